@@ -1,0 +1,60 @@
+#include <benchmark/benchmark.h>
+
+#include "platform/runtime/ClassInfo.h"
+#include "platform/runtime/Observation.h"
+
+using namespace mixlo;
+
+namespace {
+
+class Leaf : public Object {
+    MIXLO_OBJECT(Leaf)
+public:
+    float value() const { return value_; }
+    void setValue(float v) { setAndNotify(value_, v, "value"); }
+
+private:
+    float value_ = 0;
+};
+
+class Middle : public Object {
+    MIXLO_OBJECT(Middle)
+public:
+    Middle() : leaf_(make<Leaf>()) {}
+    Ref<Leaf> leaf() const { return leaf_; }
+
+private:
+    Ref<Leaf> leaf_;
+};
+
+class Root : public Object {
+    MIXLO_OBJECT(Root)
+public:
+    Root() : middle_(make<Middle>()) {}
+    Ref<Middle> middle() const { return middle_; }
+
+private:
+    Ref<Middle> middle_;
+};
+
+MIXLO_DEFINE_CLASS(Leaf, Object) { builder.property("value", &Leaf::value, &Leaf::setValue); }
+MIXLO_DEFINE_CLASS(Middle, Object) { builder.property("leaf", &Middle::leaf); }
+MIXLO_DEFINE_CLASS(Root, Object) { builder.property("middle", &Root::middle); }
+
+void KeyPathGetThreeSegments(benchmark::State& state) {
+    auto root = make<Root>();
+    for (auto _ : state) benchmark::DoNotOptimize(root->valueForKeyPath("middle.leaf.value"));
+}
+BENCHMARK(KeyPathGetThreeSegments);
+
+void SetWithOneObserver(benchmark::State& state) {
+    auto leaf = make<Leaf>();
+    int told = 0;
+    auto token = leaf->observe("value", ObservingNew, [&](const Change&) { ++told; });
+    float v = 0;
+    for (auto _ : state) leaf->setValue(v += 1);
+    benchmark::DoNotOptimize(told);
+}
+BENCHMARK(SetWithOneObserver);
+
+}  // namespace

@@ -1,0 +1,36 @@
+#include "platform/runtime/ClassRegistry.h"
+
+#include "platform/runtime/Error.h"
+#include "platform/runtime/Log.h"
+
+namespace mixlo {
+
+ClassRegistry& ClassRegistry::shared() {
+    static ClassRegistry* registry = new ClassRegistry();
+    return *registry;
+}
+
+void ClassRegistry::registerClass(const ClassInfo& info) {
+    std::lock_guard lock(mutex_);
+    classes_[info.name()] = &info;
+}
+
+const ClassInfo* ClassRegistry::classNamed(std::string_view name) const {
+    std::lock_guard lock(mutex_);
+    auto it = classes_.find(name);
+    return it == classes_.end() ? nullptr : it->second;
+}
+
+Ref<Object> ClassRegistry::create(std::string_view name, std::string_view fallback) const {
+    const ClassInfo* info = classNamed(name);
+    if (!info && !fallback.empty()) info = classNamed(fallback);
+    return info ? info->create() : nullptr;
+}
+
+void registerRuntimeClasses() {
+    auto& registry = ClassRegistry::shared();
+    registry.registerClass(Object::staticClassInfo());
+    registry.registerClass(Error::staticClassInfo());
+}
+
+}  // namespace mixlo

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "platform/runtime/Value.h"
+
+namespace mixlo {
+
+// One argument of a printf-style format; "%@" takes any value or object.
+class FormatArg {
+public:
+    template <class T>
+        requires std::is_integral_v<T>
+    FormatArg(T v) : kind_(std::is_signed_v<T> ? Kind::Int : Kind::UInt), i_(static_cast<std::int64_t>(v)) {}
+    FormatArg(double v) : kind_(Kind::Double), d_(v) {}
+    FormatArg(float v) : kind_(Kind::Double), d_(v) {}
+    FormatArg(const char* v) : kind_(Kind::Text), text_(v ? v : "(null)") {}
+    FormatArg(const std::string& v) : kind_(Kind::Text), text_(v) {}
+    FormatArg(std::string_view v) : kind_(Kind::Text), text_(v) {}
+    FormatArg(const Value& v) : kind_(Kind::Value), value_(v) {}
+    FormatArg(const Object* v) : kind_(Kind::Value), value_(const_cast<Object*>(v)) {}
+    template <class T>
+    FormatArg(const Ref<T>& v) : FormatArg(static_cast<const Object*>(v.get())) {}
+
+    std::string describe() const;  // the text "%@" and "%s" put in
+    std::int64_t asInt() const;
+    double asDouble() const;
+    bool isFloating() const { return kind_ == Kind::Double; }
+
+private:
+    enum class Kind { Int, UInt, Double, Text, Value } kind_;
+    std::int64_t i_ = 0;
+    double d_ = 0;
+    std::string text_;
+    Value value_;
+};
+
+// printf-style formatting with "%@" for values and objects.
+std::string formatString(std::string_view format, std::initializer_list<FormatArg> args);
+template <class... A>
+std::string format(std::string_view fmt, const A&... args) {
+    return formatString(fmt, {FormatArg(args)...});
+}
+
+// Writes one line to the log (stderr, or the sink a test installs). Never call on the render thread.
+void logLine(const std::string& line);
+template <class... A>
+void log(std::string_view fmt, const A&... args) {
+    logLine(formatString(fmt, {FormatArg(args)...}));
+}
+
+// Redirects log lines (tests); an empty function restores stderr. Returns the previous sink.
+using LogSink = std::function<void(const std::string&)>;
+LogSink setLogSink(LogSink sink);
+
+}  // namespace mixlo
+
+// Engine errors carry the place they were found: "%@ [%s:%d]".
+#define MIXLO_LOG_ERROR(object) ::mixlo::log("%@ [%s:%d]", (object), __FILE__, __LINE__)

@@ -1,0 +1,351 @@
+#include "platform/runtime/Value.h"
+
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/runtime/Object.h"
+
+namespace mixlo {
+
+namespace {
+const std::string kEmptyString;
+const Data kEmptyData;
+const Array kEmptyArray;
+const Dictionary kEmptyDictionary;
+
+// Percent-decodes the path of a file URL.
+std::string percentDecode(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size()) {
+            int v = 0;
+            if (std::sscanf(std::string(s.substr(i + 1, 2)).c_str(), "%2x", &v) == 1) {
+                out.push_back(static_cast<char>(v));
+                i += 2;
+                continue;
+            }
+        }
+        out.push_back(s[i]);
+    }
+    return out;
+}
+
+std::string percentEncodePath(std::string_view s) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : s) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
+        }
+    }
+    return out;
+}
+
+std::string quoted(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out.push_back('\\');
+        out.push_back(c);
+    }
+    out.push_back('"');
+    return out;
+}
+}  // namespace
+
+Url Url::fileURL(std::string_view path) { return Url{"file://" + percentEncodePath(path)}; }
+
+bool Url::isFileURL() const { return string.rfind("file://", 0) == 0; }
+
+std::string Url::scheme() const {
+    auto colon = string.find(':');
+    return colon == std::string::npos ? std::string() : string.substr(0, colon);
+}
+
+std::string Url::path() const {
+    std::string_view s = string;
+    auto schemeEnd = s.find("://");
+    if (schemeEnd == std::string_view::npos) {
+        auto colon = s.find(':');
+        return colon == std::string_view::npos ? percentDecode(s) : percentDecode(s.substr(colon + 1));
+    }
+    s.remove_prefix(schemeEnd + 3);
+    auto slash = s.find('/');
+    if (slash == std::string_view::npos) return "";
+    s.remove_prefix(slash);
+    auto query = s.find_first_of("?#");
+    if (query != std::string_view::npos) s = s.substr(0, query);
+    return percentDecode(s);
+}
+
+std::string Url::pathExtension() const {
+    std::string p = path();
+    auto slash = p.rfind('/');
+    auto dot = p.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    return p.substr(dot + 1);
+}
+
+Date Date::now() {
+    using namespace std::chrono;
+    return Date{duration<double>(system_clock::now().time_since_epoch()).count()};
+}
+
+Value Value::null() {
+    Value v;
+    v.storage_ = NullTag{};
+    return v;
+}
+
+Value::Value(Data v) : storage_(std::make_shared<const Data>(std::move(v))) {}
+Value::Value(Array v) : storage_(std::make_shared<const Array>(std::move(v))) {}
+Value::Value(Dictionary v) : storage_(std::make_shared<const Dictionary>(std::move(v))) {}
+Value::Value(Object* v) {
+    if (v) storage_ = Ref<Object>(v);
+}
+
+bool Value::isNumber() const {
+    switch (kind()) {
+    case Kind::Bool:
+    case Kind::Int32:
+    case Kind::Int64:
+    case Kind::Float:
+    case Kind::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+double Value::doubleValue() const {
+    switch (kind()) {
+    case Kind::Bool:
+        return std::get<bool>(storage_) ? 1.0 : 0.0;
+    case Kind::Int32:
+        return std::get<std::int32_t>(storage_);
+    case Kind::Int64:
+        return static_cast<double>(std::get<std::int64_t>(storage_));
+    case Kind::Float:
+        return std::get<float>(storage_);
+    case Kind::Double:
+        return std::get<double>(storage_);
+    case Kind::String:
+        return std::strtod(std::get<std::string>(storage_).c_str(), nullptr);
+    case Kind::Date:
+        return std::get<Date>(storage_).secondsSince1970;
+    default:
+        return 0.0;
+    }
+}
+
+std::int64_t Value::int64Value() const {
+    switch (kind()) {
+    case Kind::Int32:
+        return std::get<std::int32_t>(storage_);
+    case Kind::Int64:
+        return std::get<std::int64_t>(storage_);
+    case Kind::String:
+        return std::strtoll(std::get<std::string>(storage_).c_str(), nullptr, 10);
+    default: {
+        double d = doubleValue();
+        if (std::isnan(d)) return 0;
+        return static_cast<std::int64_t>(d);
+    }
+    }
+}
+
+std::int32_t Value::intValue() const { return static_cast<std::int32_t>(int64Value()); }
+float Value::floatValue() const { return static_cast<float>(doubleValue()); }
+
+bool Value::boolValue() const {
+    switch (kind()) {
+    case Kind::Bool:
+        return std::get<bool>(storage_);
+    case Kind::String: {
+        // "YES", "true" and numbers other than zero read as true.
+        const auto& s = std::get<std::string>(storage_);
+        std::size_t i = s.find_first_not_of(" \t");
+        if (i == std::string::npos) return false;
+        char c = s[i];
+        if (c == 'Y' || c == 'y' || c == 'T' || c == 't') return true;
+        return std::strtod(s.c_str(), nullptr) != 0.0;
+    }
+    case Kind::Object:
+        return true;
+    default:
+        return doubleValue() != 0.0;
+    }
+}
+
+const std::string& Value::stringValue() const {
+    if (auto* s = std::get_if<std::string>(&storage_)) return *s;
+    if (auto* u = std::get_if<Url>(&storage_)) return u->string;
+    return kEmptyString;
+}
+
+Url Value::urlValue() const {
+    if (auto* u = std::get_if<Url>(&storage_)) return *u;
+    if (auto* s = std::get_if<std::string>(&storage_)) return Url{*s};
+    return Url{};
+}
+
+Date Value::dateValue() const {
+    if (auto* d = std::get_if<Date>(&storage_)) return *d;
+    return Date{};
+}
+
+const Data& Value::dataValue() const {
+    if (auto* d = std::get_if<std::shared_ptr<const Data>>(&storage_)) return **d;
+    return kEmptyData;
+}
+
+const Array& Value::arrayValue() const {
+    if (auto* a = std::get_if<std::shared_ptr<const Array>>(&storage_)) return **a;
+    return kEmptyArray;
+}
+
+const Dictionary& Value::dictionaryValue() const {
+    if (auto* d = std::get_if<std::shared_ptr<const Dictionary>>(&storage_)) return **d;
+    return kEmptyDictionary;
+}
+
+Object* Value::object() const {
+    if (auto* r = std::get_if<Ref<Object>>(&storage_)) return r->get();
+    return nullptr;
+}
+
+bool Value::operator==(const Value& other) const {
+    if (isNumber() && other.isNumber()) {
+        Kind a = kind(), b = other.kind();
+        bool aInt = a == Kind::Int32 || a == Kind::Int64 || a == Kind::Bool;
+        bool bInt = b == Kind::Int32 || b == Kind::Int64 || b == Kind::Bool;
+        if (aInt && bInt) return int64Value() == other.int64Value();
+        return doubleValue() == other.doubleValue();
+    }
+    if (kind() != other.kind()) return false;
+    switch (kind()) {
+    case Kind::Data:
+        return dataValue() == other.dataValue();
+    case Kind::Array:
+        return arrayValue() == other.arrayValue();
+    case Kind::Dictionary:
+        return dictionaryValue() == other.dictionaryValue();
+    case Kind::Object:
+        return object() == other.object();
+    default:
+        return storage_ == other.storage_;
+    }
+}
+
+std::string Value::description() const {
+    char buf[64];
+    switch (kind()) {
+    case Kind::Nil:
+        return "(null)";
+    case Kind::Null:
+        return "<null>";
+    case Kind::Bool:
+        return std::get<bool>(storage_) ? "1" : "0";
+    case Kind::Int32:
+    case Kind::Int64:
+        return std::to_string(int64Value());
+    case Kind::Float:
+        std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(std::get<float>(storage_)));
+        return buf;
+    case Kind::Double:
+        std::snprintf(buf, sizeof buf, "%.15g", std::get<double>(storage_));
+        return buf;
+    case Kind::String:
+        return std::get<std::string>(storage_);
+    case Kind::URL:
+        return std::get<Url>(storage_).string;
+    case Kind::Date:
+        std::snprintf(buf, sizeof buf, "%.3f", std::get<Date>(storage_).secondsSince1970);
+        return buf;
+    case Kind::Data: {
+        std::string out = "<";
+        const auto& d = dataValue();
+        for (std::size_t i = 0; i < d.size(); ++i) {
+            if (i && i % 4 == 0) out.push_back(' ');
+            std::snprintf(buf, sizeof buf, "%02x", d[i]);
+            out += buf;
+        }
+        return out + ">";
+    }
+    case Kind::Array: {
+        std::string out = "(";
+        const auto& a = arrayValue();
+        for (std::size_t i = 0; i < a.size(); ++i) out += (i ? ", " : "") + a[i].description();
+        return out + ")";
+    }
+    case Kind::Dictionary: {
+        std::string out = "{";
+        bool first = true;
+        for (const auto& [k, v] : dictionaryValue()) {
+            out += (first ? "" : "; ") + k + " = " + (v.isString() ? quoted(v.stringValue()) : v.description());
+            first = false;
+        }
+        return out + "}";
+    }
+    case Kind::Object:
+        return object()->description();
+    }
+    return "";
+}
+
+Dictionary::Dictionary(std::initializer_list<std::pair<std::string, Value>> entries) {
+    for (const auto& [k, v] : entries) set(k, v);
+}
+
+const Value* Dictionary::find(std::string_view key) const {
+    for (const auto& e : entries_)
+        if (e.first == key) return &e.second;
+    return nullptr;
+}
+
+Value Dictionary::get(std::string_view key) const {
+    const Value* v = find(key);
+    return v ? *v : Value();
+}
+
+void Dictionary::set(std::string_view key, Value value) {
+    if (value.isNil()) {
+        remove(key);
+        return;
+    }
+    for (auto& e : entries_) {
+        if (e.first == key) {
+            e.second = std::move(value);
+            return;
+        }
+    }
+    entries_.emplace_back(std::string(key), std::move(value));
+}
+
+bool Dictionary::remove(std::string_view key) {
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (it->first == key) {
+            entries_.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Dictionary::operator==(const Dictionary& other) const {
+    if (size() != other.size()) return false;
+    for (const auto& [k, v] : entries_) {
+        const Value* o = other.find(k);
+        if (!o || !(*o == v)) return false;
+    }
+    return true;
+}
+
+}  // namespace mixlo
