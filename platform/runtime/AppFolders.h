@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace mixlo {
+
+// Where the application keeps its data: MIXLO_HOME=DIR puts all three under DIR,
+// else the XDG folders ($XDG_DATA_HOME/mixlo/Documents, $XDG_CONFIG_HOME/mixlo,
+// $XDG_CACHE_HOME/mixlo). Created on first use.
+struct AppFolders {
+    static std::string documents();
+    static std::string config();
+    static std::string caches();
+};
+
+}  // namespace mixlo

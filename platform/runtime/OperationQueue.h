@@ -1,0 +1,71 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/runtime/ClassInfo.h"
+
+namespace mixlo {
+
+enum class QueuePriority { VeryLow = -8, Low = -4, Normal = 0, High = 4, VeryHigh = 8 };
+
+// A unit of background work with observable "isExecuting", "isFinished" and
+// "isCancelled" (announced on the worker thread that changes them).
+class Operation : public Object {
+    MIXLO_OBJECT(Operation)
+public:
+    Operation() = default;
+    explicit Operation(std::function<void(Operation&)> block) : block_(std::move(block)) {}
+
+    bool isExecuting() const { return executing_; }
+    bool isFinished() const { return finished_; }
+    bool isCancelled() const { return cancelled_; }
+    void cancel();
+    QueuePriority queuePriority() const { return priority_; }
+    void setQueuePriority(QueuePriority p) { priority_ = p; }
+    // Runs on the main run loop once the operation finished (also when cancelled).
+    void setCompletionBlock(std::function<void()> block) { completion_ = std::move(block); }
+
+    void start();  // runs main() unless cancelled, with the state changes
+
+protected:
+    virtual void main();
+
+private:
+    std::function<void(Operation&)> block_;
+    std::function<void()> completion_;
+    std::atomic<bool> executing_{false}, finished_{false}, cancelled_{false};
+    QueuePriority priority_ = QueuePriority::Normal;
+};
+
+// Runs operations on its own worker threads, at most `maxConcurrentOperationCount` at once,
+// higher priority first, in order of addition within a priority.
+class OperationQueue {
+public:
+    explicit OperationQueue(int maxConcurrentOperationCount = 1);
+    ~OperationQueue();  // cancels what has not started and waits for the rest
+
+    void addOperation(Ref<Operation> operation);
+    void addOperation(std::function<void(Operation&)> block);
+    void cancelAllOperations();
+    void waitUntilAllOperationsAreFinished();
+    std::size_t operationCount();
+    void setSuspended(bool suspended);
+
+private:
+    void workerLoop();
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Ref<Operation>> pending_;
+    std::vector<std::thread> workers_;
+    std::size_t running_ = 0;
+    bool suspended_ = false;
+    bool shuttingDown_ = false;
+};
+
+}  // namespace mixlo

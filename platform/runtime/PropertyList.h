@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "platform/runtime/Error.h"
+#include "platform/runtime/Value.h"
+
+namespace mixlo {
+
+// Property lists in XML and binary form, through libplist. Every Value kind
+// except nil, null and objects can be stored.
+namespace PropertyList {
+
+enum class Format { XML, Binary };
+
+inline constexpr const char* kErrorDomain = "PropertyListErrorDomain";
+enum ErrorCode { ReadFailed = 1, Damaged = 2, WriteFailed = 3, Unsupported = 4 };
+
+// nil on failure, with *error set.
+Value fromData(const Data& data, Ref<Error>* error = nullptr);
+Data toData(const Value& value, Format format, Ref<Error>* error = nullptr);
+
+// Reads a file. A file that exists but cannot be parsed is moved aside as
+// "<name>.damaged" (so it is never overwritten unread) and gives an error.
+Value readFile(const std::string& path, Ref<Error>* error = nullptr);
+// Writes atomically: temporary file, fsync, rename.
+bool writeFile(const Value& value, const std::string& path, Format format, Ref<Error>* error = nullptr);
+
+}  // namespace PropertyList
+}  // namespace mixlo

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Object.h"
+
+namespace mixlo {
+
+class RunLoop;
+
+// A one-shot or repeating timer on the main run loop. Invalidating it (also
+// from inside its own callback) stops it; the run loop keeps it alive while scheduled.
+class Timer : public Object {
+public:
+    using Block = std::function<void(Timer&)>;
+    Timer(double interval, bool repeats, Block block);
+
+    // Schedules on the main run loop (all run-loop modes are one here).
+    static Ref<Timer> scheduledTimer(double interval, bool repeats, Block block);
+
+    void invalidate();
+    bool isValid() const { return valid_; }
+    double interval() const { return interval_; }
+    double fireTime() const { return fireTime_; }
+    void fire();  // runs the block now; a one-shot timer then invalidates
+
+private:
+    friend class RunLoop;
+    double interval_;
+    bool repeats_;
+    Block block_;
+    double fireTime_ = 0.0;
+    bool valid_ = true;
+};
+
+// The main run loop: blocks posted from any thread, timers, and (later) the
+// display link and window events. Timers read the loop's clock.
+class RunLoop {
+public:
+    static RunLoop& main();
+
+    void setClock(std::shared_ptr<Clock> clock);  // tests: a ManualClock
+    Clock& clock() const;
+
+    // Thread-safe: runs the block on the main loop, in posting order.
+    void dispatchAsync(std::function<void()> block);
+    // Runs a block after a delay on the main loop; the returned timer cancels it.
+    Ref<Timer> performAfterDelay(double seconds, std::function<void()> block);
+    void addTimer(const Ref<Timer>& timer);
+
+    // Runs until stop(); sleeps between events with the system clock.
+    void run();
+    void stop();  // thread-safe
+    // Runs posted blocks and due timers once, without waiting; returns how many ran.
+    int runOnce();
+    // With a manual clock: steps time by `seconds`, firing timers in order at their due times.
+    void advance(double seconds);
+    // Runs until `predicate` holds or `timeout` seconds of real time pass; true when it held.
+    bool runUntil(const std::function<bool()>& predicate, double timeout);
+
+private:
+    RunLoop();
+    bool runDueTimer(double now);
+    double nextFireTime();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> posted_;
+    std::vector<Ref<Timer>> timers_;
+    std::shared_ptr<Clock> clock_;
+    bool stopRequested_ = false;
+};
+
+}  // namespace mixlo

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mixlo {
+
+// The text for a key in a named string table ("<table>.strings" in the
+// resources folder: UTF-8 lines `"key" = "value";`, with comments), or the
+// key itself when there is none.
+std::string localizedString(std::string_view key, std::string_view table = "Localizable");
+
+// The resources folder (MIXLO_RESOURCES overrides the built-in location).
+std::string resourcesFolder();
+
+}  // namespace mixlo
