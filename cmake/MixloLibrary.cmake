@@ -1,14 +1,15 @@
-# One static library per source folder: every .cpp in the folder (and its
-# subfolders) belongs to it, so adding a class needs no build edit.
+# One static library per source folder: every .cpp in the folder belongs to
+# it, so adding a class needs no build edit. A subfolder with its own
+# CMakeLists.txt is a library of its own.
 function(mixlo_library name dir)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
-# One test program per library: every .cpp below the given test folder.
+# One test program per library: every .cpp in the given test folder.
 function(mixlo_test name dir)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
