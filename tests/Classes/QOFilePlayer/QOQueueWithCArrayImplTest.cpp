@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Classes/QOFilePlayer/QOQueueWithCArrayImpl.h"
+#include "platform/runtime/Log.h"
+
+using namespace mixlo;
+
+namespace {
+
+using Q = QOQueueWithCArrayImpl;
+
+std::unique_ptr<QOStructQueue> emptyQueueWithHead(std::uint32_t head) {
+    auto q = std::make_unique<QOStructQueue>();
+    Q::resetQueue(q.get());
+    q->head = head;
+    return q;
+}
+
+struct LogCapture {
+    std::vector<std::string> lines;
+    LogSink previous;
+    LogCapture() {
+        previous = setLogSink([this](const std::string& line) { lines.push_back(line); });
+    }
+    ~LogCapture() { setLogSink(previous); }
+};
+
+}  // namespace
+
+TEST(QOQueueWithCArrayImpl, RampWrapsAroundTheEndOfTheData) {
+    auto q = emptyQueueWithHead(19990);
+    Q::putIncrementalNrOfElements(20, 1.0f, 1.0002f, q.get());
+    ASSERT_EQ(q->count, 20u);
+    for (int i = 0; i < 10; ++i) EXPECT_NEAR(q->data[19990 + i], 1.0 + 0.00001 * i, 1e-6) << i;
+    for (int i = 0; i < 10; ++i) EXPECT_NEAR(q->data[i], 1.0001 + 0.00001 * i, 1e-6) << i;
+
+    float out[20];
+    Q::popInArrayNrOfElements(out, 20, q.get());
+    for (int i = 0; i < 20; ++i) EXPECT_NEAR(out[i], 1.0 + 0.00001 * i, 1e-6) << i;
+    EXPECT_EQ(q->count, 0u);
+    EXPECT_EQ(q->head, 10u);
+}
+
+TEST(QOQueueWithCArrayImpl, JumpsAreNotSpreadOverTheRamp) {
+    auto q = emptyQueueWithHead(0);
+    Q::putIncrementalNrOfElements(128, 10.0f, 10.0029f, q.get());
+    EXPECT_FLOAT_EQ(q->data[0], 10.0f);
+    EXPECT_NEAR(q->data[127], 10.0 + 0.0029 * 127 / 128, 1e-5);
+    EXPECT_GT(q->data[64], q->data[63]);
+
+    Q::resetQueue(q.get());
+    Q::putIncrementalNrOfElements(128, 10.0f, 20.0f, q.get());
+    for (int i = 0; i < 128; ++i) ASSERT_FLOAT_EQ(q->data[i], 20.0f) << i;
+}
+
+TEST(QOQueueWithCArrayImpl, SingleValuesKeepOrderAcrossTheWrap) {
+    auto q = emptyQueueWithHead(19998);
+    for (float v : {1.0f, 2.0f, 3.0f, 4.0f}) Q::putElement(v, q.get());
+    EXPECT_FLOAT_EQ(q->data[0], 3.0f);
+    EXPECT_FLOAT_EQ(Q::readTopElementOfQueue(q.get()), 1.0f);
+    EXPECT_FLOAT_EQ(Q::popTopElementOfQueue(q.get()), 1.0f);
+    EXPECT_FLOAT_EQ(Q::popTopElementOfQueue(q.get()), 2.0f);
+    EXPECT_EQ(q->head, 0u);  // from 19999 on to 0
+    float rest[2];
+    Q::popInArrayNrOfLinealElements(rest, 2, q.get());
+    EXPECT_FLOAT_EQ(rest[0], 3.0f);
+    EXPECT_FLOAT_EQ(rest[1], 4.0f);
+}
+
+TEST(QOQueueWithCArrayImpl, OverfullPutsAreDroppedWithAWarning) {
+    LogCapture log;
+    auto q = emptyQueueWithHead(5);
+    std::vector<float> values(QOStructQueue::kCapacity - 1, 7.0f);
+    Q::putNrOfElements(static_cast<int>(values.size()), values.data(), q.get());
+    EXPECT_TRUE(log.lines.empty());
+
+    // One slot is free (index 4, just before head): the ramp's first value
+    // goes there and the rest must not overwrite the oldest values.
+    Q::putIncrementalNrOfLinealElements(3, 1.0f, 2.0f, q.get());
+    EXPECT_EQ(q->count, QOStructQueue::kCapacity);
+    EXPECT_FLOAT_EQ(q->data[4], 1.0f);
+    EXPECT_FLOAT_EQ(q->data[5], 7.0f);
+    EXPECT_FLOAT_EQ(q->data[6], 7.0f);
+    Q::putElement(9.0f, q.get());
+    EXPECT_EQ(q->count, QOStructQueue::kCapacity);
+    EXPECT_FLOAT_EQ(Q::readTopElementOfQueue(q.get()), 7.0f);
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_NE(log.lines[0].find("Warning: queue full"), std::string::npos);
+}
+
+TEST(QOQueueWithCArrayImpl, PopsBeyondTheCountGiveZerosAndKeepTheCount) {
+    LogCapture log;
+    auto q = emptyQueueWithHead(0);
+    Q::putElement(5.0f, q.get());
+    float out[3] = {1, 1, 1};
+    Q::popInArrayNrOfElements(out, 3, q.get());
+    EXPECT_FLOAT_EQ(out[0], 5.0f);
+    EXPECT_FLOAT_EQ(out[1], 0.0f);
+    EXPECT_FLOAT_EQ(out[2], 0.0f);
+    EXPECT_EQ(q->count, 0u);
+    EXPECT_FLOAT_EQ(Q::popTopElementOfQueue(q.get()), 0.0f);
+    EXPECT_EQ(q->count, 0u);
+    EXPECT_EQ(log.lines.size(), 2u);
+}
