@@ -1,0 +1,188 @@
+#include "Classes/QOFilePlayer/QOAudioBuffer.h"
+
+#include <algorithm>
+
+namespace mixlo {
+
+MIXLO_DEFINE_CLASS(QOAudioBuffer, Object) {}
+
+namespace {
+constexpr auto kAcquire = std::memory_order_acquire;
+constexpr auto kRelease = std::memory_order_release;
+}  // namespace
+
+QOAudioBuffer::QOAudioBuffer(std::int32_t numFrames, std::int32_t maxWriteNumFrames, bool forwardDirectionOnly)
+    : m_length(numFrames),
+      m_maxCacheSize(forwardDirectionOnly ? 0 : (numFrames - maxWriteNumFrames) / 2),
+      m_defaultDiskReadSize(maxWriteNumFrames) {
+    for (int c = 0; c < 2; ++c) {
+        m_renderBuffer[c].assign(static_cast<std::size_t>(numFrames), 0.0f);
+        m_wrapAroundWriteBuffer[c].assign(static_cast<std::size_t>(maxWriteNumFrames), 0.0f);
+        m_stagingPointers[c] = m_wrapAroundWriteBuffer[c].data();
+    }
+    resetBuffer();
+}
+
+std::int32_t QOAudioBuffer::wrap(std::int64_t x) const {
+    std::int64_t m = x % m_length;
+    return static_cast<std::int32_t>(m < 0 ? m + m_length : m);
+}
+
+void QOAudioBuffer::resetBuffer() {
+    m_readOffset.store(0, kRelease);
+    m_lowValidOffset.store(0, kRelease);
+    m_highValidOffset.store(0, kRelease);
+    m_filePositionOfReadOffset.store(0, kRelease);
+}
+
+bool QOAudioBuffer::isEmpty() const {
+    return m_readOffset.load(kAcquire) == 0 && m_lowValidOffset.load(kAcquire) == 0 &&
+           m_highValidOffset.load(kAcquire) == 0;
+}
+
+std::int64_t QOAudioBuffer::currentFilePositionOfReadOffset() const {
+    return m_filePositionOfReadOffset.load(kAcquire);
+}
+
+std::uint32_t QOAudioBuffer::numFramesCachedIsReverse(bool isReverse) const {
+    if (isEmpty()) return 0;
+    std::int32_t r = m_readOffset.load(kAcquire);
+    if (isReverse) return static_cast<std::uint32_t>(wrap(std::int64_t{m_highValidOffset.load(kAcquire)} - r));
+    return static_cast<std::uint32_t>(wrap(std::int64_t{r} - m_lowValidOffset.load(kAcquire)));
+}
+
+std::uint32_t QOAudioBuffer::numFramesAvailableToReadIsReverse(bool isReverse) const {
+    return numFramesCachedIsReverse(!isReverse);
+}
+
+std::int64_t QOAudioBuffer::nextFileReadPositionIsReverse(bool isReverse) const {
+    std::int64_t position = currentFilePositionOfReadOffset();
+    auto readable = static_cast<std::int32_t>(numFramesAvailableToReadIsReverse(isReverse));
+    return isReverse ? position - readable : position + readable;
+}
+
+std::uint32_t QOAudioBuffer::numFramesAvailableToWriteIsReverse(bool) const {
+    if (isEmpty()) return static_cast<std::uint32_t>(m_length - m_defaultDiskReadSize);
+    std::int32_t l = m_lowValidOffset.load(kAcquire);
+    std::int32_t h = m_highValidOffset.load(kAcquire);
+    // Low and high ends meet only when a truncation dropped every frame held
+    // (a drained forward-only buffer): then the whole ring is free. Reading it
+    // as "no space" would stall the writer for good.
+    std::int32_t gap = l == h ? m_length : wrap(std::int64_t{l} - h);
+    return gap < m_defaultDiskReadSize ? 0 : static_cast<std::uint32_t>(gap - m_defaultDiskReadSize);
+}
+
+bool QOAudioBuffer::shouldTruncateCacheIsReverse(bool isReverse) const {
+    return static_cast<std::int64_t>(numFramesCachedIsReverse(isReverse)) > m_maxCacheSize;
+}
+
+std::uint32_t QOAudioBuffer::numFramesAvailableToWriteConsideringTruncateIsReverse(bool isReverse) const {
+    std::uint32_t writable = numFramesAvailableToWriteIsReverse(isReverse);
+    auto excess = static_cast<std::int32_t>(numFramesCachedIsReverse(isReverse)) - m_maxCacheSize;
+    if (excess > 4096) writable += static_cast<std::uint32_t>(excess);
+    return writable;
+}
+
+bool QOAudioBuffer::isValid() const {
+    std::int32_t l = m_lowValidOffset.load(kAcquire);
+    return wrap(std::int64_t{m_readOffset.load(kAcquire)} - l) <= wrap(std::int64_t{m_highValidOffset.load(kAcquire)} - l);
+}
+
+float* const* QOAudioBuffer::writePointerWithNumFramesAvailableToWrite(std::uint32_t* numFrames, bool isReverse) {
+    std::uint32_t writable = std::min(numFramesAvailableToWriteIsReverse(isReverse),
+                                      static_cast<std::uint32_t>(m_defaultDiskReadSize));
+    *numFrames = std::min(*numFrames, writable);
+    return m_stagingPointers;
+}
+
+void QOAudioBuffer::didWriteNumFrames(std::uint32_t numFrames, bool isReverse) {
+    auto n = static_cast<std::int32_t>(std::min(numFrames, static_cast<std::uint32_t>(m_defaultDiskReadSize)));
+    if (n == 0) return;
+    if (!isReverse) {
+        std::int32_t h = m_highValidOffset.load(kAcquire);
+        std::int32_t first = std::min(n, m_length - h);
+        for (int c = 0; c < 2; ++c) {
+            const float* staged = m_wrapAroundWriteBuffer[c].data();
+            std::copy_n(staged, first, m_renderBuffer[c].data() + h);
+            std::copy_n(staged + first, n - first, m_renderBuffer[c].data());
+        }
+        m_highValidOffset.store(wrap(std::int64_t{h} + n), kRelease);
+    } else {
+        std::int32_t l = m_lowValidOffset.load(kAcquire);
+        for (int c = 0; c < 2; ++c) {
+            const float* staged = m_wrapAroundWriteBuffer[c].data();
+            float* ring = m_renderBuffer[c].data();
+            if (n <= l) {
+                std::copy_n(staged, n, ring + (l - n));
+            } else {
+                std::copy_n(staged + (n - l), l, ring);
+                std::copy_n(staged, n - l, ring + (m_length - (n - l)));
+            }
+        }
+        m_lowValidOffset.store(wrap(std::int64_t{l} - n), kRelease);
+    }
+}
+
+void QOAudioBuffer::truncateCacheIsReverse(bool isReverse) {
+    if (!shouldTruncateCacheIsReverse(isReverse)) return;
+    std::int32_t r = m_readOffset.load(kAcquire);
+    if (isReverse) {
+        m_highValidOffset.store(wrap(std::int64_t{r} + m_maxCacheSize), kRelease);
+    } else {
+        m_lowValidOffset.store(wrap(std::int64_t{r} - m_maxCacheSize), kRelease);
+    }
+}
+
+void QOAudioBuffer::copyOut(std::int32_t from, std::uint32_t n, float* const* dest) const {
+    auto count = static_cast<std::int32_t>(n);
+    std::int32_t first = std::min(count, m_length - from);
+    for (int c = 0; c < 2; ++c) {
+        const float* ring = m_renderBuffer[c].data();
+        std::copy_n(ring + from, first, dest[c]);
+        std::copy_n(ring, count - first, dest[c] + first);
+    }
+}
+
+std::uint32_t QOAudioBuffer::readNumFrames(std::uint32_t numFrames, float* const* intoBuffer, bool isReverse) {
+    std::uint32_t available = numFramesAvailableToReadIsReverse(isReverse);
+    std::uint32_t m = std::min(available, numFrames);
+    if (available < numFrames) {
+        std::fill_n(intoBuffer[0], numFrames, 0.0f);
+        std::fill_n(intoBuffer[1], numFrames, 0.0f);
+    }
+    if (m == 0) return 0;
+    std::int32_t r = m_readOffset.load(kAcquire);
+    copyOut(isReverse ? wrap(std::int64_t{r} - m) : r, m, intoBuffer);
+    updateReadOffsetByNumFrames(m, isReverse);
+    return m;
+}
+
+bool QOAudioBuffer::advanceReadOffsetByNumFrames(std::uint32_t numFrames, bool isReverse) {
+    if (numFramesAvailableToReadIsReverse(isReverse) <= numFrames) return false;
+    updateReadOffsetByNumFrames(numFrames, isReverse);
+    return true;
+}
+
+void QOAudioBuffer::updateReadOffsetByNumFrames(std::uint32_t numFrames, bool isReverse) {
+    std::int64_t step = isReverse ? -std::int64_t{numFrames} : std::int64_t{numFrames};
+    m_filePositionOfReadOffset.store(m_filePositionOfReadOffset.load(kAcquire) + step, kRelease);
+    m_readOffset.store(wrap(std::int64_t{m_readOffset.load(kAcquire)} + step), kRelease);
+}
+
+void QOAudioBuffer::resetBufferWithFilePosition(std::int64_t filePosition, bool isReverse) {
+    std::int64_t newestEnd = nextFileReadPositionIsReverse(false);
+    std::int64_t oldest = nextFileReadPositionIsReverse(true);
+    bool held = isReverse ? (oldest < filePosition && filePosition <= newestEnd)
+                          : (oldest <= filePosition && filePosition < newestEnd);
+    if (held && !isEmpty()) {
+        auto delta = static_cast<std::int32_t>(filePosition - oldest);
+        m_readOffset.store(wrap(std::int64_t{m_lowValidOffset.load(kAcquire)} + delta), kRelease);
+        m_filePositionOfReadOffset.store(filePosition, kRelease);
+        truncateCacheIsReverse(isReverse);
+        return;
+    }
+    resetBuffer();
+    m_filePositionOfReadOffset.store(filePosition, kRelease);
+}
+
+}  // namespace mixlo

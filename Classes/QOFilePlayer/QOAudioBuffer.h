@@ -1,0 +1,76 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "platform/runtime/ClassInfo.h"
+
+namespace mixlo {
+
+// The ring of decoded stereo audio between a player's feeder thread (the one
+// writer) and the render thread (the one reader). Frames are kept in file
+// order whatever the playback direction; besides the frames ahead of the play
+// position it keeps a bounded history behind it, so reverse play and short
+// jumps come from memory.
+//
+// The writer moves only the high end (forward) or the low end (reverse) and,
+// when truncating, the history end; the reader moves only the play position.
+// Each publishes its offset with release order after touching the samples and
+// reads the other's with acquire order. Repositioning moves several offsets
+// and needs the owner's reading lock.
+class QOAudioBuffer : public Object {
+    MIXLO_OBJECT(QOAudioBuffer)
+public:
+    QOAudioBuffer(std::int32_t numFrames, std::int32_t maxWriteNumFrames, bool forwardDirectionOnly);
+
+    void resetBuffer();
+    void resetBufferWithFilePosition(std::int64_t filePosition, bool isReverse);
+
+    std::int64_t currentFilePositionOfReadOffset() const;
+    std::int64_t nextFileReadPositionIsReverse(bool isReverse) const;
+
+    std::uint32_t numFramesCachedIsReverse(bool isReverse) const;
+    std::uint32_t numFramesAvailableToReadIsReverse(bool isReverse) const;
+    std::uint32_t numFramesAvailableToWriteIsReverse(bool isReverse) const;
+    std::uint32_t numFramesAvailableToWriteConsideringTruncateIsReverse(bool isReverse) const;
+    bool shouldTruncateCacheIsReverse(bool isReverse) const;
+    std::int32_t maxCacheSize() const { return m_maxCacheSize; }
+    bool isValid() const;
+    bool isEmpty() const;
+
+    // Writer side: clamps *numFrames to the writable count and answers the two
+    // staging arrays (left, right) to fill with that many frames in file order,
+    // then didWriteNumFrames moves them into the ring.
+    float* const* writePointerWithNumFramesAvailableToWrite(std::uint32_t* numFrames, bool isReverse);
+    void didWriteNumFrames(std::uint32_t numFrames, bool isReverse);
+    void truncateCacheIsReverse(bool isReverse);
+
+    // Reader side (render thread): no locks, no allocation.
+    std::uint32_t readNumFrames(std::uint32_t numFrames, float* const* intoBuffer, bool isReverse);
+    bool advanceReadOffsetByNumFrames(std::uint32_t numFrames, bool isReverse);
+    void updateReadOffsetByNumFrames(std::uint32_t numFrames, bool isReverse);
+
+    std::int32_t length() const { return m_length; }
+    // Ring offsets, for inspection.
+    std::int32_t readOffset() const { return m_readOffset.load(std::memory_order_acquire); }
+    std::int32_t lowValidOffset() const { return m_lowValidOffset.load(std::memory_order_acquire); }
+    std::int32_t highValidOffset() const { return m_highValidOffset.load(std::memory_order_acquire); }
+
+private:
+    std::int32_t wrap(std::int64_t x) const;
+    void copyOut(std::int32_t from, std::uint32_t n, float* const* dest) const;
+
+    std::vector<float> m_renderBuffer[2];
+    std::vector<float> m_wrapAroundWriteBuffer[2];
+    float* m_stagingPointers[2];
+    std::int32_t m_length;
+    std::int32_t m_maxCacheSize;
+    std::int32_t m_defaultDiskReadSize;
+    std::atomic<std::int32_t> m_readOffset{0};
+    std::atomic<std::int32_t> m_lowValidOffset{0};
+    std::atomic<std::int32_t> m_highValidOffset{0};
+    std::atomic<std::int64_t> m_filePositionOfReadOffset{0};
+};
+
+}  // namespace mixlo
