@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -16,6 +19,7 @@ class RunLoop;
 
 // A one-shot or repeating timer on the main run loop. Invalidating it (also
 // from inside its own callback) stops it; the run loop keeps it alive while scheduled.
+// A repeating timer's interval is at least 0.1 ms, so it can never spin the loop.
 class Timer : public Object {
 public:
     using Block = std::function<void(Timer&)>;
@@ -36,7 +40,8 @@ private:
     bool repeats_;
     Block block_;
     double fireTime_ = 0.0;
-    bool valid_ = true;
+    std::atomic<bool> valid_{true};
+    bool firing_ = false;
 };
 
 // The main run loop: blocks posted from any thread, timers, and (later) the
@@ -65,9 +70,17 @@ public:
     bool runUntil(const std::function<bool()>& predicate, double timeout);
 
 private:
+    friend class Timer;
     RunLoop();
-    bool runDueTimer(double now);
-    double nextFireTime();
+    void enter();
+    int runPosted();
+    // Fires the earliest valid timer due at or before `limit`; false when there is none.
+    bool runDueTimer(double limit, ManualClock* stepClock);
+    void fireDue(const Ref<Timer>& timer);  // reschedules a repeating timer, then fires
+    double nextFireTime();  // with the mutex held; infinity when no timer is scheduled
+    void waitForEvent(std::unique_lock<std::mutex>& lock,
+                      std::optional<std::chrono::steady_clock::time_point> deadline);
+    Ref<Timer> unschedule(Timer* timer);  // the loop's reference, for the caller to drop
 
     std::mutex mutex_;
     std::condition_variable wake_;
