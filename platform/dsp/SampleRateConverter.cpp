@@ -35,7 +35,8 @@ bool SampleRateConverter::process(const float* const* input, std::size_t inputFr
                                   float* const* output, std::size_t outputFrames, std::size_t* outputDone) {
     std::size_t used = 0;
     std::size_t done = 0;
-    soxr_error_t failure = soxr_process(handle_, input, input ? inputFrames : 0, &used, output, outputFrames, &done);
+    soxr_error_t failure = soxr_process(handle_, input, input ? inputFrames : 0, &used,
+                                        const_cast<float**>(output), outputFrames, &done);
     if (inputUsed) *inputUsed = used;
     if (outputDone) *outputDone = done;
     return failure == nullptr;

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/audio/AudioTypes.h"
+#include "platform/dsp/rate/VarispeedSource.h"
+
+namespace mixlo {
+
+// Plays stereo audio at any rate, tempo and pitch together: rate 1.08 plays
+// 8 % faster and higher, negative rates play backwards, and the rate may pass
+// through zero (scratching).
+//
+// It keeps the exact file position it is playing (a fractional frame), reads
+// the frames it needs from a VarispeedSource and interpolates between them
+// with a 4-point cubic Hermite (Catmull-Rom) interpolator. A new rate is
+// reached by a linear ramp over the slice, so the position never jumps and
+// its speed never steps: rate changes, reversals and stops make no click.
+//
+// render() runs on the audio render thread: no locks, no allocation (all
+// buffers are made by the constructor). The other calls belong to the same
+// thread as render(), or to a time when it does not run.
+class VarispeedResampler {
+public:
+    static constexpr double kDefaultMaxRate = 16.0;
+
+    // maxFramesPerSlice bounds one render call; maxRate bounds |rate| (larger
+    // requests are clamped).
+    explicit VarispeedResampler(std::uint32_t maxFramesPerSlice = kMaxFramesPerSlice, double maxRate = kDefaultMaxRate);
+
+    // Jumps to a file position (frames); the next output frame plays it. The
+    // rate is kept.
+    void setPosition(double frame);
+    // The file position of the next output frame: the position heard now.
+    double position() const { return position_; }
+    // The rate the last slice ended at.
+    double rate() const { return rate_; }
+    // Sets the rate at once, without a ramp (before playback starts).
+    void setRate(double rate);
+
+    // Renders n frames (n <= maxFramesPerSlice) into out[0], out[1], moving
+    // the rate linearly from the current one to `rate` over the slice.
+    // A rate that is not a finite number keeps the current one.
+    void render(double rate, float* const* out, std::uint32_t n, VarispeedSource& source);
+
+private:
+    double clampRate(double rate) const;
+    // Makes the window hold the frames first .. last (inclusive).
+    void fillWindow(std::int64_t first, std::int64_t last, VarispeedSource& source);
+
+    std::uint32_t maxFrames_;
+    double maxRate_;
+    double position_ = 0.0;
+    double rate_ = 1.0;
+
+    // The input frames held: window_[c][i] is file frame windowFirst_ + i.
+    std::uint32_t capacity_;
+    std::unique_ptr<float[]> store_;
+    float* window_[2];
+    float* spare_[2];
+    std::int64_t windowFirst_ = 0;
+    std::uint32_t windowCount_ = 0;
+};
+
+}  // namespace mixlo

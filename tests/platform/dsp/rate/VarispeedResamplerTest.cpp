@@ -1,0 +1,144 @@
+#include "platform/dsp/rate/VarispeedResampler.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "tests/platform/dsp/rate/SignalMeasure.h"
+
+namespace mixlo {
+namespace {
+
+// A mono signal served on both channels; counts what it is asked for.
+class ArraySource : public VarispeedSource {
+public:
+    explicit ArraySource(std::vector<float> samples) : samples_(std::move(samples)) {}
+    void readFrames(std::int64_t first, std::uint32_t count, float* const* channels) override {
+        framesRead += count;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::int64_t f = first + i;
+            const float v = f >= 0 && f < static_cast<std::int64_t>(samples_.size()) ? samples_[f] : 0.0f;
+            channels[0][i] = v;
+            channels[1][i] = v;
+        }
+    }
+    std::int64_t size() const { return static_cast<std::int64_t>(samples_.size()); }
+    std::uint64_t framesRead = 0;
+
+private:
+    std::vector<float> samples_;
+};
+
+// Renders slices of 128 frames with the rate chosen per slice, appending left.
+template <class RateForSlice>
+std::vector<float> play(VarispeedResampler& r, ArraySource& source, int slices, RateForSlice rateFor) {
+    std::vector<float> left, right(128), out;
+    for (int s = 0; s < slices; ++s) {
+        left.assign(128, 0.0f);
+        float* dst[2] = {left.data(), right.data()};
+        r.render(rateFor(s), dst, 128, source);
+        out.insert(out.end(), left.begin(), left.end());
+        EXPECT_EQ(left, right);
+    }
+    return out;
+}
+
+TEST(VarispeedResampler, RateOnePlaysTheInputUnchanged) {
+    std::vector<float> ramp(4000);
+    for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / 4000.0f;
+    ArraySource source(ramp);
+    VarispeedResampler r;
+    r.setPosition(100);
+    const auto out = play(r, source, 10, [](int) { return 1.0; });
+    for (std::size_t i = 0; i < out.size(); ++i) ASSERT_FLOAT_EQ(out[i], ramp[100 + i]) << i;
+    EXPECT_DOUBLE_EQ(r.position(), 100.0 + 1280.0);
+}
+
+TEST(VarispeedResampler, ReverseAtRateMinusOnePlaysTheExactDescendingRamp) {
+    std::vector<float> ramp(4000);
+    for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / 4000.0f;
+    ArraySource source(ramp);
+    VarispeedResampler r;
+    r.setRate(-1.0);
+    r.setPosition(3000);
+    const auto out = play(r, source, 20, [](int) { return -1.0; });
+    for (std::size_t i = 0; i < out.size(); ++i) ASSERT_FLOAT_EQ(out[i], ramp[3000 - i]) << i;
+}
+
+TEST(VarispeedResampler, RaisesPitchAndShortensPlayByTheRate) {
+    // 10 s of 1 kHz at rate 1.08: 1080 Hz, used up after 9.26 s.
+    const std::size_t frames = 10 * 44100;
+    ArraySource source(test::sine(1000.0, frames));
+    VarispeedResampler r;
+    r.setRate(1.08);
+    std::vector<float> out;
+    std::vector<float> left(128), right(128);
+    float* dst[2] = {left.data(), right.data()};
+    while (r.position() < static_cast<double>(frames)) {
+        r.render(1.08, dst, 128, source);
+        out.insert(out.end(), left.begin(), left.end());
+    }
+    EXPECT_NEAR(test::frequency(out, 44100, 5 * 44100), 1080.0, 0.1);
+    EXPECT_NEAR(out.size() / 44100.0, 10.0 / 1.08, 128 / 44100.0);
+    // Moving one way, every input frame is read once (plus the interpolator's edges).
+    EXPECT_LE(source.framesRead, frames + 8);
+}
+
+struct RateSchedule {
+    const char* name;
+    std::vector<double> rates;  // one per block of 8 slices
+};
+
+class VarispeedRateChanges : public testing::TestWithParam<RateSchedule> {};
+
+// A rate change, a stop or a reversal must not put a step into the output
+// that is steeper than the signal played at the fastest rate used.
+TEST_P(VarispeedRateChanges, MakeNoStepSteeperThanTheSignal) {
+    const auto& rates = GetParam().rates;
+    const double hz = 1000.0;
+    const float amplitude = 0.5f;
+    ArraySource source(test::sine(hz, 10 * 44100, amplitude));
+    VarispeedResampler r;
+    r.setRate(rates.front());
+    r.setPosition(5 * 44100);
+    const auto out = play(r, source, static_cast<int>(rates.size()) * 8, [&](int s) { return rates[s / 8]; });
+
+    double fastest = 0;
+    for (double rate : rates) fastest = std::max(fastest, std::fabs(rate));
+    const double ownSlope = 2.0 * std::numbers::pi * hz / 44100.0 * amplitude * fastest;
+    EXPECT_LE(test::largestStep(out), ownSlope * 1.02) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schedules, VarispeedRateChanges,
+    testing::Values(RateSchedule{"jumps", {1.0, 1.75, 0.5, 1.08, 1.0}},
+                    RateSchedule{"through zero into reverse", {1.0, 0.0, -1.0, -2.0, 0.0, 1.0}},
+                    RateSchedule{"instant reverse", {1.0, -1.0, 1.0, -1.0}},
+                    RateSchedule{"scratch", {0.3, -0.7, 2.5, -3.0, 0.05, -0.05, 1.0}}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
+
+TEST(VarispeedResampler, PositionFollowsTheRampedRateAndIgnoresNonFiniteRates) {
+    ArraySource source(test::sine(440.0, 44100));
+    VarispeedResampler r(4096, 4.0);
+    r.setPosition(1000);
+    std::vector<float> left(100), right(100);
+    float* dst[2] = {left.data(), right.data()};
+    // From 1 to 2 over 100 frames: 100 + (1 + 2 + ... + 100) / 100 = 150.5 frames.
+    r.render(2.0, dst, 100, source);
+    EXPECT_NEAR(r.position(), 1000.0 + 150.5, 1e-9);
+    r.render(NAN, dst, 100, source);
+    EXPECT_NEAR(r.position(), 1150.5 + 200.0, 1e-9);
+    r.render(100.0, dst, 10, source);  // clamped to the largest rate, 4
+    EXPECT_DOUBLE_EQ(r.rate(), 4.0);
+    for (float v : left) EXPECT_TRUE(std::isfinite(v));
+}
+
+}  // namespace
+}  // namespace mixlo
