@@ -4,8 +4,8 @@
 
 namespace mixlo {
 
-// Where the application keeps its data: MIXLO_HOME=DIR puts all three under DIR,
-// else the XDG folders ($XDG_DATA_HOME/mixlo/Documents, $XDG_CONFIG_HOME/mixlo,
+// Where the application keeps its data: MIXLO_HOME=DIR puts all three under DIR
+// (DIR/Documents, DIR/config, DIR/caches), else the XDG folders ($XDG_DATA_HOME/mixlo/Documents, $XDG_CONFIG_HOME/mixlo,
 // $XDG_CACHE_HOME/mixlo). Created on first use.
 struct AppFolders {
     static std::string documents();

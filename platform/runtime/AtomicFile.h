@@ -13,7 +13,10 @@ inline constexpr const char* kFileErrorDomain = "FileErrorDomain";
 // Readers see the old file or the new one, never a part.
 bool writeFileAtomically(const std::string& path, const Data& data, Ref<Error>* error = nullptr);
 bool readWholeFile(const std::string& path, Data& out, Ref<Error>* error = nullptr);
-// Moves a damaged file aside as "<path>.damaged"; returns the new path.
+// File errors carry the errno value as code and platform status.
+// Moves a damaged file aside as "<path>.damaged" (or "<path>.damaged.N" when
+// that is taken, never replacing a file kept aside earlier); returns the new
+// path, or an empty string when it could not be moved.
 std::string moveAsideDamagedFile(const std::string& path);
 
 }  // namespace mixlo

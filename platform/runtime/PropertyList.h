@@ -8,7 +8,9 @@
 namespace mixlo {
 
 // Property lists in XML and binary form, through libplist. Every Value kind
-// except nil, null and objects can be stored.
+// except nil, null and objects can be stored. Reading gives integers as Int32
+// when they fit and Int64 otherwise, reals as Double, URLs as their string.
+// Dates span 1933 to 2069; the XML form keeps them to the second.
 namespace PropertyList {
 
 enum class Format { XML, Binary };

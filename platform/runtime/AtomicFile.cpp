@@ -1,0 +1,126 @@
+#include "platform/runtime/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+namespace mixlo {
+
+namespace {
+
+// File errors use the errno value as their code and platform status.
+Ref<Error> fileError(int err, const std::string& what, const std::string& path) {
+    auto error = Error::make(kFileErrorDomain, err, what + " \"" + path + "\": " + std::strerror(err), err);
+    error->setUserInfo(Dictionary{{"path", Value(path)}});
+    return error;
+}
+
+std::string folderOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string temporaryNameFor(const std::string& path) {
+    static std::atomic<unsigned> counter{0};
+    thread_local std::mt19937 random{std::random_device{}()};
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ".tmp-%d-%u-%08x", static_cast<int>(getpid()), counter.fetch_add(1),
+                  static_cast<unsigned>(random()));
+    return path + suffix;
+}
+
+bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, bytes, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Renames without replacing an existing file; false with errno EEXIST when `to` exists.
+bool renameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // File systems without RENAME_NOREPLACE: a hard link fails on an existing name too.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::string& path, const Data& data, Ref<Error>* error) {
+    const std::string temporary = temporaryNameFor(path);
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return setError(error, fileError(errno, "Cannot create a temporary file for", path));
+
+    bool ok = writeAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
+    int err = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return setError(error, fileError(err, "Cannot write", path));
+    }
+    // The rename itself is durable only once the folder is synced.
+    int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+bool readWholeFile(const std::string& path, Data& out, Ref<Error>* error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return setError(error, fileError(errno, "Cannot open", path));
+    Data bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) bytes.reserve(static_cast<std::size_t>(info.st_size));
+    std::uint8_t buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            return setError(error, fileError(err, "Cannot read", path));
+        }
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    ::close(fd);
+    out = std::move(bytes);
+    return true;
+}
+
+std::string moveAsideDamagedFile(const std::string& path) {
+    const std::string base = path + ".damaged";
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        std::string candidate = attempt == 0 ? base : base + "." + std::to_string(attempt);
+        if (renameNoReplace(path, candidate)) return candidate;
+        if (errno != EEXIST) return {};
+    }
+    return {};
+}
+
+}  // namespace mixlo

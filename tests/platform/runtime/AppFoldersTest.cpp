@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/runtime/AppFolders.h"
+#include "EnvironmentGuard.h"
+#include "TempFolder.h"
+
+using namespace mixlo;
+
+TEST(AppFolders, HomeOverrideGathersAllThreeAndCreatesThem) {
+    TempFolder home;
+    EnvironmentGuard env;
+    env.set("MIXLO_HOME", home.path());
+    env.set("XDG_CONFIG_HOME", "/nonexistent-xdg");
+    EXPECT_EQ(AppFolders::documents(), home / "Documents");
+    EXPECT_EQ(AppFolders::config(), home / "config");
+    EXPECT_EQ(AppFolders::caches(), home / "caches");
+    for (const char* name : {"Documents", "config", "caches"})
+        EXPECT_TRUE(std::filesystem::is_directory(home / name)) << name;
+}
+
+TEST(AppFolders, XdgFoldersWithTheirFallbacks) {
+    TempFolder root;
+    EnvironmentGuard env;
+    env.set("MIXLO_HOME", std::nullopt);
+    env.set("HOME", root / "home");
+    env.set("XDG_DATA_HOME", root / "data");
+    env.set("XDG_CONFIG_HOME", "");              // empty: the fallback
+    env.set("XDG_CACHE_HOME", "relative/cache");  // not absolute: ignored
+    EXPECT_EQ(AppFolders::documents(), root / "data/mixlo/Documents");
+    EXPECT_EQ(AppFolders::config(), root / "home/.config/mixlo");
+    EXPECT_EQ(AppFolders::caches(), root / "home/.cache/mixlo");
+    EXPECT_TRUE(std::filesystem::is_directory(root / "home/.config/mixlo"));
+
+    env.set("XDG_DATA_HOME", std::nullopt);
+    EXPECT_EQ(AppFolders::documents(), root / "home/.local/share/mixlo/Documents");
+}

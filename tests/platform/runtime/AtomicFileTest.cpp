@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/runtime/AtomicFile.h"
+#include "TempFolder.h"
+
+using namespace mixlo;
+
+namespace {
+Data bytesOf(const std::string& text) { return Data(text.begin(), text.end()); }
+}  // namespace
+
+TEST(AtomicFile, WriteReplacesTheWholeFileAndLeavesNothingBehind) {
+    TempFolder folder;
+    const std::string path = folder / "session.plist";
+    ASSERT_TRUE(writeFileAtomically(path, bytesOf("a much longer first version of the file")));
+    ASSERT_TRUE(writeFileAtomically(path, bytesOf("short")));
+
+    Data read;
+    ASSERT_TRUE(readWholeFile(path, read));
+    EXPECT_EQ(read, bytesOf("short"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"session.plist"});
+
+    ASSERT_TRUE(writeFileAtomically(path, Data{}));
+    ASSERT_TRUE(readWholeFile(path, read));
+    EXPECT_TRUE(read.empty());
+}
+
+TEST(AtomicFile, FailuresCarryTheSystemError) {
+    TempFolder folder;
+    struct Case {
+        const char* what;
+        std::function<bool(Ref<Error>*)> run;
+        int expected;
+    };
+    Data out;
+    const Case cases[] = {
+        {"write into a missing folder",
+         [&](Ref<Error>* e) { return writeFileAtomically(folder / "missing/file", bytesOf("x"), e); }, ENOENT},
+        {"read a missing file", [&](Ref<Error>* e) { return readWholeFile(folder / "missing", out, e); }, ENOENT},
+        {"read a folder", [&](Ref<Error>* e) { return readWholeFile(folder.path(), out, e); }, EISDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ref<Error> error;
+        EXPECT_FALSE(c.run(&error));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->domain(), kFileErrorDomain);
+        EXPECT_EQ(error->code(), c.expected);
+        EXPECT_EQ(error->platformStatus(), c.expected);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+}
+
+TEST(AtomicFile, DamagedFilesAreKeptAsideUnderFreeNames) {
+    TempFolder folder;
+    const std::string path = folder / "defaults.plist";
+    for (int i = 0; i < 3; ++i) {
+        writeTextFile(path, "damage " + std::to_string(i));
+        std::string aside = moveAsideDamagedFile(path);
+        EXPECT_EQ(aside, i == 0 ? path + ".damaged" : path + ".damaged." + std::to_string(i));
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+    EXPECT_EQ(readTextFile(path + ".damaged"), "damage 0");
+    EXPECT_EQ(readTextFile(path + ".damaged.2"), "damage 2");
+    EXPECT_EQ(moveAsideDamagedFile(folder / "absent"), "");
+}
