@@ -38,7 +38,7 @@ protected:
 private:
     std::function<void(Operation&)> block_;
     std::function<void()> completion_;
-    std::atomic<bool> executing_{false}, finished_{false}, cancelled_{false};
+    std::atomic<bool> started_{false}, executing_{false}, finished_{false}, cancelled_{false};
     QueuePriority priority_ = QueuePriority::Normal;
 };
 
@@ -46,7 +46,7 @@ private:
 // higher priority first, in order of addition within a priority.
 class OperationQueue {
 public:
-    explicit OperationQueue(int maxConcurrentOperationCount = 1);
+    explicit OperationQueue(int maxConcurrentOperationCount = 1);  // at least one
     ~OperationQueue();  // cancels what has not started and waits for the rest
 
     void addOperation(Ref<Operation> operation);
@@ -63,7 +63,8 @@ private:
     std::condition_variable changed_;
     std::deque<Ref<Operation>> pending_;
     std::vector<std::thread> workers_;
-    std::size_t running_ = 0;
+    std::size_t maxConcurrent_;
+    std::vector<Ref<Operation>> running_;
     bool suspended_ = false;
     bool shuttingDown_ = false;
 };

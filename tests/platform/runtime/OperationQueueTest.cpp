@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/runtime/ClassInfo.h"
+#include "platform/runtime/Observation.h"
+#include "platform/runtime/OperationQueue.h"
+#include "platform/runtime/RunLoop.h"
+
+using namespace mixlo;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Holds operations inside main() until the test opens it.
+struct Gate {
+    std::mutex m;
+    std::condition_variable cv;
+    bool open = false;
+    int inside = 0, mostInside = 0;
+
+    void pass() {
+        std::unique_lock lock(m);
+        mostInside = std::max(mostInside, ++inside);
+        cv.notify_all();
+        cv.wait(lock, [&] { return open; });
+        --inside;
+    }
+    bool waitForInside(int n) {
+        std::unique_lock lock(m);
+        return cv.wait_for(lock, 10s, [&] { return inside == n; });
+    }
+    void release() {
+        std::lock_guard lock(m);
+        open = true;
+        cv.notify_all();
+    }
+};
+
+}  // namespace
+
+TEST(OperationQueue, RunsNoMoreOperationsAtOnceThanItsWidth) {
+    Gate gate;
+    OperationQueue queue(3);
+    for (int i = 0; i < 10; ++i) queue.addOperation([&](Operation&) { gate.pass(); });
+    ASSERT_TRUE(gate.waitForInside(3));
+    EXPECT_EQ(queue.operationCount(), 10u);
+    gate.release();
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(gate.mostInside, 3);
+    EXPECT_EQ(queue.operationCount(), 0u);
+}
+
+TEST(OperationQueue, RunsHigherPrioritiesFirstAndEqualOnesInOrderOfAddition) {
+    OperationQueue queue(1);
+    queue.setSuspended(true);
+    std::vector<std::string> order;
+    const std::pair<const char*, QueuePriority> ops[] = {
+        {"normal1", QueuePriority::Normal}, {"low", QueuePriority::Low},   {"veryHigh", QueuePriority::VeryHigh},
+        {"normal2", QueuePriority::Normal}, {"high", QueuePriority::High}, {"veryLow", QueuePriority::VeryLow},
+    };
+    for (auto [name, priority] : ops) {
+        auto op = make<Operation>([&order, name](Operation&) { order.push_back(name); });
+        op->setQueuePriority(priority);
+        queue.addOperation(op);
+    }
+    queue.setSuspended(false);
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(order, (std::vector<std::string>{"veryHigh", "high", "normal1", "normal2", "low", "veryLow"}));
+}
+
+TEST(OperationQueue, CancelSkipsWaitingOperationsAndTellsRunningOnes) {
+    OperationQueue queue(1);
+    std::atomic<bool> started{false}, sawCancel{false};
+    auto running = make<Operation>([&](Operation& self) {
+        started = true;
+        while (!self.isCancelled()) std::this_thread::yield();
+        sawCancel = true;
+    });
+    std::atomic<int> ranMain{0};
+    int completions = 0;
+    std::vector<Ref<Operation>> waiting;
+    for (int i = 0; i < 3; ++i) {
+        waiting.push_back(make<Operation>([&](Operation&) { ++ranMain; }));
+        waiting.back()->setCompletionBlock([&] { ++completions; });
+    }
+    queue.addOperation(running);
+    for (auto& op : waiting) queue.addOperation(op);
+    while (!started) std::this_thread::yield();
+
+    queue.cancelAllOperations();
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_TRUE(sawCancel);
+    EXPECT_EQ(ranMain, 0);
+    for (auto& op : waiting) {
+        EXPECT_TRUE(op->isCancelled());
+        EXPECT_TRUE(op->isFinished());
+        EXPECT_FALSE(op->isExecuting());
+    }
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return completions == 3; }, 5.0)) << "cancelled operations still complete";
+}
+
+TEST(OperationQueue, StateChangesAreObservableOnTheWorkerThread) {
+    struct Seen {
+        std::string key;
+        bool value;
+        bool onMain;
+    };
+    std::vector<Seen> seen;
+    auto watch = [&](const Ref<Operation>& op, std::vector<Ref<Observation>>& tokens) {
+        for (const char* key : {"isExecuting", "isFinished", "isCancelled"})
+            tokens.push_back(op->observe(key, ObservingNew, [&seen, key](const Change& c) {
+                seen.push_back({key, c.newValue.boolValue(), isMainThread()});
+            }));
+    };
+    auto op = make<Operation>([](Operation&) {});
+    EXPECT_EQ(op->valueForKey("isFinished"), Value(false));
+    std::vector<Ref<Observation>> tokens;
+    watch(op, tokens);
+    {
+        OperationQueue queue(1);
+        queue.addOperation(op);
+        queue.waitUntilAllOperationsAreFinished();
+    }
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].key, "isExecuting");
+    EXPECT_TRUE(seen[0].value);
+    EXPECT_EQ(seen[1].key, "isFinished");
+    EXPECT_TRUE(seen[1].value);
+    EXPECT_EQ(seen[2].key, "isExecuting");
+    EXPECT_FALSE(seen[2].value);
+    for (auto& s : seen) EXPECT_FALSE(s.onMain) << s.key;
+    EXPECT_EQ(op->valueForKey("isFinished"), Value(true));
+
+    // A cancelled operation never executes: it is cancelled, then finished.
+    seen.clear();
+    tokens.clear();
+    auto skipped = make<Operation>([](Operation&) {});
+    watch(skipped, tokens);
+    skipped->cancel();
+    skipped->start();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].key, "isCancelled");
+    EXPECT_EQ(seen[1].key, "isFinished");
+}
+
+TEST(OperationQueue, CompletionRunsOnTheMainLoopWithTheResult) {
+    OperationQueue queue(2);
+    std::atomic<int> result{0};
+    int delivered = -1;
+    bool onMain = false;
+    auto op = make<Operation>([&](Operation&) { result = 42; });
+    op->setCompletionBlock([&] {
+        delivered = result;
+        onMain = isMainThread();
+    });
+    queue.addOperation(op);
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(delivered, -1) << "not before the main loop runs";
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return delivered == 42; }, 5.0));
+    EXPECT_TRUE(onMain);
+}
+
+TEST(OperationQueue, DestroyingASuspendedQueueFinishesWhatWaitsAsCancelled) {
+    auto op = make<Operation>([](Operation&) { ADD_FAILURE() << "ran after its queue went away"; });
+    {
+        OperationQueue queue(1);
+        queue.setSuspended(true);
+        queue.addOperation(op);
+    }
+    EXPECT_TRUE(op->isCancelled());
+    EXPECT_TRUE(op->isFinished());
+}
