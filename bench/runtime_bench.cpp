@@ -1,6 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "platform/runtime/ClassInfo.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/Observation.h"
 
 using namespace mixlo;
@@ -56,5 +59,16 @@ void SetWithOneObserver(benchmark::State& state) {
     benchmark::DoNotOptimize(told);
 }
 BENCHMARK(SetWithOneObserver);
+
+void NotificationPostWithTenObservers(benchmark::State& state) {
+    NotificationCenter center;
+    auto sender = make<Leaf>();
+    int told = 0;
+    std::vector<Ref<NotificationObserver>> tokens;
+    for (int i = 0; i < 10; ++i) tokens.push_back(center.addObserver("Tick", sender.get(), [&](const Notification&) { ++told; }));
+    for (auto _ : state) center.post("Tick", sender.get());
+    benchmark::DoNotOptimize(told);
+}
+BENCHMARK(NotificationPostWithTenObservers);
 
 }  // namespace
