@@ -13,9 +13,10 @@ constexpr std::uint32_t kScratchFrames = 4096;
 
 RubberBand::RubberBandStretcher::Options optionsFor(TimeStretcher::Engine engine) {
     using RB = RubberBand::RubberBandStretcher;
-    // The caller runs its own worker thread; consistent pitch keeps pitch
-    // changes during playback smooth.
-    RB::Options options = RB::OptionProcessRealTime | RB::OptionThreadingNever | RB::OptionPitchHighConsistency;
+    // The caller runs its own worker thread. The high-speed pitch method is
+    // also the accurate one on the faster engine: the others put a 1122.5 Hz
+    // target at 1127.7 Hz.
+    RB::Options options = RB::OptionProcessRealTime | RB::OptionThreadingNever | RB::OptionPitchHighSpeed;
     options |= engine == TimeStretcher::Engine::Finer ? RB::OptionEngineFiner : RB::OptionEngineFaster;
     return options;
 }

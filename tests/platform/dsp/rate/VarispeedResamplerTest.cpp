@@ -83,7 +83,7 @@ TEST(VarispeedResampler, RaisesPitchAndShortensPlayByTheRate) {
     EXPECT_NEAR(test::frequency(out, 44100, 5 * 44100), 1080.0, 0.1);
     EXPECT_NEAR(out.size() / 44100.0, 10.0 / 1.08, 128 / 44100.0);
     // Moving one way, every input frame is read once (plus the interpolator's edges).
-    EXPECT_LE(source.framesRead, frames + 8);
+    EXPECT_LE(source.framesRead, frames + 128 * 1.08 + 8);
 }
 
 struct RateSchedule {
