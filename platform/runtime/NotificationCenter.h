@@ -22,6 +22,7 @@ public:
 };
 
 // Delivers notifications by string name, synchronously on the posting thread.
+// A centre must outlive the tokens of its observers (the default one lives for the whole process).
 class NotificationCenter {
 public:
     using Block = std::function<void(const Notification&)>;

@@ -35,7 +35,7 @@ void Timer::invalidate() {
     // scheduling, not with the last reference to the timer. A block that is
     // running is dropped by fire() once it returns; one on another thread is
     // left to the timer's destructor.
-    if (!firing_ && isMainThread()) Block().swap(block_);
+    if (isMainThread() && !firing_) Block().swap(block_);
 }
 
 void Timer::fire() {

@@ -61,7 +61,9 @@ public:
 
     // Runs until stop(); sleeps between events with the system clock.
     void run();
-    void stop();  // thread-safe
+    // Thread-safe (not from a signal handler); a stop asked for while the loop is not
+    // running ends the next run() at once.
+    void stop();
     // Runs posted blocks and due timers once, without waiting; returns how many ran.
     int runOnce();
     // With a manual clock: steps time by `seconds`, firing timers in order at their due times.
