@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include "platform/audio/MXGraph.h"
 #include "platform/audio/MultichannelMixerUnit.h"
 #include "platform/audio/OfflineRenderer.h"
@@ -173,6 +175,30 @@ TEST(GraphTest, OutputUnitChannelMapRoutesInputChannels) {
     auto out = renderer.renderToMemory(4410);
     EXPECT_EQ(peakOf(out[0]), 0.0f);
     for (int c = 1; c < 4; ++c) EXPECT_NEAR(test::toneAmplitude(out[c], 440.0), 0.5, 2e-3) << c;
+}
+
+}  // namespace
+}  // namespace mixlo
+
+namespace mixlo {
+namespace {
+
+// The zero counts the other tests assert mean something only if the hooks see real calls.
+TEST(RenderCountersTest, CountAllocationsAndLockWaitsOnlyOnRenderThreads) {
+    std::mutex mutex;
+    RenderThread::resetCounters();
+    delete new int(1);
+    { std::lock_guard lock(mutex); }
+    EXPECT_EQ(RenderThread::allocationCount(), 0u);
+    EXPECT_EQ(RenderThread::lockWaitCount(), 0u);
+    {
+        RenderThread::Scope scope;
+        delete new int(1);
+        std::vector<float> v(16);
+        std::lock_guard lock(mutex);
+    }
+    EXPECT_EQ(RenderThread::allocationCount(), 2u);
+    EXPECT_EQ(RenderThread::lockWaitCount(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,116 @@
+#include "platform/audio/PortAudioDevice.h"
+
+#include <portaudio.h>
+
+#include <algorithm>
+
+namespace mixlo {
+
+namespace {
+// PortAudio counts its own initialisations; each device holds one.
+struct PortAudioLibrary {
+    PaError status = Pa_Initialize();
+    ~PortAudioLibrary() {
+        if (status == paNoError) Pa_Terminate();
+    }
+};
+
+Ref<Error> portAudioError(const std::string& what, PaError status) {
+    return Error::make(kAudioErrorDomain, status, what + ": " + Pa_GetErrorText(status), status);
+}
+}  // namespace
+
+std::vector<PortAudioDevice::Info> PortAudioDevice::outputDevices() {
+    PortAudioLibrary library;
+    std::vector<Info> devices;
+    if (library.status != paNoError) return devices;
+    for (int i = 0; i < Pa_GetDeviceCount(); ++i) {
+        const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
+        if (!info || info->maxOutputChannels <= 0) continue;
+        const PaHostApiInfo* host = Pa_GetHostApiInfo(info->hostApi);
+        devices.push_back({i, info->name ? info->name : "", host && host->name ? host->name : "",
+                           info->maxOutputChannels, host && host->defaultOutputDevice == i});
+    }
+    return devices;
+}
+
+PortAudioDevice::PortAudioDevice(int deviceIndex, std::uint32_t bufferFrames)
+    : index_(deviceIndex), bufferFrames_(std::clamp<std::uint32_t>(bufferFrames, 16, kMaxFramesPerSlice)) {
+    if (Pa_Initialize() != paNoError) return;
+    const PaDeviceInfo* info = deviceIndex >= 0 && deviceIndex < Pa_GetDeviceCount() ? Pa_GetDeviceInfo(deviceIndex) : nullptr;
+    if (!info || info->maxOutputChannels <= 0) {
+        Pa_Terminate();
+        return;
+    }
+    const PaHostApiInfo* host = Pa_GetHostApiInfo(info->hostApi);
+    name_ = info->name ? info->name : "";
+    hostApi_ = host && host->name ? host->name : "";
+    channels_ = info->maxOutputChannels >= static_cast<int>(kOutputChannels) ? kOutputChannels
+                                                                            : static_cast<std::uint32_t>(info->maxOutputChannels);
+    latency_ = info->defaultLowOutputLatency;
+    valid_ = true;
+}
+
+PortAudioDevice::~PortAudioDevice() {
+    stop();
+    if (valid_) Pa_Terminate();
+}
+
+bool PortAudioDevice::start(AudioRenderSource* source, Ref<Error>* error) {
+    if (isRunning()) return true;
+    if (!valid_) return setError(error, Error::make(kAudioErrorDomain, paInvalidDevice, "No such audio device", paInvalidDevice));
+    PaStreamParameters output{};
+    output.device = index_;
+    output.channelCount = static_cast<int>(channels_);
+    output.sampleFormat = paFloat32 | paNonInterleaved;
+    output.suggestedLatency = latency_;
+    source_ = source;
+    sampleTime_ = 0;
+    PaStream* stream = nullptr;
+    PaError status = Pa_OpenStream(&stream, nullptr, &output, kSessionSampleRate, bufferFrames_, paClipOff,
+                                   reinterpret_cast<PaStreamCallback*>(&PortAudioDevice::callback), this);
+    if (status != paNoError) return setError(error, portAudioError("Cannot open " + name_, status));
+    status = Pa_StartStream(stream);
+    if (status != paNoError) {
+        Pa_CloseStream(stream);
+        return setError(error, portAudioError("Cannot start " + name_, status));
+    }
+    stream_ = stream;
+    return true;
+}
+
+void PortAudioDevice::stop() {
+    if (!stream_) return;
+    Pa_StopStream(static_cast<PaStream*>(stream_));
+    Pa_CloseStream(static_cast<PaStream*>(stream_));
+    stream_ = nullptr;
+}
+
+int PortAudioDevice::callback(const void*, void* output, unsigned long frames, const void* timeInfo,
+                              unsigned long statusFlags, void* userData) {
+    auto* self = static_cast<PortAudioDevice*>(userData);
+    if (statusFlags & (paOutputUnderflow | paOutputOverflow)) self->xruns_.fetch_add(1, std::memory_order_relaxed);
+    auto** channels = static_cast<float**>(output);
+    AudioBufferList list;
+    list.numberBuffers = self->channels_;
+    const auto n = static_cast<std::uint32_t>(frames);
+    for (std::uint32_t c = 0; c < self->channels_; ++c) list.buffers[c] = {1, n * 4, channels[c]};
+    const auto* time = static_cast<const PaStreamCallbackTimeInfo*>(timeInfo);
+    AudioTimeStamp timeStamp{self->sampleTime_,
+                             time ? static_cast<std::uint64_t>(time->outputBufferDacTime * 1e9) : 0};
+    // PortAudio may hand over more frames than a slice holds: render in slices.
+    for (std::uint32_t done = 0; done < n;) {
+        std::uint32_t slice = std::min(n - done, kMaxFramesPerSlice);
+        AudioBufferList part = list;
+        for (std::uint32_t c = 0; c < self->channels_; ++c) {
+            part.buffers[c] = {1, slice * 4, channels[c] + done};
+        }
+        timeStamp.sampleTime = self->sampleTime_;
+        self->source_->renderAudio(slice, &part, timeStamp);
+        self->sampleTime_ += slice;
+        done += slice;
+    }
+    return paContinue;
+}
+
+}  // namespace mixlo

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace mixlo {
+
+// Raises the calling thread's scheduling where the system grants it. Each
+// call answers false when refused (no real-time privilege); callers log that
+// and run on at the default priority.
+struct ThreadScheduling {
+    // Fixed-priority round-robin scheduling, time-sharing off (priority 1 to 99).
+    static bool setFixedPriority(int priority);
+    // A higher precedence within time-sharing: lowers the thread's nice value by `importance`.
+    static bool raisePrecedence(int importance);
+};
+
+}  // namespace mixlo
