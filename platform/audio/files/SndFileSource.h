@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/audio/files/AudioFileSource.h"
+
+typedef struct sf_private_tag SNDFILE;
+
+namespace mixlo {
+
+// WAV, AIFF, AIFC, CAF and FLAC through libsndfile.
+class SndFileSource final : public AudioFileSource {
+public:
+    // Null when libsndfile does not recognise the file (the caller tries FFmpeg next).
+    static std::unique_ptr<SndFileSource> open(const std::string& path);
+    ~SndFileSource() override;
+
+    double sampleRate() const override { return sampleRate_; }
+    std::uint32_t channels() const override { return channels_; }
+    std::int64_t frameCount() const override { return frames_; }
+    bool seek(std::int64_t frame) override;
+    std::int64_t read(float* interleaved, std::size_t frames) override;
+
+private:
+    SndFileSource(SNDFILE* file, double rate, std::uint32_t channels, std::int64_t frames);
+
+    SNDFILE* file_;
+    double sampleRate_;
+    std::uint32_t channels_;
+    std::int64_t frames_;
+};
+
+}  // namespace mixlo

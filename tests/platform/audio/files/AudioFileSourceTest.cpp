@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "AudioFixtures.h"
+#include "platform/audio/files/AudioFileSource.h"
+
+using namespace mixlo;
+using namespace mixlo::test;
+
+namespace {
+
+std::vector<float> readAll(AudioFileSource& s) {
+    std::vector<float> all;
+    std::vector<float> chunk(4096 * s.channels());
+    for (;;) {
+        std::int64_t got = s.read(chunk.data(), 4096);
+        if (got <= 0) break;
+        all.insert(all.end(), chunk.begin(), chunk.begin() + got * s.channels());
+    }
+    return all;
+}
+
+}  // namespace
+
+TEST(AudioFileSource, OpensLibsndfileAndFFmpegFormats) {
+    TempFolder folder;
+    writeSine(folder.file("s.wav"), 1000, 44100, 1.0, 2);
+    run("ffmpeg -v error -i '" + folder.file("s.wav") + "' -c:a aac -b:a 192k '" + folder.file("s.m4a") + "'");
+    run("ffmpeg -v error -i '" + folder.file("s.wav") + "' -c:a libmp3lame -b:a 192k '" + folder.file("s.mp3") + "'");
+    for (const char* name : {"s.wav", "s.m4a", "s.mp3"}) {
+        SCOPED_TRACE(name);
+        Ref<Error> error;
+        auto source = AudioFileSource::open(folder.file(name), &error);
+        ASSERT_TRUE(source) << (error ? error->localizedDescription() : "");
+        EXPECT_EQ(source->sampleRate(), 44100);
+        ASSERT_EQ(source->channels(), 2u);
+        EXPECT_NEAR(static_cast<double>(source->frameCount()), 44100, 1200);
+        auto all = readAll(*source);
+        EXPECT_NEAR(static_cast<double>(all.size() / 2), 44100, 1200);
+        std::vector<float> left;
+        for (std::size_t i = 0; i < all.size(); i += 2) left.push_back(all[i]);
+        EXPECT_NEAR(zeroCrossingFrequency(left, 44100, 2000), 1000.0, 0.5);
+    }
+}
+
+// A seek must land on the exact frame, also in a compressed stream whose
+// packets do not start at that frame. One frame off at 441 Hz differs by
+// about 0.03; the decoder's own warm-up differs by far less.
+TEST(AudioFileSource, SeeksToTheExactFrameInCompressedFiles) {
+    TempFolder folder;
+    writeSine(folder.file("s.wav"), 441, 44100, 2.0, 1);
+    run("ffmpeg -v error -i '" + folder.file("s.wav") + "' -c:a aac -b:a 256k '" + folder.file("s.m4a") + "'");
+    Ref<Error> error;
+    auto source = AudioFileSource::open(folder.file("s.m4a"), &error);
+    ASSERT_TRUE(source);
+    auto all = readAll(*source);
+    for (std::int64_t target : {0, 1, 30000, 60001}) {
+        ASSERT_TRUE(source->seek(target));
+        std::vector<float> part(512);
+        ASSERT_EQ(source->read(part.data(), 512), 512);
+        for (int i = 0; i < 512; ++i) ASSERT_NEAR(part[i], all[static_cast<std::size_t>(target) + i], 2e-3) << target;
+    }
+}
+
+TEST(AudioFileSource, FailsCleanlyOnFoldersMissingAndDamagedFiles) {
+    TempFolder folder;
+    writeSine(folder.file("s.wav"), 1000, 44100, 1.0, 2);
+    run("ffmpeg -v error -i '" + folder.file("s.wav") + "' -c:a aac '" + folder.file("s.m4a") + "'");
+    std::filesystem::copy_file(folder.file("s.wav"), folder.file("cut.wav"));
+    std::filesystem::resize_file(folder.file("cut.wav"), 20);
+    std::filesystem::copy_file(folder.file("s.m4a"), folder.file("cut.m4a"));
+    std::filesystem::resize_file(folder.file("cut.m4a"), std::filesystem::file_size(folder.file("s.m4a")) / 2);
+    std::ofstream(folder.file("text.mp3")) << "not audio at all\n";
+    std::filesystem::create_directory(folder.file("folder.wav"));
+
+    struct Case {
+        std::string path;
+        std::int64_t code;
+    };
+    const Case cases[] = {
+        {folder.file("folder.wav"), AudioFileErrorIsFolder},
+        {folder.file("folder.wav") + "/", AudioFileErrorIsFolder},
+        {folder.file("none.wav"), AudioFileErrorNotFound},
+        {folder.file("cut.wav"), AudioFileErrorUnreadable},
+        {folder.file("cut.m4a"), AudioFileErrorUnreadable},
+        {folder.file("text.mp3"), AudioFileErrorUnreadable},
+    };
+    for (const Case& c : cases) {
+        Ref<Error> error;
+        EXPECT_FALSE(AudioFileSource::open(c.path, &error)) << c.path;
+        ASSERT_TRUE(error) << c.path;
+        EXPECT_EQ(error->domain(), kAudioFileErrorDomain);
+        EXPECT_EQ(error->code(), c.code) << c.path << ": " << error->localizedDescription();
+    }
+}
