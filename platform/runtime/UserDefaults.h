@@ -1,6 +1,7 @@
 #pragma once
 
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "platform/runtime/ClassInfo.h"
@@ -8,9 +9,16 @@
 
 namespace mixlo {
 
-// User defaults: a registration domain under a persistent domain stored as a
-// property list in the config folder. Every default is a key of this object,
+// User defaults: a registration domain under a persistent domain stored as an
+// XML property list in the config folder. Every default is a key of this object,
 // so "userDefaults.<key>" can be read, bound and observed by key path.
+//
+// Changes are written half a second after the first unsaved one (on the main
+// run loop; the object must be held by a Ref for that), on synchronize(), at
+// destruction and, for the standard defaults, at exit. A write merges the
+// changed keys into the file as it is on disk under an advisory lock, so
+// processes sharing the file keep each other's keys. A damaged file is kept
+// aside and the registered values are used.
 class UserDefaults : public Object {
     MIXLO_OBJECT(UserDefaults)
 public:
@@ -20,7 +28,8 @@ public:
 
     void registerDefaults(const Dictionary& defaults);
     Value objectForKey(std::string_view key) const;  // the user's value, else the registered one, else nil
-    void setObject(const Value& value, std::string_view key);  // nil removes
+    // nil removes; a value no property list can hold is refused with a warning.
+    void setObject(const Value& value, std::string_view key);
     void removeObject(std::string_view key);
 
     bool boolForKey(std::string_view key) const { return objectForKey(key).boolValue(); }
@@ -38,14 +47,17 @@ protected:
     bool setValueForDynamicKey(const Value& value, std::string_view key) override;
 
 private:
+    enum class FileState { Read, Missing, Unreadable };
+    FileState readFile(Dictionary& out) const;
     void load();
     void scheduleWrite();
 
     mutable std::mutex mutex_;
+    std::mutex writeMutex_;  // one write at a time from this object
     std::string path_;
     Dictionary registered_;
     Dictionary persistent_;
-    bool dirty_ = false;
+    std::set<std::string, std::less<>> changedKeys_;  // not yet written
     Ref<Timer> writeTimer_;
 };
 
