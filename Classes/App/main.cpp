@@ -1,17 +1,47 @@
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <thread>
 
-#include "platform/runtime/ClassRegistry.h"
+#include "Classes/App/AppClasses.h"
+#include "Classes/App/MXTAppDelegate.h"
+#include "Classes/Settings/DeviceProfile.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/RunLoop.h"
 
-int main(int, char**) {
-    mixlo::registerRuntimeClasses();
+using namespace mixlo;
+
+int main(int argc, char** argv) {
+    bool headless = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--headless") == 0) headless = true;
+        else if (std::strcmp(argv[i], "--phone") == 0) DeviceProfile::setCurrent(DeviceProfile::phone());
+    }
+    if (!headless) std::fprintf(stderr, "MixloApp: the window is not available yet; running headless\n");
+
+    // Stop signals are taken by one thread and handled on the main run loop,
+    // so every thread started later inherits the blocked mask.
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    int received = 0;
-    sigwait(&signals, &received);
+
+    setMainThreadToCurrent();
+    registerApplicationClasses();
+    Ref<MXTAppDelegate> delegate = make<MXTAppDelegate>();
+
+    std::thread([signals] {
+        int received = 0;
+        sigwait(&signals, &received);
+        RunLoop::main().dispatchAsync([] {
+            if (MXTAppDelegate* app = MXTAppDelegate::sharedAppDelegate()) app->resignActiveAndEnterBackground();
+            RunLoop::main().stop();
+        });
+    }).detach();
+
+    delegate->didFinishLaunchingWithOptions({});
+    delegate->becomeActive();
+    RunLoop::main().run();
     return 0;
 }

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace mixlo {
+
+// Registers every class the application chooses by name: the runtime's, the
+// model's, the transformers, the bindings and the shell's own.
+void registerApplicationClasses();
+
+}  // namespace mixlo

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/runtime/ClassInfo.h"
+#include "platform/runtime/RunLoop.h"
+
+namespace mixlo {
+
+// Moves numeric key paths of objects from a start to an end value over a
+// duration, on a main-run-loop timer; the last value set is exactly the end.
+class MXAnimation : public Object {
+    MIXLO_OBJECT(MXAnimation)
+public:
+    explicit MXAnimation(double duration = 0.0) : duration_(duration) {}
+    ~MXAnimation() override;
+
+    static Ref<MXAnimation> animationWithDuration(double duration);
+
+    void addObject(Ref<Object> object, std::string keyPath, double startValue, double endValue);
+    void startAnimation();
+    bool isAnimating() const { return timer_ != nullptr; }
+    void stopAnimation();  // leaves every target where it is
+
+private:
+    struct Target {
+        Ref<Object> object;
+        std::string keyPath;
+        double start, end;
+    };
+    void step();
+
+    double duration_;
+    double startTime_ = 0.0;
+    std::vector<Target> targets_;
+    Ref<Timer> timer_;
+};
+
+}  // namespace mixlo

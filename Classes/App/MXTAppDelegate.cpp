@@ -1,0 +1,113 @@
+#include "Classes/App/MXTAppDelegate.h"
+
+#include <filesystem>
+#include <mutex>
+
+#include "Classes/App/QOAppUtilities.h"
+#include "Classes/App/QOObjectFactory.h"
+#include "Classes/App/QOTAnalyticsController.h"
+#include "Classes/Model/Bindings/QOTMidiModelController.h"
+#include "Classes/Model/Bindings/QOTModelBinder.h"
+#include "Classes/Model/MXModel.h"
+#include "Classes/Settings/MXTDefaults.h"
+#include "platform/runtime/AppFolders.h"
+#include "platform/runtime/ClassRegistry.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/PropertyList.h"
+#include "platform/runtime/UserDefaults.h"
+
+namespace mixlo {
+
+MIXLO_DEFINE_CLASS(MXTAppDelegate, QOTAppDelegate) {}
+
+namespace {
+constexpr double kDefaultsSyncInterval = 5.0;
+}
+
+void MXTAppDelegate::initialize() {
+    static std::once_flag once;
+    std::call_once(once, [] { MXTDefaults::registerDefaults(); });
+}
+
+MXTAppDelegate::MXTAppDelegate(QOSingletonController& registry) : registry_(registry) { initialize(); }
+
+MXTAppDelegate::~MXTAppDelegate() {
+    if (defaultsTimer_) defaultsTimer_->invalidate();
+}
+
+MXTAppDelegate* MXTAppDelegate::sharedAppDelegate() {
+    return dynamic_cast<MXTAppDelegate*>(QOTAppDelegate::sharedAppDelegate());
+}
+
+std::string MXTAppDelegate::dataFolder() { return AppFolders::documents() + "/.quendra"; }
+
+bool MXTAppDelegate::didFinishLaunchingWithOptions(const Dictionary&) {
+    if (launchCalled_) {
+        log("WARNING: didFinishLaunching called more than once (ignored)");
+        return false;
+    }
+    launchCalled_ = true;
+
+    runClassOperation("MXTThemeManager", "restoreTheme");
+    // The data folder exists before any data library or list file is touched.
+    createDataFolders();
+    MXModel::sharedMXModel();
+    setActionModelUserInfo();
+
+    QOObjectFactory(registry_).createObjects();
+    registry_.registerSharedInstance(QOTMidiModelController::sharedInstance(), QOTMidiModelController::staticClassInfo());
+    registry_.registerSharedInstance(QOTModelBinder::sharedInstance(), QOTModelBinder::staticClassInfo());
+
+    // Keeps the stored defaults current in case the process ends unannounced.
+    defaultsTimer_ = Timer::scheduledTimer(kDefaultsSyncInterval, true, [](Timer&) { UserDefaults::standard().synchronize(); });
+
+    QOTAnalyticsController::setUp();
+    createSharedInstance("MXTMediaLibrary");
+    createSharedInstance("QOSpotifySessionManager");
+
+    setAppDidFinishLaunching(true);
+    runClassOperation("MXTStateRestorer", "restoreState");
+    return true;
+}
+
+void MXTAppDelegate::createDataFolders() {
+    std::string folder = dataFolder();
+    QOAppUtilities::createFolderIfItDoesNotExist(folder);
+    std::string recordings = folder + "/Recordings.plist";
+    std::error_code ec;
+    if (!std::filesystem::exists(recordings, ec)) {
+        Ref<Error> error;
+        if (!PropertyList::writeFile(Value(Array{}), recordings, PropertyList::Format::XML, &error))
+            log("Error: %@", error);
+    }
+}
+
+void MXTAppDelegate::setActionModelUserInfo() {
+    const ClassInfo* info = ClassRegistry::shared().classNamed("QOMidiModel");
+    const ClassInfo::ClassOperation* op = info ? info->classOperation("applicationMidiModel") : nullptr;
+    Ref<Object> actionModel = op ? Ref<Object>((*op)().object()) : nullptr;
+    if (!actionModel) {
+        log("Warning: %@ is not part of this build (skipped)", std::string("QOMidiModel"));
+        return;
+    }
+    actionModel->setValueForKey(Value(Dictionary{{"autodetectSpinning", Value(false)},
+                                                 {"rampingSpinningThreshold", Value(0.0)}}),
+                                "userInfo");
+}
+
+void MXTAppDelegate::createSharedInstance(const char* className) {
+    if (!registry_.sharedInstanceForClassWithName(className))
+        log("Warning: %@ is not part of this build (skipped)", std::string(className));
+}
+
+void MXTAppDelegate::runClassOperation(const char* className, const char* operation) {
+    const ClassInfo* info = ClassRegistry::shared().classNamed(className);
+    const ClassInfo::ClassOperation* op = info ? info->classOperation(operation) : nullptr;
+    if (!op) {
+        log("Warning: %@ is not part of this build (skipped)", std::string(className));
+        return;
+    }
+    (*op)();
+}
+
+}  // namespace mixlo

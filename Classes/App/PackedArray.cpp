@@ -1,0 +1,57 @@
+#include "Classes/App/PackedArray.h"
+
+#include <bit>
+#include <cstring>
+
+namespace mixlo::PackedArray {
+
+Data dataWithFloatsArray(const std::vector<float>& floats) {
+    Data data(floats.size() * 4);
+    for (std::size_t i = 0; i < floats.size(); ++i) {
+        std::uint32_t bits = std::bit_cast<std::uint32_t>(floats[i]);
+        data[i * 4] = static_cast<std::uint8_t>(bits >> 24);
+        data[i * 4 + 1] = static_cast<std::uint8_t>(bits >> 16);
+        data[i * 4 + 2] = static_cast<std::uint8_t>(bits >> 8);
+        data[i * 4 + 3] = static_cast<std::uint8_t>(bits);
+    }
+    return data;
+}
+
+std::vector<float> floatsArray(const Data& data) {
+    std::vector<float> floats(countOfFloat(data));
+    for (std::size_t i = 0; i < floats.size(); ++i) floats[i] = floatAtIndex(data, i);
+    return floats;
+}
+
+float floatAtIndex(const Data& data, std::size_t index) {
+    const std::uint8_t* p = data.data() + index * 4;
+    std::uint32_t bits = (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+    return std::bit_cast<float>(bits);
+}
+
+std::size_t countOfFloat(const Data& data) { return data.size() / 4; }
+
+std::uint8_t unsignedCharAtIndex(const Data& data, std::size_t index) { return data[index]; }
+
+std::size_t countOfUnsignedChar(const Data& data) { return data.size(); }
+
+void rgb565AtIndex(const Data& data, std::size_t index, float& red, float& green, float& blue) {
+    std::uint16_t v = static_cast<std::uint16_t>(data[index * 2] | (data[index * 2 + 1] << 8));
+    red = static_cast<float>((v >> 8) & 0xF8) / 255.0f;
+    green = static_cast<float>((v >> 3) & 0xFC) / 255.0f;
+    blue = static_cast<float>((v << 3) & 0xF8) / 255.0f;
+}
+
+std::size_t countOfRGB565Colors(const Data& data) { return data.size() / 2; }
+
+void rgbFloatAtIndex(const Data& data, std::size_t index, float& red, float& green, float& blue) {
+    red = floatAtIndex(data, index * 3);
+    green = floatAtIndex(data, index * 3 + 1);
+    blue = floatAtIndex(data, index * 3 + 2);
+}
+
+std::size_t countOfRGBFloatColors(const Data& data) { return countOfFloat(data) / 3; }
+
+bool isEmpty(const Data& data) { return data.empty(); }
+
+}  // namespace mixlo::PackedArray

@@ -1,0 +1,246 @@
+#include "Classes/App/QOAppUtilities.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "Classes/Settings/DeviceProfile.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Object.h"
+#include "platform/runtime/RunLoop.h"
+
+extern char** environ;
+
+namespace mixlo {
+
+namespace fs = std::filesystem;
+
+namespace {
+bool existsAt(const std::string& path) {
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
+}
+
+std::string percentEscaped(std::string_view text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+}  // namespace
+
+bool QOAppUtilities::createFolderIfItDoesNotExist(const std::string& path) {
+    if (!path.empty() && existsAt(path)) return true;
+    std::error_code ec;
+    if (path.empty()) ec = std::make_error_code(std::errc::invalid_argument);
+    else fs::create_directories(path, ec);
+    if (ec) {
+        log("Error: %@", format("cannot create folder \"%@\": %@", path, ec.message()));
+        return false;
+    }
+    return true;
+}
+
+bool QOAppUtilities::markFileAsExcludedFromBackup(const std::string& path) {
+    if (!existsAt(path)) return false;
+    // The shared file-metadata convention for "do not back up".
+    static const char value[] = "false";
+    if (setxattr(path.c_str(), "user.xdg.robots.backup", value, sizeof(value) - 1, 0) != 0 && errno != ENOTSUP)
+        log("Error excluding %@ from backup: %@", fs::path(path).filename().string(), std::string(std::strerror(errno)));
+    return false;
+}
+
+std::optional<std::string> QOAppUtilities::fileNameFromString(std::optional<std::string_view> string) {
+    if (!string) return std::nullopt;
+    std::string out;
+    std::string_view s = *string;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 || c == 0x7F) continue;
+        // C1 control characters, U+0080 … U+009F, are two bytes in UTF-8.
+        if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) <= 0x9F &&
+            static_cast<unsigned char>(s[i + 1]) >= 0x80) {
+            ++i;
+            continue;
+        }
+        out += c == '/' ? '-' : c == ':' ? '.' : static_cast<char>(c);
+    }
+    return out;
+}
+
+std::string QOAppUtilities::fileNameWithDateInFolder(const std::string& folder, const std::string& withPrefix,
+                                                     const std::string& pathExtension) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char date[64];
+    // Short date and medium time: "3/14/25, 9:05:07 PM".
+    std::strftime(date, sizeof date, "%-m/%-d/%y, %-I:%M:%S %p", &local);
+    std::string name = *fileNameFromString(withPrefix + " " + date);
+    if (!pathExtension.empty()) name += "." + pathExtension;
+    return (fs::path(folder) / name).string();
+}
+
+std::optional<std::string> QOAppUtilities::fileNameWithAppenededSuffixIfItAlreadyExists(const std::string& path,
+                                                                                        bool alwaysAdd) {
+    if (path.empty()) return path;
+    if (!alwaysAdd && !existsAt(path)) return path;
+    fs::path p(path);
+    std::string extension = p.extension().string();
+    fs::path stem = p.parent_path() / p.stem();
+    for (int n = 1; n <= 9999; ++n) {
+        std::string candidate = stem.string() + " " + std::to_string(n) + extension;
+        if (!existsAt(candidate)) return candidate;
+    }
+    log("Error: %@", format("no free file name for \"%@\"", path));
+    return std::nullopt;
+}
+
+std::optional<std::string> QOAppUtilities::fileNameWithAppenededSuffixIfItAlreadyExists(const std::string& path) {
+    return fileNameWithAppenededSuffixIfItAlreadyExists(path, false);
+}
+
+bool QOAppUtilities::moveFileToTrash(const std::string& path) {
+    std::error_code ec;
+    if (!existsAt(path)) ec = std::make_error_code(std::errc::no_such_file_or_directory);
+    else fs::remove_all(path, ec);
+    if (ec) {
+        log("Error: %@", format("cannot remove \"%@\": %@", path, ec.message()));
+        return false;
+    }
+    return true;
+}
+
+void QOAppUtilities::hideFileExtensionAtPath(const std::string&) {}
+
+void QOAppUtilities::performOnMainThread(const std::function<void()>& block, bool waitUntilDone) {
+    if (isMainThread()) {
+        block();
+        return;
+    }
+    if (!waitUntilDone) {
+        RunLoop::main().dispatchAsync(block);
+        return;
+    }
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    RunLoop::main().dispatchAsync([block, done] {
+        block();
+        done->set_value();
+    });
+    finished.wait();
+}
+
+std::uint32_t QOAppUtilities::randomUnsignedInt(std::uint32_t bound) {
+    if (bound == 0) return 0;
+    static thread_local std::mt19937 engine{std::random_device{}()};
+    return std::uniform_int_distribution<std::uint32_t>(0, bound - 1)(engine);
+}
+
+Url QOAppUtilities::taggedURLForURL(const std::string& url, const std::string& campaign) {
+    std::string separator = url.find('?') == std::string::npos ? "?" : "&";
+    std::string source = DeviceProfile::current().iPad() ? "mixlo-ipad" : "mixlo-iphone";
+    // Only English is shipped, so the preferred localisation is English.
+    std::string tagged = url + format("%@utm_source=%@&utm_medium=app&utm_content=%@&utm_campaign=%@&lang=%@", separator,
+                                      source, percentEscaped(appVersion()), percentEscaped(campaign),
+                                      percentEscaped("English"));
+    return Url{tagged};
+}
+
+bool QOAppUtilities::isOpenableWebAddress(const std::string& url) {
+    auto lower = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    std::string head = lower(url.substr(0, 8));
+    bool web = head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
+    if (!web) return false;
+    std::size_t hostStart = url.find("://") + 3;
+    if (hostStart >= url.size() || url[hostStart] == '/') return false;
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7F) return false;
+    return true;
+}
+
+bool QOAppUtilities::openWebSite(const std::string& url) {
+    if (!isOpenableWebAddress(url)) {
+        log("Warning: not opening \"%@\": only http and https addresses are opened", url);
+        return false;
+    }
+    // An argument vector, never a shell: the address cannot become a command.
+    std::string program = "xdg-open";
+    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        log("Warning: cannot start the web browser for \"%@\"", url);
+        return false;
+    }
+    // Reap the opener without blocking the caller.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+    return true;
+}
+
+Dictionary QOAppUtilities::relatedAppsInstallStatus() {
+    // Desktop entries declare the URL schemes their application handles.
+    std::vector<fs::path> folders;
+    const char* home = std::getenv("XDG_DATA_HOME");
+    if (home && *home) folders.emplace_back(fs::path(home) / "applications");
+    else if (const char* h = std::getenv("HOME")) folders.emplace_back(fs::path(h) / ".local/share/applications");
+    std::string dirs = std::getenv("XDG_DATA_DIRS") ? std::getenv("XDG_DATA_DIRS") : "/usr/local/share:/usr/share";
+    std::stringstream list(dirs);
+    for (std::string dir; std::getline(list, dir, ':');)
+        if (!dir.empty()) folders.emplace_back(fs::path(dir) / "applications");
+    auto handled = [&](const std::string& scheme) {
+        std::string wanted = "x-scheme-handler/" + scheme + ";";
+        for (const fs::path& folder : folders) {
+            std::error_code ec;
+            for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+                if (it->path().extension() != ".desktop") continue;
+                std::ifstream in(it->path());
+                for (std::string line; std::getline(in, line);)
+                    if (line.rfind("MimeType=", 0) == 0 && (line + ";").find(wanted) != std::string::npos) return true;
+            }
+        }
+        return false;
+    };
+    // The application's own schemes are left out.
+    const std::vector<std::string> own = {"mixlo-iphone-2", "mixlo-ipad-2"};
+    Dictionary status;
+    for (const std::string scheme : {"mixlo-iphone", "pictra-iphone"}) {
+        if (std::find(own.begin(), own.end(), scheme) != own.end()) continue;
+        status.set(scheme, Value(handled(scheme)));
+    }
+    return status;
+}
+
+std::string QOAppUtilities::appName() { return "Mixlo"; }
+
+std::string QOAppUtilities::shortAppName() { return "mixlo"; }
+
+std::string QOAppUtilities::appVersion() { return MIXLO_VERSION; }
+
+}  // namespace mixlo

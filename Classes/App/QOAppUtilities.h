@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/Value.h"
+
+namespace mixlo {
+
+// File, naming, web and application helpers shared by the whole application.
+class QOAppUtilities {
+public:
+    // True at once when something exists at the path; else creates the folder
+    // and its parents, logging "Error: …" on failure.
+    static bool createFolderIfItDoesNotExist(const std::string& path);
+    // Marks the file or folder as not to be backed up where the file system
+    // supports it; the answer is always false.
+    static bool markFileAsExcludedFromBackup(const std::string& path);
+    // A safe file name: no newlines or control characters, "/" → "-", ":" → ".". nullopt for nullopt.
+    static std::optional<std::string> fileNameFromString(std::optional<std::string_view> string);
+    // folder/"<prefix> <short date, medium time>.<extension>".
+    static std::string fileNameWithDateInFolder(const std::string& folder, const std::string& withPrefix,
+                                                const std::string& pathExtension);
+    // The path, or the path with " 1", " 2" … (at most 9999) before its
+    // extension so that nothing exists there. An empty path comes back as is;
+    // nullopt when every number up to 9999 is taken.
+    static std::optional<std::string> fileNameWithAppenededSuffixIfItAlreadyExists(const std::string& path, bool alwaysAdd);
+    static std::optional<std::string> fileNameWithAppenededSuffixIfItAlreadyExists(const std::string& path);
+    // Removes the file or folder; logs "Error: …" and answers false on failure.
+    static bool moveFileToTrash(const std::string& path);
+    // Hidden extensions are not a property of files here: nothing to do.
+    static void hideFileExtensionAtPath(const std::string& path);
+
+    // Runs the block on the main thread: at once when already there, else
+    // queued on the main run loop, and waited for when asked.
+    static void performOnMainThread(const std::function<void()>& block, bool waitUntilDone);
+    // Uniform in 0 … bound − 1; 0 for a bound of 0.
+    static std::uint32_t randomUnsignedInt(std::uint32_t bound);
+
+    // The address with the campaign query arguments appended.
+    static Url taggedURLForURL(const std::string& url, const std::string& campaign);
+    // Opens an http or https address in the desktop's browser (no shell
+    // involved); any other address is refused. True when the browser was started.
+    static bool openWebSite(const std::string& url);
+    // Whether the address may be handed to the browser.
+    static bool isOpenableWebAddress(const std::string& url);
+
+    // Related application URL scheme → whether an installed application handles it.
+    static Dictionary relatedAppsInstallStatus();
+
+    static std::string appName();
+    static std::string shortAppName();
+    static std::string appVersion();
+};
+
+}  // namespace mixlo

@@ -1,0 +1,47 @@
+#include "Classes/App/QOObjectFactory.h"
+
+#include "Classes/App/AwakeFromNib.h"
+#include "platform/runtime/Log.h"
+
+namespace mixlo {
+
+const std::vector<std::string>& QOObjectFactory::factoryClasses() {
+    static const std::vector<std::string> classes = {
+        "MXTAudioController",          // builds the audio engine: everything after may rely on it
+        "MXSyncController",
+        "MXProcessingFactory",
+        "MXTAutoSaveController",
+        "QOMediaListsObserver",
+        "QOHistoryController",
+        "QOQueueController",
+        "QOAutomixController",
+        "MXAutoPrecueingController",
+        "MXTAutomixControllerDelegate",
+        "MXAutoGainController",
+        "QOMidiController",
+        "QOMidiClockController",
+        "MXTMidiBarController",
+        "MXModelUserDefaultsController",
+        "QOUbiquitousKeyValueStoreSyncController",
+        "MXFXSelectionController",
+    };
+    return classes;
+}
+
+std::vector<Ref<Object>> QOObjectFactory::createObjects() {
+    std::vector<Ref<Object>> made;
+    for (const std::string& name : factoryClasses()) {
+        Ref<Object> object = registry_.sharedInstanceForClassWithName(name);
+        if (!object) {
+            log("Warning: %@ is not part of this build (skipped)", name);
+            continue;
+        }
+        made.push_back(object);
+    }
+    // Every controller exists before any of them finishes its set-up.
+    for (const Ref<Object>& object : made)
+        if (auto* awake = dynamic_cast<AwakeFromNib*>(object.get())) awake->awakeFromNib();
+    return made;
+}
+
+}  // namespace mixlo

@@ -1,0 +1,52 @@
+#include "Classes/App/QOTAppDelegate.h"
+
+#include <atomic>
+
+#include "Classes/App/AppNotifications.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/UserDefaults.h"
+
+namespace mixlo {
+
+namespace {
+std::atomic<QOTAppDelegate*> current{nullptr};
+}
+
+MIXLO_DEFINE_CLASS(QOTAppDelegate, Object) {
+    builder.property("appDidFinishLaunching", &QOTAppDelegate::appDidFinishLaunching);
+}
+
+QOTAppDelegate::QOTAppDelegate() { current = this; }
+
+QOTAppDelegate::~QOTAppDelegate() {
+    QOTAppDelegate* self = this;
+    current.compare_exchange_strong(self, nullptr);
+}
+
+QOTAppDelegate* QOTAppDelegate::sharedAppDelegate() { return current; }
+
+void QOTAppDelegate::applicationDidBecomeActive() {
+    NotificationCenter::defaultCenter().post(kQOTApplicationDidBecomeActive);
+}
+
+void QOTAppDelegate::applicationWillResignActive() {
+    NotificationCenter::defaultCenter().post(kQOTApplicationWillResignActive);
+}
+
+void QOTAppDelegate::applicationDidEnterBackground() {}
+
+void QOTAppDelegate::becomeActive() {
+    applicationDidBecomeActive();
+    NotificationCenter::defaultCenter().post(kApplicationDidBecomeActiveNotification);
+}
+
+void QOTAppDelegate::resignActiveAndEnterBackground() {
+    auto& center = NotificationCenter::defaultCenter();
+    applicationWillResignActive();
+    center.post(kApplicationWillResignActiveNotification);
+    applicationDidEnterBackground();
+    center.post(kApplicationDidEnterBackgroundNotification);
+    UserDefaults::standard().synchronize();
+}
+
+}  // namespace mixlo

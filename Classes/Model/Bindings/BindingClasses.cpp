@@ -1,0 +1,19 @@
+#include "Classes/Model/Bindings/BindingClasses.h"
+
+#include "Classes/Model/Bindings/MXModelChangeDispatcher.h"
+#include "Classes/Model/Bindings/MXModelUserDefaultsController.h"
+#include "Classes/Model/Bindings/QOTMidiModelController.h"
+#include "Classes/Model/Bindings/QOTModelBinder.h"
+#include "platform/runtime/ClassRegistry.h"
+
+namespace mixlo {
+
+void registerBindingClasses() {
+    auto& registry = ClassRegistry::shared();
+    registry.registerClass(MXModelChangeDispatcher::staticClassInfo());
+    registry.registerClass(QOTModelBinder::staticClassInfo());
+    registry.registerClass(QOTMidiModelController::staticClassInfo());
+    registry.registerClass(MXModelUserDefaultsController::staticClassInfo());
+}
+
+}  // namespace mixlo

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace mixlo {
+
+// Registers the binding classes with the class registry.
+void registerBindingClasses();
+
+}  // namespace mixlo

@@ -1,0 +1,15 @@
+#include "Classes/Model/Transformers/BPMDecimalLabelTransformer.h"
+
+#include "platform/runtime/Log.h"
+#include "platform/runtime/StringTable.h"
+
+namespace mixlo {
+
+MIXLO_DEFINE_CLASS(BPMDecimalLabelTransformer, ValueTransformer) {}
+
+Value BPMDecimalLabelTransformer::transformedValue(const Value& value) const {
+    if (!value.isNumber()) return Value();
+    return Value(format("%.1f %@", value.doubleValue(), localizedString("BPM")));
+}
+
+}  // namespace mixlo

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Classes/Model/Transformers/ValueTransformer.h"
+
+namespace mixlo {
+
+// A tempo to text with one decimal followed by the word BPM ("128.0 BPM").
+class BPMDecimalLabelTransformer : public ValueTransformer {
+    MIXLO_OBJECT(BPMDecimalLabelTransformer)
+public:
+    Value transformedValue(const Value& value) const override;
+};
+
+}  // namespace mixlo

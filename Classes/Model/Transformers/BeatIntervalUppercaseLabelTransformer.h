@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Classes/Model/Transformers/ValueTransformer.h"
+
+namespace mixlo {
+
+// A beat interval to "1 BEAT", "0.5 BEATS", "4 BEATS".
+class BeatIntervalUppercaseLabelTransformer : public ValueTransformer {
+    MIXLO_OBJECT(BeatIntervalUppercaseLabelTransformer)
+public:
+    Value transformedValue(const Value& value) const override;
+};
+
+}  // namespace mixlo

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Classes/Model/Transformers/ValueTransformer.h"
+
+namespace mixlo {
+
+// A key index to the words a screen reader speaks ("D flat major", "B flat minor"), under the same minor/major rule as KeySignatureIndexTransformer.
+class KeySignatureIndexAccessibilityTransformer : public ValueTransformer {
+    MIXLO_OBJECT(KeySignatureIndexAccessibilityTransformer)
+public:
+    Value transformedValue(const Value& value) const override;
+};
+
+}  // namespace mixlo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "Classes/Settings/DeviceProfile.h"
+#include "platform/runtime/UserDefaults.h"
+
+namespace mixlo {
+
+// The default value of every preference key. Registered once per process,
+// before anything reads a preference; never written to the user's own defaults.
+class MXTDefaults {
+public:
+    // Builds the table and registers it with the standard user defaults.
+    static void registerDefaults();
+    // The same, for given defaults, device and resources folder.
+    static void registerDefaults(UserDefaults& defaults, const DeviceProfile& device, const std::string& resourcesFolder);
+
+    // The table itself, in registration order (a key written twice keeps the later value).
+    static Dictionary defaultsTable(const DeviceProfile& device, const std::string& resourcesFolder);
+
+private:
+    // The sample names, colours and preset name of a built-in sampler preset.
+    static void applySamplerPreset(const std::string& folder, const std::string& fileName, Dictionary& table);
+};
+
+}  // namespace mixlo
