@@ -1,6 +1,9 @@
 #include "Classes/MXAudioUnits/QOLimiter.h"
 
 #include "Classes/MXAudioUnits/PeakLimiter.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/runtime/Error.h"
+#include "platform/runtime/Log.h"
 
 namespace mixlo {
 
@@ -42,6 +45,29 @@ void QOLimiter::setMultiChannelOutput(bool multiChannelOutput) {
 
 void QOLimiter::setUseSplitOutput(bool useSplitOutput) {
     useSplitOutput_.store(useSplitOutput, std::memory_order_relaxed);
+}
+
+AudioStatus QOLimiter::notify(void* context, std::uint32_t* actionFlags, const AudioTimeStamp*, std::uint32_t bus,
+                              std::uint32_t frames, AudioBufferList* data) {
+    return static_cast<QOLimiter*>(context)->renderNotification(actionFlags ? *actionFlags : 0, bus, frames, data);
+}
+
+void QOLimiter::addToAudioUnit(AudioUnit* unit) {
+    if (!unit) return;
+    const AudioStatus status = unit->addRenderNotify(&QOLimiter::notify, this);
+    if (status != kAudioNoErr) {
+        auto error = Error::make(kAudioErrorDomain, status, "Cannot add the limiter to the mixer", status);
+        log("%@ [%s:%d]", error, "QOLimiter", __LINE__);
+    }
+}
+
+void QOLimiter::removeFromAudioUnit(AudioUnit* unit) {
+    if (!unit) return;
+    const AudioStatus status = unit->removeRenderNotify(&QOLimiter::notify, this);
+    if (status != kAudioNoErr) {
+        auto error = Error::make(kAudioErrorDomain, status, "Cannot remove the limiter from the mixer", status);
+        log("%@ [%s:%d]", error, "QOLimiter", __LINE__);
+    }
 }
 
 AudioStatus QOLimiter::renderNotification(std::uint32_t actionFlags, std::uint32_t bus, std::uint32_t numFrames,

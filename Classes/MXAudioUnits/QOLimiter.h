@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/audio/AudioTypes.h"
+#include "platform/audio/AudioUnit.h"
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/Object.h"
 
@@ -37,6 +38,12 @@ public:
     // each is limited on its own (processor 0 unlinked). The cue pair stays linked.
     void setUseSplitOutput(bool useSplitOutput);
 
+    // Installs or removes the limiter as a render notification of `unit`
+    // (the main mixer); failures are logged. The owner removes it before the
+    // limiter goes away.
+    void addToAudioUnit(AudioUnit* unit);
+    void removeFromAudioUnit(AudioUnit* unit);
+
     // The render notification: acts only after a successful render, and only
     // when enabled. Answers 0, or -1 when a processor fails.
     AudioStatus renderNotification(std::uint32_t actionFlags, std::uint32_t bus, std::uint32_t numFrames,
@@ -48,6 +55,8 @@ public:
 
 private:
     QOLimiter();
+    static AudioStatus notify(void* context, std::uint32_t* actionFlags, const AudioTimeStamp* timeStamp,
+                              std::uint32_t bus, std::uint32_t frames, AudioBufferList* data);
     bool configure(float sampleRate);
     AudioStatus limit(std::uint32_t bus, std::uint32_t numFrames, AudioBufferList* ioData);
 
