@@ -1,0 +1,8 @@
+#pragma once
+
+namespace mixlo {
+
+// Registers every model class with the class registry.
+void registerModelClasses();
+
+}  // namespace mixlo

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/Value.h"
+
+namespace mixlo {
+
+// What the model needs of a track: keyed access to its attributes and the
+// facts a song takes from it. The track model implements it beside Object;
+// the model holds tracks as objects and asks them for this interface.
+class TrackAttributes {
+public:
+    virtual ~TrackAttributes() = default;
+    virtual Value objectForKey(std::string_view key) = 0;
+    virtual void setObject(const Value& value, std::string_view key) = 0;
+    virtual Url URL() const = 0;
+    virtual Url videoURL() const = 0;  // empty string when none
+    virtual std::string persistentID() const = 0;
+    virtual std::string name() const = 0;
+    virtual bool isSpotifyTrack() const = 0;
+};
+
+}  // namespace mixlo
