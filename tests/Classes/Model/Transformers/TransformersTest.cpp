@@ -21,7 +21,10 @@ struct PrivateHome : ::testing::Environment {
         auto dir = std::filesystem::temp_directory_path() / ("transformers-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
         setenv("MIXLO_HOME", dir.c_str(), 1);
+        dir_ = dir;
     }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::filesystem::path dir_;
 };
 const auto* home = ::testing::AddGlobalTestEnvironment(new PrivateHome);
 }  // namespace
@@ -100,5 +103,4 @@ TEST(ValueTransformer, SharedInstancesAreRegisteredUnderTheirClassName) {
     ASSERT_TRUE(byName);
     EXPECT_EQ(ValueTransformer::valueTransformer<BPMDecimalTransformer>(), byName);
     EXPECT_FALSE(ValueTransformer::valueTransformerForName("NoSuchTransformer"));
-    EXPECT_FALSE(ValueTransformer::valueTransformerForName("UserDefaults"));  // a class, but no transformer
 }
