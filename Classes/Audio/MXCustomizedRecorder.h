@@ -1,0 +1,33 @@
+#pragma once
+
+#include <atomic>
+
+#include "Classes/Audio/MXRecorder.h"
+
+namespace mixlo {
+
+// The recorder the sample recorders use: records every channel of the unit's
+// output as rendered, corrected by a volume factor (factors from 0.98 to 1.02,
+// and 0 or less, leave the audio unchanged). The live output keeps its level.
+class MXCustomizedRecorder : public MXRecorder {
+public:
+    static const ClassInfo& staticClassInfo();
+    const ClassInfo& classInfo() const override { return staticClassInfo(); }
+
+    using MXRecorder::MXRecorder;
+
+    void setRecordingVolumeFactor(float factor) { m_recoringVolumeFactor.store(factor, std::memory_order_relaxed); }
+    float recordingVolumeFactor() const { return m_recoringVolumeFactor.load(std::memory_order_relaxed); }
+
+protected:
+    void addRenderNotify() override;
+    void removeRenderNotify() override;
+
+private:
+    static AudioStatus renderNotify(void* context, std::uint32_t* actionFlags, const AudioTimeStamp* timeStamp,
+                                    std::uint32_t bus, std::uint32_t frames, AudioBufferList* data);
+
+    std::atomic<float> m_recoringVolumeFactor{0.0f};
+};
+
+}  // namespace mixlo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Classes/Audio/QORecording.h"
+#include "platform/runtime/Ref.h"
+#include "Classes/Audio/MXRecorder.h"
+
+namespace mixlo {
+
+// The mix recordings in the documents folder, in the order the list file
+// "Documents/.quendra/Recordings.plist" keeps (an array of file names, newest first).
+// Key-value observable key: "recordings". Main thread only.
+class QORecordingLibrary : public Object {
+    MIXLO_OBJECT(QORecordingLibrary)
+public:
+    static QORecordingLibrary& sharedLibrary();
+
+    static std::string documentsFolder();
+    static std::string recordingsPlistPath();
+
+    // The cached list; built from the list file when none is cached.
+    std::vector<Ref<QORecording>> recordings();
+    // Drops the cache, telling observers of "recordings".
+    void refresh();
+    void createRecordingsPlistIfNecessary();
+    // Puts the file name first in the list when the file exists. A missing list counts as empty.
+    void addRecordingWithPath(const std::string& path);
+    bool renameRecordingFromPath(const std::string& fromPath, const std::string& toPath);
+    std::vector<Ref<QORecording>> recordingsFromRecordingsFolder();
+    std::vector<Ref<QORecording>> recordingsFromRecordingsPlist();
+
+    // The recorder whose file in progress the folder scan skips (not retained).
+    void setModelRecorder(MXRecorder* recorder) { modelRecorder_ = recorder; }
+
+private:
+    bool writeList(const std::vector<std::string>& names);
+
+    std::optional<std::vector<Ref<QORecording>>> m_cachedRecordings;
+    WeakRef<MXRecorder> modelRecorder_;
+};
+
+}  // namespace mixlo

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "Classes/Audio/MXCustomizedRecorder.h"
+#include "Classes/Audio/MXRecorder.h"
+#include "Classes/Audio/QORecordingLibrary.h"
+#include "platform/audio/MXGraph.h"
+#include "platform/audio/MultichannelMixerUnit.h"
+#include "platform/audio/OfflineRenderer.h"
+#include "platform/audio/OutputUnit.h"
+#include "platform/audio/RenderThread.h"
+#include "tests/platform/audio/AudioTestSignals.h"
+
+namespace fs = std::filesystem;
+
+namespace mixlo {
+namespace {
+
+// A left 440 Hz and right 1 kHz sine into a mixer, pulled offline.
+struct RecordingRig {
+    MXGraph graph;
+    Ref<OutputUnit> output = make<OutputUnit>();
+    Ref<MultichannelMixerUnit> mixer = make<MultichannelMixerUnit>(2);
+    test::SineSource left{440.0, 0.5f}, right{1000.0, 0.25f};
+    OfflineRenderer renderer{graph, 2};
+
+    static AudioStatus stereo(void* context, std::uint32_t*, const AudioTimeStamp*, std::uint32_t, std::uint32_t frames,
+                              AudioBufferList* data) {
+        auto* rig = static_cast<RecordingRig*>(context);
+        AudioBufferList one = *data;
+        one.numberBuffers = 1;
+        std::uint32_t f = 0;
+        test::SineSource::render(&rig->left, &f, nullptr, 0, frames, &one);
+        one.buffers[0] = data->buffers[1];
+        test::SineSource::render(&rig->right, &f, nullptr, 0, frames, &one);
+        return kAudioNoErr;
+    }
+
+    RecordingRig() {
+        AUNode out = graph.addNode(output);
+        AUNode mix = graph.addNode(mixer);
+        mixer->setRenderCallback(0, {&RecordingRig::stereo, this});
+        graph.connectSourceNode(mix, 0, out, 0);
+        graph.update();
+        renderer.prepare();
+    }
+
+    // Renders in half-second pieces, letting the writer keep up as a real-time run would.
+    void render(double seconds, MXRecorder& recorder) {
+        auto frames = static_cast<std::uint64_t>(seconds * 44100.0);
+        for (std::uint64_t done = 0; done < frames;) {
+            std::uint64_t n = std::min<std::uint64_t>(22050, frames - done);
+            renderer.renderToMemory(n);
+            done += n;
+            for (int i = 0; i < 500 && recorder.pendingFrames() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+};
+
+struct TempHome {
+    fs::path dir;
+    TempHome() {
+        dir = fs::temp_directory_path() / ("mixlo-recorder-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        ::setenv("MIXLO_HOME", dir.c_str(), 1);
+    }
+    ~TempHome() { fs::remove_all(dir); }
+};
+
+std::string run(const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    ::pclose(pipe);
+    return out;
+}
+
+double durationOf(const std::string& path, bool mpeg4) {
+    std::string out = mpeg4 ? run("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + path + "'")
+                            : run("soxi -D '" + path + "'");
+    return out.empty() ? -1.0 : std::stod(out);
+}
+
+// Channels of a file libsndfile reads, one vector each.
+std::vector<std::vector<float>> readChannels(const std::string& path) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file) return {};
+    std::vector<float> interleaved(static_cast<std::size_t>(info.frames * info.channels));
+    sf_readf_float(file, interleaved.data(), info.frames);
+    sf_close(file);
+    std::vector<std::vector<float>> channels(static_cast<std::size_t>(info.channels));
+    for (sf_count_t i = 0; i < info.frames; ++i) {
+        for (int c = 0; c < info.channels; ++c) channels[c].push_back(interleaved[i * info.channels + c]);
+    }
+    return channels;
+}
+
+TEST(MXRecorderTest, EveryTypeRecordsFiveSecondsOfTheMix) {
+    TempHome home;
+    for (std::int32_t type = 0; type <= 5; ++type) {
+        SCOPED_TRACE(type);
+        RecordingRig rig;
+        auto recorder = make<MXRecorder>(Ref<AudioUnit>(rig.mixer));
+        recorder->setFileType(type);
+        std::string name = "take" + std::to_string(type) + "." + *MXRecorder::fileExtensionForFileType(type);
+        ASSERT_TRUE(recorder->startRecordingToFile(name, home.dir.string()));
+        EXPECT_TRUE(recorder->isRecording());
+        RenderThread::resetCounters();
+        rig.render(5.0, *recorder);
+        EXPECT_EQ(RenderThread::allocationCount(), 0u);
+        EXPECT_EQ(RenderThread::lockWaitCount(), 0u);
+        ASSERT_TRUE(recorder->stopRecording());
+        EXPECT_FALSE(recorder->isRecording());
+        EXPECT_EQ(recorder->droppedFrames(), 0u);
+        std::string path = (home.dir / name).string();
+        EXPECT_NEAR(durationOf(path, type == 4), 5.0, 0.05);
+        if (type != 4) {
+            auto channels = readChannels(path);
+            ASSERT_EQ(channels.size(), 2u);
+            EXPECT_NEAR(test::toneAmplitude(channels[0], 440.0), 0.5, 0.01);
+            EXPECT_NEAR(test::toneAmplitude(channels[1], 1000.0), 0.25, 0.01);
+        }
+    }
+    EXPECT_EQ(MXRecorder::fileExtensionForFileType(6), std::nullopt);
+    EXPECT_EQ(MXRecorder::fileExtensionForFileType(-1), std::nullopt);
+}
+
+TEST(MXRecorderTest, SplitOutputRecordsTheMainMixInMonoOnBothSides) {
+    TempHome home;
+    RecordingRig rig;
+    auto recorder = make<MXRecorder>(Ref<AudioUnit>(rig.mixer));
+    recorder->setFileType(5);
+    recorder->setSplitOutputMode(true);
+    std::string path = (home.dir / "split.wav").string();
+    ASSERT_TRUE(recorder->startRecordingToFile(path));
+    rig.render(1.0, *recorder);
+    ASSERT_TRUE(recorder->stopRecording());
+    auto channels = readChannels(path);
+    ASSERT_EQ(channels.size(), 2u);
+    for (const auto& channel : channels) {
+        EXPECT_NEAR(test::toneAmplitude(channel, 440.0), 0.5, 0.01);
+        EXPECT_LT(test::toneAmplitude(channel, 1000.0), 0.01);
+    }
+}
+
+TEST(MXRecorderTest, AFileThatCannotBeCreatedIsReportedAndNeverListed) {
+    TempHome home;
+    QORecordingLibrary& library = QORecordingLibrary::sharedLibrary();
+    library.createRecordingsPlistIfNecessary();
+    RecordingRig rig;
+    auto recorder = make<MXRecorder>(Ref<AudioUnit>(rig.mixer));
+    recorder->setFileType(0);
+    std::string path = (home.dir / "no such folder" / "take.caf").string();
+    EXPECT_FALSE(recorder->startRecordingToFile(path));
+    EXPECT_FALSE(recorder->isRecording());
+    ASSERT_TRUE(recorder->lastError());
+    EXPECT_FALSE(recorder->stopRecording());
+    // What the controller does after a recording: nothing is listed for a file that is not there.
+    library.addRecordingWithPath(path);
+    library.refresh();
+    EXPECT_TRUE(library.recordings().empty());
+    EXPECT_FALSE(make<MXRecorder>()->startRecordingToFile((home.dir / "x.caf").string()));  // no unit
+}
+
+TEST(MXRecorderTest, CustomizedRecorderCorrectsTheRecordedLevelOnly) {
+    TempHome home;
+    struct Case {
+        float factor;
+        double recordedLeft;
+    };
+    for (const Case& c : {Case{0.5f, 0.25}, Case{1.01f, 0.5}, Case{0.0f, 0.5}}) {
+        SCOPED_TRACE(c.factor);
+        RecordingRig rig;
+        auto recorder = make<MXCustomizedRecorder>(Ref<AudioUnit>(rig.mixer));
+        recorder->setFileType(5);
+        recorder->setRecordingVolumeFactor(c.factor);
+        std::string path = (home.dir / "sample.wav").string();
+        ASSERT_TRUE(recorder->startRecordingToFile(path));
+        auto live = rig.renderer.renderToMemory(22050);
+        for (int i = 0; i < 500 && recorder->pendingFrames() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_TRUE(recorder->stopRecording());
+        EXPECT_NEAR(test::toneAmplitude(live[0], 440.0), 0.5, 0.01);
+        auto channels = readChannels(path);
+        ASSERT_EQ(channels.size(), 2u);
+        EXPECT_NEAR(test::toneAmplitude(channels[0], 440.0), c.recordedLeft, 0.01);
+    }
+}
+
+}  // namespace
+}  // namespace mixlo
