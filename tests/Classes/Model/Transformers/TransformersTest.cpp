@@ -23,7 +23,10 @@ struct PrivateHome : ::testing::Environment {
         setenv("MIXLO_HOME", dir.c_str(), 1);
         dir_ = dir;
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void TearDown() override {
+        UserDefaults::standard().synchronize();
+        std::filesystem::remove_all(dir_);
+    }
     std::filesystem::path dir_;
 };
 const auto* home = ::testing::AddGlobalTestEnvironment(new PrivateHome);
