@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Classes/Model/Bindings/MXModelUserDefaultsController.h"
+#include "Classes/Model/MXModel.h"
+#include "platform/runtime/NotificationCenter.h"
+
+using namespace mixlo;
+
+namespace {
+class MXModelUserDefaultsControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("model-defaults-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir_);
+        defaults_ = std::make_unique<UserDefaults>((dir_ / "defaults.plist").string());
+    }
+    void TearDown() override {
+        defaults_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+    std::filesystem::path dir_;
+    std::unique_ptr<UserDefaults> defaults_;
+};
+}  // namespace
+
+TEST_F(MXModelUserDefaultsControllerTest, RestoresStoredValuesButNotSampleFiles) {
+    defaults_->setObject(Value("Party"), "MXSamplePresetName");
+    defaults_->setObject(Value(std::int64_t{5}), "MXSampleColorForPlayer3");
+    defaults_->setObject(Value("/nowhere/kick.wav"), "MXSampleNameForPlayer1");
+    defaults_->setObject(Value(0.3f), "MXTPreCueingVolume");
+    defaults_->setObject(Value(8.0f), "MXAutoLoopBeatInterval");
+    defaults_->setObject(Value(true), "MXShowElapsedTime");
+    defaults_->setObject(Value(2), "MXMasterCrossfadeStyle");
+    auto model = make<MXModel>();
+    auto controller = make<MXModelUserDefaultsController>(model, *defaults_);
+
+    EXPECT_EQ(model->valueForKeyPath("sampler.presetName"), Value("Party"));
+    EXPECT_EQ(model->valueForKeyPath("sampler.player3.colorIndex").int64Value(), 5);
+    EXPECT_TRUE(model->valueForKeyPath("sampler.player1.filePath").orNil().isNil());
+    EXPECT_FLOAT_EQ(model->valueForKeyPath("mixer.preCueVolume").floatValue(), 0.3f);
+    EXPECT_EQ(model->valueForKeyPath("mixer.masterCrossfadeStyle").intValue(), 2);
+    for (const char* deck : {"turntable1.", "turntable2."}) {
+        EXPECT_FLOAT_EQ(model->valueForKeyPath(std::string(deck) + "autoLoopBeatInterval").floatValue(), 8.0f);
+        EXPECT_TRUE(model->valueForKeyPath(std::string(deck) + "display.showElapsedTime").boolValue());
+    }
+}
+
+TEST_F(MXModelUserDefaultsControllerTest, WritesEveryChangeAndRemovesOnNil) {
+    auto model = make<MXModel>();
+    auto controller = make<MXModelUserDefaultsController>(model, *defaults_);
+    // Restoring with nothing stored writes nothing back.
+    EXPECT_TRUE(defaults_->objectForKey("MXTPreCueingVolume").isNil());
+
+    model->setValueForKeyPath(Value(0.6f), "mixer.preCueVolume");
+    model->setValueForKeyPath(Value(std::int64_t{4}), "sampler.player12.colorIndex");
+    model->setValueForKeyPath(Value(0.5f), "turntable2.autoLoopBeatInterval");
+    model->setValueForKeyPath(Value("Essentials"), "sampler.presetName");
+    EXPECT_FLOAT_EQ(defaults_->floatForKey("MXTPreCueingVolume"), 0.6f);
+    EXPECT_EQ(defaults_->integerForKey("MXSampleColorForPlayer12"), 4);
+    EXPECT_FLOAT_EQ(defaults_->floatForKey("MXAutoLoopBeatInterval"), 0.5f);
+    EXPECT_EQ(defaults_->stringForKey("MXSamplePresetName"), "Essentials");
+
+    model->setValueForKeyPath(Value(), "sampler.presetName");
+    EXPECT_TRUE(defaults_->objectForKey("MXSamplePresetName").isNil());
+}
+
+TEST_F(MXModelUserDefaultsControllerTest, SavesAllValuesWhenTheApplicationResignsActive) {
+    auto model = make<MXModel>();
+    auto controller = make<MXModelUserDefaultsController>(model, *defaults_);
+    NotificationCenter::defaultCenter().post("QOTApplicationWillResignActive");
+    EXPECT_EQ(defaults_->objectForKey("MXMasterCrossfadeStyle").intValue(),
+              model->valueForKeyPath("mixer.masterCrossfadeStyle").intValue());
+    EXPECT_FALSE(defaults_->objectForKey("MXShowElapsedTime").isNil());
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "defaults.plist"));
+}
