@@ -1,0 +1,80 @@
+#include "Classes/QOFilePlayer/MXAudioFileTraverser.h"
+
+#include <algorithm>
+
+namespace mixlo {
+
+MIXLO_DEFINE_CLASS(MXAudioFileTraverser, Object) {}
+
+namespace {
+void zeroFill(AudioBufferList* buffer, std::uint32_t from, std::uint32_t to) {
+    for (std::uint32_t c = 0; c < buffer->numberBuffers; ++c) {
+        std::fill(buffer->channel(c) + from, buffer->channel(c) + to, 0.0f);
+    }
+}
+void setByteSizes(AudioBufferList* buffer, std::uint32_t frames) {
+    for (std::uint32_t c = 0; c < buffer->numberBuffers; ++c) buffer->buffers[c].dataByteSize = frames * sizeof(float);
+}
+}  // namespace
+
+MXAudioFileTraverser::MXAudioFileTraverser(const Ref<MXFileReader>& fileReader)
+    : m_reader(fileReader), m_cache(new QOAudioCache()), m_frameCount(fileReader->fileFrameCount()) {
+    m_reader->setCurrentFrame(0);
+}
+
+std::int64_t MXAudioFileTraverser::framesRemaining() const { return std::max<std::int64_t>(m_frameCount - m_position, 0); }
+
+void MXAudioFileTraverser::setCurrentFrame(std::int64_t frame) { m_position = std::clamp<std::int64_t>(frame, 0, m_frameCount); }
+
+bool MXAudioFileTraverser::readAudioIntoBuffer(AudioBufferList* buffer, std::uint32_t* numFrames) {
+    *numFrames = static_cast<std::uint32_t>(std::min<std::int64_t>(*numFrames, framesRemaining()));
+    if (*numFrames < 2) {
+        *numFrames = 2;
+        zeroFill(buffer, 0, 2);
+        setByteSizes(buffer, 2);
+        return true;
+    }
+    const std::uint32_t wanted = *numFrames;
+    if (m_readsForward && m_cache->numFramesAvailableToReadAtPosition(m_position) >= kCacheReadThreshold) {
+        m_cache->copyFromCachedPosition(m_position, numFrames, buffer);
+        m_position += *numFrames;
+        return true;
+    }
+    if (m_readerPosition != m_position) m_reader->setCurrentFrame(m_position);
+    std::uint32_t got = wanted;
+    if (!m_reader->readAudioIntoBuffer(buffer, &got)) {
+        m_readerPosition = -1;  // unknown after a failure: position again before the next read
+        if (!m_reader->isValid()) return false;
+        zeroFill(buffer, 0, wanted);
+        setByteSizes(buffer, wanted);
+        m_position += wanted;
+        return true;
+    }
+    if (got == 0) {
+        // The file ended before its announced length: it is as long as it really is.
+        m_frameCount = m_position;
+        *numFrames = 2;
+        zeroFill(buffer, 0, 2);
+        setByteSizes(buffer, 2);
+        return true;
+    }
+    if (got < wanted) zeroFill(buffer, got, wanted);
+    setByteSizes(buffer, got);
+    m_position += got;
+    m_readerPosition = m_position;
+    *numFrames = got;
+    return true;
+}
+
+std::uint32_t MXAudioFileTraverser::cachePosition(std::int64_t position, std::int32_t withTag) {
+    std::uint32_t held = m_cache->numFramesAvailableToReadAtPosition(position);
+    if (held >= kCacheFillThreshold) return held;
+    m_reader->setCurrentFrame(position);
+    held = m_cache->cachePosition(position, withTag, m_reader.get());
+    // Back to where sequential reading left off.
+    m_reader->setCurrentFrame(m_position);
+    m_readerPosition = m_position;
+    return held;
+}
+
+}  // namespace mixlo

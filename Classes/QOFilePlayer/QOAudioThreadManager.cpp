@@ -1,0 +1,104 @@
+#include "Classes/QOFilePlayer/QOAudioThreadManager.h"
+
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/runtime/Log.h"
+
+namespace mixlo {
+
+MIXLO_DEFINE_CLASS(QOAudioThreadManager, Object) {}
+
+namespace {
+constexpr int kFeederImportance = 6;
+constexpr int kIdleWaitsBeforeExit = 4;
+}  // namespace
+
+QOAudioThreadManager::QOAudioThreadManager(double waitSeconds)
+    : m_conditionLock(std::make_shared<QOConditionLock>(kConditionWorkRequested)), m_waitSeconds(waitSeconds) {
+    m_clients.reserve(2);
+}
+
+QOAudioThreadManager* QOAudioThreadManager::sharedReadThreadManager() {
+    static QOAudioThreadManager* shared = [] {
+        auto* manager = new QOAudioThreadManager();
+        manager->retain();  // lives for the application's life
+        return manager;
+    }();
+    return shared;
+}
+
+void QOAudioThreadManager::addClient(const Ref<Object>& client) {
+    auto* threadClient = dynamic_cast<QOThreadClient*>(client.get());
+    if (!threadClient) {
+        log("Warning: %@ is not a feeder thread client", client);
+        return;
+    }
+    std::lock_guard guard(m_clientsMutex);
+    m_clients.push_back({client, threadClient});
+}
+
+std::vector<QOAudioThreadManager::Client> QOAudioThreadManager::clientsSnapshot() {
+    std::lock_guard guard(m_clientsMutex);
+    return m_clients;
+}
+
+void QOAudioThreadManager::runThread() {
+    if (m_isRunning.exchange(true, std::memory_order_acq_rel)) return;
+    Ref<QOAudioThreadManager> self(this);
+    std::thread([self] { self->feederThread(); }).detach();
+}
+
+void QOAudioThreadManager::setThreadPolicy(int importance) {
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO) + importance;
+    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0) return;
+    log("Couldn't set feeder thread's extended policy");
+    if (setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -importance) != 0) {
+        log("Couldn't set feeder thread's precedence policy");
+    }
+}
+
+void QOAudioThreadManager::feederThread() {
+    setThreadPolicy(kFeederImportance);
+    m_currentTimeOutDuration = 0.0;
+    m_threadCalledClientsForFirstTime = false;
+    // With the time-out on, the fourth empty wait in a row ends the thread (8 s at 2 s a wait).
+    const double idleLimit = m_waitSeconds * kIdleWaitsBeforeExit;
+    for (;;) {
+        for (const Client& c : clientsSnapshot()) c.client->threadWillGoToSleep();
+        auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double>(m_waitSeconds));
+        if (m_conditionLock->lockWhenCondition(kConditionWorkRequested, deadline)) {
+            m_conditionLock->unlockWithCondition(kConditionRequestTaken);
+            m_currentTimeOutDuration = 0.0;
+        } else if (enableThreadTimeOut()) {
+            m_currentTimeOutDuration += m_waitSeconds;
+            if (m_currentTimeOutDuration >= idleLimit - 1e-9) break;
+        }
+        for (;;) {
+            std::vector<Client> clients = clientsSnapshot();
+            if (clients.empty()) {
+                m_threadCalledClientsForFirstTime = true;
+                break;
+            }
+            bool allSleep = true;
+            for (const Client& c : clients) {
+                if (!m_threadCalledClientsForFirstTime) c.client->threadWillStart();
+                c.client->handlePrepareNextAudioBuffer();
+                if (!c.client->wantsToSleep()) allSleep = false;
+            }
+            m_threadCalledClientsForFirstTime = true;
+            if (allSleep) break;
+        }
+    }
+    m_isRunning.store(false, std::memory_order_release);
+    for (const Client& c : clientsSnapshot()) c.client->threadWillExit();
+}
+
+}  // namespace mixlo

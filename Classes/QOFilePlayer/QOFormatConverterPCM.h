@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Classes/QOFilePlayer/QOSampleRateConversion.h"
+#include "platform/dsp/SampleRateConverter.h"
+
+namespace mixlo {
+
+// Converts two-channel float audio from one sample rate to another, pulling
+// its input from a delegate (not retained).
+class QOFormatConverterPCM final : public QOSampleRateConversion {
+public:
+    // Null, after logging "Error opening audio converter unit instance", when
+    // the conversion cannot be set up.
+    static std::unique_ptr<QOFormatConverterPCM> make(const StreamFormat& inputFormat,
+                                                      const StreamFormat& outputFormat,
+                                                      std::uint32_t maxFramesToConvert,
+                                                      QOAudioInputDataDelegate* audioInputDelegate);
+
+    bool convertIntoBuffer(AudioBufferList* buffer, std::uint32_t* numFrames) override;
+    float resamplingRateRatio() const override;
+    void reset() override;
+    // Output frames produced so far: the time of the next conversion.
+    double sampleTime() const { return m_sampleTime; }
+
+private:
+    QOFormatConverterPCM(std::unique_ptr<SampleRateConverter> converter, const StreamFormat& in,
+                         const StreamFormat& out, std::uint32_t maxFrames, QOAudioInputDataDelegate* delegate);
+    bool pullInput();
+
+    std::unique_ptr<SampleRateConverter> m_converter;
+    StreamFormat m_inputFormat;
+    StreamFormat m_outputFormat;
+    double m_sampleTime = 0;
+    QOAudioInputDataDelegate* m_delegate;
+    std::uint32_t m_inputChunk;
+    std::vector<float> m_input[2];
+    std::uint32_t m_inputHeld = 0;    // frames in m_input not yet consumed
+    std::uint32_t m_inputOffset = 0;  // first unconsumed frame
+};
+
+}  // namespace mixlo
