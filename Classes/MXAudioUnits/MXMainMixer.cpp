@@ -26,7 +26,7 @@ Ref<MXMainMixer> MXMainMixer::initWithAudioUnit(const Ref<AudioUnit>& unit) {
 }
 
 void MXMainMixer::setAudioUnit(const Ref<AudioUnit>& unit) {
-    const bool changed = unit.get() != audioUnit();
+    const bool changed = unit != audioUnit();
     MXMixer::setAudioUnit(unit);
     // A replacement unit starts at full volume; carry the software main level over.
     if (changed && useSystemVolume_) updateSystemVolume();
@@ -280,7 +280,7 @@ void MXMainMixer::updateDeckInputVolume(int deck) {
 }
 
 void MXMainMixer::updateSystemVolume() {
-    AudioUnit* unit = audioUnit();
+    const Ref<AudioUnit>& unit = audioUnit();
     if (!unit) return;
     const float level = useSystemVolume_ ? cube(mainOutVolume_) : 1.0f;
     err = unit->setParameter(MatrixMixerUnit::kVolume, AudioUnitScope::Output, 0, std::clamp(level, 0.0f, 1.0f));

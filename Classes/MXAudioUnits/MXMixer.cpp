@@ -18,9 +18,9 @@ Ref<MXMixer> MXMixer::initWithAudioUnit(const Ref<AudioUnit>& unit) {
 MXMixer::~MXMixer() = default;
 
 void MXMixer::setAudioUnit(const Ref<AudioUnit>& unit) {
-    if (unit == audioUnit_) return;
-    audioUnit_ = unit;
-    if (audioUnit_) readVolumeMatrixDimensions();
+    if (unit == audioUnit()) return;
+    MXAudioUnit::setAudioUnit(unit);
+    if (unit) readVolumeMatrixDimensions();
 }
 
 void MXMixer::logFailure(const char* what, int line) const {
@@ -29,10 +29,10 @@ void MXMixer::logFailure(const char* what, int line) const {
 }
 
 void MXMixer::readVolumeMatrixDimensions() {
-    if (!audioUnit_) return;
+    if (!audioUnit()) return;
     std::uint32_t dimensions[2] = {0, 0};
     std::uint32_t size = sizeof dimensions;
-    err = audioUnit_->getProperty(kAudioUnitPropertyMatrixDimensions, AudioUnitScope::Global, 0, dimensions, &size);
+    err = audioUnit()->getProperty(kAudioUnitPropertyMatrixDimensions, AudioUnitScope::Global, 0, dimensions, &size);
     if (err != kAudioNoErr) {
         logFailure("Cannot read the mixer's matrix dimensions", __LINE__);
         return;
@@ -50,17 +50,17 @@ void MXMixer::readVolumeMatrixDimensions() {
 
 void MXMixer::readVolumeMatrix() {
     volumeMatrix_.assign(std::size_t(numInputChannels_ + 1) * (numOutputChannels_ + 1), 0.0f);
-    if (!audioUnit_) return;
+    if (!audioUnit()) return;
     auto size = static_cast<std::uint32_t>(volumeMatrix_.size() * sizeof(float));
-    err = audioUnit_->getProperty(kAudioUnitPropertyMatrixLevels, AudioUnitScope::Global, 0, volumeMatrix_.data(),
+    err = audioUnit()->getProperty(kAudioUnitPropertyMatrixLevels, AudioUnitScope::Global, 0, volumeMatrix_.data(),
                                   &size);
     if (err != kAudioNoErr) logFailure("Cannot read the mixer's level matrix", __LINE__);
 }
 
 void MXMixer::applyVolumes() {
-    if (!audioUnit_) return;
+    if (!audioUnit()) return;
     if (volumeMatrix_.empty()) readVolumeMatrix();
-    err = audioUnit_->setProperty(kAudioUnitPropertyMatrixLevels, AudioUnitScope::Global, 0, volumeMatrix_.data(),
+    err = audioUnit()->setProperty(kAudioUnitPropertyMatrixLevels, AudioUnitScope::Global, 0, volumeMatrix_.data(),
                                   static_cast<std::uint32_t>(volumeMatrix_.size() * sizeof(float)));
     if (err != kAudioNoErr) logFailure("Cannot set the mixer's level matrix", __LINE__);
 }
@@ -115,6 +115,6 @@ void MXMixer::setInputVolume(float volume, std::uint32_t atInputBus, std::uint32
 
 void MXMixer::setMasterVolume(float volume) { setMatrixVolume(volume, numInputChannels_, numOutputChannels_); }
 
-MIXLO_DEFINE_CLASS(MXMixer, Object) {}
+MIXLO_DEFINE_CLASS(MXMixer, MXAudioUnit) {}
 
 }  // namespace mixlo

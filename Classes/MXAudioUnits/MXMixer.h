@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/audio/AudioUnit.h"
+#include "platform/audio/MXAudioUnit.h"
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/Object.h"
 
@@ -18,21 +19,17 @@ namespace mixlo {
 //
 // The first cell access reads the unit's matrix; from then on the in-memory
 // matrix is the master copy. Main thread only.
-class MXMixer : public Object {
+class MXMixer : public MXAudioUnit {
     MIXLO_OBJECT(MXMixer)
 public:
     // Null for a null unit.
     static Ref<MXMixer> initWithAudioUnit(const Ref<AudioUnit>& unit);
     ~MXMixer() override;
 
-    AudioUnit* audioUnit() const { return audioUnit_.get(); }
     // A new unit (not the current one again) is stored and its dimensions read;
     // a unit of other dimensions than the matrix already held is refused with
     // an error message, keeping the dimensions and the matrix.
-    virtual void setAudioUnit(const Ref<AudioUnit>& unit);
-
-    // Status of the last unit call.
-    AudioStatus err = kAudioNoErr;
+    void setAudioUnit(const Ref<AudioUnit>& unit) override;
 
     // Cells: input <= inputs, output <= outputs (the volume row and column
     // included). Any other cell logs an error and is ignored; reading it gives 0.
@@ -62,7 +59,6 @@ private:
     float* cell(std::uint32_t input, std::uint32_t output);
     void logFailure(const char* what, int line) const;
 
-    Ref<AudioUnit> audioUnit_;
     std::uint32_t numInputChannels_ = 0;
     std::uint32_t numOutputChannels_ = 0;
     std::vector<float> volumeMatrix_;  // empty until first read
