@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/MXGraph.h"
@@ -186,6 +189,38 @@ TEST(MatrixMixerUnit, MetersInputsAfterTheirVolumeAndOutputs) {
     EXPECT_FLOAT_EQ(g.mixer->outputLevel(0), 0.5f);
     EXPECT_FLOAT_EQ(g.mixer->outputLevel(1), 0.2f);
     EXPECT_FLOAT_EQ(g.mixer->outputLevel(2), 0.0f);
+}
+
+TEST(MatrixMixerUnit, MatrixChangesWhileRenderingArriveWhole) {
+    // Every matrix sent puts a share a on output 0 and 1 - a on output 1 of a
+    // constant 1.0 input, so each rendered frame sums to 1 unless the render
+    // thread ever mixed two matrices (or a half-written one).
+    MatrixGraph g;
+    ConstantSource bus0{1.0f, 1.0f};
+    g.mixer->setRenderCallback(0, bus0.slot());
+    auto levels = MatrixGraph::unityLevels();
+    auto share = [&](float a) {
+        levels[0 * kStride + 0] = a;
+        levels[1 * kStride + 1] = 1.0f - a;
+        return g.setLevels(levels);
+    };
+    share(0.5f);
+    ASSERT_TRUE(g.renderer.prepare());
+    g.renderer.renderToMemory(128);
+
+    std::atomic<bool> done{false};
+    std::atomic<int> torn{0};
+    std::thread renderThread([&] {
+        while (!done.load()) {
+            auto out = g.renderer.renderToMemory(128);
+            for (std::size_t n = 0; n < 128; ++n)
+                if (std::fabs(out[0][n] + out[1][n] - 1.0f) > 1e-5f) ++torn;
+        }
+    });
+    for (int k = 0; k < 20000; ++k) ASSERT_EQ(share(float(k % 11) / 10.0f), kAudioNoErr);
+    done = true;
+    renderThread.join();
+    EXPECT_EQ(torn.load(), 0);
 }
 
 }  // namespace
