@@ -6,6 +6,7 @@
 
 #include "Classes/Model/ModelClasses.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/UserDefaults.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ public:
         mixlo::registerModelClasses();
     }
     void TearDown() override {
+        mixlo::UserDefaults::standard().synchronize();
         std::error_code ec;
         std::filesystem::remove_all(home_, ec);
     }
