@@ -1,0 +1,156 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+#include "Classes/QOFilePlayer/QOQueueWithCArrayImpl.h"
+#include "platform/audio/MXAbstractProcessingUnit.h"
+#include "platform/dsp/rate/TimeStretcher.h"
+
+namespace mixlo {
+
+// Key lock: plays its input (the deck's file player) at a rate without
+// changing the pitch, and shifts the pitch on request.
+//
+// Stretching costs far more than a render cycle may take, so a worker thread
+// of its own pulls the player, runs the stretcher and prepares the next
+// output buffer; the render thread (processBuffer) only copies finished audio
+// out and plays silence when nothing is ready. Every output frame keeps the
+// file position it came from, so currentAudioTime2 is the position heard.
+//
+// Threads: setRate, setPitchSemitones, setEnablePitch from any thread;
+// processBuffer, resetToFilePosition, resetRenderBuffer, stopWorking on the
+// render thread (the deck's varispeed unit calls them there); the worker
+// pulls the input and asks the player's position from its own thread.
+class QOTimePitchDirect : public MXAbstractProcessingUnit {
+public:
+    // What the unit asks of its input player besides its audio. Called on the
+    // unit's worker thread, so both must be safe to call concurrently with the
+    // player's other work.
+    class PlayerPosition {
+    public:
+        virtual ~PlayerPosition() = default;
+        // The file position of the next frame the player renders.
+        virtual float currentTimeInSeconds() = 0;
+        // The file frame of a pending jump (loop end, cue, seek), or the
+        // largest value when none is pending.
+        virtual std::uint64_t nextTimeResetFrame() = 0;
+    };
+
+    static constexpr std::uint32_t kBufferFrames = 16384;
+    static constexpr std::uint32_t kPullFrames = 128;
+    static constexpr std::uint32_t kStampCapacity = 50000;
+    static constexpr float kMinRate = 0.25f;
+    static constexpr float kMaxRate = 1.75f;
+    // The most the applied rate moves per stretcher block.
+    static constexpr float kMaxRateStep = 0.4f;
+
+    // The format and frame limit are those of the chain; the unit's own
+    // buffers have fixed sizes. Starts the worker thread.
+    QOTimePitchDirect(const StreamFormat& format, std::uint32_t maxFramesToRender,
+                      TimeStretcher::Engine engine = TimeStretcher::kDefaultEngine);
+    ~QOTimePitchDirect() override;
+
+    // Not retained; must outlive the unit's use of it (set before the first reset).
+    void setPlayerPosition(PlayerPosition* position) { playerPosition_ = position; }
+
+    // Accepted in [0.25, 1.75]; other values are ignored.
+    void setRate(float rate);
+    void setPitchSemitones(float semitones);
+    void setEnablePitch(bool enable);
+    bool pitchActiveAndChanged() const;
+
+    // Restarts from a file position (seconds). Immediately: the render side
+    // drops what it plays at once and plays silence until the new audio is
+    // ready (which fades in). Deferred: it plays on until the new audio is
+    // ready, fades its last cycle out and then plays the new audio.
+    void resetToFilePosition(float seconds, bool invalidatingRenderBufferInmediatly);
+    void resetRenderBuffer();
+    // The worker stops producing; render until isThreadWorking() is false.
+    void stopWorking();
+    // The worker is producing, or has been asked to and has not finished.
+    bool isThreadWorking() const;
+    // The file position (seconds) of the next frame the render side plays.
+    float currentAudioTime2() const { return heardPosition_.load(std::memory_order_relaxed); }
+
+    bool isFilePlayerGoingToReset();
+    void resetToNewFilePlayerPos();
+
+    std::int32_t processBuffer(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
+                               const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags) override;
+
+private:
+    // Worker side.
+    void doThreadProcessingWork();
+    void tellSchedulerThisThreadIsGoingToDoALongProcess();
+    void updateRateForcingSettingOfRate(bool force);
+    // Pulls n frames of the player into the pull list, stamping each; answers
+    // the frames pulled (fewer when a jump is pending and checked for).
+    std::uint32_t pullInput(std::uint32_t n, bool checkForJump);
+    // The priming block after a reset: false when its output was not finite
+    // (it is then silenced).
+    bool doPreProcess();
+    void produceNextOutput();
+    bool stopOrResetRequested() const;
+    bool resetPending() const;
+    void publish(std::uint32_t frames, std::uint32_t stamps);
+
+    // Render side.
+    void wakeWorker();
+    void updateHeardPosition();
+
+    PlayerPosition* playerPosition_ = nullptr;
+    TimeStretcher stretcher_;
+
+    AudioBufferList* pullList_;
+    AudioBufferList* outputList_;
+    AudioBufferList* renderList_;
+    AudioBufferList* tmpOutputList_;
+    AudioBufferList* tmpList_;
+
+    // The next output, written by the worker and handed over through
+    // threadWorkDone_ (release on publish, acquire on take).
+    std::uint32_t outputBufferNumFrames_ = 0;
+    std::uint32_t numFramesUsedForCurrentOutputBuffer_ = 0;
+    std::unique_ptr<float[]> timeStampsInOutputBuffer_;
+    std::unique_ptr<float[]> timeStampsInTempOutputBuffer_;
+    std::atomic<bool> threadWorkDone_{false};
+
+    // The output being played: render thread only.
+    std::uint32_t renderBufferNumFrames_ = 0;
+    std::uint32_t currentFrameOffset_ = 0;
+    std::uint32_t numFramesUsedForCurrentRenderBuffer_ = 0;
+    std::unique_ptr<float[]> timeStampsInOutputBufferUsedByRenderBuffer_;
+    // The heard position when the render buffer holds no stamps.
+    float fallbackPosition_ = 0.0f;
+    std::atomic<float> heardPosition_{0.0f};
+
+    // Resets: each request counts up; the worker serves the latest one.
+    std::atomic<std::uint32_t> resetRequests_{0};
+    std::atomic<std::uint32_t> resetServed_{0};
+    std::atomic<bool> shouldResetRenderThread_{false};
+    std::atomic<float> resettingFilePos_{0.0f};
+
+    std::atomic<float> newRate_{1.0f};
+    std::atomic<float> newPitch_{1.0f};
+    std::atomic<float> cachedPitch_{1.0f};
+    std::atomic<bool> pitchEnabled_{false};
+    float rate_ = 1.0f;   // worker only
+    float pitch_ = 1.0f;  // worker only
+    bool stretcherPoisoned_ = false;  // worker only: its last output was not finite
+
+    std::uint32_t ioActionFlags_ = 0;  // worker only
+    std::atomic<std::uint32_t> currentBufferSize_{256};
+
+    std::atomic<bool> shouldStopWorking_{false};
+    std::atomic<bool> threadWorking_{false};
+    std::atomic<int> workRequested_{0};
+    std::atomic<bool> quit_{false};
+
+    QOStructQueue stampQueue_;
+    std::thread worker_;
+};
+
+}  // namespace mixlo

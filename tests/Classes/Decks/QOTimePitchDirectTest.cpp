@@ -1,0 +1,232 @@
+#include "Classes/Decks/QOTimePitchDirect.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/MXAudioBufferUtilities.h"
+#include "tests/platform/dsp/rate/SignalMeasure.h"
+
+namespace mixlo {
+namespace {
+
+constexpr std::uint64_t kNoJump = std::numeric_limits<std::uint64_t>::max();
+
+// A file player over a mono signal: plays forward at rate 1 from its
+// position, performs a pending jump at its next render, silence past the end.
+class SignalPlayer : public MXAbstractProcessingUnit, public QOTimePitchDirect::PlayerPosition {
+public:
+    explicit SignalPlayer(std::vector<float> samples)
+        : MXAbstractProcessingUnit(StreamFormat::renderChain(), 4096), samples_(std::move(samples)) {}
+
+    std::int32_t processBuffer(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t*, const AudioTimeStamp*,
+                               std::uint32_t*) override {
+        const std::uint64_t jump = jump_.exchange(kNoJump);
+        if (jump != kNoJump) frame_.store(static_cast<std::int64_t>(jump));
+        std::int64_t f = frame_.load();
+        for (std::uint32_t i = 0; i < numFrames; ++i, ++f) {
+            const float v = f < static_cast<std::int64_t>(samples_.size()) ? samples_[f] : 0.0f;
+            buffer->channel(0)[i] = v;
+            buffer->channel(1)[i] = v;
+        }
+        frame_.store(f);
+        return 0;
+    }
+    float currentTimeInSeconds() override { return static_cast<float>(frame_.load() / 44100.0); }
+    std::uint64_t nextTimeResetFrame() override { return jump_.load(); }
+
+    void jumpTo(std::uint64_t frame) { jump_.store(frame); }
+    void setFrame(std::int64_t frame) { frame_.store(frame); }
+
+private:
+    std::vector<float> samples_;
+    std::atomic<std::int64_t> frame_{0};
+    std::atomic<std::uint64_t> jump_{kNoJump};
+};
+
+// Drives a unit as the render thread would, but lets the worker finish each
+// pass before the next cycle, so that a slow test machine never underruns.
+class KeyLockRig {
+public:
+    explicit KeyLockRig(std::vector<float> samples)
+        : player(make<SignalPlayer>(std::move(samples))),
+          unit(make<QOTimePitchDirect>(StreamFormat::renderChain(), 4096)),
+          slice_(MXAudioBufferUtilities::allocateCanonicalBufferWithNumFrames(128)) {
+        unit->setInputProcessor(player);
+        unit->setPlayerPosition(player.get());
+    }
+    ~KeyLockRig() { MXAudioBufferUtilities::deallocateCanonicalBuffer(slice_); }
+
+    void start(float seconds = 0.0f) {
+        player->setFrame(static_cast<std::int64_t>(seconds * 44100.0f));
+        unit->resetToFilePosition(seconds, true);
+        settle();
+    }
+    // Renders one 128-frame cycle; appends the left channel to `out` and the
+    // heard position before the cycle to `heard`.
+    void cycle() {
+        heard.push_back(unit->currentAudioTime2());
+        std::uint32_t flags = 0, processFlags = 0;
+        unit->processBuffer(slice_, 128, &flags, nullptr, &processFlags);
+        out.insert(out.end(), slice_->channel(0), slice_->channel(0) + 128);
+        settle();
+    }
+    void run(double seconds) {
+        for (int i = 0, n = static_cast<int>(seconds * 44100 / 128); i < n; ++i) cycle();
+    }
+    void settle() {
+        while (unit->isThreadWorking()) std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+
+    Ref<SignalPlayer> player;
+    Ref<QOTimePitchDirect> unit;
+    std::vector<float> out;
+    std::vector<float> heard;
+
+private:
+    AudioBufferList* slice_;
+};
+
+std::size_t lastLoudFrame(const std::vector<float>& s, float threshold) {
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (std::fabs(s[i]) > threshold) last = i;
+    return last;
+}
+
+TEST(QOTimePitchDirect, KeyLockKeepsThePitchAndShortensTheSong) {
+    KeyLockRig rig(test::sine(1000.0, 10 * 44100));
+    rig.unit->setRate(1.25f);
+    rig.unit->setRate(0.2f);  // outside 0.25 ... 1.75: ignored
+    rig.unit->setRate(1.8f);
+    rig.start();
+    rig.run(9.0);
+    EXPECT_NEAR(test::frequency(rig.out, 44100, 7 * 44100), 1000.0, 2.0);
+    const double seconds = lastLoudFrame(rig.out, 0.1f) / 44100.0;
+    EXPECT_NEAR(seconds, 8.0, 8.0 * 0.005);
+}
+
+TEST(QOTimePitchDirect, PitchShiftFollowsTheEnableSwitch) {
+    KeyLockRig rig(test::sine(1000.0, 8 * 44100));
+    rig.unit->setPitchSemitones(12.0f);  // pitch shifting is off: kept for later
+    EXPECT_FALSE(rig.unit->pitchActiveAndChanged());
+    rig.start();
+    rig.run(2.0);
+    EXPECT_NEAR(test::frequency(rig.out, 22050, rig.out.size()), 1000.0, 2.0);
+
+    rig.unit->setEnablePitch(true);
+    EXPECT_TRUE(rig.unit->pitchActiveAndChanged());
+    rig.unit->setPitchSemitones(2.0f);
+    std::size_t from = rig.out.size() + 22050;
+    rig.run(2.0);
+    EXPECT_NEAR(test::frequency(rig.out, from, rig.out.size()), 1122.46, 2.0);
+
+    rig.unit->setEnablePitch(false);
+    from = rig.out.size() + 22050;
+    rig.run(1.5);
+    EXPECT_NEAR(test::frequency(rig.out, from, rig.out.size()), 1000.0, 2.0);
+}
+
+// One click a second for 60 s, played at changing rates: the heard position
+// must point at each click within 25 ms when it sounds.
+TEST(QOTimePitchDirect, HeardPositionFollowsTheClicks) {
+    const int seconds = 60;
+    std::vector<float> clicks(seconds * 44100, 0.0f);
+    for (int s = 1; s < seconds; ++s)
+        for (int i = 0; i < 32; ++i) clicks[s * 44100 + i] = 0.9f * static_cast<float>(std::sin(i * 0.7));
+    KeyLockRig rig(clicks);
+    rig.unit->setRate(1.08f);
+    rig.start(0.5f);
+    const float rates[] = {1.08f, 1.3f, 0.8f, 1.0f};
+    for (int part = 0; part < 4; ++part) {
+        rig.unit->setRate(rates[part]);
+        rig.run(12.0);
+    }
+    int checked = 0;
+    for (std::size_t c = 0; c + 1 < rig.heard.size(); ++c) {
+        // A click whose loudest frame sounds in cycle c...
+        std::size_t loudest = c * 128;
+        for (std::size_t i = c * 128; i < (c + 1) * 128; ++i)
+            if (std::fabs(rig.out[i]) > std::fabs(rig.out[loudest])) loudest = i;
+        if (std::fabs(rig.out[loudest]) < 0.3f) continue;
+        // ...was heard where the position said, interpolated within the cycle.
+        const double fraction = static_cast<double>(loudest - c * 128) / 128.0;
+        const double heard = rig.heard[c] + (rig.heard[c + 1] - rig.heard[c]) * fraction;
+        const double click = std::round(heard);
+        EXPECT_NEAR(heard, click, 0.025) << "cycle " << c;
+        ++checked;
+        c += 100;  // one check per click
+    }
+    EXPECT_GE(checked, 45);
+}
+
+TEST(QOTimePitchDirect, ImmediateResetStartsFromSilenceAndFadesIn) {
+    KeyLockRig rig(std::vector<float>(5 * 44100, 0.5f));
+    rig.start(1.0f);
+    rig.run(0.5);
+    std::size_t first = 0;
+    while (first < rig.out.size() && rig.out[first] == 0.0f) ++first;
+    ASSERT_LT(first + 128, rig.out.size());
+    // The first non-zero frame is the second of the ramp: no frame of the
+    // ramp rises above its share of the loudest output.
+    float peak = 0.0f;
+    for (std::size_t i = first; i < first + 4410; ++i) peak = std::max(peak, std::fabs(rig.out[i]));
+    EXPECT_GT(peak, 0.4f);
+    for (std::size_t i = 0; i < 127; ++i) EXPECT_LE(std::fabs(rig.out[first + i]), 1.02f * peak * (i + 1) / 127.0f) << i;
+    EXPECT_NEAR(rig.heard.back(), 1.5, 0.025);
+}
+
+TEST(QOTimePitchDirect, PlayerJumpFadesOutAndInAndMovesTheHeardPosition) {
+    const float amplitude = 0.5f;
+    KeyLockRig rig(test::sine(440.0, 10 * 44100, amplitude));
+    rig.unit->setRate(1.1f);
+    rig.start();
+    rig.run(1.0);
+    rig.player->jumpTo(6 * 44100);
+    rig.run(1.0);
+    // 440 Hz moves at most this much per frame; the fades keep the jump below it.
+    const double slope = 2.0 * std::numbers::pi * 440.0 / 44100.0 * amplitude;
+    EXPECT_LE(test::largestStep(rig.out, 4410), slope * 1.5);
+    EXPECT_NEAR(rig.heard.back(), 6.0 + 1.0 * 1.1, 0.05);
+}
+
+TEST(QOTimePitchDirect, NonFiniteOutputBecomesSilenceAndTheStretcherRecovers) {
+    std::vector<float> signal = test::sine(1000.0, 6 * 44100);
+    for (std::size_t i = 2 * 44100; i < 2 * 44100 + 4410; ++i) signal[i] = NAN;
+    KeyLockRig rig(signal);
+    rig.unit->setRate(1.1f);
+    rig.start();
+    rig.run(4.5);
+    for (std::size_t i = 0; i < rig.out.size(); ++i) ASSERT_TRUE(std::isfinite(rig.out[i])) << i;
+    // The tone is back after the bad stretch.
+    const std::size_t from = rig.out.size() - 44100;
+    EXPECT_NEAR(test::frequency(rig.out, from, rig.out.size()), 1000.0, 2.0);
+    EXPECT_GT(lastLoudFrame(rig.out, 0.3f), from);
+}
+
+TEST(QOTimePitchDirect, StoppingKeepsTheHeardPosition) {
+    KeyLockRig rig(test::sine(1000.0, 5 * 44100));
+    rig.start(1.0f);
+    rig.run(1.0);
+    const float before = rig.unit->currentAudioTime2();
+    rig.unit->stopWorking();
+    int cycles = 0;
+    do {
+        rig.cycle();
+    } while (rig.unit->isThreadWorking() && ++cycles < 100);
+    rig.run(0.1);
+    EXPECT_FALSE(rig.unit->isThreadWorking());
+    // Played out what was ready, then silence: the position stays where the audio stopped.
+    EXPECT_GE(rig.unit->currentAudioTime2(), before);
+    EXPECT_LT(rig.unit->currentAudioTime2(), before + 0.05f);
+    EXPECT_EQ(rig.out.back(), 0.0f);
+}
+
+}  // namespace
+}  // namespace mixlo
