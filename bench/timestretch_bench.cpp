@@ -1,0 +1,209 @@
+// Key lock and varispeed costs of one deck.
+//
+// KeyLockWorker: the worker thread's stretching at rate 1.08, reported as CPU
+// seconds per second of audio played (cpu_per_realtime). KeyLockRenderSlice:
+// the render-thread side of the key-lock unit per 128-frame slice, with p50 and
+// p99. VarispeedSlice: the varispeed resampler per 128-frame slice at 1.08.
+//
+// Set MIXLO_TIMESTRETCH_WAV=path to also write the 30 s test signal as a
+// 32-bit float WAV file, for timing other stretchers on the same audio.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <numbers>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "Classes/Decks/QOTimePitchDirect.h"
+#include "platform/audio/MXAudioBufferUtilities.h"
+#include "platform/dsp/rate/TimeStretcher.h"
+#include "platform/dsp/rate/VarispeedResampler.h"
+
+namespace {
+
+using namespace mixlo;
+
+constexpr double kRate = 44100.0;
+constexpr std::size_t kFrames = 30 * 44100;
+
+// Something like music: a chord, a kick every half second, a little noise;
+// the right channel slightly different from the left.
+struct Signal {
+    std::vector<float> left, right;
+    Signal() : left(kFrames), right(kFrames) {
+        std::mt19937 random(7);
+        std::normal_distribution<float> noise(0.0f, 0.02f);
+        for (std::size_t i = 0; i < kFrames; ++i) {
+            const double t = static_cast<double>(i) / kRate;
+            const double beat = std::fmod(t, 0.5);
+            const double kick = beat < 0.15 ? std::sin(2 * std::numbers::pi * 55 * t) * std::exp(-beat * 30) : 0.0;
+            const double chord = 0.2 * std::sin(2 * std::numbers::pi * 220 * t) + 0.15 * std::sin(2 * std::numbers::pi * 277.2 * t) +
+                                 0.12 * std::sin(2 * std::numbers::pi * 329.6 * t);
+            left[i] = static_cast<float>(0.5 * kick + chord) + noise(random);
+            right[i] = static_cast<float>(0.5 * kick + 0.9 * chord) + noise(random);
+        }
+    }
+};
+
+const Signal& signal() {
+    static const Signal s;
+    return s;
+}
+
+void writeWav(const char* path) {
+    const Signal& s = signal();
+    FILE* f = std::fopen(path, "wb");
+    if (!f) return;
+    auto u32 = [&](std::uint32_t v) { std::fwrite(&v, 4, 1, f); };
+    auto u16 = [&](std::uint16_t v) { std::fwrite(&v, 2, 1, f); };
+    const std::uint32_t bytes = static_cast<std::uint32_t>(kFrames * 2 * sizeof(float));
+    std::fwrite("RIFF", 1, 4, f);
+    u32(36 + bytes);
+    std::fwrite("WAVEfmt ", 1, 8, f);
+    u32(16);
+    u16(3);  // IEEE float
+    u16(2);
+    u32(44100);
+    u32(44100 * 8);
+    u16(8);
+    u16(32);
+    std::fwrite("data", 1, 4, f);
+    u32(bytes);
+    for (std::size_t i = 0; i < kFrames; ++i) {
+        std::fwrite(&s.left[i], 4, 1, f);
+        std::fwrite(&s.right[i], 4, 1, f);
+    }
+    std::fclose(f);
+}
+
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The worker's loop, without the thread: blocks as the stretcher asks for
+// them, in sliced process calls, fetched after each block.
+void KeyLockWorker(benchmark::State& state) {
+    const Signal& s = signal();
+    const auto engine = state.range(0) == 0 ? TimeStretcher::Engine::Faster : TimeStretcher::Engine::Finer;
+    TimeStretcher ts(engine);
+    std::vector<float> outL(TimeStretcher::kMaxBlockFrames), outR(TimeStretcher::kMaxBlockFrames);
+    float* out[2] = {outL.data(), outR.data()};
+    double cpu = 0.0, played = 0.0;
+    for (auto _ : state) {
+        ts.setStretchAndPitch(1.0 / 1.08, 1.0);
+        ts.reset();
+        const double c0 = threadCpuSeconds();
+        std::size_t at = 0, produced = 0;
+        bool first = true;
+        while (at + TimeStretcher::kMaxBlockFrames < kFrames) {
+            const std::uint32_t n = first ? ts.framesNeededForFirstBlock() : ts.framesNeeded();
+            const float* in[2] = {s.left.data() + at, s.right.data() + at};
+            ts.takeBlockInput(in, n);
+            for (std::uint32_t calls = ts.numberOfProcessCalls(); calls > 0; --calls) ts.processCall();
+            produced += ts.fetchOutput(out, TimeStretcher::kMaxBlockFrames);
+            at += n;
+            first = false;
+        }
+        cpu += threadCpuSeconds() - c0;
+        played += static_cast<double>(produced) / kRate;
+        benchmark::DoNotOptimize(outL.data());
+    }
+    state.counters["cpu_per_realtime"] = cpu / played;
+    state.SetLabel(engine == TimeStretcher::Engine::Faster ? "faster engine" : "finer engine");
+}
+BENCHMARK(KeyLockWorker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+class BufferPlayer : public MXAbstractProcessingUnit, public QOTimePitchDirect::PlayerPosition {
+public:
+    BufferPlayer() : MXAbstractProcessingUnit(StreamFormat::renderChain(), 4096) {}
+    std::int32_t processBuffer(AudioBufferList* buffer, std::uint32_t n, std::uint32_t*, const AudioTimeStamp*, std::uint32_t*) override {
+        const Signal& s = signal();
+        std::size_t f = frame_.load();
+        for (std::uint32_t i = 0; i < n; ++i, f = (f + 1) % kFrames) {
+            buffer->channel(0)[i] = s.left[f];
+            buffer->channel(1)[i] = s.right[f];
+        }
+        frame_.store(f);
+        return 0;
+    }
+    float currentTimeInSeconds() override { return static_cast<float>(frame_.load() / kRate); }
+    std::uint64_t nextTimeResetFrame() override { return UINT64_MAX; }
+
+private:
+    std::atomic<std::size_t> frame_{0};
+};
+
+// The render side alone: each slice is timed, then the worker is let finish
+// (outside the timing), as it would between two real cycles.
+void KeyLockRenderSlice(benchmark::State& state) {
+    auto player = make<BufferPlayer>();
+    auto unit = make<QOTimePitchDirect>(StreamFormat::renderChain(), 4096);
+    unit->setInputProcessor(player);
+    unit->setPlayerPosition(player.get());
+    unit->setRate(1.08f);
+    unit->resetToFilePosition(0.0f, true);
+    AudioBufferList* slice = MXAudioBufferUtilities::allocateCanonicalBufferWithNumFrames(128);
+    std::vector<double> times;
+    times.reserve(1 << 20);
+    for (auto _ : state) {
+        while (unit->isThreadWorking()) std::this_thread::yield();
+        std::uint32_t flags = 0, processFlags = 0;
+        const auto t0 = std::chrono::steady_clock::now();
+        unit->processBuffer(slice, 128, &flags, nullptr, &processFlags);
+        const auto t1 = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(t1 - t0).count();
+        state.SetIterationTime(seconds);
+        times.push_back(seconds);
+    }
+    std::sort(times.begin(), times.end());
+    if (!times.empty()) {
+        state.counters["p50_us"] = times[times.size() / 2] * 1e6;
+        state.counters["p99_us"] = times[times.size() * 99 / 100] * 1e6;
+    }
+    MXAudioBufferUtilities::deallocateCanonicalBuffer(slice);
+}
+BENCHMARK(KeyLockRenderSlice)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20000);
+
+class SignalSource : public VarispeedSource {
+public:
+    void readFrames(std::int64_t first, std::uint32_t count, float* const* channels) override {
+        const Signal& s = signal();
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const auto f = static_cast<std::size_t>((first + i) % static_cast<std::int64_t>(kFrames));
+            channels[0][i] = s.left[f];
+            channels[1][i] = s.right[f];
+        }
+    }
+};
+
+void VarispeedSlice(benchmark::State& state) {
+    SignalSource source;
+    VarispeedResampler resampler;
+    resampler.setRate(1.08);
+    std::vector<float> l(128), r(128);
+    float* out[2] = {l.data(), r.data()};
+    for (auto _ : state) {
+        resampler.render(1.08, out, 128, source);
+        if (resampler.position() > 25 * kRate) resampler.setPosition(0.0);
+        benchmark::DoNotOptimize(l.data());
+    }
+}
+BENCHMARK(VarispeedSlice)->Unit(benchmark::kMicrosecond);
+
+struct WavOnRequest {
+    WavOnRequest() {
+        if (const char* path = std::getenv("MIXLO_TIMESTRETCH_WAV")) writeWav(path);
+    }
+} wavOnRequest;
+
+}  // namespace
