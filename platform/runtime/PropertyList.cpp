@@ -2,11 +2,14 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "platform/runtime/AtomicFile.h"
 
@@ -16,6 +19,9 @@ namespace {
 
 // Property-list dates count from 2001-01-01 00:00:00 UTC.
 constexpr double kReferenceDateSince1970 = 978307200.0;
+
+// Deeper nesting than any stored format uses is refused rather than recursed into.
+constexpr int kMaximumDepth = 512;
 
 struct PlistFree {
     void operator()(plist_t node) const { plist_free(node); }
@@ -129,7 +135,8 @@ Value integerValue(std::uint64_t raw) {
 }
 
 // False when the tree holds something no Value can carry.
-bool fromNode(plist_t node, Value& out) {
+bool fromNode(plist_t node, Value& out, int depth = 0) {
+    if (depth > kMaximumDepth) return false;
     switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
         std::uint8_t b = 0;
@@ -176,7 +183,7 @@ bool fromNode(plist_t node, Value& out) {
         array.reserve(count);
         for (std::uint32_t i = 0; i < count; ++i) {
             Value element;
-            if (!fromNode(plist_array_get_item(node, i), element)) return false;
+            if (!fromNode(plist_array_get_item(node, i), element, depth + 1)) return false;
             array.push_back(std::move(element));
         }
         out = Value(std::move(array));
@@ -194,7 +201,7 @@ bool fromNode(plist_t node, Value& out) {
             std::unique_ptr<char, MallocFree> ownedKey(key);
             if (!item) break;
             Value element;
-            if (!fromNode(item, element)) return false;
+            if (!fromNode(item, element, depth + 1)) return false;
             dict.set(key ? key : "", std::move(element));
         }
         out = Value(std::move(dict));
@@ -207,9 +214,115 @@ bool fromNode(plist_t node, Value& out) {
     return false;
 }
 
+// The library parses and frees by recursion, so a hostile file nested deeply
+// enough overflows the stack. These scans measure the nesting first, without
+// recursion; what they cannot make sense of is left to the library to refuse.
+bool xmlNestsTooDeeply(std::string_view text) {
+    int depth = 0;
+    for (std::size_t pos = text.find('<'); pos != std::string_view::npos; pos = text.find('<', pos + 1)) {
+        std::string_view rest = text.substr(pos);
+        if (rest.starts_with("<!--") || rest.starts_with("<![CDATA[")) {
+            auto end = text.find(rest[2] == '-' ? "-->" : "]]>", pos);
+            if (end == std::string_view::npos) return false;
+            pos = end;
+        } else if (rest.starts_with("</array") || rest.starts_with("</dict")) {
+            --depth;
+        } else if (rest.starts_with("<array") || rest.starts_with("<dict")) {
+            auto close = rest.find('>');
+            if (close == std::string_view::npos) return false;
+            if (rest[close - 1] != '/' && ++depth > kMaximumDepth) return true;
+        }
+    }
+    return false;
+}
+
+bool binaryNestsTooDeeply(const std::uint8_t* bytes, std::size_t size) {
+    auto readBE = [&](std::size_t at, std::size_t width, std::uint64_t& out) {
+        if (width == 0 || width > 8 || at > size || size - at < width) return false;
+        out = 0;
+        for (std::size_t i = 0; i < width; ++i) out = out << 8 | bytes[at + i];
+        return true;
+    };
+    if (size < 8 + 32) return false;
+    const std::size_t trailer = size - 32;
+    const std::size_t offsetSize = bytes[trailer + 6], refSize = bytes[trailer + 7];
+    std::uint64_t count = 0, top = 0, table = 0;
+    if (!readBE(trailer + 8, 8, count) || !readBE(trailer + 16, 8, top) || !readBE(trailer + 24, 8, table)) return false;
+    if (count == 0 || top >= count || offsetSize == 0 || offsetSize > 8 || table > size || (size - table) / offsetSize < count)
+        return false;
+
+    // The references of a container object, or false for scalars and anything malformed.
+    auto children = [&](std::uint64_t object, std::vector<std::uint64_t>& out) {
+        out.clear();
+        std::uint64_t offset = 0;
+        if (!readBE(table + object * offsetSize, offsetSize, offset) || offset >= size) return false;
+        std::uint8_t marker = bytes[offset];
+        std::uint8_t kind = marker >> 4;
+        if (kind != 0xA && kind != 0xB && kind != 0xC && kind != 0xD) return false;
+        std::uint64_t n = marker & 0xF;
+        std::size_t at = offset + 1;
+        if (n == 0xF) {
+            if (at >= size || (bytes[at] >> 4) != 0x1) return false;
+            std::size_t width = std::size_t(1) << (bytes[at] & 0x3);
+            if (!readBE(at + 1, width, n)) return false;
+            at += 1 + width;
+        }
+        if (kind == 0xD) n *= 2;  // keys, then values
+        if (refSize == 0 || n > (size - std::min(at, size)) / refSize) return false;
+        out.resize(n);
+        for (std::uint64_t i = 0; i < n; ++i)
+            if (!readBE(at + i * refSize, refSize, out[i]) || out[i] >= count) return false;
+        return true;
+    };
+
+    // Depth-first without recursion; each object's depth is worked out once.
+    std::vector<std::int32_t> depthOf(count, -1);  // -1 unknown, -2 on the current path
+    struct Frame {
+        std::uint64_t object;
+        std::vector<std::uint64_t> refs;
+        std::size_t next = 0;
+        std::int32_t deepest = 0;
+    };
+    std::vector<Frame> path;
+    std::vector<std::uint64_t> refs;
+    auto enter = [&](std::uint64_t object) {
+        if (!children(object, refs)) {
+            depthOf[object] = 0;
+            return;
+        }
+        depthOf[object] = -2;
+        path.push_back({object, refs});
+    };
+    enter(top);
+    while (!path.empty()) {
+        if (static_cast<int>(path.size()) > kMaximumDepth) return true;
+        Frame& frame = path.back();
+        if (frame.next == frame.refs.size()) {
+            depthOf[frame.object] = frame.deepest + 1;
+            std::int32_t finished = depthOf[frame.object];
+            path.pop_back();
+            if (!path.empty()) path.back().deepest = std::max(path.back().deepest, finished);
+            continue;
+        }
+        std::uint64_t child = frame.refs[frame.next++];
+        if (depthOf[child] == -2) return false;  // a cycle: the library refuses those itself
+        if (depthOf[child] == -1) {
+            enter(child);
+            continue;
+        }
+        frame.deepest = std::max(frame.deepest, depthOf[child]);
+        if (frame.deepest + static_cast<std::int32_t>(path.size()) > kMaximumDepth) return true;
+    }
+    return depthOf[top] > kMaximumDepth;
+}
+
 // A parsed tree, or null when the bytes are no property list.
 Node parse(const Data& data) {
     if (data.empty() || data.size() > std::numeric_limits<std::uint32_t>::max()) return nullptr;
+    const char* text = reinterpret_cast<const char*>(data.data());
+    if (plist_is_binary(text, static_cast<std::uint32_t>(data.size())) ? binaryNestsTooDeeply(data.data(), data.size())
+                                                                      : xmlNestsTooDeeply({text, data.size()}))
+        return nullptr;
     plist_t root = nullptr;
     plist_from_memory(reinterpret_cast<const char*>(data.data()), static_cast<std::uint32_t>(data.size()), &root);
     return Node(root);
@@ -225,7 +338,7 @@ Value fromData(const Data& data, Ref<Error>* error) {
     }
     Value out;
     if (!fromNode(root.get(), out)) {
-        setError(error, makeError(Unsupported, "The property list holds a kind of value that cannot be read"));
+        setError(error, makeError(Unsupported, "The property list holds a kind of value that cannot be read, or is nested too deeply"));
         return {};
     }
     return out;

@@ -53,6 +53,35 @@ Dictionary everyKind() {
     };
 }
 
+// A binary property list of `depth` arrays, each holding the next.
+Data nestedBinary(std::uint32_t depth) {
+    Data out = bytesOf("bplist00");
+    auto put = [&out](std::uint64_t v, int width) {
+        for (int b = width - 1; b >= 0; --b) out.push_back(static_cast<std::uint8_t>(v >> (8 * b)));
+    };
+    std::vector<std::uint64_t> offsets;
+    for (std::uint32_t i = 0; i < depth; ++i) {
+        offsets.push_back(out.size());
+        out.push_back(i + 1 == depth ? 0xA0 : 0xA1);  // an array of zero or one reference
+        if (i + 1 < depth) put(i + 1, 4);
+    }
+    std::uint64_t table = out.size();
+    for (std::uint64_t offset : offsets) put(offset, 4);
+    out.insert(out.end(), 6, 0);
+    out.push_back(4);  // offset width
+    out.push_back(4);  // reference width
+    put(depth, 8);
+    put(0, 8);  // the top object
+    put(table, 8);
+    return out;
+}
+
+Value nestedValue(int depth) {
+    Value v{Array{}};
+    for (int i = 1; i < depth; ++i) v = Value(Array{v});
+    return v;
+}
+
 }  // namespace
 
 TEST(PropertyList, EveryKindRoundTripsInBothFormsKeepingOrder) {
@@ -180,4 +209,23 @@ TEST(PropertyList, DamagedFileIsMovedAsideAndNeverOverwritten) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), PropertyList::ReadFailed);
     EXPECT_FALSE(std::filesystem::exists(folder / "missing.plist.damaged"));
+}
+
+TEST(PropertyList, HostileNestingIsRefusedWithoutExhaustingTheStack) {
+    EXPECT_EQ(PropertyList::fromData(nestedBinary(3)), nestedValue(3));  // the hand-made form is sound
+    for (auto format : {PropertyList::Format::XML, PropertyList::Format::Binary}) {
+        Value deepButFine = nestedValue(400);
+        EXPECT_EQ(PropertyList::fromData(PropertyList::toData(deepButFine, format)), deepButFine);
+    }
+
+    std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+    for (int i = 0; i < 200000; ++i) xml += "<array>";
+    for (int i = 0; i < 200000; ++i) xml += "</array>";
+    xml += "</plist>";
+    for (const Data& bytes : {bytesOf(xml), nestedBinary(200000)}) {
+        Ref<Error> error;
+        EXPECT_TRUE(PropertyList::fromData(bytes, &error).isNil());
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code(), PropertyList::Damaged);
+    }
 }
