@@ -1,0 +1,99 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "Classes/Decks/MXTResamplerRateDelegate.h"
+#include "Classes/Decks/QOTimePitchDirect.h"
+#include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
+#include "platform/audio/MXAbstractProcessingUnit.h"
+#include "platform/dsp/rate/VarispeedResampler.h"
+#include "platform/runtime/ClassInfo.h"
+
+namespace mixlo {
+
+// The deck's varispeed unit: plays the deck's file player at the deck's
+// rate, tempo and pitch together (negative rates play backwards), or, with
+// key lock, through the time-pitch unit, which keeps the pitch.
+//
+// Key lock is used while pitch preservation is on, or the pitch effect is on
+// with a shift, and the rate is forward and no rate delegate drives the deck.
+// The time-pitch unit is made the first time it is needed (when the device
+// supports it). Switching to it: one last resampled slice faded out, then the
+// unit restarts at the player's position. Switching back: the unit is told to
+// stop and rendered until its worker has stopped, then the player is lined
+// up with the position the unit last played, so no audio is skipped or repeated.
+//
+// Keys bound by the controller: "rate" (the deck's "temporarySpeed", through
+// QOAudioTurntable), "preservesPitch", "pitchSemitones", "enablePitch",
+// "rateDelegate" (an object implementing MXTResamplerRateDelegate, or nil).
+//
+// Threads: setters on the main thread; processBuffer on the render thread.
+class MXTResampler : public MXAbstractProcessingUnit {
+    MIXLO_OBJECT(MXTResampler)
+public:
+    MXTResampler(const StreamFormat& format, std::uint32_t maxFramesToRender, bool keyLockSupported = true);
+    ~MXTResampler() override;
+
+    // The deck's player, also made the unit's input.
+    void setFilePlayer(const Ref<QOAudioFilePlayer>& player);
+    const Ref<QOAudioFilePlayer>& filePlayer() const { return m_player; }
+
+    float rate() const { return m_rate.load(std::memory_order_relaxed); }
+    void setRate(float rate);
+    bool preservesPitch() const { return m_preservesPitch.load(std::memory_order_relaxed); }
+    void setPreservesPitch(bool preservesPitch);
+    float pitchSemitones() const { return m_pitchSemitones.load(std::memory_order_relaxed); }
+    void setPitchSemitones(float semitones);
+    bool enablePitch() const { return m_enablePitch.load(std::memory_order_relaxed); }
+    void setEnablePitch(bool enable);
+    Ref<Object> rateDelegate() const { return m_rateDelegateObject; }
+    void setRateDelegate(const Ref<Object>& delegate);
+
+    // The file position heard now (seconds) and the rate being played.
+    float currentTimeInSeconds() const { return m_currentTime.load(std::memory_order_acquire); }
+    float currentRate() const { return m_currentRate.load(std::memory_order_acquire); }
+    // The time-pitch unit is playing (or still finishing).
+    bool isKeyLockActive() const { return m_keyLockActive.load(std::memory_order_acquire); }
+    QOTimePitchDirect* timePitchUnit() const { return m_timePitch.get(); }
+
+    std::int32_t processBuffer(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
+                               const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags) override;
+    void reset() override;
+
+private:
+    class PlayerSource;
+    class PlayerPositionAdapter;
+    bool wantsKeyLock(double rate) const;
+    void ensureTimePitchUnit();
+    void renderVarispeed(AudioBufferList* buffer, std::uint32_t numFrames, double rate);
+    void switchToKeyLock(AudioBufferList* buffer, std::uint32_t numFrames, double rate);
+    void renderKeyLock(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
+                       const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags, double rate);
+    void switchFromKeyLock(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
+                           const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags);
+    void alignVarispeedToPlayer();
+
+    bool m_keyLockSupported;
+    Ref<QOAudioFilePlayer> m_player;
+    std::unique_ptr<PlayerSource> m_source;
+    std::unique_ptr<PlayerPositionAdapter> m_positionAdapter;
+    VarispeedResampler m_varispeed;
+    Ref<QOTimePitchDirect> m_timePitch;  // made on the main thread, then kept
+
+    std::atomic<float> m_rate{1.0f};
+    std::atomic<bool> m_preservesPitch{false};
+    std::atomic<float> m_pitchSemitones{0.0f};
+    std::atomic<bool> m_enablePitch{false};
+    Ref<Object> m_rateDelegateObject;
+    // Delegates are swapped by the main thread; the render side reads the pointer.
+    std::atomic<MXTResamplerRateDelegate*> m_rateDelegate{nullptr};
+
+    std::atomic<float> m_currentTime{0.0f};
+    std::atomic<float> m_currentRate{1.0f};
+    std::atomic<bool> m_keyLockActive{false};
+    bool m_switchingOut = false;  // render side
+};
+
+}  // namespace mixlo

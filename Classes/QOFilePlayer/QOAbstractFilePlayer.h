@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Classes/QOFilePlayer/MXAudioUnitPlayer.h"
+#include "Classes/QOFilePlayer/MXPlayer.h"
+#include "Classes/QOFilePlayer/MXPlayerCaching.h"
+#include "Classes/QOFilePlayer/QOThreadClient.h"
+#include "platform/audio/MXAbstractProcessingUnit.h"
+#include "platform/runtime/ClassInfo.h"
+
+namespace mixlo {
+
+// Posted on the main thread when an opening ends, successful or not
+// (object: the player; user information "URL" and "LoadingSuccess").
+inline constexpr const char* MXPlayerDidFinishLoading = "MXPlayerDidFinishLoading";
+// Posted on the main thread when playback reaches the end of the file (object: the player).
+inline constexpr const char* MXPlayerDidFinishPlayback = "MXPlayerDidFinishPlayback";
+
+// Options of a player's options dictionary (boolean values).
+inline constexpr const char* QOFilePlayerOptionIsOptimizedForPlaybackOnly = "isOptimizedForPlaybackOnly";
+inline constexpr const char* QOFilePlayerOptionForceSynchrousLoading = "forceSynchrousLoading";
+inline constexpr const char* QOFilePlayerOptionIsRecPlayer = "isRecPlayer";
+
+// The base of the file players: a processing unit (a deck's varispeed unit
+// pulls it) that is fed by a feeder thread and can also render into a mixer
+// bus of its own. It declares the keys the controller binds by key path:
+// "URL", "playing", "volume", "startFrameInSeconds", "fileLoaded",
+// "durationInSeconds", "currentTimeInSeconds".
+class QOAbstractFilePlayer : public MXAbstractProcessingUnit,
+                             public MXPlayer,
+                             public MXAudioUnitPlayer,
+                             public MXPlayerCaching,
+                             public QOThreadClient {
+    MIXLO_OBJECT(QOAbstractFilePlayer)
+public:
+    QOAbstractFilePlayer(const StreamFormat& format, std::uint32_t maxFramesToRender)
+        : MXAbstractProcessingUnit(format, maxFramesToRender) {}
+
+    virtual float volume() const = 0;
+};
+
+}  // namespace mixlo

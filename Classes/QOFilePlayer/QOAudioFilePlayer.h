@@ -1,0 +1,201 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "Classes/QOFilePlayer/MXAudioFileTraverser.h"
+#include "Classes/QOFilePlayer/QOAbstractFilePlayer.h"
+#include "Classes/QOFilePlayer/QOAudioBuffer.h"
+#include "Classes/QOFilePlayer/QOAudioThreadManager.h"
+#include "platform/runtime/OperationQueue.h"
+
+namespace mixlo {
+
+// Plays one audio file: a feeder thread decodes ahead into a read-ahead ring
+// (QOAudioBuffer), the render side copies out of it without waiting.
+//
+// Three kinds are made from this class, told apart by the options:
+// - deck player: no options, its own feeder thread, a 114688-frame ring that
+//   keeps history for reverse play; pulled by the deck's varispeed unit;
+// - record player: "isRecPlayer" and "isOptimizedForPlaybackOnly", its own
+//   feeder thread, 49152 frames, forward only;
+// - sample player: "isOptimizedForPlaybackOnly", the shared feeder thread,
+//   24576 frames, forward only.
+// A player made with a mixer unit renders into that unit's input bus through
+// the bus's render callback; a deck player (no unit) is pulled through processBuffer.
+//
+// Keys bound by the controller: "URL", "playing", "volume",
+// "startFrameInSeconds", "currentTimeOffsetInSeconds", "looping",
+// "loopRegion" (dictionary with "loopStart", "loopEnd" in seconds),
+// "autoRepeat", "slipMode".
+//
+// Threads: the setters run on the main thread; processBuffer, the render
+// callback and the VarispeedSource-style reads run on one render thread at a
+// time (the audio thread, or the key-lock unit's worker); the feeder thread
+// calls the QOThreadClient operations. The render side takes no lock: it only
+// tries the reading lock once per cycle and plays silence when it is busy.
+class QOAudioFilePlayer : public QOAbstractFilePlayer {
+    MIXLO_OBJECT(QOAudioFilePlayer)
+public:
+    static constexpr std::int32_t kDeckBufferFrames = 114688;
+    static constexpr std::int32_t kRecPlayerBufferFrames = 49152;
+    static constexpr std::int32_t kPlaybackOnlyBufferFrames = 24576;
+    static constexpr std::uint32_t kMaxWriteFrames = 4096;
+    static constexpr std::uint32_t kMaxFramesWrittenBeforeSleep = 32768;
+    static constexpr std::uint64_t kNoResetFrame = std::numeric_limits<std::uint64_t>::max();
+
+    // audioUnit may be nil (a deck player, pulled by its varispeed unit);
+    // readThreadManager nil makes a feeder thread of the player's own.
+    QOAudioFilePlayer(const Ref<AudioUnit>& audioUnit, std::uint32_t inputElement,
+                      const Ref<QOAudioThreadManager>& readThreadManager, const Dictionary& options);
+    ~QOAudioFilePlayer() override;
+
+    static Ref<QOAudioFilePlayer> initWithAudioUnit(const Ref<AudioUnit>& audioUnit, std::uint32_t inputElement,
+                                                    const Ref<QOAudioThreadManager>& readThreadManager,
+                                                    const Dictionary& options);
+
+    // MXAudioUnitPlayer
+    void replaceAudioUnit(const Ref<AudioUnit>& audioUnit) override;
+    const Ref<AudioUnit>& audioUnit() const { return m_audioUnit; }
+    std::uint32_t inputElement() const { return m_inputElement; }
+
+    // MXPlayer
+    void setURL(const Value& url) override;
+    // cachedDuration (seconds, 0 when unknown) is passed to the reader as a
+    // frame-count estimate; asset is the track's media asset or nil.
+    void setURL(const Value& url, float withCachedDurationInSeconds, const Ref<Object>& andAsset);
+    Value URL() const override;
+    bool playing() const override { return m_playing.load(std::memory_order_acquire); }
+    void setPlaying(bool playing) override;
+    bool fileLoaded() const override { return m_fileLoaded.load(std::memory_order_acquire); }
+    float durationInSeconds() const override;
+    float currentTimeInSeconds() const override;
+    void setStartFrameInSeconds(float seconds) override;
+    float volume() const override { return m_volume.load(std::memory_order_relaxed); }
+    void setVolume(float volume) override;
+
+    // The error of the last failed opening, nil after a successful one.
+    Ref<Error> loadingError() const;
+
+    // Controller keys.
+    float currentTimeOffsetInSeconds() const { return m_lastOffset; }
+    // A jump relative to the play position; ignored when it leaves the file.
+    void setCurrentTimeOffsetInSeconds(float seconds);
+    bool looping() const { return m_looping.load(std::memory_order_acquire); }
+    void setLooping(bool looping);
+    Dictionary loopRegion() const;
+    void setLoopRegion(const Dictionary& region);
+    bool autoRepeat() const { return m_autoRepeat.load(std::memory_order_relaxed); }
+    void setAutoRepeat(bool autoRepeat);
+    // While slip mode is on a shadow position runs on at the playing speed;
+    // switching it off jumps to the shadow position.
+    bool slipMode() const { return m_slipMode.load(std::memory_order_acquire); }
+    void setSlipMode(bool slipMode);
+    float currentSlipModeTimeInSeconds() const;
+    // Slip mode is on and the play position has left the shadow position.
+    bool isSlipping() const;
+
+    // The file frame a pending jump goes to; kNoResetFrame when none is pending.
+    std::uint64_t nextTimeResetFrame() const;
+
+    // MXPlayerCaching
+    void cachePositionInSeconds(float seconds, std::int32_t withTag) override;
+
+    // Spectrum output is never enabled in this system: fills zeros.
+    void fillArrayWithCurrentAudioFFT(float* array, std::uint32_t numberOfBins, bool distributionLogaritmic,
+                                      bool smoothed);
+
+    // Wakes the feeder thread: blocking waits for the condition lock,
+    // non-blocking gives up (false) when it is busy. The render side uses only the latter.
+    bool wakeupReadThreadAndBlock(bool block);
+    QOAudioThreadManager* readThreadManager() const { return m_threadManager.get(); }
+
+    // Render side. processBuffer plays forward from the play position
+    // (loops, end of file, auto-repeat, volume and slip clock included).
+    std::int32_t processBuffer(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
+                               const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags) override;
+    // For the varispeed unit: frames first .. first + count - 1 in file
+    // order, zeros where the file has none. Reads that continue where the
+    // last one ended (forward) or end where it began (backward) stream from
+    // the ring; anything else jumps. Loops and auto-repeat apply only forward.
+    // The play position follows the reads.
+    void readFrames(std::int64_t first, std::uint32_t count, float* const* channels);
+    // The file frame of the next frame processBuffer plays (render side view).
+    std::int64_t renderPosition() const { return m_renderPosition.load(std::memory_order_acquire); }
+    // Moves the slip clock by frames (the varispeed unit calls it: its reads
+    // do not run the clock themselves).
+    void advanceSlipClock(double frames);
+
+    // QOThreadClient (feeder thread)
+    void threadWillStart() override {}
+    void handlePrepareNextAudioBuffer() override;
+    bool wantsToSleep() override;
+    void threadWillGoToSleep() override;
+    void threadWillExit() override {}
+
+    // Inspection for tests.
+    std::int32_t bufferLength() const { return m_bufferLength; }
+    bool isForwardOnly() const { return m_forwardOnly; }
+
+private:
+    struct Source;
+    static AudioStatus renderCallback(void* context, std::uint32_t* actionFlags, const AudioTimeStamp* timeStamp,
+                                      std::uint32_t bus, std::uint32_t frames, AudioBufferList* data);
+    void open(const Value& url, float cachedDuration, const Ref<Object>& asset, std::uint64_t generation);
+    void installSource(std::shared_ptr<Source> source);
+    void requestJump(std::int64_t frame);
+    std::uint32_t renderForward(Source& source, float* const* out, std::uint32_t n, bool runLoopAndEnd);
+    bool jumpInRing(Source& source, std::int64_t frame, bool isReverse);
+    void finishPlaybackFromRender();
+    void postPendingNotifications();
+
+    Ref<AudioUnit> m_audioUnit;
+    std::uint32_t m_inputElement;
+    Ref<QOAudioThreadManager> m_threadManager;
+    std::shared_ptr<QOConditionLock> m_readLock;
+    bool m_forwardOnly;
+    bool m_isRecPlayer;
+    bool m_forceSynchronousLoading;
+    std::int32_t m_bufferLength;
+
+    // The open file. Swapped by the main thread holding m_sourceMutex (which
+    // keeps the feeder out) and m_readingLock (which keeps the render side out).
+    std::shared_ptr<Source> m_source;
+    std::mutex m_sourceMutex;
+    std::mutex m_readingLock;
+    std::atomic<Source*> m_renderSource{nullptr};
+    std::uint64_t m_openGeneration = 0;  // main thread
+    std::unique_ptr<OperationQueue> m_loadingQueue;
+    mutable std::mutex m_stateMutex;  // URL and error (main thread and loader)
+    std::optional<Url> m_url;
+    Ref<Error> m_loadingError;
+
+    std::atomic<bool> m_playing{false};
+    std::atomic<bool> m_fileLoaded{false};
+    std::atomic<float> m_volume{1.0f};
+    std::atomic<std::int64_t> m_frameCount{0};
+    std::atomic<std::int64_t> m_renderPosition{0};
+    std::atomic<std::int64_t> m_requestedJump{-1};
+    std::atomic<bool> m_isReverse{false};
+    float m_lastOffset = 0.0f;
+
+    std::atomic<bool> m_looping{false};
+    std::atomic<std::int64_t> m_loopStartFrame{0};
+    std::atomic<std::int64_t> m_loopEndFrame{0};
+    std::atomic<bool> m_autoRepeat{false};
+    std::atomic<bool> m_slipMode{false};
+    std::atomic<double> m_slipPosition{0.0};
+
+    // Render-to-feeder hand-offs.
+    std::atomic<bool> m_playbackFinished{false};
+    std::atomic<bool> m_missedLoopEnd{false};
+    // Feeder only.
+    std::uint32_t m_framesWrittenSinceSleep = 0;
+    bool m_fileEndReached = false;
+};
+
+}  // namespace mixlo
