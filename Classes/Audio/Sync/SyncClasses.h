@@ -1,0 +1,8 @@
+#pragma once
+
+namespace mixlo {
+
+// Registers the sync classes, so the object factory can make the sync controller by name.
+void registerSyncClasses();
+
+}  // namespace mixlo

@@ -1,0 +1,153 @@
+#include "Classes/Audio/Transitions/MXTransition.h"
+
+#include <cmath>
+
+#include "Classes/App/MXAnimation.h"
+#include "Classes/Audio/Sync/MXSyncController.h"
+#include "Classes/Model/MXModel.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/UserDefaults.h"
+
+namespace mixlo {
+
+MIXLO_DEFINE_CLASS(MXTransition, Object) {
+    builder.property("crossfadeDuration", &MXTransition::crossfadeDuration, &MXTransition::setCrossfadeDuration);
+    builder.property("animationProgress", &MXTransition::animationProgress, &MXTransition::setAnimationProgress);
+}
+
+MXTransition::~MXTransition() {
+    if (animation_) animation_->stopAnimation();
+}
+
+MXModel& MXTransition::model() const { return model_ ? *model_ : MXModel::sharedMXModel(); }
+
+const char* MXTransition::directionName(MXTransitionDirection direction) {
+    switch (direction) {
+        case MXTransitionDirectionLeft: return "left";
+        case MXTransitionDirectionRight: return "right";
+        case MXTransitionDirectionMid: return "mid";
+    }
+    return "mid";
+}
+
+bool MXTransition::isAnimating() const { return animation_ && animation_->isAnimating(); }
+
+std::optional<MXTransitionDirection> MXTransition::animatingDirection() const {
+    return isAnimating() ? direction_ : std::nullopt;
+}
+
+void MXTransition::stopTransition() {
+    if (isAnimating()) finish(false);
+}
+
+void MXTransition::crossfadeLeft() { crossfade(MXTransitionDirectionLeft); }
+void MXTransition::crossfadeRight() { crossfade(MXTransitionDirectionRight); }
+void MXTransition::crossfadeMid() { crossfade(MXTransitionDirectionMid); }
+
+float MXTransition::currentCrossfadePosition() const { return model().mixer()->masterCrossfade(); }
+
+bool MXTransition::shouldAutoSyncOnTransition() const {
+    return UserDefaults::standard().boolForKey("MXAutoSyncOnTransition");
+}
+
+void MXTransition::crossfade(MXTransitionDirection direction) {
+    stopTransition();
+    const Ref<Effect> fader = model().mixer()->masterCrossfadeEffect();
+    const float minValue = fader->minValue();
+    const float maxValue = fader->maxValue();
+    const float target = direction == MXTransitionDirectionLeft    ? minValue
+                         : direction == MXTransitionDirectionRight ? maxValue
+                                                                   : maxValue / 2.0f;
+    float range = std::fabs(maxValue - minValue);
+    if (range == 0.0f) range = 1.0f;
+    const double duration = crossfadeDuration_ * std::fabs(currentCrossfadePosition() - target) / range;
+
+    if (direction != MXTransitionDirectionMid && shouldAutoSyncOnTransition()) {
+        if (Ref<Turntable> incoming = incomingTurntable(direction))
+            MXSyncController::sharedSyncController()->sync(incoming.get());
+    }
+
+    Ref<MXAnimation> animation = MXAnimation::animationWithDuration(duration);
+    switch (direction) {
+        case MXTransitionDirectionLeft: addCrossfadeLeftParametersToAnimation(*animation); break;
+        case MXTransitionDirectionRight: addCrossfadeRightParametersToAnimation(*animation); break;
+        case MXTransitionDirectionMid: addCrossfadeMidParametersToAnimation(*animation); break;
+    }
+    animation->setAssociatedValue(Value(std::string(direction == MXTransitionDirectionLeft    ? "crossfadeLeft"
+                                                     : direction == MXTransitionDirectionRight ? "crossfadeRight"
+                                                                                               : "crossfadeMid")),
+                                  "name");
+    animationProgress_ = 0.0f;
+    animation->addObject(Ref<Object>(this), "animationProgress", 0.0, 1.0);
+    animation_ = animation;
+    direction_ = direction;
+    animation->startAnimation();
+}
+
+void MXTransition::setAnimationProgress(float progress) {
+    animationProgress_ = progress;
+    if (progress < 1.0f || !animation_) return;
+    // The animation writes its last values and only then stops, so look once
+    // it is done with this step.
+    Ref<MXTransition> self(this);
+    Ref<MXAnimation> animation = animation_;
+    RunLoop::main().dispatchAsync([self, animation] {
+        if (self->animation_ == animation && !animation->isAnimating()) self->finish(true);
+    });
+}
+
+void MXTransition::finish(bool ended) {
+    Ref<MXAnimation> animation = std::move(animation_);
+    animation_ = nullptr;
+    const MXTransitionDirection direction = direction_.value_or(MXTransitionDirectionMid);
+    direction_.reset();
+    if (animation) animation->stopAnimation();
+    if (ended)
+        transitionDidEnd(direction);
+    else
+        transitionDidStop(direction);
+}
+
+void MXTransition::addCrossfaderTarget(MXAnimation& animation, float endValue) {
+    animation.addObject(Ref<Object>(&model()), "mixer.masterCrossfade", currentCrossfadePosition(), endValue);
+}
+
+void MXTransition::addCrossfadeLeftParametersToAnimation(MXAnimation& animation) {
+    addCrossfaderTarget(animation, model().mixer()->masterCrossfadeEffect()->minValue());
+}
+
+void MXTransition::addCrossfadeRightParametersToAnimation(MXAnimation& animation) {
+    addCrossfaderTarget(animation, model().mixer()->masterCrossfadeEffect()->maxValue());
+}
+
+void MXTransition::addCrossfadeMidParametersToAnimation(MXAnimation& animation) {
+    addCrossfaderTarget(animation, model().mixer()->masterCrossfadeEffect()->maxValue() / 2.0f);
+}
+
+void MXTransition::transitionDidEnd(MXTransitionDirection direction) {
+    NotificationCenter::defaultCenter().post("MXTransitionDidEnd", this,
+                                             Dictionary{{"MXTransitionDirection", Value(directionName(direction))}});
+}
+
+void MXTransition::transitionDidStop(MXTransitionDirection direction) {
+    NotificationCenter::defaultCenter().post("MXTransitionDidSop", this,
+                                             Dictionary{{"MXTransitionDirection", Value(directionName(direction))}});
+}
+
+Ref<Turntable> MXTransition::outgoingTurntable(MXTransitionDirection direction) const {
+    if (direction == MXTransitionDirectionMid) return nullptr;
+    const std::int32_t side = direction == MXTransitionDirectionRight ? 1 : 2;
+    for (std::int32_t n = 1; n <= MXModel::turntableCount; ++n)
+        if (model().mixer()->crossfadeAssignmentForChannel(n) == side) return model().turntableNumber(n);
+    return nullptr;
+}
+
+Ref<Turntable> MXTransition::incomingTurntable(MXTransitionDirection direction) const {
+    if (direction == MXTransitionDirectionMid) return nullptr;
+    const std::int32_t side = direction == MXTransitionDirectionRight ? 2 : 1;
+    for (std::int32_t n = 1; n <= MXModel::turntableCount; ++n)
+        if (model().mixer()->crossfadeAssignmentForChannel(n) == side) return model().turntableNumber(n);
+    return nullptr;
+}
+
+}  // namespace mixlo

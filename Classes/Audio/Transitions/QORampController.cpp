@@ -1,0 +1,107 @@
+#include "Classes/Audio/Transitions/QORampController.h"
+
+#include <algorithm>
+
+#include "Classes/App/QOSingletonController.h"
+#include "Classes/Audio/Transitions/TransitionClasses.h"
+#include "Classes/Model/MXModel.h"
+#include "platform/runtime/ClassRegistry.h"
+#include "platform/runtime/UserDefaults.h"
+
+namespace mixlo {
+
+MIXLO_DEFINE_CLASS(QORampController, Object) {
+    builder.classOperation("sharedInstance", [] { return Value(QORampController::sharedRampController()); });
+}
+
+namespace {
+constexpr double kDefaultDuration = 3.0;  // the registered "MXAutomaticCrossfadeDuration"
+}
+
+QORampController::QORampController(MXModel* model) : model_(model) {
+    registerTransitionClasses();
+}
+
+QORampController::~QORampController() {
+    if (transition_) transition_->stopTransition();
+}
+
+Ref<QORampController> QORampController::sharedRampController() {
+    QOSingletonController& singletons = QOSingletonController::shared();
+    Ref<QORampController> shared(dynamic_cast<QORampController*>(singletons.registeredInstance("QORampController").get()));
+    if (!shared) {
+        shared = make<QORampController>();
+        singletons.registerSharedInstance(shared, staticClassInfo());
+    }
+    return shared;
+}
+
+const std::vector<std::string>& QORampController::availableTransitions() {
+    static const std::vector<std::string> names{"MXTransition", "MXBackspinTransition", "MXSlowDownTransition",
+                                                "MXReverseTransition", "MXRandomTransition"};
+    return names;
+}
+
+Ref<MXTransition> QORampController::transitionNamed(std::string_view name) {
+    registerTransitionClasses();
+    Ref<Object> object = ClassRegistry::shared().create(name, MXTransition::staticClassInfo().name());
+    Ref<MXTransition> transition(dynamic_cast<MXTransition*>(object.get()));
+    return transition ? transition : make<MXTransition>();
+}
+
+MXModel& QORampController::model() const { return model_ ? *model_ : MXModel::sharedMXModel(); }
+
+bool QORampController::isRamping() const { return transition_ && transition_->isAnimating(); }
+
+void QORampController::stopRamping() {
+    if (transition_) transition_->stopTransition();
+}
+
+void QORampController::a_crossfadeLeft(const Value&) { crossfade(MXTransitionDirectionLeft); }
+void QORampController::a_crossfadeRight(const Value&) { crossfade(MXTransitionDirectionRight); }
+void QORampController::a_crossfadeMid(const Value&) { crossfade(MXTransitionDirectionMid); }
+
+std::string QORampController::selectedTransitionName() const {
+    const std::string name = UserDefaults::standard().stringForKey("MXTransitionName");
+    return name.empty() ? availableTransitions().front() : name;
+}
+
+void QORampController::crossfade(MXTransitionDirection direction) {
+    if (transition_ && transition_->animatingDirection() == direction) return;
+    const Ref<Effect> fader = model().mixer()->masterCrossfadeEffect();
+    const float target = direction == MXTransitionDirectionLeft    ? fader->minValue()
+                         : direction == MXTransitionDirectionRight ? fader->maxValue()
+                                                                   : fader->maxValue() / 2.0f;
+    if (fader->currentValue() == target) return;
+
+    // The selection may have changed since the last crossfade; a running one
+    // of another kind is stopped before the new one starts.
+    const std::string name = selectedTransitionName();
+    if (!transition_ || transitionName_ != name) {
+        if (transition_) transition_->stopTransition();
+        transition_ = transitionNamed(name);
+        transition_->setModel(&model());
+        transitionName_ = name;
+    }
+    const Value duration = UserDefaults::standard().objectForKey("MXAutomaticCrossfadeDuration");
+    transition_->setCrossfadeDuration(duration.isNil() ? kDefaultDuration : duration.doubleValue());
+    switch (direction) {
+        case MXTransitionDirectionLeft: transition_->crossfadeLeft(); break;
+        case MXTransitionDirectionRight: transition_->crossfadeRight(); break;
+        case MXTransitionDirectionMid: transition_->crossfadeMid(); break;
+    }
+}
+
+void QORampController::selectNextTransition() { selectTransitionAtOffset(1); }
+void QORampController::selectPreviousTransition() { selectTransitionAtOffset(-1); }
+
+void QORampController::selectTransitionAtOffset(int offset) {
+    const auto& names = availableTransitions();
+    const auto count = static_cast<int>(names.size());
+    // A name outside the list (a transition this build lacks) steps from the first.
+    const auto found = std::find(names.begin(), names.end(), selectedTransitionName());
+    const int index = found == names.end() ? 0 : static_cast<int>(found - names.begin());
+    UserDefaults::standard().setObject(Value(names[static_cast<std::size_t>((index + offset + count) % count)]), "MXTransitionName");
+}
+
+}  // namespace mixlo

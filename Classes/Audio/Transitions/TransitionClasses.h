@@ -1,0 +1,8 @@
+#pragma once
+
+namespace mixlo {
+
+// Registers the automatic-crossfade classes, so transitions can be chosen by name.
+void registerTransitionClasses();
+
+}  // namespace mixlo
