@@ -1,0 +1,33 @@
+#include "Classes/Audio/QORealTimeProcessingDelegate.h"
+
+#include <cmath>
+
+#include "Classes/Audio/Sync/TurntableSyncAdditions.h"
+#include "Classes/Model/Turntable.h"
+
+namespace mixlo {
+
+namespace {
+constexpr double kFramesPerSecond = 44100.0;
+}
+
+MIXLO_DEFINE_CLASS(QORealTimeProcessingDelegate, Object) {}
+
+std::int64_t QORealTimeProcessingDelegate::frameOffsetInCurrentBar() {
+    if (!m_turntable) return 0;
+    const float d = m_turntable->currentAudioTime() - TurntableSyncAdditions::closestDownBeatPreviousOrEqual(*m_turntable);
+    // The negated test also refuses NaN.
+    if (!(d >= 0.0 && d <= 10.0)) return 0;
+    return static_cast<std::int64_t>(static_cast<double>(d) * kFramesPerSecond);
+}
+
+std::int64_t QORealTimeProcessingDelegate::framesUntilNextBeat() {
+    if (!m_turntable) return 0;
+    const float d = std::fabs(TurntableSyncAdditions::closestBeatNext(*m_turntable) - m_turntable->currentAudioTime());
+    if (!(d < 5.0)) return 0;
+    return static_cast<std::int64_t>(static_cast<double>(d) * kFramesPerSecond);
+}
+
+bool QORealTimeProcessingDelegate::isPlaying() { return m_turntable && m_turntable->isPlaying(); }
+
+}  // namespace mixlo

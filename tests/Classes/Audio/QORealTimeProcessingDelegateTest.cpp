@@ -1,0 +1,69 @@
+#include "Classes/Audio/QORealTimeProcessingDelegate.h"
+
+#include <gtest/gtest.h>
+
+#include "Classes/Model/Song.h"
+#include "Classes/Model/Turntable.h"
+
+namespace mixlo {
+namespace {
+
+class FixedPosition : public TurntableAudioTimeDelegate {
+public:
+    float seconds = 0.0f;
+    float currentAbsoluteTimeForTurntable(Turntable&) override { return seconds; }
+};
+
+struct BarCase {
+    float position;
+    std::int64_t frameOffsetInCurrentBar;
+    std::int64_t framesUntilNextBeat;
+};
+
+// Beats every 0.5 s from 0 to 7.5 s; down-beats at 0.5, 2.5, 4.5 and 6.5 s.
+class RealTimeProcessingDelegate : public testing::TestWithParam<BarCase> {
+protected:
+    void SetUp() override {
+        deck->setAudioTimeDelegate(&position);
+        Array beats;
+        for (int i = 0; i < 16; ++i) beats.push_back(Value(0.5 * i));
+        deck->song()->setBeats(Value(beats));
+        deck->song()->setFirstDownBeatIndex(1);
+        deck->song()->setTimeSignatureIndex(4);
+    }
+    Ref<Turntable> deck = make<Turntable>(1);
+    FixedPosition position;
+};
+
+TEST_P(RealTimeProcessingDelegate, AnswersFramesInTheBarAndToTheNextBeat) {
+    const BarCase& c = GetParam();
+    position.seconds = c.position;
+    auto delegate = QORealTimeProcessingDelegate::initWithTurntable(deck.get());
+    EXPECT_EQ(delegate->frameOffsetInCurrentBar(), c.frameOffsetInCurrentBar);
+    EXPECT_EQ(delegate->framesUntilNextBeat(), c.framesUntilNextBeat);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RealTimeProcessingDelegate,
+    testing::Values(BarCase{3.0f, 22050, 22050},   // half a second into the bar, next beat 0.5 s ahead
+                    BarCase{2.75f, 11025, 11025},  // a quarter of a second on both sides
+                    BarCase{2.5f, 0, 22050},       // on the down-beat itself
+                    BarCase{0.25f, 0, 11025},      // before the first down-beat
+                    BarCase{7.5f, 44100, 0},       // on the last beat: no next beat in the grid
+                    BarCase{20.0f, 0, 0}));        // far past the grid: nothing within reach
+
+TEST(RealTimeProcessingDelegateState, FollowsTheDecksPlayingStateAndCopesWithoutADeck) {
+    auto deck = make<Turntable>(2);
+    auto delegate = QORealTimeProcessingDelegate::initWithTurntable(deck.get());
+    EXPECT_FALSE(delegate->isPlaying());
+    deck->setIsPlaying(true);
+    EXPECT_TRUE(delegate->isPlaying());
+
+    auto orphan = QORealTimeProcessingDelegate::initWithTurntable(nullptr);
+    EXPECT_FALSE(orphan->isPlaying());
+    EXPECT_EQ(orphan->frameOffsetInCurrentBar(), 0);
+    EXPECT_EQ(orphan->framesUntilNextBeat(), 0);
+}
+
+}  // namespace
+}  // namespace mixlo
