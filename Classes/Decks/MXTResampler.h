@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 #include "Classes/Decks/MXTResamplerRateDelegate.h"
 #include "Classes/Decks/QOTimePitchDirect.h"
@@ -73,7 +74,8 @@ private:
                        const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags, double rate);
     void switchFromKeyLock(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
                            const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags);
-    void alignVarispeedToPlayer();
+    // Waits (main thread) until a render running now has finished.
+    void waitForRenderToPass(const Ref<Object>& retired);
 
     bool m_keyLockSupported;
     Ref<QOAudioFilePlayer> m_player;
@@ -93,7 +95,12 @@ private:
     std::atomic<float> m_currentTime{0.0f};
     std::atomic<float> m_currentRate{1.0f};
     std::atomic<bool> m_keyLockActive{false};
-    bool m_switchingOut = false;  // render side
+    // Render side.
+    bool m_switchingOut = false;
+    bool m_fadeInNext = false;
+    bool m_rateDelegateActive = false;
+    // Odd while a render call runs.
+    std::atomic<std::uint64_t> m_renderEpoch{0};
 };
 
 }  // namespace mixlo

@@ -169,6 +169,23 @@ void QOAudioBuffer::updateReadOffsetByNumFrames(std::uint32_t numFrames, bool is
     m_readOffset.store(wrap(std::int64_t{m_readOffset.load(kAcquire)} + step), kRelease);
 }
 
+bool QOAudioBuffer::moveReadOffsetToFilePosition(std::int64_t filePosition, bool isReverse) {
+    if (isEmpty()) return false;
+    std::int32_t low = m_lowValidOffset.load(kAcquire);
+    std::int32_t high = m_highValidOffset.load(kAcquire);
+    std::int32_t r = m_readOffset.load(kAcquire);
+    std::int64_t position = m_filePositionOfReadOffset.load(kAcquire);
+    std::int64_t oldest = position - wrap(std::int64_t{r} - low);
+    std::int64_t newestEnd = position + wrap(std::int64_t{high} - r);
+    if (low == high) newestEnd = oldest;  // every frame dropped
+    bool held = isReverse ? (oldest < filePosition && filePosition <= newestEnd)
+                          : (oldest <= filePosition && filePosition < newestEnd);
+    if (!held) return false;
+    m_filePositionOfReadOffset.store(filePosition, kRelease);
+    m_readOffset.store(wrap(std::int64_t{low} + (filePosition - oldest)), kRelease);
+    return true;
+}
+
 void QOAudioBuffer::resetBufferWithFilePosition(std::int64_t filePosition, bool isReverse) {
     std::int64_t newestEnd = nextFileReadPositionIsReverse(false);
     std::int64_t oldest = nextFileReadPositionIsReverse(true);

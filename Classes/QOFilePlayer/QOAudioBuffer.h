@@ -50,6 +50,10 @@ public:
     std::uint32_t readNumFrames(std::uint32_t numFrames, float* const* intoBuffer, bool isReverse);
     bool advanceReadOffsetByNumFrames(std::uint32_t numFrames, bool isReverse);
     void updateReadOffsetByNumFrames(std::uint32_t numFrames, bool isReverse);
+    // Reader side: moves the play position to a file frame held in the ring
+    // (as resetBufferWithFilePosition does) without touching the writer's
+    // ends, so it is safe while the writer works; false when not held.
+    bool moveReadOffsetToFilePosition(std::int64_t filePosition, bool isReverse);
 
     std::int32_t length() const { return m_length; }
     // Ring offsets, for inspection.

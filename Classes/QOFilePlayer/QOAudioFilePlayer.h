@@ -118,12 +118,15 @@ public:
     // (loops, end of file, auto-repeat, volume and slip clock included).
     std::int32_t processBuffer(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
                                const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags) override;
-    // For the varispeed unit: frames first .. first + count - 1 in file
-    // order, zeros where the file has none. Reads that continue where the
-    // last one ended (forward) or end where it began (backward) stream from
-    // the ring; anything else jumps. Loops and auto-repeat apply only forward.
-    // The play position follows the reads.
-    void readFrames(std::int64_t first, std::uint32_t count, float* const* channels);
+    // For the varispeed unit, which streams the player in either direction:
+    // readForward delivers the next count frames from the play position
+    // (loops, end of file and auto-repeat apply) and moves past them;
+    // readBackward delivers the count frames before the play position in
+    // file order (zeros before the file start) and moves back over them;
+    // jumpToFrame moves the play position. Zeros where the ring has nothing yet.
+    void readForward(float* const* channels, std::uint32_t count);
+    void readBackward(float* const* channels, std::uint32_t count);
+    void jumpToFrame(std::int64_t frame);
     // The file frame of the next frame processBuffer plays (render side view).
     std::int64_t renderPosition() const { return m_renderPosition.load(std::memory_order_acquire); }
     // Moves the slip clock by frames (the varispeed unit calls it: its reads
@@ -139,6 +142,8 @@ public:
 
     // Inspection for tests.
     std::int32_t bufferLength() const { return m_bufferLength; }
+    // Frames ready ahead of the play position in the current direction.
+    std::uint32_t numFramesReady() const;
     bool isForwardOnly() const { return m_forwardOnly; }
 
 private:
@@ -148,10 +153,14 @@ private:
     void open(const Value& url, float cachedDuration, const Ref<Object>& asset, std::uint64_t generation);
     void installSource(std::shared_ptr<Source> source);
     void requestJump(std::int64_t frame);
-    std::uint32_t renderForward(Source& source, float* const* out, std::uint32_t n, bool runLoopAndEnd);
+    bool tryReadingLock();
+    std::uint32_t renderForward(Source& source, float* const* out, std::uint32_t n);
+    bool serveRequestedJump(Source& source, bool isReverse);
     bool jumpInRing(Source& source, std::int64_t frame, bool isReverse);
-    void finishPlaybackFromRender();
+    void wakeIfLow(Source& source, bool isReverse);
+    void applyVolume(float* const* out, std::uint32_t n) const;
     void postPendingNotifications();
+    void recomputeEnds(Source& source);
 
     Ref<AudioUnit> m_audioUnit;
     std::uint32_t m_inputElement;

@@ -1,39 +1,77 @@
 #include "Classes/QOFilePlayer/QOConditionLock.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <climits>
+#include <ctime>
+
 namespace mixlo {
 
+namespace {
+
+static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t));
+
+long futex(std::atomic<std::uint32_t>* word, int op, std::uint32_t value, const timespec* timeout) {
+    return syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(word), op, value, timeout, nullptr, 0);
+}
+
+}  // namespace
+
+void QOConditionLock::waitWhile(std::uint32_t observed, const std::chrono::steady_clock::time_point* deadline) {
+    timespec relative{};
+    if (deadline) {
+        auto left = *deadline - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero()) return;
+        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        relative.tv_sec = static_cast<time_t>(ns / 1000000000);
+        relative.tv_nsec = static_cast<long>(ns % 1000000000);
+    }
+    // Announce the wait before the last look at the word: an unlocker that
+    // changes the word after this sees the waiter and wakes it.
+    m_waiters.fetch_add(1, std::memory_order_seq_cst);
+    if (m_state.load(std::memory_order_seq_cst) == observed)
+        futex(&m_state, FUTEX_WAIT_PRIVATE, observed, deadline ? &relative : nullptr);
+    m_waiters.fetch_sub(1, std::memory_order_seq_cst);
+}
+
 void QOConditionLock::lock() {
-    std::unique_lock guard(m_mutex);
-    m_changed.wait(guard, [this] { return !m_held; });
-    m_held = true;
+    for (;;) {
+        std::uint32_t s = m_state.load(std::memory_order_acquire);
+        if (!(s & kHeld)) {
+            if (m_state.compare_exchange_weak(s, s | kHeld, std::memory_order_acquire)) return;
+            continue;
+        }
+        waitWhile(s, nullptr);
+    }
 }
 
 bool QOConditionLock::tryLock() {
-    std::unique_lock guard(m_mutex, std::try_to_lock);
-    if (!guard.owns_lock() || m_held) return false;
-    m_held = true;
-    return true;
+    std::uint32_t s = m_state.load(std::memory_order_relaxed);
+    while (!(s & kHeld)) {
+        if (m_state.compare_exchange_weak(s, s | kHeld, std::memory_order_acquire)) return true;
+    }
+    return false;
 }
 
 bool QOConditionLock::lockWhenCondition(int condition, std::chrono::steady_clock::time_point beforeDate) {
-    std::unique_lock guard(m_mutex);
-    if (!m_changed.wait_until(guard, beforeDate, [&] { return !m_held && m_condition == condition; })) return false;
-    m_held = true;
-    return true;
+    for (;;) {
+        std::uint32_t s = m_state.load(std::memory_order_acquire);
+        if (!(s & kHeld) && conditionOf(s) == condition) {
+            if (m_state.compare_exchange_weak(s, s | kHeld, std::memory_order_acquire)) return true;
+            continue;
+        }
+        if (std::chrono::steady_clock::now() >= beforeDate) return false;
+        waitWhile(s, &beforeDate);
+    }
 }
 
 void QOConditionLock::unlockWithCondition(int condition) {
-    {
-        std::lock_guard guard(m_mutex);
-        m_condition = condition;
-        m_held = false;
-    }
-    m_changed.notify_all();
+    m_state.store(encode(false, condition), std::memory_order_seq_cst);
+    if (m_waiters.load(std::memory_order_seq_cst) != 0) futex(&m_state, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr);
 }
 
-int QOConditionLock::condition() {
-    std::lock_guard guard(m_mutex);
-    return m_condition;
-}
+int QOConditionLock::condition() { return conditionOf(m_state.load(std::memory_order_acquire)); }
 
 }  // namespace mixlo

@@ -1,17 +1,20 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <cstdint>
 
 namespace mixlo {
 
 // A lock that carries an integer condition: takers can wait for the lock to be
-// free with a given condition, and release it with a new one. tryLock never
-// waits, so the render thread can use it.
+// free with a given condition, and release it with a new one.
+//
+// tryLock and unlockWithCondition never wait and take no mutex, so the render
+// thread can wake a feeder thread with them: the state is one atomic word and
+// waiters sleep on it (a futex), woken only when someone waits.
 class QOConditionLock {
 public:
-    explicit QOConditionLock(int condition) : m_condition(condition) {}
+    explicit QOConditionLock(int condition) : m_state(encode(false, condition)) {}
 
     void lock();
     bool tryLock();
@@ -21,10 +24,18 @@ public:
     int condition();
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    int m_condition;
-    bool m_held = false;
+    static constexpr std::uint32_t kHeld = 0x80000000u;
+    static std::uint32_t encode(bool held, int condition) {
+        return (held ? kHeld : 0u) | (static_cast<std::uint32_t>(condition) & ~kHeld);
+    }
+    static int conditionOf(std::uint32_t state) {
+        // Sign-extend the 31-bit condition.
+        return static_cast<int>(state << 1) >> 1;
+    }
+    void waitWhile(std::uint32_t observed, const std::chrono::steady_clock::time_point* deadline);
+
+    std::atomic<std::uint32_t> m_state;
+    std::atomic<std::uint32_t> m_waiters{0};
 };
 
 }  // namespace mixlo

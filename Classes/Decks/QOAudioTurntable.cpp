@@ -1,0 +1,137 @@
+#include "Classes/Decks/QOAudioTurntable.h"
+
+#include <string>
+
+#include "Classes/Model/Song.h"
+#include "Classes/Model/TrackAttributes.h"
+#include "platform/runtime/UserDefaults.h"
+
+namespace mixlo {
+
+namespace {
+
+constexpr const char* kLoadingStateAttribute = "_LoadingState_";
+constexpr const char* kReplicateAttribute = "_Replicate_";
+
+}  // namespace
+
+MIXLO_DEFINE_CLASS(QOAudioTurntable, Object) {
+    using T = QOAudioTurntable;
+    builder.property("turntableNumber", &T::turntableNumber);
+    builder.property("player", &T::player);
+    builder.property("varispeedControl", &T::varispeedControl);
+    builder.property("eq", &T::eq, &T::setEq);
+    builder.property("filter", &T::filter, &T::setFilter);
+    builder.property("fxContainer", &T::fxContainer, &T::setFxContainer);
+    builder.property("songURL", &T::songURL, &T::setSongURL);
+    builder.property("temporarySpeed", &T::temporarySpeed, &T::setTemporarySpeed);
+    builder.property("songStart", &T::songStart, &T::setSongStart);
+    builder.property("songEnd", &T::songEnd, &T::setSongEnd);
+    for (int n = 1; n <= 8; ++n) {
+        builder.property(
+            "cuePoint" + std::to_string(n), [n](T& t) { return Value(t.cuePoint(n)); },
+            [n](T& t, const Value& v) { t.setCuePoint(v.floatValue(), n); });
+    }
+}
+
+QOAudioTurntable::QOAudioTurntable(std::int32_t turntableNumber, const Ref<QOAudioFilePlayer>& player,
+                                   const Ref<MXTResampler>& varispeedControl, const Ref<Turntable>& modelTurntable)
+    : m_turntableNumber(turntableNumber),
+      m_player(player),
+      m_varispeedControl(varispeedControl),
+      m_modelTurntable(modelTurntable) {
+    if (m_varispeedControl && m_player) m_varispeedControl->setFilePlayer(m_player);
+    // The observers hold this object weakly through a raw pointer: the tokens
+    // are released (and the observers removed) with it.
+    m_loadingObserver = NotificationCenter::defaultCenter().addObserver(
+        MXPlayerDidFinishLoading, m_player.get(), [this](const Notification& n) { playerDidFinishLoading(n); });
+    m_playbackObserver = NotificationCenter::defaultCenter().addObserver(
+        MXPlayerDidFinishPlayback, m_player.get(), [this](const Notification&) { playerDidFinishPlayback(); });
+}
+
+QOAudioTurntable::~QOAudioTurntable() {
+    if (m_loadingObserver) m_loadingObserver->invalidate();
+    if (m_playbackObserver) m_playbackObserver->invalidate();
+}
+
+void QOAudioTurntable::setSongURL(const Value& url) {
+    m_songURL = url;
+    if (m_player) m_player->setURL(url);
+}
+
+void QOAudioTurntable::setTemporarySpeed(float speed) {
+    m_temporarySpeed = speed;
+    if (m_varispeedControl) m_varispeedControl->setRate(speed);
+}
+
+void QOAudioTurntable::cachePosition(float seconds, std::int32_t tag) {
+    if (m_player && seconds > 0.0f) m_player->cachePositionInSeconds(seconds, tag);
+}
+
+void QOAudioTurntable::setSongStart(float seconds) {
+    m_songStart = seconds;
+    cachePosition(seconds, kSongStartCacheTag);
+}
+
+void QOAudioTurntable::setSongEnd(float seconds) {
+    m_songEnd = seconds;
+    cachePosition(seconds, kSongEndCacheTag);
+}
+
+float QOAudioTurntable::cuePoint(int number) const {
+    return number >= 1 && number <= 8 ? m_cuePoints[number - 1] : 0.0f;
+}
+
+void QOAudioTurntable::setCuePoint(float seconds, int number) {
+    if (number < 1 || number > 8) return;
+    m_cuePoints[number - 1] = seconds;
+    cachePosition(seconds, kFirstCuePointCacheTag + number - 1);
+}
+
+void QOAudioTurntable::playerDidFinishLoading(const Notification& notification) {
+    if (!m_modelTurntable) return;
+    Ref<Song> song = m_modelTurntable->song();
+    const bool success = notification.userInfo.get("LoadingSuccess").boolValue();
+    if (song) {
+        song->setLoadingSuccess(success);
+        song->setLoadingError(!success);
+        if (success) song->setDuration(m_player->durationInSeconds());
+    }
+    m_modelTurntable->setLoading(false);
+    if (!success || !song) return;
+
+    // The positions the song keeps ready were set before the file was open.
+    cachePosition(m_songStart, kSongStartCacheTag);
+    cachePosition(m_songEnd, kSongEndCacheTag);
+    for (int n = 1; n <= 8; ++n) cachePosition(m_cuePoints[n - 1], kFirstCuePointCacheTag + n - 1);
+
+    TrackAttributes* track = song->trackAttributes();
+    bool restoredState = false;
+    if (track) {
+        Value state = track->objectForKey(kLoadingStateAttribute);
+        if (state.kind() == Value::Kind::Dictionary) {
+            for (const auto& [key, value] : state.dictionaryValue()) m_modelTurntable->setValueForKey(value, key);
+            track->setObject(Value(), kLoadingStateAttribute);
+            restoredState = true;
+        }
+        if (track->objectForKey(kReplicateAttribute).boolValue()) {
+            track->setObject(Value(), kReplicateAttribute);
+            NotificationCenter::defaultCenter().post(MXTurntableCopyLoadingSuccess, m_modelTurntable.get());
+            return;
+        }
+    }
+
+    UserDefaults& defaults = UserDefaults::standard();
+    if (!restoredState && defaults.boolForKey("MXAutoJumpToStart") &&
+        defaults.boolForKey("MXAutomixUseSongStartEndPoints") && song->songStart() > 0.0f)
+        m_modelTurntable->setStartPosition(song->songStart());
+    if (defaults.boolForKey("MXAutoPlay")) m_modelTurntable->setIsPlaying(true);
+}
+
+void QOAudioTurntable::playerDidFinishPlayback() {
+    if (!m_modelTurntable) return;
+    if (m_modelTurntable->isPlaying()) m_modelTurntable->setIsPlaying(false);
+    NotificationCenter::defaultCenter().post(MXTurntablePlaybackFinished, m_modelTurntable.get());
+}
+
+}  // namespace mixlo

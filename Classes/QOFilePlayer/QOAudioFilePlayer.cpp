@@ -1,0 +1,638 @@
+#include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Classes/QOFilePlayer/MXFileReaderChoice.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/RunLoop.h"
+
+namespace mixlo {
+
+namespace {
+
+constexpr double kFramesPerSecond = 44100.0;
+// The render side wakes the feeder when fewer frames than this are ready.
+constexpr std::uint32_t kWakeThreshold = 2 * QOAudioFilePlayer::kMaxWriteFrames;
+// The slip clock counts as left behind beyond this distance (frames).
+constexpr double kSlipDistance = 256.0;
+
+bool boolOption(const Dictionary& options, const char* key) {
+    Value v = options.get(key);
+    return !v.isNilOrNull() && v.boolValue();
+}
+
+void zero(float* const* out, std::uint32_t from, std::uint32_t to) {
+    if (to <= from) return;
+    for (int c = 0; c < 2; ++c) std::memset(out[c] + from, 0, (to - from) * sizeof(float));
+}
+
+}  // namespace
+
+struct QOAudioFilePlayer::Source {
+    Url url;
+    Ref<MXFileReader> reader;
+    Ref<MXAudioFileTraverser> traverser;
+    Ref<QOAudioBuffer> buffer;
+    std::int64_t frameCount = 0;
+    // Feeder side: the file frames at the ring's newest end and oldest frame.
+    std::int64_t forwardEnd = 0;
+    std::int64_t reverseEnd = 0;
+    bool enteredThread = false;
+
+    ~Source() {
+        if (enteredThread && reader) reader->exitThread();
+    }
+};
+
+MIXLO_DEFINE_CLASS(QOAudioFilePlayer, QOAbstractFilePlayer) {
+    using P = QOAudioFilePlayer;
+    builder.property("currentTimeOffsetInSeconds", &P::currentTimeOffsetInSeconds, &P::setCurrentTimeOffsetInSeconds);
+    builder.property("looping", &P::looping, &P::setLooping);
+    builder.property("loopRegion", &P::loopRegion, &P::setLoopRegion);
+    builder.property("autoRepeat", &P::autoRepeat, &P::setAutoRepeat);
+    builder.property("slipMode", &P::slipMode, &P::setSlipMode);
+    builder.property("currentSlipModeTimeInSeconds", &P::currentSlipModeTimeInSeconds);
+    builder.property("isSlipping", &P::isSlipping);
+}
+
+QOAudioFilePlayer::QOAudioFilePlayer(const Ref<AudioUnit>& audioUnit, std::uint32_t inputElement,
+                                     const Ref<QOAudioThreadManager>& readThreadManager, const Dictionary& options)
+    : QOAbstractFilePlayer(StreamFormat::renderChain(), kMaxFramesPerSlice),
+      m_inputElement(inputElement),
+      m_threadManager(readThreadManager ? readThreadManager : make<QOAudioThreadManager>()),
+      m_forwardOnly(boolOption(options, QOFilePlayerOptionIsOptimizedForPlaybackOnly)),
+      m_isRecPlayer(boolOption(options, QOFilePlayerOptionIsRecPlayer)),
+      m_forceSynchronousLoading(boolOption(options, QOFilePlayerOptionForceSynchrousLoading)),
+      m_bufferLength(m_isRecPlayer ? kRecPlayerBufferFrames
+                                   : (m_forwardOnly ? kPlaybackOnlyBufferFrames : kDeckBufferFrames)),
+      m_loadingQueue(std::make_unique<OperationQueue>(1)) {
+    m_readLock = m_threadManager->readLock();
+    replaceAudioUnit(audioUnit);
+    m_threadManager->addClient(Ref<Object>(this));
+    m_threadManager->runThread();
+}
+
+QOAudioFilePlayer::~QOAudioFilePlayer() {
+    if (m_audioUnit) m_audioUnit->setRenderCallback(m_inputElement, {});
+}
+
+Ref<QOAudioFilePlayer> QOAudioFilePlayer::initWithAudioUnit(const Ref<AudioUnit>& audioUnit, std::uint32_t inputElement,
+                                                            const Ref<QOAudioThreadManager>& readThreadManager,
+                                                            const Dictionary& options) {
+    return make<QOAudioFilePlayer>(audioUnit, inputElement, readThreadManager, options);
+}
+
+void QOAudioFilePlayer::replaceAudioUnit(const Ref<AudioUnit>& audioUnit) {
+    if (m_audioUnit) m_audioUnit->setRenderCallback(m_inputElement, {});
+    m_audioUnit = audioUnit;
+    if (m_audioUnit) m_audioUnit->setRenderCallback(m_inputElement, {&QOAudioFilePlayer::renderCallback, this});
+}
+
+// MARK: Opening
+
+void QOAudioFilePlayer::setURL(const Value& url) { setURL(url, 0.0f, nullptr); }
+
+void QOAudioFilePlayer::setURL(const Value& url, float withCachedDurationInSeconds, const Ref<Object>& andAsset) {
+    std::uint64_t generation = ++m_openGeneration;
+    m_playing.store(false, std::memory_order_release);
+    {
+        std::lock_guard guard(m_stateMutex);
+        m_url = url.isNilOrNull() ? std::nullopt : std::optional<Url>(url.urlValue());
+    }
+    if (url.isNilOrNull()) {
+        installSource(nullptr);
+        return;
+    }
+    if (m_forceSynchronousLoading) {
+        open(url, withCachedDurationInSeconds, andAsset, generation);
+        return;
+    }
+    Ref<QOAudioFilePlayer> self(this);
+    m_loadingQueue->addOperation([self, url, withCachedDurationInSeconds, andAsset, generation](Operation&) {
+        self->open(url, withCachedDurationInSeconds, andAsset, generation);
+    });
+}
+
+void QOAudioFilePlayer::open(const Value& url, float cachedDuration, const Ref<Object>& asset, std::uint64_t generation) {
+    Url location = url.urlValue();
+    StreamFormat format = StreamFormat::renderChain();
+    Dictionary options;
+    options.set(MXFileReaderOptionIsRealTime, true);
+    options.set(MXFileReaderOptionIsOptimizedForPlaybackOnly, m_forwardOnly);
+    if (cachedDuration > 0.0f)
+        options.set(MXFileReaderOptionCachedFileFrameCount,
+                    static_cast<std::int64_t>(static_cast<double>(cachedDuration) * kFramesPerSecond));
+    if (asset) options.set(MXFileReaderOptionReadingAsset, Value(asset));
+    Ref<Error> error;
+    Ref<MXFileReader> reader = fileReaderForURL(location, &format, options, &error);
+
+    std::shared_ptr<Source> source;
+    if (reader) {
+        source = std::make_shared<Source>();
+        source->url = location;
+        source->reader = reader;
+        source->traverser = make<MXAudioFileTraverser>(reader);
+        source->frameCount = std::max<std::int64_t>(0, source->traverser->frameCount());
+        source->buffer = make<QOAudioBuffer>(m_bufferLength, static_cast<std::int32_t>(kMaxWriteFrames), m_forwardOnly);
+    } else if (!error) {
+        error = Error::make("QOAudioFilePlayerErrorDomain", 1, "Cannot open " + location.string);
+    }
+
+    Ref<QOAudioFilePlayer> self(this);
+    auto finish = [self, source, error, url, generation] {
+        // A newer setURL: superseded this opening.
+        if (generation != self->m_openGeneration) return;
+        {
+            std::lock_guard guard(self->m_stateMutex);
+            self->m_loadingError = error;
+        }
+        if (error) MIXLO_LOG_ERROR(error);
+        self->installSource(source);
+        NotificationCenter::defaultCenter().post(MXPlayerDidFinishLoading, self.get(),
+                                                 Dictionary{{"URL", url}, {"LoadingSuccess", source != nullptr}});
+    };
+    if (m_forceSynchronousLoading && isMainThread())
+        finish();
+    else
+        RunLoop::main().dispatchAsync(finish);
+}
+
+void QOAudioFilePlayer::installSource(std::shared_ptr<Source> source) {
+    std::shared_ptr<Source> old;
+    {
+        std::lock_guard feeder(m_sourceMutex);
+        std::lock_guard render(m_readingLock);
+        old = std::move(m_source);
+        m_source = std::move(source);
+        m_renderSource.store(m_source.get(), std::memory_order_release);
+        m_frameCount.store(m_source ? m_source->frameCount : 0, std::memory_order_release);
+        m_renderPosition.store(0, std::memory_order_release);
+        m_requestedJump.store(-1, std::memory_order_release);
+        m_isReverse.store(false, std::memory_order_release);
+        m_slipPosition.store(0.0, std::memory_order_release);
+        m_missedLoopEnd.store(false, std::memory_order_release);
+        m_playbackFinished.store(false, std::memory_order_release);
+        m_fileLoaded.store(m_source != nullptr, std::memory_order_release);
+    }
+    if (m_source) {
+        if (!m_threadManager->isRunning()) m_threadManager->runThread();
+        wakeupReadThreadAndBlock(true);
+    }
+    // The old file is released here, on the main thread, never on the render side.
+}
+
+Value QOAudioFilePlayer::URL() const {
+    std::lock_guard guard(m_stateMutex);
+    return m_url ? Value(*m_url) : Value();
+}
+
+Ref<Error> QOAudioFilePlayer::loadingError() const {
+    std::lock_guard guard(m_stateMutex);
+    return m_loadingError;
+}
+
+// MARK: Transport and position
+
+void QOAudioFilePlayer::setPlaying(bool playing) {
+    bool was = m_playing.exchange(playing && fileLoaded(), std::memory_order_acq_rel);
+    if (was != playing) {
+        willChangeValueForKey("playing");
+        didChangeValueForKey("playing");
+    }
+}
+
+float QOAudioFilePlayer::durationInSeconds() const {
+    return static_cast<float>(static_cast<double>(m_frameCount.load(std::memory_order_acquire)) / kFramesPerSecond);
+}
+
+float QOAudioFilePlayer::currentTimeInSeconds() const {
+    std::int64_t jump = m_requestedJump.load(std::memory_order_acquire);
+    std::int64_t frame = jump >= 0 ? jump : m_renderPosition.load(std::memory_order_acquire);
+    return static_cast<float>(static_cast<double>(frame) / kFramesPerSecond);
+}
+
+void QOAudioFilePlayer::setStartFrameInSeconds(float seconds) {
+    if (!fileLoaded() || !(seconds >= 0.0f)) return;
+    auto frame = static_cast<std::int64_t>(static_cast<double>(seconds) * kFramesPerSecond);
+    if (frame > m_frameCount.load(std::memory_order_acquire)) return;
+    requestJump(frame);
+}
+
+void QOAudioFilePlayer::setCurrentTimeOffsetInSeconds(float seconds) {
+    m_lastOffset = seconds;
+    if (!fileLoaded() || !std::isfinite(seconds)) return;
+    double target = static_cast<double>(currentTimeInSeconds()) + static_cast<double>(seconds);
+    if (target < 0.0) return;
+    auto frame = static_cast<std::int64_t>(target * kFramesPerSecond);
+    if (frame > m_frameCount.load(std::memory_order_acquire)) return;
+    requestJump(frame);
+}
+
+void QOAudioFilePlayer::requestJump(std::int64_t frame) {
+    m_requestedJump.store(frame, std::memory_order_release);
+    m_missedLoopEnd.store(false, std::memory_order_release);
+    if (slipMode()) m_slipPosition.store(static_cast<double>(frame), std::memory_order_release);
+    if (!m_threadManager->isRunning()) m_threadManager->runThread();
+    wakeupReadThreadAndBlock(true);
+}
+
+void QOAudioFilePlayer::setVolume(float volume) {
+    if (!std::isfinite(volume)) return;
+    m_volume.store(volume, std::memory_order_relaxed);
+}
+
+void QOAudioFilePlayer::setLooping(bool looping) {
+    m_missedLoopEnd.store(false, std::memory_order_release);
+    m_looping.store(looping, std::memory_order_release);
+    willChangeValueForKey("looping");
+    didChangeValueForKey("looping");
+    wakeupReadThreadAndBlock(false);
+}
+
+Dictionary QOAudioFilePlayer::loopRegion() const {
+    return Dictionary{
+        {"loopStart", static_cast<float>(static_cast<double>(m_loopStartFrame.load()) / kFramesPerSecond)},
+        {"loopEnd", static_cast<float>(static_cast<double>(m_loopEndFrame.load()) / kFramesPerSecond)}};
+}
+
+void QOAudioFilePlayer::setLoopRegion(const Dictionary& region) {
+    Value start = region.get("loopStart");
+    Value end = region.get("loopEnd");
+    if (!start.isNumber() || !end.isNumber()) return;
+    double s = start.doubleValue(), e = end.doubleValue();
+    if (!std::isfinite(s) || !std::isfinite(e)) return;
+    if (e < s) std::swap(s, e);
+    // The end first to zero: the render side never sees a region reaching past both old ends.
+    m_loopEndFrame.store(0, std::memory_order_release);
+    m_loopStartFrame.store(static_cast<std::int64_t>(std::max(0.0, s) * kFramesPerSecond), std::memory_order_release);
+    m_loopEndFrame.store(static_cast<std::int64_t>(std::max(0.0, e) * kFramesPerSecond), std::memory_order_release);
+    m_missedLoopEnd.store(false, std::memory_order_release);
+    willChangeValueForKey("loopRegion");
+    didChangeValueForKey("loopRegion");
+    wakeupReadThreadAndBlock(false);
+}
+
+void QOAudioFilePlayer::setAutoRepeat(bool autoRepeat) {
+    m_autoRepeat.store(autoRepeat, std::memory_order_relaxed);
+    willChangeValueForKey("autoRepeat");
+    didChangeValueForKey("autoRepeat");
+}
+
+void QOAudioFilePlayer::setSlipMode(bool slipMode) {
+    bool was = m_slipMode.load(std::memory_order_acquire);
+    if (slipMode && !was) {
+        m_slipPosition.store(static_cast<double>(m_renderPosition.load(std::memory_order_acquire)),
+                             std::memory_order_release);
+    }
+    m_slipMode.store(slipMode, std::memory_order_release);
+    if (!slipMode && was && fileLoaded()) {
+        // Back to where the deck would be had it played on.
+        auto frame = static_cast<std::int64_t>(std::llround(m_slipPosition.load(std::memory_order_acquire)));
+        frame = std::clamp<std::int64_t>(frame, 0, m_frameCount.load(std::memory_order_acquire));
+        if (frame != m_renderPosition.load(std::memory_order_acquire)) requestJump(frame);
+    }
+    willChangeValueForKey("slipMode");
+    didChangeValueForKey("slipMode");
+}
+
+float QOAudioFilePlayer::currentSlipModeTimeInSeconds() const {
+    if (!slipMode()) return currentTimeInSeconds();
+    return static_cast<float>(m_slipPosition.load(std::memory_order_acquire) / kFramesPerSecond);
+}
+
+bool QOAudioFilePlayer::isSlipping() const {
+    if (!slipMode()) return false;
+    return std::fabs(m_slipPosition.load(std::memory_order_acquire) -
+                     static_cast<double>(m_renderPosition.load(std::memory_order_acquire))) > kSlipDistance;
+}
+
+void QOAudioFilePlayer::advanceSlipClock(double frames) {
+    if (!m_slipMode.load(std::memory_order_relaxed)) return;
+    m_slipPosition.store(m_slipPosition.load(std::memory_order_relaxed) + frames, std::memory_order_relaxed);
+}
+
+std::uint64_t QOAudioFilePlayer::nextTimeResetFrame() const {
+    std::int64_t jump = m_requestedJump.load(std::memory_order_acquire);
+    return jump >= 0 ? static_cast<std::uint64_t>(jump) : kNoResetFrame;
+}
+
+void QOAudioFilePlayer::cachePositionInSeconds(float seconds, std::int32_t withTag) {
+    if (!(seconds >= 0.0f)) return;
+    auto frame = static_cast<std::int64_t>(static_cast<double>(seconds) * kFramesPerSecond);
+    std::lock_guard feeder(m_sourceMutex);
+    if (!m_source || frame >= m_source->frameCount) return;
+    m_source->traverser->cachePosition(frame, withTag);
+}
+
+void QOAudioFilePlayer::fillArrayWithCurrentAudioFFT(float* array, std::uint32_t numberOfBins, bool, bool) {
+    if (array) std::fill(array, array + numberOfBins, 0.0f);
+}
+
+bool QOAudioFilePlayer::wakeupReadThreadAndBlock(bool block) {
+    if (block) {
+        m_readLock->lock();
+    } else if (!m_readLock->tryLock()) {
+        return false;
+    }
+    m_readLock->unlockWithCondition(QOAudioThreadManager::kConditionWorkRequested);
+    return true;
+}
+
+// MARK: Render side
+
+// The feeder and the main thread hold the reading lock only for a few
+// offset updates, so a short bounded spin nearly always gets it; only then
+// does the render side give up and play silence.
+bool QOAudioFilePlayer::tryReadingLock() {
+    for (int attempt = 0; attempt < 4096; ++attempt) {
+        if (m_readingLock.try_lock()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    return false;
+}
+
+void QOAudioFilePlayer::applyVolume(float* const* out, std::uint32_t n) const {
+    const float v = m_volume.load(std::memory_order_relaxed);
+    if (v == 1.0f) return;
+    for (int c = 0; c < 2; ++c)
+        for (std::uint32_t i = 0; i < n; ++i) out[c][i] *= v;
+}
+
+bool QOAudioFilePlayer::jumpInRing(Source& source, std::int64_t frame, bool isReverse) {
+    if (!source.buffer->moveReadOffsetToFilePosition(frame, isReverse)) return false;
+    m_renderPosition.store(frame, std::memory_order_release);
+    return true;
+}
+
+// Serves a jump asked for by the main thread when its target is in the ring;
+// false while one is pending that only the feeder can serve.
+bool QOAudioFilePlayer::serveRequestedJump(Source& source, bool isReverse) {
+    std::int64_t jump = m_requestedJump.load(std::memory_order_acquire);
+    if (jump < 0) return true;
+    if (!jumpInRing(source, jump, isReverse)) return false;
+    m_requestedJump.compare_exchange_strong(jump, -1, std::memory_order_acq_rel);
+    return true;
+}
+
+void QOAudioFilePlayer::wakeIfLow(Source& source, bool isReverse) {
+    if (m_requestedJump.load(std::memory_order_relaxed) >= 0 ||
+        source.buffer->numFramesAvailableToReadIsReverse(isReverse) < kWakeThreshold)
+        wakeupReadThreadAndBlock(false);
+}
+
+std::uint32_t QOAudioFilePlayer::renderForward(Source& source, float* const* out, std::uint32_t n) {
+    m_isReverse.store(false, std::memory_order_relaxed);
+    if (!serveRequestedJump(source, false)) return 0;
+    std::int64_t pos = source.buffer->currentFilePositionOfReadOffset();
+    std::uint32_t produced = 0;
+    const std::int64_t count = source.frameCount;
+    while (produced < n) {
+        if (pos >= count) {
+            if (m_autoRepeat.load(std::memory_order_relaxed)) {
+                if (!jumpInRing(source, 0, false)) {
+                    m_requestedJump.store(0, std::memory_order_release);
+                    break;
+                }
+                pos = 0;
+                continue;
+            }
+            m_playing.store(false, std::memory_order_release);
+            m_playbackFinished.store(true, std::memory_order_release);
+            break;
+        }
+        std::int64_t limit = std::min<std::int64_t>(n - produced, count - pos);
+        const bool looping = m_looping.load(std::memory_order_acquire);
+        const std::int64_t loopStart = m_loopStartFrame.load(std::memory_order_acquire);
+        const std::int64_t loopEnd = m_loopEndFrame.load(std::memory_order_acquire);
+        const bool inLoop = looping && loopEnd > loopStart && pos < loopEnd && pos >= loopStart;
+        if (inLoop) limit = std::min(limit, loopEnd - pos);
+        float* dest[2] = {out[0] + produced, out[1] + produced};
+        const std::uint32_t got = source.buffer->readNumFrames(static_cast<std::uint32_t>(limit), dest, false);
+        produced += got;
+        pos += got;
+        if (got < limit) break;  // the feeder is behind: the rest is silence
+        if (inLoop && pos == loopEnd) {
+            // Back to the loop start, sample-exactly when it is still in the ring.
+            if (!jumpInRing(source, loopStart, false)) {
+                m_missedLoopEnd.store(true, std::memory_order_release);
+                m_requestedJump.store(loopStart, std::memory_order_release);
+                break;
+            }
+            pos = loopStart;
+        }
+    }
+    m_renderPosition.store(pos, std::memory_order_release);
+    return produced;
+}
+
+std::int32_t QOAudioFilePlayer::processBuffer(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
+                                              const AudioTimeStamp*, std::uint32_t*) {
+    if (numFrames > maxFramesToRender()) return -1;
+    float* out[2] = {buffer->channel(0), buffer->channel(buffer->numberBuffers > 1 ? 1 : 0)};
+    std::uint32_t produced = 0;
+    if (tryReadingLock()) {
+        Source* source = m_renderSource.load(std::memory_order_acquire);
+        if (source && m_playing.load(std::memory_order_acquire)) {
+            produced = renderForward(*source, out, numFrames);
+            applyVolume(out, produced);
+            advanceSlipClock(numFrames);
+            wakeIfLow(*source, false);
+        }
+        m_readingLock.unlock();
+    }
+    zero(out, produced, numFrames);
+    for (std::uint32_t b = 0; b < buffer->numberBuffers; ++b) buffer->buffers[b].dataByteSize = numFrames * sizeof(float);
+    if (produced == 0 && actionFlags) *actionFlags |= kRenderActionOutputIsSilence;
+    return 0;
+}
+
+AudioStatus QOAudioFilePlayer::renderCallback(void* context, std::uint32_t* actionFlags, const AudioTimeStamp* timeStamp,
+                                              std::uint32_t, std::uint32_t frames, AudioBufferList* data) {
+    auto* self = static_cast<QOAudioFilePlayer*>(context);
+    std::uint32_t flags = 0;
+    self->processBuffer(data, frames, actionFlags ? actionFlags : &flags, timeStamp, nullptr);
+    return kAudioNoErr;
+}
+
+void QOAudioFilePlayer::readForward(float* const* channels, std::uint32_t count) {
+    std::uint32_t produced = 0;
+    if (tryReadingLock()) {
+        Source* source = m_renderSource.load(std::memory_order_acquire);
+        if (source) {
+            produced = renderForward(*source, channels, count);
+            applyVolume(channels, produced);
+            wakeIfLow(*source, false);
+        }
+        m_readingLock.unlock();
+    }
+    zero(channels, produced, count);
+}
+
+void QOAudioFilePlayer::readBackward(float* const* channels, std::uint32_t count) {
+    if (!tryReadingLock()) {
+        zero(channels, 0, count);
+        return;
+    }
+    Source* source = m_renderSource.load(std::memory_order_acquire);
+    if (!source || m_forwardOnly) {
+        m_readingLock.unlock();
+        zero(channels, 0, count);
+        return;
+    }
+    m_isReverse.store(true, std::memory_order_relaxed);
+    std::int64_t pos = source->buffer->currentFilePositionOfReadOffset();
+    std::int64_t jump = m_requestedJump.load(std::memory_order_acquire);
+    if (jump >= 0) {
+        if (jumpInRing(*source, jump, true)) {
+            m_requestedJump.compare_exchange_strong(jump, -1, std::memory_order_acq_rel);
+            pos = jump;
+        } else {
+            pos = -1;  // not there yet
+        }
+    }
+    if (pos < 0) {
+        zero(channels, 0, count);
+    } else {
+        // Frames before the file start are silence.
+        const auto real = static_cast<std::uint32_t>(std::min<std::int64_t>(count, pos));
+        const std::uint32_t lead = count - real;
+        float* dest[2] = {channels[0] + lead, channels[1] + lead};
+        const std::uint32_t got = real ? source->buffer->readNumFrames(real, dest, true) : 0;
+        if (got < real) {
+            // Only the frames just before the position were there: move them
+            // to the end and let the feeder bring the rest.
+            for (int c = 0; c < 2; ++c) {
+                std::memmove(dest[c] + (real - got), dest[c], got * sizeof(float));
+                std::memset(dest[c], 0, (real - got) * sizeof(float));
+            }
+            m_requestedJump.store(pos - got - (real - got), std::memory_order_release);
+        }
+        zero(channels, 0, lead);
+        applyVolume(channels, count);
+        m_renderPosition.store(pos - real, std::memory_order_release);
+        wakeIfLow(*source, true);
+    }
+    m_readingLock.unlock();
+}
+
+void QOAudioFilePlayer::jumpToFrame(std::int64_t frame) {
+    frame = std::max<std::int64_t>(0, frame);
+    if (!tryReadingLock()) {
+        m_requestedJump.store(frame, std::memory_order_release);
+        return;
+    }
+    Source* source = m_renderSource.load(std::memory_order_acquire);
+    if (source) {
+        if (jumpInRing(*source, frame, m_isReverse.load(std::memory_order_relaxed))) {
+            m_requestedJump.store(-1, std::memory_order_release);
+        } else {
+            m_requestedJump.store(frame, std::memory_order_release);
+            m_renderPosition.store(frame, std::memory_order_release);
+            wakeupReadThreadAndBlock(false);
+        }
+    }
+    m_readingLock.unlock();
+}
+
+std::uint32_t QOAudioFilePlayer::numFramesReady() const {
+    Source* source = m_renderSource.load(std::memory_order_acquire);
+    return source ? source->buffer->numFramesAvailableToReadIsReverse(m_isReverse.load()) : 0;
+}
+
+// MARK: Feeder side
+
+void QOAudioFilePlayer::postPendingNotifications() {
+    if (m_playbackFinished.exchange(false, std::memory_order_acq_rel)) {
+        NotificationCenter::defaultCenter().postOnMainThread(MXPlayerDidFinishPlayback, this);
+        RunLoop::main().dispatchAsync([self = Ref<QOAudioFilePlayer>(this)] {
+            self->willChangeValueForKey("playing");
+            self->didChangeValueForKey("playing");
+        });
+    }
+}
+
+// With the reading lock held (the render side does not move the play position).
+void QOAudioFilePlayer::recomputeEnds(Source& source) {
+    source.forwardEnd = source.buffer->nextFileReadPositionIsReverse(false);
+    source.reverseEnd = source.buffer->nextFileReadPositionIsReverse(true);
+}
+
+void QOAudioFilePlayer::threadWillGoToSleep() { m_framesWrittenSinceSleep = 0; }
+
+void QOAudioFilePlayer::handlePrepareNextAudioBuffer() {
+    postPendingNotifications();
+    std::lock_guard feeder(m_sourceMutex);
+    Source* source = m_source.get();
+    if (!source) return;
+    if (!source->enteredThread) {
+        source->reader->enterThread();
+        source->enteredThread = true;
+    }
+    const bool reverse = m_isReverse.load(std::memory_order_relaxed);
+    std::int64_t jump = m_requestedJump.load(std::memory_order_acquire);
+    if (jump >= 0) {
+        std::lock_guard render(m_readingLock);
+        if (m_requestedJump.compare_exchange_strong(jump, -1, std::memory_order_acq_rel)) {
+            source->buffer->resetBufferWithFilePosition(jump, reverse);
+            m_renderPosition.store(jump, std::memory_order_release);
+        }
+        recomputeEnds(*source);
+    } else if (m_readingLock.try_lock()) {
+        // Dropping history moves the end the render side may jump back to, so
+        // it happens only while the render side is out.
+        source->buffer->truncateCacheIsReverse(reverse);
+        recomputeEnds(*source);
+        m_readingLock.unlock();
+    }
+
+    std::uint32_t n = kMaxWriteFrames;
+    float* const* staging = source->buffer->writePointerWithNumFramesAvailableToWrite(&n, reverse);
+    if (n == 0) return;
+    const std::int64_t start = reverse ? std::max<std::int64_t>(0, source->reverseEnd - n) : source->forwardEnd;
+    const std::int64_t end = reverse ? source->reverseEnd : std::min<std::int64_t>(source->frameCount, start + n);
+    if (end <= start) return;
+    n = static_cast<std::uint32_t>(end - start);
+
+    AudioBufferList list;
+    list.numberBuffers = 2;
+    for (std::uint32_t c = 0; c < 2; ++c) {
+        list.buffers[c].numberChannels = 1;
+        list.buffers[c].data = staging[c];
+        list.buffers[c].dataByteSize = n * sizeof(float);
+    }
+    source->traverser->setReadsForward(!reverse);
+    if (source->traverser->currentFrame() != start) source->traverser->setCurrentFrame(start);
+    std::uint32_t got = n;
+    if (!source->traverser->readAudioIntoBuffer(&list, &got)) got = 0;
+    if (got < n) zero(staging, got, n);
+    source->buffer->didWriteNumFrames(n, reverse);
+    if (reverse)
+        source->reverseEnd = start;
+    else
+        source->forwardEnd = end;
+    m_framesWrittenSinceSleep += n;
+}
+
+bool QOAudioFilePlayer::wantsToSleep() {
+    std::lock_guard feeder(m_sourceMutex);
+    Source* source = m_source.get();
+    if (!source) return true;
+    if (m_requestedJump.load(std::memory_order_acquire) >= 0) return false;
+    const bool reverse = m_isReverse.load(std::memory_order_relaxed);
+    const std::int64_t loopStart = m_loopStartFrame.load(std::memory_order_acquire);
+    const std::int64_t loopEnd = m_loopEndFrame.load(std::memory_order_acquire);
+    if (m_looping.load(std::memory_order_acquire) && loopEnd > loopStart && !m_missedLoopEnd.load() &&
+        source->reverseEnd <= loopStart && loopEnd <= source->forwardEnd)
+        return true;
+    const bool fileEnd = reverse ? source->reverseEnd <= 0 : source->forwardEnd >= source->frameCount;
+    if (fileEnd) return true;
+    if (source->buffer->numFramesAvailableToWriteIsReverse(reverse) < kMaxWriteFrames) return true;
+    return m_framesWrittenSinceSleep > kMaxFramesWrittenBeforeSleep;
+}
+
+}  // namespace mixlo

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Classes/Decks/MXTResampler.h"
+#include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
+#include "platform/audio/MXAudioBufferUtilities.h"
+#include "platform/audio/RenderThread.h"
+#include "platform/runtime/RunLoop.h"
+
+namespace mixlo::test {
+
+// Writes a mono 44.1 kHz float WAV file from a function of the frame index.
+inline std::string writeFixture(const std::string& name, std::int64_t frames, const std::function<float(std::int64_t)>& f) {
+    std::string path = "/tmp/mixlo-deckchain-" + std::to_string(getpid()) + "-" + name + ".wav";
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    std::vector<float> data(static_cast<std::size_t>(frames));
+    for (std::int64_t i = 0; i < frames; ++i) data[static_cast<std::size_t>(i)] = f(i);
+    sf_writef_float(file, data.data(), frames);
+    sf_close(file);
+    return path;
+}
+
+inline std::string writeTone(const std::string& name, double hz, double seconds) {
+    return writeFixture(name, static_cast<std::int64_t>(seconds * 44100),
+                        [hz](std::int64_t i) { return 0.5f * static_cast<float>(std::sin(2 * M_PI * hz * i / 44100.0)); });
+}
+
+// A deck chain (player → varispeed unit) rendered 128 frames at a time on
+// a thread marked as rendering. Between cycles it gives the feeder and the
+// key-lock worker time to keep up, so a slow machine never underruns.
+class DeckChainRig {
+public:
+    explicit DeckChainRig(bool keyLockSupported = true)
+        : player(make<QOAudioFilePlayer>(nullptr, 0, nullptr, Dictionary{{"forceSynchrousLoading", true}})),
+          resampler(make<MXTResampler>(StreamFormat::renderChain(), 4096, keyLockSupported)),
+          slice_(MXAudioBufferUtilities::allocateCanonicalBufferWithNumFrames(128)) {
+        resampler->setFilePlayer(player);
+    }
+    ~DeckChainRig() { MXAudioBufferUtilities::deallocateCanonicalBuffer(slice_); }
+
+    bool load(const std::string& path) {
+        player->setURL(Value(Url::fileURL(path)));
+        return player->fileLoaded();
+    }
+    void cycle() {
+        settle();
+        heard.push_back(resampler->currentTimeInSeconds());
+        {
+            RenderThread::Scope scope;
+            std::uint32_t flags = 0, processFlags = 0;
+            resampler->processBuffer(slice_, 128, &flags, nullptr, &processFlags);
+        }
+        left.insert(left.end(), slice_->channel(0), slice_->channel(0) + 128);
+    }
+    void run(double seconds) {
+        for (int i = 0, n = static_cast<int>(seconds * 44100 / 128); i < n; ++i) cycle();
+    }
+    // Cycles until the player stopped by itself (at most `limit` seconds); answers the frames rendered.
+    std::size_t runUntilStopped(double limit) {
+        std::size_t start = left.size();
+        for (int i = 0, n = static_cast<int>(limit * 44100 / 128); i < n && player->playing(); ++i) cycle();
+        return left.size() - start;
+    }
+    void settle() {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+        while (std::chrono::steady_clock::now() < deadline) {
+            bool feederBehind = player->playing() && player->nextTimeResetFrame() != QOAudioFilePlayer::kNoResetFrame;
+            std::int64_t left = static_cast<std::int64_t>(player->durationInSeconds() * 44100) - player->renderPosition();
+            if (player->playing() && player->numFramesReady() < std::min<std::int64_t>(8192, std::max<std::int64_t>(left - 8, 0)))
+                feederBehind = true;
+            QOTimePitchDirect* unit = resampler->timePitchUnit();
+            bool workerBusy = unit && resampler->isKeyLockActive() && unit->isThreadWorking();
+            if (!feederBehind && !workerBusy) return;
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+    }
+
+    Ref<QOAudioFilePlayer> player;
+    Ref<MXTResampler> resampler;
+    std::vector<float> left;
+    std::vector<float> heard;
+
+private:
+    AudioBufferList* slice_;
+};
+
+}  // namespace mixlo::test

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/Classes/Decks/DeckChainRig.h"
+#include "tests/platform/dsp/rate/SignalMeasure.h"
+
+namespace mixlo {
+namespace {
+
+using test::DeckChainRig;
+
+struct ToneCase {
+    const char* name;
+    float rate;
+    bool preservesPitch;
+    float semitones;
+    double expectedHz;
+    double tolerance;
+};
+
+// Tempo, key lock and pitch: the tone heard, measured on the rendered output.
+TEST(DeckChain, ToneFrequencyFollowsRateKeyLockAndPitch) {
+    const std::string tone = test::writeTone("tone3", 1000.0, 3.0);
+    const ToneCase cases[] = {
+        {"plain", 1.0f, false, 0.0f, 1000.0, 0.5},
+        {"tempo 1.08", 1.08f, false, 0.0f, 1080.0, 1.0},
+        {"key lock 1.25", 1.25f, true, 0.0f, 1000.0, 2.0},
+        {"pitch +2", 1.0f, true, 2.0f, 1122.46, 2.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeckChainRig rig;
+        ASSERT_TRUE(rig.load(tone));
+        rig.resampler->setRate(c.rate);
+        rig.resampler->setPreservesPitch(c.preservesPitch);
+        if (c.semitones != 0.0f) {
+            rig.resampler->setPitchSemitones(c.semitones);
+            rig.resampler->setEnablePitch(true);
+        }
+        rig.player->setPlaying(true);
+        rig.run(1.5);
+        EXPECT_NEAR(test::frequency(rig.left, 22050, rig.left.size() - 2048), c.expectedHz, c.tolerance);
+    }
+}
+
+// A 10 s file lasts 10 / rate: the player stops itself at its end.
+TEST(DeckChain, SongLengthFollowsTheRateInBothModes) {
+    const std::string tone = test::writeTone("tone10", 1000.0, 10.0);
+    struct {
+        float rate;
+        bool keyLock;
+        double seconds;
+        double tolerance;
+    } cases[] = {{1.08f, false, 10.0 / 1.08, 0.01}, {1.25f, true, 8.0, 0.04}};
+    for (const auto& c : cases) {
+        DeckChainRig rig;
+        ASSERT_TRUE(rig.load(tone));
+        rig.resampler->setRate(c.rate);
+        rig.resampler->setPreservesPitch(c.keyLock);
+        rig.player->setPlaying(true);
+        rig.runUntilStopped(15.0);
+        rig.run(0.3);  // the key-lock unit plays behind the player
+        std::size_t last = 0;
+        for (std::size_t i = 0; i < rig.left.size(); ++i)
+            if (std::fabs(rig.left[i]) > 0.05f) last = i;
+        const double seconds = static_cast<double>(last + 1) / 44100.0;
+        EXPECT_NEAR(seconds, c.seconds, c.tolerance) << "rate " << c.rate;
+    }
+}
+
+// Key lock switched on and off while a tone plays: no sample-to-sample step
+// beyond the tone's own steepest step (plus the fades' share).
+TEST(DeckChain, KeyLockSwitchesWithoutClicks) {
+    DeckChainRig rig;
+    ASSERT_TRUE(rig.load(test::writeTone("tone6", 1000.0, 6.0)));
+    rig.player->setPlaying(true);
+    rig.resampler->setRate(1.1f);
+    rig.run(0.5);
+    rig.resampler->setPreservesPitch(true);
+    rig.run(1.0);
+    EXPECT_TRUE(rig.resampler->isKeyLockActive());
+    rig.resampler->setPreservesPitch(false);
+    rig.run(1.0);
+    EXPECT_FALSE(rig.resampler->isKeyLockActive());
+    const float slope = 0.5f * 2.0f * static_cast<float>(M_PI) * 1100.0f / 44100.0f;
+    float worst = 0;
+    std::size_t where = 0;
+    for (std::size_t i = 257; i < rig.left.size(); ++i)
+        if (std::fabs(rig.left[i] - rig.left[i - 1]) > worst) worst = std::fabs(rig.left[i] - rig.left[i - 1]), where = i;
+    EXPECT_LT(worst, slope * 1.15f) << "at output frame " << where << ": " << rig.left[where - 2] << " " << rig.left[where - 1] << " " << rig.left[where] << " " << rig.left[where + 1] << " heard " << rig.heard[where / 128 - 1] << " " << rig.heard[where / 128] << " " << rig.heard[where / 128 + 1];
+}
+
+// A click every second: the position reported while each click is heard
+// stays within 25 ms of the click's place in the file, in both modes.
+TEST(DeckChain, HeardPositionTracksTheFile) {
+    const std::string clicks = test::writeFixture("clicks", 21 * 44100, [](std::int64_t i) {
+        return i % 44100 < 32 ? 0.9f : 0.0f;
+    });
+    for (bool keyLock : {false, true}) {
+        SCOPED_TRACE(keyLock ? "key lock" : "varispeed");
+        DeckChainRig rig;
+        ASSERT_TRUE(rig.load(clicks));
+        rig.resampler->setRate(1.05f);
+        rig.resampler->setPreservesPitch(keyLock);
+        rig.player->setPlaying(true);
+        rig.run(19.0);
+        int checked = 0;
+        for (std::size_t cycle = 1; cycle < rig.heard.size(); ++cycle) {
+            for (std::size_t i = 0; i < 128; ++i) {
+                std::size_t at = (cycle - 1) * 128 + i;
+                if (rig.left[at] > 0.5f && (at == 0 || rig.left[at - 1] <= 0.5f)) {
+                    // The heard position at the click's cycle, rounded to the nearest second.
+                    double heard = rig.heard[cycle - 1] + static_cast<double>(i) * 1.05 / 44100.0;
+                    double second = std::round(heard);
+                    EXPECT_NEAR(heard, second, 0.025) << "click at output frame " << at;
+                    ++checked;
+                }
+            }
+        }
+        EXPECT_GE(checked, 17);
+    }
+}
+
+TEST(DeckChain, RenderPathNeitherAllocatesNorWaitsOnLocks) {
+    DeckChainRig rig;
+    ASSERT_TRUE(rig.load(test::writeTone("tone2", 1000.0, 2.0)));
+    rig.player->setPlaying(true);
+    rig.run(0.1);
+    RenderThread::resetCounters();
+    rig.resampler->setRate(-0.7f);
+    rig.run(0.3);
+    rig.resampler->setRate(1.08f);
+    rig.run(0.5);
+    EXPECT_EQ(RenderThread::allocationCount(), 0u);
+    EXPECT_EQ(RenderThread::lockWaitCount(), 0u);
+}
+
+}  // namespace
+}  // namespace mixlo
