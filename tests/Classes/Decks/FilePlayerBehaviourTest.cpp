@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "platform/runtime/NotificationCenter.h"
+#include "tests/Classes/Decks/DeckChainRig.h"
+
+namespace mixlo {
+namespace {
+
+using test::DeckChainRig;
+
+// A ramp: each frame's value tells where in the file it came from.
+float rampValue(std::int64_t i) { return static_cast<float>(i) / 1048576.0f; }
+std::int64_t frameOf(float v) { return std::llround(static_cast<double>(v) * 1048576.0); }
+
+TEST(FilePlayerBehaviour, LoopRepeatsSampleExactly) {
+    DeckChainRig rig;
+    ASSERT_TRUE(rig.load(test::writeFixture("ramp-loop", 4 * 44100, rampValue)));
+    rig.player->setLoopRegion(Dictionary{{"loopStart", 1.0f}, {"loopEnd", 2.0f}});
+    rig.player->setLooping(true);
+    rig.player->setStartFrameInSeconds(1.0f);
+    rig.player->setPlaying(true);
+    rig.run(3.5);
+    // Find the first loop start, then every following frame is the next one of the loop.
+    std::size_t i = 0;
+    while (i < rig.left.size() && frameOf(rig.left[i]) != 44100) ++i;
+    ASSERT_LT(i, rig.left.size());
+    for (std::size_t k = 0; i + k < rig.left.size(); ++k)
+        ASSERT_EQ(frameOf(rig.left[i + k]), 44100 + static_cast<std::int64_t>(k % 44100)) << "output frame " << i + k;
+}
+
+TEST(FilePlayerBehaviour, ReversePlaysTheDescendingRamp) {
+    DeckChainRig rig;
+    ASSERT_TRUE(rig.load(test::writeFixture("ramp-reverse", 3 * 44100, rampValue)));
+    rig.player->setStartFrameInSeconds(2.0f);
+    rig.player->setPlaying(true);
+    rig.resampler->setRate(-1.0f);
+    rig.run(1.0);
+    // After the rate has turned, every frame is the one before the last.
+    std::size_t i = 1024;
+    for (std::size_t k = i + 1; k < rig.left.size(); ++k)
+        ASSERT_EQ(frameOf(rig.left[k]), frameOf(rig.left[k - 1]) - 1) << "output frame " << k;
+    EXPECT_LT(frameOf(rig.left.back()), 2 * 44100 - 40000);
+}
+
+TEST(FilePlayerBehaviour, StartPositionAutoRepeatAndEndOfSong) {
+    const std::string path = test::writeFixture("ramp-short", 44100, rampValue);
+    {
+        DeckChainRig rig;
+        ASSERT_TRUE(rig.load(path));
+        rig.player->setStartFrameInSeconds(5.0f);   // past the end: ignored
+        rig.player->setStartFrameInSeconds(-1.0f);  // ignored
+        rig.player->setStartFrameInSeconds(0.5f);
+        EXPECT_FLOAT_EQ(rig.player->currentTimeInSeconds(), 0.5f);
+        int finished = 0;
+        auto token = NotificationCenter::defaultCenter().addObserver(MXPlayerDidFinishPlayback, rig.player.get(),
+                                                                     [&](const Notification&) { ++finished; });
+        rig.player->setPlaying(true);
+        rig.cycle();
+        EXPECT_EQ(frameOf(rig.left[0]), 22050);
+        EXPECT_NEAR(static_cast<double>(rig.runUntilStopped(2.0)) / 44100.0, 0.5, 0.01);
+        RunLoop::main().runUntil([&] { return finished > 0; }, 2.0);
+        EXPECT_EQ(finished, 1);
+    }
+    {
+        DeckChainRig rig;
+        ASSERT_TRUE(rig.load(path));
+        rig.player->setAutoRepeat(true);
+        rig.player->setPlaying(true);
+        rig.run(1.5);
+        EXPECT_TRUE(rig.player->playing());
+        // The repeat starts again within a frame of the file start.
+        EXPECT_NEAR(frameOf(rig.left[44100 + 10]), 10, 1);
+    }
+}
+
+TEST(FilePlayerBehaviour, FileThatFailsToOpenReportsAnError) {
+    DeckChainRig rig;
+    bool success = true;
+    auto token = NotificationCenter::defaultCenter().addObserver(
+        MXPlayerDidFinishLoading, rig.player.get(),
+        [&](const Notification& n) { success = n.userInfo.get("LoadingSuccess").boolValue(); });
+    EXPECT_FALSE(rig.load("/"));
+    RunLoop::main().runUntil([&] { return !success; }, 2.0);
+    EXPECT_FALSE(success);
+    EXPECT_TRUE(rig.player->loadingError());
+    rig.player->setPlaying(true);
+    rig.run(0.05);
+    EXPECT_FALSE(rig.player->playing());
+}
+
+}  // namespace
+}  // namespace mixlo
