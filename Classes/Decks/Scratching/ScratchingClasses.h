@@ -1,0 +1,8 @@
+#pragma once
+
+namespace mixlo {
+
+// Registers the scratching controllers, so a mapping can name its controller class.
+void registerScratchingClasses();
+
+}  // namespace mixlo
