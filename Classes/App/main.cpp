@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "Classes/App/AppClasses.h"
+#include "Classes/Audio/AudioEngineClasses.h"
+#include "Classes/Audio/QOAudioController.h"
 #include "Classes/App/MXTAppDelegate.h"
 #include "Classes/Settings/DeviceProfile.h"
 #include "platform/runtime/Log.h"
@@ -29,6 +31,7 @@ int main(int argc, char** argv) {
 
     setMainThreadToCurrent();
     registerApplicationClasses();
+    registerAudioEngineClasses();
     Ref<MXTAppDelegate> delegate = make<MXTAppDelegate>();
 
     std::thread([signals] {
@@ -43,5 +46,7 @@ int main(int argc, char** argv) {
     delegate->didFinishLaunchingWithOptions({});
     delegate->becomeActive();
     RunLoop::main().run();
+    // No render call may outlive the objects it reads while the process exits.
+    if (QOAudioController* audio = QOAudioController::sharedInstance()) audio->stopGraph();
     return 0;
 }

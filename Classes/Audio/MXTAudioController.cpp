@@ -1,0 +1,252 @@
+#include "Classes/Audio/MXTAudioController.h"
+
+#include "Classes/Decks/MXTResampler.h"
+#include "Classes/Decks/QOAudioTurntable.h"
+#include "Classes/Model/Bindings/MXModelChangeDispatcher.h"
+#include "Classes/Model/MXModel.h"
+#include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
+#include "platform/audio/AudioSession.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/UserDefaults.h"
+
+namespace mixlo {
+
+namespace {
+constexpr const char* kSplitOutputKey = "MXTSplitOutput";
+constexpr std::uint32_t kRecPlayerBus = 4;
+}  // namespace
+
+// What a deck mixer's input callback pulls: the last unit of the deck chain.
+// Until the effect container joins the chain that is the varispeed unit.
+struct MXTAudioController::DeckChain {
+    Ref<MXTResampler> lastUnit;
+};
+
+MIXLO_DEFINE_CLASS(MXTAudioController, QOAudioController) {
+    builder.classOperation("sharedInstance", [] { return Value(static_cast<Object*>(MXTAudioController::sharedInstance())); });
+    builder.property("mixer", &MXTAudioController::mixer);
+    builder.property("limiter", &MXTAudioController::limiter);
+    builder.property("hasMultiChannelOutput", &MXTAudioController::hasMultiChannelOutput);
+    builder.property("multiRouteAudioEnabled", &MXTAudioController::isMultiRouteAudioEnabled,
+                     &MXTAudioController::setMultiRouteAudioEnabled);
+    builder.property("outputPorts", &MXTAudioController::outputPorts);
+    builder.property("outputChannelPairCount",
+                     [](MXTAudioController& c) { return Value(static_cast<std::int64_t>(c.outputChannelPairCount())); });
+    builder.property("channelMapMasterPortUID", &MXTAudioController::channelMapMasterPortUID,
+                     &MXTAudioController::setChannelMapMasterPortUID);
+    builder.property("channelMapMasterPortChannel", &MXTAudioController::channelMapMasterPortChannel,
+                     &MXTAudioController::setChannelMapMasterPortChannel);
+    builder.property("channelMapMonitorPortUID", &MXTAudioController::channelMapMonitorPortUID,
+                     &MXTAudioController::setChannelMapMonitorPortUID);
+    builder.property("channelMapMonitorPortChannel", &MXTAudioController::channelMapMonitorPortChannel,
+                     &MXTAudioController::setChannelMapMonitorPortChannel);
+    builder.property("interAppAudioConnected", &MXTAudioController::interAppAudioConnected);
+    builder.property("audiobusActive", &MXTAudioController::audiobusActive);
+}
+
+MXTAudioController* MXTAudioController::sharedInstance() {
+    if (QOAudioController* existing = existingSharedInstance()) return dynamic_cast<MXTAudioController*>(existing);
+    Ref<MXTAudioController> controller = make<MXTAudioController>(Ref<MXGraph>(&MXGraph::sharedMXGraph()));
+    setSharedInstance(controller.get());
+    return controller.get();
+}
+
+MXTAudioController::MXTAudioController(Ref<MXGraph> graph, Ref<AudioDevice> device) : device_(std::move(device)) {
+    m_graph = graph ? std::move(graph) : make<MXGraph>();
+}
+
+MXTAudioController::~MXTAudioController() {
+    if (routeChangeObserver_) routeChangeObserver_->invalidate();
+    if (splitOutputObservation_) splitOutputObservation_->invalidate();
+    if (m_graph) m_graph->stop();
+    // Nothing renders now: the callbacks and notifications can go with their contexts.
+    for (auto& unit : deckMixerUnits_)
+        if (unit) unit->setRenderCallback(0, {});
+    if (limiter_ && mainMixerUnit_) limiter_->removeFromAudioUnit(mainMixerUnit_.get());
+}
+
+void MXTAudioController::awakeFromNib() {
+    setupSession();
+    setupAudioTimeDelegateInModel();
+    setupGraph();
+    AudioSession::sharedInstance().setIOBufferFrames(kIOBufferFrames);
+    updateMultiChannelOutput();
+    updateChannelMap();
+    updatePreCueingPossible();
+    bindMixer();
+    bindModel();
+    bindModelFX();
+    bindSamplerModel();
+    setupNotifications();
+    startGraph();
+    MXModel::sharedMXModel().setAudioSetupInitialized(true);
+}
+
+void MXTAudioController::setupSession() {
+    AudioSession& session = AudioSession::sharedInstance();
+    if (!device_) device_ = session.chooseDevice();
+    session.setDevice(device_);
+    m_graph->setDevice(device_);
+    if (device_->name() == "null") log("Warning: the audio engine runs on the null device: nothing will be heard");
+}
+
+void MXTAudioController::setupGraph() {
+    const StreamFormat chain = customRenderChainFormat();
+    outputUnit_ = make<OutputUnit>();
+    mainMixerUnit_ = make<MatrixMixerUnit>(5, 4);
+    mainMixerUnit_->setMeteringEnabled(true);
+    const AUNode outputNode = m_graph->addNode(outputUnit_);
+    const AUNode mainMixerNode = m_graph->addNode(mainMixerUnit_);
+    for (std::uint32_t bus = 0; bus < 5; ++bus) mainMixerUnit_->setStreamFormat(AudioUnitScope::Input, bus, chain);
+    m_graph->connectSourceNode(mainMixerNode, 0, outputNode, 0);
+
+    for (std::int32_t number = 1; number <= 2; ++number) setupDeckChain(number, mainMixerNode);
+
+    mainMixer_ = MXMainMixer::initWithAudioUnit(mainMixerUnit_);
+    mainMixer_->setInitialVolumes();
+    limiter_ = QOLimiter::initWithFormat(mainMixerUnit_->streamFormat(AudioUnitScope::Output, 0), kMaxFramesPerSlice);
+    if (limiter_) {
+        limiter_->setMultiChannelOutput(outputChannelCount() > 3);
+        limiter_->addToAudioUnit(mainMixerUnit_.get());
+    }
+    m_graph->update();
+}
+
+void MXTAudioController::setupDeckChain(std::int32_t number, AUNode mainMixerNode) {
+    const std::size_t index = static_cast<std::size_t>(number - 1);
+    const StreamFormat chain = customRenderChainFormat();
+    Ref<Turntable> modelDeck = MXModel::sharedMXModel().turntableNumber(number);
+
+    // A deck player has a feeder thread of its own and no options.
+    Ref<QOAudioFilePlayer> player = QOAudioFilePlayer::initWithAudioUnit(nullptr, 0, nullptr, Dictionary());
+    Ref<MXTResampler> varispeed = make<MXTResampler>(chain, kMaxFramesPerSlice);
+    varispeed->setFilePlayer(player);
+    realTimeDelegates_[index] = QORealTimeProcessingDelegate::initWithTurntable(modelDeck.get());
+    // The effect container keeps this delegate once it ends the chain; until
+    // then the chain's last unit does.
+    varispeed->setDelegate(realTimeDelegates_[index]);
+    m_audioTurntable[index] = make<QOAudioTurntable>(number, player, varispeed, modelDeck);
+
+    Ref<MultichannelMixerUnit> deckMixer = make<MultichannelMixerUnit>(1);
+    deckMixer->setStreamFormat(AudioUnitScope::Input, 0, chain);
+    deckMixer->setStreamFormat(AudioUnitScope::Output, 0, chain);
+    deckChains_[index] = std::make_unique<DeckChain>(DeckChain{varispeed});
+    deckMixer->setRenderCallback(0, {&MXTAudioController::renderDeck, deckChains_[index].get()});
+    const AUNode deckNode = m_graph->addNode(deckMixer);
+    m_graph->connectSourceNode(deckNode, 0, mainMixerNode, static_cast<std::uint32_t>(index));
+    deckMixerUnits_[index] = deckMixer;
+}
+
+AudioStatus MXTAudioController::renderDeck(void* context, std::uint32_t* actionFlags, const AudioTimeStamp* timeStamp,
+                                           std::uint32_t, std::uint32_t frames, AudioBufferList* data) {
+    auto* chain = static_cast<DeckChain*>(context);
+    std::uint32_t renderFlags = 0;
+    return chain->lastUnit->processBuffer(data, frames, actionFlags, timeStamp, &renderFlags);
+}
+
+void MXTAudioController::bindMixer() {
+    MXModel& model = MXModel::sharedMXModel();
+    mixerChangeDispatcher_ = make<MXModelChangeDispatcher>(Ref<Object>(&model), this, 30, true);
+    MXModelChangeDispatcher& d = *mixerChangeDispatcher_;
+    d.bind("mixer.mainOutVolume", "mixer.masterVolume", {}, false);
+    d.bind("mixer.masterCrossfade", "mixer.masterCrossfade");
+    d.bind("mixer.masterCrossfadeStyle", "mixer.masterCrossfadeStyle");
+    d.bind("mixer.preCueVolume", "mixer.preCueVolume");
+    d.bind("mixer.preCueMix", "mixer.preCueMix");
+    d.bind("mixer.preCueingPossible", "mixer.preCueingPossible");
+    for (int n = 1; n <= 2; ++n) {
+        d.bind(format("mixer.isPrecueing%d", n), format("mixer.isPrecueing%d", n));
+        d.bind(format("mixer.turntable%dInputVolume", n), format("mixer.volumeEffectChannel%d.currentValue", n));
+        d.bind(format("mixer.turntable%dGain", n), format("turntable%d.effects.gain.currentValue", n));
+        d.bind(format("mixer.turntable%dPan", n), format("turntable%d.effects.pan.currentValue", n));
+        d.bind(format("mixer.turntable%dCrossfadeAssignment", n), format("mixer.crossfadeAssignment%d", n));
+    }
+    d.bind("mixer.splitOutputMode", format("userDefaults.%@", kSplitOutputKey));
+    d.bind("limiter.enabled", "userDefaults.QOLimiterEnabled");
+    d.bind("limiter.useSplitOutput", format("userDefaults.%@", kSplitOutputKey));
+}
+
+void MXTAudioController::setupNotifications() {
+    WeakRef<MXTAudioController> weak(this);
+    routeChangeObserver_ = NotificationCenter::defaultCenter().addObserver(
+        AudioSession::kRouteChangeNotification, nullptr, [weak](const Notification&) {
+            if (Ref<MXTAudioController> self = weak.lock()) self->routeChanged();
+        });
+    splitOutputObservation_ = UserDefaults::standard().observe(kSplitOutputKey, ObservingNew, [weak](const Change&) {
+        if (Ref<MXTAudioController> self = weak.lock()) self->updatePreCueingPossible();
+    });
+}
+
+void MXTAudioController::routeChanged() {
+    const Ref<AudioDevice>& current = AudioSession::sharedInstance().device();
+    if (current && current != device_) {
+        // The output unit takes the new device's channel count when the graph initialises it again.
+        const bool wasRunning = isGraphRunning();
+        m_graph->setDevice(current);
+        outputUnit_->uninitialize();
+        device_ = current;
+        if (wasRunning) startGraph();
+    }
+    updateMultiChannelOutput();
+    updateChannelMap();
+    updatePreCueingPossible();
+}
+
+std::uint32_t MXTAudioController::outputChannelCount() const { return device_ ? device_->outputChannelCount() : 2; }
+
+bool MXTAudioController::hasMultiChannelOutput() const { return outputChannelCount() > 2; }
+
+void MXTAudioController::updateMultiChannelOutput() {
+    const bool cuePairOfItsOwn = outputChannelCount() > 3;
+    if (mainMixer_) mainMixer_->setUseSystemVolume(!cuePairOfItsOwn);
+    if (limiter_) limiter_->setMultiChannelOutput(cuePairOfItsOwn);
+    if (cuePairOfItsOwn && UserDefaults::standard().boolForKey(kSplitOutputKey))
+        UserDefaults::standard().setObject(Value(false), kSplitOutputKey);
+}
+
+void MXTAudioController::updatePreCueingPossible() {
+    const bool possible = outputChannelCount() > 3 || UserDefaults::standard().boolForKey(kSplitOutputKey);
+    Mixer& mixer = *MXModel::sharedMXModel().mixer();
+    if (mixer.preCueingPossible() != possible) mixer.setPreCueingPossible(possible);
+}
+
+Ref<MultichannelMixerUnit> MXTAudioController::deckMixerUnit(std::int32_t number) const {
+    if (number < 1 || number > 2) return nullptr;
+    return deckMixerUnits_[static_cast<std::size_t>(number - 1)];
+}
+
+Ref<QORealTimeProcessingDelegate> MXTAudioController::realTimeProcessingDelegate(std::int32_t number) const {
+    if (number < 1 || number > 2) return nullptr;
+    return realTimeDelegates_[static_cast<std::size_t>(number - 1)];
+}
+
+float MXTAudioController::currentMeteringValueForChannel(std::uint32_t channel, std::uint32_t onBus) {
+    // Bus 2 would be the microphone, which has no input in this graph.
+    if (!mainMixerUnit_ || onBus > 1 || channel > 1) return 0.0f;
+    return mainMixerUnit_->inputLevel(onBus, channel);
+}
+
+float MXTAudioController::currentMeteringValueForOutputChannel(std::uint32_t channel) {
+    if (!mainMixerUnit_ || channel > 1) return 0.0f;
+    return mainMixerUnit_->outputLevel(channel);
+}
+
+AudioUnit* MXTAudioController::recordingAU() { return mainMixerUnit_.get(); }
+
+Ref<QOAudioFilePlayer> MXTAudioController::recPlayer() {
+    if (!m_recPlayer && mainMixerUnit_) {
+        const Dictionary options{{QOFilePlayerOptionIsOptimizedForPlaybackOnly, Value(true)},
+                                 {QOFilePlayerOptionForceSynchrousLoading, Value(false)},
+                                 {QOFilePlayerOptionIsRecPlayer, Value(true)}};
+        m_recPlayer = QOAudioFilePlayer::initWithAudioUnit(mainMixerUnit_, kRecPlayerBus, nullptr, options);
+    }
+    return m_recPlayer;
+}
+
+void MXTAudioController::setMultiRouteAudioEnabled(bool) {
+    // One output route only: there is no multi-route category to switch to.
+}
+
+Value MXTAudioController::outputPortForChannelPairIndex(std::uint32_t, std::uint32_t*) const { return Value(); }
+
+}  // namespace mixlo

@@ -1,0 +1,364 @@
+#include "Classes/Audio/QOAudioController.h"
+
+#include <cmath>
+
+#include "Classes/App/QOAppUtilities.h"
+#include "Classes/Audio/MXRecorder.h"
+#include "Classes/Audio/QORecordingLibrary.h"
+#include "Classes/Audio/Sync/QOSyncUtilities.h"
+#include "Classes/Decks/MXTResampler.h"
+#include "Classes/Decks/QOAudioTurntable.h"
+#include "Classes/Model/Bindings/MXModelChangeDispatcher.h"
+#include "Classes/Model/MXModel.h"
+#include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
+#include "platform/runtime/AppFolders.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/runtime/StringTable.h"
+#include "platform/runtime/UserDefaults.h"
+
+namespace mixlo {
+
+namespace {
+
+Ref<QOAudioController>& sharedStorage() {
+    static Ref<QOAudioController>* shared = new Ref<QOAudioController>();
+    return *shared;
+}
+
+constexpr const char* kOverrideWarning = "Warning: override %@ in audio controller subclass";
+
+// Stores a meter value in the model when it changed enough to be seen, then
+// its clip flag when that changed with it.
+template <class Target>
+void storeMeter(Target& target, float v, float (Target::*get)() const, void (Target::*set)(float),
+                bool (Target::*clipping)() const, void (Target::*setClipping)(bool)) {
+    const float c = (target.*get)();
+    const bool changed = (v == 0.0f && c != 0.0f) || std::fabs(static_cast<double>(c) - static_cast<double>(v)) > 0.05;
+    if (!changed) return;
+    (target.*set)(v);
+    const bool clip = v >= 1.0f;
+    if (clip != (target.*clipping)()) (target.*setClipping)(clip);
+}
+
+}  // namespace
+
+MIXLO_DEFINE_CLASS(QOAudioController, Object) {
+    builder.property("turntable1", &QOAudioController::turntable1);
+    builder.property("turntable2", &QOAudioController::turntable2);
+    builder.property("recPlayer", [](QOAudioController& c) { return Value(c.recPlayer()); });
+    builder.property("graph", &QOAudioController::graph);
+    builder.property("realTimeFFTEnabled", &QOAudioController::realTimeFFTEnabled,
+                     &QOAudioController::setRealTimeFFTEnabled);
+    builder.property("isRecording", &QOAudioController::isRecording, &QOAudioController::setIsRecording);
+    builder.property(
+        "isRecordingProcessing",
+        [](QOAudioController& c) { return Value(c.recorder() ? c.recorder()->isProcessing() : false); },
+        [](QOAudioController& c, const Value& v) { c.setIsRecordingProcessing(v.boolValue()); });
+}
+
+QOAudioController::QOAudioController() {
+    // The timer holds the controller weakly, so a controller made for a test can go.
+    WeakRef<QOAudioController> weak(this);
+    positionTimer_ = Timer::scheduledTimer(0.1, true, [weak](Timer&) {
+        if (Ref<QOAudioController> self = weak.lock()) self->updateCurrentTimeInModel();
+    });
+}
+
+QOAudioController::~QOAudioController() {
+    if (isAudioTimeDelegate_)
+        for (const Value& v : MXModel::sharedMXModel().turntables())
+            if (Ref<Turntable> deck = v.objectAs<Turntable>()) deck->setAudioTimeDelegate(nullptr);
+    if (positionTimer_) positionTimer_->invalidate();
+    if (m_updateTimer) m_updateTimer->invalidate();
+}
+
+QOAudioController* QOAudioController::sharedInstance() {
+    if (QOAudioController* existing = existingSharedInstance()) return existing;
+    log("Error: initial sigleton access must be through concrete subclass of %@", staticClassInfo().name());
+    return nullptr;
+}
+
+void QOAudioController::setSharedInstance(QOAudioController* controller) {
+    if (!sharedStorage()) sharedStorage() = controller;
+}
+
+QOAudioController* QOAudioController::existingSharedInstance() { return sharedStorage().get(); }
+
+Ref<QOAudioTurntable> QOAudioController::turntableNumber(std::int32_t number) const {
+    if (number < 1 || number > 2) return nullptr;
+    return m_audioTurntable[static_cast<std::size_t>(number - 1)];
+}
+
+Ref<QOAudioTurntable> QOAudioController::turntableForModelTurntable(const Turntable& turntable) const {
+    return turntableNumber(turntable.turntableNumber());
+}
+
+bool QOAudioController::startGraph() {
+    if (!m_graph || m_graph->isRunning()) return false;
+    return m_graph->start();
+}
+
+bool QOAudioController::stopGraph() {
+    if (!m_graph || !m_graph->isRunning()) return false;
+    return m_graph->stop();
+}
+
+bool QOAudioController::toggleGraph() {
+    if (!m_graph) return false;
+    return m_graph->isRunning() ? m_graph->stop() : m_graph->start();
+}
+
+bool QOAudioController::isGraphRunning() const { return m_graph && m_graph->isRunning(); }
+
+bool QOAudioController::isAnythingPlaying() {
+    if (m_recPlayer && m_recPlayer->playing()) return true;
+    MXModel& model = MXModel::sharedMXModel();
+    Mixer& mixer = *model.mixer();
+    const float x = mixer.masterCrossfade();
+    const bool everyPlayingDeckCounts = (x > 0.0f && x < 1.0f) || mixer.preCueingPossible();
+    for (const Value& v : model.turntables()) {
+        Ref<Turntable> deck = v.objectAs<Turntable>();
+        if (!deck || !deck->isPlaying()) continue;
+        if (everyPlayingDeckCounts) return true;
+        const std::int32_t side = mixer.crossfadeAssignmentForChannel(deck->turntableNumber());
+        if ((side == 1 && x == 0.0f) || (side == 2 && x == 1.0f) || (side != 1 && side != 2)) return true;
+    }
+    return false;
+}
+
+void QOAudioController::updateCurrentTimeInModel() {
+    for (const Value& v : MXModel::sharedMXModel().turntables()) {
+        Ref<Turntable> deck = v.objectAs<Turntable>();
+        if (!deck || !deck->song()) continue;
+        Song& song = *deck->song();
+        const float songTime = song.currentTime();
+        const float audioTime = deck->currentAudioTime();
+        // Observers of the song's time hear of it about once a second.
+        if (std::trunc(songTime) != std::trunc(audioTime) || (songTime == 0.0f && audioTime != 0.0f))
+            song.setCurrentTime(audioTime);
+    }
+}
+
+float QOAudioController::currentMeteringValueForChannel(std::uint32_t, std::uint32_t) {
+    log(kOverrideWarning, "currentMeteringValueForChannel:onBus:");
+    return 0.0f;
+}
+
+float QOAudioController::currentMeteringValueForOutputChannel(std::uint32_t) {
+    log(kOverrideWarning, "currentMeteringValueForOutputChannel:");
+    return 0.0f;
+}
+
+void QOAudioController::updateMeteringInModel() {
+    MXModel& model = MXModel::sharedMXModel();
+    for (std::uint32_t bus = 0; bus < 2; ++bus) {
+        Ref<Turntable> deck = model.turntableNumber(static_cast<std::int32_t>(bus + 1));
+        storeMeter<Turntable>(*deck, currentMeteringValueForChannel(0, bus), &Turntable::leftMeter,
+                              &Turntable::setLeftMeter, &Turntable::leftClipping, &Turntable::setLeftClipping);
+        storeMeter<Turntable>(*deck, currentMeteringValueForChannel(1, bus), &Turntable::rightMeter,
+                              &Turntable::setRightMeter, &Turntable::rightClipping, &Turntable::setRightClipping);
+    }
+    Microphone& microphone = *model.microphone();
+    if (microphone.active()) {
+        const float volume = model.mixer()->masterVolume();
+        storeMeter<Microphone>(microphone, currentMeteringValueForChannel(0, 2) * volume, &Microphone::leftMeter,
+                               &Microphone::setLeftMeter, &Microphone::leftClipping, &Microphone::setLeftClipping);
+        storeMeter<Microphone>(microphone, currentMeteringValueForChannel(1, 2) * volume, &Microphone::rightMeter,
+                               &Microphone::setRightMeter, &Microphone::rightClipping, &Microphone::setRightClipping);
+    }
+    Mixer& mixer = *model.mixer();
+    storeMeter<Mixer>(mixer, currentMeteringValueForOutputChannel(0), &Mixer::masterLeftMeter,
+                      &Mixer::setMasterLeftMeter, &Mixer::masterLeftClipping, &Mixer::setMasterLeftClipping);
+    storeMeter<Mixer>(mixer, currentMeteringValueForOutputChannel(1), &Mixer::masterRightMeter,
+                      &Mixer::setMasterRightMeter, &Mixer::masterRightClipping, &Mixer::setMasterRightClipping);
+}
+
+void QOAudioController::updateSliceInModel() {
+    for (const Value& v : MXModel::sharedMXModel().turntables()) {
+        Ref<Turntable> deck = v.objectAs<Turntable>();
+        if (!deck || !deck->song()) continue;
+        const Value beats = deck->song()->normalizedBeats();
+        if (beats.arrayValue().empty()) continue;
+        const std::int64_t f = deck->song()->normalizedFirstDownBeatIndex();
+        const std::int64_t i =
+            QOSyncUtilities::indexOfNearestTimeInArray(beats, QOSyncSearchPreviousOrEqual, deck->currentAudioTime());
+        // Truncating remainders: a deck up to a bar before its first down-beat still gets a slice.
+        const std::int64_t d = i - f;
+        deck->setSlicer4ActiveSlice(static_cast<std::int32_t>((d + 4) % 4 + 1));
+        deck->setSlicer8ActiveSlice(static_cast<std::int32_t>((d + 8) % 8 + 1));
+    }
+}
+
+void QOAudioController::setupAudioTimeDelegateInModel() {
+    for (const Value& v : MXModel::sharedMXModel().turntables())
+        if (Ref<Turntable> deck = v.objectAs<Turntable>()) deck->setAudioTimeDelegate(this);
+    isAudioTimeDelegate_ = true;
+}
+
+float QOAudioController::currentAbsoluteTimeForTurntable(Turntable& turntable) {
+    Ref<QOAudioTurntable> deck = turntableForModelTurntable(turntable);
+    if (!deck) return 0.0f;
+    if (Ref<MXTResampler> varispeed = deck->varispeedControl()) return varispeed->currentTimeInSeconds();
+    return deck->player() ? deck->player()->currentTimeInSeconds() : 0.0f;
+}
+
+float QOAudioController::currentAudioRateForTurntable(Turntable& turntable) {
+    Ref<QOAudioTurntable> deck = turntableForModelTurntable(turntable);
+    if (!deck) return 0.0f;
+    if (Ref<MXTResampler> varispeed = deck->varispeedControl()) return varispeed->currentRate();
+    return 1.0f;
+}
+
+float QOAudioController::currentSlipModeTimeForTurntable(Turntable& turntable) {
+    Ref<QOAudioTurntable> deck = turntableForModelTurntable(turntable);
+    return deck && deck->player() ? deck->player()->currentSlipModeTimeInSeconds() : 0.0f;
+}
+
+bool QOAudioController::isSlippingOnTurntable(Turntable& turntable) {
+    Ref<QOAudioTurntable> deck = turntableForModelTurntable(turntable);
+    return deck && deck->player() && deck->player()->isSlipping();
+}
+
+void QOAudioController::fillArrayForTurntable(Turntable& turntable, float* withCurrentAudioFFT,
+                                              std::uint32_t numberOfBins, bool distributionLogaritmic,
+                                              bool smoothed) {
+    if (!realTimeFFTEnabled_) return;
+    Ref<QOAudioTurntable> deck = turntableForModelTurntable(turntable);
+    if (deck && deck->player())
+        deck->player()->fillArrayWithCurrentAudioFFT(withCurrentAudioFFT, numberOfBins, distributionLogaritmic,
+                                                     smoothed);
+}
+
+AudioUnit* QOAudioController::recordingAU() {
+    log(kOverrideWarning, "recordingAU");
+    return nullptr;
+}
+
+Ref<QOAudioFilePlayer> QOAudioController::recPlayer() { return m_recPlayer; }
+
+bool QOAudioController::isRecording() const { return m_recorder && m_recorder->isRecording(); }
+
+void QOAudioController::setIsRecording(bool recording) {
+    if (recording == isRecording()) return;
+    if (recording)
+        startRecording();
+    else
+        stopRecording();
+}
+
+void QOAudioController::startRecording() {
+    MXModel& model = MXModel::sharedMXModel();
+    if (model.isSpotifyTrackLoaded()) {
+        log("Warning: trying to record spotify track prevented in audio controller!!");
+        model.recorder()->setIsRecording(false);
+        return;
+    }
+    const std::string documents = AppFolders::documents();
+    QOAppUtilities::createFolderIfItDoesNotExist(documents);
+    const auto fileType = static_cast<std::int32_t>(UserDefaults::standard().integerForKey("MXRecordingFileType"));
+    const std::optional<std::string> extension = MXRecorder::fileExtensionForFileType(fileType);
+    if (!extension) {
+        refuseRecording(Error::make("MXRecorderErrorDomain", 1, format("Unknown recording file type %d", fileType)));
+        return;
+    }
+    // Two recordings started within one displayed second must not share a file.
+    std::string path = QOAppUtilities::fileNameWithDateInFolder(documents, localizedString("Recording"), *extension);
+    path = QOAppUtilities::fileNameWithAppenededSuffixIfItAlreadyExists(path).value_or(path);
+    model.recorder()->setDestinationPath(path);
+
+    Ref<MXRecorder> recorder = make<MXRecorder>(Ref<AudioUnit>(recordingAU()));
+    recorder->setFileType(fileType);
+    recorder->setSplitOutputMode(UserDefaults::standard().boolForKey("MXTSplitOutput"));
+    if (!recorder->startRecordingToFile(path)) {
+        refuseRecording(recorder->lastError() ? recorder->lastError()
+                                              : Error::make("MXRecorderErrorDomain", 2, "Cannot record to " + path));
+        return;
+    }
+    m_recorder = recorder;
+    QORecordingLibrary::sharedLibrary().setModelRecorder(m_recorder.get());
+    startRecordingTimer();
+}
+
+void QOAudioController::refuseRecording(const Ref<Error>& error) {
+    // The model must not go on showing a recording that is not running.
+    MIXLO_LOG_ERROR(error);
+    MXModel::sharedMXModel().recorder()->setIsRecording(false);
+}
+
+void QOAudioController::stopRecording() {
+    m_recorder->stopRecording();
+    QORecordingLibrary::sharedLibrary().setModelRecorder(nullptr);
+    m_recorder = nullptr;
+    resetRecordingTimer();
+    const std::string path = MXModel::sharedMXModel().recorder()->destinationPath();
+    // After the current model change has finished.
+    RunLoop::main().dispatchAsync([path] {
+        if (!MXModel::sharedMXModel().recorder()->isProcessing()) QORecordingLibrary::sharedLibrary().addRecordingWithPath(path);
+    });
+}
+
+void QOAudioController::setIsRecordingProcessing(bool processing) {
+    if (processing) return;
+    QORecordingLibrary::sharedLibrary().addRecordingWithPath(MXModel::sharedMXModel().recorder()->destinationPath());
+}
+
+void QOAudioController::startRecordingTimer() {
+    resetRecordingTimer();
+    const Date startDate = Date::now();
+    const double start = RunLoop::main().clock().now();
+    WeakRef<QOAudioController> weak(this);
+    m_updateTimer = Timer::scheduledTimer(1.0, true, [weak, startDate, start](Timer&) {
+        if (Ref<QOAudioController> self = weak.lock()) {
+            (void)startDate;
+            MXModel::sharedMXModel().recorder()->setCurrentRecordingTime(
+                static_cast<float>(RunLoop::main().clock().now() - start));
+        }
+    });
+}
+
+void QOAudioController::resetRecordingTimer() {
+    if (m_updateTimer) m_updateTimer->invalidate();
+    m_updateTimer = nullptr;
+    MXModel::sharedMXModel().recorder()->setCurrentRecordingTime(0.0f);
+}
+
+void QOAudioController::bindModel() {
+    MXModel& model = MXModel::sharedMXModel();
+    m_modelChangeDispatcher = make<MXModelChangeDispatcher>(Ref<Object>(&model), this, 100, false);
+    MXModelChangeDispatcher& d = *m_modelChangeDispatcher;
+    for (int number = 1; number <= 2; ++number) {
+        const std::string prefix = format("turntable%d.", number);
+        d.bind("songURL", "song.URL", prefix);
+        d.bind("player.playing", "isPlaying", prefix);
+        d.bind("temporarySpeed", "temporarySpeed", prefix);
+        d.bind("player.startFrameInSeconds", "startPosition", prefix);
+        d.bind("varispeedControl.preservesPitch", "preservesPitch", prefix);
+        d.bind("varispeedControl.pitchSemitones", "effects.pitch.currentValue", prefix);
+        d.bind("varispeedControl.enablePitch", "effects.pitch.isEnabled", prefix);
+        d.bind("player.looping", "looping", prefix);
+        d.bind("player.loopRegion", "song.loopRegion", prefix);
+        d.bind("player.currentTimeOffsetInSeconds", "positionOffset", prefix);
+        d.bind("player.autoRepeat", "autoRepeat", prefix, true);
+        d.bind("songStart", "song.songStart", prefix);
+        for (int cue = 1; cue <= 8; ++cue) d.bind(format("cuePoint%d", cue), format("song.cuePoint%d", cue), prefix);
+        d.bind("songEnd", "song.songEnd", prefix);
+        d.bind("varispeedControl.rateDelegate", "scratchingRateDelegate", prefix, true);
+        d.bind("player.slipMode", "slipMode", prefix);
+    }
+    d.bind("isRecording", "recorder.isRecording");
+    d.bind("isRecordingProcessing", "recorder.isProcessing");
+}
+
+void QOAudioController::bindModelFX() {
+    // The equaliser, filter and effect container join the deck chain with the
+    // effects; their bindings come with them.
+    m_modelFxChangeDispatcher = make<MXModelChangeDispatcher>(Ref<Object>(&MXModel::sharedMXModel()), this, 60, true);
+}
+
+void QOAudioController::bindSamplerModel() {
+    // The sampler engine and the sample recorders bring their bindings when they join the graph.
+    m_samplerModelChangeDispatcher = make<MXModelChangeDispatcher>(Ref<Object>(&MXModel::sharedMXModel()), this, 60, false);
+}
+
+}  // namespace mixlo

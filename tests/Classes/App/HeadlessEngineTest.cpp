@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The environment of this process with some variables replaced.
+std::vector<std::string> environmentWith(const std::map<std::string, std::string>& changes) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        if (!changes.count(entry.substr(0, entry.find('=')))) env.push_back(entry);
+    }
+    for (const auto& [name, value] : changes) env.push_back(name + "=" + value);
+    return env;
+}
+
+// Starts a program with its output and errors going to a file.
+pid_t spawn(std::vector<std::string> args, const std::vector<std::string>& env, const std::string& logPath) {
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envCopy = env;
+    for (auto& e : envCopy) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+std::string run(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+bool waitFor(const std::function<bool()>& condition, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return condition();
+}
+
+std::string contents(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Stops a process with SIGTERM; true when it exited by itself with status 0.
+bool stopsCleanly(pid_t pid) {
+    if (::kill(pid, SIGTERM) != 0) return false;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+class HeadlessEngine : public testing::Test {
+protected:
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string serverName(const char* what) const { return std::string("mixlo-") + what + "-" + std::to_string(::getpid()); }
+
+    fs::path dir = fs::temp_directory_path() / ("mixlo-headless-" + std::to_string(::getpid()));
+};
+
+TEST_F(HeadlessEngine, PlaysThroughARunningJackServerAndStopsCleanly) {
+    const std::string server = serverName("jack");
+    const auto env = environmentWith({{"JACK_DEFAULT_SERVER", server},
+                                      {"JACK_NO_AUDIO_RESERVATION", "1"},
+                                      {"MIXLO_HOME", dir.string()},
+                                      {"MIXLO_AUDIO_DEVICE", ""}});
+    pid_t jackd = spawn({"jackd", "-n", server, "-d", "dummy", "-r", "44100", "-p", "128", "-P", "4", "-C", "2"}, env,
+                        (dir / "jackd.log").string());
+    ASSERT_GT(jackd, 0) << "jackd could not be started";
+    const std::string listPorts = "JACK_DEFAULT_SERVER=" + server + " jack_lsp 2>/dev/null";
+    ASSERT_TRUE(waitFor([&] { return run(listPorts).find("system:playback_1") != std::string::npos; }, 10.0))
+        << contents(dir / "jackd.log");
+
+    pid_t app = spawn({MIXLO_APP_PATH, "--headless"}, env, (dir / "app.log").string());
+    ASSERT_GT(app, 0);
+    // The engine's four output channels appear as ports of its client.
+    std::string ports;
+    const bool appeared = waitFor([&] {
+        ports = run(listPorts);
+        return ports.find("out_3") != std::string::npos;
+    }, 15.0);
+    const bool clean = stopsCleanly(app);
+    ::kill(jackd, SIGTERM);
+    ::waitpid(jackd, nullptr, 0);
+    EXPECT_TRUE(appeared) << ports << contents(dir / "app.log");
+    for (const char* port : {"out_0", "out_1", "out_2", "out_3"}) EXPECT_NE(ports.find(port), std::string::npos) << port;
+    EXPECT_TRUE(clean) << contents(dir / "app.log");
+    EXPECT_EQ(contents(dir / "app.log").find("Error:"), std::string::npos) << contents(dir / "app.log");
+}
+
+TEST_F(HeadlessEngine, RunsOnTheNullDeviceWhenThereIsNoDeviceAtAll) {
+    // No JACK server answers under this name, and the test machines have no sound card.
+    const auto env = environmentWith({{"JACK_DEFAULT_SERVER", serverName("absent")},
+                                      {"MIXLO_HOME", dir.string()},
+                                      {"MIXLO_AUDIO_DEVICE", ""}});
+    pid_t app = spawn({MIXLO_APP_PATH, "--headless"}, env, (dir / "app.log").string());
+    ASSERT_GT(app, 0);
+    // The launch has run once the recordings list exists.
+    const fs::path recordings = dir / "Documents/.quendra/Recordings.plist";
+    const bool launched = waitFor([&] { return fs::exists(recordings); }, 15.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(stopsCleanly(app)) << contents(dir / "app.log");
+    EXPECT_TRUE(launched) << contents(dir / "app.log");
+    const std::string log = contents(dir / "app.log");
+    EXPECT_NE(log.find("Warning: the audio engine runs on the null device"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Error:"), std::string::npos) << log;
+}
+
+}  // namespace
