@@ -8,7 +8,9 @@
 #include "AudioEngineTestSupport.h"
 #include "Classes/Audio/QORecordingLibrary.h"
 #include "Classes/Model/MXModel.h"
+#include "platform/audio/AudioSession.h"
 #include "platform/audio/OfflineRenderer.h"
+#include "platform/audio/RenderThread.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Observation.h"
 #include "platform/runtime/PropertyList.h"
@@ -101,7 +103,11 @@ TEST_F(Engine, AToneFilePlaysAtItsPitchThroughTheWholeGraph) {
     load(1, path);
     model.mixer()->setMasterCrossfade(0.0f);
     model.turntable1()->setIsPlaying(true);
+    RenderThread::resetCounters();
     auto out = render(1.0);
+    // The whole graph renders without allocating or waiting for a lock.
+    EXPECT_EQ(RenderThread::allocationCount(), 0u);
+    EXPECT_EQ(RenderThread::lockWaitCount(), 0u);
     const auto settled = tail(out[0], 4410);
     EXPECT_NEAR(test::zeroCrossingFrequency(settled), 1000.0, 0.5);
     EXPECT_GT(test::peakOf(settled), 0.3f);
@@ -181,6 +187,36 @@ TEST_F(Engine, TheOutputsChannelCountDecidesCuePairLimiterAndSplitOutput) {
     UserDefaults::standard().setObject(Value(false), "MXTSplitOutput");
     EXPECT_FALSE(model.mixer()->preCueingPossible());
     EXPECT_FALSE(controller->mixer()->isPreCueingPossible());
+}
+
+TEST_F(Engine, ARouteChangeReappliesTheChannelRules) {
+    build(4);
+    ASSERT_TRUE(model.mixer()->preCueingPossible());
+    AudioSession::sharedInstance().setDevice(make<test::StubAudioDevice>(2));
+    RunLoop::main().runOnce();  // the change is announced on the main thread
+    EXPECT_EQ(controller->device()->outputChannelCount(), 2u);
+    EXPECT_TRUE(controller->mixer()->useSystemVolume());
+    EXPECT_FALSE(controller->limiter()->multiChannelOutput());
+    EXPECT_FALSE(model.mixer()->preCueingPossible());
+}
+
+TEST_F(Engine, TheRecordPlayerIsMadeOnceOnTheMainMixersFifthInput) {
+    build();
+    EXPECT_FALSE(controller->isAnythingPlaying());
+    Ref<QOAudioFilePlayer> player = controller->recPlayer();
+    ASSERT_TRUE(player);
+    EXPECT_EQ(controller->recPlayer(), player);
+    EXPECT_EQ(player->audioUnit().get(), controller->mainMixerUnit().get());
+    EXPECT_EQ(player->inputElement(), 4u);
+    EXPECT_EQ(player->bufferLength(), QOAudioFilePlayer::kRecPlayerBufferFrames);
+    EXPECT_TRUE(player->isForwardOnly());
+    const std::string path = (home.dir() / "recording.wav").string();
+    test::writeSineFile(path, 440.0, 1.0, 0.5f);
+    player->setURL(Value(Url::fileURL(path)));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return player->fileLoaded(); }, 10.0));
+    player->setPlaying(true);  // a playing recording counts whatever the crossfader says
+    EXPECT_TRUE(controller->isAnythingPlaying());
+    player->setPlaying(false);
 }
 
 TEST_F(Engine, RecordingThroughTheModelListsTheFile) {
