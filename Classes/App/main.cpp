@@ -6,7 +6,10 @@
 #include "Classes/App/AppClasses.h"
 #include "Classes/Audio/AudioEngineClasses.h"
 #include "Classes/Audio/QOAudioController.h"
+#include "Classes/Audio/Sync/SyncClasses.h"
+#include "Classes/Audio/Transitions/TransitionClasses.h"
 #include "Classes/App/MXTAppDelegate.h"
+#include "Classes/Decks/Scratching/ScratchingClasses.h"
 #include "Classes/Settings/DeviceProfile.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
@@ -32,6 +35,9 @@ int main(int argc, char** argv) {
     setMainThreadToCurrent();
     registerApplicationClasses();
     registerAudioEngineClasses();
+    registerSyncClasses();
+    registerTransitionClasses();
+    registerScratchingClasses();
     Ref<MXTAppDelegate> delegate = make<MXTAppDelegate>();
 
     std::thread([signals] {
