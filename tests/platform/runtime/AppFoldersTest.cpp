@@ -4,7 +4,7 @@
 
 #include "platform/runtime/AppFolders.h"
 #include "EnvironmentGuard.h"
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 using namespace mixlo;
 

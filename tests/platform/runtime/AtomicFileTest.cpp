@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "platform/runtime/AtomicFile.h"
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 using namespace mixlo;
 

@@ -6,7 +6,7 @@
 
 #include "platform/runtime/Object.h"
 #include "platform/runtime/PropertyList.h"
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 extern char** environ;
 

@@ -3,7 +3,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/StringTable.h"
 #include "EnvironmentGuard.h"
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 using namespace mixlo;
 

@@ -14,7 +14,7 @@
 #include "platform/runtime/PropertyList.h"
 #include "platform/runtime/UserDefaults.h"
 #include "EnvironmentGuard.h"
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 extern char** environ;
 

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "Classes/Model/Transformers/BPMDecimalLabelTransformer.h"
 #include "Classes/Model/Transformers/BPMDecimalTransformer.h"
 #include "Classes/Model/Transformers/BeatIntervalUppercaseLabelTransformer.h"
@@ -11,25 +8,13 @@
 #include "Classes/Model/Transformers/KeySignatureIndexTransformer.h"
 #include "Classes/Model/Transformers/TimeSecondsTransformer.h"
 #include "platform/runtime/UserDefaults.h"
+#include "tests/support/PrivateProfile.h"
 
 using namespace mixlo;
 
 namespace {
 // The key transformers read a user default: keep it in a private profile.
-struct PrivateHome : ::testing::Environment {
-    void SetUp() override {
-        auto dir = std::filesystem::temp_directory_path() / ("transformers-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-        setenv("MIXLO_HOME", dir.c_str(), 1);
-        dir_ = dir;
-    }
-    void TearDown() override {
-        UserDefaults::standard().synchronize();
-        std::filesystem::remove_all(dir_);
-    }
-    std::filesystem::path dir_;
-};
-const auto* home = ::testing::AddGlobalTestEnvironment(new PrivateHome);
+const auto* home = ::testing::AddGlobalTestEnvironment(new PrivateProfile);
 }  // namespace
 
 TEST(TimeSecondsTransformer, FormatsMinutesHoursAndNegativeTimes) {
