@@ -44,7 +44,18 @@ public:
             return;
         }
         const std::int64_t end = first + count;
-        if (first == anchorStream) {
+        if (first == anchorStream - 1 && end > anchorStream) {
+            // A fresh window playing forward from the anchor: the one frame
+            // before it only feeds the interpolator. Reading it backward would
+            // miss whenever the player has just been positioned there, and the
+            // miss would send the feeder to rebuild the ring behind the play
+            // position, dropping the frames about to be played. The first
+            // frame played stands in for it.
+            float* rest[2] = {channels[0] + 1, channels[1] + 1};
+            player->readForward(rest, count - 1);
+            for (int c = 0; c < 2; ++c) channels[c][0] = channels[c][1];
+            anchorStream = end;
+        } else if (first == anchorStream) {
             player->readForward(channels, count);
             anchorStream = end;
         } else if (end == anchorStream) {

@@ -68,8 +68,9 @@ TEST(FilePlayerBehaviour, StartPositionAutoRepeatAndEndOfSong) {
         rig.player->setPlaying(true);
         rig.run(1.5);
         EXPECT_TRUE(rig.player->playing());
-        // The repeat starts again within a frame of the file start.
-        EXPECT_NEAR(frameOf(rig.left[44100 + 10]), 10, 1);
+        // The repeat follows the file's last frame with its first, sample-exactly.
+        for (std::size_t k = 44100 - 200; k < 44100 + 200; ++k)
+            ASSERT_EQ(frameOf(rig.left[k]), static_cast<std::int64_t>(k % 44100)) << "output frame " << k;
     }
 }
 
