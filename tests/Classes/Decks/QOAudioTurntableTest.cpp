@@ -1,0 +1,172 @@
+#include "Classes/Decks/QOAudioTurntable.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "Classes/Model/ModelClasses.h"
+#include "Classes/Model/Song.h"
+#include "Classes/Model/TrackAttributes.h"
+#include "platform/runtime/UserDefaults.h"
+#include "tests/Classes/Decks/DeckChainRig.h"
+
+namespace mixlo {
+namespace {
+
+// The deck's model reads user defaults: a private profile for this program.
+class DecksTestEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        home_ = std::filesystem::temp_directory_path() / ("mixlo-decks-tests-" + std::to_string(getpid()));
+        std::filesystem::create_directories(home_);
+        setenv("MIXLO_HOME", home_.c_str(), 1);
+        registerModelClasses();
+    }
+    void TearDown() override {
+        UserDefaults::standard().synchronize();
+        std::error_code ec;
+        std::filesystem::remove_all(home_, ec);
+    }
+
+private:
+    std::filesystem::path home_;
+};
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new DecksTestEnvironment);
+
+// A track as the track model presents it: keyed attributes and a URL.
+class Track : public Object, public TrackAttributes {
+public:
+    explicit Track(std::string path) : url_(Url::fileURL(path)) {}
+    Value objectForKey(std::string_view key) override { return attributes.get(key); }
+    void setObject(const Value& value, std::string_view key) override { attributes.set(key, value); }
+    Url URL() const override { return url_; }
+    Url videoURL() const override { return {}; }
+    std::string persistentID() const override { return "deck-test"; }
+    std::string name() const override { return "deck test"; }
+    bool isSpotifyTrack() const override { return false; }
+    Dictionary attributes;
+
+private:
+    Url url_;
+};
+
+struct Defaults {
+    bool autoJumpToStart = false;
+    bool autoPlay = false;
+    bool useSongStartEndPoints = true;
+    void apply() const {
+        UserDefaults& d = UserDefaults::standard();
+        d.setObject(autoJumpToStart, "MXAutoJumpToStart");
+        d.setObject(autoPlay, "MXAutoPlay");
+        d.setObject(useSongStartEndPoints, "MXAutomixUseSongStartEndPoints");
+    }
+};
+
+// A model deck, and its audio side over a real player and varispeed unit.
+struct DeckUnderTest {
+    DeckUnderTest()
+        : audio(make<QOAudioTurntable>(1, rig.player, rig.resampler, deck)),
+          copyObserver(NotificationCenter::defaultCenter().addObserver(
+              MXTurntableCopyLoadingSuccess, nullptr, [this](const Notification& n) { copies.push_back(n.object); })),
+          finishedObserver(NotificationCenter::defaultCenter().addObserver(
+              MXTurntablePlaybackFinished, nullptr, [this](const Notification& n) { finishes.push_back(n.object); })) {}
+
+    // Loads the file the way the controller does: track on the model deck,
+    // deck marked loading, URL to the audio side.
+    Ref<Track> load(const std::string& path, const Dictionary& attributes = {}, float songStart = 0.0f) {
+        auto track = make<Track>(path);
+        track->attributes = attributes;
+        deck->setSongTrack(Value(Ref<Object>(track)));
+        deck->song()->setSongStart(songStart);
+        deck->setLoading(true);
+        audio->setSongURL(Value(track->URL()));
+        return track;
+    }
+
+    test::DeckChainRig rig;
+    Ref<Turntable> deck = make<Turntable>(1);
+    Ref<QOAudioTurntable> audio;
+    std::vector<Object*> copies;
+    std::vector<Object*> finishes;
+    Ref<NotificationObserver> copyObserver;
+    Ref<NotificationObserver> finishedObserver;
+};
+
+TEST(AudioTurntable, LoadEndFollowsTheTrackStateAndTheDefaults) {
+    const std::string file = test::writeTone("turntable-load", 440.0, 3.0);
+    struct Case {
+        const char* name;
+        Defaults defaults;
+        Dictionary attributes;
+        float songStart;
+        float startPosition;
+        bool playing;
+        bool copied;
+    } cases[] = {
+        {"ordinary, nothing automatic", {false, false, true}, {}, 1.5f, 0.0f, false, false},
+        {"auto play", {false, true, true}, {}, 1.5f, 0.0f, true, false},
+        {"auto jump to the song start", {true, false, true}, {}, 1.5f, 1.5f, false, false},
+        {"auto jump, song points not honoured", {true, false, false}, {}, 1.5f, 0.0f, false, false},
+        {"loading state wins over the song start",
+         {true, true, true},
+         Dictionary{{"_LoadingState_", Dictionary{{"startPosition", 2.25f}}}},
+         1.5f, 2.25f, true, false},
+        {"replicated load", {true, true, true}, Dictionary{{"_Replicate_", true}}, 1.5f, 0.0f, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.defaults.apply();
+        DeckUnderTest t;
+        Ref<Track> track = t.load(file, c.attributes, c.songStart);
+
+        Ref<Song> song = t.deck->song();
+        EXPECT_TRUE(song->loadingSuccess());
+        EXPECT_FALSE(song->loadingError());
+        EXPECT_NEAR(song->duration(), 3.0f, 1e-4f);
+        EXPECT_FALSE(t.deck->loading());
+        EXPECT_FLOAT_EQ(t.deck->startPosition(), c.startPosition);
+        EXPECT_EQ(t.deck->isPlaying(), c.playing);
+        // The one-shot attributes are consumed by the load.
+        EXPECT_TRUE(track->objectForKey("_LoadingState_").isNilOrNull());
+        EXPECT_TRUE(track->objectForKey("_Replicate_").isNilOrNull());
+        ASSERT_EQ(t.copies.size(), c.copied ? 1u : 0u);
+        if (c.copied) {
+            EXPECT_EQ(t.copies[0], t.deck.get());
+        }
+    }
+}
+
+TEST(AudioTurntable, FileThatFailsToOpenMarksTheSongAndStartsNothing) {
+    Defaults{true, true, true}.apply();
+    DeckUnderTest t;
+    t.load("/", Dictionary{{"_Replicate_", true}});
+    Ref<Song> song = t.deck->song();
+    EXPECT_FALSE(song->loadingSuccess());
+    EXPECT_TRUE(song->loadingError());
+    EXPECT_FALSE(t.deck->loading());
+    EXPECT_FALSE(t.deck->isPlaying());
+    EXPECT_TRUE(t.copies.empty());
+    t.rig.player->setPlaying(true);
+    t.rig.run(0.05);
+    EXPECT_FALSE(t.rig.player->playing());
+}
+
+TEST(AudioTurntable, SongEndStopsTheDeckAndIsAnnounced) {
+    Defaults{false, true, true}.apply();
+    DeckUnderTest t;
+    t.load(test::writeTone("turntable-end", 440.0, 0.3));
+    ASSERT_TRUE(t.deck->isPlaying());
+    t.rig.player->setPlaying(true);  // what the controller's binding of "isPlaying" does
+    t.rig.runUntilStopped(2.0);
+    EXPECT_FALSE(t.rig.player->playing());
+    RunLoop::main().runUntil([&] { return !t.finishes.empty(); }, 2.0);
+    ASSERT_EQ(t.finishes.size(), 1u);
+    EXPECT_EQ(t.finishes[0], t.deck.get());
+    EXPECT_FALSE(t.deck->isPlaying());
+}
+
+}  // namespace
+}  // namespace mixlo
