@@ -78,6 +78,16 @@ void QOBeatSynchronizer::printState() const {
 
 // --- Starting and stopping ---
 
+namespace {
+// The deck keeps its own tempo until the first correction: the temporary
+// speed it would switch to may be left over from an earlier sync, or the
+// model's initial 1.0, and playing at it would throw the deck off the beat.
+void followTemporaryMasterSpeed(Turntable& deck) {
+    deck.setTemporaryMasterSpeed(deck.masterSpeed());
+    deck.setTemporaryMasterSpeedMode(true);
+}
+}  // namespace
+
 void QOBeatSynchronizer::startSynchronizingSlave(Turntable* slave, Turntable* toMaster) {
     if (!slave || !toMaster) return;
     if (!master_) {
@@ -86,7 +96,7 @@ void QOBeatSynchronizer::startSynchronizingSlave(Turntable* slave, Turntable* to
     }
     if (!isSlave(slave)) slaves_.push_back(Ref<Turntable>(slave));
     slave->setSyncMode(true);
-    slave->setTemporaryMasterSpeedMode(true);
+    followTemporaryMasterSpeed(*slave);
     restartTimer();
 }
 
@@ -100,7 +110,7 @@ void QOBeatSynchronizer::pauseSynchronizingTable(Turntable* table) {
 
 void QOBeatSynchronizer::resumeSynchronizingTable(Turntable* table) {
     if (!table) return;
-    table->setTemporaryMasterSpeedMode(true);
+    followTemporaryMasterSpeed(*table);
     restartTimer();
 }
 
@@ -113,7 +123,7 @@ void QOBeatSynchronizer::updateMasterWithTurntable(Turntable* table) {
     // Without a master there is no one to demote: the deck only becomes master.
     if (master_) {
         slaves_.push_back(Ref<Turntable>(master_));
-        master_->setTemporaryMasterSpeedMode(true);
+        followTemporaryMasterSpeed(*master_);
     }
     master_ = table;
     restartTimer();

@@ -1,0 +1,104 @@
+// Sync heard at the output: two click tracks played through the whole engine.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "Classes/Audio/Sync/MXSyncController.h"
+#include "tests/Classes/Audio/Sync/RenderedEngine.h"
+
+namespace mixlo {
+namespace {
+
+// A click: a 2 kHz burst at full amplitude from its first sample, gone in a few milliseconds.
+float click(double sinceBeat) {
+    if (sinceBeat < 0.0 || sinceBeat > 0.01) return 0.0f;
+    return 0.8f * static_cast<float>(std::cos(2.0 * M_PI * 2000.0 * sinceBeat) * std::exp(-sinceBeat / 0.002));
+}
+
+// Onsets (seconds, sub-sample) of the clicks in one output channel: the first
+// crossing of a fifth of the channel's peak after at least 0.2 s of quiet.
+std::vector<double> onsets(const std::vector<float>& samples, std::size_t from) {
+    const float threshold = 0.2f * test::peakOf(samples, from);
+    std::vector<double> found;
+    std::int64_t last = -1'000'000;
+    for (std::size_t i = std::max<std::size_t>(from, 1); i < samples.size(); ++i) {
+        const float a = std::fabs(samples[i - 1]), b = std::fabs(samples[i]);
+        if (b < threshold || a >= threshold) continue;
+        if (static_cast<std::int64_t>(i) - last > 8820) {
+            found.push_back((static_cast<double>(i - 1) + (threshold - a) / (b - a)) / 44100.0);
+        }
+        last = static_cast<std::int64_t>(i);
+    }
+    return found;
+}
+
+class RenderedSync : public test::RenderedEngine {
+protected:
+    // A click track with clicks on one channel only, so each deck can be told
+    // apart in the mix; its song gets the same grid the clicks follow.
+    std::string clickTrack(const char* name, double bpm, double firstBeat, int channel) {
+        const std::string path = (home.dir() / name).string();
+        const double period = 60.0 / bpm;
+        writeFile(path, 40.0, [&](std::int64_t i, float* frame) {
+            const double t = static_cast<double>(i) / kRate - firstBeat;
+            const double sinceBeat = t - period * std::floor(t / period);
+            frame[channel] = t < 0.0 ? 0.0f : click(sinceBeat);
+            frame[1 - channel] = 0.0f;
+        });
+        return path;
+    }
+    void setGrid(int deck, double bpm, double firstBeat) {
+        Array beats;
+        for (double t = firstBeat; t < 40.0; t += 60.0 / bpm) beats.push_back(Value(static_cast<float>(t)));
+        Ref<Song> song = model.turntableNumber(deck)->song();
+        song->setBeats(Value(beats));
+        song->setTimeSignatureIndex(4);
+        song->setFirstDownBeatIndex(0);
+        song->setBpm(static_cast<float>(bpm));
+    }
+};
+
+TEST_F(RenderedSync, TheSyncedDecksClicksLandOnTheMastersAfterEightBars) {
+    load(1, clickTrack("master.wav", 120.0, 0.10, 0));
+    load(2, clickTrack("slave.wav", 123.0, 0.33, 1));
+    setGrid(1, 120.0, 0.10);
+    setGrid(2, 123.0, 0.33);
+    Ref<Turntable> master = model.turntable1(), slave = model.turntable2();
+    master->setIsPlaying(true);
+    slave->setIsPlaying(true);
+    run(1.0);
+
+    Ref<MXSyncController> sync = make<MXSyncController>();
+    sync->sync(slave.get());
+    EXPECT_NEAR(slave->song()->bpm() * slave->masterSpeed(), 120.0, 0.02);
+    run(16.0);  // eight bars of the master
+    EXPECT_TRUE(slave->syncMode());
+    EXPECT_TRUE(master->syncMode());
+    const std::size_t measured = out[0].size();
+    run(8.0);
+
+    const std::vector<double> heardMaster = onsets(out[0], measured);
+    const std::vector<double> heardSlave = onsets(out[1], measured);
+    ASSERT_GE(heardMaster.size(), 15u);
+    ASSERT_GE(heardSlave.size(), 15u);
+    // The slave's tempo as heard: its clicks come every half second.
+    const double period = (heardSlave.back() - heardSlave.front()) / static_cast<double>(heardSlave.size() - 1);
+    EXPECT_NEAR(60.0 / period, 120.0, 0.02);
+
+    std::vector<double> errors;
+    for (double t : heardSlave) {
+        auto nearest = std::min_element(heardMaster.begin(), heardMaster.end(),
+                                        [t](double a, double b) { return std::fabs(a - t) < std::fabs(b - t); });
+        errors.push_back(std::fabs(*nearest - t));
+    }
+    std::sort(errors.begin(), errors.end());
+    EXPECT_LT(errors[errors.size() / 2], 0.005) << "median";
+    EXPECT_LT(errors.back(), 0.015) << "max";
+
+}
+
+}  // namespace
+}  // namespace mixlo
