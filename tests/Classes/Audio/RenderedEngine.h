@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "Classes/Audio/MXTAudioController.h"
+#include "Classes/Decks/MXTResampler.h"
+#include "Classes/Decks/QOTimePitchDirect.h"
 #include "Classes/Model/MXModel.h"
 #include "platform/audio/OfflineRenderer.h"
 #include "platform/runtime/RunLoop.h"
@@ -24,8 +26,8 @@ namespace mixlo::test {
 // The whole engine rendered offline in step with the main run loop's manual
 // clock: every slice of audio is followed by the same span of virtual time,
 // so the position timer, the sync timers and the scratch time-outs see the
-// time the rendered audio shows. Between slices the decks' feeders are given
-// the moment they need, so the read-ahead never runs dry on a slow machine.
+// time the rendered audio shows. Between slices the decks' feeders and key-lock
+// workers are given the moment they need, so nothing runs dry on a slow machine.
 class RenderedEngine : public testing::Test {
 protected:
     static constexpr double kRate = 44100.0;
@@ -83,6 +85,10 @@ protected:
                     static_cast<std::int64_t>(player.durationInSeconds() * kRate) - player.renderPosition();
                 if (player.numFramesReady() < std::min<std::int64_t>(8192, std::max<std::int64_t>(left - 8, 0)))
                     behind = true;
+                // With key lock on, the stretcher's worker prepares the next output.
+                const Ref<MXTResampler>& resampler = deck->varispeedControl();
+                QOTimePitchDirect* unit = resampler ? resampler->timePitchUnit() : nullptr;
+                if (unit && resampler->isKeyLockActive() && unit->isThreadWorking()) behind = true;
             }
             if (!behind) return;
             std::this_thread::sleep_for(std::chrono::microseconds(50));

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Classes/Audio/Sync/MXSyncController.h"
-#include "tests/Classes/Audio/Sync/RenderedEngine.h"
+#include "tests/Classes/Audio/RenderedEngine.h"
 
 namespace mixlo {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "Classes/Decks/Scratching/QOScratchingSecondOrderController.h"
 #include "platform/runtime/UserDefaults.h"
-#include "tests/Classes/Audio/Sync/RenderedEngine.h"
+#include "tests/Classes/Audio/RenderedEngine.h"
 
 namespace mixlo {
 namespace {
