@@ -106,10 +106,14 @@ MXTResampler::MXTResampler(const StreamFormat& format, std::uint32_t maxFramesTo
       m_positionAdapter(std::make_unique<PlayerPositionAdapter>()),
       m_varispeed(maxFramesToRender) {}
 
-MXTResampler::~MXTResampler() = default;
+MXTResampler::~MXTResampler() {
+    if (m_player) m_player->setSlipClockRunByVarispeed(false);
+}
 
 void MXTResampler::setFilePlayer(const Ref<QOAudioFilePlayer>& player) {
+    if (m_player) m_player->setSlipClockRunByVarispeed(false);
     m_player = player;
+    if (m_player) m_player->setSlipClockRunByVarispeed(true);
     m_source->player = player.get();
     m_positionAdapter->player = player.get();
     setInputProcessor(player);
@@ -191,6 +195,16 @@ std::int32_t MXTResampler::processBuffer(AudioBufferList* buffer, std::uint32_t 
         }
     }
 
+    if (m_player) {
+        // Slip mode starts its clock at the player's position, which runs
+        // ahead of what is heard (by the interpolator's window, and with key
+        // lock by the worker's read-ahead): once, the clock is moved back to
+        // the frame heard, so the return lands where the deck would be.
+        const bool slip = m_player->slipMode();
+        if (slip && !m_slipSeen) m_player->moveSlipClockTo(heardFrame());
+        m_slipSeen = slip;
+    }
+
     // With key lock the unit plays behind the player: when the player has
     // stopped at the end of the file the unit still has the song's last
     // moments to play.
@@ -221,6 +235,18 @@ std::int32_t MXTResampler::processBuffer(AudioBufferList* buffer, std::uint32_t 
     return 0;
 }
 
+// Slip mode's clock runs by the time played at the deck's own rate,
+// whatever is heard meanwhile (scratch, reverse, loops).
+void MXTResampler::runSlipClock(std::uint32_t numFrames) {
+    m_player->advanceSlipClock(std::fabs(static_cast<double>(m_rate.load(std::memory_order_relaxed))) * numFrames);
+}
+
+double MXTResampler::heardFrame() const {
+    if (m_keyLockActive.load(std::memory_order_relaxed))
+        return static_cast<double>(m_timePitch->currentAudioTime2()) * kFramesPerSecond;
+    return m_source->fileFrame(m_varispeed.position());
+}
+
 void MXTResampler::renderVarispeed(AudioBufferList* buffer, std::uint32_t numFrames, double rate) {
     float* out[2] = {buffer->channel(0), buffer->channel(buffer->numberBuffers > 1 ? 1 : 0)};
     m_varispeed.render(rate, out, numFrames, *m_source);
@@ -228,7 +254,7 @@ void MXTResampler::renderVarispeed(AudioBufferList* buffer, std::uint32_t numFra
         fade(buffer, numFrames, true);
         m_fadeInNext = false;
     }
-    m_player->advanceSlipClock(std::fabs(static_cast<double>(m_rate.load(std::memory_order_relaxed))) * numFrames);
+    runSlipClock(numFrames);
     m_currentRate.store(static_cast<float>(m_varispeed.rate()), std::memory_order_release);
     m_currentTime.store(static_cast<float>(m_source->fileFrame(m_varispeed.position()) / kFramesPerSecond),
                         std::memory_order_release);
@@ -253,6 +279,7 @@ void MXTResampler::renderKeyLock(AudioBufferList* buffer, std::uint32_t numFrame
         std::clamp(rate, double{QOTimePitchDirect::kMinRate}, double{QOTimePitchDirect::kMaxRate}));
     m_timePitch->setRate(clamped);
     m_timePitch->processBuffer(buffer, numFrames, actionFlags, timeStamp, renderProcessFlags);
+    runSlipClock(numFrames);
     m_currentRate.store(clamped, std::memory_order_release);
     m_currentTime.store(m_timePitch->currentAudioTime2(), std::memory_order_release);
 }
@@ -264,6 +291,7 @@ void MXTResampler::switchFromKeyLock(AudioBufferList* buffer, std::uint32_t numF
         m_switchingOut = true;
     }
     m_timePitch->processBuffer(buffer, numFrames, actionFlags, timeStamp, renderProcessFlags);
+    runSlipClock(numFrames);
     m_currentTime.store(m_timePitch->currentAudioTime2(), std::memory_order_release);
     if (m_timePitch->isThreadWorking()) return;
     // The worker has stopped: the resampler goes on from the position the

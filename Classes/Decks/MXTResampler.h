@@ -74,6 +74,9 @@ private:
                        const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags, double rate);
     void switchFromKeyLock(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
                            const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags);
+    // The file frame heard next (render side).
+    double heardFrame() const;
+    void runSlipClock(std::uint32_t numFrames);
     // Waits (main thread) until a render running now has finished.
     void waitForRenderToPass(const Ref<Object>& retired);
 
@@ -99,6 +102,7 @@ private:
     bool m_switchingOut = false;
     bool m_fadeInNext = false;
     bool m_rateDelegateActive = false;
+    bool m_slipSeen = false;
     // Odd while a render call runs.
     std::atomic<std::uint64_t> m_renderEpoch{0};
 };

@@ -311,7 +311,17 @@ bool QOAudioFilePlayer::isSlipping() const {
 
 void QOAudioFilePlayer::advanceSlipClock(double frames) {
     if (!m_slipMode.load(std::memory_order_relaxed)) return;
-    m_slipPosition.store(m_slipPosition.load(std::memory_order_relaxed) + frames, std::memory_order_relaxed);
+    // The key-lock worker and the render thread may both run the clock.
+    m_slipPosition.fetch_add(frames, std::memory_order_relaxed);
+}
+
+void QOAudioFilePlayer::setSlipClockRunByVarispeed(bool runByVarispeed) {
+    m_slipClockRunByVarispeed.store(runByVarispeed, std::memory_order_relaxed);
+}
+
+void QOAudioFilePlayer::moveSlipClockTo(double frame) {
+    if (!m_slipMode.load(std::memory_order_acquire) || !std::isfinite(frame)) return;
+    m_slipPosition.store(std::max(0.0, frame), std::memory_order_release);
 }
 
 std::uint64_t QOAudioFilePlayer::nextTimeResetFrame() const {
@@ -440,7 +450,7 @@ std::int32_t QOAudioFilePlayer::processBuffer(AudioBufferList* buffer, std::uint
         if (source && m_playing.load(std::memory_order_acquire)) {
             produced = renderForward(*source, out, numFrames);
             applyVolume(out, produced);
-            advanceSlipClock(numFrames);
+            if (!m_slipClockRunByVarispeed.load(std::memory_order_relaxed)) advanceSlipClock(numFrames);
             wakeIfLow(*source, false);
         }
         m_readingLock.unlock();
@@ -577,9 +587,14 @@ void QOAudioFilePlayer::handlePrepareNextAudioBuffer() {
     std::int64_t jump = m_requestedJump.load(std::memory_order_acquire);
     if (jump >= 0) {
         std::lock_guard render(m_readingLock);
-        if (m_requestedJump.compare_exchange_strong(jump, -1, std::memory_order_acq_rel)) {
+        jump = m_requestedJump.load(std::memory_order_acquire);
+        if (jump >= 0) {
+            // The position moves before the request is cleared: readers of the
+            // time see the target throughout, never the old position between.
             source->buffer->resetBufferWithFilePosition(jump, reverse);
             m_renderPosition.store(jump, std::memory_order_release);
+            // A newer request stays pending for the next pass.
+            m_requestedJump.compare_exchange_strong(jump, -1, std::memory_order_acq_rel);
         }
         recomputeEnds(*source);
     } else if (m_readingLock.try_lock()) {

@@ -132,6 +132,14 @@ public:
     // Moves the slip clock by frames (the varispeed unit calls it: its reads
     // do not run the clock themselves).
     void advanceSlipClock(double frames);
+    // Sets the slip clock to a file frame while slip mode is on. Slip mode
+    // starts the clock at the play position; a unit that plays behind the
+    // player (key lock reads ahead) moves it back to the frame heard.
+    void moveSlipClockTo(double frame);
+    // A varispeed unit that pulls this player runs the slip clock itself, by
+    // the time it plays at the deck's rate; processBuffer then leaves it
+    // alone (the key-lock worker pulls ahead of time and in bursts).
+    void setSlipClockRunByVarispeed(bool runByVarispeed);
 
     // QOThreadClient (feeder thread)
     void threadWillStart() override {}
@@ -198,6 +206,7 @@ private:
     std::atomic<bool> m_autoRepeat{false};
     std::atomic<bool> m_slipMode{false};
     std::atomic<double> m_slipPosition{0.0};
+    std::atomic<bool> m_slipClockRunByVarispeed{false};
 
     // Render-to-feeder hand-offs.
     std::atomic<bool> m_playbackFinished{false};

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/Classes/Decks/DeckChainRig.h"
+
+namespace mixlo {
+namespace {
+
+using test::DeckChainRig;
+
+// A ramp: each frame's value tells where in the file it came from.
+float rampValue(std::int64_t i) { return static_cast<float>(i) / 1048576.0f; }
+double frameOf(float v) { return static_cast<double>(v) * 1048576.0; }
+
+// A hand holding the platter still.
+class HeldPlatter : public Object, public MXTResamplerRateDelegate {
+public:
+    bool rateForNextSlice(std::uint32_t, double, double* rate) override {
+        *rate = 0.0;
+        return true;
+    }
+};
+
+enum class Detour { Reverse, HeldPlatter, Loop };
+
+// Whatever the deck does while slip mode is on (plays backwards, is held,
+// loops), switching slip mode off brings the heard position back to where
+// the deck would be had it played on at its own rate.
+TEST(SlipMode, HeardPositionReturnsToWhereThePlayWouldHaveBeen) {
+    const std::string ramp = test::writeFixture("ramp-slip", 8 * 44100, rampValue);
+    struct {
+        const char* name;
+        Detour detour;
+        float rate;
+        bool keyLock;
+    } cases[] = {
+        {"reverse", Detour::Reverse, 1.0f, false},
+        {"reverse at tempo 1.08", Detour::Reverse, 1.08f, false},
+        {"platter held", Detour::HeldPlatter, 1.0f, false},
+        {"loop", Detour::Loop, 1.0f, false},
+        {"loop with key lock", Detour::Loop, 1.25f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeckChainRig rig;
+        ASSERT_TRUE(rig.load(ramp));
+        rig.resampler->setRate(c.rate);
+        rig.resampler->setPreservesPitch(c.keyLock);
+        rig.player->setPlaying(true);
+        rig.run(2.0);
+
+        rig.player->setSlipMode(true);
+        const double slipStart = static_cast<double>(rig.resampler->currentTimeInSeconds()) * 44100.0;
+        const std::size_t slipOutput = rig.left.size();
+        EXPECT_FALSE(rig.player->isSlipping());
+        switch (c.detour) {
+            case Detour::Reverse:
+                rig.resampler->setRate(-c.rate);
+                break;
+            case Detour::HeldPlatter:
+                rig.resampler->setRateDelegate(make<HeldPlatter>());
+                break;
+            case Detour::Loop:
+                // A quarter-second loop just ahead of the heard position.
+                rig.player->setLoopRegion(Dictionary{{"loopStart", static_cast<float>(slipStart / 44100.0 + 0.25)},
+                                                     {"loopEnd", static_cast<float>(slipStart / 44100.0 + 0.5)}});
+                rig.player->setLooping(true);
+                break;
+        }
+        rig.run(1.0);
+        EXPECT_TRUE(rig.player->isSlipping());
+        // Back to the deck's own play, still slipping, then slip mode off.
+        rig.resampler->setRate(c.rate);
+        rig.resampler->setRateDelegate(nullptr);
+        rig.player->setLooping(false);
+        rig.run(0.1);
+        const double shadow = slipStart + c.rate * static_cast<double>(rig.left.size() - slipOutput);
+        EXPECT_NEAR(rig.player->currentSlipModeTimeInSeconds() * 44100.0, shadow, 8.0);
+        rig.player->setSlipMode(false);
+        if (c.keyLock) continue;  // the key-lock unit takes a jump only when its output buffer runs out
+        const std::size_t back = rig.left.size();
+        rig.run(0.5);
+        EXPECT_FALSE(rig.player->isSlipping());
+
+        // 0.4 s after the return the output plays the file where the deck would be (within 1 ms).
+        const std::size_t at = back + 17640;
+        EXPECT_NEAR(rig.resampler->currentTimeInSeconds() * 44100.0,
+                    shadow + c.rate * static_cast<double>(rig.left.size() - back), 44.0);
+        EXPECT_NEAR(frameOf(rig.left[at]), shadow + c.rate * static_cast<double>(at - back), 44.0);
+    }
+}
+
+}  // namespace
+}  // namespace mixlo
