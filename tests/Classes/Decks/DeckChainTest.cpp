@@ -94,7 +94,7 @@ TEST(DeckChain, KeyLockSwitchesWithoutClicks) {
 // A click every second: the position reported while each click is heard
 // stays within 25 ms of the click's place in the file, in both modes.
 TEST(DeckChain, HeardPositionTracksTheFile) {
-    const std::string clicks = test::writeFixture("clicks", 21 * 44100, [](std::int64_t i) {
+    const std::string clicks = test::writeFixture("clicks", 64 * 44100, [](std::int64_t i) {
         return i % 44100 < 32 ? 0.9f : 0.0f;
     });
     for (bool keyLock : {false, true}) {
@@ -104,7 +104,7 @@ TEST(DeckChain, HeardPositionTracksTheFile) {
         rig.resampler->setRate(1.05f);
         rig.resampler->setPreservesPitch(keyLock);
         rig.player->setPlaying(true);
-        rig.run(19.0);
+        rig.run(60.0);
         int checked = 0;
         for (std::size_t cycle = 1; cycle < rig.heard.size(); ++cycle) {
             for (std::size_t i = 0; i < 128; ++i) {
@@ -118,7 +118,7 @@ TEST(DeckChain, HeardPositionTracksTheFile) {
                 }
             }
         }
-        EXPECT_GE(checked, 17);
+        EXPECT_GE(checked, 62);
     }
 }
 
