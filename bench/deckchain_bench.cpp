@@ -1,0 +1,111 @@
+// One deck chain per 128-frame slice: the deck's file player served from its
+// read-ahead ring, pulled by the varispeed unit at rate 1.08 (no key lock).
+//
+// The feeder thread keeps the ring filled between measured stretches: every
+// few slices the clock is paused until the ring holds more than a slice
+// needs, so each measured slice reads real audio, never the underrun path.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <numbers>
+#include <string>
+#include <thread>
+
+#include "Classes/Decks/MXTResampler.h"
+#include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
+#include "platform/audio/MXAudioBufferUtilities.h"
+
+namespace {
+
+using namespace mixlo;
+
+constexpr std::uint32_t kSlice = 128;
+constexpr std::int64_t kFileFrames = 20 * 44100;
+constexpr float kRate = 1.08f;
+
+// A 20 s stereo float WAV of a chord with a beat, written once per run.
+std::string writeFixture() {
+    const std::string path = "/tmp/mixlo-deckchain-bench-" + std::to_string(getpid()) + ".wav";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return path;
+    auto u32 = [&](std::uint32_t v) { std::fwrite(&v, 4, 1, f); };
+    auto u16 = [&](std::uint16_t v) { std::fwrite(&v, 2, 1, f); };
+    const auto bytes = static_cast<std::uint32_t>(kFileFrames * 2 * sizeof(float));
+    std::fwrite("RIFF", 1, 4, f);
+    u32(36 + bytes);
+    std::fwrite("WAVEfmt ", 1, 8, f);
+    u32(16);
+    u16(3);  // IEEE float
+    u16(2);
+    u32(44100);
+    u32(44100 * 8);
+    u16(8);
+    u16(32);
+    std::fwrite("data", 1, 4, f);
+    u32(bytes);
+    for (std::int64_t i = 0; i < kFileFrames; ++i) {
+        const double t = static_cast<double>(i) / 44100.0;
+        const double beat = std::fmod(t, 0.5);
+        const double kick = beat < 0.15 ? std::sin(2 * std::numbers::pi * 55 * t) * std::exp(-beat * 30) : 0.0;
+        const double chord = 0.2 * std::sin(2 * std::numbers::pi * 220 * t) + 0.15 * std::sin(2 * std::numbers::pi * 277.2 * t);
+        const float frame[2] = {static_cast<float>(0.5 * kick + chord), static_cast<float>(0.5 * kick + 0.9 * chord)};
+        std::fwrite(frame, sizeof(float), 2, f);
+    }
+    std::fclose(f);
+    return path;
+}
+
+// Waits (outside the measured time) until the ring is well ahead; starts
+// over from the file start before the end is near.
+void refill(QOAudioFilePlayer& player) {
+    if (player.renderPosition() > kFileFrames - 4 * 44100) player.jumpToFrame(0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while ((player.nextTimeResetFrame() != QOAudioFilePlayer::kNoResetFrame || player.numFramesReady() < 32768) &&
+           std::chrono::steady_clock::now() < deadline) {
+        player.wakeupReadThreadAndBlock(false);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+void DeckChainSlice(benchmark::State& state) {
+    const std::string path = writeFixture();
+    auto player = make<QOAudioFilePlayer>(nullptr, 0, nullptr, Dictionary{{"forceSynchrousLoading", true}});
+    auto resampler = make<MXTResampler>(StreamFormat::renderChain(), 4096, false);
+    resampler->setFilePlayer(player);
+    player->setURL(Value(Url::fileURL(path)));
+    if (!player->fileLoaded()) {
+        state.SkipWithError("the fixture did not open");
+        return;
+    }
+    resampler->setRate(kRate);
+    player->setPlaying(true);
+    AudioBufferList* slice = MXAudioBufferUtilities::allocateCanonicalBufferWithNumFrames(kSlice);
+    refill(*player);
+
+    std::uint32_t sinceRefill = 0;
+    float sink = 0.0f;
+    for (auto _ : state) {
+        std::uint32_t flags = 0, processFlags = 0;
+        resampler->processBuffer(slice, kSlice, &flags, nullptr, &processFlags);
+        sink += slice->channel(0)[kSlice - 1];
+        // 64 slices at 1.08 use about 8850 frames of the ring.
+        if (++sinceRefill == 64) {
+            state.PauseTiming();
+            refill(*player);
+            sinceRefill = 0;
+            state.ResumeTiming();
+        }
+    }
+    benchmark::DoNotOptimize(sink);
+    player->setPlaying(false);
+    MXAudioBufferUtilities::deallocateCanonicalBuffer(slice);
+    std::remove(path.c_str());
+}
+BENCHMARK(DeckChainSlice)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
