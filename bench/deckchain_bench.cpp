@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "Classes/Decks/MXTResampler.h"
+#include "bench/BenchWav.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 #include "platform/audio/MXAudioBufferUtilities.h"
 
@@ -31,32 +32,14 @@ constexpr float kRate = 1.08f;
 // A 20 s stereo float WAV of a chord with a beat, written once per run.
 std::string writeFixture() {
     const std::string path = "/tmp/mixlo-deckchain-bench-" + std::to_string(getpid()) + ".wav";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return path;
-    auto u32 = [&](std::uint32_t v) { std::fwrite(&v, 4, 1, f); };
-    auto u16 = [&](std::uint16_t v) { std::fwrite(&v, 2, 1, f); };
-    const auto bytes = static_cast<std::uint32_t>(kFileFrames * 2 * sizeof(float));
-    std::fwrite("RIFF", 1, 4, f);
-    u32(36 + bytes);
-    std::fwrite("WAVEfmt ", 1, 8, f);
-    u32(16);
-    u16(3);  // IEEE float
-    u16(2);
-    u32(44100);
-    u32(44100 * 8);
-    u16(8);
-    u16(32);
-    std::fwrite("data", 1, 4, f);
-    u32(bytes);
-    for (std::int64_t i = 0; i < kFileFrames; ++i) {
+    writeStereoFloatWav(path, kFileFrames, [](std::int64_t i, float& left, float& right) {
         const double t = static_cast<double>(i) / 44100.0;
         const double beat = std::fmod(t, 0.5);
         const double kick = beat < 0.15 ? std::sin(2 * std::numbers::pi * 55 * t) * std::exp(-beat * 30) : 0.0;
         const double chord = 0.2 * std::sin(2 * std::numbers::pi * 220 * t) + 0.15 * std::sin(2 * std::numbers::pi * 277.2 * t);
-        const float frame[2] = {static_cast<float>(0.5 * kick + chord), static_cast<float>(0.5 * kick + 0.9 * chord)};
-        std::fwrite(frame, sizeof(float), 2, f);
-    }
-    std::fclose(f);
+        left = static_cast<float>(0.5 * kick + chord);
+        right = static_cast<float>(0.5 * kick + 0.9 * chord);
+    });
     return path;
 }
 

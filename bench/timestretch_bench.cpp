@@ -26,6 +26,7 @@
 #include "platform/audio/MXAudioBufferUtilities.h"
 #include "platform/dsp/rate/TimeStretcher.h"
 #include "platform/dsp/rate/VarispeedResampler.h"
+#include "bench/BenchWav.h"
 
 namespace {
 
@@ -60,28 +61,10 @@ const Signal& signal() {
 
 void writeWav(const char* path) {
     const Signal& s = signal();
-    FILE* f = std::fopen(path, "wb");
-    if (!f) return;
-    auto u32 = [&](std::uint32_t v) { std::fwrite(&v, 4, 1, f); };
-    auto u16 = [&](std::uint16_t v) { std::fwrite(&v, 2, 1, f); };
-    const std::uint32_t bytes = static_cast<std::uint32_t>(kFrames * 2 * sizeof(float));
-    std::fwrite("RIFF", 1, 4, f);
-    u32(36 + bytes);
-    std::fwrite("WAVEfmt ", 1, 8, f);
-    u32(16);
-    u16(3);  // IEEE float
-    u16(2);
-    u32(44100);
-    u32(44100 * 8);
-    u16(8);
-    u16(32);
-    std::fwrite("data", 1, 4, f);
-    u32(bytes);
-    for (std::size_t i = 0; i < kFrames; ++i) {
-        std::fwrite(&s.left[i], 4, 1, f);
-        std::fwrite(&s.right[i], 4, 1, f);
-    }
-    std::fclose(f);
+    writeStereoFloatWav(path, static_cast<std::int64_t>(kFrames), [&](std::int64_t i, float& left, float& right) {
+        left = s.left[static_cast<std::size_t>(i)];
+        right = s.right[static_cast<std::size_t>(i)];
+    });
 }
 
 double threadCpuSeconds() {
