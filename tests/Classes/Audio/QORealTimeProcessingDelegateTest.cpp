@@ -2,17 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Classes/Model/Song.h"
-#include "Classes/Model/Turntable.h"
+#include "tests/Classes/Audio/BeatGridDeck.h"
 
 namespace mixlo {
 namespace {
 
-class FixedPosition : public TurntableAudioTimeDelegate {
-public:
-    float seconds = 0.0f;
-    float currentAbsoluteTimeForTurntable(Turntable&) override { return seconds; }
-};
 
 struct BarCase {
     float position;
@@ -20,20 +14,7 @@ struct BarCase {
     std::int64_t framesUntilNextBeat;
 };
 
-// Beats every 0.5 s from 0 to 7.5 s; down-beats at 0.5, 2.5, 4.5 and 6.5 s.
-class RealTimeProcessingDelegate : public testing::TestWithParam<BarCase> {
-protected:
-    void SetUp() override {
-        deck->setAudioTimeDelegate(&position);
-        Array beats;
-        for (int i = 0; i < 16; ++i) beats.push_back(Value(0.5 * i));
-        deck->song()->setBeats(Value(beats));
-        deck->song()->setFirstDownBeatIndex(1);
-        deck->song()->setTimeSignatureIndex(4);
-    }
-    Ref<Turntable> deck = make<Turntable>(1);
-    FixedPosition position;
-};
+using RealTimeProcessingDelegate = test::BeatGridDeck<testing::TestWithParam<BarCase>>;
 
 TEST_P(RealTimeProcessingDelegate, AnswersFramesInTheBarAndToTheNextBeat) {
     const BarCase& c = GetParam();

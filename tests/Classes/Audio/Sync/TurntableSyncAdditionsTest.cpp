@@ -3,31 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Classes/Model/Song.h"
-#include "Classes/Model/Turntable.h"
+#include "tests/Classes/Audio/BeatGridDeck.h"
 
 namespace mixlo {
 namespace {
 
-class FixedPosition : public TurntableAudioTimeDelegate {
-public:
-    float seconds = 0.0f;
-    float currentAbsoluteTimeForTurntable(Turntable&) override { return seconds; }
-};
 
-class TurntableSync : public testing::Test {
-protected:
-    void SetUp() override {
-        deck->setAudioTimeDelegate(&position);
-        Array beats;
-        for (int i = 0; i < 16; ++i) beats.push_back(Value(0.5 * i));
-        deck->song()->setBeats(Value(beats));
-        deck->song()->setFirstDownBeatIndex(1);
-        deck->song()->setTimeSignatureIndex(4);
-    }
-    Ref<Turntable> deck = make<Turntable>(1);
-    FixedPosition position;
-};
+using TurntableSync = test::BeatGridDeck<>;
 
 TEST_F(TurntableSync, SearchesAroundThePlayPosition) {
     position.seconds = 3.2f;
