@@ -45,18 +45,18 @@ class FileReaders : public ::testing::Test {
 protected:
     TempFolder folder;
     std::string convert(const std::string& from, const std::string& to, const std::string& args) {
-        run("ffmpeg -v error -i '" + folder.file(from) + "' " + args + " '" + folder.file(to) + "'");
-        return folder.file(to);
+        run("ffmpeg -v error -i '" + (folder / from) + "' " + args + " '" + (folder / to) + "'");
+        return (folder / to);
     }
 };
 
 }  // namespace
 
 TEST_F(FileReaders, OggVorbisAt48kHzReadsAtTheClientRate) {
-    writeSine(folder.file("tone48.wav"), 1000, 48000, 10.0, 1);
-    run("sox '" + folder.file("tone48.wav") + "' '" + folder.file("tone48.ogg") + "'");
+    writeSine((folder / "tone48.wav"), 1000, 48000, 10.0, 1);
+    run("sox '" + (folder / "tone48.wav") + "' '" + (folder / "tone48.ogg") + "'");
     Ref<Error> error;
-    Ref<MXFileReader> reader = openReader(folder.file("tone48.ogg"), &error);
+    Ref<MXFileReader> reader = openReader((folder / "tone48.ogg"), &error);
     ASSERT_TRUE(reader) << (error ? error->localizedDescription() : "");
     ASSERT_TRUE(dynamic_cast<OVFileReader*>(reader.get()));
     EXPECT_EQ(reader->sampleRate(), 48000.0f);
@@ -74,10 +74,10 @@ TEST_F(FileReaders, OggVorbisAt48kHzReadsAtTheClientRate) {
 // Seeking must drop what the converter holds from the old position: the
 // frames after a seek equal those a continuous read gives there.
 TEST_F(FileReaders, OggSeekStartsCleanAtTheNewPosition) {
-    writeSine(folder.file("t.wav"), 1000, 48000, 2.0, 1);
-    run("sox '" + folder.file("t.wav") + "' '" + folder.file("t.ogg") + "'");
+    writeSine((folder / "t.wav"), 1000, 48000, 2.0, 1);
+    run("sox '" + (folder / "t.wav") + "' '" + (folder / "t.ogg") + "'");
     Ref<Error> error;
-    Ref<MXFileReader> reader = openReader(folder.file("t.ogg"), &error);
+    Ref<MXFileReader> reader = openReader((folder / "t.ogg"), &error);
     ASSERT_TRUE(reader);
     Decoded all = readThrough(reader);
     StereoBuffer out(4096);
@@ -93,10 +93,10 @@ TEST_F(FileReaders, OggSeekStartsCleanAtTheNewPosition) {
 }
 
 TEST_F(FileReaders, OggAtTheClientRateDeliversTheRestThenNothing) {
-    writeSine(folder.file("t.wav"), 1000, 44100, 1.0, 2);
-    run("sox '" + folder.file("t.wav") + "' '" + folder.file("t.ogg") + "'");
+    writeSine((folder / "t.wav"), 1000, 44100, 1.0, 2);
+    run("sox '" + (folder / "t.wav") + "' '" + (folder / "t.ogg") + "'");
     Ref<Error> error;
-    Ref<MXFileReader> reader = openReader(folder.file("t.ogg"), &error);
+    Ref<MXFileReader> reader = openReader((folder / "t.ogg"), &error);
     ASSERT_TRUE(reader);
     ASSERT_EQ(reader->fileFrameCount(), 44100);
     ASSERT_TRUE(reader->setCurrentFrame(44100 - 1000));
@@ -112,10 +112,10 @@ TEST_F(FileReaders, OggAtTheClientRateDeliversTheRestThenNothing) {
 }
 
 TEST_F(FileReaders, EveryFileFormatReadsAsStereoAt44100) {
-    writeSine(folder.file("s.wav"), 1000, 44100, 1.0, 2);
-    writeSine(folder.file("s.aif"), 1000, 44100, 1.0, 2);
-    writeSine(folder.file("s.caf"), 1000, 44100, 1.0, 2);
-    writeSine(folder.file("mono48.flac"), 1000, 48000, 1.0, 1);
+    writeSine((folder / "s.wav"), 1000, 44100, 1.0, 2);
+    writeSine((folder / "s.aif"), 1000, 44100, 1.0, 2);
+    writeSine((folder / "s.caf"), 1000, 44100, 1.0, 2);
+    writeSine((folder / "mono48.flac"), 1000, 48000, 1.0, 1);
     convert("s.wav", "s.mp3", "-c:a libmp3lame -b:a 192k");
     convert("s.wav", "s.m4a", "-c:a aac -b:a 192k");
     convert("s.wav", "alac.m4a", "-c:a alac");
@@ -131,7 +131,7 @@ TEST_F(FileReaders, EveryFileFormatReadsAsStereoAt44100) {
                           Case{"alac.m4a", false, false}, Case{"s.mov", false, true}}) {
         SCOPED_TRACE(c.name);
         Ref<Error> error;
-        Ref<MXFileReader> reader = openReader(folder.file(c.name), &error);
+        Ref<MXFileReader> reader = openReader((folder / c.name), &error);
         ASSERT_TRUE(reader) << (error ? error->localizedDescription() : "");
         EXPECT_EQ(dynamic_cast<AVFileReader*>(reader.get()) != nullptr, c.asset);
         EXPECT_EQ(dynamic_cast<CAFileReader*>(reader.get()) != nullptr, !c.asset);
@@ -146,15 +146,15 @@ TEST_F(FileReaders, EveryFileFormatReadsAsStereoAt44100) {
 }
 
 TEST_F(FileReaders, BrokenSourcesFailWithAnError) {
-    writeSine(folder.file("s.wav"), 1000, 44100, 1.0, 2);
-    std::filesystem::copy_file(folder.file("s.wav"), folder.file("cut.wav"));
-    std::filesystem::resize_file(folder.file("cut.wav"), 30);
-    std::filesystem::copy_file(folder.file("s.wav"), folder.file("cut.ogg"));
-    std::filesystem::resize_file(folder.file("cut.ogg"), 30);
-    std::filesystem::create_directory(folder.file("Album"));
+    writeSine((folder / "s.wav"), 1000, 44100, 1.0, 2);
+    std::filesystem::copy_file((folder / "s.wav"), (folder / "cut.wav"));
+    std::filesystem::resize_file((folder / "cut.wav"), 30);
+    std::filesystem::copy_file((folder / "s.wav"), (folder / "cut.ogg"));
+    std::filesystem::resize_file((folder / "cut.ogg"), 30);
+    std::filesystem::create_directory((folder / "Album"));
 
-    for (const std::string& path : {folder.file("cut.wav"), folder.file("cut.ogg"), folder.file("Album"),
-                                    folder.file("Album") + "/", folder.file("none.ogg"), folder.file("none.mov")}) {
+    for (const std::string& path : {(folder / "cut.wav"), (folder / "cut.ogg"), (folder / "Album"),
+                                    (folder / "Album") + "/", (folder / "none.ogg"), (folder / "none.mov")}) {
         Ref<Error> error;
         EXPECT_FALSE(openReader(path, &error)) << path;
         ASSERT_TRUE(error) << path;
@@ -169,10 +169,10 @@ TEST_F(FileReaders, BrokenSourcesFailWithAnError) {
 // Short steps back over an asset come from one decoded window; each position
 // must still give exactly the frames a continuous read gives there.
 TEST_F(FileReaders, AssetReaderStepsBackwardsExactly) {
-    writeSine(folder.file("s.wav"), 441, 44100, 3.0, 2);
+    writeSine((folder / "s.wav"), 441, 44100, 3.0, 2);
     convert("s.wav", "s.mov", "-c:a pcm_s16le");
     Ref<Error> error;
-    Ref<MXFileReader> reader = openReader(folder.file("s.mov"), &error);
+    Ref<MXFileReader> reader = openReader((folder / "s.mov"), &error);
     ASSERT_TRUE(reader);
     Decoded all = readThrough(reader);
     StereoBuffer out(4096);

@@ -27,13 +27,13 @@ std::vector<float> readAll(AudioFileSource& s) {
 
 TEST(AudioFileSource, OpensLibsndfileAndFFmpegFormats) {
     TempFolder folder;
-    writeSine(folder.file("s.wav"), 1000, 44100, 1.0, 2);
-    run("ffmpeg -v error -i '" + folder.file("s.wav") + "' -c:a aac -b:a 192k '" + folder.file("s.m4a") + "'");
-    run("ffmpeg -v error -i '" + folder.file("s.wav") + "' -c:a libmp3lame -b:a 192k '" + folder.file("s.mp3") + "'");
+    writeSine((folder / "s.wav"), 1000, 44100, 1.0, 2);
+    run("ffmpeg -v error -i '" + (folder / "s.wav") + "' -c:a aac -b:a 192k '" + (folder / "s.m4a") + "'");
+    run("ffmpeg -v error -i '" + (folder / "s.wav") + "' -c:a libmp3lame -b:a 192k '" + (folder / "s.mp3") + "'");
     for (const char* name : {"s.wav", "s.m4a", "s.mp3"}) {
         SCOPED_TRACE(name);
         Ref<Error> error;
-        auto source = AudioFileSource::open(folder.file(name), &error);
+        auto source = AudioFileSource::open((folder / name), &error);
         ASSERT_TRUE(source) << (error ? error->localizedDescription() : "");
         EXPECT_EQ(source->sampleRate(), 44100);
         ASSERT_EQ(source->channels(), 2u);
@@ -51,10 +51,10 @@ TEST(AudioFileSource, OpensLibsndfileAndFFmpegFormats) {
 // about 0.03; the decoder's own warm-up differs by far less.
 TEST(AudioFileSource, SeeksToTheExactFrameInCompressedFiles) {
     TempFolder folder;
-    writeSine(folder.file("s.wav"), 441, 44100, 2.0, 1);
-    run("ffmpeg -v error -i '" + folder.file("s.wav") + "' -c:a aac -b:a 256k '" + folder.file("s.m4a") + "'");
+    writeSine((folder / "s.wav"), 441, 44100, 2.0, 1);
+    run("ffmpeg -v error -i '" + (folder / "s.wav") + "' -c:a aac -b:a 256k '" + (folder / "s.m4a") + "'");
     Ref<Error> error;
-    auto source = AudioFileSource::open(folder.file("s.m4a"), &error);
+    auto source = AudioFileSource::open((folder / "s.m4a"), &error);
     ASSERT_TRUE(source);
     auto all = readAll(*source);
     for (std::int64_t target : {0, 1, 30000, 60001}) {
@@ -67,26 +67,26 @@ TEST(AudioFileSource, SeeksToTheExactFrameInCompressedFiles) {
 
 TEST(AudioFileSource, FailsCleanlyOnFoldersMissingAndDamagedFiles) {
     TempFolder folder;
-    writeSine(folder.file("s.wav"), 1000, 44100, 1.0, 2);
-    run("ffmpeg -v error -i '" + folder.file("s.wav") + "' -c:a aac '" + folder.file("s.m4a") + "'");
-    std::filesystem::copy_file(folder.file("s.wav"), folder.file("cut.wav"));
-    std::filesystem::resize_file(folder.file("cut.wav"), 20);
-    std::filesystem::copy_file(folder.file("s.m4a"), folder.file("cut.m4a"));
-    std::filesystem::resize_file(folder.file("cut.m4a"), std::filesystem::file_size(folder.file("s.m4a")) / 2);
-    std::ofstream(folder.file("text.mp3")) << "not audio at all\n";
-    std::filesystem::create_directory(folder.file("folder.wav"));
+    writeSine((folder / "s.wav"), 1000, 44100, 1.0, 2);
+    run("ffmpeg -v error -i '" + (folder / "s.wav") + "' -c:a aac '" + (folder / "s.m4a") + "'");
+    std::filesystem::copy_file((folder / "s.wav"), (folder / "cut.wav"));
+    std::filesystem::resize_file((folder / "cut.wav"), 20);
+    std::filesystem::copy_file((folder / "s.m4a"), (folder / "cut.m4a"));
+    std::filesystem::resize_file((folder / "cut.m4a"), std::filesystem::file_size((folder / "s.m4a")) / 2);
+    std::ofstream((folder / "text.mp3")) << "not audio at all\n";
+    std::filesystem::create_directory((folder / "folder.wav"));
 
     struct Case {
         std::string path;
         std::int64_t code;
     };
     const Case cases[] = {
-        {folder.file("folder.wav"), AudioFileErrorIsFolder},
-        {folder.file("folder.wav") + "/", AudioFileErrorIsFolder},
-        {folder.file("none.wav"), AudioFileErrorNotFound},
-        {folder.file("cut.wav"), AudioFileErrorUnreadable},
-        {folder.file("cut.m4a"), AudioFileErrorUnreadable},
-        {folder.file("text.mp3"), AudioFileErrorUnreadable},
+        {(folder / "folder.wav"), AudioFileErrorIsFolder},
+        {(folder / "folder.wav") + "/", AudioFileErrorIsFolder},
+        {(folder / "none.wav"), AudioFileErrorNotFound},
+        {(folder / "cut.wav"), AudioFileErrorUnreadable},
+        {(folder / "cut.m4a"), AudioFileErrorUnreadable},
+        {(folder / "text.mp3"), AudioFileErrorUnreadable},
     };
     for (const Case& c : cases) {
         Ref<Error> error;

@@ -38,7 +38,7 @@ TEST(AudioFileWriter, WritesEveryTypeWithItsDuration) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Ref<Error> error;
-        auto writer = AudioFileWriter::create(folder.file(c.name), c.type, &error);
+        auto writer = AudioFileWriter::create((folder / c.name), c.type, &error);
         ASSERT_TRUE(writer) << (error ? error->localizedDescription() : "");
         // 5 s of a 440 Hz sine in 0.1 s blocks.
         for (int block = 0; block < 50; ++block) {
@@ -51,8 +51,8 @@ TEST(AudioFileWriter, WritesEveryTypeWithItsDuration) {
         EXPECT_TRUE(writer->finish());
         EXPECT_FALSE(writer->write(left.data(), right.data(), 1));
         EXPECT_EQ(writer->framesWritten(), 220500);
-        EXPECT_NEAR(measuredDuration(folder.file(c.name)), 5.0, 0.05);
-        std::string head = firstBytes(folder.file(c.name), 12);
+        EXPECT_NEAR(measuredDuration((folder / c.name)), 5.0, 0.05);
+        std::string head = firstBytes((folder / c.name), 12);
         EXPECT_EQ(head.substr(c.magicAt, 4), c.magic);
     }
 }
@@ -60,12 +60,12 @@ TEST(AudioFileWriter, WritesEveryTypeWithItsDuration) {
 TEST(AudioFileWriter, RefusesUnknownTypesAndUncreatableFiles) {
     TempFolder folder;
     Ref<Error> error;
-    EXPECT_FALSE(AudioFileWriter::create(folder.file("x.caf"), 6, &error));
+    EXPECT_FALSE(AudioFileWriter::create((folder / "x.caf"), 6, &error));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), AudioFileErrorBadType);
     for (std::int32_t type : {0, 4}) {
         error = nullptr;
-        EXPECT_FALSE(AudioFileWriter::create(folder.file("missing/folder/x"), type, &error)) << type;
+        EXPECT_FALSE(AudioFileWriter::create((folder / "missing/folder/x"), type, &error)) << type;
         ASSERT_TRUE(error) << type;
         EXPECT_EQ(error->domain(), kAudioFileErrorDomain);
         EXPECT_EQ(error->code(), AudioFileErrorCannotCreate);

@@ -11,16 +11,6 @@
 
 namespace mixlo::test {
 
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mixlo-audio-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
 void writeSine(const std::string& path, double freq, double rate, double seconds, int channels) {
     SF_INFO info{};
     info.samplerate = static_cast<int>(rate);

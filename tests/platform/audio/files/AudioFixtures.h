@@ -3,19 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
+
 namespace mixlo::test {
-
-// A fresh temporary folder, removed with the object.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 // Writes a sine of `seconds` at `rate` with libsndfile (16-bit WAV unless the
 // name says otherwise: .aif, .caf, .flac), one or two channels (the right one
