@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/FileDefaults.h"
+
 #include <filesystem>
 
 #include "Classes/Settings/MXTDefaults.h"
@@ -9,20 +11,7 @@ using namespace mixlo;
 namespace {
 const std::string kResources = MIXLO_SOURCE_DIR "/resources";
 
-class MXTDefaultsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("registered-defaults-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir_);
-        defaults_ = std::make_unique<UserDefaults>((dir_ / "defaults.plist").string());
-    }
-    void TearDown() override {
-        defaults_.reset();
-        std::filesystem::remove_all(dir_);
-    }
-    std::filesystem::path dir_;
-    std::unique_ptr<UserDefaults> defaults_;
-};
+using MXTDefaultsTest = FileDefaults;
 using K = Value::Kind;
 }  // namespace
 
@@ -104,14 +93,14 @@ TEST_F(MXTDefaultsTest, DeviceFactsDecideTheComputedKeys) {
 }
 
 TEST_F(MXTDefaultsTest, AMissingPresetLeavesOnlyTheSamplerKeysOut) {
-    Dictionary noFolder = MXTDefaults::defaultsTable(DeviceProfile::tablet(), (dir_ / "none").string());
+    Dictionary noFolder = MXTDefaults::defaultsTable(DeviceProfile::tablet(), (dir_ / "none"));
     EXPECT_FALSE(noFolder.contains("MXSamplePresetName"));
     EXPECT_FALSE(noFolder.contains("MXSampleNameForPlayer1"));
     EXPECT_TRUE(noFolder.contains("MXiCloudEnabled"));
 
     // The folder without the file: the name comes from the file name alone.
     std::filesystem::create_directories(dir_ / "Sampler Presets");
-    Dictionary noFile = MXTDefaults::defaultsTable(DeviceProfile::tablet(), dir_.string());
+    Dictionary noFile = MXTDefaults::defaultsTable(DeviceProfile::tablet(), dir_.path());
     EXPECT_EQ(noFile.get("MXSamplePresetName"), Value("Essentials"));
     EXPECT_FALSE(noFile.contains("MXSampleColorForPlayer1"));
 }
@@ -120,7 +109,7 @@ TEST_F(MXTDefaultsTest, TheUsersValueWinsAndItsRemovalRestoresTheDefault) {
     MXTDefaults::registerDefaults(*defaults_, DeviceProfile::tablet(), kResources);
     defaults_->setObject(Value(true), "MXTSplitOutput");
     ASSERT_TRUE(defaults_->synchronize());
-    UserDefaults relaunched((dir_ / "defaults.plist").string());
+    UserDefaults relaunched((dir_ / "defaults.plist"));
     MXTDefaults::registerDefaults(relaunched, DeviceProfile::tablet(), kResources);
     EXPECT_TRUE(relaunched.boolForKey("MXTSplitOutput"));
     relaunched.removeObject("MXTSplitOutput");

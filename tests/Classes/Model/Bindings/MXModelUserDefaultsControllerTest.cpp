@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/FileDefaults.h"
+
 #include <filesystem>
 
 #include "Classes/Model/Bindings/MXModelUserDefaultsController.h"
@@ -9,20 +11,7 @@
 using namespace mixlo;
 
 namespace {
-class MXModelUserDefaultsControllerTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("model-defaults-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir_);
-        defaults_ = std::make_unique<UserDefaults>((dir_ / "defaults.plist").string());
-    }
-    void TearDown() override {
-        defaults_.reset();
-        std::filesystem::remove_all(dir_);
-    }
-    std::filesystem::path dir_;
-    std::unique_ptr<UserDefaults> defaults_;
-};
+using MXModelUserDefaultsControllerTest = FileDefaults;
 }  // namespace
 
 TEST_F(MXModelUserDefaultsControllerTest, RestoresStoredValuesButNotSampleFiles) {
