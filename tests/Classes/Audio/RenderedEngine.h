@@ -83,8 +83,11 @@ protected:
                 if (player.nextTimeResetFrame() != QOAudioFilePlayer::kNoResetFrame) behind = true;
                 const std::int64_t left =
                     static_cast<std::int64_t>(player.durationInSeconds() * kRate) - player.renderPosition();
-                if (player.numFramesReady() < std::min<std::int64_t>(8192, std::max<std::int64_t>(left - 8, 0)))
+                if (player.numFramesReady() < std::min<std::int64_t>(8192, std::max<std::int64_t>(left - 8, 0))) {
+                    // A feeder that went to sleep with the ring not quite full waits to be woken.
+                    player.wakeupReadThreadAndBlock(false);
                     behind = true;
+                }
                 // With key lock on, the stretcher's worker prepares the next output.
                 const Ref<MXTResampler>& resampler = deck->varispeedControl();
                 QOTimePitchDirect* unit = resampler ? resampler->timePitchUnit() : nullptr;

@@ -80,8 +80,11 @@ public:
         while (std::chrono::steady_clock::now() < deadline) {
             bool feederBehind = player->playing() && player->nextTimeResetFrame() != QOAudioFilePlayer::kNoResetFrame;
             std::int64_t left = static_cast<std::int64_t>(player->durationInSeconds() * 44100) - player->renderPosition();
-            if (player->playing() && player->numFramesReady() < std::min<std::int64_t>(8192, std::max<std::int64_t>(left - 8, 0)))
+            if (player->playing() && player->numFramesReady() < std::min<std::int64_t>(8192, std::max<std::int64_t>(left - 8, 0))) {
+                // A feeder that went to sleep with the ring not quite full waits to be woken.
+                player->wakeupReadThreadAndBlock(false);
                 feederBehind = true;
+            }
             QOTimePitchDirect* unit = resampler->timePitchUnit();
             bool workerBusy = unit && resampler->isKeyLockActive() && unit->isThreadWorking();
             if (!feederBehind && !workerBusy) return;
