@@ -1,5 +1,7 @@
 #include "Classes/App/MXAnimation.h"
 
+#include <utility>
+
 #include "platform/runtime/ClassInfo.h"
 
 namespace mixlo {
@@ -40,7 +42,9 @@ void MXAnimation::step() {
         float value = done ? static_cast<float>(t.end) : static_cast<float>(t.start + p * (t.end - t.start));
         t.object->setValueForKeyPath(Value(value), t.keyPath);
     }
-    if (done) stopAnimation();
+    if (!done) return;
+    stopAnimation();
+    if (completion_) std::exchange(completion_, nullptr)();
 }
 
 }  // namespace mixlo

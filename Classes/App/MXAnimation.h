@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ public:
     static Ref<MXAnimation> animationWithDuration(double duration);
 
     void addObject(Ref<Object> object, std::string keyPath, double startValue, double endValue);
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    // Runs once the last values are set, when the animation reaches its end (not when stopped).
+    void setCompletion(std::function<void()> completion) { completion_ = std::move(completion); }
     void startAnimation();
     bool isAnimating() const { return timer_ != nullptr; }
     void stopAnimation();  // leaves every target where it is
@@ -32,6 +37,8 @@ private:
     void step();
 
     double duration_;
+    std::string name_;
+    std::function<void()> completion_;
     double startTime_ = 0.0;
     std::vector<Target> targets_;
     Ref<Timer> timer_;

@@ -12,7 +12,6 @@ namespace mixlo {
 
 MIXLO_DEFINE_CLASS(MXTransition, Object) {
     builder.property("crossfadeDuration", &MXTransition::crossfadeDuration, &MXTransition::setCrossfadeDuration);
-    builder.property("animationProgress", &MXTransition::animationProgress, &MXTransition::setAnimationProgress);
 }
 
 MXTransition::~MXTransition() {
@@ -73,27 +72,17 @@ void MXTransition::crossfade(MXTransitionDirection direction) {
         case MXTransitionDirectionRight: addCrossfadeRightParametersToAnimation(*animation); break;
         case MXTransitionDirectionMid: addCrossfadeMidParametersToAnimation(*animation); break;
     }
-    animation->setAssociatedValue(Value(std::string(direction == MXTransitionDirectionLeft    ? "crossfadeLeft"
-                                                     : direction == MXTransitionDirectionRight ? "crossfadeRight"
-                                                                                               : "crossfadeMid")),
-                                  "name");
-    animationProgress_ = 0.0f;
-    animation->addObject(Ref<Object>(this), "animationProgress", 0.0, 1.0);
+    animation->setName(direction == MXTransitionDirectionLeft    ? "crossfadeLeft"
+                       : direction == MXTransitionDirectionRight ? "crossfadeRight"
+                                                                 : "crossfadeMid");
+    WeakRef<MXTransition> weak(this);
+    MXAnimation* running = animation.get();
+    animation->setCompletion([weak, running] {
+        if (Ref<MXTransition> self = weak.lock(); self && self->animation_.get() == running) self->finish(true);
+    });
     animation_ = animation;
     direction_ = direction;
     animation->startAnimation();
-}
-
-void MXTransition::setAnimationProgress(float progress) {
-    animationProgress_ = progress;
-    if (progress < 1.0f || !animation_) return;
-    // The animation writes its last values and only then stops, so look once
-    // it is done with this step.
-    Ref<MXTransition> self(this);
-    Ref<MXAnimation> animation = animation_;
-    RunLoop::main().dispatchAsync([self, animation] {
-        if (self->animation_ == animation && !animation->isAnimating()) self->finish(true);
-    });
 }
 
 void MXTransition::finish(bool ended) {
@@ -134,20 +123,20 @@ void MXTransition::transitionDidStop(MXTransitionDirection direction) {
                                              Dictionary{{"MXTransitionDirection", Value(directionName(direction))}});
 }
 
-Ref<Turntable> MXTransition::outgoingTurntable(MXTransitionDirection direction) const {
-    if (direction == MXTransitionDirectionMid) return nullptr;
-    const std::int32_t side = direction == MXTransitionDirectionRight ? 1 : 2;
+Ref<Turntable> MXTransition::turntableOnSide(std::int32_t side) const {
     for (std::int32_t n = 1; n <= MXModel::turntableCount; ++n)
         if (model().mixer()->crossfadeAssignmentForChannel(n) == side) return model().turntableNumber(n);
     return nullptr;
 }
 
+Ref<Turntable> MXTransition::outgoingTurntable(MXTransitionDirection direction) const {
+    if (direction == MXTransitionDirectionMid) return nullptr;
+    return turntableOnSide(direction == MXTransitionDirectionRight ? 1 : 2);
+}
+
 Ref<Turntable> MXTransition::incomingTurntable(MXTransitionDirection direction) const {
     if (direction == MXTransitionDirectionMid) return nullptr;
-    const std::int32_t side = direction == MXTransitionDirectionRight ? 2 : 1;
-    for (std::int32_t n = 1; n <= MXModel::turntableCount; ++n)
-        if (model().mixer()->crossfadeAssignmentForChannel(n) == side) return model().turntableNumber(n);
-    return nullptr;
+    return turntableOnSide(direction == MXTransitionDirectionRight ? 2 : 1);
 }
 
 }  // namespace mixlo

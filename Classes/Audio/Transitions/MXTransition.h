@@ -51,11 +51,6 @@ public:
 
     static const char* directionName(MXTransitionDirection direction);
 
-    // The animation sets this from 0 to 1 alongside its real targets, which is
-    // how the transition learns that the animation reached its end.
-    float animationProgress() const { return animationProgress_; }
-    void setAnimationProgress(float progress);
-
 protected:
     virtual void addCrossfadeLeftParametersToAnimation(MXAnimation& animation);
     virtual void addCrossfadeRightParametersToAnimation(MXAnimation& animation);
@@ -73,12 +68,13 @@ private:
     void crossfade(MXTransitionDirection direction);
     void finish(bool ended);
     void addCrossfaderTarget(MXAnimation& animation, float endValue);
+    // The first deck the crossfader assigns to `side` (1 left, 2 right), or nil.
+    Ref<Turntable> turntableOnSide(std::int32_t side) const;
 
     double crossfadeDuration_;
     MXModel* model_ = nullptr;  // not retained; the model outlives its controllers
     Ref<MXAnimation> animation_;
     std::optional<MXTransitionDirection> direction_;
-    float animationProgress_ = 0.0f;
 };
 
 }  // namespace mixlo
