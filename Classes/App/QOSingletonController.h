@@ -22,6 +22,18 @@ public:
     void registerSharedInstance(Ref<Object> instance, const ClassInfo& forClass);
     // Only what is registered already; creates nothing.
     Ref<Object> registeredInstance(std::string_view name) const;
+    // The registered instance of T, made with its default constructor and
+    // registered under T's class name on first use.
+    template <class T>
+    Ref<T> sharedInstanceOf() {
+        std::lock_guard lock(mutex_);
+        Ref<T> instance(dynamic_cast<T*>(registeredInstance(T::staticClassInfo().name()).get()));
+        if (!instance) {
+            instance = make<T>();
+            registerSharedInstance(instance, T::staticClassInfo());
+        }
+        return instance;
+    }
 
 private:
     mutable std::recursive_mutex mutex_;

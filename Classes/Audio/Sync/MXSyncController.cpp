@@ -48,15 +48,7 @@ MXSyncController::~MXSyncController() {
         if (t) t->invalidate();
 }
 
-Ref<MXSyncController> MXSyncController::sharedSyncController() {
-    QOSingletonController& singletons = QOSingletonController::shared();
-    Ref<MXSyncController> shared(dynamic_cast<MXSyncController*>(singletons.registeredInstance("MXSyncController").get()));
-    if (!shared) {
-        shared = make<MXSyncController>();
-        singletons.registerSharedInstance(shared, staticClassInfo());
-    }
-    return shared;
-}
+Ref<MXSyncController> MXSyncController::sharedSyncController() { return QOSingletonController::shared().sharedInstanceOf<MXSyncController>(); }
 
 MXModel& MXSyncController::model() const { return model_ ? *model_ : MXModel::sharedMXModel(); }
 

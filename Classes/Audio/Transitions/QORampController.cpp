@@ -26,15 +26,7 @@ QORampController::~QORampController() {
     if (transition_) transition_->stopTransition();
 }
 
-Ref<QORampController> QORampController::sharedRampController() {
-    QOSingletonController& singletons = QOSingletonController::shared();
-    Ref<QORampController> shared(dynamic_cast<QORampController*>(singletons.registeredInstance("QORampController").get()));
-    if (!shared) {
-        shared = make<QORampController>();
-        singletons.registerSharedInstance(shared, staticClassInfo());
-    }
-    return shared;
-}
+Ref<QORampController> QORampController::sharedRampController() { return QOSingletonController::shared().sharedInstanceOf<QORampController>(); }
 
 const std::vector<std::string>& QORampController::availableTransitions() {
     static const std::vector<std::string> names{"MXTransition", "MXBackspinTransition", "MXSlowDownTransition",
