@@ -1,13 +1,18 @@
 #include "platform/runtime/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <string_view>
 #include <random>
 
 namespace mixlo {
@@ -28,13 +33,39 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// "<name>.tmp-<writer's pid>-<counter>-<random>": the pid tells whether the
+// writer still lives.
+constexpr const char* kTemporaryMarker = ".tmp-";
+
 std::string temporaryNameFor(const std::string& path) {
     static std::atomic<unsigned> counter{0};
     thread_local std::mt19937 random{std::random_device{}()};
     char suffix[64];
-    std::snprintf(suffix, sizeof suffix, ".tmp-%d-%u-%08x", static_cast<int>(getpid()), counter.fetch_add(1),
+    std::snprintf(suffix, sizeof suffix, "%s%d-%u-%08x", kTemporaryMarker, static_cast<int>(getpid()), counter.fetch_add(1),
                   static_cast<unsigned>(random()));
     return path + suffix;
+}
+
+// Temporaries left by writers that were killed before their rename. A live
+// writer's (this process's other threads included) are left alone; a pid
+// reused since only delays the removal to a later write.
+void removeStaleTemporaries(const std::string& path) {
+    const std::string folder = folderOf(path);
+    const auto slash = path.rfind('/');
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + kTemporaryMarker;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string_view name(entry->d_name);
+        if (!name.starts_with(prefix)) continue;
+        const std::string rest(name.substr(prefix.size()));
+        char* end = nullptr;
+        const long pid = std::strtol(rest.c_str(), &end, 10);
+        if (end == rest.c_str() || *end != '-' || pid <= 0 || pid > std::numeric_limits<pid_t>::max()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
@@ -63,6 +94,7 @@ bool renameNoReplace(const std::string& from, const std::string& to) {
 }  // namespace
 
 bool writeFileAtomically(const std::string& path, const Data& data, Ref<Error>* error) {
+    removeStaleTemporaries(path);
     const std::string temporary = temporaryNameFor(path);
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return setError(error, fileError(errno, "Cannot create a temporary file for", path));

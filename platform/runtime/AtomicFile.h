@@ -10,7 +10,8 @@ namespace mixlo {
 inline constexpr const char* kFileErrorDomain = "FileErrorDomain";
 
 // Writes a whole file atomically: a temporary file beside it, fsync, rename.
-// Readers see the old file or the new one, never a part.
+// Readers see the old file or the new one, never a part. Temporaries of
+// earlier writers that died before their rename are removed first.
 bool writeFileAtomically(const std::string& path, const Data& data, Ref<Error>* error = nullptr);
 bool readWholeFile(const std::string& path, Data& out, Ref<Error>* error = nullptr);
 // File errors carry the errno value as code and platform status.

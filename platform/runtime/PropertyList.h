@@ -7,10 +7,14 @@
 
 namespace mixlo {
 
-// Property lists in XML and binary form, through libplist. Every Value kind
-// except nil, null and objects can be stored. Reading gives integers as Int32
-// when they fit and Int64 otherwise, reals as Double, URLs as their string.
-// Dates span 1933 to 2069; the XML form keeps them to the second.
+// Property lists in XML and binary form: written through libplist, read by
+// readers of our own that need no recursion and refuse hostile input with an
+// error (nesting deeper than 512, circular or explosively shared objects).
+// Every Value kind except nil, null and objects can be stored, and strings and
+// keys without NUL characters. Reading gives integers as Int32 when they fit
+// and Int64 otherwise, reals as Double, URLs as their string; archive
+// references (UIDs) and null are refused as Unsupported. Dates are written
+// from 1933 to 2069; the XML form keeps them to the second.
 namespace PropertyList {
 
 enum class Format { XML, Binary };
@@ -18,12 +22,13 @@ enum class Format { XML, Binary };
 inline constexpr const char* kErrorDomain = "PropertyListErrorDomain";
 enum ErrorCode { ReadFailed = 1, Damaged = 2, WriteFailed = 3, Unsupported = 4 };
 
-// nil on failure, with *error set.
+// nil on failure, with *error set. A plain function over bytes, for any caller.
 Value fromData(const Data& data, Ref<Error>* error = nullptr);
 Data toData(const Value& value, Format format, Ref<Error>* error = nullptr);
 
-// Reads a file. A file that exists but cannot be parsed is moved aside as
-// "<name>.damaged" (so it is never overwritten unread) and gives an error.
+// Reads a file. A file that exists but cannot be used (damaged, or holding a
+// value no Value carries) is moved aside as "<name>.damaged", so it is never
+// overwritten unread, and gives the reader's error with "damagedPath" set.
 Value readFile(const std::string& path, Ref<Error>* error = nullptr);
 // Writes atomically: temporary file, fsync, rename.
 bool writeFile(const Value& value, const std::string& path, Format format, Ref<Error>* error = nullptr);

@@ -82,12 +82,10 @@ UserDefaults::FileState UserDefaults::readFile(Dictionary& out) const {
         return FileState::Read;
     }
     if (value.isNil() && isMissingFile(error)) return FileState::Missing;
-    if (value.isNil() && error->code() != PropertyList::Damaged) {
-        log("Warning: cannot read the defaults \"%@\": %@", path_, error);
-        return FileState::Unreadable;
-    }
-    // A damaged file was moved aside by the reader; a well-formed list of the
-    // wrong shape is kept aside here, so neither is overwritten unread.
+    // A file the reader could not use (damaged, or holding what no default can
+    // be) was moved aside by it; a well-formed list of the wrong shape is kept
+    // aside here. Either way the file is not overwritten unread, and the
+    // defaults are written afresh.
     if (!value.isNil()) {
         std::string aside = moveAsideDamagedFile(path_);
         if (aside.empty()) {
@@ -95,10 +93,13 @@ UserDefaults::FileState UserDefaults::readFile(Dictionary& out) const {
             return FileState::Unreadable;
         }
         log("Warning: the defaults \"%@\" hold no dictionary; kept aside as \"%@\"", path_, aside);
-    } else {
-        log("Warning: %@; using the registered defaults", error);
-        if (error->userInfo().get("damagedPath").stringValue().empty()) return FileState::Unreadable;
+        return FileState::Missing;
     }
+    if (error->userInfo().get("damagedPath").stringValue().empty()) {
+        log("Warning: cannot read the defaults \"%@\": %@", path_, error);
+        return FileState::Unreadable;
+    }
+    log("Warning: %@; using the registered defaults", error);
     return FileState::Missing;
 }
 

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -69,4 +72,27 @@ TEST(AtomicFile, DamagedFilesAreKeptAsideUnderFreeNames) {
     EXPECT_EQ(readTextFile(path + ".damaged"), "damage 0");
     EXPECT_EQ(readTextFile(path + ".damaged.2"), "damage 2");
     EXPECT_EQ(moveAsideDamagedFile(folder / "absent"), "");
+}
+
+TEST(AtomicFile, TemporariesOfDeadWritersAreRemovedOnTheNextWrite) {
+    TempFolder folder;
+    const std::string path = folder / "defaults.plist";
+    // A writer that dies before its rename: a child process, killed and reaped.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        pause();
+        _exit(0);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    const std::string dead = path + ".tmp-" + std::to_string(child) + "-0-0badf00d";
+    const std::string live = path + ".tmp-" + std::to_string(getpid()) + "-7-12345678";  // another thread's write
+    const std::string otherFile = folder / "session.plist.tmp-" + std::to_string(child) + "-0-0badf00d";
+    const std::string notOurs = path + ".tmp-notapid";
+    for (const std::string& leftover : {dead, live, otherFile, notOurs}) writeTextFile(leftover, "partial");
+
+    ASSERT_TRUE(writeFileAtomically(path, bytesOf("new")));
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    for (const std::string& kept : {live, otherFile, notOurs}) EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
 }

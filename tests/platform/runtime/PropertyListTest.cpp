@@ -2,7 +2,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <pthread.h>
+
 #include <filesystem>
+#include <functional>
 
 #include "platform/runtime/Object.h"
 #include "platform/runtime/PropertyList.h"
@@ -26,7 +29,7 @@ int runPlistutil(const std::string& in, const std::string& out, const char* form
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-Data bytesOf(const std::string& text) { return Data(text.begin(), text.end()); }
+Data bytesOf(std::string_view text) { return Data(text.begin(), text.end()); }
 
 // Every kind a property list carries, with the values at the edges of each.
 Dictionary everyKind() {
@@ -53,27 +56,78 @@ Dictionary everyKind() {
     };
 }
 
-// A binary property list of `depth` arrays, each holding the next.
-Data nestedBinary(std::uint32_t depth) {
+// A binary property list of the given objects (each its marker and body, with
+// references `refWidth` bytes wide), the first one on top.
+Data binaryList(const std::vector<Data>& objects, int offsetWidth = 1, int refWidth = 1) {
     Data out = bytesOf("bplist00");
     auto put = [&out](std::uint64_t v, int width) {
-        for (int b = width - 1; b >= 0; --b) out.push_back(static_cast<std::uint8_t>(v >> (8 * b)));
+        for (int b = width - 1; b >= 0; --b) out.push_back(b >= 8 ? 0 : static_cast<std::uint8_t>(v >> (8 * b)));
     };
     std::vector<std::uint64_t> offsets;
-    for (std::uint32_t i = 0; i < depth; ++i) {
+    for (const Data& object : objects) {
         offsets.push_back(out.size());
-        out.push_back(i + 1 == depth ? 0xA0 : 0xA1);  // an array of zero or one reference
-        if (i + 1 < depth) put(i + 1, 4);
+        out.insert(out.end(), object.begin(), object.end());
     }
     std::uint64_t table = out.size();
-    for (std::uint64_t offset : offsets) put(offset, 4);
+    for (std::uint64_t offset : offsets) put(offset, offsetWidth);
     out.insert(out.end(), 6, 0);
-    out.push_back(4);  // offset width
-    out.push_back(4);  // reference width
-    put(depth, 8);
+    out.push_back(static_cast<std::uint8_t>(offsetWidth));
+    out.push_back(static_cast<std::uint8_t>(refWidth));
+    put(objects.size(), 8);
     put(0, 8);  // the top object
     put(table, 8);
     return out;
+}
+
+// A reference to object `index`, `width` bytes wide.
+Data ref(std::uint64_t index, int width = 1) {
+    Data out;
+    for (int b = width - 1; b >= 0; --b) out.push_back(b >= 8 ? 0 : static_cast<std::uint8_t>(index >> (8 * b)));
+    return out;
+}
+
+Data join(std::initializer_list<Data> parts) {
+    Data out;
+    for (const Data& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+// A binary property list of `depth` arrays, each holding the next.
+Data nestedBinary(std::uint32_t depth, int offsetWidth = 4, int refWidth = 4) {
+    std::vector<Data> objects;
+    for (std::uint32_t i = 0; i + 1 < depth; ++i) objects.push_back(join({{0xA1}, ref(i + 1, refWidth)}));
+    objects.push_back({0xA0});
+    return binaryList(objects, offsetWidth, refWidth);
+}
+
+// `depth` arrays in XML, each after `opening` (which may hide closing tags from a naive scan).
+std::string nestedXML(const std::string& prolog, const std::string& opening, int depth) {
+    std::string xml = "<?xml version=\"1.0\"?>" + prolog + "<plist version=\"1.0\">";
+    for (int i = 0; i < depth; ++i) xml += opening;
+    for (int i = 0; i < depth; ++i) xml += "</array>";
+    return xml + "</plist>";
+}
+
+std::string repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+// Runs `body` on a thread with a small stack, so that reading by recursion over
+// the input's nesting fails the test instead of passing on a roomy main stack.
+void onSmallStack(const std::function<void()>& body) {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 1 << 20);
+    pthread_t thread;
+    auto run = [](void* arg) -> void* {
+        (*static_cast<const std::function<void()>*>(arg))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&body)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
 }
 
 Value nestedValue(int depth) {
@@ -228,4 +282,135 @@ TEST(PropertyList, HostileNestingIsRefusedWithoutExhaustingTheStack) {
         ASSERT_TRUE(error);
         EXPECT_EQ(error->code(), PropertyList::Damaged);
     }
+}
+
+TEST(PropertyList, HostileListsAreRefusedWithAnError) {
+    using namespace std::string_literals;
+    const std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+    const int deep = 100000;
+    struct Case {
+        const char* what;
+        Data bytes;
+        PropertyList::ErrorCode code;
+    };
+    const Case cases[] = {
+        // NUL: the writer could not store it back, and libplist asserts on it.
+        {"XML string with a NUL byte", bytesOf(xml + "<dict><key>a</key><string>x\0y</string></dict></plist>"s),
+         PropertyList::Damaged},
+        {"XML NUL in CDATA", bytesOf(xml + "<array><string><![CDATA[x\0y]]></string></array></plist>"s),
+         PropertyList::Damaged},
+        {"XML key with a NUL byte", bytesOf(xml + "<dict><key>a\0b</key><string>x</string></dict></plist>"s),
+         PropertyList::Damaged},
+        {"XML key with a NUL reference", bytesOf(xml + "<dict><key>a&#x0;b</key><true/></dict></plist>"),
+         PropertyList::Damaged},
+        {"binary ASCII string with NUL", binaryList({{0xA1, 1}, bytesOf("\x53x\0y"s)}), PropertyList::Damaged},
+        {"binary ASCII key with NUL", binaryList({{0xD1, 1, 2}, bytesOf("\x53" "a\0b"s), {0x09}}),
+         PropertyList::Damaged},
+        {"binary UTF-16 key with NUL", binaryList({{0xD1, 1, 2}, {0x62, 0, 'a', 0, 0}, {0x09}}),
+         PropertyList::Damaged},
+        // Nesting that a scan of the text for container tags would miss.
+        {"XML nesting behind a document type subset",
+         bytesOf(nestedXML("<!DOCTYPE plist [ <!ENTITY e \"" + repeated("</array>", deep) + "\"> ]>", "<array>", deep)),
+         PropertyList::Damaged},
+        {"XML nesting behind a processing instruction",
+         bytesOf(nestedXML("<?skip " + repeated("</array>", deep) + "?>", "<array>", deep)), PropertyList::Damaged},
+        {"XML nesting behind attribute values", bytesOf(nestedXML("", "<array a=\"</array>\">", deep)),
+         PropertyList::Damaged},
+        {"XML nesting behind comments", bytesOf(nestedXML("", "<array><!-- </array> -->", deep)),
+         PropertyList::Damaged},
+        {"binary nesting with 16-byte references", nestedBinary(deep, 4, 16), PropertyList::Damaged},
+        {"binary nesting with 16-byte offsets", nestedBinary(deep, 16, 4), PropertyList::Damaged},
+        // Objects referring in a circle, or shared so that the tree explodes.
+        {"binary array holding itself", binaryList({{0xA1, 0}}), PropertyList::Damaged},
+        {"binary arrays each holding the next twice",
+         [] {
+             std::vector<Data> objects;
+             for (std::uint8_t i = 0; i < 60; ++i) objects.push_back({0xA2, std::uint8_t(i + 1), std::uint8_t(i + 1)});
+             objects.push_back({0xA0});
+             return binaryList(objects);
+         }(),
+         PropertyList::Damaged},
+        {"binary array longer than the file", binaryList({{0xAF, 0x13, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}),
+         PropertyList::Damaged},
+        {"binary reference to no object", binaryList({{0xA1, 9}}), PropertyList::Damaged},
+        // Well formed, but holding what no Value carries: an archive's references.
+        {"binary UID", binaryList({{0xA1, 1}, {0x80, 5}}), PropertyList::Unsupported},
+        {"XML UID", bytesOf(xml + "<array><dict><key>CF$UID</key><integer>5</integer></dict></array></plist>"),
+         PropertyList::Unsupported},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        onSmallStack([&] {
+            Ref<Error> error;
+            EXPECT_TRUE(PropertyList::fromData(c.bytes, &error).isNil());
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->domain(), PropertyList::kErrorDomain);
+            EXPECT_EQ(error->code(), c.code) << error->localizedDescription();
+        });
+    }
+}
+
+TEST(PropertyList, ReadsWhatOtherWritersMayProduce) {
+    const std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+    struct Case {
+        const char* what;
+        Data bytes;
+        Value expected;
+    };
+    const Case cases[] = {
+        {"XML with comments, CDATA and references",
+         bytesOf("\xEF\xBB\xBF<?xml version='1.0'?><!DOCTYPE plist [ <!-- ] > --> ]><!-- c --><plist version='1.0'>"
+                 "<dict><key>a&amp;&#x263A;</key><string>x<!-- </string> --><![CDATA[<y>]]></string>"
+                 "<key>n</key><integer> 0x10 </integer><key>r</key><real>-infinity</real>"
+                 "<key>d</key><date>2001-01-01T00:00:01Z</date><key>b</key><data>AAH/\n</data>"
+                 "<key>e</key><string/><key>t</key><true/></dict></plist>"),
+         Value(Dictionary{{"a&\xE2\x98\xBA", Value("x<y>")},
+                          {"n", Value(16)},
+                          {"r", Value(-std::numeric_limits<double>::infinity())},
+                          {"d", Value(Date{978307201})},
+                          {"b", Value(Data{0, 1, 0xFF})},
+                          {"e", Value("")},
+                          {"t", Value(true)}})},
+        {"XML integers across the 64-bit range",
+         bytesOf(xml + "<array><integer>18446744073709551615</integer><integer>-9223372036854775808</integer>"
+                       "</array></plist>"),
+         Value(Array{Value(-1), Value(std::numeric_limits<std::int64_t>::min())})},
+        {"binary one-byte widths, a UTF-16 pair and a 16-byte integer",
+         binaryList({{0xA3, 1, 2, 3}, {0x62, 0xD8, 0x3D, 0xDE, 0x00}, join({{0x14}, Data(8, 0), Data(8, 0xFF)}),
+                     {0x22, 0x3F, 0x80, 0, 0}}),
+         Value(Array{Value("\xF0\x9F\x98\x80"), Value(-1), Value(1.0)})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ref<Error> error;
+        EXPECT_EQ(PropertyList::fromData(c.bytes, &error), c.expected) << (error ? error->description() : "");
+    }
+}
+
+TEST(PropertyList, StringsAndKeysHoldingNulAreRefusedRatherThanCutShort) {
+    using namespace std::string_literals;
+    const Value cases[] = {Value("a\0b"s), Value(Array{Value("x\0"s)}), Value(Dictionary{{"a\0b"s, Value(1)}})};
+    for (const Value& value : cases) {
+        for (auto format : {PropertyList::Format::XML, PropertyList::Format::Binary}) {
+            Ref<Error> error;
+            EXPECT_TRUE(PropertyList::toData(value, format, &error).empty());
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->code(), PropertyList::Unsupported);
+        }
+    }
+}
+
+TEST(PropertyList, UnusableFileIsMovedAsideLikeADamagedOne) {
+    TempFolder folder;
+    const std::string path = folder / "archive.plist";
+    const std::string archive = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>root</key>"
+                                "<dict><key>CF$UID</key><integer>1</integer></dict></dict></plist>";
+    writeTextFile(path, archive);
+    Ref<Error> error;
+    EXPECT_TRUE(PropertyList::readFile(path, &error).isNil());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), PropertyList::Unsupported);
+    EXPECT_EQ(error->userInfo().get("damagedPath"), Value(path + ".damaged"));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(readTextFile(path + ".damaged"), archive);
 }

@@ -202,10 +202,19 @@ TEST_F(UserDefaultsTest, WritersSharingTheFileKeepEachOthersKeys) {
               Value(Dictionary{{"shared", Value(2)}, {"second", Value("theirs")}}));
 }
 
-TEST_F(UserDefaultsTest, DamagedFileIsKeptAsideAndTheRegisteredValuesUsed) {
+TEST_F(UserDefaultsTest, DamagedOrUnusableFileIsKeptAsideAndTheDefaultsStayWritable) {
+    using namespace std::string_literals;
+    const std::string head = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+    std::string hiddenNesting = head + "<dict><key>deep</key>";
+    for (int i = 0; i < 600; ++i) hiddenNesting += "<array><?x </array>?>";
+    for (int i = 0; i < 600; ++i) hiddenNesting += "</array>";
+    hiddenNesting += "</dict></plist>";
     const std::string cases[] = {
-        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>volume</key><real>0.1",  // cut short
-        "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><real>0.1</real></array></plist>",  // not a dictionary
+        head + "<dict><key>volume</key><real>0.1",                  // cut short
+        head + "<array><real>0.1</real></array></plist>",           // not a dictionary
+        head + "<dict><key>volume</key><string>a\0b</string></dict></plist>"s,  // NUL in a string
+        head + "<dict><key>root</key><dict><key>CF$UID</key><integer>1</integer></dict></dict></plist>",  // an archive
+        hiddenNesting,
     };
     for (const std::string& content : cases) {
         SCOPED_TRACE(content);
