@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/PropertyList.h"
 #include "tests/support/TempFolder.h"
@@ -403,14 +404,15 @@ TEST(PropertyList, StringsAndKeysHoldingNulAreRefusedRatherThanCutShort) {
 TEST(PropertyList, UnusableFileIsMovedAsideLikeADamagedOne) {
     TempFolder folder;
     const std::string path = folder / "archive.plist";
-    const std::string archive = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>root</key>"
-                                "<dict><key>CF$UID</key><integer>1</integer></dict></dict></plist>";
-    writeTextFile(path, archive);
+    const Data archive = binaryList({{0xD1, 1, 2}, bytesOf("\x54root"), {0x80, 1}});  // {root: UID 1}
+    ASSERT_TRUE(writeFileAtomically(path, archive));
     Ref<Error> error;
     EXPECT_TRUE(PropertyList::readFile(path, &error).isNil());
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), PropertyList::Unsupported);
     EXPECT_EQ(error->userInfo().get("damagedPath"), Value(path + ".damaged"));
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_EQ(readTextFile(path + ".damaged"), archive);
+    Data aside;
+    ASSERT_TRUE(readWholeFile(path + ".damaged", aside));
+    EXPECT_EQ(aside, archive);
 }

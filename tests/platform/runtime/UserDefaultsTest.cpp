@@ -213,7 +213,9 @@ TEST_F(UserDefaultsTest, DamagedOrUnusableFileIsKeptAsideAndTheDefaultsStayWrita
         head + "<dict><key>volume</key><real>0.1",                  // cut short
         head + "<array><real>0.1</real></array></plist>",           // not a dictionary
         head + "<dict><key>volume</key><string>a\0b</string></dict></plist>"s,  // NUL in a string
-        head + "<dict><key>root</key><dict><key>CF$UID</key><integer>1</integer></dict></dict></plist>",  // an archive
+        // {root: UID 1}, in binary form: an archive's reference
+        "bplist00\xD1\x01\x02\x54root\x80\x01\x08\x0B\x10\0\0\0\0\0\0\x01\x01\0\0\0\0\0\0\0\x03\0\0\0\0\0\0\0\0"
+        "\0\0\0\0\0\0\0\x12"s,
         hiddenNesting,
     };
     for (const std::string& content : cases) {
