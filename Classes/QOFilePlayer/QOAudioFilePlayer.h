@@ -205,8 +205,8 @@ private:
     // Counts setURL calls (main thread writes); a load whose count is no
     // longer the latest is abandoned and its result dropped.
     std::atomic<std::uint64_t> m_openGeneration{0};
-    // As wide as loads that may hang at once: a newer load never waits for
-    // an older one stuck in a read.
+    // A worker per load in flight (up to kMaxConcurrentLoads): a newer load
+    // does not wait for an older one stuck in a read.
     std::unique_ptr<OperationQueue> m_loadingQueue;
     ReaderFactory m_readerFactory;  // main thread
     mutable std::mutex m_stateMutex;  // URL and error (main thread and loader)
