@@ -1,8 +1,11 @@
 #include "Classes/QOFilePlayer/OVFileReader.h"
 
-#include <cerrno>
+#include <unistd.h>
+
 #include <cstring>
 
+#include "platform/audio/files/AudioFileSource.h"
+#include "platform/audio/files/DecodedSamples.h"
 #include "platform/runtime/Log.h"
 
 namespace mixlo {
@@ -33,10 +36,12 @@ Ref<OVFileReader> OVFileReader::make(const Url& url, StreamFormat* format, const
     if (format) *format = client;
     Ref<OVFileReader> reader(new OVFileReader(url, client));
     std::string path = url.path();
-    reader->m_fileHandle = std::fopen(path.c_str(), "rb");
+    int fd = openRegularFile(path, error);
+    if (fd < 0) return nullptr;
+    reader->m_fileHandle = fdopen(fd, "rb");
     if (!reader->m_fileHandle) {
-        int code = errno;
-        setError(error, Error::make("POSIXErrorDomain", code, std::strerror(code) + (": " + path), code));
+        ::close(fd);
+        setError(error, Error::make(kAudioFileErrorDomain, AudioFileErrorUnreadable, "Cannot read " + path));
         return nullptr;
     }
     ov_callbacks callbacks{readCallback, seekCallback, closeCallback, tellCallback};
@@ -60,6 +65,14 @@ bool OVFileReader::ovOpenWithDataSource(void* dataSource, ov_callbacks callbacks
     if (!info) {
         log("Error getting Ogg Vorbis file info");
         return true;
+    }
+    // A forged rate would size the converter after it.
+    ogg_int64_t frames = ov_pcm_total(&m_oggVorbisFile, -1);
+    if (Ref<Error> refused = unusableFormatError(static_cast<double>(info->rate), info->channels,
+                                                 frames < 0 ? -1 : frames, m_url.path())) {
+        log("%@", refused->localizedDescription());
+        setError(error, refused);
+        return false;
     }
     if (static_cast<double>(info->rate) != m_format.sampleRate) {
         StreamFormat in = m_format;
@@ -91,6 +104,7 @@ bool OVFileReader::decode(AudioBufferList* buffer, std::uint32_t* numFrames) {
         for (std::uint32_t i = 0; i < buffer->numberBuffers; ++i) {
             const float* channel = pcm[i % static_cast<std::uint32_t>(m_oggVorbisNumChannels)];
             std::memcpy(buffer->channel(i) + done, channel, static_cast<std::size_t>(got) * sizeof(float));
+            sanitizeDecodedSamples(buffer->channel(i) + done, static_cast<std::size_t>(got));
             buffer->buffers[i].dataByteSize += static_cast<std::uint32_t>(got) * sizeof(float);
         }
         done += static_cast<std::uint32_t>(got);

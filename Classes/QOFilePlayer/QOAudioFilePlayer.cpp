@@ -18,6 +18,9 @@ constexpr double kFramesPerSecond = 44100.0;
 constexpr std::uint32_t kWakeThreshold = 2 * QOAudioFilePlayer::kMaxWriteFrames;
 // The slip clock counts as left behind beyond this distance (frames).
 constexpr double kSlipDistance = 256.0;
+// Loads of one player that may be stuck in the kernel at once (a stalled
+// disk or network mount) before a newer one has to wait for a worker.
+constexpr int kMaxConcurrentLoads = 16;
 
 bool boolOption(const Dictionary& options, const char* key) {
     Value v = options.get(key);
@@ -68,7 +71,8 @@ QOAudioFilePlayer::QOAudioFilePlayer(const Ref<AudioUnit>& audioUnit, std::uint3
       m_forceSynchronousLoading(boolOption(options, QOFilePlayerOptionForceSynchrousLoading)),
       m_bufferLength(m_isRecPlayer ? kRecPlayerBufferFrames
                                    : (m_forwardOnly ? kPlaybackOnlyBufferFrames : kDeckBufferFrames)),
-      m_loadingQueue(std::make_unique<OperationQueue>(1)) {
+      m_loadingQueue(std::make_unique<OperationQueue>(kMaxConcurrentLoads)),
+      m_readerFactory(fileReaderForURL) {
     m_readLock = m_threadManager->readLock();
     replaceAudioUnit(audioUnit);
     m_threadManager->addClient(Ref<Object>(this));
@@ -96,7 +100,8 @@ void QOAudioFilePlayer::replaceAudioUnit(const Ref<AudioUnit>& audioUnit) {
 void QOAudioFilePlayer::setURL(const Value& url) { setURL(url, 0.0f, nullptr); }
 
 void QOAudioFilePlayer::setURL(const Value& url, float withCachedDurationInSeconds, const Ref<Object>& andAsset) {
-    std::uint64_t generation = ++m_openGeneration;
+    LoadRequest request{url, withCachedDurationInSeconds, andAsset,
+                        m_openGeneration.fetch_add(1, std::memory_order_acq_rel) + 1, m_readerFactory};
     m_playing.store(false, std::memory_order_release);
     {
         std::lock_guard guard(m_stateMutex);
@@ -107,44 +112,65 @@ void QOAudioFilePlayer::setURL(const Value& url, float withCachedDurationInSecon
         return;
     }
     if (m_forceSynchronousLoading) {
-        open(url, withCachedDurationInSeconds, andAsset, generation);
+        open(Ref<QOAudioFilePlayer>(this), request);
         return;
     }
-    Ref<QOAudioFilePlayer> self(this);
-    m_loadingQueue->addOperation([self, url, withCachedDurationInSeconds, andAsset, generation](Operation&) {
-        self->open(url, withCachedDurationInSeconds, andAsset, generation);
+    // The older loads still running are abandoned, not waited for: this one
+    // starts on a free worker, and their results are dropped when they end.
+    m_loadingQueue->addOperation([self = Ref<QOAudioFilePlayer>(this), request](Operation&) mutable {
+        open(std::move(self), request);
     });
 }
 
-void QOAudioFilePlayer::open(const Value& url, float cachedDuration, const Ref<Object>& asset, std::uint64_t generation) {
-    Url location = url.urlValue();
+void QOAudioFilePlayer::setReaderFactory(ReaderFactory factory) {
+    m_readerFactory = factory ? std::move(factory) : ReaderFactory(fileReaderForURL);
+}
+
+Ref<MXFileReader> QOAudioFilePlayer::openReader(const LoadRequest& request, Ref<Error>* error) const {
+    Url location = request.url.urlValue();
     StreamFormat format = StreamFormat::renderChain();
     Dictionary options;
     options.set(MXFileReaderOptionIsRealTime, true);
     options.set(MXFileReaderOptionIsOptimizedForPlaybackOnly, m_forwardOnly);
-    if (cachedDuration > 0.0f)
+    if (request.cachedDuration > 0.0f)
         options.set(MXFileReaderOptionCachedFileFrameCount,
-                    static_cast<std::int64_t>(static_cast<double>(cachedDuration) * kFramesPerSecond));
-    if (asset) options.set(MXFileReaderOptionReadingAsset, Value(asset));
-    Ref<Error> error;
-    Ref<MXFileReader> reader = fileReaderForURL(location, &format, options, &error);
+                    static_cast<std::int64_t>(static_cast<double>(request.cachedDuration) * kFramesPerSecond));
+    if (request.asset) options.set(MXFileReaderOptionReadingAsset, Value(request.asset));
+    Ref<MXFileReader> reader = request.factory(location, &format, options, error);
+    if (!reader && error && !*error)
+        *error = Error::make("QOAudioFilePlayerErrorDomain", 1, "Cannot open " + location.string);
+    return reader;
+}
 
+void QOAudioFilePlayer::open(Ref<QOAudioFilePlayer> self, const LoadRequest& request) {
+    auto isLatest = [&] { return request.generation == self->m_openGeneration.load(std::memory_order_acquire); };
     std::shared_ptr<Source> source;
-    if (reader) {
-        source = std::make_shared<Source>();
-        source->url = location;
-        source->reader = reader;
-        source->traverser = make<MXAudioFileTraverser>(reader);
-        source->frameCount = std::max<std::int64_t>(0, source->traverser->frameCount());
-        source->buffer = make<QOAudioBuffer>(m_bufferLength, static_cast<std::int32_t>(kMaxWriteFrames), m_forwardOnly);
-    } else if (!error) {
-        error = Error::make("QOAudioFilePlayerErrorDomain", 1, "Cannot open " + location.string);
+    Ref<Error> error;
+    // A load superseded before it started opens nothing.
+    if (isLatest()) {
+        try {
+            if (Ref<MXFileReader> reader = self->openReader(request, &error)) {
+                source = std::make_shared<Source>();
+                source->url = request.url.urlValue();
+                source->reader = reader;
+                source->traverser = make<MXAudioFileTraverser>(reader);
+                source->frameCount = std::max<std::int64_t>(0, source->traverser->frameCount());
+                source->buffer = make<QOAudioBuffer>(self->m_bufferLength, static_cast<std::int32_t>(kMaxWriteFrames),
+                                                     self->m_forwardOnly);
+            }
+        } catch (const std::exception& e) {
+            // Out of memory or a library's failure while opening fails this load only.
+            source = nullptr;
+            error = Error::make("QOAudioFilePlayerErrorDomain", 2,
+                                "Cannot open " + request.url.urlValue().string + ": " + e.what());
+        }
     }
-
-    Ref<QOAudioFilePlayer> self(this);
-    auto finish = [self, source, error, url, generation] {
+    const bool synchronous = self->m_forceSynchronousLoading && isMainThread();
+    // The player, the reader and the ring are released on the main thread,
+    // also when this load was superseded.
+    auto finish = [self = std::move(self), source, error, url = request.url, generation = request.generation] {
         // A newer setURL: superseded this opening.
-        if (generation != self->m_openGeneration) return;
+        if (generation != self->m_openGeneration.load(std::memory_order_acquire)) return;
         {
             std::lock_guard guard(self->m_stateMutex);
             self->m_loadingError = error;
@@ -154,10 +180,10 @@ void QOAudioFilePlayer::open(const Value& url, float cachedDuration, const Ref<O
         NotificationCenter::defaultCenter().post(MXPlayerDidFinishLoading, self.get(),
                                                  Dictionary{{"URL", url}, {"LoadingSuccess", source != nullptr}});
     };
-    if (m_forceSynchronousLoading && isMainThread())
+    if (synchronous)
         finish();
     else
-        RunLoop::main().dispatchAsync(finish);
+        RunLoop::main().dispatchAsync(std::move(finish));
 }
 
 void QOAudioFilePlayer::installSource(std::shared_ptr<Source> source) {

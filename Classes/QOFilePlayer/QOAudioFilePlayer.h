@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
 
 #include "Classes/QOFilePlayer/MXAudioFileTraverser.h"
+#include "Classes/QOFilePlayer/MXFileReader.h"
 #include "Classes/QOFilePlayer/QOAbstractFilePlayer.h"
 #include "Classes/QOFilePlayer/QOAudioBuffer.h"
 #include "Classes/QOFilePlayer/QOAudioThreadManager.h"
@@ -80,6 +82,11 @@ public:
 
     // The error of the last failed opening, nil after a successful one.
     Ref<Error> loadingError() const;
+
+    // Opens a source's reader; fileReaderForURL unless another is given (tests
+    // hand in readers that fail or block). Applies to later setURL calls.
+    using ReaderFactory = std::function<Ref<MXFileReader>(const Url&, StreamFormat*, const Dictionary&, Ref<Error>*)>;
+    void setReaderFactory(ReaderFactory factory);
 
     // Controller keys.
     float currentTimeOffsetInSeconds() const { return m_lastOffset; }
@@ -158,7 +165,17 @@ private:
     struct Source;
     static AudioStatus renderCallback(void* context, std::uint32_t* actionFlags, const AudioTimeStamp* timeStamp,
                                       std::uint32_t bus, std::uint32_t frames, AudioBufferList* data);
-    void open(const Value& url, float cachedDuration, const Ref<Object>& asset, std::uint64_t generation);
+    struct LoadRequest {
+        Value url;
+        float cachedDuration = 0.0f;
+        Ref<Object> asset;
+        std::uint64_t generation = 0;
+        ReaderFactory factory;
+    };
+    // Opens on a loading worker (or the main thread when loading is
+    // synchronous); `self` keeps the player alive and is released on the main thread.
+    static void open(Ref<QOAudioFilePlayer> self, const LoadRequest& request);
+    Ref<MXFileReader> openReader(const LoadRequest& request, Ref<Error>* error) const;
     void installSource(std::shared_ptr<Source> source);
     void requestJump(std::int64_t frame);
     bool tryReadingLock();
@@ -185,8 +202,13 @@ private:
     std::mutex m_sourceMutex;
     std::mutex m_readingLock;
     std::atomic<Source*> m_renderSource{nullptr};
-    std::uint64_t m_openGeneration = 0;  // main thread
+    // Counts setURL calls (main thread writes); a load whose count is no
+    // longer the latest is abandoned and its result dropped.
+    std::atomic<std::uint64_t> m_openGeneration{0};
+    // A worker per load in flight (up to kMaxConcurrentLoads): a newer load
+    // does not wait for an older one stuck in a read.
     std::unique_ptr<OperationQueue> m_loadingQueue;
+    ReaderFactory m_readerFactory;  // main thread
     mutable std::mutex m_stateMutex;  // URL and error (main thread and loader)
     std::optional<Url> m_url;
     Ref<Error> m_loadingError;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/audio/files/DecodedSamples.h"
 #include "platform/runtime/Log.h"
 
 namespace mixlo {
@@ -24,8 +25,9 @@ QOFormatConverterPCM::QOFormatConverterPCM(std::unique_ptr<SampleRateConverter> 
                                            const StreamFormat& out, std::uint32_t maxFrames,
                                            QOAudioInputDataDelegate* delegate)
     : m_converter(std::move(converter)), m_inputFormat(in), m_outputFormat(out), m_delegate(delegate) {
-    // Enough input for one full output request in a single pull.
-    m_inputChunk = static_cast<std::uint32_t>(maxFrames / m_converter->ratio()) + 64;
+    // Enough input for one full output request in a single pull, within a
+    // bound: a larger request pulls several times.
+    m_inputChunk = static_cast<std::uint32_t>(std::min(maxFrames / m_converter->ratio() + 64.0, double{kMaxInputChunk}));
     for (auto& channel : m_input) channel.assign(m_inputChunk, 0.0f);
 }
 
@@ -75,7 +77,11 @@ bool QOFormatConverterPCM::convertIntoBuffer(AudioBufferList* buffer, std::uint3
         done += static_cast<std::uint32_t>(produced);
     }
     if (ok) {
-        for (std::uint32_t c = 0; c < 2; ++c) buffer->buffers[c].dataByteSize = wanted * sizeof(float);
+        for (std::uint32_t c = 0; c < 2; ++c) {
+            // The filter rings past full scale around clamped input: bound its output alike.
+            sanitizeDecodedSamples(buffer->channel(c), wanted);
+            buffer->buffers[c].dataByteSize = wanted * sizeof(float);
+        }
     }
     m_sampleTime += wanted;
     return ok;

@@ -12,6 +12,9 @@ namespace mixlo {
 // its input from a delegate (not retained).
 class QOFormatConverterPCM final : public QOSampleRateConversion {
 public:
+    // Input frames pulled from the delegate at most at once (per channel).
+    static constexpr std::uint32_t kMaxInputChunk = 65536;
+
     // Null, after logging "Error opening audio converter unit instance", when
     // the conversion cannot be set up.
     static std::unique_ptr<QOFormatConverterPCM> make(const StreamFormat& inputFormat,

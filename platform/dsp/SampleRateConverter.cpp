@@ -2,6 +2,8 @@
 
 #include <soxr.h>
 
+#include <cmath>
+
 namespace mixlo {
 
 namespace {
@@ -10,8 +12,12 @@ constexpr const char* kDomain = "SampleRateConverterErrorDomain";
 
 std::unique_ptr<SampleRateConverter> SampleRateConverter::create(double inputRate, double outputRate, std::uint32_t channels,
                                                  Ref<Error>* error) {
-    if (!(inputRate > 0) || !(outputRate > 0) || channels == 0) {
-        setError(error, Error::make(kDomain, 1, "Unusable sample rates or channel count"));
+    const bool usable = std::isfinite(inputRate) && std::isfinite(outputRate) && inputRate > 0 && outputRate > 0 &&
+                        channels > 0 && outputRate / inputRate <= kMaxRatio && inputRate / outputRate <= kMaxRatio;
+    if (!usable) {
+        setError(error, Error::make(kDomain, 1,
+                                    "Unusable sample rates or channel count: " + std::to_string(inputRate) + " Hz to " +
+                                        std::to_string(outputRate) + " Hz, " + std::to_string(channels) + " channels"));
         return nullptr;
     }
     soxr_error_t failure = nullptr;

@@ -15,7 +15,13 @@ namespace mixlo {
 // a whole signal yields its duration at the new rate.
 class SampleRateConverter {
 public:
-    // Fails with an error when the rates or channel count are unusable.
+    // The largest step between rates, either way: beyond it the filter's
+    // memory grows with the ratio, and no real conversion needs it.
+    static constexpr double kMaxRatio = 256.0;
+
+    // Fails with an error when the rates or channel count are unusable: a
+    // rate that is not a positive finite number, or rates further apart
+    // than kMaxRatio.
     static std::unique_ptr<SampleRateConverter> create(double inputRate, double outputRate, std::uint32_t channels,
                                        Ref<Error>* error);
     ~SampleRateConverter();

@@ -1,7 +1,10 @@
 #include "platform/runtime/OperationQueue.h"
 
 #include <algorithm>
+#include <exception>
+#include <optional>
 
+#include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
 
 namespace mixlo {
@@ -23,13 +26,31 @@ void Operation::main() {
     if (block_) block_(*this);
 }
 
+Ref<Error> Operation::error() const {
+    std::lock_guard lock(errorMutex_);
+    return error_;
+}
+
 void Operation::start() {
     if (started_.exchange(true)) return;  // an operation runs once
     if (!cancelled_) {
         willChangeValueForKey("isExecuting");
         executing_ = true;
         didChangeValueForKey("isExecuting");
-        main();
+        std::optional<std::string> failure;
+        try {
+            main();
+        } catch (const std::exception& e) {
+            failure = e.what();
+        } catch (...) {
+            failure = "unknown exception";
+        }
+        if (failure) {
+            Ref<Error> error = Error::make("OperationErrorDomain", 1, "Operation failed: " + *failure);
+            MIXLO_LOG_ERROR(error);
+            std::lock_guard lock(errorMutex_);
+            error_ = std::move(error);
+        }
         willChangeValueForKey("isExecuting");
     }
     willChangeValueForKey("isFinished");

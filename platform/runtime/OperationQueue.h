@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/runtime/ClassInfo.h"
+#include "platform/runtime/Error.h"
 
 namespace mixlo {
 
@@ -30,7 +32,13 @@ public:
     // Runs on the main run loop once the operation finished (also when cancelled).
     void setCompletionBlock(std::function<void()> block) { completion_ = std::move(block); }
 
-    void start();  // runs main() unless cancelled, with the state changes
+    // Runs main() unless cancelled, with the state changes. An exception
+    // that escapes main() ends the operation with it as its error (it never
+    // leaves the thread that runs the operation).
+    void start();
+    // Why main() failed ("OperationErrorDomain"), nil when it returned;
+    // set before "isFinished" turns true.
+    Ref<Error> error() const;
 
 protected:
     virtual void main();
@@ -38,6 +46,8 @@ protected:
 private:
     std::function<void(Operation&)> block_;
     std::function<void()> completion_;
+    mutable std::mutex errorMutex_;
+    Ref<Error> error_;
     std::atomic<bool> started_{false}, executing_{false}, finished_{false}, cancelled_{false};
     QueuePriority priority_ = QueuePriority::Normal;
 };

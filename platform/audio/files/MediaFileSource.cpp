@@ -7,14 +7,41 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include "platform/audio/files/DecodedSamples.h"
 
 namespace mixlo {
 
 namespace {
 
 constexpr std::int64_t kSeekPreroll = 8192;
+constexpr int kIOBufferBytes = 32768;
+
+int readFile(void* opaque, std::uint8_t* buffer, int size) {
+    int fd = *static_cast<int*>(opaque);
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, static_cast<std::size_t>(size));
+        if (got > 0) return static_cast<int>(got);
+        if (got == 0) return AVERROR_EOF;
+        if (errno != EINTR) return AVERROR(errno);
+    }
+}
+
+std::int64_t seekFile(void* opaque, std::int64_t offset, int whence) {
+    int fd = *static_cast<int*>(opaque);
+    if (whence == AVSEEK_SIZE) {
+        struct stat info {};
+        return ::fstat(fd, &info) == 0 ? static_cast<std::int64_t>(info.st_size) : AVERROR(errno);
+    }
+    off_t at = ::lseek(fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+    return at < 0 ? AVERROR(errno) : static_cast<std::int64_t>(at);
+}
 
 std::string describe(int status) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -30,8 +57,20 @@ Ref<Error> decodeError(AudioFileErrorCode code, const std::string& what, const s
 
 }  // namespace
 
-std::unique_ptr<MediaFileSource> MediaFileSource::open(const std::string& path, Ref<Error>* error) {
+std::unique_ptr<MediaFileSource> MediaFileSource::open(int fd, const std::string& path, Ref<Error>* error) {
     std::unique_ptr<MediaFileSource> s(new MediaFileSource());
+    s->fd_ = fd;
+    // FFmpeg reads the descriptor already checked to be a regular file
+    // instead of opening the name again.
+    auto* ioBuffer = static_cast<std::uint8_t*>(av_malloc(kIOBufferBytes));
+    if (ioBuffer) s->io_ = avio_alloc_context(ioBuffer, kIOBufferBytes, 0, &s->fd_, readFile, nullptr, seekFile);
+    s->format_ = s->io_ ? avformat_alloc_context() : nullptr;
+    if (!s->format_) {
+        if (!s->io_) av_free(ioBuffer);
+        setError(error, decodeError(AudioFileErrorUnreadable, "Out of memory opening audio file", path));
+        return nullptr;
+    }
+    s->format_->pb = s->io_;
     // "file:" keeps a name with a colon from choosing a protocol; the white
     // list keeps playlists and references inside the file from reaching out.
     AVDictionary* options = nullptr;
@@ -56,11 +95,22 @@ std::unique_ptr<MediaFileSource> MediaFileSource::open(const std::string& path, 
     AVStream* stream = s->format_->streams[s->stream_];
     s->codec_ = avcodec_alloc_context3(decoder);
     if (!s->codec_ || avcodec_parameters_to_context(s->codec_, stream->codecpar) < 0 ||
-        (status = avcodec_open2(s->codec_, decoder, nullptr)) < 0 || s->codec_->sample_rate <= 0 ||
-        s->codec_->ch_layout.nb_channels < 1) {
+        (status = avcodec_open2(s->codec_, decoder, nullptr)) < 0) {
         setError(error, decodeError(AudioFileErrorUnreadable, "Cannot decode audio file", path, status));
         return nullptr;
     }
+    std::int64_t headerFrames = -1;
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0 && s->codec_->sample_rate > 0) {
+        headerFrames = av_rescale_q(stream->duration, stream->time_base, AVRational{1, s->codec_->sample_rate});
+    } else if (s->format_->duration != AV_NOPTS_VALUE && s->format_->duration > 0) {
+        headerFrames = av_rescale(s->format_->duration, s->codec_->sample_rate, AV_TIME_BASE);
+    }
+    if (Ref<Error> refused =
+            unusableFormatError(s->codec_->sample_rate, s->codec_->ch_layout.nb_channels, headerFrames, path)) {
+        setError(error, refused);
+        return nullptr;
+    }
+    s->frameCount_ = std::max<std::int64_t>(headerFrames, 0);
     s->sampleRate_ = s->codec_->sample_rate;
     s->channels_ = s->codec_->ch_layout.nb_channels == 1 ? 1 : 2;
     AVChannelLayout outLayout;
@@ -74,11 +124,9 @@ std::unique_ptr<MediaFileSource> MediaFileSource::open(const std::string& path, 
     }
     s->frame_ = av_frame_alloc();
     s->packet_ = av_packet_alloc();
-
-    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
-        s->frameCount_ = av_rescale_q(stream->duration, stream->time_base, AVRational{1, s->codec_->sample_rate});
-    } else if (s->format_->duration != AV_NOPTS_VALUE && s->format_->duration > 0) {
-        s->frameCount_ = av_rescale(s->format_->duration, s->codec_->sample_rate, AV_TIME_BASE);
+    if (!s->frame_ || !s->packet_) {
+        setError(error, decodeError(AudioFileErrorUnreadable, "Out of memory opening audio file", path));
+        return nullptr;
     }
     return s;
 }
@@ -89,6 +137,9 @@ MediaFileSource::~MediaFileSource() {
     av_frame_free(&frame_);
     avcodec_free_context(&codec_);
     avformat_close_input(&format_);
+    if (io_) av_freep(&io_->buffer);
+    avio_context_free(&io_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 bool MediaFileSource::seek(std::int64_t frame) {
@@ -194,6 +245,7 @@ std::int64_t MediaFileSource::read(float* interleaved, std::size_t frames) {
         std::size_t take = std::min(held, frames - done);
         std::memcpy(interleaved + done * channels_, pending_.data() + pendingOffset_ * channels_,
                     take * channels_ * sizeof(float));
+        sanitizeDecodedSamples(interleaved + done * channels_, take * channels_);
         pendingOffset_ += take;
         done += take;
     }

@@ -7,6 +7,7 @@
 #include "platform/audio/files/AudioFileSource.h"
 
 struct AVFormatContext;
+struct AVIOContext;
 struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
@@ -20,7 +21,9 @@ namespace mixlo {
 // allowed, also not for references inside the file.
 class MediaFileSource final : public AudioFileSource {
 public:
-    static std::unique_ptr<MediaFileSource> open(const std::string& path, Ref<Error>* error);
+    // Reads the open file `fd` from its start and owns it (closed also on
+    // failure); `path` names the file in errors and hints at its format.
+    static std::unique_ptr<MediaFileSource> open(int fd, const std::string& path, Ref<Error>* error);
     ~MediaFileSource() override;
 
     double sampleRate() const override { return sampleRate_; }
@@ -35,6 +38,8 @@ private:
     bool decodeMore();
     bool convertFrame();
 
+    int fd_ = -1;
+    AVIOContext* io_ = nullptr;  // FFmpeg reads fd_ through it
     AVFormatContext* format_ = nullptr;
     AVCodecContext* codec_ = nullptr;
     AVFrame* frame_ = nullptr;

@@ -12,8 +12,11 @@ namespace mixlo {
 // WAV, AIFF, AIFC, CAF and FLAC through libsndfile.
 class SndFileSource final : public AudioFileSource {
 public:
-    // Null when libsndfile does not recognise the file (the caller tries FFmpeg next).
-    static std::unique_ptr<SndFileSource> open(const std::string& path);
+    // Reads the open file `fd` (from its current offset) and closes it on
+    // success. Null with *error when libsndfile reads a header no real file
+    // holds; null without one when it does not recognise the file (the
+    // caller keeps `fd` and tries FFmpeg next).
+    static std::unique_ptr<SndFileSource> open(int fd, const std::string& path, Ref<Error>* error);
     ~SndFileSource() override;
 
     double sampleRate() const override { return sampleRate_; }

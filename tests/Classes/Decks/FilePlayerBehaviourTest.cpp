@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
+#include "platform/audio/files/DecodedSamples.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "tests/Classes/Decks/DeckChainRig.h"
 
@@ -71,6 +75,34 @@ TEST(FilePlayerBehaviour, StartPositionAutoRepeatAndEndOfSong) {
         // The repeat follows the file's last frame with its first, sample-exactly.
         for (std::size_t k = 44100 - 200; k < 44100 + 200; ++k)
             ASSERT_EQ(frameOf(rig.left[k]), static_cast<std::int64_t>(k % 44100)) << "output frame " << k;
+    }
+}
+
+// A float file with 2 % of its samples not numbers or far beyond full scale
+// plays as a deck's output of finite samples within the decoders' bound, at
+// the file's rate and through the varispeed interpolator.
+TEST(FilePlayerBehaviour, NonFiniteAndHugeSamplesNeverReachTheDeckOutput) {
+    const float poison[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(), 1e30f, -1e30f};
+    const std::string path = test::writeFixture("poisoned", 2 * 44100, [&](std::int64_t i) {
+        return i % 50 == 49 ? poison[(i / 50) % 5] : 0.25f * static_cast<float>(std::sin(static_cast<double>(i) * 0.05));
+    });
+    for (float rate : {1.0f, 1.08f}) {
+        SCOPED_TRACE(rate);
+        DeckChainRig rig;
+        ASSERT_TRUE(rig.load(path));
+        rig.resampler->setRate(rate);
+        rig.player->setPlaying(true);
+        rig.run(1.5);
+        std::size_t bad = 0;
+        float peak = 0.0f;
+        for (float v : rig.left) {
+            bad += !std::isfinite(v);
+            if (std::isfinite(v)) peak = std::max(peak, std::fabs(v));
+        }
+        EXPECT_EQ(bad, 0u);
+        EXPECT_LE(peak, kMaxDecodedSample + 1e-4f);  // the interpolator's rounding aside
+        EXPECT_GT(peak, 1.0f) << "the huge samples play clamped, not dropped";
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "platform/dsp/PCMFormatConversion.h"
@@ -82,11 +84,25 @@ TEST(SampleRateConverter, ResetForgetsBufferedInput) {
     EXPECT_EQ(peak, 0.0f);
 }
 
+// A rate read from a forged header must not size the filter after it.
 TEST(SampleRateConverter, RejectsUnusableRates) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double in, out;
+        std::uint32_t channels;
+    };
+    for (const Case& c : {Case{0, 44100, 2}, Case{-44100, 44100, 2}, Case{NAN, 44100, 2}, Case{inf, 44100, 2},
+                          Case{44100, inf, 2}, Case{44100, 48000, 0}, Case{2147483647.0, 44100, 2},
+                          Case{44100, 2147483647.0, 2}, Case{44100 * 257.0, 44100, 2}, Case{1, 44100, 2}}) {
+        SCOPED_TRACE(std::to_string(c.in) + " to " + std::to_string(c.out));
+        Ref<Error> error;
+        EXPECT_FALSE(SampleRateConverter::create(c.in, c.out, c.channels, &error));
+        ASSERT_TRUE(error);
+        EXPECT_FALSE(error->domain().empty());
+    }
     Ref<Error> error;
-    EXPECT_FALSE(SampleRateConverter::create(0, 44100, 2, &error));
-    ASSERT_TRUE(error);
-    EXPECT_FALSE(error->domain().empty());
+    EXPECT_TRUE(SampleRateConverter::create(768000, 44100, 2, &error));  // the fastest real file to a deck
+    EXPECT_TRUE(SampleRateConverter::create(44100 * 256.0, 44100, 2, &error));
 }
 
 TEST(PCMFormatConversion, MonoGoesToBothSidesAndExtraChannelsAreDropped) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -176,4 +177,28 @@ TEST(OperationQueue, DestroyingASuspendedQueueFinishesWhatWaitsAsCancelled) {
     }
     EXPECT_TRUE(op->isCancelled());
     EXPECT_TRUE(op->isFinished());
+}
+
+// Work that throws (out of memory while decoding a forged file, say) ends its
+// own operation with an error; the worker thread and the queue carry on.
+TEST(OperationQueue, AnExceptionBecomesItsOperationsErrorAndTheQueueGoesOn) {
+    OperationQueue queue(1);
+    auto outOfMemory = make<Operation>([](Operation&) { throw std::bad_alloc(); });
+    auto notAnException = make<Operation>([](Operation&) { throw 42; });
+    std::atomic<bool> ranAfter{false};
+    auto after = make<Operation>([&](Operation&) { ranAfter = true; });
+    for (const auto& op : {outOfMemory, notAnException, after}) queue.addOperation(op);
+    queue.waitUntilAllOperationsAreFinished();
+
+    for (const auto& [op, text] : {std::pair{outOfMemory, "bad_alloc"}, std::pair{notAnException, "unknown"}}) {
+        EXPECT_TRUE(op->isFinished());
+        EXPECT_FALSE(op->isExecuting());
+        Ref<Error> error = op->error();
+        ASSERT_TRUE(error) << text;
+        EXPECT_EQ(error->domain(), "OperationErrorDomain");
+        EXPECT_EQ(error->code(), 1);
+        EXPECT_NE(error->localizedDescription().find(text), std::string::npos) << error->localizedDescription();
+    }
+    EXPECT_TRUE(ranAfter);
+    EXPECT_FALSE(after->error());
 }
