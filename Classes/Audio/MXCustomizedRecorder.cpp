@@ -9,14 +9,6 @@ const ClassInfo& MXCustomizedRecorder::staticClassInfo() {
     return *info;
 }
 
-void MXCustomizedRecorder::addRenderNotify() {
-    audioUnit()->addRenderNotify(&MXCustomizedRecorder::renderNotify, this);
-}
-
-void MXCustomizedRecorder::removeRenderNotify() {
-    audioUnit()->removeRenderNotify(&MXCustomizedRecorder::renderNotify, this);
-}
-
 namespace {
 void scale(AudioBufferList* data, std::uint32_t frames, float factor) {
     for (std::uint32_t c = 0; c < data->numberBuffers; ++c) {

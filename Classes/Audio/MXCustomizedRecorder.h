@@ -20,8 +20,7 @@ public:
     float recordingVolumeFactor() const { return m_recoringVolumeFactor.load(std::memory_order_relaxed); }
 
 protected:
-    void addRenderNotify() override;
-    void removeRenderNotify() override;
+    RenderCallback renderNotifyProc() const override { return &MXCustomizedRecorder::renderNotify; }
 
 private:
     static AudioStatus renderNotify(void* context, std::uint32_t* actionFlags, const AudioTimeStamp* timeStamp,

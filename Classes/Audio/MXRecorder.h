@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +25,15 @@ class AudioFileWriter;
 // The notification records output bus 0 after a successful render: the
 // first two channels (the main pair of a four-channel output), or, in split
 // output mode, the first channel (the main mix in mono) on both sides.
+//
+// Frames the writer cannot take in time are dropped from the queue and
+// written as silence in their place, so a file always lasts as long as the
+// recording did.
+//
+// Stopping returns at once. The writer thread writes what is queued and
+// completes the file in the background; the recorder keeps itself alive
+// until then, so its owner may let it go right after the stop. The
+// completion handler then runs on the main thread.
 class MXRecorder : public Object {
 public:
     static const ClassInfo& staticClassInfo();
@@ -32,6 +43,7 @@ public:
     static constexpr double kQueueSeconds = 4.0;
 
     explicit MXRecorder(Ref<AudioUnit> audioUnit = nullptr);
+    // A recorder let go while still recording completes its file here.
     ~MXRecorder() override;
 
     const Ref<AudioUnit>& audioUnit() const { return unit_; }
@@ -41,27 +53,34 @@ public:
     void setSplitOutputMode(bool split) { splitOutput_.store(split, std::memory_order_relaxed); }
     bool splitOutputMode() const { return splitOutput_.load(std::memory_order_relaxed); }
 
-    // False when recording already, without a unit, or when the file cannot be
-    // created (the reason is logged and kept in `lastError`).
+    // Main thread, once the file of a stopped recording is complete or could
+    // not be completed (`lastError` then says why).
+    using Completion = std::function<void(MXRecorder&)>;
+    void setCompletionHandler(Completion handler) { completion_ = std::move(handler); }
+
+    // False when recording or still completing the previous file, without a
+    // unit, or when the file cannot be created (the reason is logged and kept in `lastError`).
     bool startRecordingToFile(const std::string& path);
     bool startRecordingToFile(const std::string& fileName, const std::string& atFolder);
-    // Ends the recording and completes the file; false when it could not be finished.
+    // Ends the recording without waiting for the file; false when not recording.
     bool stopRecording();
     bool isRecording() const { return recording_; }
-    // True while the writer thread still has audio to write.
-    bool isProcessing() const { return writerRunning_.load(std::memory_order_acquire); }
+    // True from a stop until the file is complete and the completion handler has run.
+    bool isProcessing() const { return processing_.load(std::memory_order_acquire); }
     const std::string& destinationPath() const { return destinationPath_; }
     const Ref<Error>& lastError() const { return lastError_; }
     // Frames queued and not yet written.
     std::uint64_t pendingFrames() const {
         return writeIndex_.load(std::memory_order_acquire) - readIndex_.load(std::memory_order_acquire);
     }
+    // Frames the writer could not take in time (written as silence).
     std::uint64_t droppedFrames() const { return dropped_.load(std::memory_order_relaxed); }
 
 protected:
-    // Install and remove the render notification; subclasses put their own in place.
-    virtual void addRenderNotify();
-    virtual void removeRenderNotify();
+    // The render notification installed on the unit; subclasses give their own.
+    virtual RenderCallback renderNotifyProc() const { return &MXRecorder::renderNotify; }
+    // The file writer of a recording (called by `startRecordingToFile`).
+    virtual std::unique_ptr<AudioFileWriter> makeWriter(const std::string& path, Ref<Error>* error);
 
     // Render thread: queues frames for the file (channels 0 and 1, or 0 twice
     // for a mono list). Frames that do not fit are dropped and counted.
@@ -71,20 +90,30 @@ protected:
 private:
     static AudioStatus renderNotify(void* context, std::uint32_t* actionFlags, const AudioTimeStamp* timeStamp,
                                     std::uint32_t bus, std::uint32_t frames, AudioBufferList* data);
+    // Render thread: hands the dropped frames since the last queued one to the writer.
+    bool publishGap(std::uint64_t at);
     void writerLoop();
     bool drain();
+    bool writeSilence(std::uint64_t frames);
+    // Main thread, after the writer thread completed the file.
+    void complete(bool finished);
 
     Ref<AudioUnit> unit_;
+    RenderCallback installedNotify_ = nullptr;
     std::int32_t fileType_ = 0;
     std::atomic<bool> splitOutput_{false};
     bool recording_ = false;
+    std::atomic<bool> processing_{false};
     std::string destinationPath_;
     Ref<Error> lastError_;
+    Completion completion_;
     std::unique_ptr<AudioFileWriter> writer_;
     std::thread writerThread_;
-    std::atomic<bool> writerRunning_{false};
     std::atomic<bool> stopRequested_{false};
     std::atomic<bool> writeFailed_{false};
+    // Set by a stop before the writer is told to end; the writer hands it to
+    // the main thread with the completion, so the recorder outlives its thread.
+    Ref<MXRecorder> drainingSelf_;
 
     // Single-producer (render thread) single-consumer (writer thread) ring of stereo frames.
     std::vector<float> ringLeft_;
@@ -92,6 +121,21 @@ private:
     std::atomic<std::uint64_t> writeIndex_{0};
     std::atomic<std::uint64_t> readIndex_{0};
     std::atomic<std::uint64_t> dropped_{0};
+
+    // Runs of dropped frames, each at the ring position it goes before; the
+    // writer writes silence there. Same producer and consumer as the ring.
+    struct Gap {
+        std::uint64_t at;
+        std::uint64_t frames;
+    };
+    static constexpr std::size_t kGapSlots = 64;
+    std::array<Gap, kGapSlots> gaps_{};
+    std::atomic<std::uint64_t> gapWrite_{0};
+    std::atomic<std::uint64_t> gapRead_{0};
+    // Render thread: frames dropped after the last queued one, not yet handed
+    // over; at a stop they follow everything queued.
+    std::uint64_t openGap_ = 0;
+    std::uint64_t trailingGap_ = 0;
 };
 
 }  // namespace mixlo

@@ -56,6 +56,7 @@ MXTAudioController::MXTAudioController(Ref<MXGraph> graph, Ref<AudioDevice> devi
 }
 
 MXTAudioController::~MXTAudioController() {
+    AudioSession::sharedInstance().stopWatchingDevice();
     if (routeChangeObserver_) routeChangeObserver_->invalidate();
     if (splitOutputObservation_) splitOutputObservation_->invalidate();
     if (m_graph) m_graph->stop();
@@ -87,7 +88,7 @@ void MXTAudioController::setupSession() {
     if (!device_) device_ = session.chooseDevice();
     session.setDevice(device_);
     m_graph->setDevice(device_);
-    if (device_->name() == "null") log("Warning: the audio engine runs on the null device: nothing will be heard");
+    session.startWatchingDevice();
 }
 
 void MXTAudioController::setupGraph() {

@@ -287,15 +287,17 @@ void QOAudioController::refuseRecording(const Ref<Error>& error) {
 }
 
 void QOAudioController::stopRecording() {
-    m_recorder->stopRecording();
-    QORecordingLibrary::sharedLibrary().setModelRecorder(nullptr);
-    m_recorder = nullptr;
+    Ref<MXRecorder> recorder = std::move(m_recorder);
     resetRecordingTimer();
-    const std::string path = MXModel::sharedMXModel().recorder()->destinationPath();
-    // After the current model change has finished.
-    RunLoop::main().dispatchAsync([path] {
-        if (!MXModel::sharedMXModel().recorder()->isProcessing()) QORecordingLibrary::sharedLibrary().addRecordingWithPath(path);
+    // The file is completed in the background: the model shows the recording
+    // as processing until then, and the list takes it once it is complete
+    // (through the "recorder.isProcessing" binding).
+    MXModel::sharedMXModel().recorder()->setIsProcessing(true);
+    recorder->setCompletionHandler([](MXRecorder&) {
+        QORecordingLibrary::sharedLibrary().setModelRecorder(nullptr);
+        MXModel::sharedMXModel().recorder()->setIsProcessing(false);
     });
+    recorder->stopRecording();
 }
 
 void QOAudioController::setIsRecordingProcessing(bool processing) {

@@ -32,6 +32,9 @@ public:
     virtual std::uint32_t outputChannelCount() const = 0;
     virtual double sampleRate() const { return kSessionSampleRate; }
     virtual std::uint32_t bufferFrames() const = 0;
+    // True when a started device stopped pulling by itself: its server shut
+    // down or its card went away. Not for the render thread.
+    virtual bool isLost() const { return false; }
     // Slices the device had to play late or without data since it started.
     virtual std::uint64_t xrunCount() const { return 0; }
 };

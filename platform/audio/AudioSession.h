@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/runtime/RunLoop.h"
 
 namespace mixlo {
 
@@ -17,7 +18,13 @@ namespace mixlo {
 // default output device, else the null device.
 //
 // A change of device posts "MXAudioSessionRouteChangeNotification" on the
-// main thread (user information: "previousDevice", "device" names).
+// main thread (user information: "previousDevice", "device" names) and logs
+// one line naming the device.
+//
+// While watched, a device that goes away (its server shuts down, its card
+// disappears) is replaced by the next one in that order, and a session that
+// fell back from JACK returns to it once a server answers again. The watch is
+// a timer on the main run loop; the render thread takes no part in it.
 class AudioSession : public Object {
 public:
     static const ClassInfo& staticClassInfo();
@@ -34,7 +41,7 @@ public:
     std::uint32_t ioBufferFrames() const { return ioBufferFrames_; }
     void setIOBufferFrames(std::uint32_t frames);
 
-    // The device the rules above pick; never null.
+    // The device the rules above pick, one that opens now; never null.
     Ref<AudioDevice> chooseDevice() const;
     // True when a JACK server (the one JACK_DEFAULT_SERVER names, else the default) answers.
     static bool jackServerAnswers();
@@ -44,9 +51,22 @@ public:
     // Output channels of the current route (2 without a device).
     std::uint32_t outputChannelCount() const;
 
+    // Main thread: checks the device every `interval` seconds of the run loop's clock.
+    void startWatchingDevice(double interval = 0.5);
+    void stopWatchingDevice();
+    // One check: replaces a lost device, returns to JACK when due.
+    void checkDevice();
+
+    // Seconds between probes for a JACK server while off JACK.
+    static constexpr double kJackProbeInterval = 2.0;
+
 private:
+    bool isOnJack() const;
+
     std::uint32_t ioBufferFrames_ = kIOBufferFrames;
     Ref<AudioDevice> device_;
+    Ref<Timer> watchTimer_;
+    double nextJackProbe_ = 0.0;
 };
 
 }  // namespace mixlo

@@ -4,14 +4,32 @@
 
 #include <algorithm>
 
+#include "platform/audio/AudioLibraryMessages.h"
+
 namespace mixlo {
 
 namespace {
+// PortAudio prints its diagnostics (and the ALSA library's) to stderr, and its
+// JACK host API probes for a server on every initialisation: both go to the log.
+template <class Call>
+auto quietly(Call call) {
+    decltype(call()) result{};
+    AudioLibraryMessages::runQuietly([&] { result = call(); });
+    return result;
+}
+
+PaError initialize() {
+    AudioLibraryMessages::Probe probe;
+    return quietly([] { return Pa_Initialize(); });
+}
+
+void terminate() { quietly([] { return Pa_Terminate(); }); }
+
 // PortAudio counts its own initialisations; each device holds one.
 struct PortAudioLibrary {
-    PaError status = Pa_Initialize();
+    PaError status = initialize();
     ~PortAudioLibrary() {
-        if (status == paNoError) Pa_Terminate();
+        if (status == paNoError) terminate();
     }
 };
 
@@ -36,10 +54,10 @@ std::vector<PortAudioDevice::Info> PortAudioDevice::outputDevices() {
 
 PortAudioDevice::PortAudioDevice(int deviceIndex, std::uint32_t bufferFrames)
     : index_(deviceIndex), bufferFrames_(std::clamp<std::uint32_t>(bufferFrames, 16, kMaxFramesPerSlice)) {
-    if (Pa_Initialize() != paNoError) return;
+    if (initialize() != paNoError) return;
     const PaDeviceInfo* info = deviceIndex >= 0 && deviceIndex < Pa_GetDeviceCount() ? Pa_GetDeviceInfo(deviceIndex) : nullptr;
     if (!info || info->maxOutputChannels <= 0) {
-        Pa_Terminate();
+        terminate();
         return;
     }
     const PaHostApiInfo* host = Pa_GetHostApiInfo(info->hostApi);
@@ -53,26 +71,44 @@ PortAudioDevice::PortAudioDevice(int deviceIndex, std::uint32_t bufferFrames)
 
 PortAudioDevice::~PortAudioDevice() {
     stop();
-    if (valid_) Pa_Terminate();
+    if (valid_ && !abandoned_) terminate();
 }
 
-bool PortAudioDevice::start(AudioRenderSource* source, Ref<Error>* error) {
-    if (isRunning()) return true;
-    if (!valid_) return setError(error, Error::make(kAudioErrorDomain, paInvalidDevice, "No such audio device", paInvalidDevice));
+PaStreamParameters PortAudioDevice::streamParameters() const {
     PaStreamParameters output{};
     output.device = index_;
     output.channelCount = static_cast<int>(channels_);
     output.sampleFormat = paFloat32 | paNonInterleaved;
     output.suggestedLatency = latency_;
+    return output;
+}
+
+bool PortAudioDevice::canOpen() const {
+    if (!valid_) return false;
+    const PaStreamParameters output = streamParameters();
+    return quietly([&] { return Pa_IsFormatSupported(nullptr, &output, kSessionSampleRate); }) == paFormatIsSupported;
+}
+
+bool PortAudioDevice::isLost() const {
+    // A stream stops by itself only when its server or card went away.
+    return stream_ && Pa_IsStreamActive(static_cast<PaStream*>(stream_)) != 1;
+}
+
+bool PortAudioDevice::start(AudioRenderSource* source, Ref<Error>* error) {
+    if (isRunning()) return true;
+    if (!valid_) return setError(error, Error::make(kAudioErrorDomain, paInvalidDevice, "No such audio device", paInvalidDevice));
+    const PaStreamParameters output = streamParameters();
     source_ = source;
     sampleTime_ = 0;
     PaStream* stream = nullptr;
-    PaError status = Pa_OpenStream(&stream, nullptr, &output, kSessionSampleRate, bufferFrames_, paClipOff,
-                                   reinterpret_cast<PaStreamCallback*>(&PortAudioDevice::callback), this);
+    PaError status = quietly([&] {
+        return Pa_OpenStream(&stream, nullptr, &output, kSessionSampleRate, bufferFrames_, paClipOff,
+                             reinterpret_cast<PaStreamCallback*>(&PortAudioDevice::callback), this);
+    });
     if (status != paNoError) return setError(error, portAudioError("Cannot open " + name_, status));
-    status = Pa_StartStream(stream);
+    status = quietly([&] { return Pa_StartStream(stream); });
     if (status != paNoError) {
-        Pa_CloseStream(stream);
+        quietly([&] { return Pa_CloseStream(stream); });
         return setError(error, portAudioError("Cannot start " + name_, status));
     }
     stream_ = stream;
@@ -81,8 +117,18 @@ bool PortAudioDevice::start(AudioRenderSource* source, Ref<Error>* error) {
 
 void PortAudioDevice::stop() {
     if (!stream_) return;
-    Pa_StopStream(static_cast<PaStream*>(stream_));
-    Pa_CloseStream(static_cast<PaStream*>(stream_));
+    auto* stream = static_cast<PaStream*>(stream_);
+    if (isLost()) {
+        // PortAudio's JACK host API waits without end for a callback of a
+        // server that went away when such a stream is stopped or closed (and
+        // when the library is terminated with it open): the stream is left as
+        // it is, and PortAudio stays initialised.
+        abandoned_ = true;
+        stream_ = nullptr;
+        return;
+    }
+    quietly([&] { return Pa_StopStream(stream); });
+    quietly([&] { return Pa_CloseStream(stream); });
     stream_ = nullptr;
 }
 

@@ -6,6 +6,8 @@
 
 #include "platform/audio/AudioDevice.h"
 
+struct PaStreamParameters;
+
 namespace mixlo {
 
 // A sound card or audio server through PortAudio (ALSA and JACK host APIs).
@@ -37,8 +39,12 @@ public:
     std::uint32_t bufferFrames() const override { return bufferFrames_; }
     std::uint64_t xrunCount() const override { return xruns_.load(std::memory_order_relaxed); }
     bool isValid() const { return valid_; }
+    // True when the device would open a stream in the session's format now.
+    bool canOpen() const;
+    bool isLost() const override;
 
 private:
+    PaStreamParameters streamParameters() const;
     static int callback(const void* input, void* output, unsigned long frames, const void* timeInfo,
                         unsigned long statusFlags, void* userData);
 
@@ -49,6 +55,7 @@ private:
     std::uint32_t bufferFrames_;
     double latency_ = 0;
     bool valid_ = false;
+    bool abandoned_ = false;  // a lost stream left open (see `stop`)
     void* stream_ = nullptr;
     AudioRenderSource* source_ = nullptr;
     double sampleTime_ = 0;

@@ -1,7 +1,14 @@
 #include "platform/runtime/Log.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <sstream>
+#include <vector>
 
 #include "platform/runtime/Object.h"
 
@@ -10,6 +17,35 @@ namespace mixlo {
 namespace {
 std::mutex gLogMutex;
 LogSink gSink;
+// While `routeStderrToDebugLog` takes the stderr stream: the stream as it was, where
+// log lines keep going. Guarded by gLogMutex.
+int gRealStderr = -1;
+std::mutex gCaptureMutex;
+
+bool debugFromEnvironment() {
+    const char* value = std::getenv("MIXLO_DEBUG_LOG");
+    return value && *value && std::strcmp(value, "0") != 0;
+}
+std::atomic<bool> gDebug{debugFromEnvironment()};
+
+// With the log mutex held.
+void writeLine(const std::string& line) {
+    if (gSink) {
+        gSink(line);
+        return;
+    }
+    if (gRealStderr >= 0) {
+        const std::string text = line + "\n";
+        for (std::size_t done = 0; done < text.size();) {
+            const ssize_t n = ::write(gRealStderr, text.data() + done, text.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        return;
+    }
+    std::fputs(line.c_str(), stderr);
+    std::fputc('\n', stderr);
+}
 }  // namespace
 
 std::string FormatArg::describe() const {
@@ -132,12 +168,54 @@ std::string formatString(std::string_view fmt, std::initializer_list<FormatArg> 
 
 void logLine(const std::string& line) {
     std::lock_guard lock(gLogMutex);
-    if (gSink) {
-        gSink(line);
-        return;
+    writeLine(line);
+}
+
+bool debugLogging() { return gDebug.load(std::memory_order_relaxed); }
+
+void setDebugLogging(bool on) { gDebug.store(on, std::memory_order_relaxed); }
+
+void logDebugLine(const std::string& line) {
+    if (debugLogging()) logLine("Debug: " + line);
+}
+
+void routeStderrToDebugLog(const std::function<void()>& call) {
+    std::lock_guard capturing(gCaptureMutex);
+    FILE* capture = std::tmpfile();
+    int saved = -1;
+    {
+        std::lock_guard lock(gLogMutex);
+        std::fflush(stderr);
+        saved = capture ? ::dup(STDERR_FILENO) : -1;
+        if (saved >= 0 && ::dup2(::fileno(capture), STDERR_FILENO) >= 0) {
+            gRealStderr = saved;
+        } else if (saved >= 0) {
+            ::close(saved);
+            saved = -1;
+        }
     }
-    std::fputs(line.c_str(), stderr);
-    std::fputc('\n', stderr);
+    // Not under the log's lock: the library may log through us, from this thread or its own.
+    call();
+    if (saved < 0) {
+        if (capture) std::fclose(capture);
+        return;  // nowhere to take the output: it went where it goes
+    }
+    {
+        std::lock_guard lock(gLogMutex);
+        std::fflush(stderr);
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+        gRealStderr = -1;
+    }
+    std::string captured;
+    std::rewind(capture);
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, capture)) > 0;) captured.append(buffer, n);
+    std::fclose(capture);
+    std::istringstream lines(captured);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty()) logDebugLine(line);
+    }
 }
 
 LogSink setLogSink(LogSink sink) {

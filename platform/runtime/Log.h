@@ -54,6 +54,22 @@ void log(std::string_view fmt, const A&... args) {
     logLine(formatString(fmt, {FormatArg(args)...}));
 }
 
+// Debug lines ("Debug: …"): written only while debug logging is on, which
+// `MIXLO_DEBUG_LOG` in the environment (any value but empty or 0) turns on at start.
+bool debugLogging();
+void setDebugLogging(bool on);
+void logDebugLine(const std::string& line);
+template <class... A>
+void logDebug(std::string_view fmt, const A&... args) {
+    if (debugLogging()) logDebugLine(formatString(fmt, {FormatArg(args)...}));
+}
+
+// Runs `call` with what it writes to the standard error stream taken into the
+// log as debug lines: for libraries that print their diagnostics to stderr
+// themselves. Log lines (of any thread) still reach the log meanwhile; other
+// output written straight to stderr during the call is taken with it.
+void routeStderrToDebugLog(const std::function<void()>& call);
+
 // Redirects log lines (tests); an empty function restores stderr. Returns the previous sink.
 using LogSink = std::function<void(const std::string&)>;
 LogSink setLogSink(LogSink sink);

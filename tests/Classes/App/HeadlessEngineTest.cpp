@@ -141,8 +141,19 @@ TEST_F(HeadlessEngine, RunsOnTheNullDeviceWhenThereIsNoDeviceAtAll) {
     EXPECT_TRUE(stopsCleanly(app)) << contents(dir / "app.log");
     EXPECT_TRUE(launched) << contents(dir / "app.log");
     const std::string log = contents(dir / "app.log");
-    EXPECT_NE(log.find("Warning: the audio engine runs on the null device"), std::string::npos) << log;
     EXPECT_EQ(log.find("Error:"), std::string::npos) << log;
+    // The audio libraries' own complaints of a missing server or card go to the
+    // debug log; one line names the device chosen.
+    for (const char* noise : {"Cannot connect to server", "JackShmReadWritePtr", "jack server", "ALSA lib", "Expression '"}) {
+        EXPECT_EQ(log.find(noise), std::string::npos) << noise << "\n" << log;
+    }
+    std::istringstream lines(log);
+    int deviceLines = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("Audio device:") != std::string::npos || line.find("null device") != std::string::npos) ++deviceLines;
+    }
+    EXPECT_EQ(deviceLines, 1) << log;
+    EXPECT_NE(log.find("Warning: the audio engine runs on the null device"), std::string::npos) << log;
 }
 
 }  // namespace

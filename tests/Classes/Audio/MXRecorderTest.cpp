@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "Classes/Audio/MXCustomizedRecorder.h"
@@ -14,6 +19,8 @@
 #include "platform/audio/OfflineRenderer.h"
 #include "platform/audio/OutputUnit.h"
 #include "platform/audio/RenderThread.h"
+#include "platform/audio/files/AudioFileWriter.h"
+#include "platform/runtime/RunLoop.h"
 #include "tests/platform/audio/AudioTestSignals.h"
 
 namespace fs = std::filesystem;
@@ -104,6 +111,12 @@ std::vector<std::vector<float>> readChannels(const std::string& path) {
     return channels;
 }
 
+// Stops and runs the main loop until the file is complete.
+bool stopAndComplete(MXRecorder& recorder) {
+    if (!recorder.stopRecording()) return false;
+    return RunLoop::main().runUntil([&] { return !recorder.isProcessing(); }, 60.0) && !recorder.lastError();
+}
+
 TEST(MXRecorderTest, EveryTypeRecordsFiveSecondsOfTheMix) {
     TempHome home;
     for (std::int32_t type = 0; type <= 5; ++type) {
@@ -118,7 +131,7 @@ TEST(MXRecorderTest, EveryTypeRecordsFiveSecondsOfTheMix) {
         rig.render(5.0, *recorder);
         EXPECT_EQ(RenderThread::allocationCount(), 0u);
         EXPECT_EQ(RenderThread::lockWaitCount(), 0u);
-        ASSERT_TRUE(recorder->stopRecording());
+        ASSERT_TRUE(stopAndComplete(*recorder));
         EXPECT_FALSE(recorder->isRecording());
         EXPECT_EQ(recorder->droppedFrames(), 0u);
         std::string path = (home.dir / name).string();
@@ -143,7 +156,7 @@ TEST(MXRecorderTest, SplitOutputRecordsTheMainMixInMonoOnBothSides) {
     std::string path = (home.dir / "split.wav").string();
     ASSERT_TRUE(recorder->startRecordingToFile(path));
     rig.render(1.0, *recorder);
-    ASSERT_TRUE(recorder->stopRecording());
+    ASSERT_TRUE(stopAndComplete(*recorder));
     auto channels = readChannels(path);
     ASSERT_EQ(channels.size(), 2u);
     for (const auto& channel : channels) {
@@ -187,11 +200,174 @@ TEST(MXRecorderTest, CustomizedRecorderCorrectsTheRecordedLevelOnly) {
         ASSERT_TRUE(recorder->startRecordingToFile(path));
         auto live = rig.renderer.renderToMemory(22050);
         for (int i = 0; i < 500 && recorder->pendingFrames() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        ASSERT_TRUE(recorder->stopRecording());
+        ASSERT_TRUE(stopAndComplete(*recorder));
         EXPECT_NEAR(test::toneAmplitude(live[0], 440.0), 0.5, 0.01);
         auto channels = readChannels(path);
         ASSERT_EQ(channels.size(), 2u);
         EXPECT_NEAR(test::toneAmplitude(channels[0], 440.0), c.recordedLeft, 0.01);
+    }
+}
+
+// A disk too slow for the recording: every write waits until the test opens the latch.
+class Latch {
+public:
+    void wait() {
+        std::unique_lock lock(mutex_);
+        ++waiting_;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return open_; });
+        --waiting_;
+    }
+    void set(bool open) {
+        std::lock_guard lock(mutex_);
+        open_ = open;
+        changed_.notify_all();
+    }
+    bool isOpen() {
+        std::lock_guard lock(mutex_);
+        return open_;
+    }
+    // Waits until a writer is held at the latch; false after `seconds`.
+    bool waitForWaiter(double seconds) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return waiting_ > 0; });
+    }
+    bool hasWaiter() {
+        std::lock_guard lock(mutex_);
+        return waiting_ > 0;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+    int waiting_ = 0;
+};
+
+class LatchedWriter : public AudioFileWriter {
+public:
+    LatchedWriter(std::unique_ptr<AudioFileWriter> file, std::shared_ptr<Latch> latch)
+        : file_(std::move(file)), latch_(std::move(latch)) {}
+    bool write(const float* left, const float* right, std::size_t frames) override {
+        latch_->wait();
+        return file_->write(left, right, frames);
+    }
+    bool finish() override { return file_->finish(); }
+
+private:
+    std::unique_ptr<AudioFileWriter> file_;
+    std::shared_ptr<Latch> latch_;
+};
+
+class SlowDiskRecorder : public MXRecorder {
+public:
+    SlowDiskRecorder(Ref<AudioUnit> unit, std::shared_ptr<Latch> latch) : MXRecorder(std::move(unit)), latch_(std::move(latch)) {}
+
+protected:
+    std::unique_ptr<AudioFileWriter> makeWriter(const std::string& path, Ref<Error>* error) override {
+        auto file = MXRecorder::makeWriter(path, error);
+        return file ? std::make_unique<LatchedWriter>(std::move(file), latch_) : nullptr;
+    }
+
+private:
+    std::shared_ptr<Latch> latch_;
+};
+
+// Peak level of one channel between two times.
+float peakBetween(const std::vector<float>& channel, double from, double to) {
+    float peak = 0.0f;
+    for (auto i = static_cast<std::size_t>(from * 44100.0); i < static_cast<std::size_t>(to * 44100.0) && i < channel.size(); ++i) {
+        peak = std::max(peak, std::fabs(channel[i]));
+    }
+    return peak;
+}
+
+constexpr std::uint64_t kSecond = 44100;
+
+TEST(MXRecorderTest, StopReturnsWhileTheWriterIsBlockedAndDroppedFramesBecomeSilence) {
+    TempHome home;
+    RecordingRig rig;
+    auto latch = std::make_shared<Latch>();
+    auto recorder = make<SlowDiskRecorder>(Ref<AudioUnit>(rig.mixer), latch);
+    recorder->setFileType(5);
+    const std::string path = (home.dir / "slow.wav").string();
+    std::uint64_t framesAtCompletion = 0;
+    recorder->setCompletionHandler([&](MXRecorder&) { framesAtCompletion = readChannels(path).at(0).size(); });
+    ASSERT_TRUE(recorder->startRecordingToFile(path));
+
+    // Five seconds while the disk takes nothing: the four-second queue fills, the fifth second is dropped.
+    rig.renderer.renderToMemory(5 * kSecond);
+    EXPECT_EQ(recorder->droppedFrames(), kSecond);
+    latch->set(true);
+    for (int i = 0; i < 3000 && recorder->pendingFrames() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(recorder->pendingFrames(), 0u);
+    // The disk stalls again; one more second is queued behind the silence of the dropped one.
+    latch->set(false);
+    rig.renderer.renderToMemory(kSecond);
+    ASSERT_TRUE(latch->waitForWaiter(30.0));
+
+    // Were the stop to wait for the writer, this thread opens the latch after a while so the test ends.
+    std::atomic<bool> stopped{false};
+    std::thread rescue([&] {
+        for (int i = 0; i < 200 && !stopped.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        latch->set(true);
+    });
+    ASSERT_TRUE(recorder->stopRecording());
+    EXPECT_FALSE(latch->isOpen()) << "the stop waited for the writer";
+    EXPECT_TRUE(latch->hasWaiter());
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_TRUE(recorder->isProcessing());
+    EXPECT_EQ(framesAtCompletion, 0u);
+    stopped = true;
+    rescue.join();
+    latch->set(true);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !recorder->isProcessing(); }, 60.0));
+    EXPECT_FALSE(recorder->lastError());
+
+    // The file keeps the recording's true length, complete when the completion ran.
+    EXPECT_EQ(framesAtCompletion, 6 * kSecond);
+    auto channels = readChannels(path);
+    ASSERT_EQ(channels.size(), 2u);
+    EXPECT_EQ(channels[0].size(), 6 * kSecond);
+    EXPECT_GT(peakBetween(channels[0], 0.0, 4.0), 0.45f);
+    EXPECT_EQ(peakBetween(channels[0], 4.0, 5.0), 0.0f);
+    EXPECT_EQ(peakBetween(channels[1], 4.0, 5.0), 0.0f);
+    EXPECT_GT(peakBetween(channels[0], 5.0, 6.0), 0.45f);
+    // The tone resumes where the recording was, not where the file had got to.
+    std::vector<float> tail(channels[0].begin() + 5 * kSecond, channels[0].end());
+    EXPECT_NEAR(test::toneAmplitude(tail, 440.0), 0.5, 0.01);
+}
+
+TEST(MXRecorderTest, ARecorderLetGoDuringItsDrainStillCompletesItsFile) {
+    TempHome home;
+    enum class Release { AfterStop, WhileRecording };
+    for (Release release : {Release::AfterStop, Release::WhileRecording}) {
+        SCOPED_TRACE(static_cast<int>(release));
+        RecordingRig rig;
+        auto latch = std::make_shared<Latch>();
+        auto recorder = make<SlowDiskRecorder>(Ref<AudioUnit>(rig.mixer), latch);
+        recorder->setFileType(5);
+        const std::string path = (home.dir / "dropped.wav").string();
+        bool completed = false;
+        recorder->setCompletionHandler([&](MXRecorder& r) { completed = !r.lastError(); });
+        ASSERT_TRUE(recorder->startRecordingToFile(path));
+        rig.renderer.renderToMemory(5 * kSecond);  // the last second is dropped at the end
+        ASSERT_TRUE(latch->waitForWaiter(30.0));
+        if (release == Release::AfterStop) {
+            ASSERT_TRUE(recorder->stopRecording());
+            recorder = nullptr;  // the writer is still blocked
+            latch->set(true);
+            ASSERT_TRUE(RunLoop::main().runUntil([&] { return completed; }, 60.0));
+        } else {
+            latch->set(true);
+            recorder = nullptr;  // no stop: the file is completed as the recorder goes
+            EXPECT_FALSE(completed);
+        }
+        auto channels = readChannels(path);
+        ASSERT_EQ(channels.size(), 2u);
+        EXPECT_EQ(channels[0].size(), 5 * kSecond);
+        EXPECT_GT(peakBetween(channels[0], 0.0, 4.0), 0.45f);
+        EXPECT_EQ(peakBetween(channels[0], 4.0, 5.0), 0.0f);
     }
 }
 

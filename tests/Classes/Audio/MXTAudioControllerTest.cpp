@@ -241,7 +241,9 @@ TEST_F(Engine, RecordingThroughTheModelListsTheFile) {
     recorder.setIsRecording(false);
     EXPECT_FALSE(controller->isRecording());
     EXPECT_FLOAT_EQ(recorder.currentRecordingTime(), 0.0f);
-    RunLoop::main().runOnce();  // the list is updated after the model change
+    // The file is completed in the background and listed once complete.
+    EXPECT_TRUE(recorder.isProcessing());
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !recorder.isProcessing(); }, 30.0));
     Value list = PropertyList::readFile(QORecordingLibrary::recordingsPlistPath());
     ASSERT_FALSE(list.arrayValue().empty());
     EXPECT_EQ(list.arrayValue()[0], Value(fs::path(file).filename().string()));

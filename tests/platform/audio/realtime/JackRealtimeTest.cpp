@@ -64,21 +64,54 @@ struct SliceCounter {
     }
 };
 
-int countXrun(void* counter) {
-    static_cast<std::atomic<int>*>(counter)->fetch_add(1);
-    return 0;
-}
+// A client that does nothing in its cycle: the xruns it is told of in a
+// window where nothing else runs are what the server and the machine cause
+// by themselves.
+class IdleClient {
+public:
+    IdleClient() : client_(jack_client_open("mixlo-idle", JackNoStartServer, nullptr)) {
+        if (!client_) return;
+        jack_set_process_callback(client_, [](jack_nframes_t frames, void* count) {
+            static_cast<std::atomic<std::uint64_t>*>(count)->fetch_add(frames, std::memory_order_relaxed);
+            return 0;
+        }, &frames_);
+        jack_set_xrun_callback(client_, [](void* count) {
+            static_cast<std::atomic<int>*>(count)->fetch_add(1);
+            return 0;
+        }, &xruns_);
+        active_ = jack_activate(client_) == 0;
+    }
+    ~IdleClient() {
+        if (!client_) return;
+        jack_deactivate(client_);
+        jack_client_close(client_);
+    }
+    bool isActive() const { return active_; }
+    int xruns() const { return xruns_.load(); }
+    // Frames of the cycles the server ran this client in.
+    std::uint64_t frames() const { return frames_.load(); }
+
+private:
+    jack_client_t* client_;
+    std::atomic<int> xruns_{0};
+    std::atomic<std::uint64_t> frames_{0};
+    bool active_ = false;
+};
 
 TEST(JackRealtimeTest, SixtySecondsThroughJackWithoutAllocationsLocksOrXruns) {
     DummyJackServer server;
     ASSERT_TRUE(server.waitUntilAnswering()) << "jackd did not start";
 
-    // Our own client listens for the server's xrun reports.
-    std::atomic<int> serverXruns{0};
-    jack_client_t* watcher = jack_client_open("mixlo-xrun-watch", JackNoStartServer, nullptr);
-    ASSERT_NE(watcher, nullptr);
-    jack_set_xrun_callback(watcher, &countXrun, &serverXruns);
-    ASSERT_EQ(jack_activate(watcher), 0);
+    IdleClient idle;
+    ASSERT_TRUE(idle.isActive());
+    // The server's own xruns, with only the idle client in its cycle: one window before the engine runs, one after.
+    const int baselineSeconds = 20;
+    auto idleWindow = [&] {
+        const int before = idle.xruns();
+        std::this_thread::sleep_for(std::chrono::seconds(baselineSeconds / 2));
+        return idle.xruns() - before;
+    };
+    int baselineXruns = idleWindow();
 
     ::unsetenv("MIXLO_AUDIO_DEVICE");
     Ref<AudioDevice> device = AudioSession::sharedInstance().chooseDevice();
@@ -116,6 +149,7 @@ TEST(JackRealtimeTest, SixtySecondsThroughJackWithoutAllocationsLocksOrXruns) {
     graph.setDevice(device);
 
     RenderThread::resetCounters();
+    const std::uint64_t serverFramesBefore = idle.frames();
     ASSERT_TRUE(graph.start());
     ASSERT_TRUE(graph.isRunning());
     const int seconds = 60;
@@ -124,22 +158,29 @@ TEST(JackRealtimeTest, SixtySecondsThroughJackWithoutAllocationsLocksOrXruns) {
         decks->setParameter(MultichannelMixerUnit::kVolume, AudioUnitScope::Input, 0, s % 2 ? 0.5f : 1.0f);
     }
     ASSERT_TRUE(graph.stop());
-    jack_deactivate(watcher);
-    jack_client_close(watcher);
+    const std::uint64_t serverFrames = idle.frames() - serverFramesBefore;
+    const int engineXruns = idle.xruns() - baselineXruns;
+    baselineXruns += idleWindow();
 
-    EXPECT_NEAR(static_cast<double>(counter.frames.load()) / 44100.0, seconds, 2.0);
+    // The engine rendered every cycle the server ran while it was on (the
+    // server's missed wake-ups are no cycles for anyone), give or take the
+    // moments of joining and leaving.
+    EXPECT_NEAR(static_cast<double>(counter.frames.load()), static_cast<double>(serverFrames), 0.5 * 44100.0);
+    EXPECT_GT(static_cast<double>(serverFrames), 0.5 * seconds * 44100.0);
     EXPECT_GT(decks->outputLevel(0), 0.0f);
     EXPECT_EQ(RenderThread::allocationCount(), 0u);
     EXPECT_EQ(RenderThread::lockWaitCount(), 0u);
-    // The dummy driver on a virtual machine misses wake-ups even with a client
-    // that does nothing (one in two thousand cycles when quiet, one in a
-    // hundred under load), so zero cannot be asked here. A render path too slow
-    // for its slice would miss nearly every cycle: that is what this bound catches.
-    const double cycles = seconds * 44100.0 / 128.0;
-    std::printf("xruns: %d reported by the server, %llu seen by the device, in %.0f cycles\n", serverXruns.load(),
-                static_cast<unsigned long long>(device->xrunCount()), cycles);
-    EXPECT_LT(serverXruns.load() / cycles, 0.02);
-    EXPECT_LT(device->xrunCount() / cycles, 0.02);
+    // The dummy driver misses wake-ups even with a client that does nothing,
+    // more under load, and the load moves between the windows. The engine may
+    // cause no more xruns than the server had by itself in the same run,
+    // scaled to the engine's time, with a quarter for that movement and a
+    // few more. A render too slow for its slice misses nearly every cycle.
+    const double allowed = baselineXruns * static_cast<double>(seconds) / baselineSeconds * 1.25 + 10.0;
+    std::printf("xruns: %d with the engine in %d s, %d with the idle client alone in %d s, %llu seen by the device\n",
+                engineXruns, seconds, baselineXruns, baselineSeconds,
+                static_cast<unsigned long long>(device->xrunCount()));
+    EXPECT_LE(engineXruns, allowed);
+    EXPECT_LE(static_cast<double>(device->xrunCount()), allowed);
 }
 
 }  // namespace
