@@ -120,7 +120,9 @@ public:
         return 0;
     }
     float currentTimeInSeconds() override { return static_cast<float>(frame_.load() / kRate); }
-    std::uint64_t nextTimeResetFrame() override { return UINT64_MAX; }
+    std::uint64_t jumpCount() override { return 0; }
+    std::int64_t lastJumpTarget() override { return 0; }
+    void moveTo(std::int64_t frame) override { frame_.store(static_cast<std::size_t>(frame) % kFrames); }
 
 private:
     std::atomic<std::size_t> frame_{0};

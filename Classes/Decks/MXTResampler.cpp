@@ -62,11 +62,11 @@ public:
             player->readBackward(channels, count);
             anchorStream = first;
         } else if (first > anchorStream) {
-            player->jumpToFrame(player->renderPosition() + (first - anchorStream));
+            player->jumpByFrames(first - anchorStream);
             player->readForward(channels, count);
             anchorStream = end;
         } else {
-            player->jumpToFrame(player->renderPosition() + (end - anchorStream));
+            player->jumpByFrames(end - anchorStream);
             player->readBackward(channels, count);
             anchorStream = first;
         }
@@ -83,8 +83,10 @@ class MXTResampler::PlayerPositionAdapter : public QOTimePitchDirect::PlayerPosi
 public:
     QOAudioFilePlayer* player = nullptr;
     float currentTimeInSeconds() override { return player ? player->currentTimeInSeconds() : 0.0f; }
-    std::uint64_t nextTimeResetFrame() override {
-        return player ? player->nextTimeResetFrame() : QOAudioFilePlayer::kNoResetFrame;
+    std::uint64_t jumpCount() override { return player ? player->jumpCount() : 0; }
+    std::int64_t lastJumpTarget() override { return player ? player->lastJumpTarget() : 0; }
+    void moveTo(std::int64_t frame) override {
+        if (player) player->jumpToFrame(frame);
     }
 };
 

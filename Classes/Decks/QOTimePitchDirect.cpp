@@ -98,6 +98,9 @@ bool QOTimePitchDirect::pitchActiveAndChanged() const {
 
 void QOTimePitchDirect::resetToFilePosition(float seconds, bool invalidatingRenderBufferInmediatly) {
     resettingFilePos_.store(seconds);
+    resettingFrame_.store(-1, std::memory_order_relaxed);
+    if (playerPosition_) jumpsSeen_ = playerPosition_->jumpCount();
+    jumpsAtReset_.store(jumpsSeen_, std::memory_order_relaxed);
     shouldStopWorking_.store(false);
     resetRequests_.fetch_add(1, std::memory_order_acq_rel);
     if (invalidatingRenderBufferInmediatly) {
@@ -126,13 +129,8 @@ bool QOTimePitchDirect::isThreadWorking() const {
     return threadWorking_.load() || workRequested_.load() != 0;
 }
 
-bool QOTimePitchDirect::isFilePlayerGoingToReset() {
-    return playerPosition_ && playerPosition_->nextTimeResetFrame() < std::numeric_limits<std::uint64_t>::max();
-}
-
-void QOTimePitchDirect::resetToNewFilePlayerPos() {
-    if (!playerPosition_) return;
-    resetToFilePosition(static_cast<float>(playerPosition_->nextTimeResetFrame()) / static_cast<float>(kSampleRate), false);
+bool QOTimePitchDirect::playerJumpedSinceReset() const {
+    return playerPosition_ && playerPosition_->jumpCount() != jumpsAtServedReset_;
 }
 
 bool QOTimePitchDirect::resetPending() const {
@@ -171,7 +169,7 @@ std::uint32_t QOTimePitchDirect::pullInput(std::uint32_t n, bool checkForJump) {
     std::uint32_t wait = 1;
     while (k < n) {
         const std::uint32_t m = std::min(n - k, kPullFrames);
-        if (checkForJump && isFilePlayerGoingToReset()) break;
+        if (checkForJump && playerJumpedSinceReset()) break;
         setFrames(tmpList_, m);
         std::uint32_t renderProcessFlags = kPullRenderProcessFlags;
         MXAbstractProcessingUnit::pullInput(tmpList_, m, &ioActionFlags_, nullptr, &renderProcessFlags);
@@ -191,7 +189,10 @@ std::uint32_t QOTimePitchDirect::pullInput(std::uint32_t n, bool checkForJump) {
     return k;
 }
 
-bool QOTimePitchDirect::doPreProcess() {
+bool QOTimePitchDirect::doPreProcess(std::int64_t frame) {
+    // The stretcher starts afresh at the reset's target, even where a pass
+    // before has pulled past it.
+    if (frame >= 0 && playerPosition_) playerPosition_->moveTo(frame);
     updateRateForcingSettingOfRate(true);
     const std::uint32_t n = pullInput(stretcher_.framesNeededForFirstBlock(), false);
     const float* in[2] = {channel(pullList_, 0), channel(pullList_, 1)};
@@ -232,10 +233,10 @@ void QOTimePitchDirect::produceNextOutput() {
         const std::uint32_t n = stretcher_.framesNeeded();
         ioActionFlags_ = 0;
         const std::uint32_t pulled = pullInput(n, true);
-        if (isFilePlayerGoingToReset()) {
-            // Nothing of this pass is published; the next pass primes at the jump target.
-            resetToNewFilePlayerPos();
-            return;
+        if (playerJumpedSinceReset()) {
+            // What was made before the jump is handed over; the render side
+            // notices the jump at its next cycle and restarts the worker there.
+            break;
         }
         const std::int64_t c0 = stretcher_.consumedInputFrames();
         const float* in[2] = {channel(pullList_, 0), channel(pullList_, 1)};
@@ -286,7 +287,9 @@ void QOTimePitchDirect::doThreadProcessingWork() {
             stretcher_.reset();
             QOQueueWithCArrayImpl::resetQueue(&stampQueue_);
             ioActionFlags_ = 0;
-            stretcherPoisoned_ = !doPreProcess();
+            const bool freshReset = resetRequest != resetServed_.load();
+            jumpsAtServedReset_ = jumpsAtReset_.load(std::memory_order_relaxed);
+            stretcherPoisoned_ = !doPreProcess(freshReset ? resettingFrame_.load(std::memory_order_relaxed) : -1);
             if (stretcherPoisoned_) log("nan or INF in preprocess output data");
             resetServed_.store(resetRequest, std::memory_order_release);
         } else {
@@ -317,10 +320,42 @@ void QOTimePitchDirect::updateHeardPosition() {
     heardPosition_.store(position, std::memory_order_relaxed);
 }
 
+bool QOTimePitchDirect::restartAtPlayerJump(AudioBufferList* buffer, std::uint32_t numFrames) {
+    if (!playerPosition_) return false;
+    const std::uint64_t jumps = playerPosition_->jumpCount();
+    if (jumps == jumpsSeen_) return false;
+    jumpsSeen_ = jumps;
+    const std::int64_t target = playerPosition_->lastJumpTarget();
+
+    // The switch-over: what this cycle still plays of the output made
+    // before the jump fades out, the rest of that output is dropped.
+    const std::uint32_t a = std::min(renderBufferNumFrames_ - currentFrameOffset_, numFrames);
+    MXAudioBufferListCopy(renderList_, buffer, currentFrameOffset_, 0, a);
+    if (a < numFrames) zeroFrames(buffer, a, numFrames - a);
+    const std::uint32_t fade = std::min<std::uint32_t>(128, a);
+    for (int c = 0; c < 2; ++c) {
+        float* d = channel(buffer, c) + (a - fade);
+        for (std::uint32_t i = 0; i < fade; ++i) d[i] *= fade > 1 ? static_cast<float>(fade - 1 - i) / static_cast<float>(fade - 1) : 0.0f;
+    }
+
+    resettingFilePos_.store(static_cast<float>(static_cast<double>(target) / kSampleRate));
+    if (!shouldStopWorking_.load()) {
+        // The worker primes at the target; a stopping worker is left to stop,
+        // and the heard position (the target) is where the deck goes on.
+        resettingFrame_.store(target, std::memory_order_relaxed);
+        jumpsAtReset_.store(jumps, std::memory_order_relaxed);
+        resetRequests_.fetch_add(1, std::memory_order_acq_rel);
+        wakeWorker();
+    }
+    resetRenderBuffer();
+    return true;
+}
+
 std::int32_t QOTimePitchDirect::processBuffer(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t*, const AudioTimeStamp*,
                                               std::uint32_t*) {
     const std::uint32_t n = numFrames;
     if (n != 0) currentBufferSize_.store(n);
+    if (restartAtPlayerJump(buffer, n)) return 0;
 
     const std::uint32_t a = std::min(renderBufferNumFrames_ - currentFrameOffset_, n);
     MXAudioBufferListCopy(renderList_, buffer, currentFrameOffset_, 0, a);

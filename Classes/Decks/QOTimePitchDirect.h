@@ -20,10 +20,20 @@ namespace mixlo {
 // out and plays silence when nothing is ready. Every output frame keeps the
 // file position it came from, so currentAudioTime2 is the position heard.
 //
+// A jump of the player (cue, loop start, slip return) lands at once: the
+// render side notices it at the start of the next cycle, fades out what it
+// plays in that cycle and drops the rest of the output made ahead; the
+// worker restarts the stretcher at the jump's target, whose first frame is
+// heard from the next cycle on (fading in), as soon as the worker has primed
+// the stretcher, give or take the stretcher's own latency
+// (kJumpLatencyFrames). The heard position is the target from the cycle
+// the jump is noticed in, and stays there until the new audio plays.
+//
 // Threads: setRate, setPitchSemitones, setEnablePitch from any thread;
 // processBuffer, resetToFilePosition, resetRenderBuffer, stopWorking on the
 // render thread (the deck's varispeed unit calls them there); the worker
-// pulls the input and asks the player's position from its own thread.
+// pulls the input, asks the player's position and moves the player from its
+// own thread.
 class QOTimePitchDirect : public MXAbstractProcessingUnit {
 public:
     // What the unit asks of its input player besides its audio. Called on the
@@ -34,9 +44,14 @@ public:
         virtual ~PlayerPosition() = default;
         // The file position of the next frame the player renders.
         virtual float currentTimeInSeconds() = 0;
-        // The file frame of a pending jump (loop end, cue, seek), or the
-        // largest value when none is pending.
-        virtual std::uint64_t nextTimeResetFrame() = 0;
+        // Jumps of the player that break its stream (cue, seek, loop start),
+        // counted, and the target of the latest: the count read first, the
+        // target after it. Also called on the render thread: lock-free.
+        virtual std::uint64_t jumpCount() = 0;
+        virtual std::int64_t lastJumpTarget() = 0;
+        // Moves the player to a file frame (worker thread), unless a newer
+        // jump is pending there.
+        virtual void moveTo(std::int64_t frame) = 0;
     };
 
     static constexpr std::uint32_t kBufferFrames = 16384;
@@ -46,6 +61,15 @@ public:
     static constexpr float kMaxRate = 1.75f;
     // The most the applied rate moves per stretcher block.
     static constexpr float kMaxRateStep = 0.4f;
+    // The stretcher's own latency after a restart, in output frames: its
+    // start-up delay is dropped before any output is handed over, but the
+    // faster engine still places the first transients after a restart off
+    // the position its mapping gives, by an amount that grows with the
+    // distance of the rate from 1 (measured on a click 2000 frames after the
+    // restart: +51 at rate 1.08, +142 at 1.25, -170 at 0.8). A player jump
+    // noticed at the start of a cycle is heard one cycle later (that cycle
+    // fades the old audio out), give or take this, when the worker keeps up.
+    static constexpr std::uint32_t kJumpLatencyFrames = 192;
 
     // The format and frame limit are those of the chain; the unit's own
     // buffers have fixed sizes. Starts the worker thread.
@@ -62,7 +86,8 @@ public:
     void setEnablePitch(bool enable);
     bool pitchActiveAndChanged() const;
 
-    // Restarts from a file position (seconds). Immediately: the render side
+    // Restarts from a file position (seconds) where the caller has put the
+    // player; jumps of the player up to now are taken as seen. Immediately: the render side
     // drops what it plays at once and plays silence until the new audio is
     // ready (which fades in). Deferred: it plays on until the new audio is
     // ready, fades its last cycle out and then plays the new audio.
@@ -75,9 +100,6 @@ public:
     // The file position (seconds) of the next frame the render side plays.
     float currentAudioTime2() const { return heardPosition_.load(std::memory_order_relaxed); }
 
-    bool isFilePlayerGoingToReset();
-    void resetToNewFilePlayerPos();
-
     std::int32_t processBuffer(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
                                const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags) override;
 
@@ -87,19 +109,25 @@ private:
     void tellSchedulerThisThreadIsGoingToDoALongProcess();
     void updateRateForcingSettingOfRate(bool force);
     // Pulls n frames of the player into the pull list, stamping each; answers
-    // the frames pulled (fewer when a jump is pending and checked for).
+    // the frames pulled (fewer when the player jumped and that is checked for).
     std::uint32_t pullInput(std::uint32_t n, bool checkForJump);
     // The priming block after a reset: false when its output was not finite
     // (it is then silenced).
-    bool doPreProcess();
+    // frame >= 0 moves the player there first.
+    bool doPreProcess(std::int64_t frame);
     void produceNextOutput();
     bool stopOrResetRequested() const;
     bool resetPending() const;
+    // The player jumped since the reset the worker served last.
+    bool playerJumpedSinceReset() const;
     void publish(std::uint32_t frames, std::uint32_t stamps);
 
     // Render side.
     void wakeWorker();
     void updateHeardPosition();
+    // Restarts the worker at a player jump noticed since the last cycle;
+    // false when there is none.
+    bool restartAtPlayerJump(AudioBufferList* buffer, std::uint32_t numFrames);
 
     PlayerPosition* playerPosition_ = nullptr;
     TimeStretcher stretcher_;
@@ -132,6 +160,13 @@ private:
     std::atomic<std::uint32_t> resetServed_{0};
     std::atomic<bool> shouldResetRenderThread_{false};
     std::atomic<float> resettingFilePos_{0.0f};
+    // The file frame the worker moves the player to when it serves the reset,
+    // -1 when the caller has placed the player; and the player's jump count
+    // the reset answers.
+    std::atomic<std::int64_t> resettingFrame_{-1};
+    std::atomic<std::uint64_t> jumpsAtReset_{0};
+    std::uint64_t jumpsSeen_ = 0;          // render side
+    std::uint64_t jumpsAtServedReset_ = 0;  // worker only
 
     std::atomic<float> newRate_{1.0f};
     std::atomic<float> newPitch_{1.0f};

@@ -27,6 +27,30 @@ bool boolOption(const Dictionary& options, const char* key) {
     return !v.isNilOrNull() && v.boolValue();
 }
 
+// The pending-jump word. Bits 0-39 hold the target frame, bit 40 is set
+// when the main thread asked for the jump, bits 41-62 count the writes to
+// the word. When no jump is pending the word is the complement of the count
+// (negative; -1 is "none" with no writes). Every write bumps the count, so a
+// compare-and-swap from a word read earlier fails whenever anything was
+// written since, even the same target again.
+constexpr int kJumpFrameBits = 40;
+constexpr std::int64_t kJumpFrameMask = (std::int64_t{1} << kJumpFrameBits) - 1;
+constexpr std::int64_t kJumpByMainThread = std::int64_t{1} << kJumpFrameBits;
+constexpr int kJumpWritesShift = kJumpFrameBits + 1;
+constexpr std::int64_t kJumpWritesMask = (std::int64_t{1} << (63 - kJumpWritesShift)) - 1;
+
+bool jumpPending(std::int64_t word) { return word >= 0; }
+std::int64_t jumpTarget(std::int64_t word) { return word & kJumpFrameMask; }
+bool jumpByMainThread(std::int64_t word) { return jumpPending(word) && (word & kJumpByMainThread) != 0; }
+std::int64_t nextJumpWrites(std::int64_t word) {
+    const std::int64_t writes = ((word >= 0 ? word : ~word) >> kJumpWritesShift) & kJumpWritesMask;
+    return ((writes + 1) & kJumpWritesMask) << kJumpWritesShift;
+}
+std::int64_t pendingJumpWord(std::int64_t after, std::int64_t frame, bool byMainThread) {
+    return nextJumpWrites(after) | (byMainThread ? kJumpByMainThread : 0) | std::clamp<std::int64_t>(frame, 0, kJumpFrameMask);
+}
+std::int64_t noJumpWord(std::int64_t after) { return ~nextJumpWrites(after); }
+
 void zero(float* const* out, std::uint32_t from, std::uint32_t to) {
     if (to <= from) return;
     for (int c = 0; c < 2; ++c) std::memset(out[c] + from, 0, (to - from) * sizeof(float));
@@ -235,8 +259,8 @@ float QOAudioFilePlayer::durationInSeconds() const {
 }
 
 float QOAudioFilePlayer::currentTimeInSeconds() const {
-    std::int64_t jump = m_requestedJump.load(std::memory_order_acquire);
-    std::int64_t frame = jump >= 0 ? jump : m_renderPosition.load(std::memory_order_acquire);
+    const std::int64_t jump = m_requestedJump.load(std::memory_order_acquire);
+    const std::int64_t frame = jumpPending(jump) ? jumpTarget(jump) : m_renderPosition.load(std::memory_order_acquire);
     return static_cast<float>(static_cast<double>(frame) / kFramesPerSecond);
 }
 
@@ -258,7 +282,11 @@ void QOAudioFilePlayer::setCurrentTimeOffsetInSeconds(float seconds) {
 }
 
 void QOAudioFilePlayer::requestJump(std::int64_t frame) {
-    m_requestedJump.store(frame, std::memory_order_release);
+    // Replaces whatever is pending: the main thread's request is the newest.
+    std::int64_t seen = m_requestedJump.load(std::memory_order_acquire);
+    while (!m_requestedJump.compare_exchange_weak(seen, pendingJumpWord(seen, frame, true), std::memory_order_acq_rel)) {
+    }
+    countJump(frame);
     m_missedLoopEnd.store(false, std::memory_order_release);
     if (slipMode()) m_slipPosition.store(static_cast<double>(frame), std::memory_order_release);
     if (!m_threadManager->isRunning()) m_threadManager->runThread();
@@ -351,8 +379,18 @@ void QOAudioFilePlayer::moveSlipClockTo(double frame) {
 }
 
 std::uint64_t QOAudioFilePlayer::nextTimeResetFrame() const {
-    std::int64_t jump = m_requestedJump.load(std::memory_order_acquire);
-    return jump >= 0 ? static_cast<std::uint64_t>(jump) : kNoResetFrame;
+    const std::int64_t jump = m_requestedJump.load(std::memory_order_acquire);
+    return jumpPending(jump) ? static_cast<std::uint64_t>(jumpTarget(jump)) : kNoResetFrame;
+}
+
+void QOAudioFilePlayer::countJump(std::int64_t frame) {
+    m_lastJumpTarget.store(frame, std::memory_order_release);
+    m_jumpCount.fetch_add(1, std::memory_order_acq_rel);
+}
+
+bool QOAudioFilePlayer::postRenderJump(std::int64_t seen, std::int64_t frame) {
+    if (jumpByMainThread(seen)) return false;
+    return m_requestedJump.compare_exchange_strong(seen, pendingJumpWord(seen, frame, false), std::memory_order_acq_rel);
 }
 
 void QOAudioFilePlayer::cachePositionInSeconds(float seconds, std::int32_t withTag) {
@@ -379,17 +417,56 @@ bool QOAudioFilePlayer::wakeupReadThreadAndBlock(bool block) {
 
 // MARK: Render side
 
-// The feeder and the main thread hold the reading lock only for a few
-// offset updates, so a short bounded spin nearly always gets it; only then
-// does the render side give up and play silence.
-bool QOAudioFilePlayer::tryReadingLock() {
-    for (int attempt = 0; attempt < 4096; ++attempt) {
-        if (m_readingLock.try_lock()) return true;
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
+// One attempt: the feeder or the main thread holds the lock only for a few
+// offset updates, but the render thread never waits for another thread to
+// get on (it may be the one that preempted it). Busy: the caller plays
+// silence for this call, counted, and the play position owes the frames the
+// call would have moved it by (negative backwards), so that the file stays
+// in step with the stream read from it.
+bool QOAudioFilePlayer::tryReadingLock(std::int64_t wouldMove) {
+    if (m_readingLock.try_lock()) return true;
+    m_skippedSlices.fetch_add(1, std::memory_order_relaxed);
+    Source* source = m_renderSource.load(std::memory_order_acquire);
+    if (source != m_skippedSource || m_skippedFrames == 0) {
+        m_skippedSource = source;
+        m_skippedFrames = 0;
+        m_jumpsAtSkip = m_jumpCount.load(std::memory_order_acquire);
     }
+    m_skippedFrames += wouldMove;
     return false;
+}
+
+// A skipped call plays the last frame played dying away rather than a hard
+// step to silence, and the call after it fades in: neither clicks. Reverse
+// reads run towards the block's start, so their edges are mirrored.
+void QOAudioFilePlayer::smoothSkip(float* const* out, std::uint32_t n, bool isReverse, bool skipped) {
+    constexpr std::uint32_t kEdge = 64;
+    const std::uint32_t m = std::min(kEdge, n);
+    for (int c = 0; c < 2; ++c) {
+        for (std::uint32_t i = 0; i < m; ++i) {
+            float* frame = out[c] + (isReverse ? n - 1 - i : i);
+            const float g = static_cast<float>(i + 1) / static_cast<float>(kEdge + 1);
+            if (skipped)
+                *frame = m_lastPlayed[c] * (1.0f - g);
+            else if (m_fadeInAfterSkip)
+                *frame *= g;
+        }
+        m_lastPlayed[c] = n ? out[c][isReverse ? 0 : n - 1] : m_lastPlayed[c];
+    }
+    m_fadeInAfterSkip = skipped;
+}
+
+// Moves the play position over the frames owed by skipped calls, unless a
+// jump has been asked for since (it goes where it was asked, skips or not).
+void QOAudioFilePlayer::catchUpSkipped(Source& source, bool isReverse) {
+    if (m_skippedFrames == 0) return;
+    if (jumpPending(m_requestedJump.load(std::memory_order_acquire))) return;
+    const std::int64_t owed = m_skippedFrames;
+    m_skippedFrames = 0;
+    if (&source != m_skippedSource || m_jumpCount.load(std::memory_order_acquire) != m_jumpsAtSkip) return;
+    const std::int64_t target =
+        std::clamp<std::int64_t>(source.buffer->currentFilePositionOfReadOffset() + owed, 0, source.frameCount);
+    if (!jumpInRing(source, target, isReverse)) postRenderJump(m_requestedJump.load(std::memory_order_acquire), target);
 }
 
 void QOAudioFilePlayer::applyVolume(float* const* out, std::uint32_t n) const {
@@ -409,20 +486,23 @@ bool QOAudioFilePlayer::jumpInRing(Source& source, std::int64_t frame, bool isRe
 // false while one is pending that only the feeder can serve.
 bool QOAudioFilePlayer::serveRequestedJump(Source& source, bool isReverse) {
     std::int64_t jump = m_requestedJump.load(std::memory_order_acquire);
-    if (jump < 0) return true;
-    if (!jumpInRing(source, jump, isReverse)) return false;
-    m_requestedJump.compare_exchange_strong(jump, -1, std::memory_order_acq_rel);
+    if (!jumpPending(jump)) return true;
+    if (!jumpInRing(source, jumpTarget(jump), isReverse)) return false;
+    // A request that came in meanwhile stays pending for the next call.
+    m_requestedJump.compare_exchange_strong(jump, noJumpWord(jump), std::memory_order_acq_rel);
     return true;
 }
 
 void QOAudioFilePlayer::wakeIfLow(Source& source, bool isReverse) {
-    if (m_requestedJump.load(std::memory_order_relaxed) >= 0 ||
+    if (jumpPending(m_requestedJump.load(std::memory_order_relaxed)) ||
         source.buffer->numFramesAvailableToReadIsReverse(isReverse) < kWakeThreshold)
         wakeupReadThreadAndBlock(false);
 }
 
 std::uint32_t QOAudioFilePlayer::renderForward(Source& source, float* const* out, std::uint32_t n) {
     m_isReverse.store(false, std::memory_order_relaxed);
+    if (!serveRequestedJump(source, false)) return 0;
+    catchUpSkipped(source, false);
     if (!serveRequestedJump(source, false)) return 0;
     std::int64_t pos = source.buffer->currentFilePositionOfReadOffset();
     std::uint32_t produced = 0;
@@ -431,7 +511,7 @@ std::uint32_t QOAudioFilePlayer::renderForward(Source& source, float* const* out
         if (pos >= count) {
             if (m_autoRepeat.load(std::memory_order_relaxed)) {
                 if (!jumpInRing(source, 0, false)) {
-                    m_requestedJump.store(0, std::memory_order_release);
+                    if (postRenderJump(m_requestedJump.load(std::memory_order_acquire), 0)) countJump(0);
                     break;
                 }
                 pos = 0;
@@ -456,7 +536,7 @@ std::uint32_t QOAudioFilePlayer::renderForward(Source& source, float* const* out
             // Back to the loop start, sample-exactly when it is still in the ring.
             if (!jumpInRing(source, loopStart, false)) {
                 m_missedLoopEnd.store(true, std::memory_order_release);
-                m_requestedJump.store(loopStart, std::memory_order_release);
+                if (postRenderJump(m_requestedJump.load(std::memory_order_acquire), loopStart)) countJump(loopStart);
                 break;
             }
             pos = loopStart;
@@ -471,7 +551,8 @@ std::int32_t QOAudioFilePlayer::processBuffer(AudioBufferList* buffer, std::uint
     if (numFrames > maxFramesToRender()) return -1;
     float* out[2] = {buffer->channel(0), buffer->channel(buffer->numberBuffers > 1 ? 1 : 0)};
     std::uint32_t produced = 0;
-    if (tryReadingLock()) {
+    const bool locked = tryReadingLock(m_playing.load(std::memory_order_acquire) ? numFrames : 0);
+    if (locked) {
         Source* source = m_renderSource.load(std::memory_order_acquire);
         if (source && m_playing.load(std::memory_order_acquire)) {
             produced = renderForward(*source, out, numFrames);
@@ -482,6 +563,8 @@ std::int32_t QOAudioFilePlayer::processBuffer(AudioBufferList* buffer, std::uint
         m_readingLock.unlock();
     }
     zero(out, produced, numFrames);
+    smoothSkip(out, numFrames, false, !locked);
+    if (!locked) produced = numFrames;  // the dying last frame is not silence
     for (std::uint32_t b = 0; b < buffer->numberBuffers; ++b) buffer->buffers[b].dataByteSize = numFrames * sizeof(float);
     if (produced == 0 && actionFlags) *actionFlags |= kRenderActionOutputIsSilence;
     return 0;
@@ -497,7 +580,8 @@ AudioStatus QOAudioFilePlayer::renderCallback(void* context, std::uint32_t* acti
 
 void QOAudioFilePlayer::readForward(float* const* channels, std::uint32_t count) {
     std::uint32_t produced = 0;
-    if (tryReadingLock()) {
+    const bool locked = tryReadingLock(count);
+    if (locked) {
         Source* source = m_renderSource.load(std::memory_order_acquire);
         if (source) {
             produced = renderForward(*source, channels, count);
@@ -507,11 +591,13 @@ void QOAudioFilePlayer::readForward(float* const* channels, std::uint32_t count)
         m_readingLock.unlock();
     }
     zero(channels, produced, count);
+    smoothSkip(channels, count, false, !locked);
 }
 
 void QOAudioFilePlayer::readBackward(float* const* channels, std::uint32_t count) {
-    if (!tryReadingLock()) {
-        zero(channels, 0, count);
+    if (!tryReadingLock(-static_cast<std::int64_t>(count))) {
+        smoothSkip(channels, count, true, true);
+        zero(channels, 0, count - std::min<std::uint32_t>(64, count));
         return;
     }
     Source* source = m_renderSource.load(std::memory_order_acquire);
@@ -521,12 +607,13 @@ void QOAudioFilePlayer::readBackward(float* const* channels, std::uint32_t count
         return;
     }
     m_isReverse.store(true, std::memory_order_relaxed);
+    catchUpSkipped(*source, true);
     std::int64_t pos = source->buffer->currentFilePositionOfReadOffset();
     std::int64_t jump = m_requestedJump.load(std::memory_order_acquire);
-    if (jump >= 0) {
-        if (jumpInRing(*source, jump, true)) {
-            m_requestedJump.compare_exchange_strong(jump, -1, std::memory_order_acq_rel);
-            pos = jump;
+    if (jumpPending(jump)) {
+        if (jumpInRing(*source, jumpTarget(jump), true)) {
+            pos = jumpTarget(jump);
+            m_requestedJump.compare_exchange_strong(jump, noJumpWord(jump), std::memory_order_acq_rel);
         } else {
             pos = -1;  // not there yet
         }
@@ -546,7 +633,7 @@ void QOAudioFilePlayer::readBackward(float* const* channels, std::uint32_t count
                 std::memmove(dest[c] + (real - got), dest[c], got * sizeof(float));
                 std::memset(dest[c], 0, (real - got) * sizeof(float));
             }
-            m_requestedJump.store(pos - got - (real - got), std::memory_order_release);
+            postRenderJump(m_requestedJump.load(std::memory_order_acquire), pos - real);
         }
         zero(channels, 0, lead);
         applyVolume(channels, count);
@@ -554,20 +641,43 @@ void QOAudioFilePlayer::readBackward(float* const* channels, std::uint32_t count
         wakeIfLow(*source, true);
     }
     m_readingLock.unlock();
+    smoothSkip(channels, count, true, false);
 }
 
 void QOAudioFilePlayer::jumpToFrame(std::int64_t frame) {
+    m_skippedFrames = 0;  // where it goes is where the skipped frames would have led
+    const std::int64_t seen = m_requestedJump.load(std::memory_order_acquire);
+    if (jumpByMainThread(seen)) return;
+    renderJump(seen, frame);
+}
+
+void QOAudioFilePlayer::jumpByFrames(std::int64_t frames) {
+    // The request word first, then the position: a cue the feeder served
+    // since the word was read makes the move fail (the word changed), one
+    // served before is in the position.
+    const std::int64_t seen = m_requestedJump.load(std::memory_order_acquire);
+    if (jumpByMainThread(seen)) return;
+    const std::int64_t from = jumpPending(seen) ? jumpTarget(seen) : m_renderPosition.load(std::memory_order_acquire);
+    renderJump(seen, from + frames);
+}
+
+// A move of the stream's own, worked out from the request word `seen`: it
+// never replaces a request written since.
+void QOAudioFilePlayer::renderJump(std::int64_t seen, std::int64_t frame) {
     frame = std::max<std::int64_t>(0, frame);
-    if (!tryReadingLock()) {
-        m_requestedJump.store(frame, std::memory_order_release);
+    if (!m_readingLock.try_lock()) {
+        postRenderJump(seen, frame);
         return;
     }
     Source* source = m_renderSource.load(std::memory_order_acquire);
+    // With the lock held only the main thread still writes the word; the
+    // feeder may have served a cue before the lock was taken.
+    if (m_requestedJump.load(std::memory_order_acquire) != seen) source = nullptr;
     if (source) {
         if (jumpInRing(*source, frame, m_isReverse.load(std::memory_order_relaxed))) {
-            m_requestedJump.store(-1, std::memory_order_release);
-        } else {
-            m_requestedJump.store(frame, std::memory_order_release);
+            if (jumpPending(seen))
+                m_requestedJump.compare_exchange_strong(seen, noJumpWord(seen), std::memory_order_acq_rel);
+        } else if (postRenderJump(seen, frame)) {
             m_renderPosition.store(frame, std::memory_order_release);
             wakeupReadThreadAndBlock(false);
         }
@@ -611,21 +721,24 @@ void QOAudioFilePlayer::handlePrepareNextAudioBuffer() {
     }
     const bool reverse = m_isReverse.load(std::memory_order_relaxed);
     std::int64_t jump = m_requestedJump.load(std::memory_order_acquire);
-    if (jump >= 0) {
+    if (jumpPending(jump)) {
         std::lock_guard render(m_readingLock);
         jump = m_requestedJump.load(std::memory_order_acquire);
-        if (jump >= 0) {
+        if (jumpPending(jump)) {
             // The position moves before the request is cleared: readers of the
             // time see the target throughout, never the old position between.
-            source->buffer->resetBufferWithFilePosition(jump, reverse);
-            m_renderPosition.store(jump, std::memory_order_release);
+            source->buffer->resetBufferWithFilePosition(jumpTarget(jump), reverse);
+            m_renderPosition.store(jumpTarget(jump), std::memory_order_release);
             // A newer request stays pending for the next pass.
-            m_requestedJump.compare_exchange_strong(jump, -1, std::memory_order_acq_rel);
+            m_requestedJump.compare_exchange_strong(jump, noJumpWord(jump), std::memory_order_acq_rel);
         }
         recomputeEnds(*source);
-    } else if (m_readingLock.try_lock()) {
+    } else if (source->buffer->numFramesAvailableToWriteIsReverse(reverse) < kMaxWriteFrames &&
+               source->buffer->shouldTruncateCacheIsReverse(reverse) && m_readingLock.try_lock()) {
         // Dropping history moves the end the render side may jump back to, so
-        // it happens only while the render side is out.
+        // it happens only while the render side is out, and only when the
+        // next write needs the room: the render side never waits for the
+        // lock, and each time it finds it taken is a skipped slice.
         source->buffer->truncateCacheIsReverse(reverse);
         recomputeEnds(*source);
         m_readingLock.unlock();
@@ -663,7 +776,7 @@ bool QOAudioFilePlayer::wantsToSleep() {
     std::lock_guard feeder(m_sourceMutex);
     Source* source = m_source.get();
     if (!source) return true;
-    if (m_requestedJump.load(std::memory_order_acquire) >= 0) return false;
+    if (jumpPending(m_requestedJump.load(std::memory_order_acquire))) return false;
     const bool reverse = m_isReverse.load(std::memory_order_relaxed);
     const std::int64_t loopStart = m_loopStartFrame.load(std::memory_order_acquire);
     const std::int64_t loopEnd = m_loopEndFrame.load(std::memory_order_acquire);

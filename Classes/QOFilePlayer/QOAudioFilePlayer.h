@@ -38,8 +38,9 @@ namespace mixlo {
 // Threads: the setters run on the main thread; processBuffer, the render
 // callback and the VarispeedSource-style reads run on one render thread at a
 // time (the audio thread, or the key-lock unit's worker); the feeder thread
-// calls the QOThreadClient operations. The render side takes no lock: it only
-// tries the reading lock once per cycle and plays silence when it is busy.
+// calls the QOThreadClient operations. The render side takes no lock and never
+// waits: it tries the reading lock once per call and, when it is busy, plays
+// silence for that call and counts it (skippedSlices).
 class QOAudioFilePlayer : public QOAbstractFilePlayer {
     MIXLO_OBJECT(QOAudioFilePlayer)
 public:
@@ -108,6 +109,12 @@ public:
 
     // The file frame a pending jump goes to; kNoResetFrame when none is pending.
     std::uint64_t nextTimeResetFrame() const;
+    // Jumps that break the stream read from the player (cue, seek, slip
+    // return, a loop start or auto-repeat the ring no longer held), counted
+    // from 0, and the target of the latest. Read the count first: the target
+    // read after it is at least as new. Safe on the render thread.
+    std::uint64_t jumpCount() const { return m_jumpCount.load(std::memory_order_acquire); }
+    std::int64_t lastJumpTarget() const { return m_lastJumpTarget.load(std::memory_order_acquire); }
 
     // MXPlayerCaching
     void cachePositionInSeconds(float seconds, std::int32_t withTag) override;
@@ -130,10 +137,15 @@ public:
     // (loops, end of file and auto-repeat apply) and moves past them;
     // readBackward delivers the count frames before the play position in
     // file order (zeros before the file start) and moves back over them;
-    // jumpToFrame moves the play position. Zeros where the ring has nothing yet.
+    // jumpToFrame moves the play position to a frame, jumpByFrames by a
+    // number of frames from where the render side is (which takes in a cue
+    // served meanwhile); neither moves it while a jump asked for by the main
+    // thread is pending: that one is newer than what the move was worked out
+    // from, and wins. Zeros where the ring has nothing yet.
     void readForward(float* const* channels, std::uint32_t count);
     void readBackward(float* const* channels, std::uint32_t count);
     void jumpToFrame(std::int64_t frame);
+    void jumpByFrames(std::int64_t frames);
     // The file frame of the next frame processBuffer plays (render side view).
     std::int64_t renderPosition() const { return m_renderPosition.load(std::memory_order_acquire); }
     // Moves the slip clock by frames (the varispeed unit calls it: its reads
@@ -159,9 +171,12 @@ public:
     std::int32_t bufferLength() const { return m_bufferLength; }
     // Frames ready ahead of the play position in the current direction.
     std::uint32_t numFramesReady() const;
+    // Render calls that found the reading lock busy and played silence.
+    std::uint64_t skippedSlices() const { return m_skippedSlices.load(std::memory_order_relaxed); }
     bool isForwardOnly() const { return m_forwardOnly; }
 
 private:
+    friend class QOAudioFilePlayerTestAccess;
     struct Source;
     static AudioStatus renderCallback(void* context, std::uint32_t* actionFlags, const AudioTimeStamp* timeStamp,
                                       std::uint32_t bus, std::uint32_t frames, AudioBufferList* data);
@@ -178,7 +193,16 @@ private:
     Ref<MXFileReader> openReader(const LoadRequest& request, Ref<Error>* error) const;
     void installSource(std::shared_ptr<Source> source);
     void requestJump(std::int64_t frame);
-    bool tryReadingLock();
+    // Render side: a jump of its own (loop start or file start not in the
+    // ring, a move the ring cannot serve), unless a main-thread request is
+    // pending; `seen` is the request word read before, so a request that came
+    // in since is never replaced.
+    bool postRenderJump(std::int64_t seen, std::int64_t frame);
+    void renderJump(std::int64_t seen, std::int64_t frame);
+    void countJump(std::int64_t frame);
+    bool tryReadingLock(std::int64_t wouldMove);
+    void catchUpSkipped(Source& source, bool isReverse);
+    void smoothSkip(float* const* out, std::uint32_t n, bool isReverse, bool skipped);
     std::uint32_t renderForward(Source& source, float* const* out, std::uint32_t n);
     bool serveRequestedJump(Source& source, bool isReverse);
     bool jumpInRing(Source& source, std::int64_t frame, bool isReverse);
@@ -218,7 +242,22 @@ private:
     std::atomic<float> m_volume{1.0f};
     std::atomic<std::int64_t> m_frameCount{0};
     std::atomic<std::int64_t> m_renderPosition{0};
+    // The pending jump, one word (see the request helpers in the source):
+    // negative when none is pending; else the target frame, whether the main
+    // thread asked for it, and a count of writes, so that serving or
+    // replacing a request never erases a newer one.
     std::atomic<std::int64_t> m_requestedJump{-1};
+    std::atomic<std::uint64_t> m_jumpCount{0};
+    std::atomic<std::int64_t> m_lastJumpTarget{0};
+    std::atomic<std::uint64_t> m_skippedSlices{0};
+    // Render side (one reader at a time): frames the play position owes to
+    // calls that found the reading lock busy, for which file, and the jump
+    // count then (a jump since cancels the debt).
+    std::int64_t m_skippedFrames = 0;
+    Source* m_skippedSource = nullptr;
+    std::uint64_t m_jumpsAtSkip = 0;
+    float m_lastPlayed[2] = {0.0f, 0.0f};
+    bool m_fadeInAfterSkip = false;
     std::atomic<bool> m_isReverse{false};
     float m_lastOffset = 0.0f;
 

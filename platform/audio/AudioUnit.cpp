@@ -202,23 +202,42 @@ AudioStatus AudioUnit::getProperty(std::uint32_t id, AudioUnitScope scope, std::
     }
 }
 
-RenderCallbackSlot AudioUnit::readCell(const CallbackCell& cell) const {
-    // Sequence-counter read: retry while a control thread is writing.
-    for (;;) {
-        std::uint32_t before = callbackSequence_.load(std::memory_order_acquire);
-        if (before & 1) continue;
-        RenderCallbackSlot slot{cell.proc.load(std::memory_order_relaxed), cell.context.load(std::memory_order_relaxed)};
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if (callbackSequence_.load(std::memory_order_relaxed) == before) return slot;
+RenderCallbackSlot AudioUnit::readCell(CallbackCell& cell) {
+    // A write takes a few stores, so a retry or two normally sees it done; a
+    // writer that stays in the middle has been preempted and the render thread
+    // does not wait for it.
+    constexpr int kTries = 4;
+    std::uint32_t before = 0;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        before = cell.sequence.load(std::memory_order_acquire);
+        if ((before & 1) == 0) {
+            RenderCallbackSlot slot{cell.proc.load(std::memory_order_relaxed), cell.context.load(std::memory_order_relaxed)};
+            std::atomic_thread_fence(std::memory_order_acquire);
+            if (cell.sequence.load(std::memory_order_relaxed) == before) {
+                cell.lastRead = slot;
+                cell.lastReadSequence = before;
+                return slot;
+            }
+        }
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
     }
+    staleCallbackReads_.fetch_add(1, std::memory_order_relaxed);
+    // The last value read is still alive only if it is the one the write
+    // under way replaces: its writer waits for this render before it returns.
+    // After a write the render never saw, that value may be destroyed already.
+    const std::uint32_t now = cell.sequence.load(std::memory_order_acquire);
+    const std::uint32_t committed = (now & 1) ? now - 1 : now;
+    return cell.lastReadSequence == committed ? cell.lastRead : RenderCallbackSlot{};
 }
 
 void AudioUnit::writeCell(CallbackCell& cell, RenderCallbackSlot value) {
-    callbackSequence_.fetch_add(1, std::memory_order_relaxed);
+    cell.sequence.fetch_add(1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
     cell.proc.store(value.proc, std::memory_order_relaxed);
     cell.context.store(value.context, std::memory_order_relaxed);
-    callbackSequence_.fetch_add(1, std::memory_order_release);
+    cell.sequence.fetch_add(1, std::memory_order_release);
 }
 
 AudioStatus AudioUnit::setRenderCallback(std::uint32_t inputBus, RenderCallbackSlot callback) {
@@ -233,7 +252,10 @@ AudioStatus AudioUnit::setRenderCallback(std::uint32_t inputBus, RenderCallbackS
 
 RenderCallbackSlot AudioUnit::renderCallback(std::uint32_t inputBus) const {
     if (inputBus >= kMaxBuses) return {};
-    return readCell(callbacks_[inputBus]);
+    // Control threads read under the writers' lock: no write is under way.
+    std::lock_guard lock(writeMutex_);
+    const CallbackCell& cell = callbacks_[inputBus];
+    return {cell.proc.load(std::memory_order_relaxed), cell.context.load(std::memory_order_relaxed)};
 }
 
 AudioStatus AudioUnit::addRenderNotify(RenderCallback proc, void* context) {
@@ -268,7 +290,7 @@ AudioStatus AudioUnit::removeRenderNotify(RenderCallback proc, void* context) {
 
 void AudioUnit::notify(std::uint32_t flags, const AudioTimeStamp* timeStamp, std::uint32_t bus, std::uint32_t frames,
                        AudioBufferList* data) {
-    for (const auto& cell : notifications_) {
+    for (auto& cell : notifications_) {
         RenderCallbackSlot slot = readCell(cell);
         if (!slot.proc) continue;
         std::uint32_t f = flags;

@@ -79,9 +79,12 @@ class GraphConnections;
 // Threads: configuration (formats, bus counts, initialisation) happens on a
 // control thread while the unit does not render. Parameters, render callbacks
 // and render notifications may change at any time from a control thread; the
-// render thread sees them without locks. Once `setRenderCallback`,
-// `removeRenderNotify` or `uninitialize` returns, the render thread no longer
-// uses what was replaced, so its context may be destroyed.
+// render thread sees them without locks and without waiting for a writer: a
+// writer caught in the middle of its update (preempted, perhaps by the render
+// thread itself) makes the render use the callback from before that update.
+// Once `setRenderCallback`, `removeRenderNotify` or `uninitialize` returns,
+// the render thread no longer uses what was replaced, so its context may be
+// destroyed.
 class AudioUnit : public Object {
 public:
     static const ClassInfo& staticClassInfo();
@@ -123,6 +126,9 @@ public:
     RenderCallbackSlot renderCallback(std::uint32_t inputBus) const;
     AudioStatus addRenderNotify(RenderCallback proc, void* context);
     AudioStatus removeRenderNotify(RenderCallback proc, void* context);
+    // Callback reads on the render thread that found a writer mid-update and
+    // used the value from before it (or nothing when that one was unknown).
+    std::uint64_t staleCallbackReads() const { return staleCallbackReads_.load(std::memory_order_relaxed); }
 
     // Renders `frames` frames of an output bus into `data` (render thread).
     // `data` must hold the bus's channels, each with room for `frames` floats.
@@ -161,6 +167,7 @@ protected:
     void waitForRenderToPass() const;
 
 private:
+    friend class AudioUnitTestAccess;
     struct Parameter {
         std::uint32_t id;
         AudioUnitScope scope;
@@ -175,13 +182,22 @@ private:
         bool silent = true;
         bool active = false;
     };
+    // One callback slot, written under `writeMutex_` between two increments
+    // of its sequence (odd while a write is under way).
     struct CallbackCell {
+        std::atomic<std::uint32_t> sequence{0};
         std::atomic<RenderCallback> proc{nullptr};
         std::atomic<void*> context{nullptr};
+        // Render thread only: the last consistent read and the sequence it
+        // was read at.
+        RenderCallbackSlot lastRead;
+        std::uint32_t lastReadSequence = 0;
     };
 
     const Parameter* findParameter(std::uint32_t id, AudioUnitScope scope, std::uint32_t element) const;
-    RenderCallbackSlot readCell(const CallbackCell& cell) const;
+    // Render thread: the cell's value, or the last one read when a writer is in
+    // the middle of replacing it.
+    RenderCallbackSlot readCell(CallbackCell& cell);
     void writeCell(CallbackCell& cell, RenderCallbackSlot value);
     void pullInputs(std::uint32_t* actionFlags, const AudioTimeStamp* timeStamp, std::uint32_t frames);
     void notify(std::uint32_t flags, const AudioTimeStamp* timeStamp, std::uint32_t bus, std::uint32_t frames,
@@ -196,9 +212,9 @@ private:
     std::vector<Input> inputs_;
 
     // Callbacks and notifications: written under `writeMutex_` by control
-    // threads, read by the render thread through the sequence counter.
+    // threads, read by the render thread through each cell's sequence.
     mutable std::mutex writeMutex_;
-    std::atomic<std::uint32_t> callbackSequence_{0};
+    std::atomic<std::uint64_t> staleCallbackReads_{0};
     CallbackCell callbacks_[kMaxBuses];
     CallbackCell notifications_[kMaxRenderNotifications];
 

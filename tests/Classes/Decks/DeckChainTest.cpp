@@ -88,7 +88,7 @@ TEST(DeckChain, KeyLockSwitchesWithoutClicks) {
     std::size_t where = 0;
     for (std::size_t i = 257; i < rig.left.size(); ++i)
         if (std::fabs(rig.left[i] - rig.left[i - 1]) > worst) worst = std::fabs(rig.left[i] - rig.left[i - 1]), where = i;
-    EXPECT_LT(worst, slope * 1.15f) << "at output frame " << where << ": " << rig.left[where - 2] << " " << rig.left[where - 1] << " " << rig.left[where] << " " << rig.left[where + 1] << " heard " << rig.heard[where / 128 - 1] << " " << rig.heard[where / 128] << " " << rig.heard[where / 128 + 1];
+    EXPECT_LT(worst, slope * 1.15f) << "at output frame " << where << " skipped " << rig.player->skippedSlices() << ": " << rig.left[where - 2] << " " << rig.left[where - 1] << " " << rig.left[where] << " " << rig.left[where + 1] << " heard " << rig.heard[where / 128 - 1] << " " << rig.heard[where / 128] << " " << rig.heard[where / 128 + 1];
 }
 
 // A click every second: the position reported while each click is heard
@@ -119,6 +119,49 @@ TEST(DeckChain, HeardPositionTracksTheFile) {
             }
         }
         EXPECT_GE(checked, 62);
+    }
+}
+
+// With key lock a cue lands at once: the click just after the cue point is
+// heard within one slice (the old audio fading out) plus the key-lock
+// unit's stated latency of where an instant cue would put it, and the heard
+// position points at it meanwhile. Measured on the rendered output.
+TEST(DeckChain, KeyLockCueIsHeardWithinOneSlice) {
+    const std::string clicks = test::writeFixture("clicks-cue", 30 * 44100, [](std::int64_t i) {
+        return i % 44100 < 32 ? 0.9f : 0.0f;
+    });
+    constexpr std::int64_t kLeadIn = 2000;  // cue point to click, in file frames
+    constexpr double kRate = 1.08;
+    struct {
+        const char* name;
+        std::int64_t click;  // file frame of the click after the cue point
+    } cases[] = {
+        {"back into the ring", 2 * 44100},
+        {"ahead, beyond the ring", 20 * 44100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeckChainRig rig;
+        ASSERT_TRUE(rig.load(clicks));
+        rig.resampler->setRate(static_cast<float>(kRate));
+        rig.resampler->setPreservesPitch(true);
+        rig.player->setPlaying(true);
+        rig.run(3.6);  // halfway between two clicks
+        ASSERT_TRUE(rig.resampler->isKeyLockActive());
+        const std::size_t cueAt = rig.left.size();
+        rig.player->setStartFrameInSeconds(static_cast<float>(static_cast<double>(c.click - kLeadIn) / 44100.0));
+        rig.run(0.3);
+
+        std::size_t heardAt = cueAt;
+        while (heardAt < rig.left.size() && std::fabs(rig.left[heardAt]) < 0.3f) ++heardAt;
+        ASSERT_LT(heardAt, rig.left.size()) << "no click after the cue";
+        const double expected = static_cast<double>(cueAt) + static_cast<double>(kLeadIn) / kRate;
+        const double late = static_cast<double>(heardAt) - expected;
+        EXPECT_LE(std::fabs(late), 128.0 + QOTimePitchDirect::kJumpLatencyFrames) << "heard " << late << " frames late";
+        // The heard position reported while the click plays is the click's.
+        const std::size_t cycle = heardAt / 128;
+        const double heard = rig.heard[cycle] * 44100.0 + static_cast<double>(heardAt % 128) * kRate;
+        EXPECT_NEAR(heard, static_cast<double>(c.click), 128.0 + QOTimePitchDirect::kJumpLatencyFrames);
     }
 }
 

@@ -38,16 +38,30 @@ public:
         frame_.store(f);
         return 0;
     }
-    float currentTimeInSeconds() override { return static_cast<float>(frame_.load() / 44100.0); }
-    std::uint64_t nextTimeResetFrame() override { return jump_.load(); }
+    float currentTimeInSeconds() override {
+        const std::uint64_t jump = jump_.load();
+        return static_cast<float>((jump != kNoJump ? static_cast<double>(jump) : static_cast<double>(frame_.load())) / 44100.0);
+    }
+    std::uint64_t jumpCount() override { return jumps_.load(); }
+    std::int64_t lastJumpTarget() override { return target_.load(); }
+    void moveTo(std::int64_t frame) override {
+        if (jump_.load() == kNoJump) frame_.store(frame);
+    }
 
-    void jumpTo(std::uint64_t frame) { jump_.store(frame); }
+    // A jump as the main thread asks for it: pending until the next render.
+    void jumpTo(std::uint64_t frame) {
+        jump_.store(frame);
+        target_.store(static_cast<std::int64_t>(frame));
+        jumps_.fetch_add(1);
+    }
     void setFrame(std::int64_t frame) { frame_.store(frame); }
 
 private:
     std::vector<float> samples_;
     std::atomic<std::int64_t> frame_{0};
     std::atomic<std::uint64_t> jump_{kNoJump};
+    std::atomic<std::int64_t> target_{0};
+    std::atomic<std::uint64_t> jumps_{0};
 };
 
 // Drives a unit as the render thread would, but lets the worker finish each

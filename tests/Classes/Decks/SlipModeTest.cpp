@@ -78,16 +78,20 @@ TEST(SlipMode, HeardPositionReturnsToWhereThePlayWouldHaveBeen) {
         const double shadow = slipStart + c.rate * static_cast<double>(rig.left.size() - slipOutput);
         EXPECT_NEAR(rig.player->currentSlipModeTimeInSeconds() * 44100.0, shadow, 8.0);
         rig.player->setSlipMode(false);
-        if (c.keyLock) continue;  // the key-lock unit takes a jump only when its output buffer runs out
         const std::size_t back = rig.left.size();
         rig.run(0.5);
         EXPECT_FALSE(rig.player->isSlipping());
 
-        // 0.4 s after the return the output plays the file where the deck would be (within 1 ms).
+        // 0.4 s after the return the output plays the file where the deck
+        // would be: within 1 ms; with key lock the return is heard one slice
+        // later (the old audio fades out meanwhile), give or take the
+        // stretcher's own latency.
+        const double tolerance =
+            c.keyLock ? 128.0 * c.rate + QOTimePitchDirect::kJumpLatencyFrames : 44.0;
         const std::size_t at = back + 17640;
         EXPECT_NEAR(rig.resampler->currentTimeInSeconds() * 44100.0,
-                    shadow + c.rate * static_cast<double>(rig.left.size() - back), 44.0);
-        EXPECT_NEAR(frameOf(rig.left[at]), shadow + c.rate * static_cast<double>(at - back), 44.0);
+                    shadow + c.rate * static_cast<double>(rig.left.size() - back), tolerance);
+        EXPECT_NEAR(frameOf(rig.left[at]), shadow + c.rate * static_cast<double>(at - back), tolerance);
     }
 }
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <future>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 #include "platform/audio/MXGraph.h"
 #include "platform/audio/MultichannelMixerUnit.h"
@@ -175,6 +180,157 @@ TEST(GraphTest, OutputUnitChannelMapRoutesInputChannels) {
     auto out = renderer.renderToMemory(4410);
     EXPECT_EQ(peakOf(out[0]), 0.0f);
     for (int c = 1; c < 4; ++c) EXPECT_NEAR(test::toneAmplitude(out[c], 440.0), 0.5, 2e-3) << c;
+}
+
+}  // namespace
+
+// Leaves a callback cell's write half done, as a writer preempted between
+// its two sequence steps does: the sequence odd and, for a torn read to
+// show, only the new proc stored.
+class AudioUnitTestAccess {
+public:
+    static void beginCallbackWrite(AudioUnit& unit, std::uint32_t bus, RenderCallbackSlot to) {
+        beginWrite(unit.callbacks_[bus], to);
+    }
+    static void endCallbackWrite(AudioUnit& unit, std::uint32_t bus, RenderCallbackSlot to) {
+        endWrite(unit.callbacks_[bus], to);
+    }
+    static void beginNotificationWrite(AudioUnit& unit, RenderCallbackSlot to) { beginWrite(unit.notifications_[0], to); }
+    static void endNotificationWrite(AudioUnit& unit, RenderCallbackSlot to) { endWrite(unit.notifications_[0], to); }
+
+private:
+    static void beginWrite(AudioUnit::CallbackCell& cell, RenderCallbackSlot to) {
+        cell.sequence.fetch_add(1);
+        cell.proc.store(to.proc);
+    }
+    static void endWrite(AudioUnit::CallbackCell& cell, RenderCallbackSlot to) {
+        cell.proc.store(to.proc);
+        cell.context.store(to.context);
+        cell.sequence.fetch_add(1);
+    }
+};
+
+namespace {
+
+// Renders one slice of a mixer on a thread marked as rendering; answers
+// the peak of its left channel, or -1 when the render did not come back
+// (it is then left running until `release` lets it finish).
+float renderedPeak(MultichannelMixerUnit& mixer, const std::function<void()>& release) {
+    std::vector<float> l(128), r(128);
+    std::promise<void> done;
+    std::thread render([&] {
+        RenderThread::Scope scope;
+        AudioBufferList list;
+        list.numberBuffers = 2;
+        list.buffers[0] = {1, 512, l.data()};
+        list.buffers[1] = {1, 512, r.data()};
+        std::uint32_t flags = 0;
+        AudioTimeStamp ts;
+        mixer.render(&flags, &ts, 0, 128, &list);
+        done.set_value();
+    });
+    const bool returned = done.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!returned) release();
+    render.join();
+    return returned ? peakOf(l) : -1.0f;
+}
+
+// A writer stuck in the middle of replacing a callback never holds the
+// render up: the render uses the callback from before the write (or none,
+// when a write it never saw came in between, whose replaced callback may be
+// gone already) and counts the stale read.
+TEST(GraphTest, CallbackWriterStuckMidwayNeverHoldsTheRenderUp) {
+    SineSource a{1000.0, 0.5f}, b{1000.0, 0.25f}, c{1000.0, 0.125f};
+    struct Case {
+        const char* name;
+        bool unseenWriteBefore;
+        float peakWhileStuck;
+    } cases[] = {
+        {"the render read the value being replaced", false, 0.5f},
+        {"a finished write the render never saw", true, 0.0f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto mixer = make<MultichannelMixerUnit>(2);
+        ASSERT_EQ(mixer->initialize(), kAudioNoErr);
+        ASSERT_EQ(mixer->setRenderCallback(0, a.slot()), kAudioNoErr);
+        EXPECT_NEAR(renderedPeak(*mixer, [] {}), 0.5f, 0.01f);
+        if (k.unseenWriteBefore) {
+            ASSERT_EQ(mixer->setRenderCallback(0, b.slot()), kAudioNoErr);
+        }
+        const std::uint64_t stale = mixer->staleCallbackReads();
+        AudioUnitTestAccess::beginCallbackWrite(*mixer, 0, c.slot());
+        const float peak = renderedPeak(*mixer, [&] { AudioUnitTestAccess::endCallbackWrite(*mixer, 0, c.slot()); });
+        ASSERT_GE(peak, 0.0f) << "the render waited for the writer";
+        EXPECT_NEAR(peak, k.peakWhileStuck, 0.01f);
+        EXPECT_EQ(mixer->staleCallbackReads(), stale + 1);
+        AudioUnitTestAccess::endCallbackWrite(*mixer, 0, c.slot());
+        EXPECT_NEAR(renderedPeak(*mixer, [] {}), 0.125f, 0.01f);
+        EXPECT_EQ(mixer->staleCallbackReads(), stale + 1);
+        EXPECT_EQ(mixer->renderCallback(0).context, c.slot().context);
+    }
+}
+
+TEST(GraphTest, NotificationWriterStuckMidwayKeepsTheOldNotification) {
+    auto mixer = make<MultichannelMixerUnit>(2);
+    ASSERT_EQ(mixer->initialize(), kAudioNoErr);
+    NotifyLog log;
+    log.flags.reserve(16);
+    ASSERT_EQ(mixer->addRenderNotify(&NotifyLog::record, &log), kAudioNoErr);
+    ASSERT_GE(renderedPeak(*mixer, [] {}), 0.0f);
+    ASSERT_EQ(log.flags.size(), 2u);
+    AudioUnitTestAccess::beginNotificationWrite(*mixer, {});
+    ASSERT_GE(renderedPeak(*mixer, [&] { AudioUnitTestAccess::endNotificationWrite(*mixer, {}); }), 0.0f);
+    EXPECT_EQ(log.flags.size(), 4u);  // before and after the render, as before the write began
+    EXPECT_EQ(mixer->staleCallbackReads(), 2u);
+    AudioUnitTestAccess::endNotificationWrite(*mixer, {});
+    ASSERT_GE(renderedPeak(*mixer, [] {}), 0.0f);
+    EXPECT_EQ(log.flags.size(), 4u);
+}
+
+// Callbacks replaced on one thread while another renders: each replaced
+// source is destroyed as soon as setRenderCallback returns, so a render that
+// still used one would read freed memory (the sanitizer stops it).
+TEST(GraphTest, CallbacksReplacedWhileRenderingAreNeverUsedAfterTheyAreGone) {
+    static std::atomic<int> deadUsed{0};
+    struct Source {
+        std::uint64_t alive = 0x600dull;
+        static AudioStatus render(void* context, std::uint32_t*, const AudioTimeStamp*, std::uint32_t, std::uint32_t frames,
+                                  AudioBufferList* data) {
+            auto* self = static_cast<Source*>(context);
+            if (self->alive != 0x600dull) deadUsed.fetch_add(1);
+            for (std::uint32_t c = 0; c < data->numberBuffers; ++c)
+                for (std::uint32_t i = 0; i < frames; ++i) data->channel(c)[i] = 0.25f;
+            return kAudioNoErr;
+        }
+        ~Source() { alive = 0; }
+    };
+    auto mixer = make<MultichannelMixerUnit>(2);
+    ASSERT_EQ(mixer->initialize(), kAudioNoErr);
+    std::atomic<bool> stop{false};
+    std::thread render([&] {
+        RenderThread::Scope scope;
+        std::vector<float> l(128), r(128);
+        AudioBufferList list;
+        list.numberBuffers = 2;
+        list.buffers[0] = {1, 512, l.data()};
+        list.buffers[1] = {1, 512, r.data()};
+        while (!stop.load()) {
+            std::uint32_t flags = 0;
+            AudioTimeStamp ts;
+            mixer->render(&flags, &ts, 0, 128, &list);
+        }
+    });
+    auto current = std::make_unique<Source>();
+    for (int i = 0; i < 5000; ++i) {
+        auto next = std::make_unique<Source>();
+        ASSERT_EQ(mixer->setRenderCallback(i % 2, {&Source::render, next.get()}), kAudioNoErr);
+        ASSERT_EQ(mixer->setRenderCallback(1 - i % 2, {}), kAudioNoErr);
+        current = std::move(next);
+    }
+    stop.store(true);
+    render.join();
+    EXPECT_EQ(deadUsed.load(), 0);
 }
 
 }  // namespace
