@@ -198,8 +198,10 @@ private:
         attach(from, released);
         for (auto& t : threads_) {
             if (t.open.empty()) continue;
-            std::erase_if(t.open, [&](const OpenChange& c) { return nodes_[c.index]->objectId_ != c.object; });
-            if (t.open.empty() && t.thread != std::this_thread::get_id()) released.values.push_back(std::move(t.oldValue));
+            std::erase_if(t.open,
+                          [&](const OpenChange& c) { return nodes_[c.index]->objectId_ != c.object; });
+            if (t.open.empty() && t.thread != std::this_thread::get_id())
+                released.values.push_back(std::move(t.oldValue));
         }
     }
 
@@ -226,11 +228,12 @@ private:
     void reportCycle() {
         if (cycleReported_.exchange(true)) return;
         Ref<Object> root = root_.lock();
-        log("Error: key \"%@\" of %@ depends on itself through \"%@\"; the cycle is not followed", forwardedKey_,
-            root, keyPath_);
+        log("Error: key \"%@\" of %@ depends on itself through \"%@\"; the cycle is not followed",
+            forwardedKey_, root, keyPath_);
     }
 
-    void nodeWillChange(std::size_t index, Object& object, ChangeKind kind, const std::vector<std::size_t>& indexes) {
+    void nodeWillChange(std::size_t index, Object& object, ChangeKind kind,
+                        const std::vector<std::size_t>& indexes) {
         Released released;
         Change prior;
         bool tell = false, cycle = false;
@@ -245,7 +248,8 @@ private:
                 ChangeKind reported = isLeaf(index) ? kind : ChangeKind::Setting;
                 if (options_ & ObservingOld) {
                     Value current = leafValue(isLeaf(index) ? &object : nullptr, released);
-                    mine.oldValue = reported != ChangeKind::Setting ? elementsAt(current, indexes) : current.orNull();
+                    mine.oldValue =
+                        reported != ChangeKind::Setting ? elementsAt(current, indexes) : current.orNull();
                 }
                 if (options_ & ObservingPrior) {
                     prior.kind = reported;
@@ -260,7 +264,8 @@ private:
         if (tell) deliver(prior);
     }
 
-    void nodeDidChange(std::size_t index, Object& object, ChangeKind kind, const std::vector<std::size_t>& indexes) {
+    void nodeDidChange(std::size_t index, Object& object, ChangeKind kind,
+                       const std::vector<std::size_t>& indexes) {
         Released released;
         Change change;
         bool cycle = false;
@@ -346,7 +351,8 @@ Ref<Observation> observeForwarding(Object& owner, std::string_view keyPath, std:
         else
             o->didChangeValueForKey(key);
     };
-    auto forwarder = make<PathObservation>(owner, keyPath, ObservingPrior, std::move(forward), std::move(dependentKey));
+    auto forwarder =
+        make<PathObservation>(owner, keyPath, ObservingPrior, std::move(forward), std::move(dependentKey));
     forwarder->start();
     return forwarder;
 }
@@ -367,7 +373,8 @@ void ObservationInfo::add(std::string_view key, Ref<KeyObserver> observer) {
     if (dependencies.empty()) return;
     // Changes of what the key depends on are announced as changes of the key itself.
     std::vector<Ref<Observation>> forwarders;
-    for (const std::string& path : dependencies) forwarders.push_back(observeForwarding(owner_, path, std::string(key)));
+    for (const std::string& path : dependencies)
+        forwarders.push_back(observeForwarding(owner_, path, std::string(key)));
     std::vector<Ref<Observation>> unused;  // released after the lock
     std::lock_guard lock(mutex_);
     auto it = entries_.find(key);
@@ -378,7 +385,8 @@ void ObservationInfo::add(std::string_view key, Ref<KeyObserver> observer) {
         unused = std::move(forwarders);
 }
 
-void ObservationInfo::remove(std::string_view key, KeyObserver* observer, std::vector<Ref<Observation>>& retired) {
+void ObservationInfo::remove(std::string_view key, KeyObserver* observer,
+                             std::vector<Ref<Observation>>& retired) {
     std::lock_guard lock(mutex_);
     auto it = entries_.find(key);
     if (it == entries_.end()) return;

@@ -60,7 +60,10 @@ private:
     int a_ = 0, b_ = 0;
 };
 MIXLO_DEFINE_CLASS(Cyclic, Object) {
-    builder.property("a", &Cyclic::a, &Cyclic::setA).dependsOn({"b"}).property("b", &Cyclic::b, &Cyclic::setB).dependsOn({"a"});
+    builder.property("a", &Cyclic::a, &Cyclic::setA)
+        .dependsOn({"b"})
+        .property("b", &Cyclic::b, &Cyclic::setB)
+        .dependsOn({"a"});
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ TEST(KeyValueObservingThreads, TokenReleasedWhileAnotherThreadDelivers) {
     std::thread observer([&] {
         start.arrive_and_wait();
         while (settersLeft > 0) {
-            auto token = counter->observe("value", ObservingNew | ObservingOld, [&](const Change&) { ++told; });
+            auto token =
+                counter->observe("value", ObservingNew | ObservingOld, [&](const Change&) { ++told; });
             token = nullptr;  // the last reference goes while a setter may be delivering to it
         }
     });
@@ -149,7 +150,8 @@ TEST(KeyValueObservingThreads, SettersObserversAndReplacedMiddlesOnSeveralThread
     });
     threads.emplace_back([&] {
         for (int i = 0; i < kRounds; ++i) {
-            auto token = holder->observe("counter.value", ObservingNew | ObservingOld | ObservingPrior, [](const Change&) {});
+            auto token =
+                holder->observe("counter.value", ObservingNew | ObservingOld | ObservingPrior, [](const Change&) {});
             holder->counter()->setValue(i);
         }
     });
