@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -15,15 +14,15 @@
 namespace mixlo {
 
 // Something told about changes of one key of one object. Reference counted so
-// that a delivery in progress keeps it alive while observers come and go.
+// that a delivery in progress keeps it alive while observers come and go. A
+// delivery works on a snapshot, so an observer may still be told about an
+// object it has just left: it checks the object it is given.
 class KeyObserver : public Object {
 public:
     virtual void willChange(Object& object, ChangeKind kind, const std::vector<std::size_t>& indexes) = 0;
     virtual void didChange(Object& object, ChangeKind kind, const std::vector<std::size_t>& indexes) = 0;
     // The observed object is being destroyed; it forgets this observer right after.
     virtual void observedObjectDied(Object& object) = 0;
-
-    std::atomic<bool> removed{false};
 };
 
 // The observers of one object, by key, and the observations that turn
@@ -33,7 +32,9 @@ public:
     explicit ObservationInfo(Object& owner) : owner_(owner) {}
 
     void add(std::string_view key, Ref<KeyObserver> observer);
-    void remove(std::string_view key, KeyObserver* observer);
+    // Forwarders retired with the last observer of the key go to `retired`, for
+    // the caller to release once it holds no lock.
+    void remove(std::string_view key, KeyObserver* observer, std::vector<Ref<Observation>>& retired);
 
     // A copy of the observers of a key, taken under the lock and used without it.
     class Snapshot {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TestClasses.h"
+#include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Observation.h"
 
@@ -28,6 +29,42 @@ struct Recorder {
         return [this](const Change& c) { changes.push_back(c); };
     }
 };
+
+// A chain of objects: a key path over "next" can pass the same object twice.
+class Link : public Object {
+    MIXLO_OBJECT(Link)
+public:
+    Ref<Link> next() const { return next_; }
+    void setNext(Ref<Link> n) { setAndNotify(next_, std::move(n), "next"); }
+    int value() const { return value_; }
+    void setValue(int v) { setAndNotify(value_, v, "value"); }
+
+private:
+    Ref<Link> next_;
+    int value_ = 0;
+};
+MIXLO_DEFINE_CLASS(Link, Object) {
+    builder.property("next", &Link::next, &Link::setNext).property("value", &Link::value, &Link::setValue);
+}
+
+// Two keys declared as depending on each other: a programming error the runtime must survive.
+class Cyclic : public Object {
+    MIXLO_OBJECT(Cyclic)
+public:
+    int a() const { return a_; }
+    void setA(int v) { setAndNotify(a_, v, "a"); }
+    int b() const { return b_; }
+    void setB(int v) { setAndNotify(b_, v, "b"); }
+
+private:
+    int a_ = 0, b_ = 0;
+};
+MIXLO_DEFINE_CLASS(Cyclic, Object) {
+    builder.property("a", &Cyclic::a, &Cyclic::setA)
+        .dependsOn({"b"})
+        .property("b", &Cyclic::b, &Cyclic::setB)
+        .dependsOn({"a"});
+}
 
 }  // namespace
 
@@ -96,6 +133,75 @@ TEST(KeyValueObserving, KeyPathFollowsReplacedIntermediates) {
     model->deck()->setSong(nullptr);  // nil reported as the null value
     ASSERT_EQ(r.changes.size(), 4u);
     EXPECT_TRUE(r.changes[3].newValue.isNull());
+}
+
+TEST(KeyValueObserving, MiddleReplacedInsidePriorNotificationOfChangeBelowIsFollowed) {
+    auto model = make<TestModel>();
+    auto song1 = model->deck()->song();
+    auto song2 = make<TestSong>();
+    song2->setBpm(90);
+    Recorder r;
+    auto token = model->observe("deck.song.bpm", ObservingNew | ObservingOld, r.block());
+    // Another observer swaps the song while being told that the old song's tempo is about to change.
+    auto swapper = song1->observe("bpm", ObservingPrior, [&](const Change& c) {
+        if (c.isPrior && model->deck()->song() == song1) model->deck()->setSong(song2);
+    });
+    song1->setBpm(120);
+    ASSERT_EQ(r.changes.size(), 1u);
+    EXPECT_EQ(r.changes[0].oldValue, Value(0.0f));
+    EXPECT_EQ(r.changes[0].newValue, Value(90.0f));
+
+    song1->setBpm(121);  // off the path now
+    song2->setBpm(91);
+    ASSERT_EQ(r.changes.size(), 2u);
+    EXPECT_EQ(r.changes[1].newValue, Value(91.0f));
+}
+
+TEST(KeyValueObserving, PathPassingOneObjectTwiceRewiresEveryNode) {
+    auto root = make<Link>();
+    root->setNext(root);  // "next.next" is root itself, twice
+    Recorder r;
+    auto token = root->observe("next.next.value", ObservingNew, r.block());
+
+    auto b = make<Link>(), c = make<Link>();
+    b->setValue(1);
+    c->setValue(7);
+    b->setNext(c);
+    root->setNext(b);  // both nodes on root are rewired: the path now reads b.next.value
+    ASSERT_EQ(r.changes.size(), 1u);
+    EXPECT_EQ(r.changes[0].newValue, Value(7));
+
+    b->setValue(2);  // not on the path
+    c->setValue(8);
+    ASSERT_EQ(r.changes.size(), 2u);
+    EXPECT_EQ(r.changes[1].newValue, Value(8));
+}
+
+TEST(KeyValueObserving, DependencyCycleIsReportedOnceAndObservationsKeepWorking) {
+    LogCapture log;
+    auto object = make<Cyclic>();
+    Recorder a, b;
+    auto ta = object->observe("a", ObservingNew, a.block());
+    auto tb = object->observe("b", ObservingNew, b.block());
+    const struct {
+        bool setA;
+        int value;
+    } steps[] = {{false, 1}, {true, 2}, {false, 3}, {true, 4}};
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        if (steps[i].setA)
+            object->setA(steps[i].value);
+        else
+            object->setB(steps[i].value);
+        // Each key is told once per change of either, with its current value.
+        ASSERT_EQ(a.changes.size(), i + 1);
+        ASSERT_EQ(b.changes.size(), i + 1);
+        EXPECT_EQ(a.changes.back().newValue, Value(object->a()));
+        EXPECT_EQ(b.changes.back().newValue, Value(object->b()));
+    }
+    // One error for each key of the cycle, not one per change.
+    ASSERT_EQ(log.lines.size(), 2u);
+    for (const auto& line : log.lines) EXPECT_EQ(line.rfind("Error: key \"", 0), 0u) << line;
 }
 
 TEST(KeyValueObserving, OptionsInitialPriorOldNew) {
