@@ -129,8 +129,7 @@ TEST(JackRealtimeTest, SixtySecondsThroughJackWithoutAllocationsLocksOrXruns) {
 
     EXPECT_NEAR(static_cast<double>(counter.frames.load()) / 44100.0, seconds, 2.0);
     EXPECT_GT(decks->outputLevel(0), 0.0f);
-    EXPECT_EQ(RenderThread::allocationCount(), 0u);
-    EXPECT_EQ(RenderThread::lockWaitCount(), 0u);
+    EXPECT_EQ(RenderThread::counters(), RenderThread::Counters{});
     // The dummy driver on a virtual machine misses wake-ups even with a client
     // that does nothing (one in two thousand cycles when quiet, one in a
     // hundred under load), so zero cannot be asked here. A render path too slow
