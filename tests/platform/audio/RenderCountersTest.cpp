@@ -11,6 +11,7 @@
 #include <ctime>
 #include <mutex>
 #include <new>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -78,6 +79,8 @@ const Action kActions[] = {
      {.waits = 1}},
     {"a futex wake", [] { syscall(SYS_futex, &futexWord, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0); }, {}},
 };
+
+void PrintTo(const Action& action, std::ostream* out) { *out << action.what; }
 
 class RenderCountersTest : public ::testing::TestWithParam<Action> {
 protected:

@@ -10,7 +10,6 @@
 #include <linux/futex.h>
 #include <pthread.h>
 #include <sys/syscall.h>
-#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdlib>
@@ -133,9 +132,12 @@ extern "C" int pthread_cond_clockwait(pthread_cond_t* cond, pthread_mutex_t* mut
     return real(cond, mutex, clock, deadline);
 }
 
-// Futex waits (the file player's condition lock, std::atomic::wait) go through
-// syscall(2). Six argument words are passed on, as the kernel takes at most six.
-extern "C" long syscall(long number, ...) noexcept {
+// Futex waits (the file player's condition lock, std::atomic::wait, the JACK
+// library) go through syscall(2). Six argument words are passed on, as the
+// kernel takes at most six. Not noexcept, unlike libc's declaration: a thread
+// cancelled inside a futex wait unwinds through here, and a noexcept frame
+// would end the program.
+extern "C" long syscall(long number, ...) {
     static auto real = next<long (*)(long, ...)>("syscall");
     va_list args;
     va_start(args, number);
