@@ -16,11 +16,36 @@
 
 using namespace mixlo;
 
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: MixloApp [--headless] [--phone]\n"
+    "\n"
+    "Options:\n"
+    "  --headless  run the engine without a window\n"
+    "  --phone     adapt to a phone's screen (four sampler pads per deck)\n"
+    "  --help      print these options and exit\n"
+    "\n"
+    "Environment:\n"
+    "  MIXLO_HOME=DIR           keep documents, settings and caches under DIR\n"
+    "  MIXLO_AUDIO_DEVICE=NAME  the output device: null, jack, alsa, default or part of a name\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
     bool headless = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--headless") == 0) headless = true;
-        else if (std::strcmp(argv[i], "--phone") == 0) DeviceProfile::setCurrent(DeviceProfile::phone());
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (std::strcmp(argv[i], "--headless") == 0) {
+            headless = true;
+        } else if (std::strcmp(argv[i], "--phone") == 0) {
+            DeviceProfile::setCurrent(DeviceProfile::phone());
+        } else {
+            std::fprintf(stderr, "MixloApp: unknown option '%s'\n%s", argv[i], kUsage);
+            return 2;
+        }
     }
     if (!headless) std::fprintf(stderr, "MixloApp: the window is not available yet; running headless\n");
 

@@ -4,8 +4,8 @@ namespace mixlo {
 
 namespace {
 thread_local int renderDepth = 0;
-std::atomic<std::uint64_t> allocations{0};
-std::atomic<std::uint64_t> lockWaits{0};
+constexpr int kEventKinds = static_cast<int>(RenderThread::Event::Wait) + 1;
+std::atomic<std::uint64_t> counts[kEventKinds];
 }  // namespace
 
 RenderThread::Scope::Scope() { ++renderDepth; }
@@ -13,14 +13,21 @@ RenderThread::Scope::~Scope() { --renderDepth; }
 
 bool RenderThread::isCurrent() { return renderDepth > 0; }
 
-void RenderThread::noteAllocation() { allocations.fetch_add(1, std::memory_order_relaxed); }
-void RenderThread::noteLockWait() { lockWaits.fetch_add(1, std::memory_order_relaxed); }
-std::uint64_t RenderThread::allocationCount() { return allocations.load(std::memory_order_relaxed); }
-std::uint64_t RenderThread::lockWaitCount() { return lockWaits.load(std::memory_order_relaxed); }
+void RenderThread::note(Event event) { counts[static_cast<int>(event)].fetch_add(1, std::memory_order_relaxed); }
+
+RenderThread::Counters RenderThread::counters() {
+    auto count = [](Event e) { return counts[static_cast<int>(e)].load(std::memory_order_relaxed); };
+    return {count(Event::Allocation), count(Event::Free), count(Event::LockWait), count(Event::FailedTryLock),
+            count(Event::Wait)};
+}
 
 void RenderThread::resetCounters() {
-    allocations.store(0, std::memory_order_relaxed);
-    lockWaits.store(0, std::memory_order_relaxed);
+    for (auto& c : counts) c.store(0, std::memory_order_relaxed);
+}
+
+std::ostream& operator<<(std::ostream& out, const RenderThread::Counters& c) {
+    return out << "{allocations " << c.allocations << ", frees " << c.frees << ", lock waits " << c.lockWaits
+               << ", failed try-locks " << c.failedTryLocks << ", waits " << c.waits << "}";
 }
 
 }  // namespace mixlo

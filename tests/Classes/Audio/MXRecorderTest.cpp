@@ -129,8 +129,7 @@ TEST(MXRecorderTest, EveryTypeRecordsFiveSecondsOfTheMix) {
         EXPECT_TRUE(recorder->isRecording());
         RenderThread::resetCounters();
         rig.render(5.0, *recorder);
-        EXPECT_EQ(RenderThread::allocationCount(), 0u);
-        EXPECT_EQ(RenderThread::lockWaitCount(), 0u);
+        EXPECT_EQ(RenderThread::counters(), RenderThread::Counters{});
         ASSERT_TRUE(stopAndComplete(*recorder));
         EXPECT_FALSE(recorder->isRecording());
         EXPECT_EQ(recorder->droppedFrames(), 0u);

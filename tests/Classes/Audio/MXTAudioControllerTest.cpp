@@ -106,8 +106,7 @@ TEST_F(Engine, AToneFilePlaysAtItsPitchThroughTheWholeGraph) {
     RenderThread::resetCounters();
     auto out = render(1.0);
     // The whole graph renders without allocating or waiting for a lock.
-    EXPECT_EQ(RenderThread::allocationCount(), 0u);
-    EXPECT_EQ(RenderThread::lockWaitCount(), 0u);
+    EXPECT_EQ(RenderThread::counters(), RenderThread::Counters{});
     const auto settled = tail(out[0], 4410);
     EXPECT_NEAR(test::zeroCrossingFrequency(settled), 1000.0, 0.5);
     EXPECT_GT(test::peakOf(settled), 0.3f);

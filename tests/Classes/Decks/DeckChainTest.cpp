@@ -175,8 +175,7 @@ TEST(DeckChain, RenderPathNeitherAllocatesNorWaitsOnLocks) {
     rig.run(0.3);
     rig.resampler->setRate(1.08f);
     rig.run(0.5);
-    EXPECT_EQ(RenderThread::allocationCount(), 0u);
-    EXPECT_EQ(RenderThread::lockWaitCount(), 0u);
+    EXPECT_EQ(RenderThread::counters(), RenderThread::Counters{});
 }
 
 }  // namespace

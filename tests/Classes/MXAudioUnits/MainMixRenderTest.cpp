@@ -80,8 +80,7 @@ TEST(MainMixRender, WorkedExampleGainsOnTheMainAndCuePairs) {
 
     RenderThread::resetCounters();
     auto out = mix.render(kSecond);  // whole cycles of both tones
-    EXPECT_EQ(RenderThread::allocationCount(), 0u);
-    EXPECT_EQ(RenderThread::lockWaitCount(), 0u);
+    EXPECT_EQ(RenderThread::counters(), RenderThread::Counters{});
 
     struct Expectation {
         int channel;

@@ -91,8 +91,7 @@ TEST(GraphUpdateTest, ConnectionChangesWhileRenderingNeverGlitchOtherBuses) {
 
     EXPECT_GE(continuity.slices.load(), 2000u);
     EXPECT_EQ(continuity.glitches.load(), 0u);
-    EXPECT_EQ(RenderThread::allocationCount(), 0u);
-    EXPECT_EQ(RenderThread::lockWaitCount(), 0u);
+    EXPECT_EQ(RenderThread::counters(), RenderThread::Counters{});
 }
 
 // A device that says it runs but never pulls: the render side never takes a change.

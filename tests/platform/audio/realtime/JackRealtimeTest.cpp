@@ -168,8 +168,7 @@ TEST(JackRealtimeTest, SixtySecondsThroughJackWithoutAllocationsLocksOrXruns) {
     EXPECT_NEAR(static_cast<double>(counter.frames.load()), static_cast<double>(serverFrames), 0.5 * 44100.0);
     EXPECT_GT(static_cast<double>(serverFrames), 0.5 * seconds * 44100.0);
     EXPECT_GT(decks->outputLevel(0), 0.0f);
-    EXPECT_EQ(RenderThread::allocationCount(), 0u);
-    EXPECT_EQ(RenderThread::lockWaitCount(), 0u);
+    EXPECT_EQ(RenderThread::counters(), RenderThread::Counters{});
     // The dummy driver misses wake-ups even with a client that does nothing,
     // more under load, and the load moves between the windows. The engine may
     // cause no more xruns than the server had by itself in the same run,

@@ -1,0 +1,117 @@
+// Writes the fuzz targets' starting corpus into <folder>/property_list and
+// <folder>/audio_reader: small valid property lists in both forms, and tiny
+// audio files in each format the readers take.
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fuzz/AudioFuzzInput.h"
+#include "platform/runtime/PropertyList.h"
+
+using namespace mixlo;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool writeFile(const fs::path& path, const Data& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+bool writePropertyLists(const fs::path& folder) {
+    Data bytes{0x00, 0x01, 0xfe, 0xff};
+    Array nested{Value(Array{Value(1), Value("two")}), Value(Dictionary{{"three", Value(3.5)}})};
+    const Value values[] = {
+        Value(Dictionary{{"MXAudioDevice", Value("jack")},
+                         {"volume", Value(0.75)},
+                         {"pads", Value(std::int32_t{6})},
+                         {"frames", Value(std::int64_t{1} << 40)},
+                         {"keyLock", Value(true)},
+                         {"saved", Value(Date{1.0e9})},
+                         {"blob", Value(bytes)},
+                         {"recent", Value(nested)}}),
+        Value(Array{Value("a"), Value(-1), Value(false), Value(Array{}), Value(Dictionary{})}),
+        Value("a lone string with <markup> & entities"),
+    };
+    int n = 0;
+    for (const Value& value : values) {
+        for (auto format : {PropertyList::Format::XML, PropertyList::Format::Binary}) {
+            Ref<Error> error;
+            Data data = PropertyList::toData(value, format, &error);
+            if (data.empty()) {
+                std::fprintf(stderr, "fuzz_seeds: a property list did not write: %s\n", error ? error->description().c_str() : "");
+                return false;
+            }
+            if (!writeFile(folder / ("list-" + std::to_string(n++)), data)) return false;
+        }
+    }
+    return true;
+}
+
+struct AudioSeed {
+    const char* name;
+    const char* extension;  // the name the reader sees
+    int format;
+    int channels;
+    int rate;
+};
+
+const AudioSeed kAudioSeeds[] = {
+    {"pcm16.wav", "wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100},
+    {"float.wav", "wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 48000},
+    {"pcm24.aif", "aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 2, 22050},
+    {"pcm16.caf", "caf", SF_FORMAT_CAF | SF_FORMAT_PCM_16, 2, 96000},
+    {"pcm16.flac", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 44100},
+    {"layer3.mp3", "mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 2, 44100},
+    {"vorbis.ogg", "ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 44100},
+    // The media reader probes the content, so a WAV named .mov reaches it.
+    {"pcm16-as.mov", "mov", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000},
+};
+
+bool writeAudio(const fs::path& folder) {
+    for (const AudioSeed& seed : kAudioSeeds) {
+        const fs::path file = folder / (std::string(seed.name) + ".tmp");
+        SF_INFO info{};
+        info.samplerate = seed.rate;
+        info.channels = seed.channels;
+        info.format = seed.format;
+        SNDFILE* out = sf_open(file.c_str(), SFM_WRITE, &info);
+        if (!out) {
+            std::fprintf(stderr, "fuzz_seeds: %s: %s\n", seed.name, sf_strerror(nullptr));
+            return false;
+        }
+        const int frames = 1200;
+        std::vector<float> samples(static_cast<std::size_t>(frames * seed.channels));
+        for (int i = 0; i < frames; ++i)
+            for (int c = 0; c < seed.channels; ++c)
+                samples[static_cast<std::size_t>(i * seed.channels + c)] = 0.5f * std::sin(0.05f * static_cast<float>(i * (c + 1)));
+        sf_writef_float(out, samples.data(), frames);
+        sf_close(out);
+        std::ifstream in(file, std::ios::binary);
+        Data bytes{fuzz::audioSelectorFor(seed.extension)};
+        bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        fs::remove(file);
+        if (!writeFile(folder / seed.name, bytes)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds FOLDER\n");
+        return 2;
+    }
+    const fs::path root = argv[1];
+    fs::create_directories(root / "property_list");
+    fs::create_directories(root / "audio_reader");
+    return writePropertyLists(root / "property_list") && writeAudio(root / "audio_reader") ? 0 : 1;
+}
