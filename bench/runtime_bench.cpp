@@ -1,10 +1,12 @@
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/Observation.h"
+#include "platform/runtime/Value.h"
 
 using namespace mixlo;
 
@@ -70,5 +72,19 @@ void NotificationPostWithTenObservers(benchmark::State& state) {
     benchmark::DoNotOptimize(told);
 }
 BENCHMARK(NotificationPostWithTenObservers);
+
+// Builds a dictionary of n distinct keys by set, then finds each key once: the
+// work of reading a property list and then looking its keys up.
+void DictionarySetThenFind(benchmark::State& state) {
+    std::vector<std::string> keys;
+    for (std::int64_t i = 0; i < state.range(0); ++i) keys.push_back("key" + std::to_string(i * 7919));
+    for (auto _ : state) {
+        Dictionary d;
+        for (std::size_t i = 0; i < keys.size(); ++i) d.set(keys[i], std::int32_t(i));
+        for (const auto& key : keys) benchmark::DoNotOptimize(d.find(key));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(DictionarySetThenFind)->Arg(8)->Arg(64)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

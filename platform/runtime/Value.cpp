@@ -1,10 +1,13 @@
 #include "platform/runtime/Value.h"
 
+#include <array>
+#include <bit>
 #include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 
 #include "platform/runtime/Object.h"
 
@@ -300,14 +303,95 @@ std::string Value::description() const {
     return "";
 }
 
+namespace {
+
+// Dictionaries up to this size are searched in order, which beats hashing for
+// the handful of keys most of them hold.
+constexpr std::size_t kLinearSearchLimit = 16;
+
+std::uint64_t rotl(std::uint64_t v, int bits) { return (v << bits) | (v >> (64 - bits)); }
+
+// SipHash-1-3 under a key drawn once per process, so that no file can be made
+// whose keys all collide in the index and bring back quadratic time.
+std::uint32_t keyHash(std::string_view key) {
+    static const std::array<std::uint64_t, 2> secret = [] {
+        std::random_device device;
+        auto word = [&device] { return (std::uint64_t(device()) << 32) | device(); };
+        const std::uint64_t first = word();
+        return std::array<std::uint64_t, 2>{first, word()};
+    }();
+    std::uint64_t v0 = secret[0] ^ 0x736f6d6570736575ULL, v1 = secret[1] ^ 0x646f72616e646f6dULL;
+    std::uint64_t v2 = secret[0] ^ 0x6c7967656e657261ULL, v3 = secret[1] ^ 0x7465646279746573ULL;
+    auto round = [&] {
+        v0 += v1, v1 = rotl(v1, 13), v1 ^= v0, v0 = rotl(v0, 32);
+        v2 += v3, v3 = rotl(v3, 16), v3 ^= v2;
+        v0 += v3, v3 = rotl(v3, 21), v3 ^= v0;
+        v2 += v1, v1 = rotl(v1, 17), v1 ^= v2, v2 = rotl(v2, 32);
+    };
+    auto mix = [&](std::uint64_t word) {
+        v3 ^= word;
+        round();
+        v0 ^= word;
+    };
+    const auto* bytes = reinterpret_cast<const unsigned char*>(key.data());
+    const std::size_t whole = key.size() & ~std::size_t(7);
+    for (std::size_t i = 0; i < whole; i += 8) {
+        std::uint64_t word = 0;
+        for (int b = 0; b < 8; ++b) word |= std::uint64_t(bytes[i + b]) << (8 * b);
+        mix(word);
+    }
+    std::uint64_t last = std::uint64_t(key.size()) << 56;
+    for (std::size_t i = whole; i < key.size(); ++i) last |= std::uint64_t(bytes[i]) << (8 * (i - whole));
+    mix(last);
+    v2 ^= 0xff;
+    round(), round(), round();
+    return static_cast<std::uint32_t>(v0 ^ v1 ^ v2 ^ v3);
+}
+
+}  // namespace
+
 Dictionary::Dictionary(std::initializer_list<std::pair<std::string, Value>> entries) {
     for (const auto& [k, v] : entries) set(k, v);
 }
 
+// The slot holding key, or else the free slot that ends its probe run.
+std::size_t Dictionary::slotFor(std::string_view key, std::uint32_t hash) const {
+    const std::size_t mask = index_.size() - 1;
+    std::size_t s = hash & mask;
+    while (index_[s].position && (index_[s].hash != hash || entries_[index_[s].position - 1].first != key))
+        s = (s + 1) & mask;
+    return s;
+}
+
+void Dictionary::place(Slot slot) {
+    const std::size_t mask = index_.size() - 1;
+    std::size_t s = slot.hash & mask;
+    while (index_[s].position) s = (s + 1) & mask;
+    index_[s] = slot;
+}
+
+// Builds the index, or doubles it, keeping it at most half full. Growing
+// reuses the stored hashes instead of hashing every key again.
+void Dictionary::growIndex() {
+    std::vector<Slot> old(std::bit_ceil(2 * entries_.size() + 1));
+    old.swap(index_);
+    if (old.empty()) {
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            place({static_cast<std::uint32_t>(i + 1), keyHash(entries_[i].first)});
+    } else {
+        for (const Slot& slot : old)
+            if (slot.position) place(slot);
+    }
+}
+
 const Value* Dictionary::find(std::string_view key) const {
-    for (const auto& e : entries_)
-        if (e.first == key) return &e.second;
-    return nullptr;
+    if (index_.empty()) {
+        for (const auto& e : entries_)
+            if (e.first == key) return &e.second;
+        return nullptr;
+    }
+    const Slot& slot = index_[slotFor(key, keyHash(key))];
+    return slot.position ? &entries_[slot.position - 1].second : nullptr;
 }
 
 Value Dictionary::get(std::string_view key) const {
@@ -320,23 +404,60 @@ void Dictionary::set(std::string_view key, Value value) {
         remove(key);
         return;
     }
-    for (auto& e : entries_) {
-        if (e.first == key) {
-            e.second = std::move(value);
-            return;
+    if (index_.empty()) {
+        for (auto& e : entries_) {
+            if (e.first == key) {
+                e.second = std::move(value);
+                return;
+            }
         }
+        entries_.emplace_back(std::string(key), std::move(value));
+        if (entries_.size() > kLinearSearchLimit) growIndex();
+        return;
+    }
+    const std::uint32_t hash = keyHash(key);
+    Slot& slot = index_[slotFor(key, hash)];
+    if (slot.position) {
+        entries_[slot.position - 1].second = std::move(value);
+        return;
     }
     entries_.emplace_back(std::string(key), std::move(value));
+    slot = {static_cast<std::uint32_t>(entries_.size()), hash};
+    if (2 * entries_.size() > index_.size()) growIndex();
 }
 
 bool Dictionary::remove(std::string_view key) {
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-        if (it->first == key) {
-            entries_.erase(it);
-            return true;
+    if (index_.empty()) {
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (it->first == key) {
+                entries_.erase(it);
+                return true;
+            }
+        }
+        return false;
+    }
+    std::size_t hole = slotFor(key, keyHash(key));
+    const std::uint32_t removed = index_[hole].position;
+    if (!removed) return false;
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(removed - 1));
+
+    // Close the hole so that no probe run is cut short: each later slot of the
+    // run moves into it unless its home lies between the hole and itself.
+    const std::size_t mask = index_.size() - 1;
+    for (std::size_t s = (hole + 1) & mask; index_[s].position; s = (s + 1) & mask) {
+        const std::size_t fromHome = (s - (index_[s].hash & mask)) & mask;
+        if (fromHome >= ((s - hole) & mask)) {
+            index_[hole] = index_[s];
+            hole = s;
         }
     }
-    return false;
+    index_[hole] = Slot{};
+    // The entries after the removed one each moved down a place.
+    if (removed <= entries_.size()) {
+        for (Slot& slot : index_)
+            if (slot.position > removed) --slot.position;
+    }
+    return true;
 }
 
 bool Dictionary::operator==(const Dictionary& other) const {

@@ -109,7 +109,12 @@ private:
         storage_;
 };
 
-// A dictionary with string keys that keeps insertion order.
+// A dictionary with string keys that keeps insertion order. A small one is
+// searched in order; once it passes a few entries a hash index from key to
+// position is kept beside the entries, so that building one of n keys (as a
+// property list reader does) costs time linear in n rather than quadratic.
+// Removing from the middle stays linear in the size, as erasing from the
+// ordered entries is.
 class Dictionary {
 public:
     Dictionary() = default;
@@ -128,7 +133,23 @@ public:
     bool operator==(const Dictionary& other) const;
 
 private:
+    // One slot of the open-addressed index: the entry's position plus one (0
+    // marks a free slot) and the key's hash, which places the slot and spares
+    // most key comparisons.
+    struct Slot {
+        std::uint32_t position = 0;
+        std::uint32_t hash = 0;
+    };
+
+    std::size_t slotFor(std::string_view key, std::uint32_t hash) const;
+    void place(Slot slot);
+    void growIndex();
+
     std::vector<std::pair<std::string, Value>> entries_;
+    // Empty while the dictionary is small; otherwise a power of two in size
+    // and never more than half full. Built only by mutators, so a shared
+    // dictionary is read from any thread without a lock.
+    std::vector<Slot> index_;
 };
 
 }  // namespace mixlo

@@ -351,6 +351,43 @@ TEST(PropertyList, HostileListsAreRefusedWithAnError) {
     }
 }
 
+// Each key is added to the dictionary being read; with a few hundred thousand
+// of them that must not take time growing with the square of their number.
+TEST(PropertyList, DictionaryOfManyKeysIsReadBackInOrder) {
+    const std::uint32_t n = 300000;
+    std::vector<std::string> keys;
+    for (std::uint32_t i = 0; i < n; ++i) keys.push_back("k" + std::to_string(i * 7919ULL % n));
+
+    std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>";
+    for (std::uint32_t i = 0; i < n; ++i)
+        xml += "<key>" + keys[i] + "</key><integer>" + std::to_string(i) + "</integer>";
+    xml += "</dict></plist>";
+
+    // Object 0 the dictionary, 1..n its keys, n+1..2n its values.
+    Data dictionary = join({{0xDF, 0x12}, ref(n, 4)});
+    for (std::uint32_t i = 1; i <= 2 * n; ++i) {
+        const Data r = ref(i, 4);
+        dictionary.insert(dictionary.end(), r.begin(), r.end());
+    }
+    std::vector<Data> objects{dictionary};
+    for (const std::string& key : keys) objects.push_back(join({{std::uint8_t(0x50 | key.size())}, bytesOf(key)}));
+    for (std::uint32_t i = 0; i < n; ++i) objects.push_back(join({{0x12}, ref(i, 4)}));
+
+    for (const Data& bytes : {bytesOf(xml), binaryList(objects, 4, 4)}) {
+        Ref<Error> error;
+        Value back = PropertyList::fromData(bytes, &error);
+        ASSERT_EQ(back.kind(), Value::Kind::Dictionary) << (error ? error->description() : "");
+        ASSERT_EQ(back.dictionaryValue().size(), n);
+        std::uint32_t i = 0, misplaced = 0;
+        for (const auto& [key, value] : back.dictionaryValue()) {
+            misplaced += key != keys[i] || value != Value(std::int32_t(i));
+            ++i;
+        }
+        EXPECT_EQ(misplaced, 0u);
+        EXPECT_EQ(back.dictionaryValue().get(keys[n / 2]), Value(std::int32_t(n / 2)));
+    }
+}
+
 TEST(PropertyList, ReadsWhatOtherWritersMayProduce) {
     const std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
     struct Case {
