@@ -1,6 +1,7 @@
 #include "Classes/Audio/MXRecorder.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 
 #include "platform/audio/files/AudioFileWriter.h"
@@ -12,6 +13,15 @@ namespace mixlo {
 
 namespace {
 constexpr std::uint32_t kChunkFrames = 4096;
+// Trivially destroyed: a writer may still run while the process exits.
+constexpr std::array<float, kChunkFrames> kSilence{};
+
+// Stopped recorders whose completion has not run yet (main thread). Each
+// keeps itself alive until then.
+std::vector<MXRecorder*>& pendingRecorders() {
+    static auto* recorders = new std::vector<MXRecorder*>();
+    return *recorders;
+}
 }
 
 const ClassInfo& MXRecorder::staticClassInfo() {
@@ -82,7 +92,11 @@ bool MXRecorder::startRecordingToFile(const std::string& path) {
     stopRequested_.store(false);
     writeFailed_.store(false);
     destinationPath_ = path;
-    writerThread_ = std::thread([this] { writerLoop(); });
+    {
+        std::lock_guard lock(fileMutex_);
+        fileFinished_.reset();
+    }
+    writerThread_ = std::thread([this, session = ++session_] { writerLoop(session); });
     recording_ = true;
     installedNotify_ = renderNotifyProc();
     unit_->addRenderNotify(installedNotify_, this);
@@ -100,12 +114,40 @@ bool MXRecorder::stopRecording() {
     processing_.store(true, std::memory_order_release);
     trailingGap_ = openGap_;
     drainingSelf_ = Ref<MXRecorder>(this);
+    pendingRecorders().push_back(this);
     stopRequested_.store(true, std::memory_order_release);
     return true;
 }
 
+bool MXRecorder::waitForFile(std::chrono::steady_clock::time_point deadline, bool* finished) {
+    std::unique_lock lock(fileMutex_);
+    if (!fileDone_.wait_until(lock, deadline, [&] { return fileFinished_.has_value(); })) return false;
+    *finished = *fileFinished_;
+    return true;
+}
+
+bool MXRecorder::finishPendingFiles(double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    bool allComplete = true;
+    // A completion may start or stop recordings: work on the list as it is now.
+    std::vector<Ref<MXRecorder>> pending(pendingRecorders().begin(), pendingRecorders().end());
+    for (const Ref<MXRecorder>& recorder : pending) {
+        bool finished = false;
+        if (!recorder->waitForFile(deadline, &finished)) {
+            log("Warning: the recording %@ is still being written; it may be incomplete", recorder->destinationPath_);
+            allComplete = false;
+            continue;
+        }
+        // The completion the writer posted finds it done and does nothing.
+        if (recorder->isProcessing()) recorder->complete(finished);
+    }
+    return allComplete;
+}
+
 void MXRecorder::complete(bool finished) {
     writerThread_.join();  // the thread has posted this as its last act
+    std::erase(pendingRecorders(), this);
     writer_.reset();
     ringLeft_ = {};
     ringRight_ = {};
@@ -175,10 +217,9 @@ void MXRecorder::writeAsync(const float* left, const float* right, std::uint32_t
 }
 
 bool MXRecorder::writeSilence(std::uint64_t frames) {
-    static const std::vector<float> zeros(kChunkFrames, 0.0f);
     for (std::uint64_t done = 0; done < frames;) {
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kChunkFrames, frames - done));
-        if (!writer_->write(zeros.data(), zeros.data(), n)) return false;
+        if (!writer_->write(kSilence.data(), kSilence.data(), n)) return false;
         done += n;
     }
     return true;
@@ -213,7 +254,7 @@ bool MXRecorder::drain() {
     return true;
 }
 
-void MXRecorder::writerLoop() {
+void MXRecorder::writerLoop(std::uint64_t session) {
     while (!stopRequested_.load(std::memory_order_acquire)) {
         if (!drain()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -224,8 +265,17 @@ void MXRecorder::writerLoop() {
     // Without a stop (the recorder is being destroyed) there is no one to tell.
     // The block takes the only reference this thread had: the last release
     // happens on the main thread, never here.
-    if (Ref<MXRecorder> self = std::move(drainingSelf_)) {
-        RunLoop::main().dispatchAsync([self = std::move(self), finished] { self->complete(finished); });
+    Ref<MXRecorder> self = std::move(drainingSelf_);
+    {
+        std::lock_guard lock(fileMutex_);
+        fileFinished_ = finished;
+    }
+    fileDone_.notify_all();
+    if (self) {
+        // Unless `finishPendingFiles` completed this recording first.
+        RunLoop::main().dispatchAsync([self = std::move(self), finished, session] {
+            if (self->session_ == session && self->isProcessing()) self->complete(finished);
+        });
     }
 }
 

@@ -2,9 +2,12 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -33,7 +36,8 @@ class AudioFileWriter;
 // Stopping returns at once. The writer thread writes what is queued and
 // completes the file in the background; the recorder keeps itself alive
 // until then, so its owner may let it go right after the stop. The
-// completion handler then runs on the main thread.
+// completion handler then runs on the main thread. A process about to end
+// waits for those files with `finishPendingFiles`.
 class MXRecorder : public Object {
 public:
     static const ClassInfo& staticClassInfo();
@@ -64,6 +68,11 @@ public:
     bool startRecordingToFile(const std::string& fileName, const std::string& atFolder);
     // Ends the recording without waiting for the file; false when not recording.
     bool stopRecording();
+    // Main thread, before the process ends: waits up to `seconds` in all for
+    // every stopped recorder's file to be complete, and runs their
+    // completions at once (the run loop may not run again). False when time
+    // ran out first; each file left incomplete is logged as a warning.
+    static bool finishPendingFiles(double seconds);
     bool isRecording() const { return recording_; }
     // True from a stop until the file is complete and the completion handler has run.
     bool isProcessing() const { return processing_.load(std::memory_order_acquire); }
@@ -92,11 +101,13 @@ private:
                                     std::uint32_t bus, std::uint32_t frames, AudioBufferList* data);
     // Render thread: hands the dropped frames since the last queued one to the writer.
     bool publishGap(std::uint64_t at);
-    void writerLoop();
+    void writerLoop(std::uint64_t session);
     bool drain();
     bool writeSilence(std::uint64_t frames);
-    // Main thread, after the writer thread completed the file.
+    // Main thread, once the writer thread completed the file.
     void complete(bool finished);
+    // Main thread: waits until the writer thread completed the file; false after `deadline`.
+    bool waitForFile(std::chrono::steady_clock::time_point deadline, bool* finished);
 
     Ref<AudioUnit> unit_;
     RenderCallback installedNotify_ = nullptr;
@@ -114,6 +125,12 @@ private:
     // Set by a stop before the writer is told to end; the writer hands it to
     // the main thread with the completion, so the recorder outlives its thread.
     Ref<MXRecorder> drainingSelf_;
+    // Which recording a posted completion belongs to (main thread).
+    std::uint64_t session_ = 0;
+    // Set by the writer thread once the file is complete (or could not be).
+    std::mutex fileMutex_;
+    std::condition_variable fileDone_;
+    std::optional<bool> fileFinished_;
 
     // Single-producer (render thread) single-consumer (writer thread) ring of stereo frames.
     std::vector<float> ringLeft_;

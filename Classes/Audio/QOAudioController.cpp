@@ -1,6 +1,7 @@
 #include "Classes/Audio/QOAudioController.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "Classes/App/QOAppUtilities.h"
 #include "Classes/Audio/MXRecorder.h"
@@ -80,7 +81,12 @@ QOAudioController* QOAudioController::sharedInstance() {
 }
 
 void QOAudioController::setSharedInstance(QOAudioController* controller) {
-    if (!sharedStorage()) sharedStorage() = controller;
+    if (sharedStorage()) return;
+    sharedStorage() = controller;
+    // The application may quit while a recording is still being written.
+    std::atexit([] {
+        if (QOAudioController* shared = existingSharedInstance()) shared->finishRecordingsForExit();
+    });
 }
 
 QOAudioController* QOAudioController::existingSharedInstance() { return sharedStorage().get(); }
@@ -298,6 +304,13 @@ void QOAudioController::stopRecording() {
         MXModel::sharedMXModel().recorder()->setIsProcessing(false);
     });
     recorder->stopRecording();
+}
+
+void QOAudioController::finishRecordingsForExit() {
+    // As the user would stop it, so that the model agrees; directly where nothing is bound.
+    if (isRecording()) MXModel::sharedMXModel().recorder()->setIsRecording(false);
+    if (isRecording()) stopRecording();
+    MXRecorder::finishPendingFiles(kExitWaitSeconds);
 }
 
 void QOAudioController::setIsRecordingProcessing(bool processing) {

@@ -19,7 +19,8 @@ public:
 };
 
 // A back end that plays what a render source renders: a sound card through
-// PortAudio, a null device clocked by a thread, or the offline renderer.
+// PortAudio, a JACK server as a client of it, a null device clocked by a
+// thread, or the offline renderer.
 class AudioDevice : public Object {
 public:
     // Opens the device and starts pulling `source`, which must outlive the run.

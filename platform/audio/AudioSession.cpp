@@ -1,12 +1,10 @@
 #include "platform/audio/AudioSession.h"
 
-#include <jack/jack.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
-#include "platform/audio/AudioLibraryMessages.h"
+#include "platform/audio/JackAudioDevice.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/audio/PortAudioDevice.h"
 #include "platform/runtime/ClassInfo.h"
@@ -25,8 +23,6 @@ std::string lower(std::string s) {
 
 bool contains(const std::string& text, const std::string& part) { return lower(text).find(lower(part)) != std::string::npos; }
 
-bool isJack(const std::string& hostApi) { return contains(hostApi, "jack"); }
-
 std::string choiceFromSettings() {
     if (const char* env = std::getenv("MIXLO_AUDIO_DEVICE"); env && *env) return env;
     return UserDefaults::standard().stringForKey(AudioSession::kDeviceDefaultsKey);
@@ -40,7 +36,6 @@ int findDevice(const std::vector<PortAudioDevice::Info>& devices, const std::str
         for (const auto& d : devices) if (matches(d)) return d.index;
         return -1;
     };
-    if (choice == "jack") return pick([](const auto& d) { return isJack(d.hostApi); });
     if (choice == "alsa") return pick([](const auto& d) { return d.hostApi == "ALSA"; });
     if (choice == "default") return pick([](const auto& d) { return d.isHostApiDefault; });
     return pick([&](const auto& d) { return contains(d.name, choice); });
@@ -63,43 +58,50 @@ AudioSession& AudioSession::sharedInstance() {
 
 void AudioSession::setIOBufferFrames(std::uint32_t frames) { ioBufferFrames_ = std::clamp<std::uint32_t>(frames, 16, kMaxFramesPerSlice); }
 
-bool AudioSession::jackServerAnswers() {
-    AudioLibraryMessages::Probe probe;  // no server is no error
-    jack_client_t* client = nullptr;
-    AudioLibraryMessages::runQuietly([&] {
-        jack_status_t status{};
-        client = jack_client_open("mixlo-probe", JackNoStartServer, &status);
-        if (client) jack_client_close(client);
-    });
-    return client != nullptr;
+bool AudioSession::jackServerAnswers() { return JackAudioDevice::probe().has_value(); }
+
+namespace {
+// A device for the JACK server that answers now, if the engine can run on it.
+Ref<AudioDevice> jackDevice(bool quiet) {
+    const std::optional<JackAudioDevice::ServerInfo> server = JackAudioDevice::probe();
+    if (!server) return nullptr;
+    if (server->sampleRate != kSessionSampleRate) {
+        if (!quiet) {
+            log("Warning: the JACK server \"%@\" runs at %d Hz, the engine at %d Hz; not using it",
+                JackAudioDevice::serverName(), static_cast<int>(server->sampleRate), static_cast<int>(kSessionSampleRate));
+        }
+        return nullptr;
+    }
+    return make<JackAudioDevice>(*server);
 }
+}  // namespace
 
 Ref<AudioDevice> AudioSession::chooseDevice() const {
     const std::string choice = choiceFromSettings();
-    if (lower(choice) == "null") return make<NullAudioDevice>(2, ioBufferFrames_);
+    const std::string key = lower(choice);
+    if (key == "null") return make<NullAudioDevice>(2, ioBufferFrames_);
+    // PortAudio opens a JACK client of its own while it looks for devices.
+    JackAudioDevice::closeLostClients();
 
-    std::vector<PortAudioDevice::Info> devices = PortAudioDevice::outputDevices();
-    // PortAudio lists JACK's ports for as long as it stays initialised: they
-    // count only while a server answers.
-    const bool jackAnswers = jackServerAnswers();
-    if (!jackAnswers) {
-        std::erase_if(devices, [](const auto& d) { return isJack(d.hostApi); });
-    }
-    auto open = [&](int index) -> Ref<AudioDevice> {
+    // PortAudio plays the sound cards; JACK has a device of its own.
+    auto openCard = [&](const std::string& which) -> Ref<AudioDevice> {
+        const int index = findDevice(PortAudioDevice::outputDevices(), which);
         if (index < 0) return nullptr;
         auto device = make<PortAudioDevice>(index, ioBufferFrames_);
         return device->isValid() && device->canOpen() ? device : nullptr;
     };
     if (!choice.empty()) {
-        const std::string key = lower(choice) == "jack" || lower(choice) == "alsa" || lower(choice) == "default" ? lower(choice) : choice;
-        if (Ref<AudioDevice> device = open(findDevice(devices, key))) return device;
+        if (Ref<AudioDevice> device = key == "jack" ? jackDevice(false)
+                                      : openCard(key == "alsa" || key == "default" ? key : choice)) {
+            return device;
+        }
         log("Warning: audio device \"%@\" not available; choosing one", choice);
     }
     // The order: JACK, the system's default output, the null device.
-    if (jackAnswers) {
-        if (Ref<AudioDevice> device = open(findDevice(devices, "jack"))) return device;
+    if (key != "jack") {
+        if (Ref<AudioDevice> device = jackDevice(false)) return device;
     }
-    if (Ref<AudioDevice> device = open(findDevice(devices, "default"))) return device;
+    if (Ref<AudioDevice> device = openCard("default")) return device;
     return make<NullAudioDevice>(2, ioBufferFrames_);
 }
 
@@ -112,15 +114,14 @@ void AudioSession::setDevice(const Ref<AudioDevice>& device) {
         log("Warning: the audio engine runs on the null device: nothing will be heard");
     } else if (device) {
         auto* portAudio = dynamic_cast<PortAudioDevice*>(device.get());
-        log("Audio device: %@%@", device->name(), portAudio ? " (" + portAudio->hostApiName() + ")" : std::string());
+        const std::string where = isOnJack() ? "JACK server \"" + JackAudioDevice::serverName() + "\""
+                                  : portAudio ? portAudio->hostApiName() : std::string();
+        log("Audio device: %@%@", device->name(), where.empty() ? where : " (" + where + ")");
     }
     NotificationCenter::defaultCenter().postOnMainThread(kRouteChangeNotification, this, std::move(info));
 }
 
-bool AudioSession::isOnJack() const {
-    auto* portAudio = dynamic_cast<PortAudioDevice*>(device_.get());
-    return portAudio && isJack(portAudio->hostApiName());
-}
+bool AudioSession::isOnJack() const { return dynamic_cast<JackAudioDevice*>(device_.get()) != nullptr; }
 
 void AudioSession::startWatchingDevice(double interval) {
     stopWatchingDevice();
@@ -148,10 +149,8 @@ void AudioSession::checkDevice() {
     const double now = RunLoop::main().clock().now();
     if (now < nextJackProbe_) return;
     nextJackProbe_ = now + kJackProbeInterval;
-    if (!jackServerAnswers()) return;
-    Ref<AudioDevice> candidate = chooseDevice();
-    auto* portAudio = dynamic_cast<PortAudioDevice*>(candidate.get());
-    if (portAudio && isJack(portAudio->hostApiName())) setDevice(candidate);
+    // Quietly: a server the engine cannot use is told of when a device is chosen, not at every probe.
+    if (Ref<AudioDevice> jack = jackDevice(true)) setDevice(jack);
 }
 
 std::uint32_t AudioSession::outputChannelCount() const { return device_ ? device_->outputChannelCount() : 2; }

@@ -13,9 +13,10 @@ namespace mixlo {
 //
 // The device is chosen by `MIXLO_AUDIO_DEVICE` in the environment, else the
 // user default "MXAudioDevice": "null" (no sound card), "jack", "alsa",
-// "default", or part of a device's name. With neither, or when the named
-// device is not there: JACK when a JACK server answers, else the system's
-// default output device, else the null device.
+// "default", or part of a sound card's name. With neither, or when the named
+// device is not there: JACK when a JACK server at the session rate answers
+// (the engine as a client of its own), else the system's default output
+// device (through PortAudio), else the null device.
 //
 // A change of device posts "MXAudioSessionRouteChangeNotification" on the
 // main thread (user information: "previousDevice", "device" names) and logs

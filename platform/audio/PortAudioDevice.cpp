@@ -11,6 +11,7 @@ namespace mixlo {
 namespace {
 // PortAudio prints its diagnostics (and the ALSA library's) to stderr, and its
 // JACK host API probes for a server on every initialisation: both go to the log.
+// That host API is never played through: JACK has a device of its own.
 template <class Call>
 auto quietly(Call call) {
     decltype(call()) result{};
@@ -46,6 +47,7 @@ std::vector<PortAudioDevice::Info> PortAudioDevice::outputDevices() {
         const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
         if (!info || info->maxOutputChannels <= 0) continue;
         const PaHostApiInfo* host = Pa_GetHostApiInfo(info->hostApi);
+        if (host && host->type == paJACK) continue;
         devices.push_back({i, info->name ? info->name : "", host && host->name ? host->name : "",
                            info->maxOutputChannels, host && host->defaultOutputDevice == i});
     }
@@ -56,11 +58,11 @@ PortAudioDevice::PortAudioDevice(int deviceIndex, std::uint32_t bufferFrames)
     : index_(deviceIndex), bufferFrames_(std::clamp<std::uint32_t>(bufferFrames, 16, kMaxFramesPerSlice)) {
     if (initialize() != paNoError) return;
     const PaDeviceInfo* info = deviceIndex >= 0 && deviceIndex < Pa_GetDeviceCount() ? Pa_GetDeviceInfo(deviceIndex) : nullptr;
-    if (!info || info->maxOutputChannels <= 0) {
+    const PaHostApiInfo* host = info ? Pa_GetHostApiInfo(info->hostApi) : nullptr;
+    if (!info || info->maxOutputChannels <= 0 || (host && host->type == paJACK)) {
         terminate();
         return;
     }
-    const PaHostApiInfo* host = Pa_GetHostApiInfo(info->hostApi);
     name_ = info->name ? info->name : "";
     hostApi_ = host && host->name ? host->name : "";
     channels_ = info->maxOutputChannels >= static_cast<int>(kOutputChannels) ? kOutputChannels
@@ -71,7 +73,7 @@ PortAudioDevice::PortAudioDevice(int deviceIndex, std::uint32_t bufferFrames)
 
 PortAudioDevice::~PortAudioDevice() {
     stop();
-    if (valid_ && !abandoned_) terminate();
+    if (valid_) terminate();
 }
 
 PaStreamParameters PortAudioDevice::streamParameters() const {
@@ -90,7 +92,7 @@ bool PortAudioDevice::canOpen() const {
 }
 
 bool PortAudioDevice::isLost() const {
-    // A stream stops by itself only when its server or card went away.
+    // A stream stops by itself only when its card went away.
     return stream_ && Pa_IsStreamActive(static_cast<PaStream*>(stream_)) != 1;
 }
 
@@ -118,15 +120,6 @@ bool PortAudioDevice::start(AudioRenderSource* source, Ref<Error>* error) {
 void PortAudioDevice::stop() {
     if (!stream_) return;
     auto* stream = static_cast<PaStream*>(stream_);
-    if (isLost()) {
-        // PortAudio's JACK host API waits without end for a callback of a
-        // server that went away when such a stream is stopped or closed (and
-        // when the library is terminated with it open): the stream is left as
-        // it is, and PortAudio stays initialised.
-        abandoned_ = true;
-        stream_ = nullptr;
-        return;
-    }
     quietly([&] { return Pa_StopStream(stream); });
     quietly([&] { return Pa_CloseStream(stream); });
     stream_ = nullptr;

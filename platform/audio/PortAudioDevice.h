@@ -10,7 +10,8 @@ struct PaStreamParameters;
 
 namespace mixlo {
 
-// A sound card or audio server through PortAudio (ALSA and JACK host APIs).
+// A sound card through PortAudio (its ALSA host API; JACK servers are played
+// through JackAudioDevice, and PortAudio's JACK devices are neither listed nor opened).
 // The stream is 32-bit float, non-interleaved, at the session rate, with 4
 // output channels when the device has them and 2 (or 1) otherwise.
 class PortAudioDevice : public AudioDevice {
@@ -18,12 +19,12 @@ public:
     struct Info {
         int index;
         std::string name;
-        std::string hostApi;  // "JACK Audio Connection Kit", "ALSA", ...
+        std::string hostApi;  // "ALSA", ...
         int maxOutputChannels;
         bool isHostApiDefault;
     };
 
-    // Every output device PortAudio sees (initialises PortAudio for the call).
+    // Every output device PortAudio sees but those of its JACK host API (initialises PortAudio for the call).
     static std::vector<Info> outputDevices();
 
     // `deviceIndex` as in `outputDevices`.
@@ -55,7 +56,6 @@ private:
     std::uint32_t bufferFrames_;
     double latency_ = 0;
     bool valid_ = false;
-    bool abandoned_ = false;  // a lost stream left open (see `stop`)
     void* stream_ = nullptr;
     AudioRenderSource* source_ = nullptr;
     double sampleTime_ = 0;

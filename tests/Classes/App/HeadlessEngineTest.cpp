@@ -97,34 +97,76 @@ protected:
     fs::path dir = fs::temp_directory_path() / ("mixlo-headless-" + std::to_string(::getpid()));
 };
 
-TEST_F(HeadlessEngine, PlaysThroughARunningJackServerAndStopsCleanly) {
+// The application follows its JACK server away and back within one run, and
+// the JACK library's own messages of the loss reach the application's log.
+TEST_F(HeadlessEngine, PlaysThroughAJackServerFollowsItAwayAndBackAndStopsCleanly) {
     const std::string server = serverName("jack");
     const auto env = environmentWith({{"JACK_DEFAULT_SERVER", server},
                                       {"JACK_NO_AUDIO_RESERVATION", "1"},
                                       {"MIXLO_HOME", dir.string()},
                                       {"MIXLO_AUDIO_DEVICE", ""}});
-    pid_t jackd = spawn({"jackd", "-n", server, "-d", "dummy", "-r", "44100", "-p", "128", "-P", "4", "-C", "2"}, env,
-                        (dir / "jackd.log").string());
+    auto startJackd = [&] {
+        return spawn({"jackd", "-n", server, "-d", "dummy", "-r", "44100", "-p", "128", "-P", "4", "-C", "2"}, env,
+                     (dir / "jackd.log").string());
+    };
+    auto stopJackd = [](pid_t pid) {
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+    };
+    pid_t jackd = startJackd();
     ASSERT_GT(jackd, 0) << "jackd could not be started";
     const std::string listPorts = "JACK_DEFAULT_SERVER=" + server + " jack_lsp 2>/dev/null";
-    ASSERT_TRUE(waitFor([&] { return run(listPorts).find("system:playback_1") != std::string::npos; }, 10.0))
-        << contents(dir / "jackd.log");
+    const bool serverUp = waitFor([&] { return run(listPorts).find("system:playback_1") != std::string::npos; }, 10.0);
+    if (!serverUp) stopJackd(jackd);
+    ASSERT_TRUE(serverUp) << contents(dir / "jackd.log");
 
     pid_t app = spawn({MIXLO_APP_PATH, "--headless"}, env, (dir / "app.log").string());
+    if (app <= 0) stopJackd(jackd);
     ASSERT_GT(app, 0);
     // The engine's four output channels appear as ports of its client.
     std::string ports;
-    const bool appeared = waitFor([&] {
-        ports = run(listPorts);
-        return ports.find("out_3") != std::string::npos;
-    }, 15.0);
+    auto portsAppear = [&] {
+        return waitFor([&] {
+            ports = run(listPorts);
+            return ports.find("mixlo:out_4") != std::string::npos;
+        }, 15.0);
+    };
+    const bool appeared = portsAppear();
+    std::string portsAtFirst = ports;
+
+    // The server goes: the engine falls back to the null device; it comes back: the engine returns to it.
+    stopJackd(jackd);
+    const bool fellBack = waitFor([&] { return contents(dir / "app.log").find("runs on the null device") != std::string::npos; }, 10.0);
+    jackd = startJackd();
+    const bool reappeared = jackd > 0 && portsAppear();
+
     const bool clean = stopsCleanly(app);
-    ::kill(jackd, SIGTERM);
-    ::waitpid(jackd, nullptr, 0);
-    EXPECT_TRUE(appeared) << ports << contents(dir / "app.log");
-    for (const char* port : {"out_0", "out_1", "out_2", "out_3"}) EXPECT_NE(ports.find(port), std::string::npos) << port;
-    EXPECT_TRUE(clean) << contents(dir / "app.log");
-    EXPECT_EQ(contents(dir / "app.log").find("Error:"), std::string::npos) << contents(dir / "app.log");
+    if (jackd > 0) stopJackd(jackd);
+    const std::string log = contents(dir / "app.log");
+    EXPECT_TRUE(appeared) << portsAtFirst << log;
+    for (const char* port : {"mixlo:out_1", "mixlo:out_2", "mixlo:out_3", "mixlo:out_4"}) {
+        EXPECT_NE(portsAtFirst.find(port), std::string::npos) << port;
+    }
+    EXPECT_TRUE(fellBack) << log;
+    EXPECT_TRUE(reappeared) << ports << log;
+    EXPECT_TRUE(clean) << log;
+    EXPECT_EQ(log.find("Error:"), std::string::npos) << log;
+
+    // Two lines name the JACK device, one the fallback; the JACK library's
+    // complaints of the lost server come as the log's warnings, never raw.
+    std::istringstream lines(log);
+    int onJack = 0, jackMessages = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("Audio device: jack (JACK server \"" + server + "\")") == 0) ++onJack;
+        if (line.find("Warning: JACK: ") == 0) ++jackMessages;
+        for (const char* raw : {"JackSocketClientChannel", "CheckRes error", "Cannot read socket"}) {
+            if (line.find(raw) != std::string::npos) {
+                EXPECT_EQ(line.find("Warning: JACK: "), 0u) << line;
+            }
+        }
+    }
+    EXPECT_EQ(onJack, 2) << log;
+    EXPECT_GT(jackMessages, 0) << log;
 }
 
 TEST_F(HeadlessEngine, RunsOnTheNullDeviceWhenThereIsNoDeviceAtAll) {

@@ -1,12 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,75 +12,27 @@
 #include "Classes/Model/MXModel.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 #include "platform/audio/AudioSession.h"
+#include "platform/audio/JackAudioDevice.h"
 #include "platform/audio/MXGraph.h"
 #include "platform/audio/NullAudioDevice.h"
-#include "platform/audio/PortAudioDevice.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/RunLoop.h"
-
-extern char** environ;
+#include "tests/platform/audio/support/JackTestServer.h"
 
 namespace mixlo {
 namespace {
 
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        ::pclose(pipe);
-    }
-    return out;
-}
-
-// jackd with its dummy driver under a name of this test's own; started and stopped by the test.
-class JackServer {
-public:
-    explicit JackServer(std::string name) : name_(std::move(name)) {
-        ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
-        ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-    }
-    ~JackServer() { stop(); }
-    bool start() {
-        std::vector<std::string> args = {"jackd", "-n", name_, "-d", "dummy", "-r", "44100", "-p", "256", "-C", "2", "-P", "4"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        const bool spawned = posix_spawnp(&pid_, "jackd", &actions, nullptr, argv.data(), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        if (!spawned) pid_ = -1;
-        return spawned && RunLoop::main().runUntil([] { return AudioSession::jackServerAnswers(); }, 10.0);
-    }
-    void stop() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-    std::string ports() const { return run("jack_lsp -s " + name_ + " 2>/dev/null"); }
-
-private:
-    std::string name_;
-    pid_t pid_ = -1;
-};
-
-bool onJack(const Ref<AudioDevice>& device) {
-    auto* portAudio = dynamic_cast<PortAudioDevice*>(device.get());
-    return portAudio && portAudio->hostApiName().find("JACK") != std::string::npos;
-}
+bool onJack(const Ref<AudioDevice>& device) { return dynamic_cast<JackAudioDevice*>(device.get()) != nullptr; }
 
 // The engine follows the server: on the null device while none answers, on
-// JACK once one does, and back on the null device when it goes, rendering
-// on throughout with its deck loaded and playing.
-TEST(DeviceFallback, TheEngineTakesJackWhenAServerAnswersAndFallsBackWhenItGoes) {
+// JACK once one does, back on the null device when it goes (stopped in order
+// or crashed), and on JACK again when it is back, rendering on throughout
+// with its deck loaded and playing.
+TEST(DeviceFallback, TheEngineFollowsAJackServerThatComesGoesAndComesBack) {
     test::EngineTestHome home;
     test::resetModel();
     ::unsetenv("MIXLO_AUDIO_DEVICE");
-    JackServer server("mixlo-fallback-" + std::to_string(::getpid()));
+    test::JackTestServer server("mixlo-fallback-" + std::to_string(::getpid()));
 
     std::vector<Dictionary> routeChanges;
     auto observer = NotificationCenter::defaultCenter().addObserver(
@@ -104,36 +52,58 @@ TEST(DeviceFallback, TheEngineTakesJackWhenAServerAnswersAndFallsBackWhenItGoes)
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return deck->song()->loadingSuccess(); }, 10.0));
     deck->setIsPlaying(true);
     RunLoop::main().runUntil([&] { return false; }, 0.3);
+
+    // The deck's position moves on: the engine renders on whatever device it is.
+    auto deckAdvances = [&] {
+        const float before = deck->currentAudioTime();
+        return RunLoop::main().runUntil([&] { return deck->currentAudioTime() > before + 0.3f; }, 5.0);
+    };
+    // Exactly one route change, from `from` to the session's device, which the controller plays through.
+    auto routeChangedFrom = [&](const std::string& from) {
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return controller->device() == session.device(); }, 5.0));
+        EXPECT_EQ(routeChanges.size(), 1u);
+        if (routeChanges.size() != 1) return;
+        EXPECT_EQ(routeChanges[0].get("previousDevice"), Value(from));
+        EXPECT_EQ(routeChanges[0].get("device"), Value(session.device()->name()));
+        routeChanges.clear();
+    };
+    // Once on JACK: the engine's four ports, each connected to a playback port.
+    auto playsThroughJack = [&] {
+        routeChangedFrom("null");
+        EXPECT_TRUE(controller->isGraphRunning());
+        EXPECT_TRUE(RunLoop::main().runUntil(
+            [&] { return server.ports("-c").find("mixlo:out_4\n   system:playback_4") != std::string::npos; }, 5.0))
+            << server.ports("-c");
+        EXPECT_TRUE(deckAdvances());
+    };
     routeChanges.clear();
 
     ASSERT_TRUE(server.start()) << "jackd did not start";
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return onJack(session.device()); }, 15.0)) << session.device()->name();
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return controller->device() == session.device(); }, 5.0));
-    const std::string jackDevice = session.device()->name();
-    ASSERT_EQ(routeChanges.size(), 1u);
-    EXPECT_EQ(routeChanges[0].get("previousDevice"), Value("null"));
-    EXPECT_EQ(routeChanges[0].get("device"), Value(jackDevice));
-    EXPECT_TRUE(controller->isGraphRunning());
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return server.ports().find("PortAudio:out_3") != std::string::npos; }, 5.0))
-        << server.ports();
+    playsThroughJack();
 
-    routeChanges.clear();
-    server.stop();
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return session.device()->name() == "null"; }, 10.0))
-        << session.device()->name();
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return controller->device() == session.device(); }, 5.0));
-    ASSERT_EQ(routeChanges.size(), 1u);
-    EXPECT_EQ(routeChanges[0].get("previousDevice"), Value(jackDevice));
-    EXPECT_EQ(routeChanges[0].get("device"), Value("null"));
-    // The null device pulls slices; the deck keeps its song and keeps playing.
-    auto* null = dynamic_cast<NullAudioDevice*>(session.device().get());
-    ASSERT_NE(null, nullptr);
-    const std::uint64_t slices = null->slicesRendered();
-    RunLoop::main().runUntil([&] { return false; }, 0.5);
-    EXPECT_GT(null->slicesRendered(), slices + 50);
-    EXPECT_TRUE(controller->isGraphRunning());
-    EXPECT_TRUE(controller->turntable1()->player()->fileLoaded());
-    EXPECT_TRUE(deck->isPlaying());
+    for (int signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(signal);
+        server.stop(signal);
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return session.device()->name() == "null"; }, 10.0))
+            << session.device()->name();
+        routeChangedFrom("jack");
+        // The null device pulls slices; the deck keeps its song and keeps playing.
+        auto* null = dynamic_cast<NullAudioDevice*>(session.device().get());
+        ASSERT_NE(null, nullptr);
+        const std::uint64_t slices = null->slicesRendered();
+        EXPECT_TRUE(deckAdvances());
+        EXPECT_GT(null->slicesRendered(), slices + 50);
+        EXPECT_TRUE(controller->isGraphRunning());
+        EXPECT_TRUE(controller->turntable1()->player()->fileLoaded());
+        EXPECT_TRUE(deck->isPlaying());
+
+        // The server comes back under the same name: the engine returns to it.
+        ASSERT_TRUE(server.start()) << "jackd did not start again";
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return onJack(session.device()); }, 15.0)) << session.device()->name();
+        playsThroughJack();
+        EXPECT_TRUE(deck->isPlaying());
+    }
 
     deck->setIsPlaying(false);
     controller = nullptr;

@@ -13,14 +13,20 @@
 
 #include "Classes/Audio/MXCustomizedRecorder.h"
 #include "Classes/Audio/MXRecorder.h"
+#include "Classes/Audio/MXTAudioController.h"
 #include "Classes/Audio/QORecordingLibrary.h"
+#include "Classes/Model/MXModel.h"
+#include "Classes/Settings/MXTDefaults.h"
 #include "platform/audio/MXGraph.h"
 #include "platform/audio/MultichannelMixerUnit.h"
 #include "platform/audio/OfflineRenderer.h"
 #include "platform/audio/OutputUnit.h"
 #include "platform/audio/RenderThread.h"
 #include "platform/audio/files/AudioFileWriter.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/PropertyList.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/UserDefaults.h"
 #include "tests/platform/audio/AudioTestSignals.h"
 
 namespace fs = std::filesystem;
@@ -368,6 +374,117 @@ TEST(MXRecorderTest, ARecorderLetGoDuringItsDrainStillCompletesItsFile) {
         EXPECT_GT(peakBetween(channels[0], 0.0, 4.0), 0.45f);
         EXPECT_EQ(peakBetween(channels[0], 4.0, 5.0), 0.0f);
     }
+}
+
+// What a process about to end does with files still being written: it waits
+// for them and completes them at once, or, past its bound, says which file
+// it leaves incomplete.
+TEST(MXRecorderTest, FilesStillBeingWrittenAreFinishedBeforeTheProcessEnds) {
+    TempHome home;
+    struct Case {
+        const char* name;
+        double diskResumesAfter;  // negative: not before the bound
+        double bound;
+        bool complete;
+    };
+    for (const Case& c : {Case{"slow disk", 0.3, 30.0, true}, Case{"stalled disk", -1.0, 0.3, false}}) {
+        SCOPED_TRACE(c.name);
+        RecordingRig rig;
+        auto latch = std::make_shared<Latch>();
+        auto recorder = make<SlowDiskRecorder>(Ref<AudioUnit>(rig.mixer), latch);
+        recorder->setFileType(5);
+        const std::string path = (home.dir / (std::string(c.name) + ".wav")).string();
+        int completions = 0;
+        recorder->setCompletionHandler([&](MXRecorder& r) {
+            ++completions;
+            EXPECT_FALSE(r.lastError());
+            EXPECT_EQ(readChannels(path).at(0).size(), 2 * kSecond);
+        });
+        ASSERT_TRUE(recorder->startRecordingToFile(path));
+        rig.renderer.renderToMemory(2 * kSecond);
+        ASSERT_TRUE(latch->waitForWaiter(30.0));
+        ASSERT_TRUE(recorder->stopRecording());
+        recorder = nullptr;  // as the controller lets it go
+        std::thread disk([&] {
+            if (c.diskResumesAfter < 0) return;
+            std::this_thread::sleep_for(std::chrono::duration<double>(c.diskResumesAfter));
+            latch->set(true);
+        });
+
+        std::vector<std::string> lines;
+        LogSink previous = setLogSink([&](const std::string& line) { lines.push_back(line); });
+        const bool finished = MXRecorder::finishPendingFiles(c.bound);
+        setLogSink(previous);
+        disk.join();
+        EXPECT_EQ(finished, c.complete);
+        // Completed without the run loop, or told of as incomplete.
+        EXPECT_EQ(completions, c.complete ? 1 : 0);
+        ASSERT_EQ(lines.size(), c.complete ? 0u : 1u);
+        if (!c.complete) {
+            EXPECT_NE(lines[0].find("Warning:"), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
+        }
+
+        // The completion the writer posted runs once at most, whoever ran first.
+        latch->set(true);
+        RunLoop::main().runUntil([&] { return completions > 0; }, 30.0);
+        RunLoop::main().runUntil([] { return false; }, 0.1);
+        EXPECT_EQ(completions, 1);
+        EXPECT_EQ(readChannels(path).at(0).size(), 2 * kSecond);
+    }
+}
+
+// The application quits (the shared controller set up, the graph stopped as
+// the program's end stops it, then exit) while one recording is still being
+// written to a slow disk and another still records: both files are complete
+// afterwards, and the running one is listed.
+TEST(MXRecorderTest, QuittingTheApplicationWaitsForRecordingsStillBeingWritten) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The test runs again in the child process; both use the folder the parent chose.
+    if (!std::getenv("MIXLO_EXIT_TEST_HOME")) {
+        ::setenv("MIXLO_EXIT_TEST_HOME", (fs::temp_directory_path() / ("mixlo-exit-" + std::to_string(::getpid()))).c_str(), 1);
+    }
+    const fs::path dir = std::getenv("MIXLO_EXIT_TEST_HOME");
+    const std::string slowFile = (dir / "slow.wav").string();
+    if (!testing::internal::InDeathTestChild()) {
+        fs::remove_all(dir);
+        fs::create_directories(dir / "Documents");
+    }
+
+    EXPECT_EXIT(
+        {
+            ::setenv("MIXLO_HOME", dir.c_str(), 1);
+            ::setenv("MIXLO_AUDIO_DEVICE", "null", 1);
+            setMainThreadToCurrent();
+            MXTDefaults::registerDefaults();
+            UserDefaults::standard().setObject(Value(5), "MXRecordingFileType");
+            MXTAudioController* shared = MXTAudioController::sharedInstance();
+            shared->awakeFromNib();
+
+            auto latch = std::make_shared<Latch>();
+            auto slow = make<SlowDiskRecorder>(Ref<AudioUnit>(shared->recordingAU()), latch);
+            slow->setFileType(5);
+            MXModel::sharedMXModel().recorder()->setIsRecording(true);
+            if (!shared->isRecording() || !slow->startRecordingToFile(slowFile)) std::exit(3);
+            RunLoop::main().runUntil([] { return false; }, 1.0);
+            slow->stopRecording();
+            // The disk takes the rest a while after the quit began.
+            std::thread([latch] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                latch->set(true);
+            }).detach();
+            shared->stopGraph();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+
+    if (testing::internal::InDeathTestChild()) return;
+    EXPECT_GT(readChannels(slowFile).at(0).size(), kSecond / 2);
+    const Value list = PropertyList::readFile((dir / "Documents/.quendra/Recordings.plist").string());
+    ASSERT_EQ(list.arrayValue().size(), 1u);
+    const fs::path running = dir / "Documents" / list.arrayValue()[0].stringValue();
+    EXPECT_GT(readChannels(running.string()).at(0).size(), kSecond / 2) << running;
+    fs::remove_all(dir);
 }
 
 }  // namespace

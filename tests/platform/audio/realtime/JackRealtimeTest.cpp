@@ -15,7 +15,7 @@
 #include "platform/audio/MXGraph.h"
 #include "platform/audio/MultichannelMixerUnit.h"
 #include "platform/audio/OutputUnit.h"
-#include "platform/audio/PortAudioDevice.h"
+#include "platform/audio/JackAudioDevice.h"
 #include "platform/audio/RenderThread.h"
 #include "tests/platform/audio/AudioTestSignals.h"
 
@@ -115,9 +115,7 @@ TEST(JackRealtimeTest, SixtySecondsThroughJackWithoutAllocationsLocksOrXruns) {
 
     ::unsetenv("MIXLO_AUDIO_DEVICE");
     Ref<AudioDevice> device = AudioSession::sharedInstance().chooseDevice();
-    auto* portAudio = dynamic_cast<PortAudioDevice*>(device.get());
-    ASSERT_NE(portAudio, nullptr) << device->name();
-    EXPECT_NE(portAudio->hostApiName().find("JACK"), std::string::npos) << portAudio->hostApiName();
+    ASSERT_NE(dynamic_cast<JackAudioDevice*>(device.get()), nullptr) << device->name();
     EXPECT_EQ(device->outputChannelCount(), 4u);
 
     // Two stereo mixers of four buses feeding a main mixer, four channels out.
