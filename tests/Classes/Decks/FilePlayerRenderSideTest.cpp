@@ -155,6 +155,43 @@ TEST(FilePlayerRenderSide, StalledHistoryDropNeverCostsTheRenderSideAFrame) {
     EXPECT_GE(stall.callsWhileStalled(), 10 * QOAudioFilePlayerTestAccess::kCallsPerStall);
 }
 
+// The main thread swaps the file while the render side reads on from its own
+// thread: each call plays one file or none, never a freed one (the address
+// sanitizer watches) nor frames of both.
+TEST(FilePlayerRenderSide, FileSwappedWhileTheRenderSideReads) {
+    const std::string up = test::writeFixture("ramp-up", 2 * 44100, [](std::int64_t i) { return rampValue(i + 1); });
+    const std::string down = test::writeFixture("ramp-down", 2 * 44100, [](std::int64_t i) { return -rampValue(i + 1); });
+    auto player = make<QOAudioFilePlayer>(nullptr, 0, nullptr, Dictionary{{"forceSynchrousLoading", true}});
+    std::atomic<bool> stop{false};
+    int mixedCalls = 0, callsWithSound = 0;
+    std::thread render([&] {
+        std::vector<float> left(128), right(128);
+        float* channels[2] = {left.data(), right.data()};
+        while (!stop.load()) {
+            player->readForward(channels, 128);
+            // Sound then (when the ring ran dry) silence, one file's frames in order.
+            std::uint32_t n = 0;
+            while (n < 128 && left[n] != 0.0f) ++n;
+            bool mixed = false;
+            for (std::uint32_t i = n; i < 128; ++i) mixed = mixed || left[i] != 0.0f;
+            for (std::uint32_t i = 1; i < n; ++i) mixed = mixed || std::fabs(left[i] - left[i - 1]) != rampValue(1);
+            mixedCalls += mixed;
+            callsWithSound += n > 0;
+            std::this_thread::yield();
+        }
+    });
+    for (int i = 0; i < 60; ++i) {
+        player->setURL(Value(Url::fileURL(i % 2 ? down : up)));
+        ASSERT_TRUE(player->fileLoaded());
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    player->setURL(Value());
+    stop.store(true);
+    render.join();
+    EXPECT_EQ(mixedCalls, 0);
+    EXPECT_GT(callsWithSound, 0);
+}
+
 // A platter rocked back and forth (the rate changes sign every slice) makes
 // the varispeed unit jump the player inside its ring at every turn while
 // cues come in from the main thread: every cue lands, none is undone by a
