@@ -45,10 +45,15 @@ std::int64_t QOAudioBuffer::currentFilePositionOfReadOffset() const {
 }
 
 std::uint32_t QOAudioBuffer::numFramesCachedIsReverse(bool isReverse) const {
-    if (isEmpty()) return 0;
-    std::int32_t r = m_readOffset.load(kAcquire);
-    if (isReverse) return static_cast<std::uint32_t>(wrap(std::int64_t{m_highValidOffset.load(kAcquire)} - r));
-    return static_cast<std::uint32_t>(wrap(std::int64_t{r} - m_lowValidOffset.load(kAcquire)));
+    const std::int32_t r = m_readOffset.load(kAcquire);
+    const std::int32_t l = m_lowValidOffset.load(kAcquire);
+    const std::int32_t h = m_highValidOffset.load(kAcquire);
+    const std::int32_t behind = wrap(std::int64_t{r} - l);
+    const std::int32_t ahead = wrap(std::int64_t{h} - r);
+    // Outside the frames held (history dropped under the play position):
+    // nothing counts, in either direction.
+    if (behind > wrap(std::int64_t{h} - l)) return 0;
+    return static_cast<std::uint32_t>(isReverse ? ahead : behind);
 }
 
 std::uint32_t QOAudioBuffer::numFramesAvailableToReadIsReverse(bool isReverse) const {
@@ -123,14 +128,20 @@ void QOAudioBuffer::didWriteNumFrames(std::uint32_t numFrames, bool isReverse) {
     }
 }
 
-void QOAudioBuffer::truncateCacheIsReverse(bool isReverse) {
-    if (!shouldTruncateCacheIsReverse(isReverse)) return;
-    std::int32_t r = m_readOffset.load(kAcquire);
-    if (isReverse) {
+std::uint32_t QOAudioBuffer::truncateCacheIsReverse(bool isReverse) {
+    // One look at the play position: the reader may move it meanwhile, and
+    // the new end is worked out from this view only, so it never passes it.
+    const std::int32_t r = m_readOffset.load(kAcquire);
+    const std::int32_t l = m_lowValidOffset.load(kAcquire);
+    const std::int32_t h = m_highValidOffset.load(kAcquire);
+    if (wrap(std::int64_t{r} - l) > wrap(std::int64_t{h} - l)) return 0;  // nothing held to drop
+    const std::int32_t cached = isReverse ? wrap(std::int64_t{h} - r) : wrap(std::int64_t{r} - l);
+    if (cached <= m_maxCacheSize) return 0;
+    if (isReverse)
         m_highValidOffset.store(wrap(std::int64_t{r} + m_maxCacheSize), kRelease);
-    } else {
+    else
         m_lowValidOffset.store(wrap(std::int64_t{r} - m_maxCacheSize), kRelease);
-    }
+    return static_cast<std::uint32_t>(cached - m_maxCacheSize);
 }
 
 void QOAudioBuffer::copyOut(std::int32_t from, std::uint32_t n, float* const* dest) const {
@@ -169,20 +180,30 @@ void QOAudioBuffer::updateReadOffsetByNumFrames(std::uint32_t numFrames, bool is
     m_readOffset.store(wrap(std::int64_t{m_readOffset.load(kAcquire)} + step), kRelease);
 }
 
-bool QOAudioBuffer::moveReadOffsetToFilePosition(std::int64_t filePosition, bool isReverse) {
-    if (isEmpty()) return false;
-    std::int32_t low = m_lowValidOffset.load(kAcquire);
-    std::int32_t high = m_highValidOffset.load(kAcquire);
-    std::int32_t r = m_readOffset.load(kAcquire);
-    std::int64_t position = m_filePositionOfReadOffset.load(kAcquire);
-    std::int64_t oldest = position - wrap(std::int64_t{r} - low);
+std::int32_t QOAudioBuffer::offsetOfFilePosition(std::int64_t filePosition, bool isReverse) const {
+    if (isEmpty()) return -1;
+    const std::int32_t low = m_lowValidOffset.load(kAcquire);
+    const std::int32_t high = m_highValidOffset.load(kAcquire);
+    const std::int32_t r = m_readOffset.load(kAcquire);
+    if (wrap(std::int64_t{r} - low) > wrap(std::int64_t{high} - low)) return -1;  // nothing held
+    const std::int64_t position = m_filePositionOfReadOffset.load(kAcquire);
+    const std::int64_t oldest = position - wrap(std::int64_t{r} - low);
     std::int64_t newestEnd = position + wrap(std::int64_t{high} - r);
     if (low == high) newestEnd = oldest;  // every frame dropped
-    bool held = isReverse ? (oldest < filePosition && filePosition <= newestEnd)
-                          : (oldest <= filePosition && filePosition < newestEnd);
-    if (!held) return false;
+    const bool held = isReverse ? (oldest < filePosition && filePosition <= newestEnd)
+                                : (oldest <= filePosition && filePosition < newestEnd);
+    return held ? wrap(std::int64_t{low} + (filePosition - oldest)) : -1;
+}
+
+bool QOAudioBuffer::holdsFilePosition(std::int64_t filePosition, bool isReverse) const {
+    return offsetOfFilePosition(filePosition, isReverse) >= 0;
+}
+
+bool QOAudioBuffer::moveReadOffsetToFilePosition(std::int64_t filePosition, bool isReverse) {
+    const std::int32_t offset = offsetOfFilePosition(filePosition, isReverse);
+    if (offset < 0) return false;
     m_filePositionOfReadOffset.store(filePosition, kRelease);
-    m_readOffset.store(wrap(std::int64_t{low} + (filePosition - oldest)), kRelease);
+    m_readOffset.store(offset, kRelease);
     return true;
 }
 

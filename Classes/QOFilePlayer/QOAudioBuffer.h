@@ -17,8 +17,13 @@ namespace mixlo {
 // The writer moves only the high end (forward) or the low end (reverse) and,
 // when truncating, the history end; the reader moves only the play position.
 // Each publishes its offset with release order after touching the samples and
-// reads the other's with acquire order. Repositioning moves several offsets
-// and needs the owner's reading lock.
+// reads the other's with acquire order. A truncation can leave the play
+// position outside the frames held (the reader moved back into the history
+// while the writer dropped it): the reader then finds nothing held until the
+// ring is reset. Frames a truncation drops may still be being copied by a
+// read that began before it, so the owner lets such reads end before the
+// writer reuses the room. Resetting and repositioning move the reader's
+// offsets too: the owner keeps the reader out of the ring meanwhile.
 class QOAudioBuffer : public Object {
     MIXLO_OBJECT(QOAudioBuffer)
 public:
@@ -36,6 +41,7 @@ public:
     std::uint32_t numFramesAvailableToWriteConsideringTruncateIsReverse(bool isReverse) const;
     bool shouldTruncateCacheIsReverse(bool isReverse) const;
     std::int32_t maxCacheSize() const { return m_maxCacheSize; }
+    // The play position lies within the frames held.
     bool isValid() const;
     bool isEmpty() const;
 
@@ -44,7 +50,9 @@ public:
     // then didWriteNumFrames moves them into the ring.
     float* const* writePointerWithNumFramesAvailableToWrite(std::uint32_t* numFrames, bool isReverse);
     void didWriteNumFrames(std::uint32_t numFrames, bool isReverse);
-    void truncateCacheIsReverse(bool isReverse);
+    // Drops the history beyond the cache size behind the play position (the
+    // low end forward, the high end in reverse); answers the frames dropped.
+    std::uint32_t truncateCacheIsReverse(bool isReverse);
 
     // Reader side (render thread): no locks, no allocation.
     std::uint32_t readNumFrames(std::uint32_t numFrames, float* const* intoBuffer, bool isReverse);
@@ -54,6 +62,8 @@ public:
     // (as resetBufferWithFilePosition does) without touching the writer's
     // ends, so it is safe while the writer works; false when not held.
     bool moveReadOffsetToFilePosition(std::int64_t filePosition, bool isReverse);
+    // The ring holds that file frame for a move in that direction.
+    bool holdsFilePosition(std::int64_t filePosition, bool isReverse) const;
 
     std::int32_t length() const { return m_length; }
     // Ring offsets, for inspection.
@@ -64,6 +74,8 @@ public:
 private:
     std::int32_t wrap(std::int64_t x) const;
     void copyOut(std::int32_t from, std::uint32_t n, float* const* dest) const;
+    // The ring offset of a file frame held for a move in that direction, or -1.
+    std::int32_t offsetOfFilePosition(std::int64_t filePosition, bool isReverse) const;
 
     std::vector<float> m_renderBuffer[2];
     std::vector<float> m_wrapAroundWriteBuffer[2];

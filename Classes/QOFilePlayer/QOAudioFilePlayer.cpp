@@ -1,8 +1,10 @@
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "Classes/QOFilePlayer/MXFileReaderChoice.h"
 #include "platform/runtime/Log.h"
@@ -21,6 +23,12 @@ constexpr double kSlipDistance = 256.0;
 // Loads of one player that may be stuck in the kernel at once (a stalled
 // disk or network mount) before a newer one has to wait for a worker.
 constexpr int kMaxConcurrentLoads = 16;
+// A playing deck's render side serves a jump its ring holds at its next
+// call; the feeder serves it instead when the render side has not read for
+// this long (nothing pulls the player).
+constexpr auto kRenderIdle = std::chrono::milliseconds(50);
+constexpr auto kRenderIdlePaused = std::chrono::milliseconds(1);
+constexpr auto kRenderIdlePoll = std::chrono::microseconds(500);
 
 bool boolOption(const Dictionary& options, const char* key) {
     Value v = options.get(key);
@@ -214,10 +222,12 @@ void QOAudioFilePlayer::installSource(std::shared_ptr<Source> source) {
     std::shared_ptr<Source> old;
     {
         std::lock_guard feeder(m_sourceMutex);
-        std::lock_guard render(m_readingLock);
+        // The render side finds no file from here on; once the calls that
+        // took the old one have ended it is no longer used.
+        m_renderSource.store(nullptr, std::memory_order_seq_cst);
+        waitForRenderReads();
         old = std::move(m_source);
         m_source = std::move(source);
-        m_renderSource.store(m_source.get(), std::memory_order_release);
         m_frameCount.store(m_source ? m_source->frameCount : 0, std::memory_order_release);
         m_renderPosition.store(0, std::memory_order_release);
         m_requestedJump.store(-1, std::memory_order_release);
@@ -225,6 +235,7 @@ void QOAudioFilePlayer::installSource(std::shared_ptr<Source> source) {
         m_slipPosition.store(0.0, std::memory_order_release);
         m_missedLoopEnd.store(false, std::memory_order_release);
         m_playbackFinished.store(false, std::memory_order_release);
+        m_renderSource.store(m_source.get(), std::memory_order_release);
         m_fileLoaded.store(m_source != nullptr, std::memory_order_release);
     }
     if (m_source) {
@@ -417,56 +428,29 @@ bool QOAudioFilePlayer::wakeupReadThreadAndBlock(bool block) {
 
 // MARK: Render side
 
-// One attempt: the feeder or the main thread holds the lock only for a few
-// offset updates, but the render thread never waits for another thread to
-// get on (it may be the one that preempted it). Busy: the caller plays
-// silence for this call, counted, and the play position owes the frames the
-// call would have moved it by (negative backwards), so that the file stays
-// in step with the stream read from it.
-bool QOAudioFilePlayer::tryReadingLock(std::int64_t wouldMove) {
-    if (m_readingLock.try_lock()) return true;
-    m_skippedSlices.fetch_add(1, std::memory_order_relaxed);
-    Source* source = m_renderSource.load(std::memory_order_acquire);
-    if (source != m_skippedSource || m_skippedFrames == 0) {
-        m_skippedSource = source;
-        m_skippedFrames = 0;
-        m_jumpsAtSkip = m_jumpCount.load(std::memory_order_acquire);
-    }
-    m_skippedFrames += wouldMove;
-    return false;
+QOAudioFilePlayer::Source* QOAudioFilePlayer::beginRenderRead() {
+    m_renderReads.fetch_add(1, std::memory_order_seq_cst);
+    // Whatever this call reads of the ring's ends and the source comes after
+    // the count: a thread that changed them and then finds the count even
+    // (or moved on) knows this call sees the change.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    return m_renderSource.load(std::memory_order_acquire);
 }
 
-// A skipped call plays the last frame played dying away rather than a hard
-// step to silence, and the call after it fades in: neither clicks. Reverse
-// reads run towards the block's start, so their edges are mirrored.
-void QOAudioFilePlayer::smoothSkip(float* const* out, std::uint32_t n, bool isReverse, bool skipped) {
-    constexpr std::uint32_t kEdge = 64;
-    const std::uint32_t m = std::min(kEdge, n);
-    for (int c = 0; c < 2; ++c) {
-        for (std::uint32_t i = 0; i < m; ++i) {
-            float* frame = out[c] + (isReverse ? n - 1 - i : i);
-            const float g = static_cast<float>(i + 1) / static_cast<float>(kEdge + 1);
-            if (skipped)
-                *frame = m_lastPlayed[c] * (1.0f - g);
-            else if (m_fadeInAfterSkip)
-                *frame *= g;
-        }
-        m_lastPlayed[c] = n ? out[c][isReverse ? 0 : n - 1] : m_lastPlayed[c];
-    }
-    m_fadeInAfterSkip = skipped;
-}
+void QOAudioFilePlayer::endRenderRead() { m_renderReads.fetch_add(1, std::memory_order_release); }
 
-// Moves the play position over the frames owed by skipped calls, unless a
-// jump has been asked for since (it goes where it was asked, skips or not).
-void QOAudioFilePlayer::catchUpSkipped(Source& source, bool isReverse) {
-    if (m_skippedFrames == 0) return;
-    if (jumpPending(m_requestedJump.load(std::memory_order_acquire))) return;
-    const std::int64_t owed = m_skippedFrames;
-    m_skippedFrames = 0;
-    if (&source != m_skippedSource || m_jumpCount.load(std::memory_order_acquire) != m_jumpsAtSkip) return;
-    const std::int64_t target =
-        std::clamp<std::int64_t>(source.buffer->currentFilePositionOfReadOffset() + owed, 0, source.frameCount);
-    if (!jumpInRing(source, target, isReverse)) postRenderJump(m_requestedJump.load(std::memory_order_acquire), target);
+void QOAudioFilePlayer::waitForRenderReads() const {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    const std::uint64_t reads = m_renderReads.load(std::memory_order_seq_cst);
+    if (reads % 2 == 0) return;
+    // A render call ends without waiting for anything; this thread gives way
+    // until it has.
+    for (int i = 0; m_renderReads.load(std::memory_order_acquire) == reads; ++i) {
+        if (i < 64)
+            std::this_thread::yield();
+        else
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
 }
 
 void QOAudioFilePlayer::applyVolume(float* const* out, std::uint32_t n) const {
@@ -502,9 +486,13 @@ void QOAudioFilePlayer::wakeIfLow(Source& source, bool isReverse) {
 std::uint32_t QOAudioFilePlayer::renderForward(Source& source, float* const* out, std::uint32_t n) {
     m_isReverse.store(false, std::memory_order_relaxed);
     if (!serveRequestedJump(source, false)) return 0;
-    catchUpSkipped(source, false);
-    if (!serveRequestedJump(source, false)) return 0;
     std::int64_t pos = source.buffer->currentFilePositionOfReadOffset();
+    if (!source.buffer->isValid()) {
+        // The feeder dropped the history this position had moved back into:
+        // it rebuilds the ring here.
+        postRenderJump(m_requestedJump.load(std::memory_order_acquire), pos);
+        return 0;
+    }
     std::uint32_t produced = 0;
     const std::int64_t count = source.frameCount;
     while (produced < n) {
@@ -551,20 +539,17 @@ std::int32_t QOAudioFilePlayer::processBuffer(AudioBufferList* buffer, std::uint
     if (numFrames > maxFramesToRender()) return -1;
     float* out[2] = {buffer->channel(0), buffer->channel(buffer->numberBuffers > 1 ? 1 : 0)};
     std::uint32_t produced = 0;
-    const bool locked = tryReadingLock(m_playing.load(std::memory_order_acquire) ? numFrames : 0);
-    if (locked) {
-        Source* source = m_renderSource.load(std::memory_order_acquire);
-        if (source && m_playing.load(std::memory_order_acquire)) {
+    if (m_playing.load(std::memory_order_acquire)) {
+        Source* source = beginRenderRead();
+        if (source && ringOpen()) {
             produced = renderForward(*source, out, numFrames);
             applyVolume(out, produced);
-            if (!m_slipClockRunByVarispeed.load(std::memory_order_relaxed)) advanceSlipClock(numFrames);
             wakeIfLow(*source, false);
         }
-        m_readingLock.unlock();
+        endRenderRead();
+        if (fileLoaded() && !m_slipClockRunByVarispeed.load(std::memory_order_relaxed)) advanceSlipClock(numFrames);
     }
     zero(out, produced, numFrames);
-    smoothSkip(out, numFrames, false, !locked);
-    if (!locked) produced = numFrames;  // the dying last frame is not silence
     for (std::uint32_t b = 0; b < buffer->numberBuffers; ++b) buffer->buffers[b].dataByteSize = numFrames * sizeof(float);
     if (produced == 0 && actionFlags) *actionFlags |= kRenderActionOutputIsSilence;
     return 0;
@@ -580,34 +565,24 @@ AudioStatus QOAudioFilePlayer::renderCallback(void* context, std::uint32_t* acti
 
 void QOAudioFilePlayer::readForward(float* const* channels, std::uint32_t count) {
     std::uint32_t produced = 0;
-    const bool locked = tryReadingLock(count);
-    if (locked) {
-        Source* source = m_renderSource.load(std::memory_order_acquire);
-        if (source) {
-            produced = renderForward(*source, channels, count);
-            applyVolume(channels, produced);
-            wakeIfLow(*source, false);
-        }
-        m_readingLock.unlock();
+    Source* source = beginRenderRead();
+    if (source && ringOpen()) {
+        produced = renderForward(*source, channels, count);
+        applyVolume(channels, produced);
+        wakeIfLow(*source, false);
     }
+    endRenderRead();
     zero(channels, produced, count);
-    smoothSkip(channels, count, false, !locked);
 }
 
 void QOAudioFilePlayer::readBackward(float* const* channels, std::uint32_t count) {
-    if (!tryReadingLock(-static_cast<std::int64_t>(count))) {
-        smoothSkip(channels, count, true, true);
-        zero(channels, 0, count - std::min<std::uint32_t>(64, count));
-        return;
-    }
-    Source* source = m_renderSource.load(std::memory_order_acquire);
-    if (!source || m_forwardOnly) {
-        m_readingLock.unlock();
+    Source* source = beginRenderRead();
+    if (!source || !ringOpen() || m_forwardOnly) {
+        endRenderRead();
         zero(channels, 0, count);
         return;
     }
     m_isReverse.store(true, std::memory_order_relaxed);
-    catchUpSkipped(*source, true);
     std::int64_t pos = source->buffer->currentFilePositionOfReadOffset();
     std::int64_t jump = m_requestedJump.load(std::memory_order_acquire);
     if (jumpPending(jump)) {
@@ -640,12 +615,10 @@ void QOAudioFilePlayer::readBackward(float* const* channels, std::uint32_t count
         m_renderPosition.store(pos - real, std::memory_order_release);
         wakeIfLow(*source, true);
     }
-    m_readingLock.unlock();
-    smoothSkip(channels, count, true, false);
+    endRenderRead();
 }
 
 void QOAudioFilePlayer::jumpToFrame(std::int64_t frame) {
-    m_skippedFrames = 0;  // where it goes is where the skipped frames would have led
     const std::int64_t seen = m_requestedJump.load(std::memory_order_acquire);
     if (jumpByMainThread(seen)) return;
     renderJump(seen, frame);
@@ -665,16 +638,11 @@ void QOAudioFilePlayer::jumpByFrames(std::int64_t frames) {
 // never replaces a request written since.
 void QOAudioFilePlayer::renderJump(std::int64_t seen, std::int64_t frame) {
     frame = std::max<std::int64_t>(0, frame);
-    if (!m_readingLock.try_lock()) {
-        postRenderJump(seen, frame);
-        return;
-    }
-    Source* source = m_renderSource.load(std::memory_order_acquire);
-    // With the lock held only the main thread still writes the word; the
-    // feeder may have served a cue before the lock was taken.
-    if (m_requestedJump.load(std::memory_order_acquire) != seen) source = nullptr;
-    if (source) {
-        if (jumpInRing(*source, frame, m_isReverse.load(std::memory_order_relaxed))) {
+    Source* source = beginRenderRead();
+    // Inside the call only the main thread still writes the word (the
+    // feeder serves a cue with the ring shut); it may have served one before.
+    if (source && m_requestedJump.load(std::memory_order_acquire) == seen) {
+        if (ringOpen() && jumpInRing(*source, frame, m_isReverse.load(std::memory_order_relaxed))) {
             if (jumpPending(seen))
                 m_requestedJump.compare_exchange_strong(seen, noJumpWord(seen), std::memory_order_acq_rel);
         } else if (postRenderJump(seen, frame)) {
@@ -682,7 +650,7 @@ void QOAudioFilePlayer::renderJump(std::int64_t seen, std::int64_t frame) {
             wakeupReadThreadAndBlock(false);
         }
     }
-    m_readingLock.unlock();
+    endRenderRead();
 }
 
 std::uint32_t QOAudioFilePlayer::numFramesReady() const {
@@ -702,10 +670,60 @@ void QOAudioFilePlayer::postPendingNotifications() {
     }
 }
 
-// With the reading lock held (the render side does not move the play position).
+// With the ring shut (the render side does not move the play position).
 void QOAudioFilePlayer::recomputeEnds(Source& source) {
     source.forwardEnd = source.buffer->nextFileReadPositionIsReverse(false);
     source.reverseEnd = source.buffer->nextFileReadPositionIsReverse(true);
+}
+
+// A jump the ring holds is the render side's to serve at its next call, so a
+// playing deck never finds the ring shut for it; the feeder serves it only
+// when the render side is not reading (a paused deck). Any other jump it
+// serves with the ring shut: until the ring holds the target the render side
+// has nothing to play anyway.
+void QOAudioFilePlayer::serveJumpOnFeeder(Source& source, bool isReverse) {
+    std::int64_t jump = m_requestedJump.load(std::memory_order_acquire);
+    if (source.buffer->holdsFilePosition(jumpTarget(jump), isReverse)) {
+        const std::uint64_t reads = m_renderReads.load(std::memory_order_acquire);
+        const auto idle = m_playing.load(std::memory_order_acquire) ? kRenderIdle : kRenderIdlePaused;
+        for (auto waited = std::chrono::microseconds(0); waited < idle; waited += kRenderIdlePoll) {
+            std::this_thread::sleep_for(kRenderIdlePoll);
+            // The render side is reading (and serves it), or the request
+            // changed: the next pass looks again.
+            if (m_renderReads.load(std::memory_order_acquire) != reads ||
+                m_requestedJump.load(std::memory_order_acquire) != jump)
+                return;
+        }
+    }
+    m_ringShut.store(true, std::memory_order_seq_cst);
+    waitForRenderReads();
+    jump = m_requestedJump.load(std::memory_order_acquire);
+    if (jumpPending(jump)) {
+        // The position moves before the request is cleared: readers of the
+        // time see the target throughout, never the old position between.
+        source.buffer->resetBufferWithFilePosition(jumpTarget(jump), isReverse);
+        m_renderPosition.store(jumpTarget(jump), std::memory_order_release);
+        // A newer request stays pending for the next pass.
+        m_requestedJump.compare_exchange_strong(jump, noJumpWord(jump), std::memory_order_acq_rel);
+    }
+    recomputeEnds(source);
+    m_ringShut.store(false, std::memory_order_release);
+}
+
+// Drops history only when the next write needs the room. The new end is
+// published first; the room is reused only once every render call that may
+// have read the old end has ended. A render call that began later and had
+// moved the play position back past the new end finds nothing held there and
+// asks for the ring to be rebuilt (as a jump out of the ring does).
+void QOAudioFilePlayer::dropHistory(Source& source, bool isReverse) {
+    const std::uint32_t dropped = source.buffer->truncateCacheIsReverse(isReverse);
+    if (dropped == 0) return;
+    if (isReverse)
+        source.forwardEnd -= dropped;
+    else
+        source.reverseEnd += dropped;
+    if (std::function<void()>* hook = m_historyDroppedHook.load(std::memory_order_acquire)) (*hook)();
+    waitForRenderReads();
 }
 
 void QOAudioFilePlayer::threadWillGoToSleep() { m_framesWrittenSinceSleep = 0; }
@@ -720,29 +738,10 @@ void QOAudioFilePlayer::handlePrepareNextAudioBuffer() {
         source->enteredThread = true;
     }
     const bool reverse = m_isReverse.load(std::memory_order_relaxed);
-    std::int64_t jump = m_requestedJump.load(std::memory_order_acquire);
-    if (jumpPending(jump)) {
-        std::lock_guard render(m_readingLock);
-        jump = m_requestedJump.load(std::memory_order_acquire);
-        if (jumpPending(jump)) {
-            // The position moves before the request is cleared: readers of the
-            // time see the target throughout, never the old position between.
-            source->buffer->resetBufferWithFilePosition(jumpTarget(jump), reverse);
-            m_renderPosition.store(jumpTarget(jump), std::memory_order_release);
-            // A newer request stays pending for the next pass.
-            m_requestedJump.compare_exchange_strong(jump, noJumpWord(jump), std::memory_order_acq_rel);
-        }
-        recomputeEnds(*source);
-    } else if (source->buffer->numFramesAvailableToWriteIsReverse(reverse) < kMaxWriteFrames &&
-               source->buffer->shouldTruncateCacheIsReverse(reverse) && m_readingLock.try_lock()) {
-        // Dropping history moves the end the render side may jump back to, so
-        // it happens only while the render side is out, and only when the
-        // next write needs the room: the render side never waits for the
-        // lock, and each time it finds it taken is a skipped slice.
-        source->buffer->truncateCacheIsReverse(reverse);
-        recomputeEnds(*source);
-        m_readingLock.unlock();
-    }
+    if (jumpPending(m_requestedJump.load(std::memory_order_acquire)))
+        serveJumpOnFeeder(*source, reverse);
+    else if (source->buffer->numFramesAvailableToWriteIsReverse(reverse) < kMaxWriteFrames)
+        dropHistory(*source, reverse);
 
     std::uint32_t n = kMaxWriteFrames;
     float* const* staging = source->buffer->writePointerWithNumFramesAvailableToWrite(&n, reverse);

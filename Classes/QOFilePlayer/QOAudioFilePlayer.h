@@ -39,8 +39,14 @@ namespace mixlo {
 // callback and the VarispeedSource-style reads run on one render thread at a
 // time (the audio thread, or the key-lock unit's worker); the feeder thread
 // calls the QOThreadClient operations. The render side takes no lock and never
-// waits: it tries the reading lock once per call and, when it is busy, plays
-// silence for that call and counts it (skippedSlices).
+// waits. It announces each call that uses the ring (a count, odd while
+// inside) and reads the ring's ends at the start of it; the feeder and the
+// main thread, which may wait, first publish a change (history dropped, the
+// ring shut for a reset, the file swapped) and then wait until no render
+// call that began before it is still inside, before reusing what it
+// released. A ring shut for a reset holds nothing for the render side,
+// which is what it would find anyway: the feeder resets it only to serve a
+// jump the ring does not hold, or while the render side is not reading.
 class QOAudioFilePlayer : public QOAbstractFilePlayer {
     MIXLO_OBJECT(QOAudioFilePlayer)
 public:
@@ -171,8 +177,6 @@ public:
     std::int32_t bufferLength() const { return m_bufferLength; }
     // Frames ready ahead of the play position in the current direction.
     std::uint32_t numFramesReady() const;
-    // Render calls that found the reading lock busy and played silence.
-    std::uint64_t skippedSlices() const { return m_skippedSlices.load(std::memory_order_relaxed); }
     bool isForwardOnly() const { return m_forwardOnly; }
 
 private:
@@ -200,9 +204,17 @@ private:
     bool postRenderJump(std::int64_t seen, std::int64_t frame);
     void renderJump(std::int64_t seen, std::int64_t frame);
     void countJump(std::int64_t frame);
-    bool tryReadingLock(std::int64_t wouldMove);
-    void catchUpSkipped(Source& source, bool isReverse);
-    void smoothSkip(float* const* out, std::uint32_t n, bool isReverse, bool skipped);
+    // Render side: brackets each call that uses the ring; answers the source
+    // (nil when there is none), whose ring is used only while ringOpen().
+    Source* beginRenderRead();
+    void endRenderRead();
+    bool ringOpen() const { return !m_ringShut.load(std::memory_order_acquire); }
+    // Feeder and main thread: returns once no render call that began before
+    // it is still inside.
+    void waitForRenderReads() const;
+    // Feeder: serves the pending jump; drops history the next write needs the room of.
+    void serveJumpOnFeeder(Source& source, bool isReverse);
+    void dropHistory(Source& source, bool isReverse);
     std::uint32_t renderForward(Source& source, float* const* out, std::uint32_t n);
     bool serveRequestedJump(Source& source, bool isReverse);
     bool jumpInRing(Source& source, std::int64_t frame, bool isReverse);
@@ -221,11 +233,18 @@ private:
     std::int32_t m_bufferLength;
 
     // The open file. Swapped by the main thread holding m_sourceMutex (which
-    // keeps the feeder out) and m_readingLock (which keeps the render side out).
+    // keeps the feeder out); the render side reads m_renderSource, which the
+    // swap empties and waits for the render calls using the old one.
     std::shared_ptr<Source> m_source;
     std::mutex m_sourceMutex;
-    std::mutex m_readingLock;
     std::atomic<Source*> m_renderSource{nullptr};
+    // Render calls begun and ended: odd while one is inside.
+    std::atomic<std::uint64_t> m_renderReads{0};
+    // Set by the feeder while it resets the ring or moves its play position.
+    std::atomic<bool> m_ringShut{false};
+    // Tests: run by the feeder after it has dropped history and before it
+    // waits for the render calls that may still read it.
+    std::atomic<std::function<void()>*> m_historyDroppedHook{nullptr};
     // Counts setURL calls (main thread writes); a load whose count is no
     // longer the latest is abandoned and its result dropped.
     std::atomic<std::uint64_t> m_openGeneration{0};
@@ -249,15 +268,6 @@ private:
     std::atomic<std::int64_t> m_requestedJump{-1};
     std::atomic<std::uint64_t> m_jumpCount{0};
     std::atomic<std::int64_t> m_lastJumpTarget{0};
-    std::atomic<std::uint64_t> m_skippedSlices{0};
-    // Render side (one reader at a time): frames the play position owes to
-    // calls that found the reading lock busy, for which file, and the jump
-    // count then (a jump since cancels the debt).
-    std::int64_t m_skippedFrames = 0;
-    Source* m_skippedSource = nullptr;
-    std::uint64_t m_jumpsAtSkip = 0;
-    float m_lastPlayed[2] = {0.0f, 0.0f};
-    bool m_fadeInAfterSkip = false;
     std::atomic<bool> m_isReverse{false};
     float m_lastOffset = 0.0f;
 

@@ -88,7 +88,7 @@ TEST(DeckChain, KeyLockSwitchesWithoutClicks) {
     std::size_t where = 0;
     for (std::size_t i = 257; i < rig.left.size(); ++i)
         if (std::fabs(rig.left[i] - rig.left[i - 1]) > worst) worst = std::fabs(rig.left[i] - rig.left[i - 1]), where = i;
-    EXPECT_LT(worst, slope * 1.15f) << "at output frame " << where << " skipped " << rig.player->skippedSlices() << ": " << rig.left[where - 2] << " " << rig.left[where - 1] << " " << rig.left[where] << " " << rig.left[where + 1] << " heard " << rig.heard[where / 128 - 1] << " " << rig.heard[where / 128] << " " << rig.heard[where / 128 + 1];
+    EXPECT_LT(worst, slope * 1.15f) << "at output frame " << where << ": " << rig.left[where - 2] << " " << rig.left[where - 1] << " " << rig.left[where] << " " << rig.left[where + 1] << " heard " << rig.heard[where / 128 - 1] << " " << rig.heard[where / 128] << " " << rig.heard[where / 128 + 1];
 }
 
 // A click every second: the position reported while each click is heard

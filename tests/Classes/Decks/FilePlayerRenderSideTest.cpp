@@ -12,37 +12,68 @@
 
 namespace mixlo {
 
-// Holds the player's reading lock from a thread of its own, as the feeder
-// or the main thread does while it moves the ring's offsets.
+// Stalls the player's feeder right after it has dropped history from the
+// ring, as a preempted thread would be, until the render side has made a
+// number of calls (or a time-out passes). The player runs the hook before it
+// waits for the render calls that may still read the frames dropped.
 class QOAudioFilePlayerTestAccess {
 public:
-    explicit QOAudioFilePlayerTestAccess(QOAudioFilePlayer& player)
-        : holder_([this, &player] {
-              std::unique_lock lock(mutex_);
-              player.m_readingLock.lock();
-              held_ = true;
-              changed_.notify_all();
-              changed_.wait(lock, [this] { return release_; });
-              player.m_readingLock.unlock();
-          }) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return held_; });
+    explicit QOAudioFilePlayerTestAccess(QOAudioFilePlayer& player) : player_(player) {
+        player_.m_historyDroppedHook.store(&hook_, std::memory_order_release);
     }
     ~QOAudioFilePlayerTestAccess() {
+        player_.m_historyDroppedHook.store(nullptr, std::memory_order_release);
         {
             std::lock_guard lock(mutex_);
-            release_ = true;
+            done_ = true;
         }
         changed_.notify_all();
-        holder_.join();
+        // The feeder runs the hook inside its pass, which holds this mutex:
+        // once it is free no pass still uses the hook.
+        std::lock_guard feeder(player_.m_sourceMutex);
     }
 
+    // Render side, after each call.
+    void renderCallDone() {
+        std::lock_guard lock(mutex_);
+        ++renderCalls_;
+        if (stalled_) ++callsWhileStalled_;
+        changed_.notify_all();
+    }
+    bool stalled() const { return stalledFlag_.load(std::memory_order_acquire); }
+    int stalls() const { return stalls_.load(); }
+    int callsWhileStalled() {
+        std::lock_guard lock(mutex_);
+        return callsWhileStalled_;
+    }
+
+    static constexpr int kCallsPerStall = 24;
+
 private:
+    void stall() {
+        // Every fourth drop: the feeder needs the time between to keep ahead.
+        if (drops_++ % 4 != 0) return;
+        std::unique_lock lock(mutex_);
+        stalled_ = true;
+        stalledFlag_.store(true, std::memory_order_release);
+        ++stalls_;
+        const int until = renderCalls_ + kCallsPerStall;
+        changed_.wait_for(lock, std::chrono::seconds(2), [&] { return done_ || renderCalls_ >= until; });
+        stalled_ = false;
+        stalledFlag_.store(false, std::memory_order_release);
+    }
+
+    QOAudioFilePlayer& player_;
+    std::function<void()> hook_{[this] { stall(); }};
     std::mutex mutex_;
     std::condition_variable changed_;
-    bool held_ = false;
-    bool release_ = false;
-    std::thread holder_;
+    int drops_ = 0;  // feeder only
+    int renderCalls_ = 0;
+    int callsWhileStalled_ = 0;
+    bool stalled_ = false;
+    bool done_ = false;
+    std::atomic<bool> stalledFlag_{false};
+    std::atomic<int> stalls_{0};
 };
 
 namespace {
@@ -50,13 +81,6 @@ namespace {
 using test::DeckChainRig;
 
 float rampValue(std::int64_t i) { return static_cast<float>(i) / 1048576.0f; }
-
-// The last frame played dying away within 64 frames: never louder than it, silent after.
-bool diesAway(const std::vector<float>& v, float last) {
-    for (std::size_t i = 0; i < v.size(); ++i)
-        if (std::fabs(v[i]) > std::fabs(last) || (i >= 64 && v[i] != 0.0f)) return false;
-    return true;
-}
 
 // Waits until the feeder has the ring ready ahead of the play position.
 void waitForRing(QOAudioFilePlayer& player, std::uint32_t frames) {
@@ -68,65 +92,104 @@ void waitForRing(QOAudioFilePlayer& player, std::uint32_t frames) {
     }
 }
 
-// While another thread holds the reading lock, every render-side call
-// returns at once: the reads with the last frame dying away (no click),
-// counted; a jump is kept and served once the lock is free. Reads skipped
-// without a jump still move the play position, so the file stays in step.
-TEST(FilePlayerRenderSide, BusyReadingLockGivesSilenceOnceAndIsCounted) {
-    const std::string ramp = test::writeFixture("ramp-lock", 4 * 44100, rampValue);
+// The feeder stalls inside every history drop while the render side plays
+// on from its own thread, now and then jumping back into the history (a
+// short loop, a few seconds, the oldest frames held). Every frame rendered
+// is the file frame expected there (the ramp's samples are their frame
+// numbers): no call goes silent for the stalled feeder, and none reads a
+// frame the feeder has dropped and written over.
+TEST(FilePlayerRenderSide, StalledHistoryDropNeverCostsTheRenderSideAFrame) {
+    constexpr std::int64_t kFrames = 10 * 44100;
+    const std::string ramp = test::writeFixture("ramp-stall", kFrames, rampValue);
     auto player = make<QOAudioFilePlayer>(nullptr, 0, nullptr, Dictionary{{"forceSynchrousLoading", true}});
     player->setURL(Value(Url::fileURL(ramp)));
     ASSERT_TRUE(player->fileLoaded());
     player->setPlaying(true);
-    waitForRing(*player, 16384);
+    waitForRing(*player, 32768);
 
-    std::vector<float> left(128), right(128);
-    float* channels[2] = {left.data(), right.data()};
-    AudioBufferList* list = MXAudioBufferUtilities::allocateCanonicalBufferWithNumFrames(128);
-    player->readForward(channels, 128);
-    ASSERT_EQ(left[127] * 1048576.0f, 127.0f);
-    struct Call {
-        const char* name;
-        std::function<void()> run;
-        bool reads;
-    } calls[] = {
-        {"processBuffer", [&] {
-             std::uint32_t flags = 0;
-             player->processBuffer(list, 128, &flags, nullptr, nullptr);
-             left.assign(list->channel(0), list->channel(0) + 128);
-         }, true},
-        {"readForward", [&] { player->readForward(channels, 128); }, true},
-        {"readBackward", [&] { player->readBackward(channels, 128); }, true},
-        {"jumpToFrame", [&] { player->jumpToFrame(44100); }, false},
-    };
-    {
-        QOAudioFilePlayerTestAccess held(*player);
-        for (const auto& call : calls) {
-            SCOPED_TRACE(call.name);
-            const std::uint64_t skipped = player->skippedSlices();
-            std::fill(left.begin(), left.end(), 1.0f);
-            call.run();
-            if (!call.reads) continue;
-            EXPECT_TRUE(diesAway(left, 127.0f / 1048576.0f));
-            EXPECT_EQ(player->skippedSlices(), skipped + 1);
+    // Slice by slice: a jump back every 16 slices, a far one every 512.
+    constexpr std::uint32_t kSlice = 256;
+    constexpr std::int64_t kFarJumps[] = {-20000, -54000};
+    constexpr std::int64_t kShortJump = -768;
+    QOAudioFilePlayerTestAccess stall(*player);
+    std::int64_t expected = 0;
+    int wrongSlices = 0;
+    std::string firstWrong;
+    std::thread render([&] {
+        std::vector<float> left(kSlice), right(kSlice);
+        float* channels[2] = {left.data(), right.data()};
+        for (int slice = 1; expected + 70000 < kFrames && slice < 100000; ++slice) {
+            // The feeder is woken at every call, so that it drops history in
+            // small steps, and between stalls the test lets it keep ahead
+            // (the render side here runs far faster than real time).
+            player->wakeupReadThreadAndBlock(false);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!stall.stalled() && player->numFramesReady() < 16384 && std::chrono::steady_clock::now() < deadline) {
+                player->wakeupReadThreadAndBlock(false);
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            player->readForward(channels, kSlice);
+            for (std::uint32_t i = 0; i < kSlice; ++i) {
+                if (left[i] != rampValue(expected + i) || right[i] != left[i]) {
+                    if (wrongSlices++ == 0)
+                        firstWrong = "at frame " + std::to_string(expected + i) + " read " +
+                                     std::to_string(left[i] * 1048576.0f) + (stall.stalled() ? " (stalled)" : "");
+                    break;
+                }
+            }
+            expected += kSlice;
+            if (slice % 512 == 0) {
+                const std::int64_t by = kFarJumps[(slice / 512) % 2];
+                player->jumpByFrames(by);
+                expected += by;
+            } else if (slice % 16 == 0) {
+                player->jumpByFrames(kShortJump);
+                expected += kShortJump;
+            }
+            stall.renderCallDone();
         }
-        EXPECT_EQ(player->nextTimeResetFrame(), 44100u);
+    });
+    render.join();
+    EXPECT_EQ(wrongSlices, 0) << firstWrong;
+    EXPECT_GE(stall.stalls(), 10);
+    EXPECT_GE(stall.callsWhileStalled(), 10 * QOAudioFilePlayerTestAccess::kCallsPerStall);
+}
+
+// The main thread swaps the file while the render side reads on from its own
+// thread: each call plays one file or none, never a freed one (the address
+// sanitizer watches) nor frames of both.
+TEST(FilePlayerRenderSide, FileSwappedWhileTheRenderSideReads) {
+    const std::string up = test::writeFixture("ramp-up", 2 * 44100, [](std::int64_t i) { return rampValue(i + 1); });
+    const std::string down = test::writeFixture("ramp-down", 2 * 44100, [](std::int64_t i) { return -rampValue(i + 1); });
+    auto player = make<QOAudioFilePlayer>(nullptr, 0, nullptr, Dictionary{{"forceSynchrousLoading", true}});
+    std::atomic<bool> stop{false};
+    int mixedCalls = 0, callsWithSound = 0;
+    std::thread render([&] {
+        std::vector<float> left(128), right(128);
+        float* channels[2] = {left.data(), right.data()};
+        while (!stop.load()) {
+            player->readForward(channels, 128);
+            // Sound then (when the ring ran dry) silence, one file's frames in order.
+            std::uint32_t n = 0;
+            while (n < 128 && left[n] != 0.0f) ++n;
+            bool mixed = false;
+            for (std::uint32_t i = n; i < 128; ++i) mixed = mixed || left[i] != 0.0f;
+            for (std::uint32_t i = 1; i < n; ++i) mixed = mixed || std::fabs(left[i] - left[i - 1]) != rampValue(1);
+            mixedCalls += mixed;
+            callsWithSound += n > 0;
+            std::this_thread::yield();
+        }
+    });
+    for (int i = 0; i < 60; ++i) {
+        player->setURL(Value(Url::fileURL(i % 2 ? down : up)));
+        ASSERT_TRUE(player->fileLoaded());
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    waitForRing(*player, 8192);
-    const std::uint64_t skipped = player->skippedSlices();
-    player->readForward(channels, 128);
-    EXPECT_EQ(player->skippedSlices(), skipped);
-    // Faded in after the skipped calls, then the ramp from the jump on.
-    EXPECT_EQ(left[127] * 1048576.0f, 44100.0f + 127.0f);
-    {
-        QOAudioFilePlayerTestAccess held(*player);
-        player->readForward(channels, 128);
-        player->readForward(channels, 128);
-    }
-    waitForRing(*player, 8192);
-    player->readForward(channels, 128);
-    EXPECT_EQ(left[127] * 1048576.0f, 44100.0f + 4 * 128 - 1);
-    MXAudioBufferUtilities::deallocateCanonicalBuffer(list);
+    player->setURL(Value());
+    stop.store(true);
+    render.join();
+    EXPECT_EQ(mixedCalls, 0);
+    EXPECT_GT(callsWithSound, 0);
 }
 
 // A platter rocked back and forth (the rate changes sign every slice) makes

@@ -141,7 +141,8 @@ TEST(QOAudioBuffer, KeepsTheWriteGapAndTruncatesHistory) {
     EXPECT_TRUE(b->advanceReadOffsetByNumFrames(60000, false));
     EXPECT_TRUE(b->shouldTruncateCacheIsReverse(false));
     EXPECT_EQ(b->numFramesAvailableToWriteConsideringTruncateIsReverse(false), 60000u - 55296u);
-    b->truncateCacheIsReverse(false);
+    EXPECT_EQ(b->truncateCacheIsReverse(false), 60000u - 55296u);
+    EXPECT_EQ(b->truncateCacheIsReverse(false), 0u);  // nothing beyond the cache size left
     EXPECT_EQ(b->numFramesCachedIsReverse(false), 55296u);
     EXPECT_EQ(b->numFramesAvailableToWriteIsReverse(false), 60000u - 55296u);
 }
