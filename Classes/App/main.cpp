@@ -77,7 +77,6 @@ int main(int argc, char** argv) {
     delegate->didFinishLaunchingWithOptions({});
     delegate->becomeActive();
     RunLoop::main().run();
-    // No render call may outlive the objects it reads while the process exits.
-    if (QOAudioController* audio = QOAudioController::sharedInstance()) audio->stopGraph();
+    QOAudioController::shutDownForExit();
     return 0;
 }

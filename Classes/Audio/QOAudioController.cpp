@@ -1,7 +1,6 @@
 #include "Classes/Audio/QOAudioController.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "Classes/App/QOAppUtilities.h"
 #include "Classes/Audio/MXRecorder.h"
@@ -83,10 +82,16 @@ QOAudioController* QOAudioController::sharedInstance() {
 void QOAudioController::setSharedInstance(QOAudioController* controller) {
     if (sharedStorage()) return;
     sharedStorage() = controller;
-    // The application may quit while a recording is still being written.
-    std::atexit([] {
-        if (QOAudioController* shared = existingSharedInstance()) shared->finishRecordingsForExit();
-    });
+}
+
+void QOAudioController::shutDownForExit() {
+    QOAudioController* shared = existingSharedInstance();
+    if (!shared) return;
+    // The application may quit while a recording is still being written; it
+    // is finished while the model can still be told, then no render call may
+    // outlive the objects it reads.
+    shared->finishRecordingsForExit();
+    shared->stopGraph();
 }
 
 QOAudioController* QOAudioController::existingSharedInstance() { return sharedStorage().get(); }

@@ -90,11 +90,12 @@ public:
     void recUpdateTimer(const Date& startDate);
     // The running recorder (null when idle).
     const Ref<MXRecorder>& recorder() const { return m_recorder; }
-    // Before the process ends (the shared instance registers it to run at
-    // exit): stops a running recording and waits, at most kExitWaitSeconds,
+    // Before the process ends: stops a running recording and waits, at most kExitWaitSeconds,
     // for every recording still being written, so that each file is complete
     // and listed.
     void finishRecordingsForExit();
+    // What the application does last: finishes recordings, stops the graph.
+    static void shutDownForExit();
     static constexpr double kExitWaitSeconds = 60.0;
 
     // The model-to-engine bindings, made in this order after the graph exists.

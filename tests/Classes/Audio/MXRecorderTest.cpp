@@ -434,8 +434,8 @@ TEST(MXRecorderTest, FilesStillBeingWrittenAreFinishedBeforeTheProcessEnds) {
     }
 }
 
-// The application quits (the shared controller set up, the graph stopped as
-// the program's end stops it, then exit) while one recording is still being
+// The application quits (the shared controller set up, then the program's
+// last step and exit) while one recording is still being
 // written to a slow disk and another still records: both files are complete
 // afterwards, and the running one is listed.
 TEST(MXRecorderTest, QuittingTheApplicationWaitsForRecordingsStillBeingWritten) {
@@ -473,7 +473,7 @@ TEST(MXRecorderTest, QuittingTheApplicationWaitsForRecordingsStillBeingWritten) 
                 std::this_thread::sleep_for(std::chrono::milliseconds(500));
                 latch->set(true);
             }).detach();
-            shared->stopGraph();
+            QOAudioController::shutDownForExit();
             std::exit(0);
         },
         testing::ExitedWithCode(0), "");
