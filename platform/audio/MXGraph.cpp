@@ -171,7 +171,7 @@ bool MXGraph::update() {
     while (takenGeneration_.load(std::memory_order_acquire) < generation) {
         if (std::chrono::steady_clock::now() >= deadline) {
             log("Unknown error updating graph");
-            NotificationCenter::defaultCenter().postOnMainThread("MXGraphUnknownUpdateError", this);
+            NotificationCenter::defaultCenter().postOnMainThread(kUpdateTimedOutNotification, this);
             return false;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));

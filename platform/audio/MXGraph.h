@@ -50,8 +50,9 @@ public:
     bool connectSourceNode(AUNode sourceNode, std::uint32_t atBus, AUNode toDestinationNode, std::uint32_t destinationBus);
     bool disconnectInput(std::uint32_t input, AUNode fromDestinationNode);
     // Publishes pending edits; false (after logging "Unknown error updating graph" and
-    // posting "MXGraphUnknownUpdateError" on the main thread) when the render side did not take them in 5 s.
+    // posting kUpdateTimedOutNotification on the main thread) when the render side did not take them in 5 s.
     bool update();
+    static constexpr const char* kUpdateTimedOutNotification = "AudioGraphUpdateTimedOut";
 
     // Initialises every unit (the output unit with the device's channel count).
     bool initialize();

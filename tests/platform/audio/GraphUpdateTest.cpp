@@ -118,7 +118,7 @@ TEST(GraphUpdateTest, UpdateGivesUpAfterFiveSecondsAndReportsIt) {
     LogSink previous = setLogSink([&](const std::string& line) { lines.push_back(line); });
     int posted = 0;
     auto observer = NotificationCenter::defaultCenter().addObserver(
-        "MXGraphUnknownUpdateError", graph.get(), [&](const Notification&) { ++posted; });
+        MXGraph::kUpdateTimedOutNotification, graph.get(), [&](const Notification&) { ++posted; });
     EXPECT_FALSE(graph->update());
     setLogSink(previous);
     EXPECT_EQ(lines, std::vector<std::string>{"Unknown error updating graph"});
