@@ -26,17 +26,15 @@ inline constexpr AUNode kNoNode = 0;
 // did; old snapshots are freed on the control thread after that. A graph that
 // is not running takes the snapshot at once, so an offline renderer may pull
 // it from the control thread between edits.
-class MXGraph : public Object, public AudioRenderSource {
+class AudioGraph : public Object, public AudioRenderSource {
 public:
     static const ClassInfo& staticClassInfo();
     const ClassInfo& classInfo() const override { return staticClassInfo(); }
 
     static constexpr double kUpdateTimeoutSeconds = 5.0;
 
-    static MXGraph& sharedMXGraph();
-
-    MXGraph();
-    ~MXGraph() override;
+    AudioGraph();
+    ~AudioGraph() override;
 
     // Adds a unit; the first output unit ("auou") added becomes the graph's output.
     AUNode addNode(const Ref<AudioUnit>& unit);
