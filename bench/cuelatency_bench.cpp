@@ -23,7 +23,7 @@
 #include "Classes/Decks/MXTResampler.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 #include "bench/BenchWav.h"
-#include "platform/audio/MXAudioBufferUtilities.h"
+#include "Classes/MXAudioUnits/MXAudioBufferUtilities.h"
 
 namespace {
 

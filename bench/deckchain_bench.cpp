@@ -19,7 +19,7 @@
 #include "Classes/Decks/MXTResampler.h"
 #include "bench/BenchWav.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
-#include "platform/audio/MXAudioBufferUtilities.h"
+#include "Classes/MXAudioUnits/MXAudioBufferUtilities.h"
 
 namespace {
 

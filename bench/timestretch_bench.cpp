@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "Classes/Decks/QOTimePitchDirect.h"
-#include "platform/audio/MXAudioBufferUtilities.h"
+#include "Classes/MXAudioUnits/MXAudioBufferUtilities.h"
 #include "platform/dsp/rate/TimeStretcher.h"
 #include "platform/dsp/rate/VarispeedResampler.h"
 #include "bench/BenchWav.h"
@@ -173,7 +173,7 @@ public:
 
 void VarispeedSlice(benchmark::State& state) {
     SignalSource source;
-    VarispeedResampler resampler;
+    VarispeedResampler resampler(kMaxFramesPerSlice);
     resampler.setRate(1.08);
     std::vector<float> l(128), r(128);
     float* out[2] = {l.data(), r.data()};

@@ -1,6 +1,6 @@
 #include "Classes/App/AppClasses.h"
 
-#include "Classes/App/MXAnimation.h"
+#include "Classes/App/Support/MXAnimation.h"
 #include "Classes/App/MXTAppDelegate.h"
 #include "Classes/Model/Bindings/BindingClasses.h"
 #include "Classes/Model/ModelClasses.h"

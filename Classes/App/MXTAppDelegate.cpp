@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "Classes/App/QOAppUtilities.h"
+#include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/App/QOObjectFactory.h"
 #include "Classes/App/QOTAnalyticsController.h"
 #include "Classes/Model/Bindings/QOTMidiModelController.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Classes/App/QOSingletonController.h"
+#include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/App/QOTAppDelegate.h"
 #include "platform/runtime/RunLoop.h"
 

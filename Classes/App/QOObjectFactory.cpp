@@ -1,6 +1,6 @@
 #include "Classes/App/QOObjectFactory.h"
 
-#include "Classes/App/AwakeFromNib.h"
+#include "Classes/App/Support/AwakeFromNib.h"
 #include "platform/runtime/Log.h"
 
 namespace mixlo {

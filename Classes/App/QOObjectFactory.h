@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/App/QOSingletonController.h"
+#include "Classes/App/Support/QOSingletonController.h"
 
 namespace mixlo {
 

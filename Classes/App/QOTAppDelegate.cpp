@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "Classes/App/AppNotifications.h"
+#include "Classes/App/Support/AppNotifications.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/UserDefaults.h"
 

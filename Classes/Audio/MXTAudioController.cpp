@@ -1,5 +1,6 @@
 #include "Classes/Audio/MXTAudioController.h"
 
+#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/Decks/MXTResampler.h"
 #include "Classes/Decks/QOAudioTurntable.h"
 #include "Classes/Model/Bindings/MXModelChangeDispatcher.h"
@@ -7,12 +8,15 @@
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/UserDefaults.h"
 
 namespace mixlo {
 
 namespace {
 constexpr const char* kSplitOutputKey = "MXTSplitOutput";
+// The output device the user picked (see AudioSession for the names it takes).
+constexpr const char* kAudioDeviceKey = "MXAudioDevice";
 constexpr std::uint32_t kRecPlayerBus = 4;
 }  // namespace
 
@@ -85,6 +89,7 @@ void MXTAudioController::awakeFromNib() {
 
 void MXTAudioController::setupSession() {
     AudioSession& session = AudioSession::sharedInstance();
+    session.setPreferredDevice(UserDefaults::standard().stringForKey(kAudioDeviceKey));
     if (!device_) device_ = session.chooseDevice();
     session.setDevice(device_);
     m_graph->setDevice(device_);
@@ -172,6 +177,11 @@ void MXTAudioController::setupNotifications() {
     routeChangeObserver_ = NotificationCenter::defaultCenter().addObserver(
         AudioSession::kRouteChangeNotification, nullptr, [weak](const Notification&) {
             if (Ref<MXTAudioController> self = weak.lock()) self->routeChanged();
+        });
+    // The application knows a stalled graph by its own name.
+    graphUpdateObserver_ = NotificationCenter::defaultCenter().addObserver(
+        MXGraph::kUpdateTimedOutNotification, m_graph.get(), [](const Notification& n) {
+            NotificationCenter::defaultCenter().post(kMXGraphUnknownUpdateError, n.object);
         });
     splitOutputObservation_ = UserDefaults::standard().observe(kSplitOutputKey, ObservingNew, [weak](const Change&) {
         if (Ref<MXTAudioController> self = weak.lock()) self->updatePreCueingPossible();

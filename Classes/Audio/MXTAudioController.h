@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "Classes/App/AwakeFromNib.h"
+#include "Classes/App/Support/AwakeFromNib.h"
 #include "Classes/Audio/QOAudioController.h"
 #include "Classes/Audio/QORealTimeProcessingDelegate.h"
 #include "Classes/MXAudioUnits/MXMainMixer.h"
@@ -118,6 +118,7 @@ private:
     std::array<Ref<QORealTimeProcessingDelegate>, 2> realTimeDelegates_;
     Ref<MXModelChangeDispatcher> mixerChangeDispatcher_;
     Ref<NotificationObserver> routeChangeObserver_;
+    Ref<NotificationObserver> graphUpdateObserver_;
     Ref<Observation> splitOutputObservation_;
     std::string channelMapMasterPortUID_;
     std::int64_t channelMapMasterPortChannel_ = 0;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Classes/App/QOAppUtilities.h"
+#include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/Audio/MXRecorder.h"
 #include "Classes/Audio/QORecordingLibrary.h"
 #include "Classes/Audio/Sync/QOSyncUtilities.h"

@@ -10,7 +10,7 @@
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/audio/AudioUnit.h"
-#include "platform/audio/MXGraph.h"
+#include "Classes/MXAudioUnits/MXGraph.h"
 #include "platform/runtime/ClassInfo.h"
 
 namespace mixlo {

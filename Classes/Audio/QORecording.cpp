@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "Classes/App/QOAppUtilities.h"
+#include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/Audio/QORecordingLibrary.h"
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/Log.h"

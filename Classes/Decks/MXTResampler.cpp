@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/audio/MXAudioBufferUtilities.h"
+#include "Classes/MXAudioUnits/MXAudioBufferUtilities.h"
 
 namespace mixlo {
 

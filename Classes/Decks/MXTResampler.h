@@ -8,7 +8,7 @@
 #include "Classes/Decks/MXTResamplerRateDelegate.h"
 #include "Classes/Decks/QOTimePitchDirect.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
-#include "platform/audio/MXAbstractProcessingUnit.h"
+#include "Classes/MXAudioUnits/MXAbstractProcessingUnit.h"
 #include "platform/dsp/rate/VarispeedResampler.h"
 #include "platform/runtime/ClassInfo.h"
 

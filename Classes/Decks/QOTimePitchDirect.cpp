@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/audio/MXAudioBufferList.h"
-#include "platform/audio/MXAudioBufferUtilities.h"
-#include "platform/audio/ThreadScheduling.h"
+#include "Classes/MXAudioUnits/MXAudioBufferList.h"
+#include "Classes/MXAudioUnits/MXAudioBufferUtilities.h"
+#include "platform/runtime/ThreadScheduling.h"
 #include "platform/runtime/Log.h"
 
 namespace mixlo {

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "Classes/QOFilePlayer/QOQueueWithCArrayImpl.h"
-#include "platform/audio/MXAbstractProcessingUnit.h"
+#include "Classes/MXAudioUnits/MXAbstractProcessingUnit.h"
 #include "platform/dsp/rate/TimeStretcher.h"
 
 namespace mixlo {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/dsp/CrossfadeCurves.h"
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/Object.h"
 
@@ -9,10 +10,11 @@ namespace mixlo {
 
 // Turns a crossfader position (0.0 = side 1 only, 1.0 = side 2 only) and a
 // curve style into two side factors and multiplies them into *volume1 and
-// *volume2. Styles: 0 linear, 1 mid-linear, 2 cut, 3 constant power, 4 dip,
-// 5/6/7 S-shaped constant power (exponent 3/7/11); any other value is linear.
-// Pure: no state, no allocation, no lock, so the render thread may call it.
-void MXAudioUtilsApplyCrossfade(float position, std::int32_t style, float* volume1, float* volume2);
+// *volume2 (the curves of applyCrossfadeCurve). Inline over the dsp library,
+// so the model uses it without linking the units library or its devices.
+inline void MXAudioUtilsApplyCrossfade(float position, std::int32_t style, float* volume1, float* volume2) {
+    applyCrossfadeCurve(position, style, volume1, volume2);
+}
 
 class MXAudioUtils : public Object {
     MIXLO_OBJECT(MXAudioUtils)

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/audio/AudioUnit.h"
-#include "platform/audio/MXAudioUnit.h"
+#include "Classes/MXAudioUnits/MXAudioUnit.h"
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/Object.h"
 

@@ -1,6 +1,6 @@
 #include "Classes/MXAudioUnits/QOLimiter.h"
 
-#include "Classes/MXAudioUnits/PeakLimiter.h"
+#include "platform/dsp/PeakLimiter.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Log.h"

@@ -4,7 +4,7 @@
 #include "Classes/QOFilePlayer/MXPlayer.h"
 #include "Classes/QOFilePlayer/MXPlayerCaching.h"
 #include "Classes/QOFilePlayer/QOThreadClient.h"
-#include "platform/audio/MXAbstractProcessingUnit.h"
+#include "Classes/MXAudioUnits/MXAbstractProcessingUnit.h"
 #include "platform/runtime/ClassInfo.h"
 
 namespace mixlo {

@@ -226,7 +226,7 @@ private:
     Ref<AudioUnit> m_audioUnit;
     std::uint32_t m_inputElement;
     Ref<QOAudioThreadManager> m_threadManager;
-    std::shared_ptr<QOConditionLock> m_readLock;
+    std::shared_ptr<ConditionLock> m_readLock;
     bool m_forwardOnly;
     bool m_isRecPlayer;
     bool m_forceSynchronousLoading;

@@ -1,13 +1,10 @@
 #include "Classes/QOFilePlayer/QOAudioThreadManager.h"
 
-#include <pthread.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <thread>
 
 #include "platform/runtime/Log.h"
+#include "platform/runtime/ThreadScheduling.h"
 
 namespace mixlo {
 
@@ -19,7 +16,7 @@ constexpr int kIdleWaitsBeforeExit = 4;
 }  // namespace
 
 QOAudioThreadManager::QOAudioThreadManager(double waitSeconds)
-    : m_conditionLock(std::make_shared<QOConditionLock>(kConditionWorkRequested)), m_waitSeconds(waitSeconds) {
+    : m_conditionLock(std::make_shared<ConditionLock>(kConditionWorkRequested)), m_waitSeconds(waitSeconds) {
     m_clients.reserve(2);
 }
 
@@ -54,13 +51,10 @@ void QOAudioThreadManager::runThread() {
 }
 
 void QOAudioThreadManager::setThreadPolicy(int importance) {
-    sched_param param{};
-    param.sched_priority = sched_get_priority_min(SCHED_FIFO) + importance;
-    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0) return;
+    // Real-time priorities start at 1: `importance` steps above the lowest.
+    if (ThreadScheduling::setFixedPriority(importance + 1)) return;
     log("Couldn't set feeder thread's extended policy");
-    if (setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -importance) != 0) {
-        log("Couldn't set feeder thread's precedence policy");
-    }
+    if (!ThreadScheduling::raisePrecedence(importance)) log("Couldn't set feeder thread's precedence policy");
 }
 
 void QOAudioThreadManager::feederThread() {

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "Classes/QOFilePlayer/QOConditionLock.h"
+#include "platform/runtime/ConditionLock.h"
 #include "Classes/QOFilePlayer/QOThreadClient.h"
 #include "platform/runtime/ClassInfo.h"
 
@@ -28,7 +28,7 @@ public:
 
     static QOAudioThreadManager* sharedReadThreadManager();
 
-    std::shared_ptr<QOConditionLock> readLock() const { return m_conditionLock; }
+    std::shared_ptr<ConditionLock> readLock() const { return m_conditionLock; }
     // Appends a client (an object implementing QOThreadClient), kept alive by
     // the manager. Safe while the thread runs: the list is guarded.
     void addClient(const Ref<Object>& client);
@@ -48,7 +48,7 @@ private:
     std::vector<Client> clientsSnapshot();
 
     std::atomic<bool> m_isRunning{false};
-    std::shared_ptr<QOConditionLock> m_conditionLock;
+    std::shared_ptr<ConditionLock> m_conditionLock;
     std::mutex m_clientsMutex;
     std::vector<Client> m_clients;
     double m_currentTimeOutDuration = 0;

@@ -11,7 +11,6 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/RunLoop.h"
-#include "platform/runtime/UserDefaults.h"
 
 namespace mixlo {
 
@@ -22,11 +21,6 @@ std::string lower(std::string s) {
 }
 
 bool contains(const std::string& text, const std::string& part) { return lower(text).find(lower(part)) != std::string::npos; }
-
-std::string choiceFromSettings() {
-    if (const char* env = std::getenv("MIXLO_AUDIO_DEVICE"); env && *env) return env;
-    return UserDefaults::standard().stringForKey(AudioSession::kDeviceDefaultsKey);
-}
 
 // The first output device matching a choice, or -1.
 int findDevice(const std::vector<PortAudioDevice::Info>& devices, const std::string& choice) {
@@ -76,8 +70,13 @@ Ref<AudioDevice> jackDevice(bool quiet) {
 }
 }  // namespace
 
+std::string AudioSession::choice() const {
+    if (const char* env = std::getenv("MIXLO_AUDIO_DEVICE"); env && *env) return env;
+    return preferredDevice_;
+}
+
 Ref<AudioDevice> AudioSession::chooseDevice() const {
-    const std::string choice = choiceFromSettings();
+    const std::string choice = this->choice();
     const std::string key = lower(choice);
     if (key == "null") return make<NullAudioDevice>(2, ioBufferFrames_);
     // PortAudio opens a JACK client of its own while it looks for devices.
@@ -144,7 +143,7 @@ void AudioSession::checkDevice() {
         return;
     }
     // Back to JACK when a server answers again, unless another device was chosen.
-    const std::string choice = lower(choiceFromSettings());
+    const std::string choice = lower(this->choice());
     if (isOnJack() || !(choice.empty() || choice == "jack")) return;
     const double now = RunLoop::main().clock().now();
     if (now < nextJackProbe_) return;

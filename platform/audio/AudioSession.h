@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/runtime/RunLoop.h"
@@ -12,13 +13,13 @@ namespace mixlo {
 // device the graph plays through, and route changes.
 //
 // The device is chosen by `MIXLO_AUDIO_DEVICE` in the environment, else the
-// user default "MXAudioDevice": "null" (no sound card), "jack", "alsa",
+// preferred device the engine sets: "null" (no sound card), "jack", "alsa",
 // "default", or part of a sound card's name. With neither, or when the named
 // device is not there: JACK when a JACK server at the session rate answers
 // (the engine as a client of its own), else the system's default output
 // device (through PortAudio), else the null device.
 //
-// A change of device posts "MXAudioSessionRouteChangeNotification" on the
+// A change of device posts kRouteChangeNotification on the
 // main thread (user information: "previousDevice", "device" names) and logs
 // one line naming the device.
 //
@@ -31,8 +32,7 @@ public:
     static const ClassInfo& staticClassInfo();
     const ClassInfo& classInfo() const override { return staticClassInfo(); }
 
-    static constexpr const char* kDeviceDefaultsKey = "MXAudioDevice";
-    static constexpr const char* kRouteChangeNotification = "MXAudioSessionRouteChangeNotification";
+    static constexpr const char* kRouteChangeNotification = "AudioSessionRouteChangeNotification";
 
     static AudioSession& sharedInstance();
 
@@ -41,6 +41,10 @@ public:
     // The I/O buffer: 128 frames unless set (a wireless route wants 1024); 16 to 4096.
     std::uint32_t ioBufferFrames() const { return ioBufferFrames_; }
     void setIOBufferFrames(std::uint32_t frames);
+
+    // The choice used when the environment names none; empty for none.
+    void setPreferredDevice(std::string choice) { preferredDevice_ = std::move(choice); }
+    const std::string& preferredDevice() const { return preferredDevice_; }
 
     // The device the rules above pick, one that opens now; never null.
     Ref<AudioDevice> chooseDevice() const;
@@ -64,6 +68,9 @@ public:
 private:
     bool isOnJack() const;
 
+    std::string choice() const;
+
+    std::string preferredDevice_;
     std::uint32_t ioBufferFrames_ = kIOBufferFrames;
     Ref<AudioDevice> device_;
     Ref<Timer> watchTimer_;

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <vector>
 
-#include "platform/audio/ThreadScheduling.h"
+#include "platform/runtime/ThreadScheduling.h"
 #include "platform/runtime/Log.h"
 
 namespace mixlo {

@@ -6,7 +6,7 @@
 
 namespace mixlo {
 
-OfflineRenderer::OfflineRenderer(MXGraph& graph, std::uint32_t channels, std::uint32_t sliceFrames)
+OfflineRenderer::OfflineRenderer(AudioGraph& graph, std::uint32_t channels, std::uint32_t sliceFrames)
     : graph_(graph),
       channels_(std::clamp<std::uint32_t>(channels, 1, AudioBufferList::kMaxBuffers)),
       sliceFrames_(std::clamp<std::uint32_t>(sliceFrames, 1, kMaxFramesPerSlice)) {}

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/MXGraph.h"
+#include "platform/audio/AudioGraph.h"
 
 namespace mixlo {
 
@@ -15,7 +15,7 @@ namespace mixlo {
 // across calls.
 class OfflineRenderer {
 public:
-    explicit OfflineRenderer(MXGraph& graph, std::uint32_t channels = 2,
+    explicit OfflineRenderer(AudioGraph& graph, std::uint32_t channels = 2,
                              std::uint32_t sliceFrames = kIOBufferFrames);
 
     // Sets the output unit's channel count and initialises the graph's units.
@@ -31,7 +31,7 @@ public:
 private:
     void renderSlice(std::uint32_t frames, std::vector<std::vector<float>>& slice);
 
-    MXGraph& graph_;
+    AudioGraph& graph_;
     std::uint32_t channels_;
     std::uint32_t sliceFrames_;
     double sampleTime_ = 0.0;

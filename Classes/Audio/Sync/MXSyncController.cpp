@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Classes/App/QOSingletonController.h"
+#include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/Audio/Sync/QOBeatSynchronizer.h"
 #include "Classes/Audio/Sync/QOSyncUtilities.h"
 #include "Classes/Audio/Sync/TurntableSyncAdditions.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Classes/App/MXAnimation.h"
+#include "Classes/App/Support/MXAnimation.h"
 #include "Classes/Audio/Sync/MXSyncController.h"
 #include "Classes/Model/MXModel.h"
 #include "platform/runtime/NotificationCenter.h"

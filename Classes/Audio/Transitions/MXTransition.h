@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "Classes/App/MXAnimation.h"
+#include "Classes/App/Support/MXAnimation.h"
 #include "platform/runtime/ClassInfo.h"
 
 namespace mixlo {

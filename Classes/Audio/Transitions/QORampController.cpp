@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Classes/App/QOSingletonController.h"
+#include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/Audio/Transitions/TransitionClasses.h"
 #include "Classes/Model/MXModel.h"
 #include "platform/runtime/ClassRegistry.h"

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/audio/AudioTypes.h"
 #include "platform/dsp/rate/VarispeedSource.h"
 
 namespace mixlo {
@@ -27,7 +26,7 @@ public:
 
     // maxFramesPerSlice bounds one render call; maxRate bounds |rate| (larger
     // requests are clamped).
-    explicit VarispeedResampler(std::uint32_t maxFramesPerSlice = kMaxFramesPerSlice, double maxRate = kDefaultMaxRate);
+    explicit VarispeedResampler(std::uint32_t maxFramesPerSlice, double maxRate = kDefaultMaxRate);
 
     // Jumps to a file position (frames); the next output frame plays it. The
     // rate is kept.

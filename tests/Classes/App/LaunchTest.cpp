@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "Classes/App/AppClasses.h"
-#include "Classes/App/AppNotifications.h"
-#include "Classes/App/AwakeFromNib.h"
+#include "Classes/App/Support/AppNotifications.h"
+#include "Classes/App/Support/AwakeFromNib.h"
 #include "Classes/App/MXTAppDelegate.h"
 #include "Classes/App/QOObjectFactory.h"
 #include "platform/runtime/AppFolders.h"

@@ -13,7 +13,7 @@
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/JackAudioDevice.h"
-#include "platform/audio/MXGraph.h"
+#include "Classes/MXAudioUnits/MXGraph.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/RunLoop.h"

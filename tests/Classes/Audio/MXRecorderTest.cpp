@@ -17,7 +17,7 @@
 #include "Classes/Audio/QORecordingLibrary.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Settings/MXTDefaults.h"
-#include "platform/audio/MXGraph.h"
+#include "Classes/MXAudioUnits/MXGraph.h"
 #include "platform/audio/MultichannelMixerUnit.h"
 #include "platform/audio/OfflineRenderer.h"
 #include "platform/audio/OutputUnit.h"

@@ -6,12 +6,14 @@
 #include <fstream>
 
 #include "AudioEngineTestSupport.h"
+#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/Audio/QORecordingLibrary.h"
 #include "Classes/Model/MXModel.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/OfflineRenderer.h"
 #include "platform/audio/RenderThread.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/Observation.h"
 #include "platform/runtime/PropertyList.h"
 #include "platform/runtime/RunLoop.h"
@@ -197,6 +199,27 @@ TEST_F(Engine, ARouteChangeReappliesTheChannelRules) {
     EXPECT_TRUE(controller->mixer()->useSystemVolume());
     EXPECT_FALSE(controller->limiter()->multiChannelOutput());
     EXPECT_FALSE(model.mixer()->preCueingPossible());
+}
+
+TEST_F(Engine, AStalledGraphIsReportedUnderTheApplicationsName) {
+    build();
+    std::vector<Object*> senders;
+    auto observer = NotificationCenter::defaultCenter().addObserver(
+        kMXGraphUnknownUpdateError, nullptr, [&](const Notification& n) { senders.push_back(n.object); });
+    // Another graph's failure is not the engine's.
+    auto other = make<MXGraph>();
+    NotificationCenter::defaultCenter().post(MXGraph::kUpdateTimedOutNotification, other.get());
+    EXPECT_TRUE(senders.empty());
+    NotificationCenter::defaultCenter().post(MXGraph::kUpdateTimedOutNotification, controller->graph().get());
+    EXPECT_EQ(senders, std::vector<Object*>{controller->graph().get()});
+}
+
+TEST_F(Engine, TheSessionPrefersTheDeviceTheUserDefaultNames) {
+    UserDefaults::standard().setObject(Value(std::string("null")), "MXAudioDevice");
+    build();
+    EXPECT_EQ(AudioSession::sharedInstance().preferredDevice(), "null");
+    UserDefaults::standard().removeObject("MXAudioDevice");
+    AudioSession::sharedInstance().setPreferredDevice("");
 }
 
 TEST_F(Engine, TheRecordPlayerIsMadeOnceOnTheMainMixersFifthInput) {

@@ -13,7 +13,7 @@
 
 #include "Classes/Decks/MXTResampler.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
-#include "platform/audio/MXAudioBufferUtilities.h"
+#include "Classes/MXAudioUnits/MXAudioBufferUtilities.h"
 #include "platform/audio/RenderThread.h"
 #include "platform/runtime/RunLoop.h"
 

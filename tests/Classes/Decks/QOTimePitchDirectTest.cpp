@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio/MXAudioBufferUtilities.h"
+#include "Classes/MXAudioUnits/MXAudioBufferUtilities.h"
 #include "tests/platform/dsp/rate/SignalMeasure.h"
 
 namespace mixlo {

@@ -9,7 +9,7 @@
 
 #include "Classes/MXAudioUnits/MXMainMixer.h"
 #include "Classes/MXAudioUnits/QOLimiter.h"
-#include "platform/audio/MXGraph.h"
+#include "Classes/MXAudioUnits/MXGraph.h"
 #include "platform/audio/OfflineRenderer.h"
 #include "platform/audio/OutputUnit.h"
 #include "platform/audio/RenderThread.h"

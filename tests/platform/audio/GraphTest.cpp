@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/audio/MXGraph.h"
+#include "platform/audio/AudioGraph.h"
 #include "platform/audio/MultichannelMixerUnit.h"
 #include "platform/audio/OfflineRenderer.h"
 #include "platform/audio/OutputUnit.h"
@@ -21,7 +21,7 @@ namespace {
 using test::SineSource;
 
 struct MixerGraph {
-    MXGraph graph;
+    AudioGraph graph;
     Ref<OutputUnit> output = make<OutputUnit>();
     Ref<MultichannelMixerUnit> mixer = make<MultichannelMixerUnit>(4);
     AUNode outputNode = graph.addNode(output);
@@ -70,7 +70,7 @@ TEST(GraphTest, ConnectionsAreCheckedAndFailuresLogged) {
     EXPECT_FALSE(g.graph.disconnectInput(0, g.outputNode));                    // nothing connected
     setLogSink(previous);
     EXPECT_EQ(lines.size(), 4u);
-    for (const auto& line : lines) EXPECT_NE(line.find("MXGraph.cpp:"), std::string::npos) << line;
+    for (const auto& line : lines) EXPECT_NE(line.find("AudioGraph.cpp:"), std::string::npos) << line;
 
     EXPECT_EQ(g.graph.nodeForAudioUnit(g.mixer.get()), g.mixerNode);
     EXPECT_EQ(g.graph.nodeForAudioUnit(nullptr), kNoNode);

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "platform/audio/MXGraph.h"
+#include "platform/audio/AudioGraph.h"
 #include "platform/audio/MultichannelMixerUnit.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/audio/OutputUnit.h"
@@ -56,7 +56,7 @@ struct ContinuityCheck {
 };
 
 TEST(GraphUpdateTest, ConnectionChangesWhileRenderingNeverGlitchOtherBuses) {
-    MXGraph graph;
+    AudioGraph graph;
     auto output = make<OutputUnit>();
     auto mixer = make<MultichannelMixerUnit>(4);
     auto toggled = make<MultichannelMixerUnit>(2);
@@ -110,7 +110,7 @@ private:
 
 TEST(GraphUpdateTest, UpdateGivesUpAfterFiveSecondsAndReportsIt) {
     setMainThreadToCurrent();
-    auto graph = make<MXGraph>();
+    auto graph = make<AudioGraph>();
     graph->addNode(make<OutputUnit>());
     graph->setDevice(make<StalledDevice>());
     ASSERT_TRUE(graph->start());
@@ -118,7 +118,7 @@ TEST(GraphUpdateTest, UpdateGivesUpAfterFiveSecondsAndReportsIt) {
     LogSink previous = setLogSink([&](const std::string& line) { lines.push_back(line); });
     int posted = 0;
     auto observer = NotificationCenter::defaultCenter().addObserver(
-        "MXGraphUnknownUpdateError", graph.get(), [&](const Notification&) { ++posted; });
+        AudioGraph::kUpdateTimedOutNotification, graph.get(), [&](const Notification&) { ++posted; });
     EXPECT_FALSE(graph->update());
     setLogSink(previous);
     EXPECT_EQ(lines, std::vector<std::string>{"Unknown error updating graph"});

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "platform/audio/AudioSession.h"
-#include "platform/audio/MXGraph.h"
+#include "platform/audio/AudioGraph.h"
 #include "platform/audio/MultichannelMixerUnit.h"
 #include "platform/audio/OutputUnit.h"
 #include "platform/audio/JackAudioDevice.h"
@@ -119,7 +119,7 @@ TEST(JackRealtimeTest, SixtySecondsThroughJackWithoutAllocationsLocksOrXruns) {
     EXPECT_EQ(device->outputChannelCount(), 4u);
 
     // Two stereo mixers of four buses feeding a main mixer, four channels out.
-    MXGraph graph;
+    AudioGraph graph;
     auto output = make<OutputUnit>();
     auto main = make<MultichannelMixerUnit>(4);
     auto decks = make<MultichannelMixerUnit>(4);

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio/MXGraph.h"
+#include "platform/audio/AudioGraph.h"
 #include "platform/audio/OfflineRenderer.h"
 #include "platform/audio/OutputUnit.h"
 
@@ -58,7 +58,7 @@ struct MatrixGraph {
         return last;
     }
 
-    MXGraph graph;
+    AudioGraph graph;
     Ref<OutputUnit> output = make<OutputUnit>();
     Ref<MatrixMixerUnit> mixer = make<MatrixMixerUnit>();
     AUNode outputNode = graph.addNode(output);

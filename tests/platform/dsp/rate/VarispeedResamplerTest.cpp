@@ -11,6 +11,9 @@
 namespace mixlo {
 namespace {
 
+// Bounds one render call; no test renders more at once.
+constexpr std::uint32_t kMaxSlice = 4096;
+
 // A mono signal served on both channels; counts what it is asked for.
 class ArraySource : public VarispeedSource {
 public:
@@ -49,7 +52,7 @@ TEST(VarispeedResampler, RateOnePlaysTheInputUnchanged) {
     std::vector<float> ramp(4000);
     for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / 4000.0f;
     ArraySource source(ramp);
-    VarispeedResampler r;
+    VarispeedResampler r(kMaxSlice);
     r.setPosition(100);
     const auto out = play(r, source, 10, [](int) { return 1.0; });
     for (std::size_t i = 0; i < out.size(); ++i) ASSERT_FLOAT_EQ(out[i], ramp[100 + i]) << i;
@@ -60,7 +63,7 @@ TEST(VarispeedResampler, ReverseAtRateMinusOnePlaysTheExactDescendingRamp) {
     std::vector<float> ramp(4000);
     for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / 4000.0f;
     ArraySource source(ramp);
-    VarispeedResampler r;
+    VarispeedResampler r(kMaxSlice);
     r.setRate(-1.0);
     r.setPosition(3000);
     const auto out = play(r, source, 20, [](int) { return -1.0; });
@@ -71,7 +74,7 @@ TEST(VarispeedResampler, RaisesPitchAndShortensPlayByTheRate) {
     // 10 s of 1 kHz at rate 1.08: 1080 Hz, used up after 9.26 s.
     const std::size_t frames = 10 * 44100;
     ArraySource source(test::sine(1000.0, frames));
-    VarispeedResampler r;
+    VarispeedResampler r(kMaxSlice);
     r.setRate(1.08);
     std::vector<float> out;
     std::vector<float> left(128), right(128);
@@ -100,7 +103,7 @@ TEST_P(VarispeedRateChanges, MakeNoStepSteeperThanTheSignal) {
     const double hz = 1000.0;
     const float amplitude = 0.5f;
     ArraySource source(test::sine(hz, 10 * 44100, amplitude));
-    VarispeedResampler r;
+    VarispeedResampler r(kMaxSlice);
     r.setRate(rates.front());
     r.setPosition(5 * 44100);
     const auto out = play(r, source, static_cast<int>(rates.size()) * 8, [&](int s) { return rates[s / 8]; });
@@ -126,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(VarispeedResampler, PositionFollowsTheRampedRateAndIgnoresNonFiniteRates) {
     ArraySource source(test::sine(440.0, 44100));
-    VarispeedResampler r(4096, 4.0);
+    VarispeedResampler r(kMaxSlice, 4.0);
     r.setPosition(1000);
     std::vector<float> left(100), right(100);
     float* dst[2] = {left.data(), right.data()};

@@ -26,17 +26,15 @@ inline constexpr AUNode kNoNode = 0;
 // did; old snapshots are freed on the control thread after that. A graph that
 // is not running takes the snapshot at once, so an offline renderer may pull
 // it from the control thread between edits.
-class MXGraph : public Object, public AudioRenderSource {
+class AudioGraph : public Object, public AudioRenderSource {
 public:
     static const ClassInfo& staticClassInfo();
     const ClassInfo& classInfo() const override { return staticClassInfo(); }
 
     static constexpr double kUpdateTimeoutSeconds = 5.0;
 
-    static MXGraph& sharedMXGraph();
-
-    MXGraph();
-    ~MXGraph() override;
+    AudioGraph();
+    ~AudioGraph() override;
 
     // Adds a unit; the first output unit ("auou") added becomes the graph's output.
     AUNode addNode(const Ref<AudioUnit>& unit);
@@ -50,8 +48,9 @@ public:
     bool connectSourceNode(AUNode sourceNode, std::uint32_t atBus, AUNode toDestinationNode, std::uint32_t destinationBus);
     bool disconnectInput(std::uint32_t input, AUNode fromDestinationNode);
     // Publishes pending edits; false (after logging "Unknown error updating graph" and
-    // posting "MXGraphUnknownUpdateError" on the main thread) when the render side did not take them in 5 s.
+    // posting kUpdateTimedOutNotification on the main thread) when the render side did not take them in 5 s.
     bool update();
+    static constexpr const char* kUpdateTimedOutNotification = "AudioGraphUpdateTimedOut";
 
     // Initialises every unit (the output unit with the device's channel count).
     bool initialize();

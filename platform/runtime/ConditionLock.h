@@ -12,9 +12,9 @@ namespace mixlo {
 // tryLock and unlockWithCondition never wait and take no mutex, so the render
 // thread can wake a feeder thread with them: the state is one atomic word and
 // waiters sleep on it (a futex), woken only when someone waits.
-class QOConditionLock {
+class ConditionLock {
 public:
-    explicit QOConditionLock(int condition) : m_state(encode(false, condition)) {}
+    explicit ConditionLock(int condition) : state_(encode(false, condition)) {}
 
     void lock();
     bool tryLock();
@@ -34,8 +34,8 @@ private:
     }
     void waitWhile(std::uint32_t observed, const std::chrono::steady_clock::time_point* deadline);
 
-    std::atomic<std::uint32_t> m_state;
-    std::atomic<std::uint32_t> m_waiters{0};
+    std::atomic<std::uint32_t> state_;
+    std::atomic<std::uint32_t> waiters_{0};
 };
 
 }  // namespace mixlo

@@ -1,4 +1,4 @@
-#include "Classes/App/QOSingletonController.h"
+#include "Classes/App/Support/QOSingletonController.h"
 
 #include "platform/runtime/ClassRegistry.h"
 

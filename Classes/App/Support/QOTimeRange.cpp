@@ -1,4 +1,4 @@
-#include "Classes/App/QOTimeRange.h"
+#include "Classes/App/Support/QOTimeRange.h"
 
 namespace mixlo {
 

@@ -1,4 +1,4 @@
-#include "Classes/App/QOAppUtilities.h"
+#include "Classes/App/Support/QOAppUtilities.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

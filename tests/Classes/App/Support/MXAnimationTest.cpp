@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Classes/App/MXAnimation.h"
+#include "Classes/App/Support/MXAnimation.h"
 
 namespace mixlo {
 namespace {

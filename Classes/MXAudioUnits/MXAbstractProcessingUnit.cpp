@@ -1,4 +1,4 @@
-#include "platform/audio/MXAbstractProcessingUnit.h"
+#include "Classes/MXAudioUnits/MXAbstractProcessingUnit.h"
 
 #include "platform/runtime/ClassInfo.h"
 

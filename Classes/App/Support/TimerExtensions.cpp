@@ -1,4 +1,4 @@
-#include "Classes/App/TimerExtensions.h"
+#include "Classes/App/Support/TimerExtensions.h"
 
 namespace mixlo {
 

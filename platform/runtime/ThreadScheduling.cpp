@@ -1,4 +1,4 @@
-#include "platform/audio/ThreadScheduling.h"
+#include "platform/runtime/ThreadScheduling.h"
 
 #include <pthread.h>
 #include <sched.h>

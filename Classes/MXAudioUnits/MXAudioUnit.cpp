@@ -1,4 +1,4 @@
-#include "platform/audio/MXAudioUnit.h"
+#include "Classes/MXAudioUnits/MXAudioUnit.h"
 
 #include "platform/runtime/ClassInfo.h"
 

@@ -1,4 +1,4 @@
-#include "platform/audio/MXAudioBufferList.h"
+#include "Classes/MXAudioUnits/MXAudioBufferList.h"
 
 #include <algorithm>
 #include <cstring>

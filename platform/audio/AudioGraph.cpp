@@ -1,4 +1,4 @@
-#include "platform/audio/MXGraph.h"
+#include "platform/audio/AudioGraph.h"
 
 #include <chrono>
 #include <thread>
@@ -20,23 +20,14 @@ void logGraphError(const char* what, AudioStatus status) {
 }
 }  // namespace
 
-const ClassInfo& MXGraph::staticClassInfo() {
-    static const ClassInfo* info = new ClassInfo("MXGraph", &Object::staticClassInfo());
+const ClassInfo& AudioGraph::staticClassInfo() {
+    static const ClassInfo* info = new ClassInfo("AudioGraph", &Object::staticClassInfo());
     return *info;
 }
 
-MXGraph& MXGraph::sharedMXGraph() {
-    static MXGraph* graph = [] {
-        auto* g = new MXGraph();
-        g->retain();  // lives for the whole process
-        return g;
-    }();
-    return *graph;
-}
+AudioGraph::AudioGraph() = default;
 
-MXGraph::MXGraph() = default;
-
-MXGraph::~MXGraph() {
+AudioGraph::~AudioGraph() {
     if (device_ && device_->isRunning()) device_->stop();
     latest_.store(nullptr);
     for (auto& node : nodes_) {
@@ -44,16 +35,16 @@ MXGraph::~MXGraph() {
     }
 }
 
-MXGraph::Node* MXGraph::findNode(AUNode node) {
+AudioGraph::Node* AudioGraph::findNode(AUNode node) {
     if (node <= 0 || static_cast<std::size_t>(node) > nodes_.size()) return nullptr;
     return nodes_[static_cast<std::size_t>(node - 1)].get();
 }
 
-const MXGraph::Node* MXGraph::findNode(AUNode node) const {
-    return const_cast<MXGraph*>(this)->findNode(node);
+const AudioGraph::Node* AudioGraph::findNode(AUNode node) const {
+    return const_cast<AudioGraph*>(this)->findNode(node);
 }
 
-AUNode MXGraph::addNode(const Ref<AudioUnit>& unit) {
+AUNode AudioGraph::addNode(const Ref<AudioUnit>& unit) {
     if (!unit || unit->graphSlot() >= 0) return kNoNode;
     auto node = std::make_unique<Node>();
     node->unit = unit;
@@ -64,7 +55,7 @@ AUNode MXGraph::addNode(const Ref<AudioUnit>& unit) {
     return id;
 }
 
-bool MXGraph::removeNode(AUNode node) {
+bool AudioGraph::removeNode(AUNode node) {
     Node* n = findNode(node);
     if (!n) return false;
     for (auto& other : nodes_) {
@@ -82,12 +73,12 @@ bool MXGraph::removeNode(AUNode node) {
     return true;
 }
 
-Ref<AudioUnit> MXGraph::audioUnitForNode(AUNode node) const {
+Ref<AudioUnit> AudioGraph::audioUnitForNode(AUNode node) const {
     const Node* n = findNode(node);
     return n ? n->unit : nullptr;
 }
 
-AUNode MXGraph::nodeForAudioUnit(const AudioUnit* unit) const {
+AUNode AudioGraph::nodeForAudioUnit(const AudioUnit* unit) const {
     if (!unit) return kNoNode;
     for (std::size_t i = 0; i < nodes_.size(); ++i) {
         if (nodes_[i] && nodes_[i]->unit.get() == unit) return static_cast<AUNode>(i + 1);
@@ -95,7 +86,7 @@ AUNode MXGraph::nodeForAudioUnit(const AudioUnit* unit) const {
     return kNoNode;
 }
 
-bool MXGraph::connectSourceNode(AUNode sourceNode, std::uint32_t atBus, AUNode toDestinationNode,
+bool AudioGraph::connectSourceNode(AUNode sourceNode, std::uint32_t atBus, AUNode toDestinationNode,
                                 std::uint32_t destinationBus) {
     Node* source = findNode(sourceNode);
     Node* destination = findNode(toDestinationNode);
@@ -113,7 +104,7 @@ bool MXGraph::connectSourceNode(AUNode sourceNode, std::uint32_t atBus, AUNode t
     return true;
 }
 
-bool MXGraph::disconnectInput(std::uint32_t input, AUNode fromDestinationNode) {
+bool AudioGraph::disconnectInput(std::uint32_t input, AUNode fromDestinationNode) {
     Node* destination = findNode(fromDestinationNode);
     if (!destination) {
         logGraphError("Cannot disconnect: no such node", kGraphErrNodeNotFound);
@@ -128,7 +119,7 @@ bool MXGraph::disconnectInput(std::uint32_t input, AUNode fromDestinationNode) {
     return true;
 }
 
-void MXGraph::publish() {
+void AudioGraph::publish() {
     auto snapshot = std::make_unique<GraphConnections>();
     snapshot->generation = nextGeneration_++;
     snapshot->units.resize(nodes_.size());
@@ -143,7 +134,7 @@ void MXGraph::publish() {
     snapshots_.push_back(std::move(snapshot));
 }
 
-void MXGraph::retireTakenSnapshots() {
+void AudioGraph::retireTakenSnapshots() {
     // The render thread only ever takes the newest snapshot, so everything
     // older than the one it took last is out of its reach.
     std::uint64_t taken = takenGeneration_.load(std::memory_order_acquire);
@@ -159,7 +150,7 @@ void MXGraph::retireTakenSnapshots() {
     }
 }
 
-bool MXGraph::update() {
+bool AudioGraph::update() {
     publish();
     std::uint64_t generation = snapshots_.back()->generation;
     if (!isRunning()) {
@@ -171,7 +162,7 @@ bool MXGraph::update() {
     while (takenGeneration_.load(std::memory_order_acquire) < generation) {
         if (std::chrono::steady_clock::now() >= deadline) {
             log("Unknown error updating graph");
-            NotificationCenter::defaultCenter().postOnMainThread("MXGraphUnknownUpdateError", this);
+            NotificationCenter::defaultCenter().postOnMainThread(kUpdateTimedOutNotification, this);
             return false;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -180,7 +171,7 @@ bool MXGraph::update() {
     return true;
 }
 
-bool MXGraph::initialize() {
+bool AudioGraph::initialize() {
     bool ok = true;
     for (auto& node : nodes_) {
         if (!node || node->unit->isInitialized()) continue;
@@ -199,12 +190,12 @@ bool MXGraph::initialize() {
     return ok;
 }
 
-void MXGraph::setDevice(const Ref<AudioDevice>& device) {
+void AudioGraph::setDevice(const Ref<AudioDevice>& device) {
     if (isRunning()) stop();
     device_ = device;
 }
 
-bool MXGraph::start() {
+bool AudioGraph::start() {
     if (isRunning()) return true;
     if (!device_) {
         logGraphError("Cannot start graph: no audio device", kAudioUnitErrCannotDoInCurrentContext);
@@ -222,7 +213,7 @@ bool MXGraph::start() {
     return true;
 }
 
-bool MXGraph::stop() {
+bool AudioGraph::stop() {
     if (!isRunning()) return true;
     if (device_) device_->stop();
     running_.store(false, std::memory_order_release);
@@ -231,7 +222,7 @@ bool MXGraph::stop() {
     return true;
 }
 
-void MXGraph::renderAudio(std::uint32_t frames, AudioBufferList* output, const AudioTimeStamp& timeStamp) {
+void AudioGraph::renderAudio(std::uint32_t frames, AudioBufferList* output, const AudioTimeStamp& timeStamp) {
     RenderThread::Scope renderScope;
     const GraphConnections* connections = latest_.load(std::memory_order_acquire);
     if (connections) takenGeneration_.store(connections->generation, std::memory_order_release);

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "platform/audio/MXAbstractProcessingUnit.h"
-#include "platform/audio/MXAudioBufferList.h"
-#include "platform/audio/MXAudioBufferUtilities.h"
+#include "Classes/MXAudioUnits/MXAbstractProcessingUnit.h"
+#include "Classes/MXAudioUnits/MXAudioBufferList.h"
+#include "Classes/MXAudioUnits/MXAudioBufferUtilities.h"
 
 namespace mixlo {
 namespace {

@@ -1,4 +1,4 @@
-#include "Classes/App/PackedArray.h"
+#include "Classes/App/Support/PackedArray.h"
 
 #include <bit>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Classes/App/QOAppUtilities.h"
+#include "Classes/App/Support/QOAppUtilities.h"
 #include "platform/runtime/Log.h"
 
 using namespace mixlo;

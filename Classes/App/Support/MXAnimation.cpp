@@ -1,4 +1,4 @@
-#include "Classes/App/MXAnimation.h"
+#include "Classes/App/Support/MXAnimation.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "Classes/App/Compression.h"
+#include "Classes/App/Support/Compression.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "Classes/App/QOMathUtilities.h"
+#include "Classes/App/Support/QOMathUtilities.h"
 
 #include <cmath>
 #include <numbers>

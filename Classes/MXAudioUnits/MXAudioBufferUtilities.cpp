@@ -1,10 +1,10 @@
-#include "platform/audio/MXAudioBufferUtilities.h"
+#include "Classes/MXAudioUnits/MXAudioBufferUtilities.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "platform/audio/MXAudioBufferList.h"
+#include "Classes/MXAudioUnits/MXAudioBufferList.h"
 
 namespace mixlo {
 

@@ -1,4 +1,4 @@
-#include "Classes/MXAudioUnits/PeakLimiter.h"
+#include "platform/dsp/PeakLimiter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Classes/App/ColorConversion.h"
+#include "Classes/App/Support/ColorConversion.h"
 
 #include <algorithm>
 #include <cmath>
