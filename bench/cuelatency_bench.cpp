@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cue-to-heard latency of a deck with key lock at rate 1.08: the deck
 // chain (file player, varispeed unit, key-lock unit) is rendered in 128-frame
 // slices paced at the real-time rate, a cue is asked for just before a click
@@ -96,7 +97,7 @@ void KeyLockCueLatency(benchmark::State& state) {
     for (auto _ : state) {
         // Halfway between two clicks, so the old audio holds none.
         double heard = 0.0;
-        for (int i = 0; i < 44100 / kSlice * 2; ++i) {
+        for (int i = 0; i < static_cast<int>(44100 / kSlice * 2); ++i) {
             deck.slice();
             heard = deck.resampler->currentTimeInSeconds();
             const double fraction = heard - std::floor(heard);
@@ -107,7 +108,7 @@ void KeyLockCueLatency(benchmark::State& state) {
         const std::int64_t cueAt = deck.framesRendered();
         deck.player->setStartFrameInSeconds(static_cast<float>(static_cast<double>(click * 44100 - kLeadIn) / 44100.0));
         double latency = 44100.0;
-        for (int i = 0; i < 44100 / kSlice; ++i) {
+        for (int i = 0; i < static_cast<int>(44100 / kSlice); ++i) {
             const std::int64_t start = deck.framesRendered();
             const int at = deck.slice();
             if (at >= 0 && start + at > cueAt) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -203,7 +204,9 @@ TEST(Value, DictionaryMatchesAModelUnderRandomChurn) {
                 model.remove(key);
                 break;
             }
-            if (op % 1000 == 999) ASSERT_NO_FATAL_FAILURE(expectMatches(d, model, pool));
+            if (op % 1000 == 999) {
+                ASSERT_NO_FATAL_FAILURE(expectMatches(d, model, pool));
+            }
         }
         EXPECT_EQ(disagreements, 0);
     }
