@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One deck chain per 128-frame slice: the deck's file player served from its
 // read-ahead ring, pulled by the varispeed unit at rate 1.08 (no key lock).
 //

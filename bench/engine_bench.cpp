@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One 128-frame slice of the whole engine: both decks playing from their
 // read-ahead buffers through the varispeed unit at 1.08, the main matrix
 // mixer and the limiter, as the audio controller builds them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeder costs: time from a seek to 4096 frames ready in a read-ahead ring,
 // and decode throughput of each reader, on synthesised 30 s files.
 #include <benchmark/benchmark.h>

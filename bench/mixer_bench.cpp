@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of one 128-frame slice of the main mix: five stereo sources (two decks,
 // two sampler buses, the record player) read from pre-filled buffers, the
 // matrix mixer with the main mixer's matrix, the limiter on its output, and

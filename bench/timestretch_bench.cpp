@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key lock and varispeed costs of one deck.
 //
 // KeyLockWorker: the worker thread's stretching at rate 1.08, reported as CPU

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One static library per source folder: every .cpp in the folder belongs to
 # it, so adding a class needs no build edit. A subfolder with its own
 # CMakeLists.txt is a library of its own.

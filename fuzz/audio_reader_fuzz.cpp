@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens any bytes as an audio file through the reader the players use, reads
 // a few slices, seeks and reads again.
 #include <unistd.h>

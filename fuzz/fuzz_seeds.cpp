@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the fuzz targets' starting corpus into <folder>/property_list and
 // <folder>/audio_reader: small valid property lists in both forms, and tiny
 // audio files in each format the readers take.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads any bytes as a property list; what reads is written back in both
 // forms and read again, so the writer sees every value the reader can make.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/runtime/ConditionLock.h"
 
 #include <linux/futex.h>

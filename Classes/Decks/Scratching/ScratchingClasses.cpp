@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Decks/Scratching/ScratchingClasses.h"
 
 #include "Classes/Decks/Scratching/QOScratchingSecondOrderController.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Model/Bindings/MXModelUserDefaultsController.h"
 
 #include "Classes/Model/MXModel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading on a deck's player in the background: a load that fails or hangs
 // must never hold up the next one on the same deck.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main mix rendered offline through the graph: decks as sine sources on
 // the matrix mixer's buses, the main mixer's matrix, the limiter on the
 // mixer's output, and the output unit.

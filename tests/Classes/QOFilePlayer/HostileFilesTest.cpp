@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files a user's library may hold by accident or by malice: forged headers,
 // pipes and devices named like songs, samples that are not numbers. Each is
 // opened through the reader factory every deck and the analysis use.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key-value observation used from several threads at once, as feeder, worker
 // and analysis threads do with the model. Run under AddressSanitizer and
 // ThreadSanitizer: a fault shows as a sanitizer report or a hang, so each test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sync heard at the output: two click tracks played through the whole engine.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scratching heard at the output: a ramp file, whose every sample tells the
 // file position it came from, played through the whole engine.
 

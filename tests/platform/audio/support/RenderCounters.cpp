@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Linked into test programs only: counts allocations, frees, lock waits,
 // failed try-locks and condition or futex waits made on a thread marked as
 // rendering, so tests can assert the render path makes none.
