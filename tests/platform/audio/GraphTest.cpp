@@ -29,6 +29,19 @@ struct MixerGraph {
     AUNode mixerNode = graph.addNode(mixer);
 };
 
+// One 128-frame stereo slice: two channel buffers and the list that points at them.
+struct StereoSlice {
+    std::vector<float> l = std::vector<float>(128), r = std::vector<float>(128);
+    AudioBufferList list;
+    StereoSlice() {
+        list.numberBuffers = 2;
+        list.buffers[0] = {1, 512, l.data()};
+        list.buffers[1] = {1, 512, r.data()};
+    }
+    StereoSlice(const StereoSlice&) = delete;
+    StereoSlice& operator=(const StereoSlice&) = delete;
+};
+
 float peakOf(const std::vector<float>& x) {
     float p = 0;
     for (float v : x) p = std::max(p, std::fabs(v));
@@ -114,23 +127,19 @@ TEST(GraphTest, RenderNotificationsCarryPreAndPostFlags) {
         NotifyLog log;
         log.flags.reserve(8);
         ASSERT_EQ(mixer->addRenderNotify(&NotifyLog::record, &log), kAudioNoErr);
-        std::vector<float> l(128), r(128);
-        AudioBufferList list;
-        list.numberBuffers = 2;
-        list.buffers[0] = {1, 512, l.data()};
-        list.buffers[1] = {1, 512, r.data()};
+        StereoSlice slice;
         std::uint32_t flags = 0;
         AudioTimeStamp ts;
-        EXPECT_EQ(mixer->render(&flags, &ts, 0, 128, &list), kAudioNoErr);
+        EXPECT_EQ(mixer->render(&flags, &ts, 0, 128, &slice.list), kAudioNoErr);
         ASSERT_EQ(log.flags.size(), 2u);
         EXPECT_EQ(log.flags[0], static_cast<std::uint32_t>(kRenderActionPreRender));
         EXPECT_EQ(log.flags[1], c.expectedPost);
 
         // Too many frames: an error, reported to no notification.
-        EXPECT_EQ(mixer->render(&flags, &ts, 0, kMaxFramesPerSlice + 1, &list), kAudioUnitErrTooManyFramesToProcess);
+        EXPECT_EQ(mixer->render(&flags, &ts, 0, kMaxFramesPerSlice + 1, &slice.list), kAudioUnitErrTooManyFramesToProcess);
         EXPECT_EQ(mixer->removeRenderNotify(&NotifyLog::record, &log), kAudioNoErr);
         EXPECT_EQ(mixer->removeRenderNotify(&NotifyLog::record, &log), kAudioUnitErrInvalidPropertyValue);
-        mixer->render(&flags, &ts, 0, 128, &list);
+        mixer->render(&flags, &ts, 0, 128, &slice.list);
         EXPECT_EQ(log.flags.size(), 2u);
     }
 }
@@ -216,23 +225,19 @@ namespace {
 // the peak of its left channel, or -1 when the render did not come back
 // (it is then left running until `release` lets it finish).
 float renderedPeak(MultichannelMixerUnit& mixer, const std::function<void()>& release) {
-    std::vector<float> l(128), r(128);
+    StereoSlice slice;
     std::promise<void> done;
     std::thread render([&] {
         RenderThread::Scope scope;
-        AudioBufferList list;
-        list.numberBuffers = 2;
-        list.buffers[0] = {1, 512, l.data()};
-        list.buffers[1] = {1, 512, r.data()};
         std::uint32_t flags = 0;
         AudioTimeStamp ts;
-        mixer.render(&flags, &ts, 0, 128, &list);
+        mixer.render(&flags, &ts, 0, 128, &slice.list);
         done.set_value();
     });
     const bool returned = done.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     if (!returned) release();
     render.join();
-    return returned ? peakOf(l) : -1.0f;
+    return returned ? peakOf(slice.l) : -1.0f;
 }
 
 // A writer stuck in the middle of replacing a callback never holds the
@@ -310,15 +315,11 @@ TEST(GraphTest, CallbacksReplacedWhileRenderingAreNeverUsedAfterTheyAreGone) {
     std::atomic<bool> stop{false};
     std::thread render([&] {
         RenderThread::Scope scope;
-        std::vector<float> l(128), r(128);
-        AudioBufferList list;
-        list.numberBuffers = 2;
-        list.buffers[0] = {1, 512, l.data()};
-        list.buffers[1] = {1, 512, r.data()};
+        StereoSlice slice;
         while (!stop.load()) {
             std::uint32_t flags = 0;
             AudioTimeStamp ts;
-            mixer->render(&flags, &ts, 0, 128, &list);
+            mixer->render(&flags, &ts, 0, 128, &slice.list);
         }
     });
     auto current = std::make_unique<Source>();
