@@ -54,7 +54,9 @@ TEST(JackAudioDevice, TakesAChannelPerPlaybackPortUpToFourAndConnectsEach) {
     };
     for (const Case& c : {Case{4, 4, 4}, Case{6, 4, 4}, Case{2, 2, 2}, Case{1, 1, 1}, Case{0, 2, 0}}) {
         SCOPED_TRACE(c.playbackPorts);
-        test::JackTestServer server(serverName("ports"), {.playbackPorts = c.playbackPorts});
+        // A name of its own per case: a server just stopped may still hold its name for a moment.
+        const std::string name = "ports" + std::to_string(c.playbackPorts);
+        test::JackTestServer server(serverName(name.c_str()), {.playbackPorts = c.playbackPorts});
         ASSERT_TRUE(server.start()) << "jackd did not start";
         const auto info = JackAudioDevice::probe();
         ASSERT_TRUE(info);
@@ -95,9 +97,11 @@ TEST(JackAudioDevice, TakesAChannelPerPlaybackPortUpToFourAndConnectsEach) {
 TEST(JackAudioDevice, IsLostWhenItsServerGoesAndJoinsItAgainOnceItIsBack) {
     for (int signal : {SIGTERM, SIGKILL}) {
         SCOPED_TRACE(signal);
-        test::JackTestServer server(serverName("lost"));
+        test::JackTestServer server(serverName(signal == SIGTERM ? "lost-term" : "lost-kill"));
         ASSERT_TRUE(server.start()) << "jackd did not start";
-        auto device = make<JackAudioDevice>(*JackAudioDevice::probe());
+        const auto info = JackAudioDevice::probe();
+        ASSERT_TRUE(info);
+        auto device = make<JackAudioDevice>(*info);
         CountingSource source;
         ASSERT_TRUE(device->start(&source, nullptr));
         ASSERT_TRUE(pulls(source, 4410));
