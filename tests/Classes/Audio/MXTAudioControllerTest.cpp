@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "AudioEngineTestSupport.h"
 #include "Classes/App/Support/AppNotifications.h"
@@ -52,7 +55,25 @@ protected:
         ASSERT_TRUE(RunLoop::main().runUntil([&] { return turntable->song()->loadingSuccess(); }, 10.0));
     }
     std::vector<std::vector<float>> render(double seconds) {
-        return renderer->renderToMemory(static_cast<std::uint64_t>(seconds * 44100.0));
+        const auto frames = static_cast<std::int64_t>(seconds * 44100.0);
+        waitForFeeders(frames);
+        return renderer->renderToMemory(static_cast<std::uint64_t>(frames));
+    }
+    // An unpaced offline render outruns a feeder still filling its ring, which
+    // a real-time render never does: each loaded deck first holds what the
+    // render will read (or gives up waiting after five seconds).
+    void waitForFeeders(std::int64_t frames) {
+        for (const Ref<QOAudioTurntable>& deck : {controller->turntable1(), controller->turntable2()}) {
+            QOAudioFilePlayer& player = *deck->player();
+            if (!player.fileLoaded()) continue;
+            const auto left = static_cast<std::int64_t>(player.durationInSeconds() * 44100.0) - player.renderPosition();
+            const std::int64_t wanted = std::min(frames, std::max<std::int64_t>(left - 8, 0));
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (player.numFramesReady() < wanted && std::chrono::steady_clock::now() < deadline) {
+                player.wakeupReadThreadAndBlock(false);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
     }
     static std::vector<float> tail(const std::vector<float>& samples, std::size_t from) {
         return std::vector<float>(samples.begin() + static_cast<std::ptrdiff_t>(from), samples.end());
