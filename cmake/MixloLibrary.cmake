@@ -9,9 +9,10 @@ function(mixlo_library name dir)
 endfunction()
 
 # One test program per library: every .cpp in the given test folder, linked
-# to the libraries that follow. SERIAL runs its tests alone (timing-sensitive).
+# to the libraries that follow. SERIAL runs its tests alone (timing-sensitive);
+# JACK keeps its tests from running beside another JACK program's.
 function(mixlo_test name dir)
-  cmake_parse_arguments(ARG "SERIAL" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL;JACK" "" "" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -22,6 +23,11 @@ function(mixlo_test name dir)
   set(properties TIMEOUT 300)
   if(ARG_SERIAL)
     list(APPEND properties RUN_SERIAL TRUE)
+  endif()
+  # Programs that start private JACK servers run one test at a time among
+  # them: servers starting side by side on one machine can fail each other.
+  if(ARG_JACK)
+    list(APPEND properties RESOURCE_LOCK jackd)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

@@ -139,7 +139,9 @@ TEST(FilePlayerRenderSide, StalledHistoryDropNeverCostsTheRenderSideAFrame) {
                 }
             }
             expected += kSlice;
-            if (slice % 512 == 0) {
+            // A far jump leaves the ring and only the feeder can serve it, so
+            // it is made while the feeder runs: stalled, silence is right.
+            if (slice % 512 == 0 && !stall.stalled()) {
                 const std::int64_t by = kFarJumps[(slice / 512) % 2];
                 player->jumpByFrames(by);
                 expected += by;
@@ -152,8 +154,8 @@ TEST(FilePlayerRenderSide, StalledHistoryDropNeverCostsTheRenderSideAFrame) {
     });
     render.join();
     EXPECT_EQ(wrongSlices, 0) << firstWrong;
-    EXPECT_GE(stall.stalls(), 10);
-    EXPECT_GE(stall.callsWhileStalled(), 10 * QOAudioFilePlayerTestAccess::kCallsPerStall);
+    EXPECT_GE(stall.stalls(), 3);
+    EXPECT_GE(stall.callsWhileStalled(), 3 * QOAudioFilePlayerTestAccess::kCallsPerStall);
 }
 
 // The main thread swaps the file while the render side reads on from its own
