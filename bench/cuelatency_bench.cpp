@@ -25,8 +25,11 @@
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 #include "bench/BenchWav.h"
 #include "Classes/MXAudioUnits/MXAudioBufferUtilities.h"
+#include "platform/audio/AudioTypes.h"
 
 namespace {
+
+constexpr std::int64_t kFramesPerSecond = static_cast<std::int64_t>(mixlo::kSessionSampleRate);
 
 using namespace mixlo;
 
@@ -38,8 +41,8 @@ constexpr double kRate = 1.08;
 // One 32-frame click at the start of every second.
 std::string writeClicks() {
     const std::string path = "/tmp/mixlo-cuelatency-bench-" + std::to_string(getpid()) + ".wav";
-    writeStereoFloatWav(path, kSeconds * 44100, [](std::int64_t i, float& left, float& right) {
-        left = right = i % 44100 < 32 ? 0.9f : 0.0f;
+    writeStereoFloatWav(path, kSeconds * kFramesPerSecond, [](std::int64_t i, float& left, float& right) {
+        left = right = i % kFramesPerSecond < 32 ? 0.9f : 0.0f;
     });
     return path;
 }
@@ -58,7 +61,7 @@ public:
     // Renders one slice at its real-time deadline; answers the index in the
     // slice of the first loud frame, or -1.
     int slice() {
-        next_ += std::chrono::nanoseconds(static_cast<std::int64_t>(kSlice * 1e9 / 44100.0));
+        next_ += std::chrono::nanoseconds(static_cast<std::int64_t>(kSlice * 1e9 / static_cast<double>(kFramesPerSecond)));
         std::this_thread::sleep_until(next_);
         std::uint32_t flags = 0, processFlags = 0;
         resampler->processBuffer(slice_, kSlice, &flags, nullptr, &processFlags);
@@ -97,7 +100,7 @@ void KeyLockCueLatency(benchmark::State& state) {
     for (auto _ : state) {
         // Halfway between two clicks, so the old audio holds none.
         double heard = 0.0;
-        for (int i = 0; i < static_cast<int>(44100 / kSlice * 2); ++i) {
+        for (int i = 0; i < static_cast<int>(kFramesPerSecond / kSlice * 2); ++i) {
             deck.slice();
             heard = deck.resampler->currentTimeInSeconds();
             const double fraction = heard - std::floor(heard);
@@ -106,9 +109,9 @@ void KeyLockCueLatency(benchmark::State& state) {
         const auto second = static_cast<std::int64_t>(std::floor(heard));
         const std::int64_t click = far ? (second + 20) % (kSeconds - 10) + 2 : std::max<std::int64_t>(1, second);
         const std::int64_t cueAt = deck.framesRendered();
-        deck.player->setStartFrameInSeconds(static_cast<float>(static_cast<double>(click * 44100 - kLeadIn) / 44100.0));
-        double latency = 44100.0;
-        for (int i = 0; i < static_cast<int>(44100 / kSlice); ++i) {
+        deck.player->setStartFrameInSeconds(static_cast<float>(static_cast<double>(click * kFramesPerSecond - kLeadIn) / static_cast<double>(kFramesPerSecond)));
+        double latency = static_cast<double>(kFramesPerSecond);
+        for (int i = 0; i < static_cast<int>(kFramesPerSecond / kSlice); ++i) {
             const std::int64_t start = deck.framesRendered();
             const int at = deck.slice();
             if (at >= 0 && start + at > cueAt) {
@@ -118,7 +121,7 @@ void KeyLockCueLatency(benchmark::State& state) {
         }
         total += latency;
         worst = std::max(worst, latency);
-        state.SetIterationTime(std::max(latency, 0.0) / 44100.0);
+        state.SetIterationTime(std::max(latency, 0.0) / static_cast<double>(kFramesPerSecond));
     }
     state.counters["latency_frames"] = benchmark::Counter(total, benchmark::Counter::kAvgIterations);
     state.counters["worst_frames"] = worst;
