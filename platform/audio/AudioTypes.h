@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -17,6 +18,14 @@ inline constexpr double kSessionSampleRate = 44100.0;
 inline constexpr std::uint32_t kIOBufferFrames = 128;
 inline constexpr std::uint32_t kMaxFramesPerSlice = 4096;
 inline constexpr std::uint32_t kOutputChannels = 4;
+
+// Positions cross the engine as frames; seconds are made only where a value is
+// shown or stored in seconds. A float second is coarser than a frame past a
+// few minutes, so a position never travels as seconds and back.
+inline std::int64_t framesFromSeconds(double seconds, double sampleRate = kSessionSampleRate) {
+    return std::llround(seconds * sampleRate);
+}
+inline double secondsFromFrames(double frames, double sampleRate = kSessionSampleRate) { return frames / sampleRate; }
 
 // One buffer of a buffer list: for non-interleaved audio one channel.
 struct AudioBuffer {

@@ -116,7 +116,9 @@ TEST_F(HeadlessEngine, PlaysThroughAJackServerFollowsItAwayAndBackAndStopsCleanl
     };
     pid_t jackd = startJackd();
     ASSERT_GT(jackd, 0) << "jackd could not be started";
-    const std::string listPorts = "JACK_DEFAULT_SERVER=" + server + " jack_lsp 2>/dev/null";
+    // jack_lsp now and then deadlocks in its own client close against a server
+    // that has just started; it is killed so that the next poll asks again.
+    const std::string listPorts = "JACK_DEFAULT_SERVER=" + server + " timeout -s KILL 5 jack_lsp 2>/dev/null";
     const bool serverUp = waitFor([&] { return run(listPorts).find("system:playback_1") != std::string::npos; }, 10.0);
     if (!serverUp) stopJackd(jackd);
     ASSERT_TRUE(serverUp) << contents(dir / "jackd.log");

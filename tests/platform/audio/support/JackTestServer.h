@@ -86,8 +86,11 @@ public:
     // `jack_lsp` of this server with `flags` ("-c": connections). The server
     // is named through the environment: jack_lsp's own `-s NAME` copies the
     // name into a buffer one byte short, which crashes it for some lengths.
+    // jack_lsp now and then deadlocks in its own client close against a server
+    // that has just started; it is killed after a few
+    // seconds so that the caller's next poll asks again.
     std::string ports(const std::string& flags = "") const {
-        return run("JACK_DEFAULT_SERVER='" + name_ + "' jack_lsp " + flags + " 2>/dev/null");
+        return run("JACK_DEFAULT_SERVER='" + name_ + "' timeout -s KILL 5 jack_lsp " + flags + " 2>/dev/null");
     }
 
     static std::string run(const std::string& command) {
