@@ -3,8 +3,7 @@
 
 namespace mixlo {
 
-// Registers every class the application chooses by name: the runtime's, the
-// model's, the transformers, the bindings and the shell's own.
-void registerApplicationClasses();
+// Registers the shell's own classes: the application delegates.
+void registerAppClasses();
 
 }  // namespace mixlo

@@ -4,13 +4,9 @@
 #include <cstring>
 #include <thread>
 
-#include "Classes/App/AppClasses.h"
-#include "Classes/Audio/AudioEngineClasses.h"
+#include "Classes/App/AllClasses.h"
 #include "Classes/Audio/QOAudioController.h"
-#include "Classes/Audio/Sync/SyncClasses.h"
-#include "Classes/Audio/Transitions/TransitionClasses.h"
 #include "Classes/App/MXTAppDelegate.h"
-#include "Classes/Decks/Scratching/ScratchingClasses.h"
 #include "Classes/Settings/DeviceProfile.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
@@ -59,11 +55,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     setMainThreadToCurrent();
-    registerApplicationClasses();
-    registerAudioEngineClasses();
-    registerSyncClasses();
-    registerTransitionClasses();
-    registerScratchingClasses();
+    registerAllClasses();
     Ref<MXTAppDelegate> delegate = make<MXTAppDelegate>();
 
     std::thread([signals] {

@@ -2,18 +2,30 @@
 #include "Classes/Audio/AudioEngineClasses.h"
 
 #include "Classes/Audio/MXAutoPrecueingController.h"
+#include "Classes/Audio/MXCustomizedRecorder.h"
+#include "Classes/Audio/MXRecorder.h"
 #include "Classes/Audio/MXTAudioController.h"
+#include "Classes/Audio/QOAudioController.h"
 #include "Classes/Audio/QORealTimeProcessingDelegate.h"
+#include "Classes/Audio/QORecording.h"
+#include "Classes/Audio/QORecordingLibrary.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo {
 
 void registerAudioEngineClasses() {
-    auto& registry = ClassRegistry::shared();
-    registry.registerClass(QOAudioController::staticClassInfo());
-    registry.registerClass(MXTAudioController::staticClassInfo());
-    registry.registerClass(MXAutoPrecueingController::staticClassInfo());
-    registry.registerClass(QORealTimeProcessingDelegate::staticClassInfo());
+    ClassRegistry& registry = ClassRegistry::shared();
+    for (const ClassInfo* info : {
+             &QOAudioController::staticClassInfo(),
+             &MXTAudioController::staticClassInfo(),
+             &MXAutoPrecueingController::staticClassInfo(),
+             &QORealTimeProcessingDelegate::staticClassInfo(),
+             &MXRecorder::staticClassInfo(),
+             &MXCustomizedRecorder::staticClassInfo(),
+             &QORecording::staticClassInfo(),
+             &QORecordingLibrary::staticClassInfo(),
+         })
+        registry.registerClass(*info);
 }
 
 }  // namespace mixlo

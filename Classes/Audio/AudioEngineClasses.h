@@ -3,8 +3,8 @@
 
 namespace mixlo {
 
-// Registers the audio engine's classes that the application chooses by name
-// (the audio controller, the automatic pre-cueing controller).
+// Registers the audio engine's classes: the audio controllers, the automatic pre-cueing
+// controller, the real-time processing delegate, the recorders and the recordings list.
 void registerAudioEngineClasses();
 
 }  // namespace mixlo

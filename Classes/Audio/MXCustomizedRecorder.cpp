@@ -5,10 +5,7 @@
 
 namespace mixlo {
 
-const ClassInfo& MXCustomizedRecorder::staticClassInfo() {
-    static const ClassInfo* info = new ClassInfo("MXCustomizedRecorder", &MXRecorder::staticClassInfo());
-    return *info;
-}
+MIXLO_DEFINE_CLASS(MXCustomizedRecorder, MXRecorder) {}
 
 namespace {
 void scale(AudioBufferList* data, std::uint32_t frames, float factor) {

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "Classes/Audio/MXRecorder.h"
+#include "platform/runtime/ClassInfo.h"
 
 namespace mixlo {
 
@@ -11,9 +12,8 @@ namespace mixlo {
 // output as rendered, corrected by a volume factor (factors from 0.98 to 1.02,
 // and 0 or less, leave the audio unchanged). The live output keeps its level.
 class MXCustomizedRecorder : public MXRecorder {
+    MIXLO_OBJECT(MXCustomizedRecorder)
 public:
-    static const ClassInfo& staticClassInfo();
-    const ClassInfo& classInfo() const override { return staticClassInfo(); }
 
     using MXRecorder::MXRecorder;
 

@@ -25,10 +25,7 @@ std::vector<MXRecorder*>& pendingRecorders() {
 }
 }
 
-const ClassInfo& MXRecorder::staticClassInfo() {
-    static const ClassInfo* info = new ClassInfo("MXRecorder", &Object::staticClassInfo());
-    return *info;
-}
+MIXLO_DEFINE_CLASS(MXRecorder, Object) {}
 
 MXRecorder::MXRecorder(Ref<AudioUnit> audioUnit) : unit_(std::move(audioUnit)) {}
 

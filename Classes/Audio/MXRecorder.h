@@ -16,6 +16,7 @@
 
 #include "platform/audio/AudioUnit.h"
 #include "platform/runtime/Error.h"
+#include "platform/runtime/ClassInfo.h"
 
 namespace mixlo {
 
@@ -40,9 +41,8 @@ class AudioFileWriter;
 // completion handler then runs on the main thread. A process about to end
 // waits for those files with `finishPendingFiles`.
 class MXRecorder : public Object {
+    MIXLO_OBJECT(MXRecorder)
 public:
-    static const ClassInfo& staticClassInfo();
-    const ClassInfo& classInfo() const override { return staticClassInfo(); }
 
     // Seconds of audio the queue holds before the writer thread must have drained it.
     static constexpr double kQueueSeconds = 4.0;

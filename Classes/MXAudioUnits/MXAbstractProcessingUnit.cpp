@@ -5,10 +5,7 @@
 
 namespace mixlo {
 
-const ClassInfo& MXAbstractProcessingUnit::staticClassInfo() {
-    static const ClassInfo* info = new ClassInfo("MXAbstractProcessingUnit", &Object::staticClassInfo());
-    return *info;
-}
+MIXLO_DEFINE_CLASS(MXAbstractProcessingUnit, Object) {}
 
 MXAbstractProcessingUnit::MXAbstractProcessingUnit(const StreamFormat& format, std::uint32_t maxFramesToRender)
     : format_(format), maxFrames_(maxFramesToRender) {}

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/audio/AudioTypes.h"
-#include "platform/runtime/Object.h"
+#include "platform/runtime/ClassInfo.h"
 
 namespace mixlo {
 
@@ -12,9 +12,8 @@ namespace mixlo {
 // unit through `processBuffer` and works on the result; the base passes the
 // input through. Render calls run on the render thread.
 class MXAbstractProcessingUnit : public Object {
+    MIXLO_OBJECT(MXAbstractProcessingUnit)
 public:
-    static const ClassInfo& staticClassInfo();
-    const ClassInfo& classInfo() const override { return staticClassInfo(); }
 
     MXAbstractProcessingUnit(const StreamFormat& format, std::uint32_t maxFramesToRender);
 

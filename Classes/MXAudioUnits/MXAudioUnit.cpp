@@ -5,10 +5,7 @@
 
 namespace mixlo {
 
-const ClassInfo& MXAudioUnit::staticClassInfo() {
-    static const ClassInfo* info = new ClassInfo("MXAudioUnit", &Object::staticClassInfo());
-    return *info;
-}
+MIXLO_DEFINE_CLASS(MXAudioUnit, Object) {}
 
 Ref<MXAudioUnit> MXAudioUnit::initWithAudioUnit(const Ref<AudioUnit>& audioUnit) {
     if (!audioUnit) return nullptr;

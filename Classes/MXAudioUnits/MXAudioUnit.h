@@ -2,15 +2,15 @@
 #pragma once
 
 #include "platform/audio/AudioUnit.h"
+#include "platform/runtime/ClassInfo.h"
 
 namespace mixlo {
 
 // The base of the engine's wrappers around one audio unit: the unit and the
 // status of the last call made on it.
 class MXAudioUnit : public Object {
+    MIXLO_OBJECT(MXAudioUnit)
 public:
-    static const ClassInfo& staticClassInfo();
-    const ClassInfo& classInfo() const override { return staticClassInfo(); }
 
     // Null for a null unit (the wrapper is then not made).
     static Ref<MXAudioUnit> initWithAudioUnit(const Ref<AudioUnit>& audioUnit);

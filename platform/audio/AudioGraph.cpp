@@ -21,10 +21,7 @@ void logGraphError(const char* what, AudioStatus status) {
 }
 }  // namespace
 
-const ClassInfo& AudioGraph::staticClassInfo() {
-    static const ClassInfo* info = new ClassInfo("AudioGraph", &Object::staticClassInfo());
-    return *info;
-}
+MIXLO_DEFINE_CLASS(AudioGraph, Object) {}
 
 AudioGraph::AudioGraph() = default;
 

@@ -10,6 +10,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioUnit.h"
 #include "platform/audio/GraphConnections.h"
+#include "platform/runtime/ClassInfo.h"
 
 namespace mixlo {
 
@@ -28,9 +29,8 @@ inline constexpr AUNode kNoNode = 0;
 // is not running takes the snapshot at once, so an offline renderer may pull
 // it from the control thread between edits.
 class AudioGraph : public Object, public AudioRenderSource {
+    MIXLO_OBJECT(AudioGraph)
 public:
-    static const ClassInfo& staticClassInfo();
-    const ClassInfo& classInfo() const override { return staticClassInfo(); }
 
     static constexpr double kUpdateTimeoutSeconds = 5.0;
 

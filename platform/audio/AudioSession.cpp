@@ -37,10 +37,7 @@ int findDevice(const std::vector<PortAudioDevice::Info>& devices, const std::str
 }
 }  // namespace
 
-const ClassInfo& AudioSession::staticClassInfo() {
-    static const ClassInfo* info = new ClassInfo("AudioSession", &Object::staticClassInfo());
-    return *info;
-}
+MIXLO_DEFINE_CLASS(AudioSession, Object) {}
 
 AudioSession& AudioSession::sharedInstance() {
     static AudioSession* session = [] {

@@ -7,6 +7,7 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/ClassInfo.h"
 
 namespace mixlo {
 
@@ -29,9 +30,8 @@ namespace mixlo {
 // fell back from JACK returns to it once a server answers again. The watch is
 // a timer on the main run loop; the render thread takes no part in it.
 class AudioSession : public Object {
+    MIXLO_OBJECT(AudioSession)
 public:
-    static const ClassInfo& staticClassInfo();
-    const ClassInfo& classInfo() const override { return staticClassInfo(); }
 
     static constexpr const char* kRouteChangeNotification = "AudioSessionRouteChangeNotification";
 

@@ -12,10 +12,7 @@
 
 namespace mixlo {
 
-const ClassInfo& AudioUnit::staticClassInfo() {
-    static const ClassInfo* info = new ClassInfo("AudioUnit", &Object::staticClassInfo());
-    return *info;
-}
+MIXLO_DEFINE_CLASS(AudioUnit, Object) {}
 
 AudioUnit::AudioUnit(AudioUnitDescription description, std::uint32_t inputBuses, std::uint32_t outputBuses)
     : description_(std::move(description)),

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/audio/AudioTypes.h"
-#include "platform/runtime/Object.h"
+#include "platform/runtime/ClassInfo.h"
 
 namespace mixlo {
 
@@ -87,9 +87,8 @@ class GraphConnections;
 // the render thread no longer uses what was replaced, so its context may be
 // destroyed.
 class AudioUnit : public Object {
+    MIXLO_OBJECT(AudioUnit)
 public:
-    static const ClassInfo& staticClassInfo();
-    const ClassInfo& classInfo() const override { return staticClassInfo(); }
 
     static constexpr std::uint32_t kMaxBuses = 16;
     static constexpr std::uint32_t kMaxRenderNotifications = 8;

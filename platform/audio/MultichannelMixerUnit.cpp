@@ -16,10 +16,7 @@ float peak(const float* samples, std::uint32_t frames) {
 }
 }  // namespace
 
-const ClassInfo& MultichannelMixerUnit::staticClassInfo() {
-    static const ClassInfo* info = new ClassInfo("MultichannelMixerUnit", &AudioUnit::staticClassInfo());
-    return *info;
-}
+MIXLO_DEFINE_CLASS(MultichannelMixerUnit, AudioUnit) {}
 
 MultichannelMixerUnit::MultichannelMixerUnit(std::uint32_t buses) : AudioUnit(kindDescription(), buses, 1) {
     lastVolume_.fill(1.0f);

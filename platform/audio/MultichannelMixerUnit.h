@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "platform/audio/AudioUnit.h"
+#include "platform/runtime/ClassInfo.h"
 
 namespace mixlo {
 
@@ -14,9 +15,8 @@ namespace mixlo {
 // slice. With metering on, each input bus and the output keep the peak level
 // of the last slice per channel.
 class MultichannelMixerUnit : public AudioUnit {
+    MIXLO_OBJECT(MultichannelMixerUnit)
 public:
-    static const ClassInfo& staticClassInfo();
-    const ClassInfo& classInfo() const override { return staticClassInfo(); }
 
     static AudioUnitDescription kindDescription() { return {"aumx", "mcmx", "appl"}; }
     enum Parameter : std::uint32_t { kVolume = 0, kEnable = 1 };

@@ -7,10 +7,7 @@
 
 namespace mixlo {
 
-const ClassInfo& OutputUnit::staticClassInfo() {
-    static const ClassInfo* info = new ClassInfo("OutputUnit", &AudioUnit::staticClassInfo());
-    return *info;
-}
+MIXLO_DEFINE_CLASS(OutputUnit, AudioUnit) {}
 
 OutputUnit::OutputUnit() : AudioUnit(kindDescription(), 1, 1) {
     for (std::uint32_t i = 0; i < AudioBufferList::kMaxBuffers; ++i) map_[i].store(static_cast<std::int32_t>(i));

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "platform/audio/AudioUnit.h"
+#include "platform/runtime/ClassInfo.h"
 
 namespace mixlo {
 
@@ -13,9 +14,8 @@ namespace mixlo {
 // default device channel n plays input channel n. A software volume (global
 // parameter 0, 0 to 1) scales everything.
 class OutputUnit : public AudioUnit {
+    MIXLO_OBJECT(OutputUnit)
 public:
-    static const ClassInfo& staticClassInfo();
-    const ClassInfo& classInfo() const override { return staticClassInfo(); }
 
     static AudioUnitDescription kindDescription() { return {"auou", "devo", "mixl"}; }
     enum Parameter : std::uint32_t { kVolume = 0 };

@@ -135,6 +135,9 @@ private:
 
 }  // namespace mixlo
 
+// Every class below Object declares its runtime information with these two
+// macros, so that each table is filled the same way and registered by its
+// library's register<Area>Classes().
 // Declares a class's runtime information inside its class body.
 #define MIXLO_OBJECT(Name)                                                      \
 public:                                                                         \

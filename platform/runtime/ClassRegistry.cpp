@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/runtime/ClassRegistry.h"
 
-#include "platform/runtime/Error.h"
-#include "platform/runtime/Log.h"
 
 namespace mixlo {
 
@@ -26,12 +24,6 @@ Ref<Object> ClassRegistry::create(std::string_view name, std::string_view fallba
     const ClassInfo* info = classNamed(name);
     if (!info && !fallback.empty()) info = classNamed(fallback);
     return info ? info->create() : nullptr;
-}
-
-void registerRuntimeClasses() {
-    auto& registry = ClassRegistry::shared();
-    registry.registerClass(Object::staticClassInfo());
-    registry.registerClass(Error::staticClassInfo());
 }
 
 }  // namespace mixlo

@@ -26,7 +26,4 @@ private:
     std::map<std::string, const ClassInfo*, std::less<>> classes_;
 };
 
-// Registers the runtime's own classes.
-void registerRuntimeClasses();
-
 }  // namespace mixlo

@@ -5,18 +5,12 @@
 
 namespace mixlo {
 
-const ClassInfo& Error::staticClassInfo() {
-    static const ClassInfo* info = [] {
-        auto* i = new ClassInfo("Error", &Object::staticClassInfo());
-        ClassBuilder<Error> b(*i);
-        b.property("domain", &Error::domain)
-            .property("code", &Error::code)
-            .property("localizedDescription", &Error::localizedDescription)
-            .property("failureReason", &Error::failureReason)
-            .property("userInfo", &Error::userInfo);
-        return i;
-    }();
-    return *info;
+MIXLO_DEFINE_CLASS(Error, Object) {
+    builder.property("domain", &Error::domain)
+        .property("code", &Error::code)
+        .property("localizedDescription", &Error::localizedDescription)
+        .property("failureReason", &Error::failureReason)
+        .property("userInfo", &Error::userInfo);
 }
 
 Error::Error(std::string domain, std::int64_t code, std::string localizedDescription,

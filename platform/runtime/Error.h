@@ -5,16 +5,15 @@
 #include <optional>
 #include <string>
 
-#include "platform/runtime/Object.h"
+#include "platform/runtime/ClassInfo.h"
 
 namespace mixlo {
 
 // A failure: a domain, an integer code, a localised description and, for
 // audio-system and OS failures, the platform status code.
 class Error : public Object {
+    MIXLO_OBJECT(Error)
 public:
-    static const ClassInfo& staticClassInfo();
-    const ClassInfo& classInfo() const override { return staticClassInfo(); }
 
     Error(std::string domain, std::int64_t code, std::string localizedDescription,
           std::optional<std::int32_t> platformStatus = std::nullopt);

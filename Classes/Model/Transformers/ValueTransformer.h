@@ -41,8 +41,4 @@ private:
     static Ref<ValueTransformer> registerIfAbsent(Ref<ValueTransformer> transformer, std::string_view name);
 };
 
-// Registers every transformer class of this library with the class registry,
-// so that bindings can name them.
-void registerTransformerClasses();
-
 }  // namespace mixlo

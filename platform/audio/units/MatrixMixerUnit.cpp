@@ -10,10 +10,7 @@
 
 namespace mixlo {
 
-const ClassInfo& MatrixMixerUnit::staticClassInfo() {
-    static const ClassInfo* info = new ClassInfo("MatrixMixerUnit", &AudioUnit::staticClassInfo());
-    return *info;
-}
+MIXLO_DEFINE_CLASS(MatrixMixerUnit, AudioUnit) {}
 
 MatrixMixerUnit::MatrixMixerUnit(std::uint32_t inputBuses, std::uint32_t outputChannels)
     : AudioUnit(kindDescription(), inputBuses, 1) {

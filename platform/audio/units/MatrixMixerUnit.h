@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/audio/AudioUnit.h"
+#include "platform/runtime/ClassInfo.h"
 
 namespace mixlo {
 
@@ -33,9 +34,8 @@ namespace mixlo {
 // Matrix changes reach the render thread through a triple buffer at the start
 // of the next slice; a changed gain ramps over that slice. Rendering takes no lock.
 class MatrixMixerUnit : public AudioUnit {
+    MIXLO_OBJECT(MatrixMixerUnit)
 public:
-    static const ClassInfo& staticClassInfo();
-    const ClassInfo& classInfo() const override { return staticClassInfo(); }
 
     static AudioUnitDescription kindDescription() { return {"aumx", "mxmx", "appl"}; }
     enum Parameter : std::uint32_t { kVolume = 0 };

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "Classes/App/AppClasses.h"
+#include "Classes/App/AllClasses.h"
 #include "Classes/App/Support/AppNotifications.h"
 #include "Classes/App/Support/AwakeFromNib.h"
 #include "Classes/App/MXTAppDelegate.h"
@@ -68,7 +68,7 @@ PrivateHome* home = static_cast<PrivateHome*>(::testing::AddGlobalTestEnvironmen
 }  // namespace
 
 TEST(Launch, RunsTheStartUpSequenceOnceInOrder) {
-    registerApplicationClasses();
+    registerAllClasses();
     auto& classes = ClassRegistry::shared();
     classes.registerClass(RecordingController<kFXSelection>::staticClassInfo());
     classes.registerClass(RecordingController<kPrecueing>::staticClassInfo());
@@ -90,7 +90,7 @@ TEST(Launch, RunsTheStartUpSequenceOnceInOrder) {
                              "QOTModelBinder"})
         EXPECT_TRUE(registry.registeredInstance(name)) << name;
     // A controller missing from the build is skipped with a warning.
-    EXPECT_NE(std::find(logged.begin(), logged.end(), "Warning: MXSyncController is not part of this build (skipped)"),
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "Warning: MXProcessingFactory is not part of this build (skipped)"),
               logged.end());
     EXPECT_TRUE(delegate->appDidFinishLaunching());
     EXPECT_TRUE(fs::is_directory(AppFolders::documents() + "/.quendra"));

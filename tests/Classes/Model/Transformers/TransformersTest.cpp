@@ -8,6 +8,7 @@
 #include "Classes/Model/Transformers/KeySignatureIndexAccessibilityTransformer.h"
 #include "Classes/Model/Transformers/KeySignatureIndexTransformer.h"
 #include "Classes/Model/Transformers/TimeSecondsTransformer.h"
+#include "Classes/Model/Transformers/TransformerClasses.h"
 #include "platform/runtime/UserDefaults.h"
 #include "tests/support/PrivateProfile.h"
 
