@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <mutex>
 
+#include "Classes/App/AppClasses.h"
 #include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/App/QOObjectFactory.h"
 #include "Classes/App/QOTAnalyticsController.h"
+#include "Classes/Model/Bindings/BindingClasses.h"
 #include "Classes/Model/Bindings/QOTMidiModelController.h"
 #include "Classes/Model/Bindings/QOTModelBinder.h"
 #include "Classes/Model/MXModel.h"
@@ -49,7 +51,7 @@ bool MXTAppDelegate::didFinishLaunchingWithOptions(const Dictionary&) {
     }
     launchCalled_ = true;
 
-    runClassOperation("MXTThemeManager", "restoreTheme");
+    runClassOperation(kMXTThemeManagerClassName, "restoreTheme");
     // The data folder exists before any data library or list file is touched.
     createDataFolders();
     MXModel::sharedMXModel();
@@ -63,11 +65,11 @@ bool MXTAppDelegate::didFinishLaunchingWithOptions(const Dictionary&) {
     defaultsTimer_ = Timer::scheduledTimer(kDefaultsSyncInterval, true, [](Timer&) { UserDefaults::standard().synchronize(); });
 
     QOTAnalyticsController::setUp();
-    createSharedInstance("MXTMediaLibrary");
-    createSharedInstance("QOSpotifySessionManager");
+    createSharedInstance(kMXTMediaLibraryClassName);
+    createSharedInstance(kQOSpotifySessionManagerClassName);
 
     setAppDidFinishLaunching(true);
-    runClassOperation("MXTStateRestorer", "restoreState");
+    runClassOperation(kMXTStateRestorerClassName, "restoreState");
     return true;
 }
 
@@ -84,11 +86,11 @@ void MXTAppDelegate::createDataFolders() {
 }
 
 void MXTAppDelegate::setActionModelUserInfo() {
-    const ClassInfo* info = ClassRegistry::shared().classNamed("QOMidiModel");
+    const ClassInfo* info = ClassRegistry::shared().classNamed(kQOMidiModelClassName);
     const ClassInfo::ClassOperation* op = info ? info->classOperation("applicationMidiModel") : nullptr;
     Ref<Object> actionModel = op ? Ref<Object>((*op)().object()) : nullptr;
     if (!actionModel) {
-        log("Warning: %@ is not part of this build (skipped)", std::string("QOMidiModel"));
+        log("Warning: %@ is not part of this build (skipped)", std::string(kQOMidiModelClassName));
         return;
     }
     actionModel->setValueForKey(Value(Dictionary{{"autodetectSpinning", Value(false)},

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/App/QOObjectFactory.h"
 
+#include "Classes/App/AppClasses.h"
 #include "Classes/App/Support/AwakeFromNib.h"
 #include "platform/runtime/Log.h"
 
@@ -8,23 +9,23 @@ namespace mixlo {
 
 const std::vector<std::string>& QOObjectFactory::factoryClasses() {
     static const std::vector<std::string> classes = {
-        "MXTAudioController",          // builds the audio engine: everything after may rely on it
-        "MXSyncController",
-        "MXProcessingFactory",
-        "MXTAutoSaveController",
-        "QOMediaListsObserver",
-        "QOHistoryController",
-        "QOQueueController",
-        "QOAutomixController",
-        "MXAutoPrecueingController",
-        "MXTAutomixControllerDelegate",
-        "MXAutoGainController",
-        "QOMidiController",
-        "QOMidiClockController",
-        "MXTMidiBarController",
-        "MXModelUserDefaultsController",
-        "QOUbiquitousKeyValueStoreSyncController",
-        "MXFXSelectionController",
+        kMXTAudioControllerClassName,  // builds the audio engine: everything after may rely on it
+        kMXSyncControllerClassName,
+        kMXProcessingFactoryClassName,
+        kMXTAutoSaveControllerClassName,
+        kQOMediaListsObserverClassName,
+        kQOHistoryControllerClassName,
+        kQOQueueControllerClassName,
+        kQOAutomixControllerClassName,
+        kMXAutoPrecueingControllerClassName,
+        kMXTAutomixControllerDelegateClassName,
+        kMXAutoGainControllerClassName,
+        kQOMidiControllerClassName,
+        kQOMidiClockControllerClassName,
+        kMXTMidiBarControllerClassName,
+        kMXModelUserDefaultsControllerClassName,
+        kQOUbiquitousKeyValueStoreSyncControllerClassName,
+        kMXFXSelectionControllerClassName,
     };
     return classes;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/Value.h"
 
 namespace mixlo {
@@ -12,7 +13,7 @@ namespace mixlo {
 // in the user defaults). Nothing is recorded before set-up at launch.
 class QOTAnalyticsController {
 public:
-    static constexpr const char* kLoadedSongsCountKey = "QOTAnalyticsLoadedSongsCount";
+    static constexpr const char* kLoadedSongsCountKey = kQOTAnalyticsLoadedSongsCount;
     static constexpr std::int32_t kSongLoadedEvent = 1;
 
     static void setUp();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/Observation.h"
 
@@ -12,7 +13,7 @@ namespace mixlo {
 class MXAutoPrecueingController : public Object {
     MIXLO_OBJECT(MXAutoPrecueingController)
 public:
-    static constexpr const char* kEnabledDefaultsKey = "MXAutomaticPrecueingEnabled";
+    static constexpr const char* kEnabledDefaultsKey = kMXAutomaticPrecueingEnabled;
 
     // Follows the user default from now on; observes the crossfader at once when it is on.
     MXAutoPrecueingController();

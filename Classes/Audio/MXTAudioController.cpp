@@ -7,6 +7,7 @@
 #include "Classes/Model/Bindings/MXModelChangeDispatcher.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
+#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/NotificationCenter.h"
@@ -15,9 +16,9 @@
 namespace mixlo {
 
 namespace {
-constexpr const char* kSplitOutputKey = "MXTSplitOutput";
+constexpr const char* kSplitOutputKey = kMXTSplitOutput;
 // The output device the user picked (see AudioSession for the names it takes).
-constexpr const char* kAudioDeviceKey = "MXAudioDevice";
+constexpr const char* kAudioDeviceKey = kMXAudioDevice;
 constexpr std::uint32_t kRecPlayerBus = 4;
 }  // namespace
 

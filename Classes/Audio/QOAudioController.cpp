@@ -12,6 +12,7 @@
 #include "Classes/Model/Bindings/MXModelChangeDispatcher.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
+#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
@@ -268,7 +269,7 @@ void QOAudioController::startRecording() {
     }
     const std::string documents = AppFolders::documents();
     QOAppUtilities::createFolderIfItDoesNotExist(documents);
-    const auto fileType = static_cast<std::int32_t>(UserDefaults::standard().integerForKey("MXRecordingFileType"));
+    const auto fileType = static_cast<std::int32_t>(UserDefaults::standard().integerForKey(kMXRecordingFileType));
     const std::optional<std::string> extension = MXRecorder::fileExtensionForFileType(fileType);
     if (!extension) {
         refuseRecording(Error::make("MXRecorderErrorDomain", 1, format("Unknown recording file type %d", fileType)));
@@ -281,7 +282,7 @@ void QOAudioController::startRecording() {
 
     Ref<MXRecorder> recorder = make<MXRecorder>(Ref<AudioUnit>(recordingAU()));
     recorder->setFileType(fileType);
-    recorder->setSplitOutputMode(UserDefaults::standard().boolForKey("MXTSplitOutput"));
+    recorder->setSplitOutputMode(UserDefaults::standard().boolForKey(kMXTSplitOutput));
     if (!recorder->startRecordingToFile(path)) {
         refuseRecording(recorder->lastError() ? recorder->lastError()
                                               : Error::make("MXRecorderErrorDomain", 2, "Cannot record to " + path));

@@ -5,6 +5,7 @@
 
 #include "Classes/Model/Song.h"
 #include "Classes/Model/TrackAttributes.h"
+#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/UserDefaults.h"
 
 namespace mixlo {
@@ -123,10 +124,10 @@ void QOAudioTurntable::playerDidFinishLoading(const Notification& notification) 
     }
 
     UserDefaults& defaults = UserDefaults::standard();
-    if (!restoredState && defaults.boolForKey("MXAutoJumpToStart") &&
-        defaults.boolForKey("MXAutomixUseSongStartEndPoints") && song->songStart() > 0.0f)
+    if (!restoredState && defaults.boolForKey(kMXAutoJumpToStart) &&
+        defaults.boolForKey(kMXAutomixUseSongStartEndPoints) && song->songStart() > 0.0f)
         m_modelTurntable->setStartPosition(song->songStart());
-    if (defaults.boolForKey("MXAutoPlay")) m_modelTurntable->setIsPlaying(true);
+    if (defaults.boolForKey(kMXAutoPlay)) m_modelTurntable->setIsPlaying(true);
 }
 
 void QOAudioTurntable::playerDidFinishPlayback() {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/Decks/MXTResampler.h"
 #include "Classes/Model/Turntable.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
@@ -12,9 +13,9 @@
 namespace mixlo {
 
 // Posted (object: the model deck) when a replicated load finished.
-inline constexpr const char* MXTurntableCopyLoadingSuccess = "MXTurntableCopyLoadingSuccess";
+inline constexpr const char* MXTurntableCopyLoadingSuccess = kMXTurntableCopyLoadingSuccess;
 // Posted (object: the model deck) when playback reached the end of the song.
-inline constexpr const char* MXTurntablePlaybackFinished = "MXTurntablePlaybackFinished";
+inline constexpr const char* MXTurntablePlaybackFinished = kMXTurntablePlaybackFinished;
 
 // The audio side of one deck: its file player and varispeed unit, and the
 // effect units the controller gives it. It turns the song's values into

@@ -5,6 +5,7 @@
 
 #include "Classes/MXAudioUnits/MXAudioUtils.h"
 #include "Classes/Model/PatternKey.h"
+#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/UserDefaults.h"
 
 namespace mixlo {
@@ -54,7 +55,7 @@ void Mixer::setMasterVolume(float v) { setAndNotify(masterVolume_, std::clamp(v,
 
 void Mixer::setMasterCrossfade(float v) {
     masterCrossfadeEffect_->setCurrentValue(v);
-    if (!UserDefaults::standard().boolForKey("PQVideoCrossfadeModeSeparate")) setMasterVideoCrossfade(masterCrossfade());
+    if (!UserDefaults::standard().boolForKey(kPQVideoCrossfadeModeSeparate)) setMasterVideoCrossfade(masterCrossfade());
 }
 
 void Mixer::setMasterVideoCrossfade(float v) {

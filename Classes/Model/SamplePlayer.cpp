@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Classes/Model/ModelComponent.h"
+#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
@@ -101,12 +102,12 @@ void SamplePlayer::setPlaying(bool v) {
 }
 
 bool SamplePlayer::holdToPlay() const {
-    return UserDefaults::standard().boolForKey("MXSamplePlayer" + std::to_string(number_) + "Hold");
+    return UserDefaults::standard().boolForKey(samplePlayerHoldKey(number_));
 }
 
 void SamplePlayer::setHoldToPlay(bool v) {
     willChangeValueForKey("holdToPlay");
-    UserDefaults::standard().setObject(Value(v), "MXSamplePlayer" + std::to_string(number_) + "Hold");
+    UserDefaults::standard().setObject(Value(v), samplePlayerHoldKey(number_));
     didChangeValueForKey("holdToPlay");
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Classes/Model/ModelClasses.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Observation.h"
@@ -19,9 +20,9 @@ const char* cueRegionKeys[] = {"cueRegionActive1", "cueRegionActive2", "cueRegio
 
 // The processors a song makes, by analysis key; a class not built in falls back to the base holder.
 const char* processorClassFor(std::string_view key) {
-    if (key == "waveInfo") return "SongWaveProcessor";
-    if (key == "waveColorsInfo") return "SongWaveColorsProcessor";
-    return "SongProcessor";
+    if (key == "waveInfo") return kSongWaveProcessorClassName;
+    if (key == "waveColorsInfo") return kSongWaveColorsProcessorClassName;
+    return kSongProcessorClassName;
 }
 
 }  // namespace
@@ -135,7 +136,7 @@ Song::Song() : Song(nullptr) {}
 
 Song::Song(Ref<Object> track) : track_(std::move(track)), processors_(make<ObservableDictionary>()) {
     for (const char* key : analysisKeys()) {
-        Ref<Object> processor = ClassRegistry::shared().create(processorClassFor(key), "SongProcessor");
+        Ref<Object> processor = ClassRegistry::shared().create(processorClassFor(key), kSongProcessorClassName);
         if (!processor || !dynamic_cast<SongProcessor*>(processor.get())) processor = make<SongProcessor>();
         processors_->setObject(Value(processor), key);
     }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/Observation.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/UserDefaults.h"
@@ -34,7 +35,7 @@ constexpr float defaultTempoRange = 0.1f;
 constexpr double rampInterval = 1.0 / 100.0;
 
 float tempoRange() {
-    float range = UserDefaults::standard().floatForKey("MXTempoSliderRange");
+    float range = UserDefaults::standard().floatForKey(kMXTempoSliderRange);
     return range > 0.0f ? range : defaultTempoRange;
 }
 
@@ -211,7 +212,7 @@ void Turntable::resetForLoad() {
         effect("pitch")->reset();
         return;
     }
-    if (UserDefaults::standard().boolForKey("MXAutoReset")) resetAll();
+    if (UserDefaults::standard().boolForKey(kMXAutoReset)) resetAll();
 }
 
 void Turntable::resetAll() {
@@ -244,9 +245,9 @@ void Turntable::setIsPlayingRamped(bool v) {
     UserDefaults& defaults = UserDefaults::standard();
     float seconds = 0.0f;
     if (v)
-        seconds = defaults.floatForKey("MXTurntableStartDelay");
-    else if (defaults.boolForKey("MXTurntableStopDelayEnabled"))
-        seconds = defaults.floatForKey("MXTurntableStopDelay");
+        seconds = defaults.floatForKey(kMXTurntableStartDelay);
+    else if (defaults.boolForKey(kMXTurntableStopDelayEnabled))
+        seconds = defaults.floatForKey(kMXTurntableStopDelay);
     setIsPlayingRamped(v, seconds);
 }
 

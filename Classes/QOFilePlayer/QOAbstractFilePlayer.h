@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/QOFilePlayer/MXAudioUnitPlayer.h"
 #include "Classes/QOFilePlayer/MXPlayer.h"
 #include "Classes/QOFilePlayer/MXPlayerCaching.h"
@@ -12,9 +13,9 @@ namespace mixlo {
 
 // Posted on the main thread when an opening ends, successful or not
 // (object: the player; user information "URL" and "LoadingSuccess").
-inline constexpr const char* MXPlayerDidFinishLoading = "MXPlayerDidFinishLoading";
+inline constexpr const char* MXPlayerDidFinishLoading = kMXPlayerDidFinishLoading;
 // Posted on the main thread when playback reaches the end of the file (object: the player).
-inline constexpr const char* MXPlayerDidFinishPlayback = "MXPlayerDidFinishPlayback";
+inline constexpr const char* MXPlayerDidFinishPlayback = kMXPlayerDidFinishPlayback;
 
 // Options of a player's options dictionary (boolean values).
 inline constexpr const char* QOFilePlayerOptionIsOptimizedForPlaybackOnly = "isOptimizedForPlaybackOnly";

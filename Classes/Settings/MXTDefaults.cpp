@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Settings/MXTDefaults.h"
+#include "Classes/Settings/MXTDefaultsKeys.h"
 
 #include <filesystem>
 
@@ -30,15 +31,15 @@ void MXTDefaults::applySamplerPreset(const std::string& folder, const std::strin
         const Dictionary& root = plist.dictionaryValue();
         std::size_t n = 0;
         for (const Value& sample : root.get("paths").arrayValue())
-            table.set("MXSampleNameForPlayer" + std::to_string(++n), sample);
+            table.set(sampleNameForPlayerKey(static_cast<int>(++n)), sample);
         n = 0;
         for (const Value& color : root.get("colors").arrayValue())
-            table.set("MXSampleColorForPlayer" + std::to_string(++n), color);
+            table.set(sampleColorForPlayerKey(static_cast<int>(++n)), color);
     }
     // A preset of no collection is named after its file: no extension, no
     // leading or trailing numbers, no surrounding space ("1 Essentials" → "Essentials").
     std::string name = trimmed(trimmed(path.stem().string(), isDigit), isSpace);
-    table.set("MXSamplePresetName", Value(name));
+    table.set(kMXSamplePresetName, Value(name));
 }
 
 Dictionary MXTDefaults::defaultsTable(const DeviceProfile& device, const std::string& resources) {
@@ -49,88 +50,87 @@ Dictionary MXTDefaults::defaultsTable(const DeviceProfile& device, const std::st
     auto i = [&](const char* key, std::int32_t v) { t.set(key, Value(v)); };
     auto s = [&](const char* key, const char* v) { t.set(key, Value(v)); };
 
-    b("MXTurntableStopDelayEnabled", true);
-    d("MXTurntableStopDelay", 0.6);
-    d("MXTurntableStartDelay", 0.0);
-    d("MXTempoSliderRange", 0.1);
-    b("MXInvertSpeedSliderScale", false);
-    b("MXTFineAdjustSpeedSlider", false);
-    i("MXRotaryKnobTrackingStyle", 1);
-    b("MXAutoPlay", true);
-    b("MXAutoLoadCuePointsAndLoopRegion", true);
-    b("MXAutoReset", true);
-    b("MXAutoLoadEffectSettings", true);
-    b("MXLockActiveTable", false);
-    b("MXAutoJumpToStart", false);
-    f("MXAutomaticCrossfadeDuration", 3.0f);
-    s("MXTransitionName", "MXTransition");
-    b("MXAutoSyncOnTransition", false);
-    s("MXAutomixTransitionName", "MXRandomTransition");
-    b("MXAutomixLimitSongDuration", false);
-    f("MXAutomixTransitionDuration", 2.5f);
-    f("MXAutomixMaxPlayTimeAllowed", 180.0f);
-    f("MXAutomixSongInPoint", 0.0f);
-    f("MXAutomixSongOutPoint", 0.0f);
-    b("MXAutomixShuffleSongs", false);
-    f("MXAutomixVirtualOutPoint", 10.0f);
-    b("MXAutomixShouldSync", true);
-    b("MXAutomixUseSongStartEndPoints", true);
-    b("MXAutomixPreservePitch", true);
-    b("MXShowArtworkOnLabelOnly", false);
-    b("MXShowTapeOnVinyl", false);
-    b("MXApplyCrossfadeLightEffect", true);
-    b("MXAutomaticPrecueingEnabled", true);
-    f("MXAutoGainReferenceVolume", 94.0f);
-    b("MXAutoGainEnabled", true);
-    b("MXAutoSyncEnabled", false);
-    f("MXAutoLoopBeatInterval", 4.0f);
-    f("MXSkippingBeatInterval", 4.0f);
-    f("MXEchoBeatInterval", 0.5f);
-    b("MXLookForiPhoneDevices", true);
-    b("MXiPhoneRequiresPassword", false);
-    s("MXiPhonePassword", "");
-    b("MXAutoSaveCuePoints", true);
-    b("MXAlignCuePointsToOnsets", true);
-    b("MXShowVisualBeatSlide", true);
-    b("MXTSplitOutput", false);
-    f("MXTPreCueingVolume", 1.0f);
-    b("MXTSelectActiveTurntableInPortraitMode", true);
-    i("MXRecordingFileType", 4);
-    i("MXRecordingType", 0);
+    b(kMXTurntableStopDelayEnabled, true);
+    d(kMXTurntableStopDelay, 0.6);
+    d(kMXTurntableStartDelay, 0.0);
+    d(kMXTempoSliderRange, 0.1);
+    b(kMXInvertSpeedSliderScale, false);
+    b(kMXTFineAdjustSpeedSlider, false);
+    i(kMXRotaryKnobTrackingStyle, 1);
+    b(kMXAutoPlay, true);
+    b(kMXAutoLoadCuePointsAndLoopRegion, true);
+    b(kMXAutoReset, true);
+    b(kMXAutoLoadEffectSettings, true);
+    b(kMXLockActiveTable, false);
+    b(kMXAutoJumpToStart, false);
+    f(kMXAutomaticCrossfadeDuration, 3.0f);
+    s(kMXTransitionName, "MXTransition");
+    b(kMXAutoSyncOnTransition, false);
+    s(kMXAutomixTransitionName, "MXRandomTransition");
+    b(kMXAutomixLimitSongDuration, false);
+    f(kMXAutomixTransitionDuration, 2.5f);
+    f(kMXAutomixMaxPlayTimeAllowed, 180.0f);
+    f(kMXAutomixSongInPoint, 0.0f);
+    f(kMXAutomixSongOutPoint, 0.0f);
+    b(kMXAutomixShuffleSongs, false);
+    f(kMXAutomixVirtualOutPoint, 10.0f);
+    b(kMXAutomixShouldSync, true);
+    b(kMXAutomixUseSongStartEndPoints, true);
+    b(kMXAutomixPreservePitch, true);
+    b(kMXShowArtworkOnLabelOnly, false);
+    b(kMXShowTapeOnVinyl, false);
+    b(kMXApplyCrossfadeLightEffect, true);
+    b(kMXAutomaticPrecueingEnabled, true);
+    f(kMXAutoGainReferenceVolume, 94.0f);
+    b(kMXAutoGainEnabled, true);
+    b(kMXAutoSyncEnabled, false);
+    f(kMXAutoLoopBeatInterval, 4.0f);
+    f(kMXSkippingBeatInterval, 4.0f);
+    f(kMXEchoBeatInterval, 0.5f);
+    b(kMXLookForiPhoneDevices, true);
+    b(kMXiPhoneRequiresPassword, false);
+    s(kMXiPhonePassword, "");
+    b(kMXAutoSaveCuePoints, true);
+    b(kMXAlignCuePointsToOnsets, true);
+    b(kMXShowVisualBeatSlide, true);
+    b(kMXTSplitOutput, false);
+    f(kMXTPreCueingVolume, 1.0f);
+    b(kMXTSelectActiveTurntableInPortraitMode, true);
+    i(kMXRecordingFileType, 4);
+    i(kMXRecordingType, 0);
 
     applySamplerPreset(resources + "/Sampler Presets", "1 Essentials.plist", t);
 
-    b("MXiCloudEnabled", true);
-    b("PQVideoCrossfadeModeSeparate", false);
-    b("PQSizeToFitAutomatically", true);
-    b("PQEQColoringEnabled", true);
-    b("PQVideoCrossfadeModeSeparate", false);
-    s("MXVisualizerTypeDeck1", "QOParticleGenerator1");
-    s("MXVisualizerTypeDeck2", "QORotatingShape");
+    b(kMXiCloudEnabled, true);
+    b(kPQVideoCrossfadeModeSeparate, false);
+    b(kPQSizeToFitAutomatically, true);
+    b(kPQEQColoringEnabled, true);
+    b(kPQVideoCrossfadeModeSeparate, false);
+    s(kMXVisualizerTypeDeck1, "QOParticleGenerator1");
+    s(kMXVisualizerTypeDeck2, "QORotatingShape");
 
     // Effect types per deck and slot: audio for four decks, video for two.
     for (int deck = 1; deck <= 4; ++deck) {
-        std::string prefix = "MXTurntable" + std::to_string(deck);
-        t.set(prefix + "AudioFX1Type", Value("BCDelay"));
-        t.set(prefix + "AudioFX2Type", Value("BCDelay"));
-        t.set(prefix + "AudioFX3Type", Value("SVTempoGate"));
+        t.set(turntableFXTypeKey(deck, "Audio", 1), Value("BCDelay"));
+        t.set(turntableFXTypeKey(deck, "Audio", 2), Value("BCDelay"));
+        t.set(turntableFXTypeKey(deck, "Audio", 3), Value("SVTempoGate"));
         if (deck <= 2) {
-            t.set(prefix + "VideoFX1Type", Value("QOEcho"));
-            t.set(prefix + "VideoFX2Type", Value("Crush"));
+            t.set(turntableFXTypeKey(deck, "Video", 1), Value("QOEcho"));
+            t.set(turntableFXTypeKey(deck, "Video", 2), Value("Crush"));
         }
     }
 
-    b("MXAutoRepeatSong", false);
-    b("MXShowElapsedTime", false);
-    b("PVMediaShowSongCoverArtwork", device.isDualCoreOrBetter());
-    b("PVMediaHideiTunesMatchItems", false);
-    b("PVMediaLibraryMultipleSourcesEnabled", true);
-    b("MXKeyDetectorEnabled", device.is64BitCPU());
-    b("MXMakeMinorMajorKeyDistinction", false);
-    b("MXSortKeysInCircleOfFifth", true);
-    b("QOLimiterEnabled", true);
-    b("QOQueueRemoveTrackWhenPlayed", true);
-    b("MXBeatAnalysisTempoStraight", false);
+    b(kMXAutoRepeatSong, false);
+    b(kMXShowElapsedTime, false);
+    b(kPVMediaShowSongCoverArtwork, device.isDualCoreOrBetter());
+    b(kPVMediaHideiTunesMatchItems, false);
+    b(kPVMediaLibraryMultipleSourcesEnabled, true);
+    b(kMXKeyDetectorEnabled, device.is64BitCPU());
+    b(kMXMakeMinorMajorKeyDistinction, false);
+    b(kMXSortKeysInCircleOfFifth, true);
+    b(kQOLimiterEnabled, true);
+    b(kQOQueueRemoveTrackWhenPlayed, true);
+    b(kMXBeatAnalysisTempoStraight, false);
     return t;
 }
 

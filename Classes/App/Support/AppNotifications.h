@@ -17,6 +17,8 @@ inline constexpr const char* kQOSamplerWillAppear = "QOSamplerWillAppear";
 inline constexpr const char* kQOSamplerWillDisappear = "QOSamplerWillDisappear";
 inline constexpr const char* kMXTransitionDidEnd = "MXTransitionDidEnd";
 inline constexpr const char* kMXTransitionDidSop = "MXTransitionDidSop";
+// User information of the two above: "left", "right" or "mid".
+inline constexpr const char* kMXTransitionDirection = "MXTransitionDirection";
 
 // The application's own life-cycle, as the platform announces it to every component.
 inline constexpr const char* kApplicationDidBecomeActiveNotification = "ApplicationDidBecomeActiveNotification";

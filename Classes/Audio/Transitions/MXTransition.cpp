@@ -3,9 +3,11 @@
 
 #include <cmath>
 
+#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/App/Support/MXAnimation.h"
 #include "Classes/Audio/Sync/MXSyncController.h"
 #include "Classes/Model/MXModel.h"
+#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/UserDefaults.h"
 
@@ -47,7 +49,7 @@ void MXTransition::crossfadeMid() { crossfade(MXTransitionDirectionMid); }
 float MXTransition::currentCrossfadePosition() const { return model().mixer()->masterCrossfade(); }
 
 bool MXTransition::shouldAutoSyncOnTransition() const {
-    return UserDefaults::standard().boolForKey("MXAutoSyncOnTransition");
+    return UserDefaults::standard().boolForKey(kMXAutoSyncOnTransition);
 }
 
 void MXTransition::crossfade(MXTransitionDirection direction) {
@@ -115,13 +117,13 @@ void MXTransition::addCrossfadeMidParametersToAnimation(MXAnimation& animation) 
 }
 
 void MXTransition::transitionDidEnd(MXTransitionDirection direction) {
-    NotificationCenter::defaultCenter().post("MXTransitionDidEnd", this,
-                                             Dictionary{{"MXTransitionDirection", Value(directionName(direction))}});
+    NotificationCenter::defaultCenter().post(kMXTransitionDidEnd, this,
+                                             Dictionary{{kMXTransitionDirection, Value(directionName(direction))}});
 }
 
 void MXTransition::transitionDidStop(MXTransitionDirection direction) {
-    NotificationCenter::defaultCenter().post("MXTransitionDidSop", this,
-                                             Dictionary{{"MXTransitionDirection", Value(directionName(direction))}});
+    NotificationCenter::defaultCenter().post(kMXTransitionDidSop, this,
+                                             Dictionary{{kMXTransitionDirection, Value(directionName(direction))}});
 }
 
 Ref<Turntable> MXTransition::turntableOnSide(std::int32_t side) const {

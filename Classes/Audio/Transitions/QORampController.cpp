@@ -6,6 +6,7 @@
 #include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/Audio/Transitions/TransitionClasses.h"
 #include "Classes/Model/MXModel.h"
+#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/UserDefaults.h"
 
@@ -16,7 +17,7 @@ MIXLO_DEFINE_CLASS(QORampController, Object) {
 }
 
 namespace {
-constexpr double kDefaultDuration = 3.0;  // the registered "MXAutomaticCrossfadeDuration"
+constexpr double kDefaultDuration = 3.0;  // the registered kMXAutomaticCrossfadeDuration
 }
 
 QORampController::QORampController(MXModel* model) : model_(model) {
@@ -30,8 +31,9 @@ QORampController::~QORampController() {
 Ref<QORampController> QORampController::sharedRampController() { return QOSingletonController::shared().sharedInstanceOf<QORampController>(); }
 
 const std::vector<std::string>& QORampController::availableTransitions() {
-    static const std::vector<std::string> names{"MXTransition", "MXBackspinTransition", "MXSlowDownTransition",
-                                                "MXReverseTransition", "MXRandomTransition"};
+    static const std::vector<std::string> names{kMXTransitionClassName, kMXBackspinTransitionClassName,
+                                                kMXSlowDownTransitionClassName, kMXReverseTransitionClassName,
+                                                kMXRandomTransitionClassName};
     return names;
 }
 
@@ -55,7 +57,7 @@ void QORampController::a_crossfadeRight(const Value&) { crossfade(MXTransitionDi
 void QORampController::a_crossfadeMid(const Value&) { crossfade(MXTransitionDirectionMid); }
 
 std::string QORampController::selectedTransitionName() const {
-    const std::string name = UserDefaults::standard().stringForKey("MXTransitionName");
+    const std::string name = UserDefaults::standard().stringForKey(kMXTransitionName);
     return name.empty() ? availableTransitions().front() : name;
 }
 
@@ -76,7 +78,7 @@ void QORampController::crossfade(MXTransitionDirection direction) {
         transition_->setModel(&model());
         transitionName_ = name;
     }
-    const Value duration = UserDefaults::standard().objectForKey("MXAutomaticCrossfadeDuration");
+    const Value duration = UserDefaults::standard().objectForKey(kMXAutomaticCrossfadeDuration);
     transition_->setCrossfadeDuration(duration.isNil() ? kDefaultDuration : duration.doubleValue());
     switch (direction) {
         case MXTransitionDirectionLeft: transition_->crossfadeLeft(); break;
@@ -94,7 +96,7 @@ void QORampController::selectTransitionAtOffset(int offset) {
     // A name outside the list (a transition this build lacks) steps from the first.
     const auto found = std::find(names.begin(), names.end(), selectedTransitionName());
     const int index = found == names.end() ? 0 : static_cast<int>(found - names.begin());
-    UserDefaults::standard().setObject(Value(names[static_cast<std::size_t>((index + offset + count) % count)]), "MXTransitionName");
+    UserDefaults::standard().setObject(Value(names[static_cast<std::size_t>((index + offset + count) % count)]), kMXTransitionName);
 }
 
 }  // namespace mixlo

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Model/Bindings/MXModelUserDefaultsController.h"
 
+#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/Model/MXModel.h"
+#include "Classes/Settings/MXTDefaultsKeys.h"
 
 namespace mixlo {
 
@@ -17,19 +19,19 @@ std::vector<MXModelUserDefaultsController::Pair> MXModelUserDefaultsController::
     std::vector<Pair> pairs;
     for (int n = 1; n <= 12; ++n) {
         std::string player = "sampler.player" + std::to_string(n);
-        pairs.push_back({"MXSampleNameForPlayer" + std::to_string(n), player + ".filePath"});
-        pairs.push_back({"MXSampleColorForPlayer" + std::to_string(n), player + ".colorIndex"});
+        pairs.push_back({sampleNameForPlayerKey(n), player + ".filePath"});
+        pairs.push_back({sampleColorForPlayerKey(n), player + ".colorIndex"});
     }
-    pairs.push_back({"MXSamplePresetName", "sampler.presetName"});
-    pairs.push_back({"MXTPreCueingVolume", "mixer.preCueVolume"});
-    pairs.push_back({"MXVisualizerTypeDeck1", "turntable1.video.visualizerType"});
-    pairs.push_back({"MXVisualizerTypeDeck2", "turntable2.video.visualizerType"});
-    pairs.push_back({"PQVideoTransitionType", "mixer.video.transition.type"});
-    pairs.push_back({"MXMasterCrossfadeStyle", "mixer.masterCrossfadeStyle"});
+    pairs.push_back({kMXSamplePresetName, "sampler.presetName"});
+    pairs.push_back({kMXTPreCueingVolume, "mixer.preCueVolume"});
+    pairs.push_back({kMXVisualizerTypeDeck1, "turntable1.video.visualizerType"});
+    pairs.push_back({kMXVisualizerTypeDeck2, "turntable2.video.visualizerType"});
+    pairs.push_back({kPQVideoTransitionType, "mixer.video.transition.type"});
+    pairs.push_back({kMXMasterCrossfadeStyle, "mixer.masterCrossfadeStyle"});
     for (int deck = 1; deck <= 2; ++deck) {
         std::string prefix = "turntable" + std::to_string(deck) + ".";
-        pairs.push_back({"MXAutoLoopBeatInterval", prefix + "autoLoopBeatInterval"});
-        pairs.push_back({"MXShowElapsedTime", prefix + "display.showElapsedTime"});
+        pairs.push_back({kMXAutoLoopBeatInterval, prefix + "autoLoopBeatInterval"});
+        pairs.push_back({kMXShowElapsedTime, prefix + "display.showElapsedTime"});
     }
     return pairs;
 }
@@ -50,7 +52,7 @@ MXModelUserDefaultsController::MXModelUserDefaultsController(Ref<Object> model, 
         }));
     }
     resignObserver_ = NotificationCenter::defaultCenter().addObserver(
-        "QOTApplicationWillResignActive", nullptr, [this](const Notification&) { saveAll(); });
+        kQOTApplicationWillResignActive, nullptr, [this](const Notification&) { saveAll(); });
 }
 
 MXModelUserDefaultsController::MXModelUserDefaultsController()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Model/Bindings/QOTMidiModelController.h"
 
+#include "Classes/Model/Bindings/BindingClasses.h"
 #include "Classes/Model/MXModel.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
@@ -14,7 +15,7 @@ MIXLO_DEFINE_CLASS(QOTMidiModelController, Object) {
 namespace {
 // The application-wide action model, once its class is part of the build.
 Ref<Object> applicationMidiModel() {
-    const ClassInfo* info = ClassRegistry::shared().classNamed("QOMidiModel");
+    const ClassInfo* info = ClassRegistry::shared().classNamed(kQOMidiModelClassName);
     const ClassInfo::ClassOperation* op = info ? info->classOperation("applicationMidiModel") : nullptr;
     return op ? Ref<Object>((*op)().object()) : nullptr;
 }

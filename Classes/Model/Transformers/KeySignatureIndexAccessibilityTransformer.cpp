@@ -2,6 +2,7 @@
 #include "Classes/Model/Transformers/KeySignatureIndexAccessibilityTransformer.h"
 
 #include "Classes/Model/Transformers/KeySignatureIndexTransformer.h"
+#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
 
@@ -11,7 +12,7 @@ MIXLO_DEFINE_CLASS(KeySignatureIndexAccessibilityTransformer, ValueTransformer) 
 
 Value KeySignatureIndexAccessibilityTransformer::transformedValue(const Value& value) const {
     if (!value.isNumber()) return Value();
-    bool distinguish = UserDefaults::standard().boolForKey("MXMakeMinorMajorKeyDistinction");
+    bool distinguish = UserDefaults::standard().boolForKey(kMXMakeMinorMajorKeyDistinction);
     std::string name = KeySignatureIndexTransformer::keyName(value.int64Value(), distinguish);
     if (name.empty()) return Value();
     bool minor = name.back() == 'm';

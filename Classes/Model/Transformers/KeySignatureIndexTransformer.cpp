@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Model/Transformers/KeySignatureIndexTransformer.h"
 
+#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/UserDefaults.h"
 
 namespace mixlo {
@@ -22,7 +23,7 @@ std::string KeySignatureIndexTransformer::keyName(std::int64_t index, bool disti
 
 Value KeySignatureIndexTransformer::transformedValue(const Value& value) const {
     if (!value.isNumber()) return Value();
-    std::string name = keyName(value.int64Value(), UserDefaults::standard().boolForKey("MXMakeMinorMajorKeyDistinction"));
+    std::string name = keyName(value.int64Value(), UserDefaults::standard().boolForKey(kMXMakeMinorMajorKeyDistinction));
     return name.empty() ? Value() : Value(name);
 }
 
