@@ -28,10 +28,12 @@ MXAutoPrecueingController::~MXAutoPrecueingController() {
     if (crossfaderObservation_) crossfaderObservation_->invalidate();
 }
 
+MXModel& MXAutoPrecueingController::model() const { return MXModel::sharedMXModel(); }
+
 void MXAutoPrecueingController::startObserving() {
     if (m_enabled) return;
     m_enabled = true;
-    MXModel& model = MXModel::sharedMXModel();
+    MXModel& model = this->model();
     const float crossfade = model.valueForKeyPath("mixer.masterCrossfade").floatValue();
     model.setValueForKeyPath(Value(1.0f - crossfade), "mixer.preCueCrossfade");
     WeakRef<MXAutoPrecueingController> weak(this);
@@ -49,7 +51,7 @@ void MXAutoPrecueingController::stopObserving() {
 
 void MXAutoPrecueingController::crossfaderMoved(float position) {
     if (position != 0.0f && position != 1.0f) return;
-    Mixer& mixer = *MXModel::sharedMXModel().mixer();
+    Mixer& mixer = *model().mixer();
     // The silent side goes into the headphones first, then the audible side
     // comes out; channels without a side keep their flags.
     static constexpr std::int32_t kChannelOrder[] = {3, 1, 2, 4};

@@ -7,6 +7,8 @@
 
 namespace mixlo {
 
+class MXModel;
+
 // Puts the silent deck into pre-cue (headphones) whenever the crossfader
 // reaches one of its ends, and takes the audible deck out of it, while the
 // user default "MXAutomaticPrecueingEnabled" is on. Main thread.
@@ -26,6 +28,7 @@ public:
 
 private:
     void crossfaderMoved(float position);
+    MXModel& model() const;
 
     bool m_enabled = false;
     Ref<Observation> defaultsObservation_;

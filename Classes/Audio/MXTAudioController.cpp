@@ -11,6 +11,7 @@
 #include "platform/audio/AudioSession.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/SharedInstance.h"
 #include "platform/runtime/UserDefaults.h"
 
 namespace mixlo {
@@ -51,10 +52,8 @@ MIXLO_DEFINE_CLASS(MXTAudioController, QOAudioController) {
 }
 
 MXTAudioController* MXTAudioController::sharedInstance() {
-    if (QOAudioController* existing = existingSharedInstance()) return dynamic_cast<MXTAudioController*>(existing);
-    Ref<MXTAudioController> controller = make<MXTAudioController>(Ref<MXGraph>(&MXGraph::sharedMXGraph()));
-    setSharedInstance(controller.get());
-    return controller.get();
+    return dynamic_cast<MXTAudioController*>(&SharedInstance<QOAudioController>::get(
+        [] { return make<MXTAudioController>(Ref<MXGraph>(&MXGraph::sharedMXGraph())); }));
 }
 
 MXTAudioController::MXTAudioController(Ref<MXGraph> graph, Ref<AudioDevice> device) : device_(std::move(device)) {
@@ -86,7 +85,7 @@ void MXTAudioController::awakeFromNib() {
     bindSamplerModel();
     setupNotifications();
     startGraph();
-    MXModel::sharedMXModel().setAudioSetupInitialized(true);
+    model().setAudioSetupInitialized(true);
 }
 
 void MXTAudioController::setupSession() {
@@ -123,7 +122,7 @@ void MXTAudioController::setupGraph() {
 void MXTAudioController::setupDeckChain(std::int32_t number, AUNode mainMixerNode) {
     const std::size_t index = static_cast<std::size_t>(number - 1);
     const StreamFormat chain = customRenderChainFormat();
-    Ref<Turntable> modelDeck = MXModel::sharedMXModel().turntableNumber(number);
+    Ref<Turntable> modelDeck = model().turntableNumber(number);
 
     // A deck player has a feeder thread of its own and no options.
     Ref<QOAudioFilePlayer> player = QOAudioFilePlayer::initWithAudioUnit(nullptr, 0, nullptr, Dictionary());
@@ -153,7 +152,7 @@ AudioStatus MXTAudioController::renderDeck(void* context, std::uint32_t* actionF
 }
 
 void MXTAudioController::bindMixer() {
-    MXModel& model = MXModel::sharedMXModel();
+    MXModel& model = this->model();
     mixerChangeDispatcher_ = make<MXModelChangeDispatcher>(Ref<Object>(&model), this, 30, true);
     MXModelChangeDispatcher& d = *mixerChangeDispatcher_;
     d.bind("mixer.mainOutVolume", "mixer.masterVolume", {}, false);
@@ -219,7 +218,7 @@ void MXTAudioController::updateMultiChannelOutput() {
 
 void MXTAudioController::updatePreCueingPossible() {
     const bool possible = outputChannelCount() > 3 || UserDefaults::standard().boolForKey(kSplitOutputKey);
-    Mixer& mixer = *MXModel::sharedMXModel().mixer();
+    Mixer& mixer = *model().mixer();
     if (mixer.preCueingPossible() != possible) mixer.setPreCueingPossible(possible);
 }
 

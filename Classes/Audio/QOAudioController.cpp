@@ -16,17 +16,13 @@
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/SharedInstance.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
 
 namespace mixlo {
 
 namespace {
-
-Ref<QOAudioController>& sharedStorage() {
-    static Ref<QOAudioController>* shared = new Ref<QOAudioController>();
-    return *shared;
-}
 
 constexpr const char* kOverrideWarning = "Warning: override %@ in audio controller subclass";
 
@@ -69,7 +65,7 @@ QOAudioController::QOAudioController() {
 
 QOAudioController::~QOAudioController() {
     if (isAudioTimeDelegate_)
-        for (const Value& v : MXModel::sharedMXModel().turntables())
+        for (const Value& v : model().turntables())
             if (Ref<Turntable> deck = v.objectAs<Turntable>()) deck->setAudioTimeDelegate(nullptr);
     if (positionTimer_) positionTimer_->invalidate();
     if (m_updateTimer) m_updateTimer->invalidate();
@@ -79,11 +75,6 @@ QOAudioController* QOAudioController::sharedInstance() {
     if (QOAudioController* existing = existingSharedInstance()) return existing;
     log("Error: initial sigleton access must be through concrete subclass of %@", staticClassInfo().name());
     return nullptr;
-}
-
-void QOAudioController::setSharedInstance(QOAudioController* controller) {
-    if (sharedStorage()) return;
-    sharedStorage() = controller;
 }
 
 void QOAudioController::shutDownForExit() {
@@ -96,7 +87,9 @@ void QOAudioController::shutDownForExit() {
     shared->stopGraph();
 }
 
-QOAudioController* QOAudioController::existingSharedInstance() { return sharedStorage().get(); }
+QOAudioController* QOAudioController::existingSharedInstance() { return SharedInstance<QOAudioController>::existing(); }
+
+MXModel& QOAudioController::model() const { return MXModel::sharedMXModel(); }
 
 Ref<QOAudioTurntable> QOAudioController::turntableNumber(std::int32_t number) const {
     if (number < 1 || number > 2) return nullptr;
@@ -126,7 +119,7 @@ bool QOAudioController::isGraphRunning() const { return m_graph && m_graph->isRu
 
 bool QOAudioController::isAnythingPlaying() {
     if (m_recPlayer && m_recPlayer->playing()) return true;
-    MXModel& model = MXModel::sharedMXModel();
+    MXModel& model = this->model();
     Mixer& mixer = *model.mixer();
     const float x = mixer.masterCrossfade();
     const bool everyPlayingDeckCounts = (x > 0.0f && x < 1.0f) || mixer.preCueingPossible();
@@ -141,7 +134,7 @@ bool QOAudioController::isAnythingPlaying() {
 }
 
 void QOAudioController::updateCurrentTimeInModel() {
-    for (const Value& v : MXModel::sharedMXModel().turntables()) {
+    for (const Value& v : model().turntables()) {
         Ref<Turntable> deck = v.objectAs<Turntable>();
         if (!deck || !deck->song()) continue;
         Song& song = *deck->song();
@@ -164,7 +157,7 @@ float QOAudioController::currentMeteringValueForOutputChannel(std::uint32_t) {
 }
 
 void QOAudioController::updateMeteringInModel() {
-    MXModel& model = MXModel::sharedMXModel();
+    MXModel& model = this->model();
     for (std::uint32_t bus = 0; bus < 2; ++bus) {
         Ref<Turntable> deck = model.turntableNumber(static_cast<std::int32_t>(bus + 1));
         storeMeter<Turntable>(*deck, currentMeteringValueForChannel(0, bus), &Turntable::leftMeter,
@@ -188,7 +181,7 @@ void QOAudioController::updateMeteringInModel() {
 }
 
 void QOAudioController::updateSliceInModel() {
-    for (const Value& v : MXModel::sharedMXModel().turntables()) {
+    for (const Value& v : model().turntables()) {
         Ref<Turntable> deck = v.objectAs<Turntable>();
         if (!deck || !deck->song()) continue;
         const Value beats = deck->song()->normalizedBeats();
@@ -204,7 +197,7 @@ void QOAudioController::updateSliceInModel() {
 }
 
 void QOAudioController::setupAudioTimeDelegateInModel() {
-    for (const Value& v : MXModel::sharedMXModel().turntables())
+    for (const Value& v : model().turntables())
         if (Ref<Turntable> deck = v.objectAs<Turntable>()) deck->setAudioTimeDelegate(this);
     isAudioTimeDelegate_ = true;
 }
@@ -261,7 +254,7 @@ void QOAudioController::setIsRecording(bool recording) {
 }
 
 void QOAudioController::startRecording() {
-    MXModel& model = MXModel::sharedMXModel();
+    MXModel& model = this->model();
     if (model.isSpotifyTrackLoaded()) {
         log("Warning: trying to record spotify track prevented in audio controller!!");
         model.recorder()->setIsRecording(false);
@@ -296,7 +289,7 @@ void QOAudioController::startRecording() {
 void QOAudioController::refuseRecording(const Ref<Error>& error) {
     // The model must not go on showing a recording that is not running.
     MIXLO_LOG_ERROR(error);
-    MXModel::sharedMXModel().recorder()->setIsRecording(false);
+    model().recorder()->setIsRecording(false);
 }
 
 void QOAudioController::stopRecording() {
@@ -305,24 +298,24 @@ void QOAudioController::stopRecording() {
     // The file is completed in the background: the model shows the recording
     // as processing until then, and the list takes it once it is complete
     // (through the "recorder.isProcessing" binding).
-    MXModel::sharedMXModel().recorder()->setIsProcessing(true);
-    recorder->setCompletionHandler([](MXRecorder&) {
+    model().recorder()->setIsProcessing(true);
+    recorder->setCompletionHandler([model = &model()](MXRecorder&) {
         QORecordingLibrary::sharedLibrary().setModelRecorder(nullptr);
-        MXModel::sharedMXModel().recorder()->setIsProcessing(false);
+        model->recorder()->setIsProcessing(false);
     });
     recorder->stopRecording();
 }
 
 void QOAudioController::finishRecordingsForExit() {
     // As the user would stop it, so that the model agrees; directly where nothing is bound.
-    if (isRecording()) MXModel::sharedMXModel().recorder()->setIsRecording(false);
+    if (isRecording()) model().recorder()->setIsRecording(false);
     if (isRecording()) stopRecording();
     MXRecorder::finishPendingFiles(kExitWaitSeconds);
 }
 
 void QOAudioController::setIsRecordingProcessing(bool processing) {
     if (processing) return;
-    QORecordingLibrary::sharedLibrary().addRecordingWithPath(MXModel::sharedMXModel().recorder()->destinationPath());
+    QORecordingLibrary::sharedLibrary().addRecordingWithPath(model().recorder()->destinationPath());
 }
 
 void QOAudioController::startRecordingTimer() {
@@ -333,7 +326,7 @@ void QOAudioController::startRecordingTimer() {
     m_updateTimer = Timer::scheduledTimer(1.0, true, [weak, startDate, start](Timer&) {
         if (Ref<QOAudioController> self = weak.lock()) {
             (void)startDate;
-            MXModel::sharedMXModel().recorder()->setCurrentRecordingTime(
+            self->model().recorder()->setCurrentRecordingTime(
                 static_cast<float>(RunLoop::main().clock().now() - start));
         }
     });
@@ -342,11 +335,11 @@ void QOAudioController::startRecordingTimer() {
 void QOAudioController::resetRecordingTimer() {
     if (m_updateTimer) m_updateTimer->invalidate();
     m_updateTimer = nullptr;
-    MXModel::sharedMXModel().recorder()->setCurrentRecordingTime(0.0f);
+    model().recorder()->setCurrentRecordingTime(0.0f);
 }
 
 void QOAudioController::bindModel() {
-    MXModel& model = MXModel::sharedMXModel();
+    MXModel& model = this->model();
     m_modelChangeDispatcher = make<MXModelChangeDispatcher>(Ref<Object>(&model), this, 100, false);
     MXModelChangeDispatcher& d = *m_modelChangeDispatcher;
     for (int number = 1; number <= 2; ++number) {
@@ -375,12 +368,12 @@ void QOAudioController::bindModel() {
 void QOAudioController::bindModelFX() {
     // The equaliser, filter and effect container join the deck chain with the
     // effects; their bindings come with them.
-    m_modelFxChangeDispatcher = make<MXModelChangeDispatcher>(Ref<Object>(&MXModel::sharedMXModel()), this, 60, true);
+    m_modelFxChangeDispatcher = make<MXModelChangeDispatcher>(Ref<Object>(&model()), this, 60, true);
 }
 
 void QOAudioController::bindSamplerModel() {
     // The sampler engine and the sample recorders bring their bindings when they join the graph.
-    m_samplerModelChangeDispatcher = make<MXModelChangeDispatcher>(Ref<Object>(&MXModel::sharedMXModel()), this, 60, false);
+    m_samplerModelChangeDispatcher = make<MXModelChangeDispatcher>(Ref<Object>(&model()), this, 60, false);
 }
 
 }  // namespace mixlo

@@ -16,6 +16,7 @@
 
 namespace mixlo {
 
+class MXModel;
 class MXModelChangeDispatcher;
 class Timer;
 
@@ -104,13 +105,15 @@ public:
     void bindModelFX();
     void bindSamplerModel();
 
+    // The model the engine plays and reports to.
+    MXModel& model() const;
+
     bool realTimeFFTEnabled() const { return realTimeFFTEnabled_; }
     void setRealTimeFFTEnabled(bool enabled) { realTimeFFTEnabled_ = enabled; }
 
 protected:
     QOAudioController();
-    // The first concrete instance becomes the shared one.
-    static void setSharedInstance(QOAudioController* controller);
+    // The shared controller once the concrete class made it, else null.
     static QOAudioController* existingSharedInstance();
 
     Ref<MXGraph> m_graph;

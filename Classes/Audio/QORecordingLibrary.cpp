@@ -11,6 +11,7 @@
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/PropertyList.h"
+#include "platform/runtime/SharedInstance.h"
 
 namespace fs = std::filesystem;
 
@@ -50,14 +51,7 @@ MIXLO_DEFINE_CLASS(QORecordingLibrary, Object) {
     }));
 }
 
-QORecordingLibrary& QORecordingLibrary::sharedLibrary() {
-    static QORecordingLibrary* library = [] {
-        auto* l = new QORecordingLibrary();
-        l->retain();
-        return l;
-    }();
-    return *library;
-}
+QORecordingLibrary& QORecordingLibrary::sharedLibrary() { return SharedInstance<QORecordingLibrary>::get(); }
 
 std::string QORecordingLibrary::documentsFolder() { return AppFolders::documents(); }
 

@@ -4,6 +4,7 @@
 #include "Classes/Model/PatternKey.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Observation.h"
+#include "platform/runtime/SharedInstance.h"
 
 namespace mixlo {
 
@@ -49,10 +50,7 @@ MXModel::~MXModel() {
     if (viewModeObservation_) viewModeObservation_->invalidate();
 }
 
-MXModel& MXModel::sharedMXModel() {
-    static Ref<MXModel> shared = make<MXModel>();
-    return *shared;
-}
+MXModel& MXModel::sharedMXModel() { return SharedInstance<MXModel>::get(); }
 
 Array MXModel::turntables() const { return Array(turntables_.begin(), turntables_.end()); }
 

@@ -28,7 +28,7 @@ public:
 
     MXModel();
     ~MXModel() override;
-    // The one shared model, made on first use.
+    // The one shared model (made on first use, never destroyed: SharedInstance).
     static MXModel& sharedMXModel();
 
     // Decks.

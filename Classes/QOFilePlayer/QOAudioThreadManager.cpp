@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/runtime/Log.h"
+#include "platform/runtime/SharedInstance.h"
 #include "platform/runtime/ThreadScheduling.h"
 
 namespace mixlo {
@@ -21,14 +22,7 @@ QOAudioThreadManager::QOAudioThreadManager(double waitSeconds)
     m_clients.reserve(2);
 }
 
-QOAudioThreadManager* QOAudioThreadManager::sharedReadThreadManager() {
-    static QOAudioThreadManager* shared = [] {
-        auto* manager = new QOAudioThreadManager();
-        manager->retain();  // lives for the application's life
-        return manager;
-    }();
-    return shared;
-}
+QOAudioThreadManager* QOAudioThreadManager::sharedReadThreadManager() { return &SharedInstance<QOAudioThreadManager>::get(); }
 
 void QOAudioThreadManager::addClient(const Ref<Object>& client) {
     auto* threadClient = dynamic_cast<QOThreadClient*>(client.get());

@@ -12,6 +12,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/SharedInstance.h"
 
 namespace mixlo {
 
@@ -39,14 +40,7 @@ int findDevice(const std::vector<PortAudioDevice::Info>& devices, const std::str
 
 MIXLO_DEFINE_CLASS(AudioSession, Object) {}
 
-AudioSession& AudioSession::sharedInstance() {
-    static AudioSession* session = [] {
-        auto* s = new AudioSession();
-        s->retain();
-        return s;
-    }();
-    return *session;
-}
+AudioSession& AudioSession::sharedInstance() { return SharedInstance<AudioSession>::get(); }
 
 void AudioSession::setIOBufferFrames(std::uint32_t frames) { ioBufferFrames_ = std::clamp<std::uint32_t>(frames, 16, kMaxFramesPerSlice); }
 

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/runtime/ClassRegistry.h"
 
+#include "platform/runtime/SharedInstance.h"
 
 namespace mixlo {
 
-ClassRegistry& ClassRegistry::shared() {
-    static ClassRegistry* registry = new ClassRegistry();
-    return *registry;
-}
+ClassRegistry& ClassRegistry::shared() { return SharedInstance<ClassRegistry>::get(); }
 
 void ClassRegistry::registerClass(const ClassInfo& info) {
     std::lock_guard lock(mutex_);

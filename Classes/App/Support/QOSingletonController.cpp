@@ -2,13 +2,11 @@
 #include "Classes/App/Support/QOSingletonController.h"
 
 #include "platform/runtime/ClassRegistry.h"
+#include "platform/runtime/SharedInstance.h"
 
 namespace mixlo {
 
-QOSingletonController& QOSingletonController::shared() {
-    static QOSingletonController* controller = new QOSingletonController();
-    return *controller;
-}
+QOSingletonController& QOSingletonController::shared() { return SharedInstance<QOSingletonController>::get(); }
 
 Ref<Object> QOSingletonController::sharedInstanceForClassWithName(std::string_view name) {
     // Recursive: a shared instance may ask for others while it is made.

@@ -5,6 +5,7 @@
 #include "Classes/Model/MXModel.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/SharedInstance.h"
 
 namespace mixlo {
 
@@ -35,8 +36,7 @@ QOTMidiModelController::~QOTMidiModelController() {
 }
 
 Ref<QOTMidiModelController> QOTMidiModelController::sharedInstance() {
-    static Ref<QOTMidiModelController> shared = make<QOTMidiModelController>();
-    return shared;
+    return Ref<QOTMidiModelController>(&SharedInstance<QOTMidiModelController>::get());
 }
 
 std::optional<std::string> QOTMidiModelController::stateKeyPath(std::string_view actionKeyPath, bool blend,

@@ -3,6 +3,7 @@
 
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Transformers/MXModelValueTransformer.h"
+#include "platform/runtime/SharedInstance.h"
 
 namespace mixlo {
 
@@ -19,10 +20,7 @@ QOTModelBinder::~QOTModelBinder() {
         if (binding.observation) binding.observation->invalidate();
 }
 
-Ref<QOTModelBinder> QOTModelBinder::sharedInstance() {
-    static Ref<QOTModelBinder> shared = make<QOTModelBinder>();
-    return shared;
-}
+Ref<QOTModelBinder> QOTModelBinder::sharedInstance() { return Ref<QOTModelBinder>(&SharedInstance<QOTModelBinder>::get()); }
 
 void QOTModelBinder::bindKey(Object& receiver, std::string_view key, std::string_view toModelKeyPath,
                              Ref<ValueTransformer> valueTransformer) {

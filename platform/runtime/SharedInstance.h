@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <type_traits>
+
+#include "platform/runtime/Ref.h"
+
+namespace mixlo {
+
+class Object;
+
+// The one lifetime of a shared object (the shared model, graph, session,
+// feeder threads, recordings list, binders, controllers):
+//  - it is made on first use, exactly once, by whichever thread asks first;
+//    threads asking meanwhile wait for it;
+//  - it is held by a reference that is never given back, so it lives until
+//    the process ends and its destructor never runs, at exit included. No
+//    object that points at it, leaked or static, can outlive it, whatever
+//    order the static objects go in at exit;
+//  - state that must reach disk is written by an explicit call at shut-down
+//    (the audio controller's shutDownForExit, the defaults' synchronize),
+//    never by a destructor.
+// LeakSanitizer does not report such an object: a static pointer reaches it.
+//
+//   MXModel& MXModel::sharedMXModel() { return SharedInstance<MXModel>::get(); }
+template <class T>
+class SharedInstance {
+public:
+    // The instance, made by `T`'s default constructor on first use.
+    static T& get() {
+        return get([] {
+            if constexpr (std::is_base_of_v<Object, T>) return make<T>();
+            else return std::make_unique<T>();
+        });
+    }
+
+    // The instance, made by `make` (returning a Ref<T> or std::unique_ptr<T>)
+    // on first use; later calls ignore their `make`. `make` must not ask for
+    // this same instance.
+    template <class Make>
+    static T& get(Make&& make) {
+        if (T* made = instance_.load(std::memory_order_acquire)) return *made;
+        std::call_once(once_, [&] { instance_.store(keep(make()), std::memory_order_release); });
+        return *instance_.load(std::memory_order_acquire);
+    }
+
+    // The instance once made, else null; never makes it.
+    static T* existing() { return instance_.load(std::memory_order_acquire); }
+
+private:
+    template <class U>
+    static T* keep(Ref<U> object) {
+        return object.leak();
+    }
+    template <class U>
+    static T* keep(std::unique_ptr<U> object) {
+        return object.release();
+    }
+
+    static inline std::once_flag once_;
+    static inline std::atomic<T*> instance_{nullptr};
+};
+
+}  // namespace mixlo
