@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Classes/MXAudioUnits/MXAudioBufferList.h"
 #include "Classes/MXAudioUnits/MXAudioBufferUtilities.h"
+#include "platform/dsp/BufferOps.h"
 
 namespace mixlo {
 
@@ -16,15 +18,11 @@ constexpr double kFramesPerSecond = 44100.0;
 constexpr double kStreamGap = 1 << 20;
 
 void fade(AudioBufferList* buffer, std::uint32_t n, bool in) {
-    const std::uint32_t m = std::min<std::uint32_t>(128, n);
-    if (m < 2) return;
-    for (std::uint32_t c = 0; c < buffer->numberBuffers && c < 2; ++c) {
-        float* d = buffer->channel(c) + (in ? 0 : n - m);
-        for (std::uint32_t i = 0; i < m; ++i) {
-            float g = static_cast<float>(i) / static_cast<float>(m - 1);
-            d[i] *= in ? g : 1.0f - g;
-        }
-    }
+    const MXAudioBufferListChannels channels(buffer, 2);
+    if (in)
+        BufferOps::fadeIn(channels.data, channels.count, n);
+    else
+        BufferOps::fadeOut(channels.data, channels.count, n);
 }
 
 }  // namespace
@@ -41,7 +39,7 @@ public:
 
     void readFrames(std::int64_t first, std::uint32_t count, float* const* channels) override {
         if (!player || count == 0) {
-            for (int c = 0; c < 2; ++c) std::fill(channels[c], channels[c] + count, 0.0f);
+            BufferOps::zero(channels, 2, 0, count);
             return;
         }
         const std::int64_t end = first + count;

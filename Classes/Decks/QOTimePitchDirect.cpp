@@ -8,6 +8,7 @@
 
 #include "Classes/MXAudioUnits/MXAudioBufferList.h"
 #include "Classes/MXAudioUnits/MXAudioBufferUtilities.h"
+#include "platform/dsp/BufferOps.h"
 #include "platform/runtime/ThreadScheduling.h"
 #include "platform/runtime/Log.h"
 
@@ -31,16 +32,19 @@ float* channel(AudioBufferList* list, int c) {
 }
 
 void zeroFrames(AudioBufferList* list, std::uint32_t from, std::uint32_t count) {
-    for (std::uint32_t c = 0; c < 2 && c < list->numberBuffers; ++c) std::fill_n(channel(list, c) + from, count, 0.0f);
+    const MXAudioBufferListChannels channels(list, 2);
+    BufferOps::zero(channels.data, channels.count, from, count);
 }
 
 bool allFinite(AudioBufferList* list, std::uint32_t from, std::uint32_t count) {
-    for (int c = 0; c < 2; ++c) {
-        const float* s = channel(list, c) + from;
-        for (std::uint32_t i = 0; i < count; ++i)
-            if (!std::isfinite(s[i])) return false;
-    }
-    return true;
+    const MXAudioBufferListChannels channels(list, 2);
+    return BufferOps::allFinite(channels.data, channels.count, from, count);
+}
+
+// A slice of `end` frames fades out to silence at its end.
+void fadeOutBefore(AudioBufferList* list, std::uint32_t end) {
+    const MXAudioBufferListChannels channels(list, 2);
+    BufferOps::fadeOut(channels.data, channels.count, end);
 }
 
 }  // namespace
@@ -202,9 +206,7 @@ bool QOTimePitchDirect::doPreProcess(std::int64_t frame) {
     setFrames(outputList_, frames);
 
     // Fade in: the new audio starts from silence.
-    const std::uint32_t fade = std::min<std::uint32_t>(128, frames);
-    for (int c = 0; c < 2; ++c)
-        for (std::uint32_t i = 0; i < fade; ++i) out[c][i] *= fade > 1 ? static_cast<float>(i) / static_cast<float>(fade - 1) : 0.0f;
+    BufferOps::fadeIn(out, 2, frames);
 
     const auto used = static_cast<std::uint32_t>(std::clamp<std::int64_t>(stretcher_.consumedInputFrames(), 0, kStampCapacity));
     QOQueueWithCArrayImpl::popInArrayNrOfElements(timeStampsInOutputBuffer_.get(), static_cast<int>(used), &stampQueue_);
@@ -333,11 +335,7 @@ bool QOTimePitchDirect::restartAtPlayerJump(AudioBufferList* buffer, std::uint32
     const std::uint32_t a = std::min(renderBufferNumFrames_ - currentFrameOffset_, numFrames);
     MXAudioBufferListCopy(renderList_, buffer, currentFrameOffset_, 0, a);
     if (a < numFrames) zeroFrames(buffer, a, numFrames - a);
-    const std::uint32_t fade = std::min<std::uint32_t>(128, a);
-    for (int c = 0; c < 2; ++c) {
-        float* d = channel(buffer, c) + (a - fade);
-        for (std::uint32_t i = 0; i < fade; ++i) d[i] *= fade > 1 ? static_cast<float>(fade - 1 - i) / static_cast<float>(fade - 1) : 0.0f;
-    }
+    fadeOutBefore(buffer, a);
 
     resettingFilePos_.store(static_cast<float>(static_cast<double>(target) / kSampleRate));
     if (!shouldStopWorking_.load()) {
@@ -368,11 +366,7 @@ std::int32_t QOTimePitchDirect::processBuffer(AudioBufferList* buffer, std::uint
     if (shouldResetRenderThread_.load() && (ready || renderBufferNumFrames_ - currentFrameOffset_ < 128)) {
         if (rest > 0) zeroFrames(buffer, a, rest);
         // Fade the end of this cycle out; the new position fades in next.
-        const std::uint32_t fade = std::min<std::uint32_t>(128, n);
-        for (int c = 0; c < 2; ++c) {
-            float* d = channel(buffer, c) + (n - fade);
-            for (std::uint32_t i = 0; i < fade; ++i) d[i] *= fade > 1 ? static_cast<float>(fade - 1 - i) / static_cast<float>(fade - 1) : 0.0f;
-        }
+        fadeOutBefore(buffer, n);
         resetRenderBuffer();
         return 0;
     }

@@ -3,15 +3,18 @@
 
 #include <algorithm>
 
+#include "Classes/MXAudioUnits/MXAudioBufferList.h"
+#include "platform/dsp/BufferOps.h"
+
 namespace mixlo {
 
 MIXLO_DEFINE_CLASS(MXAudioFileTraverser, Object) {}
 
 namespace {
 void zeroFill(AudioBufferList* buffer, std::uint32_t from, std::uint32_t to) {
-    for (std::uint32_t c = 0; c < buffer->numberBuffers; ++c) {
-        std::fill(buffer->channel(c) + from, buffer->channel(c) + to, 0.0f);
-    }
+    if (to <= from) return;
+    const MXAudioBufferListChannels channels(buffer);
+    BufferOps::zero(channels.data, channels.count, from, to - from);
 }
 void setByteSizes(AudioBufferList* buffer, std::uint32_t frames) {
     for (std::uint32_t c = 0; c < buffer->numberBuffers; ++c) buffer->buffers[c].dataByteSize = frames * sizeof(float);

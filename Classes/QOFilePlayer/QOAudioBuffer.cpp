@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/dsp/BufferOps.h"
+
 namespace mixlo {
 
 MIXLO_DEFINE_CLASS(QOAudioBuffer, Object) {}
@@ -159,8 +161,7 @@ std::uint32_t QOAudioBuffer::readNumFrames(std::uint32_t numFrames, float* const
     std::uint32_t available = numFramesAvailableToReadIsReverse(isReverse);
     std::uint32_t m = std::min(available, numFrames);
     if (available < numFrames) {
-        std::fill_n(intoBuffer[0], numFrames, 0.0f);
-        std::fill_n(intoBuffer[1], numFrames, 0.0f);
+        BufferOps::zero(intoBuffer, 2, 0, numFrames);
     }
     if (m == 0) return 0;
     std::int32_t r = m_readOffset.load(kAcquire);

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <thread>
 
 #include "Classes/QOFilePlayer/MXFileReaderChoice.h"
+#include "platform/dsp/BufferOps.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/RunLoop.h"
@@ -59,11 +59,6 @@ std::int64_t pendingJumpWord(std::int64_t after, std::int64_t frame, bool byMain
     return nextJumpWrites(after) | (byMainThread ? kJumpByMainThread : 0) | std::clamp<std::int64_t>(frame, 0, kJumpFrameMask);
 }
 std::int64_t noJumpWord(std::int64_t after) { return ~nextJumpWrites(after); }
-
-void zero(float* const* out, std::uint32_t from, std::uint32_t to) {
-    if (to <= from) return;
-    for (int c = 0; c < 2; ++c) std::memset(out[c] + from, 0, (to - from) * sizeof(float));
-}
 
 }  // namespace
 
@@ -455,10 +450,7 @@ void QOAudioFilePlayer::waitForRenderReads() const {
 }
 
 void QOAudioFilePlayer::applyVolume(float* const* out, std::uint32_t n) const {
-    const float v = m_volume.load(std::memory_order_relaxed);
-    if (v == 1.0f) return;
-    for (int c = 0; c < 2; ++c)
-        for (std::uint32_t i = 0; i < n; ++i) out[c][i] *= v;
+    BufferOps::scale(out, 2, 0, n, m_volume.load(std::memory_order_relaxed));
 }
 
 bool QOAudioFilePlayer::jumpInRing(Source& source, std::int64_t frame, bool isReverse) {
@@ -550,7 +542,7 @@ std::int32_t QOAudioFilePlayer::processBuffer(AudioBufferList* buffer, std::uint
         endRenderRead();
         if (fileLoaded() && !m_slipClockRunByVarispeed.load(std::memory_order_relaxed)) advanceSlipClock(numFrames);
     }
-    zero(out, produced, numFrames);
+    BufferOps::zero(out, 2, produced, numFrames - produced);
     for (std::uint32_t b = 0; b < buffer->numberBuffers; ++b) buffer->buffers[b].dataByteSize = numFrames * sizeof(float);
     if (produced == 0 && actionFlags) *actionFlags |= kRenderActionOutputIsSilence;
     return 0;
@@ -573,14 +565,14 @@ void QOAudioFilePlayer::readForward(float* const* channels, std::uint32_t count)
         wakeIfLow(*source, false);
     }
     endRenderRead();
-    zero(channels, produced, count);
+    BufferOps::zero(channels, 2, produced, count - produced);
 }
 
 void QOAudioFilePlayer::readBackward(float* const* channels, std::uint32_t count) {
     Source* source = beginRenderRead();
     if (!source || !ringOpen() || m_forwardOnly) {
         endRenderRead();
-        zero(channels, 0, count);
+        BufferOps::zero(channels, 2, 0, count);
         return;
     }
     m_isReverse.store(true, std::memory_order_relaxed);
@@ -595,7 +587,7 @@ void QOAudioFilePlayer::readBackward(float* const* channels, std::uint32_t count
         }
     }
     if (pos < 0) {
-        zero(channels, 0, count);
+        BufferOps::zero(channels, 2, 0, count);
     } else {
         // Frames before the file start are silence.
         const auto real = static_cast<std::uint32_t>(std::min<std::int64_t>(count, pos));
@@ -605,13 +597,11 @@ void QOAudioFilePlayer::readBackward(float* const* channels, std::uint32_t count
         if (got < real) {
             // Only the frames just before the position were there: move them
             // to the end and let the feeder bring the rest.
-            for (int c = 0; c < 2; ++c) {
-                std::memmove(dest[c] + (real - got), dest[c], got * sizeof(float));
-                std::memset(dest[c], 0, (real - got) * sizeof(float));
-            }
+            BufferOps::copy(dest, 0, dest, real - got, 2, got);
+            BufferOps::zero(dest, 2, 0, real - got);
             postRenderJump(m_requestedJump.load(std::memory_order_acquire), pos - real);
         }
-        zero(channels, 0, lead);
+        BufferOps::zero(channels, 2, 0, lead);
         applyVolume(channels, count);
         m_renderPosition.store(pos - real, std::memory_order_release);
         wakeIfLow(*source, true);
@@ -763,7 +753,7 @@ void QOAudioFilePlayer::handlePrepareNextAudioBuffer() {
     if (source->traverser->currentFrame() != start) source->traverser->setCurrentFrame(start);
     std::uint32_t got = n;
     if (!source->traverser->readAudioIntoBuffer(&list, &got)) got = 0;
-    if (got < n) zero(staging, got, n);
+    if (got < n) BufferOps::zero(staging, 2, got, n - got);
     source->buffer->didWriteNumFrames(n, reverse);
     if (reverse)
         source->reverseEnd = start;
