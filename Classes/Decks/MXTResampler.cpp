@@ -12,7 +12,6 @@ namespace mixlo {
 
 namespace {
 
-constexpr double kFramesPerSecond = 44100.0;
 // A fresh stream coordinate lies this far past the old one, so the
 // resampler's window never holds frames of the previous stretch.
 constexpr double kStreamGap = 1 << 20;
@@ -71,17 +70,16 @@ public:
         }
     }
 
-    // The file position (frames) of a stream position.
+    // The file frame of a stream position.
     double fileFrame(double stream) const {
-        return static_cast<double>(player->currentTimeInSeconds()) * kFramesPerSecond +
-               (stream - static_cast<double>(anchorStream));
+        return static_cast<double>(player->currentFrame()) + (stream - static_cast<double>(anchorStream));
     }
 };
 
 class MXTResampler::PlayerPositionAdapter : public QOTimePitchDirect::PlayerPosition {
 public:
     QOAudioFilePlayer* player = nullptr;
-    float currentTimeInSeconds() override { return player ? player->currentTimeInSeconds() : 0.0f; }
+    std::int64_t currentFrame() override { return player ? player->currentFrame() : 0; }
     std::uint64_t jumpCount() override { return player ? player->jumpCount() : 0; }
     std::int64_t lastJumpTarget() override { return player ? player->lastJumpTarget() : 0; }
     void moveTo(std::int64_t frame) override {
@@ -202,7 +200,7 @@ std::int32_t MXTResampler::processBuffer(AudioBufferList* buffer, std::uint32_t 
         // lock by the worker's read-ahead): once, the clock is moved back to
         // the frame heard, so the return lands where the deck would be.
         const bool slip = m_player->slipMode();
-        if (slip && !m_slipSeen) m_player->moveSlipClockTo(heardFrame());
+        if (slip && !m_slipSeen) m_player->moveSlipClockTo(liveHeardFrame());
         m_slipSeen = slip;
     }
 
@@ -210,14 +208,13 @@ std::int32_t MXTResampler::processBuffer(AudioBufferList* buffer, std::uint32_t 
     // stopped at the end of the file the unit still has the song's last
     // moments to play.
     const bool tail = m_player && m_keyLockActive.load(std::memory_order_relaxed) && !m_player->playing() &&
-                      m_player->fileLoaded() &&
-                      m_player->renderPosition() >= static_cast<std::int64_t>(m_player->durationInSeconds() * kFramesPerSecond) &&
-                      m_timePitch->currentAudioTime2() < m_player->durationInSeconds();
+                      m_player->fileLoaded() && m_player->renderPosition() >= m_player->frameCount() &&
+                      m_timePitch->heardFrame() < static_cast<double>(m_player->frameCount());
     if (!m_player || (!m_player->playing() && !tail)) {
         MXAudioBufferUtilities::bzeroBuffer(buffer);
         if (actionFlags) *actionFlags |= kRenderActionOutputIsSilence;
         if (m_player && !m_keyLockActive.load(std::memory_order_relaxed))
-            m_currentTime.store(m_player->currentTimeInSeconds(), std::memory_order_release);
+            m_heardFrame.store(static_cast<double>(m_player->currentFrame()), std::memory_order_release);
         m_renderEpoch.fetch_add(1, std::memory_order_acq_rel);
         return 0;
     }
@@ -242,9 +239,8 @@ void MXTResampler::runSlipClock(std::uint32_t numFrames) {
     m_player->advanceSlipClock(std::fabs(static_cast<double>(m_rate.load(std::memory_order_relaxed))) * numFrames);
 }
 
-double MXTResampler::heardFrame() const {
-    if (m_keyLockActive.load(std::memory_order_relaxed))
-        return static_cast<double>(m_timePitch->currentAudioTime2()) * kFramesPerSecond;
+double MXTResampler::liveHeardFrame() const {
+    if (m_keyLockActive.load(std::memory_order_relaxed)) return m_timePitch->heardFrame();
     return m_source->fileFrame(m_varispeed.position());
 }
 
@@ -257,19 +253,19 @@ void MXTResampler::renderVarispeed(AudioBufferList* buffer, std::uint32_t numFra
     }
     runSlipClock(numFrames);
     m_currentRate.store(static_cast<float>(m_varispeed.rate()), std::memory_order_release);
-    m_currentTime.store(static_cast<float>(m_source->fileFrame(m_varispeed.position()) / kFramesPerSecond),
-                        std::memory_order_release);
+    m_heardFrame.store(m_source->fileFrame(m_varispeed.position()), std::memory_order_release);
 }
 
 void MXTResampler::switchToKeyLock(AudioBufferList* buffer, std::uint32_t numFrames, double rate) {
     // The last resampled slice fades out; the unit starts from silence.
     renderVarispeed(buffer, numFrames, rate);
     fade(buffer, numFrames, false);
-    const float heard = m_currentTime.load(std::memory_order_acquire);
-    m_player->jumpToFrame(static_cast<std::int64_t>(static_cast<double>(heard) * kFramesPerSecond));
+    // The unit starts at the frame the resampler would play next (the
+    // nearest whole one), where it puts the player.
+    m_player->jumpToFrame(std::llround(m_heardFrame.load(std::memory_order_acquire)));
     m_timePitch->setRate(static_cast<float>(std::clamp(rate, double{QOTimePitchDirect::kMinRate},
                                                        double{QOTimePitchDirect::kMaxRate})));
-    m_timePitch->resetToFilePosition(m_player->currentTimeInSeconds(), true);
+    m_timePitch->resetToFilePosition(m_player->currentFrame(), true);
     m_keyLockActive.store(true, std::memory_order_release);
     m_switchingOut = false;
 }
@@ -282,7 +278,7 @@ void MXTResampler::renderKeyLock(AudioBufferList* buffer, std::uint32_t numFrame
     m_timePitch->processBuffer(buffer, numFrames, actionFlags, timeStamp, renderProcessFlags);
     runSlipClock(numFrames);
     m_currentRate.store(clamped, std::memory_order_release);
-    m_currentTime.store(m_timePitch->currentAudioTime2(), std::memory_order_release);
+    m_heardFrame.store(m_timePitch->heardFrame(), std::memory_order_release);
 }
 
 void MXTResampler::switchFromKeyLock(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
@@ -293,13 +289,12 @@ void MXTResampler::switchFromKeyLock(AudioBufferList* buffer, std::uint32_t numF
     }
     m_timePitch->processBuffer(buffer, numFrames, actionFlags, timeStamp, renderProcessFlags);
     runSlipClock(numFrames);
-    m_currentTime.store(m_timePitch->currentAudioTime2(), std::memory_order_release);
+    m_heardFrame.store(m_timePitch->heardFrame(), std::memory_order_release);
     if (m_timePitch->isThreadWorking()) return;
     // The worker has stopped: the resampler goes on from the position the
     // unit played last, fading in after this faded slice.
     fade(buffer, numFrames, false);
-    const double heard = static_cast<double>(m_timePitch->currentAudioTime2()) * kFramesPerSecond;
-    m_player->jumpToFrame(static_cast<std::int64_t>(std::llround(heard)));
+    m_player->jumpToFrame(std::llround(m_timePitch->heardFrame()));
     reset();
     m_fadeInNext = true;
     m_switchingOut = false;

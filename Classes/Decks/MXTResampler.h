@@ -53,8 +53,10 @@ public:
     Ref<Object> rateDelegate() const { return m_rateDelegateObject; }
     void setRateDelegate(const Ref<Object>& delegate);
 
-    // The file position heard now (seconds) and the rate being played.
-    float currentTimeInSeconds() const { return m_currentTime.load(std::memory_order_acquire); }
+    // The file position heard now: frames (fractional while the rate is not
+    // 1), and in seconds for the key that shows it; the rate being played.
+    double heardFrame() const { return m_heardFrame.load(std::memory_order_acquire); }
+    float currentTimeInSeconds() const { return static_cast<float>(secondsFromFrames(heardFrame())); }
     float currentRate() const { return m_currentRate.load(std::memory_order_acquire); }
     // The time-pitch unit is playing (or still finishing).
     bool isKeyLockActive() const { return m_keyLockActive.load(std::memory_order_acquire); }
@@ -75,8 +77,8 @@ private:
                        const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags, double rate);
     void switchFromKeyLock(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
                            const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags);
-    // The file frame heard next (render side).
-    double heardFrame() const;
+    // The file frame heard next, worked out now (render side).
+    double liveHeardFrame() const;
     void runSlipClock(std::uint32_t numFrames);
     // Waits (main thread) until a render running now has finished.
     void waitForRenderToPass(const Ref<Object>& retired);
@@ -96,7 +98,7 @@ private:
     // Delegates are swapped by the main thread; the render side reads the pointer.
     std::atomic<MXTResamplerRateDelegate*> m_rateDelegate{nullptr};
 
-    std::atomic<float> m_currentTime{0.0f};
+    std::atomic<double> m_heardFrame{0.0};
     std::atomic<float> m_currentRate{1.0f};
     std::atomic<bool> m_keyLockActive{false};
     // Render side.

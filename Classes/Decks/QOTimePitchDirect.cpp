@@ -16,7 +16,6 @@ namespace mixlo {
 
 namespace {
 
-constexpr double kSampleRate = 44100.0;
 // Render-process flags passed when pulling the player.
 constexpr std::uint32_t kPullRenderProcessFlags = 8;
 // The lowest fixed priority: above every time-shared thread, below any
@@ -58,9 +57,9 @@ QOTimePitchDirect::QOTimePitchDirect(const StreamFormat& format, std::uint32_t m
       renderList_(MXAudioBufferUtilities::allocateCanonicalBufferWithNumFrames(kBufferFrames)),
       tmpOutputList_(MXAudioBufferUtilities::allocateCanonicalBufferWithNumFrames(kBufferFrames)),
       tmpList_(MXAudioBufferUtilities::allocateCanonicalBufferWithNumFrames(1024)),
-      timeStampsInOutputBuffer_(std::make_unique<float[]>(kStampCapacity)),
-      timeStampsInTempOutputBuffer_(std::make_unique<float[]>(kStampCapacity)),
-      timeStampsInOutputBufferUsedByRenderBuffer_(std::make_unique<float[]>(kStampCapacity)) {
+      timeStampsInOutputBuffer_(std::make_unique<double[]>(kStampCapacity)),
+      timeStampsInTempOutputBuffer_(std::make_unique<double[]>(kStampCapacity)),
+      timeStampsInOutputBufferUsedByRenderBuffer_(std::make_unique<double[]>(kStampCapacity)) {
     QOQueueWithCArrayImpl::resetQueue(&stampQueue_);
     stretcher_.setStretchAndPitch(1.0, 1.0);
     worker_ = std::thread([this] { doThreadProcessingWork(); });
@@ -101,8 +100,8 @@ bool QOTimePitchDirect::pitchActiveAndChanged() const {
 
 // MARK: Resets and state
 
-void QOTimePitchDirect::resetToFilePosition(float seconds, bool invalidatingRenderBufferInmediatly) {
-    resettingFilePos_.store(seconds);
+void QOTimePitchDirect::resetToFilePosition(std::int64_t frame, bool invalidatingRenderBufferInmediatly) {
+    resettingFilePos_.store(frame);
     resettingFrame_.store(-1, std::memory_order_relaxed);
     if (playerPosition_) jumpsSeen_ = playerPosition_->jumpCount();
     jumpsAtReset_.store(jumpsSeen_, std::memory_order_relaxed);
@@ -120,7 +119,7 @@ void QOTimePitchDirect::resetRenderBuffer() {
     currentFrameOffset_ = 0;
     renderBufferNumFrames_ = 0;
     numFramesUsedForCurrentRenderBuffer_ = 0;
-    fallbackPosition_ = resettingFilePos_.load();
+    fallbackPosition_ = static_cast<double>(resettingFilePos_.load());
     timeStampsInOutputBufferUsedByRenderBuffer_[0] = fallbackPosition_;
     shouldResetRenderThread_.store(false);
     updateHeardPosition();
@@ -169,7 +168,7 @@ void QOTimePitchDirect::updateRateForcingSettingOfRate(bool force) {
 std::uint32_t QOTimePitchDirect::pullInput(std::uint32_t n, bool checkForJump) {
     n = std::min(n, kBufferFrames);
     setFrames(pullList_, n);
-    float t = playerPosition_ ? playerPosition_->currentTimeInSeconds() : 0.0f;
+    double t = playerPosition_ ? static_cast<double>(playerPosition_->currentFrame()) : 0.0;
     std::uint32_t k = 0;
     std::uint32_t wait = 1;
     while (k < n) {
@@ -181,12 +180,12 @@ std::uint32_t QOTimePitchDirect::pullInput(std::uint32_t n, bool checkForJump) {
         // A player that has nothing yet (its feeder is behind) gets a few
         // short waits before its silence is taken as it is.
         if ((ioActionFlags_ & kRenderActionOutputIsSilence) && wait < 5) {
-            std::this_thread::sleep_for(std::chrono::duration<double>(wait * kPullFrames / kSampleRate));
+            std::this_thread::sleep_for(std::chrono::duration<double>(secondsFromFrames(wait * kPullFrames)));
             ++wait;
             continue;
         }
         MXAudioBufferListCopy(tmpList_, pullList_, 0, k, m);
-        const float t1 = playerPosition_ ? playerPosition_->currentTimeInSeconds() : t;
+        const double t1 = playerPosition_ ? static_cast<double>(playerPosition_->currentFrame()) : t;
         QOQueueWithCArrayImpl::putIncrementalNrOfElements(static_cast<int>(m), t, t1, &stampQueue_);
         k += m;
         t = t1;
@@ -315,7 +314,7 @@ void QOTimePitchDirect::wakeWorker() {
 
 void QOTimePitchDirect::updateHeardPosition() {
     const std::uint32_t u = numFramesUsedForCurrentRenderBuffer_;
-    float position = fallbackPosition_;
+    double position = fallbackPosition_;
     if (u > 0) {
         const float f = renderBufferNumFrames_ > 0 ? static_cast<float>(currentFrameOffset_) / static_cast<float>(renderBufferNumFrames_) : 0.0f;
         position = timeStampsInOutputBufferUsedByRenderBuffer_[static_cast<std::uint32_t>(f * static_cast<float>(u - 1))];
@@ -337,7 +336,7 @@ bool QOTimePitchDirect::restartAtPlayerJump(AudioBufferList* buffer, std::uint32
     if (a < numFrames) zeroFrames(buffer, a, numFrames - a);
     fadeOutBefore(buffer, a);
 
-    resettingFilePos_.store(static_cast<float>(static_cast<double>(target) / kSampleRate));
+    resettingFilePos_.store(target);
     if (!shouldStopWorking_.load()) {
         // The worker primes at the target; a stopping worker is left to stop,
         // and the heard position (the target) is where the deck goes on.

@@ -16,7 +16,6 @@ namespace mixlo {
 
 namespace {
 
-constexpr double kFramesPerSecond = 44100.0;
 // The render side wakes the feeder when fewer frames than this are ready.
 constexpr std::uint32_t kWakeThreshold = 2 * QOAudioFilePlayer::kMaxWriteFrames;
 // The slip clock counts as left behind beyond this distance (frames).
@@ -59,6 +58,12 @@ std::int64_t pendingJumpWord(std::int64_t after, std::int64_t frame, bool byMain
     return nextJumpWrites(after) | (byMainThread ? kJumpByMainThread : 0) | std::clamp<std::int64_t>(frame, 0, kJumpFrameMask);
 }
 std::int64_t noJumpWord(std::int64_t after) { return ~nextJumpWrites(after); }
+
+// A position given in seconds at the edge (a key-value setter), as a frame
+// within what the jump word can hold.
+std::int64_t frameAt(double seconds) {
+    return framesFromSeconds(std::clamp(seconds, 0.0, secondsFromFrames(static_cast<double>(kJumpFrameMask))));
+}
 
 }  // namespace
 
@@ -162,7 +167,7 @@ Ref<MXFileReader> QOAudioFilePlayer::openReader(const LoadRequest& request, Ref<
     options.set(MXFileReaderOptionIsOptimizedForPlaybackOnly, m_forwardOnly);
     if (request.cachedDuration > 0.0f)
         options.set(MXFileReaderOptionCachedFileFrameCount,
-                    static_cast<std::int64_t>(static_cast<double>(request.cachedDuration) * kFramesPerSecond));
+                    frameAt(request.cachedDuration));
     if (request.asset) options.set(MXFileReaderOptionReadingAsset, Value(request.asset));
     Ref<MXFileReader> reader = request.factory(location, &format, options, error);
     if (!reader && error && !*error)
@@ -262,29 +267,33 @@ void QOAudioFilePlayer::setPlaying(bool playing) {
 }
 
 float QOAudioFilePlayer::durationInSeconds() const {
-    return static_cast<float>(static_cast<double>(m_frameCount.load(std::memory_order_acquire)) / kFramesPerSecond);
+    return static_cast<float>(secondsFromFrames(static_cast<double>(frameCount())));
+}
+
+std::int64_t QOAudioFilePlayer::currentFrame() const {
+    const std::int64_t jump = m_requestedJump.load(std::memory_order_acquire);
+    return jumpPending(jump) ? jumpTarget(jump) : m_renderPosition.load(std::memory_order_acquire);
 }
 
 float QOAudioFilePlayer::currentTimeInSeconds() const {
-    const std::int64_t jump = m_requestedJump.load(std::memory_order_acquire);
-    const std::int64_t frame = jumpPending(jump) ? jumpTarget(jump) : m_renderPosition.load(std::memory_order_acquire);
-    return static_cast<float>(static_cast<double>(frame) / kFramesPerSecond);
+    return static_cast<float>(secondsFromFrames(static_cast<double>(currentFrame())));
 }
 
 void QOAudioFilePlayer::setStartFrameInSeconds(float seconds) {
     if (!fileLoaded() || !(seconds >= 0.0f)) return;
-    auto frame = static_cast<std::int64_t>(static_cast<double>(seconds) * kFramesPerSecond);
-    if (frame > m_frameCount.load(std::memory_order_acquire)) return;
+    const std::int64_t frame = frameAt(seconds);
+    if (frame > frameCount()) return;
     requestJump(frame);
 }
 
 void QOAudioFilePlayer::setCurrentTimeOffsetInSeconds(float seconds) {
     m_lastOffset = seconds;
     if (!fileLoaded() || !std::isfinite(seconds)) return;
-    double target = static_cast<double>(currentTimeInSeconds()) + static_cast<double>(seconds);
-    if (target < 0.0) return;
-    auto frame = static_cast<std::int64_t>(target * kFramesPerSecond);
-    if (frame > m_frameCount.load(std::memory_order_acquire)) return;
+    // From the frame, not from its time in seconds: a float second is
+    // coarser than a frame a few minutes into a file.
+    const std::int64_t offset = frameAt(std::fabs(seconds));
+    const std::int64_t frame = seconds < 0.0f ? currentFrame() - offset : currentFrame() + offset;
+    if (frame < 0 || frame > frameCount()) return;
     requestJump(frame);
 }
 
@@ -315,8 +324,8 @@ void QOAudioFilePlayer::setLooping(bool looping) {
 
 Dictionary QOAudioFilePlayer::loopRegion() const {
     return Dictionary{
-        {"loopStart", static_cast<float>(static_cast<double>(m_loopStartFrame.load()) / kFramesPerSecond)},
-        {"loopEnd", static_cast<float>(static_cast<double>(m_loopEndFrame.load()) / kFramesPerSecond)}};
+        {"loopStart", static_cast<float>(secondsFromFrames(static_cast<double>(m_loopStartFrame.load())))},
+        {"loopEnd", static_cast<float>(secondsFromFrames(static_cast<double>(m_loopEndFrame.load())))}};
 }
 
 void QOAudioFilePlayer::setLoopRegion(const Dictionary& region) {
@@ -328,8 +337,8 @@ void QOAudioFilePlayer::setLoopRegion(const Dictionary& region) {
     if (e < s) std::swap(s, e);
     // The end first to zero: the render side never sees a region reaching past both old ends.
     m_loopEndFrame.store(0, std::memory_order_release);
-    m_loopStartFrame.store(static_cast<std::int64_t>(std::max(0.0, s) * kFramesPerSecond), std::memory_order_release);
-    m_loopEndFrame.store(static_cast<std::int64_t>(std::max(0.0, e) * kFramesPerSecond), std::memory_order_release);
+    m_loopStartFrame.store(frameAt(s), std::memory_order_release);
+    m_loopEndFrame.store(frameAt(e), std::memory_order_release);
     m_missedLoopEnd.store(false, std::memory_order_release);
     willChangeValueForKey("loopRegion");
     didChangeValueForKey("loopRegion");
@@ -361,7 +370,7 @@ void QOAudioFilePlayer::setSlipMode(bool slipMode) {
 
 float QOAudioFilePlayer::currentSlipModeTimeInSeconds() const {
     if (!slipMode()) return currentTimeInSeconds();
-    return static_cast<float>(m_slipPosition.load(std::memory_order_acquire) / kFramesPerSecond);
+    return static_cast<float>(secondsFromFrames(m_slipPosition.load(std::memory_order_acquire)));
 }
 
 bool QOAudioFilePlayer::isSlipping() const {
@@ -402,7 +411,7 @@ bool QOAudioFilePlayer::postRenderJump(std::int64_t seen, std::int64_t frame) {
 
 void QOAudioFilePlayer::cachePositionInSeconds(float seconds, std::int32_t withTag) {
     if (!(seconds >= 0.0f)) return;
-    auto frame = static_cast<std::int64_t>(static_cast<double>(seconds) * kFramesPerSecond);
+    const std::int64_t frame = frameAt(seconds);
     std::lock_guard feeder(m_sourceMutex);
     if (!m_source || frame >= m_source->frameCount) return;
     m_source->traverser->cachePosition(frame, withTag);

@@ -82,8 +82,14 @@ public:
     bool playing() const override { return m_playing.load(std::memory_order_acquire); }
     void setPlaying(bool playing) override;
     bool fileLoaded() const override { return m_fileLoaded.load(std::memory_order_acquire); }
+    // The seconds are made from the frames below, for the keys that show them.
     float durationInSeconds() const override;
     float currentTimeInSeconds() const override;
+    // The open file's length in frames at the session rate (0 when none is open).
+    std::int64_t frameCount() const { return m_frameCount.load(std::memory_order_acquire); }
+    // The file frame the player plays next: a pending jump's target, else
+    // the render side's position. Safe on any thread.
+    std::int64_t currentFrame() const;
     void setStartFrameInSeconds(float seconds) override;
     float volume() const override { return m_volume.load(std::memory_order_relaxed); }
     void setVolume(float volume) override;

@@ -22,7 +22,7 @@ public:
     }
     std::int64_t currentFrame() override { return m_currentFrame; }
     std::int64_t fileFrameCount() override { return m_duration; }
-    float sampleRate() override { return 44100.0f; }
+    float sampleRate() override { return static_cast<float>(kSessionSampleRate); }
     bool setRenderQuality(std::uint32_t) override { return true; }
 
 private:
