@@ -105,14 +105,10 @@ MXTResampler::MXTResampler(const StreamFormat& format, std::uint32_t maxFramesTo
       m_positionAdapter(std::make_unique<PlayerPositionAdapter>()),
       m_varispeed(maxFramesToRender) {}
 
-MXTResampler::~MXTResampler() {
-    if (m_player) m_player->setSlipClockRunByVarispeed(false);
-}
+MXTResampler::~MXTResampler() = default;
 
 void MXTResampler::setFilePlayer(const Ref<QOAudioFilePlayer>& player) {
-    if (m_player) m_player->setSlipClockRunByVarispeed(false);
     m_player = player;
-    if (m_player) m_player->setSlipClockRunByVarispeed(true);
     m_source->player = player.get();
     m_positionAdapter->player = player.get();
     setInputProcessor(player);

@@ -385,10 +385,6 @@ void QOAudioFilePlayer::advanceSlipClock(double frames) {
     m_slipPosition.fetch_add(frames, std::memory_order_relaxed);
 }
 
-void QOAudioFilePlayer::setSlipClockRunByVarispeed(bool runByVarispeed) {
-    m_slipClockRunByVarispeed.store(runByVarispeed, std::memory_order_relaxed);
-}
-
 void QOAudioFilePlayer::moveSlipClockTo(double frame) {
     if (!m_slipMode.load(std::memory_order_acquire) || !std::isfinite(frame)) return;
     m_slipPosition.store(std::max(0.0, frame), std::memory_order_release);
@@ -536,36 +532,10 @@ std::uint32_t QOAudioFilePlayer::renderForward(Source& source, float* const* out
     return produced;
 }
 
-std::int32_t QOAudioFilePlayer::processBuffer(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
-                                              const AudioTimeStamp*, std::uint32_t*) {
-    if (numFrames > maxFramesToRender()) return -1;
-    float* out[2] = {buffer->channel(0), buffer->channel(buffer->numberBuffers > 1 ? 1 : 0)};
-    std::uint32_t produced = 0;
-    if (m_playing.load(std::memory_order_acquire)) {
-        Source* source = beginRenderRead();
-        if (source && ringOpen()) {
-            produced = renderForward(*source, out, numFrames);
-            applyVolume(out, produced);
-            wakeIfLow(*source, false);
-        }
-        endRenderRead();
-        if (fileLoaded() && !m_slipClockRunByVarispeed.load(std::memory_order_relaxed)) advanceSlipClock(numFrames);
-    }
-    BufferOps::zero(out, 2, produced, numFrames - produced);
-    for (std::uint32_t b = 0; b < buffer->numberBuffers; ++b) buffer->buffers[b].dataByteSize = numFrames * sizeof(float);
-    if (produced == 0 && actionFlags) *actionFlags |= kRenderActionOutputIsSilence;
-    return 0;
-}
-
-AudioStatus QOAudioFilePlayer::renderCallback(void* context, std::uint32_t* actionFlags, const AudioTimeStamp* timeStamp,
-                                              std::uint32_t, std::uint32_t frames, AudioBufferList* data) {
-    auto* self = static_cast<QOAudioFilePlayer*>(context);
-    std::uint32_t flags = 0;
-    self->processBuffer(data, frames, actionFlags ? actionFlags : &flags, timeStamp, nullptr);
-    return kAudioNoErr;
-}
-
-void QOAudioFilePlayer::readForward(float* const* channels, std::uint32_t count) {
+// The one forward read: the ring's frames from the play position (loops,
+// end of file and auto-repeat applied), at the player's volume, zeros for
+// what the ring does not hold yet. Answers the frames read from the file.
+std::uint32_t QOAudioFilePlayer::playForward(float* const* channels, std::uint32_t count) {
     std::uint32_t produced = 0;
     Source* source = beginRenderRead();
     if (source && ringOpen()) {
@@ -575,6 +545,34 @@ void QOAudioFilePlayer::readForward(float* const* channels, std::uint32_t count)
     }
     endRenderRead();
     BufferOps::zero(channels, 2, produced, count - produced);
+    return produced;
+}
+
+void QOAudioFilePlayer::readForward(float* const* channels, std::uint32_t count) { playForward(channels, count); }
+
+std::int32_t QOAudioFilePlayer::processBuffer(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
+                                              const AudioTimeStamp*, std::uint32_t*) {
+    if (numFrames > maxFramesToRender()) return -1;
+    float* out[2] = {buffer->channel(0), buffer->channel(buffer->numberBuffers > 1 ? 1 : 0)};
+    std::uint32_t produced = 0;
+    if (m_playing.load(std::memory_order_acquire))
+        produced = playForward(out, numFrames);
+    else
+        BufferOps::zero(out, 2, 0, numFrames);
+    for (std::uint32_t b = 0; b < buffer->numberBuffers; ++b) buffer->buffers[b].dataByteSize = numFrames * sizeof(float);
+    if (produced == 0 && actionFlags) *actionFlags |= kRenderActionOutputIsSilence;
+    return 0;
+}
+
+// On a mixer bus the player plays itself at rate 1: it runs its own slip clock.
+AudioStatus QOAudioFilePlayer::renderCallback(void* context, std::uint32_t* actionFlags, const AudioTimeStamp* timeStamp,
+                                              std::uint32_t, std::uint32_t frames, AudioBufferList* data) {
+    auto* self = static_cast<QOAudioFilePlayer*>(context);
+    std::uint32_t flags = 0;
+    const bool playing = self->playing();
+    self->processBuffer(data, frames, actionFlags ? actionFlags : &flags, timeStamp, nullptr);
+    if (playing && self->fileLoaded()) self->advanceSlipClock(frames);
+    return kAudioNoErr;
 }
 
 void QOAudioFilePlayer::readBackward(float* const* channels, std::uint32_t count) {

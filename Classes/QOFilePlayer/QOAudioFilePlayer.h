@@ -29,7 +29,8 @@ namespace mixlo {
 // - sample player: "isOptimizedForPlaybackOnly", the shared feeder thread,
 //   24576 frames, forward only.
 // A player made with a mixer unit renders into that unit's input bus through
-// the bus's render callback; a deck player (no unit) is pulled through processBuffer.
+// the bus's render callback; a deck player (no unit) is read by its deck's
+// varispeed unit, and pulled through processBuffer by the key-lock unit.
 //
 // Keys bound by the controller: "URL", "playing", "volume",
 // "startFrameInSeconds", "currentTimeOffsetInSeconds", "looping",
@@ -141,8 +142,9 @@ public:
     bool wakeupReadThreadAndBlock(bool block);
     QOAudioThreadManager* readThreadManager() const { return m_threadManager.get(); }
 
-    // Render side. processBuffer plays forward from the play position
-    // (loops, end of file, auto-repeat, volume and slip clock included).
+    // Render side. processBuffer plays forward from the play position while
+    // playing, through the same read as readForward (loops, end of file,
+    // auto-repeat and volume included).
     std::int32_t processBuffer(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
                                const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags) override;
     // For the varispeed unit, which streams the player in either direction:
@@ -161,17 +163,16 @@ public:
     void jumpByFrames(std::int64_t frames);
     // The file frame of the next frame processBuffer plays (render side view).
     std::int64_t renderPosition() const { return m_renderPosition.load(std::memory_order_acquire); }
-    // Moves the slip clock by frames (the varispeed unit calls it: its reads
-    // do not run the clock themselves).
+    // The slip clock belongs to the unit that plays the player at a rate:
+    // the deck's varispeed unit moves it by the time played at the deck's
+    // rate; a player on a mixer bus (its own render callback) by the frames
+    // it plays. No read moves it: the key-lock worker reads ahead of time and
+    // in bursts.
     void advanceSlipClock(double frames);
     // Sets the slip clock to a file frame while slip mode is on. Slip mode
     // starts the clock at the play position; a unit that plays behind the
     // player (key lock reads ahead) moves it back to the frame heard.
     void moveSlipClockTo(double frame);
-    // A varispeed unit that pulls this player runs the slip clock itself, by
-    // the time it plays at the deck's rate; processBuffer then leaves it
-    // alone (the key-lock worker pulls ahead of time and in bursts).
-    void setSlipClockRunByVarispeed(bool runByVarispeed);
 
     // QOThreadClient (feeder thread)
     void threadWillStart() override {}
@@ -222,6 +223,7 @@ private:
     // Feeder: serves the pending jump; drops history the next write needs the room of.
     void serveJumpOnFeeder(Source& source, bool isReverse);
     void dropHistory(Source& source, bool isReverse);
+    std::uint32_t playForward(float* const* channels, std::uint32_t count);
     std::uint32_t renderForward(Source& source, float* const* out, std::uint32_t n);
     bool serveRequestedJump(Source& source, bool isReverse);
     bool jumpInRing(Source& source, std::int64_t frame, bool isReverse);
@@ -284,7 +286,6 @@ private:
     std::atomic<bool> m_autoRepeat{false};
     std::atomic<bool> m_slipMode{false};
     std::atomic<double> m_slipPosition{0.0};
-    std::atomic<bool> m_slipClockRunByVarispeed{false};
 
     // Render-to-feeder hand-offs.
     std::atomic<bool> m_playbackFinished{false};
