@@ -40,8 +40,10 @@ QOAudioTurntable::QOAudioTurntable(std::int32_t turntableNumber, const Ref<QOAud
     : m_turntableNumber(turntableNumber),
       m_player(player),
       m_varispeedControl(varispeedControl),
-      m_modelTurntable(modelTurntable) {
+      m_modelTurntable(modelTurntable),
+      m_chain(player) {
     if (m_varispeedControl && m_player) m_varispeedControl->setFilePlayer(m_player);
+    m_chain.append(m_varispeedControl);
     // The observers hold this object weakly through a raw pointer: the tokens
     // are released (and the observers removed) with it.
     m_loadingObserver = NotificationCenter::defaultCenter().addObserver(

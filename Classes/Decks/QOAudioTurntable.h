@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "Classes/Decks/DeckChain.h"
 #include "Classes/Decks/MXTResampler.h"
 #include "Classes/Model/Turntable.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
@@ -16,10 +17,10 @@ inline constexpr const char* MXTurntableCopyLoadingSuccess = "MXTurntableCopyLoa
 // Posted (object: the model deck) when playback reached the end of the song.
 inline constexpr const char* MXTurntablePlaybackFinished = "MXTurntablePlaybackFinished";
 
-// The audio side of one deck: its file player and varispeed unit, and the
-// effect units the controller gives it. It turns the song's values into
-// player actions and reports the end of a load and of the song back to the
-// model deck.
+// The audio side of one deck: its chain (file player, varispeed unit, and
+// the units that join after them) and the effect units the controller gives
+// it. It turns the song's values into player actions and reports the end of
+// a load and of the song back to the model deck.
 //
 // Keys the controller binds: "songURL", "temporarySpeed", "songStart",
 // "songEnd", "cuePoint1" … "cuePoint8" (positions kept ready in the player),
@@ -42,6 +43,8 @@ public:
     Ref<QOAudioFilePlayer> player() const { return m_player; }
     Ref<MXTResampler> varispeedControl() const { return m_varispeedControl; }
     Ref<Turntable> modelTurntable() const { return m_modelTurntable; }
+    // What the deck renders through; the deck mixer's input pulls its last unit.
+    DeckChain& chain() { return m_chain; }
 
     // Effect units of the deck chain, set by the controller.
     Ref<Object> eq() const { return m_eq; }
@@ -72,6 +75,7 @@ private:
     Ref<QOAudioFilePlayer> m_player;
     Ref<MXTResampler> m_varispeedControl;
     Ref<Turntable> m_modelTurntable;
+    DeckChain m_chain;
     Ref<Object> m_eq;
     Ref<Object> m_filter;
     Ref<Object> m_fxContainer;
