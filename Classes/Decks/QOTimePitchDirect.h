@@ -87,6 +87,14 @@ public:
     void setEnablePitch(bool enable);
     bool pitchActiveAndChanged() const;
 
+    // The worker is producing, or has been asked to and has not finished.
+    // Safe on any thread.
+    bool isThreadWorking() const;
+
+    // MARK: Render thread (QOTimePitchDirectRender.cpp)
+    // Called by the deck's varispeed unit on the render thread. No lock, no
+    // allocation, no waiting for the worker.
+
     // Restarts from a file frame where the caller has put the player; jumps
     // of the player up to now are taken as seen. Immediately: the render side
     // drops what it plays at once and plays silence until the new audio is
@@ -96,8 +104,6 @@ public:
     void resetRenderBuffer();
     // The worker stops producing; render until isThreadWorking() is false.
     void stopWorking();
-    // The worker is producing, or has been asked to and has not finished.
-    bool isThreadWorking() const;
     // The file frame of the next frame the render side plays: a whole frame,
     // since the player feeding the unit always plays at rate 1.
     double heardFrame() const { return heardPosition_.load(std::memory_order_relaxed); }
@@ -106,7 +112,13 @@ public:
                                const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags) override;
 
 private:
-    // Worker side.
+    void wakeWorker();
+    void updateHeardPosition();
+    // Restarts the worker at a player jump noticed since the last cycle;
+    // false when there is none.
+    bool restartAtPlayerJump(AudioBufferList* buffer, std::uint32_t numFrames);
+
+    // MARK: Worker thread (QOTimePitchDirectWorker.cpp)
     void doThreadProcessingWork();
     void tellSchedulerThisThreadIsGoingToDoALongProcess();
     void updateRateForcingSettingOfRate(bool force);
@@ -119,17 +131,13 @@ private:
     bool doPreProcess(std::int64_t frame);
     void produceNextOutput();
     bool stopOrResetRequested() const;
-    bool resetPending() const;
     // The player jumped since the reset the worker served last.
     bool playerJumpedSinceReset() const;
     void publish(std::uint32_t frames, std::uint32_t stamps);
 
-    // Render side.
-    void wakeWorker();
-    void updateHeardPosition();
-    // Restarts the worker at a player jump noticed since the last cycle;
-    // false when there is none.
-    bool restartAtPlayerJump(AudioBufferList* buffer, std::uint32_t numFrames);
+    // Both sides.
+    bool resetPending() const;
+    static void zeroFrames(AudioBufferList* list, std::uint32_t from, std::uint32_t count);
 
     PlayerPosition* playerPosition_ = nullptr;
     TimeStretcher stretcher_;

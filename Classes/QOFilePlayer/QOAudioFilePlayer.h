@@ -69,6 +69,8 @@ public:
                                                     const Ref<QOAudioThreadManager>& readThreadManager,
                                                     const Dictionary& options);
 
+    // MARK: Main thread (QOAudioFilePlayerMain.cpp); the getters are safe on any thread.
+
     // MXAudioUnitPlayer
     void replaceAudioUnit(const Ref<AudioUnit>& audioUnit) override;
     const Ref<AudioUnit>& audioUnit() const { return m_audioUnit; }
@@ -142,9 +144,19 @@ public:
     bool wakeupReadThreadAndBlock(bool block);
     QOAudioThreadManager* readThreadManager() const { return m_threadManager.get(); }
 
-    // Render side. processBuffer plays forward from the play position while
-    // playing, through the same read as readForward (loops, end of file,
-    // auto-repeat and volume included).
+    // Inspection for tests.
+    std::int32_t bufferLength() const { return m_bufferLength; }
+    // Frames ready ahead of the play position in the current direction.
+    std::uint32_t numFramesReady() const;
+    bool isForwardOnly() const { return m_forwardOnly; }
+
+    // MARK: Render thread (QOAudioFilePlayerRender.cpp)
+    // One render thread at a time: the audio thread, or the key-lock unit's
+    // worker. No lock, no allocation, no waiting.
+
+    // processBuffer plays forward from the play position while playing,
+    // through the same read as readForward (loops, end of file, auto-repeat
+    // and volume included).
     std::int32_t processBuffer(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
                                const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags) override;
     // For the varispeed unit, which streams the player in either direction:
@@ -174,24 +186,51 @@ public:
     // player (key lock reads ahead) moves it back to the frame heard.
     void moveSlipClockTo(double frame);
 
-    // QOThreadClient (feeder thread)
+private:
+    struct Source;
+    static AudioStatus renderCallback(void* context, std::uint32_t* actionFlags, const AudioTimeStamp* timeStamp,
+                                      std::uint32_t bus, std::uint32_t frames, AudioBufferList* data);
+    // A jump of the stream's own (loop start or file start not in the ring,
+    // a move the ring cannot serve), unless a main-thread request is pending;
+    // `seen` is the request word read before, so a request that came in
+    // since is never replaced.
+    bool postRenderJump(std::int64_t seen, std::int64_t frame);
+    void renderJump(std::int64_t seen, std::int64_t frame);
+    void countJump(std::int64_t frame);
+    // Brackets each call that uses the ring; answers the source (nil when
+    // there is none), whose ring is used only while ringOpen().
+    Source* beginRenderRead();
+    void endRenderRead();
+    bool ringOpen() const { return !m_ringShut.load(std::memory_order_acquire); }
+    std::uint32_t playForward(float* const* channels, std::uint32_t count);
+    std::uint32_t renderForward(Source& source, float* const* out, std::uint32_t n);
+    bool serveRequestedJump(Source& source, bool isReverse);
+    bool jumpInRing(Source& source, std::int64_t frame, bool isReverse);
+    void wakeIfLow(Source& source, bool isReverse);
+    void applyVolume(float* const* out, std::uint32_t n) const;
+
+public:
+    // MARK: Feeder thread (QOAudioFilePlayerFeeder.cpp)
+
+    // QOThreadClient
     void threadWillStart() override {}
     void handlePrepareNextAudioBuffer() override;
     bool wantsToSleep() override;
     void threadWillGoToSleep() override;
     void threadWillExit() override {}
 
-    // Inspection for tests.
-    std::int32_t bufferLength() const { return m_bufferLength; }
-    // Frames ready ahead of the play position in the current direction.
-    std::uint32_t numFramesReady() const;
-    bool isForwardOnly() const { return m_forwardOnly; }
-
 private:
+    // Feeder and main thread: returns once no render call that began before
+    // it is still inside.
+    void waitForRenderReads() const;
+    // Serves the pending jump; drops history the next write needs the room of.
+    void serveJumpOnFeeder(Source& source, bool isReverse);
+    void dropHistory(Source& source, bool isReverse);
+    void postPendingNotifications();
+    void recomputeEnds(Source& source);
+
+    // Main thread and loading workers.
     friend class QOAudioFilePlayerTestAccess;
-    struct Source;
-    static AudioStatus renderCallback(void* context, std::uint32_t* actionFlags, const AudioTimeStamp* timeStamp,
-                                      std::uint32_t bus, std::uint32_t frames, AudioBufferList* data);
     struct LoadRequest {
         Value url;
         float cachedDuration = 0.0f;
@@ -205,32 +244,7 @@ private:
     Ref<MXFileReader> openReader(const LoadRequest& request, Ref<Error>* error) const;
     void installSource(std::shared_ptr<Source> source);
     void requestJump(std::int64_t frame);
-    // Render side: a jump of its own (loop start or file start not in the
-    // ring, a move the ring cannot serve), unless a main-thread request is
-    // pending; `seen` is the request word read before, so a request that came
-    // in since is never replaced.
-    bool postRenderJump(std::int64_t seen, std::int64_t frame);
-    void renderJump(std::int64_t seen, std::int64_t frame);
-    void countJump(std::int64_t frame);
-    // Render side: brackets each call that uses the ring; answers the source
-    // (nil when there is none), whose ring is used only while ringOpen().
-    Source* beginRenderRead();
-    void endRenderRead();
-    bool ringOpen() const { return !m_ringShut.load(std::memory_order_acquire); }
-    // Feeder and main thread: returns once no render call that began before
-    // it is still inside.
-    void waitForRenderReads() const;
-    // Feeder: serves the pending jump; drops history the next write needs the room of.
-    void serveJumpOnFeeder(Source& source, bool isReverse);
-    void dropHistory(Source& source, bool isReverse);
-    std::uint32_t playForward(float* const* channels, std::uint32_t count);
-    std::uint32_t renderForward(Source& source, float* const* out, std::uint32_t n);
-    bool serveRequestedJump(Source& source, bool isReverse);
-    bool jumpInRing(Source& source, std::int64_t frame, bool isReverse);
-    void wakeIfLow(Source& source, bool isReverse);
-    void applyVolume(float* const* out, std::uint32_t n) const;
-    void postPendingNotifications();
-    void recomputeEnds(Source& source);
+
 
     Ref<AudioUnit> m_audioUnit;
     std::uint32_t m_inputElement;
