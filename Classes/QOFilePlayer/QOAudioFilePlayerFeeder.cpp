@@ -30,11 +30,11 @@ constexpr auto kRenderIdlePoll = std::chrono::microseconds(500);
 
 void QOAudioFilePlayer::waitForRenderReads() const {
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    const std::uint64_t reads = m_renderReads.load(std::memory_order_seq_cst);
+    const std::uint64_t reads = renderReads_.load(std::memory_order_seq_cst);
     if (reads % 2 == 0) return;
     // A render call ends without waiting for anything; this thread gives way
     // until it has.
-    for (int i = 0; m_renderReads.load(std::memory_order_acquire) == reads; ++i) {
+    for (int i = 0; renderReads_.load(std::memory_order_acquire) == reads; ++i) {
         if (i < 64)
             std::this_thread::yield();
         else
@@ -43,7 +43,7 @@ void QOAudioFilePlayer::waitForRenderReads() const {
 }
 
 void QOAudioFilePlayer::postPendingNotifications() {
-    if (m_playbackFinished.exchange(false, std::memory_order_acq_rel)) {
+    if (playbackFinished_.exchange(false, std::memory_order_acq_rel)) {
         NotificationCenter::defaultCenter().postOnMainThread(MXPlayerDidFinishPlayback, this);
         RunLoop::main().dispatchAsync([self = Ref<QOAudioFilePlayer>(this)] {
             self->willChangeValueForKey("playing");
@@ -64,32 +64,32 @@ void QOAudioFilePlayer::recomputeEnds(Source& source) {
 // serves with the ring shut: until the ring holds the target the render side
 // has nothing to play anyway.
 void QOAudioFilePlayer::serveJumpOnFeeder(Source& source, bool isReverse) {
-    std::int64_t jump = m_requestedJump.load(std::memory_order_acquire);
+    std::int64_t jump = requestedJump_.load(std::memory_order_acquire);
     if (source.buffer->holdsFilePosition(jumpTarget(jump), isReverse)) {
-        const std::uint64_t reads = m_renderReads.load(std::memory_order_acquire);
-        const auto idle = m_playing.load(std::memory_order_acquire) ? kRenderIdle : kRenderIdlePaused;
+        const std::uint64_t reads = renderReads_.load(std::memory_order_acquire);
+        const auto idle = playing_.load(std::memory_order_acquire) ? kRenderIdle : kRenderIdlePaused;
         for (auto waited = std::chrono::microseconds(0); waited < idle; waited += kRenderIdlePoll) {
             std::this_thread::sleep_for(kRenderIdlePoll);
             // The render side is reading (and serves it), or the request
             // changed: the next pass looks again.
-            if (m_renderReads.load(std::memory_order_acquire) != reads ||
-                m_requestedJump.load(std::memory_order_acquire) != jump)
+            if (renderReads_.load(std::memory_order_acquire) != reads ||
+                requestedJump_.load(std::memory_order_acquire) != jump)
                 return;
         }
     }
-    m_ringShut.store(true, std::memory_order_seq_cst);
+    ringShut_.store(true, std::memory_order_seq_cst);
     waitForRenderReads();
-    jump = m_requestedJump.load(std::memory_order_acquire);
+    jump = requestedJump_.load(std::memory_order_acquire);
     if (jumpPending(jump)) {
         // The position moves before the request is cleared: readers of the
         // time see the target throughout, never the old position between.
         source.buffer->resetBufferWithFilePosition(jumpTarget(jump), isReverse);
-        m_renderPosition.store(jumpTarget(jump), std::memory_order_release);
+        renderPosition_.store(jumpTarget(jump), std::memory_order_release);
         // A newer request stays pending for the next pass.
-        m_requestedJump.compare_exchange_strong(jump, noJumpWord(jump), std::memory_order_acq_rel);
+        requestedJump_.compare_exchange_strong(jump, noJumpWord(jump), std::memory_order_acq_rel);
     }
     recomputeEnds(source);
-    m_ringShut.store(false, std::memory_order_release);
+    ringShut_.store(false, std::memory_order_release);
 }
 
 // Drops history only when the next write needs the room. The new end is
@@ -104,23 +104,23 @@ void QOAudioFilePlayer::dropHistory(Source& source, bool isReverse) {
         source.forwardEnd -= dropped;
     else
         source.reverseEnd += dropped;
-    if (std::function<void()>* hook = m_historyDroppedHook.load(std::memory_order_acquire)) (*hook)();
+    if (std::function<void()>* hook = historyDroppedHook_.load(std::memory_order_acquire)) (*hook)();
     waitForRenderReads();
 }
 
-void QOAudioFilePlayer::threadWillGoToSleep() { m_framesWrittenSinceSleep = 0; }
+void QOAudioFilePlayer::threadWillGoToSleep() { framesWrittenSinceSleep_ = 0; }
 
 void QOAudioFilePlayer::handlePrepareNextAudioBuffer() {
     postPendingNotifications();
-    std::lock_guard feeder(m_sourceMutex);
-    Source* source = m_source.get();
+    std::lock_guard feeder(sourceMutex_);
+    Source* source = source_.get();
     if (!source) return;
     if (!source->enteredThread) {
         source->reader->enterThread();
         source->enteredThread = true;
     }
-    const bool reverse = m_isReverse.load(std::memory_order_relaxed);
-    if (jumpPending(m_requestedJump.load(std::memory_order_acquire)))
+    const bool reverse = isReverse_.load(std::memory_order_relaxed);
+    if (jumpPending(requestedJump_.load(std::memory_order_acquire)))
         serveJumpOnFeeder(*source, reverse);
     else if (source->buffer->numFramesAvailableToWriteIsReverse(reverse) < kMaxWriteFrames)
         dropHistory(*source, reverse);
@@ -150,24 +150,24 @@ void QOAudioFilePlayer::handlePrepareNextAudioBuffer() {
         source->reverseEnd = start;
     else
         source->forwardEnd = end;
-    m_framesWrittenSinceSleep += n;
+    framesWrittenSinceSleep_ += n;
 }
 
 bool QOAudioFilePlayer::wantsToSleep() {
-    std::lock_guard feeder(m_sourceMutex);
-    Source* source = m_source.get();
+    std::lock_guard feeder(sourceMutex_);
+    Source* source = source_.get();
     if (!source) return true;
-    if (jumpPending(m_requestedJump.load(std::memory_order_acquire))) return false;
-    const bool reverse = m_isReverse.load(std::memory_order_relaxed);
-    const std::int64_t loopStart = m_loopStartFrame.load(std::memory_order_acquire);
-    const std::int64_t loopEnd = m_loopEndFrame.load(std::memory_order_acquire);
-    if (m_looping.load(std::memory_order_acquire) && loopEnd > loopStart && !m_missedLoopEnd.load() &&
+    if (jumpPending(requestedJump_.load(std::memory_order_acquire))) return false;
+    const bool reverse = isReverse_.load(std::memory_order_relaxed);
+    const std::int64_t loopStart = loopStartFrame_.load(std::memory_order_acquire);
+    const std::int64_t loopEnd = loopEndFrame_.load(std::memory_order_acquire);
+    if (looping_.load(std::memory_order_acquire) && loopEnd > loopStart && !missedLoopEnd_.load() &&
         source->reverseEnd <= loopStart && loopEnd <= source->forwardEnd)
         return true;
     const bool fileEnd = reverse ? source->reverseEnd <= 0 : source->forwardEnd >= source->frameCount;
     if (fileEnd) return true;
     if (source->buffer->numFramesAvailableToWriteIsReverse(reverse) < kMaxWriteFrames) return true;
-    return m_framesWrittenSinceSleep > kMaxFramesWrittenBeforeSleep;
+    return framesWrittenSinceSleep_ > kMaxFramesWrittenBeforeSleep;
 }
 
 }  // namespace mixlo

@@ -51,23 +51,23 @@ MIXLO_DEFINE_CLASS(QOAudioFilePlayer, QOAbstractFilePlayer) {
 QOAudioFilePlayer::QOAudioFilePlayer(const Ref<AudioUnit>& audioUnit, std::uint32_t inputElement,
                                      const Ref<QOAudioThreadManager>& readThreadManager, const Dictionary& options)
     : QOAbstractFilePlayer(StreamFormat::renderChain(), kMaxFramesPerSlice),
-      m_inputElement(inputElement),
-      m_threadManager(readThreadManager ? readThreadManager : make<QOAudioThreadManager>()),
-      m_forwardOnly(boolOption(options, QOFilePlayerOptionIsOptimizedForPlaybackOnly)),
-      m_isRecPlayer(boolOption(options, QOFilePlayerOptionIsRecPlayer)),
-      m_forceSynchronousLoading(boolOption(options, QOFilePlayerOptionForceSynchrousLoading)),
-      m_bufferLength(m_isRecPlayer ? kRecPlayerBufferFrames
-                                   : (m_forwardOnly ? kPlaybackOnlyBufferFrames : kDeckBufferFrames)),
-      m_loadingQueue(std::make_unique<OperationQueue>(kMaxConcurrentLoads)),
-      m_readerFactory(fileReaderForURL) {
-    m_readLock = m_threadManager->readLock();
+      inputElement_(inputElement),
+      threadManager_(readThreadManager ? readThreadManager : make<QOAudioThreadManager>()),
+      forwardOnly_(boolOption(options, QOFilePlayerOptionIsOptimizedForPlaybackOnly)),
+      isRecPlayer_(boolOption(options, QOFilePlayerOptionIsRecPlayer)),
+      forceSynchronousLoading_(boolOption(options, QOFilePlayerOptionForceSynchrousLoading)),
+      bufferLength_(isRecPlayer_ ? kRecPlayerBufferFrames
+                                   : (forwardOnly_ ? kPlaybackOnlyBufferFrames : kDeckBufferFrames)),
+      loadingQueue_(std::make_unique<OperationQueue>(kMaxConcurrentLoads)),
+      readerFactory_(fileReaderForURL) {
+    readLock_ = threadManager_->readLock();
     replaceAudioUnit(audioUnit);
-    m_threadManager->addClient(Ref<Object>(this));
-    m_threadManager->runThread();
+    threadManager_->addClient(Ref<Object>(this));
+    threadManager_->runThread();
 }
 
 QOAudioFilePlayer::~QOAudioFilePlayer() {
-    if (m_audioUnit) m_audioUnit->setRenderCallback(m_inputElement, {});
+    if (audioUnit_) audioUnit_->setRenderCallback(inputElement_, {});
 }
 
 Ref<QOAudioFilePlayer> QOAudioFilePlayer::initWithAudioUnit(const Ref<AudioUnit>& audioUnit, std::uint32_t inputElement,
@@ -77,38 +77,38 @@ Ref<QOAudioFilePlayer> QOAudioFilePlayer::initWithAudioUnit(const Ref<AudioUnit>
 }
 
 void QOAudioFilePlayer::replaceAudioUnit(const Ref<AudioUnit>& audioUnit) {
-    if (m_audioUnit) m_audioUnit->setRenderCallback(m_inputElement, {});
-    m_audioUnit = audioUnit;
-    if (m_audioUnit) m_audioUnit->setRenderCallback(m_inputElement, {&QOAudioFilePlayer::renderCallback, this});
+    if (audioUnit_) audioUnit_->setRenderCallback(inputElement_, {});
+    audioUnit_ = audioUnit;
+    if (audioUnit_) audioUnit_->setRenderCallback(inputElement_, {&QOAudioFilePlayer::renderCallback, this});
 }
 
 void QOAudioFilePlayer::setURL(const Value& url) { setURL(url, 0.0f, nullptr); }
 
 void QOAudioFilePlayer::setURL(const Value& url, float withCachedDurationInSeconds, const Ref<Object>& andAsset) {
     LoadRequest request{url, withCachedDurationInSeconds, andAsset,
-                        m_openGeneration.fetch_add(1, std::memory_order_acq_rel) + 1, m_readerFactory};
-    m_playing.store(false, std::memory_order_release);
+                        openGeneration_.fetch_add(1, std::memory_order_acq_rel) + 1, readerFactory_};
+    playing_.store(false, std::memory_order_release);
     {
-        std::lock_guard guard(m_stateMutex);
-        m_url = url.isNilOrNull() ? std::nullopt : std::optional<Url>(url.urlValue());
+        std::lock_guard guard(stateMutex_);
+        url_ = url.isNilOrNull() ? std::nullopt : std::optional<Url>(url.urlValue());
     }
     if (url.isNilOrNull()) {
         installSource(nullptr);
         return;
     }
-    if (m_forceSynchronousLoading) {
+    if (forceSynchronousLoading_) {
         open(Ref<QOAudioFilePlayer>(this), request);
         return;
     }
     // The older loads still running are abandoned, not waited for: this one
     // starts on a free worker, and their results are dropped when they end.
-    m_loadingQueue->addOperation([self = Ref<QOAudioFilePlayer>(this), request](Operation&) mutable {
+    loadingQueue_->addOperation([self = Ref<QOAudioFilePlayer>(this), request](Operation&) mutable {
         open(std::move(self), request);
     });
 }
 
 void QOAudioFilePlayer::setReaderFactory(ReaderFactory factory) {
-    m_readerFactory = factory ? std::move(factory) : ReaderFactory(fileReaderForURL);
+    readerFactory_ = factory ? std::move(factory) : ReaderFactory(fileReaderForURL);
 }
 
 Ref<MXFileReader> QOAudioFilePlayer::openReader(const LoadRequest& request, Ref<Error>* error) const {
@@ -116,7 +116,7 @@ Ref<MXFileReader> QOAudioFilePlayer::openReader(const LoadRequest& request, Ref<
     StreamFormat format = StreamFormat::renderChain();
     Dictionary options;
     options.set(MXFileReaderOptionIsRealTime, true);
-    options.set(MXFileReaderOptionIsOptimizedForPlaybackOnly, m_forwardOnly);
+    options.set(MXFileReaderOptionIsOptimizedForPlaybackOnly, forwardOnly_);
     if (request.cachedDuration > 0.0f)
         options.set(MXFileReaderOptionCachedFileFrameCount,
                     frameAt(request.cachedDuration));
@@ -128,7 +128,7 @@ Ref<MXFileReader> QOAudioFilePlayer::openReader(const LoadRequest& request, Ref<
 }
 
 void QOAudioFilePlayer::open(Ref<QOAudioFilePlayer> self, const LoadRequest& request) {
-    auto isLatest = [&] { return request.generation == self->m_openGeneration.load(std::memory_order_acquire); };
+    auto isLatest = [&] { return request.generation == self->openGeneration_.load(std::memory_order_acquire); };
     std::shared_ptr<Source> source;
     Ref<Error> error;
     // A load superseded before it started opens nothing.
@@ -140,8 +140,8 @@ void QOAudioFilePlayer::open(Ref<QOAudioFilePlayer> self, const LoadRequest& req
                 source->reader = reader;
                 source->traverser = make<MXAudioFileTraverser>(reader);
                 source->frameCount = std::max<std::int64_t>(0, source->traverser->frameCount());
-                source->buffer = make<QOAudioBuffer>(self->m_bufferLength, static_cast<std::int32_t>(kMaxWriteFrames),
-                                                     self->m_forwardOnly);
+                source->buffer = make<QOAudioBuffer>(self->bufferLength_, static_cast<std::int32_t>(kMaxWriteFrames),
+                                                     self->forwardOnly_);
             }
         } catch (const std::exception& e) {
             // Out of memory or a library's failure while opening fails this load only.
@@ -150,15 +150,15 @@ void QOAudioFilePlayer::open(Ref<QOAudioFilePlayer> self, const LoadRequest& req
                                 "Cannot open " + request.url.urlValue().string + ": " + e.what());
         }
     }
-    const bool synchronous = self->m_forceSynchronousLoading && isMainThread();
+    const bool synchronous = self->forceSynchronousLoading_ && isMainThread();
     // The player, the reader and the ring are released on the main thread,
     // also when this load was superseded.
     auto finish = [self = std::move(self), source, error, url = request.url, generation = request.generation] {
         // A newer setURL: superseded this opening.
-        if (generation != self->m_openGeneration.load(std::memory_order_acquire)) return;
+        if (generation != self->openGeneration_.load(std::memory_order_acquire)) return;
         {
-            std::lock_guard guard(self->m_stateMutex);
-            self->m_loadingError = error;
+            std::lock_guard guard(self->stateMutex_);
+            self->loadingError_ = error;
         }
         if (error) MIXLO_LOG_ERROR(error);
         self->installSource(source);
@@ -174,42 +174,42 @@ void QOAudioFilePlayer::open(Ref<QOAudioFilePlayer> self, const LoadRequest& req
 void QOAudioFilePlayer::installSource(std::shared_ptr<Source> source) {
     std::shared_ptr<Source> old;
     {
-        std::lock_guard feeder(m_sourceMutex);
+        std::lock_guard feeder(sourceMutex_);
         // The render side finds no file from here on; once the calls that
         // took the old one have ended it is no longer used.
-        m_renderSource.store(nullptr, std::memory_order_seq_cst);
+        renderSource_.store(nullptr, std::memory_order_seq_cst);
         waitForRenderReads();
-        old = std::move(m_source);
-        m_source = std::move(source);
-        m_frameCount.store(m_source ? m_source->frameCount : 0, std::memory_order_release);
-        m_renderPosition.store(0, std::memory_order_release);
-        m_requestedJump.store(-1, std::memory_order_release);
-        m_isReverse.store(false, std::memory_order_release);
-        m_slipPosition.store(0.0, std::memory_order_release);
-        m_missedLoopEnd.store(false, std::memory_order_release);
-        m_playbackFinished.store(false, std::memory_order_release);
-        m_renderSource.store(m_source.get(), std::memory_order_release);
-        m_fileLoaded.store(m_source != nullptr, std::memory_order_release);
+        old = std::move(source_);
+        source_ = std::move(source);
+        frameCount_.store(source_ ? source_->frameCount : 0, std::memory_order_release);
+        renderPosition_.store(0, std::memory_order_release);
+        requestedJump_.store(-1, std::memory_order_release);
+        isReverse_.store(false, std::memory_order_release);
+        slipPosition_.store(0.0, std::memory_order_release);
+        missedLoopEnd_.store(false, std::memory_order_release);
+        playbackFinished_.store(false, std::memory_order_release);
+        renderSource_.store(source_.get(), std::memory_order_release);
+        fileLoaded_.store(source_ != nullptr, std::memory_order_release);
     }
-    if (m_source) {
-        if (!m_threadManager->isRunning()) m_threadManager->runThread();
+    if (source_) {
+        if (!threadManager_->isRunning()) threadManager_->runThread();
         wakeupReadThreadAndBlock(true);
     }
     // The old file is released here, on the main thread, never on the render side.
 }
 
 Value QOAudioFilePlayer::URL() const {
-    std::lock_guard guard(m_stateMutex);
-    return m_url ? Value(*m_url) : Value();
+    std::lock_guard guard(stateMutex_);
+    return url_ ? Value(*url_) : Value();
 }
 
 Ref<Error> QOAudioFilePlayer::loadingError() const {
-    std::lock_guard guard(m_stateMutex);
-    return m_loadingError;
+    std::lock_guard guard(stateMutex_);
+    return loadingError_;
 }
 
 void QOAudioFilePlayer::setPlaying(bool playing) {
-    bool was = m_playing.exchange(playing && fileLoaded(), std::memory_order_acq_rel);
+    bool was = playing_.exchange(playing && fileLoaded(), std::memory_order_acq_rel);
     if (was != playing) {
         willChangeValueForKey("playing");
         didChangeValueForKey("playing");
@@ -221,8 +221,8 @@ float QOAudioFilePlayer::durationInSeconds() const {
 }
 
 std::int64_t QOAudioFilePlayer::currentFrame() const {
-    const std::int64_t jump = m_requestedJump.load(std::memory_order_acquire);
-    return jumpPending(jump) ? jumpTarget(jump) : m_renderPosition.load(std::memory_order_acquire);
+    const std::int64_t jump = requestedJump_.load(std::memory_order_acquire);
+    return jumpPending(jump) ? jumpTarget(jump) : renderPosition_.load(std::memory_order_acquire);
 }
 
 float QOAudioFilePlayer::currentTimeInSeconds() const {
@@ -237,7 +237,7 @@ void QOAudioFilePlayer::setStartFrameInSeconds(float seconds) {
 }
 
 void QOAudioFilePlayer::setCurrentTimeOffsetInSeconds(float seconds) {
-    m_lastOffset = seconds;
+    lastOffset_ = seconds;
     if (!fileLoaded() || !std::isfinite(seconds)) return;
     // From the frame, not from its time in seconds: a float second is
     // coarser than a frame a few minutes into a file.
@@ -249,24 +249,24 @@ void QOAudioFilePlayer::setCurrentTimeOffsetInSeconds(float seconds) {
 
 void QOAudioFilePlayer::requestJump(std::int64_t frame) {
     // Replaces whatever is pending: the main thread's request is the newest.
-    std::int64_t seen = m_requestedJump.load(std::memory_order_acquire);
-    while (!m_requestedJump.compare_exchange_weak(seen, pendingJumpWord(seen, frame, true), std::memory_order_acq_rel)) {
+    std::int64_t seen = requestedJump_.load(std::memory_order_acquire);
+    while (!requestedJump_.compare_exchange_weak(seen, pendingJumpWord(seen, frame, true), std::memory_order_acq_rel)) {
     }
     countJump(frame);
-    m_missedLoopEnd.store(false, std::memory_order_release);
-    if (slipMode()) m_slipPosition.store(static_cast<double>(frame), std::memory_order_release);
-    if (!m_threadManager->isRunning()) m_threadManager->runThread();
+    missedLoopEnd_.store(false, std::memory_order_release);
+    if (slipMode()) slipPosition_.store(static_cast<double>(frame), std::memory_order_release);
+    if (!threadManager_->isRunning()) threadManager_->runThread();
     wakeupReadThreadAndBlock(true);
 }
 
 void QOAudioFilePlayer::setVolume(float volume) {
     if (!std::isfinite(volume)) return;
-    m_volume.store(volume, std::memory_order_relaxed);
+    volume_.store(volume, std::memory_order_relaxed);
 }
 
 void QOAudioFilePlayer::setLooping(bool looping) {
-    m_missedLoopEnd.store(false, std::memory_order_release);
-    m_looping.store(looping, std::memory_order_release);
+    missedLoopEnd_.store(false, std::memory_order_release);
+    looping_.store(looping, std::memory_order_release);
     willChangeValueForKey("looping");
     didChangeValueForKey("looping");
     wakeupReadThreadAndBlock(false);
@@ -274,8 +274,8 @@ void QOAudioFilePlayer::setLooping(bool looping) {
 
 Dictionary QOAudioFilePlayer::loopRegion() const {
     return Dictionary{
-        {"loopStart", static_cast<float>(secondsFromFrames(static_cast<double>(m_loopStartFrame.load())))},
-        {"loopEnd", static_cast<float>(secondsFromFrames(static_cast<double>(m_loopEndFrame.load())))}};
+        {"loopStart", static_cast<float>(secondsFromFrames(static_cast<double>(loopStartFrame_.load())))},
+        {"loopEnd", static_cast<float>(secondsFromFrames(static_cast<double>(loopEndFrame_.load())))}};
 }
 
 void QOAudioFilePlayer::setLoopRegion(const Dictionary& region) {
@@ -286,33 +286,33 @@ void QOAudioFilePlayer::setLoopRegion(const Dictionary& region) {
     if (!std::isfinite(s) || !std::isfinite(e)) return;
     if (e < s) std::swap(s, e);
     // The end first to zero: the render side never sees a region reaching past both old ends.
-    m_loopEndFrame.store(0, std::memory_order_release);
-    m_loopStartFrame.store(frameAt(s), std::memory_order_release);
-    m_loopEndFrame.store(frameAt(e), std::memory_order_release);
-    m_missedLoopEnd.store(false, std::memory_order_release);
+    loopEndFrame_.store(0, std::memory_order_release);
+    loopStartFrame_.store(frameAt(s), std::memory_order_release);
+    loopEndFrame_.store(frameAt(e), std::memory_order_release);
+    missedLoopEnd_.store(false, std::memory_order_release);
     willChangeValueForKey("loopRegion");
     didChangeValueForKey("loopRegion");
     wakeupReadThreadAndBlock(false);
 }
 
 void QOAudioFilePlayer::setAutoRepeat(bool autoRepeat) {
-    m_autoRepeat.store(autoRepeat, std::memory_order_relaxed);
+    autoRepeat_.store(autoRepeat, std::memory_order_relaxed);
     willChangeValueForKey("autoRepeat");
     didChangeValueForKey("autoRepeat");
 }
 
 void QOAudioFilePlayer::setSlipMode(bool slipMode) {
-    bool was = m_slipMode.load(std::memory_order_acquire);
+    bool was = slipMode_.load(std::memory_order_acquire);
     if (slipMode && !was) {
-        m_slipPosition.store(static_cast<double>(m_renderPosition.load(std::memory_order_acquire)),
+        slipPosition_.store(static_cast<double>(renderPosition_.load(std::memory_order_acquire)),
                              std::memory_order_release);
     }
-    m_slipMode.store(slipMode, std::memory_order_release);
+    slipMode_.store(slipMode, std::memory_order_release);
     if (!slipMode && was && fileLoaded()) {
         // Back to where the deck would be had it played on.
-        auto frame = static_cast<std::int64_t>(std::llround(m_slipPosition.load(std::memory_order_acquire)));
-        frame = std::clamp<std::int64_t>(frame, 0, m_frameCount.load(std::memory_order_acquire));
-        if (frame != m_renderPosition.load(std::memory_order_acquire)) requestJump(frame);
+        auto frame = static_cast<std::int64_t>(std::llround(slipPosition_.load(std::memory_order_acquire)));
+        frame = std::clamp<std::int64_t>(frame, 0, frameCount_.load(std::memory_order_acquire));
+        if (frame != renderPosition_.load(std::memory_order_acquire)) requestJump(frame);
     }
     willChangeValueForKey("slipMode");
     didChangeValueForKey("slipMode");
@@ -320,26 +320,26 @@ void QOAudioFilePlayer::setSlipMode(bool slipMode) {
 
 float QOAudioFilePlayer::currentSlipModeTimeInSeconds() const {
     if (!slipMode()) return currentTimeInSeconds();
-    return static_cast<float>(secondsFromFrames(m_slipPosition.load(std::memory_order_acquire)));
+    return static_cast<float>(secondsFromFrames(slipPosition_.load(std::memory_order_acquire)));
 }
 
 bool QOAudioFilePlayer::isSlipping() const {
     if (!slipMode()) return false;
-    return std::fabs(m_slipPosition.load(std::memory_order_acquire) -
-                     static_cast<double>(m_renderPosition.load(std::memory_order_acquire))) > kSlipDistance;
+    return std::fabs(slipPosition_.load(std::memory_order_acquire) -
+                     static_cast<double>(renderPosition_.load(std::memory_order_acquire))) > kSlipDistance;
 }
 
 std::uint64_t QOAudioFilePlayer::nextTimeResetFrame() const {
-    const std::int64_t jump = m_requestedJump.load(std::memory_order_acquire);
+    const std::int64_t jump = requestedJump_.load(std::memory_order_acquire);
     return jumpPending(jump) ? static_cast<std::uint64_t>(jumpTarget(jump)) : kNoResetFrame;
 }
 
 void QOAudioFilePlayer::cachePositionInSeconds(float seconds, std::int32_t withTag) {
     if (!(seconds >= 0.0f)) return;
     const std::int64_t frame = frameAt(seconds);
-    std::lock_guard feeder(m_sourceMutex);
-    if (!m_source || frame >= m_source->frameCount) return;
-    m_source->traverser->cachePosition(frame, withTag);
+    std::lock_guard feeder(sourceMutex_);
+    if (!source_ || frame >= source_->frameCount) return;
+    source_->traverser->cachePosition(frame, withTag);
 }
 
 void QOAudioFilePlayer::fillArrayWithCurrentAudioFFT(float* array, std::uint32_t numberOfBins, bool, bool) {
@@ -348,17 +348,17 @@ void QOAudioFilePlayer::fillArrayWithCurrentAudioFFT(float* array, std::uint32_t
 
 bool QOAudioFilePlayer::wakeupReadThreadAndBlock(bool block) {
     if (block) {
-        m_readLock->lock();
-    } else if (!m_readLock->tryLock()) {
+        readLock_->lock();
+    } else if (!readLock_->tryLock()) {
         return false;
     }
-    m_readLock->unlockWithCondition(QOAudioThreadManager::kConditionWorkRequested);
+    readLock_->unlockWithCondition(QOAudioThreadManager::kConditionWorkRequested);
     return true;
 }
 
 std::uint32_t QOAudioFilePlayer::numFramesReady() const {
-    Source* source = m_renderSource.load(std::memory_order_acquire);
-    return source ? source->buffer->numFramesAvailableToReadIsReverse(m_isReverse.load()) : 0;
+    Source* source = renderSource_.load(std::memory_order_acquire);
+    return source ? source->buffer->numFramesAvailableToReadIsReverse(isReverse_.load()) : 0;
 }
 
 }  // namespace mixlo

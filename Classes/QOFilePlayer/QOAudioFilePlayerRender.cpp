@@ -22,94 +22,94 @@ constexpr std::uint32_t kWakeThreshold = 2 * QOAudioFilePlayer::kMaxWriteFrames;
 }  // namespace
 
 void QOAudioFilePlayer::advanceSlipClock(double frames) {
-    if (!m_slipMode.load(std::memory_order_relaxed)) return;
+    if (!slipMode_.load(std::memory_order_relaxed)) return;
     // The key-lock worker and the render thread may both run the clock.
-    m_slipPosition.fetch_add(frames, std::memory_order_relaxed);
+    slipPosition_.fetch_add(frames, std::memory_order_relaxed);
 }
 
 void QOAudioFilePlayer::moveSlipClockTo(double frame) {
-    if (!m_slipMode.load(std::memory_order_acquire) || !std::isfinite(frame)) return;
-    m_slipPosition.store(std::max(0.0, frame), std::memory_order_release);
+    if (!slipMode_.load(std::memory_order_acquire) || !std::isfinite(frame)) return;
+    slipPosition_.store(std::max(0.0, frame), std::memory_order_release);
 }
 
 void QOAudioFilePlayer::countJump(std::int64_t frame) {
-    m_lastJumpTarget.store(frame, std::memory_order_release);
-    m_jumpCount.fetch_add(1, std::memory_order_acq_rel);
+    lastJumpTarget_.store(frame, std::memory_order_release);
+    jumpCount_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 bool QOAudioFilePlayer::postRenderJump(std::int64_t seen, std::int64_t frame) {
     if (jumpByMainThread(seen)) return false;
-    return m_requestedJump.compare_exchange_strong(seen, pendingJumpWord(seen, frame, false), std::memory_order_acq_rel);
+    return requestedJump_.compare_exchange_strong(seen, pendingJumpWord(seen, frame, false), std::memory_order_acq_rel);
 }
 
 QOAudioFilePlayer::Source* QOAudioFilePlayer::beginRenderRead() {
-    m_renderReads.fetch_add(1, std::memory_order_seq_cst);
+    renderReads_.fetch_add(1, std::memory_order_seq_cst);
     // Whatever this call reads of the ring's ends and the source comes after
     // the count: a thread that changed them and then finds the count even
     // (or moved on) knows this call sees the change.
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    return m_renderSource.load(std::memory_order_acquire);
+    return renderSource_.load(std::memory_order_acquire);
 }
 
-void QOAudioFilePlayer::endRenderRead() { m_renderReads.fetch_add(1, std::memory_order_release); }
+void QOAudioFilePlayer::endRenderRead() { renderReads_.fetch_add(1, std::memory_order_release); }
 
 void QOAudioFilePlayer::applyVolume(float* const* out, std::uint32_t n) const {
-    BufferOps::scale(out, 2, 0, n, m_volume.load(std::memory_order_relaxed));
+    BufferOps::scale(out, 2, 0, n, volume_.load(std::memory_order_relaxed));
 }
 
 bool QOAudioFilePlayer::jumpInRing(Source& source, std::int64_t frame, bool isReverse) {
     if (!source.buffer->moveReadOffsetToFilePosition(frame, isReverse)) return false;
-    m_renderPosition.store(frame, std::memory_order_release);
+    renderPosition_.store(frame, std::memory_order_release);
     return true;
 }
 
 // Serves a jump asked for by the main thread when its target is in the ring;
 // false while one is pending that only the feeder can serve.
 bool QOAudioFilePlayer::serveRequestedJump(Source& source, bool isReverse) {
-    std::int64_t jump = m_requestedJump.load(std::memory_order_acquire);
+    std::int64_t jump = requestedJump_.load(std::memory_order_acquire);
     if (!jumpPending(jump)) return true;
     if (!jumpInRing(source, jumpTarget(jump), isReverse)) return false;
     // A request that came in meanwhile stays pending for the next call.
-    m_requestedJump.compare_exchange_strong(jump, noJumpWord(jump), std::memory_order_acq_rel);
+    requestedJump_.compare_exchange_strong(jump, noJumpWord(jump), std::memory_order_acq_rel);
     return true;
 }
 
 void QOAudioFilePlayer::wakeIfLow(Source& source, bool isReverse) {
-    if (jumpPending(m_requestedJump.load(std::memory_order_relaxed)) ||
+    if (jumpPending(requestedJump_.load(std::memory_order_relaxed)) ||
         source.buffer->numFramesAvailableToReadIsReverse(isReverse) < kWakeThreshold)
         wakeupReadThreadAndBlock(false);
 }
 
 std::uint32_t QOAudioFilePlayer::renderForward(Source& source, float* const* out, std::uint32_t n) {
-    m_isReverse.store(false, std::memory_order_relaxed);
+    isReverse_.store(false, std::memory_order_relaxed);
     if (!serveRequestedJump(source, false)) return 0;
     std::int64_t pos = source.buffer->currentFilePositionOfReadOffset();
     if (!source.buffer->isValid()) {
         // The feeder dropped the history this position had moved back into:
         // it rebuilds the ring here.
-        postRenderJump(m_requestedJump.load(std::memory_order_acquire), pos);
+        postRenderJump(requestedJump_.load(std::memory_order_acquire), pos);
         return 0;
     }
     std::uint32_t produced = 0;
     const std::int64_t count = source.frameCount;
     while (produced < n) {
         if (pos >= count) {
-            if (m_autoRepeat.load(std::memory_order_relaxed)) {
+            if (autoRepeat_.load(std::memory_order_relaxed)) {
                 if (!jumpInRing(source, 0, false)) {
-                    if (postRenderJump(m_requestedJump.load(std::memory_order_acquire), 0)) countJump(0);
+                    if (postRenderJump(requestedJump_.load(std::memory_order_acquire), 0)) countJump(0);
                     break;
                 }
                 pos = 0;
                 continue;
             }
-            m_playing.store(false, std::memory_order_release);
-            m_playbackFinished.store(true, std::memory_order_release);
+            playing_.store(false, std::memory_order_release);
+            playbackFinished_.store(true, std::memory_order_release);
             break;
         }
         std::int64_t limit = std::min<std::int64_t>(n - produced, count - pos);
-        const bool looping = m_looping.load(std::memory_order_acquire);
-        const std::int64_t loopStart = m_loopStartFrame.load(std::memory_order_acquire);
-        const std::int64_t loopEnd = m_loopEndFrame.load(std::memory_order_acquire);
+        const bool looping = looping_.load(std::memory_order_acquire);
+        const std::int64_t loopStart = loopStartFrame_.load(std::memory_order_acquire);
+        const std::int64_t loopEnd = loopEndFrame_.load(std::memory_order_acquire);
         const bool inLoop = looping && loopEnd > loopStart && pos < loopEnd && pos >= loopStart;
         if (inLoop) limit = std::min(limit, loopEnd - pos);
         float* dest[2] = {out[0] + produced, out[1] + produced};
@@ -120,14 +120,14 @@ std::uint32_t QOAudioFilePlayer::renderForward(Source& source, float* const* out
         if (inLoop && pos == loopEnd) {
             // Back to the loop start, sample-exactly when it is still in the ring.
             if (!jumpInRing(source, loopStart, false)) {
-                m_missedLoopEnd.store(true, std::memory_order_release);
-                if (postRenderJump(m_requestedJump.load(std::memory_order_acquire), loopStart)) countJump(loopStart);
+                missedLoopEnd_.store(true, std::memory_order_release);
+                if (postRenderJump(requestedJump_.load(std::memory_order_acquire), loopStart)) countJump(loopStart);
                 break;
             }
             pos = loopStart;
         }
     }
-    m_renderPosition.store(pos, std::memory_order_release);
+    renderPosition_.store(pos, std::memory_order_release);
     return produced;
 }
 
@@ -154,7 +154,7 @@ std::int32_t QOAudioFilePlayer::processBuffer(AudioBufferList* buffer, std::uint
     if (numFrames > maxFramesToRender()) return -1;
     float* out[2] = {buffer->channel(0), buffer->channel(buffer->numberBuffers > 1 ? 1 : 0)};
     std::uint32_t produced = 0;
-    if (m_playing.load(std::memory_order_acquire))
+    if (playing_.load(std::memory_order_acquire))
         produced = playForward(out, numFrames);
     else
         BufferOps::zero(out, 2, 0, numFrames);
@@ -176,18 +176,18 @@ AudioStatus QOAudioFilePlayer::renderCallback(void* context, std::uint32_t* acti
 
 void QOAudioFilePlayer::readBackward(float* const* channels, std::uint32_t count) {
     Source* source = beginRenderRead();
-    if (!source || !ringOpen() || m_forwardOnly) {
+    if (!source || !ringOpen() || forwardOnly_) {
         endRenderRead();
         BufferOps::zero(channels, 2, 0, count);
         return;
     }
-    m_isReverse.store(true, std::memory_order_relaxed);
+    isReverse_.store(true, std::memory_order_relaxed);
     std::int64_t pos = source->buffer->currentFilePositionOfReadOffset();
-    std::int64_t jump = m_requestedJump.load(std::memory_order_acquire);
+    std::int64_t jump = requestedJump_.load(std::memory_order_acquire);
     if (jumpPending(jump)) {
         if (jumpInRing(*source, jumpTarget(jump), true)) {
             pos = jumpTarget(jump);
-            m_requestedJump.compare_exchange_strong(jump, noJumpWord(jump), std::memory_order_acq_rel);
+            requestedJump_.compare_exchange_strong(jump, noJumpWord(jump), std::memory_order_acq_rel);
         } else {
             pos = -1;  // not there yet
         }
@@ -205,18 +205,18 @@ void QOAudioFilePlayer::readBackward(float* const* channels, std::uint32_t count
             // to the end and let the feeder bring the rest.
             BufferOps::copy(dest, 0, dest, real - got, 2, got);
             BufferOps::zero(dest, 2, 0, real - got);
-            postRenderJump(m_requestedJump.load(std::memory_order_acquire), pos - real);
+            postRenderJump(requestedJump_.load(std::memory_order_acquire), pos - real);
         }
         BufferOps::zero(channels, 2, 0, lead);
         applyVolume(channels, count);
-        m_renderPosition.store(pos - real, std::memory_order_release);
+        renderPosition_.store(pos - real, std::memory_order_release);
         wakeIfLow(*source, true);
     }
     endRenderRead();
 }
 
 void QOAudioFilePlayer::jumpToFrame(std::int64_t frame) {
-    const std::int64_t seen = m_requestedJump.load(std::memory_order_acquire);
+    const std::int64_t seen = requestedJump_.load(std::memory_order_acquire);
     if (jumpByMainThread(seen)) return;
     renderJump(seen, frame);
 }
@@ -225,9 +225,9 @@ void QOAudioFilePlayer::jumpByFrames(std::int64_t frames) {
     // The request word first, then the position: a cue the feeder served
     // since the word was read makes the move fail (the word changed), one
     // served before is in the position.
-    const std::int64_t seen = m_requestedJump.load(std::memory_order_acquire);
+    const std::int64_t seen = requestedJump_.load(std::memory_order_acquire);
     if (jumpByMainThread(seen)) return;
-    const std::int64_t from = jumpPending(seen) ? jumpTarget(seen) : m_renderPosition.load(std::memory_order_acquire);
+    const std::int64_t from = jumpPending(seen) ? jumpTarget(seen) : renderPosition_.load(std::memory_order_acquire);
     renderJump(seen, from + frames);
 }
 
@@ -238,12 +238,12 @@ void QOAudioFilePlayer::renderJump(std::int64_t seen, std::int64_t frame) {
     Source* source = beginRenderRead();
     // Inside the call only the main thread still writes the word (the
     // feeder serves a cue with the ring shut); it may have served one before.
-    if (source && m_requestedJump.load(std::memory_order_acquire) == seen) {
-        if (ringOpen() && jumpInRing(*source, frame, m_isReverse.load(std::memory_order_relaxed))) {
+    if (source && requestedJump_.load(std::memory_order_acquire) == seen) {
+        if (ringOpen() && jumpInRing(*source, frame, isReverse_.load(std::memory_order_relaxed))) {
             if (jumpPending(seen))
-                m_requestedJump.compare_exchange_strong(seen, noJumpWord(seen), std::memory_order_acq_rel);
+                requestedJump_.compare_exchange_strong(seen, noJumpWord(seen), std::memory_order_acq_rel);
         } else if (postRenderJump(seen, frame)) {
-            m_renderPosition.store(frame, std::memory_order_release);
+            renderPosition_.store(frame, std::memory_order_release);
             wakeupReadThreadAndBlock(false);
         }
     }
