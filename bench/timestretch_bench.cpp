@@ -120,7 +120,7 @@ public:
         frame_.store(f);
         return 0;
     }
-    float currentTimeInSeconds() override { return static_cast<float>(frame_.load() / kRate); }
+    std::int64_t currentFrame() override { return static_cast<std::int64_t>(frame_.load()); }
     std::uint64_t jumpCount() override { return 0; }
     std::int64_t lastJumpTarget() override { return 0; }
     void moveTo(std::int64_t frame) override { frame_.store(static_cast<std::size_t>(frame) % kFrames); }
@@ -137,7 +137,7 @@ void KeyLockRenderSlice(benchmark::State& state) {
     unit->setInputProcessor(player);
     unit->setPlayerPosition(player.get());
     unit->setRate(1.08f);
-    unit->resetToFilePosition(0.0f, true);
+    unit->resetToFilePosition(0, true);
     AudioBufferList* slice = MXAudioBufferUtilities::allocateCanonicalBufferWithNumFrames(128);
     std::vector<double> times;
     times.reserve(1 << 20);

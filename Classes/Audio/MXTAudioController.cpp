@@ -23,12 +23,6 @@ constexpr const char* kAudioDeviceKey = kMXAudioDevice;
 constexpr std::uint32_t kRecPlayerBus = 4;
 }  // namespace
 
-// What a deck mixer's input callback pulls: the last unit of the deck chain.
-// Until the effect container joins the chain that is the varispeed unit.
-struct MXTAudioController::DeckChain {
-    Ref<MXTResampler> lastUnit;
-};
-
 MIXLO_DEFINE_CLASS(MXTAudioController, QOAudioController) {
     builder.classOperation("sharedInstance", [] { return Value(static_cast<Object*>(MXTAudioController::sharedInstance())); });
     builder.property("mixer", &MXTAudioController::mixer);
@@ -127,28 +121,17 @@ void MXTAudioController::setupDeckChain(std::int32_t number, AUNode mainMixerNod
     // A deck player has a feeder thread of its own and no options.
     Ref<QOAudioFilePlayer> player = QOAudioFilePlayer::initWithAudioUnit(nullptr, 0, nullptr, Dictionary());
     Ref<MXTResampler> varispeed = make<MXTResampler>(chain, kMaxFramesPerSlice);
-    varispeed->setFilePlayer(player);
-    realTimeDelegates_[index] = QORealTimeProcessingDelegate::initWithTurntable(modelDeck.get());
-    // The effect container keeps this delegate once it ends the chain; until
-    // then the chain's last unit does.
-    varispeed->setDelegate(realTimeDelegates_[index]);
     m_audioTurntable[index] = make<QOAudioTurntable>(number, player, varispeed, modelDeck);
+    realTimeDelegates_[index] = QORealTimeProcessingDelegate::initWithTurntable(modelDeck.get());
+    m_audioTurntable[index]->chain().setRealTimeDelegate(realTimeDelegates_[index]);
 
     Ref<MultichannelMixerUnit> deckMixer = make<MultichannelMixerUnit>(1);
     deckMixer->setStreamFormat(AudioUnitScope::Input, 0, chain);
     deckMixer->setStreamFormat(AudioUnitScope::Output, 0, chain);
-    deckChains_[index] = std::make_unique<DeckChain>(DeckChain{varispeed});
-    deckMixer->setRenderCallback(0, {&MXTAudioController::renderDeck, deckChains_[index].get()});
+    deckMixer->setRenderCallback(0, m_audioTurntable[index]->chain().renderCallback());
     const AUNode deckNode = m_graph->addNode(deckMixer);
     m_graph->connectSourceNode(deckNode, 0, mainMixerNode, static_cast<std::uint32_t>(index));
     deckMixerUnits_[index] = deckMixer;
-}
-
-AudioStatus MXTAudioController::renderDeck(void* context, std::uint32_t* actionFlags, const AudioTimeStamp* timeStamp,
-                                           std::uint32_t, std::uint32_t frames, AudioBufferList* data) {
-    auto* chain = static_cast<DeckChain*>(context);
-    std::uint32_t renderFlags = 0;
-    return chain->lastUnit->processBuffer(data, frames, actionFlags, timeStamp, &renderFlags);
 }
 
 void MXTAudioController::bindMixer() {

@@ -19,12 +19,10 @@
 
 namespace mixlo {
 
-class MXTResampler;
-
 // The audio controller of the application. Its set-up (`awakeFromNib`)
 // builds the whole engine in this order: session and device; the model
-// decks' audio-time source; the graph with both deck chains (deck mixer
-// input callback -> varispeed unit -> file player; deck mixer -> main mixer
+// decks' audio-time source; the graph with both decks (each deck mixer's
+// input pulls the deck's chain, which the deck owns; deck mixer -> main mixer
 // bus 0 / 1), the main matrix mixer with its model and the limiter; I/O
 // buffer; multichannel output; channel map; split mode; the mixer and
 // limiter bindings; the model bindings; notifications; graph start; the
@@ -97,10 +95,6 @@ public:
     bool audiobusActive() const { return false; }
 
 private:
-    struct DeckChain;
-    static AudioStatus renderDeck(void* context, std::uint32_t* actionFlags, const AudioTimeStamp* timeStamp,
-                                  std::uint32_t bus, std::uint32_t frames, AudioBufferList* data);
-
     void setupSession();
     void setupGraph();
     void setupDeckChain(std::int32_t turntableNumber, AUNode mainMixerNode);
@@ -115,7 +109,6 @@ private:
     Ref<MXMainMixer> mainMixer_;
     Ref<QOLimiter> limiter_;
     std::array<Ref<MultichannelMixerUnit>, 2> deckMixerUnits_;
-    std::array<std::unique_ptr<DeckChain>, 2> deckChains_;
     std::array<Ref<QORealTimeProcessingDelegate>, 2> realTimeDelegates_;
     Ref<MXModelChangeDispatcher> mixerChangeDispatcher_;
     Ref<NotificationObserver> routeChangeObserver_;

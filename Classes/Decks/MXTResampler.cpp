@@ -4,27 +4,24 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Classes/MXAudioUnits/MXAudioBufferList.h"
 #include "Classes/MXAudioUnits/MXAudioBufferUtilities.h"
+#include "platform/dsp/BufferOps.h"
 
 namespace mixlo {
 
 namespace {
 
-constexpr double kFramesPerSecond = 44100.0;
 // A fresh stream coordinate lies this far past the old one, so the
 // resampler's window never holds frames of the previous stretch.
 constexpr double kStreamGap = 1 << 20;
 
 void fade(AudioBufferList* buffer, std::uint32_t n, bool in) {
-    const std::uint32_t m = std::min<std::uint32_t>(128, n);
-    if (m < 2) return;
-    for (std::uint32_t c = 0; c < buffer->numberBuffers && c < 2; ++c) {
-        float* d = buffer->channel(c) + (in ? 0 : n - m);
-        for (std::uint32_t i = 0; i < m; ++i) {
-            float g = static_cast<float>(i) / static_cast<float>(m - 1);
-            d[i] *= in ? g : 1.0f - g;
-        }
-    }
+    const MXAudioBufferListChannels channels(buffer, 2);
+    if (in)
+        BufferOps::fadeIn(channels.data, channels.count, n);
+    else
+        BufferOps::fadeOut(channels.data, channels.count, n);
 }
 
 }  // namespace
@@ -36,58 +33,57 @@ void fade(AudioBufferList* buffer, std::uint32_t n, bool in) {
 // and maps by the difference.
 class MXTResampler::PlayerSource : public VarispeedSource {
 public:
-    QOAudioFilePlayer* player = nullptr;
-    std::int64_t anchorStream = 0;
+    QOAudioFilePlayer* player_ = nullptr;
+    std::int64_t anchorStream_ = 0;
 
     void readFrames(std::int64_t first, std::uint32_t count, float* const* channels) override {
-        if (!player || count == 0) {
-            for (int c = 0; c < 2; ++c) std::fill(channels[c], channels[c] + count, 0.0f);
+        if (!player_ || count == 0) {
+            BufferOps::zero(channels, 2, 0, count);
             return;
         }
         const std::int64_t end = first + count;
-        if (first == anchorStream - 1 && end > anchorStream) {
+        if (first == anchorStream_ - 1 && end > anchorStream_) {
             // A fresh window playing forward from the anchor: the one frame
             // before it only feeds the interpolator. Reading it backward would
-            // miss whenever the player has just been positioned there, and the
+            // miss whenever the player_ has just been positioned there, and the
             // miss would send the feeder to rebuild the ring behind the play
             // position, dropping the frames about to be played. The first
             // frame played stands in for it.
             float* rest[2] = {channels[0] + 1, channels[1] + 1};
-            player->readForward(rest, count - 1);
+            player_->readForward(rest, count - 1);
             for (int c = 0; c < 2; ++c) channels[c][0] = channels[c][1];
-            anchorStream = end;
-        } else if (first == anchorStream) {
-            player->readForward(channels, count);
-            anchorStream = end;
-        } else if (end == anchorStream) {
-            player->readBackward(channels, count);
-            anchorStream = first;
-        } else if (first > anchorStream) {
-            player->jumpByFrames(first - anchorStream);
-            player->readForward(channels, count);
-            anchorStream = end;
+            anchorStream_ = end;
+        } else if (first == anchorStream_) {
+            player_->readForward(channels, count);
+            anchorStream_ = end;
+        } else if (end == anchorStream_) {
+            player_->readBackward(channels, count);
+            anchorStream_ = first;
+        } else if (first > anchorStream_) {
+            player_->jumpByFrames(first - anchorStream_);
+            player_->readForward(channels, count);
+            anchorStream_ = end;
         } else {
-            player->jumpByFrames(end - anchorStream);
-            player->readBackward(channels, count);
-            anchorStream = first;
+            player_->jumpByFrames(end - anchorStream_);
+            player_->readBackward(channels, count);
+            anchorStream_ = first;
         }
     }
 
-    // The file position (frames) of a stream position.
+    // The file frame of a stream position.
     double fileFrame(double stream) const {
-        return static_cast<double>(player->currentTimeInSeconds()) * kFramesPerSecond +
-               (stream - static_cast<double>(anchorStream));
+        return static_cast<double>(player_->currentFrame()) + (stream - static_cast<double>(anchorStream_));
     }
 };
 
 class MXTResampler::PlayerPositionAdapter : public QOTimePitchDirect::PlayerPosition {
 public:
-    QOAudioFilePlayer* player = nullptr;
-    float currentTimeInSeconds() override { return player ? player->currentTimeInSeconds() : 0.0f; }
-    std::uint64_t jumpCount() override { return player ? player->jumpCount() : 0; }
-    std::int64_t lastJumpTarget() override { return player ? player->lastJumpTarget() : 0; }
+    QOAudioFilePlayer* player_ = nullptr;
+    std::int64_t currentFrame() override { return player_ ? player_->currentFrame() : 0; }
+    std::uint64_t jumpCount() override { return player_ ? player_->jumpCount() : 0; }
+    std::int64_t lastJumpTarget() override { return player_ ? player_->lastJumpTarget() : 0; }
     void moveTo(std::int64_t frame) override {
-        if (player) player->jumpToFrame(frame);
+        if (player_) player_->jumpToFrame(frame);
     }
 };
 
@@ -104,208 +100,201 @@ MIXLO_DEFINE_CLASS(MXTResampler, MXAbstractProcessingUnit) {
 
 MXTResampler::MXTResampler(const StreamFormat& format, std::uint32_t maxFramesToRender, bool keyLockSupported)
     : MXAbstractProcessingUnit(format, maxFramesToRender),
-      m_keyLockSupported(keyLockSupported),
-      m_source(std::make_unique<PlayerSource>()),
-      m_positionAdapter(std::make_unique<PlayerPositionAdapter>()),
-      m_varispeed(maxFramesToRender) {}
+      keyLockSupported_(keyLockSupported),
+      source_(std::make_unique<PlayerSource>()),
+      positionAdapter_(std::make_unique<PlayerPositionAdapter>()),
+      varispeed_(maxFramesToRender) {}
 
-MXTResampler::~MXTResampler() {
-    if (m_player) m_player->setSlipClockRunByVarispeed(false);
-}
+MXTResampler::~MXTResampler() = default;
 
 void MXTResampler::setFilePlayer(const Ref<QOAudioFilePlayer>& player) {
-    if (m_player) m_player->setSlipClockRunByVarispeed(false);
-    m_player = player;
-    if (m_player) m_player->setSlipClockRunByVarispeed(true);
-    m_source->player = player.get();
-    m_positionAdapter->player = player.get();
+    player_ = player;
+    source_->player_ = player.get();
+    positionAdapter_->player_ = player.get();
     setInputProcessor(player);
-    if (m_timePitch) m_timePitch->setInputProcessor(player);
+    if (timePitch_) timePitch_->setInputProcessor(player);
 }
 
 void MXTResampler::setRate(float rate) {
     if (!std::isfinite(rate)) return;
-    m_rate.store(rate, std::memory_order_relaxed);
+    rate_.store(rate, std::memory_order_relaxed);
 }
 
 void MXTResampler::ensureTimePitchUnit() {
-    if (m_timePitch || !m_keyLockSupported) return;
-    if (!m_preservesPitch.load() && !(m_enablePitch.load() && m_pitchSemitones.load() != 0.0f)) return;
+    if (timePitch_ || !keyLockSupported_) return;
+    if (!preservesPitch_.load() && !(enablePitch_.load() && pitchSemitones_.load() != 0.0f)) return;
     auto unit = make<QOTimePitchDirect>(format(), maxFramesToRender());
-    unit->setPlayerPosition(m_positionAdapter.get());
-    unit->setInputProcessor(m_player);
-    unit->setPitchSemitones(m_pitchSemitones.load());
-    unit->setEnablePitch(m_enablePitch.load());
-    m_timePitch = unit;
+    unit->setPlayerPosition(positionAdapter_.get());
+    unit->setInputProcessor(player_);
+    unit->setPitchSemitones(pitchSemitones_.load());
+    unit->setEnablePitch(enablePitch_.load());
+    timePitch_ = unit;
 }
 
 void MXTResampler::setPreservesPitch(bool preservesPitch) {
-    m_preservesPitch.store(preservesPitch);
+    preservesPitch_.store(preservesPitch);
     ensureTimePitchUnit();
 }
 
 void MXTResampler::setPitchSemitones(float semitones) {
     if (!std::isfinite(semitones)) return;
-    m_pitchSemitones.store(semitones);
-    if (m_timePitch) m_timePitch->setPitchSemitones(semitones);
+    pitchSemitones_.store(semitones);
+    if (timePitch_) timePitch_->setPitchSemitones(semitones);
     ensureTimePitchUnit();
 }
 
 void MXTResampler::setEnablePitch(bool enable) {
-    m_enablePitch.store(enable);
-    if (m_timePitch) m_timePitch->setEnablePitch(enable);
+    enablePitch_.store(enable);
+    if (timePitch_) timePitch_->setEnablePitch(enable);
     ensureTimePitchUnit();
 }
 
 void MXTResampler::setRateDelegate(const Ref<Object>& delegate) {
     auto* rateDelegate = dynamic_cast<MXTResamplerRateDelegate*>(delegate.get());
-    m_rateDelegate.store(rateDelegate, std::memory_order_release);
+    rateDelegate_.store(rateDelegate, std::memory_order_release);
     // The old delegate stays retained until the render side can no longer see it.
-    Ref<Object> old = std::move(m_rateDelegateObject);
-    m_rateDelegateObject = rateDelegate ? delegate : nullptr;
+    Ref<Object> old = std::move(rateDelegateObject_);
+    rateDelegateObject_ = rateDelegate ? delegate : nullptr;
     if (old) waitForRenderToPass(old);
 }
 
 void MXTResampler::waitForRenderToPass(const Ref<Object>&) {
-    const std::uint64_t epoch = m_renderEpoch.load(std::memory_order_acquire);
+    const std::uint64_t epoch = renderEpoch_.load(std::memory_order_acquire);
     if (epoch % 2 == 0) return;
-    while (m_renderEpoch.load(std::memory_order_acquire) == epoch) std::this_thread::yield();
+    while (renderEpoch_.load(std::memory_order_acquire) == epoch) std::this_thread::yield();
 }
 
 bool MXTResampler::wantsKeyLock(double rate) const {
-    if (!m_timePitch || rate <= 0.0) return false;
-    if (m_rateDelegateActive) return false;
-    return m_preservesPitch.load(std::memory_order_relaxed) ||
-           (m_enablePitch.load(std::memory_order_relaxed) && m_pitchSemitones.load(std::memory_order_relaxed) != 0.0f);
+    if (!timePitch_ || rate <= 0.0) return false;
+    if (rateDelegateActive_) return false;
+    return preservesPitch_.load(std::memory_order_relaxed) ||
+           (enablePitch_.load(std::memory_order_relaxed) && pitchSemitones_.load(std::memory_order_relaxed) != 0.0f);
 }
 
 void MXTResampler::reset() {
-    m_varispeed.setPosition(std::floor(m_varispeed.position()) + kStreamGap);
-    m_source->anchorStream = static_cast<std::int64_t>(m_varispeed.position());
+    varispeed_.setPosition(std::floor(varispeed_.position()) + kStreamGap);
+    source_->anchorStream_ = static_cast<std::int64_t>(varispeed_.position());
 }
 
 std::int32_t MXTResampler::processBuffer(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
                                          const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags) {
     if (numFrames > maxFramesToRender()) return -1;
-    m_renderEpoch.fetch_add(1, std::memory_order_acq_rel);
-    double rate = m_rate.load(std::memory_order_relaxed);
-    m_rateDelegateActive = false;
-    if (MXTResamplerRateDelegate* delegate = m_rateDelegate.load(std::memory_order_acquire)) {
+    renderEpoch_.fetch_add(1, std::memory_order_acq_rel);
+    double rate = rate_.load(std::memory_order_relaxed);
+    rateDelegateActive_ = false;
+    if (MXTResamplerRateDelegate* delegate = rateDelegate_.load(std::memory_order_acquire)) {
         double delegated = rate;
-        if (delegate->rateForNextSlice(numFrames, m_varispeed.rate(), &delegated) && std::isfinite(delegated)) {
+        if (delegate->rateForNextSlice(numFrames, varispeed_.rate(), &delegated) && std::isfinite(delegated)) {
             rate = delegated;
-            m_rateDelegateActive = true;
+            rateDelegateActive_ = true;
         }
     }
 
-    if (m_player) {
+    if (player_) {
         // Slip mode starts its clock at the player's position, which runs
         // ahead of what is heard (by the interpolator's window, and with key
         // lock by the worker's read-ahead): once, the clock is moved back to
         // the frame heard, so the return lands where the deck would be.
-        const bool slip = m_player->slipMode();
-        if (slip && !m_slipSeen) m_player->moveSlipClockTo(heardFrame());
-        m_slipSeen = slip;
+        const bool slip = player_->slipMode();
+        if (slip && !slipSeen_) player_->moveSlipClockTo(liveHeardFrame());
+        slipSeen_ = slip;
     }
 
     // With key lock the unit plays behind the player: when the player has
     // stopped at the end of the file the unit still has the song's last
     // moments to play.
-    const bool tail = m_player && m_keyLockActive.load(std::memory_order_relaxed) && !m_player->playing() &&
-                      m_player->fileLoaded() &&
-                      m_player->renderPosition() >= static_cast<std::int64_t>(m_player->durationInSeconds() * kFramesPerSecond) &&
-                      m_timePitch->currentAudioTime2() < m_player->durationInSeconds();
-    if (!m_player || (!m_player->playing() && !tail)) {
+    const bool tail = player_ && keyLockActive_.load(std::memory_order_relaxed) && !player_->playing() &&
+                      player_->fileLoaded() && player_->renderPosition() >= player_->frameCount() &&
+                      timePitch_->heardFrame() < static_cast<double>(player_->frameCount());
+    if (!player_ || (!player_->playing() && !tail)) {
         MXAudioBufferUtilities::bzeroBuffer(buffer);
         if (actionFlags) *actionFlags |= kRenderActionOutputIsSilence;
-        if (m_player && !m_keyLockActive.load(std::memory_order_relaxed))
-            m_currentTime.store(m_player->currentTimeInSeconds(), std::memory_order_release);
-        m_renderEpoch.fetch_add(1, std::memory_order_acq_rel);
+        if (player_ && !keyLockActive_.load(std::memory_order_relaxed))
+            heardFrame_.store(static_cast<double>(player_->currentFrame()), std::memory_order_release);
+        renderEpoch_.fetch_add(1, std::memory_order_acq_rel);
         return 0;
     }
 
-    const bool keyLock = m_keyLockActive.load(std::memory_order_relaxed);
+    const bool keyLock = keyLockActive_.load(std::memory_order_relaxed);
     const bool want = wantsKeyLock(rate);
     if (!keyLock && want)
         switchToKeyLock(buffer, numFrames, rate);
-    else if (keyLock && (want && !m_switchingOut))
+    else if (keyLock && (want && !switchingOut_))
         renderKeyLock(buffer, numFrames, actionFlags, timeStamp, renderProcessFlags, rate);
     else if (keyLock)
         switchFromKeyLock(buffer, numFrames, actionFlags, timeStamp, renderProcessFlags);
     else
         renderVarispeed(buffer, numFrames, rate);
-    m_renderEpoch.fetch_add(1, std::memory_order_acq_rel);
+    renderEpoch_.fetch_add(1, std::memory_order_acq_rel);
     return 0;
 }
 
 // Slip mode's clock runs by the time played at the deck's own rate,
 // whatever is heard meanwhile (scratch, reverse, loops).
 void MXTResampler::runSlipClock(std::uint32_t numFrames) {
-    m_player->advanceSlipClock(std::fabs(static_cast<double>(m_rate.load(std::memory_order_relaxed))) * numFrames);
+    player_->advanceSlipClock(std::fabs(static_cast<double>(rate_.load(std::memory_order_relaxed))) * numFrames);
 }
 
-double MXTResampler::heardFrame() const {
-    if (m_keyLockActive.load(std::memory_order_relaxed))
-        return static_cast<double>(m_timePitch->currentAudioTime2()) * kFramesPerSecond;
-    return m_source->fileFrame(m_varispeed.position());
+double MXTResampler::liveHeardFrame() const {
+    if (keyLockActive_.load(std::memory_order_relaxed)) return timePitch_->heardFrame();
+    return source_->fileFrame(varispeed_.position());
 }
 
 void MXTResampler::renderVarispeed(AudioBufferList* buffer, std::uint32_t numFrames, double rate) {
     float* out[2] = {buffer->channel(0), buffer->channel(buffer->numberBuffers > 1 ? 1 : 0)};
-    m_varispeed.render(rate, out, numFrames, *m_source);
-    if (m_fadeInNext) {
+    varispeed_.render(rate, out, numFrames, *source_);
+    if (fadeInNext_) {
         fade(buffer, numFrames, true);
-        m_fadeInNext = false;
+        fadeInNext_ = false;
     }
     runSlipClock(numFrames);
-    m_currentRate.store(static_cast<float>(m_varispeed.rate()), std::memory_order_release);
-    m_currentTime.store(static_cast<float>(m_source->fileFrame(m_varispeed.position()) / kFramesPerSecond),
-                        std::memory_order_release);
+    currentRate_.store(static_cast<float>(varispeed_.rate()), std::memory_order_release);
+    heardFrame_.store(source_->fileFrame(varispeed_.position()), std::memory_order_release);
 }
 
 void MXTResampler::switchToKeyLock(AudioBufferList* buffer, std::uint32_t numFrames, double rate) {
     // The last resampled slice fades out; the unit starts from silence.
     renderVarispeed(buffer, numFrames, rate);
     fade(buffer, numFrames, false);
-    const float heard = m_currentTime.load(std::memory_order_acquire);
-    m_player->jumpToFrame(static_cast<std::int64_t>(static_cast<double>(heard) * kFramesPerSecond));
-    m_timePitch->setRate(static_cast<float>(std::clamp(rate, double{QOTimePitchDirect::kMinRate},
+    // The unit starts at the frame the resampler would play next (the
+    // nearest whole one), where it puts the player.
+    player_->jumpToFrame(std::llround(heardFrame_.load(std::memory_order_acquire)));
+    timePitch_->setRate(static_cast<float>(std::clamp(rate, double{QOTimePitchDirect::kMinRate},
                                                        double{QOTimePitchDirect::kMaxRate})));
-    m_timePitch->resetToFilePosition(m_player->currentTimeInSeconds(), true);
-    m_keyLockActive.store(true, std::memory_order_release);
-    m_switchingOut = false;
+    timePitch_->resetToFilePosition(player_->currentFrame(), true);
+    keyLockActive_.store(true, std::memory_order_release);
+    switchingOut_ = false;
 }
 
 void MXTResampler::renderKeyLock(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
                                  const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags, double rate) {
     const float clamped = static_cast<float>(
         std::clamp(rate, double{QOTimePitchDirect::kMinRate}, double{QOTimePitchDirect::kMaxRate}));
-    m_timePitch->setRate(clamped);
-    m_timePitch->processBuffer(buffer, numFrames, actionFlags, timeStamp, renderProcessFlags);
+    timePitch_->setRate(clamped);
+    timePitch_->processBuffer(buffer, numFrames, actionFlags, timeStamp, renderProcessFlags);
     runSlipClock(numFrames);
-    m_currentRate.store(clamped, std::memory_order_release);
-    m_currentTime.store(m_timePitch->currentAudioTime2(), std::memory_order_release);
+    currentRate_.store(clamped, std::memory_order_release);
+    heardFrame_.store(timePitch_->heardFrame(), std::memory_order_release);
 }
 
 void MXTResampler::switchFromKeyLock(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
                                      const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags) {
-    if (!m_switchingOut) {
-        m_timePitch->stopWorking();
-        m_switchingOut = true;
+    if (!switchingOut_) {
+        timePitch_->stopWorking();
+        switchingOut_ = true;
     }
-    m_timePitch->processBuffer(buffer, numFrames, actionFlags, timeStamp, renderProcessFlags);
+    timePitch_->processBuffer(buffer, numFrames, actionFlags, timeStamp, renderProcessFlags);
     runSlipClock(numFrames);
-    m_currentTime.store(m_timePitch->currentAudioTime2(), std::memory_order_release);
-    if (m_timePitch->isThreadWorking()) return;
+    heardFrame_.store(timePitch_->heardFrame(), std::memory_order_release);
+    if (timePitch_->isThreadWorking()) return;
     // The worker has stopped: the resampler goes on from the position the
     // unit played last, fading in after this faded slice.
     fade(buffer, numFrames, false);
-    const double heard = static_cast<double>(m_timePitch->currentAudioTime2()) * kFramesPerSecond;
-    m_player->jumpToFrame(static_cast<std::int64_t>(std::llround(heard)));
+    player_->jumpToFrame(std::llround(timePitch_->heardFrame()));
     reset();
-    m_fadeInNext = true;
-    m_switchingOut = false;
-    m_keyLockActive.store(false, std::memory_order_release);
+    fadeInNext_ = true;
+    switchingOut_ = false;
+    keyLockActive_.store(false, std::memory_order_release);
 }
 
 }  // namespace mixlo

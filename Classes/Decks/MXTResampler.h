@@ -40,25 +40,27 @@ public:
 
     // The deck's player, also made the unit's input.
     void setFilePlayer(const Ref<QOAudioFilePlayer>& player);
-    const Ref<QOAudioFilePlayer>& filePlayer() const { return m_player; }
+    const Ref<QOAudioFilePlayer>& filePlayer() const { return player_; }
 
-    float rate() const { return m_rate.load(std::memory_order_relaxed); }
+    float rate() const { return rate_.load(std::memory_order_relaxed); }
     void setRate(float rate);
-    bool preservesPitch() const { return m_preservesPitch.load(std::memory_order_relaxed); }
+    bool preservesPitch() const { return preservesPitch_.load(std::memory_order_relaxed); }
     void setPreservesPitch(bool preservesPitch);
-    float pitchSemitones() const { return m_pitchSemitones.load(std::memory_order_relaxed); }
+    float pitchSemitones() const { return pitchSemitones_.load(std::memory_order_relaxed); }
     void setPitchSemitones(float semitones);
-    bool enablePitch() const { return m_enablePitch.load(std::memory_order_relaxed); }
+    bool enablePitch() const { return enablePitch_.load(std::memory_order_relaxed); }
     void setEnablePitch(bool enable);
-    Ref<Object> rateDelegate() const { return m_rateDelegateObject; }
+    Ref<Object> rateDelegate() const { return rateDelegateObject_; }
     void setRateDelegate(const Ref<Object>& delegate);
 
-    // The file position heard now (seconds) and the rate being played.
-    float currentTimeInSeconds() const { return m_currentTime.load(std::memory_order_acquire); }
-    float currentRate() const { return m_currentRate.load(std::memory_order_acquire); }
+    // The file position heard now: frames (fractional while the rate is not
+    // 1), and in seconds for the key that shows it; the rate being played.
+    double heardFrame() const { return heardFrame_.load(std::memory_order_acquire); }
+    float currentTimeInSeconds() const { return static_cast<float>(secondsFromFrames(heardFrame())); }
+    float currentRate() const { return currentRate_.load(std::memory_order_acquire); }
     // The time-pitch unit is playing (or still finishing).
-    bool isKeyLockActive() const { return m_keyLockActive.load(std::memory_order_acquire); }
-    QOTimePitchDirect* timePitchUnit() const { return m_timePitch.get(); }
+    bool isKeyLockActive() const { return keyLockActive_.load(std::memory_order_acquire); }
+    QOTimePitchDirect* timePitchUnit() const { return timePitch_.get(); }
 
     std::int32_t processBuffer(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
                                const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags) override;
@@ -75,37 +77,37 @@ private:
                        const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags, double rate);
     void switchFromKeyLock(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
                            const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags);
-    // The file frame heard next (render side).
-    double heardFrame() const;
+    // The file frame heard next, worked out now (render side).
+    double liveHeardFrame() const;
     void runSlipClock(std::uint32_t numFrames);
     // Waits (main thread) until a render running now has finished.
     void waitForRenderToPass(const Ref<Object>& retired);
 
-    bool m_keyLockSupported;
-    Ref<QOAudioFilePlayer> m_player;
-    std::unique_ptr<PlayerSource> m_source;
-    std::unique_ptr<PlayerPositionAdapter> m_positionAdapter;
-    VarispeedResampler m_varispeed;
-    Ref<QOTimePitchDirect> m_timePitch;  // made on the main thread, then kept
+    bool keyLockSupported_;
+    Ref<QOAudioFilePlayer> player_;
+    std::unique_ptr<PlayerSource> source_;
+    std::unique_ptr<PlayerPositionAdapter> positionAdapter_;
+    VarispeedResampler varispeed_;
+    Ref<QOTimePitchDirect> timePitch_;  // made on the main thread, then kept
 
-    std::atomic<float> m_rate{1.0f};
-    std::atomic<bool> m_preservesPitch{false};
-    std::atomic<float> m_pitchSemitones{0.0f};
-    std::atomic<bool> m_enablePitch{false};
-    Ref<Object> m_rateDelegateObject;
+    std::atomic<float> rate_{1.0f};
+    std::atomic<bool> preservesPitch_{false};
+    std::atomic<float> pitchSemitones_{0.0f};
+    std::atomic<bool> enablePitch_{false};
+    Ref<Object> rateDelegateObject_;
     // Delegates are swapped by the main thread; the render side reads the pointer.
-    std::atomic<MXTResamplerRateDelegate*> m_rateDelegate{nullptr};
+    std::atomic<MXTResamplerRateDelegate*> rateDelegate_{nullptr};
 
-    std::atomic<float> m_currentTime{0.0f};
-    std::atomic<float> m_currentRate{1.0f};
-    std::atomic<bool> m_keyLockActive{false};
+    std::atomic<double> heardFrame_{0.0};
+    std::atomic<float> currentRate_{1.0f};
+    std::atomic<bool> keyLockActive_{false};
     // Render side.
-    bool m_switchingOut = false;
-    bool m_fadeInNext = false;
-    bool m_rateDelegateActive = false;
-    bool m_slipSeen = false;
+    bool switchingOut_ = false;
+    bool fadeInNext_ = false;
+    bool rateDelegateActive_ = false;
+    bool slipSeen_ = false;
     // Odd while a render call runs.
-    std::atomic<std::uint64_t> m_renderEpoch{0};
+    std::atomic<std::uint64_t> renderEpoch_{0};
 };
 
 }  // namespace mixlo

@@ -38,87 +38,89 @@ MIXLO_DEFINE_CLASS(QOAudioTurntable, Object) {
 
 QOAudioTurntable::QOAudioTurntable(std::int32_t turntableNumber, const Ref<QOAudioFilePlayer>& player,
                                    const Ref<MXTResampler>& varispeedControl, const Ref<Turntable>& modelTurntable)
-    : m_turntableNumber(turntableNumber),
-      m_player(player),
-      m_varispeedControl(varispeedControl),
-      m_modelTurntable(modelTurntable) {
-    if (m_varispeedControl && m_player) m_varispeedControl->setFilePlayer(m_player);
+    : turntableNumber_(turntableNumber),
+      player_(player),
+      varispeedControl_(varispeedControl),
+      modelTurntable_(modelTurntable),
+      chain_(player) {
+    if (varispeedControl_ && player_) varispeedControl_->setFilePlayer(player_);
+    chain_.append(varispeedControl_);
     // The observers hold this object weakly through a raw pointer: the tokens
     // are released (and the observers removed) with it.
-    m_loadingObserver = NotificationCenter::defaultCenter().addObserver(
-        MXPlayerDidFinishLoading, m_player.get(), [this](const Notification& n) { playerDidFinishLoading(n); });
-    m_playbackObserver = NotificationCenter::defaultCenter().addObserver(
-        MXPlayerDidFinishPlayback, m_player.get(), [this](const Notification&) { playerDidFinishPlayback(); });
+    loadingObserver_ = NotificationCenter::defaultCenter().addObserver(
+        MXPlayerDidFinishLoading, player_.get(), [this](const Notification& n) { playerDidFinishLoading(n); });
+    playbackObserver_ = NotificationCenter::defaultCenter().addObserver(
+        MXPlayerDidFinishPlayback, player_.get(), [this](const Notification&) { playerDidFinishPlayback(); });
 }
 
 QOAudioTurntable::~QOAudioTurntable() {
-    if (m_loadingObserver) m_loadingObserver->invalidate();
-    if (m_playbackObserver) m_playbackObserver->invalidate();
+    if (loadingObserver_) loadingObserver_->invalidate();
+    if (playbackObserver_) playbackObserver_->invalidate();
 }
 
 void QOAudioTurntable::setSongURL(const Value& url) {
-    m_songURL = url;
-    if (m_player) m_player->setURL(url);
+    songURL_ = url;
+    if (player_) player_->setURL(url);
 }
 
 void QOAudioTurntable::setTemporarySpeed(float speed) {
-    m_temporarySpeed = speed;
-    if (m_varispeedControl) m_varispeedControl->setRate(speed);
+    temporarySpeed_ = speed;
+    if (varispeedControl_) varispeedControl_->setRate(speed);
 }
 
 void QOAudioTurntable::cachePosition(float seconds, std::int32_t tag) {
-    if (m_player && seconds > 0.0f) m_player->cachePositionInSeconds(seconds, tag);
+    if (player_ && seconds > 0.0f) player_->cachePositionInSeconds(seconds, tag);
 }
 
 void QOAudioTurntable::setSongStart(float seconds) {
-    m_songStart = seconds;
+    songStart_ = seconds;
     cachePosition(seconds, kSongStartCacheTag);
 }
 
 void QOAudioTurntable::setSongEnd(float seconds) {
-    m_songEnd = seconds;
+    songEnd_ = seconds;
     cachePosition(seconds, kSongEndCacheTag);
 }
 
 float QOAudioTurntable::cuePoint(int number) const {
-    return number >= 1 && number <= 8 ? m_cuePoints[number - 1] : 0.0f;
+    return number >= 1 && number <= 8 ? cuePoints_[number - 1] : 0.0f;
 }
 
 void QOAudioTurntable::setCuePoint(float seconds, int number) {
     if (number < 1 || number > 8) return;
-    m_cuePoints[number - 1] = seconds;
+    cuePoints_[number - 1] = seconds;
     cachePosition(seconds, kFirstCuePointCacheTag + number - 1);
 }
 
 void QOAudioTurntable::playerDidFinishLoading(const Notification& notification) {
-    if (!m_modelTurntable) return;
-    Ref<Song> song = m_modelTurntable->song();
+    if (!modelTurntable_) return;
+    Ref<Song> song = modelTurntable_->song();
     const bool success = notification.userInfo.get("LoadingSuccess").boolValue();
     if (song) {
         song->setLoadingSuccess(success);
         song->setLoadingError(!success);
-        if (success) song->setDuration(m_player->durationInSeconds());
+        if (success) song->setDuration(player_->durationInSeconds());
     }
-    m_modelTurntable->setLoading(false);
+    modelTurntable_->setLoading(false);
     if (!success || !song) return;
 
     // The positions the song keeps ready were set before the file was open.
-    cachePosition(m_songStart, kSongStartCacheTag);
-    cachePosition(m_songEnd, kSongEndCacheTag);
-    for (int n = 1; n <= 8; ++n) cachePosition(m_cuePoints[n - 1], kFirstCuePointCacheTag + n - 1);
+    cachePosition(songStart_, kSongStartCacheTag);
+    cachePosition(songEnd_, kSongEndCacheTag);
+    for (int n = 1; n <= 8; ++n) cachePosition(cuePoints_[n - 1], kFirstCuePointCacheTag + n - 1);
 
     TrackAttributes* track = song->trackAttributes();
     bool restoredState = false;
     if (track) {
         Value state = track->objectForKey(kLoadingStateAttribute);
         if (state.kind() == Value::Kind::Dictionary) {
-            for (const auto& [key, value] : state.dictionaryValue()) m_modelTurntable->setValueForKey(value, key);
+            for (const auto& [key, value] : state.dictionaryValue()) modelTurntable_->setValueForKey(value, key);
             track->setObject(Value(), kLoadingStateAttribute);
             restoredState = true;
         }
         if (track->objectForKey(kReplicateAttribute).boolValue()) {
             track->setObject(Value(), kReplicateAttribute);
-            NotificationCenter::defaultCenter().post(MXTurntableCopyLoadingSuccess, m_modelTurntable.get());
+            NotificationCenter::defaultCenter().post(MXTurntableCopyLoadingSuccess, modelTurntable_.get());
             return;
         }
     }
@@ -126,14 +128,14 @@ void QOAudioTurntable::playerDidFinishLoading(const Notification& notification) 
     UserDefaults& defaults = UserDefaults::standard();
     if (!restoredState && defaults.boolForKey(kMXAutoJumpToStart) &&
         defaults.boolForKey(kMXAutomixUseSongStartEndPoints) && song->songStart() > 0.0f)
-        m_modelTurntable->setStartPosition(song->songStart());
-    if (defaults.boolForKey(kMXAutoPlay)) m_modelTurntable->setIsPlaying(true);
+        modelTurntable_->setStartPosition(song->songStart());
+    if (defaults.boolForKey(kMXAutoPlay)) modelTurntable_->setIsPlaying(true);
 }
 
 void QOAudioTurntable::playerDidFinishPlayback() {
-    if (!m_modelTurntable) return;
-    if (m_modelTurntable->isPlaying()) m_modelTurntable->setIsPlaying(false);
-    NotificationCenter::defaultCenter().post(MXTurntablePlaybackFinished, m_modelTurntable.get());
+    if (!modelTurntable_) return;
+    if (modelTurntable_->isPlaying()) modelTurntable_->setIsPlaying(false);
+    NotificationCenter::defaultCenter().post(MXTurntablePlaybackFinished, modelTurntable_.get());
 }
 
 }  // namespace mixlo

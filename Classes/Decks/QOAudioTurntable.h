@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Classes/App/Support/AppNotifications.h"
+#include "Classes/Decks/DeckChain.h"
 #include "Classes/Decks/MXTResampler.h"
 #include "Classes/Model/Turntable.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
@@ -17,10 +18,10 @@ inline constexpr const char* MXTurntableCopyLoadingSuccess = kMXTurntableCopyLoa
 // Posted (object: the model deck) when playback reached the end of the song.
 inline constexpr const char* MXTurntablePlaybackFinished = kMXTurntablePlaybackFinished;
 
-// The audio side of one deck: its file player and varispeed unit, and the
-// effect units the controller gives it. It turns the song's values into
-// player actions and reports the end of a load and of the song back to the
-// model deck.
+// The audio side of one deck: its chain (file player, varispeed unit, and
+// the units that join after them) and the effect units the controller gives
+// it. It turns the song's values into player actions and reports the end of
+// a load and of the song back to the model deck.
 //
 // Keys the controller binds: "songURL", "temporarySpeed", "songStart",
 // "songEnd", "cuePoint1" … "cuePoint8" (positions kept ready in the player),
@@ -39,27 +40,29 @@ public:
                      const Ref<MXTResampler>& varispeedControl, const Ref<Turntable>& modelTurntable);
     ~QOAudioTurntable() override;
 
-    std::int32_t turntableNumber() const { return m_turntableNumber; }
-    Ref<QOAudioFilePlayer> player() const { return m_player; }
-    Ref<MXTResampler> varispeedControl() const { return m_varispeedControl; }
-    Ref<Turntable> modelTurntable() const { return m_modelTurntable; }
+    std::int32_t turntableNumber() const { return turntableNumber_; }
+    Ref<QOAudioFilePlayer> player() const { return player_; }
+    Ref<MXTResampler> varispeedControl() const { return varispeedControl_; }
+    Ref<Turntable> modelTurntable() const { return modelTurntable_; }
+    // What the deck renders through; the deck mixer's input pulls its last unit.
+    DeckChain& chain() { return chain_; }
 
     // Effect units of the deck chain, set by the controller.
-    Ref<Object> eq() const { return m_eq; }
-    void setEq(const Ref<Object>& eq) { m_eq = eq; }
-    Ref<Object> filter() const { return m_filter; }
-    void setFilter(const Ref<Object>& filter) { m_filter = filter; }
-    Ref<Object> fxContainer() const { return m_fxContainer; }
-    void setFxContainer(const Ref<Object>& fxContainer) { m_fxContainer = fxContainer; }
+    Ref<Object> eq() const { return eq_; }
+    void setEq(const Ref<Object>& eq) { eq_ = eq; }
+    Ref<Object> filter() const { return filter_; }
+    void setFilter(const Ref<Object>& filter) { filter_ = filter; }
+    Ref<Object> fxContainer() const { return fxContainer_; }
+    void setFxContainer(const Ref<Object>& fxContainer) { fxContainer_ = fxContainer; }
 
-    Value songURL() const { return m_songURL; }
+    Value songURL() const { return songURL_; }
     // Opens the URL in the player (also the same URL again); nil closes.
     void setSongURL(const Value& url);
-    float temporarySpeed() const { return m_temporarySpeed; }
+    float temporarySpeed() const { return temporarySpeed_; }
     void setTemporarySpeed(float speed);
-    float songStart() const { return m_songStart; }
+    float songStart() const { return songStart_; }
     void setSongStart(float seconds);
-    float songEnd() const { return m_songEnd; }
+    float songEnd() const { return songEnd_; }
     void setSongEnd(float seconds);
     float cuePoint(int number) const;  // 0 outside 1...8
     void setCuePoint(float seconds, int number);
@@ -69,20 +72,21 @@ private:
     void playerDidFinishPlayback();
     void cachePosition(float seconds, std::int32_t tag);
 
-    std::int32_t m_turntableNumber;
-    Ref<QOAudioFilePlayer> m_player;
-    Ref<MXTResampler> m_varispeedControl;
-    Ref<Turntable> m_modelTurntable;
-    Ref<Object> m_eq;
-    Ref<Object> m_filter;
-    Ref<Object> m_fxContainer;
-    Value m_songURL;
-    float m_temporarySpeed = 1.0f;
-    float m_songStart = 0.0f;
-    float m_songEnd = 0.0f;
-    float m_cuePoints[8] = {};
-    Ref<NotificationObserver> m_loadingObserver;
-    Ref<NotificationObserver> m_playbackObserver;
+    std::int32_t turntableNumber_;
+    Ref<QOAudioFilePlayer> player_;
+    Ref<MXTResampler> varispeedControl_;
+    Ref<Turntable> modelTurntable_;
+    DeckChain chain_;
+    Ref<Object> eq_;
+    Ref<Object> filter_;
+    Ref<Object> fxContainer_;
+    Value songURL_;
+    float temporarySpeed_ = 1.0f;
+    float songStart_ = 0.0f;
+    float songEnd_ = 0.0f;
+    float cuePoints_[8] = {};
+    Ref<NotificationObserver> loadingObserver_;
+    Ref<NotificationObserver> playbackObserver_;
 };
 
 }  // namespace mixlo

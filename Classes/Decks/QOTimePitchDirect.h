@@ -19,7 +19,7 @@ namespace mixlo {
 // of its own pulls the player, runs the stretcher and prepares the next
 // output buffer; the render thread (processBuffer) only copies finished audio
 // out and plays silence when nothing is ready. Every output frame keeps the
-// file position it came from, so currentAudioTime2 is the position heard.
+// file frame it came from, so heardFrame is the position heard.
 //
 // A jump of the player (cue, loop start, slip return) lands at once: the
 // render side notices it at the start of the next cycle, fades out what it
@@ -43,8 +43,8 @@ public:
     class PlayerPosition {
     public:
         virtual ~PlayerPosition() = default;
-        // The file position of the next frame the player renders.
-        virtual float currentTimeInSeconds() = 0;
+        // The file frame of the next frame the player renders.
+        virtual std::int64_t currentFrame() = 0;
         // Jumps of the player that break its stream (cue, seek, loop start),
         // counted, and the target of the latest: the count read first, the
         // target after it. Also called on the render thread: lock-free.
@@ -87,25 +87,38 @@ public:
     void setEnablePitch(bool enable);
     bool pitchActiveAndChanged() const;
 
-    // Restarts from a file position (seconds) where the caller has put the
-    // player; jumps of the player up to now are taken as seen. Immediately: the render side
+    // The worker is producing, or has been asked to and has not finished.
+    // Safe on any thread.
+    bool isThreadWorking() const;
+
+    // MARK: Render thread (QOTimePitchDirectRender.cpp)
+    // Called by the deck's varispeed unit on the render thread. No lock, no
+    // allocation, no waiting for the worker.
+
+    // Restarts from a file frame where the caller has put the player; jumps
+    // of the player up to now are taken as seen. Immediately: the render side
     // drops what it plays at once and plays silence until the new audio is
     // ready (which fades in). Deferred: it plays on until the new audio is
     // ready, fades its last cycle out and then plays the new audio.
-    void resetToFilePosition(float seconds, bool invalidatingRenderBufferInmediatly);
+    void resetToFilePosition(std::int64_t frame, bool invalidatingRenderBufferInmediatly);
     void resetRenderBuffer();
     // The worker stops producing; render until isThreadWorking() is false.
     void stopWorking();
-    // The worker is producing, or has been asked to and has not finished.
-    bool isThreadWorking() const;
-    // The file position (seconds) of the next frame the render side plays.
-    float currentAudioTime2() const { return heardPosition_.load(std::memory_order_relaxed); }
+    // The file frame of the next frame the render side plays: a whole frame,
+    // since the player feeding the unit always plays at rate 1.
+    double heardFrame() const { return heardPosition_.load(std::memory_order_relaxed); }
 
     std::int32_t processBuffer(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
                                const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags) override;
 
 private:
-    // Worker side.
+    void wakeWorker();
+    void updateHeardPosition();
+    // Restarts the worker at a player jump noticed since the last cycle;
+    // false when there is none.
+    bool restartAtPlayerJump(AudioBufferList* buffer, std::uint32_t numFrames);
+
+    // MARK: Worker thread (QOTimePitchDirectWorker.cpp)
     void doThreadProcessingWork();
     void tellSchedulerThisThreadIsGoingToDoALongProcess();
     void updateRateForcingSettingOfRate(bool force);
@@ -118,17 +131,13 @@ private:
     bool doPreProcess(std::int64_t frame);
     void produceNextOutput();
     bool stopOrResetRequested() const;
-    bool resetPending() const;
     // The player jumped since the reset the worker served last.
     bool playerJumpedSinceReset() const;
     void publish(std::uint32_t frames, std::uint32_t stamps);
 
-    // Render side.
-    void wakeWorker();
-    void updateHeardPosition();
-    // Restarts the worker at a player jump noticed since the last cycle;
-    // false when there is none.
-    bool restartAtPlayerJump(AudioBufferList* buffer, std::uint32_t numFrames);
+    // Both sides.
+    bool resetPending() const;
+    static void zeroFrames(AudioBufferList* list, std::uint32_t from, std::uint32_t count);
 
     PlayerPosition* playerPosition_ = nullptr;
     TimeStretcher stretcher_;
@@ -143,24 +152,26 @@ private:
     // threadWorkDone_ (release on publish, acquire on take).
     std::uint32_t outputBufferNumFrames_ = 0;
     std::uint32_t numFramesUsedForCurrentOutputBuffer_ = 0;
-    std::unique_ptr<float[]> timeStampsInOutputBuffer_;
-    std::unique_ptr<float[]> timeStampsInTempOutputBuffer_;
+    // The file frame each output frame came from.
+    std::unique_ptr<double[]> timeStampsInOutputBuffer_;
+    std::unique_ptr<double[]> timeStampsInTempOutputBuffer_;
     std::atomic<bool> threadWorkDone_{false};
 
     // The output being played: render thread only.
     std::uint32_t renderBufferNumFrames_ = 0;
     std::uint32_t currentFrameOffset_ = 0;
     std::uint32_t numFramesUsedForCurrentRenderBuffer_ = 0;
-    std::unique_ptr<float[]> timeStampsInOutputBufferUsedByRenderBuffer_;
+    std::unique_ptr<double[]> timeStampsInOutputBufferUsedByRenderBuffer_;
     // The heard position when the render buffer holds no stamps.
-    float fallbackPosition_ = 0.0f;
-    std::atomic<float> heardPosition_{0.0f};
+    double fallbackPosition_ = 0.0;
+    std::atomic<double> heardPosition_{0.0};
 
     // Resets: each request counts up; the worker serves the latest one.
     std::atomic<std::uint32_t> resetRequests_{0};
     std::atomic<std::uint32_t> resetServed_{0};
     std::atomic<bool> shouldResetRenderThread_{false};
-    std::atomic<float> resettingFilePos_{0.0f};
+    // The file frame the latest reset restarts from.
+    std::atomic<std::int64_t> resettingFilePos_{0};
     // The file frame the worker moves the player to when it serves the reset,
     // -1 when the caller has placed the player; and the player's jump count
     // the reset answers.

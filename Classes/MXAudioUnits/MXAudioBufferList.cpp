@@ -2,17 +2,16 @@
 #include "Classes/MXAudioUnits/MXAudioBufferList.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "platform/dsp/BufferOps.h"
 
 namespace mixlo {
 
 void MXAudioBufferListCopy(const AudioBufferList* source, AudioBufferList* destination, std::uint32_t sourceOffset,
                            std::uint32_t destinationOffset, std::uint32_t frames) {
-    const std::uint32_t buffers = std::min(source->numberBuffers, destination->numberBuffers);
-    for (std::uint32_t b = 0; b < buffers; ++b) {
-        std::memmove(destination->channel(b) + destinationOffset, source->channel(b) + sourceOffset,
-                     static_cast<std::size_t>(frames) * sizeof(float));
-    }
+    const MXAudioBufferListChannels from(source);
+    const MXAudioBufferListChannels to(destination);
+    BufferOps::copy(from.data, sourceOffset, to.data, destinationOffset, std::min(from.count, to.count), frames);
 }
 
 void MXAudioBufferListSetDataByteSize(AudioBufferList* list, std::uint32_t dataByteSize) {
@@ -22,12 +21,8 @@ void MXAudioBufferListSetDataByteSize(AudioBufferList* list, std::uint32_t dataB
 void MXAudioBufferListApplyGainRamp(AudioBufferList* list, float startGain, float endGain) {
     for (std::uint32_t b = 0; b < list->numberBuffers; ++b) {
         const std::uint32_t frames = list->buffers[b].dataByteSize / sizeof(float);
-        const std::uint32_t m = std::min<std::uint32_t>(128, frames);
-        if (m < 2) continue;
         float* samples = list->channel(b);
-        for (std::uint32_t i = 0; i < m; ++i) {
-            samples[i] *= startGain + (endGain - startGain) * static_cast<float>(i) / static_cast<float>(m - 1);
-        }
+        BufferOps::rampGain(&samples, 1, 0, std::min(BufferOps::kFadeFrames, frames), startGain, endGain);
     }
 }
 

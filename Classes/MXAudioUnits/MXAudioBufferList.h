@@ -8,6 +8,19 @@
 namespace mixlo {
 
 // Buffer-list helpers for non-interleaved float lists; safe on the render thread.
+// They hand the list's channels to the buffer operations of platform/dsp.
+
+// The channel pointers of a list (at most maxChannels of them), as the
+// buffer operations take them.
+struct MXAudioBufferListChannels {
+    explicit MXAudioBufferListChannels(const AudioBufferList* list,
+                                       std::uint32_t maxChannels = AudioBufferList::kMaxBuffers) {
+        count = list->numberBuffers < maxChannels ? list->numberBuffers : maxChannels;
+        for (std::uint32_t b = 0; b < count; ++b) data[b] = list->channel(b);
+    }
+    float* data[AudioBufferList::kMaxBuffers] = {};
+    std::uint32_t count = 0;
+};
 
 // Copies `frames` floats of every source buffer, from `sourceOffset`, to the
 // destination buffer of the same index at `destinationOffset`.

@@ -33,11 +33,11 @@ Ref<AVFileReader> AVFileReader::make(const Url& url, StreamFormat* format, const
 
 AVFileReader::AVFileReader(std::unique_ptr<DecodedAudioStream> stream, const StreamFormat& format, bool realTime,
                            std::int64_t cachedFrameCount)
-    : m_format(format),
-      m_cachedFileFrameCount(cachedFrameCount),
-      m_stream(std::move(stream)),
-      m_audioBufferListCache(new QOAudioBufferListCache(kWindowFrames)),
-      m_isRealTime(realTime) {}
+    : format_(format),
+      cachedFileFrameCount_(cachedFrameCount),
+      stream_(std::move(stream)),
+      audioBufferListCache_(new QOAudioBufferListCache(kWindowFrames)),
+      isRealTime_(realTime) {}
 
 bool AVFileReader::setFormat(const StreamFormat&) {
     log("Warning: setFormat called but not supported by AVFileReader");
@@ -45,40 +45,40 @@ bool AVFileReader::setFormat(const StreamFormat&) {
 }
 
 std::int64_t AVFileReader::fileFrameCount() {
-    if (!m_isRealTime && m_cachedFileFrameCount > 0) return m_cachedFileFrameCount;
-    return m_stream->frameCount();
+    if (!isRealTime_ && cachedFileFrameCount_ > 0) return cachedFileFrameCount_;
+    return stream_->frameCount();
 }
 
 bool AVFileReader::readAudioIntoBuffer(AudioBufferList* buffer, std::uint32_t* numFrames) {
     bool ok = true;
-    if (m_audioBufferListCache->numFramesAvailableToReadAtPosition(m_currentFrame) > 0) {
-        m_audioBufferListCache->copyFromCachedPosition(m_currentFrame, numFrames, buffer);
+    if (audioBufferListCache_->numFramesAvailableToReadAtPosition(currentFrame_) > 0) {
+        audioBufferListCache_->copyFromCachedPosition(currentFrame_, numFrames, buffer);
     } else {
-        if (m_stream->position() != m_currentFrame) m_stream->seek(m_currentFrame);
-        ok = m_stream->read(buffer, numFrames);
+        if (stream_->position() != currentFrame_) stream_->seek(currentFrame_);
+        ok = stream_->read(buffer, numFrames);
     }
-    m_currentFrame += *numFrames;
+    currentFrame_ += *numFrames;
     return ok;
 }
 
 bool AVFileReader::setCurrentFrame(std::int64_t frame) {
-    std::int64_t previous = m_currentFrame;
-    m_currentFrame = frame;
-    if (m_audioBufferListCache->numFramesAvailableToReadAtPosition(frame) > 4095) return true;
+    std::int64_t previous = currentFrame_;
+    currentFrame_ = frame;
+    if (audioBufferListCache_->numFramesAvailableToReadAtPosition(frame) > 4095) return true;
     std::int64_t back = previous - frame;
     if (back >= 1 && back <= 8192) {
         // A short step back: decode a window that ends just after the new
         // position, so the next steps back come from memory as well.
         std::int64_t start = frame - 20480 < 0 ? frame : frame - 20480;
-        bool ok = m_stream->seek(start);
+        bool ok = stream_->seek(start);
         std::uint32_t count = kWindowFrames;
-        AudioBufferList* window = m_audioBufferListCache->audioBufferlist();
+        AudioBufferList* window = audioBufferListCache_->audioBufferlist();
         for (std::uint32_t c = 0; c < 2; ++c) window->buffers[c].dataByteSize = kWindowFrames * sizeof(float);
-        if (!m_stream->read(window, &count)) count = 0;
-        m_audioBufferListCache->didReadNumFrames(count, start);
+        if (!stream_->read(window, &count)) count = 0;
+        audioBufferListCache_->didReadNumFrames(count, start);
         return ok;
     }
-    return m_stream->seek(frame);
+    return stream_->seek(frame);
 }
 
 }  // namespace mixlo

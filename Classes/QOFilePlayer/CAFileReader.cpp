@@ -24,7 +24,7 @@ Ref<CAFileReader> CAFileReader::make(const Url& url, StreamFormat* format, const
 }
 
 bool CAFileReader::readAudioIntoBuffer(AudioBufferList* buffer, std::uint32_t* numFrames) {
-    return m_stream->read(buffer, numFrames);
+    return stream_->read(buffer, numFrames);
 }
 
 }  // namespace mixlo

@@ -20,19 +20,19 @@ public:
 
     bool readAudioIntoBuffer(AudioBufferList* buffer, std::uint32_t* numFrames) override;
     bool setFormat(const StreamFormat&) override { return false; }
-    StreamFormat format() const override { return m_format; }
+    StreamFormat format() const override { return format_; }
     using MXFileReader::setCurrentFrame;
-    bool setCurrentFrame(std::int64_t frame) override { return m_stream->seek(frame); }
-    std::int64_t currentFrame() override { return m_stream->position(); }
-    std::int64_t fileFrameCount() override { return m_stream->frameCount(); }
-    float sampleRate() override { return static_cast<float>(m_stream->sourceRate()); }
+    bool setCurrentFrame(std::int64_t frame) override { return stream_->seek(frame); }
+    std::int64_t currentFrame() override { return stream_->position(); }
+    std::int64_t fileFrameCount() override { return stream_->frameCount(); }
+    float sampleRate() override { return static_cast<float>(stream_->sourceRate()); }
 
 private:
     CAFileReader(std::unique_ptr<DecodedAudioStream> stream, const StreamFormat& format)
-        : m_stream(std::move(stream)), m_format(format) {}
+        : stream_(std::move(stream)), format_(format) {}
 
-    std::unique_ptr<DecodedAudioStream> m_stream;
-    StreamFormat m_format;
+    std::unique_ptr<DecodedAudioStream> stream_;
+    StreamFormat format_;
 };
 
 // The client format a reader delivers for a requested one: float,

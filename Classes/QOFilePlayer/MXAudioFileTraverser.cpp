@@ -3,15 +3,18 @@
 
 #include <algorithm>
 
+#include "Classes/MXAudioUnits/MXAudioBufferList.h"
+#include "platform/dsp/BufferOps.h"
+
 namespace mixlo {
 
 MIXLO_DEFINE_CLASS(MXAudioFileTraverser, Object) {}
 
 namespace {
 void zeroFill(AudioBufferList* buffer, std::uint32_t from, std::uint32_t to) {
-    for (std::uint32_t c = 0; c < buffer->numberBuffers; ++c) {
-        std::fill(buffer->channel(c) + from, buffer->channel(c) + to, 0.0f);
-    }
+    if (to <= from) return;
+    const MXAudioBufferListChannels channels(buffer);
+    BufferOps::zero(channels.data, channels.count, from, to - from);
 }
 void setByteSizes(AudioBufferList* buffer, std::uint32_t frames) {
     for (std::uint32_t c = 0; c < buffer->numberBuffers; ++c) buffer->buffers[c].dataByteSize = frames * sizeof(float);
@@ -19,13 +22,13 @@ void setByteSizes(AudioBufferList* buffer, std::uint32_t frames) {
 }  // namespace
 
 MXAudioFileTraverser::MXAudioFileTraverser(const Ref<MXFileReader>& fileReader)
-    : m_reader(fileReader), m_cache(new QOAudioCache()), m_frameCount(fileReader->fileFrameCount()) {
-    m_reader->setCurrentFrame(0);
+    : reader_(fileReader), cache_(new QOAudioCache()), frameCount_(fileReader->fileFrameCount()) {
+    reader_->setCurrentFrame(0);
 }
 
-std::int64_t MXAudioFileTraverser::framesRemaining() const { return std::max<std::int64_t>(m_frameCount - m_position, 0); }
+std::int64_t MXAudioFileTraverser::framesRemaining() const { return std::max<std::int64_t>(frameCount_ - position_, 0); }
 
-void MXAudioFileTraverser::setCurrentFrame(std::int64_t frame) { m_position = std::clamp<std::int64_t>(frame, 0, m_frameCount); }
+void MXAudioFileTraverser::setCurrentFrame(std::int64_t frame) { position_ = std::clamp<std::int64_t>(frame, 0, frameCount_); }
 
 bool MXAudioFileTraverser::readAudioIntoBuffer(AudioBufferList* buffer, std::uint32_t* numFrames) {
     *numFrames = static_cast<std::uint32_t>(std::min<std::int64_t>(*numFrames, framesRemaining()));
@@ -36,24 +39,24 @@ bool MXAudioFileTraverser::readAudioIntoBuffer(AudioBufferList* buffer, std::uin
         return true;
     }
     const std::uint32_t wanted = *numFrames;
-    if (m_readsForward && m_cache->numFramesAvailableToReadAtPosition(m_position) >= kCacheReadThreshold) {
-        m_cache->copyFromCachedPosition(m_position, numFrames, buffer);
-        m_position += *numFrames;
+    if (readsForward_ && cache_->numFramesAvailableToReadAtPosition(position_) >= kCacheReadThreshold) {
+        cache_->copyFromCachedPosition(position_, numFrames, buffer);
+        position_ += *numFrames;
         return true;
     }
-    if (m_readerPosition != m_position) m_reader->setCurrentFrame(m_position);
+    if (readerPosition_ != position_) reader_->setCurrentFrame(position_);
     std::uint32_t got = wanted;
-    if (!m_reader->readAudioIntoBuffer(buffer, &got)) {
-        m_readerPosition = -1;  // unknown after a failure: position again before the next read
-        if (!m_reader->isValid()) return false;
+    if (!reader_->readAudioIntoBuffer(buffer, &got)) {
+        readerPosition_ = -1;  // unknown after a failure: position again before the next read
+        if (!reader_->isValid()) return false;
         zeroFill(buffer, 0, wanted);
         setByteSizes(buffer, wanted);
-        m_position += wanted;
+        position_ += wanted;
         return true;
     }
     if (got == 0) {
         // The file ended before its announced length: it is as long as it really is.
-        m_frameCount = m_position;
+        frameCount_ = position_;
         *numFrames = 2;
         zeroFill(buffer, 0, 2);
         setByteSizes(buffer, 2);
@@ -61,20 +64,20 @@ bool MXAudioFileTraverser::readAudioIntoBuffer(AudioBufferList* buffer, std::uin
     }
     if (got < wanted) zeroFill(buffer, got, wanted);
     setByteSizes(buffer, got);
-    m_position += got;
-    m_readerPosition = m_position;
+    position_ += got;
+    readerPosition_ = position_;
     *numFrames = got;
     return true;
 }
 
 std::uint32_t MXAudioFileTraverser::cachePosition(std::int64_t position, std::int32_t withTag) {
-    std::uint32_t held = m_cache->numFramesAvailableToReadAtPosition(position);
+    std::uint32_t held = cache_->numFramesAvailableToReadAtPosition(position);
     if (held >= kCacheFillThreshold) return held;
-    m_reader->setCurrentFrame(position);
-    held = m_cache->cachePosition(position, withTag, m_reader.get());
+    reader_->setCurrentFrame(position);
+    held = cache_->cachePosition(position, withTag, reader_.get());
     // Back to where sequential reading left off.
-    m_reader->setCurrentFrame(m_position);
-    m_readerPosition = m_position;
+    reader_->setCurrentFrame(position_);
+    readerPosition_ = position_;
     return held;
 }
 

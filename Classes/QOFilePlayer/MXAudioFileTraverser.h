@@ -20,31 +20,31 @@ public:
 
     explicit MXAudioFileTraverser(const Ref<MXFileReader>& fileReader);
 
-    std::int64_t frameCount() const { return m_frameCount; }
+    std::int64_t frameCount() const { return frameCount_; }
     std::int64_t framesRemaining() const;
     // Clamps *numFrames to the frames remaining and delivers them; a request
     // of fewer than 2 frames gets 2 silent frames; a reader failure while the
     // reader is still valid gives silence. False only for an invalid reader.
     bool readAudioIntoBuffer(AudioBufferList* buffer, std::uint32_t* numFrames);
-    bool isReaderValid() const { return m_reader->isValid(); }
+    bool isReaderValid() const { return reader_->isValid(); }
 
     void setCurrentFrame(std::int64_t frame);
-    std::int64_t currentFrame() const { return m_position; }
+    std::int64_t currentFrame() const { return position_; }
     // Reverse playback reads the frames before the play position in file
     // order: the cache serves forward reading only.
-    void setReadsForward(bool forward) { m_readsForward = forward; }
+    void setReadsForward(bool forward) { readsForward_ = forward; }
     // Fills the slice of `withTag` at `position` (unless enough is cached
     // there already) and puts the reader back; answers the frames cached there.
     std::uint32_t cachePosition(std::int64_t position, std::int32_t withTag);
-    QOAudioCache* cache() const { return m_cache.get(); }
+    QOAudioCache* cache() const { return cache_.get(); }
 
 private:
-    Ref<MXFileReader> m_reader;
-    Ref<QOAudioCache> m_cache;
-    std::int64_t m_frameCount;
-    std::int64_t m_position = 0;
-    std::int64_t m_readerPosition = 0;
-    bool m_readsForward = true;
+    Ref<MXFileReader> reader_;
+    Ref<QOAudioCache> cache_;
+    std::int64_t frameCount_;
+    std::int64_t position_ = 0;
+    std::int64_t readerPosition_ = 0;
+    bool readsForward_ = true;
 };
 
 }  // namespace mixlo

@@ -29,7 +29,8 @@ namespace mixlo {
 // - sample player: "isOptimizedForPlaybackOnly", the shared feeder thread,
 //   24576 frames, forward only.
 // A player made with a mixer unit renders into that unit's input bus through
-// the bus's render callback; a deck player (no unit) is pulled through processBuffer.
+// the bus's render callback; a deck player (no unit) is read by its deck's
+// varispeed unit, and pulled through processBuffer by the key-lock unit.
 //
 // Keys bound by the controller: "URL", "playing", "volume",
 // "startFrameInSeconds", "currentTimeOffsetInSeconds", "looping",
@@ -68,10 +69,12 @@ public:
                                                     const Ref<QOAudioThreadManager>& readThreadManager,
                                                     const Dictionary& options);
 
+    // MARK: Main thread (QOAudioFilePlayerMain.cpp); the getters are safe on any thread.
+
     // MXAudioUnitPlayer
     void replaceAudioUnit(const Ref<AudioUnit>& audioUnit) override;
-    const Ref<AudioUnit>& audioUnit() const { return m_audioUnit; }
-    std::uint32_t inputElement() const { return m_inputElement; }
+    const Ref<AudioUnit>& audioUnit() const { return audioUnit_; }
+    std::uint32_t inputElement() const { return inputElement_; }
 
     // MXPlayer
     void setURL(const Value& url) override;
@@ -79,13 +82,19 @@ public:
     // frame-count estimate; asset is the track's media asset or nil.
     void setURL(const Value& url, float withCachedDurationInSeconds, const Ref<Object>& andAsset);
     Value URL() const override;
-    bool playing() const override { return m_playing.load(std::memory_order_acquire); }
+    bool playing() const override { return playing_.load(std::memory_order_acquire); }
     void setPlaying(bool playing) override;
-    bool fileLoaded() const override { return m_fileLoaded.load(std::memory_order_acquire); }
+    bool fileLoaded() const override { return fileLoaded_.load(std::memory_order_acquire); }
+    // The seconds are made from the frames below, for the keys that show them.
     float durationInSeconds() const override;
     float currentTimeInSeconds() const override;
+    // The open file's length in frames at the session rate (0 when none is open).
+    std::int64_t frameCount() const { return frameCount_.load(std::memory_order_acquire); }
+    // The file frame the player plays next: a pending jump's target, else
+    // the render side's position. Safe on any thread.
+    std::int64_t currentFrame() const;
     void setStartFrameInSeconds(float seconds) override;
-    float volume() const override { return m_volume.load(std::memory_order_relaxed); }
+    float volume() const override { return volume_.load(std::memory_order_relaxed); }
     void setVolume(float volume) override;
 
     // The error of the last failed opening, nil after a successful one.
@@ -97,18 +106,18 @@ public:
     void setReaderFactory(ReaderFactory factory);
 
     // Controller keys.
-    float currentTimeOffsetInSeconds() const { return m_lastOffset; }
+    float currentTimeOffsetInSeconds() const { return lastOffset_; }
     // A jump relative to the play position; ignored when it leaves the file.
     void setCurrentTimeOffsetInSeconds(float seconds);
-    bool looping() const { return m_looping.load(std::memory_order_acquire); }
+    bool looping() const { return looping_.load(std::memory_order_acquire); }
     void setLooping(bool looping);
     Dictionary loopRegion() const;
     void setLoopRegion(const Dictionary& region);
-    bool autoRepeat() const { return m_autoRepeat.load(std::memory_order_relaxed); }
+    bool autoRepeat() const { return autoRepeat_.load(std::memory_order_relaxed); }
     void setAutoRepeat(bool autoRepeat);
     // While slip mode is on a shadow position runs on at the playing speed;
     // switching it off jumps to the shadow position.
-    bool slipMode() const { return m_slipMode.load(std::memory_order_acquire); }
+    bool slipMode() const { return slipMode_.load(std::memory_order_acquire); }
     void setSlipMode(bool slipMode);
     float currentSlipModeTimeInSeconds() const;
     // Slip mode is on and the play position has left the shadow position.
@@ -120,8 +129,8 @@ public:
     // return, a loop start or auto-repeat the ring no longer held), counted
     // from 0, and the target of the latest. Read the count first: the target
     // read after it is at least as new. Safe on the render thread.
-    std::uint64_t jumpCount() const { return m_jumpCount.load(std::memory_order_acquire); }
-    std::int64_t lastJumpTarget() const { return m_lastJumpTarget.load(std::memory_order_acquire); }
+    std::uint64_t jumpCount() const { return jumpCount_.load(std::memory_order_acquire); }
+    std::int64_t lastJumpTarget() const { return lastJumpTarget_.load(std::memory_order_acquire); }
 
     // MXPlayerCaching
     void cachePositionInSeconds(float seconds, std::int32_t withTag) override;
@@ -133,10 +142,21 @@ public:
     // Wakes the feeder thread: blocking waits for the condition lock,
     // non-blocking gives up (false) when it is busy. The render side uses only the latter.
     bool wakeupReadThreadAndBlock(bool block);
-    QOAudioThreadManager* readThreadManager() const { return m_threadManager.get(); }
+    QOAudioThreadManager* readThreadManager() const { return threadManager_.get(); }
 
-    // Render side. processBuffer plays forward from the play position
-    // (loops, end of file, auto-repeat, volume and slip clock included).
+    // Inspection for tests.
+    std::int32_t bufferLength() const { return bufferLength_; }
+    // Frames ready ahead of the play position in the current direction.
+    std::uint32_t numFramesReady() const;
+    bool isForwardOnly() const { return forwardOnly_; }
+
+    // MARK: Render thread (QOAudioFilePlayerRender.cpp)
+    // One render thread at a time: the audio thread, or the key-lock unit's
+    // worker. No lock, no allocation, no waiting.
+
+    // processBuffer plays forward from the play position while playing,
+    // through the same read as readForward (loops, end of file, auto-repeat
+    // and volume included).
     std::int32_t processBuffer(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
                                const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags) override;
     // For the varispeed unit, which streams the player in either direction:
@@ -154,37 +174,63 @@ public:
     void jumpToFrame(std::int64_t frame);
     void jumpByFrames(std::int64_t frames);
     // The file frame of the next frame processBuffer plays (render side view).
-    std::int64_t renderPosition() const { return m_renderPosition.load(std::memory_order_acquire); }
-    // Moves the slip clock by frames (the varispeed unit calls it: its reads
-    // do not run the clock themselves).
+    std::int64_t renderPosition() const { return renderPosition_.load(std::memory_order_acquire); }
+    // The slip clock belongs to the unit that plays the player at a rate:
+    // the deck's varispeed unit moves it by the time played at the deck's
+    // rate; a player on a mixer bus (its own render callback) by the frames
+    // it plays. No read moves it: the key-lock worker reads ahead of time and
+    // in bursts.
     void advanceSlipClock(double frames);
     // Sets the slip clock to a file frame while slip mode is on. Slip mode
     // starts the clock at the play position; a unit that plays behind the
     // player (key lock reads ahead) moves it back to the frame heard.
     void moveSlipClockTo(double frame);
-    // A varispeed unit that pulls this player runs the slip clock itself, by
-    // the time it plays at the deck's rate; processBuffer then leaves it
-    // alone (the key-lock worker pulls ahead of time and in bursts).
-    void setSlipClockRunByVarispeed(bool runByVarispeed);
 
-    // QOThreadClient (feeder thread)
+private:
+    struct Source;
+    static AudioStatus renderCallback(void* context, std::uint32_t* actionFlags, const AudioTimeStamp* timeStamp,
+                                      std::uint32_t bus, std::uint32_t frames, AudioBufferList* data);
+    // A jump of the stream's own (loop start or file start not in the ring,
+    // a move the ring cannot serve), unless a main-thread request is pending;
+    // `seen` is the request word read before, so a request that came in
+    // since is never replaced.
+    bool postRenderJump(std::int64_t seen, std::int64_t frame);
+    void renderJump(std::int64_t seen, std::int64_t frame);
+    void countJump(std::int64_t frame);
+    // Brackets each call that uses the ring; answers the source (nil when
+    // there is none), whose ring is used only while ringOpen().
+    Source* beginRenderRead();
+    void endRenderRead();
+    bool ringOpen() const { return !ringShut_.load(std::memory_order_acquire); }
+    std::uint32_t playForward(float* const* channels, std::uint32_t count);
+    std::uint32_t renderForward(Source& source, float* const* out, std::uint32_t n);
+    bool serveRequestedJump(Source& source, bool isReverse);
+    bool jumpInRing(Source& source, std::int64_t frame, bool isReverse);
+    void wakeIfLow(Source& source, bool isReverse);
+    void applyVolume(float* const* out, std::uint32_t n) const;
+
+public:
+    // MARK: Feeder thread (QOAudioFilePlayerFeeder.cpp)
+
+    // QOThreadClient
     void threadWillStart() override {}
     void handlePrepareNextAudioBuffer() override;
     bool wantsToSleep() override;
     void threadWillGoToSleep() override;
     void threadWillExit() override {}
 
-    // Inspection for tests.
-    std::int32_t bufferLength() const { return m_bufferLength; }
-    // Frames ready ahead of the play position in the current direction.
-    std::uint32_t numFramesReady() const;
-    bool isForwardOnly() const { return m_forwardOnly; }
-
 private:
+    // Feeder and main thread: returns once no render call that began before
+    // it is still inside.
+    void waitForRenderReads() const;
+    // Serves the pending jump; drops history the next write needs the room of.
+    void serveJumpOnFeeder(Source& source, bool isReverse);
+    void dropHistory(Source& source, bool isReverse);
+    void postPendingNotifications();
+    void recomputeEnds(Source& source);
+
+    // Main thread and loading workers.
     friend class QOAudioFilePlayerTestAccess;
-    struct Source;
-    static AudioStatus renderCallback(void* context, std::uint32_t* actionFlags, const AudioTimeStamp* timeStamp,
-                                      std::uint32_t bus, std::uint32_t frames, AudioBufferList* data);
     struct LoadRequest {
         Value url;
         float cachedDuration = 0.0f;
@@ -198,94 +244,69 @@ private:
     Ref<MXFileReader> openReader(const LoadRequest& request, Ref<Error>* error) const;
     void installSource(std::shared_ptr<Source> source);
     void requestJump(std::int64_t frame);
-    // Render side: a jump of its own (loop start or file start not in the
-    // ring, a move the ring cannot serve), unless a main-thread request is
-    // pending; `seen` is the request word read before, so a request that came
-    // in since is never replaced.
-    bool postRenderJump(std::int64_t seen, std::int64_t frame);
-    void renderJump(std::int64_t seen, std::int64_t frame);
-    void countJump(std::int64_t frame);
-    // Render side: brackets each call that uses the ring; answers the source
-    // (nil when there is none), whose ring is used only while ringOpen().
-    Source* beginRenderRead();
-    void endRenderRead();
-    bool ringOpen() const { return !m_ringShut.load(std::memory_order_acquire); }
-    // Feeder and main thread: returns once no render call that began before
-    // it is still inside.
-    void waitForRenderReads() const;
-    // Feeder: serves the pending jump; drops history the next write needs the room of.
-    void serveJumpOnFeeder(Source& source, bool isReverse);
-    void dropHistory(Source& source, bool isReverse);
-    std::uint32_t renderForward(Source& source, float* const* out, std::uint32_t n);
-    bool serveRequestedJump(Source& source, bool isReverse);
-    bool jumpInRing(Source& source, std::int64_t frame, bool isReverse);
-    void wakeIfLow(Source& source, bool isReverse);
-    void applyVolume(float* const* out, std::uint32_t n) const;
-    void postPendingNotifications();
-    void recomputeEnds(Source& source);
 
-    Ref<AudioUnit> m_audioUnit;
-    std::uint32_t m_inputElement;
-    Ref<QOAudioThreadManager> m_threadManager;
-    std::shared_ptr<ConditionLock> m_readLock;
-    bool m_forwardOnly;
-    bool m_isRecPlayer;
-    bool m_forceSynchronousLoading;
-    std::int32_t m_bufferLength;
 
-    // The open file. Swapped by the main thread holding m_sourceMutex (which
-    // keeps the feeder out); the render side reads m_renderSource, which the
+    Ref<AudioUnit> audioUnit_;
+    std::uint32_t inputElement_;
+    Ref<QOAudioThreadManager> threadManager_;
+    std::shared_ptr<ConditionLock> readLock_;
+    bool forwardOnly_;
+    bool isRecPlayer_;
+    bool forceSynchronousLoading_;
+    std::int32_t bufferLength_;
+
+    // The open file. Swapped by the main thread holding sourceMutex_ (which
+    // keeps the feeder out); the render side reads renderSource_, which the
     // swap empties and waits for the render calls using the old one.
-    std::shared_ptr<Source> m_source;
-    std::mutex m_sourceMutex;
-    std::atomic<Source*> m_renderSource{nullptr};
+    std::shared_ptr<Source> source_;
+    std::mutex sourceMutex_;
+    std::atomic<Source*> renderSource_{nullptr};
     // Render calls begun and ended: odd while one is inside.
-    std::atomic<std::uint64_t> m_renderReads{0};
+    std::atomic<std::uint64_t> renderReads_{0};
     // Set by the feeder while it resets the ring or moves its play position.
-    std::atomic<bool> m_ringShut{false};
+    std::atomic<bool> ringShut_{false};
     // Tests: run by the feeder after it has dropped history and before it
     // waits for the render calls that may still read it.
-    std::atomic<std::function<void()>*> m_historyDroppedHook{nullptr};
+    std::atomic<std::function<void()>*> historyDroppedHook_{nullptr};
     // Counts setURL calls (main thread writes); a load whose count is no
     // longer the latest is abandoned and its result dropped.
-    std::atomic<std::uint64_t> m_openGeneration{0};
+    std::atomic<std::uint64_t> openGeneration_{0};
     // A worker per load in flight (up to kMaxConcurrentLoads): a newer load
     // does not wait for an older one stuck in a read.
-    std::unique_ptr<OperationQueue> m_loadingQueue;
-    ReaderFactory m_readerFactory;  // main thread
-    mutable std::mutex m_stateMutex;  // URL and error (main thread and loader)
-    std::optional<Url> m_url;
-    Ref<Error> m_loadingError;
+    std::unique_ptr<OperationQueue> loadingQueue_;
+    ReaderFactory readerFactory_;  // main thread
+    mutable std::mutex stateMutex_;  // URL and error (main thread and loader)
+    std::optional<Url> url_;
+    Ref<Error> loadingError_;
 
-    std::atomic<bool> m_playing{false};
-    std::atomic<bool> m_fileLoaded{false};
-    std::atomic<float> m_volume{1.0f};
-    std::atomic<std::int64_t> m_frameCount{0};
-    std::atomic<std::int64_t> m_renderPosition{0};
+    std::atomic<bool> playing_{false};
+    std::atomic<bool> fileLoaded_{false};
+    std::atomic<float> volume_{1.0f};
+    std::atomic<std::int64_t> frameCount_{0};
+    std::atomic<std::int64_t> renderPosition_{0};
     // The pending jump, one word (see the request helpers in the source):
     // negative when none is pending; else the target frame, whether the main
     // thread asked for it, and a count of writes, so that serving or
     // replacing a request never erases a newer one.
-    std::atomic<std::int64_t> m_requestedJump{-1};
-    std::atomic<std::uint64_t> m_jumpCount{0};
-    std::atomic<std::int64_t> m_lastJumpTarget{0};
-    std::atomic<bool> m_isReverse{false};
-    float m_lastOffset = 0.0f;
+    std::atomic<std::int64_t> requestedJump_{-1};
+    std::atomic<std::uint64_t> jumpCount_{0};
+    std::atomic<std::int64_t> lastJumpTarget_{0};
+    std::atomic<bool> isReverse_{false};
+    float lastOffset_ = 0.0f;
 
-    std::atomic<bool> m_looping{false};
-    std::atomic<std::int64_t> m_loopStartFrame{0};
-    std::atomic<std::int64_t> m_loopEndFrame{0};
-    std::atomic<bool> m_autoRepeat{false};
-    std::atomic<bool> m_slipMode{false};
-    std::atomic<double> m_slipPosition{0.0};
-    std::atomic<bool> m_slipClockRunByVarispeed{false};
+    std::atomic<bool> looping_{false};
+    std::atomic<std::int64_t> loopStartFrame_{0};
+    std::atomic<std::int64_t> loopEndFrame_{0};
+    std::atomic<bool> autoRepeat_{false};
+    std::atomic<bool> slipMode_{false};
+    std::atomic<double> slipPosition_{0.0};
 
     // Render-to-feeder hand-offs.
-    std::atomic<bool> m_playbackFinished{false};
-    std::atomic<bool> m_missedLoopEnd{false};
+    std::atomic<bool> playbackFinished_{false};
+    std::atomic<bool> missedLoopEnd_{false};
     // Feeder only.
-    std::uint32_t m_framesWrittenSinceSleep = 0;
-    bool m_fileEndReached = false;
+    std::uint32_t framesWrittenSinceSleep_ = 0;
+    bool fileEndReached_ = false;
 };
 
 }  // namespace mixlo

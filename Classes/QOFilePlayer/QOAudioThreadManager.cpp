@@ -18,8 +18,8 @@ constexpr int kIdleWaitsBeforeExit = 4;
 }  // namespace
 
 QOAudioThreadManager::QOAudioThreadManager(double waitSeconds)
-    : m_conditionLock(std::make_shared<ConditionLock>(kConditionWorkRequested)), m_waitSeconds(waitSeconds) {
-    m_clients.reserve(2);
+    : conditionLock_(std::make_shared<ConditionLock>(kConditionWorkRequested)), waitSeconds_(waitSeconds) {
+    clients_.reserve(2);
 }
 
 QOAudioThreadManager* QOAudioThreadManager::sharedReadThreadManager() { return &SharedInstance<QOAudioThreadManager>::get(); }
@@ -30,17 +30,17 @@ void QOAudioThreadManager::addClient(const Ref<Object>& client) {
         log("Warning: %@ is not a feeder thread client", client);
         return;
     }
-    std::lock_guard guard(m_clientsMutex);
-    m_clients.push_back({client, threadClient});
+    std::lock_guard guard(clientsMutex_);
+    clients_.push_back({client, threadClient});
 }
 
 std::vector<QOAudioThreadManager::Client> QOAudioThreadManager::clientsSnapshot() {
-    std::lock_guard guard(m_clientsMutex);
-    return m_clients;
+    std::lock_guard guard(clientsMutex_);
+    return clients_;
 }
 
 void QOAudioThreadManager::runThread() {
-    if (m_isRunning.exchange(true, std::memory_order_acq_rel)) return;
+    if (isRunning_.exchange(true, std::memory_order_acq_rel)) return;
     Ref<QOAudioThreadManager> self(this);
     std::thread([self] { self->feederThread(); }).detach();
 }
@@ -54,39 +54,39 @@ void QOAudioThreadManager::setThreadPolicy(int importance) {
 
 void QOAudioThreadManager::feederThread() {
     setThreadPolicy(kFeederImportance);
-    m_currentTimeOutDuration = 0.0;
-    m_threadCalledClientsForFirstTime = false;
+    currentTimeOutDuration_ = 0.0;
+    threadCalledClientsForFirstTime_ = false;
     // With the time-out on, the fourth empty wait in a row ends the thread (8 s at 2 s a wait).
-    const double idleLimit = m_waitSeconds * kIdleWaitsBeforeExit;
+    const double idleLimit = waitSeconds_ * kIdleWaitsBeforeExit;
     for (;;) {
         for (const Client& c : clientsSnapshot()) c.client->threadWillGoToSleep();
         auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                            std::chrono::duration<double>(m_waitSeconds));
-        if (m_conditionLock->lockWhenCondition(kConditionWorkRequested, deadline)) {
-            m_conditionLock->unlockWithCondition(kConditionRequestTaken);
-            m_currentTimeOutDuration = 0.0;
+                            std::chrono::duration<double>(waitSeconds_));
+        if (conditionLock_->lockWhenCondition(kConditionWorkRequested, deadline)) {
+            conditionLock_->unlockWithCondition(kConditionRequestTaken);
+            currentTimeOutDuration_ = 0.0;
         } else if (enableThreadTimeOut()) {
-            m_currentTimeOutDuration += m_waitSeconds;
-            if (m_currentTimeOutDuration >= idleLimit - 1e-9) break;
+            currentTimeOutDuration_ += waitSeconds_;
+            if (currentTimeOutDuration_ >= idleLimit - 1e-9) break;
         }
         for (;;) {
             std::vector<Client> clients = clientsSnapshot();
             if (clients.empty()) {
-                m_threadCalledClientsForFirstTime = true;
+                threadCalledClientsForFirstTime_ = true;
                 break;
             }
             bool allSleep = true;
             for (const Client& c : clients) {
-                if (!m_threadCalledClientsForFirstTime) c.client->threadWillStart();
+                if (!threadCalledClientsForFirstTime_) c.client->threadWillStart();
                 c.client->handlePrepareNextAudioBuffer();
                 if (!c.client->wantsToSleep()) allSleep = false;
             }
-            m_threadCalledClientsForFirstTime = true;
+            threadCalledClientsForFirstTime_ = true;
             if (allSleep) break;
         }
     }
-    m_isRunning.store(false, std::memory_order_release);
+    isRunning_.store(false, std::memory_order_release);
     for (const Client& c : clientsSnapshot()) c.client->threadWillExit();
 }
 

@@ -29,14 +29,14 @@ public:
 
     static QOAudioThreadManager* sharedReadThreadManager();
 
-    std::shared_ptr<ConditionLock> readLock() const { return m_conditionLock; }
+    std::shared_ptr<ConditionLock> readLock() const { return conditionLock_; }
     // Appends a client (an object implementing QOThreadClient), kept alive by
     // the manager. Safe while the thread runs: the list is guarded.
     void addClient(const Ref<Object>& client);
     void runThread();
-    bool isRunning() const { return m_isRunning.load(std::memory_order_acquire); }
-    bool enableThreadTimeOut() const { return m_enableThreadTimeOut.load(); }
-    void setEnableThreadTimeOut(bool enable) { m_enableThreadTimeOut.store(enable); }
+    bool isRunning() const { return isRunning_.load(std::memory_order_acquire); }
+    bool enableThreadTimeOut() const { return enableThreadTimeOut_.load(); }
+    void setEnableThreadTimeOut(bool enable) { enableThreadTimeOut_.store(enable); }
     // Raises the calling thread's scheduling; refusals are logged and ignored.
     static void setThreadPolicy(int importance);
 
@@ -48,14 +48,14 @@ private:
     void feederThread();
     std::vector<Client> clientsSnapshot();
 
-    std::atomic<bool> m_isRunning{false};
-    std::shared_ptr<ConditionLock> m_conditionLock;
-    std::mutex m_clientsMutex;
-    std::vector<Client> m_clients;
-    double m_currentTimeOutDuration = 0;
-    bool m_threadCalledClientsForFirstTime = false;
-    std::atomic<bool> m_enableThreadTimeOut{false};
-    double m_waitSeconds;
+    std::atomic<bool> isRunning_{false};
+    std::shared_ptr<ConditionLock> conditionLock_;
+    std::mutex clientsMutex_;
+    std::vector<Client> clients_;
+    double currentTimeOutDuration_ = 0;
+    bool threadCalledClientsForFirstTime_ = false;
+    std::atomic<bool> enableThreadTimeOut_{false};
+    double waitSeconds_;
 };
 
 }  // namespace mixlo

@@ -25,21 +25,21 @@ std::unique_ptr<QOFormatConverterPCM> QOFormatConverterPCM::make(const StreamFor
 QOFormatConverterPCM::QOFormatConverterPCM(std::unique_ptr<SampleRateConverter> converter, const StreamFormat& in,
                                            const StreamFormat& out, std::uint32_t maxFrames,
                                            QOAudioInputDataDelegate* delegate)
-    : m_converter(std::move(converter)), m_inputFormat(in), m_outputFormat(out), m_delegate(delegate) {
+    : converter_(std::move(converter)), inputFormat_(in), outputFormat_(out), delegate_(delegate) {
     // Enough input for one full output request in a single pull, within a
     // bound: a larger request pulls several times.
-    m_inputChunk = static_cast<std::uint32_t>(std::min(maxFrames / m_converter->ratio() + 64.0, double{kMaxInputChunk}));
-    for (auto& channel : m_input) channel.assign(m_inputChunk, 0.0f);
+    inputChunk_ = static_cast<std::uint32_t>(std::min(maxFrames / converter_->ratio() + 64.0, double{kMaxInputChunk}));
+    for (auto& channel : input_) channel.assign(inputChunk_, 0.0f);
 }
 
 float QOFormatConverterPCM::resamplingRateRatio() const {
-    return static_cast<float>(m_outputFormat.sampleRate / m_inputFormat.sampleRate);
+    return static_cast<float>(outputFormat_.sampleRate / inputFormat_.sampleRate);
 }
 
 void QOFormatConverterPCM::reset() {
-    m_converter->reset();
-    m_inputHeld = 0;
-    m_inputOffset = 0;
+    converter_->reset();
+    inputHeld_ = 0;
+    inputOffset_ = 0;
 }
 
 // Asks the delegate for a chunk of input; what it cannot give is silence.
@@ -47,15 +47,15 @@ bool QOFormatConverterPCM::pullInput() {
     AudioBufferList list;
     list.numberBuffers = 2;
     for (std::uint32_t c = 0; c < 2; ++c) {
-        list.buffers[c].data = m_input[c].data();
-        list.buffers[c].dataByteSize = m_inputChunk * sizeof(float);
+        list.buffers[c].data = input_[c].data();
+        list.buffers[c].dataByteSize = inputChunk_ * sizeof(float);
     }
-    std::uint32_t got = m_inputChunk;
-    if (!m_delegate || !m_delegate->provideAudioInputIntoBuffer(&list, &got)) got = 0;
-    got = std::min(got, m_inputChunk);
-    for (auto& channel : m_input) std::fill(channel.begin() + got, channel.end(), 0.0f);
-    m_inputHeld = m_inputChunk;
-    m_inputOffset = 0;
+    std::uint32_t got = inputChunk_;
+    if (!delegate_ || !delegate_->provideAudioInputIntoBuffer(&list, &got)) got = 0;
+    got = std::min(got, inputChunk_);
+    for (auto& channel : input_) std::fill(channel.begin() + got, channel.end(), 0.0f);
+    inputHeld_ = inputChunk_;
+    inputOffset_ = 0;
     return true;
 }
 
@@ -64,17 +64,17 @@ bool QOFormatConverterPCM::convertIntoBuffer(AudioBufferList* buffer, std::uint3
     std::uint32_t done = 0;
     bool ok = true;
     while (done < wanted) {
-        if (m_inputHeld == 0) pullInput();
-        const float* in[2] = {m_input[0].data() + m_inputOffset, m_input[1].data() + m_inputOffset};
+        if (inputHeld_ == 0) pullInput();
+        const float* in[2] = {input_[0].data() + inputOffset_, input_[1].data() + inputOffset_};
         float* out[2] = {buffer->channel(0) + done, buffer->channel(1) + done};
         std::size_t used = 0, produced = 0;
-        if (!m_converter->process(in, m_inputHeld, &used, out, wanted - done, &produced)) {
+        if (!converter_->process(in, inputHeld_, &used, out, wanted - done, &produced)) {
             log("Error converting audio: the sample-rate converter failed");
             ok = false;
             break;
         }
-        m_inputOffset += static_cast<std::uint32_t>(used);
-        m_inputHeld -= static_cast<std::uint32_t>(used);
+        inputOffset_ += static_cast<std::uint32_t>(used);
+        inputHeld_ -= static_cast<std::uint32_t>(used);
         done += static_cast<std::uint32_t>(produced);
     }
     if (ok) {
@@ -84,7 +84,7 @@ bool QOFormatConverterPCM::convertIntoBuffer(AudioBufferList* buffer, std::uint3
             buffer->buffers[c].dataByteSize = wanted * sizeof(float);
         }
     }
-    m_sampleTime += wanted;
+    sampleTime_ += wanted;
     return ok;
 }
 

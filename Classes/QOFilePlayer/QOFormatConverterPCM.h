@@ -27,22 +27,22 @@ public:
     float resamplingRateRatio() const override;
     void reset() override;
     // Output frames produced so far: the time of the next conversion.
-    double sampleTime() const { return m_sampleTime; }
+    double sampleTime() const { return sampleTime_; }
 
 private:
     QOFormatConverterPCM(std::unique_ptr<SampleRateConverter> converter, const StreamFormat& in,
                          const StreamFormat& out, std::uint32_t maxFrames, QOAudioInputDataDelegate* delegate);
     bool pullInput();
 
-    std::unique_ptr<SampleRateConverter> m_converter;
-    StreamFormat m_inputFormat;
-    StreamFormat m_outputFormat;
-    double m_sampleTime = 0;
-    QOAudioInputDataDelegate* m_delegate;
-    std::uint32_t m_inputChunk;
-    std::vector<float> m_input[2];
-    std::uint32_t m_inputHeld = 0;    // frames in m_input not yet consumed
-    std::uint32_t m_inputOffset = 0;  // first unconsumed frame
+    std::unique_ptr<SampleRateConverter> converter_;
+    StreamFormat inputFormat_;
+    StreamFormat outputFormat_;
+    double sampleTime_ = 0;
+    QOAudioInputDataDelegate* delegate_;
+    std::uint32_t inputChunk_;
+    std::vector<float> input_[2];
+    std::uint32_t inputHeld_ = 0;    // frames in input_ not yet consumed
+    std::uint32_t inputOffset_ = 0;  // first unconsumed frame
 };
 
 }  // namespace mixlo

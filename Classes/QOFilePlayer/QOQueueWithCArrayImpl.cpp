@@ -34,23 +34,23 @@ void QOQueueWithCArrayImpl::resetQueue(QOStructQueue* q) {
     q->count = 0;
 }
 
-void QOQueueWithCArrayImpl::putElement(float v, QOStructQueue* inQueue) {
+void QOQueueWithCArrayImpl::putElement(double v, QOStructQueue* inQueue) {
     if (acceptedCount(inQueue, 1) == 0) return;
     inQueue->data[tailOf(inQueue)] = v;
     inQueue->count += 1;
 }
 
-float QOQueueWithCArrayImpl::readTopElementOfQueue(const QOStructQueue* q) {
-    return q->count > 0 ? q->data[q->head] : 0.0f;
+double QOQueueWithCArrayImpl::readTopElementOfQueue(const QOStructQueue* q) {
+    return q->count > 0 ? q->data[q->head] : 0.0;
 }
 
-float QOQueueWithCArrayImpl::popTopElementOfQueue(QOStructQueue* q) {
-    float v = 0.0f;
+double QOQueueWithCArrayImpl::popTopElementOfQueue(QOStructQueue* q) {
+    double v = 0.0;
     popInto(&v, 1, q);
     return v;
 }
 
-void QOQueueWithCArrayImpl::putNrOfElements(int n, const float* fromArray, QOStructQueue* inQueue) {
+void QOQueueWithCArrayImpl::putNrOfElements(int n, const double* fromArray, QOStructQueue* inQueue) {
     if (n < 1) return;
     std::uint32_t accepted = acceptedCount(inQueue, static_cast<std::uint32_t>(n));
     std::uint32_t tail = tailOf(inQueue);
@@ -61,27 +61,25 @@ void QOQueueWithCArrayImpl::putNrOfElements(int n, const float* fromArray, QOStr
     inQueue->count += accepted;
 }
 
-void QOQueueWithCArrayImpl::putIncrementalNrOfLinealElements(int n, float fromValue, float toValue,
+void QOQueueWithCArrayImpl::putIncrementalNrOfLinealElements(int n, double fromValue, double toValue,
                                                              QOStructQueue* inQueue) {
     if (n < 1) return;
-    putRamp(static_cast<std::uint32_t>(n), fromValue, (toValue - fromValue) / static_cast<float>(n), inQueue);
+    putRamp(static_cast<std::uint32_t>(n), fromValue, (toValue - fromValue) / static_cast<double>(n), inQueue);
 }
 
-void QOQueueWithCArrayImpl::putIncrementalNrOfElements(int n, float fromValue, float toValue,
+void QOQueueWithCArrayImpl::putIncrementalNrOfElements(int n, double fromValue, double toValue,
                                                        QOStructQueue* inQueue) {
     if (n < 1) return;
-    double a = fromValue;
-    double b = toValue;
-    if (std::fabs(a - b) > 4.0 * n / 44100.0) fromValue = toValue;
-    putRamp(static_cast<std::uint32_t>(n), fromValue, (toValue - fromValue) / static_cast<float>(n), inQueue);
+    if (std::fabs(fromValue - toValue) > 4.0 * n) fromValue = toValue;
+    putRamp(static_cast<std::uint32_t>(n), fromValue, (toValue - fromValue) / static_cast<double>(n), inQueue);
 }
 
-void QOQueueWithCArrayImpl::popInArrayNrOfLinealElements(float* destination, int n, QOStructQueue* fromQueue) {
+void QOQueueWithCArrayImpl::popInArrayNrOfLinealElements(double* destination, int n, QOStructQueue* fromQueue) {
     if (n < 1) return;
     popInto(destination, static_cast<std::uint32_t>(n), fromQueue);
 }
 
-void QOQueueWithCArrayImpl::popInArrayNrOfElements(float* destination, int n, QOStructQueue* fromQueue) {
+void QOQueueWithCArrayImpl::popInArrayNrOfElements(double* destination, int n, QOStructQueue* fromQueue) {
     if (n < 1) return;
     popInto(destination, static_cast<std::uint32_t>(n), fromQueue);
 }
@@ -89,22 +87,22 @@ void QOQueueWithCArrayImpl::popInArrayNrOfElements(float* destination, int n, QO
 // Writes start + i * step for i < n from the tail on, wrapping at the end of
 // the data. Each value is computed from its index, so a run split by the wrap
 // stays one ramp.
-void QOQueueWithCArrayImpl::putRamp(std::uint32_t n, float start, float step, QOStructQueue* q) {
+void QOQueueWithCArrayImpl::putRamp(std::uint32_t n, double start, double step, QOStructQueue* q) {
     std::uint32_t accepted = acceptedCount(q, n);
     std::uint32_t tail = tailOf(q);
     std::uint32_t first = std::min(accepted, kCapacity - tail);
-    float* run = q->data + tail;
-    for (std::uint32_t i = 0; i < first; ++i) run[i] = start + step * static_cast<float>(i);
-    for (std::uint32_t i = first; i < accepted; ++i) q->data[i - first] = start + step * static_cast<float>(i);
+    double* run = q->data + tail;
+    for (std::uint32_t i = 0; i < first; ++i) run[i] = start + step * static_cast<double>(i);
+    for (std::uint32_t i = first; i < accepted; ++i) q->data[i - first] = start + step * static_cast<double>(i);
     q->count += accepted;
 }
 
-void QOQueueWithCArrayImpl::popInto(float* destination, std::uint32_t n, QOStructQueue* q) {
+void QOQueueWithCArrayImpl::popInto(double* destination, std::uint32_t n, QOStructQueue* q) {
     std::uint32_t available = std::min(q->count, kCapacity);
     std::uint32_t taken = std::min(n, available);
     if (taken < n) {
         log("Warning: queue holds %u values, %u asked for; the rest are zeros", available, n);
-        std::fill(destination + taken, destination + n, 0.0f);
+        std::fill(destination + taken, destination + n, 0.0);
     }
     std::uint32_t first = std::min(taken, kCapacity - q->head);
     std::copy_n(q->data + q->head, first, destination);

@@ -5,11 +5,12 @@
 
 namespace mixlo {
 
-// A fixed ring of float values in one flat record that its user owns: no
-// allocation, no locking. Used by one thread at a time.
+// A fixed ring of double values in one flat record that its user owns: no
+// allocation, no locking. Used by one thread at a time. The key-lock unit
+// keeps file positions in it (frames, fractional where a ramp spreads them).
 struct QOStructQueue {
     static constexpr std::uint32_t kCapacity = 20000;
-    float data[kCapacity];
+    double data[kCapacity];
     std::uint32_t head;   // index of the oldest value
     std::uint32_t count;  // values held
 };
@@ -21,22 +22,21 @@ struct QOStructQueue {
 class QOQueueWithCArrayImpl {
 public:
     static void resetQueue(QOStructQueue* q);
-    static void putElement(float v, QOStructQueue* inQueue);
-    static float readTopElementOfQueue(const QOStructQueue* q);
-    static float popTopElementOfQueue(QOStructQueue* q);
-    static void putNrOfElements(int n, const float* fromArray, QOStructQueue* inQueue);
+    static void putElement(double v, QOStructQueue* inQueue);
+    static double readTopElementOfQueue(const QOStructQueue* q);
+    static double popTopElementOfQueue(QOStructQueue* q);
+    static void putNrOfElements(int n, const double* fromArray, QOStructQueue* inQueue);
     // The ramp a, a + s, ..., a + (n - 1) s with s = (b - a) / n.
-    static void putIncrementalNrOfLinealElements(int n, float fromValue, float toValue, QOStructQueue* inQueue);
+    static void putIncrementalNrOfLinealElements(int n, double fromValue, double toValue, QOStructQueue* inQueue);
     // As above, except that a jump larger than n frames at four times normal
-    // speed (the values are seconds at 44100 Hz) is not spread: all n values
-    // become toValue.
-    static void putIncrementalNrOfElements(int n, float fromValue, float toValue, QOStructQueue* inQueue);
-    static void popInArrayNrOfLinealElements(float* destination, int n, QOStructQueue* fromQueue);
-    static void popInArrayNrOfElements(float* destination, int n, QOStructQueue* fromQueue);
+    // speed (the values are frames) is not spread: all n values become toValue.
+    static void putIncrementalNrOfElements(int n, double fromValue, double toValue, QOStructQueue* inQueue);
+    static void popInArrayNrOfLinealElements(double* destination, int n, QOStructQueue* fromQueue);
+    static void popInArrayNrOfElements(double* destination, int n, QOStructQueue* fromQueue);
 
 private:
-    static void putRamp(std::uint32_t n, float start, float step, QOStructQueue* q);
-    static void popInto(float* destination, std::uint32_t n, QOStructQueue* q);
+    static void putRamp(std::uint32_t n, double start, double step, QOStructQueue* q);
+    static void popInto(double* destination, std::uint32_t n, QOStructQueue* q);
 };
 
 }  // namespace mixlo

@@ -17,19 +17,19 @@ public:
     StreamFormat format() const override { return StreamFormat{0, 0, SampleType::Float32, false}; }
     using MXFileReader::setCurrentFrame;
     bool setCurrentFrame(std::int64_t frame) override {
-        m_currentFrame = frame;
+        currentFrame_ = frame;
         return true;
     }
-    std::int64_t currentFrame() override { return m_currentFrame; }
-    std::int64_t fileFrameCount() override { return m_duration; }
-    float sampleRate() override { return 44100.0f; }
+    std::int64_t currentFrame() override { return currentFrame_; }
+    std::int64_t fileFrameCount() override { return duration_; }
+    float sampleRate() override { return static_cast<float>(kSessionSampleRate); }
     bool setRenderQuality(std::uint32_t) override { return true; }
 
 private:
-    explicit ZeroFileReader(std::int64_t duration) : m_duration(duration) {}
+    explicit ZeroFileReader(std::int64_t duration) : duration_(duration) {}
 
-    std::int64_t m_duration;
-    std::int64_t m_currentFrame = 0;
+    std::int64_t duration_;
+    std::int64_t currentFrame_ = 0;
 };
 
 }  // namespace mixlo

@@ -20,10 +20,10 @@ namespace mixlo {
 class QOAudioFilePlayerTestAccess {
 public:
     explicit QOAudioFilePlayerTestAccess(QOAudioFilePlayer& player) : player_(player) {
-        player_.m_historyDroppedHook.store(&hook_, std::memory_order_release);
+        player_.historyDroppedHook_.store(&hook_, std::memory_order_release);
     }
     ~QOAudioFilePlayerTestAccess() {
-        player_.m_historyDroppedHook.store(nullptr, std::memory_order_release);
+        player_.historyDroppedHook_.store(nullptr, std::memory_order_release);
         {
             std::lock_guard lock(mutex_);
             done_ = true;
@@ -31,7 +31,7 @@ public:
         changed_.notify_all();
         // The feeder runs the hook inside its pass, which holds this mutex:
         // once it is free no pass still uses the hook.
-        std::lock_guard feeder(player_.m_sourceMutex);
+        std::lock_guard feeder(player_.sourceMutex_);
     }
 
     // Render side, after each call.

@@ -169,5 +169,56 @@ TEST(AudioTurntable, SongEndStopsTheDeckAndIsAnnounced) {
     EXPECT_FALSE(t.deck->isPlaying());
 }
 
+// What the effect container will be: a unit that halves what it pulls.
+class HalvingUnit : public MXAbstractProcessingUnit {
+public:
+    using MXAbstractProcessingUnit::MXAbstractProcessingUnit;
+    std::int32_t processBuffer(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
+                               const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags) override {
+        const std::int32_t status = pullInput(buffer, numFrames, actionFlags, timeStamp, renderProcessFlags);
+        for (std::uint32_t c = 0; c < 2; ++c)
+            for (std::uint32_t i = 0; i < numFrames; ++i) buffer->channel(c)[i] *= 0.5f;
+        return status;
+    }
+};
+
+// The deck orders its chain: player, varispeed unit, then a unit that joins,
+// which pulls the varispeed unit, takes over the real-time delegate and is
+// what the deck mixer's input renders through from then on.
+TEST(AudioTurntable, AUnitJoinsTheDecksChainAfterTheVarispeedUnit) {
+    DeckUnderTest t;
+    DeckChain& chain = t.audio->chain();
+    ASSERT_EQ(chain.units().size(), 2u);
+    EXPECT_EQ(chain.units()[0].get(), t.rig.player.get());
+    EXPECT_EQ(chain.lastUnit(), t.rig.resampler.get());
+    const Ref<Object> delegate = make<Turntable>(2);
+    chain.setRealTimeDelegate(delegate);
+    EXPECT_EQ(t.rig.resampler->delegate(), delegate);
+
+    ASSERT_TRUE(t.rig.load(test::writeFixture("turntable-chain", 44100, [](std::int64_t) { return 0.5f; })));
+    t.rig.player->setPlaying(true);
+    const RenderCallbackSlot slot = chain.renderCallback();
+    AudioBufferList* slice = MXAudioBufferUtilities::allocateCanonicalBufferWithNumFrames(128);
+    auto renderSlice = [&] {
+        t.rig.settle();
+        RenderThread::Scope scope;
+        std::uint32_t flags = 0;
+        return slot.proc(slot.context, &flags, nullptr, 0, 128, slice);
+    };
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(renderSlice(), kAudioNoErr);
+    EXPECT_EQ(slice->channel(1)[64], 0.5f);
+
+    auto halving = make<HalvingUnit>(StreamFormat::renderChain(), 4096);
+    chain.append(halving);
+    EXPECT_EQ(chain.lastUnit(), halving.get());
+    EXPECT_EQ(halving->inputProcessor().get(), t.rig.resampler.get());
+    EXPECT_EQ(halving->delegate(), delegate);
+    EXPECT_FALSE(t.rig.resampler->delegate());
+    ASSERT_EQ(renderSlice(), kAudioNoErr);
+    EXPECT_EQ(slice->channel(0)[0], 0.25f);
+    EXPECT_EQ(slice->channel(1)[127], 0.25f);
+    MXAudioBufferUtilities::deallocateCanonicalBuffer(slice);
+}
+
 }  // namespace
 }  // namespace mixlo

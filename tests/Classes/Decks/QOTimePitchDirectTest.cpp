@@ -39,9 +39,9 @@ public:
         frame_.store(f);
         return 0;
     }
-    float currentTimeInSeconds() override {
+    std::int64_t currentFrame() override {
         const std::uint64_t jump = jump_.load();
-        return static_cast<float>((jump != kNoJump ? static_cast<double>(jump) : static_cast<double>(frame_.load())) / 44100.0);
+        return jump != kNoJump ? static_cast<std::int64_t>(jump) : frame_.load();
     }
     std::uint64_t jumpCount() override { return jumps_.load(); }
     std::int64_t lastJumpTarget() override { return target_.load(); }
@@ -79,14 +79,15 @@ public:
     ~KeyLockRig() { MXAudioBufferUtilities::deallocateCanonicalBuffer(slice_); }
 
     void start(float seconds = 0.0f) {
-        player->setFrame(static_cast<std::int64_t>(seconds * 44100.0f));
-        unit->resetToFilePosition(seconds, true);
+        const auto frame = static_cast<std::int64_t>(seconds * 44100.0f);
+        player->setFrame(frame);
+        unit->resetToFilePosition(frame, true);
         settle();
     }
     // Renders one 128-frame cycle; appends the left channel to `out` and the
-    // heard position before the cycle to `heard`.
+    // heard position (seconds) before the cycle to `heard`.
     void cycle() {
-        heard.push_back(unit->currentAudioTime2());
+        heard.push_back(unit->heardFrame() / 44100.0);
         std::uint32_t flags = 0, processFlags = 0;
         unit->processBuffer(slice_, 128, &flags, nullptr, &processFlags);
         out.insert(out.end(), slice_->channel(0), slice_->channel(0) + 128);
@@ -102,7 +103,7 @@ public:
     Ref<SignalPlayer> player;
     Ref<QOTimePitchDirect> unit;
     std::vector<float> out;
-    std::vector<float> heard;
+    std::vector<double> heard;
 
 private:
     AudioBufferList* slice_;
@@ -229,7 +230,7 @@ TEST(QOTimePitchDirect, StoppingKeepsTheHeardPosition) {
     KeyLockRig rig(test::sine(1000.0, 5 * 44100));
     rig.start(1.0f);
     rig.run(1.0);
-    const float before = rig.unit->currentAudioTime2();
+    const double before = rig.unit->heardFrame();
     rig.unit->stopWorking();
     int cycles = 0;
     do {
@@ -238,8 +239,8 @@ TEST(QOTimePitchDirect, StoppingKeepsTheHeardPosition) {
     rig.run(0.1);
     EXPECT_FALSE(rig.unit->isThreadWorking());
     // Played out what was ready, then silence: the position stays where the audio stopped.
-    EXPECT_GE(rig.unit->currentAudioTime2(), before);
-    EXPECT_LT(rig.unit->currentAudioTime2(), before + 0.05f);
+    EXPECT_GE(rig.unit->heardFrame(), before);
+    EXPECT_LT(rig.unit->heardFrame(), before + 0.05 * 44100);
     EXPECT_EQ(rig.out.back(), 0.0f);
 }
 

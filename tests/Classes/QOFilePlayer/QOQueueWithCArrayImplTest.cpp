@@ -34,12 +34,12 @@ struct LogCapture {
 
 TEST(QOQueueWithCArrayImpl, RampWrapsAroundTheEndOfTheData) {
     auto q = emptyQueueWithHead(19990);
-    Q::putIncrementalNrOfElements(20, 1.0f, 1.0002f, q.get());
+    Q::putIncrementalNrOfElements(20, 1.0, 1.0002, q.get());
     ASSERT_EQ(q->count, 20u);
     for (int i = 0; i < 10; ++i) EXPECT_NEAR(q->data[19990 + i], 1.0 + 0.00001 * i, 1e-6) << i;
     for (int i = 0; i < 10; ++i) EXPECT_NEAR(q->data[i], 1.0001 + 0.00001 * i, 1e-6) << i;
 
-    float out[20];
+    double out[20];
     Q::popInArrayNrOfElements(out, 20, q.get());
     for (int i = 0; i < 20; ++i) EXPECT_NEAR(out[i], 1.0 + 0.00001 * i, 1e-6) << i;
     EXPECT_EQ(q->count, 0u);
@@ -47,48 +47,53 @@ TEST(QOQueueWithCArrayImpl, RampWrapsAroundTheEndOfTheData) {
 }
 
 TEST(QOQueueWithCArrayImpl, JumpsAreNotSpreadOverTheRamp) {
+    // Frames 12 minutes into a file: 128 frames played at rate 1 are 128
+    // whole positions, none rounded.
     auto q = emptyQueueWithHead(0);
-    Q::putIncrementalNrOfElements(128, 10.0f, 10.0029f, q.get());
-    EXPECT_FLOAT_EQ(q->data[0], 10.0f);
-    EXPECT_NEAR(q->data[127], 10.0 + 0.0029 * 127 / 128, 1e-5);
-    EXPECT_GT(q->data[64], q->data[63]);
+    Q::putIncrementalNrOfElements(128, 26460000.0, 26460128.0, q.get());
+    for (int i = 0; i < 128; ++i) ASSERT_EQ(q->data[i], 26460000.0 + i) << i;
 
+    // Up to four times normal speed is a ramp; beyond it, a jump.
     Q::resetQueue(q.get());
-    Q::putIncrementalNrOfElements(128, 10.0f, 20.0f, q.get());
-    for (int i = 0; i < 128; ++i) ASSERT_FLOAT_EQ(q->data[i], 20.0f) << i;
+    Q::putIncrementalNrOfElements(128, 1000.0, 1000.0 + 4 * 128, q.get());
+    EXPECT_DOUBLE_EQ(q->data[0], 1000.0);
+    EXPECT_DOUBLE_EQ(q->data[127], 1000.0 + 4 * 127);
+    Q::resetQueue(q.get());
+    Q::putIncrementalNrOfElements(128, 1000.0, 1000.0 + 4 * 128 + 1, q.get());
+    for (int i = 0; i < 128; ++i) ASSERT_DOUBLE_EQ(q->data[i], 1513.0) << i;
 }
 
 TEST(QOQueueWithCArrayImpl, SingleValuesKeepOrderAcrossTheWrap) {
     auto q = emptyQueueWithHead(19998);
-    for (float v : {1.0f, 2.0f, 3.0f, 4.0f}) Q::putElement(v, q.get());
-    EXPECT_FLOAT_EQ(q->data[0], 3.0f);
-    EXPECT_FLOAT_EQ(Q::readTopElementOfQueue(q.get()), 1.0f);
-    EXPECT_FLOAT_EQ(Q::popTopElementOfQueue(q.get()), 1.0f);
-    EXPECT_FLOAT_EQ(Q::popTopElementOfQueue(q.get()), 2.0f);
+    for (double v : {1.0, 2.0, 3.0, 4.0}) Q::putElement(v, q.get());
+    EXPECT_DOUBLE_EQ(q->data[0], 3.0);
+    EXPECT_DOUBLE_EQ(Q::readTopElementOfQueue(q.get()), 1.0);
+    EXPECT_DOUBLE_EQ(Q::popTopElementOfQueue(q.get()), 1.0);
+    EXPECT_DOUBLE_EQ(Q::popTopElementOfQueue(q.get()), 2.0);
     EXPECT_EQ(q->head, 0u);  // from 19999 on to 0
-    float rest[2];
+    double rest[2];
     Q::popInArrayNrOfLinealElements(rest, 2, q.get());
-    EXPECT_FLOAT_EQ(rest[0], 3.0f);
-    EXPECT_FLOAT_EQ(rest[1], 4.0f);
+    EXPECT_DOUBLE_EQ(rest[0], 3.0);
+    EXPECT_DOUBLE_EQ(rest[1], 4.0);
 }
 
 TEST(QOQueueWithCArrayImpl, OverfullPutsAreDroppedWithAWarning) {
     LogCapture log;
     auto q = emptyQueueWithHead(5);
-    std::vector<float> values(QOStructQueue::kCapacity - 1, 7.0f);
+    std::vector<double> values(QOStructQueue::kCapacity - 1, 7.0);
     Q::putNrOfElements(static_cast<int>(values.size()), values.data(), q.get());
     EXPECT_TRUE(log.lines.empty());
 
     // One slot is free (index 4, just before head): the ramp's first value
     // goes there and the rest must not overwrite the oldest values.
-    Q::putIncrementalNrOfLinealElements(3, 1.0f, 2.0f, q.get());
+    Q::putIncrementalNrOfLinealElements(3, 1.0, 2.0, q.get());
     EXPECT_EQ(q->count, QOStructQueue::kCapacity);
-    EXPECT_FLOAT_EQ(q->data[4], 1.0f);
-    EXPECT_FLOAT_EQ(q->data[5], 7.0f);
-    EXPECT_FLOAT_EQ(q->data[6], 7.0f);
-    Q::putElement(9.0f, q.get());
+    EXPECT_DOUBLE_EQ(q->data[4], 1.0);
+    EXPECT_DOUBLE_EQ(q->data[5], 7.0);
+    EXPECT_DOUBLE_EQ(q->data[6], 7.0);
+    Q::putElement(9.0, q.get());
     EXPECT_EQ(q->count, QOStructQueue::kCapacity);
-    EXPECT_FLOAT_EQ(Q::readTopElementOfQueue(q.get()), 7.0f);
+    EXPECT_DOUBLE_EQ(Q::readTopElementOfQueue(q.get()), 7.0);
     ASSERT_EQ(log.lines.size(), 2u);
     EXPECT_NE(log.lines[0].find("Warning: queue full"), std::string::npos);
 }
@@ -96,14 +101,14 @@ TEST(QOQueueWithCArrayImpl, OverfullPutsAreDroppedWithAWarning) {
 TEST(QOQueueWithCArrayImpl, PopsBeyondTheCountGiveZerosAndKeepTheCount) {
     LogCapture log;
     auto q = emptyQueueWithHead(0);
-    Q::putElement(5.0f, q.get());
-    float out[3] = {1, 1, 1};
+    Q::putElement(5.0, q.get());
+    double out[3] = {1, 1, 1};
     Q::popInArrayNrOfElements(out, 3, q.get());
-    EXPECT_FLOAT_EQ(out[0], 5.0f);
-    EXPECT_FLOAT_EQ(out[1], 0.0f);
-    EXPECT_FLOAT_EQ(out[2], 0.0f);
+    EXPECT_DOUBLE_EQ(out[0], 5.0);
+    EXPECT_DOUBLE_EQ(out[1], 0.0);
+    EXPECT_DOUBLE_EQ(out[2], 0.0);
     EXPECT_EQ(q->count, 0u);
-    EXPECT_FLOAT_EQ(Q::popTopElementOfQueue(q.get()), 0.0f);
+    EXPECT_DOUBLE_EQ(Q::popTopElementOfQueue(q.get()), 0.0);
     EXPECT_EQ(q->count, 0u);
     EXPECT_EQ(log.lines.size(), 2u);
 }

@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// QOTimePitchDirect on the render thread: copies finished output out,
+// restarts the worker at player jumps, keeps the heard position. No lock, no
+// allocation, no waiting for the worker.
+#include "Classes/Decks/QOTimePitchDirect.h"
+
+#include <algorithm>
+
+#include "Classes/MXAudioUnits/MXAudioBufferList.h"
+#include "platform/dsp/BufferOps.h"
+
+namespace mixlo {
+
+namespace {
+
+// A slice of `end` frames fades out to silence at its end.
+void fadeOutBefore(AudioBufferList* list, std::uint32_t end) {
+    const MXAudioBufferListChannels channels(list, 2);
+    BufferOps::fadeOut(channels.data, channels.count, end);
+}
+
+}  // namespace
+
+void QOTimePitchDirect::resetToFilePosition(std::int64_t frame, bool invalidatingRenderBufferInmediatly) {
+    resettingFilePos_.store(frame);
+    resettingFrame_.store(-1, std::memory_order_relaxed);
+    if (playerPosition_) jumpsSeen_ = playerPosition_->jumpCount();
+    jumpsAtReset_.store(jumpsSeen_, std::memory_order_relaxed);
+    shouldStopWorking_.store(false);
+    resetRequests_.fetch_add(1, std::memory_order_acq_rel);
+    if (invalidatingRenderBufferInmediatly) {
+        resetRenderBuffer();
+        wakeWorker();
+    } else {
+        shouldResetRenderThread_.store(true);
+    }
+}
+
+void QOTimePitchDirect::resetRenderBuffer() {
+    currentFrameOffset_ = 0;
+    renderBufferNumFrames_ = 0;
+    numFramesUsedForCurrentRenderBuffer_ = 0;
+    fallbackPosition_ = static_cast<double>(resettingFilePos_.load());
+    timeStampsInOutputBufferUsedByRenderBuffer_[0] = fallbackPosition_;
+    shouldResetRenderThread_.store(false);
+    updateHeardPosition();
+}
+
+void QOTimePitchDirect::stopWorking() {
+    shouldStopWorking_.store(true);
+}
+
+void QOTimePitchDirect::wakeWorker() {
+    workRequested_.store(1);
+    workRequested_.notify_one();
+}
+
+void QOTimePitchDirect::updateHeardPosition() {
+    const std::uint32_t u = numFramesUsedForCurrentRenderBuffer_;
+    double position = fallbackPosition_;
+    if (u > 0) {
+        const float f = renderBufferNumFrames_ > 0 ? static_cast<float>(currentFrameOffset_) / static_cast<float>(renderBufferNumFrames_) : 0.0f;
+        position = timeStampsInOutputBufferUsedByRenderBuffer_[static_cast<std::uint32_t>(f * static_cast<float>(u - 1))];
+    }
+    heardPosition_.store(position, std::memory_order_relaxed);
+}
+
+bool QOTimePitchDirect::restartAtPlayerJump(AudioBufferList* buffer, std::uint32_t numFrames) {
+    if (!playerPosition_) return false;
+    const std::uint64_t jumps = playerPosition_->jumpCount();
+    if (jumps == jumpsSeen_) return false;
+    jumpsSeen_ = jumps;
+    const std::int64_t target = playerPosition_->lastJumpTarget();
+
+    // The switch-over: what this cycle still plays of the output made
+    // before the jump fades out, the rest of that output is dropped.
+    const std::uint32_t a = std::min(renderBufferNumFrames_ - currentFrameOffset_, numFrames);
+    MXAudioBufferListCopy(renderList_, buffer, currentFrameOffset_, 0, a);
+    if (a < numFrames) zeroFrames(buffer, a, numFrames - a);
+    fadeOutBefore(buffer, a);
+
+    resettingFilePos_.store(target);
+    if (!shouldStopWorking_.load()) {
+        // The worker primes at the target; a stopping worker is left to stop,
+        // and the heard position (the target) is where the deck goes on.
+        resettingFrame_.store(target, std::memory_order_relaxed);
+        jumpsAtReset_.store(jumps, std::memory_order_relaxed);
+        resetRequests_.fetch_add(1, std::memory_order_acq_rel);
+        wakeWorker();
+    }
+    resetRenderBuffer();
+    return true;
+}
+
+std::int32_t QOTimePitchDirect::processBuffer(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t*, const AudioTimeStamp*,
+                                              std::uint32_t*) {
+    const std::uint32_t n = numFrames;
+    if (n != 0) currentBufferSize_.store(n);
+    if (restartAtPlayerJump(buffer, n)) return 0;
+
+    const std::uint32_t a = std::min(renderBufferNumFrames_ - currentFrameOffset_, n);
+    MXAudioBufferListCopy(renderList_, buffer, currentFrameOffset_, 0, a);
+    currentFrameOffset_ += a;
+
+    const bool ready = threadWorkDone_.load(std::memory_order_acquire) && !resetPending();
+    const std::uint32_t rest = n - a;
+
+    if (shouldResetRenderThread_.load() && (ready || renderBufferNumFrames_ - currentFrameOffset_ < 128)) {
+        if (rest > 0) zeroFrames(buffer, a, rest);
+        // Fade the end of this cycle out; the new position fades in next.
+        fadeOutBefore(buffer, n);
+        resetRenderBuffer();
+        return 0;
+    }
+    if (rest < 1) {
+        updateHeardPosition();
+        return 0;
+    }
+    if (ready) {
+        threadWorkDone_.store(false, std::memory_order_relaxed);
+        const std::uint32_t frames = outputBufferNumFrames_;
+        const std::uint32_t stamps = numFramesUsedForCurrentOutputBuffer_;
+        if (stamps == 0 && numFramesUsedForCurrentRenderBuffer_ > 0)
+            fallbackPosition_ = timeStampsInOutputBufferUsedByRenderBuffer_[numFramesUsedForCurrentRenderBuffer_ - 1];
+        MXAudioBufferListCopy(outputList_, renderList_, 0, 0, frames);
+        std::copy_n(timeStampsInOutputBuffer_.get(), stamps, timeStampsInOutputBufferUsedByRenderBuffer_.get());
+        renderBufferNumFrames_ = frames;
+        numFramesUsedForCurrentRenderBuffer_ = stamps;
+        currentFrameOffset_ = 0;
+        wakeWorker();
+        const std::uint32_t b = std::min(frames, rest);
+        MXAudioBufferListCopy(renderList_, buffer, 0, a, b);
+        currentFrameOffset_ = b;
+        if (a + b < n) zeroFrames(buffer, a + b, n - a - b);
+        updateHeardPosition();
+        return 0;
+    }
+    // Underrun: silence until the worker catches up.
+    wakeWorker();
+    zeroFrames(buffer, a, rest);
+    updateHeardPosition();
+    return 0;
+}
+
+}  // namespace mixlo

@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// QOTimePitchDirect on its worker thread: pulls the player, runs the
+// stretcher, stamps every output frame with the file frame it came from and
+// hands the next output buffer over to the render side.
+#include "Classes/Decks/QOTimePitchDirect.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "Classes/MXAudioUnits/MXAudioBufferList.h"
+#include "platform/dsp/BufferOps.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/ThreadScheduling.h"
+
+namespace mixlo {
+
+namespace {
+
+// Render-process flags passed when pulling the player.
+constexpr std::uint32_t kPullRenderProcessFlags = 8;
+// The lowest fixed priority: above every time-shared thread, below any
+// real-time audio thread.
+constexpr int kWorkerPriority = 1;
+
+void setFrames(AudioBufferList* list, std::uint32_t frames) {
+    MXAudioBufferListSetDataByteSize(list, frames * static_cast<std::uint32_t>(sizeof(float)));
+}
+
+float* channel(AudioBufferList* list, int c) {
+    return static_cast<float*>(list->buffers[c].data);
+}
+
+bool allFinite(AudioBufferList* list, std::uint32_t from, std::uint32_t count) {
+    const MXAudioBufferListChannels channels(list, 2);
+    return BufferOps::allFinite(channels.data, channels.count, from, count);
+}
+
+}  // namespace
+
+bool QOTimePitchDirect::playerJumpedSinceReset() const {
+    return playerPosition_ && playerPosition_->jumpCount() != jumpsAtServedReset_;
+}
+
+bool QOTimePitchDirect::stopOrResetRequested() const {
+    return shouldStopWorking_.load() || resetPending() || quit_.load();
+}
+
+void QOTimePitchDirect::tellSchedulerThisThreadIsGoingToDoALongProcess() {
+    if (!ThreadScheduling::setFixedPriority(kWorkerPriority)) log("Couldn't set feeder thread's extended policy");
+}
+
+void QOTimePitchDirect::updateRateForcingSettingOfRate(bool force) {
+    const float requestedRate = newRate_.load();
+    const float requestedPitch = newPitch_.load();
+    if (requestedRate == rate_ && requestedPitch == pitch_) {
+        if (force) stretcher_.setStretchAndPitch(1.0 / rate_, pitch_);
+        return;
+    }
+    // Big tempo jumps are spread over blocks.
+    if (std::fabs(requestedRate - rate_) <= kMaxRateStep) rate_ = requestedRate;
+    else rate_ += requestedRate > rate_ ? kMaxRateStep : -kMaxRateStep;
+    pitch_ = requestedPitch;
+    stretcher_.setStretchAndPitch(1.0 / rate_, pitch_);
+}
+
+std::uint32_t QOTimePitchDirect::pullInput(std::uint32_t n, bool checkForJump) {
+    n = std::min(n, kBufferFrames);
+    setFrames(pullList_, n);
+    double t = playerPosition_ ? static_cast<double>(playerPosition_->currentFrame()) : 0.0;
+    std::uint32_t k = 0;
+    std::uint32_t wait = 1;
+    while (k < n) {
+        const std::uint32_t m = std::min(n - k, kPullFrames);
+        if (checkForJump && playerJumpedSinceReset()) break;
+        setFrames(tmpList_, m);
+        std::uint32_t renderProcessFlags = kPullRenderProcessFlags;
+        MXAbstractProcessingUnit::pullInput(tmpList_, m, &ioActionFlags_, nullptr, &renderProcessFlags);
+        // A player that has nothing yet (its feeder is behind) gets a few
+        // short waits before its silence is taken as it is.
+        if ((ioActionFlags_ & kRenderActionOutputIsSilence) && wait < 5) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(secondsFromFrames(wait * kPullFrames)));
+            ++wait;
+            continue;
+        }
+        MXAudioBufferListCopy(tmpList_, pullList_, 0, k, m);
+        const double t1 = playerPosition_ ? static_cast<double>(playerPosition_->currentFrame()) : t;
+        QOQueueWithCArrayImpl::putIncrementalNrOfElements(static_cast<int>(m), t, t1, &stampQueue_);
+        k += m;
+        t = t1;
+    }
+    return k;
+}
+
+bool QOTimePitchDirect::doPreProcess(std::int64_t frame) {
+    // The stretcher starts afresh at the reset's target, even where a pass
+    // before has pulled past it.
+    if (frame >= 0 && playerPosition_) playerPosition_->moveTo(frame);
+    updateRateForcingSettingOfRate(true);
+    const std::uint32_t n = pullInput(stretcher_.framesNeededForFirstBlock(), false);
+    const float* in[2] = {channel(pullList_, 0), channel(pullList_, 1)};
+    float* out[2] = {channel(outputList_, 0), channel(outputList_, 1)};
+    const std::uint32_t frames = stretcher_.processBlock(in, n, out, kBufferFrames);
+    setFrames(outputList_, frames);
+
+    // Fade in: the new audio starts from silence.
+    BufferOps::fadeIn(out, 2, frames);
+
+    const auto used = static_cast<std::uint32_t>(std::clamp<std::int64_t>(stretcher_.consumedInputFrames(), 0, kStampCapacity));
+    QOQueueWithCArrayImpl::popInArrayNrOfElements(timeStampsInOutputBuffer_.get(), static_cast<int>(used), &stampQueue_);
+    numFramesUsedForCurrentOutputBuffer_ = used;
+    outputBufferNumFrames_ = frames;
+
+    if (allFinite(outputList_, 0, frames)) return true;
+    zeroFrames(outputList_, 0, frames);
+    return false;
+}
+
+void QOTimePitchDirect::publish(std::uint32_t frames, std::uint32_t stamps) {
+    numFramesUsedForCurrentOutputBuffer_ = stamps;
+    outputBufferNumFrames_ = frames;
+}
+
+void QOTimePitchDirect::produceNextOutput() {
+    // Each pass prepares at least 1.5 times the last render call, within
+    // the output buffer (one block may go past the target).
+    const auto target = std::min<std::uint32_t>(currentBufferSize_.load() * 3 / 2, kBufferFrames / 2);
+    std::uint32_t p = 0;
+    std::uint32_t s = 0;
+    float* tmpOut[2] = {channel(tmpOutputList_, 0), channel(tmpOutputList_, 1)};
+    while (p < target) {
+        if (stopOrResetRequested()) break;
+        updateRateForcingSettingOfRate(false);
+        const std::uint32_t n = stretcher_.framesNeeded();
+        ioActionFlags_ = 0;
+        const std::uint32_t pulled = pullInput(n, true);
+        if (playerJumpedSinceReset()) {
+            // What was made before the jump is handed over; the render side
+            // notices the jump at its next cycle and restarts the worker there.
+            break;
+        }
+        const std::int64_t c0 = stretcher_.consumedInputFrames();
+        const float* in[2] = {channel(pullList_, 0), channel(pullList_, 1)};
+        stretcher_.takeBlockInput(in, pulled);
+        bool interrupted = false;
+        for (std::uint32_t calls = stretcher_.numberOfProcessCalls(); calls > 0; --calls) {
+            if (stopOrResetRequested()) {
+                interrupted = true;
+                break;
+            }
+            stretcher_.processCall();
+        }
+        if (interrupted) break;
+        const std::uint32_t r = stretcher_.fetchOutput(tmpOut, kBufferFrames - p);
+        std::int64_t d64 = stretcher_.consumedInputFrames() - c0;
+        std::uint32_t d = d64 < 0 ? 1 : static_cast<std::uint32_t>(std::min<std::int64_t>(d64, kStampCapacity - s));
+        QOQueueWithCArrayImpl::popInArrayNrOfElements(timeStampsInTempOutputBuffer_.get(), static_cast<int>(d), &stampQueue_);
+        if (!allFinite(tmpOutputList_, 0, r)) {
+            // A stretcher that made non-finite samples stays broken: play
+            // silence for them and start it afresh with the next pass.
+            zeroFrames(tmpOutputList_, 0, r);
+            stretcherPoisoned_ = true;
+        }
+        if (stopOrResetRequested()) break;
+        setFrames(tmpOutputList_, r);
+        MXAudioBufferListCopy(tmpOutputList_, outputList_, 0, p, r);
+        std::copy_n(timeStampsInTempOutputBuffer_.get(), d, timeStampsInOutputBuffer_.get() + s);
+        p += r;
+        s += d;
+        if (stretcherPoisoned_) break;
+    }
+    setFrames(outputList_, p);
+    publish(p, s);
+}
+
+void QOTimePitchDirect::doThreadProcessingWork() {
+    tellSchedulerThisThreadIsGoingToDoALongProcess();
+    // Nothing to do before the first reset.
+    workRequested_.wait(0);
+    while (!quit_.load()) {
+        threadWorking_.store(true);
+        workRequested_.store(0);
+        const std::uint32_t resetRequest = resetRequests_.load(std::memory_order_acquire);
+        if (shouldStopWorking_.load()) {
+            // Stopped: hand over nothing rather than the last output again.
+            publish(0, 0);
+        } else if (resetRequest != resetServed_.load() || stretcherPoisoned_) {
+            stretcher_.reset();
+            QOQueueWithCArrayImpl::resetQueue(&stampQueue_);
+            ioActionFlags_ = 0;
+            const bool freshReset = resetRequest != resetServed_.load();
+            jumpsAtServedReset_ = jumpsAtReset_.load(std::memory_order_relaxed);
+            stretcherPoisoned_ = !doPreProcess(freshReset ? resettingFrame_.load(std::memory_order_relaxed) : -1);
+            if (stretcherPoisoned_) log("nan or INF in preprocess output data");
+            resetServed_.store(resetRequest, std::memory_order_release);
+        } else {
+            produceNextOutput();
+            if (resetPending()) continue;  // a jump came in: prime for it at once
+        }
+        threadWorkDone_.store(true, std::memory_order_release);
+        threadWorking_.store(false);
+        workRequested_.wait(0);
+    }
+    threadWorking_.store(false);
+}
+
+}  // namespace mixlo
