@@ -11,7 +11,6 @@
 // ahead that the feeder has to decode first.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,9 +22,10 @@
 
 #include "Classes/Decks/MXTResampler.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
-#include "bench/BenchWav.h"
 #include "Classes/MXAudioUnits/MXAudioBufferUtilities.h"
 #include "platform/audio/AudioTypes.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestAudioFile.h"
 
 namespace {
 
@@ -40,9 +40,9 @@ constexpr double kRate = 1.08;
 
 // One 32-frame click at the start of every second.
 std::string writeClicks() {
-    const std::string path = "/tmp/mixlo-cuelatency-bench-" + std::to_string(getpid()) + ".wav";
-    writeStereoFloatWav(path, kSeconds * kFramesPerSecond, [](std::int64_t i, float& left, float& right) {
-        left = right = i % kFramesPerSecond < 32 ? 0.9f : 0.0f;
+    const std::string path = TempFolder::forProgram() / "clicks.wav";
+    test::writeAudioFile(path, {}, kSeconds * kFramesPerSecond, [](std::int64_t i, float* frame) {
+        frame[0] = frame[1] = i % kFramesPerSecond < 32 ? 0.9f : 0.0f;
     });
     return path;
 }

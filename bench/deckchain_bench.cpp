@@ -7,7 +7,6 @@
 // needs, so each measured slice reads real audio, never the underrun path.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -18,28 +17,30 @@
 #include <thread>
 
 #include "Classes/Decks/MXTResampler.h"
-#include "bench/BenchWav.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 #include "Classes/MXAudioUnits/MXAudioBufferUtilities.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestAudioFile.h"
 
 namespace {
 
 using namespace mixlo;
 
 constexpr std::uint32_t kSlice = 128;
-constexpr std::int64_t kFileFrames = 20 * 44100;
+constexpr std::int64_t kFramesPerSecond = static_cast<std::int64_t>(kSessionSampleRate);
+constexpr std::int64_t kFileFrames = 20 * kFramesPerSecond;
 constexpr float kRate = 1.08f;
 
 // A 20 s stereo float WAV of a chord with a beat, written once per run.
 std::string writeFixture() {
-    const std::string path = "/tmp/mixlo-deckchain-bench-" + std::to_string(getpid()) + ".wav";
-    writeStereoFloatWav(path, kFileFrames, [](std::int64_t i, float& left, float& right) {
-        const double t = static_cast<double>(i) / 44100.0;
+    const std::string path = TempFolder::forProgram() / "chord.wav";
+    test::writeAudioFile(path, {}, kFileFrames, [](std::int64_t i, float* frame) {
+        const double t = secondsFromFrames(static_cast<double>(i));
         const double beat = std::fmod(t, 0.5);
         const double kick = beat < 0.15 ? std::sin(2 * std::numbers::pi * 55 * t) * std::exp(-beat * 30) : 0.0;
         const double chord = 0.2 * std::sin(2 * std::numbers::pi * 220 * t) + 0.15 * std::sin(2 * std::numbers::pi * 277.2 * t);
-        left = static_cast<float>(0.5 * kick + chord);
-        right = static_cast<float>(0.5 * kick + 0.9 * chord);
+        frame[0] = static_cast<float>(0.5 * kick + chord);
+        frame[1] = static_cast<float>(0.5 * kick + 0.9 * chord);
     });
     return path;
 }
@@ -47,7 +48,7 @@ std::string writeFixture() {
 // Waits (outside the measured time) until the ring is well ahead; starts
 // over from the file start before the end is near.
 void refill(QOAudioFilePlayer& player) {
-    if (player.renderPosition() > kFileFrames - 4 * 44100) player.jumpToFrame(0);
+    if (player.renderPosition() > kFileFrames - 4 * kFramesPerSecond) player.jumpToFrame(0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while ((player.nextTimeResetFrame() != QOAudioFilePlayer::kNoResetFrame || player.numFramesReady() < 32768) &&
            std::chrono::steady_clock::now() < deadline) {

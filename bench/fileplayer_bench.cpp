@@ -2,7 +2,6 @@
 // Feeder costs: time from a seek to 4096 frames ready in a read-ahead ring,
 // and decode throughput of each reader, on synthesised 30 s files.
 #include <benchmark/benchmark.h>
-#include <sndfile.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +11,8 @@
 
 #include "Classes/QOFilePlayer/MXFileReaderChoice.h"
 #include "Classes/QOFilePlayer/QOAudioBuffer.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestAudioFile.h"
 
 using namespace mixlo;
 
@@ -20,31 +21,21 @@ namespace {
 constexpr double kSeconds = 30.0;
 
 struct Fixtures {
-    std::string folder;
+    TempFolder folder;
     Fixtures() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mixlo-bench-XXXXXX").string();
-        folder = mkdtemp(pattern.data());
-        SF_INFO info{};
-        info.samplerate = 44100;
-        info.channels = 2;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-        SNDFILE* f = sf_open(path("tone.wav").c_str(), SFM_WRITE, &info);
-        std::vector<float> frames(static_cast<std::size_t>(44100 * kSeconds) * 2);
-        for (std::size_t i = 0; i < frames.size() / 2; ++i) {
-            frames[2 * i] = frames[2 * i + 1] = static_cast<float>(0.4 * std::sin(2 * M_PI * 440.0 * i / 44100.0));
+        if (!test::writeSineFile(path("tone.wav"), {kSessionSampleRate, 2, test::AudioFileFormat::Samples::Pcm16}, 440.0, kSeconds, 0.4f)) {
+            std::fprintf(stderr, "could not write the fixture\n");
+            std::exit(1);
         }
-        sf_writef_float(f, frames.data(), static_cast<sf_count_t>(frames.size() / 2));
-        sf_close(f);
         const std::string wav = "'" + path("tone.wav") + "'";
         if (std::system(("sox " + wav + " -r 48000 '" + path("tone.ogg") + "'").c_str()) != 0 ||
             std::system(("ffmpeg -v error -y -i " + wav + " -c:a aac -b:a 256k '" + path("tone.m4a") + "'").c_str()) != 0) {
             std::fprintf(stderr, "could not make the fixtures (sox and ffmpeg are needed)\n");
             std::exit(1);
         }
-        std::fprintf(stderr, "fixtures in %s\n", folder.c_str());
+        std::fprintf(stderr, "fixtures in %s\n", folder.path().c_str());
     }
-    ~Fixtures() { std::filesystem::remove_all(folder); }
-    std::string path(const std::string& name) const { return folder + "/" + name; }
+    std::string path(const std::string& name) const { return folder / name; }
 };
 
 const Fixtures& fixtures() {
@@ -97,7 +88,7 @@ void DecodeWholeFile(benchmark::State& state, const char* name) {
         frames += done;
     }
     state.SetItemsProcessed(frames);
-    state.counters["realtime_x"] = benchmark::Counter(static_cast<double>(frames) / 44100.0, benchmark::Counter::kIsRate);
+    state.counters["realtime_x"] = benchmark::Counter(secondsFromFrames(static_cast<double>(frames)), benchmark::Counter::kIsRate);
 }
 
 }  // namespace

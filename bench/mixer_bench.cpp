@@ -22,8 +22,8 @@ using namespace mixlo;
 struct BufferedSource {
     explicit BufferedSource(double frequency) : left(kLength), right(kLength) {
         for (std::size_t i = 0; i < kLength; ++i) {
-            left[i] = 0.9f * static_cast<float>(std::sin(2.0 * M_PI * frequency * double(i) / 44100.0));
-            right[i] = 0.9f * static_cast<float>(std::cos(2.0 * M_PI * frequency * double(i) / 44100.0));
+            left[i] = 0.9f * static_cast<float>(std::sin(2.0 * M_PI * frequency * double(i) / kSessionSampleRate));
+            right[i] = 0.9f * static_cast<float>(std::cos(2.0 * M_PI * frequency * double(i) / kSessionSampleRate));
         }
     }
     static AudioStatus render(void* context, std::uint32_t*, const AudioTimeStamp*, std::uint32_t, std::uint32_t frames,

@@ -27,14 +27,14 @@
 #include "Classes/MXAudioUnits/MXAudioBufferUtilities.h"
 #include "platform/dsp/rate/TimeStretcher.h"
 #include "platform/dsp/rate/VarispeedResampler.h"
-#include "bench/BenchWav.h"
+#include "tests/support/TestAudioFile.h"
 
 namespace {
 
 using namespace mixlo;
 
-constexpr double kRate = 44100.0;
-constexpr std::size_t kFrames = 30 * 44100;
+constexpr double kRate = kSessionSampleRate;
+constexpr std::size_t kFrames = 30 * static_cast<std::size_t>(kSessionSampleRate);
 
 // Something like music: a chord, a kick every half second, a little noise;
 // the right channel slightly different from the left.
@@ -62,9 +62,9 @@ const Signal& signal() {
 
 void writeWav(const char* path) {
     const Signal& s = signal();
-    writeStereoFloatWav(path, static_cast<std::int64_t>(kFrames), [&](std::int64_t i, float& left, float& right) {
-        left = s.left[static_cast<std::size_t>(i)];
-        right = s.right[static_cast<std::size_t>(i)];
+    test::writeAudioFile(path, {}, static_cast<std::int64_t>(kFrames), [&](std::int64_t i, float* frame) {
+        frame[0] = s.left[static_cast<std::size_t>(i)];
+        frame[1] = s.right[static_cast<std::size_t>(i)];
     });
 }
 
@@ -79,7 +79,7 @@ double threadCpuSeconds() {
 void KeyLockWorker(benchmark::State& state) {
     const Signal& s = signal();
     const auto engine = state.range(0) == 0 ? TimeStretcher::Engine::Faster : TimeStretcher::Engine::Finer;
-    TimeStretcher ts(engine);
+    TimeStretcher ts(kSessionSampleRate, engine);
     std::vector<float> outL(TimeStretcher::kMaxBlockFrames), outR(TimeStretcher::kMaxBlockFrames);
     float* out[2] = {outL.data(), outR.data()};
     double cpu = 0.0, played = 0.0;

@@ -9,13 +9,19 @@ function(mixlo_library name dir)
 endfunction()
 
 # One test program per library: every .cpp in the given test folder, linked
-# to the libraries that follow. SERIAL runs its tests alone (timing-sensitive);
-# JACK keeps its tests from running beside another JACK program's.
+# to the libraries that follow and to the shared test support. SERIAL runs its
+# tests alone (timing-sensitive); JACK keeps its tests from running beside
+# another JACK program's; RENDER_COUNTERS counts allocations, locks and waits
+# on the render thread (tests/support/RenderCounters.cpp).
 function(mixlo_test name dir)
-  cmake_parse_arguments(ARG "SERIAL;JACK" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL;JACK;RENDER_COUNTERS" "" "" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_UNPARSED_ARGUMENTS} mixlo_test_support
+    GTest::gtest GTest::gmock GTest::gtest_main)
+  if(ARG_RENDER_COUNTERS)
+    target_link_libraries(${name} PRIVATE mixlo_test_render_counters)
+  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE
     MIXLO_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fuzz/AudioFuzzInput.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/runtime/PropertyList.h"
 
 using namespace mixlo;
@@ -56,6 +57,8 @@ bool writePropertyLists(const fs::path& folder) {
     return true;
 }
 
+constexpr int kSessionRate = static_cast<int>(kSessionSampleRate);
+
 struct AudioSeed {
     const char* name;
     const char* extension;  // the name the reader sees
@@ -65,13 +68,13 @@ struct AudioSeed {
 };
 
 const AudioSeed kAudioSeeds[] = {
-    {"pcm16.wav", "wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100},
+    {"pcm16.wav", "wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kSessionRate},
     {"float.wav", "wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 48000},
     {"pcm24.aif", "aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 2, 22050},
     {"pcm16.caf", "caf", SF_FORMAT_CAF | SF_FORMAT_PCM_16, 2, 96000},
-    {"pcm16.flac", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 44100},
-    {"layer3.mp3", "mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 2, 44100},
-    {"vorbis.ogg", "ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 44100},
+    {"pcm16.flac", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, kSessionRate},
+    {"layer3.mp3", "mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 2, kSessionRate},
+    {"vorbis.ogg", "ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, kSessionRate},
     // The media reader probes the content, so a WAV named .mov reaches it.
     {"pcm16-as.mov", "mov", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000},
 };

@@ -12,7 +12,7 @@ namespace mixlo {
 QOTimePitchDirect::QOTimePitchDirect(const StreamFormat& format, std::uint32_t maxFramesToRender,
                                      TimeStretcher::Engine engine)
     : MXAbstractProcessingUnit(format, maxFramesToRender),
-      stretcher_(engine),
+      stretcher_(format.sampleRate, engine),
       pullList_(MXAudioBufferUtilities::allocateCanonicalBufferWithNumFrames(kBufferFrames)),
       outputList_(MXAudioBufferUtilities::allocateCanonicalBufferWithNumFrames(kBufferFrames)),
       renderList_(MXAudioBufferUtilities::allocateCanonicalBufferWithNumFrames(kBufferFrames)),

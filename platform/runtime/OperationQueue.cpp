@@ -70,9 +70,14 @@ OperationQueue::~OperationQueue() {
     {
         std::lock_guard lock(mutex_);
         waiting.assign(pending_.begin(), pending_.end());
+    }
+    // Cancelled before the shut-down is announced: a worker that wakes for it
+    // (or starts only now) must find what waits already cancelled, never run it.
+    for (auto& op : waiting) op->cancel();
+    {
+        std::lock_guard lock(mutex_);
         shuttingDown_ = true;
     }
-    for (auto& op : waiting) op->cancel();
     changed_.notify_all();
     for (auto& worker : workers_) worker.join();
 }

@@ -3,36 +3,47 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <functional>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/runtime/RunLoop.h"
-#include "platform/runtime/UserDefaults.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/TestHome.h"
 
-// A test program's private profile: MIXLO_HOME in a fresh temporary folder,
-// so user defaults start empty and the user's own files stay untouched, and a
-// manual clock on the main run loop, so timers and animations step without
-// sleeping. `setUp` runs after both are in place (class registration and the like).
+namespace mixlo::test {
+
+// A test program's private profile, for all its tests: a TestHome, and with
+// Clock::Manual a manual clock on the main run loop, so timers and animations
+// step without sleeping. The registrations run after both are in place.
 class PrivateProfile : public ::testing::Environment {
 public:
-    explicit PrivateProfile(std::function<void()> setUp = {}) : setUp_(std::move(setUp)) {}
+    enum class Clock { Manual, System };
+
+    explicit PrivateProfile(Registrations registrations = {}, Clock clock = Clock::Manual)
+        : registrations_(std::move(registrations)), clock_(clock) {}
 
     void SetUp() override {
-        home_ = std::make_unique<TempFolder>();
-        setenv("MIXLO_HOME", home_->path().c_str(), 1);
-        mixlo::RunLoop::main().setClock(std::make_shared<mixlo::ManualClock>());
-        if (setUp_) setUp_();
+        if (clock_ == Clock::Manual)
+            RunLoop::main().setClock(std::make_shared<ManualClock>());
+        home_.emplace("profile", registrations_);
     }
-    void TearDown() override {
-        mixlo::UserDefaults::standard().synchronize();
-        home_.reset();
-    }
-    const std::string& home() const { return home_->path(); }
+    void TearDown() override { home_.reset(); }
+    const std::filesystem::path& dir() const { return home_->dir(); }
+    std::string home() const { return home_->home(); }
 
 private:
-    std::function<void()> setUp_;
-    std::unique_ptr<TempFolder> home_;
+    Registrations registrations_;
+    Clock clock_;
+    std::optional<TestHome> home_;
 };
+
+// Installs a private profile for the whole program.
+inline PrivateProfile* addPrivateProfile(Registrations registrations = {},
+                                         PrivateProfile::Clock clock = PrivateProfile::Clock::Manual) {
+    return static_cast<PrivateProfile*>(
+        ::testing::AddGlobalTestEnvironment(new PrivateProfile(std::move(registrations), clock)));
+}
+
+} // namespace mixlo::test

@@ -7,7 +7,9 @@
 #include <iterator>
 #include <string>
 
-// A fresh folder under the system temporary folder, removed with everything in it.
+// A fresh folder under the system temporary folder, removed with everything
+// in it. Tests and benchmarks write their files into one of these, never
+// straight into the system temporary folder.
 class TempFolder {
 public:
     TempFolder() {
@@ -24,6 +26,13 @@ public:
 
     const std::string& path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+    // The program's own folder, made on first use and removed at exit: for
+    // fixtures shared by several tests.
+    static const TempFolder& forProgram() {
+        static const TempFolder folder;
+        return folder;
+    }
 
 private:
     std::string path_;

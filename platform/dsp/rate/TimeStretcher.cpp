@@ -24,7 +24,7 @@ RubberBand::RubberBandStretcher::Options optionsFor(TimeStretcher::Engine engine
 
 }  // namespace
 
-TimeStretcher::TimeStretcher(Engine engine, double sampleRate)
+TimeStretcher::TimeStretcher(double sampleRate, Engine engine)
     : engine_(engine),
       stretcher_(std::make_unique<RubberBand::RubberBandStretcher>(static_cast<std::size_t>(sampleRate), 2,
                                                                   optionsFor(engine), 1.0, 1.0)),

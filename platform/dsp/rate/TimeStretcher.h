@@ -34,7 +34,7 @@ public:
     // one fetch is bounded by the caller's capacity.
     static constexpr std::uint32_t kMaxBlockFrames = 16384;
 
-    explicit TimeStretcher(Engine engine = kDefaultEngine, double sampleRate = 44100.0);
+    TimeStretcher(double sampleRate, Engine engine = kDefaultEngine);
     ~TimeStretcher();
     TimeStretcher(const TimeStretcher&) = delete;
     TimeStretcher& operator=(const TimeStretcher&) = delete;

@@ -1,24 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -30,55 +22,24 @@ struct Outcome {
     std::string out, err;
 };
 
-std::string contents(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Runs the program with `args`, its output and errors in files of `dir`. A
 // program that has not exited within a few seconds has started the engine and
 // is stopped by force.
 Outcome runApp(const std::vector<std::string>& args, const fs::path& dir) {
     std::vector<std::string> words{MIXLO_APP_PATH};
     words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
     const fs::path outPath = dir / "out", errPath = dir / "err";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     // The data folders of an engine started by mistake stay in the test's folder.
-    std::string home = "MIXLO_HOME=" + (dir / "home").string(), device = "MIXLO_AUDIO_DEVICE=null";
-    std::vector<char*> envp;
-    for (char** e = environ; *e; ++e) {
-        if (std::strncmp(*e, "MIXLO_HOME=", 11) != 0 && std::strncmp(*e, "MIXLO_AUDIO_DEVICE=", 19) != 0) envp.push_back(*e);
-    }
-    envp.push_back(home.data());
-    envp.push_back(device.data());
-    envp.push_back(nullptr);
-    pid_t pid = -1;
-    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    const auto env = mixlo::test::environmentWith({{"MIXLO_HOME", (dir / "home").string()}, {"MIXLO_AUDIO_DEVICE", "null"}});
+    const pid_t pid = mixlo::test::spawnProcess(words, {outPath, errPath, false}, env);
     Outcome outcome;
-    if (spawned != 0) return outcome;
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    outcome.exited = WIFEXITED(status);
-    outcome.status = outcome.exited ? WEXITSTATUS(status) : -1;
-    outcome.out = contents(outPath);
-    outcome.err = contents(errPath);
+    if (pid <= 0) return outcome;
+    std::optional<int> status = mixlo::test::waitForExit(pid, 10.0);
+    if (!status) status = mixlo::test::stopProcess(pid, SIGKILL);
+    outcome.exited = WIFEXITED(*status);
+    outcome.status = outcome.exited ? WEXITSTATUS(*status) : -1;
+    outcome.out = readTextFile(outPath);
+    outcome.err = readTextFile(errPath);
     return outcome;
 }
 

@@ -1,101 +1,48 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "platform/audio/AudioTypes.h"
+#include "tests/support/JackTestServer.h"
+#include "tests/support/Processes.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using mixlo::test::environmentWith;
+using mixlo::test::spawnProcess;
+using mixlo::test::waitFor;
 
-// The environment of this process with some variables replaced.
-std::vector<std::string> environmentWith(const std::map<std::string, std::string>& changes) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        if (!changes.count(entry.substr(0, entry.find('=')))) env.push_back(entry);
-    }
-    for (const auto& [name, value] : changes) env.push_back(name + "=" + value);
-    return env;
-}
+std::string contents(const fs::path& path) { return readTextFile(path.string()); }
 
 // Starts a program with its output and errors going to a file.
-pid_t spawn(std::vector<std::string> args, const std::vector<std::string>& env, const std::string& logPath) {
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envCopy = env;
-    for (auto& e : envCopy) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        ::pclose(pipe);
-    }
-    return out;
-}
-
-bool waitFor(const std::function<bool()>& condition, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return condition();
-}
-
-std::string contents(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& logPath) {
+    return spawnProcess(args, {logPath, "", true}, env);
 }
 
 // Stops a process with SIGTERM; true when it exited by itself with status 0.
 bool stopsCleanly(pid_t pid) {
-    if (::kill(pid, SIGTERM) != 0) return false;
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const int status = mixlo::test::stopProcess(pid, SIGTERM);
+    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 class HeadlessEngine : public testing::Test {
 protected:
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     std::string serverName(const char* what) const { return std::string("mixlo-") + what + "-" + std::to_string(::getpid()); }
 
-    fs::path dir = fs::temp_directory_path() / ("mixlo-headless-" + std::to_string(::getpid()));
+    TempFolder folder;
+    fs::path dir = folder.path();
 };
 
 // The application follows its JACK server away and back within one run, and
@@ -107,19 +54,15 @@ TEST_F(HeadlessEngine, PlaysThroughAJackServerFollowsItAwayAndBackAndStopsCleanl
                                       {"MIXLO_HOME", dir.string()},
                                       {"MIXLO_AUDIO_DEVICE", ""}});
     auto startJackd = [&] {
-        return spawn({"jackd", "-n", server, "-d", "dummy", "-r", "44100", "-p", "128", "-P", "4", "-C", "2"}, env,
-                     (dir / "jackd.log").string());
+        return spawn({"jackd", "-n", server, "-d", "dummy", "-r", std::to_string(int(mixlo::kSessionSampleRate)), "-p", "128",
+                      "-P", "4", "-C", "2"},
+                     env, (dir / "jackd.log").string());
     };
-    auto stopJackd = [](pid_t pid) {
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
-    };
+    auto stopJackd = [](pid_t pid) { mixlo::test::stopProcess(pid, SIGTERM); };
     pid_t jackd = startJackd();
     ASSERT_GT(jackd, 0) << "jackd could not be started";
-    // jack_lsp now and then deadlocks in its own client close against a server
-    // that has just started; it is killed so that the next poll asks again.
-    const std::string listPorts = "JACK_DEFAULT_SERVER=" + server + " timeout -s KILL 5 jack_lsp 2>/dev/null";
-    const bool serverUp = waitFor([&] { return run(listPorts).find("system:playback_1") != std::string::npos; }, 10.0);
+    auto listPorts = [&] { return mixlo::test::JackTestServer::listPorts(server); };
+    const bool serverUp = waitFor([&] { return listPorts().find("system:playback_1") != std::string::npos; }, 10.0);
     if (!serverUp) stopJackd(jackd);
     ASSERT_TRUE(serverUp) << contents(dir / "jackd.log");
 
@@ -130,7 +73,7 @@ TEST_F(HeadlessEngine, PlaysThroughAJackServerFollowsItAwayAndBackAndStopsCleanl
     std::string ports;
     auto portsAppear = [&] {
         return waitFor([&] {
-            ports = run(listPorts);
+            ports = listPorts();
             return ports.find("mixlo:out_4") != std::string::npos;
         }, 15.0);
     };

@@ -18,6 +18,7 @@
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/PropertyList.h"
 #include "platform/runtime/UserDefaults.h"
+#include "tests/support/PrivateProfile.h"
 
 extern char** environ;
 
@@ -55,16 +56,7 @@ constexpr char kAudio[] = "MXTAudioController";
 constexpr char kPrecueing[] = "MXAutoPrecueingController";
 constexpr char kFXSelection[] = "MXFXSelectionController";
 
-struct PrivateHome : ::testing::Environment {
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("launch-" + std::to_string(getpid()));
-        fs::create_directories(dir);
-        setenv("MIXLO_HOME", dir.c_str(), 1);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
-};
-PrivateHome* home = static_cast<PrivateHome*>(::testing::AddGlobalTestEnvironment(new PrivateHome));
+test::PrivateProfile* home = test::addPrivateProfile({}, test::PrivateProfile::Clock::System);
 }  // namespace
 
 TEST(Launch, RunsTheStartUpSequenceOnceInOrder) {
@@ -123,7 +115,7 @@ TEST(Launch, SendingTheApplicationAwayPostsTheLifeCycleAndFlushesDefaults) {
 }
 
 TEST(Launch, TheProgramStopsCleanlyOnSIGTERMAndKeepsItsDefaults) {
-    fs::path profile = home->dir / "program";
+    fs::path profile = home->dir() / "program";
     fs::create_directories(profile);
     std::string homeVariable = "MIXLO_HOME=" + profile.string();
     std::vector<char*> env;

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "tests/Classes/Audio/AudioEngineTestSupport.h"
-#include "tests/Classes/Audio/RenderedEngine.h"
+#include "tests/support/EngineTestRig.h"
+#include "tests/support/SignalMeasure.h"
+#include "tests/support/TestAudioFile.h"
+#include "tests/support/RenderedEngine.h"
 
 namespace mixlo {
 namespace {
@@ -15,7 +17,7 @@ using DeckKeyPaths = test::RenderedEngine;
 // A deck driven only through the model's key paths, heard on the main output.
 TEST_F(DeckKeyPaths, TempoPitchAndKeyLockReachTheDeck) {
     const std::string path = (home.dir() / "tone.wav").string();
-    test::writeSineFile(path, 1000.0, 4.0, 0.5f);
+    test::writeSineFile(path, {}, 1000.0, 4.0, 0.5f);
     struct Case {
         const char* name;
         float tempo;

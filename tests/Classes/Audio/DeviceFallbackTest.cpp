@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "AudioEngineTestSupport.h"
+#include "tests/support/EngineTestRig.h"
+#include "tests/support/SignalMeasure.h"
+#include "tests/support/TestAudioFile.h"
 #include "Classes/Audio/MXTAudioController.h"
 #include "Classes/Decks/QOAudioTurntable.h"
 #include "Classes/Model/MXModel.h"
@@ -18,7 +20,7 @@
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/RunLoop.h"
-#include "tests/platform/audio/support/JackTestServer.h"
+#include "tests/support/JackTestServer.h"
 
 namespace mixlo {
 namespace {
@@ -46,7 +48,7 @@ TEST(DeviceFallback, TheEngineFollowsAJackServerThatComesGoesAndComesBack) {
 
     // A deck loaded and playing.
     const std::string song = (home.dir() / "tone.wav").string();
-    test::writeSineFile(song, 440.0, 60.0, 0.5f);
+    test::writeSineFile(song, {}, 440.0, 60.0, 0.5f);
     MXModel& model = MXModel::sharedMXModel();
     Ref<Turntable> deck = model.turntable1();
     deck->song()->setURL(Value(Url::fileURL(song)));

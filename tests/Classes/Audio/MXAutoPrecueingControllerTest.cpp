@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AudioEngineTestSupport.h"
+#include "tests/support/EngineTestRig.h"
 #include "Classes/Model/MXModel.h"
 #include "platform/runtime/UserDefaults.h"
 

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <algorithm>
 #include <atomic>
@@ -28,7 +27,10 @@
 #include "platform/runtime/PropertyList.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/UserDefaults.h"
-#include "tests/platform/audio/AudioTestSignals.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/SignalMeasure.h"
+#include "tests/support/SignalSources.h"
+#include "tests/support/TestAudioFile.h"
 
 namespace fs = std::filesystem;
 
@@ -66,7 +68,7 @@ struct RecordingRig {
 
     // Renders in half-second pieces, letting the writer keep up as a real-time run would.
     void render(double seconds, MXRecorder& recorder) {
-        auto frames = static_cast<std::uint64_t>(seconds * 44100.0);
+        auto frames = static_cast<std::uint64_t>(framesFromSeconds(seconds));
         for (std::uint64_t done = 0; done < frames;) {
             std::uint64_t n = std::min<std::uint64_t>(22050, frames - done);
             renderer.renderToMemory(n);
@@ -76,47 +78,7 @@ struct RecordingRig {
     }
 };
 
-struct TempHome {
-    fs::path dir;
-    TempHome() {
-        dir = fs::temp_directory_path() / ("mixlo-recorder-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        ::setenv("MIXLO_HOME", dir.c_str(), 1);
-    }
-    ~TempHome() { fs::remove_all(dir); }
-};
-
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    ::pclose(pipe);
-    return out;
-}
-
-double durationOf(const std::string& path, bool mpeg4) {
-    std::string out = mpeg4 ? run("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + path + "'")
-                            : run("soxi -D '" + path + "'");
-    return out.empty() ? -1.0 : std::stod(out);
-}
-
-// Channels of a file libsndfile reads, one vector each.
-std::vector<std::vector<float>> readChannels(const std::string& path) {
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file) return {};
-    std::vector<float> interleaved(static_cast<std::size_t>(info.frames * info.channels));
-    sf_readf_float(file, interleaved.data(), info.frames);
-    sf_close(file);
-    std::vector<std::vector<float>> channels(static_cast<std::size_t>(info.channels));
-    for (sf_count_t i = 0; i < info.frames; ++i) {
-        for (int c = 0; c < info.channels; ++c) channels[c].push_back(interleaved[i * info.channels + c]);
-    }
-    return channels;
-}
+using TempHome = test::TestHome;
 
 // Stops and runs the main loop until the file is complete.
 bool stopAndComplete(MXRecorder& recorder) {
@@ -132,7 +94,7 @@ TEST(MXRecorderTest, EveryTypeRecordsFiveSecondsOfTheMix) {
         auto recorder = make<MXRecorder>(Ref<AudioUnit>(rig.mixer));
         recorder->setFileType(type);
         std::string name = "take" + std::to_string(type) + "." + *MXRecorder::fileExtensionForFileType(type);
-        ASSERT_TRUE(recorder->startRecordingToFile(name, home.dir.string()));
+        ASSERT_TRUE(recorder->startRecordingToFile(name, home.dir().string()));
         EXPECT_TRUE(recorder->isRecording());
         RenderThread::resetCounters();
         rig.render(5.0, *recorder);
@@ -140,10 +102,10 @@ TEST(MXRecorderTest, EveryTypeRecordsFiveSecondsOfTheMix) {
         ASSERT_TRUE(stopAndComplete(*recorder));
         EXPECT_FALSE(recorder->isRecording());
         EXPECT_EQ(recorder->droppedFrames(), 0u);
-        std::string path = (home.dir / name).string();
-        EXPECT_NEAR(durationOf(path, type == 4), 5.0, 0.05);
+        std::string path = (home.dir() / name).string();
+        EXPECT_NEAR(test::measuredDuration(path), 5.0, 0.05);
         if (type != 4) {
-            auto channels = readChannels(path);
+            auto channels = test::readAudioFile(path);
             ASSERT_EQ(channels.size(), 2u);
             EXPECT_NEAR(test::toneAmplitude(channels[0], 440.0), 0.5, 0.01);
             EXPECT_NEAR(test::toneAmplitude(channels[1], 1000.0), 0.25, 0.01);
@@ -159,11 +121,11 @@ TEST(MXRecorderTest, SplitOutputRecordsTheMainMixInMonoOnBothSides) {
     auto recorder = make<MXRecorder>(Ref<AudioUnit>(rig.mixer));
     recorder->setFileType(5);
     recorder->setSplitOutputMode(true);
-    std::string path = (home.dir / "split.wav").string();
+    std::string path = (home.dir() / "split.wav").string();
     ASSERT_TRUE(recorder->startRecordingToFile(path));
     rig.render(1.0, *recorder);
     ASSERT_TRUE(stopAndComplete(*recorder));
-    auto channels = readChannels(path);
+    auto channels = test::readAudioFile(path);
     ASSERT_EQ(channels.size(), 2u);
     for (const auto& channel : channels) {
         EXPECT_NEAR(test::toneAmplitude(channel, 440.0), 0.5, 0.01);
@@ -178,7 +140,7 @@ TEST(MXRecorderTest, AFileThatCannotBeCreatedIsReportedAndNeverListed) {
     RecordingRig rig;
     auto recorder = make<MXRecorder>(Ref<AudioUnit>(rig.mixer));
     recorder->setFileType(0);
-    std::string path = (home.dir / "no such folder" / "take.caf").string();
+    std::string path = (home.dir() / "no such folder" / "take.caf").string();
     EXPECT_FALSE(recorder->startRecordingToFile(path));
     EXPECT_FALSE(recorder->isRecording());
     ASSERT_TRUE(recorder->lastError());
@@ -187,7 +149,7 @@ TEST(MXRecorderTest, AFileThatCannotBeCreatedIsReportedAndNeverListed) {
     library.addRecordingWithPath(path);
     library.refresh();
     EXPECT_TRUE(library.recordings().empty());
-    EXPECT_FALSE(make<MXRecorder>()->startRecordingToFile((home.dir / "x.caf").string()));  // no unit
+    EXPECT_FALSE(make<MXRecorder>()->startRecordingToFile((home.dir() / "x.caf").string()));  // no unit
 }
 
 TEST(MXRecorderTest, CustomizedRecorderCorrectsTheRecordedLevelOnly) {
@@ -202,13 +164,13 @@ TEST(MXRecorderTest, CustomizedRecorderCorrectsTheRecordedLevelOnly) {
         auto recorder = make<MXCustomizedRecorder>(Ref<AudioUnit>(rig.mixer));
         recorder->setFileType(5);
         recorder->setRecordingVolumeFactor(c.factor);
-        std::string path = (home.dir / "sample.wav").string();
+        std::string path = (home.dir() / "sample.wav").string();
         ASSERT_TRUE(recorder->startRecordingToFile(path));
         auto live = rig.renderer.renderToMemory(22050);
         for (int i = 0; i < 500 && recorder->pendingFrames() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         ASSERT_TRUE(stopAndComplete(*recorder));
         EXPECT_NEAR(test::toneAmplitude(live[0], 440.0), 0.5, 0.01);
-        auto channels = readChannels(path);
+        auto channels = test::readAudioFile(path);
         ASSERT_EQ(channels.size(), 2u);
         EXPECT_NEAR(test::toneAmplitude(channels[0], 440.0), c.recordedLeft, 0.01);
     }
@@ -281,14 +243,10 @@ private:
 
 // Peak level of one channel between two times.
 float peakBetween(const std::vector<float>& channel, double from, double to) {
-    float peak = 0.0f;
-    for (auto i = static_cast<std::size_t>(from * 44100.0); i < static_cast<std::size_t>(to * 44100.0) && i < channel.size(); ++i) {
-        peak = std::max(peak, std::fabs(channel[i]));
-    }
-    return peak;
+    return test::peak(channel, static_cast<std::size_t>(framesFromSeconds(from)), static_cast<std::size_t>(framesFromSeconds(to)));
 }
 
-constexpr std::uint64_t kSecond = 44100;
+constexpr auto kSecond = static_cast<std::uint64_t>(kSessionSampleRate);
 
 TEST(MXRecorderTest, StopReturnsWhileTheWriterIsBlockedAndDroppedFramesBecomeSilence) {
     TempHome home;
@@ -296,9 +254,9 @@ TEST(MXRecorderTest, StopReturnsWhileTheWriterIsBlockedAndDroppedFramesBecomeSil
     auto latch = std::make_shared<Latch>();
     auto recorder = make<SlowDiskRecorder>(Ref<AudioUnit>(rig.mixer), latch);
     recorder->setFileType(5);
-    const std::string path = (home.dir / "slow.wav").string();
+    const std::string path = (home.dir() / "slow.wav").string();
     std::uint64_t framesAtCompletion = 0;
-    recorder->setCompletionHandler([&](MXRecorder&) { framesAtCompletion = readChannels(path).at(0).size(); });
+    recorder->setCompletionHandler([&](MXRecorder&) { framesAtCompletion = test::readAudioFile(path).at(0).size(); });
     ASSERT_TRUE(recorder->startRecordingToFile(path));
 
     // Five seconds while the disk takes nothing: the four-second queue fills, the fifth second is dropped.
@@ -332,7 +290,7 @@ TEST(MXRecorderTest, StopReturnsWhileTheWriterIsBlockedAndDroppedFramesBecomeSil
 
     // The file keeps the recording's true length, complete when the completion ran.
     EXPECT_EQ(framesAtCompletion, 6 * kSecond);
-    auto channels = readChannels(path);
+    auto channels = test::readAudioFile(path);
     ASSERT_EQ(channels.size(), 2u);
     EXPECT_EQ(channels[0].size(), 6 * kSecond);
     EXPECT_GT(peakBetween(channels[0], 0.0, 4.0), 0.45f);
@@ -353,7 +311,7 @@ TEST(MXRecorderTest, ARecorderLetGoDuringItsDrainStillCompletesItsFile) {
         auto latch = std::make_shared<Latch>();
         auto recorder = make<SlowDiskRecorder>(Ref<AudioUnit>(rig.mixer), latch);
         recorder->setFileType(5);
-        const std::string path = (home.dir / "dropped.wav").string();
+        const std::string path = (home.dir() / "dropped.wav").string();
         bool completed = false;
         recorder->setCompletionHandler([&](MXRecorder& r) { completed = !r.lastError(); });
         ASSERT_TRUE(recorder->startRecordingToFile(path));
@@ -369,7 +327,7 @@ TEST(MXRecorderTest, ARecorderLetGoDuringItsDrainStillCompletesItsFile) {
             recorder = nullptr;  // no stop: the file is completed as the recorder goes
             EXPECT_FALSE(completed);
         }
-        auto channels = readChannels(path);
+        auto channels = test::readAudioFile(path);
         ASSERT_EQ(channels.size(), 2u);
         EXPECT_EQ(channels[0].size(), 5 * kSecond);
         EXPECT_GT(peakBetween(channels[0], 0.0, 4.0), 0.45f);
@@ -394,12 +352,12 @@ TEST(MXRecorderTest, FilesStillBeingWrittenAreFinishedBeforeTheProcessEnds) {
         auto latch = std::make_shared<Latch>();
         auto recorder = make<SlowDiskRecorder>(Ref<AudioUnit>(rig.mixer), latch);
         recorder->setFileType(5);
-        const std::string path = (home.dir / (std::string(c.name) + ".wav")).string();
+        const std::string path = (home.dir() / (std::string(c.name) + ".wav")).string();
         int completions = 0;
         recorder->setCompletionHandler([&](MXRecorder& r) {
             ++completions;
             EXPECT_FALSE(r.lastError());
-            EXPECT_EQ(readChannels(path).at(0).size(), 2 * kSecond);
+            EXPECT_EQ(test::readAudioFile(path).at(0).size(), 2 * kSecond);
         });
         ASSERT_TRUE(recorder->startRecordingToFile(path));
         rig.renderer.renderToMemory(2 * kSecond);
@@ -431,7 +389,7 @@ TEST(MXRecorderTest, FilesStillBeingWrittenAreFinishedBeforeTheProcessEnds) {
         RunLoop::main().runUntil([&] { return completions > 0; }, 30.0);
         RunLoop::main().runUntil([] { return false; }, 0.1);
         EXPECT_EQ(completions, 1);
-        EXPECT_EQ(readChannels(path).at(0).size(), 2 * kSecond);
+        EXPECT_EQ(test::readAudioFile(path).at(0).size(), 2 * kSecond);
     }
 }
 
@@ -443,7 +401,7 @@ TEST(MXRecorderTest, QuittingTheApplicationWaitsForRecordingsStillBeingWritten) 
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // The test runs again in the child process; both use the folder the parent chose.
     if (!std::getenv("MIXLO_EXIT_TEST_HOME")) {
-        ::setenv("MIXLO_EXIT_TEST_HOME", (fs::temp_directory_path() / ("mixlo-exit-" + std::to_string(::getpid()))).c_str(), 1);
+        ::setenv("MIXLO_EXIT_TEST_HOME", (fs::path(TempFolder::forProgram().path()) / "exit").c_str(), 1);
     }
     const fs::path dir = std::getenv("MIXLO_EXIT_TEST_HOME");
     const std::string slowFile = (dir / "slow.wav").string();
@@ -480,11 +438,11 @@ TEST(MXRecorderTest, QuittingTheApplicationWaitsForRecordingsStillBeingWritten) 
         testing::ExitedWithCode(0), "");
 
     if (testing::internal::InDeathTestChild()) return;
-    EXPECT_GT(readChannels(slowFile).at(0).size(), kSecond / 2);
+    EXPECT_GT(test::readAudioFile(slowFile).at(0).size(), kSecond / 2);
     const Value list = PropertyList::readFile((dir / "Documents/.quendra/Recordings.plist").string());
     ASSERT_EQ(list.arrayValue().size(), 1u);
     const fs::path running = dir / "Documents" / list.arrayValue()[0].stringValue();
-    EXPECT_GT(readChannels(running.string()).at(0).size(), kSecond / 2) << running;
+    EXPECT_GT(test::readAudioFile(running.string()).at(0).size(), kSecond / 2) << running;
     fs::remove_all(dir);
 }
 

@@ -9,7 +9,9 @@
 #include <fstream>
 #include <thread>
 
-#include "AudioEngineTestSupport.h"
+#include "tests/support/EngineTestRig.h"
+#include "tests/support/SignalMeasure.h"
+#include "tests/support/TestAudioFile.h"
 #include "Classes/App/Support/AppNotifications.h"
 #include "Classes/Audio/QORecordingLibrary.h"
 #include "Classes/Model/MXModel.h"
@@ -55,7 +57,7 @@ protected:
         ASSERT_TRUE(RunLoop::main().runUntil([&] { return turntable->song()->loadingSuccess(); }, 10.0));
     }
     std::vector<std::vector<float>> render(double seconds) {
-        const auto frames = static_cast<std::int64_t>(seconds * 44100.0);
+        const auto frames = framesFromSeconds(seconds);
         waitForFeeders(frames);
         return renderer->renderToMemory(static_cast<std::uint64_t>(frames));
     }
@@ -66,7 +68,7 @@ protected:
         for (const Ref<QOAudioTurntable>& deck : {controller->turntable1(), controller->turntable2()}) {
             QOAudioFilePlayer& player = *deck->player();
             if (!player.fileLoaded()) continue;
-            const auto left = static_cast<std::int64_t>(player.durationInSeconds() * 44100.0) - player.renderPosition();
+            const auto left = framesFromSeconds(player.durationInSeconds()) - player.renderPosition();
             const std::int64_t wanted = std::min(frames, std::max<std::int64_t>(left - 8, 0));
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
             while (player.numFramesReady() < wanted && std::chrono::steady_clock::now() < deadline) {
@@ -122,7 +124,7 @@ TEST_F(Engine, SetUpFinishesTheEngineBeforeTellingTheModel) {
 
 TEST_F(Engine, AToneFilePlaysAtItsPitchThroughTheWholeGraph) {
     const std::string path = (home.dir() / "tone.wav").string();
-    test::writeSineFile(path, 1000.0, 3.0, 0.5f);
+    test::writeSineFile(path, {}, 1000.0, 3.0, 0.5f);
     build();
     load(1, path);
     model.mixer()->setMasterCrossfade(0.0f);
@@ -133,7 +135,7 @@ TEST_F(Engine, AToneFilePlaysAtItsPitchThroughTheWholeGraph) {
     EXPECT_EQ(RenderThread::counters(), RenderThread::Counters{});
     const auto settled = tail(out[0], 4410);
     EXPECT_NEAR(test::zeroCrossingFrequency(settled), 1000.0, 0.5);
-    EXPECT_GT(test::peakOf(settled), 0.3f);
+    EXPECT_GT(test::peak(settled), 0.3f);
     EXPECT_NEAR(test::zeroCrossingFrequency(tail(out[1], 4410)), 1000.0, 0.5);
     // The heard position reaches the model deck and, by the timer, its song.
     EXPECT_NEAR(model.turntable1()->currentAudioTime(), 1.0f, 0.03f);
@@ -156,7 +158,7 @@ TEST_F(Engine, AToneFilePlaysAtItsPitchThroughTheWholeGraph) {
 
     // The model stops the deck: silence follows.
     model.turntable1()->setIsPlaying(false);
-    EXPECT_LT(test::peakOf(render(0.2)[0], 2048), 1e-6f);
+    EXPECT_LT(test::peak(render(0.2)[0], 2048), 1e-6f);
 }
 
 TEST_F(Engine, MixerAndLimiterFollowTheModelAndTheDefaults) {
@@ -255,7 +257,7 @@ TEST_F(Engine, TheRecordPlayerIsMadeOnceOnTheMainMixersFifthInput) {
     EXPECT_EQ(player->bufferLength(), QOAudioFilePlayer::kRecPlayerBufferFrames);
     EXPECT_TRUE(player->isForwardOnly());
     const std::string path = (home.dir() / "recording.wav").string();
-    test::writeSineFile(path, 440.0, 1.0, 0.5f);
+    test::writeSineFile(path, {}, 440.0, 1.0, 0.5f);
     player->setURL(Value(Url::fileURL(path)));
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return player->fileLoaded(); }, 10.0));
     player->setPlaying(true);  // a playing recording counts whatever the crossfader says
@@ -265,7 +267,7 @@ TEST_F(Engine, TheRecordPlayerIsMadeOnceOnTheMainMixersFifthInput) {
 
 TEST_F(Engine, RecordingThroughTheModelListsTheFile) {
     const std::string path = (home.dir() / "tone.wav").string();
-    test::writeSineFile(path, 440.0, 3.0, 0.5f);
+    test::writeSineFile(path, {}, 440.0, 3.0, 0.5f);
     UserDefaults::standard().setObject(Value(5), "MXRecordingFileType");
     build();
     load(1, path);
@@ -291,7 +293,7 @@ TEST_F(Engine, RecordingThroughTheModelListsTheFile) {
     Value list = PropertyList::readFile(QORecordingLibrary::recordingsPlistPath());
     ASSERT_FALSE(list.arrayValue().empty());
     EXPECT_EQ(list.arrayValue()[0], Value(fs::path(file).filename().string()));
-    EXPECT_GT(fs::file_size(file), 44100u * 4u);
+    EXPECT_GT(fs::file_size(file), static_cast<std::uintmax_t>(framesFromSeconds(1)) * 4u);
 }
 
 TEST_F(Engine, AFailedRecordingStartLeavesTheModelNotRecording) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/audio/AudioTypes.h"
 #include "tests/Classes/Audio/BeatGridDeck.h"
 
 namespace mixlo {
@@ -31,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BarCase{2.75f, 11025, 11025},  // a quarter of a second on both sides
                     BarCase{2.5f, 0, 22050},       // on the down-beat itself
                     BarCase{0.25f, 0, 11025},      // before the first down-beat
-                    BarCase{7.5f, 44100, 0},       // on the last beat: no next beat in the grid
+                    BarCase{7.5f, framesFromSeconds(1), 0},       // on the last beat: no next beat in the grid
                     BarCase{20.0f, 0, 0}));        // far past the grid: nothing within reach
 
 TEST(RealTimeProcessingDelegateState, FollowsTheDecksPlayingStateAndCopesWithoutADeck) {

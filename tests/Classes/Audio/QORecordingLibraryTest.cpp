@@ -7,6 +7,7 @@
 #include "Classes/Audio/QORecordingLibrary.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/PropertyList.h"
+#include "tests/support/TestHome.h"
 
 namespace fs = std::filesystem;
 
@@ -15,22 +16,16 @@ namespace {
 
 class QORecordingLibraryTest : public ::testing::Test {
 protected:
-    fs::path home = fs::temp_directory_path() / ("mixlo-recordings-" + std::to_string(::getpid()));
+    test::TestHome home;
     fs::path docs;
     QORecordingLibrary& library = QORecordingLibrary::sharedLibrary();
 
     void SetUp() override {
-        fs::remove_all(home);
-        fs::create_directories(home);
-        ::setenv("MIXLO_HOME", home.c_str(), 1);
         docs = QORecordingLibrary::documentsFolder();
         fs::create_directories(docs);
         library.refresh();
     }
-    void TearDown() override {
-        library.refresh();
-        fs::remove_all(home);
-    }
+    void TearDown() override { library.refresh(); }
     std::string touch(const std::string& name) {
         std::ofstream(docs / name) << "x";
         return (docs / name).string();

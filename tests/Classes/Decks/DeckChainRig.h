@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <sndfile.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -17,27 +14,22 @@
 #include "Classes/MXAudioUnits/MXAudioBufferUtilities.h"
 #include "platform/audio/RenderThread.h"
 #include "platform/runtime/RunLoop.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestAudioFile.h"
+#include "tests/support/TestSignals.h"
 
 namespace mixlo::test {
 
-// Writes a mono 44.1 kHz float WAV file from a function of the frame index.
+// Writes a mono float WAV file at the session rate from a function of the frame index.
 inline std::string writeFixture(const std::string& name, std::int64_t frames, const std::function<float(std::int64_t)>& f) {
-    std::string path = "/tmp/mixlo-deckchain-" + std::to_string(getpid()) + "-" + name + ".wav";
-    SF_INFO info{};
-    info.samplerate = 44100;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    std::vector<float> data(static_cast<std::size_t>(frames));
-    for (std::int64_t i = 0; i < frames; ++i) data[static_cast<std::size_t>(i)] = f(i);
-    sf_writef_float(file, data.data(), frames);
-    sf_close(file);
+    std::string path = TempFolder::forProgram() / ("deckchain-" + name + ".wav");
+    writeAudioFile(path, {kSessionSampleRate, 1, AudioFileFormat::Samples::Float32}, frames,
+                   [&](std::int64_t i, float* frame) { frame[0] = f(i); });
     return path;
 }
 
 inline std::string writeTone(const std::string& name, double hz, double seconds) {
-    return writeFixture(name, static_cast<std::int64_t>(seconds * 44100),
-                        [hz](std::int64_t i) { return 0.5f * static_cast<float>(std::sin(2 * M_PI * hz * i / 44100.0)); });
+    return writeFixture(name, framesFromSeconds(seconds), [hz](std::int64_t i) { return sineSample(hz, i); });
 }
 
 // A deck chain (player → varispeed unit) rendered 128 frames at a time on
@@ -68,19 +60,19 @@ public:
         left.insert(left.end(), slice_->channel(0), slice_->channel(0) + 128);
     }
     void run(double seconds) {
-        for (int i = 0, n = static_cast<int>(seconds * 44100 / 128); i < n; ++i) cycle();
+        for (int i = 0, n = static_cast<int>(seconds * kSessionSampleRate / 128); i < n; ++i) cycle();
     }
     // Cycles until the player stopped by itself (at most `limit` seconds); answers the frames rendered.
     std::size_t runUntilStopped(double limit) {
         std::size_t start = left.size();
-        for (int i = 0, n = static_cast<int>(limit * 44100 / 128); i < n && player->playing(); ++i) cycle();
+        for (int i = 0, n = static_cast<int>(limit * kSessionSampleRate / 128); i < n && player->playing(); ++i) cycle();
         return left.size() - start;
     }
     void settle() {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
         while (std::chrono::steady_clock::now() < deadline) {
             bool feederBehind = player->playing() && player->nextTimeResetFrame() != QOAudioFilePlayer::kNoResetFrame;
-            std::int64_t left = static_cast<std::int64_t>(player->durationInSeconds() * 44100) - player->renderPosition();
+            std::int64_t left = static_cast<std::int64_t>(player->durationInSeconds() * kSessionSampleRate) - player->renderPosition();
             if (player->playing() && player->numFramesReady() < std::min<std::int64_t>(8192, std::max<std::int64_t>(left - 8, 0))) {
                 // A feeder that went to sleep with the ring not quite full waits to be woken.
                 player->wakeupReadThreadAndBlock(false);

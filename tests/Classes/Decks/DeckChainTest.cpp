@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "tests/Classes/Decks/DeckChainRig.h"
-#include "tests/platform/dsp/rate/SignalMeasure.h"
+#include "tests/support/SignalMeasure.h"
+#include "tests/support/TestSignals.h"
 
 namespace mixlo {
 namespace {
@@ -41,7 +42,7 @@ TEST(DeckChain, ToneFrequencyFollowsRateKeyLockAndPitch) {
         }
         rig.player->setPlaying(true);
         rig.run(1.5);
-        EXPECT_NEAR(test::frequency(rig.left, 22050, rig.left.size() - 2048), c.expectedHz, c.tolerance);
+        EXPECT_NEAR(test::zeroCrossingFrequency(rig.left, kSessionSampleRate, 22050, rig.left.size() - 2048), c.expectedHz, c.tolerance);
     }
 }
 
@@ -65,7 +66,7 @@ TEST(DeckChain, SongLengthFollowsTheRateInBothModes) {
         std::size_t last = 0;
         for (std::size_t i = 0; i < rig.left.size(); ++i)
             if (std::fabs(rig.left[i]) > 0.05f) last = i;
-        const double seconds = static_cast<double>(last + 1) / 44100.0;
+        const double seconds = secondsFromFrames(static_cast<double>(last + 1));
         EXPECT_NEAR(seconds, c.seconds, c.tolerance) << "rate " << c.rate;
     }
 }
@@ -84,7 +85,7 @@ TEST(DeckChain, KeyLockSwitchesWithoutClicks) {
     rig.resampler->setPreservesPitch(false);
     rig.run(1.0);
     EXPECT_FALSE(rig.resampler->isKeyLockActive());
-    const float slope = 0.5f * 2.0f * static_cast<float>(M_PI) * 1100.0f / 44100.0f;
+    const float slope = 0.5f * 2.0f * static_cast<float>(M_PI) * 1100.0f / static_cast<float>(kSessionSampleRate);
     float worst = 0;
     std::size_t where = 0;
     for (std::size_t i = 257; i < rig.left.size(); ++i)
@@ -95,8 +96,8 @@ TEST(DeckChain, KeyLockSwitchesWithoutClicks) {
 // A click every second: the position reported while each click is heard
 // stays within 25 ms of the click's place in the file, in both modes.
 TEST(DeckChain, HeardPositionTracksTheFile) {
-    const std::string clicks = test::writeFixture("clicks", 64 * 44100, [](std::int64_t i) {
-        return i % 44100 < 32 ? 0.9f : 0.0f;
+    const std::string clicks = test::writeFixture("clicks", framesFromSeconds(64), [](std::int64_t i) {
+        return i % framesFromSeconds(1) < 32 ? 0.9f : 0.0f;
     });
     for (bool keyLock : {false, true}) {
         SCOPED_TRACE(keyLock ? "key lock" : "varispeed");
@@ -112,7 +113,7 @@ TEST(DeckChain, HeardPositionTracksTheFile) {
                 std::size_t at = (cycle - 1) * 128 + i;
                 if (rig.left[at] > 0.5f && (at == 0 || rig.left[at - 1] <= 0.5f)) {
                     // The heard position at the click's cycle, rounded to the nearest second.
-                    double heard = rig.heard[cycle - 1] + static_cast<double>(i) * 1.05 / 44100.0;
+                    double heard = rig.heard[cycle - 1] + secondsFromFrames(static_cast<double>(i) * 1.05);
                     double second = std::round(heard);
                     EXPECT_NEAR(heard, second, 0.025) << "click at output frame " << at;
                     ++checked;
@@ -128,8 +129,8 @@ TEST(DeckChain, HeardPositionTracksTheFile) {
 // unit's stated latency of where an instant cue would put it, and the heard
 // position points at it meanwhile. Measured on the rendered output.
 TEST(DeckChain, KeyLockCueIsHeardWithinOneSlice) {
-    const std::string clicks = test::writeFixture("clicks-cue", 30 * 44100, [](std::int64_t i) {
-        return i % 44100 < 32 ? 0.9f : 0.0f;
+    const std::string clicks = test::writeFixture("clicks-cue", framesFromSeconds(30), [](std::int64_t i) {
+        return i % framesFromSeconds(1) < 32 ? 0.9f : 0.0f;
     });
     constexpr std::int64_t kLeadIn = 2000;  // cue point to click, in file frames
     constexpr double kRate = 1.08;
@@ -137,8 +138,8 @@ TEST(DeckChain, KeyLockCueIsHeardWithinOneSlice) {
         const char* name;
         std::int64_t click;  // file frame of the click after the cue point
     } cases[] = {
-        {"back into the ring", 2 * 44100},
-        {"ahead, beyond the ring", 20 * 44100},
+        {"back into the ring", framesFromSeconds(2)},
+        {"ahead, beyond the ring", framesFromSeconds(20)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,7 +151,7 @@ TEST(DeckChain, KeyLockCueIsHeardWithinOneSlice) {
         rig.run(3.6);  // halfway between two clicks
         ASSERT_TRUE(rig.resampler->isKeyLockActive());
         const std::size_t cueAt = rig.left.size();
-        rig.player->setStartFrameInSeconds(static_cast<float>(static_cast<double>(c.click - kLeadIn) / 44100.0));
+        rig.player->setStartFrameInSeconds(static_cast<float>(secondsFromFrames(static_cast<double>(c.click - kLeadIn))));
         rig.run(0.3);
 
         std::size_t heardAt = cueAt;
@@ -161,7 +162,7 @@ TEST(DeckChain, KeyLockCueIsHeardWithinOneSlice) {
         EXPECT_LE(std::fabs(late), 128.0 + QOTimePitchDirect::kJumpLatencyFrames) << "heard " << late << " frames late";
         // The heard position reported while the click plays is the click's.
         const std::size_t cycle = heardAt / 128;
-        const double heard = rig.heard[cycle] * 44100.0 + static_cast<double>(heardAt % 128) * kRate;
+        const double heard = rig.heard[cycle] * kSessionSampleRate + static_cast<double>(heardAt % 128) * kRate;
         EXPECT_NEAR(heard, static_cast<double>(c.click), 128.0 + QOTimePitchDirect::kJumpLatencyFrames);
     }
 }

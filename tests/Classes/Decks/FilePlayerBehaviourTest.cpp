@@ -19,7 +19,7 @@ std::int64_t frameOf(float v) { return std::llround(static_cast<double>(v) * 104
 
 TEST(FilePlayerBehaviour, LoopRepeatsSampleExactly) {
     DeckChainRig rig;
-    ASSERT_TRUE(rig.load(test::writeFixture("ramp-loop", 4 * 44100, rampValue)));
+    ASSERT_TRUE(rig.load(test::writeFixture("ramp-loop", framesFromSeconds(4), rampValue)));
     rig.player->setLoopRegion(Dictionary{{"loopStart", 1.0f}, {"loopEnd", 2.0f}});
     rig.player->setLooping(true);
     rig.player->setStartFrameInSeconds(1.0f);
@@ -27,15 +27,15 @@ TEST(FilePlayerBehaviour, LoopRepeatsSampleExactly) {
     rig.run(3.5);
     // Find the first loop start, then every following frame is the next one of the loop.
     std::size_t i = 0;
-    while (i < rig.left.size() && frameOf(rig.left[i]) != 44100) ++i;
+    while (i < rig.left.size() && frameOf(rig.left[i]) != kSessionSampleRate) ++i;
     ASSERT_LT(i, rig.left.size());
     for (std::size_t k = 0; i + k < rig.left.size(); ++k)
-        ASSERT_EQ(frameOf(rig.left[i + k]), 44100 + static_cast<std::int64_t>(k % 44100)) << "output frame " << i + k;
+        ASSERT_EQ(frameOf(rig.left[i + k]), framesFromSeconds(1) + static_cast<std::int64_t>(k) % framesFromSeconds(1)) << "output frame " << i + k;
 }
 
 TEST(FilePlayerBehaviour, ReversePlaysTheDescendingRamp) {
     DeckChainRig rig;
-    ASSERT_TRUE(rig.load(test::writeFixture("ramp-reverse", 3 * 44100, rampValue)));
+    ASSERT_TRUE(rig.load(test::writeFixture("ramp-reverse", framesFromSeconds(3), rampValue)));
     rig.player->setStartFrameInSeconds(2.0f);
     rig.player->setPlaying(true);
     rig.resampler->setRate(-1.0f);
@@ -44,11 +44,11 @@ TEST(FilePlayerBehaviour, ReversePlaysTheDescendingRamp) {
     std::size_t i = 1024;
     for (std::size_t k = i + 1; k < rig.left.size(); ++k)
         ASSERT_EQ(frameOf(rig.left[k]), frameOf(rig.left[k - 1]) - 1) << "output frame " << k;
-    EXPECT_LT(frameOf(rig.left.back()), 2 * 44100 - 40000);
+    EXPECT_LT(frameOf(rig.left.back()), framesFromSeconds(2) - 40000);
 }
 
 TEST(FilePlayerBehaviour, StartPositionAutoRepeatAndEndOfSong) {
-    const std::string path = test::writeFixture("ramp-short", 44100, rampValue);
+    const std::string path = test::writeFixture("ramp-short", framesFromSeconds(1), rampValue);
     {
         DeckChainRig rig;
         ASSERT_TRUE(rig.load(path));
@@ -62,7 +62,7 @@ TEST(FilePlayerBehaviour, StartPositionAutoRepeatAndEndOfSong) {
         rig.player->setPlaying(true);
         rig.cycle();
         EXPECT_EQ(frameOf(rig.left[0]), 22050);
-        EXPECT_NEAR(static_cast<double>(rig.runUntilStopped(2.0)) / 44100.0, 0.5, 0.01);
+        EXPECT_NEAR(static_cast<double>(rig.runUntilStopped(2.0)) / kSessionSampleRate, 0.5, 0.01);
         RunLoop::main().runUntil([&] { return finished > 0; }, 2.0);
         EXPECT_EQ(finished, 1);
     }
@@ -74,8 +74,8 @@ TEST(FilePlayerBehaviour, StartPositionAutoRepeatAndEndOfSong) {
         rig.run(1.5);
         EXPECT_TRUE(rig.player->playing());
         // The repeat follows the file's last frame with its first, sample-exactly.
-        for (std::size_t k = 44100 - 200; k < 44100 + 200; ++k)
-            ASSERT_EQ(frameOf(rig.left[k]), static_cast<std::int64_t>(k % 44100)) << "output frame " << k;
+        for (auto k = framesFromSeconds(1) - 200; k < framesFromSeconds(1) + 200; ++k)
+            ASSERT_EQ(frameOf(rig.left[k]), k % framesFromSeconds(1)) << "output frame " << k;
     }
 }
 
@@ -85,7 +85,7 @@ TEST(FilePlayerBehaviour, StartPositionAutoRepeatAndEndOfSong) {
 TEST(FilePlayerBehaviour, NonFiniteAndHugeSamplesNeverReachTheDeckOutput) {
     const float poison[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                             -std::numeric_limits<float>::infinity(), 1e30f, -1e30f};
-    const std::string path = test::writeFixture("poisoned", 2 * 44100, [&](std::int64_t i) {
+    const std::string path = test::writeFixture("poisoned", framesFromSeconds(2), [&](std::int64_t i) {
         return i % 50 == 49 ? poison[(i / 50) % 5] : 0.25f * static_cast<float>(std::sin(static_cast<double>(i) * 0.05));
     });
     for (float rate : {1.0f, 1.08f}) {

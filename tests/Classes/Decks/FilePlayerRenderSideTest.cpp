@@ -100,7 +100,7 @@ void waitForRing(QOAudioFilePlayer& player, std::uint32_t frames) {
 // numbers): no call goes silent for the stalled feeder, and none reads a
 // frame the feeder has dropped and written over.
 TEST(FilePlayerRenderSide, StalledHistoryDropNeverCostsTheRenderSideAFrame) {
-    constexpr std::int64_t kFrames = 10 * 44100;
+    const std::int64_t kFrames = framesFromSeconds(10);
     const std::string ramp = test::writeFixture("ramp-stall", kFrames, rampValue);
     auto player = make<QOAudioFilePlayer>(nullptr, 0, nullptr, Dictionary{{"forceSynchrousLoading", true}});
     player->setURL(Value(Url::fileURL(ramp)));
@@ -162,8 +162,8 @@ TEST(FilePlayerRenderSide, StalledHistoryDropNeverCostsTheRenderSideAFrame) {
 // thread: each call plays one file or none, never a freed one (the address
 // sanitizer watches) nor frames of both.
 TEST(FilePlayerRenderSide, FileSwappedWhileTheRenderSideReads) {
-    const std::string up = test::writeFixture("ramp-up", 2 * 44100, [](std::int64_t i) { return rampValue(i + 1); });
-    const std::string down = test::writeFixture("ramp-down", 2 * 44100, [](std::int64_t i) { return -rampValue(i + 1); });
+    const std::string up = test::writeFixture("ramp-up", framesFromSeconds(2), [](std::int64_t i) { return rampValue(i + 1); });
+    const std::string down = test::writeFixture("ramp-down", framesFromSeconds(2), [](std::int64_t i) { return -rampValue(i + 1); });
     auto player = make<QOAudioFilePlayer>(nullptr, 0, nullptr, Dictionary{{"forceSynchrousLoading", true}});
     std::atomic<bool> stop{false};
     int mixedCalls = 0, callsWithSound = 0;
@@ -202,7 +202,7 @@ TEST(FilePlayerRenderSide, FileSwappedWhileTheRenderSideReads) {
 // one the ring holds and one the feeder must decode.
 TEST(FilePlayerRenderSide, CueWhileTheVarispeedUnitJumpsIsNeverLost) {
     DeckChainRig rig;
-    ASSERT_TRUE(rig.load(test::writeFixture("ramp-cues", 40 * 44100, rampValue)));
+    ASSERT_TRUE(rig.load(test::writeFixture("ramp-cues", framesFromSeconds(40), rampValue)));
     rig.player->setPlaying(true);
     rig.run(0.2);
     std::atomic<bool> stop{false};
@@ -221,13 +221,13 @@ TEST(FilePlayerRenderSide, CueWhileTheVarispeedUnitJumpsIsNeverLost) {
     constexpr int kCues = 400;
     int landed = 0;
     for (int i = 0; i < kCues; ++i) {
-        const std::int64_t target = (i % 2 ? 30 * 44100 : 5 * 44100) + (i % 7) * 4410;
-        rig.player->setStartFrameInSeconds(static_cast<float>(static_cast<double>(target) / 44100.0));
+        const std::int64_t target = (i % 2 ? framesFromSeconds(30) : framesFromSeconds(5)) + (i % 7) * 4410;
+        rig.player->setStartFrameInSeconds(static_cast<float>(secondsFromFrames(static_cast<double>(target))));
         // The rocking platter stays within a few slices of where it was put.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         bool reached = false;
         while (!reached && std::chrono::steady_clock::now() < deadline) {
-            reached = std::abs(rig.player->renderPosition() - target) < 44100;
+            reached = std::abs(rig.player->renderPosition() - target) < framesFromSeconds(1);
             if (!reached) std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
         if (!reached) {

@@ -41,7 +41,7 @@ public:
     }
     std::int64_t currentFrame() override { return position_; }
     std::int64_t fileFrameCount() override { return kTwelveMinutes; }
-    float sampleRate() override { return 44100.0f; }
+    float sampleRate() override { return static_cast<float>(kSessionSampleRate); }
 
 private:
     std::int64_t position_ = 0;
@@ -59,7 +59,7 @@ struct MarkerDeck : test::DeckChainRig {
         cycle();
     }
     void play(double seconds) {
-        for (int i = 0, n = static_cast<int>(seconds * 44100 / 128); i < n; ++i) record();
+        for (int i = 0, n = static_cast<int>(framesFromSeconds(seconds) / 128); i < n; ++i) record();
     }
     std::vector<double> heardFrames;
 };

@@ -84,7 +84,7 @@ private:
 };
 
 std::string makePipe(const std::string& name) {
-    std::string path = "/tmp/mixlo-loading-" + std::to_string(getpid()) + "-" + name;
+    std::string path = TempFolder::forProgram() / ("loading-" + name);
     ::unlink(path.c_str());
     EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
     return path;

@@ -12,30 +12,13 @@
 #include "Classes/Model/TrackAttributes.h"
 #include "platform/runtime/UserDefaults.h"
 #include "tests/Classes/Decks/DeckChainRig.h"
+#include "tests/support/PrivateProfile.h"
 
 namespace mixlo {
 namespace {
 
 // The deck's model reads user defaults: a private profile for this program.
-class DecksTestEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        home_ = std::filesystem::temp_directory_path() / ("mixlo-decks-tests-" + std::to_string(getpid()));
-        std::filesystem::create_directories(home_);
-        setenv("MIXLO_HOME", home_.c_str(), 1);
-        registerModelClasses();
-    }
-    void TearDown() override {
-        UserDefaults::standard().synchronize();
-        std::error_code ec;
-        std::filesystem::remove_all(home_, ec);
-    }
-
-private:
-    std::filesystem::path home_;
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new DecksTestEnvironment);
+const auto* const environment = test::addPrivateProfile({registerModelClasses}, test::PrivateProfile::Clock::System);
 
 // A track as the track model presents it: keyed attributes and a URL.
 class Track : public Object, public TrackAttributes {
@@ -195,7 +178,7 @@ TEST(AudioTurntable, AUnitJoinsTheDecksChainAfterTheVarispeedUnit) {
     chain.setRealTimeDelegate(delegate);
     EXPECT_EQ(t.rig.resampler->delegate(), delegate);
 
-    ASSERT_TRUE(t.rig.load(test::writeFixture("turntable-chain", 44100, [](std::int64_t) { return 0.5f; })));
+    ASSERT_TRUE(t.rig.load(test::writeFixture("turntable-chain", framesFromSeconds(1), [](std::int64_t) { return 0.5f; })));
     t.rig.player->setPlaying(true);
     const RenderCallbackSlot slot = chain.renderCallback();
     AudioBufferList* slice = MXAudioBufferUtilities::allocateCanonicalBufferWithNumFrames(128);

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "Classes/MXAudioUnits/MXAudioBufferUtilities.h"
-#include "tests/platform/dsp/rate/SignalMeasure.h"
+#include "tests/support/SignalMeasure.h"
+#include "tests/support/TestSignals.h"
 
 namespace mixlo {
 namespace {
@@ -79,7 +80,7 @@ public:
     ~KeyLockRig() { MXAudioBufferUtilities::deallocateCanonicalBuffer(slice_); }
 
     void start(float seconds = 0.0f) {
-        const auto frame = static_cast<std::int64_t>(seconds * 44100.0f);
+        const auto frame = framesFromSeconds(seconds);
         player->setFrame(frame);
         unit->resetToFilePosition(frame, true);
         settle();
@@ -87,14 +88,14 @@ public:
     // Renders one 128-frame cycle; appends the left channel to `out` and the
     // heard position (seconds) before the cycle to `heard`.
     void cycle() {
-        heard.push_back(unit->heardFrame() / 44100.0);
+        heard.push_back(secondsFromFrames(unit->heardFrame()));
         std::uint32_t flags = 0, processFlags = 0;
         unit->processBuffer(slice_, 128, &flags, nullptr, &processFlags);
         out.insert(out.end(), slice_->channel(0), slice_->channel(0) + 128);
         settle();
     }
     void run(double seconds) {
-        for (int i = 0, n = static_cast<int>(seconds * 44100 / 128); i < n; ++i) cycle();
+        for (int i = 0, n = static_cast<int>(seconds * kSessionSampleRate / 128); i < n; ++i) cycle();
     }
     void settle() {
         while (unit->isThreadWorking()) std::this_thread::sleep_for(std::chrono::microseconds(20));
@@ -117,45 +118,45 @@ std::size_t lastLoudFrame(const std::vector<float>& s, float threshold) {
 }
 
 TEST(QOTimePitchDirect, KeyLockKeepsThePitchAndShortensTheSong) {
-    KeyLockRig rig(test::sine(1000.0, 10 * 44100));
+    KeyLockRig rig(test::sine(1000.0, framesFromSeconds(10)));
     rig.unit->setRate(1.25f);
     rig.unit->setRate(0.2f);  // outside 0.25 ... 1.75: ignored
     rig.unit->setRate(1.8f);
     rig.start();
     rig.run(9.0);
-    EXPECT_NEAR(test::frequency(rig.out, 44100, 7 * 44100), 1000.0, 2.0);
-    const double seconds = lastLoudFrame(rig.out, 0.1f) / 44100.0;
+    EXPECT_NEAR(test::zeroCrossingFrequency(rig.out, kSessionSampleRate, framesFromSeconds(1), framesFromSeconds(7)), 1000.0, 2.0);
+    const double seconds = secondsFromFrames(lastLoudFrame(rig.out, 0.1f));
     EXPECT_NEAR(seconds, 8.0, 8.0 * 0.005);
 }
 
 TEST(QOTimePitchDirect, PitchShiftFollowsTheEnableSwitch) {
-    KeyLockRig rig(test::sine(1000.0, 8 * 44100));
+    KeyLockRig rig(test::sine(1000.0, framesFromSeconds(8)));
     rig.unit->setPitchSemitones(12.0f);  // pitch shifting is off: kept for later
     EXPECT_FALSE(rig.unit->pitchActiveAndChanged());
     rig.start();
     rig.run(2.0);
-    EXPECT_NEAR(test::frequency(rig.out, 22050, rig.out.size()), 1000.0, 2.0);
+    EXPECT_NEAR(test::zeroCrossingFrequency(rig.out, kSessionSampleRate, 22050, rig.out.size()), 1000.0, 2.0);
 
     rig.unit->setEnablePitch(true);
     EXPECT_TRUE(rig.unit->pitchActiveAndChanged());
     rig.unit->setPitchSemitones(2.0f);
     std::size_t from = rig.out.size() + 22050;
     rig.run(2.0);
-    EXPECT_NEAR(test::frequency(rig.out, from, rig.out.size()), 1122.46, 2.0);
+    EXPECT_NEAR(test::zeroCrossingFrequency(rig.out, kSessionSampleRate, from, rig.out.size()), 1122.46, 2.0);
 
     rig.unit->setEnablePitch(false);
     from = rig.out.size() + 22050;
     rig.run(1.5);
-    EXPECT_NEAR(test::frequency(rig.out, from, rig.out.size()), 1000.0, 2.0);
+    EXPECT_NEAR(test::zeroCrossingFrequency(rig.out, kSessionSampleRate, from, rig.out.size()), 1000.0, 2.0);
 }
 
 // One click a second for 60 s, played at changing rates: the heard position
 // must point at each click within 25 ms when it sounds.
 TEST(QOTimePitchDirect, HeardPositionFollowsTheClicks) {
     const int seconds = 60;
-    std::vector<float> clicks(seconds * 44100, 0.0f);
+    std::vector<float> clicks(framesFromSeconds(seconds), 0.0f);
     for (int s = 1; s < seconds; ++s)
-        for (int i = 0; i < 32; ++i) clicks[s * 44100 + i] = 0.9f * static_cast<float>(std::sin(i * 0.7));
+        for (int i = 0; i < 32; ++i) clicks[framesFromSeconds(s) + i] = 0.9f * static_cast<float>(std::sin(i * 0.7));
     KeyLockRig rig(clicks);
     rig.unit->setRate(1.08f);
     rig.start(0.5f);
@@ -183,7 +184,7 @@ TEST(QOTimePitchDirect, HeardPositionFollowsTheClicks) {
 }
 
 TEST(QOTimePitchDirect, ImmediateResetStartsFromSilenceAndFadesIn) {
-    KeyLockRig rig(std::vector<float>(5 * 44100, 0.5f));
+    KeyLockRig rig(std::vector<float>(framesFromSeconds(5), 0.5f));
     rig.start(1.0f);
     rig.run(0.5);
     std::size_t first = 0;
@@ -200,34 +201,34 @@ TEST(QOTimePitchDirect, ImmediateResetStartsFromSilenceAndFadesIn) {
 
 TEST(QOTimePitchDirect, PlayerJumpFadesOutAndInAndMovesTheHeardPosition) {
     const float amplitude = 0.5f;
-    KeyLockRig rig(test::sine(440.0, 10 * 44100, amplitude));
+    KeyLockRig rig(test::sine(440.0, framesFromSeconds(10), amplitude));
     rig.unit->setRate(1.1f);
     rig.start();
     rig.run(1.0);
-    rig.player->jumpTo(6 * 44100);
+    rig.player->jumpTo(framesFromSeconds(6));
     rig.run(1.0);
     // 440 Hz moves at most this much per frame; the fades keep the jump below it.
-    const double slope = 2.0 * std::numbers::pi * 440.0 / 44100.0 * amplitude;
+    const double slope = 2.0 * std::numbers::pi * 440.0 / kSessionSampleRate * amplitude;
     EXPECT_LE(test::largestStep(rig.out, 4410), slope * 1.5);
     EXPECT_NEAR(rig.heard.back(), 6.0 + 1.0 * 1.1, 0.05);
 }
 
 TEST(QOTimePitchDirect, NonFiniteOutputBecomesSilenceAndTheStretcherRecovers) {
-    std::vector<float> signal = test::sine(1000.0, 6 * 44100);
-    for (std::size_t i = 2 * 44100; i < 2 * 44100 + 4410; ++i) signal[i] = NAN;
+    std::vector<float> signal = test::sine(1000.0, framesFromSeconds(6));
+    for (auto i = framesFromSeconds(2); i < framesFromSeconds(2.1); ++i) signal[i] = NAN;
     KeyLockRig rig(signal);
     rig.unit->setRate(1.1f);
     rig.start();
     rig.run(4.5);
     for (std::size_t i = 0; i < rig.out.size(); ++i) ASSERT_TRUE(std::isfinite(rig.out[i])) << i;
     // The tone is back after the bad stretch.
-    const std::size_t from = rig.out.size() - 44100;
-    EXPECT_NEAR(test::frequency(rig.out, from, rig.out.size()), 1000.0, 2.0);
+    const std::size_t from = rig.out.size() - framesFromSeconds(1);
+    EXPECT_NEAR(test::zeroCrossingFrequency(rig.out, kSessionSampleRate, from, rig.out.size()), 1000.0, 2.0);
     EXPECT_GT(lastLoudFrame(rig.out, 0.3f), from);
 }
 
 TEST(QOTimePitchDirect, StoppingKeepsTheHeardPosition) {
-    KeyLockRig rig(test::sine(1000.0, 5 * 44100));
+    KeyLockRig rig(test::sine(1000.0, framesFromSeconds(5)));
     rig.start(1.0f);
     rig.run(1.0);
     const double before = rig.unit->heardFrame();
@@ -240,7 +241,7 @@ TEST(QOTimePitchDirect, StoppingKeepsTheHeardPosition) {
     EXPECT_FALSE(rig.unit->isThreadWorking());
     // Played out what was ready, then silence: the position stays where the audio stopped.
     EXPECT_GE(rig.unit->heardFrame(), before);
-    EXPECT_LT(rig.unit->heardFrame(), before + 0.05 * 44100);
+    EXPECT_LT(rig.unit->heardFrame(), before + 0.05 * kSessionSampleRate);
     EXPECT_EQ(rig.out.back(), 0.0f);
 }
 

@@ -29,7 +29,7 @@ enum class Detour { Reverse, HeldPlatter, Loop };
 // loops), switching slip mode off brings the heard position back to where
 // the deck would be had it played on at its own rate.
 TEST(SlipMode, HeardPositionReturnsToWhereThePlayWouldHaveBeen) {
-    const std::string ramp = test::writeFixture("ramp-slip", 8 * 44100, rampValue);
+    const std::string ramp = test::writeFixture("ramp-slip", framesFromSeconds(8), rampValue);
     struct {
         const char* name;
         Detour detour;
@@ -52,7 +52,7 @@ TEST(SlipMode, HeardPositionReturnsToWhereThePlayWouldHaveBeen) {
         rig.run(2.0);
 
         rig.player->setSlipMode(true);
-        const double slipStart = static_cast<double>(rig.resampler->currentTimeInSeconds()) * 44100.0;
+        const double slipStart = static_cast<double>(rig.resampler->currentTimeInSeconds()) * kSessionSampleRate;
         const std::size_t slipOutput = rig.left.size();
         EXPECT_FALSE(rig.player->isSlipping());
         switch (c.detour) {
@@ -64,8 +64,8 @@ TEST(SlipMode, HeardPositionReturnsToWhereThePlayWouldHaveBeen) {
                 break;
             case Detour::Loop:
                 // A quarter-second loop just ahead of the heard position.
-                rig.player->setLoopRegion(Dictionary{{"loopStart", static_cast<float>(slipStart / 44100.0 + 0.25)},
-                                                     {"loopEnd", static_cast<float>(slipStart / 44100.0 + 0.5)}});
+                rig.player->setLoopRegion(Dictionary{{"loopStart", static_cast<float>(secondsFromFrames(slipStart) + 0.25)},
+                                                     {"loopEnd", static_cast<float>(secondsFromFrames(slipStart) + 0.5)}});
                 rig.player->setLooping(true);
                 break;
         }
@@ -77,7 +77,7 @@ TEST(SlipMode, HeardPositionReturnsToWhereThePlayWouldHaveBeen) {
         rig.player->setLooping(false);
         rig.run(0.1);
         const double shadow = slipStart + c.rate * static_cast<double>(rig.left.size() - slipOutput);
-        EXPECT_NEAR(rig.player->currentSlipModeTimeInSeconds() * 44100.0, shadow, 8.0);
+        EXPECT_NEAR(rig.player->currentSlipModeTimeInSeconds() * kSessionSampleRate, shadow, 8.0);
         rig.player->setSlipMode(false);
         const std::size_t back = rig.left.size();
         rig.run(0.5);
@@ -90,7 +90,7 @@ TEST(SlipMode, HeardPositionReturnsToWhereThePlayWouldHaveBeen) {
         const double tolerance =
             c.keyLock ? 128.0 * c.rate + QOTimePitchDirect::kJumpLatencyFrames : 44.0;
         const std::size_t at = back + 17640;
-        EXPECT_NEAR(rig.resampler->currentTimeInSeconds() * 44100.0,
+        EXPECT_NEAR(rig.resampler->currentTimeInSeconds() * kSessionSampleRate,
                     shadow + c.rate * static_cast<double>(rig.left.size() - back), tolerance);
         EXPECT_NEAR(frameOf(rig.left[at]), shadow + c.rate * static_cast<double>(at - back), tolerance);
     }

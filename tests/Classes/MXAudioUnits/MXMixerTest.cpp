@@ -8,18 +8,12 @@
 
 #include "platform/audio/units/MatrixMixerUnit.h"
 #include "platform/runtime/Log.h"
+#include "tests/support/LogCapture.h"
 
 namespace mixlo {
 namespace {
 
-struct CapturedLog {
-    CapturedLog() {
-        previous = setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~CapturedLog() { setLogSink(previous); }
-    std::vector<std::string> lines;
-    LogSink previous;
-};
+using CapturedLog = test::LogCapture;
 
 std::vector<float> unitLevels(AudioUnit& unit) {
     std::vector<float> levels(256);

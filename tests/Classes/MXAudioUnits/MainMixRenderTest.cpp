@@ -15,16 +15,18 @@
 #include "platform/audio/OutputUnit.h"
 #include "platform/audio/RenderThread.h"
 #include "platform/audio/units/MatrixMixerUnit.h"
-#include "tests/platform/audio/AudioTestSignals.h"
+#include "tests/support/SignalMeasure.h"
+#include "tests/support/SignalSources.h"
 
 namespace mixlo {
 namespace {
 
 using test::SineSource;
+using test::decibels;
 using test::toneAmplitude;
 
 const float kCeiling = std::pow(10.0f, -1.0f / 20.0f);
-constexpr std::uint64_t kSecond = 44100;
+constexpr auto kSecond = static_cast<std::uint64_t>(kSessionSampleRate);
 
 struct MainMix {
     MainMix(SineSource deck1, SineSource deck2) : deck1(deck1), deck2(deck2) {
@@ -62,14 +64,6 @@ struct MainMix {
     OfflineRenderer renderer{graph, 4};
 };
 
-float peakOf(const std::vector<float>& x) {
-    float peak = 0.0f;
-    for (float v : x) peak = std::max(peak, std::fabs(v));
-    return peak;
-}
-
-double decibels(double ratio) { return 20.0 * std::log10(ratio); }
-
 TEST(MainMixRender, WorkedExampleGainsOnTheMainAndCuePairs) {
     const float minus6dB = 0.5f;
     MainMix mix({440.0, minus6dB}, {1000.0, minus6dB});
@@ -105,8 +99,8 @@ TEST(MainMixRender, LimiterHoldsTwoFullScaleDecksBelowTheCeiling) {
     mix.mixer->setPreCueMix(0.5f);          // and in the headphones
     auto out = mix.render(kSecond);
     for (int c = 0; c < 4; ++c) {
-        EXPECT_LE(peakOf(out[c]), kCeiling) << c;
-        EXPECT_GT(peakOf(out[c]), 0.8f * kCeiling) << c;
+        EXPECT_LE(test::peak(out[c]), kCeiling) << c;
+        EXPECT_GT(test::peak(out[c]), 0.8f * kCeiling) << c;
     }
 }
 
@@ -121,7 +115,7 @@ TEST(MainMixRender, DisabledLimiterLeavesTheMixBitExact) {
     };
     auto withLimiter = renderWith(true);
     auto without = renderWith(false);
-    EXPECT_GT(peakOf(without[0]), 1.5f);  // the mix itself clips
+    EXPECT_GT(test::peak(without[0]), 1.5f);  // the mix itself clips
     EXPECT_EQ(withLimiter, without);
 }
 
@@ -138,13 +132,13 @@ TEST(MainMixRender, SplitOutputLimitsMasterAndCueEachOnItsOwn) {
         // 1 s to settle the release, then whole cycles of both tones.
         mix.render(kSecond);
         auto out = mix.renderer.renderToMemory(kSecond);
-        EXPECT_LE(peakOf(out[0]), kCeiling);
+        EXPECT_LE(test::peak(out[0]), kCeiling);
         EXPECT_LT(toneAmplitude(out[0], 1000.0), 1e-3);  // the cue stays out of the master
         const double cue = toneAmplitude(out[1], 1000.0);
         if (split) EXPECT_NEAR(decibels(cue / 0.5), 0.0, 0.05) << "cue ducked by the master: " << cue;
         else EXPECT_LT(cue, 0.5 * 0.95) << "linked limiting ducks the cue with the master";
-        EXPECT_EQ(peakOf(out[2]), 0.0f);
-        EXPECT_EQ(peakOf(out[3]), 0.0f);
+        EXPECT_EQ(test::peak(out[2]), 0.0f);
+        EXPECT_EQ(test::peak(out[3]), 0.0f);
     }
 }
 

@@ -8,6 +8,8 @@
 #include <numbers>
 #include <vector>
 
+#include "tests/support/TestSignals.h"
+
 namespace mixlo {
 namespace {
 
@@ -28,10 +30,6 @@ struct Slices {
     AudioBufferList list;
 };
 
-float sine(double frequency, std::size_t i, float amplitude = 1.0f) {
-    return amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * frequency * double(i) / 44100.0));
-}
-
 Ref<QOLimiter> enabledLimiter() {
     auto limiter = QOLimiter::initWithFormat(StreamFormat::renderChain(), 4096);
     limiter->setEnabled(true);
@@ -44,7 +42,7 @@ template <class Signal>
 std::vector<float> runSlices(QOLimiter& limiter, std::uint32_t channels, double seconds, Signal signal) {
     std::vector<float> peaks(channels, 0.0f);
     Slices slice(channels, kSlice);
-    const std::size_t total = std::size_t(seconds * 44100);
+    const auto total = static_cast<std::size_t>(seconds * kSessionSampleRate);
     for (std::size_t start = 0; start < total; start += kSlice) {
         for (std::uint32_t c = 0; c < channels; ++c)
             for (std::uint32_t i = 0; i < kSlice; ++i) slice.data[c][i] = signal(c, start + i);
@@ -57,7 +55,7 @@ std::vector<float> runSlices(QOLimiter& limiter, std::uint32_t channels, double 
 
 TEST(QOLimiter, TwoFullScaleSinesSummedStayBelowTheCeiling) {
     auto limiter = enabledLimiter();
-    auto summed = [](std::uint32_t, std::size_t i) { return sine(440, i) + sine(1000, i); };
+    auto summed = [](std::uint32_t, std::size_t i) { return test::sineSample(440, i, 1.0f) + test::sineSample(1000, i, 1.0f); };
     auto peaks = runSlices(*limiter, 2, 1.0, summed);
     EXPECT_LE(peaks[0], kCeiling);
     EXPECT_LE(peaks[1], kCeiling);
@@ -68,7 +66,7 @@ TEST(QOLimiter, TwoFullScaleSinesSummedStayBelowTheCeiling) {
 TEST(QOLimiter, QuietSignalPassesUnchangedWhenEnabled) {
     auto limiter = enabledLimiter();
     Slices slice(2, kSlice);
-    for (std::uint32_t i = 0; i < kSlice; ++i) slice.data[0][i] = slice.data[1][i] = sine(440, i, 0.5f);
+    for (std::uint32_t i = 0; i < kSlice; ++i) slice.data[0][i] = slice.data[1][i] = test::sineSample(440, i, 0.5f);
     auto before = slice.data;
     limiter->renderNotification(kPostRender, 0, kSlice, &slice.list);
     EXPECT_EQ(slice.data, before);
@@ -78,9 +76,9 @@ TEST(QOLimiter, ReleasesAfterALoudPassage) {
     auto limiter = enabledLimiter();
     // One loud slice, then a quiet tone: after a few release times the quiet
     // tone comes through at (nearly) its own level.
-    auto signal = [](std::uint32_t, std::size_t i) { return i < kSlice ? sine(440, i, 4.0f) : sine(440, i, 0.5f); };
+    auto signal = [](std::uint32_t, std::size_t i) { return i < kSlice ? test::sineSample(440, i, 4.0f) : test::sineSample(440, i, 0.5f); };
     runSlices(*limiter, 2, 2.0, signal);
-    auto peaks = runSlices(*limiter, 2, 0.1, [](std::uint32_t, std::size_t i) { return sine(440, i, 0.5f); });
+    auto peaks = runSlices(*limiter, 2, 0.1, [](std::uint32_t, std::size_t i) { return test::sineSample(440, i, 0.5f); });
     EXPECT_NEAR(peaks[0], 0.5f, 0.01f);
 }
 
@@ -101,7 +99,7 @@ TEST(QOLimiter, PassesAudioBitExactlyWhenDisabledOrNotAfterARender) {
         limiter->setMultiChannelOutput(true);
         Slices slice(4, kSlice);
         for (std::uint32_t ch = 0; ch < 4; ++ch)
-            for (std::uint32_t i = 0; i < kSlice; ++i) slice.data[ch][i] = sine(300 + 100 * ch, i, 3.0f);
+            for (std::uint32_t i = 0; i < kSlice; ++i) slice.data[ch][i] = test::sineSample(300 + 100 * ch, i, 3.0f);
         auto before = slice.data;
         EXPECT_EQ(limiter->renderNotification(c.flags, 0, kSlice, &slice.list), 0);
         EXPECT_EQ(slice.data, before) << "enabled " << c.enabled << " flags " << c.flags;
@@ -109,7 +107,7 @@ TEST(QOLimiter, PassesAudioBitExactlyWhenDisabledOrNotAfterARender) {
 }
 
 TEST(QOLimiter, CuePairIsLimitedOnlyWithMultiChannelOutput) {
-    auto loud = [](std::uint32_t c, std::size_t i) { return sine(440 + 100 * c, i, 2.0f); };
+    auto loud = [](std::uint32_t c, std::size_t i) { return test::sineSample(440 + 100 * c, i, 2.0f); };
     for (bool multi : {false, true}) {
         auto limiter = enabledLimiter();
         limiter->setMultiChannelOutput(multi);
@@ -129,7 +127,7 @@ TEST(QOLimiter, CuePairIsLimitedOnlyWithMultiChannelOutput) {
 TEST(QOLimiter, OddBufferCountProcessesCompletePairsOnly) {
     auto limiter = enabledLimiter();
     limiter->setMultiChannelOutput(true);
-    auto peaks = runSlices(*limiter, 3, 0.1, [](std::uint32_t, std::size_t i) { return sine(440, i, 2.0f); });
+    auto peaks = runSlices(*limiter, 3, 0.1, [](std::uint32_t, std::size_t i) { return test::sineSample(440, i, 2.0f); });
     EXPECT_LE(peaks[1], kCeiling);
     EXPECT_GT(peaks[2], 1.9f);
 }
@@ -137,7 +135,7 @@ TEST(QOLimiter, OddBufferCountProcessesCompletePairsOnly) {
 TEST(QOLimiter, SplitOutputLimitsEachMainChannelOnItsOwn) {
     // Left: loud master; right: quiet cue. Linked, the cue would duck with the
     // master; in split output it keeps its level.
-    auto signal = [](std::uint32_t c, std::size_t i) { return c == 0 ? sine(440, i, 2.0f) : sine(1000, i, 0.5f); };
+    auto signal = [](std::uint32_t c, std::size_t i) { return c == 0 ? test::sineSample(440, i, 2.0f) : test::sineSample(1000, i, 0.5f); };
     for (bool split : {false, true}) {
         auto limiter = enabledLimiter();
         limiter->setUseSplitOutput(split);
@@ -151,7 +149,7 @@ TEST(QOLimiter, SplitOutputLimitsEachMainChannelOnItsOwn) {
 
 TEST(QOLimiter, SplitSettingTakesEffectAtTheNextSlice) {
     auto limiter = enabledLimiter();
-    auto signal = [](std::uint32_t c, std::size_t i) { return c == 0 ? sine(440, i, 2.0f) : sine(1000, i, 0.5f); };
+    auto signal = [](std::uint32_t c, std::size_t i) { return c == 0 ? test::sineSample(440, i, 2.0f) : test::sineSample(1000, i, 0.5f); };
     runSlices(*limiter, 2, 0.2, signal);
     EXPECT_LT(runSlices(*limiter, 2, 0.1, signal)[1], 0.3f);  // linked: the cue is held down
     limiter->setUseSplitOutput(true);

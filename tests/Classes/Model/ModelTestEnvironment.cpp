@@ -3,6 +3,5 @@
 #include "tests/support/PrivateProfile.h"
 
 namespace {
-const auto* const environment =
-    ::testing::AddGlobalTestEnvironment(new PrivateProfile([] { mixlo::registerModelClasses(); }));
+const auto* const environment = mixlo::test::addPrivateProfile({mixlo::registerModelClasses});
 }  // namespace

@@ -8,6 +8,7 @@
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/TrackAttributes.h"
 #include "platform/runtime/Log.h"
+#include "tests/support/LogCapture.h"
 #include "platform/runtime/Observation.h"
 
 namespace mixlo {
@@ -15,14 +16,6 @@ inline void PrintTo(const Value& value, std::ostream* os) { *os << value.descrip
 }  // namespace mixlo
 
 namespace mixlo::test {
-
-// Collects log lines while alive.
-struct LogCapture {
-    LogCapture() { previous = setLogSink([this](const std::string& l) { lines.push_back(l); }); }
-    ~LogCapture() { setLogSink(previous); }
-    std::vector<std::string> lines;
-    LogSink previous;
-};
 
 // Counts deliveries of one observation and keeps the last new value.
 struct Watch {

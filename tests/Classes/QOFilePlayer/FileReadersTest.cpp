@@ -19,6 +19,9 @@ using namespace mixlo::test;
 
 namespace {
 
+// A file rate the readers convert from.
+constexpr double kFileRate = 48000.0;
+
 Ref<MXFileReader> openReader(const std::string& path, Ref<Error>* error, Dictionary options = {}) {
     StreamFormat format = StreamFormat::renderChain();
     return fileReaderForURL(Url::fileURL(path), &format, options, error);
@@ -54,28 +57,28 @@ protected:
 }  // namespace
 
 TEST_F(FileReaders, OggVorbisAt48kHzReadsAtTheClientRate) {
-    writeSine((folder / "tone48.wav"), 1000, 48000, 10.0, 1);
+    writeSine((folder / "tone48.wav"), 1000, kFileRate, 10.0, 1);
     run("sox '" + (folder / "tone48.wav") + "' '" + (folder / "tone48.ogg") + "'");
     Ref<Error> error;
     Ref<MXFileReader> reader = openReader((folder / "tone48.ogg"), &error);
     ASSERT_TRUE(reader) << (error ? error->localizedDescription() : "");
     ASSERT_TRUE(dynamic_cast<OVFileReader*>(reader.get()));
     EXPECT_EQ(reader->sampleRate(), 48000.0f);
-    EXPECT_NEAR(static_cast<double>(reader->fileFrameCount()), 441000, 1);
+    EXPECT_NEAR(static_cast<double>(reader->fileFrameCount()), framesFromSeconds(10), 1);
 
     Decoded d = readThrough(reader);
-    EXPECT_NEAR(static_cast<double>(d.left.size()), 441000, 1);
-    EXPECT_NEAR(zeroCrossingFrequency(d.left, 44100, 4410), 1000.0, 0.5);
+    EXPECT_NEAR(static_cast<double>(d.left.size()), framesFromSeconds(10), 1);
+    EXPECT_NEAR(zeroCrossingFrequency(d.left, kSessionSampleRate, 4410, d.left.size() - 4410), 1000.0, 0.5);
     EXPECT_EQ(d.left, d.right);  // mono on both channels
 
-    ASSERT_TRUE(reader->setCurrentFrame(44100));
-    EXPECT_EQ(reader->currentFrame(), 44100);  // the decoder sits at file frame 48000
+    ASSERT_TRUE(reader->setCurrentFrame(framesFromSeconds(1)));
+    EXPECT_EQ(reader->currentFrame(), framesFromSeconds(1));  // the decoder sits at file frame 48000
 }
 
 // Seeking must drop what the converter holds from the old position: the
 // frames after a seek equal those a continuous read gives there.
 TEST_F(FileReaders, OggSeekStartsCleanAtTheNewPosition) {
-    writeSine((folder / "t.wav"), 1000, 48000, 2.0, 1);
+    writeSine((folder / "t.wav"), 1000, kFileRate, 2.0, 1);
     run("sox '" + (folder / "t.wav") + "' '" + (folder / "t.ogg") + "'");
     Ref<Error> error;
     Ref<MXFileReader> reader = openReader((folder / "t.ogg"), &error);
@@ -85,22 +88,22 @@ TEST_F(FileReaders, OggSeekStartsCleanAtTheNewPosition) {
     std::uint32_t n = 4096;
     reader->setCurrentFrame(0);
     reader->readAudioIntoBuffer(&out.list, &n);  // leaves input buffered in the converter
-    ASSERT_TRUE(reader->setCurrentFrame(44100));
+    ASSERT_TRUE(reader->setCurrentFrame(framesFromSeconds(1)));
     n = 1024;
     ASSERT_TRUE(reader->readAudioIntoBuffer(&out.list, &n));
     double worst = 0;
-    for (int i = 200; i < 1024; ++i) worst = std::max(worst, std::fabs(double(out.left[i]) - all.left[44100 + i]));
+    for (int i = 200; i < 1024; ++i) worst = std::max(worst, std::fabs(double(out.left[i]) - all.left[framesFromSeconds(1) + i]));
     EXPECT_LT(worst, 0.01);
 }
 
 TEST_F(FileReaders, OggAtTheClientRateDeliversTheRestThenNothing) {
-    writeSine((folder / "t.wav"), 1000, 44100, 1.0, 2);
+    writeSine((folder / "t.wav"), 1000, kSessionSampleRate, 1.0, 2);
     run("sox '" + (folder / "t.wav") + "' '" + (folder / "t.ogg") + "'");
     Ref<Error> error;
     Ref<MXFileReader> reader = openReader((folder / "t.ogg"), &error);
     ASSERT_TRUE(reader);
-    ASSERT_EQ(reader->fileFrameCount(), 44100);
-    ASSERT_TRUE(reader->setCurrentFrame(44100 - 1000));
+    ASSERT_EQ(reader->fileFrameCount(), framesFromSeconds(1));
+    ASSERT_TRUE(reader->setCurrentFrame(framesFromSeconds(1) - 1000));
     StereoBuffer out(4096);
     std::uint32_t n = 4096;
     ASSERT_TRUE(reader->readAudioIntoBuffer(&out.list, &n));
@@ -113,10 +116,10 @@ TEST_F(FileReaders, OggAtTheClientRateDeliversTheRestThenNothing) {
 }
 
 TEST_F(FileReaders, EveryFileFormatReadsAsStereoAt44100) {
-    writeSine((folder / "s.wav"), 1000, 44100, 1.0, 2);
-    writeSine((folder / "s.aif"), 1000, 44100, 1.0, 2);
-    writeSine((folder / "s.caf"), 1000, 44100, 1.0, 2);
-    writeSine((folder / "mono48.flac"), 1000, 48000, 1.0, 1);
+    writeSine((folder / "s.wav"), 1000, kSessionSampleRate, 1.0, 2);
+    writeSine((folder / "s.aif"), 1000, kSessionSampleRate, 1.0, 2);
+    writeSine((folder / "s.caf"), 1000, kSessionSampleRate, 1.0, 2);
+    writeSine((folder / "mono48.flac"), 1000, kFileRate, 1.0, 1);
     convert("s.wav", "s.mp3", "-c:a libmp3lame -b:a 192k");
     convert("s.wav", "s.m4a", "-c:a aac -b:a 192k");
     convert("s.wav", "alac.m4a", "-c:a alac");
@@ -138,8 +141,8 @@ TEST_F(FileReaders, EveryFileFormatReadsAsStereoAt44100) {
         EXPECT_EQ(dynamic_cast<CAFileReader*>(reader.get()) != nullptr, !c.asset);
         EXPECT_EQ(reader->format(), StreamFormat::renderChain());
         Decoded d = readThrough(reader);
-        EXPECT_NEAR(static_cast<double>(d.left.size()), 44100, 1200);
-        EXPECT_NEAR(zeroCrossingFrequency(d.left, 44100, 2000), 1000.0, 0.5);
+        EXPECT_NEAR(static_cast<double>(d.left.size()), kSessionSampleRate, 1200);
+        EXPECT_NEAR(zeroCrossingFrequency(d.left, kSessionSampleRate, 2000, d.left.size() - 2000), 1000.0, 0.5);
         double ratio = 0;
         for (std::size_t i = 2000; i < 3000; ++i) ratio += std::fabs(d.right[i]) / (std::fabs(d.left[i]) + 1e-9) / 1000;
         EXPECT_NEAR(ratio, c.mono ? 1.0 : 0.5, 0.05);  // fixtures carry the right channel at half level
@@ -147,7 +150,7 @@ TEST_F(FileReaders, EveryFileFormatReadsAsStereoAt44100) {
 }
 
 TEST_F(FileReaders, BrokenSourcesFailWithAnError) {
-    writeSine((folder / "s.wav"), 1000, 44100, 1.0, 2);
+    writeSine((folder / "s.wav"), 1000, kSessionSampleRate, 1.0, 2);
     std::filesystem::copy_file((folder / "s.wav"), (folder / "cut.wav"));
     std::filesystem::resize_file((folder / "cut.wav"), 30);
     std::filesystem::copy_file((folder / "s.wav"), (folder / "cut.ogg"));
@@ -170,7 +173,7 @@ TEST_F(FileReaders, BrokenSourcesFailWithAnError) {
 // Short steps back over an asset come from one decoded window; each position
 // must still give exactly the frames a continuous read gives there.
 TEST_F(FileReaders, AssetReaderStepsBackwardsExactly) {
-    writeSine((folder / "s.wav"), 441, 44100, 3.0, 2);
+    writeSine((folder / "s.wav"), 441, kSessionSampleRate, 3.0, 2);
     convert("s.wav", "s.mov", "-c:a pcm_s16le");
     Ref<Error> error;
     Ref<MXFileReader> reader = openReader((folder / "s.mov"), &error);

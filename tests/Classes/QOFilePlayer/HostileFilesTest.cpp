@@ -30,6 +30,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
+constexpr auto kSessionRate = static_cast<std::uint32_t>(kSessionSampleRate);
+
 // Little- and big-endian fields of the headers below.
 std::string le(std::uint64_t v, int bytes) {
     std::string s;
@@ -130,16 +132,16 @@ TEST(HostileAudioFiles, ForgedHeadersAreRefusedOrReadWithinTheFile) {
         {"one-hertz.wav", wav(1, 2, 16, 1, stereo88k), AudioFileErrorUnusableFormat},
         {"below-1k.wav", wav(999, 2, 16, 1, stereo88k), AudioFileErrorUnusableFormat},
         {"above-768k.wav", wav(768001, 2, 16, 1, stereo88k), AudioFileErrorUnusableFormat},
-        {"no-channels.wav", wav(44100, 0, 16, 1, stereo88k), AudioFileErrorNoAudio},
-        {"65535-channels.wav", wav(44100, 65535, 16, 1, stereo88k), AudioFileErrorUnreadable},
-        {"200-channels.wav", wav(44100, 200, 16, 1, stereo88k), AudioFileErrorUnusableFormat},
+        {"no-channels.wav", wav(kSessionRate, 0, 16, 1, stereo88k), AudioFileErrorNoAudio},
+        {"65535-channels.wav", wav(kSessionRate, 65535, 16, 1, stereo88k), AudioFileErrorUnreadable},
+        {"200-channels.wav", wav(kSessionRate, 200, 16, 1, stereo88k), AudioFileErrorUnusableFormat},
         {"aiff-max-rate.mov", aiff(2147483647.0, 2, stereo88k), AudioFileErrorUnusableFormat},
-        {"aiff-negative-rate.aif", aiff(-44100.0, 2, stereo88k), AudioFileErrorUnreadable},
+        {"aiff-negative-rate.aif", aiff(-kSessionSampleRate, 2, stereo88k), AudioFileErrorUnreadable},
         {"xing-4g-frames.mp3", mp3WithXingFrames(0xffffffffu), AudioFileErrorUnusableFormat},
         // Accepted: the bounds themselves, and a data size larger than the file.
         {"1k.wav", wav(1000, 2, 16, 1, stereo88k), 0, 22000 * 45},
         {"768k.wav", wav(768000, 2, 16, 1, stereo88k), 0, 22000 / 17 + 2048},
-        {"data-claims-4gb.wav", wav(44100, 2, 16, 1, stereo88k, 0xfffffff0u), 0, 22000},
+        {"data-claims-4gb.wav", wav(kSessionRate, 2, 16, 1, stereo88k, 0xfffffff0u), 0, 22000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,12 +212,12 @@ TEST(HostileAudioFiles, NonFiniteAndHugeSamplesLeaveTheReaderFiniteAndBounded) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float poison[] = {nan, inf, -inf, 1e30f, -1e30f, 3.5f, -3.5f};
     // One second of a quiet sine with a poisoned sample every 50 frames (2 % of them).
-    std::vector<float> samples(44100);
+    std::vector<float> samples(framesFromSeconds(1));
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = i % 50 == 49 ? poison[(i / 50) % 7] : 0.25f * static_cast<float>(std::sin(i * 0.05));
-    writeTextFile(folder / "f44.wav", wav(44100, 1, 32, 3, floats(samples)));
+    writeTextFile(folder / "f44.wav", wav(kSessionRate, 1, 32, 3, floats(samples)));
     writeTextFile(folder / "f48.wav", wav(48000, 1, 32, 3, floats(samples)));
-    writeTextFile(folder / "asset.mov", wav(44100, 1, 32, 3, floats(samples)));
+    writeTextFile(folder / "asset.mov", wav(kSessionRate, 1, 32, 3, floats(samples)));
     run("ffmpeg -v error -i '" + (folder / "f44.wav") + "' -c:a copy '" + (folder / "ffmpeg.mov") + "'");
 
     struct Case {

@@ -15,9 +15,9 @@ using namespace mixlo::test;
 TEST(QOAudioCache, CachesOncePerTagAndPosition) {
     Ref<QOAudioCache> cache = new QOAudioCache();
     Ref<CountingReader> reader = new CountingReader(1'000'000);
-    reader->setCurrentFrame(44100);
-    EXPECT_EQ(cache->cachePosition(44100, 3, reader.get()), 16384u);
-    EXPECT_EQ(cache->cachePosition(44100, 3, reader.get()), 16384u);
+    reader->setCurrentFrame(framesFromSeconds(1));
+    EXPECT_EQ(cache->cachePosition(framesFromSeconds(1), 3, reader.get()), 16384u);
+    EXPECT_EQ(cache->cachePosition(framesFromSeconds(1), 3, reader.get()), 16384u);
     EXPECT_EQ(reader->reads, 1);
 
     std::vector<std::string> lines;

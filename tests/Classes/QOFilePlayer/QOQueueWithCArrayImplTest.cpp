@@ -7,6 +7,7 @@
 
 #include "Classes/QOFilePlayer/QOQueueWithCArrayImpl.h"
 #include "platform/runtime/Log.h"
+#include "tests/support/LogCapture.h"
 
 using namespace mixlo;
 
@@ -21,14 +22,7 @@ std::unique_ptr<QOStructQueue> emptyQueueWithHead(std::uint32_t head) {
     return q;
 }
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    LogSink previous;
-    LogCapture() {
-        previous = setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { setLogSink(previous); }
-};
+using test::LogCapture;
 
 }  // namespace
 

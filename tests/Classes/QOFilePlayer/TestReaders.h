@@ -34,7 +34,7 @@ public:
     }
     std::int64_t currentFrame() override { return position_; }
     std::int64_t fileFrameCount() override { return frames_; }
-    float sampleRate() override { return 44100.0f; }
+    float sampleRate() override { return static_cast<float>(kSessionSampleRate); }
     bool isValid() override { return valid; }
 
     int reads = 0;

@@ -14,7 +14,8 @@
 #include "platform/audio/OutputUnit.h"
 #include "platform/audio/RenderThread.h"
 #include "platform/runtime/Log.h"
-#include "tests/platform/audio/AudioTestSignals.h"
+#include "tests/support/SignalMeasure.h"
+#include "tests/support/SignalSources.h"
 
 namespace mixlo {
 namespace {
@@ -42,12 +43,6 @@ struct StereoSlice {
     StereoSlice& operator=(const StereoSlice&) = delete;
 };
 
-float peakOf(const std::vector<float>& x) {
-    float p = 0;
-    for (float v : x) p = std::max(p, std::fabs(v));
-    return p;
-}
-
 TEST(GraphTest, MixerBusesReachTheOutputThroughConnectionsWithTheirVolumes) {
     MixerGraph g;
     SineSource a{440.0, 0.5f}, b{1000.0, 0.25f};
@@ -60,7 +55,7 @@ TEST(GraphTest, MixerBusesReachTheOutputThroughConnectionsWithTheirVolumes) {
     ASSERT_TRUE(renderer.prepare());
 
     RenderThread::resetCounters();
-    auto out = renderer.renderToMemory(44100);
+    auto out = renderer.renderToMemory(static_cast<std::uint32_t>(framesFromSeconds(1)));
     EXPECT_EQ(RenderThread::counters(), RenderThread::Counters{});
     for (const auto& channel : out) {
         EXPECT_NEAR(test::toneAmplitude(channel, 440.0), 0.5, 1e-3);
@@ -69,9 +64,9 @@ TEST(GraphTest, MixerBusesReachTheOutputThroughConnectionsWithTheirVolumes) {
 
     // Disconnecting silences the output once the change is published.
     ASSERT_TRUE(g.graph.disconnectInput(0, g.outputNode));
-    EXPECT_GT(peakOf(renderer.renderToMemory(256)[0]), 0.1f);
+    EXPECT_GT(test::peak(renderer.renderToMemory(256)[0]), 0.1f);
     ASSERT_TRUE(g.graph.update());
-    EXPECT_EQ(peakOf(renderer.renderToMemory(256)[0]), 0.0f);
+    EXPECT_EQ(test::peak(renderer.renderToMemory(256)[0]), 0.0f);
 }
 
 TEST(GraphTest, ConnectionsAreCheckedAndFailuresLogged) {
@@ -187,7 +182,7 @@ TEST(GraphTest, OutputUnitChannelMapRoutesInputChannels) {
     EXPECT_EQ(g.output->setChannelMap({-1, 0, 5}), kAudioUnitErrInvalidPropertyValue);
     ASSERT_EQ(g.output->setChannelMap({-1, 0, 1, 0}), kAudioNoErr);
     auto out = renderer.renderToMemory(4410);
-    EXPECT_EQ(peakOf(out[0]), 0.0f);
+    EXPECT_EQ(test::peak(out[0]), 0.0f);
     for (int c = 1; c < 4; ++c) EXPECT_NEAR(test::toneAmplitude(out[c], 440.0), 0.5, 2e-3) << c;
 }
 
@@ -237,7 +232,7 @@ float renderedPeak(MultichannelMixerUnit& mixer, const std::function<void()>& re
     const bool returned = done.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     if (!returned) release();
     render.join();
-    return returned ? peakOf(slice.l) : -1.0f;
+    return returned ? test::peak(slice.l) : -1.0f;
 }
 
 // A writer stuck in the middle of replacing a callback never holds the

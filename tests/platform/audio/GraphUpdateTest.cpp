@@ -11,7 +11,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/RunLoop.h"
-#include "tests/platform/audio/AudioTestSignals.h"
+#include "tests/support/SignalSources.h"
 
 namespace mixlo {
 namespace {

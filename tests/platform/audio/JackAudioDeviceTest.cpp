@@ -8,7 +8,7 @@
 
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/JackAudioDevice.h"
-#include "tests/platform/audio/support/JackTestServer.h"
+#include "tests/support/JackTestServer.h"
 
 namespace mixlo {
 namespace {
@@ -26,20 +26,10 @@ struct CountingSource : AudioRenderSource {
     }
 };
 
-bool waitFor(const std::function<bool()>& condition, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
-}
-
 // True once the source has been pulled for at least `frames` more frames.
 bool pulls(const CountingSource& source, std::uint64_t frames) {
     const std::uint64_t before = source.frames.load();
-    return waitFor([&] { return source.frames.load() >= before + frames; }, 10.0);
+    return test::waitFor([&] { return source.frames.load() >= before + frames; }, 10.0);
 }
 
 std::string serverName(const char* what) {
@@ -61,7 +51,7 @@ TEST(JackAudioDevice, TakesAChannelPerPlaybackPortUpToFourAndConnectsEach) {
         const auto info = JackAudioDevice::probe();
         ASSERT_TRUE(info);
         EXPECT_EQ(info->playbackPorts, static_cast<std::uint32_t>(c.playbackPorts));
-        EXPECT_EQ(info->sampleRate, 44100.0);
+        EXPECT_EQ(info->sampleRate, kSessionSampleRate);
 
         auto device = make<JackAudioDevice>(*info);
         EXPECT_EQ(device->outputChannelCount(), c.channels);
@@ -70,7 +60,7 @@ TEST(JackAudioDevice, TakesAChannelPerPlaybackPortUpToFourAndConnectsEach) {
         ASSERT_TRUE(device->start(&source, &error)) << (error ? error->localizedDescription() : "");
         EXPECT_TRUE(device->isRunning());
         EXPECT_EQ(device->bufferFrames(), 256u);
-        EXPECT_TRUE(pulls(source, 44100));
+        EXPECT_TRUE(pulls(source, framesFromSeconds(1)));
         EXPECT_EQ(source.channels.load(), c.channels);
 
         // `jack_lsp -c` lists each port with its connections indented beneath it.
@@ -108,7 +98,7 @@ TEST(JackAudioDevice, IsLostWhenItsServerGoesAndJoinsItAgainOnceItIsBack) {
         EXPECT_FALSE(device->isLost());
 
         server.stop(signal);
-        ASSERT_TRUE(waitFor([&] { return device->isLost(); }, 10.0));
+        ASSERT_TRUE(test::waitFor([&] { return device->isLost(); }, 10.0));
         // Another client opened before the dead one is closed: the JACK
         // library frees the dead client then, and a later close of it would crash.
         EXPECT_FALSE(JackAudioDevice::probe());
@@ -121,7 +111,7 @@ TEST(JackAudioDevice, IsLostWhenItsServerGoesAndJoinsItAgainOnceItIsBack) {
 
         ASSERT_TRUE(server.start()) << "jackd did not start again";
         ASSERT_TRUE(device->start(&source, nullptr));
-        EXPECT_TRUE(pulls(source, 44100));
+        EXPECT_TRUE(pulls(source, framesFromSeconds(1)));
         EXPECT_FALSE(device->isLost());
         EXPECT_NE(server.ports().find("mixlo:out_4"), std::string::npos) << server.ports();
         device->stop();
@@ -152,7 +142,7 @@ TEST(JackAudioDevice, AServerAtAnotherRateIsRefusedWithAnError) {
 TEST(JackAudioDevice, WithoutAServerNothingAnswersAndStartSaysSo) {
     test::JackTestServer absent(serverName("absent")); // never started
     EXPECT_FALSE(JackAudioDevice::probe());
-    auto device = make<JackAudioDevice>(JackAudioDevice::ServerInfo{44100, 128, 2});
+    auto device = make<JackAudioDevice>(JackAudioDevice::ServerInfo{kSessionSampleRate, 128, 2});
     CountingSource source;
     Ref<Error> error;
     EXPECT_FALSE(device->start(&source, &error));

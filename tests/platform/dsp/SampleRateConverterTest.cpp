@@ -8,31 +8,15 @@
 
 #include "platform/dsp/PCMFormatConversion.h"
 #include "platform/dsp/SampleRateConverter.h"
+#include "tests/support/SignalMeasure.h"
+#include "tests/support/TestSignals.h"
 
 using namespace mixlo;
 
 namespace {
 
-std::vector<float> sine(double freq, double rate, std::size_t frames) {
-    std::vector<float> s(frames);
-    for (std::size_t i = 0; i < frames; ++i) s[i] = static_cast<float>(0.5 * std::sin(2 * M_PI * freq * i / rate));
-    return s;
-}
-
-// Frequency from the first and last rising zero crossings, interpolated.
-double measuredFrequency(const std::vector<float>& s, double rate, std::size_t skip) {
-    double first = -1, last = -1;
-    int crossings = 0;
-    for (std::size_t i = skip + 1; i + skip < s.size(); ++i) {
-        if (s[i - 1] < 0 && s[i] >= 0) {
-            double t = (i - 1) + s[i - 1] / (s[i - 1] - s[i]);
-            if (first < 0) first = t;
-            last = t;
-            ++crossings;
-        }
-    }
-    return (crossings - 1) * rate / (last - first);
-}
+// A file rate the deck converts from.
+constexpr double kFileRate = 48000.0;
 
 // Converts a whole mono signal in blocks, flushing at the end.
 std::vector<float> convertAll(SampleRateConverter& c, const std::vector<float>& in, std::size_t block) {
@@ -56,19 +40,19 @@ std::vector<float> convertAll(SampleRateConverter& c, const std::vector<float>& 
 
 TEST(SampleRateConverter, KeepsDurationAndPitch) {
     Ref<Error> error;
-    auto c = SampleRateConverter::create(48000, 44100, 1, &error);
+    auto c = SampleRateConverter::create(kFileRate, kSessionSampleRate, 1, &error);
     ASSERT_TRUE(c);
     EXPECT_DOUBLE_EQ(c->ratio(), 0.91875);
-    auto out = convertAll(*c, sine(1000, 48000, 48000), 1000);
-    EXPECT_NEAR(static_cast<double>(out.size()), 44100, 1);
-    EXPECT_NEAR(measuredFrequency(out, 44100, 100), 1000.0, 0.05);
+    auto out = convertAll(*c, test::sine(1000, 48000, 0.5f, kFileRate), 1000);
+    EXPECT_NEAR(static_cast<double>(out.size()), kSessionSampleRate, 1);
+    EXPECT_NEAR(test::zeroCrossingFrequency(out, kSessionSampleRate, 100, out.size() - 100), 1000.0, 0.05);
 }
 
 TEST(SampleRateConverter, ResetForgetsBufferedInput) {
     Ref<Error> error;
-    auto c = SampleRateConverter::create(48000, 44100, 1, &error);
+    auto c = SampleRateConverter::create(kFileRate, kSessionSampleRate, 1, &error);
     ASSERT_TRUE(c);
-    auto loud = sine(1000, 48000, 4800);
+    auto loud = test::sine(1000, 4800, 0.5f, kFileRate);
     std::vector<float> out(8192);
     const float* in = loud.data();
     float* o = out.data();
@@ -92,9 +76,9 @@ TEST(SampleRateConverter, RejectsUnusableRates) {
         double in, out;
         std::uint32_t channels;
     };
-    for (const Case& c : {Case{0, 44100, 2}, Case{-44100, 44100, 2}, Case{NAN, 44100, 2}, Case{inf, 44100, 2},
-                          Case{44100, inf, 2}, Case{44100, 48000, 0}, Case{2147483647.0, 44100, 2},
-                          Case{44100, 2147483647.0, 2}, Case{44100 * 257.0, 44100, 2}, Case{1, 44100, 2}}) {
+    for (const Case& c : {Case{0, kSessionSampleRate, 2}, Case{-kSessionSampleRate, kSessionSampleRate, 2}, Case{NAN, kSessionSampleRate, 2}, Case{inf, kSessionSampleRate, 2}, Case{kSessionSampleRate, inf, 2},
+                          Case{kSessionSampleRate, kFileRate, 0}, Case{2147483647.0, kSessionSampleRate, 2}, Case{kSessionSampleRate, 2147483647.0, 2},
+                          Case{kSessionSampleRate * 257.0, kSessionSampleRate, 2}, Case{1, kSessionSampleRate, 2}}) {
         SCOPED_TRACE(std::to_string(c.in) + " to " + std::to_string(c.out));
         Ref<Error> error;
         EXPECT_FALSE(SampleRateConverter::create(c.in, c.out, c.channels, &error));
@@ -102,8 +86,8 @@ TEST(SampleRateConverter, RejectsUnusableRates) {
         EXPECT_FALSE(error->domain().empty());
     }
     Ref<Error> error;
-    EXPECT_TRUE(SampleRateConverter::create(768000, 44100, 2, &error));  // the fastest real file to a deck
-    EXPECT_TRUE(SampleRateConverter::create(44100 * 256.0, 44100, 2, &error));
+    EXPECT_TRUE(SampleRateConverter::create(768000, kSessionSampleRate, 2, &error));  // the fastest real file to a deck
+    EXPECT_TRUE(SampleRateConverter::create(kSessionSampleRate * 256.0, kSessionSampleRate, 2, &error));
 }
 
 TEST(PCMFormatConversion, MonoGoesToBothSidesAndExtraChannelsAreDropped) {

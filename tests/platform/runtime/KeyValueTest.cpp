@@ -9,20 +9,13 @@
 #include "TestClasses.h"
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/Log.h"
+#include "tests/support/LogCapture.h"
 #include "platform/runtime/Observation.h"
 
 using namespace mixlo;
 using namespace mixlo::test;
 
 namespace {
-
-// Collects log lines for the duration of a test.
-struct LogCapture {
-    LogCapture() { previous = setLogSink([this](const std::string& l) { lines.push_back(l); }); }
-    ~LogCapture() { setLogSink(previous); }
-    std::vector<std::string> lines;
-    LogSink previous;
-};
 
 struct Recorder {
     std::vector<Change> changes;

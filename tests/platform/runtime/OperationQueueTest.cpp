@@ -169,15 +169,19 @@ TEST(OperationQueue, CompletionRunsOnTheMainLoopWithTheResult) {
     EXPECT_TRUE(onMain);
 }
 
+// Repeated: a worker thread just made by the add can look at the queue only
+// once the destructor has begun, and must find the operation cancelled then.
 TEST(OperationQueue, DestroyingASuspendedQueueFinishesWhatWaitsAsCancelled) {
-    auto op = make<Operation>([](Operation&) { ADD_FAILURE() << "ran after its queue went away"; });
-    {
-        OperationQueue queue(1);
-        queue.setSuspended(true);
-        queue.addOperation(op);
+    for (int i = 0; i < 300; ++i) {
+        auto op = make<Operation>([](Operation&) { ADD_FAILURE() << "ran after its queue went away"; });
+        {
+            OperationQueue queue(1);
+            queue.setSuspended(true);
+            queue.addOperation(op);
+        }
+        ASSERT_TRUE(op->isCancelled()) << i;
+        ASSERT_TRUE(op->isFinished()) << i;
     }
-    EXPECT_TRUE(op->isCancelled());
-    EXPECT_TRUE(op->isFinished());
 }
 
 // Work that throws (out of memory while decoding a forged file, say) ends its

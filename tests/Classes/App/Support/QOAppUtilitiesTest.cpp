@@ -6,6 +6,7 @@
 
 #include "Classes/App/Support/QOAppUtilities.h"
 #include "platform/runtime/Log.h"
+#include "tests/support/TempFolder.h"
 
 using namespace mixlo;
 namespace fs = std::filesystem;
@@ -14,20 +15,18 @@ namespace {
 class QOAppUtilitiesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("app-utilities-" + std::to_string(getpid()));
-        fs::create_directories(dir_);
         previous_ = setLogSink([this](const std::string& line) { logged_.push_back(line); });
     }
     void TearDown() override {
         setLogSink(previous_);
-        fs::remove_all(dir_);
     }
     std::string touch(const std::string& name) {
         std::string path = (dir_ / name).string();
         std::ofstream(path) << "x";
         return path;
     }
-    fs::path dir_;
+    TempFolder folder_;
+    fs::path dir_ = folder_.path();
     std::vector<std::string> logged_;
     LogSink previous_;
 };

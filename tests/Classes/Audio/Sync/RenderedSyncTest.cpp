@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "Classes/Audio/Sync/MXSyncController.h"
-#include "tests/Classes/Audio/RenderedEngine.h"
+#include "tests/support/RenderedEngine.h"
+#include "tests/support/SignalMeasure.h"
 
 namespace mixlo {
 namespace {
@@ -22,14 +23,14 @@ float click(double sinceBeat) {
 // Onsets (seconds, sub-sample) of the clicks in one output channel: the first
 // crossing of a fifth of the channel's peak after at least 0.2 s of quiet.
 std::vector<double> onsets(const std::vector<float>& samples, std::size_t from) {
-    const float threshold = 0.2f * test::peakOf(samples, from);
+    const float threshold = 0.2f * test::peak(samples, from);
     std::vector<double> found;
     std::int64_t last = -1'000'000;
     for (std::size_t i = std::max<std::size_t>(from, 1); i < samples.size(); ++i) {
         const float a = std::fabs(samples[i - 1]), b = std::fabs(samples[i]);
         if (b < threshold || a >= threshold) continue;
         if (static_cast<std::int64_t>(i) - last > 8820) {
-            found.push_back((static_cast<double>(i - 1) + (threshold - a) / (b - a)) / 44100.0);
+            found.push_back(secondsFromFrames(static_cast<double>(i - 1) + (threshold - a) / (b - a)));
         }
         last = static_cast<std::int64_t>(i);
     }

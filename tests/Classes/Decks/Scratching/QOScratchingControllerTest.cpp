@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Classes/Decks/Scratching/ScratchingClasses.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo {
@@ -74,7 +75,7 @@ TEST_F(Scratching, HeardPositionFollowsTheScriptAndPlaysOnAtTheDeckRate) {
     audio.play(*scratch, deck->temporarySpeed(), 1.0);
     EXPECT_FALSE(audio.delegated);
     EXPECT_DOUBLE_EQ(audio.rate, 1.08f);
-    EXPECT_NEAR(audio.position - released, 1.08 - 0.5 * 1.08 * 128 / 44100.0, 0.003);
+    EXPECT_NEAR(audio.position - released, 1.08 - 0.5 * 1.08 * secondsFromFrames(128), 0.003);
 }
 
 TEST_F(Scratching, RunOutRampsBackToThePlayRate) {

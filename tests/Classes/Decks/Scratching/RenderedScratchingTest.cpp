@@ -9,7 +9,7 @@
 
 #include "Classes/Decks/Scratching/QOScratchingSecondOrderController.h"
 #include "platform/runtime/UserDefaults.h"
-#include "tests/Classes/Audio/RenderedEngine.h"
+#include "tests/support/RenderedEngine.h"
 
 namespace mixlo {
 namespace {

@@ -4,6 +4,5 @@
 
 namespace {
 // The spinning time-out runs on the manual clock.
-const auto* const environment =
-    ::testing::AddGlobalTestEnvironment(new PrivateProfile([] { mixlo::registerModelClasses(); }));
+const auto* const environment = mixlo::test::addPrivateProfile({mixlo::registerModelClasses});
 }  // namespace

@@ -16,7 +16,7 @@ using namespace mixlo;
 
 namespace {
 // The key transformers read a user default: keep it in a private profile.
-const auto* home = ::testing::AddGlobalTestEnvironment(new PrivateProfile);
+const auto* home = test::addPrivateProfile();
 }  // namespace
 
 TEST(TimeSecondsTransformer, FormatsMinutesHoursAndNegativeTimes) {

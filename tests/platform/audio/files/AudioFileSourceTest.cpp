@@ -28,7 +28,7 @@ std::vector<float> readAll(AudioFileSource& s) {
 
 TEST(AudioFileSource, OpensLibsndfileAndFFmpegFormats) {
     TempFolder folder;
-    writeSine((folder / "s.wav"), 1000, 44100, 1.0, 2);
+    writeSine((folder / "s.wav"), 1000, kSessionSampleRate, 1.0, 2);
     run("ffmpeg -v error -i '" + (folder / "s.wav") + "' -c:a aac -b:a 192k '" + (folder / "s.m4a") + "'");
     run("ffmpeg -v error -i '" + (folder / "s.wav") + "' -c:a libmp3lame -b:a 192k '" + (folder / "s.mp3") + "'");
     for (const char* name : {"s.wav", "s.m4a", "s.mp3"}) {
@@ -36,14 +36,14 @@ TEST(AudioFileSource, OpensLibsndfileAndFFmpegFormats) {
         Ref<Error> error;
         auto source = AudioFileSource::open((folder / name), &error);
         ASSERT_TRUE(source) << (error ? error->localizedDescription() : "");
-        EXPECT_EQ(source->sampleRate(), 44100);
+        EXPECT_EQ(source->sampleRate(), kSessionSampleRate);
         ASSERT_EQ(source->channels(), 2u);
-        EXPECT_NEAR(static_cast<double>(source->frameCount()), 44100, 1200);
+        EXPECT_NEAR(static_cast<double>(source->frameCount()), kSessionSampleRate, 1200);
         auto all = readAll(*source);
-        EXPECT_NEAR(static_cast<double>(all.size() / 2), 44100, 1200);
+        EXPECT_NEAR(static_cast<double>(all.size() / 2), kSessionSampleRate, 1200);
         std::vector<float> left;
         for (std::size_t i = 0; i < all.size(); i += 2) left.push_back(all[i]);
-        EXPECT_NEAR(zeroCrossingFrequency(left, 44100, 2000), 1000.0, 0.5);
+        EXPECT_NEAR(zeroCrossingFrequency(left, kSessionSampleRate, 2000, left.size() - 2000), 1000.0, 0.5);
     }
 }
 
@@ -52,7 +52,7 @@ TEST(AudioFileSource, OpensLibsndfileAndFFmpegFormats) {
 // about 0.03; the decoder's own warm-up differs by far less.
 TEST(AudioFileSource, SeeksToTheExactFrameInCompressedFiles) {
     TempFolder folder;
-    writeSine((folder / "s.wav"), 441, 44100, 2.0, 1);
+    writeSine((folder / "s.wav"), 441, kSessionSampleRate, 2.0, 1);
     run("ffmpeg -v error -i '" + (folder / "s.wav") + "' -c:a aac -b:a 256k '" + (folder / "s.m4a") + "'");
     Ref<Error> error;
     auto source = AudioFileSource::open((folder / "s.m4a"), &error);
@@ -68,7 +68,7 @@ TEST(AudioFileSource, SeeksToTheExactFrameInCompressedFiles) {
 
 TEST(AudioFileSource, FailsCleanlyOnFoldersMissingAndDamagedFiles) {
     TempFolder folder;
-    writeSine((folder / "s.wav"), 1000, 44100, 1.0, 2);
+    writeSine((folder / "s.wav"), 1000, kSessionSampleRate, 1.0, 2);
     run("ffmpeg -v error -i '" + (folder / "s.wav") + "' -c:a aac '" + (folder / "s.m4a") + "'");
     std::filesystem::copy_file((folder / "s.wav"), (folder / "cut.wav"));
     std::filesystem::resize_file((folder / "cut.wav"), 20);

@@ -44,7 +44,7 @@ TEST(AudioFileWriter, WritesEveryTypeWithItsDuration) {
         // 5 s of a 440 Hz sine in 0.1 s blocks.
         for (int block = 0; block < 50; ++block) {
             for (std::size_t i = 0; i < left.size(); ++i) {
-                double t = static_cast<double>(block * 4410 + static_cast<int>(i)) / 44100.0;
+                double t = secondsFromFrames(block * 4410 + static_cast<int>(i));
                 left[i] = right[i] = static_cast<float>(0.5 * std::sin(2 * M_PI * 440 * t));
             }
             ASSERT_TRUE(writer->write(left.data(), right.data(), left.size()));

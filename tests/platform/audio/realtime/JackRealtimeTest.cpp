@@ -3,9 +3,6 @@
 
 #include <cstdio>
 #include <jack/jack.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -18,43 +15,11 @@
 #include "platform/audio/OutputUnit.h"
 #include "platform/audio/JackAudioDevice.h"
 #include "platform/audio/RenderThread.h"
-#include "tests/platform/audio/AudioTestSignals.h"
-
-extern char** environ;
+#include "tests/support/JackTestServer.h"
+#include "tests/support/SignalSources.h"
 
 namespace mixlo {
 namespace {
-
-// jackd with its dummy driver under a name of its own, stopped at the end.
-class DummyJackServer {
-public:
-    DummyJackServer() : name_("mixlo-test-" + std::to_string(::getpid())) {
-        ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
-        ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-        std::vector<std::string> args = {"jackd", "-n", name_, "-d", "dummy", "-r", "44100", "-p", "128", "-P", "4", "-C", "2"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawnp(&pid_, "jackd", nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    }
-    ~DummyJackServer() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool waitUntilAnswering() const {
-        for (int i = 0; i < 100 && pid_ > 0; ++i) {
-            if (AudioSession::jackServerAnswers()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-
-private:
-    std::string name_;
-    pid_t pid_ = -1;
-};
 
 struct SliceCounter {
     std::atomic<std::uint64_t> frames{0};
@@ -100,8 +65,8 @@ private:
 };
 
 TEST(JackRealtimeTest, SixtySecondsThroughJackWithoutAllocationsLocksOrXruns) {
-    DummyJackServer server;
-    ASSERT_TRUE(server.waitUntilAnswering()) << "jackd did not start";
+    test::JackTestServer server("mixlo-test-" + std::to_string(::getpid()), {.period = 128});
+    ASSERT_TRUE(server.start()) << "jackd did not start";
 
     IdleClient idle;
     ASSERT_TRUE(idle.isActive());
@@ -164,8 +129,8 @@ TEST(JackRealtimeTest, SixtySecondsThroughJackWithoutAllocationsLocksOrXruns) {
     // The engine rendered every cycle the server ran while it was on (the
     // server's missed wake-ups are no cycles for anyone), give or take the
     // moments of joining and leaving.
-    EXPECT_NEAR(static_cast<double>(counter.frames.load()), static_cast<double>(serverFrames), 0.5 * 44100.0);
-    EXPECT_GT(static_cast<double>(serverFrames), 0.5 * seconds * 44100.0);
+    EXPECT_NEAR(static_cast<double>(counter.frames.load()), static_cast<double>(serverFrames), 0.5 * kSessionSampleRate);
+    EXPECT_GT(static_cast<double>(serverFrames), 0.5 * seconds * kSessionSampleRate);
     EXPECT_GT(decks->outputLevel(0), 0.0f);
     EXPECT_EQ(RenderThread::counters(), RenderThread::Counters{});
     // The dummy driver misses wake-ups even with a client that does nothing,
@@ -176,7 +141,7 @@ TEST(JackRealtimeTest, SixtySecondsThroughJackWithoutAllocationsLocksOrXruns) {
     // often than an idle one when wake-ups already come late (seen on quiet
     // runs: 0.27 % and 0.75 % of cycles, against a few idle xruns). A render
     // too slow for its slice misses nearly every cycle.
-    constexpr double kCyclesPerSecond = 44100.0 / 128.0;  // the server started above
+    constexpr double kCyclesPerSecond = kSessionSampleRate / 128.0;  // the server started above
     const double cycles = seconds * kCyclesPerSecond;
     const double allowed = baselineXruns * static_cast<double>(seconds) / baselineSeconds * 1.25 + cycles / 100.0;
     std::printf("xruns: %d with the engine in %d s, %d with the idle client alone in %d s, %llu seen by the device\n",

@@ -6,7 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/platform/dsp/rate/SignalMeasure.h"
+#include "tests/support/SignalMeasure.h"
+#include "tests/support/TestSignals.h"
 
 namespace mixlo {
 namespace {
@@ -65,45 +66,46 @@ Stretched stretch(TimeStretcher& ts, const std::vector<float>& input, std::vecto
 }
 
 TEST(TimeStretcher, KeepsThePitchWhileChangingTheTempo) {
-    const std::size_t frames = 10 * 44100;
-    TimeStretcher ts;
+    const std::size_t frames = framesFromSeconds(10);
+    TimeStretcher ts(kSessionSampleRate);
     const Stretched run = stretch(ts, test::sine(1000.0, frames), {{0, 1.25}});
-    EXPECT_NEAR(test::frequency(run.out, 44100, 5 * 44100), 1000.0, 2.0);
+    EXPECT_NEAR(test::zeroCrossingFrequency(run.out, kSessionSampleRate, framesFromSeconds(1), framesFromSeconds(5)), 1000.0, 2.0);
     // 10 s at 1.25 last 8 s: find where the output has used the whole input.
     std::size_t end = 0;
-    while (end < run.sourceFrame.size() && run.sourceFrame[end] < frames - 44100) ++end;
-    const double seconds = (end + 44100 / 1.25) / 44100.0;
+    while (end < run.sourceFrame.size() && run.sourceFrame[end] < frames - framesFromSeconds(1)) ++end;
+    const double seconds = secondsFromFrames(end + kSessionSampleRate / 1.25);
     EXPECT_NEAR(seconds, 8.0, 8.0 * 0.005);
 }
 
 TEST(TimeStretcher, ShiftsThePitchWithoutChangingTheTempo) {
-    TimeStretcher ts;
-    const Stretched run = stretch(ts, test::sine(1000.0, 4 * 44100), {{0, 1.0}}, std::pow(2.0, 2.0 / 12.0), true);
-    EXPECT_NEAR(test::frequency(run.out, 44100, 3 * 44100), 1122.46, 2.0);
+    TimeStretcher ts(kSessionSampleRate);
+    const Stretched run = stretch(ts, test::sine(1000.0, framesFromSeconds(4)), {{0, 1.0}}, std::pow(2.0, 2.0 / 12.0), true);
+    EXPECT_NEAR(test::zeroCrossingFrequency(run.out, kSessionSampleRate, framesFromSeconds(1), framesFromSeconds(3)), 1122.46, 2.0);
     EXPECT_NEAR(static_cast<double>(run.out.size()), static_cast<double>(run.sourceFrame.back()), 64.0);
 }
 
 // Every output frame knows the input frame it came from: clicks once a second
 // must come out where the consumed count says, through tempo changes too.
 TEST(TimeStretcher, ConsumedCountLocatesEveryClickWithin25ms) {
-    const std::size_t frames = 20 * 44100;
+    const auto second = static_cast<std::size_t>(framesFromSeconds(1));
+    const std::size_t frames = 20 * second;
     std::vector<float> clicks(frames, 0.0f);
     for (std::size_t s = 1; s < 20; ++s)
-        for (int i = 0; i < 32; ++i) clicks[s * 44100 + i] = 0.9f * static_cast<float>(std::sin(i * 0.7));
+        for (int i = 0; i < 32; ++i) clicks[s * second + i] = 0.9f * static_cast<float>(std::sin(i * 0.7));
     for (const auto engine : {TimeStretcher::Engine::Faster, TimeStretcher::Engine::Finer}) {
-        TimeStretcher ts(engine);
-        const Stretched run = stretch(ts, clicks, {{0, 1.0}, {5 * 44100, 1.3}, {10 * 44100, 0.8}, {15 * 44100, 1.08}});
+        TimeStretcher ts(kSessionSampleRate, engine);
+        const Stretched run = stretch(ts, clicks, {{0, 1.0}, {5 * second, 1.3}, {10 * second, 0.8}, {15 * second, 1.08}});
         int found = 0;
         for (std::size_t s = 1; s < 19; ++s) {
             // The output frame whose stamp is the click's input frame...
             std::size_t o = 0;
-            while (o < run.sourceFrame.size() && run.sourceFrame[o] < s * 44100.0) ++o;
+            while (o < run.sourceFrame.size() && run.sourceFrame[o] < s * kSessionSampleRate) ++o;
             if (o + 2205 >= run.out.size()) break;
             // ...must be within 25 ms of the loudest output frame around it.
             std::size_t loudest = o - 2205;
             for (std::size_t i = o - 2205; i < o + 2205; ++i)
                 if (std::fabs(run.out[i]) > std::fabs(run.out[loudest])) loudest = i;
-            EXPECT_NEAR(static_cast<double>(loudest), static_cast<double>(o), 0.025 * 44100) << "click " << s;
+            EXPECT_NEAR(static_cast<double>(loudest), static_cast<double>(o), 0.025 * kSessionSampleRate) << "click " << s;
             ++found;
         }
         EXPECT_GE(found, 17);
@@ -112,10 +114,10 @@ TEST(TimeStretcher, ConsumedCountLocatesEveryClickWithin25ms) {
 
 TEST(TimeStretcher, ResetStartsCleanAfterGarbage) {
     // A stretcher fed non-finite samples stays poisoned until it is reset.
-    TimeStretcher ts;
+    TimeStretcher ts(kSessionSampleRate);
     std::vector<float> bad(8192, NAN);
     stretch(ts, bad, {{0, 1.1}});
-    const Stretched run = stretch(ts, test::sine(1000.0, 44100), {{0, 1.1}});
+    const Stretched run = stretch(ts, test::sine(1000.0, framesFromSeconds(1)), {{0, 1.1}});
     ASSERT_FALSE(run.out.empty());
     for (float v : run.out) ASSERT_TRUE(std::isfinite(v));
     EXPECT_NEAR(run.sourceFrame.front(), 0.0, 1.0);

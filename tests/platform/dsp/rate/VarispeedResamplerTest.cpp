@@ -7,7 +7,8 @@
 #include <numbers>
 #include <vector>
 
-#include "tests/platform/dsp/rate/SignalMeasure.h"
+#include "tests/support/SignalMeasure.h"
+#include "tests/support/TestSignals.h"
 
 namespace mixlo {
 namespace {
@@ -73,7 +74,7 @@ TEST(VarispeedResampler, ReverseAtRateMinusOnePlaysTheExactDescendingRamp) {
 
 TEST(VarispeedResampler, RaisesPitchAndShortensPlayByTheRate) {
     // 10 s of 1 kHz at rate 1.08: 1080 Hz, used up after 9.26 s.
-    const std::size_t frames = 10 * 44100;
+    const std::size_t frames = framesFromSeconds(10);
     ArraySource source(test::sine(1000.0, frames));
     VarispeedResampler r(kMaxSlice);
     r.setRate(1.08);
@@ -84,8 +85,8 @@ TEST(VarispeedResampler, RaisesPitchAndShortensPlayByTheRate) {
         r.render(1.08, dst, 128, source);
         out.insert(out.end(), left.begin(), left.end());
     }
-    EXPECT_NEAR(test::frequency(out, 44100, 5 * 44100), 1080.0, 0.1);
-    EXPECT_NEAR(out.size() / 44100.0, 10.0 / 1.08, 128 / 44100.0);
+    EXPECT_NEAR(test::zeroCrossingFrequency(out, kSessionSampleRate, framesFromSeconds(1), framesFromSeconds(5)), 1080.0, 0.1);
+    EXPECT_NEAR(secondsFromFrames(out.size()), 10.0 / 1.08, secondsFromFrames(128));
     // Moving one way, every input frame is read once (plus the interpolator's edges).
     EXPECT_LE(source.framesRead, frames + 128 * 1.08 + 8);
 }
@@ -103,15 +104,15 @@ TEST_P(VarispeedRateChanges, MakeNoStepSteeperThanTheSignal) {
     const auto& rates = GetParam().rates;
     const double hz = 1000.0;
     const float amplitude = 0.5f;
-    ArraySource source(test::sine(hz, 10 * 44100, amplitude));
+    ArraySource source(test::sine(hz, framesFromSeconds(10), amplitude));
     VarispeedResampler r(kMaxSlice);
     r.setRate(rates.front());
-    r.setPosition(5 * 44100);
+    r.setPosition(framesFromSeconds(5));
     const auto out = play(r, source, static_cast<int>(rates.size()) * 8, [&](int s) { return rates[s / 8]; });
 
     double fastest = 0;
     for (double rate : rates) fastest = std::max(fastest, std::fabs(rate));
-    const double ownSlope = 2.0 * std::numbers::pi * hz / 44100.0 * amplitude * fastest;
+    const double ownSlope = 2.0 * std::numbers::pi * hz / kSessionSampleRate * amplitude * fastest;
     EXPECT_LE(test::largestStep(out), ownSlope * 1.02) << GetParam().name;
 }
 
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(VarispeedResampler, PositionFollowsTheRampedRateAndIgnoresNonFiniteRates) {
-    ArraySource source(test::sine(440.0, 44100));
+    ArraySource source(test::sine(440.0, framesFromSeconds(1)));
     VarispeedResampler r(kMaxSlice, 4.0);
     r.setPosition(1000);
     std::vector<float> left(100), right(100);

@@ -2,24 +2,18 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "platform/audio/AudioDevice.h"
+#include "tests/support/TestHome.h"
 
 namespace mixlo::test {
 
 // A profile folder of the test's own (documents, defaults, caches), with the
 // application's registered defaults and this thread as the main thread.
-class EngineTestHome {
+class EngineTestHome : public TestHome {
 public:
     EngineTestHome();
-    ~EngineTestHome();
-    const std::filesystem::path& dir() const { return dir_; }
-
-private:
-    std::filesystem::path dir_;
 };
 
 // A device that claims to run but never pulls: the test pulls the graph
@@ -43,11 +37,4 @@ private:
 // deck 1 on side 1 and deck 2 on side 2, no pre-cue, microphone off, full master volume.
 void resetModel();
 
-// A stereo 32-bit float WAV file of a sine at 44100 Hz.
-void writeSineFile(const std::string& path, double frequency, double seconds, float amplitude);
-
-// The frequency of a periodic signal from its interpolated rising zero crossings.
-double zeroCrossingFrequency(const std::vector<float>& samples, double sampleRate = 44100.0);
-float peakOf(const std::vector<float>& samples, std::size_t from = 0);
-
-}  // namespace mixlo::test
+} // namespace mixlo::test

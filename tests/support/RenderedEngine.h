@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -20,7 +18,8 @@
 #include "Classes/Model/MXModel.h"
 #include "platform/audio/OfflineRenderer.h"
 #include "platform/runtime/RunLoop.h"
-#include "tests/Classes/Audio/AudioEngineTestSupport.h"
+#include "tests/support/EngineTestRig.h"
+#include "tests/support/TestAudioFile.h"
 
 namespace mixlo::test {
 
@@ -31,7 +30,7 @@ namespace mixlo::test {
 // workers are given the moment they need, so nothing runs dry on a slow machine.
 class RenderedEngine : public testing::Test {
 protected:
-    static constexpr double kRate = 44100.0;
+    static constexpr double kRate = kSessionSampleRate;
     static constexpr std::uint32_t kSlice = 128;
 
     void SetUp() override {
@@ -100,18 +99,9 @@ protected:
     }
 
     // A stereo 32-bit float WAV of `seconds` whose channels are given per frame.
-    static void writeFile(const std::string& path, double seconds, const std::function<void(std::int64_t, float*)>& frame) {
-        SF_INFO info{};
-        info.samplerate = 44100;
-        info.channels = 2;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-        SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-        ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-        const auto frames = static_cast<std::int64_t>(seconds * kRate);
-        std::vector<float> interleaved(static_cast<std::size_t>(frames) * 2);
-        for (std::int64_t i = 0; i < frames; ++i) frame(i, &interleaved[static_cast<std::size_t>(i) * 2]);
-        sf_writef_float(file, interleaved.data(), frames);
-        sf_close(file);
+    static void writeFile(const std::string& path, double seconds, const FrameWriter& frame) {
+        std::string error;
+        ASSERT_TRUE(writeAudioFile(path, {}, framesFromSeconds(seconds), frame, &error)) << error;
     }
 
     EngineTestHome home;

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Child processes for tests that drive whole programs (the application,
+// jackd): started with an environment of the test's choosing, waited for
+// with a bound, and stopped.
+
+#include <sys/types.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mixlo::test {
+
+// The environment of this process with some variables replaced or added.
+std::vector<std::string> environmentWith(const std::map<std::string, std::string>& changes);
+
+// Where a child's output goes: standard output to `out`, standard error to
+// `err` (to `out` as well when empty). Files are appended to, or truncated first.
+struct ProcessOutput {
+    std::string out = "/dev/null";
+    std::string err;
+    bool append = true;
+};
+
+// Starts `args[0]` (looked up in PATH) with `args`; the current environment
+// when `environment` is not given. -1 when it cannot be started.
+pid_t spawnProcess(const std::vector<std::string>& args, const ProcessOutput& output = {},
+                   const std::optional<std::vector<std::string>>& environment = std::nullopt);
+
+// Waits up to `seconds` for the child to exit; its wait status, or nothing when it still runs.
+std::optional<int> waitForExit(pid_t pid, double seconds);
+
+// Sends `signal` and waits for the child to end; its wait status (-1 when it cannot be waited for).
+int stopProcess(pid_t pid, int signal);
+
+// Polls `condition` every `pollSeconds` until it holds or `seconds` have passed; its last answer.
+bool waitFor(const std::function<bool()>& condition, double seconds, double pollSeconds = 0.05);
+
+// What a shell command writes to standard output.
+std::string commandOutput(const std::string& command);
+
+} // namespace mixlo::test
