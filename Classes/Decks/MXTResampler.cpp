@@ -117,7 +117,7 @@ void MXTResampler::setFilePlayer(const Ref<QOAudioFilePlayer>& player) {
 
 void MXTResampler::setRate(float rate) {
     if (!std::isfinite(rate)) return;
-    rate_.store(rate, std::memory_order_relaxed);
+    m_rate.store(rate, std::memory_order_relaxed);
 }
 
 void MXTResampler::ensureTimePitchUnit() {
@@ -180,7 +180,7 @@ std::int32_t MXTResampler::processBuffer(AudioBufferList* buffer, std::uint32_t 
                                          const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags) {
     if (numFrames > maxFramesToRender()) return -1;
     renderEpoch_.fetch_add(1, std::memory_order_acq_rel);
-    double rate = rate_.load(std::memory_order_relaxed);
+    double rate = m_rate.load(std::memory_order_relaxed);
     rateDelegateActive_ = false;
     if (MXTResamplerRateDelegate* delegate = rateDelegate_.load(std::memory_order_acquire)) {
         double delegated = rate;
@@ -232,7 +232,7 @@ std::int32_t MXTResampler::processBuffer(AudioBufferList* buffer, std::uint32_t 
 // Slip mode's clock runs by the time played at the deck's own rate,
 // whatever is heard meanwhile (scratch, reverse, loops).
 void MXTResampler::runSlipClock(std::uint32_t numFrames) {
-    player_->advanceSlipClock(std::fabs(static_cast<double>(rate_.load(std::memory_order_relaxed))) * numFrames);
+    player_->advanceSlipClock(std::fabs(static_cast<double>(m_rate.load(std::memory_order_relaxed))) * numFrames);
 }
 
 double MXTResampler::liveHeardFrame() const {

@@ -42,7 +42,7 @@ public:
     void setFilePlayer(const Ref<QOAudioFilePlayer>& player);
     const Ref<QOAudioFilePlayer>& filePlayer() const { return player_; }
 
-    float rate() const { return rate_.load(std::memory_order_relaxed); }
+    float rate() const { return m_rate.load(std::memory_order_relaxed); }
     void setRate(float rate);
     bool preservesPitch() const { return preservesPitch_.load(std::memory_order_relaxed); }
     void setPreservesPitch(bool preservesPitch);
@@ -90,7 +90,7 @@ private:
     VarispeedResampler varispeed_;
     Ref<QOTimePitchDirect> timePitch_;  // made on the main thread, then kept
 
-    std::atomic<float> rate_{1.0f};
+    std::atomic<float> m_rate{1.0f};
     std::atomic<bool> preservesPitch_{false};
     std::atomic<float> pitchSemitones_{0.0f};
     std::atomic<bool> enablePitch_{false};

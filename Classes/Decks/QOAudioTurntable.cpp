@@ -38,10 +38,10 @@ MIXLO_DEFINE_CLASS(QOAudioTurntable, Object) {
 
 QOAudioTurntable::QOAudioTurntable(std::int32_t turntableNumber, const Ref<QOAudioFilePlayer>& player,
                                    const Ref<MXTResampler>& varispeedControl, const Ref<Turntable>& modelTurntable)
-    : turntableNumber_(turntableNumber),
+    : m_turntableNumber(turntableNumber),
       player_(player),
       varispeedControl_(varispeedControl),
-      modelTurntable_(modelTurntable),
+      m_modelTurntable(modelTurntable),
       chain_(player) {
     if (varispeedControl_ && player_) varispeedControl_->setFilePlayer(player_);
     chain_.append(varispeedControl_);
@@ -93,15 +93,15 @@ void QOAudioTurntable::setCuePoint(float seconds, int number) {
 }
 
 void QOAudioTurntable::playerDidFinishLoading(const Notification& notification) {
-    if (!modelTurntable_) return;
-    Ref<Song> song = modelTurntable_->song();
+    if (!m_modelTurntable) return;
+    Ref<Song> song = m_modelTurntable->song();
     const bool success = notification.userInfo.get("LoadingSuccess").boolValue();
     if (song) {
         song->setLoadingSuccess(success);
         song->setLoadingError(!success);
         if (success) song->setDuration(player_->durationInSeconds());
     }
-    modelTurntable_->setLoading(false);
+    m_modelTurntable->setLoading(false);
     if (!success || !song) return;
 
     // The positions the song keeps ready were set before the file was open.
@@ -114,13 +114,13 @@ void QOAudioTurntable::playerDidFinishLoading(const Notification& notification) 
     if (track) {
         Value state = track->objectForKey(kLoadingStateAttribute);
         if (state.kind() == Value::Kind::Dictionary) {
-            for (const auto& [key, value] : state.dictionaryValue()) modelTurntable_->setValueForKey(value, key);
+            for (const auto& [key, value] : state.dictionaryValue()) m_modelTurntable->setValueForKey(value, key);
             track->setObject(Value(), kLoadingStateAttribute);
             restoredState = true;
         }
         if (track->objectForKey(kReplicateAttribute).boolValue()) {
             track->setObject(Value(), kReplicateAttribute);
-            NotificationCenter::defaultCenter().post(MXTurntableCopyLoadingSuccess, modelTurntable_.get());
+            NotificationCenter::defaultCenter().post(MXTurntableCopyLoadingSuccess, m_modelTurntable.get());
             return;
         }
     }
@@ -128,14 +128,14 @@ void QOAudioTurntable::playerDidFinishLoading(const Notification& notification) 
     UserDefaults& defaults = UserDefaults::standard();
     if (!restoredState && defaults.boolForKey(kMXAutoJumpToStart) &&
         defaults.boolForKey(kMXAutomixUseSongStartEndPoints) && song->songStart() > 0.0f)
-        modelTurntable_->setStartPosition(song->songStart());
-    if (defaults.boolForKey(kMXAutoPlay)) modelTurntable_->setIsPlaying(true);
+        m_modelTurntable->setStartPosition(song->songStart());
+    if (defaults.boolForKey(kMXAutoPlay)) m_modelTurntable->setIsPlaying(true);
 }
 
 void QOAudioTurntable::playerDidFinishPlayback() {
-    if (!modelTurntable_) return;
-    if (modelTurntable_->isPlaying()) modelTurntable_->setIsPlaying(false);
-    NotificationCenter::defaultCenter().post(MXTurntablePlaybackFinished, modelTurntable_.get());
+    if (!m_modelTurntable) return;
+    if (m_modelTurntable->isPlaying()) m_modelTurntable->setIsPlaying(false);
+    NotificationCenter::defaultCenter().post(MXTurntablePlaybackFinished, m_modelTurntable.get());
 }
 
 }  // namespace mixlo

@@ -40,18 +40,18 @@ public:
                      const Ref<MXTResampler>& varispeedControl, const Ref<Turntable>& modelTurntable);
     ~QOAudioTurntable() override;
 
-    std::int32_t turntableNumber() const { return turntableNumber_; }
+    std::int32_t turntableNumber() const { return m_turntableNumber; }
     Ref<QOAudioFilePlayer> player() const { return player_; }
     Ref<MXTResampler> varispeedControl() const { return varispeedControl_; }
-    Ref<Turntable> modelTurntable() const { return modelTurntable_; }
+    Ref<Turntable> modelTurntable() const { return m_modelTurntable; }
     // What the deck renders through; the deck mixer's input pulls its last unit.
     DeckChain& chain() { return chain_; }
 
     // Effect units of the deck chain, set by the controller.
-    Ref<Object> eq() const { return eq_; }
-    void setEq(const Ref<Object>& eq) { eq_ = eq; }
-    Ref<Object> filter() const { return filter_; }
-    void setFilter(const Ref<Object>& filter) { filter_ = filter; }
+    Ref<Object> eq() const { return m_eq; }
+    void setEq(const Ref<Object>& eq) { m_eq = eq; }
+    Ref<Object> filter() const { return m_filter; }
+    void setFilter(const Ref<Object>& filter) { m_filter = filter; }
     Ref<Object> fxContainer() const { return fxContainer_; }
     void setFxContainer(const Ref<Object>& fxContainer) { fxContainer_ = fxContainer; }
 
@@ -72,13 +72,13 @@ private:
     void playerDidFinishPlayback();
     void cachePosition(float seconds, std::int32_t tag);
 
-    std::int32_t turntableNumber_;
+    std::int32_t m_turntableNumber;
     Ref<QOAudioFilePlayer> player_;
     Ref<MXTResampler> varispeedControl_;
-    Ref<Turntable> modelTurntable_;
+    Ref<Turntable> m_modelTurntable;
     DeckChain chain_;
-    Ref<Object> eq_;
-    Ref<Object> filter_;
+    Ref<Object> m_eq;
+    Ref<Object> m_filter;
     Ref<Object> fxContainer_;
     Value songURL_;
     float temporarySpeed_ = 1.0f;

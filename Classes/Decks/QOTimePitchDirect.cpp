@@ -35,30 +35,30 @@ QOTimePitchDirect::~QOTimePitchDirect() {
 }
 
 void QOTimePitchDirect::setRate(float rate) {
-    if (rate >= kMinRate && rate <= kMaxRate) newRate_.store(rate);
+    if (rate >= kMinRate && rate <= kMaxRate) m_newRate.store(rate);
 }
 
 void QOTimePitchDirect::setPitchSemitones(float semitones) {
     const float factor = std::pow(2.0f, semitones / 12.0f);
-    (pitchEnabled_.load() ? newPitch_ : cachedPitch_).store(factor);
+    (m_pitchEnabled.load() ? m_newPitch : m_cachedPitch).store(factor);
 }
 
 void QOTimePitchDirect::setEnablePitch(bool enable) {
-    if (!enable && pitchEnabled_.load()) {
-        cachedPitch_.store(newPitch_.load());
-        newPitch_.store(1.0f);
-    } else if (enable && !pitchEnabled_.load()) {
-        newPitch_.store(cachedPitch_.load());
+    if (!enable && m_pitchEnabled.load()) {
+        m_cachedPitch.store(m_newPitch.load());
+        m_newPitch.store(1.0f);
+    } else if (enable && !m_pitchEnabled.load()) {
+        m_newPitch.store(m_cachedPitch.load());
     }
-    pitchEnabled_.store(enable);
+    m_pitchEnabled.store(enable);
 }
 
 bool QOTimePitchDirect::pitchActiveAndChanged() const {
-    return pitchEnabled_.load() && newPitch_.load() != 1.0f;
+    return m_pitchEnabled.load() && m_newPitch.load() != 1.0f;
 }
 
 bool QOTimePitchDirect::isThreadWorking() const {
-    return threadWorking_.load() || workRequested_.load() != 0;
+    return m_threadWorking.load() || workRequested_.load() != 0;
 }
 
 bool QOTimePitchDirect::resetPending() const {

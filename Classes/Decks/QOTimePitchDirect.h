@@ -149,18 +149,18 @@ private:
     AudioBufferList* tmpList_;
 
     // The next output, written by the worker and handed over through
-    // threadWorkDone_ (release on publish, acquire on take).
-    std::uint32_t outputBufferNumFrames_ = 0;
-    std::uint32_t numFramesUsedForCurrentOutputBuffer_ = 0;
+    // m_threadWorkDone (release on publish, acquire on take).
+    std::uint32_t m_outputBufferNumFrames = 0;
+    std::uint32_t m_numFramesUsedForCurrentOutputBuffer = 0;
     // The file frame each output frame came from.
     std::unique_ptr<double[]> timeStampsInOutputBuffer_;
     std::unique_ptr<double[]> timeStampsInTempOutputBuffer_;
-    std::atomic<bool> threadWorkDone_{false};
+    std::atomic<bool> m_threadWorkDone{false};
 
     // The output being played: render thread only.
-    std::uint32_t renderBufferNumFrames_ = 0;
-    std::uint32_t currentFrameOffset_ = 0;
-    std::uint32_t numFramesUsedForCurrentRenderBuffer_ = 0;
+    std::uint32_t m_renderBufferNumFrames = 0;
+    std::uint32_t m_currentFrameOffset = 0;
+    std::uint32_t m_numFramesUsedForCurrentRenderBuffer = 0;
     std::unique_ptr<double[]> timeStampsInOutputBufferUsedByRenderBuffer_;
     // The heard position when the render buffer holds no stamps.
     double fallbackPosition_ = 0.0;
@@ -169,7 +169,7 @@ private:
     // Resets: each request counts up; the worker serves the latest one.
     std::atomic<std::uint32_t> resetRequests_{0};
     std::atomic<std::uint32_t> resetServed_{0};
-    std::atomic<bool> shouldResetRenderThread_{false};
+    std::atomic<bool> m_shouldResetRenderThread{false};
     // The file frame the latest reset restarts from.
     std::atomic<std::int64_t> resettingFilePos_{0};
     // The file frame the worker moves the player to when it serves the reset,
@@ -180,19 +180,19 @@ private:
     std::uint64_t jumpsSeen_ = 0;          // render side
     std::uint64_t jumpsAtServedReset_ = 0;  // worker only
 
-    std::atomic<float> newRate_{1.0f};
-    std::atomic<float> newPitch_{1.0f};
-    std::atomic<float> cachedPitch_{1.0f};
-    std::atomic<bool> pitchEnabled_{false};
-    float rate_ = 1.0f;   // worker only
-    float pitch_ = 1.0f;  // worker only
+    std::atomic<float> m_newRate{1.0f};
+    std::atomic<float> m_newPitch{1.0f};
+    std::atomic<float> m_cachedPitch{1.0f};
+    std::atomic<bool> m_pitchEnabled{false};
+    float m_rate = 1.0f;   // worker only
+    float m_pitch = 1.0f;  // worker only
     bool stretcherPoisoned_ = false;  // worker only: its last output was not finite
 
-    std::uint32_t ioActionFlags_ = 0;  // worker only
-    std::atomic<std::uint32_t> currentBufferSize_{256};
+    std::uint32_t m_ioActionFlags = 0;  // worker only
+    std::atomic<std::uint32_t> m_currentBufferSize{256};
 
-    std::atomic<bool> shouldStopWorking_{false};
-    std::atomic<bool> threadWorking_{false};
+    std::atomic<bool> m_shouldStopWorking{false};
+    std::atomic<bool> m_threadWorking{false};
     std::atomic<int> workRequested_{0};
     std::atomic<bool> quit_{false};
 

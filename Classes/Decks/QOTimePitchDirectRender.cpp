@@ -26,28 +26,28 @@ void QOTimePitchDirect::resetToFilePosition(std::int64_t frame, bool invalidatin
     resettingFrame_.store(-1, std::memory_order_relaxed);
     if (playerPosition_) jumpsSeen_ = playerPosition_->jumpCount();
     jumpsAtReset_.store(jumpsSeen_, std::memory_order_relaxed);
-    shouldStopWorking_.store(false);
+    m_shouldStopWorking.store(false);
     resetRequests_.fetch_add(1, std::memory_order_acq_rel);
     if (invalidatingRenderBufferInmediatly) {
         resetRenderBuffer();
         wakeWorker();
     } else {
-        shouldResetRenderThread_.store(true);
+        m_shouldResetRenderThread.store(true);
     }
 }
 
 void QOTimePitchDirect::resetRenderBuffer() {
-    currentFrameOffset_ = 0;
-    renderBufferNumFrames_ = 0;
-    numFramesUsedForCurrentRenderBuffer_ = 0;
+    m_currentFrameOffset = 0;
+    m_renderBufferNumFrames = 0;
+    m_numFramesUsedForCurrentRenderBuffer = 0;
     fallbackPosition_ = static_cast<double>(resettingFilePos_.load());
     timeStampsInOutputBufferUsedByRenderBuffer_[0] = fallbackPosition_;
-    shouldResetRenderThread_.store(false);
+    m_shouldResetRenderThread.store(false);
     updateHeardPosition();
 }
 
 void QOTimePitchDirect::stopWorking() {
-    shouldStopWorking_.store(true);
+    m_shouldStopWorking.store(true);
 }
 
 void QOTimePitchDirect::wakeWorker() {
@@ -56,10 +56,10 @@ void QOTimePitchDirect::wakeWorker() {
 }
 
 void QOTimePitchDirect::updateHeardPosition() {
-    const std::uint32_t u = numFramesUsedForCurrentRenderBuffer_;
+    const std::uint32_t u = m_numFramesUsedForCurrentRenderBuffer;
     double position = fallbackPosition_;
     if (u > 0) {
-        const float f = renderBufferNumFrames_ > 0 ? static_cast<float>(currentFrameOffset_) / static_cast<float>(renderBufferNumFrames_) : 0.0f;
+        const float f = m_renderBufferNumFrames > 0 ? static_cast<float>(m_currentFrameOffset) / static_cast<float>(m_renderBufferNumFrames) : 0.0f;
         position = timeStampsInOutputBufferUsedByRenderBuffer_[static_cast<std::uint32_t>(f * static_cast<float>(u - 1))];
     }
     heardPosition_.store(position, std::memory_order_relaxed);
@@ -74,13 +74,13 @@ bool QOTimePitchDirect::restartAtPlayerJump(AudioBufferList* buffer, std::uint32
 
     // The switch-over: what this cycle still plays of the output made
     // before the jump fades out, the rest of that output is dropped.
-    const std::uint32_t a = std::min(renderBufferNumFrames_ - currentFrameOffset_, numFrames);
-    MXAudioBufferListCopy(renderList_, buffer, currentFrameOffset_, 0, a);
+    const std::uint32_t a = std::min(m_renderBufferNumFrames - m_currentFrameOffset, numFrames);
+    MXAudioBufferListCopy(renderList_, buffer, m_currentFrameOffset, 0, a);
     if (a < numFrames) zeroFrames(buffer, a, numFrames - a);
     fadeOutBefore(buffer, a);
 
     resettingFilePos_.store(target);
-    if (!shouldStopWorking_.load()) {
+    if (!m_shouldStopWorking.load()) {
         // The worker primes at the target; a stopping worker is left to stop,
         // and the heard position (the target) is where the deck goes on.
         resettingFrame_.store(target, std::memory_order_relaxed);
@@ -95,17 +95,17 @@ bool QOTimePitchDirect::restartAtPlayerJump(AudioBufferList* buffer, std::uint32
 std::int32_t QOTimePitchDirect::processBuffer(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t*, const AudioTimeStamp*,
                                               std::uint32_t*) {
     const std::uint32_t n = numFrames;
-    if (n != 0) currentBufferSize_.store(n);
+    if (n != 0) m_currentBufferSize.store(n);
     if (restartAtPlayerJump(buffer, n)) return 0;
 
-    const std::uint32_t a = std::min(renderBufferNumFrames_ - currentFrameOffset_, n);
-    MXAudioBufferListCopy(renderList_, buffer, currentFrameOffset_, 0, a);
-    currentFrameOffset_ += a;
+    const std::uint32_t a = std::min(m_renderBufferNumFrames - m_currentFrameOffset, n);
+    MXAudioBufferListCopy(renderList_, buffer, m_currentFrameOffset, 0, a);
+    m_currentFrameOffset += a;
 
-    const bool ready = threadWorkDone_.load(std::memory_order_acquire) && !resetPending();
+    const bool ready = m_threadWorkDone.load(std::memory_order_acquire) && !resetPending();
     const std::uint32_t rest = n - a;
 
-    if (shouldResetRenderThread_.load() && (ready || renderBufferNumFrames_ - currentFrameOffset_ < 128)) {
+    if (m_shouldResetRenderThread.load() && (ready || m_renderBufferNumFrames - m_currentFrameOffset < 128)) {
         if (rest > 0) zeroFrames(buffer, a, rest);
         // Fade the end of this cycle out; the new position fades in next.
         fadeOutBefore(buffer, n);
@@ -117,20 +117,20 @@ std::int32_t QOTimePitchDirect::processBuffer(AudioBufferList* buffer, std::uint
         return 0;
     }
     if (ready) {
-        threadWorkDone_.store(false, std::memory_order_relaxed);
-        const std::uint32_t frames = outputBufferNumFrames_;
-        const std::uint32_t stamps = numFramesUsedForCurrentOutputBuffer_;
-        if (stamps == 0 && numFramesUsedForCurrentRenderBuffer_ > 0)
-            fallbackPosition_ = timeStampsInOutputBufferUsedByRenderBuffer_[numFramesUsedForCurrentRenderBuffer_ - 1];
+        m_threadWorkDone.store(false, std::memory_order_relaxed);
+        const std::uint32_t frames = m_outputBufferNumFrames;
+        const std::uint32_t stamps = m_numFramesUsedForCurrentOutputBuffer;
+        if (stamps == 0 && m_numFramesUsedForCurrentRenderBuffer > 0)
+            fallbackPosition_ = timeStampsInOutputBufferUsedByRenderBuffer_[m_numFramesUsedForCurrentRenderBuffer - 1];
         MXAudioBufferListCopy(outputList_, renderList_, 0, 0, frames);
         std::copy_n(timeStampsInOutputBuffer_.get(), stamps, timeStampsInOutputBufferUsedByRenderBuffer_.get());
-        renderBufferNumFrames_ = frames;
-        numFramesUsedForCurrentRenderBuffer_ = stamps;
-        currentFrameOffset_ = 0;
+        m_renderBufferNumFrames = frames;
+        m_numFramesUsedForCurrentRenderBuffer = stamps;
+        m_currentFrameOffset = 0;
         wakeWorker();
         const std::uint32_t b = std::min(frames, rest);
         MXAudioBufferListCopy(renderList_, buffer, 0, a, b);
-        currentFrameOffset_ = b;
+        m_currentFrameOffset = b;
         if (a + b < n) zeroFrames(buffer, a + b, n - a - b);
         updateHeardPosition();
         return 0;

@@ -44,7 +44,7 @@ bool QOTimePitchDirect::playerJumpedSinceReset() const {
 }
 
 bool QOTimePitchDirect::stopOrResetRequested() const {
-    return shouldStopWorking_.load() || resetPending() || quit_.load();
+    return m_shouldStopWorking.load() || resetPending() || quit_.load();
 }
 
 void QOTimePitchDirect::tellSchedulerThisThreadIsGoingToDoALongProcess() {
@@ -52,17 +52,17 @@ void QOTimePitchDirect::tellSchedulerThisThreadIsGoingToDoALongProcess() {
 }
 
 void QOTimePitchDirect::updateRateForcingSettingOfRate(bool force) {
-    const float requestedRate = newRate_.load();
-    const float requestedPitch = newPitch_.load();
-    if (requestedRate == rate_ && requestedPitch == pitch_) {
-        if (force) stretcher_.setStretchAndPitch(1.0 / rate_, pitch_);
+    const float requestedRate = m_newRate.load();
+    const float requestedPitch = m_newPitch.load();
+    if (requestedRate == m_rate && requestedPitch == m_pitch) {
+        if (force) stretcher_.setStretchAndPitch(1.0 / m_rate, m_pitch);
         return;
     }
     // Big tempo jumps are spread over blocks.
-    if (std::fabs(requestedRate - rate_) <= kMaxRateStep) rate_ = requestedRate;
-    else rate_ += requestedRate > rate_ ? kMaxRateStep : -kMaxRateStep;
-    pitch_ = requestedPitch;
-    stretcher_.setStretchAndPitch(1.0 / rate_, pitch_);
+    if (std::fabs(requestedRate - m_rate) <= kMaxRateStep) m_rate = requestedRate;
+    else m_rate += requestedRate > m_rate ? kMaxRateStep : -kMaxRateStep;
+    m_pitch = requestedPitch;
+    stretcher_.setStretchAndPitch(1.0 / m_rate, m_pitch);
 }
 
 std::uint32_t QOTimePitchDirect::pullInput(std::uint32_t n, bool checkForJump) {
@@ -76,10 +76,10 @@ std::uint32_t QOTimePitchDirect::pullInput(std::uint32_t n, bool checkForJump) {
         if (checkForJump && playerJumpedSinceReset()) break;
         setFrames(tmpList_, m);
         std::uint32_t renderProcessFlags = kPullRenderProcessFlags;
-        MXAbstractProcessingUnit::pullInput(tmpList_, m, &ioActionFlags_, nullptr, &renderProcessFlags);
+        MXAbstractProcessingUnit::pullInput(tmpList_, m, &m_ioActionFlags, nullptr, &renderProcessFlags);
         // A player that has nothing yet (its feeder is behind) gets a few
         // short waits before its silence is taken as it is.
-        if ((ioActionFlags_ & kRenderActionOutputIsSilence) && wait < 5) {
+        if ((m_ioActionFlags & kRenderActionOutputIsSilence) && wait < 5) {
             std::this_thread::sleep_for(std::chrono::duration<double>(secondsFromFrames(wait * kPullFrames)));
             ++wait;
             continue;
@@ -109,8 +109,8 @@ bool QOTimePitchDirect::doPreProcess(std::int64_t frame) {
 
     const auto used = static_cast<std::uint32_t>(std::clamp<std::int64_t>(stretcher_.consumedInputFrames(), 0, kStampCapacity));
     QOQueueWithCArrayImpl::popInArrayNrOfElements(timeStampsInOutputBuffer_.get(), static_cast<int>(used), &stampQueue_);
-    numFramesUsedForCurrentOutputBuffer_ = used;
-    outputBufferNumFrames_ = frames;
+    m_numFramesUsedForCurrentOutputBuffer = used;
+    m_outputBufferNumFrames = frames;
 
     if (allFinite(outputList_, 0, frames)) return true;
     zeroFrames(outputList_, 0, frames);
@@ -118,14 +118,14 @@ bool QOTimePitchDirect::doPreProcess(std::int64_t frame) {
 }
 
 void QOTimePitchDirect::publish(std::uint32_t frames, std::uint32_t stamps) {
-    numFramesUsedForCurrentOutputBuffer_ = stamps;
-    outputBufferNumFrames_ = frames;
+    m_numFramesUsedForCurrentOutputBuffer = stamps;
+    m_outputBufferNumFrames = frames;
 }
 
 void QOTimePitchDirect::produceNextOutput() {
     // Each pass prepares at least 1.5 times the last render call, within
     // the output buffer (one block may go past the target).
-    const auto target = std::min<std::uint32_t>(currentBufferSize_.load() * 3 / 2, kBufferFrames / 2);
+    const auto target = std::min<std::uint32_t>(m_currentBufferSize.load() * 3 / 2, kBufferFrames / 2);
     std::uint32_t p = 0;
     std::uint32_t s = 0;
     float* tmpOut[2] = {channel(tmpOutputList_, 0), channel(tmpOutputList_, 1)};
@@ -133,7 +133,7 @@ void QOTimePitchDirect::produceNextOutput() {
         if (stopOrResetRequested()) break;
         updateRateForcingSettingOfRate(false);
         const std::uint32_t n = stretcher_.framesNeeded();
-        ioActionFlags_ = 0;
+        m_ioActionFlags = 0;
         const std::uint32_t pulled = pullInput(n, true);
         if (playerJumpedSinceReset()) {
             // What was made before the jump is handed over; the render side
@@ -179,16 +179,16 @@ void QOTimePitchDirect::doThreadProcessingWork() {
     // Nothing to do before the first reset.
     workRequested_.wait(0);
     while (!quit_.load()) {
-        threadWorking_.store(true);
+        m_threadWorking.store(true);
         workRequested_.store(0);
         const std::uint32_t resetRequest = resetRequests_.load(std::memory_order_acquire);
-        if (shouldStopWorking_.load()) {
+        if (m_shouldStopWorking.load()) {
             // Stopped: hand over nothing rather than the last output again.
             publish(0, 0);
         } else if (resetRequest != resetServed_.load() || stretcherPoisoned_) {
             stretcher_.reset();
             QOQueueWithCArrayImpl::resetQueue(&stampQueue_);
-            ioActionFlags_ = 0;
+            m_ioActionFlags = 0;
             const bool freshReset = resetRequest != resetServed_.load();
             jumpsAtServedReset_ = jumpsAtReset_.load(std::memory_order_relaxed);
             stretcherPoisoned_ = !doPreProcess(freshReset ? resettingFrame_.load(std::memory_order_relaxed) : -1);
@@ -198,11 +198,11 @@ void QOTimePitchDirect::doThreadProcessingWork() {
             produceNextOutput();
             if (resetPending()) continue;  // a jump came in: prime for it at once
         }
-        threadWorkDone_.store(true, std::memory_order_release);
-        threadWorking_.store(false);
+        m_threadWorkDone.store(true, std::memory_order_release);
+        m_threadWorking.store(false);
         workRequested_.wait(0);
     }
-    threadWorking_.store(false);
+    m_threadWorking.store(false);
 }
 
 }  // namespace mixlo

@@ -33,11 +33,11 @@ Ref<AVFileReader> AVFileReader::make(const Url& url, StreamFormat* format, const
 
 AVFileReader::AVFileReader(std::unique_ptr<DecodedAudioStream> stream, const StreamFormat& format, bool realTime,
                            std::int64_t cachedFrameCount)
-    : format_(format),
-      cachedFileFrameCount_(cachedFrameCount),
+    : m_format(format),
+      m_cachedFileFrameCount(cachedFrameCount),
       stream_(std::move(stream)),
-      audioBufferListCache_(new QOAudioBufferListCache(kWindowFrames)),
-      isRealTime_(realTime) {}
+      m_audioBufferListCache(new QOAudioBufferListCache(kWindowFrames)),
+      m_isRealTime(realTime) {}
 
 bool AVFileReader::setFormat(const StreamFormat&) {
     log("Warning: setFormat called but not supported by AVFileReader");
@@ -45,26 +45,26 @@ bool AVFileReader::setFormat(const StreamFormat&) {
 }
 
 std::int64_t AVFileReader::fileFrameCount() {
-    if (!isRealTime_ && cachedFileFrameCount_ > 0) return cachedFileFrameCount_;
+    if (!m_isRealTime && m_cachedFileFrameCount > 0) return m_cachedFileFrameCount;
     return stream_->frameCount();
 }
 
 bool AVFileReader::readAudioIntoBuffer(AudioBufferList* buffer, std::uint32_t* numFrames) {
     bool ok = true;
-    if (audioBufferListCache_->numFramesAvailableToReadAtPosition(currentFrame_) > 0) {
-        audioBufferListCache_->copyFromCachedPosition(currentFrame_, numFrames, buffer);
+    if (m_audioBufferListCache->numFramesAvailableToReadAtPosition(m_currentFrame) > 0) {
+        m_audioBufferListCache->copyFromCachedPosition(m_currentFrame, numFrames, buffer);
     } else {
-        if (stream_->position() != currentFrame_) stream_->seek(currentFrame_);
+        if (stream_->position() != m_currentFrame) stream_->seek(m_currentFrame);
         ok = stream_->read(buffer, numFrames);
     }
-    currentFrame_ += *numFrames;
+    m_currentFrame += *numFrames;
     return ok;
 }
 
 bool AVFileReader::setCurrentFrame(std::int64_t frame) {
-    std::int64_t previous = currentFrame_;
-    currentFrame_ = frame;
-    if (audioBufferListCache_->numFramesAvailableToReadAtPosition(frame) > 4095) return true;
+    std::int64_t previous = m_currentFrame;
+    m_currentFrame = frame;
+    if (m_audioBufferListCache->numFramesAvailableToReadAtPosition(frame) > 4095) return true;
     std::int64_t back = previous - frame;
     if (back >= 1 && back <= 8192) {
         // A short step back: decode a window that ends just after the new
@@ -72,10 +72,10 @@ bool AVFileReader::setCurrentFrame(std::int64_t frame) {
         std::int64_t start = frame - 20480 < 0 ? frame : frame - 20480;
         bool ok = stream_->seek(start);
         std::uint32_t count = kWindowFrames;
-        AudioBufferList* window = audioBufferListCache_->audioBufferlist();
+        AudioBufferList* window = m_audioBufferListCache->audioBufferlist();
         for (std::uint32_t c = 0; c < 2; ++c) window->buffers[c].dataByteSize = kWindowFrames * sizeof(float);
         if (!stream_->read(window, &count)) count = 0;
-        audioBufferListCache_->didReadNumFrames(count, start);
+        m_audioBufferListCache->didReadNumFrames(count, start);
         return ok;
     }
     return stream_->seek(frame);

@@ -23,23 +23,23 @@ public:
 
     bool readAudioIntoBuffer(AudioBufferList* buffer, std::uint32_t* numFrames) override;
     bool setFormat(const StreamFormat& format) override;
-    StreamFormat format() const override { return format_; }
+    StreamFormat format() const override { return m_format; }
     using MXFileReader::setCurrentFrame;
     bool setCurrentFrame(std::int64_t frame) override;
-    std::int64_t currentFrame() override { return currentFrame_; }
+    std::int64_t currentFrame() override { return m_currentFrame; }
     std::int64_t fileFrameCount() override;
-    float sampleRate() override { return static_cast<float>(format_.sampleRate); }
+    float sampleRate() override { return static_cast<float>(m_format.sampleRate); }
 
 private:
     AVFileReader(std::unique_ptr<DecodedAudioStream> stream, const StreamFormat& format, bool realTime,
                  std::int64_t cachedFrameCount);
 
-    StreamFormat format_;
-    std::int64_t cachedFileFrameCount_;
+    StreamFormat m_format;
+    std::int64_t m_cachedFileFrameCount;
     std::unique_ptr<DecodedAudioStream> stream_;
-    std::int64_t currentFrame_ = 0;
-    Ref<QOAudioBufferListCache> audioBufferListCache_;
-    bool isRealTime_;
+    std::int64_t m_currentFrame = 0;
+    Ref<QOAudioBufferListCache> m_audioBufferListCache;
+    bool m_isRealTime;
 };
 
 }  // namespace mixlo

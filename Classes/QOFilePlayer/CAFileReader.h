@@ -20,7 +20,7 @@ public:
 
     bool readAudioIntoBuffer(AudioBufferList* buffer, std::uint32_t* numFrames) override;
     bool setFormat(const StreamFormat&) override { return false; }
-    StreamFormat format() const override { return format_; }
+    StreamFormat format() const override { return m_format; }
     using MXFileReader::setCurrentFrame;
     bool setCurrentFrame(std::int64_t frame) override { return stream_->seek(frame); }
     std::int64_t currentFrame() override { return stream_->position(); }
@@ -29,10 +29,10 @@ public:
 
 private:
     CAFileReader(std::unique_ptr<DecodedAudioStream> stream, const StreamFormat& format)
-        : stream_(std::move(stream)), format_(format) {}
+        : stream_(std::move(stream)), m_format(format) {}
 
     std::unique_ptr<DecodedAudioStream> stream_;
-    StreamFormat format_;
+    StreamFormat m_format;
 };
 
 // The client format a reader delivers for a requested one: float,

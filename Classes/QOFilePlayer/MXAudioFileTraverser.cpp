@@ -26,9 +26,9 @@ MXAudioFileTraverser::MXAudioFileTraverser(const Ref<MXFileReader>& fileReader)
     reader_->setCurrentFrame(0);
 }
 
-std::int64_t MXAudioFileTraverser::framesRemaining() const { return std::max<std::int64_t>(frameCount_ - position_, 0); }
+std::int64_t MXAudioFileTraverser::framesRemaining() const { return std::max<std::int64_t>(frameCount_ - m_position, 0); }
 
-void MXAudioFileTraverser::setCurrentFrame(std::int64_t frame) { position_ = std::clamp<std::int64_t>(frame, 0, frameCount_); }
+void MXAudioFileTraverser::setCurrentFrame(std::int64_t frame) { m_position = std::clamp<std::int64_t>(frame, 0, frameCount_); }
 
 bool MXAudioFileTraverser::readAudioIntoBuffer(AudioBufferList* buffer, std::uint32_t* numFrames) {
     *numFrames = static_cast<std::uint32_t>(std::min<std::int64_t>(*numFrames, framesRemaining()));
@@ -39,24 +39,24 @@ bool MXAudioFileTraverser::readAudioIntoBuffer(AudioBufferList* buffer, std::uin
         return true;
     }
     const std::uint32_t wanted = *numFrames;
-    if (readsForward_ && cache_->numFramesAvailableToReadAtPosition(position_) >= kCacheReadThreshold) {
-        cache_->copyFromCachedPosition(position_, numFrames, buffer);
-        position_ += *numFrames;
+    if (readsForward_ && cache_->numFramesAvailableToReadAtPosition(m_position) >= kCacheReadThreshold) {
+        cache_->copyFromCachedPosition(m_position, numFrames, buffer);
+        m_position += *numFrames;
         return true;
     }
-    if (readerPosition_ != position_) reader_->setCurrentFrame(position_);
+    if (readerPosition_ != m_position) reader_->setCurrentFrame(m_position);
     std::uint32_t got = wanted;
     if (!reader_->readAudioIntoBuffer(buffer, &got)) {
         readerPosition_ = -1;  // unknown after a failure: position again before the next read
         if (!reader_->isValid()) return false;
         zeroFill(buffer, 0, wanted);
         setByteSizes(buffer, wanted);
-        position_ += wanted;
+        m_position += wanted;
         return true;
     }
     if (got == 0) {
         // The file ended before its announced length: it is as long as it really is.
-        frameCount_ = position_;
+        frameCount_ = m_position;
         *numFrames = 2;
         zeroFill(buffer, 0, 2);
         setByteSizes(buffer, 2);
@@ -64,8 +64,8 @@ bool MXAudioFileTraverser::readAudioIntoBuffer(AudioBufferList* buffer, std::uin
     }
     if (got < wanted) zeroFill(buffer, got, wanted);
     setByteSizes(buffer, got);
-    position_ += got;
-    readerPosition_ = position_;
+    m_position += got;
+    readerPosition_ = m_position;
     *numFrames = got;
     return true;
 }
@@ -76,8 +76,8 @@ std::uint32_t MXAudioFileTraverser::cachePosition(std::int64_t position, std::in
     reader_->setCurrentFrame(position);
     held = cache_->cachePosition(position, withTag, reader_.get());
     // Back to where sequential reading left off.
-    reader_->setCurrentFrame(position_);
-    readerPosition_ = position_;
+    reader_->setCurrentFrame(m_position);
+    readerPosition_ = m_position;
     return held;
 }
 

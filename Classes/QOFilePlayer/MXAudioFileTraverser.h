@@ -29,7 +29,7 @@ public:
     bool isReaderValid() const { return reader_->isValid(); }
 
     void setCurrentFrame(std::int64_t frame);
-    std::int64_t currentFrame() const { return position_; }
+    std::int64_t currentFrame() const { return m_position; }
     // Reverse playback reads the frames before the play position in file
     // order: the cache serves forward reading only.
     void setReadsForward(bool forward) { readsForward_ = forward; }
@@ -42,7 +42,7 @@ private:
     Ref<MXFileReader> reader_;
     Ref<QOAudioCache> cache_;
     std::int64_t frameCount_;
-    std::int64_t position_ = 0;
+    std::int64_t m_position = 0;
     std::int64_t readerPosition_ = 0;
     bool readsForward_ = true;
 };

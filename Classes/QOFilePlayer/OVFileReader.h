@@ -22,7 +22,7 @@ public:
 
     bool readAudioIntoBuffer(AudioBufferList* buffer, std::uint32_t* numFrames) override;
     bool setFormat(const StreamFormat&) override { return false; }
-    StreamFormat format() const override { return format_; }
+    StreamFormat format() const override { return m_format; }
     using MXFileReader::setCurrentFrame;
     bool setCurrentFrame(std::int64_t frame) override;
     std::int64_t currentFrame() override;
@@ -30,7 +30,7 @@ public:
     float sampleRate() override;
 
 protected:
-    OVFileReader(const Url& url, const StreamFormat& format) : url_(url), format_(format) {}
+    OVFileReader(const Url& url, const StreamFormat& format) : m_url(url), m_format(format) {}
     // Opens the stream over `dataSource` with the given callbacks; on failure
     // logs and, with an error slot, returns an "OVErrorDomain" error.
     bool ovOpenWithDataSource(void* dataSource, ov_callbacks callbacks, Ref<Error>* error);
@@ -39,13 +39,13 @@ private:
     bool provideAudioInputIntoBuffer(AudioBufferList* buffer, std::uint32_t* numFrames) override;
     bool decode(AudioBufferList* buffer, std::uint32_t* numFrames);
 
-    Url url_;
-    std::FILE* fileHandle_ = nullptr;  // closed by the stream's close callback
-    OggVorbis_File oggVorbisFile_{};
+    Url m_url;
+    std::FILE* m_fileHandle = nullptr;  // closed by the stream's close callback
+    OggVorbis_File m_oggVorbisFile{};
     bool streamOpen_ = false;
-    int oggVorbisNumChannels_ = 0;
-    StreamFormat format_;
-    std::unique_ptr<QOFormatConverterPCM> sampleRateConverter_;
+    int m_oggVorbisNumChannels = 0;
+    StreamFormat m_format;
+    std::unique_ptr<QOFormatConverterPCM> m_sampleRateConverter;
 };
 
 }  // namespace mixlo

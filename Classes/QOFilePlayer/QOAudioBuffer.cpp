@@ -15,42 +15,42 @@ constexpr auto kRelease = std::memory_order_release;
 }  // namespace
 
 QOAudioBuffer::QOAudioBuffer(std::int32_t numFrames, std::int32_t maxWriteNumFrames, bool forwardDirectionOnly)
-    : length_(numFrames),
-      maxCacheSize_(forwardDirectionOnly ? 0 : (numFrames - maxWriteNumFrames) / 2),
-      defaultDiskReadSize_(maxWriteNumFrames) {
+    : m_length(numFrames),
+      m_maxCacheSize(forwardDirectionOnly ? 0 : (numFrames - maxWriteNumFrames) / 2),
+      m_defaultDiskReadSize(maxWriteNumFrames) {
     for (int c = 0; c < 2; ++c) {
-        renderBuffer_[c].assign(static_cast<std::size_t>(numFrames), 0.0f);
-        wrapAroundWriteBuffer_[c].assign(static_cast<std::size_t>(maxWriteNumFrames), 0.0f);
-        stagingPointers_[c] = wrapAroundWriteBuffer_[c].data();
+        m_renderBuffer[c].assign(static_cast<std::size_t>(numFrames), 0.0f);
+        m_wrapAroundWriteBuffer[c].assign(static_cast<std::size_t>(maxWriteNumFrames), 0.0f);
+        stagingPointers_[c] = m_wrapAroundWriteBuffer[c].data();
     }
     resetBuffer();
 }
 
 std::int32_t QOAudioBuffer::wrap(std::int64_t x) const {
-    std::int64_t m = x % length_;
-    return static_cast<std::int32_t>(m < 0 ? m + length_ : m);
+    std::int64_t m = x % m_length;
+    return static_cast<std::int32_t>(m < 0 ? m + m_length : m);
 }
 
 void QOAudioBuffer::resetBuffer() {
-    readOffset_.store(0, kRelease);
-    lowValidOffset_.store(0, kRelease);
-    highValidOffset_.store(0, kRelease);
-    filePositionOfReadOffset_.store(0, kRelease);
+    m_readOffset.store(0, kRelease);
+    m_lowValidOffset.store(0, kRelease);
+    m_highValidOffset.store(0, kRelease);
+    m_filePositionOfReadOffset.store(0, kRelease);
 }
 
 bool QOAudioBuffer::isEmpty() const {
-    return readOffset_.load(kAcquire) == 0 && lowValidOffset_.load(kAcquire) == 0 &&
-           highValidOffset_.load(kAcquire) == 0;
+    return m_readOffset.load(kAcquire) == 0 && m_lowValidOffset.load(kAcquire) == 0 &&
+           m_highValidOffset.load(kAcquire) == 0;
 }
 
 std::int64_t QOAudioBuffer::currentFilePositionOfReadOffset() const {
-    return filePositionOfReadOffset_.load(kAcquire);
+    return m_filePositionOfReadOffset.load(kAcquire);
 }
 
 std::uint32_t QOAudioBuffer::numFramesCachedIsReverse(bool isReverse) const {
-    const std::int32_t r = readOffset_.load(kAcquire);
-    const std::int32_t l = lowValidOffset_.load(kAcquire);
-    const std::int32_t h = highValidOffset_.load(kAcquire);
+    const std::int32_t r = m_readOffset.load(kAcquire);
+    const std::int32_t l = m_lowValidOffset.load(kAcquire);
+    const std::int32_t h = m_highValidOffset.load(kAcquire);
     const std::int32_t behind = wrap(std::int64_t{r} - l);
     const std::int32_t ahead = wrap(std::int64_t{h} - r);
     // Outside the frames held (history dropped under the play position):
@@ -70,88 +70,88 @@ std::int64_t QOAudioBuffer::nextFileReadPositionIsReverse(bool isReverse) const 
 }
 
 std::uint32_t QOAudioBuffer::numFramesAvailableToWriteIsReverse(bool) const {
-    if (isEmpty()) return static_cast<std::uint32_t>(length_ - defaultDiskReadSize_);
-    std::int32_t l = lowValidOffset_.load(kAcquire);
-    std::int32_t h = highValidOffset_.load(kAcquire);
+    if (isEmpty()) return static_cast<std::uint32_t>(m_length - m_defaultDiskReadSize);
+    std::int32_t l = m_lowValidOffset.load(kAcquire);
+    std::int32_t h = m_highValidOffset.load(kAcquire);
     // Low and high ends meet only when a truncation dropped every frame held
     // (a drained forward-only buffer): then the whole ring is free. Reading it
     // as "no space" would stall the writer for good.
-    std::int32_t gap = l == h ? length_ : wrap(std::int64_t{l} - h);
-    return gap < defaultDiskReadSize_ ? 0 : static_cast<std::uint32_t>(gap - defaultDiskReadSize_);
+    std::int32_t gap = l == h ? m_length : wrap(std::int64_t{l} - h);
+    return gap < m_defaultDiskReadSize ? 0 : static_cast<std::uint32_t>(gap - m_defaultDiskReadSize);
 }
 
 bool QOAudioBuffer::shouldTruncateCacheIsReverse(bool isReverse) const {
-    return static_cast<std::int64_t>(numFramesCachedIsReverse(isReverse)) > maxCacheSize_;
+    return static_cast<std::int64_t>(numFramesCachedIsReverse(isReverse)) > m_maxCacheSize;
 }
 
 std::uint32_t QOAudioBuffer::numFramesAvailableToWriteConsideringTruncateIsReverse(bool isReverse) const {
     std::uint32_t writable = numFramesAvailableToWriteIsReverse(isReverse);
-    auto excess = static_cast<std::int32_t>(numFramesCachedIsReverse(isReverse)) - maxCacheSize_;
+    auto excess = static_cast<std::int32_t>(numFramesCachedIsReverse(isReverse)) - m_maxCacheSize;
     if (excess > 4096) writable += static_cast<std::uint32_t>(excess);
     return writable;
 }
 
 bool QOAudioBuffer::isValid() const {
-    std::int32_t l = lowValidOffset_.load(kAcquire);
-    return wrap(std::int64_t{readOffset_.load(kAcquire)} - l) <= wrap(std::int64_t{highValidOffset_.load(kAcquire)} - l);
+    std::int32_t l = m_lowValidOffset.load(kAcquire);
+    return wrap(std::int64_t{m_readOffset.load(kAcquire)} - l) <= wrap(std::int64_t{m_highValidOffset.load(kAcquire)} - l);
 }
 
 float* const* QOAudioBuffer::writePointerWithNumFramesAvailableToWrite(std::uint32_t* numFrames, bool isReverse) {
     std::uint32_t writable = std::min(numFramesAvailableToWriteIsReverse(isReverse),
-                                      static_cast<std::uint32_t>(defaultDiskReadSize_));
+                                      static_cast<std::uint32_t>(m_defaultDiskReadSize));
     *numFrames = std::min(*numFrames, writable);
     return stagingPointers_;
 }
 
 void QOAudioBuffer::didWriteNumFrames(std::uint32_t numFrames, bool isReverse) {
-    auto n = static_cast<std::int32_t>(std::min(numFrames, static_cast<std::uint32_t>(defaultDiskReadSize_)));
+    auto n = static_cast<std::int32_t>(std::min(numFrames, static_cast<std::uint32_t>(m_defaultDiskReadSize)));
     if (n == 0) return;
     if (!isReverse) {
-        std::int32_t h = highValidOffset_.load(kAcquire);
-        std::int32_t first = std::min(n, length_ - h);
+        std::int32_t h = m_highValidOffset.load(kAcquire);
+        std::int32_t first = std::min(n, m_length - h);
         for (int c = 0; c < 2; ++c) {
-            const float* staged = wrapAroundWriteBuffer_[c].data();
-            std::copy_n(staged, first, renderBuffer_[c].data() + h);
-            std::copy_n(staged + first, n - first, renderBuffer_[c].data());
+            const float* staged = m_wrapAroundWriteBuffer[c].data();
+            std::copy_n(staged, first, m_renderBuffer[c].data() + h);
+            std::copy_n(staged + first, n - first, m_renderBuffer[c].data());
         }
-        highValidOffset_.store(wrap(std::int64_t{h} + n), kRelease);
+        m_highValidOffset.store(wrap(std::int64_t{h} + n), kRelease);
     } else {
-        std::int32_t l = lowValidOffset_.load(kAcquire);
+        std::int32_t l = m_lowValidOffset.load(kAcquire);
         for (int c = 0; c < 2; ++c) {
-            const float* staged = wrapAroundWriteBuffer_[c].data();
-            float* ring = renderBuffer_[c].data();
+            const float* staged = m_wrapAroundWriteBuffer[c].data();
+            float* ring = m_renderBuffer[c].data();
             if (n <= l) {
                 std::copy_n(staged, n, ring + (l - n));
             } else {
                 std::copy_n(staged + (n - l), l, ring);
-                std::copy_n(staged, n - l, ring + (length_ - (n - l)));
+                std::copy_n(staged, n - l, ring + (m_length - (n - l)));
             }
         }
-        lowValidOffset_.store(wrap(std::int64_t{l} - n), kRelease);
+        m_lowValidOffset.store(wrap(std::int64_t{l} - n), kRelease);
     }
 }
 
 std::uint32_t QOAudioBuffer::truncateCacheIsReverse(bool isReverse) {
     // One look at the play position: the reader may move it meanwhile, and
     // the new end is worked out from this view only, so it never passes it.
-    const std::int32_t r = readOffset_.load(kAcquire);
-    const std::int32_t l = lowValidOffset_.load(kAcquire);
-    const std::int32_t h = highValidOffset_.load(kAcquire);
+    const std::int32_t r = m_readOffset.load(kAcquire);
+    const std::int32_t l = m_lowValidOffset.load(kAcquire);
+    const std::int32_t h = m_highValidOffset.load(kAcquire);
     if (wrap(std::int64_t{r} - l) > wrap(std::int64_t{h} - l)) return 0;  // nothing held to drop
     const std::int32_t cached = isReverse ? wrap(std::int64_t{h} - r) : wrap(std::int64_t{r} - l);
-    if (cached <= maxCacheSize_) return 0;
+    if (cached <= m_maxCacheSize) return 0;
     if (isReverse)
-        highValidOffset_.store(wrap(std::int64_t{r} + maxCacheSize_), kRelease);
+        m_highValidOffset.store(wrap(std::int64_t{r} + m_maxCacheSize), kRelease);
     else
-        lowValidOffset_.store(wrap(std::int64_t{r} - maxCacheSize_), kRelease);
-    return static_cast<std::uint32_t>(cached - maxCacheSize_);
+        m_lowValidOffset.store(wrap(std::int64_t{r} - m_maxCacheSize), kRelease);
+    return static_cast<std::uint32_t>(cached - m_maxCacheSize);
 }
 
 void QOAudioBuffer::copyOut(std::int32_t from, std::uint32_t n, float* const* dest) const {
     auto count = static_cast<std::int32_t>(n);
-    std::int32_t first = std::min(count, length_ - from);
+    std::int32_t first = std::min(count, m_length - from);
     for (int c = 0; c < 2; ++c) {
-        const float* ring = renderBuffer_[c].data();
+        const float* ring = m_renderBuffer[c].data();
         std::copy_n(ring + from, first, dest[c]);
         std::copy_n(ring, count - first, dest[c] + first);
     }
@@ -164,7 +164,7 @@ std::uint32_t QOAudioBuffer::readNumFrames(std::uint32_t numFrames, float* const
         BufferOps::zero(intoBuffer, 2, 0, numFrames);
     }
     if (m == 0) return 0;
-    std::int32_t r = readOffset_.load(kAcquire);
+    std::int32_t r = m_readOffset.load(kAcquire);
     copyOut(isReverse ? wrap(std::int64_t{r} - m) : r, m, intoBuffer);
     updateReadOffsetByNumFrames(m, isReverse);
     return m;
@@ -178,17 +178,17 @@ bool QOAudioBuffer::advanceReadOffsetByNumFrames(std::uint32_t numFrames, bool i
 
 void QOAudioBuffer::updateReadOffsetByNumFrames(std::uint32_t numFrames, bool isReverse) {
     std::int64_t step = isReverse ? -std::int64_t{numFrames} : std::int64_t{numFrames};
-    filePositionOfReadOffset_.store(filePositionOfReadOffset_.load(kAcquire) + step, kRelease);
-    readOffset_.store(wrap(std::int64_t{readOffset_.load(kAcquire)} + step), kRelease);
+    m_filePositionOfReadOffset.store(m_filePositionOfReadOffset.load(kAcquire) + step, kRelease);
+    m_readOffset.store(wrap(std::int64_t{m_readOffset.load(kAcquire)} + step), kRelease);
 }
 
 std::int32_t QOAudioBuffer::offsetOfFilePosition(std::int64_t filePosition, bool isReverse) const {
     if (isEmpty()) return -1;
-    const std::int32_t low = lowValidOffset_.load(kAcquire);
-    const std::int32_t high = highValidOffset_.load(kAcquire);
-    const std::int32_t r = readOffset_.load(kAcquire);
+    const std::int32_t low = m_lowValidOffset.load(kAcquire);
+    const std::int32_t high = m_highValidOffset.load(kAcquire);
+    const std::int32_t r = m_readOffset.load(kAcquire);
     if (wrap(std::int64_t{r} - low) > wrap(std::int64_t{high} - low)) return -1;  // nothing held
-    const std::int64_t position = filePositionOfReadOffset_.load(kAcquire);
+    const std::int64_t position = m_filePositionOfReadOffset.load(kAcquire);
     const std::int64_t oldest = position - wrap(std::int64_t{r} - low);
     std::int64_t newestEnd = position + wrap(std::int64_t{high} - r);
     if (low == high) newestEnd = oldest;  // every frame dropped
@@ -204,8 +204,8 @@ bool QOAudioBuffer::holdsFilePosition(std::int64_t filePosition, bool isReverse)
 bool QOAudioBuffer::moveReadOffsetToFilePosition(std::int64_t filePosition, bool isReverse) {
     const std::int32_t offset = offsetOfFilePosition(filePosition, isReverse);
     if (offset < 0) return false;
-    filePositionOfReadOffset_.store(filePosition, kRelease);
-    readOffset_.store(offset, kRelease);
+    m_filePositionOfReadOffset.store(filePosition, kRelease);
+    m_readOffset.store(offset, kRelease);
     return true;
 }
 
@@ -216,13 +216,13 @@ void QOAudioBuffer::resetBufferWithFilePosition(std::int64_t filePosition, bool 
                           : (oldest <= filePosition && filePosition < newestEnd);
     if (held && !isEmpty()) {
         auto delta = static_cast<std::int32_t>(filePosition - oldest);
-        readOffset_.store(wrap(std::int64_t{lowValidOffset_.load(kAcquire)} + delta), kRelease);
-        filePositionOfReadOffset_.store(filePosition, kRelease);
+        m_readOffset.store(wrap(std::int64_t{m_lowValidOffset.load(kAcquire)} + delta), kRelease);
+        m_filePositionOfReadOffset.store(filePosition, kRelease);
         truncateCacheIsReverse(isReverse);
         return;
     }
     resetBuffer();
-    filePositionOfReadOffset_.store(filePosition, kRelease);
+    m_filePositionOfReadOffset.store(filePosition, kRelease);
 }
 
 }  // namespace mixlo

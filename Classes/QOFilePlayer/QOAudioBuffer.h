@@ -41,7 +41,7 @@ public:
     std::uint32_t numFramesAvailableToWriteIsReverse(bool isReverse) const;
     std::uint32_t numFramesAvailableToWriteConsideringTruncateIsReverse(bool isReverse) const;
     bool shouldTruncateCacheIsReverse(bool isReverse) const;
-    std::int32_t maxCacheSize() const { return maxCacheSize_; }
+    std::int32_t maxCacheSize() const { return m_maxCacheSize; }
     // The play position lies within the frames held.
     bool isValid() const;
     bool isEmpty() const;
@@ -66,11 +66,11 @@ public:
     // The ring holds that file frame for a move in that direction.
     bool holdsFilePosition(std::int64_t filePosition, bool isReverse) const;
 
-    std::int32_t length() const { return length_; }
+    std::int32_t length() const { return m_length; }
     // Ring offsets, for inspection.
-    std::int32_t readOffset() const { return readOffset_.load(std::memory_order_acquire); }
-    std::int32_t lowValidOffset() const { return lowValidOffset_.load(std::memory_order_acquire); }
-    std::int32_t highValidOffset() const { return highValidOffset_.load(std::memory_order_acquire); }
+    std::int32_t readOffset() const { return m_readOffset.load(std::memory_order_acquire); }
+    std::int32_t lowValidOffset() const { return m_lowValidOffset.load(std::memory_order_acquire); }
+    std::int32_t highValidOffset() const { return m_highValidOffset.load(std::memory_order_acquire); }
 
 private:
     std::int32_t wrap(std::int64_t x) const;
@@ -78,16 +78,16 @@ private:
     // The ring offset of a file frame held for a move in that direction, or -1.
     std::int32_t offsetOfFilePosition(std::int64_t filePosition, bool isReverse) const;
 
-    std::vector<float> renderBuffer_[2];
-    std::vector<float> wrapAroundWriteBuffer_[2];
+    std::vector<float> m_renderBuffer[2];
+    std::vector<float> m_wrapAroundWriteBuffer[2];
     float* stagingPointers_[2];
-    std::int32_t length_;
-    std::int32_t maxCacheSize_;
-    std::int32_t defaultDiskReadSize_;
-    std::atomic<std::int32_t> readOffset_{0};
-    std::atomic<std::int32_t> lowValidOffset_{0};
-    std::atomic<std::int32_t> highValidOffset_{0};
-    std::atomic<std::int64_t> filePositionOfReadOffset_{0};
+    std::int32_t m_length;
+    std::int32_t m_maxCacheSize;
+    std::int32_t m_defaultDiskReadSize;
+    std::atomic<std::int32_t> m_readOffset{0};
+    std::atomic<std::int32_t> m_lowValidOffset{0};
+    std::atomic<std::int32_t> m_highValidOffset{0};
+    std::atomic<std::int64_t> m_filePositionOfReadOffset{0};
 };
 
 }  // namespace mixlo

@@ -15,9 +15,9 @@ class QOAudioBufferListCache : public Object {
 public:
     explicit QOAudioBufferListCache(std::uint32_t size);
 
-    std::uint32_t size() const { return size_; }
+    std::uint32_t size() const { return m_size; }
     // The owner fills the window's buffers directly, then calls didReadNumFrames.
-    AudioBufferList* audioBufferlist() { return &audioBufferList_; }
+    AudioBufferList* audioBufferlist() { return &m_audioBufferList; }
     void didReadNumFrames(std::uint32_t count, std::int64_t atPosition);
     std::int64_t numFramesAvailableToReadAtPosition(std::int64_t position) const;
     std::uint32_t numFramesAvailableToReadFromCurrentPosition() const;
@@ -29,11 +29,11 @@ public:
 
 private:
     std::vector<float> storage_[2];
-    AudioBufferList audioBufferList_;
-    std::uint32_t size_;
-    std::int64_t startFrameInFile_ = 0;
-    std::uint32_t numberFrames_ = 0;
-    std::int64_t currentOffset_ = 0;
+    AudioBufferList m_audioBufferList;
+    std::uint32_t m_size;
+    std::int64_t m_startFrameInFile = 0;
+    std::uint32_t m_numberFrames = 0;
+    std::int64_t m_currentOffset = 0;
 };
 
 }  // namespace mixlo

@@ -14,7 +14,7 @@ std::uint32_t QOAudioCache::cachePosition(std::int64_t position, std::int32_t wi
         log("Warning: cache tage beyond bounds");
         return 0;
     }
-    QOCachedAudioSlice& slice = sliceList_[static_cast<std::size_t>(withTag)];
+    QOCachedAudioSlice& slice = m_sliceList[static_cast<std::size_t>(withTag)];
     if (slice.mValid && slice.mStartFrameInFile == position) return slice.mNumberFrames;
     if (!slice.mBufferList) {
         slice.mBufferList.reset(new std::vector<float>[2]);
@@ -39,7 +39,7 @@ std::uint32_t QOAudioCache::cachePosition(std::int64_t position, std::int32_t wi
 QOCachedAudioSliceInfo QOAudioCache::sliceInfoForPosition(std::int64_t position) const {
     QOCachedAudioSliceInfo best;
     for (std::int32_t i = 0; i < kSliceCount; ++i) {
-        const QOCachedAudioSlice& slice = sliceList_[static_cast<std::size_t>(i)];
+        const QOCachedAudioSlice& slice = m_sliceList[static_cast<std::size_t>(i)];
         if (!slice.mValid || slice.mStartFrameInFile > position ||
             slice.mStartFrameInFile + slice.mNumberFrames <= position) {
             continue;
@@ -65,7 +65,7 @@ void QOAudioCache::copyFromCachedPosition(std::int64_t position, std::uint32_t* 
         return;
     }
     *numFrames = std::min(*numFrames, info.available);
-    const QOCachedAudioSlice& slice = sliceList_[static_cast<std::size_t>(info.sliceIndex)];
+    const QOCachedAudioSlice& slice = m_sliceList[static_cast<std::size_t>(info.sliceIndex)];
     for (std::uint32_t c = 0; c < intoDestinationBuffer->numberBuffers && c < 2; ++c) {
         std::copy_n(slice.mBufferList[c].data() + info.offset, *numFrames, intoDestinationBuffer->channel(c));
         intoDestinationBuffer->buffers[c].dataByteSize = *numFrames * sizeof(float);

@@ -39,7 +39,7 @@ public:
     QOCachedAudioSliceInfo sliceInfoForPosition(std::int64_t position) const;
 
 private:
-    std::array<QOCachedAudioSlice, kSliceCount> sliceList_;
+    std::array<QOCachedAudioSlice, kSliceCount> m_sliceList;
 };
 
 }  // namespace mixlo

@@ -73,7 +73,7 @@ public:
 
     // MXAudioUnitPlayer
     void replaceAudioUnit(const Ref<AudioUnit>& audioUnit) override;
-    const Ref<AudioUnit>& audioUnit() const { return audioUnit_; }
+    const Ref<AudioUnit>& audioUnit() const { return m_audioUnit; }
     std::uint32_t inputElement() const { return inputElement_; }
 
     // MXPlayer
@@ -246,7 +246,7 @@ private:
     void requestJump(std::int64_t frame);
 
 
-    Ref<AudioUnit> audioUnit_;
+    Ref<AudioUnit> m_audioUnit;
     std::uint32_t inputElement_;
     Ref<QOAudioThreadManager> threadManager_;
     std::shared_ptr<ConditionLock> readLock_;
@@ -276,7 +276,7 @@ private:
     std::unique_ptr<OperationQueue> loadingQueue_;
     ReaderFactory readerFactory_;  // main thread
     mutable std::mutex stateMutex_;  // URL and error (main thread and loader)
-    std::optional<Url> url_;
+    std::optional<Url> m_url;
     Ref<Error> loadingError_;
 
     std::atomic<bool> playing_{false};

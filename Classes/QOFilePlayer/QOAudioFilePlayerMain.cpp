@@ -67,7 +67,7 @@ QOAudioFilePlayer::QOAudioFilePlayer(const Ref<AudioUnit>& audioUnit, std::uint3
 }
 
 QOAudioFilePlayer::~QOAudioFilePlayer() {
-    if (audioUnit_) audioUnit_->setRenderCallback(inputElement_, {});
+    if (m_audioUnit) m_audioUnit->setRenderCallback(inputElement_, {});
 }
 
 Ref<QOAudioFilePlayer> QOAudioFilePlayer::initWithAudioUnit(const Ref<AudioUnit>& audioUnit, std::uint32_t inputElement,
@@ -77,9 +77,9 @@ Ref<QOAudioFilePlayer> QOAudioFilePlayer::initWithAudioUnit(const Ref<AudioUnit>
 }
 
 void QOAudioFilePlayer::replaceAudioUnit(const Ref<AudioUnit>& audioUnit) {
-    if (audioUnit_) audioUnit_->setRenderCallback(inputElement_, {});
-    audioUnit_ = audioUnit;
-    if (audioUnit_) audioUnit_->setRenderCallback(inputElement_, {&QOAudioFilePlayer::renderCallback, this});
+    if (m_audioUnit) m_audioUnit->setRenderCallback(inputElement_, {});
+    m_audioUnit = audioUnit;
+    if (m_audioUnit) m_audioUnit->setRenderCallback(inputElement_, {&QOAudioFilePlayer::renderCallback, this});
 }
 
 void QOAudioFilePlayer::setURL(const Value& url) { setURL(url, 0.0f, nullptr); }
@@ -90,7 +90,7 @@ void QOAudioFilePlayer::setURL(const Value& url, float withCachedDurationInSecon
     playing_.store(false, std::memory_order_release);
     {
         std::lock_guard guard(stateMutex_);
-        url_ = url.isNilOrNull() ? std::nullopt : std::optional<Url>(url.urlValue());
+        m_url = url.isNilOrNull() ? std::nullopt : std::optional<Url>(url.urlValue());
     }
     if (url.isNilOrNull()) {
         installSource(nullptr);
@@ -200,7 +200,7 @@ void QOAudioFilePlayer::installSource(std::shared_ptr<Source> source) {
 
 Value QOAudioFilePlayer::URL() const {
     std::lock_guard guard(stateMutex_);
-    return url_ ? Value(*url_) : Value();
+    return m_url ? Value(*m_url) : Value();
 }
 
 Ref<Error> QOAudioFilePlayer::loadingError() const {

@@ -18,8 +18,8 @@ constexpr int kIdleWaitsBeforeExit = 4;
 }  // namespace
 
 QOAudioThreadManager::QOAudioThreadManager(double waitSeconds)
-    : conditionLock_(std::make_shared<ConditionLock>(kConditionWorkRequested)), waitSeconds_(waitSeconds) {
-    clients_.reserve(2);
+    : m_conditionLock(std::make_shared<ConditionLock>(kConditionWorkRequested)), waitSeconds_(waitSeconds) {
+    m_clients.reserve(2);
 }
 
 QOAudioThreadManager* QOAudioThreadManager::sharedReadThreadManager() { return &SharedInstance<QOAudioThreadManager>::get(); }
@@ -31,16 +31,16 @@ void QOAudioThreadManager::addClient(const Ref<Object>& client) {
         return;
     }
     std::lock_guard guard(clientsMutex_);
-    clients_.push_back({client, threadClient});
+    m_clients.push_back({client, threadClient});
 }
 
 std::vector<QOAudioThreadManager::Client> QOAudioThreadManager::clientsSnapshot() {
     std::lock_guard guard(clientsMutex_);
-    return clients_;
+    return m_clients;
 }
 
 void QOAudioThreadManager::runThread() {
-    if (isRunning_.exchange(true, std::memory_order_acq_rel)) return;
+    if (m_isRunning.exchange(true, std::memory_order_acq_rel)) return;
     Ref<QOAudioThreadManager> self(this);
     std::thread([self] { self->feederThread(); }).detach();
 }
@@ -54,8 +54,8 @@ void QOAudioThreadManager::setThreadPolicy(int importance) {
 
 void QOAudioThreadManager::feederThread() {
     setThreadPolicy(kFeederImportance);
-    currentTimeOutDuration_ = 0.0;
-    threadCalledClientsForFirstTime_ = false;
+    m_currentTimeOutDuration = 0.0;
+    m_threadCalledClientsForFirstTime = false;
     // With the time-out on, the fourth empty wait in a row ends the thread (8 s at 2 s a wait).
     const double idleLimit = waitSeconds_ * kIdleWaitsBeforeExit;
     for (;;) {
@@ -63,30 +63,30 @@ void QOAudioThreadManager::feederThread() {
         auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                             std::chrono::duration<double>(waitSeconds_));
-        if (conditionLock_->lockWhenCondition(kConditionWorkRequested, deadline)) {
-            conditionLock_->unlockWithCondition(kConditionRequestTaken);
-            currentTimeOutDuration_ = 0.0;
+        if (m_conditionLock->lockWhenCondition(kConditionWorkRequested, deadline)) {
+            m_conditionLock->unlockWithCondition(kConditionRequestTaken);
+            m_currentTimeOutDuration = 0.0;
         } else if (enableThreadTimeOut()) {
-            currentTimeOutDuration_ += waitSeconds_;
-            if (currentTimeOutDuration_ >= idleLimit - 1e-9) break;
+            m_currentTimeOutDuration += waitSeconds_;
+            if (m_currentTimeOutDuration >= idleLimit - 1e-9) break;
         }
         for (;;) {
             std::vector<Client> clients = clientsSnapshot();
             if (clients.empty()) {
-                threadCalledClientsForFirstTime_ = true;
+                m_threadCalledClientsForFirstTime = true;
                 break;
             }
             bool allSleep = true;
             for (const Client& c : clients) {
-                if (!threadCalledClientsForFirstTime_) c.client->threadWillStart();
+                if (!m_threadCalledClientsForFirstTime) c.client->threadWillStart();
                 c.client->handlePrepareNextAudioBuffer();
                 if (!c.client->wantsToSleep()) allSleep = false;
             }
-            threadCalledClientsForFirstTime_ = true;
+            m_threadCalledClientsForFirstTime = true;
             if (allSleep) break;
         }
     }
-    isRunning_.store(false, std::memory_order_release);
+    m_isRunning.store(false, std::memory_order_release);
     for (const Client& c : clientsSnapshot()) c.client->threadWillExit();
 }
 

@@ -29,14 +29,14 @@ public:
 
     static QOAudioThreadManager* sharedReadThreadManager();
 
-    std::shared_ptr<ConditionLock> readLock() const { return conditionLock_; }
+    std::shared_ptr<ConditionLock> readLock() const { return m_conditionLock; }
     // Appends a client (an object implementing QOThreadClient), kept alive by
     // the manager. Safe while the thread runs: the list is guarded.
     void addClient(const Ref<Object>& client);
     void runThread();
-    bool isRunning() const { return isRunning_.load(std::memory_order_acquire); }
-    bool enableThreadTimeOut() const { return enableThreadTimeOut_.load(); }
-    void setEnableThreadTimeOut(bool enable) { enableThreadTimeOut_.store(enable); }
+    bool isRunning() const { return m_isRunning.load(std::memory_order_acquire); }
+    bool enableThreadTimeOut() const { return m_enableThreadTimeOut.load(); }
+    void setEnableThreadTimeOut(bool enable) { m_enableThreadTimeOut.store(enable); }
     // Raises the calling thread's scheduling; refusals are logged and ignored.
     static void setThreadPolicy(int importance);
 
@@ -48,13 +48,13 @@ private:
     void feederThread();
     std::vector<Client> clientsSnapshot();
 
-    std::atomic<bool> isRunning_{false};
-    std::shared_ptr<ConditionLock> conditionLock_;
+    std::atomic<bool> m_isRunning{false};
+    std::shared_ptr<ConditionLock> m_conditionLock;
     std::mutex clientsMutex_;
-    std::vector<Client> clients_;
-    double currentTimeOutDuration_ = 0;
-    bool threadCalledClientsForFirstTime_ = false;
-    std::atomic<bool> enableThreadTimeOut_{false};
+    std::vector<Client> m_clients;
+    double m_currentTimeOutDuration = 0;
+    bool m_threadCalledClientsForFirstTime = false;
+    std::atomic<bool> m_enableThreadTimeOut{false};
     double waitSeconds_;
 };
 

@@ -25,7 +25,7 @@ std::unique_ptr<QOFormatConverterPCM> QOFormatConverterPCM::make(const StreamFor
 QOFormatConverterPCM::QOFormatConverterPCM(std::unique_ptr<SampleRateConverter> converter, const StreamFormat& in,
                                            const StreamFormat& out, std::uint32_t maxFrames,
                                            QOAudioInputDataDelegate* delegate)
-    : converter_(std::move(converter)), inputFormat_(in), outputFormat_(out), delegate_(delegate) {
+    : converter_(std::move(converter)), m_inputFormat(in), m_outputFormat(out), m_delegate(delegate) {
     // Enough input for one full output request in a single pull, within a
     // bound: a larger request pulls several times.
     inputChunk_ = static_cast<std::uint32_t>(std::min(maxFrames / converter_->ratio() + 64.0, double{kMaxInputChunk}));
@@ -33,7 +33,7 @@ QOFormatConverterPCM::QOFormatConverterPCM(std::unique_ptr<SampleRateConverter> 
 }
 
 float QOFormatConverterPCM::resamplingRateRatio() const {
-    return static_cast<float>(outputFormat_.sampleRate / inputFormat_.sampleRate);
+    return static_cast<float>(m_outputFormat.sampleRate / m_inputFormat.sampleRate);
 }
 
 void QOFormatConverterPCM::reset() {
@@ -51,7 +51,7 @@ bool QOFormatConverterPCM::pullInput() {
         list.buffers[c].dataByteSize = inputChunk_ * sizeof(float);
     }
     std::uint32_t got = inputChunk_;
-    if (!delegate_ || !delegate_->provideAudioInputIntoBuffer(&list, &got)) got = 0;
+    if (!m_delegate || !m_delegate->provideAudioInputIntoBuffer(&list, &got)) got = 0;
     got = std::min(got, inputChunk_);
     for (auto& channel : input_) std::fill(channel.begin() + got, channel.end(), 0.0f);
     inputHeld_ = inputChunk_;
@@ -84,7 +84,7 @@ bool QOFormatConverterPCM::convertIntoBuffer(AudioBufferList* buffer, std::uint3
             buffer->buffers[c].dataByteSize = wanted * sizeof(float);
         }
     }
-    sampleTime_ += wanted;
+    m_sampleTime += wanted;
     return ok;
 }
 

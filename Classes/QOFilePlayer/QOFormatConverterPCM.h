@@ -27,7 +27,7 @@ public:
     float resamplingRateRatio() const override;
     void reset() override;
     // Output frames produced so far: the time of the next conversion.
-    double sampleTime() const { return sampleTime_; }
+    double sampleTime() const { return m_sampleTime; }
 
 private:
     QOFormatConverterPCM(std::unique_ptr<SampleRateConverter> converter, const StreamFormat& in,
@@ -35,10 +35,10 @@ private:
     bool pullInput();
 
     std::unique_ptr<SampleRateConverter> converter_;
-    StreamFormat inputFormat_;
-    StreamFormat outputFormat_;
-    double sampleTime_ = 0;
-    QOAudioInputDataDelegate* delegate_;
+    StreamFormat m_inputFormat;
+    StreamFormat m_outputFormat;
+    double m_sampleTime = 0;
+    QOAudioInputDataDelegate* m_delegate;
     std::uint32_t inputChunk_;
     std::vector<float> input_[2];
     std::uint32_t inputHeld_ = 0;    // frames in input_ not yet consumed

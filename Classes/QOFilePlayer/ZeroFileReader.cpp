@@ -17,7 +17,7 @@ bool ZeroFileReader::readAudioIntoBuffer(AudioBufferList* buffer, std::uint32_t*
         std::fill_n(buffer->channel(c), *numFrames, 0.0f);
         buffer->buffers[c].dataByteSize = *numFrames * sizeof(float);
     }
-    currentFrame_ += *numFrames;
+    m_currentFrame += *numFrames;
     return true;
 }
 

@@ -17,19 +17,19 @@ public:
     StreamFormat format() const override { return StreamFormat{0, 0, SampleType::Float32, false}; }
     using MXFileReader::setCurrentFrame;
     bool setCurrentFrame(std::int64_t frame) override {
-        currentFrame_ = frame;
+        m_currentFrame = frame;
         return true;
     }
-    std::int64_t currentFrame() override { return currentFrame_; }
-    std::int64_t fileFrameCount() override { return duration_; }
+    std::int64_t currentFrame() override { return m_currentFrame; }
+    std::int64_t fileFrameCount() override { return m_duration; }
     float sampleRate() override { return static_cast<float>(kSessionSampleRate); }
     bool setRenderQuality(std::uint32_t) override { return true; }
 
 private:
-    explicit ZeroFileReader(std::int64_t duration) : duration_(duration) {}
+    explicit ZeroFileReader(std::int64_t duration) : m_duration(duration) {}
 
-    std::int64_t duration_;
-    std::int64_t currentFrame_ = 0;
+    std::int64_t m_duration;
+    std::int64_t m_currentFrame = 0;
 };
 
 }  // namespace mixlo
