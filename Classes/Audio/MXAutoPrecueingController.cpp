@@ -29,8 +29,8 @@ MXAutoPrecueingController::~MXAutoPrecueingController() {
 }
 
 void MXAutoPrecueingController::startObserving() {
-    if (m_enabled) return;
-    m_enabled = true;
+    if (enabled_) return;
+    enabled_ = true;
     MXModel& model = MXModel::sharedMXModel();
     const float crossfade = model.valueForKeyPath("mixer.masterCrossfade").floatValue();
     model.setValueForKeyPath(Value(1.0f - crossfade), "mixer.preCueCrossfade");
@@ -41,8 +41,8 @@ void MXAutoPrecueingController::startObserving() {
 }
 
 void MXAutoPrecueingController::stopObserving() {
-    if (!m_enabled) return;
-    m_enabled = false;
+    if (!enabled_) return;
+    enabled_ = false;
     if (crossfaderObservation_) crossfaderObservation_->invalidate();
     crossfaderObservation_ = nullptr;
 }

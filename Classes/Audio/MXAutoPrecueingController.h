@@ -21,12 +21,12 @@ public:
     // Mirrors the crossfader into the pre-cue crossfade once, then follows the crossfader.
     void startObserving();
     void stopObserving();
-    bool isObserving() const { return m_enabled; }
+    bool isObserving() const { return enabled_; }
 
 private:
     void crossfaderMoved(float position);
 
-    bool m_enabled = false;
+    bool enabled_ = false;
     Ref<Observation> defaultsObservation_;
     Ref<Observation> crossfaderObservation_;
 };

@@ -17,8 +17,8 @@ public:
 
     using MXRecorder::MXRecorder;
 
-    void setRecordingVolumeFactor(float factor) { m_recoringVolumeFactor.store(factor, std::memory_order_relaxed); }
-    float recordingVolumeFactor() const { return m_recoringVolumeFactor.load(std::memory_order_relaxed); }
+    void setRecordingVolumeFactor(float factor) { recoringVolumeFactor_.store(factor, std::memory_order_relaxed); }
+    float recordingVolumeFactor() const { return recoringVolumeFactor_.load(std::memory_order_relaxed); }
 
 protected:
     RenderCallback renderNotifyProc() const override { return &MXCustomizedRecorder::renderNotify; }
@@ -27,7 +27,7 @@ private:
     static AudioStatus renderNotify(void* context, std::uint32_t* actionFlags, const AudioTimeStamp* timeStamp,
                                     std::uint32_t bus, std::uint32_t frames, AudioBufferList* data);
 
-    std::atomic<float> m_recoringVolumeFactor{0.0f};
+    std::atomic<float> recoringVolumeFactor_{0.0f};
 };
 
 }  // namespace mixlo

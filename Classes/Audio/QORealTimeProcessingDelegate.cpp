@@ -15,20 +15,20 @@ constexpr double kFramesPerSecond = 44100.0;
 MIXLO_DEFINE_CLASS(QORealTimeProcessingDelegate, Object) {}
 
 std::int64_t QORealTimeProcessingDelegate::frameOffsetInCurrentBar() {
-    if (!m_turntable) return 0;
-    const float d = m_turntable->currentAudioTime() - TurntableSyncAdditions::closestDownBeatPreviousOrEqual(*m_turntable);
+    if (!turntable_) return 0;
+    const float d = turntable_->currentAudioTime() - TurntableSyncAdditions::closestDownBeatPreviousOrEqual(*turntable_);
     // The negated test also refuses NaN.
     if (!(d >= 0.0 && d <= 10.0)) return 0;
     return static_cast<std::int64_t>(static_cast<double>(d) * kFramesPerSecond);
 }
 
 std::int64_t QORealTimeProcessingDelegate::framesUntilNextBeat() {
-    if (!m_turntable) return 0;
-    const float d = std::fabs(TurntableSyncAdditions::closestBeatNext(*m_turntable) - m_turntable->currentAudioTime());
+    if (!turntable_) return 0;
+    const float d = std::fabs(TurntableSyncAdditions::closestBeatNext(*turntable_) - turntable_->currentAudioTime());
     if (!(d < 5.0)) return 0;
     return static_cast<std::int64_t>(static_cast<double>(d) * kFramesPerSecond);
 }
 
-bool QORealTimeProcessingDelegate::isPlaying() { return m_turntable && m_turntable->isPlaying(); }
+bool QORealTimeProcessingDelegate::isPlaying() { return turntable_ && turntable_->isPlaying(); }
 
 }  // namespace mixlo

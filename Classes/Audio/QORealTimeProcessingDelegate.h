@@ -14,12 +14,12 @@ class Turntable;
 class QORealTimeProcessingDelegate : public Object, public RealTimeProcessingDelegate {
     MIXLO_OBJECT(QORealTimeProcessingDelegate)
 public:
-    explicit QORealTimeProcessingDelegate(Turntable* turntable = nullptr) : m_turntable(turntable) {}
+    explicit QORealTimeProcessingDelegate(Turntable* turntable = nullptr) : turntable_(turntable) {}
     static Ref<QORealTimeProcessingDelegate> initWithTurntable(Turntable* turntable) {
         return make<QORealTimeProcessingDelegate>(turntable);
     }
 
-    Turntable* turntable() const { return m_turntable; }
+    Turntable* turntable() const { return turntable_; }
 
     // 0 when the last down-beat is more than 10 s back or ahead of the position.
     std::int64_t frameOffsetInCurrentBar() override;
@@ -28,7 +28,7 @@ public:
     bool isPlaying() override;
 
 private:
-    Turntable* m_turntable;
+    Turntable* turntable_;
 };
 
 }  // namespace mixlo

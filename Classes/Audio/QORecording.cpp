@@ -25,39 +25,39 @@ MIXLO_DEFINE_CLASS(QORecording, Object) {
 
 std::string QORecording::localizedClassName() { return localizedString("Recording"); }
 
-QORecording::QORecording(std::string path) : m_path(std::move(path)) {}
+QORecording::QORecording(std::string path) : path_(std::move(path)) {}
 
-std::string QORecording::name() const { return fs::path(m_path).stem().string(); }
+std::string QORecording::name() const { return fs::path(path_).stem().string(); }
 
 std::string QORecording::targetPathForName(const std::string& name) const {
-    std::string file = QOAppUtilities::fileNameFromString(name).value_or("") + fs::path(m_path).extension().string();
-    return (fs::path(m_path).parent_path() / file).string();
+    std::string file = QOAppUtilities::fileNameFromString(name).value_or("") + fs::path(path_).extension().string();
+    return (fs::path(path_).parent_path() / file).string();
 }
 
 bool QORecording::validateName(std::string* name, Ref<Error>*) const {
     if (!name || name->empty()) return false;
     std::string target = targetPathForName(*name);
     std::error_code ec;
-    return target == m_path || !fs::exists(target, ec);
+    return target == path_ || !fs::exists(target, ec);
 }
 
 void QORecording::setName(const std::string& name) {
     std::string target = targetPathForName(name);
     std::error_code ec;
-    if (target == m_path || fs::exists(target, ec)) return;
-    fs::rename(m_path, target, ec);
+    if (target == path_ || fs::exists(target, ec)) return;
+    fs::rename(path_, target, ec);
     if (!ec) {
-        if (QORecordingLibrary::sharedLibrary().renameRecordingFromPath(m_path, target)) {
-            setAndNotify(m_path, target, "path");
+        if (QORecordingLibrary::sharedLibrary().renameRecordingFromPath(path_, target)) {
+            setAndNotify(path_, target, "path");
             return;
         }
-        fs::rename(target, m_path, ec);  // the list could not record it: undo on disk
+        fs::rename(target, path_, ec);  // the list could not record it: undo on disk
     }
     if (ec) log("Error: %@", ec.message());
 }
 
 bool QORecording::deleteRecording() {
-    if (!QOAppUtilities::moveFileToTrash(m_path)) return false;
+    if (!QOAppUtilities::moveFileToTrash(path_)) return false;
     // Kept alive until the current event is handled; the list is re-read on the next pass.
     Ref<QORecording> self(this);
     RunLoop::main().dispatchAsync([self] { QORecordingLibrary::sharedLibrary().refresh(); });
@@ -66,7 +66,7 @@ bool QORecording::deleteRecording() {
 
 int QORecording::compare(const QORecording& other) const {
     struct stat a{}, b{};
-    if (stat(m_path.c_str(), &a) != 0 || stat(other.m_path.c_str(), &b) != 0) return 0;
+    if (stat(path_.c_str(), &a) != 0 || stat(other.path_.c_str(), &b) != 0) return 0;
     if (a.st_mtime == b.st_mtime) return 0;
     return a.st_mtime > b.st_mtime ? -1 : 1;
 }
@@ -74,9 +74,9 @@ int QORecording::compare(const QORecording& other) const {
 bool QORecording::isEqual(const Object* other) const {
     if (other == this) return true;
     const auto* recording = dynamic_cast<const QORecording*>(other);
-    return recording && recording->m_path == m_path;
+    return recording && recording->path_ == path_;
 }
 
-std::size_t QORecording::hash() const { return std::hash<std::string>{}(m_path) + 31; }
+std::size_t QORecording::hash() const { return std::hash<std::string>{}(path_) + 31; }
 
 }  // namespace mixlo

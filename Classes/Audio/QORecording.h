@@ -17,7 +17,7 @@ public:
 
     explicit QORecording(std::string path = {});
 
-    const std::string& path() const { return m_path; }
+    const std::string& path() const { return path_; }
     // The file name without its extension.
     std::string name() const;
     // Renames the file to a file-system-safe form of `name`; nothing happens
@@ -37,7 +37,7 @@ public:
 private:
     std::string targetPathForName(const std::string& name) const;
 
-    std::string m_path;
+    std::string path_;
 };
 
 }  // namespace mixlo
