@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "Classes/Model/ModelClasses.h"
 #include "Classes/Model/Song.h"
@@ -201,6 +205,50 @@ TEST(AudioTurntable, AUnitJoinsTheDecksChainAfterTheVarispeedUnit) {
     EXPECT_EQ(slice->channel(0)[0], 0.25f);
     EXPECT_EQ(slice->channel(1)[127], 0.25f);
     MXAudioBufferUtilities::deallocateCanonicalBuffer(slice);
+}
+
+// A source of ones: a player without a file.
+class OnesUnit : public MXAbstractProcessingUnit {
+public:
+    using MXAbstractProcessingUnit::MXAbstractProcessingUnit;
+    std::int32_t processBuffer(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t*, const AudioTimeStamp*,
+                               std::uint32_t*) override {
+        for (std::uint32_t c = 0; c < 2; ++c) std::fill_n(buffer->channel(c), numFrames, 1.0f);
+        return 0;
+    }
+};
+
+// Units join while the render thread pulls the chain: it renders through
+// each as soon as it has joined, whole, without allocating or waiting.
+TEST(AudioTurntable, UnitsJoinTheChainWhileItRenders) {
+    const StreamFormat format = StreamFormat::renderChain();
+    DeckChain chain(make<OnesUnit>(format, 4096));
+    std::atomic<bool> stop{false};
+    std::atomic<float> heard{1.0f};  // -1 once a slice was anything else
+    RenderThread::resetCounters();
+    std::thread render([&] {
+        std::vector<float> left(128), right(128);
+        AudioBufferList list;
+        list.numberBuffers = 2;
+        list.buffers[0] = {1, 512, left.data()};
+        list.buffers[1] = {1, 512, right.data()};
+        RenderThread::Scope scope;
+        while (!stop.load()) {
+            std::uint32_t flags = 0;
+            DeckChain::render(&chain, &flags, nullptr, 0, 128, &list);
+            // Every slice passes through a whole number of joined units.
+            if (left[0] != 1.0f && left[0] != 0.5f && left[0] != 0.25f) heard.store(-1.0f);
+            else if (heard.load() >= 0.0f) heard.store(left[0]);
+        }
+    });
+    chain.append(make<HalvingUnit>(format, 4096));
+    chain.append(make<HalvingUnit>(format, 4096));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (heard.load() > 0.25f && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    stop.store(true);
+    render.join();
+    EXPECT_EQ(heard.load(), 0.25f);
+    EXPECT_EQ(RenderThread::counters(), RenderThread::Counters{});
 }
 
 }  // namespace
