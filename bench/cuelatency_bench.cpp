@@ -21,8 +21,8 @@
 #include <thread>
 
 #include "Classes/Decks/MXTResampler.h"
-#include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 #include "Classes/MXAudioUnits/MXAudioBufferUtilities.h"
+#include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 #include "platform/audio/AudioTypes.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestAudioFile.h"
@@ -61,7 +61,8 @@ public:
     // Renders one slice at its real-time deadline; answers the index in the
     // slice of the first loud frame, or -1.
     int slice() {
-        next_ += std::chrono::nanoseconds(static_cast<std::int64_t>(kSlice * 1e9 / static_cast<double>(kFramesPerSecond)));
+        next_ +=
+            std::chrono::nanoseconds(static_cast<std::int64_t>(kSlice * 1e9 / static_cast<double>(kFramesPerSecond)));
         std::this_thread::sleep_until(next_);
         std::uint32_t flags = 0, processFlags = 0;
         resampler->processBuffer(slice_, kSlice, &flags, nullptr, &processFlags);
@@ -109,7 +110,8 @@ void KeyLockCueLatency(benchmark::State& state) {
         const auto second = static_cast<std::int64_t>(std::floor(heard));
         const std::int64_t click = far ? (second + 20) % (kSeconds - 10) + 2 : std::max<std::int64_t>(1, second);
         const std::int64_t cueAt = deck.framesRendered();
-        deck.player->setStartFrameInSeconds(static_cast<float>(static_cast<double>(click * kFramesPerSecond - kLeadIn) / static_cast<double>(kFramesPerSecond)));
+        deck.player->setStartFrameInSeconds(static_cast<float>(static_cast<double>(click * kFramesPerSecond - kLeadIn) /
+                                                               static_cast<double>(kFramesPerSecond)));
         double latency = static_cast<double>(kFramesPerSecond);
         for (int i = 0; i < static_cast<int>(kFramesPerSecond / kSlice); ++i) {
             const std::int64_t start = deck.framesRendered();

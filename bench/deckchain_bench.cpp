@@ -17,8 +17,8 @@
 #include <thread>
 
 #include "Classes/Decks/MXTResampler.h"
-#include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 #include "Classes/MXAudioUnits/MXAudioBufferUtilities.h"
+#include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestAudioFile.h"
 
@@ -38,7 +38,8 @@ std::string writeFixture() {
         const double t = secondsFromFrames(static_cast<double>(i));
         const double beat = std::fmod(t, 0.5);
         const double kick = beat < 0.15 ? std::sin(2 * std::numbers::pi * 55 * t) * std::exp(-beat * 30) : 0.0;
-        const double chord = 0.2 * std::sin(2 * std::numbers::pi * 220 * t) + 0.15 * std::sin(2 * std::numbers::pi * 277.2 * t);
+        const double chord =
+            0.2 * std::sin(2 * std::numbers::pi * 220 * t) + 0.15 * std::sin(2 * std::numbers::pi * 277.2 * t);
         frame[0] = static_cast<float>(0.5 * kick + chord);
         frame[1] = static_cast<float>(0.5 * kick + 0.9 * chord);
     });

@@ -64,7 +64,8 @@ void BM_EngineSlice(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    state.counters["audible_slices"] = benchmark::Counter(static_cast<double>(audible) / std::max<std::int64_t>(slices, 1));
+    state.counters["audible_slices"] =
+        benchmark::Counter(static_cast<double>(audible) / std::max<std::int64_t>(slices, 1));
     for (int deck = 1; deck <= 2; ++deck) model.turntableNumber(deck)->setIsPlaying(false);
     controller = nullptr;
 }

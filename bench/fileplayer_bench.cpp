@@ -23,13 +23,15 @@ constexpr double kSeconds = 30.0;
 struct Fixtures {
     TempFolder folder;
     Fixtures() {
-        if (!test::writeSineFile(path("tone.wav"), {kSessionSampleRate, 2, test::AudioFileFormat::Samples::Pcm16}, 440.0, kSeconds, 0.4f)) {
+        if (!test::writeSineFile(path("tone.wav"), {kSessionSampleRate, 2, test::AudioFileFormat::Samples::Pcm16},
+                                 440.0, kSeconds, 0.4f)) {
             std::fprintf(stderr, "could not write the fixture\n");
             std::exit(1);
         }
         const std::string wav = "'" + path("tone.wav") + "'";
         if (std::system(("sox " + wav + " -r 48000 '" + path("tone.ogg") + "'").c_str()) != 0 ||
-            std::system(("ffmpeg -v error -y -i " + wav + " -c:a aac -b:a 256k '" + path("tone.m4a") + "'").c_str()) != 0) {
+            std::system(("ffmpeg -v error -y -i " + wav + " -c:a aac -b:a 256k '" + path("tone.m4a") + "'").c_str()) !=
+                0) {
             std::fprintf(stderr, "could not make the fixtures (sox and ffmpeg are needed)\n");
             std::exit(1);
         }
@@ -88,7 +90,8 @@ void DecodeWholeFile(benchmark::State& state, const char* name) {
         frames += done;
     }
     state.SetItemsProcessed(frames);
-    state.counters["realtime_x"] = benchmark::Counter(secondsFromFrames(static_cast<double>(frames)), benchmark::Counter::kIsRate);
+    state.counters["realtime_x"] =
+        benchmark::Counter(secondsFromFrames(static_cast<double>(frames)), benchmark::Counter::kIsRate);
 }
 
 }  // namespace

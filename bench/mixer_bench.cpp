@@ -8,9 +8,9 @@
 #include <cmath>
 #include <vector>
 
+#include "Classes/MXAudioUnits/MXGraph.h"
 #include "Classes/MXAudioUnits/MXMainMixer.h"
 #include "Classes/MXAudioUnits/QOLimiter.h"
-#include "Classes/MXAudioUnits/MXGraph.h"
 #include "platform/audio/OutputUnit.h"
 #include "platform/audio/units/MatrixMixerUnit.h"
 
@@ -56,7 +56,8 @@ void BM_MainMixSlice(benchmark::State& state) {
     std::vector<BufferedSource> sources;
     sources.reserve(5);
     for (double f : {440.0, 1000.0, 220.0, 3000.0, 660.0}) sources.emplace_back(f);
-    for (std::uint32_t bus = 0; bus < 5; ++bus) mixerUnit->setRenderCallback(bus, {&BufferedSource::render, &sources[bus]});
+    for (std::uint32_t bus = 0; bus < 5; ++bus)
+        mixerUnit->setRenderCallback(bus, {&BufferedSource::render, &sources[bus]});
 
     auto mixer = MXMainMixer::initWithAudioUnit(mixerUnit);
     mixer->setInitialVolumes();

@@ -68,7 +68,8 @@ void NotificationPostWithTenObservers(benchmark::State& state) {
     auto sender = make<Leaf>();
     int told = 0;
     std::vector<Ref<NotificationObserver>> tokens;
-    for (int i = 0; i < 10; ++i) tokens.push_back(center.addObserver("Tick", sender.get(), [&](const Notification&) { ++told; }));
+    for (int i = 0; i < 10; ++i)
+        tokens.push_back(center.addObserver("Tick", sender.get(), [&](const Notification&) { ++told; }));
     for (auto _ : state) center.post("Tick", sender.get());
     benchmark::DoNotOptimize(told);
 }

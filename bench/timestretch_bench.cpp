@@ -47,7 +47,8 @@ struct Signal {
             const double t = static_cast<double>(i) / kRate;
             const double beat = std::fmod(t, 0.5);
             const double kick = beat < 0.15 ? std::sin(2 * std::numbers::pi * 55 * t) * std::exp(-beat * 30) : 0.0;
-            const double chord = 0.2 * std::sin(2 * std::numbers::pi * 220 * t) + 0.15 * std::sin(2 * std::numbers::pi * 277.2 * t) +
+            const double chord = 0.2 * std::sin(2 * std::numbers::pi * 220 * t) +
+                                 0.15 * std::sin(2 * std::numbers::pi * 277.2 * t) +
                                  0.12 * std::sin(2 * std::numbers::pi * 329.6 * t);
             left[i] = static_cast<float>(0.5 * kick + chord) + noise(random);
             right[i] = static_cast<float>(0.5 * kick + 0.9 * chord) + noise(random);
@@ -110,7 +111,8 @@ BENCHMARK(KeyLockWorker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterati
 class BufferPlayer : public MXAbstractProcessingUnit, public QOTimePitchDirect::PlayerPosition {
 public:
     BufferPlayer() : MXAbstractProcessingUnit(StreamFormat::renderChain(), 4096) {}
-    std::int32_t processBuffer(AudioBufferList* buffer, std::uint32_t n, std::uint32_t*, const AudioTimeStamp*, std::uint32_t*) override {
+    std::int32_t processBuffer(AudioBufferList* buffer, std::uint32_t n, std::uint32_t*, const AudioTimeStamp*,
+                               std::uint32_t*) override {
         const Signal& s = signal();
         std::size_t f = frame_.load();
         for (std::uint32_t i = 0; i < n; ++i, f = (f + 1) % kFrames) {

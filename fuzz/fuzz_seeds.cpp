@@ -48,7 +48,8 @@ bool writePropertyLists(const fs::path& folder) {
             Ref<Error> error;
             Data data = PropertyList::toData(value, format, &error);
             if (data.empty()) {
-                std::fprintf(stderr, "fuzz_seeds: a property list did not write: %s\n", error ? error->description().c_str() : "");
+                std::fprintf(stderr, "fuzz_seeds: a property list did not write: %s\n",
+                             error ? error->description().c_str() : "");
                 return false;
             }
             if (!writeFile(folder / ("list-" + std::to_string(n++)), data)) return false;
@@ -95,7 +96,8 @@ bool writeAudio(const fs::path& folder) {
         std::vector<float> samples(static_cast<std::size_t>(frames * seed.channels));
         for (int i = 0; i < frames; ++i)
             for (int c = 0; c < seed.channels; ++c)
-                samples[static_cast<std::size_t>(i * seed.channels + c)] = 0.5f * std::sin(0.05f * static_cast<float>(i * (c + 1)));
+                samples[static_cast<std::size_t>(i * seed.channels + c)] =
+                    0.5f * std::sin(0.05f * static_cast<float>(i * (c + 1)));
         sf_writef_float(out, samples.data(), frames);
         sf_close(out);
         std::ifstream in(file, std::ios::binary);

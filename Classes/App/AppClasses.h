@@ -21,7 +21,8 @@ inline constexpr const char* kQOMidiControllerClassName = "QOMidiController";
 inline constexpr const char* kQOMidiClockControllerClassName = "QOMidiClockController";
 inline constexpr const char* kMXTMidiBarControllerClassName = "MXTMidiBarController";
 inline constexpr const char* kMXModelUserDefaultsControllerClassName = "MXModelUserDefaultsController";
-inline constexpr const char* kQOUbiquitousKeyValueStoreSyncControllerClassName = "QOUbiquitousKeyValueStoreSyncController";
+inline constexpr const char* kQOUbiquitousKeyValueStoreSyncControllerClassName =
+    "QOUbiquitousKeyValueStoreSyncController";
 inline constexpr const char* kMXFXSelectionControllerClassName = "MXFXSelectionController";
 inline constexpr const char* kMXTThemeManagerClassName = "MXTThemeManager";
 inline constexpr const char* kMXTMediaLibraryClassName = "MXTMediaLibrary";

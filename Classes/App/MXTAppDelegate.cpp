@@ -5,9 +5,9 @@
 #include <mutex>
 
 #include "Classes/App/AppClasses.h"
-#include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/App/QOObjectFactory.h"
 #include "Classes/App/QOTAnalyticsController.h"
+#include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/Model/Bindings/BindingClasses.h"
 #include "Classes/Model/Bindings/QOTMidiModelController.h"
 #include "Classes/Model/Bindings/QOTModelBinder.h"
@@ -58,11 +58,13 @@ bool MXTAppDelegate::didFinishLaunchingWithOptions(const Dictionary&) {
     setActionModelUserInfo();
 
     QOObjectFactory(registry_).createObjects();
-    registry_.registerSharedInstance(QOTMidiModelController::sharedInstance(), QOTMidiModelController::staticClassInfo());
+    registry_.registerSharedInstance(QOTMidiModelController::sharedInstance(),
+                                     QOTMidiModelController::staticClassInfo());
     registry_.registerSharedInstance(QOTModelBinder::sharedInstance(), QOTModelBinder::staticClassInfo());
 
     // Keeps the stored defaults current in case the process ends unannounced.
-    defaultsTimer_ = Timer::scheduledTimer(kDefaultsSyncInterval, true, [](Timer&) { UserDefaults::standard().synchronize(); });
+    defaultsTimer_ =
+        Timer::scheduledTimer(kDefaultsSyncInterval, true, [](Timer&) { UserDefaults::standard().synchronize(); });
 
     QOTAnalyticsController::setUp();
     createSharedInstance(kMXTMediaLibraryClassName);
@@ -93,9 +95,8 @@ void MXTAppDelegate::setActionModelUserInfo() {
         log("Warning: %@ is not part of this build (skipped)", std::string(kQOMidiModelClassName));
         return;
     }
-    actionModel->setValueForKey(Value(Dictionary{{"autodetectSpinning", Value(false)},
-                                                 {"rampingSpinningThreshold", Value(0.0)}}),
-                                "userInfo");
+    actionModel->setValueForKey(
+        Value(Dictionary{{"autodetectSpinning", Value(false)}, {"rampingSpinningThreshold", Value(0.0)}}), "userInfo");
 }
 
 void MXTAppDelegate::createSharedInstance(const char* className) {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/App/QOTAppDelegate.h"
+#include "Classes/App/Support/QOSingletonController.h"
 #include "platform/runtime/RunLoop.h"
 
 namespace mixlo {

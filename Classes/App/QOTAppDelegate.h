@@ -31,7 +31,9 @@ public:
     void resignActiveAndEnterBackground();
 
 protected:
-    void setAppDidFinishLaunching(bool finished) { setAndNotify(appDidFinishLaunching_, finished, "appDidFinishLaunching"); }
+    void setAppDidFinishLaunching(bool finished) {
+        setAndNotify(appDidFinishLaunching_, finished, "appDidFinishLaunching");
+    }
 
 private:
     bool appDidFinishLaunching_ = false;

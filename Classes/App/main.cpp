@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "Classes/App/AllClasses.h"
-#include "Classes/Audio/QOAudioController.h"
 #include "Classes/App/MXTAppDelegate.h"
+#include "Classes/Audio/QOAudioController.h"
 #include "Classes/Settings/DeviceProfile.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"

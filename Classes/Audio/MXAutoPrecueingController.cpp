@@ -11,15 +11,15 @@ MIXLO_DEFINE_CLASS(MXAutoPrecueingController, Object) {}
 MXAutoPrecueingController::MXAutoPrecueingController() {
     // The observer blocks hold the controller weakly: it may go before the defaults do.
     WeakRef<MXAutoPrecueingController> weak(this);
-    defaultsObservation_ = UserDefaults::standard().observe(
-        kEnabledDefaultsKey, ObservingNew | ObservingOld, [weak](const Change& change) {
-            Ref<MXAutoPrecueingController> self = weak.lock();
-            if (!self) return;
-            if (change.newValue.boolValue())
-                self->startObserving();
-            else
-                self->stopObserving();
-        });
+    defaultsObservation_ = UserDefaults::standard().observe(kEnabledDefaultsKey, ObservingNew | ObservingOld,
+                                                            [weak](const Change& change) {
+                                                                Ref<MXAutoPrecueingController> self = weak.lock();
+                                                                if (!self) return;
+                                                                if (change.newValue.boolValue())
+                                                                    self->startObserving();
+                                                                else
+                                                                    self->stopObserving();
+                                                            });
     if (UserDefaults::standard().boolForKey(kEnabledDefaultsKey)) startObserving();
 }
 

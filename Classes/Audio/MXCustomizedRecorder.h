@@ -14,7 +14,6 @@ namespace mixlo {
 class MXCustomizedRecorder : public MXRecorder {
     MIXLO_OBJECT(MXCustomizedRecorder)
 public:
-
     using MXRecorder::MXRecorder;
 
     void setRecordingVolumeFactor(float factor) { m_recoringVolumeFactor.store(factor, std::memory_order_relaxed); }

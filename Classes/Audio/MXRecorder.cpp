@@ -23,7 +23,7 @@ std::vector<MXRecorder*>& pendingRecorders() {
     static auto* recorders = new std::vector<MXRecorder*>();
     return *recorders;
 }
-}
+}  // namespace
 
 MIXLO_DEFINE_CLASS(MXRecorder, Object) {}
 
@@ -43,12 +43,17 @@ MXRecorder::~MXRecorder() {
 std::optional<std::string> MXRecorder::fileExtensionForFileType(std::int32_t fileType) {
     switch (fileType) {
     case 0:
-    case 1: return "caf";
+    case 1:
+        return "caf";
     case 2:
-    case 3: return "aif";
-    case 4: return "m4a";
-    case 5: return "wav";
-    default: return std::nullopt;
+    case 3:
+        return "aif";
+    case 4:
+        return "m4a";
+    case 5:
+        return "wav";
+    default:
+        return std::nullopt;
     }
 }
 
@@ -125,8 +130,9 @@ bool MXRecorder::waitForFile(std::chrono::steady_clock::time_point deadline, boo
 }
 
 bool MXRecorder::finishPendingFiles(double seconds) {
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    const auto deadline =
+        std::chrono::steady_clock::now() +
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
     bool allComplete = true;
     // A completion may start or stop recordings: work on the list as it is now.
     std::vector<Ref<MXRecorder>> pending(pendingRecorders().begin(), pendingRecorders().end());

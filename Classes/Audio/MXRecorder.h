@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/audio/AudioUnit.h"
-#include "platform/runtime/Error.h"
 #include "platform/runtime/ClassInfo.h"
+#include "platform/runtime/Error.h"
 
 namespace mixlo {
 
@@ -43,7 +43,6 @@ class AudioFileWriter;
 class MXRecorder : public Object {
     MIXLO_OBJECT(MXRecorder)
 public:
-
     // Seconds of audio the queue holds before the writer thread must have drained it.
     static constexpr double kQueueSeconds = 4.0;
 

@@ -24,15 +24,17 @@ constexpr std::uint32_t kRecPlayerBus = 4;
 }  // namespace
 
 MIXLO_DEFINE_CLASS(MXTAudioController, QOAudioController) {
-    builder.classOperation("sharedInstance", [] { return Value(static_cast<Object*>(MXTAudioController::sharedInstance())); });
+    builder.classOperation("sharedInstance",
+                           [] { return Value(static_cast<Object*>(MXTAudioController::sharedInstance())); });
     builder.property("mixer", &MXTAudioController::mixer);
     builder.property("limiter", &MXTAudioController::limiter);
     builder.property("hasMultiChannelOutput", &MXTAudioController::hasMultiChannelOutput);
     builder.property("multiRouteAudioEnabled", &MXTAudioController::isMultiRouteAudioEnabled,
                      &MXTAudioController::setMultiRouteAudioEnabled);
     builder.property("outputPorts", &MXTAudioController::outputPorts);
-    builder.property("outputChannelPairCount",
-                     [](MXTAudioController& c) { return Value(static_cast<std::int64_t>(c.outputChannelPairCount())); });
+    builder.property("outputChannelPairCount", [](MXTAudioController& c) {
+        return Value(static_cast<std::int64_t>(c.outputChannelPairCount()));
+    });
     builder.property("channelMapMasterPortUID", &MXTAudioController::channelMapMasterPortUID,
                      &MXTAudioController::setChannelMapMasterPortUID);
     builder.property("channelMapMasterPortChannel", &MXTAudioController::channelMapMasterPortChannel,
@@ -164,9 +166,8 @@ void MXTAudioController::setupNotifications() {
         });
     // The application knows a stalled graph by its own name.
     graphUpdateObserver_ = NotificationCenter::defaultCenter().addObserver(
-        MXGraph::kUpdateTimedOutNotification, m_graph.get(), [](const Notification& n) {
-            NotificationCenter::defaultCenter().post(kMXGraphUnknownUpdateError, n.object);
-        });
+        MXGraph::kUpdateTimedOutNotification, m_graph.get(),
+        [](const Notification& n) { NotificationCenter::defaultCenter().post(kMXGraphUnknownUpdateError, n.object); });
     splitOutputObservation_ = UserDefaults::standard().observe(kSplitOutputKey, ObservingNew, [weak](const Change&) {
         if (Ref<MXTAudioController> self = weak.lock()) self->updatePreCueingPossible();
     });

@@ -80,13 +80,21 @@ public:
     std::uint32_t outputChannelPairCount() const { return 0; }
     Value outputPortForChannelPairIndex(std::uint32_t pairIndex, std::uint32_t* channelIndex) const;
     const std::string& channelMapMasterPortUID() const { return channelMapMasterPortUID_; }
-    void setChannelMapMasterPortUID(std::string uid) { setAndNotify(channelMapMasterPortUID_, std::move(uid), "channelMapMasterPortUID"); }
+    void setChannelMapMasterPortUID(std::string uid) {
+        setAndNotify(channelMapMasterPortUID_, std::move(uid), "channelMapMasterPortUID");
+    }
     std::int64_t channelMapMasterPortChannel() const { return channelMapMasterPortChannel_; }
-    void setChannelMapMasterPortChannel(std::int64_t c) { setAndNotify(channelMapMasterPortChannel_, c, "channelMapMasterPortChannel"); }
+    void setChannelMapMasterPortChannel(std::int64_t c) {
+        setAndNotify(channelMapMasterPortChannel_, c, "channelMapMasterPortChannel");
+    }
     const std::string& channelMapMonitorPortUID() const { return channelMapMonitorPortUID_; }
-    void setChannelMapMonitorPortUID(std::string uid) { setAndNotify(channelMapMonitorPortUID_, std::move(uid), "channelMapMonitorPortUID"); }
+    void setChannelMapMonitorPortUID(std::string uid) {
+        setAndNotify(channelMapMonitorPortUID_, std::move(uid), "channelMapMonitorPortUID");
+    }
     std::int64_t channelMapMonitorPortChannel() const { return channelMapMonitorPortChannel_; }
-    void setChannelMapMonitorPortChannel(std::int64_t c) { setAndNotify(channelMapMonitorPortChannel_, c, "channelMapMonitorPortChannel"); }
+    void setChannelMapMonitorPortChannel(std::int64_t c) {
+        setAndNotify(channelMapMonitorPortChannel_, c, "channelMapMonitorPortChannel");
+    }
     // Applies the port choices; without multi-route audio there is nothing to apply.
     void updateChannelMap() {}
 

@@ -227,8 +227,7 @@ bool QOAudioController::isSlippingOnTurntable(Turntable& turntable) {
 }
 
 void QOAudioController::fillArrayForTurntable(Turntable& turntable, float* withCurrentAudioFFT,
-                                              std::uint32_t numberOfBins, bool distributionLogaritmic,
-                                              bool smoothed) {
+                                              std::uint32_t numberOfBins, bool distributionLogaritmic, bool smoothed) {
     if (!realTimeFFTEnabled_) return;
     Ref<QOAudioTurntable> deck = turntableForModelTurntable(turntable);
     if (deck && deck->player())

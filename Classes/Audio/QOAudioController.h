@@ -7,11 +7,11 @@
 
 #include "Classes/Audio/MXRecorder.h"
 #include "Classes/Decks/QOAudioTurntable.h"
+#include "Classes/MXAudioUnits/MXGraph.h"
 #include "Classes/Model/Turntable.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/audio/AudioUnit.h"
-#include "Classes/MXAudioUnits/MXGraph.h"
 #include "platform/runtime/ClassInfo.h"
 
 namespace mixlo {

@@ -16,7 +16,8 @@ MIXLO_DEFINE_CLASS(QORealTimeProcessingDelegate, Object) {}
 
 std::int64_t QORealTimeProcessingDelegate::frameOffsetInCurrentBar() {
     if (!m_turntable) return 0;
-    const float d = m_turntable->currentAudioTime() - TurntableSyncAdditions::closestDownBeatPreviousOrEqual(*m_turntable);
+    const float d =
+        m_turntable->currentAudioTime() - TurntableSyncAdditions::closestDownBeatPreviousOrEqual(*m_turntable);
     // The negated test also refuses NaN.
     if (!(d >= 0.0 && d <= 10.0)) return 0;
     return static_cast<std::int64_t>(static_cast<double>(d) * kFramesPerSecond);

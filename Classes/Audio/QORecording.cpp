@@ -65,8 +65,8 @@ bool QORecording::deleteRecording() {
 }
 
 int QORecording::compare(const QORecording& other) const {
-    struct stat a{};
-    struct stat b{};
+    struct stat a {};
+    struct stat b {};
     if (stat(m_path.c_str(), &a) != 0 || stat(other.m_path.c_str(), &b) != 0) return 0;
     if (a.st_mtime == b.st_mtime) return 0;
     return a.st_mtime > b.st_mtime ? -1 : 1;

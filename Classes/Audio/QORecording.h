@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/runtime/Error.h"
 #include "platform/runtime/ClassInfo.h"
+#include "platform/runtime/Error.h"
 
 namespace mixlo {
 

@@ -24,7 +24,8 @@ bool isRecordingFile(const fs::path& path) {
     std::string ext = path.extension().string();
     if (ext.empty()) return false;
     ext.erase(0, 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return std::find(kRecordingExtensions.begin(), kRecordingExtensions.end(), ext) != kRecordingExtensions.end();
 }
 
@@ -45,10 +46,10 @@ std::string fileName(const std::string& path) { return fs::path(path).filename()
 
 MIXLO_DEFINE_CLASS(QORecordingLibrary, Object) {
     builder.property("recordings", std::function<Value(QORecordingLibrary&)>([](QORecordingLibrary& library) {
-        Array array;
-        for (const auto& r : library.recordings()) array.emplace_back(static_cast<Object*>(r.get()));
-        return Value(std::move(array));
-    }));
+                         Array array;
+                         for (const auto& r : library.recordings()) array.emplace_back(static_cast<Object*>(r.get()));
+                         return Value(std::move(array));
+                     }));
 }
 
 QORecordingLibrary& QORecordingLibrary::sharedLibrary() { return SharedInstance<QORecordingLibrary>::get(); }
@@ -121,7 +122,8 @@ bool QORecordingLibrary::renameRecordingFromPath(const std::string& fromPath, co
 std::vector<Ref<QORecording>> QORecordingLibrary::recordingsFromRecordingsFolder() {
     std::vector<Ref<QORecording>> result;
     Ref<MXRecorder> recorder = modelRecorder_.lock();
-    std::string inProgress = recorder && (recorder->isRecording() || recorder->isProcessing()) ? recorder->destinationPath() : "";
+    std::string inProgress =
+        recorder && (recorder->isRecording() || recorder->isProcessing()) ? recorder->destinationPath() : "";
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(documentsFolder(), ec)) {
         if (!isRecordingFile(entry.path())) continue;

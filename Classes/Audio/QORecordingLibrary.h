@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Audio/MXRecorder.h"
 #include "Classes/Audio/QORecording.h"
 #include "platform/runtime/Ref.h"
-#include "Classes/Audio/MXRecorder.h"
 
 namespace mixlo {
 

@@ -26,8 +26,8 @@ void DeckChain::setRealTimeDelegate(const Ref<Object>& delegate) {
     if (MXAbstractProcessingUnit* last = lastUnit()) last->setDelegate(delegate);
 }
 
-AudioStatus DeckChain::render(void* context, std::uint32_t* actionFlags, const AudioTimeStamp* timeStamp,
-                              std::uint32_t, std::uint32_t frames, AudioBufferList* data) {
+AudioStatus DeckChain::render(void* context, std::uint32_t* actionFlags, const AudioTimeStamp* timeStamp, std::uint32_t,
+                              std::uint32_t frames, AudioBufferList* data) {
     MXAbstractProcessingUnit* last = static_cast<DeckChain*>(context)->lastUnit();
     if (!last) {
         MXAudioBufferUtilities::bzeroBuffer(data);

@@ -259,8 +259,8 @@ void MXTResampler::switchToKeyLock(AudioBufferList* buffer, std::uint32_t numFra
     // The unit starts at the frame the resampler would play next (the
     // nearest whole one), where it puts the player.
     player_->jumpToFrame(std::llround(heardFrame_.load(std::memory_order_acquire)));
-    timePitch_->setRate(static_cast<float>(std::clamp(rate, double{QOTimePitchDirect::kMinRate},
-                                                       double{QOTimePitchDirect::kMaxRate})));
+    timePitch_->setRate(
+        static_cast<float>(std::clamp(rate, double{QOTimePitchDirect::kMinRate}, double{QOTimePitchDirect::kMaxRate})));
     timePitch_->resetToFilePosition(player_->currentFrame(), true);
     keyLockActive_.store(true, std::memory_order_release);
     switchingOut_ = false;
@@ -268,8 +268,8 @@ void MXTResampler::switchToKeyLock(AudioBufferList* buffer, std::uint32_t numFra
 
 void MXTResampler::renderKeyLock(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
                                  const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags, double rate) {
-    const float clamped = static_cast<float>(
-        std::clamp(rate, double{QOTimePitchDirect::kMinRate}, double{QOTimePitchDirect::kMaxRate}));
+    const float clamped =
+        static_cast<float>(std::clamp(rate, double{QOTimePitchDirect::kMinRate}, double{QOTimePitchDirect::kMaxRate}));
     timePitch_->setRate(clamped);
     timePitch_->processBuffer(buffer, numFrames, actionFlags, timeStamp, renderProcessFlags);
     runSlipClock(numFrames);

@@ -8,8 +8,8 @@
 
 #include "Classes/Decks/MXTResamplerRateDelegate.h"
 #include "Classes/Decks/QOTimePitchDirect.h"
-#include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 #include "Classes/MXAudioUnits/MXAbstractProcessingUnit.h"
+#include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 #include "platform/dsp/rate/VarispeedResampler.h"
 #include "platform/runtime/ClassInfo.h"
 

@@ -53,13 +53,9 @@ void QOTimePitchDirect::setEnablePitch(bool enable) {
     m_pitchEnabled.store(enable);
 }
 
-bool QOTimePitchDirect::pitchActiveAndChanged() const {
-    return m_pitchEnabled.load() && m_newPitch.load() != 1.0f;
-}
+bool QOTimePitchDirect::pitchActiveAndChanged() const { return m_pitchEnabled.load() && m_newPitch.load() != 1.0f; }
 
-bool QOTimePitchDirect::isThreadWorking() const {
-    return m_threadWorking.load() || workRequested_.load() != 0;
-}
+bool QOTimePitchDirect::isThreadWorking() const { return m_threadWorking.load() || workRequested_.load() != 0; }
 
 bool QOTimePitchDirect::resetPending() const {
     return resetRequests_.load(std::memory_order_acquire) != resetServed_.load(std::memory_order_acquire);

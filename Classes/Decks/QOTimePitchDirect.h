@@ -6,8 +6,8 @@
 #include <memory>
 #include <thread>
 
-#include "Classes/QOFilePlayer/QOQueueWithCArrayImpl.h"
 #include "Classes/MXAudioUnits/MXAbstractProcessingUnit.h"
+#include "Classes/QOFilePlayer/QOQueueWithCArrayImpl.h"
 #include "platform/dsp/rate/TimeStretcher.h"
 
 namespace mixlo {
@@ -177,15 +177,15 @@ private:
     // the reset answers.
     std::atomic<std::int64_t> resettingFrame_{-1};
     std::atomic<std::uint64_t> jumpsAtReset_{0};
-    std::uint64_t jumpsSeen_ = 0;          // render side
+    std::uint64_t jumpsSeen_ = 0;           // render side
     std::uint64_t jumpsAtServedReset_ = 0;  // worker only
 
     std::atomic<float> m_newRate{1.0f};
     std::atomic<float> m_newPitch{1.0f};
     std::atomic<float> m_cachedPitch{1.0f};
     std::atomic<bool> m_pitchEnabled{false};
-    float m_rate = 1.0f;   // worker only
-    float m_pitch = 1.0f;  // worker only
+    float m_rate = 1.0f;              // worker only
+    float m_pitch = 1.0f;             // worker only
     bool stretcherPoisoned_ = false;  // worker only: its last output was not finite
 
     std::uint32_t m_ioActionFlags = 0;  // worker only

@@ -2,10 +2,9 @@
 // QOTimePitchDirect on the render thread: copies finished output out,
 // restarts the worker at player jumps, keeps the heard position. No lock, no
 // allocation, no waiting for the worker.
-#include "Classes/Decks/QOTimePitchDirect.h"
-
 #include <algorithm>
 
+#include "Classes/Decks/QOTimePitchDirect.h"
 #include "Classes/MXAudioUnits/MXAudioBufferList.h"
 #include "platform/dsp/BufferOps.h"
 
@@ -46,9 +45,7 @@ void QOTimePitchDirect::resetRenderBuffer() {
     updateHeardPosition();
 }
 
-void QOTimePitchDirect::stopWorking() {
-    m_shouldStopWorking.store(true);
-}
+void QOTimePitchDirect::stopWorking() { m_shouldStopWorking.store(true); }
 
 void QOTimePitchDirect::wakeWorker() {
     workRequested_.store(1);
@@ -59,8 +56,11 @@ void QOTimePitchDirect::updateHeardPosition() {
     const std::uint32_t u = m_numFramesUsedForCurrentRenderBuffer;
     double position = fallbackPosition_;
     if (u > 0) {
-        const float f = m_renderBufferNumFrames > 0 ? static_cast<float>(m_currentFrameOffset) / static_cast<float>(m_renderBufferNumFrames) : 0.0f;
-        position = timeStampsInOutputBufferUsedByRenderBuffer_[static_cast<std::uint32_t>(f * static_cast<float>(u - 1))];
+        const float f = m_renderBufferNumFrames > 0
+                            ? static_cast<float>(m_currentFrameOffset) / static_cast<float>(m_renderBufferNumFrames)
+                            : 0.0f;
+        position =
+            timeStampsInOutputBufferUsedByRenderBuffer_[static_cast<std::uint32_t>(f * static_cast<float>(u - 1))];
     }
     heardPosition_.store(position, std::memory_order_relaxed);
 }
@@ -92,8 +92,8 @@ bool QOTimePitchDirect::restartAtPlayerJump(AudioBufferList* buffer, std::uint32
     return true;
 }
 
-std::int32_t QOTimePitchDirect::processBuffer(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t*, const AudioTimeStamp*,
-                                              std::uint32_t*) {
+std::int32_t QOTimePitchDirect::processBuffer(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t*,
+                                              const AudioTimeStamp*, std::uint32_t*) {
     const std::uint32_t n = numFrames;
     if (n != 0) m_currentBufferSize.store(n);
     if (restartAtPlayerJump(buffer, n)) return 0;

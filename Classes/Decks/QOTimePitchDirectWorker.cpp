@@ -2,13 +2,12 @@
 // QOTimePitchDirect on its worker thread: pulls the player, runs the
 // stretcher, stamps every output frame with the file frame it came from and
 // hands the next output buffer over to the render side.
-#include "Classes/Decks/QOTimePitchDirect.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
 
+#include "Classes/Decks/QOTimePitchDirect.h"
 #include "Classes/MXAudioUnits/MXAudioBufferList.h"
 #include "platform/dsp/BufferOps.h"
 #include "platform/runtime/Log.h"
@@ -28,9 +27,7 @@ void setFrames(AudioBufferList* list, std::uint32_t frames) {
     MXAudioBufferListSetDataByteSize(list, frames * static_cast<std::uint32_t>(sizeof(float)));
 }
 
-float* channel(AudioBufferList* list, int c) {
-    return static_cast<float*>(list->buffers[c].data);
-}
+float* channel(AudioBufferList* list, int c) { return static_cast<float*>(list->buffers[c].data); }
 
 bool allFinite(AudioBufferList* list, std::uint32_t from, std::uint32_t count) {
     const MXAudioBufferListChannels channels(list, 2);
@@ -59,8 +56,10 @@ void QOTimePitchDirect::updateRateForcingSettingOfRate(bool force) {
         return;
     }
     // Big tempo jumps are spread over blocks.
-    if (std::fabs(requestedRate - m_rate) <= kMaxRateStep) m_rate = requestedRate;
-    else m_rate += requestedRate > m_rate ? kMaxRateStep : -kMaxRateStep;
+    if (std::fabs(requestedRate - m_rate) <= kMaxRateStep)
+        m_rate = requestedRate;
+    else
+        m_rate += requestedRate > m_rate ? kMaxRateStep : -kMaxRateStep;
     m_pitch = requestedPitch;
     stretcher_.setStretchAndPitch(1.0 / m_rate, m_pitch);
 }
@@ -107,8 +106,10 @@ bool QOTimePitchDirect::doPreProcess(std::int64_t frame) {
     // Fade in: the new audio starts from silence.
     BufferOps::fadeIn(out, 2, frames);
 
-    const auto used = static_cast<std::uint32_t>(std::clamp<std::int64_t>(stretcher_.consumedInputFrames(), 0, kStampCapacity));
-    QOQueueWithCArrayImpl::popInArrayNrOfElements(timeStampsInOutputBuffer_.get(), static_cast<int>(used), &stampQueue_);
+    const auto used =
+        static_cast<std::uint32_t>(std::clamp<std::int64_t>(stretcher_.consumedInputFrames(), 0, kStampCapacity));
+    QOQueueWithCArrayImpl::popInArrayNrOfElements(timeStampsInOutputBuffer_.get(), static_cast<int>(used),
+                                                  &stampQueue_);
     m_numFramesUsedForCurrentOutputBuffer = used;
     m_outputBufferNumFrames = frames;
 
@@ -155,7 +156,8 @@ void QOTimePitchDirect::produceNextOutput() {
         const std::uint32_t r = stretcher_.fetchOutput(tmpOut, kBufferFrames - p);
         std::int64_t d64 = stretcher_.consumedInputFrames() - c0;
         std::uint32_t d = d64 < 0 ? 1 : static_cast<std::uint32_t>(std::min<std::int64_t>(d64, kStampCapacity - s));
-        QOQueueWithCArrayImpl::popInArrayNrOfElements(timeStampsInTempOutputBuffer_.get(), static_cast<int>(d), &stampQueue_);
+        QOQueueWithCArrayImpl::popInArrayNrOfElements(timeStampsInTempOutputBuffer_.get(), static_cast<int>(d),
+                                                      &stampQueue_);
         if (!allFinite(tmpOutputList_, 0, r)) {
             // A stretcher that made non-finite samples stays broken: play
             // silence for them and start it afresh with the next pass.

@@ -14,7 +14,6 @@ namespace mixlo {
 class MXAbstractProcessingUnit : public Object {
     MIXLO_OBJECT(MXAbstractProcessingUnit)
 public:
-
     MXAbstractProcessingUnit(const StreamFormat& format, std::uint32_t maxFramesToRender);
 
     // Retains the input unit; setting the same unit again changes nothing.

@@ -11,7 +11,6 @@ namespace mixlo {
 class MXAudioUnit : public Object {
     MIXLO_OBJECT(MXAudioUnit)
 public:
-
     // Null for a null unit (the wrapper is then not made).
     static Ref<MXAudioUnit> initWithAudioUnit(const Ref<AudioUnit>& audioUnit);
 

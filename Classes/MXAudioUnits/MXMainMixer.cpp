@@ -303,7 +303,9 @@ MIXLO_DEFINE_CLASS(MXMainMixer, MXMixer) {
         const std::string n = std::to_string(deck + 1);
         builder.property(
             "turntable" + n + "InputVolume", [deck](MXMainMixer& m) { return Value(m.turntableInputVolume(deck)); },
-            [deck](MXMainMixer& m, const Value& v) { m.setTurntableInputVolume(deck, ValueTraits<float>::fromValue(v)); });
+            [deck](MXMainMixer& m, const Value& v) {
+                m.setTurntableInputVolume(deck, ValueTraits<float>::fromValue(v));
+            });
         builder.property(
             "turntable" + n + "Gain", [deck](MXMainMixer& m) { return Value(m.turntableGain(deck)); },
             [deck](MXMainMixer& m, const Value& v) { m.setTurntableGain(deck, ValueTraits<float>::fromValue(v)); });

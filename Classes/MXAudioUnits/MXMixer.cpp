@@ -54,7 +54,7 @@ void MXMixer::readVolumeMatrix() {
     if (!audioUnit()) return;
     auto size = static_cast<std::uint32_t>(volumeMatrix_.size() * sizeof(float));
     err = audioUnit()->getProperty(kAudioUnitPropertyMatrixLevels, AudioUnitScope::Global, 0, volumeMatrix_.data(),
-                                  &size);
+                                   &size);
     if (err != kAudioNoErr) logFailure("Cannot read the mixer's level matrix", __LINE__);
 }
 
@@ -62,14 +62,14 @@ void MXMixer::applyVolumes() {
     if (!audioUnit()) return;
     if (volumeMatrix_.empty()) readVolumeMatrix();
     err = audioUnit()->setProperty(kAudioUnitPropertyMatrixLevels, AudioUnitScope::Global, 0, volumeMatrix_.data(),
-                                  static_cast<std::uint32_t>(volumeMatrix_.size() * sizeof(float)));
+                                   static_cast<std::uint32_t>(volumeMatrix_.size() * sizeof(float)));
     if (err != kAudioNoErr) logFailure("Cannot set the mixer's level matrix", __LINE__);
 }
 
 bool MXMixer::validCell(std::uint32_t input, std::uint32_t output) const {
     if (input <= numInputChannels_ && output <= numOutputChannels_) return true;
-    log("Error: accessing invalid matrix mixer element %d/%d (mixer channels: %d/%d)", input, output,
-        numInputChannels_, numOutputChannels_);
+    log("Error: accessing invalid matrix mixer element %d/%d (mixer channels: %d/%d)", input, output, numInputChannels_,
+        numOutputChannels_);
     return false;
 }
 
@@ -100,7 +100,8 @@ void MXMixer::resetMatrixVolumeForInputBus(std::uint32_t bus) {
     if (numOutputChannels_ == 0) readVolumeMatrixDimensions();
     if (numOutputChannels_ == 0) return;
     for (std::uint32_t channel = 0; channel < 2; ++channel) {
-        for (std::uint32_t output = 0; output < numOutputChannels_; ++output) setMatrixVolume(0.0f, bus, channel, output);
+        for (std::uint32_t output = 0; output < numOutputChannels_; ++output)
+            setMatrixVolume(0.0f, bus, channel, output);
     }
 }
 
@@ -108,7 +109,9 @@ void MXMixer::setOutputVolume(float volume, std::uint32_t atOutput) {
     setMatrixVolume(volume, numInputChannels_, atOutput);
 }
 
-void MXMixer::setInputVolume(float volume, std::uint32_t atInput) { setMatrixVolume(volume, atInput, numOutputChannels_); }
+void MXMixer::setInputVolume(float volume, std::uint32_t atInput) {
+    setMatrixVolume(volume, atInput, numOutputChannels_);
+}
 
 void MXMixer::setInputVolume(float volume, std::uint32_t atInputBus, std::uint32_t channel) {
     setInputVolume(volume, 2 * atInputBus + channel);

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/audio/AudioUnit.h"
 #include "Classes/MXAudioUnits/MXAudioUnit.h"
+#include "platform/audio/AudioUnit.h"
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/Object.h"
 

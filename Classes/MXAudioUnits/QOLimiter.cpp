@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/MXAudioUnits/QOLimiter.h"
 
-#include "platform/dsp/PeakLimiter.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/dsp/PeakLimiter.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Log.h"
 

@@ -27,7 +27,9 @@ MIXLO_DEFINE_CLASS(FX, ModelComponent) {
     builder.property("defaultWetDryValue", &FX::defaultWetDryValue).dependsOn({"type"});
 }
 
-void FX::setType(const Value& type) { setAndNotify(type_, type.isString() ? type.stringValue() : std::string(), "type"); }
+void FX::setType(const Value& type) {
+    setAndNotify(type_, type.isString() ? type.stringValue() : std::string(), "type");
+}
 
 Ref<Object> FX::pack() const { return nullptr; }
 

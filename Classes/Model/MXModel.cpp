@@ -29,7 +29,8 @@ MIXLO_DEFINE_CLASS(MXModel, ModelComponent) {
     builder.property("automix", &M::automix, &M::setAutomix);
     builder.property("audioSetupInitialized", &M::audioSetupInitialized, &M::setAudioSetupInitialized);
     builder.property("userInfo", &M::userInfo);
-    builder.property("isSpotifyTrackLoaded", &M::isSpotifyTrackLoaded).dependsOn({"turntable1.song", "turntable2.song"});
+    builder.property("isSpotifyTrackLoaded", &M::isSpotifyTrackLoaded)
+        .dependsOn({"turntable1.song", "turntable2.song"});
     builder.property("isInSyncMode", &M::isInSyncMode).dependsOn({"turntable1.syncMode", "turntable2.syncMode"});
     builder.property("masterSyncTurntable", &M::masterSyncTurntable, &M::setMasterSyncTurntable);
 }
@@ -108,7 +109,8 @@ void MXModel::setActiveTurntableExternalMixerMode(Ref<Turntable> turntable) {
 Array MXModel::visibleTurntables() const {
     Array out;
     std::int32_t count = view()->visibleTurntableCount();
-    for (std::int32_t i = 0; i < count && i < turntableCount; ++i) out.push_back(Value(turntables_[static_cast<std::size_t>(i)]));
+    for (std::int32_t i = 0; i < count && i < turntableCount; ++i)
+        out.push_back(Value(turntables_[static_cast<std::size_t>(i)]));
     return out;
 }
 
@@ -192,7 +194,8 @@ bool MXModel::allowsRecordingStart(const Recorder& recorder) const {
 std::optional<Value> MXModel::valueForDynamicKey(std::string_view key) {
     if (auto n = numberOfPatternKey(key, "turntable")) {
         // Mapping files name decks 3 and 4 too; the model has two, the others are nil.
-        return Value(*n >= 1 && *n <= turntableCount ? turntables_[static_cast<std::size_t>(*n - 1)] : Ref<Turntable>());
+        return Value(*n >= 1 && *n <= turntableCount ? turntables_[static_cast<std::size_t>(*n - 1)]
+                                                     : Ref<Turntable>());
     }
     return std::nullopt;
 }

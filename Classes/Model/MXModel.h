@@ -35,7 +35,7 @@ public:
     Array turntables() const;
     Ref<Turntable> turntable1() const { return turntables_[0]; }
     Ref<Turntable> turntable2() const { return turntables_[1]; }
-    Ref<Turntable> turntableNumber(std::int32_t number) const;  // nil outside 1...2
+    Ref<Turntable> turntableNumber(std::int32_t number) const;          // nil outside 1...2
     Ref<Turntable> otherTurntableTo(const Turntable* turntable) const;  // deck 2 for deck 1, else deck 1
     Array otherTurntablesTo(const Turntable* turntable) const;
     // The deck the user works on: in external mixer mode the deck set for it;

@@ -14,7 +14,8 @@ constexpr std::string_view currentValueSuffix = ".currentValue";
 
 // Where the first "turntable" that begins the path or follows a "." ends, or npos.
 std::size_t endOfFirstTurntableWord(std::string_view keyPath) {
-    for (std::size_t at = keyPath.find(turntableWord); at != std::string_view::npos; at = keyPath.find(turntableWord, at + 1)) {
+    for (std::size_t at = keyPath.find(turntableWord); at != std::string_view::npos;
+         at = keyPath.find(turntableWord, at + 1)) {
         if (at == 0 || keyPath[at - 1] == '.') return at + turntableWord.size();
     }
     return std::string_view::npos;
@@ -22,7 +23,8 @@ std::size_t endOfFirstTurntableWord(std::string_view keyPath) {
 
 }  // namespace
 
-std::string MXModelViewUtilities::anonymousKeyPathForKeyPath(std::string_view keyPath, std::optional<std::string>* identifier) {
+std::string MXModelViewUtilities::anonymousKeyPathForKeyPath(std::string_view keyPath,
+                                                             std::optional<std::string>* identifier) {
     if (identifier) identifier->reset();
     std::size_t start = endOfFirstTurntableWord(keyPath);
     if (start == std::string_view::npos) return std::string(keyPath);
@@ -36,7 +38,8 @@ std::string MXModelViewUtilities::anonymousKeyPathForKeyPath(std::string_view ke
     return out;
 }
 
-std::string MXModelViewUtilities::keyPathFromAnonymousKeyPath(std::string_view keyPath, const std::optional<std::string>& identifier) {
+std::string MXModelViewUtilities::keyPathFromAnonymousKeyPath(std::string_view keyPath,
+                                                              const std::optional<std::string>& identifier) {
     if (!identifier) return std::string(keyPath);
     std::size_t at = endOfFirstTurntableWord(keyPath);
     if (at == std::string_view::npos) return std::string(keyPath);

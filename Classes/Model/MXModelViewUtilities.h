@@ -17,7 +17,8 @@ public:
     // Cuts a single digit or "Selected" after the first "turntable" that begins
     // the path or follows a "."; hands it out as the identifier.
     static std::string anonymousKeyPathForKeyPath(std::string_view keyPath, std::optional<std::string>* identifier);
-    static std::string keyPathFromAnonymousKeyPath(std::string_view keyPath, const std::optional<std::string>& identifier);
+    static std::string keyPathFromAnonymousKeyPath(std::string_view keyPath,
+                                                   const std::optional<std::string>& identifier);
 };
 
 }  // namespace mixlo

@@ -64,7 +64,9 @@ void Mixer::setMasterVideoCrossfade(float v) {
 
 void Mixer::setPreCueMix(float v) { setAndNotify(preCueMix_, std::clamp(v, 0.0f, 1.0f), "preCueMix"); }
 
-void Mixer::setPreCueCrossfade(float v) { setAndNotify(preCueCrossfade_, std::clamp(v, 0.0f, 1.0f), "preCueCrossfade"); }
+void Mixer::setPreCueCrossfade(float v) {
+    setAndNotify(preCueCrossfade_, std::clamp(v, 0.0f, 1.0f), "preCueCrossfade");
+}
 
 bool Mixer::isPrecueingOnChannel(std::int32_t channel) const {
     return isChannel(channel) && isPrecueing_[static_cast<std::size_t>(channel - 1)];
@@ -97,16 +99,21 @@ float Mixer::audibleVolumeForChannel(std::int32_t channel) const {
     float right = 1.0f;
     MXAudioUtilsApplyCrossfade(masterCrossfade(), masterCrossfadeStyle_, &left, &right);
     switch (crossfadeAssignmentForChannel(channel)) {
-    case 1: return fader->currentValue() * left;
-    case 2: return fader->currentValue() * right;
-    default: return fader->currentValue();
+    case 1:
+        return fader->currentValue() * left;
+    case 2:
+        return fader->currentValue() * right;
+    default:
+        return fader->currentValue();
     }
 }
 
 std::optional<Value> Mixer::valueForDynamicKey(std::string_view key) {
     if (std::int32_t n = channelOfKey(key, "audibleVolume"); isChannel(n)) return Value(audibleVolumeForChannel(n));
-    if (std::int32_t n = channelOfKey(key, "volumeEffectChannel"); isChannel(n)) return Value(volumeEffectForChannel(n));
-    if (std::int32_t n = channelOfKey(key, "crossfadeAssignment"); isChannel(n)) return Value(crossfadeAssignmentForChannel(n));
+    if (std::int32_t n = channelOfKey(key, "volumeEffectChannel"); isChannel(n))
+        return Value(volumeEffectForChannel(n));
+    if (std::int32_t n = channelOfKey(key, "crossfadeAssignment"); isChannel(n))
+        return Value(crossfadeAssignmentForChannel(n));
     if (std::int32_t n = channelOfKey(key, "isPrecueing"); isChannel(n)) return Value(isPrecueingOnChannel(n));
     return std::nullopt;
 }

@@ -9,14 +9,28 @@ namespace mixlo {
 void registerModelClasses() {
     ClassRegistry& registry = ClassRegistry::shared();
     for (const ClassInfo* info : {
-             &ModelComponent::staticClassInfo(), &PickupState::staticClassInfo(), &ObservableDictionary::staticClassInfo(),
-             &Effect::staticClassInfo(), &FX::staticClassInfo(), &SongProcessor::staticClassInfo(),
-             &Song::staticClassInfo(), &Recorder::staticClassInfo(), &Microphone::staticClassInfo(),
-             &TurntableBPMTapper::staticClassInfo(), &TurntableDisplay::staticClassInfo(),
-             &TurntableViewState::staticClassInfo(), &TurntableView::staticClassInfo(), &Turntable::staticClassInfo(),
-             &Mixer::staticClassInfo(), &ModelViewState::staticClassInfo(), &ModelView::staticClassInfo(),
-             &SamplePlayer::staticClassInfo(), &SamplerDeck::staticClassInfo(), &Sampler::staticClassInfo(),
-             &ModelUserDefaults::staticClassInfo(), &MXModel::staticClassInfo(),
+             &ModelComponent::staticClassInfo(),
+             &PickupState::staticClassInfo(),
+             &ObservableDictionary::staticClassInfo(),
+             &Effect::staticClassInfo(),
+             &FX::staticClassInfo(),
+             &SongProcessor::staticClassInfo(),
+             &Song::staticClassInfo(),
+             &Recorder::staticClassInfo(),
+             &Microphone::staticClassInfo(),
+             &TurntableBPMTapper::staticClassInfo(),
+             &TurntableDisplay::staticClassInfo(),
+             &TurntableViewState::staticClassInfo(),
+             &TurntableView::staticClassInfo(),
+             &Turntable::staticClassInfo(),
+             &Mixer::staticClassInfo(),
+             &ModelViewState::staticClassInfo(),
+             &ModelView::staticClassInfo(),
+             &SamplePlayer::staticClassInfo(),
+             &SamplerDeck::staticClassInfo(),
+             &Sampler::staticClassInfo(),
+             &ModelUserDefaults::staticClassInfo(),
+             &MXModel::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

@@ -29,12 +29,13 @@ std::vector<std::string> ModelUserDefaults::keyPathsForValuesAffectingKey(std::s
     if (forwarders_.find(key) == forwarders_.end()) {
         auto* self = const_cast<ModelUserDefaults*>(this);
         std::string name(key);
-        forwarders_.emplace(name, UserDefaults::standard().observe(name, ObservingPrior, [self, name](const Change& change) {
-            if (change.isPrior)
-                self->willChangeValueForKey(name);
-            else
-                self->didChangeValueForKey(name);
-        }));
+        forwarders_.emplace(name,
+                            UserDefaults::standard().observe(name, ObservingPrior, [self, name](const Change& change) {
+                                if (change.isPrior)
+                                    self->willChangeValueForKey(name);
+                                else
+                                    self->didChangeValueForKey(name);
+                            }));
     }
     return {};
 }

@@ -10,8 +10,10 @@ MIXLO_DEFINE_CLASS(ModelViewState, ModelComponent) {
     using S = ModelViewState;
     builder.property("mode", &S::mode);
     builder.property("waveformZoomFactor", &S::waveformZoomFactor, &S::setWaveformZoomFactor);
-    builder.property("canIncreaseWaveformZoomFactor", &S::canIncreaseWaveformZoomFactor).dependsOn({"waveformZoomFactor"});
-    builder.property("canDecreaseWaveformZoomFactor", &S::canDecreaseWaveformZoomFactor).dependsOn({"waveformZoomFactor"});
+    builder.property("canIncreaseWaveformZoomFactor", &S::canIncreaseWaveformZoomFactor)
+        .dependsOn({"waveformZoomFactor"});
+    builder.property("canDecreaseWaveformZoomFactor", &S::canDecreaseWaveformZoomFactor)
+        .dependsOn({"waveformZoomFactor"});
     builder.property("canResetWaveformZoomFactor", &S::canResetWaveformZoomFactor).dependsOn({"waveformZoomFactor"});
     builder.property("waveSlice", &S::waveSlice, &S::setWaveSlice);
     builder.property("showTools", &S::showTools, &S::setShowTools);

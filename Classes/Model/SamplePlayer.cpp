@@ -95,15 +95,17 @@ void SamplePlayer::setLoadingStatus(std::int32_t status) {
 
 void SamplePlayer::setPlaying(bool v) {
     switch (loadingStatus_) {
-    case 1: return;  // a failed load cannot play
-    case 0: shouldSchedulePlayback_ = v; return;
-    default: setAndNotify(playing_, v, "playing");
+    case 1:
+        return;  // a failed load cannot play
+    case 0:
+        shouldSchedulePlayback_ = v;
+        return;
+    default:
+        setAndNotify(playing_, v, "playing");
     }
 }
 
-bool SamplePlayer::holdToPlay() const {
-    return UserDefaults::standard().boolForKey(samplePlayerHoldKey(number_));
-}
+bool SamplePlayer::holdToPlay() const { return UserDefaults::standard().boolForKey(samplePlayerHoldKey(number_)); }
 
 void SamplePlayer::setHoldToPlay(bool v) {
     willChangeValueForKey("holdToPlay");

@@ -50,7 +50,9 @@ public:
     std::int64_t colorIndex() const { return colorIndex_; }
     void setColorIndex(std::int64_t v) { setAndNotify(colorIndex_, v, "colorIndex"); }
 
-    void setAudioTimeDelegate(SamplePlayerAudioTimeDelegate* delegate) { audioTimeDelegate_ = delegate; }  // not retained
+    void setAudioTimeDelegate(SamplePlayerAudioTimeDelegate* delegate) {
+        audioTimeDelegate_ = delegate;
+    }  // not retained
     SamplePlayerAudioTimeDelegate* audioTimeDelegate() const { return audioTimeDelegate_; }
     float currentAudioTime() const { return audioTimeDelegate_ ? audioTimeDelegate_->currentTimeInSeconds() : 0.0f; }
 

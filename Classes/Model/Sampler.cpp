@@ -21,8 +21,8 @@ Sampler::Sampler(std::int32_t playersPerDeck) : playersPerDeck_(playersPerDeck) 
     for (const Ref<SamplePlayer>& player : players_) {
         SamplePlayer* p = player.get();
         for (const char* key : {"fileURL", "colorIndex"})
-            playerObservations_.push_back(
-                player->observe(key, ObservingNew | ObservingOld, [this, p](const Change& c) { playerSoundChanged(*p, c); }));
+            playerObservations_.push_back(player->observe(key, ObservingNew | ObservingOld,
+                                                          [this, p](const Change& c) { playerSoundChanged(*p, c); }));
     }
 }
 
@@ -70,8 +70,10 @@ Ref<SamplerDeck> Sampler::turntableNumber(std::size_t n) {
 }
 
 std::optional<Value> Sampler::valueForDynamicKey(std::string_view key) {
-    if (auto n = numberOfPatternKey(key, "player")) return Value(*n > 0 ? playerNumber(static_cast<std::size_t>(*n)) : playerNumber(0));
-    if (auto n = numberOfPatternKey(key, "turntable")) return Value(*n > 0 ? turntableNumber(static_cast<std::size_t>(*n)) : nullptr);
+    if (auto n = numberOfPatternKey(key, "player"))
+        return Value(*n > 0 ? playerNumber(static_cast<std::size_t>(*n)) : playerNumber(0));
+    if (auto n = numberOfPatternKey(key, "turntable"))
+        return Value(*n > 0 ? turntableNumber(static_cast<std::size_t>(*n)) : nullptr);
     return std::nullopt;
 }
 

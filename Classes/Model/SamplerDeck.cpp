@@ -15,7 +15,8 @@ MIXLO_DEFINE_CLASS(SamplerDeck, ModelComponent) {
     builder.property("playerOffset", &SamplerDeck::playerOffset);
 }
 
-SamplerDeck::SamplerDeck(Sampler* sampler, std::int32_t playerOffset) : sampler_(sampler), playerOffset_(playerOffset) {}
+SamplerDeck::SamplerDeck(Sampler* sampler, std::int32_t playerOffset)
+    : sampler_(sampler), playerOffset_(playerOffset) {}
 
 Ref<SamplePlayer> SamplerDeck::playerNumber(std::int32_t n) const {
     Ref<Sampler> sampler = sampler_.lock();

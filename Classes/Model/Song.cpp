@@ -77,9 +77,11 @@ MIXLO_DEFINE_CLASS(Song, ModelComponent) {
         .dependsOn({"songStart", "songStartAuto", "defaultSongStart"});
     builder.property("showSongEndPointInView", &S::showSongEndPointInView)
         .dependsOn({"songEnd", "songEndAuto", "defaultSongEnd"});
-    builder.property("showLoopRegionInView", &S::showLoopRegionInView).dependsOn({"looping", "nonTransparentLoopingMode"});
-    builder.property("showLoopRegionLiveUpdateInView", &S::showLoopRegionLiveUpdateInView,
-                     &S::setShowLoopRegionLiveUpdateInView)
+    builder.property("showLoopRegionInView", &S::showLoopRegionInView)
+        .dependsOn({"looping", "nonTransparentLoopingMode"});
+    builder
+        .property("showLoopRegionLiveUpdateInView", &S::showLoopRegionLiveUpdateInView,
+                  &S::setShowLoopRegionLiveUpdateInView)
         .dependsOn({"nonTransparentLoopingMode"});
     builder.property("showLoopRegionLiveUpdateOrLoopingInView", &S::showLoopRegionLiveUpdateOrLoopingInView)
         .dependsOn({"showLoopRegionLiveUpdateInView", "showLoopRegionInView"});
@@ -111,11 +113,13 @@ MIXLO_DEFINE_CLASS(Song, ModelComponent) {
         .dependsOn({"beats", "firstDownBeatIndex", "timeSignatureIndex"});
     builder.property("normalizedFirstDownBeatIndex", &S::normalizedFirstDownBeatIndex)
         .dependsOn({"beats", "firstDownBeatIndex", "timeSignatureIndex", "manualFirstDownBeatIndex"});
-    builder.property("normalizedTimeSignatureIndex", &S::normalizedTimeSignatureIndex).dependsOn({"timeSignatureIndex"});
+    builder.property("normalizedTimeSignatureIndex", &S::normalizedTimeSignatureIndex)
+        .dependsOn({"timeSignatureIndex"});
     builder.property("onsets", &S::onsets).dependsOn({"processors.beatGridInfo.processedAnalyzeInfo"});
     builder.property("onsetTransitionEnergies", &S::onsetTransitionEnergies)
         .dependsOn({"processors.beatGridInfo.processedAnalyzeInfo"});
-    builder.property("newAutoGainValue", &S::newAutoGainValue).dependsOn({"processors.newGainInfo.processedAnalyzeInfo"});
+    builder.property("newAutoGainValue", &S::newAutoGainValue)
+        .dependsOn({"processors.newGainInfo.processedAnalyzeInfo"});
     builder.property("keyIndex", &S::keyIndex, &S::setKeyIndex).dependsOn({"manualKeyIndex"});
     builder.property("manualKeyIndex", &S::manualKeyIndex, &S::setManualKeyIndex);
 
@@ -127,7 +131,7 @@ MIXLO_DEFINE_CLASS(Song, ModelComponent) {
 }
 
 const std::array<const char*, 6>& Song::analysisKeys() {
-    static const std::array<const char*, 6> keys{"beatGridInfo", "newGainInfo", "gainInfo",
+    static const std::array<const char*, 6> keys{"beatGridInfo", "newGainInfo",    "gainInfo",
                                                  "waveInfo",     "waveColorsInfo", "keyInfo"};
     return keys;
 }
@@ -147,9 +151,10 @@ Song::Song(Ref<Object> track) : track_(std::move(track)), processors_(make<Obser
         if (!video.string.empty()) videoURL_ = video;
     }
     // The beat analysis publishes a running tempo estimate before its final result.
-    bpmEstimateObservation_ = processor("beatGridInfo")->observe(
-        "temporaryProcessedAnalyzeInfo", ObservingNew, [this](const Change& change) {
-            Value estimate = change.newValue.orNil().isNil() ? Value() : change.newValue.dictionaryValue().get("bpmEstimate");
+    bpmEstimateObservation_ =
+        processor("beatGridInfo")->observe("temporaryProcessedAnalyzeInfo", ObservingNew, [this](const Change& change) {
+            Value estimate = change.newValue.orNil().isNil() ? Value()
+                                                             : change.newValue.dictionaryValue().get("bpmEstimate");
             if (estimate.isNumber()) setBpmEstimate(estimate.floatValue());
         });
 }
@@ -221,7 +226,8 @@ Array Song::cuePoints() const { return Array(cuePoints_.begin(), cuePoints_.end(
 void Song::setCuePoints(const Array& points) {
     willChangeValueForKey("cuePoints");
     for (int i = 1; i <= 8; ++i) {
-        float v = static_cast<std::size_t>(i - 1) < points.size() ? points[static_cast<std::size_t>(i - 1)].floatValue() : 0.0f;
+        float v = static_cast<std::size_t>(i - 1) < points.size() ? points[static_cast<std::size_t>(i - 1)].floatValue()
+                                                                  : 0.0f;
         setAndNotify(cuePoints_[static_cast<std::size_t>(i - 1)], v, cueKeys[i - 1]);
     }
     didChangeValueForKey("cuePoints");
@@ -243,7 +249,8 @@ Array Song::outPoints() const { return Array(outPoints_.begin(), outPoints_.end(
 void Song::setOutPoints(const Array& points) {
     willChangeValueForKey("outPoints");
     for (int i = 1; i <= 3; ++i) {
-        float v = static_cast<std::size_t>(i - 1) < points.size() ? points[static_cast<std::size_t>(i - 1)].floatValue() : 0.0f;
+        float v = static_cast<std::size_t>(i - 1) < points.size() ? points[static_cast<std::size_t>(i - 1)].floatValue()
+                                                                  : 0.0f;
         setAndNotify(outPoints_[static_cast<std::size_t>(i - 1)], v, outKeys[i - 1]);
     }
     didChangeValueForKey("outPoints");
@@ -319,16 +326,19 @@ float Song::durationOfBeat() const {
     return b > 0.0f ? 60.0f / b : 0.5f;
 }
 
-NormalizedBeatGrid normalizeBeatGrid(const Array& beats, std::int64_t firstDownBeatIndex, std::int32_t timeSignatureIndex) {
+NormalizedBeatGrid normalizeBeatGrid(const Array& beats, std::int64_t firstDownBeatIndex,
+                                     std::int32_t timeSignatureIndex) {
     NormalizedBeatGrid grid;
     std::int64_t downBeat = std::max<std::int64_t>(firstDownBeatIndex, 0);
     if (timeSignatureIndex != 8) {
         grid.beats = beats;
-        grid.firstDownBeatIndex = beats.empty() ? 0 : std::min<std::int64_t>(downBeat, static_cast<std::int64_t>(beats.size()) - 1);
+        grid.firstDownBeatIndex =
+            beats.empty() ? 0 : std::min<std::int64_t>(downBeat, static_cast<std::int64_t>(beats.size()) - 1);
         return grid;
     }
     // Eighth-note marks: keep every second one, starting on the down-beat's parity.
-    for (std::size_t i = static_cast<std::size_t>(downBeat % 2); i < beats.size(); i += 2) grid.beats.push_back(beats[i]);
+    for (std::size_t i = static_cast<std::size_t>(downBeat % 2); i < beats.size(); i += 2)
+        grid.beats.push_back(beats[i]);
     grid.firstDownBeatIndex =
         grid.beats.empty() ? 0 : std::min<std::int64_t>(downBeat / 2, static_cast<std::int64_t>(grid.beats.size()) - 1);
     return grid;

@@ -99,15 +99,21 @@ public:
     bool looping() const { return looping_; }
     void setLooping(bool v);  // also clears the live-drawing mark
     bool nonTransparentLoopingMode() const { return nonTransparentLoopingMode_; }
-    void setNonTransparentLoopingMode(bool v) { setAndNotify(nonTransparentLoopingMode_, v, "nonTransparentLoopingMode"); }
+    void setNonTransparentLoopingMode(bool v) {
+        setAndNotify(nonTransparentLoopingMode_, v, "nonTransparentLoopingMode");
+    }
 
     // View flags.
     bool showSongStartPointInView() const;
     bool showSongEndPointInView() const;
     bool showLoopRegionInView() const { return looping_ && !nonTransparentLoopingMode_; }
     bool showLoopRegionLiveUpdateInView() const { return loopLiveUpdate_ && !nonTransparentLoopingMode_; }
-    void setShowLoopRegionLiveUpdateInView(bool v) { setAndNotify(loopLiveUpdate_, v, "showLoopRegionLiveUpdateInView"); }
-    bool showLoopRegionLiveUpdateOrLoopingInView() const { return showLoopRegionLiveUpdateInView() || showLoopRegionInView(); }
+    void setShowLoopRegionLiveUpdateInView(bool v) {
+        setAndNotify(loopLiveUpdate_, v, "showLoopRegionLiveUpdateInView");
+    }
+    bool showLoopRegionLiveUpdateOrLoopingInView() const {
+        return showLoopRegionLiveUpdateInView() || showLoopRegionInView();
+    }
 
     // Tempo: the manual tempo when set, else the analysed one, else the running estimate.
     float bpm() const;
@@ -122,15 +128,23 @@ public:
     float beatAnalysisBpm() const { return beatAnalysisBpm_; }
     void setBeatAnalysisBpm(float v) { setAndNotify(beatAnalysisBpm_, v, "beatAnalysisBpm"); }
     bool beatAnalysisTempoModeIsSet() const { return beatAnalysisTempoModeIsSet_; }
-    void setBeatAnalysisTempoModeIsSet(bool v) { setAndNotify(beatAnalysisTempoModeIsSet_, v, "beatAnalysisTempoModeIsSet"); }
+    void setBeatAnalysisTempoModeIsSet(bool v) {
+        setAndNotify(beatAnalysisTempoModeIsSet_, v, "beatAnalysisTempoModeIsSet");
+    }
     bool beatAnalysisStraightTempo() const { return beatAnalysisStraightTempo_; }
-    void setBeatAnalysisStraightTempo(bool v) { setAndNotify(beatAnalysisStraightTempo_, v, "beatAnalysisStraightTempo"); }
+    void setBeatAnalysisStraightTempo(bool v) {
+        setAndNotify(beatAnalysisStraightTempo_, v, "beatAnalysisStraightTempo");
+    }
     bool beatAnalysisOptimized() const { return beatAnalysisOptimized_; }
     void setBeatAnalysisOptimized(bool v) { setAndNotify(beatAnalysisOptimized_, v, "beatAnalysisOptimized"); }
     bool beatAnalysisManualGridStartIsSet() const { return beatAnalysisManualGridStartIsSet_; }
-    void setBeatAnalysisManualGridStartIsSet(bool v) { setAndNotify(beatAnalysisManualGridStartIsSet_, v, "beatAnalysisManualGridStartIsSet"); }
+    void setBeatAnalysisManualGridStartIsSet(bool v) {
+        setAndNotify(beatAnalysisManualGridStartIsSet_, v, "beatAnalysisManualGridStartIsSet");
+    }
     bool beatAnalysisManualBeatTimeIsSet() const { return beatAnalysisManualBeatTimeIsSet_; }
-    void setBeatAnalysisManualBeatTimeIsSet(bool v) { setAndNotify(beatAnalysisManualBeatTimeIsSet_, v, "beatAnalysisManualBeatTimeIsSet"); }
+    void setBeatAnalysisManualBeatTimeIsSet(bool v) {
+        setAndNotify(beatAnalysisManualBeatTimeIsSet_, v, "beatAnalysisManualBeatTimeIsSet");
+    }
     bool bpmIsPrecise() const { return bpmIsPrecise_; }
     void setBpmIsPrecise(bool v) { setAndNotify(bpmIsPrecise_, v, "bpmIsPrecise"); }
 
@@ -143,9 +157,13 @@ public:
     std::int32_t timeSignatureIndex() const { return timeSignatureIndex_; }
     void setTimeSignatureIndex(std::int32_t v) { setAndNotify(timeSignatureIndex_, v, "timeSignatureIndex"); }
     std::int64_t manualFirstDownBeatIndex() const { return manualFirstDownBeatIndex_; }
-    void setManualFirstDownBeatIndex(std::int64_t v) { setAndNotify(manualFirstDownBeatIndex_, v, "manualFirstDownBeatIndex"); }
+    void setManualFirstDownBeatIndex(std::int64_t v) {
+        setAndNotify(manualFirstDownBeatIndex_, v, "manualFirstDownBeatIndex");
+    }
     std::int64_t autoFirstDownBeatIndex() const { return autoFirstDownBeatIndex_; }
-    void setAutoFirstDownBeatIndex(std::int64_t v) { setAndNotify(autoFirstDownBeatIndex_, v, "autoFirstDownBeatIndex"); }
+    void setAutoFirstDownBeatIndex(std::int64_t v) {
+        setAndNotify(autoFirstDownBeatIndex_, v, "autoFirstDownBeatIndex");
+    }
     float manualGridStartPoint() const { return manualGridStartPoint_; }
     void setManualGridStartPoint(float v) { setAndNotify(manualGridStartPoint_, v, "manualGridStartPoint"); }
     float manualBeatTime() const { return manualBeatTime_; }
@@ -178,7 +196,9 @@ public:
     bool processingError() const { return processingError_; }
     void setProcessingError(bool v) { setAndNotify(processingError_, v, "processingError"); }
     double currentProcessingProgress() const { return currentProcessingProgress_; }
-    void setCurrentProcessingProgress(double v) { setAndNotify(currentProcessingProgress_, v, "currentProcessingProgress"); }
+    void setCurrentProcessingProgress(double v) {
+        setAndNotify(currentProcessingProgress_, v, "currentProcessingProgress");
+    }
     Ref<ObservableDictionary> processors() const { return processors_; }
     Ref<SongProcessor> processor(std::string_view key) const;
 
@@ -244,6 +264,7 @@ struct NormalizedBeatGrid {
     Array beats;
     std::int64_t firstDownBeatIndex = 0;
 };
-NormalizedBeatGrid normalizeBeatGrid(const Array& beats, std::int64_t firstDownBeatIndex, std::int32_t timeSignatureIndex);
+NormalizedBeatGrid normalizeBeatGrid(const Array& beats, std::int64_t firstDownBeatIndex,
+                                     std::int32_t timeSignatureIndex);
 
 }  // namespace mixlo

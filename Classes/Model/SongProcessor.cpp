@@ -10,7 +10,8 @@ MIXLO_DEFINE_CLASS(SongProcessor, ModelComponent) {
                      &SongProcessor::setCurrentProcessingProgress);
     builder.property("processingSuccess", &SongProcessor::processingSuccess, &SongProcessor::setProcessingSuccess);
     builder.property("processingError", &SongProcessor::processingError, &SongProcessor::setProcessingError);
-    builder.property("processedAnalyzeInfo", &SongProcessor::processedAnalyzeInfo, &SongProcessor::setProcessedAnalyzeInfo);
+    builder.property("processedAnalyzeInfo", &SongProcessor::processedAnalyzeInfo,
+                     &SongProcessor::setProcessedAnalyzeInfo);
     builder.property("temporaryProcessedAnalyzeInfo", &SongProcessor::temporaryProcessedAnalyzeInfo,
                      &SongProcessor::setTemporaryProcessedAnalyzeInfo);
 }

@@ -13,7 +13,9 @@ public:
     bool isProcessing() const { return isProcessing_; }
     void setIsProcessing(bool v) { setAndNotify(isProcessing_, v, "isProcessing"); }
     double currentProcessingProgress() const { return currentProcessingProgress_; }
-    void setCurrentProcessingProgress(double v) { setAndNotify(currentProcessingProgress_, v, "currentProcessingProgress"); }
+    void setCurrentProcessingProgress(double v) {
+        setAndNotify(currentProcessingProgress_, v, "currentProcessingProgress");
+    }
     bool processingSuccess() const { return processingSuccess_; }
     void setProcessingSuccess(bool v) { setAndNotify(processingSuccess_, v, "processingSuccess"); }
     bool processingError() const { return processingError_; }

@@ -151,7 +151,8 @@ Turntable::Turntable(std::int32_t turntableNumber)
     effects_->setObject(Value(make<Effect>(-1.0f, 1.0f, 0.0f)), "pan");
     effects_->setObject(Value(make<Effect>(0.0f, 1.0f, 0.5f)), "filter");
     // The engine follows temporarySpeed, so tempo changes must reach it.
-    tempoObservation_ = effect("tempo")->observe("currentValue", ObservingNone, [this](const Change&) { updateTemporarySpeed(); });
+    tempoObservation_ =
+        effect("tempo")->observe("currentValue", ObservingNone, [this](const Change&) { updateTemporarySpeed(); });
 }
 
 Turntable::~Turntable() {
@@ -193,7 +194,8 @@ void Turntable::setSongTrack(const Value& track) {
         return;
     }
     installSong(Song::initWithTrack(object));
-    if (TrackAttributes* attributes = song_->trackAttributes()) attributes->setObject(Value(std::int32_t(2)), "_Marked_");
+    if (TrackAttributes* attributes = song_->trackAttributes())
+        attributes->setObject(Value(std::int32_t(2)), "_Marked_");
 }
 
 void Turntable::unload() { installSong(make<Song>()); }
@@ -350,7 +352,8 @@ float Turntable::adjustedStartPositionRepsectingSongBoundsForNewStartPosition(fl
 }
 
 void Turntable::setNeedlePosition(float seconds) {
-    setAndNotify(needlePosition_, synchronizedNeedlePositionRespectingVinylAngleForAudioPosition(seconds), "needlePosition");
+    setAndNotify(needlePosition_, synchronizedNeedlePositionRespectingVinylAngleForAudioPosition(seconds),
+                 "needlePosition");
 }
 
 void Turntable::setSynchronizedNeedlePositionRespectingVinylAngle(float seconds) {

@@ -193,7 +193,9 @@ public:
 
     // Other engine-facing state.
     Ref<Object> scratchingRateDelegate() const { return scratchingRateDelegate_; }
-    void setScratchingRateDelegate(Ref<Object> v) { setAndNotify(scratchingRateDelegate_, std::move(v), "scratchingRateDelegate"); }
+    void setScratchingRateDelegate(Ref<Object> v) {
+        setAndNotify(scratchingRateDelegate_, std::move(v), "scratchingRateDelegate");
+    }
     bool shouldShowDetailWaveForm() const { return shouldShowDetailWaveForm_; }
     void setShouldShowDetailWaveForm(bool v) { setAndNotify(shouldShowDetailWaveForm_, v, "shouldShowDetailWaveForm"); }
 

@@ -9,7 +9,8 @@ MIXLO_DEFINE_CLASS(TurntableDisplay, ModelComponent) {
     builder.property("showElapsedTime", &TurntableDisplay::showElapsedTime, &TurntableDisplay::setShowElapsedTime);
     builder.property("isApproachingEndOfSong", &TurntableDisplay::isApproachingEndOfSong,
                      &TurntableDisplay::setIsApproachingEndOfSong);
-    builder.property("currentDisplayTime", &TurntableDisplay::currentDisplayTime, &TurntableDisplay::setCurrentDisplayTime);
+    builder.property("currentDisplayTime", &TurntableDisplay::currentDisplayTime,
+                     &TurntableDisplay::setCurrentDisplayTime);
 }
 
 }  // namespace mixlo

@@ -25,11 +25,13 @@ void TurntableViewState::setSelectedTool(std::int64_t v) {
 }
 
 void TurntableViewState::setSelectedEffectsTool(std::int64_t v) {
-    setAndNotify(selectedEffectsTool_, std::clamp<std::int64_t>(v, 0, selectedEffectsToolMaxValue), "selectedEffectsTool");
+    setAndNotify(selectedEffectsTool_, std::clamp<std::int64_t>(v, 0, selectedEffectsToolMaxValue),
+                 "selectedEffectsTool");
 }
 
 void TurntableViewState::setSelectedLoopingTool(std::int64_t v) {
-    setAndNotify(selectedLoopingTool_, std::clamp<std::int64_t>(v, 0, selectedLoopingToolMaxValue), "selectedLoopingTool");
+    setAndNotify(selectedLoopingTool_, std::clamp<std::int64_t>(v, 0, selectedLoopingToolMaxValue),
+                 "selectedLoopingTool");
 }
 
 }  // namespace mixlo

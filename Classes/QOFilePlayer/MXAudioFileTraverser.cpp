@@ -26,9 +26,13 @@ MXAudioFileTraverser::MXAudioFileTraverser(const Ref<MXFileReader>& fileReader)
     reader_->setCurrentFrame(0);
 }
 
-std::int64_t MXAudioFileTraverser::framesRemaining() const { return std::max<std::int64_t>(frameCount_ - m_position, 0); }
+std::int64_t MXAudioFileTraverser::framesRemaining() const {
+    return std::max<std::int64_t>(frameCount_ - m_position, 0);
+}
 
-void MXAudioFileTraverser::setCurrentFrame(std::int64_t frame) { m_position = std::clamp<std::int64_t>(frame, 0, frameCount_); }
+void MXAudioFileTraverser::setCurrentFrame(std::int64_t frame) {
+    m_position = std::clamp<std::int64_t>(frame, 0, frameCount_);
+}
 
 bool MXAudioFileTraverser::readAudioIntoBuffer(AudioBufferList* buffer, std::uint32_t* numFrames) {
     *numFrames = static_cast<std::uint32_t>(std::min<std::int64_t>(*numFrames, framesRemaining()));

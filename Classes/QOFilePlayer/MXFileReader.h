@@ -12,7 +12,8 @@ namespace mixlo {
 // Option keys of a reader's options dictionary.
 inline constexpr const char* MXFileReaderOptionIsRealTime = "MXFileReaderOptionIsRealTime";
 inline constexpr const char* MXFileReaderOptionCachedFileFrameCount = "MXFileReaderOptionCachedFileFrameCount";
-inline constexpr const char* MXFileReaderOptionIsOptimizedForPlaybackOnly = "MXFileReaderOptionIsOptimizedForPlaybackOnly";
+inline constexpr const char* MXFileReaderOptionIsOptimizedForPlaybackOnly =
+    "MXFileReaderOptionIsOptimizedForPlaybackOnly";
 inline constexpr const char* MXFileReaderOptionReadingAsset = "MXFileReaderOptionReadingAsset";
 
 // A decoded-audio reader: opens one source, delivers frames in the client

@@ -17,8 +17,7 @@ std::string lowercase(std::string s) {
 }
 }  // namespace
 
-Ref<MXFileReader> fileReaderForURL(const Url& url, StreamFormat* format, const Dictionary& options,
-                                   Ref<Error>* error) {
+Ref<MXFileReader> fileReaderForURL(const Url& url, StreamFormat* format, const Dictionary& options, Ref<Error>* error) {
     Ref<Error> failure;
     Ref<MXFileReader> reader;
     std::string extension = lowercase(url.pathExtension());

@@ -2,11 +2,11 @@
 #pragma once
 
 #include "Classes/App/Support/AppNotifications.h"
+#include "Classes/MXAudioUnits/MXAbstractProcessingUnit.h"
 #include "Classes/QOFilePlayer/MXAudioUnitPlayer.h"
 #include "Classes/QOFilePlayer/MXPlayer.h"
 #include "Classes/QOFilePlayer/MXPlayerCaching.h"
 #include "Classes/QOFilePlayer/QOThreadClient.h"
-#include "Classes/MXAudioUnits/MXAbstractProcessingUnit.h"
 #include "platform/runtime/ClassInfo.h"
 
 namespace mixlo {

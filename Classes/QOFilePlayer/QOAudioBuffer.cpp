@@ -93,12 +93,13 @@ std::uint32_t QOAudioBuffer::numFramesAvailableToWriteConsideringTruncateIsRever
 
 bool QOAudioBuffer::isValid() const {
     std::int32_t l = m_lowValidOffset.load(kAcquire);
-    return wrap(std::int64_t{m_readOffset.load(kAcquire)} - l) <= wrap(std::int64_t{m_highValidOffset.load(kAcquire)} - l);
+    return wrap(std::int64_t{m_readOffset.load(kAcquire)} - l) <=
+           wrap(std::int64_t{m_highValidOffset.load(kAcquire)} - l);
 }
 
 float* const* QOAudioBuffer::writePointerWithNumFramesAvailableToWrite(std::uint32_t* numFrames, bool isReverse) {
-    std::uint32_t writable = std::min(numFramesAvailableToWriteIsReverse(isReverse),
-                                      static_cast<std::uint32_t>(m_defaultDiskReadSize));
+    std::uint32_t writable =
+        std::min(numFramesAvailableToWriteIsReverse(isReverse), static_cast<std::uint32_t>(m_defaultDiskReadSize));
     *numFrames = std::min(*numFrames, writable);
     return stagingPointers_;
 }

@@ -35,8 +35,8 @@ bool QOAudioBufferListCache::reachedEndOfBuffer() const { return m_currentOffset
 
 void QOAudioBufferListCache::copyFromCachedPosition(std::int64_t position, std::uint32_t* numFrames,
                                                     AudioBufferList* intoDestinationBuffer) {
-    *numFrames = static_cast<std::uint32_t>(
-        std::min<std::int64_t>(*numFrames, numFramesAvailableToReadAtPosition(position)));
+    *numFrames =
+        static_cast<std::uint32_t>(std::min<std::int64_t>(*numFrames, numFramesAvailableToReadAtPosition(position)));
     if (*numFrames == 0) return;
     auto offset = static_cast<std::int32_t>(position - m_startFrameInFile);
     for (std::uint32_t c = 0; c < intoDestinationBuffer->numberBuffers && c < 2; ++c) {

@@ -22,7 +22,8 @@ public:
     std::int64_t numFramesAvailableToReadAtPosition(std::int64_t position) const;
     std::uint32_t numFramesAvailableToReadFromCurrentPosition() const;
     bool reachedEndOfBuffer() const;
-    void copyFromCachedPosition(std::int64_t position, std::uint32_t* numFrames, AudioBufferList* intoDestinationBuffer);
+    void copyFromCachedPosition(std::int64_t position, std::uint32_t* numFrames,
+                                AudioBufferList* intoDestinationBuffer);
     void copyFromCurrentPositionNumFrames(std::uint32_t* numFrames, AudioBufferList* intoDestinationBuffer);
     bool setCurrentFrame(std::int64_t position);
     void invalidate();

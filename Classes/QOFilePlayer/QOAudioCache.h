@@ -35,7 +35,8 @@ public:
     // position; answers the frames held (0 when nothing could be cached).
     std::uint32_t cachePosition(std::int64_t position, std::int32_t withTag, MXFileReader* usingReader);
     std::uint32_t numFramesAvailableToReadAtPosition(std::int64_t position) const;
-    void copyFromCachedPosition(std::int64_t position, std::uint32_t* numFrames, AudioBufferList* intoDestinationBuffer) const;
+    void copyFromCachedPosition(std::int64_t position, std::uint32_t* numFrames,
+                                AudioBufferList* intoDestinationBuffer) const;
     QOCachedAudioSliceInfo sliceInfoForPosition(std::int64_t position) const;
 
 private:

@@ -245,7 +245,6 @@ private:
     void installSource(std::shared_ptr<Source> source);
     void requestJump(std::int64_t frame);
 
-
     Ref<AudioUnit> m_audioUnit;
     std::uint32_t inputElement_;
     Ref<QOAudioThreadManager> threadManager_;
@@ -274,7 +273,7 @@ private:
     // A worker per load in flight (up to kMaxConcurrentLoads): a newer load
     // does not wait for an older one stuck in a read.
     std::unique_ptr<OperationQueue> loadingQueue_;
-    ReaderFactory readerFactory_;  // main thread
+    ReaderFactory readerFactory_;    // main thread
     mutable std::mutex stateMutex_;  // URL and error (main thread and loader)
     std::optional<Url> m_url;
     Ref<Error> loadingError_;

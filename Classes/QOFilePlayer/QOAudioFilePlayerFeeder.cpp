@@ -2,12 +2,11 @@
 // QOAudioFilePlayer on its feeder thread: fills the ring ahead of the play
 // position, serves jumps the ring does not hold, drops history it needs the
 // room of. It may wait for the render side; the render side never waits for it.
-#include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
-
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
+#include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayerShared.h"
 #include "platform/dsp/BufferOps.h"
 #include "platform/runtime/NotificationCenter.h"

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // QOAudioFilePlayer on the main thread (and its loading workers): opening,
 // transport, positions and the keys the controller binds.
-#include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "Classes/QOFilePlayer/MXFileReaderChoice.h"
+#include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayerShared.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/NotificationCenter.h"
@@ -57,7 +56,7 @@ QOAudioFilePlayer::QOAudioFilePlayer(const Ref<AudioUnit>& audioUnit, std::uint3
       isRecPlayer_(boolOption(options, QOFilePlayerOptionIsRecPlayer)),
       forceSynchronousLoading_(boolOption(options, QOFilePlayerOptionForceSynchrousLoading)),
       bufferLength_(isRecPlayer_ ? kRecPlayerBufferFrames
-                                   : (forwardOnly_ ? kPlaybackOnlyBufferFrames : kDeckBufferFrames)),
+                                 : (forwardOnly_ ? kPlaybackOnlyBufferFrames : kDeckBufferFrames)),
       loadingQueue_(std::make_unique<OperationQueue>(kMaxConcurrentLoads)),
       readerFactory_(fileReaderForURL) {
     readLock_ = threadManager_->readLock();
@@ -102,9 +101,8 @@ void QOAudioFilePlayer::setURL(const Value& url, float withCachedDurationInSecon
     }
     // The older loads still running are abandoned, not waited for: this one
     // starts on a free worker, and their results are dropped when they end.
-    loadingQueue_->addOperation([self = Ref<QOAudioFilePlayer>(this), request](Operation&) mutable {
-        open(std::move(self), request);
-    });
+    loadingQueue_->addOperation(
+        [self = Ref<QOAudioFilePlayer>(this), request](Operation&) mutable { open(std::move(self), request); });
 }
 
 void QOAudioFilePlayer::setReaderFactory(ReaderFactory factory) {
@@ -118,8 +116,7 @@ Ref<MXFileReader> QOAudioFilePlayer::openReader(const LoadRequest& request, Ref<
     options.set(MXFileReaderOptionIsRealTime, true);
     options.set(MXFileReaderOptionIsOptimizedForPlaybackOnly, forwardOnly_);
     if (request.cachedDuration > 0.0f)
-        options.set(MXFileReaderOptionCachedFileFrameCount,
-                    frameAt(request.cachedDuration));
+        options.set(MXFileReaderOptionCachedFileFrameCount, frameAt(request.cachedDuration));
     if (request.asset) options.set(MXFileReaderOptionReadingAsset, Value(request.asset));
     Ref<MXFileReader> reader = request.factory(location, &format, options, error);
     if (!reader && error && !*error)
@@ -273,9 +270,8 @@ void QOAudioFilePlayer::setLooping(bool looping) {
 }
 
 Dictionary QOAudioFilePlayer::loopRegion() const {
-    return Dictionary{
-        {"loopStart", static_cast<float>(secondsFromFrames(static_cast<double>(loopStartFrame_.load())))},
-        {"loopEnd", static_cast<float>(secondsFromFrames(static_cast<double>(loopEndFrame_.load())))}};
+    return Dictionary{{"loopStart", static_cast<float>(secondsFromFrames(static_cast<double>(loopStartFrame_.load())))},
+                      {"loopEnd", static_cast<float>(secondsFromFrames(static_cast<double>(loopEndFrame_.load())))}};
 }
 
 void QOAudioFilePlayer::setLoopRegion(const Dictionary& region) {
@@ -305,7 +301,7 @@ void QOAudioFilePlayer::setSlipMode(bool slipMode) {
     bool was = slipMode_.load(std::memory_order_acquire);
     if (slipMode && !was) {
         slipPosition_.store(static_cast<double>(renderPosition_.load(std::memory_order_acquire)),
-                             std::memory_order_release);
+                            std::memory_order_release);
     }
     slipMode_.store(slipMode, std::memory_order_release);
     if (!slipMode && was && fileLoaded()) {

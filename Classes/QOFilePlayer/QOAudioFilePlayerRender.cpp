@@ -2,11 +2,10 @@
 // QOAudioFilePlayer on the render thread (the audio thread, or the key-lock
 // unit's worker): reads from the ring, jumps of the stream's own, the slip
 // clock. No lock, no allocation, no waiting.
-#include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
-
 #include <algorithm>
 #include <atomic>
 
+#include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayerShared.h"
 #include "platform/dsp/BufferOps.h"
 
@@ -149,8 +148,8 @@ std::uint32_t QOAudioFilePlayer::playForward(float* const* channels, std::uint32
 
 void QOAudioFilePlayer::readForward(float* const* channels, std::uint32_t count) { playForward(channels, count); }
 
-std::int32_t QOAudioFilePlayer::processBuffer(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
-                                              const AudioTimeStamp*, std::uint32_t*) {
+std::int32_t QOAudioFilePlayer::processBuffer(AudioBufferList* buffer, std::uint32_t numFrames,
+                                              std::uint32_t* actionFlags, const AudioTimeStamp*, std::uint32_t*) {
     if (numFrames > maxFramesToRender()) return -1;
     float* out[2] = {buffer->channel(0), buffer->channel(buffer->numberBuffers > 1 ? 1 : 0)};
     std::uint32_t produced = 0;
@@ -158,14 +157,16 @@ std::int32_t QOAudioFilePlayer::processBuffer(AudioBufferList* buffer, std::uint
         produced = playForward(out, numFrames);
     else
         BufferOps::zero(out, 2, 0, numFrames);
-    for (std::uint32_t b = 0; b < buffer->numberBuffers; ++b) buffer->buffers[b].dataByteSize = numFrames * sizeof(float);
+    for (std::uint32_t b = 0; b < buffer->numberBuffers; ++b)
+        buffer->buffers[b].dataByteSize = numFrames * sizeof(float);
     if (produced == 0 && actionFlags) *actionFlags |= kRenderActionOutputIsSilence;
     return 0;
 }
 
 // On a mixer bus the player plays itself at rate 1: it runs its own slip clock.
-AudioStatus QOAudioFilePlayer::renderCallback(void* context, std::uint32_t* actionFlags, const AudioTimeStamp* timeStamp,
-                                              std::uint32_t, std::uint32_t frames, AudioBufferList* data) {
+AudioStatus QOAudioFilePlayer::renderCallback(void* context, std::uint32_t* actionFlags,
+                                              const AudioTimeStamp* timeStamp, std::uint32_t, std::uint32_t frames,
+                                              AudioBufferList* data) {
     auto* self = static_cast<QOAudioFilePlayer*>(context);
     std::uint32_t flags = 0;
     const bool playing = self->playing();

@@ -49,7 +49,8 @@ inline std::int64_t nextJumpWrites(std::int64_t word) {
     return ((writes + 1) & kJumpWritesMask) << kJumpWritesShift;
 }
 inline std::int64_t pendingJumpWord(std::int64_t after, std::int64_t frame, bool byMainThread) {
-    return nextJumpWrites(after) | (byMainThread ? kJumpByMainThread : 0) | std::clamp<std::int64_t>(frame, 0, kJumpFrameMask);
+    return nextJumpWrites(after) | (byMainThread ? kJumpByMainThread : 0) |
+           std::clamp<std::int64_t>(frame, 0, kJumpFrameMask);
 }
 inline std::int64_t noJumpWord(std::int64_t after) { return ~nextJumpWrites(after); }
 

@@ -22,7 +22,9 @@ QOAudioThreadManager::QOAudioThreadManager(double waitSeconds)
     m_clients.reserve(2);
 }
 
-QOAudioThreadManager* QOAudioThreadManager::sharedReadThreadManager() { return &SharedInstance<QOAudioThreadManager>::get(); }
+QOAudioThreadManager* QOAudioThreadManager::sharedReadThreadManager() {
+    return &SharedInstance<QOAudioThreadManager>::get();
+}
 
 void QOAudioThreadManager::addClient(const Ref<Object>& client) {
     auto* threadClient = dynamic_cast<QOThreadClient*>(client.get());
@@ -60,9 +62,9 @@ void QOAudioThreadManager::feederThread() {
     const double idleLimit = waitSeconds_ * kIdleWaitsBeforeExit;
     for (;;) {
         for (const Client& c : clientsSnapshot()) c.client->threadWillGoToSleep();
-        auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                            std::chrono::duration<double>(waitSeconds_));
+        auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                   std::chrono::duration<double>(waitSeconds_));
         if (m_conditionLock->lockWhenCondition(kConditionWorkRequested, deadline)) {
             m_conditionLock->unlockWithCondition(kConditionRequestTaken);
             m_currentTimeOutDuration = 0.0;

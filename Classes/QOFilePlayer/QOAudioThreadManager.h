@@ -6,9 +6,9 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/runtime/ConditionLock.h"
 #include "Classes/QOFilePlayer/QOThreadClient.h"
 #include "platform/runtime/ClassInfo.h"
+#include "platform/runtime/ConditionLock.h"
 
 namespace mixlo {
 

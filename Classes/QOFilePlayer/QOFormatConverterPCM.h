@@ -18,8 +18,7 @@ public:
 
     // Null, after logging "Error opening audio converter unit instance", when
     // the conversion cannot be set up.
-    static std::unique_ptr<QOFormatConverterPCM> make(const StreamFormat& inputFormat,
-                                                      const StreamFormat& outputFormat,
+    static std::unique_ptr<QOFormatConverterPCM> make(const StreamFormat& inputFormat, const StreamFormat& outputFormat,
                                                       std::uint32_t maxFramesToConvert,
                                                       QOAudioInputDataDelegate* audioInputDelegate);
 

@@ -14,7 +14,7 @@ struct DeviceProfile {
     Idiom idiom = Idiom::Tablet;
     double screenLongSide = 1024.0;  // points
     double screenScale = 2.0;
-    double windowWidth = 1024.0;     // the application's window, points
+    double windowWidth = 1024.0;  // the application's window, points
     double screenWidth = 1024.0;
     int activeProcessorCount = 1;
     bool is64BitBuild = sizeof(void*) == 8;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Settings/MXTDefaults.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 
 #include <filesystem>
 
+#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/PropertyList.h"
 #include "platform/runtime/StringTable.h"
 

@@ -15,7 +15,8 @@ public:
     // Builds the table and registers it with the standard user defaults.
     static void registerDefaults();
     // The same, for given defaults, device and resources folder.
-    static void registerDefaults(UserDefaults& defaults, const DeviceProfile& device, const std::string& resourcesFolder);
+    static void registerDefaults(UserDefaults& defaults, const DeviceProfile& device,
+                                 const std::string& resourcesFolder);
 
     // The table itself, in registration order (a key written twice keeps the later value).
     static Dictionary defaultsTable(const DeviceProfile& device, const std::string& resourcesFolder);

@@ -85,7 +85,7 @@ AUNode AudioGraph::nodeForAudioUnit(const AudioUnit* unit) const {
 }
 
 bool AudioGraph::connectSourceNode(AUNode sourceNode, std::uint32_t atBus, AUNode toDestinationNode,
-                                std::uint32_t destinationBus) {
+                                   std::uint32_t destinationBus) {
     Node* source = findNode(sourceNode);
     Node* destination = findNode(toDestinationNode);
     if (!source || !destination) {

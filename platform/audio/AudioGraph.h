@@ -31,7 +31,6 @@ inline constexpr AUNode kNoNode = 0;
 class AudioGraph : public Object, public AudioRenderSource {
     MIXLO_OBJECT(AudioGraph)
 public:
-
     static constexpr double kUpdateTimeoutSeconds = 5.0;
 
     AudioGraph();
@@ -46,7 +45,8 @@ public:
     AUNode outputNode() const { return outputNode_; }
 
     // Connection edits; they reach the render thread with `update`.
-    bool connectSourceNode(AUNode sourceNode, std::uint32_t atBus, AUNode toDestinationNode, std::uint32_t destinationBus);
+    bool connectSourceNode(AUNode sourceNode, std::uint32_t atBus, AUNode toDestinationNode,
+                           std::uint32_t destinationBus);
     bool disconnectInput(std::uint32_t input, AUNode fromDestinationNode);
     // Publishes pending edits; false (after logging "Unknown error updating graph" and
     // posting kUpdateTimedOutNotification on the main thread) when the render side did not take them in 5 s.

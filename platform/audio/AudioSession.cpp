@@ -22,14 +22,18 @@ std::string lower(std::string s) {
     return s;
 }
 
-bool contains(const std::string& text, const std::string& part) { return lower(text).find(lower(part)) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+    return lower(text).find(lower(part)) != std::string::npos;
+}
 
 // The first output device matching a choice, or -1.
 int findDevice(const std::vector<PortAudioDevice::Info>& devices, const std::string& choice) {
     auto pick = [&](auto&& matches) {
         // A host API's default device first, then any matching one.
-        for (const auto& d : devices) if (d.isHostApiDefault && matches(d)) return d.index;
-        for (const auto& d : devices) if (matches(d)) return d.index;
+        for (const auto& d : devices)
+            if (d.isHostApiDefault && matches(d)) return d.index;
+        for (const auto& d : devices)
+            if (matches(d)) return d.index;
         return -1;
     };
     if (choice == "alsa") return pick([](const auto& d) { return d.hostApi == "ALSA"; });
@@ -42,7 +46,9 @@ MIXLO_DEFINE_CLASS(AudioSession, Object) {}
 
 AudioSession& AudioSession::sharedInstance() { return SharedInstance<AudioSession>::get(); }
 
-void AudioSession::setIOBufferFrames(std::uint32_t frames) { ioBufferFrames_ = std::clamp<std::uint32_t>(frames, 16, kMaxFramesPerSlice); }
+void AudioSession::setIOBufferFrames(std::uint32_t frames) {
+    ioBufferFrames_ = std::clamp<std::uint32_t>(frames, 16, kMaxFramesPerSlice);
+}
 
 bool AudioSession::jackServerAnswers() { return JackAudioDevice::probe().has_value(); }
 
@@ -54,7 +60,8 @@ Ref<AudioDevice> jackDevice(bool quiet) {
     if (server->sampleRate != kSessionSampleRate) {
         if (!quiet) {
             log("Warning: the JACK server \"%@\" runs at %d Hz, the engine at %d Hz; not using it",
-                JackAudioDevice::serverName(), static_cast<int>(server->sampleRate), static_cast<int>(kSessionSampleRate));
+                JackAudioDevice::serverName(), static_cast<int>(server->sampleRate),
+                static_cast<int>(kSessionSampleRate));
         }
         return nullptr;
     }
@@ -83,7 +90,7 @@ Ref<AudioDevice> AudioSession::chooseDevice() const {
     };
     if (!choice.empty()) {
         if (Ref<AudioDevice> device = key == "jack" ? jackDevice(false)
-                                      : openCard(key == "alsa" || key == "default" ? key : choice)) {
+                                                    : openCard(key == "alsa" || key == "default" ? key : choice)) {
             return device;
         }
         log("Warning: audio device \"%@\" not available; choosing one", choice);
@@ -105,8 +112,9 @@ void AudioSession::setDevice(const Ref<AudioDevice>& device) {
         log("Warning: the audio engine runs on the null device: nothing will be heard");
     } else if (device) {
         auto* portAudio = dynamic_cast<PortAudioDevice*>(device.get());
-        const std::string where = isOnJack() ? "JACK server \"" + JackAudioDevice::serverName() + "\""
-                                  : portAudio ? portAudio->hostApiName() : std::string();
+        const std::string where = isOnJack()  ? "JACK server \"" + JackAudioDevice::serverName() + "\""
+                                  : portAudio ? portAudio->hostApiName()
+                                              : std::string();
         log("Audio device: %@%@", device->name(), where.empty() ? where : " (" + where + ")");
     }
     NotificationCenter::defaultCenter().postOnMainThread(kRouteChangeNotification, this, std::move(info));

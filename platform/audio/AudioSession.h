@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "platform/audio/AudioDevice.h"
-#include "platform/runtime/RunLoop.h"
 #include "platform/runtime/ClassInfo.h"
+#include "platform/runtime/RunLoop.h"
 
 namespace mixlo {
 
@@ -32,7 +32,6 @@ namespace mixlo {
 class AudioSession : public Object {
     MIXLO_OBJECT(AudioSession)
 public:
-
     static constexpr const char* kRouteChangeNotification = "AudioSessionRouteChangeNotification";
 
     static AudioSession& sharedInstance();

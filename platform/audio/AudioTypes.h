@@ -55,9 +55,12 @@ struct StreamFormat {
 
     std::uint32_t bytesPerSample() const {
         switch (sampleType) {
-        case SampleType::Int16: return 2;
-        case SampleType::Int24: return 3;
-        default: return 4;
+        case SampleType::Int16:
+            return 2;
+        case SampleType::Int24:
+            return 3;
+        default:
+            return 4;
         }
     }
     // Bytes of one frame in one buffer.
@@ -69,8 +72,8 @@ struct StreamFormat {
 };
 
 struct AudioTimeStamp {
-    double sampleTime = 0.0;       // frames since the device started
-    std::uint64_t hostTime = 0;    // nanoseconds, monotonic
+    double sampleTime = 0.0;     // frames since the device started
+    std::uint64_t hostTime = 0;  // nanoseconds, monotonic
 };
 
 // Flags a render call and its notifications pass along.

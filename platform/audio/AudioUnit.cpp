@@ -64,9 +64,12 @@ void AudioUnit::waitForRenderToPass() const {
 
 std::uint32_t AudioUnit::elementCount(AudioUnitScope scope) const {
     switch (scope) {
-    case AudioUnitScope::Input: return static_cast<std::uint32_t>(inputFormats_.size());
-    case AudioUnitScope::Output: return static_cast<std::uint32_t>(outputFormats_.size());
-    default: return 1;
+    case AudioUnitScope::Input:
+        return static_cast<std::uint32_t>(inputFormats_.size());
+    case AudioUnitScope::Output:
+        return static_cast<std::uint32_t>(outputFormats_.size());
+    default:
+        return 1;
     }
 }
 
@@ -147,8 +150,7 @@ AudioStatus AudioUnit::setParameter(std::uint32_t id, AudioUnitScope scope, std:
     return kAudioNoErr;
 }
 
-AudioStatus AudioUnit::getParameter(std::uint32_t id, AudioUnitScope scope, std::uint32_t element,
-                                    float* value) const {
+AudioStatus AudioUnit::getParameter(std::uint32_t id, AudioUnitScope scope, std::uint32_t element, float* value) const {
     const Parameter* p = findParameter(id, scope, element);
     if (!p) return kAudioUnitErrInvalidParameter;
     *value = p->value.load(std::memory_order_relaxed);
@@ -173,9 +175,11 @@ AudioStatus AudioUnit::setProperty(std::uint32_t id, AudioUnitScope scope, std::
         if (size != sizeof(std::uint32_t)) return kAudioUnitErrInvalidPropertyValue;
         return setMaximumFramesPerSlice(*static_cast<const std::uint32_t*>(data));
     case kAudioUnitPropertyRenderCallback:
-        if (size != sizeof(RenderCallbackSlot) || scope != AudioUnitScope::Input) return kAudioUnitErrInvalidPropertyValue;
+        if (size != sizeof(RenderCallbackSlot) || scope != AudioUnitScope::Input)
+            return kAudioUnitErrInvalidPropertyValue;
         return setRenderCallback(element, *static_cast<const RenderCallbackSlot*>(data));
-    default: return kAudioUnitErrInvalidProperty;
+    default:
+        return kAudioUnitErrInvalidProperty;
     }
 }
 
@@ -191,12 +195,15 @@ AudioStatus AudioUnit::getProperty(std::uint32_t id, AudioUnitScope scope, std::
     case kAudioUnitPropertyStreamFormat:
         if (element >= elementCount(scope) || scope == AudioUnitScope::Global) return kAudioUnitErrInvalidElement;
         return put(streamFormat(scope, element));
-    case kAudioUnitPropertyElementCount: return put(elementCount(scope));
-    case kAudioUnitPropertyMaximumFramesPerSlice: return put(maxFrames_);
+    case kAudioUnitPropertyElementCount:
+        return put(elementCount(scope));
+    case kAudioUnitPropertyMaximumFramesPerSlice:
+        return put(maxFrames_);
     case kAudioUnitPropertyRenderCallback:
         if (element >= elementCount(AudioUnitScope::Input)) return kAudioUnitErrInvalidElement;
         return put(renderCallback(element));
-    default: return kAudioUnitErrInvalidProperty;
+    default:
+        return kAudioUnitErrInvalidProperty;
     }
 }
 
@@ -209,7 +216,8 @@ RenderCallbackSlot AudioUnit::readCell(CallbackCell& cell) {
     for (int attempt = 0; attempt < kTries; ++attempt) {
         before = cell.sequence.load(std::memory_order_acquire);
         if ((before & 1) == 0) {
-            RenderCallbackSlot slot{cell.proc.load(std::memory_order_relaxed), cell.context.load(std::memory_order_relaxed)};
+            RenderCallbackSlot slot{cell.proc.load(std::memory_order_relaxed),
+                                    cell.context.load(std::memory_order_relaxed)};
             std::atomic_thread_fence(std::memory_order_acquire);
             if (cell.sequence.load(std::memory_order_relaxed) == before) {
                 cell.lastRead = slot;
@@ -321,7 +329,8 @@ void AudioUnit::pullInputs(std::uint32_t* actionFlags, const AudioTimeStamp* tim
         }
         in.silent = (flags & kRenderActionOutputIsSilence) != 0;
         if (in.silent) {
-            for (std::uint32_t c = 0; c < in.list.numberBuffers; ++c) std::memset(in.list.buffers[c].data, 0, frames * 4);
+            for (std::uint32_t c = 0; c < in.list.numberBuffers; ++c)
+                std::memset(in.list.buffers[c].data, 0, frames * 4);
         }
     }
 }

@@ -89,7 +89,6 @@ class GraphConnections;
 class AudioUnit : public Object {
     MIXLO_OBJECT(AudioUnit)
 public:
-
     static constexpr std::uint32_t kMaxBuses = 16;
     static constexpr std::uint32_t kMaxRenderNotifications = 8;
 
@@ -152,8 +151,8 @@ protected:
 
     // Subclasses declare their parameters while uninitialised (usually from
     // `elementCountChanged` and their constructor).
-    void declareParameter(std::uint32_t id, AudioUnitScope scope, std::uint32_t element, float initial,
-                          float minimum, float maximum);
+    void declareParameter(std::uint32_t id, AudioUnitScope scope, std::uint32_t element, float initial, float minimum,
+                          float maximum);
     void clearParameters(AudioUnitScope scope);
     // Called after an element count changed (uninitialised); redeclare per-bus parameters here.
     virtual void elementCountChanged(AudioUnitScope) {}

@@ -23,8 +23,8 @@ struct GraphConnection {
 class GraphConnections {
 public:
     std::uint64_t generation = 0;
-    int outputSlot = -1;  // the unit the device pulls
-    std::vector<Ref<AudioUnit>> units;  // by graph slot; null for a free slot
+    int outputSlot = -1;                                                    // the unit the device pulls
+    std::vector<Ref<AudioUnit>> units;                                      // by graph slot; null for a free slot
     std::vector<std::array<GraphConnection, AudioUnit::kMaxBuses>> inputs;  // by graph slot
 
     const GraphConnection* connection(int slot, std::uint32_t bus) const {

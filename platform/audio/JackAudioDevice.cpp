@@ -21,8 +21,7 @@ const char** playbackPorts(jack_client_t* client) {
 
 std::uint32_t count(const char** ports) {
     std::uint32_t n = 0;
-    while (ports && ports[n])
-        ++n;
+    while (ports && ports[n]) ++n;
     return n;
 }
 
@@ -36,7 +35,7 @@ std::vector<JackAudioDevice*>& openDevices() {
     static auto* devices = new std::vector<JackAudioDevice*>();
     return *devices;
 }
-} // namespace
+}  // namespace
 
 void JackAudioDevice::closeLostClients() {
     std::lock_guard lock(clientsMutex());
@@ -46,18 +45,15 @@ void JackAudioDevice::closeLostClients() {
 void JackAudioDevice::closeLostClientsLocked() {
     std::vector<JackAudioDevice*> lost;
     for (JackAudioDevice* device : openDevices())
-        if (device->lost_.load(std::memory_order_acquire))
-            lost.push_back(device);
+        if (device->lost_.load(std::memory_order_acquire)) lost.push_back(device);
     // The loss was told of when it happened; the library's complaints while it closes are no news.
     AudioLibraryMessages::Probe quiet;
-    for (JackAudioDevice* device : lost)
-        device->closeClientLocked();
+    for (JackAudioDevice* device : lost) device->closeClientLocked();
 }
 
 void JackAudioDevice::closeClientLocked() {
     jack_client_t* client = client_.load();
-    if (!client)
-        return;
+    if (!client) return;
     // Closing deactivates: no process call runs once it returns. A client
     // whose server died closes promptly too (tens of milliseconds when tried
     // against jackd stopped by SIGTERM or SIGKILL), so this needs no thread of its own.
@@ -67,17 +63,16 @@ void JackAudioDevice::closeClientLocked() {
 }
 
 std::optional<JackAudioDevice::ServerInfo> JackAudioDevice::probe() {
-    AudioLibraryMessages::Probe quiet; // no server is no error
+    AudioLibraryMessages::Probe quiet;  // no server is no error
     std::lock_guard lock(clientsMutex());
     closeLostClientsLocked();
     std::optional<ServerInfo> info;
     AudioLibraryMessages::runQuietly([&] {
         jack_client_t* client = jack_client_open("mixlo-probe", JackNoStartServer, nullptr);
-        if (!client)
-            return;
+        if (!client) return;
         const char** ports = playbackPorts(client);
-        info = ServerInfo{static_cast<double>(jack_get_sample_rate(client)), jack_get_buffer_size(client),
-                          count(ports)};
+        info =
+            ServerInfo{static_cast<double>(jack_get_sample_rate(client)), jack_get_buffer_size(client), count(ports)};
         jack_free(ports);
         jack_client_close(client);
     });
@@ -95,30 +90,23 @@ JackAudioDevice::JackAudioDevice(const ServerInfo& info)
                                                       : 2),
       bufferFrames_(info.bufferFrames) {}
 
-JackAudioDevice::~JackAudioDevice() {
-    stop();
-}
+JackAudioDevice::~JackAudioDevice() { stop(); }
 
-Ref<Error> JackAudioDevice::fail(jack_client_t* client, std::int64_t code, const std::string& message,
-                                 int status) {
-    if (client)
-        jack_client_close(client);
+Ref<Error> JackAudioDevice::fail(jack_client_t* client, std::int64_t code, const std::string& message, int status) {
+    if (client) jack_client_close(client);
     return Error::make(kAudioErrorDomain, code, message, status);
 }
 
 bool JackAudioDevice::start(AudioRenderSource* source, Ref<Error>* error) {
-    if (isRunning())
-        return true;
-    if (!source)
-        return setError(error, Error::make(kAudioErrorDomain, 1, "No render source"));
+    if (isRunning()) return true;
+    if (!source) return setError(error, Error::make(kAudioErrorDomain, 1, "No render source"));
     AudioLibraryMessages::install();
     std::lock_guard lock(clientsMutex());
     closeLostClientsLocked();
     jack_status_t status{};
     jack_client_t* client = jack_client_open(kClientName, JackNoStartServer, &status);
     if (!client) {
-        return setError(error,
-                        fail(nullptr, kNoServer, "No JACK server \"" + serverName() + "\" answers", status));
+        return setError(error, fail(nullptr, kNoServer, "No JACK server \"" + serverName() + "\" answers", status));
     }
     if (const double rate = jack_get_sample_rate(client); rate != kSessionSampleRate) {
         return setError(error, fail(client, kWrongSampleRate,
@@ -127,11 +115,11 @@ bool JackAudioDevice::start(AudioRenderSource* source, Ref<Error>* error) {
     }
     ports_ = {};
     for (std::uint32_t c = 0; c < channels_; ++c) {
-        ports_[c] = jack_port_register(client, format("out_%u", c + 1).c_str(), JACK_DEFAULT_AUDIO_TYPE,
-                                       JackPortIsOutput, 0);
+        ports_[c] =
+            jack_port_register(client, format("out_%u", c + 1).c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
         if (!ports_[c])
-            return setError(
-                error, fail(client, kCannotRegisterPort, format("Cannot register JACK port out_%u", c + 1)));
+            return setError(error,
+                            fail(client, kCannotRegisterPort, format("Cannot register JACK port out_%u", c + 1)));
     }
     // Everything the process thread reads is in place before the client is activated.
     client_.store(client);
@@ -141,8 +129,7 @@ bool JackAudioDevice::start(AudioRenderSource* source, Ref<Error>* error) {
     jack_set_process_callback(client, &JackAudioDevice::process, this);
     jack_set_xrun_callback(client, &JackAudioDevice::xrun, this);
     jack_on_info_shutdown(
-        client, [](jack_status_t code, const char* reason, void* self) { shutdown(code, reason, self); },
-        this);
+        client, [](jack_status_t code, const char* reason, void* self) { shutdown(code, reason, self); }, this);
     if (const int result = jack_activate(client); result != 0) {
         client_.store(nullptr);
         return setError(error, fail(client, kCannotActivate, "Cannot activate the JACK client", result));
@@ -161,8 +148,7 @@ bool JackAudioDevice::start(AudioRenderSource* source, Ref<Error>* error) {
 }
 
 void JackAudioDevice::stop() {
-    if (!isRunning())
-        return;
+    if (!isRunning()) return;
     std::lock_guard lock(clientsMutex());
     closeClientLocked();
     ports_ = {};
@@ -181,14 +167,13 @@ int JackAudioDevice::process(std::uint32_t frames, void* userData) {
     jack_nframes_t cycleFrames = 0;
     jack_time_t cycleStart = 0, nextCycle = 0;
     float period = 0;
-    const bool timed = jack_get_cycle_times(self->client_.load(std::memory_order_relaxed), &cycleFrames,
-                                            &cycleStart, &nextCycle, &period) == 0;
+    const bool timed = jack_get_cycle_times(self->client_.load(std::memory_order_relaxed), &cycleFrames, &cycleStart,
+                                            &nextCycle, &period) == 0;
     AudioTimeStamp timeStamp{self->sampleTime_, timed ? static_cast<std::uint64_t>(cycleStart) * 1000 : 0};
     // A server's period may be longer than a slice: render in slices.
     for (std::uint32_t done = 0; done < frames;) {
         const std::uint32_t slice = std::min(frames - done, kMaxFramesPerSlice);
-        for (std::uint32_t c = 0; c < self->channels_; ++c)
-            list.buffers[c] = {1, slice * 4, channels[c] + done};
+        for (std::uint32_t c = 0; c < self->channels_; ++c) list.buffers[c] = {1, slice * 4, channels[c] + done};
         timeStamp.sampleTime = self->sampleTime_;
         self->source_->renderAudio(slice, &list, timeStamp);
         self->sampleTime_ += slice;
@@ -206,4 +191,4 @@ int JackAudioDevice::xrun(void* self) {
     return 0;
 }
 
-} // namespace mixlo
+}  // namespace mixlo

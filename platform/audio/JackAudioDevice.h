@@ -37,7 +37,7 @@ public:
     struct ServerInfo {
         double sampleRate = 0;
         std::uint32_t bufferFrames = 0;
-        std::uint32_t playbackPorts = 0; // the server's physical playback ports
+        std::uint32_t playbackPorts = 0;  // the server's physical playback ports
     };
     // What the server says of itself; nothing when none answers (that is no error).
     static std::optional<ServerInfo> probe();
@@ -88,9 +88,9 @@ private:
     std::atomic<bool> running_{false};
     std::array<jack_port_t*, AudioBufferList::kMaxBuffers> ports_{};
     AudioRenderSource* source_ = nullptr;
-    double sampleTime_ = 0; // process thread
+    double sampleTime_ = 0;  // process thread
     std::atomic<bool> lost_{false};
     std::atomic<std::uint64_t> xruns_{0};
 };
 
-} // namespace mixlo
+}  // namespace mixlo

@@ -94,7 +94,8 @@ AudioStatus MultichannelMixerUnit::renderOutput(std::uint32_t* actionFlags, cons
             if (start == target) {
                 for (std::uint32_t i = 0; i < frames; ++i) out[i] += src[i] * target;
             } else {
-                for (std::uint32_t i = 0; i < frames; ++i) out[i] += src[i] * (start + step * static_cast<float>(i + 1));
+                for (std::uint32_t i = 0; i < frames; ++i)
+                    out[i] += src[i] * (start + step * static_cast<float>(i + 1));
             }
             if (metering) inputLevels_[bus][c].store(peak(src, frames) * target, std::memory_order_relaxed);
         }

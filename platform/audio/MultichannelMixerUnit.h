@@ -17,7 +17,6 @@ namespace mixlo {
 class MultichannelMixerUnit : public AudioUnit {
     MIXLO_OBJECT(MultichannelMixerUnit)
 public:
-
     static AudioUnitDescription kindDescription() { return {"aumx", "mcmx", "appl"}; }
     enum Parameter : std::uint32_t { kVolume = 0, kEnable = 1 };
 

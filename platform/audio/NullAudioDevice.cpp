@@ -5,8 +5,8 @@
 #include <chrono>
 #include <vector>
 
-#include "platform/runtime/ThreadScheduling.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/ThreadScheduling.h"
 
 namespace mixlo {
 
@@ -41,16 +41,16 @@ void NullAudioDevice::run(AudioRenderSource* source) {
         list.buffers[c] = {1, bufferFrames_ * 4, storage.data() + static_cast<std::size_t>(c) * bufferFrames_};
     }
     using Clock = std::chrono::steady_clock;
-    const auto period = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(bufferFrames_ / kSessionSampleRate));
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(bufferFrames_ / kSessionSampleRate));
     const auto origin = Clock::now();
     auto next = origin;
     double sampleTime = 0;
     while (running_.load(std::memory_order_acquire)) {
-        AudioTimeStamp timeStamp{sampleTime,
-                                 static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                                                Clock::now().time_since_epoch())
-                                                                .count())};
+        AudioTimeStamp timeStamp{
+            sampleTime,
+            static_cast<std::uint64_t>(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count())};
         source->renderAudio(bufferFrames_, &list, timeStamp);
         sampleTime += bufferFrames_;
         slices_.fetch_add(1, std::memory_order_relaxed);

@@ -16,7 +16,6 @@ namespace mixlo {
 class OutputUnit : public AudioUnit {
     MIXLO_OBJECT(OutputUnit)
 public:
-
     static AudioUnitDescription kindDescription() { return {"auou", "devo", "mixl"}; }
     enum Parameter : std::uint32_t { kVolume = 0 };
 

@@ -25,7 +25,9 @@ PaError initialize() {
     return quietly([] { return Pa_Initialize(); });
 }
 
-void terminate() { quietly([] { return Pa_Terminate(); }); }
+void terminate() {
+    quietly([] { return Pa_Terminate(); });
+}
 
 // PortAudio counts its own initialisations; each device holds one.
 struct PortAudioLibrary {
@@ -58,7 +60,8 @@ std::vector<PortAudioDevice::Info> PortAudioDevice::outputDevices() {
 PortAudioDevice::PortAudioDevice(int deviceIndex, std::uint32_t bufferFrames)
     : index_(deviceIndex), bufferFrames_(std::clamp<std::uint32_t>(bufferFrames, 16, kMaxFramesPerSlice)) {
     if (initialize() != paNoError) return;
-    const PaDeviceInfo* info = deviceIndex >= 0 && deviceIndex < Pa_GetDeviceCount() ? Pa_GetDeviceInfo(deviceIndex) : nullptr;
+    const PaDeviceInfo* info = deviceIndex >= 0 && deviceIndex < Pa_GetDeviceCount() ? Pa_GetDeviceInfo(deviceIndex)
+                                                                                     : nullptr;
     const PaHostApiInfo* host = info ? Pa_GetHostApiInfo(info->hostApi) : nullptr;
     if (!info || info->maxOutputChannels <= 0 || (host && host->type == paJACK)) {
         terminate();
@@ -66,8 +69,9 @@ PortAudioDevice::PortAudioDevice(int deviceIndex, std::uint32_t bufferFrames)
     }
     name_ = info->name ? info->name : "";
     hostApi_ = host && host->name ? host->name : "";
-    channels_ = info->maxOutputChannels >= static_cast<int>(kOutputChannels) ? kOutputChannels
-                                                                            : static_cast<std::uint32_t>(info->maxOutputChannels);
+    channels_ = info->maxOutputChannels >= static_cast<int>(kOutputChannels)
+                    ? kOutputChannels
+                    : static_cast<std::uint32_t>(info->maxOutputChannels);
     latency_ = info->defaultLowOutputLatency;
     valid_ = true;
 }
@@ -99,7 +103,9 @@ bool PortAudioDevice::isLost() const {
 
 bool PortAudioDevice::start(AudioRenderSource* source, Ref<Error>* error) {
     if (isRunning()) return true;
-    if (!valid_) return setError(error, Error::make(kAudioErrorDomain, paInvalidDevice, "No such audio device", paInvalidDevice));
+    if (!valid_)
+        return setError(error,
+                        Error::make(kAudioErrorDomain, paInvalidDevice, "No such audio device", paInvalidDevice));
     const PaStreamParameters output = streamParameters();
     source_ = source;
     sampleTime_ = 0;
@@ -136,8 +142,7 @@ int PortAudioDevice::callback(const void*, void* output, unsigned long frames, c
     const auto n = static_cast<std::uint32_t>(frames);
     for (std::uint32_t c = 0; c < self->channels_; ++c) list.buffers[c] = {1, n * 4, channels[c]};
     const auto* time = static_cast<const PaStreamCallbackTimeInfo*>(timeInfo);
-    AudioTimeStamp timeStamp{self->sampleTime_,
-                             time ? static_cast<std::uint64_t>(time->outputBufferDacTime * 1e9) : 0};
+    AudioTimeStamp timeStamp{self->sampleTime_, time ? static_cast<std::uint64_t>(time->outputBufferDacTime * 1e9) : 0};
     // PortAudio may hand over more frames than a slice holds: render in slices.
     for (std::uint32_t done = 0; done < n;) {
         std::uint32_t slice = std::min(n - done, kMaxFramesPerSlice);

@@ -19,10 +19,10 @@ public:
     static std::unique_ptr<PeakLimiter> create(float sampleRate);
 
     // Each setter answers false, changing nothing, for a value out of its range.
-    bool setThreshold(float decibels);      // -120 to 0 dB
-    bool setAttackTime(float seconds);      // 1e-12 to 0.1 s
-    bool setReleaseTime(float seconds);     // 0.001 to 4 s
-    bool setGain(float decibels);           // -80 to 80 dB, applied after limiting
+    bool setThreshold(float decibels);   // -120 to 0 dB
+    bool setAttackTime(float seconds);   // 1e-12 to 0.1 s
+    bool setReleaseTime(float seconds);  // 0.001 to 4 s
+    bool setGain(float decibels);        // -80 to 80 dB, applied after limiting
     void setChannelLink(bool linked) { linked_ = linked; }
     bool channelLink() const { return linked_; }
 

@@ -11,8 +11,8 @@ namespace {
 constexpr const char* kDomain = "SampleRateConverterErrorDomain";
 }
 
-std::unique_ptr<SampleRateConverter> SampleRateConverter::create(double inputRate, double outputRate, std::uint32_t channels,
-                                                 Ref<Error>* error) {
+std::unique_ptr<SampleRateConverter> SampleRateConverter::create(double inputRate, double outputRate,
+                                                                 std::uint32_t channels, Ref<Error>* error) {
     const bool usable = std::isfinite(inputRate) && std::isfinite(outputRate) && inputRate > 0 && outputRate > 0 &&
                         channels > 0 && outputRate / inputRate <= kMaxRatio && inputRate / outputRate <= kMaxRatio;
     if (!usable) {
@@ -42,8 +42,8 @@ bool SampleRateConverter::process(const float* const* input, std::size_t inputFr
                                   float* const* output, std::size_t outputFrames, std::size_t* outputDone) {
     std::size_t used = 0;
     std::size_t done = 0;
-    soxr_error_t failure = soxr_process(handle_, input, input ? inputFrames : 0, &used,
-                                        const_cast<float**>(output), outputFrames, &done);
+    soxr_error_t failure =
+        soxr_process(handle_, input, input ? inputFrames : 0, &used, const_cast<float**>(output), outputFrames, &done);
     if (inputUsed) *inputUsed = used;
     if (outputDone) *outputDone = done;
     return failure == nullptr;

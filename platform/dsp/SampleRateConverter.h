@@ -24,7 +24,7 @@ public:
     // rate that is not a positive finite number, or rates further apart
     // than kMaxRatio.
     static std::unique_ptr<SampleRateConverter> create(double inputRate, double outputRate, std::uint32_t channels,
-                                       Ref<Error>* error);
+                                                       Ref<Error>* error);
     ~SampleRateConverter();
     SampleRateConverter(const SampleRateConverter&) = delete;
     SampleRateConverter& operator=(const SampleRateConverter&) = delete;
@@ -32,8 +32,8 @@ public:
     // Consumes up to inputFrames from input[channel] (null input: the end of
     // the stream, flushing what the filter holds) and writes up to
     // outputFrames into output[channel]. Reports frames consumed and produced.
-    bool process(const float* const* input, std::size_t inputFrames, std::size_t* inputUsed,
-                 float* const* output, std::size_t outputFrames, std::size_t* outputDone);
+    bool process(const float* const* input, std::size_t inputFrames, std::size_t* inputUsed, float* const* output,
+                 std::size_t outputFrames, std::size_t* outputDone);
 
     // Forgets all filter state and buffered input, as at creation.
     void reset();

@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <string_view>
 #include <random>
+#include <string_view>
 
 namespace mixlo {
 
@@ -42,8 +42,8 @@ std::string temporaryNameFor(const std::string& path) {
     static std::atomic<unsigned> counter{0};
     thread_local std::mt19937 random{std::random_device{}()};
     char suffix[64];
-    std::snprintf(suffix, sizeof suffix, "%s%d-%u-%08x", kTemporaryMarker, static_cast<int>(getpid()), counter.fetch_add(1),
-                  static_cast<unsigned>(random()));
+    std::snprintf(suffix, sizeof suffix, "%s%d-%u-%08x", kTemporaryMarker, static_cast<int>(getpid()),
+                  counter.fetch_add(1), static_cast<unsigned>(random()));
     return path + suffix;
 }
 

@@ -92,15 +92,16 @@ public:
     ClassBuilder& property(std::string name, G (C::*getter)() const, void (D::*setter)(S)) {
         static_assert(std::is_base_of_v<C, T> && std::is_base_of_v<D, T>);
         using Stored = std::decay_t<S>;
-        info_.addProperty({std::move(name), getterFor(getter),
-                           [setter](Object& o, const Value& v) {
-                               (static_cast<T&>(o).*setter)(ValueTraits<Stored>::fromValue(v));
-                           },
-                           {}});
+        info_.addProperty(
+            {std::move(name),
+             getterFor(getter),
+             [setter](Object& o, const Value& v) { (static_cast<T&>(o).*setter)(ValueTraits<Stored>::fromValue(v)); },
+             {}});
         return *this;
     }
     // A property given by functions, for computed or pattern-like members.
-    ClassBuilder& property(std::string name, std::function<Value(T&)> get, std::function<void(T&, const Value&)> set = {}) {
+    ClassBuilder& property(std::string name, std::function<Value(T&)> get,
+                           std::function<void(T&, const Value&)> set = {}) {
         PropertyInfo p{std::move(name), [get](Object& o) { return get(static_cast<T&>(o)); }, nullptr, {}};
         if (set) p.setter = [set](Object& o, const Value& v) { set(static_cast<T&>(o), v); };
         info_.addProperty(std::move(p));
@@ -139,26 +140,26 @@ private:
 // macros, so that each table is filled the same way and registered by its
 // library's register<Area>Classes().
 // Declares a class's runtime information inside its class body.
-#define MIXLO_OBJECT(Name)                                                      \
-public:                                                                         \
-    static const ::mixlo::ClassInfo& staticClassInfo();                         \
+#define MIXLO_OBJECT(Name)                                                             \
+public:                                                                                \
+    static const ::mixlo::ClassInfo& staticClassInfo();                                \
     const ::mixlo::ClassInfo& classInfo() const override { return staticClassInfo(); } \
-                                                                                \
-private:                                                                        \
-    static void describeClass(::mixlo::ClassBuilder<Name>& builder);            \
-                                                                                \
+                                                                                       \
+private:                                                                               \
+    static void describeClass(::mixlo::ClassBuilder<Name>& builder);                   \
+                                                                                       \
 public:
 
 // Defines it in the source file; the block that follows fills the property table:
 //   MIXLO_DEFINE_CLASS(Turntable, ModelComponent) { builder.property(...); }
-#define MIXLO_DEFINE_CLASS(Name, Base)                                          \
-    const ::mixlo::ClassInfo& Name::staticClassInfo() {                         \
-        static const ::mixlo::ClassInfo* info = [] {                            \
-            auto* i = new ::mixlo::ClassInfo(#Name, &Base::staticClassInfo());  \
-            ::mixlo::ClassBuilder<Name> builder(*i);                            \
-            describeClass(builder);                                             \
-            return i;                                                           \
-        }();                                                                    \
-        return *info;                                                           \
-    }                                                                           \
+#define MIXLO_DEFINE_CLASS(Name, Base)                                         \
+    const ::mixlo::ClassInfo& Name::staticClassInfo() {                        \
+        static const ::mixlo::ClassInfo* info = [] {                           \
+            auto* i = new ::mixlo::ClassInfo(#Name, &Base::staticClassInfo()); \
+            ::mixlo::ClassBuilder<Name> builder(*i);                           \
+            describeClass(builder);                                            \
+            return i;                                                          \
+        }();                                                                   \
+        return *info;                                                          \
+    }                                                                          \
     void Name::describeClass([[maybe_unused]] ::mixlo::ClassBuilder<Name>& builder)

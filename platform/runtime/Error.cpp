@@ -15,7 +15,9 @@ MIXLO_DEFINE_CLASS(Error, Object) {
 
 Error::Error(std::string domain, std::int64_t code, std::string localizedDescription,
              std::optional<std::int32_t> platformStatus)
-    : domain_(std::move(domain)), code_(code), localizedDescription_(std::move(localizedDescription)),
+    : domain_(std::move(domain)),
+      code_(code),
+      localizedDescription_(std::move(localizedDescription)),
       platformStatus_(platformStatus) {}
 
 Ref<Error> Error::make(std::string domain, std::int64_t code, std::string localizedDescription,
@@ -24,7 +26,8 @@ Ref<Error> Error::make(std::string domain, std::int64_t code, std::string locali
 }
 
 std::string Error::description() const {
-    std::string out = "Error Domain=" + domain_ + " Code=" + std::to_string(code_) + " \"" + localizedDescription_ + "\"";
+    std::string out =
+        "Error Domain=" + domain_ + " Code=" + std::to_string(code_) + " \"" + localizedDescription_ + "\"";
     if (platformStatus_) out += " (status " + std::to_string(*platformStatus_) + ")";
     if (!failureReason_.empty()) out += " reason: " + failureReason_;
     return out;

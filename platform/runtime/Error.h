@@ -14,7 +14,6 @@ namespace mixlo {
 class Error : public Object {
     MIXLO_OBJECT(Error)
 public:
-
     Error(std::string domain, std::int64_t code, std::string localizedDescription,
           std::optional<std::int32_t> platformStatus = std::nullopt);
 

@@ -199,8 +199,7 @@ private:
         attach(from, released);
         for (auto& t : threads_) {
             if (t.open.empty()) continue;
-            std::erase_if(t.open,
-                          [&](const OpenChange& c) { return nodes_[c.index]->objectId_ != c.object; });
+            std::erase_if(t.open, [&](const OpenChange& c) { return nodes_[c.index]->objectId_ != c.object; });
             if (t.open.empty() && t.thread != std::this_thread::get_id())
                 released.values.push_back(std::move(t.oldValue));
         }
@@ -229,12 +228,11 @@ private:
     void reportCycle() {
         if (cycleReported_.exchange(true)) return;
         Ref<Object> root = root_.lock();
-        log("Error: key \"%@\" of %@ depends on itself through \"%@\"; the cycle is not followed",
-            forwardedKey_, root, keyPath_);
+        log("Error: key \"%@\" of %@ depends on itself through \"%@\"; the cycle is not followed", forwardedKey_, root,
+            keyPath_);
     }
 
-    void nodeWillChange(std::size_t index, Object& object, ChangeKind kind,
-                        const std::vector<std::size_t>& indexes) {
+    void nodeWillChange(std::size_t index, Object& object, ChangeKind kind, const std::vector<std::size_t>& indexes) {
         Released released;
         Change prior;
         bool tell = false, cycle = false;
@@ -249,8 +247,7 @@ private:
                 ChangeKind reported = isLeaf(index) ? kind : ChangeKind::Setting;
                 if (options_ & ObservingOld) {
                     Value current = leafValue(isLeaf(index) ? &object : nullptr, released);
-                    mine.oldValue =
-                        reported != ChangeKind::Setting ? elementsAt(current, indexes) : current.orNull();
+                    mine.oldValue = reported != ChangeKind::Setting ? elementsAt(current, indexes) : current.orNull();
                 }
                 if (options_ & ObservingPrior) {
                     prior.kind = reported;
@@ -265,8 +262,7 @@ private:
         if (tell) deliver(prior);
     }
 
-    void nodeDidChange(std::size_t index, Object& object, ChangeKind kind,
-                       const std::vector<std::size_t>& indexes) {
+    void nodeDidChange(std::size_t index, Object& object, ChangeKind kind, const std::vector<std::size_t>& indexes) {
         Released released;
         Change change;
         bool cycle = false;
@@ -293,7 +289,7 @@ private:
                 if (change.kind != ChangeKind::Setting) change.indexes = indexes;
                 if (options_ & ObservingNew) {
                     Value current = leafValue(isLeaf(index) ? &object : nullptr, released);
-                    change.newValue = change.kind == ChangeKind::Setting ? current.orNull()
+                    change.newValue = change.kind == ChangeKind::Setting   ? current.orNull()
                                       : change.kind == ChangeKind::Removal ? Value(Array{})
                                                                            : elementsAt(current, indexes);
                 }
@@ -352,8 +348,7 @@ Ref<Observation> observeForwarding(Object& owner, std::string_view keyPath, std:
         else
             o->didChangeValueForKey(key);
     };
-    auto forwarder =
-        make<PathObservation>(owner, keyPath, ObservingPrior, std::move(forward), std::move(dependentKey));
+    auto forwarder = make<PathObservation>(owner, keyPath, ObservingPrior, std::move(forward), std::move(dependentKey));
     forwarder->start();
     return forwarder;
 }
@@ -386,8 +381,7 @@ void ObservationInfo::add(std::string_view key, Ref<KeyObserver> observer) {
         unused = std::move(forwarders);
 }
 
-void ObservationInfo::remove(std::string_view key, KeyObserver* observer,
-                             std::vector<Ref<Observation>>& retired) {
+void ObservationInfo::remove(std::string_view key, KeyObserver* observer, std::vector<Ref<Observation>>& retired) {
     std::lock_guard lock(mutex_);
     auto it = entries_.find(key);
     if (it == entries_.end()) return;
@@ -448,8 +442,7 @@ void Object::willChange(ChangeKind kind, const std::vector<std::size_t>& indexes
     assertThreadAllowed();
     ObservationInfo::Snapshot observers;
     info->snapshot(key, observers);
-    for (std::size_t i = 0; i < observers.size(); ++i)
-        observers[i].willChange(*this, kind, indexes);
+    for (std::size_t i = 0; i < observers.size(); ++i) observers[i].willChange(*this, kind, indexes);
 }
 
 void Object::didChange(ChangeKind kind, const std::vector<std::size_t>& indexes, std::string_view key) {
@@ -457,8 +450,7 @@ void Object::didChange(ChangeKind kind, const std::vector<std::size_t>& indexes,
     if (!info) return;
     ObservationInfo::Snapshot observers;
     info->snapshot(key, observers);
-    for (std::size_t i = 0; i < observers.size(); ++i)
-        observers[i].didChange(*this, kind, indexes);
+    for (std::size_t i = 0; i < observers.size(); ++i) observers[i].didChange(*this, kind, indexes);
 }
 
 void Object::notifyChange(std::string_view key, const std::function<void()>& apply) {

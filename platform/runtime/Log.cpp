@@ -111,7 +111,8 @@ std::string formatString(std::string_view fmt, std::initializer_list<FormatArg> 
         }
         // A conversion: flags, width, precision and length, then the conversion letter.
         std::size_t j = i + 1;
-        while (j < fmt.size() && std::string_view("-+ #0123456789.*lhqzjtL").find(fmt[j]) != std::string_view::npos) ++j;
+        while (j < fmt.size() && std::string_view("-+ #0123456789.*lhqzjtL").find(fmt[j]) != std::string_view::npos)
+            ++j;
         if (j >= fmt.size()) {
             out.append(fmt.substr(i));
             break;

@@ -16,8 +16,8 @@ namespace mixlo {
 class FormatArg {
 public:
     template <class T>
-        requires std::is_integral_v<T>
-    FormatArg(T v) : kind_(std::is_signed_v<T> ? Kind::Int : Kind::UInt), i_(static_cast<std::int64_t>(v)) {}
+    requires std::is_integral_v<T> FormatArg(T v)
+        : kind_(std::is_signed_v<T> ? Kind::Int : Kind::UInt), i_(static_cast<std::int64_t>(v)) {}
     FormatArg(double v) : kind_(Kind::Double), d_(v) {}
     FormatArg(float v) : kind_(Kind::Double), d_(v) {}
     FormatArg(const char* v) : kind_(Kind::Text), text_(v ? v : "(null)") {}

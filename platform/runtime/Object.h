@@ -35,8 +35,8 @@ enum class ChangeKind { Setting = 1, Insertion = 2, Removal = 3, Replacement = 4
 
 struct Change {
     ChangeKind kind = ChangeKind::Setting;
-    Value newValue;  // nil reported as the null value; for indexed changes the array of new elements
-    Value oldValue;  // likewise; for indexed changes the array of old elements
+    Value newValue;                    // nil reported as the null value; for indexed changes the array of new elements
+    Value oldValue;                    // likewise; for indexed changes the array of old elements
     std::vector<std::size_t> indexes;  // for indexed changes, ascending
     bool isPrior = false;              // sent before the change (ObservingPrior)
 };

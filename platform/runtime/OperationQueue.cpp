@@ -129,9 +129,10 @@ void OperationQueue::workerLoop() {
         if (pending_.empty()) return;  // shutting down with nothing left
         if (suspended_ && !shuttingDown_) continue;
         // Highest priority first; the earliest added among equals (max_element keeps the first).
-        auto best = std::max_element(pending_.begin(), pending_.end(), [](const Ref<Operation>& a, const Ref<Operation>& b) {
-            return static_cast<int>(a->queuePriority()) < static_cast<int>(b->queuePriority());
-        });
+        auto best =
+            std::max_element(pending_.begin(), pending_.end(), [](const Ref<Operation>& a, const Ref<Operation>& b) {
+                return static_cast<int>(a->queuePriority()) < static_cast<int>(b->queuePriority());
+            });
         Ref<Operation> op = std::move(*best);
         pending_.erase(best);
         running_.push_back(op);

@@ -28,7 +28,9 @@ struct MallocFree {
     void operator()(void* p) const { std::free(p); }
 };
 
-Ref<Error> makeError(ErrorCode code, std::string message) { return Error::make(kErrorDomain, code, std::move(message)); }
+Ref<Error> makeError(ErrorCode code, std::string message) {
+    return Error::make(kErrorDomain, code, std::move(message));
+}
 
 Node toNode(const Value& value, Ref<Error>* error);
 
@@ -52,7 +54,8 @@ Node dateNode(const Date& date, Ref<Error>* error) {
     // The library keeps dates as 32-bit seconds (about 1933 to 2069).
     if (!std::isfinite(whole) || whole < std::numeric_limits<std::int32_t>::min() ||
         whole > std::numeric_limits<std::int32_t>::max()) {
-        setError(error, makeError(Unsupported, "A date outside the storable range cannot be stored in a property list"));
+        setError(error,
+                 makeError(Unsupported, "A date outside the storable range cannot be stored in a property list"));
         return nullptr;
     }
     return Node(plist_new_date(static_cast<std::int32_t>(whole), static_cast<std::int32_t>(micro)));
@@ -71,7 +74,8 @@ Node containerNode(const Value& value, Ref<Error>* error) {
     Node dict(plist_new_dict());
     for (const auto& [key, element] : value.dictionaryValue()) {
         if (key.find('\0') != std::string::npos) {
-            setError(error, makeError(Unsupported, "A key holding a NUL character cannot be stored in a property list"));
+            setError(error,
+                     makeError(Unsupported, "A key holding a NUL character cannot be stored in a property list"));
             return nullptr;
         }
         Node child = toNode(element, error);
@@ -159,7 +163,8 @@ Value readFile(const std::string& path, Ref<Error>* error) {
     // Damaged or not, a file that cannot be read is kept aside, so that the next
     // write cannot destroy what the user may still recover.
     std::string aside = moveAsideDamagedFile(path);
-    std::string message = "The property list \"" + path + "\" cannot be read (" + parseError->localizedDescription() + ")";
+    std::string message =
+        "The property list \"" + path + "\" cannot be read (" + parseError->localizedDescription() + ")";
     message += aside.empty() ? " and could not be moved aside" : "; it was moved to \"" + aside + "\"";
     auto e = makeError(static_cast<ErrorCode>(parseError->code()), message);
     e->setUserInfo(Dictionary{{"path", Value(path)}, {"damagedPath", Value(aside)}});

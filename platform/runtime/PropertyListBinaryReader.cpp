@@ -163,7 +163,8 @@ private:
             return spend(o.count);
         }
         case 0x8:
-            return fail(Unsupported, "The property list holds a unique identifier (an archive's reference), which cannot be read");
+            return fail(Unsupported,
+                        "The property list holds a unique identifier (an archive's reference), which cannot be read");
         default:
             return damaged("an unknown kind of object");
         }
@@ -234,7 +235,8 @@ private:
                 if (keyObject >= count_ || !header(keyObject, key)) return damaged("a key refers to no object");
                 if (!string(key, frame.key) || !spend(key.count)) return false;
             }
-            const std::uint64_t child = reference(frame, frame.isDictionary ? frame.header.count + frame.next : frame.next);
+            const std::uint64_t child =
+                reference(frame, frame.isDictionary ? frame.header.count + frame.next : frame.next);
             if (child >= count_) return damaged("a reference to no object");
             Value value;
             if (!enter(child, path, value, isContainer)) return false;

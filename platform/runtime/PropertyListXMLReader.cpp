@@ -86,12 +86,18 @@ std::optional<Value> dataFrom(std::string_view s) {
     int count = 0, padding = 0;
     for (char c : s) {
         int v = -1;
-        if (c >= 'A' && c <= 'Z') v = c - 'A';
-        else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-        else if (c >= '0' && c <= '9') v = c - '0' + 52;
-        else if (c == '+') v = 62;
-        else if (c == '/') v = 63;
-        else if (isSpace(c)) continue;
+        if (c >= 'A' && c <= 'Z')
+            v = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            v = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            v = c - '0' + 52;
+        else if (c == '+')
+            v = 62;
+        else if (c == '/')
+            v = 63;
+        else if (isSpace(c))
+            continue;
         else if (c == '=') {
             ++padding;
             continue;
@@ -229,10 +235,12 @@ private:
             const std::size_t nameStart = pos_;
             while (pos_ < text_.size() && isNameChar(text_[pos_])) ++pos_;
             while (pos_ < text_.size() && isSpace(text_[pos_])) ++pos_;
-            if (pos_ == nameStart || pos_ >= text_.size() || text_[pos_] != '=') return damaged("a malformed attribute");
+            if (pos_ == nameStart || pos_ >= text_.size() || text_[pos_] != '=')
+                return damaged("a malformed attribute");
             ++pos_;
             while (pos_ < text_.size() && isSpace(text_[pos_])) ++pos_;
-            if (pos_ >= text_.size() || (text_[pos_] != '"' && text_[pos_] != '\'')) return damaged("a malformed attribute");
+            if (pos_ >= text_.size() || (text_[pos_] != '"' && text_[pos_] != '\''))
+                return damaged("a malformed attribute");
             const auto close = text_.find(text_[pos_], pos_ + 1);
             if (close == std::string_view::npos) return damaged("an attribute value is not closed");
             pos_ = close + 1;
@@ -241,14 +249,20 @@ private:
 
     bool entity(std::string& out) {
         const auto semicolon = text_.find(';', pos_);
-        if (semicolon == std::string_view::npos || semicolon - pos_ > 12) return damaged("a malformed character reference");
+        if (semicolon == std::string_view::npos || semicolon - pos_ > 12)
+            return damaged("a malformed character reference");
         const std::string_view name = text_.substr(pos_ + 1, semicolon - pos_ - 1);
         pos_ = semicolon + 1;
-        if (name == "lt") out += '<';
-        else if (name == "gt") out += '>';
-        else if (name == "amp") out += '&';
-        else if (name == "apos") out += '\'';
-        else if (name == "quot") out += '"';
+        if (name == "lt")
+            out += '<';
+        else if (name == "gt")
+            out += '>';
+        else if (name == "amp")
+            out += '&';
+        else if (name == "apos")
+            out += '\'';
+        else if (name == "quot")
+            out += '"';
         else if (name.size() > 1 && name[0] == '#') {
             const bool hex = name[1] == 'x' || name[1] == 'X';
             std::string_view digits = name.substr(hex ? 2 : 1);
@@ -302,18 +316,24 @@ private:
         std::string text;
         if (!t.empty && !content(t.name, text)) return false;
         std::optional<Value> v;
-        if (t.name == "string") v = Value(std::move(text));
-        else if (t.name == "integer") v = integerFrom(text);
-        else if (t.name == "real") v = realFrom(text);
-        else if (t.name == "date") v = dateFrom(text);
-        else if (t.name == "data") v = dataFrom(text);
+        if (t.name == "string")
+            v = Value(std::move(text));
+        else if (t.name == "integer")
+            v = integerFrom(text);
+        else if (t.name == "real")
+            v = realFrom(text);
+        else if (t.name == "date")
+            v = dateFrom(text);
+        else if (t.name == "data")
+            v = dataFrom(text);
         else if (t.name == "true" || t.name == "false") {
             if (!trimmed(text).empty()) return damaged("<" + std::string(t.name) + "> holds text");
             v = Value(t.name == "true");
         } else {
             return damaged("an unknown element <" + std::string(t.name) + ">");
         }
-        if (!v) return damaged("<" + std::string(t.name) + "> holds \"" + std::string(trimmed(text).substr(0, 40)) + "\"");
+        if (!v)
+            return damaged("<" + std::string(t.name) + "> holds \"" + std::string(trimmed(text).substr(0, 40)) + "\"");
         out = std::move(*v);
         return true;
     }
@@ -340,7 +360,8 @@ private:
         if (frame.key) return damaged("a dictionary key without a value");
         const Value* uid = frame.dictionary.size() == 1 ? frame.dictionary.find("CF$UID") : nullptr;
         if (uid && (uid->kind() == Value::Kind::Int32 || uid->kind() == Value::Kind::Int64))
-            return fail(Unsupported, "The property list holds a unique identifier (an archive's reference), which cannot be read");
+            return fail(Unsupported,
+                        "The property list holds a unique identifier (an archive's reference), which cannot be read");
         out = Value(std::move(frame.dictionary));
         return true;
     }

@@ -169,7 +169,8 @@ int RunLoop::runOnce() {
         for (const auto& t : timers_)
             if (t->isValid() && t->fireTime_ <= now) due.push_back(t);
     }
-    std::stable_sort(due.begin(), due.end(), [](const Ref<Timer>& a, const Ref<Timer>& b) { return a->fireTime_ < b->fireTime_; });
+    std::stable_sort(due.begin(), due.end(),
+                     [](const Ref<Timer>& a, const Ref<Timer>& b) { return a->fireTime_ < b->fireTime_; });
     for (const auto& t : due) {
         if (!t->isValid() || t->fireTime_ > now) continue;
         fireDue(t);
@@ -237,7 +238,8 @@ void RunLoop::stop() {
 bool RunLoop::runUntil(const std::function<bool()>& predicate, double timeout) {
     using namespace std::chrono;
     enter();
-    const auto deadline = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(std::max(timeout, 0.0)));
+    const auto deadline =
+        steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(std::max(timeout, 0.0)));
     for (;;) {
         if (predicate()) return true;
         if (steady_clock::now() >= deadline) return false;

@@ -5,10 +5,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <optional>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/runtime/Clock.h"
@@ -80,7 +80,7 @@ private:
     // Fires the earliest valid timer due at or before `limit`; false when there is none.
     bool runDueTimer(double limit, ManualClock* stepClock);
     void fireDue(const Ref<Timer>& timer);  // reschedules a repeating timer, then fires
-    double nextFireTime();  // with the mutex held; infinity when no timer is scheduled
+    double nextFireTime();                  // with the mutex held; infinity when no timer is scheduled
     void waitForEvent(std::unique_lock<std::mutex>& lock,
                       std::optional<std::chrono::steady_clock::time_point> deadline);
     Ref<Timer> unschedule(Timer* timer);  // the loop's reference, for the caller to drop

@@ -32,8 +32,10 @@ public:
     // The instance, made by `T`'s default constructor on first use.
     static T& get() {
         return get([] {
-            if constexpr (std::is_base_of_v<Object, T>) return make<T>();
-            else return std::make_unique<T>();
+            if constexpr (std::is_base_of_v<Object, T>)
+                return make<T>();
+            else
+                return std::make_unique<T>();
         });
     }
 

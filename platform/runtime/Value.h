@@ -22,7 +22,7 @@ struct Url {
 
     static Url fileURL(std::string_view path);
     bool isFileURL() const;
-    std::string path() const;        // the path of a file URL, or the path component of any URL
+    std::string path() const;  // the path of a file URL, or the path component of any URL
     std::string scheme() const;
     std::string pathExtension() const;
     bool operator==(const Url&) const = default;
@@ -44,7 +44,22 @@ class Dictionary;
 // reads across kinds, as a number object would.
 class Value {
 public:
-    enum class Kind { Nil, Null, Bool, Int32, Int64, Float, Double, String, URL, Data, Date, Array, Dictionary, Object };
+    enum class Kind {
+        Nil,
+        Null,
+        Bool,
+        Int32,
+        Int64,
+        Float,
+        Double,
+        String,
+        URL,
+        Data,
+        Date,
+        Array,
+        Dictionary,
+        Object
+    };
 
     Value() = default;
     static Value null();
@@ -122,7 +137,7 @@ public:
     Dictionary(std::initializer_list<std::pair<std::string, Value>> entries);
 
     const Value* find(std::string_view key) const;
-    Value get(std::string_view key) const;  // nil when absent
+    Value get(std::string_view key) const;        // nil when absent
     void set(std::string_view key, Value value);  // replaces in place or appends; nil removes
     bool remove(std::string_view key);
     bool contains(std::string_view key) const { return find(key) != nullptr; }

@@ -10,8 +10,8 @@
 namespace mixlo::test {
 
 EngineTestHome::EngineTestHome()
-    : TestHome("engine", {[this] { std::filesystem::create_directories(dir() / "Documents"); },
-                          setMainThreadToCurrent, [] { MXTDefaults::registerDefaults(); }}) {}
+    : TestHome("engine", {[this] { std::filesystem::create_directories(dir() / "Documents"); }, setMainThreadToCurrent,
+                          [] { MXTDefaults::registerDefaults(); }}) {}
 
 void resetModel() {
     MXModel& model = MXModel::sharedMXModel();
@@ -24,11 +24,10 @@ void resetModel() {
     mixer.setMasterCrossfade(0.5f);
     mixer.setCrossfadeAssignment1(1);
     mixer.setCrossfadeAssignment2(2);
-    for (int channel = 1; channel <= 4; ++channel)
-        mixer.setIsPrecueing(false, channel);
+    for (int channel = 1; channel <= 4; ++channel) mixer.setIsPrecueing(false, channel);
     mixer.setPreCueingPossible(false);
     mixer.setMasterVolume(1.0f);
     model.microphone()->setActive(false);
 }
 
-} // namespace mixlo::test
+}  // namespace mixlo::test

@@ -37,4 +37,4 @@ private:
 // deck 1 on side 1 and deck 2 on side 2, no pre-cue, microphone off, full master volume.
 void resetModel();
 
-} // namespace mixlo::test
+}  // namespace mixlo::test

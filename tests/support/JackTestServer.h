@@ -33,17 +33,14 @@ public:
 
     // Starts jackd and waits until it answers; false when it does not within 10 s.
     bool start() {
-        pid_ = spawnProcess({"jackd", "-n", name_, "-d", "dummy", "-r", std::to_string(options_.sampleRate),
-                             "-p", std::to_string(options_.period), "-C", "2", "-P",
-                             std::to_string(options_.playbackPorts)});
-        if (pid_ <= 0)
-            return false;
+        pid_ = spawnProcess({"jackd", "-n", name_, "-d", "dummy", "-r", std::to_string(options_.sampleRate), "-p",
+                             std::to_string(options_.period), "-C", "2", "-P", std::to_string(options_.playbackPorts)});
+        if (pid_ <= 0) return false;
         return waitFor([] { return JackAudioDevice::probe().has_value(); }, 10.0, 0.1);
     }
     // Stops jackd with `signal` (SIGTERM: an orderly stop; SIGKILL: a crash) and waits for it.
     void stop(int signal = SIGTERM) {
-        if (pid_ <= 0)
-            return;
+        if (pid_ <= 0) return;
         stopProcess(pid_, signal);
         pid_ = -1;
     }
@@ -58,8 +55,7 @@ public:
     // started; it is killed after a few seconds so that the caller's next poll
     // asks again.
     static std::string listPorts(const std::string& name, const std::string& flags = "") {
-        return commandOutput("JACK_DEFAULT_SERVER='" + name + "' timeout -s KILL 5 jack_lsp " + flags +
-                             " 2>/dev/null");
+        return commandOutput("JACK_DEFAULT_SERVER='" + name + "' timeout -s KILL 5 jack_lsp " + flags + " 2>/dev/null");
     }
 
 private:
@@ -68,4 +64,4 @@ private:
     pid_t pid_ = -1;
 };
 
-} // namespace mixlo::test
+}  // namespace mixlo::test

@@ -21,4 +21,4 @@ struct LogCapture {
     LogSink previous;
 };
 
-} // namespace mixlo::test
+}  // namespace mixlo::test

@@ -25,8 +25,7 @@ public:
         : registrations_(std::move(registrations)), clock_(clock) {}
 
     void SetUp() override {
-        if (clock_ == Clock::Manual)
-            RunLoop::main().setClock(std::make_shared<ManualClock>());
+        if (clock_ == Clock::Manual) RunLoop::main().setClock(std::make_shared<ManualClock>());
         home_.emplace("profile", registrations_);
     }
     void TearDown() override { home_.reset(); }
@@ -46,4 +45,4 @@ inline PrivateProfile* addPrivateProfile(Registrations registrations = {},
         ::testing::AddGlobalTestEnvironment(new PrivateProfile(std::move(registrations), clock)));
 }
 
-} // namespace mixlo::test
+}  // namespace mixlo::test

@@ -43,4 +43,4 @@ bool waitFor(const std::function<bool()>& condition, double seconds, double poll
 // What a shell command writes to standard output.
 std::string commandOutput(const std::string& command);
 
-} // namespace mixlo::test
+}  // namespace mixlo::test

@@ -54,14 +54,14 @@ F nextCondition(const char* name) {
 
 bool isFutexWait(long op) {
     switch (op & FUTEX_CMD_MASK) {
-        case FUTEX_WAIT:
-        case FUTEX_WAIT_BITSET:
-        case FUTEX_WAIT_REQUEUE_PI:
-        case FUTEX_LOCK_PI:
-        case FUTEX_LOCK_PI2:
-            return true;
-        default:
-            return false;
+    case FUTEX_WAIT:
+    case FUTEX_WAIT_BITSET:
+    case FUTEX_WAIT_REQUEUE_PI:
+    case FUTEX_LOCK_PI:
+    case FUTEX_LOCK_PI2:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -70,10 +70,18 @@ bool isFutexWait(long op) {
 void* operator new(std::size_t size) { return allocate(size); }
 void* operator new[](std::size_t size) { return allocate(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try { return allocate(size); } catch (...) { return nullptr; }
+    try {
+        return allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try { return allocate(size); } catch (...) { return nullptr; }
+    try {
+        return allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
 }
 void* operator new(std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
 void* operator new[](std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
@@ -95,8 +103,10 @@ extern "C" void __libc_free(void*);
 
 extern "C" void free(void* p) noexcept {
     if (p) noteOnRenderThread(RenderThread::Event::Free);
-    if (__interceptor_free) __interceptor_free(p);
-    else __libc_free(p);
+    if (__interceptor_free)
+        __interceptor_free(p);
+    else
+        __libc_free(p);
 }
 
 extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex) {

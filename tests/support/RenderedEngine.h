@@ -66,7 +66,8 @@ protected:
             settleFeeders();
             auto slice = renderer->renderToMemory(kSlice);
             if (out.size() < slice.size()) out.resize(slice.size());
-            for (std::size_t c = 0; c < slice.size(); ++c) out[c].insert(out[c].end(), slice[c].begin(), slice[c].end());
+            for (std::size_t c = 0; c < slice.size(); ++c)
+                out[c].insert(out[c].end(), slice[c].begin(), slice[c].end());
             RunLoop::main().advance(kSlice / kRate);
         }
     }

@@ -15,22 +15,19 @@ double zeroCrossingFrequency(const std::vector<float>& samples, double sampleRat
     for (std::size_t i = first + 1; i < last; ++i) {
         if (samples[i - 1] < 0.0f && samples[i] >= 0.0f) {
             const double at = static_cast<double>(i - 1) + samples[i - 1] / (samples[i - 1] - samples[i]);
-            if (firstCrossing < 0.0)
-                firstCrossing = at;
+            if (firstCrossing < 0.0) firstCrossing = at;
             lastCrossing = at;
             ++crossings;
         }
     }
-    if (crossings < 2)
-        return 0.0;
+    if (crossings < 2) return 0.0;
     return (crossings - 1) * sampleRate / (lastCrossing - firstCrossing);
 }
 
 float peak(const std::vector<float>& samples, std::size_t first, std::size_t last) {
     last = std::min(last, samples.size());
     float p = 0.0f;
-    for (std::size_t i = first; i < last; ++i)
-        p = std::max(p, std::fabs(samples[i]));
+    for (std::size_t i = first; i < last; ++i) p = std::max(p, std::fabs(samples[i]));
     return p;
 }
 
@@ -54,4 +51,4 @@ double toneAmplitude(const std::vector<float>& samples, double frequency, double
     return 2.0 * std::sqrt(std::max(power, 0.0)) / static_cast<double>(samples.size());
 }
 
-} // namespace mixlo::test
+}  // namespace mixlo::test

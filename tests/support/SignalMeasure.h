@@ -27,11 +27,8 @@ float peak(const std::vector<float>& samples, std::size_t first = 0, std::size_t
 float largestStep(const std::vector<float>& samples, std::size_t first = 0);
 
 // Amplitude of one frequency in a signal (Goertzel).
-double toneAmplitude(const std::vector<float>& samples, double frequency,
-                     double sampleRate = kSessionSampleRate);
+double toneAmplitude(const std::vector<float>& samples, double frequency, double sampleRate = kSessionSampleRate);
 
-inline double decibels(double ratio) {
-    return 20.0 * std::log10(ratio);
-}
+inline double decibels(double ratio) { return 20.0 * std::log10(ratio); }
 
-} // namespace mixlo::test
+}  // namespace mixlo::test

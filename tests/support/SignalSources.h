@@ -17,14 +17,12 @@ struct SineSource {
     float amplitude = 0.5f;
     std::uint64_t frame = 0;
 
-    static AudioStatus render(void* context, std::uint32_t*, const AudioTimeStamp*, std::uint32_t,
-                              std::uint32_t frames, AudioBufferList* data) {
+    static AudioStatus render(void* context, std::uint32_t*, const AudioTimeStamp*, std::uint32_t, std::uint32_t frames,
+                              AudioBufferList* data) {
         auto* self = static_cast<SineSource*>(context);
         for (std::uint32_t i = 0; i < frames; ++i) {
-            const float v =
-                sineSample(self->frequency, static_cast<std::int64_t>(self->frame + i), self->amplitude);
-            for (std::uint32_t c = 0; c < data->numberBuffers; ++c)
-                data->channel(c)[i] = v;
+            const float v = sineSample(self->frequency, static_cast<std::int64_t>(self->frame + i), self->amplitude);
+            for (std::uint32_t c = 0; c < data->numberBuffers; ++c) data->channel(c)[i] = v;
         }
         self->frame += frames;
         return kAudioNoErr;
@@ -38,13 +36,12 @@ struct CounterSource {
     float step = 1.0f / 65536.0f;
     std::uint64_t frame = 0;
 
-    static AudioStatus render(void* context, std::uint32_t*, const AudioTimeStamp*, std::uint32_t,
-                              std::uint32_t frames, AudioBufferList* data) {
+    static AudioStatus render(void* context, std::uint32_t*, const AudioTimeStamp*, std::uint32_t, std::uint32_t frames,
+                              AudioBufferList* data) {
         auto* self = static_cast<CounterSource*>(context);
         for (std::uint32_t i = 0; i < frames; ++i) {
             float v = static_cast<float>((self->frame + i) % 65536) * self->step;
-            for (std::uint32_t c = 0; c < data->numberBuffers; ++c)
-                data->channel(c)[i] = v;
+            for (std::uint32_t c = 0; c < data->numberBuffers; ++c) data->channel(c)[i] = v;
         }
         self->frame += frames;
         return kAudioNoErr;
@@ -52,4 +49,4 @@ struct CounterSource {
     RenderCallbackSlot slot() { return {&CounterSource::render, this}; }
 };
 
-} // namespace mixlo::test
+}  // namespace mixlo::test

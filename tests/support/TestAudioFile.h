@@ -38,4 +38,4 @@ std::vector<std::vector<float>> readAudioFile(const std::string& path);
 // .mp4); -1 when the tool gives no answer.
 double measuredDuration(const std::string& path);
 
-} // namespace mixlo::test
+}  // namespace mixlo::test

@@ -26,16 +26,14 @@ class TestHome {
 public:
     explicit TestHome(const std::string& name = "home", const Registrations& registrations = {})
         : dir_(std::filesystem::path(TempFolder::forProgram().path()) / name) {
-        if (const char* previous = std::getenv("MIXLO_HOME"))
-            previous_ = previous;
+        if (const char* previous = std::getenv("MIXLO_HOME")) previous_ = previous;
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         ::setenv("MIXLO_HOME", dir_.c_str(), 1);
-        for (const auto& r : registrations)
-            r();
+        for (const auto& r : registrations) r();
     }
     ~TestHome() {
-        UserDefaults::standard().synchronize(); // nothing left to write into the folder once it is gone
+        UserDefaults::standard().synchronize();  // nothing left to write into the folder once it is gone
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
         if (previous_)
@@ -54,4 +52,4 @@ private:
     std::optional<std::string> previous_;
 };
 
-} // namespace mixlo::test
+}  // namespace mixlo::test

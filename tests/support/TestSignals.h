@@ -15,8 +15,8 @@ namespace mixlo::test {
 // Sample `frame` of a sine starting at phase 0.
 inline float sineSample(double frequency, std::int64_t frame, float amplitude = 0.5f,
                         double sampleRate = kSessionSampleRate) {
-    return amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * frequency *
-                                                   static_cast<double>(frame) / sampleRate));
+    return amplitude *
+           static_cast<float>(std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(frame) / sampleRate));
 }
 
 inline std::vector<float> sine(double frequency, std::size_t frames, float amplitude = 0.5f,
@@ -27,4 +27,4 @@ inline std::vector<float> sine(double frequency, std::size_t frames, float ampli
     return s;
 }
 
-} // namespace mixlo::test
+}  // namespace mixlo::test

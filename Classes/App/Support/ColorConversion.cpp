@@ -17,9 +17,12 @@ HSV RgbFToHSV(const RgbF& c) {
     if (max <= 0 || delta <= 0) return out;
     out.saturation = delta / max;
     float degrees;
-    if (c.red == max) degrees = 60.0f * (c.green - c.blue) / delta;
-    else if (c.green == max) degrees = 60.0f * (2.0f + (c.blue - c.red) / delta);
-    else degrees = 60.0f * (4.0f + (c.red - c.green) / delta);
+    if (c.red == max)
+        degrees = 60.0f * (c.green - c.blue) / delta;
+    else if (c.green == max)
+        degrees = 60.0f * (2.0f + (c.blue - c.red) / delta);
+    else
+        degrees = 60.0f * (4.0f + (c.red - c.green) / delta);
     if (degrees < 0) degrees += 360.0f;
     out.hue = degrees / 360.0f;
     return out;
@@ -33,12 +36,18 @@ RgbF HSVToRgbF(const HSV& hsv, float alpha) {
     float f = h6 - static_cast<float>(i);
     float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     switch (((i % 6) + 6) % 6) {
-    case 0: return {v, t, p, alpha};
-    case 1: return {q, v, p, alpha};
-    case 2: return {p, v, t, alpha};
-    case 3: return {p, q, v, alpha};
-    case 4: return {t, p, v, alpha};
-    default: return {v, p, q, alpha};
+    case 0:
+        return {v, t, p, alpha};
+    case 1:
+        return {q, v, p, alpha};
+    case 2:
+        return {p, v, t, alpha};
+    case 3:
+        return {p, q, v, alpha};
+    case 4:
+        return {t, p, v, alpha};
+    default:
+        return {v, p, q, alpha};
     }
 }
 

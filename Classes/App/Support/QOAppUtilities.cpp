@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -54,8 +54,10 @@ std::string percentEscaped(std::string_view text) {
 bool QOAppUtilities::createFolderIfItDoesNotExist(const std::string& path) {
     if (!path.empty() && existsAt(path)) return true;
     std::error_code ec;
-    if (path.empty()) ec = std::make_error_code(std::errc::invalid_argument);
-    else fs::create_directories(path, ec);
+    if (path.empty())
+        ec = std::make_error_code(std::errc::invalid_argument);
+    else
+        fs::create_directories(path, ec);
     if (ec) {
         log("Error: %@", format("cannot create folder \"%@\": %@", path, ec.message()));
         return false;
@@ -68,7 +70,8 @@ bool QOAppUtilities::markFileAsExcludedFromBackup(const std::string& path) {
     // The shared file-metadata convention for "do not back up".
     static const char value[] = "false";
     if (setxattr(path.c_str(), "user.xdg.robots.backup", value, sizeof(value) - 1, 0) != 0 && errno != ENOTSUP)
-        log("Error excluding %@ from backup: %@", fs::path(path).filename().string(), std::string(std::strerror(errno)));
+        log("Error excluding %@ from backup: %@", fs::path(path).filename().string(),
+            std::string(std::strerror(errno)));
     return false;
 }
 
@@ -124,8 +127,10 @@ std::optional<std::string> QOAppUtilities::fileNameWithAppenededSuffixIfItAlread
 
 bool QOAppUtilities::moveFileToTrash(const std::string& path) {
     std::error_code ec;
-    if (!existsAt(path)) ec = std::make_error_code(std::errc::no_such_file_or_directory);
-    else fs::remove_all(path, ec);
+    if (!existsAt(path))
+        ec = std::make_error_code(std::errc::no_such_file_or_directory);
+    else
+        fs::remove_all(path, ec);
     if (ec) {
         log("Error: %@", format("cannot remove \"%@\": %@", path, ec.message()));
         return false;
@@ -163,8 +168,8 @@ Url QOAppUtilities::taggedURLForURL(const std::string& url, const std::string& c
     std::string separator = url.find('?') == std::string::npos ? "?" : "&";
     std::string source = DeviceProfile::current().iPad() ? "mixlo-ipad" : "mixlo-iphone";
     // Only English is shipped, so the preferred localisation is English.
-    std::string tagged = url + format("%@utm_source=%@&utm_medium=app&utm_content=%@&utm_campaign=%@&lang=%@", separator,
-                                      source, percentEscaped(appVersion()), percentEscaped(campaign),
+    std::string tagged = url + format("%@utm_source=%@&utm_medium=app&utm_content=%@&utm_campaign=%@&lang=%@",
+                                      separator, source, percentEscaped(appVersion()), percentEscaped(campaign),
                                       percentEscaped("English"));
     return Url{tagged};
 }
@@ -209,8 +214,10 @@ Dictionary QOAppUtilities::relatedAppsInstallStatus() {
     // Desktop entries declare the URL schemes their application handles.
     std::vector<fs::path> folders;
     const char* home = std::getenv("XDG_DATA_HOME");
-    if (home && *home) folders.emplace_back(fs::path(home) / "applications");
-    else if (const char* h = std::getenv("HOME")) folders.emplace_back(fs::path(h) / ".local/share/applications");
+    if (home && *home)
+        folders.emplace_back(fs::path(home) / "applications");
+    else if (const char* h = std::getenv("HOME"))
+        folders.emplace_back(fs::path(h) / ".local/share/applications");
     std::string dirs = std::getenv("XDG_DATA_DIRS") ? std::getenv("XDG_DATA_DIRS") : "/usr/local/share:/usr/share";
     std::stringstream list(dirs);
     for (std::string dir; std::getline(list, dir, ':');)

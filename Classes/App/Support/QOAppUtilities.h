@@ -28,7 +28,8 @@ public:
     // The path, or the path with " 1", " 2" … (at most 9999) before its
     // extension so that nothing exists there. An empty path comes back as is;
     // nullopt when every number up to 9999 is taken.
-    static std::optional<std::string> fileNameWithAppenededSuffixIfItAlreadyExists(const std::string& path, bool alwaysAdd);
+    static std::optional<std::string> fileNameWithAppenededSuffixIfItAlreadyExists(const std::string& path,
+                                                                                   bool alwaysAdd);
     static std::optional<std::string> fileNameWithAppenededSuffixIfItAlreadyExists(const std::string& path);
     // Removes the file or folder; logs "Error: …" and answers false on failure.
     static bool moveFileToTrash(const std::string& path);

@@ -15,7 +15,8 @@ Ref<Object> QOSingletonController::sharedInstanceForClassWithName(std::string_vi
     const ClassInfo* info = ClassRegistry::shared().classNamed(name);
     if (!info) return nullptr;
     Ref<Object> instance;
-    if (const ClassInfo::ClassOperation* op = info->classOperation("sharedInstance")) instance = Ref<Object>((*op)().object());
+    if (const ClassInfo::ClassOperation* op = info->classOperation("sharedInstance"))
+        instance = Ref<Object>((*op)().object());
     if (!instance) instance = info->create();
     if (instance) instances_[std::string(name)] = instance;
     return instance;

@@ -39,7 +39,8 @@ MXSyncController::MXSyncController(MXModel* model) : model_(model) {
         for (const char* key : {"song.loadingSuccess", "song.bpm", "isPlaying"})
             observations_.push_back(deck->observe(key, ObservingNone, [this](const Change&) { updateCanSync(); }));
     }
-    observations_.push_back(this->model().observe("masterSyncTurntable", ObservingNone, [this](const Change&) { updateCanSync(); }));
+    observations_.push_back(
+        this->model().observe("masterSyncTurntable", ObservingNone, [this](const Change&) { updateCanSync(); }));
     updateCanSync();
 }
 
@@ -49,7 +50,9 @@ MXSyncController::~MXSyncController() {
         if (t) t->invalidate();
 }
 
-Ref<MXSyncController> MXSyncController::sharedSyncController() { return QOSingletonController::shared().sharedInstanceOf<MXSyncController>(); }
+Ref<MXSyncController> MXSyncController::sharedSyncController() {
+    return QOSingletonController::shared().sharedInstanceOf<MXSyncController>();
+}
 
 MXModel& MXSyncController::model() const { return model_ ? *model_ : MXModel::sharedMXModel(); }
 
@@ -130,14 +133,16 @@ void MXSyncController::alignBeatGrid(Turntable& turntable, Turntable& master) {
     const float pm = master.currentAudioTime();
     const std::int64_t im = QOSyncUtilities::indexOfNearestTimeInArray(masterBeats, QOSyncSearchNearest, pm);
     if (im < 0 || !(master.masterSpeed() > 0.0f)) return;
-    const float sinceMasterBeat = (pm - masterBeats.arrayValue()[static_cast<std::size_t>(im)].floatValue()) / master.masterSpeed();
+    const float sinceMasterBeat =
+        (pm - masterBeats.arrayValue()[static_cast<std::size_t>(im)].floatValue()) / master.masterSpeed();
 
     const float ps = turntable.currentAudioTime();
     const float shift = sinceMasterBeat * turntable.masterSpeed();
     const std::int64_t is = QOSyncUtilities::indexOfNearestTimeInArray(beats, QOSyncSearchNearest, ps - shift);
     if (is < 0) return;
     const float beat = beats.arrayValue()[static_cast<std::size_t>(is)].floatValue();
-    if (std::fabs(beat - (ps - shift)) > beatLengthAt(beats.arrayValue(), static_cast<std::size_t>(is), turntable.song()->bpm()))
+    if (std::fabs(beat - (ps - shift)) >
+        beatLengthAt(beats.arrayValue(), static_cast<std::size_t>(is), turntable.song()->bpm()))
         return;  // outside the grid: nothing to align to
     const float offset = beat + shift - ps;
     if (std::fabs(offset) > 0.0005f) turntable.setPositionOffset(offset);

@@ -15,7 +15,7 @@ namespace mixlo {
 MIXLO_DEFINE_CLASS(QOBeatSynchronizer, Object) {}
 
 namespace {
-constexpr float kMaxDeviation = 0.025f;     // beyond this the slave leaves sync
+constexpr float kMaxDeviation = 0.025f;         // beyond this the slave leaves sync
 constexpr float kNeglectedDeviation = 0.0025f;  // below this the slave plays its own tempo
 constexpr std::int32_t kCorrectionPeriod = 4;   // firings per speed correction
 constexpr double kLookAheadIntervals = 4.0;
@@ -36,8 +36,8 @@ QOBeatSynchronizer::QOBeatSynchronizer(MXModel* model) : model_(model) {
     for (std::int32_t n = 1; n <= 2; ++n)
         observations_.push_back(this->model().observe(format("mixer.audibleVolume%d", n), ObservingNew,
                                                       [this](const Change&) { audibleVolumeChanged(); }));
-    observations_.push_back(
-        this->model().observe("masterSyncTurntable", ObservingNew, [this](const Change&) { masterSyncTurntableChanged(); }));
+    observations_.push_back(this->model().observe("masterSyncTurntable", ObservingNew,
+                                                  [this](const Change&) { masterSyncTurntableChanged(); }));
 }
 
 QOBeatSynchronizer::~QOBeatSynchronizer() {
@@ -48,12 +48,13 @@ QOBeatSynchronizer::~QOBeatSynchronizer() {
 MXModel& QOBeatSynchronizer::model() const { return model_ ? *model_ : MXModel::sharedMXModel(); }
 
 void QOBeatSynchronizer::observeTurntable(Turntable& turntable) {
-    for (const char* key : {"isPlaying", "reverse", "scratchingMode", "slipMode", "isHandOnTurntable", "aboutToLoadNewSong",
-                            "song.manualBpm", "song.manualFirstDownBeatIndex"}) {
+    for (const char* key : {"isPlaying", "reverse", "scratchingMode", "slipMode", "isHandOnTurntable",
+                            "aboutToLoadNewSong", "song.manualBpm", "song.manualFirstDownBeatIndex"}) {
         std::string_view k(key);
         Turntable* deck = &turntable;
-        observations_.push_back(turntable.observe(k, ObservingNew | ObservingOld,
-                                                  [this, deck, k](const Change& change) { turntableChanged(*deck, k, change); }));
+        observations_.push_back(
+            turntable.observe(k, ObservingNew | ObservingOld,
+                              [this, deck, k](const Change& change) { turntableChanged(*deck, k, change); }));
     }
 }
 
@@ -286,7 +287,8 @@ void QOBeatSynchronizer::turntableChanged(Turntable& deck, std::string_view key,
     } else if (key == "aboutToLoadNewSong" || key == "song.manualFirstDownBeatIndex") {
         cancelSyncModeForTable(&deck);
     } else if (key == "reverse" || key == "isPlaying") {
-        if (change.oldValue.boolValue() != change.newValue.boolValue() && !deck.slipMode()) cancelSyncModeForTable(&deck);
+        if (change.oldValue.boolValue() != change.newValue.boolValue() && !deck.slipMode())
+            cancelSyncModeForTable(&deck);
     } else if (key == "song.manualBpm") {
         if (isBPMValueManuallyTapped(*deck.song())) cancelSyncModeForTable(&deck);
     } else if (key == "scratchingMode" || key == "isHandOnTurntable") {

@@ -69,7 +69,7 @@ private:
     void masterSyncTurntableChanged();
     MXModel& model() const;
 
-    MXModel* model_;             // not retained
+    MXModel* model_;  // not retained
     Ref<Timer> timer_;
     Turntable* master_ = nullptr;  // not retained
     std::vector<Ref<Turntable>> slaves_;

@@ -7,9 +7,7 @@ namespace mixlo {
 
 namespace {
 
-const Array* timesOf(const Value& array) {
-    return array.kind() == Value::Kind::Array ? &array.arrayValue() : nullptr;
-}
+const Array* timesOf(const Value& array) { return array.kind() == Value::Kind::Array ? &array.arrayValue() : nullptr; }
 
 }  // namespace
 
@@ -29,9 +27,12 @@ std::int64_t QOSyncUtilities::indexOfNearestTimeInArray(const Value& array, std:
     std::int64_t i = 0;
     if (t > 0.0f) {
         const float estimate = static_cast<float>(n) / (last / t);
-        if (!(estimate >= 0.0f)) i = 0;
-        else if (estimate >= static_cast<float>(n - 1)) i = n - 1;
-        else i = static_cast<std::int64_t>(estimate);
+        if (!(estimate >= 0.0f))
+            i = 0;
+        else if (estimate >= static_cast<float>(n - 1))
+            i = n - 1;
+        else
+            i = static_cast<std::int64_t>(estimate);
     }
     bool bracketed = false;
     while (i < n) {
@@ -74,11 +75,16 @@ std::int64_t QOSyncUtilities::indexOfNearestTimeInArray(const Value& array, std:
     }
 
     switch (flag) {
-    case QOSyncSearchPrevious: return previous;
-    case QOSyncSearchPreviousOrEqual: return previousOrEqual;
-    case QOSyncSearchNext: return next;
-    case QOSyncSearchNextOrEqual: return nextOrEqual;
-    default: return nearest;
+    case QOSyncSearchPrevious:
+        return previous;
+    case QOSyncSearchPreviousOrEqual:
+        return previousOrEqual;
+    case QOSyncSearchNext:
+        return next;
+    case QOSyncSearchNextOrEqual:
+        return nextOrEqual;
+    default:
+        return nearest;
     }
 }
 
@@ -90,7 +96,8 @@ float QOSyncUtilities::nearestTimeInArray(const Value& array, std::int32_t flag,
     return std::fabs(forTime - v) > kMaxDistance ? forTime : v;
 }
 
-Value QOSyncUtilities::downBeatsFromArray(const Value& array, std::uint64_t usingStartIndex, std::int32_t forTimeSignature) {
+Value QOSyncUtilities::downBeatsFromArray(const Value& array, std::uint64_t usingStartIndex,
+                                          std::int32_t forTimeSignature) {
     const Array* times = timesOf(array);
     if (!times) return Value();
     // A bar needs at least one beat or the stepping would never advance;

@@ -21,7 +21,8 @@ Value TurntableSyncAdditions::downBeatsArray(Turntable& turntable) {
     const Ref<Song> song = turntable.song();
     if (!song) return Value();
     const std::int64_t first = song->normalizedFirstDownBeatIndex();
-    return QOSyncUtilities::downBeatsFromArray(song->normalizedBeats(), first < 0 ? 0 : static_cast<std::uint64_t>(first),
+    return QOSyncUtilities::downBeatsFromArray(song->normalizedBeats(),
+                                               first < 0 ? 0 : static_cast<std::uint64_t>(first),
                                                song->normalizedTimeSignatureIndex());
 }
 
@@ -37,22 +38,52 @@ float TurntableSyncAdditions::closestOnsetForTime(Turntable& turntable, float ti
     return QOSyncUtilities::nearestTimeInArray(onsetsArray(turntable), flag, time);
 }
 
-float TurntableSyncAdditions::closestDownBeat(Turntable& t) { return closestDownBeatForTime(t, t.currentAudioTime(), QOSyncSearchNearest); }
-float TurntableSyncAdditions::closestDownBeatPrevious(Turntable& t) { return closestDownBeatForTime(t, t.currentAudioTime(), QOSyncSearchPrevious); }
-float TurntableSyncAdditions::closestDownBeatPreviousOrEqual(Turntable& t) { return closestDownBeatForTime(t, t.currentAudioTime(), QOSyncSearchPreviousOrEqual); }
-float TurntableSyncAdditions::closestDownBeatNext(Turntable& t) { return closestDownBeatForTime(t, t.currentAudioTime(), QOSyncSearchNext); }
-float TurntableSyncAdditions::closestDownBeatNextOrEqual(Turntable& t) { return closestDownBeatForTime(t, t.currentAudioTime(), QOSyncSearchNextOrEqual); }
+float TurntableSyncAdditions::closestDownBeat(Turntable& t) {
+    return closestDownBeatForTime(t, t.currentAudioTime(), QOSyncSearchNearest);
+}
+float TurntableSyncAdditions::closestDownBeatPrevious(Turntable& t) {
+    return closestDownBeatForTime(t, t.currentAudioTime(), QOSyncSearchPrevious);
+}
+float TurntableSyncAdditions::closestDownBeatPreviousOrEqual(Turntable& t) {
+    return closestDownBeatForTime(t, t.currentAudioTime(), QOSyncSearchPreviousOrEqual);
+}
+float TurntableSyncAdditions::closestDownBeatNext(Turntable& t) {
+    return closestDownBeatForTime(t, t.currentAudioTime(), QOSyncSearchNext);
+}
+float TurntableSyncAdditions::closestDownBeatNextOrEqual(Turntable& t) {
+    return closestDownBeatForTime(t, t.currentAudioTime(), QOSyncSearchNextOrEqual);
+}
 
-float TurntableSyncAdditions::closestBeat(Turntable& t) { return closestBeatForTime(t, t.currentAudioTime(), QOSyncSearchNearest); }
-float TurntableSyncAdditions::closestBeatPrevious(Turntable& t) { return closestBeatForTime(t, t.currentAudioTime(), QOSyncSearchPrevious); }
-float TurntableSyncAdditions::closestBeatPreviousOrEqual(Turntable& t) { return closestBeatForTime(t, t.currentAudioTime(), QOSyncSearchPreviousOrEqual); }
-float TurntableSyncAdditions::closestBeatNext(Turntable& t) { return closestBeatForTime(t, t.currentAudioTime(), QOSyncSearchNext); }
-float TurntableSyncAdditions::closestBeatNextOrEqual(Turntable& t) { return closestBeatForTime(t, t.currentAudioTime(), QOSyncSearchNextOrEqual); }
+float TurntableSyncAdditions::closestBeat(Turntable& t) {
+    return closestBeatForTime(t, t.currentAudioTime(), QOSyncSearchNearest);
+}
+float TurntableSyncAdditions::closestBeatPrevious(Turntable& t) {
+    return closestBeatForTime(t, t.currentAudioTime(), QOSyncSearchPrevious);
+}
+float TurntableSyncAdditions::closestBeatPreviousOrEqual(Turntable& t) {
+    return closestBeatForTime(t, t.currentAudioTime(), QOSyncSearchPreviousOrEqual);
+}
+float TurntableSyncAdditions::closestBeatNext(Turntable& t) {
+    return closestBeatForTime(t, t.currentAudioTime(), QOSyncSearchNext);
+}
+float TurntableSyncAdditions::closestBeatNextOrEqual(Turntable& t) {
+    return closestBeatForTime(t, t.currentAudioTime(), QOSyncSearchNextOrEqual);
+}
 
-float TurntableSyncAdditions::closestOnset(Turntable& t) { return closestOnsetForTime(t, t.currentAudioTime(), QOSyncSearchNearest); }
-float TurntableSyncAdditions::closestOnsetPrevious(Turntable& t) { return closestOnsetForTime(t, t.currentAudioTime(), QOSyncSearchPrevious); }
-float TurntableSyncAdditions::closestOnsetPreviousOrEqual(Turntable& t) { return closestOnsetForTime(t, t.currentAudioTime(), QOSyncSearchPreviousOrEqual); }
-float TurntableSyncAdditions::closestOnsetNext(Turntable& t) { return closestOnsetForTime(t, t.currentAudioTime(), QOSyncSearchNext); }
-float TurntableSyncAdditions::closestOnsetNextOrEqual(Turntable& t) { return closestOnsetForTime(t, t.currentAudioTime(), QOSyncSearchNextOrEqual); }
+float TurntableSyncAdditions::closestOnset(Turntable& t) {
+    return closestOnsetForTime(t, t.currentAudioTime(), QOSyncSearchNearest);
+}
+float TurntableSyncAdditions::closestOnsetPrevious(Turntable& t) {
+    return closestOnsetForTime(t, t.currentAudioTime(), QOSyncSearchPrevious);
+}
+float TurntableSyncAdditions::closestOnsetPreviousOrEqual(Turntable& t) {
+    return closestOnsetForTime(t, t.currentAudioTime(), QOSyncSearchPreviousOrEqual);
+}
+float TurntableSyncAdditions::closestOnsetNext(Turntable& t) {
+    return closestOnsetForTime(t, t.currentAudioTime(), QOSyncSearchNext);
+}
+float TurntableSyncAdditions::closestOnsetNextOrEqual(Turntable& t) {
+    return closestOnsetForTime(t, t.currentAudioTime(), QOSyncSearchNextOrEqual);
+}
 
 }  // namespace mixlo

@@ -25,9 +25,12 @@ MXModel& MXTransition::model() const { return model_ ? *model_ : MXModel::shared
 
 const char* MXTransition::directionName(MXTransitionDirection direction) {
     switch (direction) {
-        case MXTransitionDirectionLeft: return "left";
-        case MXTransitionDirectionRight: return "right";
-        case MXTransitionDirectionMid: return "mid";
+    case MXTransitionDirectionLeft:
+        return "left";
+    case MXTransitionDirectionRight:
+        return "right";
+    case MXTransitionDirectionMid:
+        return "mid";
     }
     return "mid";
 }
@@ -71,9 +74,15 @@ void MXTransition::crossfade(MXTransitionDirection direction) {
 
     Ref<MXAnimation> animation = MXAnimation::animationWithDuration(duration);
     switch (direction) {
-        case MXTransitionDirectionLeft: addCrossfadeLeftParametersToAnimation(*animation); break;
-        case MXTransitionDirectionRight: addCrossfadeRightParametersToAnimation(*animation); break;
-        case MXTransitionDirectionMid: addCrossfadeMidParametersToAnimation(*animation); break;
+    case MXTransitionDirectionLeft:
+        addCrossfadeLeftParametersToAnimation(*animation);
+        break;
+    case MXTransitionDirectionRight:
+        addCrossfadeRightParametersToAnimation(*animation);
+        break;
+    case MXTransitionDirectionMid:
+        addCrossfadeMidParametersToAnimation(*animation);
+        break;
     }
     animation->setName(direction == MXTransitionDirectionLeft    ? "crossfadeLeft"
                        : direction == MXTransitionDirectionRight ? "crossfadeRight"

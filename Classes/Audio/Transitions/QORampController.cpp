@@ -20,15 +20,15 @@ namespace {
 constexpr double kDefaultDuration = 3.0;  // the registered kMXAutomaticCrossfadeDuration
 }
 
-QORampController::QORampController(MXModel* model) : model_(model) {
-    registerTransitionClasses();
-}
+QORampController::QORampController(MXModel* model) : model_(model) { registerTransitionClasses(); }
 
 QORampController::~QORampController() {
     if (transition_) transition_->stopTransition();
 }
 
-Ref<QORampController> QORampController::sharedRampController() { return QOSingletonController::shared().sharedInstanceOf<QORampController>(); }
+Ref<QORampController> QORampController::sharedRampController() {
+    return QOSingletonController::shared().sharedInstanceOf<QORampController>();
+}
 
 const std::vector<std::string>& QORampController::availableTransitions() {
     static const std::vector<std::string> names{kMXTransitionClassName, kMXBackspinTransitionClassName,
@@ -81,9 +81,15 @@ void QORampController::crossfade(MXTransitionDirection direction) {
     const Value duration = UserDefaults::standard().objectForKey(kMXAutomaticCrossfadeDuration);
     transition_->setCrossfadeDuration(duration.isNil() ? kDefaultDuration : duration.doubleValue());
     switch (direction) {
-        case MXTransitionDirectionLeft: transition_->crossfadeLeft(); break;
-        case MXTransitionDirectionRight: transition_->crossfadeRight(); break;
-        case MXTransitionDirectionMid: transition_->crossfadeMid(); break;
+    case MXTransitionDirectionLeft:
+        transition_->crossfadeLeft();
+        break;
+    case MXTransitionDirectionRight:
+        transition_->crossfadeRight();
+        break;
+    case MXTransitionDirectionMid:
+        transition_->crossfadeMid();
+        break;
     }
 }
 
@@ -96,7 +102,8 @@ void QORampController::selectTransitionAtOffset(int offset) {
     // A name outside the list (a transition this build lacks) steps from the first.
     const auto found = std::find(names.begin(), names.end(), selectedTransitionName());
     const int index = found == names.end() ? 0 : static_cast<int>(found - names.begin());
-    UserDefaults::standard().setObject(Value(names[static_cast<std::size_t>((index + offset + count) % count)]), kMXTransitionName);
+    UserDefaults::standard().setObject(Value(names[static_cast<std::size_t>((index + offset + count) % count)]),
+                                       kMXTransitionName);
 }
 
 }  // namespace mixlo

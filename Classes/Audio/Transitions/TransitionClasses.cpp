@@ -13,9 +13,12 @@ namespace mixlo {
 void registerTransitionClasses() {
     ClassRegistry& registry = ClassRegistry::shared();
     for (const ClassInfo* info : {
-             &MXTransition::staticClassInfo(), &MXBackspinTransition::staticClassInfo(),
-             &MXSlowDownTransition::staticClassInfo(), &MXReverseTransition::staticClassInfo(),
-             &MXRandomTransition::staticClassInfo(), &QORampController::staticClassInfo(),
+             &MXTransition::staticClassInfo(),
+             &MXBackspinTransition::staticClassInfo(),
+             &MXSlowDownTransition::staticClassInfo(),
+             &MXReverseTransition::staticClassInfo(),
+             &MXRandomTransition::staticClassInfo(),
+             &QORampController::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

@@ -14,16 +14,17 @@ MIXLO_DEFINE_CLASS(QOScratchingController, Object) {
 }
 
 namespace {
-constexpr double kBendTime = 0.1;      // a bend is played out over about this long
-constexpr double kMaxBendRate = 0.5;   // at most this much faster or slower
-constexpr double kMinBendRate = 0.05;  // and at least this much, so a bend ends
+constexpr double kBendTime = 0.1;         // a bend is played out over about this long
+constexpr double kMaxBendRate = 0.5;      // at most this much faster or slower
+constexpr double kMinBendRate = 0.05;     // and at least this much, so a bend ends
 constexpr double kBendResolution = 1e-9;  // s: what is left of a bend below this is played out
 }  // namespace
 
 QOScratchingController::QOScratchingController(Ref<MXScratchableTurntable> element, const Dictionary& userInfo)
     : element_(std::move(element)) {
     if (const Value* v = userInfo.find("autodetectSpinning"); v && !v->isNull()) autodetectSpinning_ = v->boolValue();
-    if (const Value* v = userInfo.find("spinningTimeout"); v && v->doubleValue() > 0.0) spinningTimeout_ = v->doubleValue();
+    if (const Value* v = userInfo.find("spinningTimeout"); v && v->doubleValue() > 0.0)
+        spinningTimeout_ = v->doubleValue();
     if (const Value* v = userInfo.find("rampingSpinningThreshold"); v && v->doubleValue() > 0.0)
         rampingSpinningThreshold_ = v->doubleValue();
     if (Ref<Turntable> deck = element_ ? element_->turntable() : nullptr) {
@@ -101,24 +102,25 @@ bool QOScratchingController::rateForNextSlice(std::uint32_t numFrames, double cu
     }
     const double playRate = playRate_.load(std::memory_order_acquire);
     switch (mode_.load(std::memory_order_acquire)) {
-        case Mode::Scratching: {
-            const double next = followTarget(target_.load(std::memory_order_acquire), heard_, currentRate, seconds);
-            // The varispeed moves linearly from the current rate to the new one over the slice.
-            heard_ += (currentRate + next) / 2.0 * seconds;
-            *rate = next;
-            return true;
+    case Mode::Scratching: {
+        const double next = followTarget(target_.load(std::memory_order_acquire), heard_, currentRate, seconds);
+        // The varispeed moves linearly from the current rate to the new one over the slice.
+        heard_ += (currentRate + next) / 2.0 * seconds;
+        *rate = next;
+        return true;
+    }
+    case Mode::RunningOut: {
+        double next = runOutRate(playRate, currentRate, seconds);
+        if (std::fabs(next - playRate) <= rampingSpinningThreshold_) {
+            next = playRate;
+            Mode expected = Mode::RunningOut;
+            mode_.compare_exchange_strong(expected, Mode::Idle, std::memory_order_acq_rel);
         }
-        case Mode::RunningOut: {
-            double next = runOutRate(playRate, currentRate, seconds);
-            if (std::fabs(next - playRate) <= rampingSpinningThreshold_) {
-                next = playRate;
-                Mode expected = Mode::RunningOut;
-                mode_.compare_exchange_strong(expected, Mode::Idle, std::memory_order_acq_rel);
-            }
-            *rate = next;
-            return true;
-        }
-        case Mode::Idle: break;
+        *rate = next;
+        return true;
+    }
+    case Mode::Idle:
+        break;
     }
     const double bend = pendingBend_.load(std::memory_order_acquire);
     if (std::fabs(bend) < kBendResolution || playRate == 0.0) return false;

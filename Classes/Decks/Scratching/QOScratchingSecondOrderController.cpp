@@ -8,16 +8,18 @@ namespace mixlo {
 MIXLO_DEFINE_CLASS(QOScratchingSecondOrderController, QOScratchingController) {}
 
 namespace {
-constexpr double kOmega = 60.0;         // rad/s: settles a 0.5 s move to 5 ms in about 0.11 s
+constexpr double kOmega = 60.0;           // rad/s: settles a 0.5 s move to 5 ms in about 0.11 s
 constexpr double kStep = 32.0 / 44100.0;  // integration step, well inside the spring's stability
-constexpr double kRunOutTime = 0.15;    // s: time constant of the run-out
+constexpr double kRunOutTime = 0.15;      // s: time constant of the run-out
 }  // namespace
 
 QOScratchingSecondOrderController::QOScratchingSecondOrderController(Ref<MXScratchableTurntable> element,
                                                                      const Dictionary& userInfo)
-    : QOScratchingController(std::move(element), userInfo), rampOnEndScratching_(userInfo.get("rampOnEndScratching").boolValue()) {}
+    : QOScratchingController(std::move(element), userInfo),
+      rampOnEndScratching_(userInfo.get("rampOnEndScratching").boolValue()) {}
 
-double QOScratchingSecondOrderController::followTarget(double target, double heard, double currentRate, double seconds) {
+double QOScratchingSecondOrderController::followTarget(double target, double heard, double currentRate,
+                                                       double seconds) {
     double x = heard;
     double v = currentRate;
     for (double left = seconds; left > 0.0; left -= kStep) {

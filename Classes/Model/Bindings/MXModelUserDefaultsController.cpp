@@ -51,8 +51,8 @@ MXModelUserDefaultsController::MXModelUserDefaultsController(Ref<Object> model, 
             write(pair, change.newValue.orNil());
         }));
     }
-    resignObserver_ = NotificationCenter::defaultCenter().addObserver(
-        kQOTApplicationWillResignActive, nullptr, [this](const Notification&) { saveAll(); });
+    resignObserver_ = NotificationCenter::defaultCenter().addObserver(kQOTApplicationWillResignActive, nullptr,
+                                                                      [this](const Notification&) { saveAll(); });
 }
 
 MXModelUserDefaultsController::MXModelUserDefaultsController()

@@ -50,7 +50,9 @@ void setBindingAttribute(Object& control, std::string_view attributeKeyPath, con
 
 Dictionary bindingAttributes(const Object& control) { return control.associatedValue(kAttributes).dictionaryValue(); }
 
-void setIsBindingsContainer(Object& object, bool isContainer) { object.setAssociatedValue(Value(isContainer), kContainer); }
+void setIsBindingsContainer(Object& object, bool isContainer) {
+    object.setAssociatedValue(Value(isContainer), kContainer);
+}
 
 bool isBindingsContainer(const Object& object) { return object.associatedValue(kContainer).boolValue(); }
 

@@ -40,7 +40,7 @@ Ref<QOTMidiModelController> QOTMidiModelController::sharedInstance() {
 }
 
 std::optional<std::string> QOTMidiModelController::stateKeyPath(std::string_view actionKeyPath, bool blend,
-                                                                 const Dictionary& options) const {
+                                                                const Dictionary& options) const {
     if (const Value* given = options.find("modelKeyPath")) {
         if (given->isString()) return given->stringValue();
         return std::nullopt;  // null: the control shows no model state

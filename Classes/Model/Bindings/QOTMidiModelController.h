@@ -64,7 +64,8 @@ private:
     using BindingKey = std::pair<const Object*, std::string>;
 
     void sendAction(const Binding& binding, const Value& value);
-    std::optional<std::string> stateKeyPath(std::string_view actionKeyPath, bool blend, const Dictionary& options) const;
+    std::optional<std::string> stateKeyPath(std::string_view actionKeyPath, bool blend,
+                                            const Dictionary& options) const;
 
     Ref<Object> midiModel_;
     Ref<Object> djModel_;

@@ -20,7 +20,9 @@ QOTModelBinder::~QOTModelBinder() {
         if (binding.observation) binding.observation->invalidate();
 }
 
-Ref<QOTModelBinder> QOTModelBinder::sharedInstance() { return Ref<QOTModelBinder>(&SharedInstance<QOTModelBinder>::get()); }
+Ref<QOTModelBinder> QOTModelBinder::sharedInstance() {
+    return Ref<QOTModelBinder>(&SharedInstance<QOTModelBinder>::get());
+}
 
 void QOTModelBinder::bindKey(Object& receiver, std::string_view key, std::string_view toModelKeyPath,
                              Ref<ValueTransformer> valueTransformer) {
@@ -30,18 +32,18 @@ void QOTModelBinder::bindKey(Object& receiver, std::string_view key, std::string
     WeakRef<Object> target = binding.receiver;
     Ref<ValueTransformer> transformer = binding.transformer;
     std::string receiverKey(key), modelKeyPath = binding.modelKeyPath;
-    binding.observation = model_->observe(
-        modelKeyPath, ObservingNew | ObservingInitial,
-        [target, transformer, receiverKey, modelKeyPath](const Change& change) {
-            Ref<Object> receiver = target.lock();
-            if (!receiver) return;
-            Value value = change.newValue.orNil();
-            if (auto* model = dynamic_cast<MXModelValueTransformer*>(transformer.get()))
-                value = model->transformedValue(value, modelKeyPath);
-            else if (transformer)
-                value = transformer->transformedValue(value);
-            receiver->setValueForKeyPath(value, receiverKey);
-        });
+    binding.observation =
+        model_->observe(modelKeyPath, ObservingNew | ObservingInitial,
+                        [target, transformer, receiverKey, modelKeyPath](const Change& change) {
+                            Ref<Object> receiver = target.lock();
+                            if (!receiver) return;
+                            Value value = change.newValue.orNil();
+                            if (auto* model = dynamic_cast<MXModelValueTransformer*>(transformer.get()))
+                                value = model->transformedValue(value, modelKeyPath);
+                            else if (transformer)
+                                value = transformer->transformedValue(value);
+                            receiver->setValueForKeyPath(value, receiverKey);
+                        });
     bindings_[{&receiver, std::string(key)}] = std::move(binding);
 }
 

@@ -9,11 +9,13 @@ void bindKey(Object& receiver, std::string_view key, std::string_view toModelKey
     QOTModelBinder::sharedInstance()->bindKey(receiver, key, toModelKeyPath);
 }
 
-void bindKey(Object& receiver, std::string_view key, std::string_view toModelKeyPath, Ref<ValueTransformer> valueTransformer) {
+void bindKey(Object& receiver, std::string_view key, std::string_view toModelKeyPath,
+             Ref<ValueTransformer> valueTransformer) {
     QOTModelBinder::sharedInstance()->bindKey(receiver, key, toModelKeyPath, std::move(valueTransformer));
 }
 
-void bindKey(Object& receiver, std::string_view key, std::string_view toModelKeyPath, std::string_view valueTransformerName) {
+void bindKey(Object& receiver, std::string_view key, std::string_view toModelKeyPath,
+             std::string_view valueTransformerName) {
     QOTModelBinder::sharedInstance()->bindKey(receiver, key, toModelKeyPath,
                                               ValueTransformer::valueTransformerForName(valueTransformerName));
 }

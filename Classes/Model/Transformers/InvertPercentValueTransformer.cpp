@@ -10,6 +10,8 @@ Value InvertPercentValueTransformer::transformedValue(const Value& value) const 
     return Value(1.0f - value.floatValue());
 }
 
-Value InvertPercentValueTransformer::reverseTransformedValue(const Value& value) const { return transformedValue(value); }
+Value InvertPercentValueTransformer::reverseTransformedValue(const Value& value) const {
+    return transformedValue(value);
+}
 
 }  // namespace mixlo

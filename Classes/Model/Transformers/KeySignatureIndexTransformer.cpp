@@ -23,7 +23,8 @@ std::string KeySignatureIndexTransformer::keyName(std::int64_t index, bool disti
 
 Value KeySignatureIndexTransformer::transformedValue(const Value& value) const {
     if (!value.isNumber()) return Value();
-    std::string name = keyName(value.int64Value(), UserDefaults::standard().boolForKey(kMXMakeMinorMajorKeyDistinction));
+    std::string name =
+        keyName(value.int64Value(), UserDefaults::standard().boolForKey(kMXMakeMinorMajorKeyDistinction));
     return name.empty() ? Value() : Value(name);
 }
 

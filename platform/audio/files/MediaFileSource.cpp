@@ -53,7 +53,8 @@ std::string describe(int status) {
 Ref<Error> decodeError(AudioFileErrorCode code, const std::string& what, const std::string& path, int status = 0) {
     std::string message = what + ": " + path;
     if (status) message += " (" + describe(status) + ")";
-    return Error::make(kAudioFileErrorDomain, code, message, status ? std::optional<std::int32_t>(status) : std::nullopt);
+    return Error::make(kAudioFileErrorDomain, code, message,
+                       status ? std::optional<std::int32_t>(status) : std::nullopt);
 }
 
 }  // namespace
@@ -116,8 +117,8 @@ std::unique_ptr<MediaFileSource> MediaFileSource::open(int fd, const std::string
     s->channels_ = s->codec_->ch_layout.nb_channels == 1 ? 1 : 2;
     AVChannelLayout outLayout;
     av_channel_layout_default(&outLayout, static_cast<int>(s->channels_));
-    status = swr_alloc_set_opts2(&s->swr_, &outLayout, AV_SAMPLE_FMT_FLT, s->codec_->sample_rate,
-                                 &s->codec_->ch_layout, s->codec_->sample_fmt, s->codec_->sample_rate, 0, nullptr);
+    status = swr_alloc_set_opts2(&s->swr_, &outLayout, AV_SAMPLE_FMT_FLT, s->codec_->sample_rate, &s->codec_->ch_layout,
+                                 s->codec_->sample_fmt, s->codec_->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&outLayout);
     if (status < 0 || (status = swr_init(s->swr_)) < 0) {
         setError(error, decodeError(AudioFileErrorUnreadable, "Cannot convert audio file", path, status));

@@ -50,7 +50,7 @@ private:
     double sampleRate_ = 0;
     std::uint32_t channels_ = 0;
     std::int64_t frameCount_ = 0;
-    std::int64_t nextFrame_ = 0;    // file frame of the next decoded frame; -1 until known after a seek
+    std::int64_t nextFrame_ = 0;     // file frame of the next decoded frame; -1 until known after a seek
     std::int64_t discardUntil_ = 0;  // frames before this one are dropped (exact seeking)
     std::vector<float> pending_;     // interleaved frames decoded but not yet delivered
     std::size_t pendingOffset_ = 0;  // in frames

@@ -13,11 +13,15 @@ namespace {
 int sndFileFormat(std::int32_t fileType) {
     switch (fileType) {
     case 0:
-    case 1: return SF_FORMAT_CAF | SF_FORMAT_PCM_16;
-    case 2: return SF_FORMAT_AIFF | SF_FORMAT_PCM_16;
+    case 1:
+        return SF_FORMAT_CAF | SF_FORMAT_PCM_16;
+    case 2:
+        return SF_FORMAT_AIFF | SF_FORMAT_PCM_16;
     // Little-endian 16-bit samples make libsndfile write an AIFC file.
-    case 3: return SF_FORMAT_AIFF | SF_FORMAT_PCM_16 | SF_ENDIAN_LITTLE;
-    default: return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    case 3:
+        return SF_FORMAT_AIFF | SF_FORMAT_PCM_16 | SF_ENDIAN_LITTLE;
+    default:
+        return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     }
 }
 

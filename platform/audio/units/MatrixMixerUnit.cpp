@@ -14,7 +14,8 @@ MIXLO_DEFINE_CLASS(MatrixMixerUnit, AudioUnit) {}
 
 MatrixMixerUnit::MatrixMixerUnit(std::uint32_t inputBuses, std::uint32_t outputChannels)
     : AudioUnit(kindDescription(), inputBuses, 1) {
-    for (std::uint32_t b = 0; b < inputBuses; ++b) setStreamFormat(AudioUnitScope::Input, b, StreamFormat::renderChain());
+    for (std::uint32_t b = 0; b < inputBuses; ++b)
+        setStreamFormat(AudioUnitScope::Input, b, StreamFormat::renderChain());
     StreamFormat output = StreamFormat::renderChain();
     output.channels = outputChannels;
     setStreamFormat(AudioUnitScope::Output, 0, output);
@@ -174,8 +175,9 @@ AudioStatus MatrixMixerUnit::renderOutput(std::uint32_t* actionFlags, const Audi
         const float inputVolume = row[renderOutputs_];
         const bool silent = !inputIsActive(bus) || inputIsSilent(bus);
         const float* x = input(bus)->channel(i % 2);
-        if (metering) inputLevels_[i].store(silent ? 0.0f : peakOf(x, frames) * std::fabs(inputVolume),
-                                            std::memory_order_relaxed);
+        if (metering)
+            inputLevels_[i].store(silent ? 0.0f : peakOf(x, frames) * std::fabs(inputVolume),
+                                  std::memory_order_relaxed);
         for (std::uint32_t o = 0; o < outputs; ++o) {
             const float gain = row[o] * inputVolume * outputRow[o] * overall;
             const float from = std::exchange(lastGain_[i][o], gain);

@@ -36,7 +36,6 @@ namespace mixlo {
 class MatrixMixerUnit : public AudioUnit {
     MIXLO_OBJECT(MatrixMixerUnit)
 public:
-
     static AudioUnitDescription kindDescription() { return {"aumx", "mxmx", "appl"}; }
     enum Parameter : std::uint32_t { kVolume = 0 };
     static constexpr std::uint32_t kMaxOutputChannels = AudioBufferList::kMaxBuffers;

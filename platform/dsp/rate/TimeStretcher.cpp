@@ -27,7 +27,7 @@ RubberBand::RubberBandStretcher::Options optionsFor(TimeStretcher::Engine engine
 TimeStretcher::TimeStretcher(double sampleRate, Engine engine)
     : engine_(engine),
       stretcher_(std::make_unique<RubberBand::RubberBandStretcher>(static_cast<std::size_t>(sampleRate), 2,
-                                                                  optionsFor(engine), 1.0, 1.0)),
+                                                                   optionsFor(engine), 1.0, 1.0)),
       scratchStore_(std::make_unique<float[]>(2 * kScratchFrames)) {
     scratch_[0] = scratchStore_.get();
     scratch_[1] = scratchStore_.get() + kScratchFrames;
@@ -105,7 +105,8 @@ std::uint32_t TimeStretcher::framesNeededForFirstBlock() const {
         required -= std::min(required, stretcher_->getPreferredStartPad());
         delay = stretcher_->getStartDelay();
     }
-    const double frames = std::max<double>(static_cast<double>(required), 128.0) + std::ceil(static_cast<double>(delay) / stretch_);
+    const double frames =
+        std::max<double>(static_cast<double>(required), 128.0) + std::ceil(static_cast<double>(delay) / stretch_);
     return static_cast<std::uint32_t>(std::min(frames, static_cast<double>(kMaxBlockFrames)));
 }
 
@@ -151,7 +152,8 @@ std::uint32_t TimeStretcher::fetchOutput(float* const* output, std::uint32_t max
     while (delayToDrop_ > 0) {
         const int available = stretcher_->available();
         if (available <= 0) return 0;
-        const std::size_t n = std::min<std::size_t>({static_cast<std::size_t>(available), delayToDrop_, kScratchFrames});
+        const std::size_t n =
+            std::min<std::size_t>({static_cast<std::size_t>(available), delayToDrop_, kScratchFrames});
         delayToDrop_ -= static_cast<std::uint32_t>(stretcher_->retrieve(scratch_, n));
     }
     const int available = stretcher_->available();

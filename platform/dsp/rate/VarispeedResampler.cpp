@@ -36,13 +36,9 @@ double VarispeedResampler::clampRate(double rate) const {
     return std::clamp(rate, -maxRate_, maxRate_);
 }
 
-void VarispeedResampler::setPosition(double frame) {
-    position_ = frame;
-}
+void VarispeedResampler::setPosition(double frame) { position_ = frame; }
 
-void VarispeedResampler::setRate(double rate) {
-    rate_ = clampRate(rate);
-}
+void VarispeedResampler::setRate(double rate) { rate_ = clampRate(rate); }
 
 void VarispeedResampler::fillWindow(std::int64_t first, std::int64_t last, VarispeedSource& source) {
     const std::int64_t oldFirst = windowFirst_;
@@ -56,7 +52,8 @@ void VarispeedResampler::fillWindow(std::int64_t first, std::int64_t last, Varis
     const std::int64_t keepEnd = std::min(end, oldEnd);
     if (windowCount_ > 0 && keepFirst < keepEnd) {
         for (int c = 0; c < 2; ++c)
-            std::copy(window_[c] + (keepFirst - oldFirst), window_[c] + (keepEnd - oldFirst), spare_[c] + (keepFirst - first));
+            std::copy(window_[c] + (keepFirst - oldFirst), window_[c] + (keepEnd - oldFirst),
+                      spare_[c] + (keepFirst - first));
         if (first < keepFirst) {
             float* dst[2] = {spare_[0], spare_[1]};
             source.readFrames(first, static_cast<std::uint32_t>(keepFirst - first), dst);

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -30,7 +29,8 @@ Outcome runApp(const std::vector<std::string>& args, const fs::path& dir) {
     words.insert(words.end(), args.begin(), args.end());
     const fs::path outPath = dir / "out", errPath = dir / "err";
     // The data folders of an engine started by mistake stay in the test's folder.
-    const auto env = mixlo::test::environmentWith({{"MIXLO_HOME", (dir / "home").string()}, {"MIXLO_AUDIO_DEVICE", "null"}});
+    const auto env =
+        mixlo::test::environmentWith({{"MIXLO_HOME", (dir / "home").string()}, {"MIXLO_AUDIO_DEVICE", "null"}});
     const pid_t pid = mixlo::test::spawnProcess(words, {outPath, errPath, false}, env);
     Outcome outcome;
     if (pid <= 0) return outcome;
@@ -67,7 +67,8 @@ TEST_P(CommandLine, PrintsTheOptionsAndExitsWithoutStartingTheEngine) {
     EXPECT_EQ(outcome.status, call.status);
     const std::string& usage = call.usageOnStdout ? outcome.out : outcome.err;
     const std::string& other = call.usageOnStdout ? outcome.err : outcome.out;
-    for (const char* option : {"Usage: MixloApp", "--headless", "--phone", "--help", "MIXLO_HOME", "MIXLO_AUDIO_DEVICE"})
+    for (const char* option :
+         {"Usage: MixloApp", "--headless", "--phone", "--help", "MIXLO_HOME", "MIXLO_AUDIO_DEVICE"})
         EXPECT_NE(usage.find(option), std::string::npos) << option << " missing from:\n" << usage;
     EXPECT_EQ(other, "");
     if (!call.usageOnStdout) {
@@ -76,11 +77,11 @@ TEST_P(CommandLine, PrintsTheOptionsAndExitsWithoutStartingTheEngine) {
     EXPECT_FALSE(fs::exists(dir / "home")) << "the application made its data folders";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, CommandLine,
-    testing::Values(Invocation{{"--help"}, 0, true}, Invocation{{"--headless", "--help"}, 0, true},
-                    Invocation{{"--verbose"}, 2, false}, Invocation{{"--headless", "-x"}, 2, false},
-                    Invocation{{"--phone", "song.mp3"}, 2, false}, Invocation{{"--"}, 2, false},
-                    Invocation{{"--help=all"}, 2, false}));
+INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine,
+                         testing::Values(Invocation{{"--help"}, 0, true}, Invocation{{"--headless", "--help"}, 0, true},
+                                         Invocation{{"--verbose"}, 2, false},
+                                         Invocation{{"--headless", "-x"}, 2, false},
+                                         Invocation{{"--phone", "song.mp3"}, 2, false}, Invocation{{"--"}, 2, false},
+                                         Invocation{{"--help=all"}, 2, false}));
 
 }  // namespace

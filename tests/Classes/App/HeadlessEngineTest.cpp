@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,7 +38,9 @@ bool stopsCleanly(pid_t pid) {
 
 class HeadlessEngine : public testing::Test {
 protected:
-    std::string serverName(const char* what) const { return std::string("mixlo-") + what + "-" + std::to_string(::getpid()); }
+    std::string serverName(const char* what) const {
+        return std::string("mixlo-") + what + "-" + std::to_string(::getpid());
+    }
 
     TempFolder folder;
     fs::path dir = folder.path();
@@ -54,8 +55,8 @@ TEST_F(HeadlessEngine, PlaysThroughAJackServerFollowsItAwayAndBackAndStopsCleanl
                                       {"MIXLO_HOME", dir.string()},
                                       {"MIXLO_AUDIO_DEVICE", ""}});
     auto startJackd = [&] {
-        return spawn({"jackd", "-n", server, "-d", "dummy", "-r", std::to_string(int(mixlo::kSessionSampleRate)), "-p", "128",
-                      "-P", "4", "-C", "2"},
+        return spawn({"jackd", "-n", server, "-d", "dummy", "-r", std::to_string(int(mixlo::kSessionSampleRate)), "-p",
+                      "128", "-P", "4", "-C", "2"},
                      env, (dir / "jackd.log").string());
     };
     auto stopJackd = [](pid_t pid) { mixlo::test::stopProcess(pid, SIGTERM); };
@@ -72,17 +73,20 @@ TEST_F(HeadlessEngine, PlaysThroughAJackServerFollowsItAwayAndBackAndStopsCleanl
     // The engine's four output channels appear as ports of its client.
     std::string ports;
     auto portsAppear = [&] {
-        return waitFor([&] {
-            ports = listPorts();
-            return ports.find("mixlo:out_4") != std::string::npos;
-        }, 15.0);
+        return waitFor(
+            [&] {
+                ports = listPorts();
+                return ports.find("mixlo:out_4") != std::string::npos;
+            },
+            15.0);
     };
     const bool appeared = portsAppear();
     std::string portsAtFirst = ports;
 
     // The server goes: the engine falls back to the null device; it comes back: the engine returns to it.
     stopJackd(jackd);
-    const bool fellBack = waitFor([&] { return contents(dir / "app.log").find("runs on the null device") != std::string::npos; }, 10.0);
+    const bool fellBack =
+        waitFor([&] { return contents(dir / "app.log").find("runs on the null device") != std::string::npos; }, 10.0);
     jackd = startJackd();
     const bool reappeared = jackd > 0 && portsAppear();
 
@@ -117,9 +121,8 @@ TEST_F(HeadlessEngine, PlaysThroughAJackServerFollowsItAwayAndBackAndStopsCleanl
 
 TEST_F(HeadlessEngine, RunsOnTheNullDeviceWhenThereIsNoDeviceAtAll) {
     // No JACK server answers under this name, and the test machines have no sound card.
-    const auto env = environmentWith({{"JACK_DEFAULT_SERVER", serverName("absent")},
-                                      {"MIXLO_HOME", dir.string()},
-                                      {"MIXLO_AUDIO_DEVICE", ""}});
+    const auto env = environmentWith(
+        {{"JACK_DEFAULT_SERVER", serverName("absent")}, {"MIXLO_HOME", dir.string()}, {"MIXLO_AUDIO_DEVICE", ""}});
     pid_t app = spawn({MIXLO_APP_PATH, "--headless"}, env, (dir / "app.log").string());
     ASSERT_GT(app, 0);
     // The launch has run once the recordings list exists.
@@ -132,13 +135,15 @@ TEST_F(HeadlessEngine, RunsOnTheNullDeviceWhenThereIsNoDeviceAtAll) {
     EXPECT_EQ(log.find("Error:"), std::string::npos) << log;
     // The audio libraries' own complaints of a missing server or card go to the
     // debug log; one line names the device chosen.
-    for (const char* noise : {"Cannot connect to server", "JackShmReadWritePtr", "jack server", "ALSA lib", "Expression '"}) {
+    for (const char* noise :
+         {"Cannot connect to server", "JackShmReadWritePtr", "jack server", "ALSA lib", "Expression '"}) {
         EXPECT_EQ(log.find(noise), std::string::npos) << noise << "\n" << log;
     }
     std::istringstream lines(log);
     int deviceLines = 0;
     for (std::string line; std::getline(lines, line);) {
-        if (line.find("Audio device:") != std::string::npos || line.find("null device") != std::string::npos) ++deviceLines;
+        if (line.find("Audio device:") != std::string::npos || line.find("null device") != std::string::npos)
+            ++deviceLines;
     }
     EXPECT_EQ(deviceLines, 1) << log;
     EXPECT_NE(log.find("Warning: the audio engine runs on the null device"), std::string::npos) << log;

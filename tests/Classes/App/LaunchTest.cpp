@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -8,10 +7,10 @@
 #include <filesystem>
 
 #include "Classes/App/AllClasses.h"
-#include "Classes/App/Support/AppNotifications.h"
-#include "Classes/App/Support/AwakeFromNib.h"
 #include "Classes/App/MXTAppDelegate.h"
 #include "Classes/App/QOObjectFactory.h"
+#include "Classes/App/Support/AppNotifications.h"
+#include "Classes/App/Support/AwakeFromNib.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
@@ -75,15 +74,17 @@ TEST(Launch, RunsTheStartUpSequenceOnceInOrder) {
     ASSERT_TRUE(delegate->didFinishLaunchingWithOptions({}));
 
     // Created in list order with the data folder in place, woken only once all exist.
-    EXPECT_EQ(journal(), (std::vector<std::string>{"create MXTAudioController", "create MXAutoPrecueingController",
-                                                   "create MXFXSelectionController", "awake MXTAudioController",
-                                                   "awake MXAutoPrecueingController", "awake MXFXSelectionController"}));
-    for (const char* name : {kAudio, kPrecueing, kFXSelection, "MXModelUserDefaultsController", "QOTMidiModelController",
-                             "QOTModelBinder"})
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"create MXTAudioController", "create MXAutoPrecueingController",
+                                        "create MXFXSelectionController", "awake MXTAudioController",
+                                        "awake MXAutoPrecueingController", "awake MXFXSelectionController"}));
+    for (const char* name : {kAudio, kPrecueing, kFXSelection, "MXModelUserDefaultsController",
+                             "QOTMidiModelController", "QOTModelBinder"})
         EXPECT_TRUE(registry.registeredInstance(name)) << name;
     // A controller missing from the build is skipped with a warning.
-    EXPECT_NE(std::find(logged.begin(), logged.end(), "Warning: MXProcessingFactory is not part of this build (skipped)"),
-              logged.end());
+    EXPECT_NE(
+        std::find(logged.begin(), logged.end(), "Warning: MXProcessingFactory is not part of this build (skipped)"),
+        logged.end());
     EXPECT_TRUE(delegate->appDidFinishLaunching());
     EXPECT_TRUE(fs::is_directory(AppFolders::documents() + "/.quendra"));
     EXPECT_EQ(PropertyList::readFile(AppFolders::documents() + "/.quendra/Recordings.plist"), Value(Array{}));
@@ -108,8 +109,9 @@ TEST(Launch, SendingTheApplicationAwayPostsTheLifeCycleAndFlushesDefaults) {
             name, nullptr, [&](const Notification& n) { posted.push_back(n.name); }));
     UserDefaults::standard().setObject(Value("kept"), "LaunchTestValue");
     delegate->resignActiveAndEnterBackground();
-    EXPECT_EQ(posted, (std::vector<std::string>{kQOTApplicationWillResignActive, kApplicationWillResignActiveNotification,
-                                                kApplicationDidEnterBackgroundNotification}));
+    EXPECT_EQ(posted,
+              (std::vector<std::string>{kQOTApplicationWillResignActive, kApplicationWillResignActiveNotification,
+                                        kApplicationDidEnterBackgroundNotification}));
     Value stored = PropertyList::readFile(UserDefaults::standard().path());
     EXPECT_EQ(stored.dictionaryValue().get("LaunchTestValue"), Value("kept"));
 }

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "tests/support/EngineTestRig.h"
+#include "tests/support/RenderedEngine.h"
 #include "tests/support/SignalMeasure.h"
 #include "tests/support/TestAudioFile.h"
-#include "tests/support/RenderedEngine.h"
 
 namespace mixlo {
 namespace {

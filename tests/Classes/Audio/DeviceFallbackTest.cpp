@@ -1,26 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
-#include "tests/support/EngineTestRig.h"
-#include "tests/support/SignalMeasure.h"
-#include "tests/support/TestAudioFile.h"
 #include "Classes/Audio/MXTAudioController.h"
 #include "Classes/Decks/QOAudioTurntable.h"
+#include "Classes/MXAudioUnits/MXGraph.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/JackAudioDevice.h"
-#include "Classes/MXAudioUnits/MXGraph.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/RunLoop.h"
+#include "tests/support/EngineTestRig.h"
 #include "tests/support/JackTestServer.h"
+#include "tests/support/SignalMeasure.h"
+#include "tests/support/TestAudioFile.h"
 
 namespace mixlo {
 namespace {
@@ -103,7 +102,8 @@ TEST(DeviceFallback, TheEngineFollowsAJackServerThatComesGoesAndComesBack) {
 
         // The server comes back under the same name: the engine returns to it.
         ASSERT_TRUE(server.start()) << "jackd did not start again";
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return onJack(session.device()); }, 15.0)) << session.device()->name();
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return onJack(session.device()); }, 15.0))
+            << session.device()->name();
         playsThroughJack();
         EXPECT_TRUE(deck->isPlaying());
     }

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Audio/MXAutoPrecueingController.h"
-
 #include <gtest/gtest.h>
 
-#include "tests/support/EngineTestRig.h"
+#include "Classes/Audio/MXAutoPrecueingController.h"
 #include "Classes/Model/MXModel.h"
 #include "platform/runtime/UserDefaults.h"
+#include "tests/support/EngineTestRig.h"
 
 namespace mixlo {
 namespace {

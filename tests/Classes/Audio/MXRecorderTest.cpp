@@ -15,9 +15,9 @@
 #include "Classes/Audio/MXRecorder.h"
 #include "Classes/Audio/MXTAudioController.h"
 #include "Classes/Audio/QORecordingLibrary.h"
+#include "Classes/MXAudioUnits/MXGraph.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Settings/MXTDefaults.h"
-#include "Classes/MXAudioUnits/MXGraph.h"
 #include "platform/audio/MultichannelMixerUnit.h"
 #include "platform/audio/OfflineRenderer.h"
 #include "platform/audio/OutputUnit.h"
@@ -27,10 +27,10 @@
 #include "platform/runtime/PropertyList.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/UserDefaults.h"
-#include "tests/support/TestHome.h"
 #include "tests/support/SignalMeasure.h"
 #include "tests/support/SignalSources.h"
 #include "tests/support/TestAudioFile.h"
+#include "tests/support/TestHome.h"
 
 namespace fs = std::filesystem;
 
@@ -73,7 +73,8 @@ struct RecordingRig {
             std::uint64_t n = std::min<std::uint64_t>(22050, frames - done);
             renderer.renderToMemory(n);
             done += n;
-            for (int i = 0; i < 500 && recorder.pendingFrames() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            for (int i = 0; i < 500 && recorder.pendingFrames() > 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
 };
@@ -167,7 +168,8 @@ TEST(MXRecorderTest, CustomizedRecorderCorrectsTheRecordedLevelOnly) {
         std::string path = (home.dir() / "sample.wav").string();
         ASSERT_TRUE(recorder->startRecordingToFile(path));
         auto live = rig.renderer.renderToMemory(22050);
-        for (int i = 0; i < 500 && recorder->pendingFrames() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        for (int i = 0; i < 500 && recorder->pendingFrames() > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         ASSERT_TRUE(stopAndComplete(*recorder));
         EXPECT_NEAR(test::toneAmplitude(live[0], 440.0), 0.5, 0.01);
         auto channels = test::readAudioFile(path);
@@ -229,7 +231,8 @@ private:
 
 class SlowDiskRecorder : public MXRecorder {
 public:
-    SlowDiskRecorder(Ref<AudioUnit> unit, std::shared_ptr<Latch> latch) : MXRecorder(std::move(unit)), latch_(std::move(latch)) {}
+    SlowDiskRecorder(Ref<AudioUnit> unit, std::shared_ptr<Latch> latch)
+        : MXRecorder(std::move(unit)), latch_(std::move(latch)) {}
 
 protected:
     std::unique_ptr<AudioFileWriter> makeWriter(const std::string& path, Ref<Error>* error) override {
@@ -243,7 +246,8 @@ private:
 
 // Peak level of one channel between two times.
 float peakBetween(const std::vector<float>& channel, double from, double to) {
-    return test::peak(channel, static_cast<std::size_t>(framesFromSeconds(from)), static_cast<std::size_t>(framesFromSeconds(to)));
+    return test::peak(channel, static_cast<std::size_t>(framesFromSeconds(from)),
+                      static_cast<std::size_t>(framesFromSeconds(to)));
 }
 
 constexpr auto kSecond = static_cast<std::uint64_t>(kSessionSampleRate);
@@ -263,7 +267,8 @@ TEST(MXRecorderTest, StopReturnsWhileTheWriterIsBlockedAndDroppedFramesBecomeSil
     rig.renderer.renderToMemory(5 * kSecond);
     EXPECT_EQ(recorder->droppedFrames(), kSecond);
     latch->set(true);
-    for (int i = 0; i < 3000 && recorder->pendingFrames() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 3000 && recorder->pendingFrames() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(recorder->pendingFrames(), 0u);
     // The disk stalls again; one more second is queued behind the silence of the dropped one.
     latch->set(false);

@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Audio/MXTAudioController.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,10 +7,8 @@
 #include <fstream>
 #include <thread>
 
-#include "tests/support/EngineTestRig.h"
-#include "tests/support/SignalMeasure.h"
-#include "tests/support/TestAudioFile.h"
 #include "Classes/App/Support/AppNotifications.h"
+#include "Classes/Audio/MXTAudioController.h"
 #include "Classes/Audio/QORecordingLibrary.h"
 #include "Classes/Model/MXModel.h"
 #include "platform/audio/AudioSession.h"
@@ -24,6 +20,9 @@
 #include "platform/runtime/PropertyList.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/UserDefaults.h"
+#include "tests/support/EngineTestRig.h"
+#include "tests/support/SignalMeasure.h"
+#include "tests/support/TestAudioFile.h"
 
 namespace mixlo {
 namespace {

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Audio/QOAudioController.h"
-
 #include <gtest/gtest.h>
 
-#include "tests/support/EngineTestRig.h"
 #include "Classes/Audio/MXTAudioController.h"
+#include "Classes/Audio/QOAudioController.h"
 #include "Classes/Model/MXModel.h"
 #include "platform/runtime/Log.h"
+#include "tests/support/EngineTestRig.h"
 
 namespace mixlo {
 namespace {

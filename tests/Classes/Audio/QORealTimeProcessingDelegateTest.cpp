@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Audio/QORealTimeProcessingDelegate.h"
-
 #include <gtest/gtest.h>
 
+#include "Classes/Audio/QORealTimeProcessingDelegate.h"
 #include "platform/audio/AudioTypes.h"
 #include "tests/Classes/Audio/BeatGridDeck.h"
 
 namespace mixlo {
 namespace {
-
 
 struct BarCase {
     float position;
@@ -28,12 +26,12 @@ TEST_P(RealTimeProcessingDelegate, AnswersFramesInTheBarAndToTheNextBeat) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RealTimeProcessingDelegate,
-    testing::Values(BarCase{3.0f, 22050, 22050},   // half a second into the bar, next beat 0.5 s ahead
-                    BarCase{2.75f, 11025, 11025},  // a quarter of a second on both sides
-                    BarCase{2.5f, 0, 22050},       // on the down-beat itself
-                    BarCase{0.25f, 0, 11025},      // before the first down-beat
-                    BarCase{7.5f, framesFromSeconds(1), 0},       // on the last beat: no next beat in the grid
-                    BarCase{20.0f, 0, 0}));        // far past the grid: nothing within reach
+    testing::Values(BarCase{3.0f, 22050, 22050},             // half a second into the bar, next beat 0.5 s ahead
+                    BarCase{2.75f, 11025, 11025},            // a quarter of a second on both sides
+                    BarCase{2.5f, 0, 22050},                 // on the down-beat itself
+                    BarCase{0.25f, 0, 11025},                // before the first down-beat
+                    BarCase{7.5f, framesFromSeconds(1), 0},  // on the last beat: no next beat in the grid
+                    BarCase{20.0f, 0, 0}));                  // far past the grid: nothing within reach
 
 TEST(RealTimeProcessingDelegateState, FollowsTheDecksPlayingStateAndCopesWithoutADeck) {
     auto deck = make<Turntable>(2);

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Classes/Decks/MXTResampler.h"
-#include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 #include "Classes/MXAudioUnits/MXAudioBufferUtilities.h"
+#include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 #include "platform/audio/RenderThread.h"
 #include "platform/runtime/RunLoop.h"
 #include "tests/support/TempFolder.h"
@@ -21,7 +21,8 @@
 namespace mixlo::test {
 
 // Writes a mono float WAV file at the session rate from a function of the frame index.
-inline std::string writeFixture(const std::string& name, std::int64_t frames, const std::function<float(std::int64_t)>& f) {
+inline std::string writeFixture(const std::string& name, std::int64_t frames,
+                                const std::function<float(std::int64_t)>& f) {
     std::string path = TempFolder::forProgram() / ("deckchain-" + name + ".wav");
     writeAudioFile(path, {kSessionSampleRate, 1, AudioFileFormat::Samples::Float32}, frames,
                    [&](std::int64_t i, float* frame) { frame[0] = f(i); });
@@ -65,15 +66,18 @@ public:
     // Cycles until the player stopped by itself (at most `limit` seconds); answers the frames rendered.
     std::size_t runUntilStopped(double limit) {
         std::size_t start = left.size();
-        for (int i = 0, n = static_cast<int>(limit * kSessionSampleRate / 128); i < n && player->playing(); ++i) cycle();
+        for (int i = 0, n = static_cast<int>(limit * kSessionSampleRate / 128); i < n && player->playing(); ++i)
+            cycle();
         return left.size() - start;
     }
     void settle() {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
         while (std::chrono::steady_clock::now() < deadline) {
             bool feederBehind = player->playing() && player->nextTimeResetFrame() != QOAudioFilePlayer::kNoResetFrame;
-            std::int64_t left = static_cast<std::int64_t>(player->durationInSeconds() * kSessionSampleRate) - player->renderPosition();
-            if (player->playing() && player->numFramesReady() < std::min<std::int64_t>(8192, std::max<std::int64_t>(left - 8, 0))) {
+            std::int64_t left =
+                static_cast<std::int64_t>(player->durationInSeconds() * kSessionSampleRate) - player->renderPosition();
+            if (player->playing() &&
+                player->numFramesReady() < std::min<std::int64_t>(8192, std::max<std::int64_t>(left - 8, 0))) {
                 // A feeder that went to sleep with the ring not quite full waits to be woken.
                 player->wakeupReadThreadAndBlock(false);
                 feederBehind = true;

@@ -42,7 +42,8 @@ TEST(DeckChain, ToneFrequencyFollowsRateKeyLockAndPitch) {
         }
         rig.player->setPlaying(true);
         rig.run(1.5);
-        EXPECT_NEAR(test::zeroCrossingFrequency(rig.left, kSessionSampleRate, 22050, rig.left.size() - 2048), c.expectedHz, c.tolerance);
+        EXPECT_NEAR(test::zeroCrossingFrequency(rig.left, kSessionSampleRate, 22050, rig.left.size() - 2048),
+                    c.expectedHz, c.tolerance);
     }
 }
 
@@ -89,16 +90,19 @@ TEST(DeckChain, KeyLockSwitchesWithoutClicks) {
     float worst = 0;
     std::size_t where = 0;
     for (std::size_t i = 257; i < rig.left.size(); ++i)
-        if (std::fabs(rig.left[i] - rig.left[i - 1]) > worst) worst = std::fabs(rig.left[i] - rig.left[i - 1]), where = i;
-    EXPECT_LT(worst, slope * 1.15f) << "at output frame " << where << ": " << rig.left[where - 2] << " " << rig.left[where - 1] << " " << rig.left[where] << " " << rig.left[where + 1] << " heard " << rig.heard[where / 128 - 1] << " " << rig.heard[where / 128] << " " << rig.heard[where / 128 + 1];
+        if (std::fabs(rig.left[i] - rig.left[i - 1]) > worst)
+            worst = std::fabs(rig.left[i] - rig.left[i - 1]), where = i;
+    EXPECT_LT(worst, slope * 1.15f) << "at output frame " << where << ": " << rig.left[where - 2] << " "
+                                    << rig.left[where - 1] << " " << rig.left[where] << " " << rig.left[where + 1]
+                                    << " heard " << rig.heard[where / 128 - 1] << " " << rig.heard[where / 128] << " "
+                                    << rig.heard[where / 128 + 1];
 }
 
 // A click every second: the position reported while each click is heard
 // stays within 25 ms of the click's place in the file, in both modes.
 TEST(DeckChain, HeardPositionTracksTheFile) {
-    const std::string clicks = test::writeFixture("clicks", framesFromSeconds(64), [](std::int64_t i) {
-        return i % framesFromSeconds(1) < 32 ? 0.9f : 0.0f;
-    });
+    const std::string clicks = test::writeFixture(
+        "clicks", framesFromSeconds(64), [](std::int64_t i) { return i % framesFromSeconds(1) < 32 ? 0.9f : 0.0f; });
     for (bool keyLock : {false, true}) {
         SCOPED_TRACE(keyLock ? "key lock" : "varispeed");
         DeckChainRig rig;
@@ -151,7 +155,8 @@ TEST(DeckChain, KeyLockCueIsHeardWithinOneSlice) {
         rig.run(3.6);  // halfway between two clicks
         ASSERT_TRUE(rig.resampler->isKeyLockActive());
         const std::size_t cueAt = rig.left.size();
-        rig.player->setStartFrameInSeconds(static_cast<float>(secondsFromFrames(static_cast<double>(c.click - kLeadIn))));
+        rig.player->setStartFrameInSeconds(
+            static_cast<float>(secondsFromFrames(static_cast<double>(c.click - kLeadIn))));
         rig.run(0.3);
 
         std::size_t heardAt = cueAt;

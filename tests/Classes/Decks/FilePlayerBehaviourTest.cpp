@@ -30,7 +30,8 @@ TEST(FilePlayerBehaviour, LoopRepeatsSampleExactly) {
     while (i < rig.left.size() && frameOf(rig.left[i]) != kSessionSampleRate) ++i;
     ASSERT_LT(i, rig.left.size());
     for (std::size_t k = 0; i + k < rig.left.size(); ++k)
-        ASSERT_EQ(frameOf(rig.left[i + k]), framesFromSeconds(1) + static_cast<std::int64_t>(k) % framesFromSeconds(1)) << "output frame " << i + k;
+        ASSERT_EQ(frameOf(rig.left[i + k]), framesFromSeconds(1) + static_cast<std::int64_t>(k) % framesFromSeconds(1))
+            << "output frame " << i + k;
 }
 
 TEST(FilePlayerBehaviour, ReversePlaysTheDescendingRamp) {
@@ -86,7 +87,8 @@ TEST(FilePlayerBehaviour, NonFiniteAndHugeSamplesNeverReachTheDeckOutput) {
     const float poison[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                             -std::numeric_limits<float>::infinity(), 1e30f, -1e30f};
     const std::string path = test::writeFixture("poisoned", framesFromSeconds(2), [&](std::int64_t i) {
-        return i % 50 == 49 ? poison[(i / 50) % 5] : 0.25f * static_cast<float>(std::sin(static_cast<double>(i) * 0.05));
+        return i % 50 == 49 ? poison[(i / 50) % 5]
+                            : 0.25f * static_cast<float>(std::sin(static_cast<double>(i) * 0.05));
     });
     for (float rate : {1.0f, 1.08f}) {
         SCOPED_TRACE(rate);

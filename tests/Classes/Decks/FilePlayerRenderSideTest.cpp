@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -125,7 +125,8 @@ TEST(FilePlayerRenderSide, StalledHistoryDropNeverCostsTheRenderSideAFrame) {
             // (the render side here runs far faster than real time).
             player->wakeupReadThreadAndBlock(false);
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (!stall.stalled() && player->numFramesReady() < 16384 && std::chrono::steady_clock::now() < deadline) {
+            while (!stall.stalled() && player->numFramesReady() < 16384 &&
+                   std::chrono::steady_clock::now() < deadline) {
                 player->wakeupReadThreadAndBlock(false);
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
@@ -162,8 +163,10 @@ TEST(FilePlayerRenderSide, StalledHistoryDropNeverCostsTheRenderSideAFrame) {
 // thread: each call plays one file or none, never a freed one (the address
 // sanitizer watches) nor frames of both.
 TEST(FilePlayerRenderSide, FileSwappedWhileTheRenderSideReads) {
-    const std::string up = test::writeFixture("ramp-up", framesFromSeconds(2), [](std::int64_t i) { return rampValue(i + 1); });
-    const std::string down = test::writeFixture("ramp-down", framesFromSeconds(2), [](std::int64_t i) { return -rampValue(i + 1); });
+    const std::string up =
+        test::writeFixture("ramp-up", framesFromSeconds(2), [](std::int64_t i) { return rampValue(i + 1); });
+    const std::string down =
+        test::writeFixture("ramp-down", framesFromSeconds(2), [](std::int64_t i) { return -rampValue(i + 1); });
     auto player = make<QOAudioFilePlayer>(nullptr, 0, nullptr, Dictionary{{"forceSynchrousLoading", true}});
     std::atomic<bool> stop{false};
     int mixedCalls = 0, callsWithSound = 0;

@@ -137,7 +137,8 @@ TEST(FramePosition, SwitchingKeyLockKeepsThePositionToTheFrame) {
     deck.record();
     const std::size_t first = deck.left.size() - 128;
     for (std::size_t k = 0; k < 128; ++k)
-        ASSERT_EQ(deck.left[first + k], marker(static_cast<std::int64_t>(keyLockHeard) + 128 + static_cast<std::int64_t>(k)))
+        ASSERT_EQ(deck.left[first + k],
+                  marker(static_cast<std::int64_t>(keyLockHeard) + 128 + static_cast<std::int64_t>(k)))
             << "output frame " << k << " of the second resampled slice";
 }
 

@@ -59,18 +59,19 @@ struct Gate {
 // instead of hanging the test.
 class PipeUnblocker {
 public:
-    explicit PipeUnblocker(std::string path) : path_(std::move(path)), thread_([this] {
-        auto start = std::chrono::steady_clock::now();
-        while (!stop_) {
-            if (std::chrono::steady_clock::now() - start < std::chrono::seconds(6)) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                continue;
-            }
-            int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) ::close(fd);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }) {}
+    explicit PipeUnblocker(std::string path)
+        : path_(std::move(path)), thread_([this] {
+              auto start = std::chrono::steady_clock::now();
+              while (!stop_) {
+                  if (std::chrono::steady_clock::now() - start < std::chrono::seconds(6)) {
+                      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                      continue;
+                  }
+                  int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+                  if (fd >= 0) ::close(fd);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              }
+          }) {}
     ~PipeUnblocker() {
         stop_ = true;
         thread_.join();
@@ -95,7 +96,8 @@ struct LoadLog {
     explicit LoadLog(QOAudioFilePlayer* player)
         : token(NotificationCenter::defaultCenter().addObserver(
               MXPlayerDidFinishLoading, player, [this](const Notification& n) {
-                  loads.emplace_back(n.userInfo.get("URL").urlValue().path(), n.userInfo.get("LoadingSuccess").boolValue());
+                  loads.emplace_back(n.userInfo.get("URL").urlValue().path(),
+                                     n.userInfo.get("LoadingSuccess").boolValue());
               })) {}
     ~LoadLog() { token->invalidate(); }
     std::vector<std::pair<std::string, bool>> loads;
@@ -105,8 +107,8 @@ struct LoadLog {
 Ref<QOAudioFilePlayer> backgroundLoadingPlayer() { return make<QOAudioFilePlayer>(nullptr, 0, nullptr, Dictionary{}); }
 
 bool loaded(const Ref<QOAudioFilePlayer>& player, const std::string& path) {
-    return RunLoop::main().runUntil(
-        [&] { return player->fileLoaded() && player->URL().urlValue().path() == path; }, 5.0);
+    return RunLoop::main().runUntil([&] { return player->fileLoaded() && player->URL().urlValue().path() == path; },
+                                    5.0);
 }
 
 }  // namespace

@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Decks/QOAudioTurntable.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "Classes/Decks/QOAudioTurntable.h"
 #include "Classes/Model/ModelClasses.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/TrackAttributes.h"
@@ -101,7 +100,10 @@ TEST(AudioTurntable, LoadEndFollowsTheTrackStateAndTheDefaults) {
         {"loading state wins over the song start",
          {true, true, true},
          Dictionary{{"_LoadingState_", Dictionary{{"startPosition", 2.25f}}}},
-         1.5f, 2.25f, true, false},
+         1.5f,
+         2.25f,
+         true,
+         false},
         {"replicated load", {true, true, true}, Dictionary{{"_Replicate_", true}}, 1.5f, 0.0f, false, true},
     };
     for (const Case& c : cases) {
@@ -182,7 +184,8 @@ TEST(AudioTurntable, AUnitJoinsTheDecksChainAfterTheVarispeedUnit) {
     chain.setRealTimeDelegate(delegate);
     EXPECT_EQ(t.rig.resampler->delegate(), delegate);
 
-    ASSERT_TRUE(t.rig.load(test::writeFixture("turntable-chain", framesFromSeconds(1), [](std::int64_t) { return 0.5f; })));
+    ASSERT_TRUE(
+        t.rig.load(test::writeFixture("turntable-chain", framesFromSeconds(1), [](std::int64_t) { return 0.5f; })));
     t.rig.player->setPlaying(true);
     const RenderCallbackSlot slot = chain.renderCallback();
     AudioBufferList* slice = MXAudioBufferUtilities::allocateCanonicalBufferWithNumFrames(128);
@@ -237,8 +240,10 @@ TEST(AudioTurntable, UnitsJoinTheChainWhileItRenders) {
             std::uint32_t flags = 0;
             DeckChain::render(&chain, &flags, nullptr, 0, 128, &list);
             // Every slice passes through a whole number of joined units.
-            if (left[0] != 1.0f && left[0] != 0.5f && left[0] != 0.25f) heard.store(-1.0f);
-            else if (heard.load() >= 0.0f) heard.store(left[0]);
+            if (left[0] != 1.0f && left[0] != 0.5f && left[0] != 0.25f)
+                heard.store(-1.0f);
+            else if (heard.load() >= 0.0f)
+                heard.store(left[0]);
         }
     });
     chain.append(make<HalvingUnit>(format, 4096));

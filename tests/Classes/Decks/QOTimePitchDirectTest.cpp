@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Decks/QOTimePitchDirect.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "Classes/Decks/QOTimePitchDirect.h"
 #include "Classes/MXAudioUnits/MXAudioBufferUtilities.h"
 #include "tests/support/SignalMeasure.h"
 #include "tests/support/TestSignals.h"
@@ -124,7 +123,8 @@ TEST(QOTimePitchDirect, KeyLockKeepsThePitchAndShortensTheSong) {
     rig.unit->setRate(1.8f);
     rig.start();
     rig.run(9.0);
-    EXPECT_NEAR(test::zeroCrossingFrequency(rig.out, kSessionSampleRate, framesFromSeconds(1), framesFromSeconds(7)), 1000.0, 2.0);
+    EXPECT_NEAR(test::zeroCrossingFrequency(rig.out, kSessionSampleRate, framesFromSeconds(1), framesFromSeconds(7)),
+                1000.0, 2.0);
     const double seconds = secondsFromFrames(lastLoudFrame(rig.out, 0.1f));
     EXPECT_NEAR(seconds, 8.0, 8.0 * 0.005);
 }
@@ -195,7 +195,8 @@ TEST(QOTimePitchDirect, ImmediateResetStartsFromSilenceAndFadesIn) {
     float peak = 0.0f;
     for (std::size_t i = first; i < first + 4410; ++i) peak = std::max(peak, std::fabs(rig.out[i]));
     EXPECT_GT(peak, 0.4f);
-    for (std::size_t i = 0; i < 127; ++i) EXPECT_LE(std::fabs(rig.out[first + i]), 1.02f * peak * (i + 1) / 127.0f) << i;
+    for (std::size_t i = 0; i < 127; ++i)
+        EXPECT_LE(std::fabs(rig.out[first + i]), 1.02f * peak * (i + 1) / 127.0f) << i;
     EXPECT_NEAR(rig.heard.back(), 1.5, 0.025);
 }
 

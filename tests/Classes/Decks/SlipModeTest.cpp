@@ -36,10 +36,8 @@ TEST(SlipMode, HeardPositionReturnsToWhereThePlayWouldHaveBeen) {
         float rate;
         bool keyLock;
     } cases[] = {
-        {"reverse", Detour::Reverse, 1.0f, false},
-        {"reverse at tempo 1.08", Detour::Reverse, 1.08f, false},
-        {"platter held", Detour::HeldPlatter, 1.0f, false},
-        {"loop", Detour::Loop, 1.0f, false},
+        {"reverse", Detour::Reverse, 1.0f, false},          {"reverse at tempo 1.08", Detour::Reverse, 1.08f, false},
+        {"platter held", Detour::HeldPlatter, 1.0f, false}, {"loop", Detour::Loop, 1.0f, false},
         {"loop with key lock", Detour::Loop, 1.25f, true},
     };
     for (const auto& c : cases) {
@@ -56,18 +54,18 @@ TEST(SlipMode, HeardPositionReturnsToWhereThePlayWouldHaveBeen) {
         const std::size_t slipOutput = rig.left.size();
         EXPECT_FALSE(rig.player->isSlipping());
         switch (c.detour) {
-            case Detour::Reverse:
-                rig.resampler->setRate(-c.rate);
-                break;
-            case Detour::HeldPlatter:
-                rig.resampler->setRateDelegate(make<HeldPlatter>());
-                break;
-            case Detour::Loop:
-                // A quarter-second loop just ahead of the heard position.
-                rig.player->setLoopRegion(Dictionary{{"loopStart", static_cast<float>(secondsFromFrames(slipStart) + 0.25)},
-                                                     {"loopEnd", static_cast<float>(secondsFromFrames(slipStart) + 0.5)}});
-                rig.player->setLooping(true);
-                break;
+        case Detour::Reverse:
+            rig.resampler->setRate(-c.rate);
+            break;
+        case Detour::HeldPlatter:
+            rig.resampler->setRateDelegate(make<HeldPlatter>());
+            break;
+        case Detour::Loop:
+            // A quarter-second loop just ahead of the heard position.
+            rig.player->setLoopRegion(Dictionary{{"loopStart", static_cast<float>(secondsFromFrames(slipStart) + 0.25)},
+                                                 {"loopEnd", static_cast<float>(secondsFromFrames(slipStart) + 0.5)}});
+            rig.player->setLooping(true);
+            break;
         }
         rig.run(1.0);
         EXPECT_TRUE(rig.player->isSlipping());
@@ -87,8 +85,7 @@ TEST(SlipMode, HeardPositionReturnsToWhereThePlayWouldHaveBeen) {
         // would be: within 1 ms; with key lock the return is heard one slice
         // later (the old audio fades out meanwhile), give or take the
         // stretcher's own latency.
-        const double tolerance =
-            c.keyLock ? 128.0 * c.rate + QOTimePitchDirect::kJumpLatencyFrames : 44.0;
+        const double tolerance = c.keyLock ? 128.0 * c.rate + QOTimePitchDirect::kJumpLatencyFrames : 44.0;
         const std::size_t at = back + 17640;
         EXPECT_NEAR(rig.resampler->currentTimeInSeconds() * kSessionSampleRate,
                     shadow + c.rate * static_cast<double>(rig.left.size() - back), tolerance);

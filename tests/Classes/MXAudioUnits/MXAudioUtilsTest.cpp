@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/MXAudioUnits/MXAudioUtils.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <utility>
+
+#include "Classes/MXAudioUnits/MXAudioUtils.h"
 
 namespace mixlo {
 namespace {
@@ -26,19 +26,41 @@ struct CurveCase {
 TEST(CrossfadeCurves, TableOfStylesAndPositions) {
     const CurveCase cases[] = {
         // linear
-        {0, 0.0f, 1, 0}, {0, 0.25f, 0.75f, 0.25f}, {0, 0.5f, 0.5f, 0.5f}, {0, 1.0f, 0, 1},
+        {0, 0.0f, 1, 0},
+        {0, 0.25f, 0.75f, 0.25f},
+        {0, 0.5f, 0.5f, 0.5f},
+        {0, 1.0f, 0, 1},
         // mid-linear
-        {1, 0.0f, 1, 0}, {1, 0.25f, 1, 0.5f}, {1, 0.5f, 1, 1}, {1, 1.0f, 0, 1},
+        {1, 0.0f, 1, 0},
+        {1, 0.25f, 1, 0.5f},
+        {1, 0.5f, 1, 1},
+        {1, 1.0f, 0, 1},
         // cut
-        {2, 0.0f, 1, 0}, {2, 0.25f, 1, 1}, {2, 0.5f, 1, 1}, {2, 1.0f, 0, 1},
+        {2, 0.0f, 1, 0},
+        {2, 0.25f, 1, 1},
+        {2, 0.5f, 1, 1},
+        {2, 1.0f, 0, 1},
         // constant power
-        {3, 0.0f, 1, 0}, {3, 0.25f, 0.9239f, 0.3827f}, {3, 0.5f, 0.7071f, 0.7071f}, {3, 1.0f, 0, 1},
+        {3, 0.0f, 1, 0},
+        {3, 0.25f, 0.9239f, 0.3827f},
+        {3, 0.5f, 0.7071f, 0.7071f},
+        {3, 1.0f, 0, 1},
         // dip
-        {4, 0.0f, 1, 0}, {4, 0.25f, 0.6173f, 0.0761f}, {4, 0.5f, 0.2929f, 0.2929f}, {4, 1.0f, 0, 1},
+        {4, 0.0f, 1, 0},
+        {4, 0.25f, 0.6173f, 0.0761f},
+        {4, 0.5f, 0.2929f, 0.2929f},
+        {4, 1.0f, 0, 1},
         // S-shaped constant power
-        {5, 0.0f, 1, 0}, {5, 0.25f, 0.7730f, 0.6344f}, {5, 0.5f, 0.7071f, 0.7071f}, {5, 1.0f, 0, 1},
-        {6, 0.0f, 1, 0}, {6, 0.5f, 0.7071f, 0.7071f}, {6, 1.0f, 0, 1},
-        {7, 0.0f, 1, 0}, {7, 0.5f, 0.7071f, 0.7071f}, {7, 1.0f, 0, 1},
+        {5, 0.0f, 1, 0},
+        {5, 0.25f, 0.7730f, 0.6344f},
+        {5, 0.5f, 0.7071f, 0.7071f},
+        {5, 1.0f, 0, 1},
+        {6, 0.0f, 1, 0},
+        {6, 0.5f, 0.7071f, 0.7071f},
+        {6, 1.0f, 0, 1},
+        {7, 0.0f, 1, 0},
+        {7, 0.5f, 0.7071f, 0.7071f},
+        {7, 1.0f, 0, 1},
     };
     for (const auto& c : cases) {
         auto [l, r] = factors(c.x, c.style);

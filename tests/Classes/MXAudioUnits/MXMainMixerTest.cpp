@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/MXAudioUnits/MXMainMixer.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "Classes/MXAudioUnits/MXMainMixer.h"
 #include "platform/audio/units/MatrixMixerUnit.h"
 
 namespace mixlo {
@@ -86,9 +85,8 @@ TEST(MXMainMixer, DeckRows) {
         std::array<float, 8> deck1, deck2;
     };
     const Case cases[] = {
-        {"linear middle, mix 0.5",
-         [](MXMainMixer& m) { m.setPreCueMix(0.5f); },
-         deckRow(0.5f, 0.5f), deckRow(0.5f, 0.5f)},
+        {"linear middle, mix 0.5", [](MXMainMixer& m) { m.setPreCueMix(0.5f); }, deckRow(0.5f, 0.5f),
+         deckRow(0.5f, 0.5f)},
         {"deck off the crossfader ignores it",
          [](MXMainMixer& m) {
              m.setTurntable1CrossfadeAssignment(0);
@@ -132,14 +130,16 @@ TEST(MXMainMixer, DeckRows) {
              m.setIsPrecueing2(true);
              m.setSplitOutputMode(true);
          },
-         {0.25f, 0, 0, 0, 0.25f, 0, 0, 0}, {0.25f, 0.5f, 0, 0, 0.25f, 0.5f, 0, 0}},
+         {0.25f, 0, 0, 0, 0.25f, 0, 0, 0},
+         {0.25f, 0.5f, 0, 0, 0.25f, 0.5f, 0, 0}},
         {"split cue: cue mono on output 2, master mono on 3",
          [](MXMainMixer& m) {
              m.setIsPrecueing2(true);
              m.setPreCueMix(0.5f);
              m.setSplitCueMode(true);
          },
-         {0.5f, 0, 0, 0.25f, 0, 0.5f, 0, 0.25f}, {0.5f, 0, 0.5f, 0.25f, 0, 0.5f, 0.5f, 0.25f}},
+         {0.5f, 0, 0, 0.25f, 0, 0.5f, 0, 0.25f},
+         {0.5f, 0, 0.5f, 0.25f, 0, 0.5f, 0.5f, 0.25f}},
         {"external mixing after internal: linear faders, no cue routing",
          [](MXMainMixer& m) {
              m.setIsPrecueing1(true);
@@ -147,7 +147,8 @@ TEST(MXMainMixer, DeckRows) {
              m.setTurntable2InputVolume(0.5f);
              m.setMode(1);
          },
-         {1, 0, 0, 0, 0, 1, 0, 0}, {0, 0, 0.5f, 0, 0, 0, 0, 0.5f}},
+         {1, 0, 0, 0, 0, 1, 0, 0},
+         {0, 0, 0.5f, 0, 0, 0, 0, 0.5f}},
     };
     for (const auto& c : cases) {
         MainMixer m;
@@ -169,27 +170,35 @@ TEST(MXMainMixer, SamplerAndRecordPlayerRows) {
              m.setPreCueingPossible(true);
              m.setPreCueMix(0.25f);
          },
-         {1, 0, 0.125f, 0, 0, 1, 0, 0.125f}, {1, 0, 0.125f, 0, 0, 1, 0, 0.125f}, {0, 0, 1, 0, 0, 0, 0, 1}},
+         {1, 0, 0.125f, 0, 0, 1, 0, 0.125f},
+         {1, 0, 0.125f, 0, 0, 1, 0, 0.125f},
+         {0, 0, 1, 0, 0, 0, 0, 1}},
         {"split output, mix 0.5",
          [](MXMainMixer& m) {
              m.setPreCueingPossible(true);
              m.setPreCueMix(0.5f);
              m.setSplitOutputMode(true);
          },
-         {0.5f, 0.5f, 0, 0, 0.5f, 0.5f, 0, 0}, {0.5f, 0.5f, 0, 0, 0.5f, 0.5f, 0, 0}, {0, 0.5f, 0, 0, 0, 0.5f, 0, 0}},
+         {0.5f, 0.5f, 0, 0, 0.5f, 0.5f, 0, 0},
+         {0.5f, 0.5f, 0, 0, 0.5f, 0.5f, 0, 0},
+         {0, 0.5f, 0, 0, 0, 0.5f, 0, 0}},
         {"split cue, mix 0.5",
          [](MXMainMixer& m) {
              m.setPreCueingPossible(true);
              m.setPreCueMix(0.5f);
              m.setSplitCueMode(true);
          },
-         {1, 0, 0, 0.5f, 0, 1, 0, 0.5f}, {1, 0, 0, 0.5f, 0, 1, 0, 0.5f}, {0, 0, 0.5f, 0, 0, 0, 0.5f, 0}},
+         {1, 0, 0, 0.5f, 0, 1, 0, 0.5f},
+         {1, 0, 0, 0.5f, 0, 1, 0, 0.5f},
+         {0, 0, 0.5f, 0, 0, 0, 0.5f, 0}},
         {"external mixing",
          [](MXMainMixer& m) {
              m.setPreCueingPossible(true);
              m.setMode(1);
          },
-         {1, 0, 0, 0, 0, 1, 0, 0}, {0, 0, 1, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 0, 0}},
+         {1, 0, 0, 0, 0, 1, 0, 0},
+         {0, 0, 1, 0, 0, 0, 0, 1},
+         {0, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         MainMixer m;

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/MXAudioUnits/MXMixer.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "Classes/MXAudioUnits/MXMixer.h"
 #include "platform/audio/units/MatrixMixerUnit.h"
 #include "platform/runtime/Log.h"
 #include "tests/support/LogCapture.h"
@@ -64,7 +63,7 @@ TEST(MXMixer, BusChannelAddressingVolumesAndReset) {
 
     mixer->applyVolumes();
     auto levels = unitLevels(*unit);
-    EXPECT_EQ(levels[48], 0.5f);        // input channel 9, output 3
+    EXPECT_EQ(levels[48], 0.5f);          // input channel 9, output 3
     EXPECT_EQ(levels[9 * 5 + 4], 0.25f);  // input volume column
     EXPECT_EQ(levels[10 * 5 + 2], 0.125f);
     EXPECT_EQ(levels[54], 1.0f);

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <vector>
 
+#include "Classes/MXAudioUnits/MXGraph.h"
 #include "Classes/MXAudioUnits/MXMainMixer.h"
 #include "Classes/MXAudioUnits/QOLimiter.h"
-#include "Classes/MXAudioUnits/MXGraph.h"
 #include "platform/audio/OfflineRenderer.h"
 #include "platform/audio/OutputUnit.h"
 #include "platform/audio/RenderThread.h"
@@ -21,8 +21,8 @@
 namespace mixlo {
 namespace {
 
-using test::SineSource;
 using test::decibels;
+using test::SineSource;
 using test::toneAmplitude;
 
 const float kCeiling = std::pow(10.0f, -1.0f / 20.0f);
@@ -135,8 +135,10 @@ TEST(MainMixRender, SplitOutputLimitsMasterAndCueEachOnItsOwn) {
         EXPECT_LE(test::peak(out[0]), kCeiling);
         EXPECT_LT(toneAmplitude(out[0], 1000.0), 1e-3);  // the cue stays out of the master
         const double cue = toneAmplitude(out[1], 1000.0);
-        if (split) EXPECT_NEAR(decibels(cue / 0.5), 0.0, 0.05) << "cue ducked by the master: " << cue;
-        else EXPECT_LT(cue, 0.5 * 0.95) << "linked limiting ducks the cue with the master";
+        if (split)
+            EXPECT_NEAR(decibels(cue / 0.5), 0.0, 0.05) << "cue ducked by the master: " << cue;
+        else
+            EXPECT_LT(cue, 0.5 * 0.95) << "linked limiting ducks the cue with the master";
         EXPECT_EQ(test::peak(out[2]), 0.0f);
         EXPECT_EQ(test::peak(out[3]), 0.0f);
     }

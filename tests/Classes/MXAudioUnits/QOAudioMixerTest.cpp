@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/MXAudioUnits/QOAudioMixer.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <vector>
+
+#include "Classes/MXAudioUnits/QOAudioMixer.h"
 
 namespace mixlo {
 namespace {

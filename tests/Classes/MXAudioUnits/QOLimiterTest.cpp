@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/MXAudioUnits/QOLimiter.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "Classes/MXAudioUnits/QOLimiter.h"
 #include "tests/support/TestSignals.h"
 
 namespace mixlo {
@@ -55,7 +54,9 @@ std::vector<float> runSlices(QOLimiter& limiter, std::uint32_t channels, double 
 
 TEST(QOLimiter, TwoFullScaleSinesSummedStayBelowTheCeiling) {
     auto limiter = enabledLimiter();
-    auto summed = [](std::uint32_t, std::size_t i) { return test::sineSample(440, i, 1.0f) + test::sineSample(1000, i, 1.0f); };
+    auto summed = [](std::uint32_t, std::size_t i) {
+        return test::sineSample(440, i, 1.0f) + test::sineSample(1000, i, 1.0f);
+    };
     auto peaks = runSlices(*limiter, 2, 1.0, summed);
     EXPECT_LE(peaks[0], kCeiling);
     EXPECT_LE(peaks[1], kCeiling);
@@ -76,9 +77,12 @@ TEST(QOLimiter, ReleasesAfterALoudPassage) {
     auto limiter = enabledLimiter();
     // One loud slice, then a quiet tone: after a few release times the quiet
     // tone comes through at (nearly) its own level.
-    auto signal = [](std::uint32_t, std::size_t i) { return i < kSlice ? test::sineSample(440, i, 4.0f) : test::sineSample(440, i, 0.5f); };
+    auto signal = [](std::uint32_t, std::size_t i) {
+        return i < kSlice ? test::sineSample(440, i, 4.0f) : test::sineSample(440, i, 0.5f);
+    };
     runSlices(*limiter, 2, 2.0, signal);
-    auto peaks = runSlices(*limiter, 2, 0.1, [](std::uint32_t, std::size_t i) { return test::sineSample(440, i, 0.5f); });
+    auto peaks =
+        runSlices(*limiter, 2, 0.1, [](std::uint32_t, std::size_t i) { return test::sineSample(440, i, 0.5f); });
     EXPECT_NEAR(peaks[0], 0.5f, 0.01f);
 }
 
@@ -127,7 +131,8 @@ TEST(QOLimiter, CuePairIsLimitedOnlyWithMultiChannelOutput) {
 TEST(QOLimiter, OddBufferCountProcessesCompletePairsOnly) {
     auto limiter = enabledLimiter();
     limiter->setMultiChannelOutput(true);
-    auto peaks = runSlices(*limiter, 3, 0.1, [](std::uint32_t, std::size_t i) { return test::sineSample(440, i, 2.0f); });
+    auto peaks =
+        runSlices(*limiter, 3, 0.1, [](std::uint32_t, std::size_t i) { return test::sineSample(440, i, 2.0f); });
     EXPECT_LE(peaks[1], kCeiling);
     EXPECT_GT(peaks[2], 1.9f);
 }
@@ -135,21 +140,27 @@ TEST(QOLimiter, OddBufferCountProcessesCompletePairsOnly) {
 TEST(QOLimiter, SplitOutputLimitsEachMainChannelOnItsOwn) {
     // Left: loud master; right: quiet cue. Linked, the cue would duck with the
     // master; in split output it keeps its level.
-    auto signal = [](std::uint32_t c, std::size_t i) { return c == 0 ? test::sineSample(440, i, 2.0f) : test::sineSample(1000, i, 0.5f); };
+    auto signal = [](std::uint32_t c, std::size_t i) {
+        return c == 0 ? test::sineSample(440, i, 2.0f) : test::sineSample(1000, i, 0.5f);
+    };
     for (bool split : {false, true}) {
         auto limiter = enabledLimiter();
         limiter->setUseSplitOutput(split);
         runSlices(*limiter, 2, 0.1, signal);
         auto peaks = runSlices(*limiter, 2, 0.4, signal);
         EXPECT_LE(peaks[0], kCeiling);
-        if (split) EXPECT_NEAR(peaks[1], 0.5f, 1e-4f);
-        else EXPECT_LT(peaks[1], 0.3f);
+        if (split)
+            EXPECT_NEAR(peaks[1], 0.5f, 1e-4f);
+        else
+            EXPECT_LT(peaks[1], 0.3f);
     }
 }
 
 TEST(QOLimiter, SplitSettingTakesEffectAtTheNextSlice) {
     auto limiter = enabledLimiter();
-    auto signal = [](std::uint32_t c, std::size_t i) { return c == 0 ? test::sineSample(440, i, 2.0f) : test::sineSample(1000, i, 0.5f); };
+    auto signal = [](std::uint32_t c, std::size_t i) {
+        return c == 0 ? test::sineSample(440, i, 2.0f) : test::sineSample(1000, i, 0.5f);
+    };
     runSlices(*limiter, 2, 0.2, signal);
     EXPECT_LT(runSlices(*limiter, 2, 0.1, signal)[1], 0.3f);  // linked: the cue is held down
     limiter->setUseSplitOutput(true);

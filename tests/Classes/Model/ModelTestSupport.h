@@ -8,8 +8,8 @@
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/TrackAttributes.h"
 #include "platform/runtime/Log.h"
-#include "tests/support/LogCapture.h"
 #include "platform/runtime/Observation.h"
+#include "tests/support/LogCapture.h"
 
 namespace mixlo {
 inline void PrintTo(const Value& value, std::ostream* os) { *os << value.description(); }
@@ -34,7 +34,8 @@ struct Watch {
 // A track as the track model presents it: an object with keyed attributes.
 class FakeTrack : public Object, public TrackAttributes {
 public:
-    explicit FakeTrack(std::string url = "file:///music/a.mp3", bool spotify = false) : url_{std::move(url)}, spotify_(spotify) {}
+    explicit FakeTrack(std::string url = "file:///music/a.mp3", bool spotify = false)
+        : url_{std::move(url)}, spotify_(spotify) {}
     Value objectForKey(std::string_view key) override { return attributes.get(key); }
     void setObject(const Value& value, std::string_view key) override { attributes.set(key, value); }
     Url URL() const override { return url_; }

@@ -184,7 +184,7 @@ TEST(Turntable, NeedlePositionKeepsTheRecordAngleWithinTheSong) {
     struct Case {
         float duration, now, target, expected;
     } cases[] = {
-        {5.0f, 0.0f, 3.3f, 3.3f},      // short songs: unchanged
+        {5.0f, 0.0f, 3.3f, 3.3f},       // short songs: unchanged
         {100.0f, 10.0f, 10.0f, 10.0f},  // no distance
         {100.0f, 10.0f, 11.0f, 11.8f},  // one turn forward
         {100.0f, 10.0f, 13.7f, 15.4f},  // three turns

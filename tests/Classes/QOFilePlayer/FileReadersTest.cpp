@@ -92,7 +92,8 @@ TEST_F(FileReaders, OggSeekStartsCleanAtTheNewPosition) {
     n = 1024;
     ASSERT_TRUE(reader->readAudioIntoBuffer(&out.list, &n));
     double worst = 0;
-    for (int i = 200; i < 1024; ++i) worst = std::max(worst, std::fabs(double(out.left[i]) - all.left[framesFromSeconds(1) + i]));
+    for (int i = 200; i < 1024; ++i)
+        worst = std::max(worst, std::fabs(double(out.left[i]) - all.left[framesFromSeconds(1) + i]));
     EXPECT_LT(worst, 0.01);
 }
 
@@ -193,7 +194,8 @@ TEST_F(FileReaders, AssetReaderStepsBackwardsExactly) {
 TEST(ZeroFileReader, DeliversSilenceOfTheCachedLength) {
     Ref<Error> error;
     StreamFormat format;
-    Ref<ZeroFileReader> reader = ZeroFileReader::make(Url{}, &format, {{MXFileReaderOptionCachedFileFrameCount, Value(std::int64_t{88200})}}, &error);
+    Ref<ZeroFileReader> reader = ZeroFileReader::make(
+        Url{}, &format, {{MXFileReaderOptionCachedFileFrameCount, Value(std::int64_t{88200})}}, &error);
     EXPECT_EQ(reader->fileFrameCount(), 88200);
     StereoBuffer out(512);
     std::uint32_t n = 512;

@@ -50,9 +50,8 @@ std::string wav(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits, 
                 const std::string& data, std::uint32_t claimedDataBytes = 0) {
     auto block = static_cast<std::uint16_t>(channels * bits / 8);
     std::uint32_t size = claimedDataBytes ? claimedDataBytes : static_cast<std::uint32_t>(data.size());
-    return "RIFF" + le(36 + data.size(), 4) + "WAVE" + "fmt " + le(16, 4) + le(tag, 2) + le(channels, 2) +
-           le(rate, 4) + le(static_cast<std::uint64_t>(rate) * block, 4) + le(block, 2) + le(bits, 2) + "data" +
-           le(size, 4) + data;
+    return "RIFF" + le(36 + data.size(), 4) + "WAVE" + "fmt " + le(16, 4) + le(tag, 2) + le(channels, 2) + le(rate, 4) +
+           le(static_cast<std::uint64_t>(rate) * block, 4) + le(block, 2) + le(bits, 2) + "data" + le(size, 4) + data;
 }
 
 // An AIFF file of 16-bit frames; its rate is an 80-bit extended float.
@@ -64,8 +63,8 @@ std::string aiff(double rate, std::uint16_t channels, const std::string& data) {
         auto mantissa = static_cast<std::uint64_t>(std::ldexp(magnitude, 63 - exponent));
         extended = be((rate < 0 ? 0x8000u : 0u) | static_cast<unsigned>(16383 + exponent), 2) + be(mantissa, 8);
     }
-    std::string comm = "COMM" + be(18, 4) + be(channels, 2) + be(data.size() / (2u * channels), 4) + be(16, 2) +
-                       extended;
+    std::string comm =
+        "COMM" + be(18, 4) + be(channels, 2) + be(data.size() / (2u * channels), 4) + be(16, 2) + extended;
     std::string ssnd = "SSND" + be(8 + data.size(), 4) + be(0, 4) + be(0, 4) + data;
     return "FORM" + be(4 + comm.size() + ssnd.size(), 4) + "AIFF" + comm + ssnd;
 }
@@ -123,7 +122,7 @@ TEST(HostileAudioFiles, ForgedHeadersAreRefusedOrReadWithinTheFile) {
     struct Case {
         const char* name;
         std::string bytes;
-        std::int64_t code;          // 0: opens
+        std::int64_t code;           // 0: opens
         std::int64_t maxFrames = 0;  // when it opens: the frames it may deliver at most
     };
     const Case cases[] = {
@@ -224,8 +223,8 @@ TEST(HostileAudioFiles, NonFiniteAndHugeSamplesLeaveTheReaderFiniteAndBounded) {
         const char* name;
         bool converted;
     };
-    for (const Case& c : {Case{"f44.wav", false}, Case{"f48.wav", true}, Case{"asset.mov", false},
-                          Case{"ffmpeg.mov", false}}) {
+    for (const Case& c :
+         {Case{"f44.wav", false}, Case{"f48.wav", true}, Case{"asset.mov", false}, Case{"ffmpeg.mov", false}}) {
         SCOPED_TRACE(c.name);
         Ref<Error> error;
         Ref<MXFileReader> reader = openReader(folder / c.name, &error);

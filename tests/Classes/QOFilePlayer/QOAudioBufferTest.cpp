@@ -172,7 +172,8 @@ TEST(QOAudioBuffer, ConcurrentWriterAndReaderSeeConsistentFrames) {
         std::int64_t written = 0;
         while (written < kTotal) {
             b->truncateCacheIsReverse(false);
-            std::uint32_t n = writeFrames(*b, written, static_cast<std::uint32_t>(std::min<std::int64_t>(4096, kTotal - written)), false);
+            std::uint32_t n = writeFrames(
+                *b, written, static_cast<std::uint32_t>(std::min<std::int64_t>(4096, kTotal - written)), false);
             written += n;
             if (n == 0) std::this_thread::yield();
         }

@@ -17,7 +17,8 @@ public:
     explicit SineDelegate(std::int64_t limit) : limit_(limit) {}
     bool provideAudioInputIntoBuffer(AudioBufferList* buffer, std::uint32_t* numFrames) override {
         ++calls;
-        auto n = static_cast<std::uint32_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(*numFrames, limit_ - at_)));
+        auto n =
+            static_cast<std::uint32_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(*numFrames, limit_ - at_)));
         for (std::uint32_t i = 0; i < n; ++i) {
             float v = static_cast<float>(0.5 * std::sin(2 * M_PI * 1000.0 * static_cast<double>(at_ + i) / 48000.0));
             buffer->channel(0)[i] = buffer->channel(1)[i] = v;

@@ -15,7 +15,8 @@ public:
     bool readAudioIntoBuffer(AudioBufferList* buffer, std::uint32_t* numFrames) override {
         ++reads;
         if (failReads) return false;
-        auto n = static_cast<std::uint32_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(*numFrames, frames_ - position_)));
+        auto n = static_cast<std::uint32_t>(
+            std::max<std::int64_t>(0, std::min<std::int64_t>(*numFrames, frames_ - position_)));
         for (std::uint32_t i = 0; i < n; ++i) {
             buffer->channel(0)[i] = static_cast<float>(position_ + i);
             buffer->channel(1)[i] = -static_cast<float>(position_ + i);

@@ -76,7 +76,7 @@ TEST(GraphTest, ConnectionsAreCheckedAndFailuresLogged) {
     EXPECT_FALSE(g.graph.connectSourceNode(g.mixerNode, 0, 99, 0));
     EXPECT_FALSE(g.graph.connectSourceNode(g.mixerNode, 1, g.outputNode, 0));  // the mixer has one output bus
     EXPECT_FALSE(g.graph.connectSourceNode(g.mixerNode, 0, g.outputNode, 3));
-    EXPECT_FALSE(g.graph.disconnectInput(0, g.outputNode));                    // nothing connected
+    EXPECT_FALSE(g.graph.disconnectInput(0, g.outputNode));  // nothing connected
     setLogSink(previous);
     EXPECT_EQ(lines.size(), 4u);
     for (const auto& line : lines) EXPECT_NE(line.find("AudioGraph.cpp:"), std::string::npos) << line;
@@ -98,7 +98,8 @@ struct NotifyLog {
     }
 };
 
-AudioStatus failingSource(void*, std::uint32_t*, const AudioTimeStamp*, std::uint32_t, std::uint32_t, AudioBufferList*) {
+AudioStatus failingSource(void*, std::uint32_t*, const AudioTimeStamp*, std::uint32_t, std::uint32_t,
+                          AudioBufferList*) {
     return -1;
 }
 
@@ -131,7 +132,8 @@ TEST(GraphTest, RenderNotificationsCarryPreAndPostFlags) {
         EXPECT_EQ(log.flags[1], c.expectedPost);
 
         // Too many frames: an error, reported to no notification.
-        EXPECT_EQ(mixer->render(&flags, &ts, 0, kMaxFramesPerSlice + 1, &slice.list), kAudioUnitErrTooManyFramesToProcess);
+        EXPECT_EQ(mixer->render(&flags, &ts, 0, kMaxFramesPerSlice + 1, &slice.list),
+                  kAudioUnitErrTooManyFramesToProcess);
         EXPECT_EQ(mixer->removeRenderNotify(&NotifyLog::record, &log), kAudioNoErr);
         EXPECT_EQ(mixer->removeRenderNotify(&NotifyLog::record, &log), kAudioUnitErrInvalidPropertyValue);
         mixer->render(&flags, &ts, 0, 128, &slice.list);
@@ -147,12 +149,14 @@ TEST(GraphTest, UnitConfigurationRules) {
     quad.channels = 4;
     EXPECT_EQ(mixer->setStreamFormat(AudioUnitScope::Input, 0, interleaved), kAudioUnitErrFormatNotSupported);
     EXPECT_EQ(mixer->setStreamFormat(AudioUnitScope::Input, 0, quad), kAudioUnitErrFormatNotSupported);
-    EXPECT_EQ(mixer->setStreamFormat(AudioUnitScope::Input, 4, StreamFormat::renderChain()), kAudioUnitErrInvalidElement);
+    EXPECT_EQ(mixer->setStreamFormat(AudioUnitScope::Input, 4, StreamFormat::renderChain()),
+              kAudioUnitErrInvalidElement);
     EXPECT_EQ(mixer->setParameter(MultichannelMixerUnit::kVolume, AudioUnitScope::Input, 0, 1.5f),
               kAudioUnitErrInvalidPropertyValue);
 
     std::uint32_t six = 6;
-    EXPECT_EQ(mixer->setProperty(kAudioUnitPropertyElementCount, AudioUnitScope::Input, 0, &six, sizeof six), kAudioNoErr);
+    EXPECT_EQ(mixer->setProperty(kAudioUnitPropertyElementCount, AudioUnitScope::Input, 0, &six, sizeof six),
+              kAudioNoErr);
     EXPECT_EQ(mixer->elementCount(AudioUnitScope::Input), 6u);
     EXPECT_EQ(mixer->setParameter(MultichannelMixerUnit::kVolume, AudioUnitScope::Input, 5, 0.5f), kAudioNoErr);
 
@@ -199,7 +203,9 @@ public:
     static void endCallbackWrite(AudioUnit& unit, std::uint32_t bus, RenderCallbackSlot to) {
         endWrite(unit.callbacks_[bus], to);
     }
-    static void beginNotificationWrite(AudioUnit& unit, RenderCallbackSlot to) { beginWrite(unit.notifications_[0], to); }
+    static void beginNotificationWrite(AudioUnit& unit, RenderCallbackSlot to) {
+        beginWrite(unit.notifications_[0], to);
+    }
     static void endNotificationWrite(AudioUnit& unit, RenderCallbackSlot to) { endWrite(unit.notifications_[0], to); }
 
 private:
@@ -295,8 +301,8 @@ TEST(GraphTest, CallbacksReplacedWhileRenderingAreNeverUsedAfterTheyAreGone) {
     static std::atomic<int> deadUsed{0};
     struct Source {
         std::uint64_t alive = 0x600dull;
-        static AudioStatus render(void* context, std::uint32_t*, const AudioTimeStamp*, std::uint32_t, std::uint32_t frames,
-                                  AudioBufferList* data) {
+        static AudioStatus render(void* context, std::uint32_t*, const AudioTimeStamp*, std::uint32_t,
+                                  std::uint32_t frames, AudioBufferList* data) {
             auto* self = static_cast<Source*>(context);
             if (self->alive != 0x600dull) deadUsed.fetch_add(1);
             for (std::uint32_t c = 0; c < data->numberBuffers; ++c)

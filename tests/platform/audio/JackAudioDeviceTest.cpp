@@ -19,8 +19,7 @@ struct CountingSource : AudioRenderSource {
     std::atomic<std::uint32_t> channels{0};
     void renderAudio(std::uint32_t n, AudioBufferList* output, const AudioTimeStamp&) override {
         for (std::uint32_t c = 0; c < output->numberBuffers; ++c)
-            for (std::uint32_t i = 0; i < n; ++i)
-                output->channel(c)[i] = 0.25f;
+            for (std::uint32_t i = 0; i < n; ++i) output->channel(c)[i] = 0.25f;
         channels.store(output->numberBuffers, std::memory_order_relaxed);
         frames.fetch_add(n, std::memory_order_relaxed);
     }
@@ -105,7 +104,7 @@ TEST(JackAudioDevice, IsLostWhenItsServerGoesAndJoinsItAgainOnceItIsBack) {
         const std::uint64_t lostAt = source.frames.load();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_EQ(source.frames.load(), lostAt);
-        device->stop(); // closes the dead client
+        device->stop();  // closes the dead client
         EXPECT_FALSE(device->isRunning());
         EXPECT_FALSE(device->isLost());
 
@@ -129,8 +128,7 @@ TEST(JackAudioDevice, AServerAtAnotherRateIsRefusedWithAnError) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->domain(), kAudioErrorDomain);
     EXPECT_EQ(error->code(), JackAudioDevice::kWrongSampleRate);
-    EXPECT_NE(error->localizedDescription().find("48000"), std::string::npos)
-        << error->localizedDescription();
+    EXPECT_NE(error->localizedDescription().find("48000"), std::string::npos) << error->localizedDescription();
     EXPECT_EQ(server.ports().find("mixlo"), std::string::npos);
 
     // Even asked for by name, the session plays elsewhere.
@@ -140,7 +138,7 @@ TEST(JackAudioDevice, AServerAtAnotherRateIsRefusedWithAnError) {
 }
 
 TEST(JackAudioDevice, WithoutAServerNothingAnswersAndStartSaysSo) {
-    test::JackTestServer absent(serverName("absent")); // never started
+    test::JackTestServer absent(serverName("absent"));  // never started
     EXPECT_FALSE(JackAudioDevice::probe());
     auto device = make<JackAudioDevice>(JackAudioDevice::ServerInfo{kSessionSampleRate, 128, 2});
     CountingSource source;
@@ -149,9 +147,8 @@ TEST(JackAudioDevice, WithoutAServerNothingAnswersAndStartSaysSo) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->domain(), kAudioErrorDomain);
     EXPECT_EQ(error->code(), JackAudioDevice::kNoServer);
-    EXPECT_NE(error->localizedDescription().find(absent.name()), std::string::npos)
-        << error->localizedDescription();
+    EXPECT_NE(error->localizedDescription().find(absent.name()), std::string::npos) << error->localizedDescription();
 }
 
-} // namespace
-} // namespace mixlo
+}  // namespace
+}  // namespace mixlo

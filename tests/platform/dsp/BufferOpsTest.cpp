@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/dsp/BufferOps.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,8 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "platform/dsp/BufferOps.h"
 
 namespace mixlo {
 namespace {
@@ -39,17 +39,22 @@ TEST(BufferOps, GainsAndZeroesLandOnTheirFramesOnly) {
     const Case cases[] = {
         {"zero a middle range", [](float* const* c) { BufferOps::zero(c, 2, 10, 5); },
          [](std::uint32_t, std::uint32_t i) { return i >= 10 && i < 15 ? 0.0f : 1.0f; }},
-        {"zero nothing", [](float* const* c) { BufferOps::zero(c, 2, 10, 0); }, [](std::uint32_t, std::uint32_t) { return 1.0f; }},
+        {"zero nothing", [](float* const* c) { BufferOps::zero(c, 2, 10, 0); },
+         [](std::uint32_t, std::uint32_t) { return 1.0f; }},
         {"scale a range", [](float* const* c) { BufferOps::scale(c, 2, 4, 3, 0.5f); },
          [](std::uint32_t, std::uint32_t i) { return i >= 4 && i < 7 ? 0.5f : 1.0f; }},
         {"ramp over a range", [](float* const* c) { BufferOps::rampGain(c, 2, 20, 5, 1.0f, 0.0f); },
-         [](std::uint32_t, std::uint32_t i) { return i >= 20 && i < 25 ? 1.0f - static_cast<float>(i - 20) / 4.0f : 1.0f; }},
+         [](std::uint32_t, std::uint32_t i) {
+             return i >= 20 && i < 25 ? 1.0f - static_cast<float>(i - 20) / 4.0f : 1.0f;
+         }},
         {"one-frame ramp leaves it", [](float* const* c) { BufferOps::rampGain(c, 2, 20, 1, 0.0f, 0.0f); },
          [](std::uint32_t, std::uint32_t) { return 1.0f; }},
         {"fade in over the first 128", [](float* const* c) { BufferOps::fadeIn(c, 2, kFrames); },
          [](std::uint32_t, std::uint32_t i) { return i < 128 ? static_cast<float>(i) / 127.0f : 1.0f; }},
         {"fade out over the last 128", [](float* const* c) { BufferOps::fadeOut(c, 2, kFrames); },
-         [](std::uint32_t, std::uint32_t i) { return i >= kFrames - 128 ? 1.0f - static_cast<float>(i - (kFrames - 128)) / 127.0f : 1.0f; }},
+         [](std::uint32_t, std::uint32_t i) {
+             return i >= kFrames - 128 ? 1.0f - static_cast<float>(i - (kFrames - 128)) / 127.0f : 1.0f;
+         }},
         {"fade out of a short slice spans it", [](float* const* c) { BufferOps::fadeOut(c, 2, 10); },
          [](std::uint32_t, std::uint32_t i) { return i < 10 ? 1.0f - static_cast<float>(i) / 9.0f : 1.0f; }},
         {"fade in of a custom length", [](float* const* c) { BufferOps::fadeIn(c, 2, kFrames, 3); },
@@ -63,7 +68,8 @@ TEST(BufferOps, GainsAndZeroesLandOnTheirFramesOnly) {
         c.op(s.ch);
         for (std::uint32_t ch = 0; ch < 2; ++ch)
             for (std::uint32_t i = 0; i < kFrames; ++i)
-                ASSERT_FLOAT_EQ(s.ch[ch][i], Stereo::original(ch, i) * c.gain(ch, i)) << "channel " << ch << " frame " << i;
+                ASSERT_FLOAT_EQ(s.ch[ch][i], Stereo::original(ch, i) * c.gain(ch, i))
+                    << "channel " << ch << " frame " << i;
     }
 }
 

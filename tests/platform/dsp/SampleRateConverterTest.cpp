@@ -76,8 +76,10 @@ TEST(SampleRateConverter, RejectsUnusableRates) {
         double in, out;
         std::uint32_t channels;
     };
-    for (const Case& c : {Case{0, kSessionSampleRate, 2}, Case{-kSessionSampleRate, kSessionSampleRate, 2}, Case{NAN, kSessionSampleRate, 2}, Case{inf, kSessionSampleRate, 2}, Case{kSessionSampleRate, inf, 2},
-                          Case{kSessionSampleRate, kFileRate, 0}, Case{2147483647.0, kSessionSampleRate, 2}, Case{kSessionSampleRate, 2147483647.0, 2},
+    for (const Case& c : {Case{0, kSessionSampleRate, 2}, Case{-kSessionSampleRate, kSessionSampleRate, 2},
+                          Case{NAN, kSessionSampleRate, 2}, Case{inf, kSessionSampleRate, 2},
+                          Case{kSessionSampleRate, inf, 2}, Case{kSessionSampleRate, kFileRate, 0},
+                          Case{2147483647.0, kSessionSampleRate, 2}, Case{kSessionSampleRate, 2147483647.0, 2},
                           Case{kSessionSampleRate * 257.0, kSessionSampleRate, 2}, Case{1, kSessionSampleRate, 2}}) {
         SCOPED_TRACE(std::to_string(c.in) + " to " + std::to_string(c.out));
         Ref<Error> error;

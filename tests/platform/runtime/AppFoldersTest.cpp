@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "platform/runtime/AppFolders.h"
 #include "EnvironmentGuard.h"
+#include "platform/runtime/AppFolders.h"
 #include "tests/support/TempFolder.h"
 
 using namespace mixlo;
@@ -27,7 +27,7 @@ TEST(AppFolders, XdgFoldersWithTheirFallbacks) {
     env.set("MIXLO_HOME", std::nullopt);
     env.set("HOME", root / "home");
     env.set("XDG_DATA_HOME", root / "data");
-    env.set("XDG_CONFIG_HOME", "");              // empty: the fallback
+    env.set("XDG_CONFIG_HOME", "");               // empty: the fallback
     env.set("XDG_CACHE_HOME", "relative/cache");  // not absolute: ignored
     EXPECT_EQ(AppFolders::documents(), root / "data/mixlo/Documents");
     EXPECT_EQ(AppFolders::config(), root / "home/.config/mixlo");

@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestClasses.h"
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/Log.h"
-#include "tests/support/LogCapture.h"
 #include "platform/runtime/Observation.h"
+#include "tests/support/LogCapture.h"
 
 using namespace mixlo;
 using namespace mixlo::test;
@@ -91,7 +90,7 @@ TEST(KeyValueObserving, SettersNotifyOnEveryCallUnlessGuarded) {
     auto t1 = deck->observe("isPlaying", ObservingNew | ObservingOld, playing.block());
     auto t2 = deck->observe("tempo.currentValue", ObservingNew, tempo.block());
     deck->setIsPlaying(true);
-    deck->setIsPlaying(true);  // equal, still told
+    deck->setIsPlaying(true);              // equal, still told
     deck->tempo()->setCurrentValue(1.0f);  // guarded: equal to the current value
     deck->tempo()->setCurrentValue(1.05f);
     ASSERT_EQ(playing.changes.size(), 2u);
@@ -245,7 +244,7 @@ TEST(KeyValueObserving, DependentKeysFollowKeyPaths) {
     auto t1 = deck->observe("displayBPM", ObservingNew | ObservingOld, bpm.block());
     auto t2 = deck->observe("song.durationOfBeat", ObservingNew, beat.block());
 
-    deck->song()->setBpm(120);          // through "song.bpm"
+    deck->song()->setBpm(120);             // through "song.bpm"
     deck->tempo()->setCurrentValue(1.1f);  // through "tempo.currentValue"
     auto song2 = make<TestSong>();
     song2->setBpm(90);

@@ -82,8 +82,7 @@ TEST(KeyValueObservingThreads, TokenReleasedWhileAnotherThreadDelivers) {
     std::thread observer([&] {
         start.arrive_and_wait();
         while (settersLeft > 0) {
-            auto token =
-                counter->observe("value", ObservingNew | ObservingOld, [&](const Change&) { ++told; });
+            auto token = counter->observe("value", ObservingNew | ObservingOld, [&](const Change&) { ++told; });
             token = nullptr;  // the last reference goes while a setter may be delivering to it
         }
     });

@@ -105,7 +105,8 @@ TEST(OperationQueue, CancelSkipsWaitingOperationsAndTellsRunningOnes) {
         EXPECT_TRUE(op->isFinished());
         EXPECT_FALSE(op->isExecuting());
     }
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return completions == 3; }, 5.0)) << "cancelled operations still complete";
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return completions == 3; }, 5.0))
+        << "cancelled operations still complete";
 }
 
 TEST(OperationQueue, StateChangesAreObservableOnTheWorkerThread) {

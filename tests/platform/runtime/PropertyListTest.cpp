@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
-
-#include <pthread.h>
 
 #include <filesystem>
 #include <functional>
@@ -22,8 +21,14 @@ namespace {
 // Runs plistutil (no shell); its exit status, or -1 when it could not start.
 int runPlistutil(const std::string& in, const std::string& out, const char* format) {
     std::string i = in, o = out, f = format;
-    char* argv[] = {const_cast<char*>("plistutil"), const_cast<char*>("-i"), i.data(), const_cast<char*>("-o"),
-                    o.data(), const_cast<char*>("-f"), f.data(), nullptr};
+    char* argv[] = {const_cast<char*>("plistutil"),
+                    const_cast<char*>("-i"),
+                    i.data(),
+                    const_cast<char*>("-o"),
+                    o.data(),
+                    const_cast<char*>("-f"),
+                    f.data(),
+                    nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, "plistutil", nullptr, nullptr, argv, environ) != 0) return -1;
     int status = 0;
@@ -207,7 +212,10 @@ TEST(PropertyList, FilesMatchPlistutilConversionBothWays) {
 
 TEST(PropertyList, ValuesWithoutAPropertyListFormAreRefused) {
     Ref<Object> object = make<Object>();
-    const Value cases[] = {Value(), Value::null(), Value(object), Value(Array{Value(1), Value::null()}),
+    const Value cases[] = {Value(),
+                           Value::null(),
+                           Value(object),
+                           Value(Array{Value(1), Value::null()}),
                            Value(Dictionary{{"deep", Value(Dictionary{{"nil", Value::null()}})}}),
                            Value(Date{-4.0e9})};
     for (const Value& value : cases) {
@@ -221,13 +229,14 @@ TEST(PropertyList, ValuesWithoutAPropertyListFormAreRefused) {
 }
 
 TEST(PropertyList, DamagedBytesGiveAnError) {
-    const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-                            "\t<key>a</key>\n\t<integer>1</integer>\n";
+    const std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+        "\t<key>a</key>\n\t<integer>1</integer>\n";
     Data binary = PropertyList::toData(Value(everyKind()), PropertyList::Format::Binary);
     const Data cases[] = {
         Data{},
         bytesOf("not a property list at all"),
-        bytesOf(xml),                                             // cut short
+        bytesOf(xml),                                              // cut short
         Data(binary.begin(), binary.begin() + binary.size() / 2),  // cut short
         bytesOf("bplist00\xff\xff\xff\xff"),
     };
@@ -306,10 +315,13 @@ TEST(PropertyList, HostileListsAreRefusedWithAnError) {
         {"XML key with a NUL reference", bytesOf(xml + "<dict><key>a&#x0;b</key><true/></dict></plist>"),
          PropertyList::Damaged},
         {"binary ASCII string with NUL", binaryList({{0xA1, 1}, bytesOf("\x53x\0y"s)}), PropertyList::Damaged},
-        {"binary ASCII key with NUL", binaryList({{0xD1, 1, 2}, bytesOf("\x53" "a\0b"s), {0x09}}),
+        {"binary ASCII key with NUL",
+         binaryList({{0xD1, 1, 2},
+                     bytesOf("\x53"
+                             "a\0b"s),
+                     {0x09}}),
          PropertyList::Damaged},
-        {"binary UTF-16 key with NUL", binaryList({{0xD1, 1, 2}, {0x62, 0, 'a', 0, 0}, {0x09}}),
-         PropertyList::Damaged},
+        {"binary UTF-16 key with NUL", binaryList({{0xD1, 1, 2}, {0x62, 0, 'a', 0, 0}, {0x09}}), PropertyList::Damaged},
         // Nesting that a scan of the text for container tags would miss.
         {"XML nesting behind a document type subset",
          bytesOf(nestedXML("<!DOCTYPE plist [ <!ENTITY e \"" + repeated("</array>", deep) + "\"> ]>", "<array>", deep)),
@@ -332,8 +344,8 @@ TEST(PropertyList, HostileListsAreRefusedWithAnError) {
              return binaryList(objects);
          }(),
          PropertyList::Damaged},
-        {"binary array longer than the file", binaryList({{0xAF, 0x13, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}),
-         PropertyList::Damaged},
+        {"binary array longer than the file",
+         binaryList({{0xAF, 0x13, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}), PropertyList::Damaged},
         {"binary reference to no object", binaryList({{0xA1, 9}}), PropertyList::Damaged},
         // Well formed, but holding what no Value carries: an archive's references.
         {"binary UID", binaryList({{0xA1, 1}, {0x80, 5}}), PropertyList::Unsupported},
@@ -415,7 +427,9 @@ TEST(PropertyList, ReadsWhatOtherWritersMayProduce) {
                        "</array></plist>"),
          Value(Array{Value(-1), Value(std::numeric_limits<std::int64_t>::min())})},
         {"binary one-byte widths, a UTF-16 pair and a 16-byte integer",
-         binaryList({{0xA3, 1, 2, 3}, {0x62, 0xD8, 0x3D, 0xDE, 0x00}, join({{0x14}, Data(8, 0), Data(8, 0xFF)}),
+         binaryList({{0xA3, 1, 2, 3},
+                     {0x62, 0xD8, 0x3D, 0xDE, 0x00},
+                     join({{0x14}, Data(8, 0), Data(8, 0xFF)}),
                      {0x22, 0x3F, 0x80, 0, 0}}),
          Value(Array{Value("\xF0\x9F\x98\x80"), Value(-1), Value(1.0)})},
     };

@@ -53,7 +53,9 @@ TEST_F(RunLoopTest, TimersFireInTimeOrderAtTheirDueTimes) {
     }));
 
     RunLoop::main().advance(0.5);
-    EXPECT_EQ(fired, (Fired{{"a", 0.125}, {"r", 0.1875}, {"b", 0.25}, {"b+", 0.3125}, {"r", 0.375}, {"c", 0.4375}, {"c2", 0.4375}}));
+    EXPECT_EQ(
+        fired,
+        (Fired{{"a", 0.125}, {"r", 0.1875}, {"b", 0.25}, {"b+", 0.3125}, {"r", 0.375}, {"c", 0.4375}, {"c2", 0.4375}}));
     EXPECT_EQ(clock->now(), 100.5);
 }
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include "EnvironmentGuard.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/StringTable.h"
-#include "EnvironmentGuard.h"
 #include "tests/support/TempFolder.h"
 
 using namespace mixlo;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "EnvironmentGuard.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Observation.h"
 #include "platform/runtime/PropertyList.h"
 #include "platform/runtime/UserDefaults.h"
-#include "EnvironmentGuard.h"
 #include "tests/support/TempFolder.h"
 
 extern char** environ;
@@ -101,7 +101,8 @@ public:
 };
 
 MIXLO_DEFINE_CLASS(DefaultsOwner, Object) {
-    builder.property("userDefaults", std::function<Value(DefaultsOwner&)>([](DefaultsOwner& o) { return Value(o.defaults); }));
+    builder.property("userDefaults",
+                     std::function<Value(DefaultsOwner&)>([](DefaultsOwner& o) { return Value(o.defaults); }));
 }
 
 class UserDefaultsTest : public ::testing::Test {
@@ -162,8 +163,7 @@ TEST_F(UserDefaultsTest, ValuesPersistAcrossProcessRestarts) {
     expected.set("int", Value(43));
     expected.remove("text");
     std::string lines;
-    for (const auto& [key, value] : storedValues())
-        lines += key + "=" + expected.get(key).description() + "\n";
+    for (const auto& [key, value] : storedValues()) lines += key + "=" + expected.get(key).description() + "\n";
     EXPECT_EQ(runHelperProcess("read", home, home / "read.out"), lines);
 }
 
@@ -211,8 +211,8 @@ TEST_F(UserDefaultsTest, DamagedOrUnusableFileIsKeptAsideAndTheDefaultsStayWrita
     for (int i = 0; i < 600; ++i) hiddenNesting += "</array>";
     hiddenNesting += "</dict></plist>";
     const std::string cases[] = {
-        head + "<dict><key>volume</key><real>0.1",                  // cut short
-        head + "<array><real>0.1</real></array></plist>",           // not a dictionary
+        head + "<dict><key>volume</key><real>0.1",                              // cut short
+        head + "<array><real>0.1</real></array></plist>",                       // not a dictionary
         head + "<dict><key>volume</key><string>a\0b</string></dict></plist>"s,  // NUL in a string
         // {root: UID 1}, in binary form: an archive's reference
         "bplist00\xD1\x01\x02\x54root\x80\x01\x08\x0B\x10\0\0\0\0\0\0\x01\x01\0\0\0\0\0\0\0\x03\0\0\0\0\0\0\0\0"

@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/runtime/Value.h"
 #include "platform/runtime/Object.h"
+#include "platform/runtime/Value.h"
 
 using namespace mixlo;
 

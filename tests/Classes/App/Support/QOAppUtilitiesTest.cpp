@@ -17,9 +17,7 @@ protected:
     void SetUp() override {
         previous_ = setLogSink([this](const std::string& line) { logged_.push_back(line); });
     }
-    void TearDown() override {
-        setLogSink(previous_);
-    }
+    void TearDown() override { setLogSink(previous_); }
     std::string touch(const std::string& name) {
         std::string path = (dir_ / name).string();
         std::ofstream(path) << "x";
@@ -37,7 +35,8 @@ TEST_F(QOAppUtilitiesTest, SuffixIsAddedBeforeTheExtensionUntilTheNameIsFree) {
     EXPECT_EQ(QOAppUtilities::fileNameWithAppenededSuffixIfItAlreadyExists(""), "");
     EXPECT_EQ(QOAppUtilities::fileNameWithAppenededSuffixIfItAlreadyExists("", true), "");
     EXPECT_EQ(QOAppUtilities::fileNameWithAppenededSuffixIfItAlreadyExists(sample), sample);
-    EXPECT_EQ(QOAppUtilities::fileNameWithAppenededSuffixIfItAlreadyExists(sample, true), (dir_ / "Sample 1.aif").string());
+    EXPECT_EQ(QOAppUtilities::fileNameWithAppenededSuffixIfItAlreadyExists(sample, true),
+              (dir_ / "Sample 1.aif").string());
     touch("Sample.aif");
     touch("Sample 1.aif");
     EXPECT_EQ(QOAppUtilities::fileNameWithAppenededSuffixIfItAlreadyExists(sample), (dir_ / "Sample 2.aif").string());
@@ -60,7 +59,9 @@ TEST_F(QOAppUtilitiesTest, FileNameFromStringMakesNamesSafe) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"AC/DC: Live", "AC-DC. Live"}, {"two\nlines\r\tand\x7f", "twolinesand"}, {"", ""},
+        {"AC/DC: Live", "AC-DC. Live"},
+        {"two\nlines\r\tand\x7f", "twolinesand"},
+        {"", ""},
         {"caf\xc3\xa9 \xc2\x85mix", "caf\xc3\xa9 mix"},  // a C1 control character goes, é stays
     };
     for (const Case& c : cases) EXPECT_EQ(QOAppUtilities::fileNameFromString(std::string_view(c.in)), c.out) << c.in;
@@ -95,8 +96,8 @@ TEST_F(QOAppUtilitiesTest, FoldersAreCreatedAndItemsRemoved) {
 TEST_F(QOAppUtilitiesTest, OnlyWebAddressesAreHandedToTheBrowser) {
     for (const char* ok : {"http://example.org", "https://example.org/a?b=c&d=e", "HTTPS://EXAMPLE.ORG"})
         EXPECT_TRUE(QOAppUtilities::isOpenableWebAddress(ok)) << ok;
-    for (const char* refused : {"", "file:///etc/passwd", "javascript:alert(1)", "ftp://example.org",
-                                "--help", "https://", "http:///path", "https://a.org/x y", "https://a.org/\n;rm -rf ~"}) {
+    for (const char* refused : {"", "file:///etc/passwd", "javascript:alert(1)", "ftp://example.org", "--help",
+                                "https://", "http:///path", "https://a.org/x y", "https://a.org/\n;rm -rf ~"}) {
         EXPECT_FALSE(QOAppUtilities::isOpenableWebAddress(refused)) << refused;
         EXPECT_FALSE(QOAppUtilities::openWebSite(refused)) << refused;
     }
@@ -104,8 +105,8 @@ TEST_F(QOAppUtilitiesTest, OnlyWebAddressesAreHandedToTheBrowser) {
 
 TEST_F(QOAppUtilitiesTest, TaggedAddressesCarryTheCampaign) {
     EXPECT_EQ(QOAppUtilities::taggedURLForURL("https://example.org/help", "info panel").string,
-              "https://example.org/help?utm_source=mixlo-ipad&utm_medium=app&utm_content=" + QOAppUtilities::appVersion() +
-                  "&utm_campaign=info%20panel&lang=English");
+              "https://example.org/help?utm_source=mixlo-ipad&utm_medium=app&utm_content=" +
+                  QOAppUtilities::appVersion() + "&utm_campaign=info%20panel&lang=English");
     EXPECT_NE(QOAppUtilities::taggedURLForURL("https://example.org/?a=1", "x").string.find("?a=1&utm_source="),
               std::string::npos);
 }

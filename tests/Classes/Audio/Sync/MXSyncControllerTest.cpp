@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Audio/Sync/MXSyncController.h"
-
 #include <algorithm>
 
+#include "Classes/Audio/Sync/MXSyncController.h"
 #include "Classes/Audio/Sync/QOBeatSynchronizer.h"
 #include "tests/Classes/Audio/Sync/SyncFixture.h"
 

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Audio/Sync/QOBeatSynchronizer.h"
-
 #include "tests/Classes/Audio/Sync/SyncFixture.h"
 
 namespace mixlo {

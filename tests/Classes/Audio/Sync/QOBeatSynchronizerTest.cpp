@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Audio/Sync/QOBeatSynchronizer.h"
-
 #include "tests/Classes/Audio/Sync/SyncFixture.h"
 
 namespace mixlo {
@@ -37,9 +36,9 @@ TEST_F(BeatSynchronizer, SpeedCorrectionKeepsAppliesOrGivesUp) {
         bool keeps;
         float appliedOnFourth;
     } cases[] = {
-        {9.96, true, 1.02f},   // 2 % faster: applied
-        {9.998, true, 1.0f},   // 0.1 %: the deck's own tempo
-        {9.94, false, 0.9f},   // 3 %: sync given up, nothing set
+        {9.96, true, 1.02f},  // 2 % faster: applied
+        {9.998, true, 1.0f},  // 0.1 %: the deck's own tempo
+        {9.94, false, 0.9f},  // 3 %: sync given up, nothing set
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slavePosition);
@@ -48,7 +47,8 @@ TEST_F(BeatSynchronizer, SpeedCorrectionKeepsAppliesOrGivesUp) {
         deck2->setTemporaryMasterSpeed(0.9f);
         for (int firing = 1; firing <= 4; ++firing) {
             EXPECT_EQ(fresh->adjustTemporarySpeedOfSlave(*deck2, *deck1, 0.5), c.keeps);
-            EXPECT_FLOAT_EQ(deck2->temporaryMasterSpeed(), firing < 4 ? 0.9f : c.appliedOnFourth) << "firing " << firing;
+            EXPECT_FLOAT_EQ(deck2->temporaryMasterSpeed(), firing < 4 ? 0.9f : c.appliedOnFourth)
+                << "firing " << firing;
         }
     }
 }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Audio/Sync/QOSyncUtilities.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <initializer_list>
+
+#include "Classes/Audio/Sync/QOSyncUtilities.h"
 
 namespace mixlo {
 namespace {
@@ -35,7 +35,8 @@ TEST_P(QOSyncSearch, SelectsTheElementOfEachFlag) {
         // Without an index, or more than 5 s away, the time answers itself.
         float expected = c.time;
         if (k >= 0 && std::fabs(a[k].floatValue() - c.time) <= 5.0f) expected = a[k].floatValue();
-        EXPECT_FLOAT_EQ(QOSyncUtilities::nearestTimeInArray(c.array, flag, c.time), expected) << c.what << ", flag " << flag;
+        EXPECT_FLOAT_EQ(QOSyncUtilities::nearestTimeInArray(c.array, flag, c.time), expected)
+            << c.what << ", flag " << flag;
     }
     // Unknown flags search the nearest element.
     EXPECT_EQ(QOSyncUtilities::indexOfNearestTimeInArray(c.array, 7, c.time), c.index[0]) << c.what;
@@ -44,25 +45,25 @@ TEST_P(QOSyncSearch, SelectsTheElementOfEachFlag) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, QOSyncSearch,
-    testing::Values(
-        SearchCase{"between beats", kBeats, 1.2f, {1, 1, 1, 2, 2}},
-        SearchCase{"exactly between: the earlier wins", kBeats, 1.25f, {1, 1, 1, 2, 2}},
-        SearchCase{"just below a beat counts as on it", kBeats, 0.995f, {1, 0, 1, 2, 1}},
-        SearchCase{"on a beat", kBeats, 1.5f, {2, 1, 2, 3, 2}},
-        SearchCase{"just past a beat is after it", kBeats, 1.005f, {1, 1, 1, 2, 2}},
-        // The previous beat is strictly before, also on the last beat.
-        SearchCase{"on the last beat", kBeats, 2.0f, {3, 2, 3, -1, 3}},
-        SearchCase{"after the last beat", kBeats, 2.3f, {3, 3, 3, -1, -1}},
-        SearchCase{"barely after the last beat", kBeats, 2.005f, {3, 3, 3, -1, 3}},
-        SearchCase{"before the first beat", kBeats, 0.2f, {0, -1, -1, 0, 0}},
-        SearchCase{"on the first beat", kBeats, 0.5f, {0, -1, 0, 0, 0}},
-        SearchCase{"at time zero", kBeats, 0.0f, {0, -1, -1, 0, 0}},
-        SearchCase{"beats too far away", times({10.0, 20.0}), 2.0f, {0, -1, -1, 0, 0}},
-        SearchCase{"empty array", times({}), 1.0f, {-1, -1, -1, -1, -1}},
-        SearchCase{"nil array", Value(), 1.0f, {-1, -1, -1, -1, -1}},
-        SearchCase{"last time zero", times({0.0, 0.0}), 1.0f, {1, 1, 1, -1, -1}},
-        SearchCase{"negative times", times({-3.0, -2.0, -1.0}), 1.0f, {2, 2, 2, -1, -1}},
-        SearchCase{"estimate overshoots on uneven beats", times({1.0, 9.7, 9.8, 10.0}), 5.0f, {0, 0, 0, 1, 1}}),
+    testing::Values(SearchCase{"between beats", kBeats, 1.2f, {1, 1, 1, 2, 2}},
+                    SearchCase{"exactly between: the earlier wins", kBeats, 1.25f, {1, 1, 1, 2, 2}},
+                    SearchCase{"just below a beat counts as on it", kBeats, 0.995f, {1, 0, 1, 2, 1}},
+                    SearchCase{"on a beat", kBeats, 1.5f, {2, 1, 2, 3, 2}},
+                    SearchCase{"just past a beat is after it", kBeats, 1.005f, {1, 1, 1, 2, 2}},
+                    // The previous beat is strictly before, also on the last beat.
+                    SearchCase{"on the last beat", kBeats, 2.0f, {3, 2, 3, -1, 3}},
+                    SearchCase{"after the last beat", kBeats, 2.3f, {3, 3, 3, -1, -1}},
+                    SearchCase{"barely after the last beat", kBeats, 2.005f, {3, 3, 3, -1, 3}},
+                    SearchCase{"before the first beat", kBeats, 0.2f, {0, -1, -1, 0, 0}},
+                    SearchCase{"on the first beat", kBeats, 0.5f, {0, -1, 0, 0, 0}},
+                    SearchCase{"at time zero", kBeats, 0.0f, {0, -1, -1, 0, 0}},
+                    SearchCase{"beats too far away", times({10.0, 20.0}), 2.0f, {0, -1, -1, 0, 0}},
+                    SearchCase{"empty array", times({}), 1.0f, {-1, -1, -1, -1, -1}},
+                    SearchCase{"nil array", Value(), 1.0f, {-1, -1, -1, -1, -1}},
+                    SearchCase{"last time zero", times({0.0, 0.0}), 1.0f, {1, 1, 1, -1, -1}},
+                    SearchCase{"negative times", times({-3.0, -2.0, -1.0}), 1.0f, {2, 2, 2, -1, -1}},
+                    SearchCase{
+                        "estimate overshoots on uneven beats", times({1.0, 9.7, 9.8, 10.0}), 5.0f, {0, 0, 0, 1, 1}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(QOSyncUtilities, DownBeatsStepThroughTheBars) {

@@ -99,7 +99,6 @@ TEST_F(RenderedSync, TheSyncedDecksClicksLandOnTheMastersAfterEightBars) {
     std::sort(errors.begin(), errors.end());
     EXPECT_LT(errors[errors.size() / 2], 0.005) << "median";
     EXPECT_LT(errors.back(), 0.015) << "max";
-
 }
 
 }  // namespace

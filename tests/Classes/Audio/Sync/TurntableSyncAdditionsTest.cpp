@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Audio/Sync/TurntableSyncAdditions.h"
-#include "Classes/Audio/Sync/QOSyncUtilities.h"
-
 #include <gtest/gtest.h>
 
+#include "Classes/Audio/Sync/QOSyncUtilities.h"
+#include "Classes/Audio/Sync/TurntableSyncAdditions.h"
 #include "tests/Classes/Audio/BeatGridDeck.h"
 
 namespace mixlo {
 namespace {
-
 
 using TurntableSync = test::BeatGridDeck<>;
 

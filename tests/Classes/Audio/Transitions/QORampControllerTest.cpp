@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Audio/Transitions/QORampController.h"
-
 #include <gtest/gtest.h>
 
 #include "Classes/Audio/Transitions/MXRandomTransition.h"
+#include "Classes/Audio/Transitions/QORampController.h"
 #include "Classes/Model/MXModel.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/UserDefaults.h"
@@ -19,9 +18,10 @@ protected:
         UserDefaults::standard().removeObject("MXTransitionName");
         UserDefaults::standard().setObject(Value(3.0f), "MXAutomaticCrossfadeDuration");
         for (const char* name : {"MXTransitionDidEnd", "MXTransitionDidSop"}) {
-            observers.push_back(NotificationCenter::defaultCenter().addObserver(name, nullptr, [this](const Notification& n) {
-                posted.push_back(n.name + ":" + n.userInfo.get("MXTransitionDirection").stringValue());
-            }));
+            observers.push_back(
+                NotificationCenter::defaultCenter().addObserver(name, nullptr, [this](const Notification& n) {
+                    posted.push_back(n.name + ":" + n.userInfo.get("MXTransitionDirection").stringValue());
+                }));
         }
     }
     float crossfader() const { return model->mixer()->masterCrossfade(); }
@@ -111,9 +111,9 @@ TEST_F(RampController, TransitionChosenByNameFallsBackToTheBase) {
         const char* made;
     } cases[] = {
         {"MXSlowDownTransition", "MXSlowDownTransition"},
-        {"MXEchoTransition", "MXTransition"},      // not part of this build
-        {"QORampController", "MXTransition"},      // a class, but no transition
-        {"", "MXTransition"},                      // unset: the first available
+        {"MXEchoTransition", "MXTransition"},  // not part of this build
+        {"QORampController", "MXTransition"},  // a class, but no transition
+        {"", "MXTransition"},                  // unset: the first available
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selected);
@@ -154,7 +154,8 @@ TEST_F(RampController, TransitionsActOnTheOutgoingDeck) {
          [](Turntable& t) { return t.isPlaying(); }},
         {"MXBackspinTransition", [](Turntable& t) { return t.spinReverse() && t.spinStopWhenDone(); },
          [](Turntable&) { return true; }},
-        {"MXSlowDownTransition", [](Turntable& t) { return t.isRamping() && t.temporarySpeed() < 0.6f && t.temporarySpeed() > 0.4f; },
+        {"MXSlowDownTransition",
+         [](Turntable& t) { return t.isRamping() && t.temporarySpeed() < 0.6f && t.temporarySpeed() > 0.4f; },
          [](Turntable& t) { return !t.isPlaying(); }},
         {"MXReverseTransition", [](Turntable& t) { return t.reverse() && t.temporarySpeed() == -1.0f; },
          [](Turntable& t) { return !t.isPlaying() && !t.reverse(); }},

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Decks/Scratching/QOScratchingSecondOrderController.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "Classes/Decks/Scratching/QOScratchingSecondOrderController.h"
 #include "Classes/Decks/Scratching/ScratchingClasses.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/runtime/ClassRegistry.h"

@@ -28,14 +28,14 @@ TEST(QOTMidiModelController, ControlsWriteActionValuesAndShowModelState) {
 
     auto knob = make<Receiver>();
     controller.bindKey(knob.get(), "value", "part.level", true, Dictionary{{"modelKeyPath", Value("part.item")}});
-    EXPECT_EQ(knob->value(), Value("first"));  // the model state is shown at once...
+    EXPECT_EQ(knob->value(), Value("first"));         // the model state is shown at once...
     EXPECT_FLOAT_EQ(actions->part()->level(), 0.5f);  // ...and not sent back as a user change
     knob->setValue(Value(0.5));
     EXPECT_FLOAT_EQ(actions->part()->level(), 63.5f);  // 0…1 scaled to action values
 
     auto raw = make<Receiver>();
-    controller.bindKey(raw.get(), "value", "part.level", true, Dictionary{{"useOriginalValue", Value(true)},
-                                                                          {"modelKeyPath", Value::null()}});
+    controller.bindKey(raw.get(), "value", "part.level", true,
+                       Dictionary{{"useOriginalValue", Value(true)}, {"modelKeyPath", Value::null()}});
     raw->setValue(Value(100));
     EXPECT_FLOAT_EQ(actions->part()->level(), 100.0f);
 

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "tests/support/FileDefaults.h"
-
 #include <filesystem>
 
 #include "Classes/Model/Bindings/MXModelUserDefaultsController.h"
 #include "Classes/Model/MXModel.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "tests/support/FileDefaults.h"
 
 using namespace mixlo;
 

@@ -24,9 +24,9 @@ TEST(TimeSecondsTransformer, FormatsMinutesHoursAndNegativeTimes) {
         Value in;
         const char* out;
     } cases[] = {
-        {Value(0), "00:00"},        {Value(59.9), "00:59"},      {Value(61.0f), "01:01"},
-        {Value(3599), "59:59"},     {Value(3600), "1:00:00"},    {Value(3725.4), "1:02:05"},
-        {Value(-5.7), "-00:05"},    {Value(-3725), "-1:02:05"},  {Value(36000 * 3), "30:00:00"},
+        {Value(0), "00:00"},     {Value(59.9), "00:59"},     {Value(61.0f), "01:01"},
+        {Value(3599), "59:59"},  {Value(3600), "1:00:00"},   {Value(3725.4), "1:02:05"},
+        {Value(-5.7), "-00:05"}, {Value(-3725), "-1:02:05"}, {Value(36000 * 3), "30:00:00"},
     };
     auto t = ValueTransformer::valueTransformer<TimeSecondsTransformer>();
     for (const auto& c : cases) EXPECT_EQ(t->transformedValue(c.in).stringValue(), c.out) << c.in.description();
@@ -43,8 +43,8 @@ TEST(KeySignatureIndexTransformer, NamesMajorsAndMinorsUnderTheDistinctionSettin
         const char* majorsOnly;
         const char* spoken;
     } cases[] = {
-        {0, "C", "C", "C major"},   {1, "Am", "C", "A minor"},  {2, "Db", "Db", "D flat major"},
-        {3, "Bbm", "Db", "B flat minor"}, {9, "C#m", "E", "C sharp minor"}, {22, "B", "B", "B major"},
+        {0, "C", "C", "C major"},          {1, "Am", "C", "A minor"},        {2, "Db", "Db", "D flat major"},
+        {3, "Bbm", "Db", "B flat minor"},  {9, "C#m", "E", "C sharp minor"}, {22, "B", "B", "B major"},
         {23, "G#m", "B", "G sharp minor"},
     };
     UserDefaults& defaults = UserDefaults::standard();

@@ -82,12 +82,9 @@ TEST(AudioFileSource, FailsCleanlyOnFoldersMissingAndDamagedFiles) {
         std::int64_t code;
     };
     const Case cases[] = {
-        {(folder / "folder.wav"), AudioFileErrorIsFolder},
-        {(folder / "folder.wav") + "/", AudioFileErrorIsFolder},
-        {(folder / "none.wav"), AudioFileErrorNotFound},
-        {(folder / "cut.wav"), AudioFileErrorUnreadable},
-        {(folder / "cut.m4a"), AudioFileErrorUnreadable},
-        {(folder / "text.mp3"), AudioFileErrorUnreadable},
+        {(folder / "folder.wav"), AudioFileErrorIsFolder}, {(folder / "folder.wav") + "/", AudioFileErrorIsFolder},
+        {(folder / "none.wav"), AudioFileErrorNotFound},   {(folder / "cut.wav"), AudioFileErrorUnreadable},
+        {(folder / "cut.m4a"), AudioFileErrorUnreadable},  {(folder / "text.mp3"), AudioFileErrorUnreadable},
     };
     for (const Case& c : cases) {
         Ref<Error> error;

@@ -13,12 +13,17 @@ namespace mixlo::test {
 
 void writeSine(const std::string& path, double freq, double rate, double seconds, int channels) {
     const bool floats = std::filesystem::path(path).extension() == ".caf";
-    const AudioFileFormat format{rate, channels, floats ? AudioFileFormat::Samples::Float32 : AudioFileFormat::Samples::Pcm16};
+    const AudioFileFormat format{rate, channels,
+                                 floats ? AudioFileFormat::Samples::Float32 : AudioFileFormat::Samples::Pcm16};
     std::string error;
-    ASSERT_TRUE(writeAudioFile(path, format, framesFromSeconds(seconds, rate), [&](std::int64_t i, float* frame) {
-        frame[0] = sineSample(freq, i, 0.5f, rate);
-        if (channels == 2) frame[1] = frame[0] * 0.5f;
-    }, &error)) << error;
+    ASSERT_TRUE(writeAudioFile(
+        path, format, framesFromSeconds(seconds, rate),
+        [&](std::int64_t i, float* frame) {
+            frame[0] = sineSample(freq, i, 0.5f, rate);
+            if (channels == 2) frame[1] = frame[0] * 0.5f;
+        },
+        &error))
+        << error;
 }
 
 std::string run(const std::string& command) {

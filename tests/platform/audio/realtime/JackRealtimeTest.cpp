@@ -1,19 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
-
-#include <cstdio>
 #include <jack/jack.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
-#include "platform/audio/AudioSession.h"
 #include "platform/audio/AudioGraph.h"
+#include "platform/audio/AudioSession.h"
+#include "platform/audio/JackAudioDevice.h"
 #include "platform/audio/MultichannelMixerUnit.h"
 #include "platform/audio/OutputUnit.h"
-#include "platform/audio/JackAudioDevice.h"
 #include "platform/audio/RenderThread.h"
 #include "tests/support/JackTestServer.h"
 #include "tests/support/SignalSources.h"
@@ -37,14 +36,20 @@ class IdleClient {
 public:
     IdleClient() : client_(jack_client_open("mixlo-idle", JackNoStartServer, nullptr)) {
         if (!client_) return;
-        jack_set_process_callback(client_, [](jack_nframes_t frames, void* count) {
-            static_cast<std::atomic<std::uint64_t>*>(count)->fetch_add(frames, std::memory_order_relaxed);
-            return 0;
-        }, &frames_);
-        jack_set_xrun_callback(client_, [](void* count) {
-            static_cast<std::atomic<int>*>(count)->fetch_add(1);
-            return 0;
-        }, &xruns_);
+        jack_set_process_callback(
+            client_,
+            [](jack_nframes_t frames, void* count) {
+                static_cast<std::atomic<std::uint64_t>*>(count)->fetch_add(frames, std::memory_order_relaxed);
+                return 0;
+            },
+            &frames_);
+        jack_set_xrun_callback(
+            client_,
+            [](void* count) {
+                static_cast<std::atomic<int>*>(count)->fetch_add(1);
+                return 0;
+            },
+            &xruns_);
         active_ = jack_activate(client_) == 0;
     }
     ~IdleClient() {
@@ -129,7 +134,8 @@ TEST(JackRealtimeTest, SixtySecondsThroughJackWithoutAllocationsLocksOrXruns) {
     // The engine rendered every cycle the server ran while it was on (the
     // server's missed wake-ups are no cycles for anyone), give or take the
     // moments of joining and leaving.
-    EXPECT_NEAR(static_cast<double>(counter.frames.load()), static_cast<double>(serverFrames), 0.5 * kSessionSampleRate);
+    EXPECT_NEAR(static_cast<double>(counter.frames.load()), static_cast<double>(serverFrames),
+                0.5 * kSessionSampleRate);
     EXPECT_GT(static_cast<double>(serverFrames), 0.5 * seconds * kSessionSampleRate);
     EXPECT_GT(decks->outputLevel(0), 0.0f);
     EXPECT_EQ(RenderThread::counters(), RenderThread::Counters{});

@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/audio/units/MatrixMixerUnit.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,6 +9,7 @@
 #include "platform/audio/AudioGraph.h"
 #include "platform/audio/OfflineRenderer.h"
 #include "platform/audio/OutputUnit.h"
+#include "platform/audio/units/MatrixMixerUnit.h"
 
 namespace mixlo {
 namespace {
@@ -142,7 +141,8 @@ TEST(MatrixMixerUnit, EveryLevelOfTheMatrixScalesItsPath) {
                   kAudioNoErr);
         ASSERT_TRUE(g.renderer.prepare());
         auto out = g.settledOutput();
-        for (std::uint32_t o = 0; o < kOutputs; ++o) EXPECT_FLOAT_EQ(out[o], c.expected[o]) << c.what << ", output " << o;
+        for (std::uint32_t o = 0; o < kOutputs; ++o)
+            EXPECT_FLOAT_EQ(out[o], c.expected[o]) << c.what << ", output " << o;
     }
 }
 

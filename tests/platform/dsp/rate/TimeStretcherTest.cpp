@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/dsp/rate/TimeStretcher.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
+#include "platform/dsp/rate/TimeStretcher.h"
 #include "tests/support/SignalMeasure.h"
 #include "tests/support/TestSignals.h"
 
@@ -26,7 +25,7 @@ struct RateAt {
 };
 
 Stretched stretch(TimeStretcher& ts, const std::vector<float>& input, std::vector<RateAt> rates, double pitch = 1.0,
-            bool sliced = false) {
+                  bool sliced = false) {
     Stretched run;
     std::vector<float> outL(TimeStretcher::kMaxBlockFrames), outR(TimeStretcher::kMaxBlockFrames);
     float* out[2] = {outL.data(), outR.data()};
@@ -69,7 +68,8 @@ TEST(TimeStretcher, KeepsThePitchWhileChangingTheTempo) {
     const std::size_t frames = framesFromSeconds(10);
     TimeStretcher ts(kSessionSampleRate);
     const Stretched run = stretch(ts, test::sine(1000.0, frames), {{0, 1.25}});
-    EXPECT_NEAR(test::zeroCrossingFrequency(run.out, kSessionSampleRate, framesFromSeconds(1), framesFromSeconds(5)), 1000.0, 2.0);
+    EXPECT_NEAR(test::zeroCrossingFrequency(run.out, kSessionSampleRate, framesFromSeconds(1), framesFromSeconds(5)),
+                1000.0, 2.0);
     // 10 s at 1.25 last 8 s: find where the output has used the whole input.
     std::size_t end = 0;
     while (end < run.sourceFrame.size() && run.sourceFrame[end] < frames - framesFromSeconds(1)) ++end;
@@ -79,8 +79,10 @@ TEST(TimeStretcher, KeepsThePitchWhileChangingTheTempo) {
 
 TEST(TimeStretcher, ShiftsThePitchWithoutChangingTheTempo) {
     TimeStretcher ts(kSessionSampleRate);
-    const Stretched run = stretch(ts, test::sine(1000.0, framesFromSeconds(4)), {{0, 1.0}}, std::pow(2.0, 2.0 / 12.0), true);
-    EXPECT_NEAR(test::zeroCrossingFrequency(run.out, kSessionSampleRate, framesFromSeconds(1), framesFromSeconds(3)), 1122.46, 2.0);
+    const Stretched run =
+        stretch(ts, test::sine(1000.0, framesFromSeconds(4)), {{0, 1.0}}, std::pow(2.0, 2.0 / 12.0), true);
+    EXPECT_NEAR(test::zeroCrossingFrequency(run.out, kSessionSampleRate, framesFromSeconds(1), framesFromSeconds(3)),
+                1122.46, 2.0);
     EXPECT_NEAR(static_cast<double>(run.out.size()), static_cast<double>(run.sourceFrame.back()), 64.0);
 }
 
@@ -94,7 +96,8 @@ TEST(TimeStretcher, ConsumedCountLocatesEveryClickWithin25ms) {
         for (int i = 0; i < 32; ++i) clicks[s * second + i] = 0.9f * static_cast<float>(std::sin(i * 0.7));
     for (const auto engine : {TimeStretcher::Engine::Faster, TimeStretcher::Engine::Finer}) {
         TimeStretcher ts(kSessionSampleRate, engine);
-        const Stretched run = stretch(ts, clicks, {{0, 1.0}, {5 * second, 1.3}, {10 * second, 0.8}, {15 * second, 1.08}});
+        const Stretched run =
+            stretch(ts, clicks, {{0, 1.0}, {5 * second, 1.3}, {10 * second, 0.8}, {15 * second, 1.08}});
         int found = 0;
         for (std::size_t s = 1; s < 19; ++s) {
             // The output frame whose stamp is the click's input frame...
@@ -105,7 +108,8 @@ TEST(TimeStretcher, ConsumedCountLocatesEveryClickWithin25ms) {
             std::size_t loudest = o - 2205;
             for (std::size_t i = o - 2205; i < o + 2205; ++i)
                 if (std::fabs(run.out[i]) > std::fabs(run.out[loudest])) loudest = i;
-            EXPECT_NEAR(static_cast<double>(loudest), static_cast<double>(o), 0.025 * kSessionSampleRate) << "click " << s;
+            EXPECT_NEAR(static_cast<double>(loudest), static_cast<double>(o), 0.025 * kSessionSampleRate)
+                << "click " << s;
             ++found;
         }
         EXPECT_GE(found, 17);

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/dsp/rate/VarispeedResampler.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 #include <vector>
 
+#include "platform/dsp/rate/VarispeedResampler.h"
 #include "tests/support/SignalMeasure.h"
 #include "tests/support/TestSignals.h"
 
@@ -85,7 +84,8 @@ TEST(VarispeedResampler, RaisesPitchAndShortensPlayByTheRate) {
         r.render(1.08, dst, 128, source);
         out.insert(out.end(), left.begin(), left.end());
     }
-    EXPECT_NEAR(test::zeroCrossingFrequency(out, kSessionSampleRate, framesFromSeconds(1), framesFromSeconds(5)), 1080.0, 0.1);
+    EXPECT_NEAR(test::zeroCrossingFrequency(out, kSessionSampleRate, framesFromSeconds(1), framesFromSeconds(5)),
+                1080.0, 0.1);
     EXPECT_NEAR(secondsFromFrames(out.size()), 10.0 / 1.08, secondsFromFrames(128));
     // Moving one way, every input frame is read once (plus the interpolator's edges).
     EXPECT_LE(source.framesRead, frames + 128 * 1.08 + 8);
@@ -116,18 +116,17 @@ TEST_P(VarispeedRateChanges, MakeNoStepSteeperThanTheSignal) {
     EXPECT_LE(test::largestStep(out), ownSlope * 1.02) << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Schedules, VarispeedRateChanges,
-    testing::Values(RateSchedule{"jumps", {1.0, 1.75, 0.5, 1.08, 1.0}},
-                    RateSchedule{"through zero into reverse", {1.0, 0.0, -1.0, -2.0, 0.0, 1.0}},
-                    RateSchedule{"instant reverse", {1.0, -1.0, 1.0, -1.0}},
-                    RateSchedule{"scratch", {0.3, -0.7, 2.5, -3.0, 0.05, -0.05, 1.0}}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Schedules, VarispeedRateChanges,
+                         testing::Values(RateSchedule{"jumps", {1.0, 1.75, 0.5, 1.08, 1.0}},
+                                         RateSchedule{"through zero into reverse", {1.0, 0.0, -1.0, -2.0, 0.0, 1.0}},
+                                         RateSchedule{"instant reverse", {1.0, -1.0, 1.0, -1.0}},
+                                         RateSchedule{"scratch", {0.3, -0.7, 2.5, -3.0, 0.05, -0.05, 1.0}}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 TEST(VarispeedResampler, PositionFollowsTheRampedRateAndIgnoresNonFiniteRates) {
     ArraySource source(test::sine(440.0, framesFromSeconds(1)));
