@@ -35,6 +35,9 @@ void BM_EngineSlice(benchmark::State& state) {
     for (int deck = 1; deck <= 2; ++deck) {
         const std::string path = (home.dir() / ("deck" + std::to_string(deck) + ".wav")).string();
         test::writeSineFile(path, {}, 440.0 * deck, 60.0);
+        // The shared model outlives a repetition: the last one's load must not
+        // count as this one's.
+        model.turntableNumber(deck)->song()->setLoadingSuccess(false);
         model.turntableNumber(deck)->song()->setURL(Value(Url::fileURL(path)));
         RunLoop::main().runUntil([&] { return model.turntableNumber(deck)->song()->loadingSuccess(); }, 10.0);
         controller->turntableNumber(deck)->setTemporarySpeed(1.08f);
