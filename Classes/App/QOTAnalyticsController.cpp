@@ -20,7 +20,7 @@ void QOTAnalyticsController::logEvent(std::int32_t eventIndex) { logEvent(eventI
 void QOTAnalyticsController::logEvent(std::int32_t eventIndex, const Dictionary&) {
     if (!setUpDone || eventIndex != kSongLoadedEvent) return;
     UserDefaults& defaults = UserDefaults::standard();
-    defaults.setObject(Value(defaults.integerForKey(kLoadedSongsCountKey) + 1), kLoadedSongsCountKey);
+    defaults.setObject(Value(defaults.integerForKey(kQOTAnalyticsLoadedSongsCount) + 1), kQOTAnalyticsLoadedSongsCount);
 }
 
 }  // namespace mixlo

@@ -13,7 +13,6 @@ namespace mixlo {
 // in the user defaults). Nothing is recorded before set-up at launch.
 class QOTAnalyticsController {
 public:
-    static constexpr const char* kLoadedSongsCountKey = kQOTAnalyticsLoadedSongsCount;
     static constexpr std::int32_t kSongLoadedEvent = 1;
 
     static void setUp();

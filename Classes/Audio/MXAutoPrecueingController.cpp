@@ -11,7 +11,7 @@ MIXLO_DEFINE_CLASS(MXAutoPrecueingController, Object) {}
 MXAutoPrecueingController::MXAutoPrecueingController() {
     // The observer blocks hold the controller weakly: it may go before the defaults do.
     WeakRef<MXAutoPrecueingController> weak(this);
-    defaultsObservation_ = UserDefaults::standard().observe(kEnabledDefaultsKey, ObservingNew | ObservingOld,
+    defaultsObservation_ = UserDefaults::standard().observe(kMXAutomaticPrecueingEnabled, ObservingNew | ObservingOld,
                                                             [weak](const Change& change) {
                                                                 Ref<MXAutoPrecueingController> self = weak.lock();
                                                                 if (!self) return;
@@ -20,7 +20,7 @@ MXAutoPrecueingController::MXAutoPrecueingController() {
                                                                 else
                                                                     self->stopObserving();
                                                             });
-    if (UserDefaults::standard().boolForKey(kEnabledDefaultsKey)) startObserving();
+    if (UserDefaults::standard().boolForKey(kMXAutomaticPrecueingEnabled)) startObserving();
 }
 
 MXAutoPrecueingController::~MXAutoPrecueingController() {

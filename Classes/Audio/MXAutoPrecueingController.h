@@ -15,8 +15,6 @@ class MXModel;
 class MXAutoPrecueingController : public Object {
     MIXLO_OBJECT(MXAutoPrecueingController)
 public:
-    static constexpr const char* kEnabledDefaultsKey = kMXAutomaticPrecueingEnabled;
-
     // Follows the user default from now on; observes the crossfader at once when it is on.
     MXAutoPrecueingController();
     ~MXAutoPrecueingController() override;

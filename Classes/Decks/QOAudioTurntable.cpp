@@ -48,9 +48,9 @@ QOAudioTurntable::QOAudioTurntable(std::int32_t turntableNumber, const Ref<QOAud
     // The observers hold this object weakly through a raw pointer: the tokens
     // are released (and the observers removed) with it.
     loadingObserver_ = NotificationCenter::defaultCenter().addObserver(
-        MXPlayerDidFinishLoading, player_.get(), [this](const Notification& n) { playerDidFinishLoading(n); });
+        kMXPlayerDidFinishLoading, player_.get(), [this](const Notification& n) { playerDidFinishLoading(n); });
     playbackObserver_ = NotificationCenter::defaultCenter().addObserver(
-        MXPlayerDidFinishPlayback, player_.get(), [this](const Notification&) { playerDidFinishPlayback(); });
+        kMXPlayerDidFinishPlayback, player_.get(), [this](const Notification&) { playerDidFinishPlayback(); });
 }
 
 QOAudioTurntable::~QOAudioTurntable() {
@@ -120,7 +120,7 @@ void QOAudioTurntable::playerDidFinishLoading(const Notification& notification) 
         }
         if (track->objectForKey(kReplicateAttribute).boolValue()) {
             track->setObject(Value(), kReplicateAttribute);
-            NotificationCenter::defaultCenter().post(MXTurntableCopyLoadingSuccess, m_modelTurntable.get());
+            NotificationCenter::defaultCenter().post(kMXTurntableCopyLoadingSuccess, m_modelTurntable.get());
             return;
         }
     }
@@ -135,7 +135,7 @@ void QOAudioTurntable::playerDidFinishLoading(const Notification& notification) 
 void QOAudioTurntable::playerDidFinishPlayback() {
     if (!m_modelTurntable) return;
     if (m_modelTurntable->isPlaying()) m_modelTurntable->setIsPlaying(false);
-    NotificationCenter::defaultCenter().post(MXTurntablePlaybackFinished, m_modelTurntable.get());
+    NotificationCenter::defaultCenter().post(kMXTurntablePlaybackFinished, m_modelTurntable.get());
 }
 
 }  // namespace mixlo

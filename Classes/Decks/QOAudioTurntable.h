@@ -13,11 +13,6 @@
 
 namespace mixlo {
 
-// Posted (object: the model deck) when a replicated load finished.
-inline constexpr const char* MXTurntableCopyLoadingSuccess = kMXTurntableCopyLoadingSuccess;
-// Posted (object: the model deck) when playback reached the end of the song.
-inline constexpr const char* MXTurntablePlaybackFinished = kMXTurntablePlaybackFinished;
-
 // The audio side of one deck: its chain (file player, varispeed unit, and
 // the units that join after them) and the effect units the controller gives
 // it. It turns the song's values into player actions and reports the end of

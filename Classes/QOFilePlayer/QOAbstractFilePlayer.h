@@ -11,12 +11,6 @@
 
 namespace mixlo {
 
-// Posted on the main thread when an opening ends, successful or not
-// (object: the player; user information "URL" and "LoadingSuccess").
-inline constexpr const char* MXPlayerDidFinishLoading = kMXPlayerDidFinishLoading;
-// Posted on the main thread when playback reaches the end of the file (object: the player).
-inline constexpr const char* MXPlayerDidFinishPlayback = kMXPlayerDidFinishPlayback;
-
 // Options of a player's options dictionary (boolean values).
 inline constexpr const char* QOFilePlayerOptionIsOptimizedForPlaybackOnly = "isOptimizedForPlaybackOnly";
 inline constexpr const char* QOFilePlayerOptionForceSynchrousLoading = "forceSynchrousLoading";

@@ -43,7 +43,7 @@ void QOAudioFilePlayer::waitForRenderReads() const {
 
 void QOAudioFilePlayer::postPendingNotifications() {
     if (playbackFinished_.exchange(false, std::memory_order_acq_rel)) {
-        NotificationCenter::defaultCenter().postOnMainThread(MXPlayerDidFinishPlayback, this);
+        NotificationCenter::defaultCenter().postOnMainThread(kMXPlayerDidFinishPlayback, this);
         RunLoop::main().dispatchAsync([self = Ref<QOAudioFilePlayer>(this)] {
             self->willChangeValueForKey("playing");
             self->didChangeValueForKey("playing");

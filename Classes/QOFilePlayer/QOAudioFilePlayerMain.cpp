@@ -159,7 +159,7 @@ void QOAudioFilePlayer::open(Ref<QOAudioFilePlayer> self, const LoadRequest& req
         }
         if (error) MIXLO_LOG_ERROR(error);
         self->installSource(source);
-        NotificationCenter::defaultCenter().post(MXPlayerDidFinishLoading, self.get(),
+        NotificationCenter::defaultCenter().post(kMXPlayerDidFinishLoading, self.get(),
                                                  Dictionary{{"URL", url}, {"LoadingSuccess", source != nullptr}});
     };
     if (synchronous)

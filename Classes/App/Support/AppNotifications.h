@@ -8,9 +8,14 @@ inline constexpr const char* kQOTApplicationDidBecomeActive = "QOTApplicationDid
 inline constexpr const char* kQOTApplicationWillResignActive = "QOTApplicationWillResignActive";
 inline constexpr const char* kQOTPopUpDidChange = "QOTPopUpDidChange";
 inline constexpr const char* kMXRunLogoAnimation = "MXRunLogoAnimation";
+// Posted on the main thread when a player's opening ends, successful or not
+// (object: the player; user information "URL" and "LoadingSuccess").
 inline constexpr const char* kMXPlayerDidFinishLoading = "MXPlayerDidFinishLoading";
+// Posted on the main thread when playback reaches the end of the file (object: the player).
 inline constexpr const char* kMXPlayerDidFinishPlayback = "MXPlayerDidFinishPlayback";
+// Posted (object: the model deck) when playback reached the end of the song.
 inline constexpr const char* kMXTurntablePlaybackFinished = "MXTurntablePlaybackFinished";
+// Posted (object: the model deck) when a replicated load finished.
 inline constexpr const char* kMXTurntableCopyLoadingSuccess = "MXTurntableCopyLoadingSuccess";
 inline constexpr const char* kMXGraphUnknownUpdateError = "MXGraphUnknownUpdateError";
 inline constexpr const char* kQOSamplerWillAppear = "QOSamplerWillAppear";

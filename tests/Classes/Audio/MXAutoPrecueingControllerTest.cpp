@@ -12,7 +12,7 @@ namespace {
 class AutoPrecueing : public testing::Test {
 protected:
     void SetUp() override {
-        UserDefaults::standard().setObject(Value(true), MXAutoPrecueingController::kEnabledDefaultsKey);
+        UserDefaults::standard().setObject(Value(true), kMXAutomaticPrecueingEnabled);
         mixer.setMasterCrossfade(0.5f);
         mixer.setCrossfadeAssignment1(1);
         mixer.setCrossfadeAssignment2(2);
@@ -46,13 +46,13 @@ TEST_F(AutoPrecueing, CuesTheSilentSideAtEitherEndOfTheCrossfader) {
 TEST_F(AutoPrecueing, FollowsTheUserDefaultAndMirrorsTheCrossfaderWhenSwitchedOn) {
     auto controller = make<MXAutoPrecueingController>();
     mixer.setMasterCrossfade(1.0f);
-    UserDefaults::standard().setObject(Value(false), MXAutoPrecueingController::kEnabledDefaultsKey);
+    UserDefaults::standard().setObject(Value(false), kMXAutomaticPrecueingEnabled);
     EXPECT_FALSE(controller->isObserving());
     mixer.setMasterCrossfade(0.0f);  // flags stay as the last end left them
     EXPECT_EQ(flags(), (std::vector<bool>{true, false, true, false}));
 
     mixer.setMasterCrossfade(0.25f);
-    UserDefaults::standard().setObject(Value(true), MXAutoPrecueingController::kEnabledDefaultsKey);
+    UserDefaults::standard().setObject(Value(true), kMXAutomaticPrecueingEnabled);
     EXPECT_TRUE(controller->isObserving());
     EXPECT_FLOAT_EQ(mixer.preCueCrossfade(), 0.75f);
     mixer.setMasterCrossfade(0.5f);  // set once, not followed
@@ -69,7 +69,7 @@ TEST_F(AutoPrecueing, ObservesTheCrossfaderOnceHoweverOftenStarted) {
     EXPECT_EQ(told, 1);
 
     // Created while the default is off, it waits for the default.
-    UserDefaults::standard().setObject(Value(false), MXAutoPrecueingController::kEnabledDefaultsKey);
+    UserDefaults::standard().setObject(Value(false), kMXAutomaticPrecueingEnabled);
     auto idle = make<MXAutoPrecueingController>();
     EXPECT_FALSE(idle->isObserving());
 }

@@ -58,7 +58,7 @@ TEST(FilePlayerBehaviour, StartPositionAutoRepeatAndEndOfSong) {
         rig.player->setStartFrameInSeconds(0.5f);
         EXPECT_FLOAT_EQ(rig.player->currentTimeInSeconds(), 0.5f);
         int finished = 0;
-        auto token = NotificationCenter::defaultCenter().addObserver(MXPlayerDidFinishPlayback, rig.player.get(),
+        auto token = NotificationCenter::defaultCenter().addObserver(kMXPlayerDidFinishPlayback, rig.player.get(),
                                                                      [&](const Notification&) { ++finished; });
         rig.player->setPlaying(true);
         rig.cycle();
@@ -113,7 +113,7 @@ TEST(FilePlayerBehaviour, FileThatFailsToOpenReportsAnError) {
     DeckChainRig rig;
     bool success = true;
     auto token = NotificationCenter::defaultCenter().addObserver(
-        MXPlayerDidFinishLoading, rig.player.get(),
+        kMXPlayerDidFinishLoading, rig.player.get(),
         [&](const Notification& n) { success = n.userInfo.get("LoadingSuccess").boolValue(); });
     EXPECT_FALSE(rig.load("/"));
     RunLoop::main().runUntil([&] { return !success; }, 2.0);

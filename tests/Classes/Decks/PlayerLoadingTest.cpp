@@ -95,7 +95,7 @@ std::string makePipe(const std::string& name) {
 struct LoadLog {
     explicit LoadLog(QOAudioFilePlayer* player)
         : token(NotificationCenter::defaultCenter().addObserver(
-              MXPlayerDidFinishLoading, player, [this](const Notification& n) {
+              kMXPlayerDidFinishLoading, player, [this](const Notification& n) {
                   loads.emplace_back(n.userInfo.get("URL").urlValue().path(),
                                      n.userInfo.get("LoadingSuccess").boolValue());
               })) {}

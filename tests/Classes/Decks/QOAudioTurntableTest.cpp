@@ -57,9 +57,10 @@ struct DeckUnderTest {
     DeckUnderTest()
         : audio(make<QOAudioTurntable>(1, rig.player, rig.resampler, deck)),
           copyObserver(NotificationCenter::defaultCenter().addObserver(
-              MXTurntableCopyLoadingSuccess, nullptr, [this](const Notification& n) { copies.push_back(n.object); })),
+              kMXTurntableCopyLoadingSuccess, nullptr, [this](const Notification& n) { copies.push_back(n.object); })),
           finishedObserver(NotificationCenter::defaultCenter().addObserver(
-              MXTurntablePlaybackFinished, nullptr, [this](const Notification& n) { finishes.push_back(n.object); })) {}
+              kMXTurntablePlaybackFinished, nullptr, [this](const Notification& n) { finishes.push_back(n.object); })) {
+    }
 
     // Loads the file the way the controller does: track on the model deck,
     // deck marked loading, URL to the audio side.
