@@ -42,16 +42,17 @@ public:
             return;
         }
         const std::int64_t end = first + count;
-        if (first == anchorStream_ - 1 && end > anchorStream_) {
-            // A fresh window playing forward from the anchor: the one frame
-            // before it only feeds the interpolator. Reading it backward would
-            // miss whenever the player_ has just been positioned there, and the
-            // miss would send the feeder to rebuild the ring behind the play
-            // position, dropping the frames about to be played. The first
-            // frame played stands in for it.
-            float* rest[2] = {channels[0] + 1, channels[1] + 1};
-            player_->readForward(rest, count - 1);
-            for (int c = 0; c < 2; ++c) channels[c][0] = channels[c][1];
+        if (first < anchorStream_ && end > anchorStream_) {
+            // A fresh window playing forward from the anchor: the frames
+            // before it only feed the kernel's history. Reading them backward
+            // would miss whenever the player_ has just been positioned there,
+            // and the miss would send the feeder to rebuild the ring behind
+            // the play position, dropping the frames about to be played. The
+            // stream starts at the anchor: silence before it.
+            const auto before = static_cast<std::uint32_t>(anchorStream_ - first);
+            BufferOps::zero(channels, 2, 0, before);
+            float* rest[2] = {channels[0] + before, channels[1] + before};
+            player_->readForward(rest, count - before);
             anchorStream_ = end;
         } else if (first == anchorStream_) {
             player_->readForward(channels, count);
@@ -192,7 +193,7 @@ std::int32_t MXTResampler::processBuffer(AudioBufferList* buffer, std::uint32_t 
 
     if (player_) {
         // Slip mode starts its clock at the player's position, which runs
-        // ahead of what is heard (by the interpolator's window, and with key
+        // ahead of what is heard (by the resampler's kernel reach, and with key
         // lock by the worker's read-ahead): once, the clock is moved back to
         // the frame heard, so the return lands where the deck would be.
         const bool slip = player_->slipMode();

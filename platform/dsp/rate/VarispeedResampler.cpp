@@ -3,27 +3,69 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
+#include <vector>
 
 namespace mixlo {
 
 namespace {
 
-// Catmull-Rom through y0 .. y3 at t in [0, 1) between y1 and y2.
-inline float hermite(const float* y, float t) {
-    const float c1 = 0.5f * (y[2] - y[0]);
-    const float c2 = y[0] - 2.5f * y[1] + 2.0f * y[2] - 0.5f * y[3];
-    const float c3 = 0.5f * (y[3] - y[0]) + 1.5f * (y[1] - y[2]);
-    return ((c3 * t + c2) * t + c1) * t + y[1];
+// Table entries per unit of the kernel's argument (one input frame at
+// stretch 1). Linear interpolation between entries then errs by far less
+// than the kernel's own stopband.
+constexpr int kSteps = 1024;
+// Kaiser window shape: about 115 dB of stopband; with 32 taps the transition
+// runs from about 0.38 to 0.62 of the input rate, so the passband is flat to
+// 16 kHz at 44.1 kHz and images of content below 16 kHz are rejected.
+constexpr double kBeta = 11.5;
+
+double besselI0(double x) {
+    double sum = 1.0, term = 1.0;
+    const double q = x * x / 4.0;
+    for (int k = 1; k < 64 && term > sum * 1e-17; ++k) {
+        term *= q / (static_cast<double>(k) * k);
+        sum += term;
+    }
+    return sum;
+}
+
+// The kernel h(t) for t in [-kHalfWidth, kHalfWidth], sampled every
+// 1 / kSteps, plus one zero past the end for the interpolation. Zero at
+// every non-zero integer and one at zero, so whole positions at |rate| <= 1
+// play the input frames exactly.
+std::vector<float> makeKernel() {
+    constexpr int half = VarispeedResampler::kHalfWidth;
+    std::vector<float> table(2 * half * kSteps + 2, 0.0f);
+    const double norm = besselI0(kBeta);
+    for (int j = 0; j <= 2 * half * kSteps; ++j) {
+        const int offset = j - half * kSteps;
+        if (offset % kSteps == 0) {
+            table[j] = offset == 0 ? 1.0f : 0.0f;
+            continue;
+        }
+        const double t = static_cast<double>(offset) / kSteps;
+        const double r = t / half;
+        const double window = besselI0(kBeta * std::sqrt(std::max(0.0, 1.0 - r * r))) / norm;
+        const double x = std::numbers::pi * t;
+        table[j] = static_cast<float>(std::sin(x) / x * window);
+    }
+    return table;
+}
+
+const float* kernel() {
+    static const std::vector<float> table = makeKernel();
+    return table.data();
 }
 
 }  // namespace
 
 VarispeedResampler::VarispeedResampler(std::uint32_t maxFramesPerSlice, double maxRate)
-    : maxFrames_(maxFramesPerSlice), maxRate_(std::fabs(maxRate)) {
+    : maxFrames_(maxFramesPerSlice), maxRate_(std::fabs(maxRate)), kernel_(kernel()) {
     // A slice covers at most maxFrames * maxRate input frames, plus the
-    // interpolator's neighbours on both sides.
-    capacity_ = static_cast<std::uint32_t>(std::ceil(maxFrames_ * maxRate_)) + 8;
+    // kernel's reach on both sides at its widest.
+    const auto reach = static_cast<std::uint32_t>(std::ceil(kHalfWidth * kMaxStretch));
+    capacity_ = static_cast<std::uint32_t>(std::ceil(maxFrames_ * maxRate_)) + 2 * reach + 8;
     store_ = std::make_unique<float[]>(4 * static_cast<std::size_t>(capacity_));
     for (int c = 0; c < 2; ++c) {
         window_[c] = store_.get() + c * capacity_;
@@ -77,6 +119,7 @@ void VarispeedResampler::render(double rate, float* const* out, std::uint32_t n,
     const double from = rate_;
     const double to = clampRate(rate);
     const double step = (to - from) / n;
+    const double widest = std::clamp(std::max(std::fabs(from), std::fabs(to)), 1.0, kMaxStretch);
 
     // First pass: the range of positions this slice visits.
     double p = position_;
@@ -86,18 +129,40 @@ void VarispeedResampler::render(double rate, float* const* out, std::uint32_t n,
         lo = std::min(lo, p);
         hi = std::max(hi, p);
     }
-    fillWindow(static_cast<std::int64_t>(std::floor(lo)) - 1, static_cast<std::int64_t>(std::floor(hi)) + 2, source);
+    const double reach = kHalfWidth * widest;
+    fillWindow(static_cast<std::int64_t>(std::floor(lo - reach)), static_cast<std::int64_t>(std::floor(hi + reach)) + 1,
+               source);
 
-    // Second pass: interpolate. Each output frame plays the current
-    // position, then the position moves on by the ramped rate.
+    // Second pass: each output frame is the kernel, centred on the current
+    // position and stretched by the rate there, applied to the input frames
+    // it covers; then the position moves on by the ramped rate.
+    const float* const left = window_[0];
+    const float* const right = window_[1];
+    const float* const table = kernel_;
+    double playRate = from;
     p = position_;
     for (std::uint32_t i = 0; i < n; ++i) {
-        const double whole = std::floor(p);
-        const auto t = static_cast<float>(p - whole);
-        const std::int64_t index = static_cast<std::int64_t>(whole) - 1 - windowFirst_;
-        out[0][i] = hermite(window_[0] + index, t);
-        out[1][i] = hermite(window_[1] + index, t);
-        p += from + step * (i + 1);
+        const double stretch = std::clamp(std::fabs(playRate), 1.0, kMaxStretch);
+        const double scale = kSteps / stretch;
+        const std::int64_t firstTap = static_cast<std::int64_t>(std::floor(p - kHalfWidth * stretch)) + 1;
+        const std::int64_t lastTap = static_cast<std::int64_t>(std::floor(p + kHalfWidth * stretch));
+        // Table coordinate of the first tap: (tap - p) / stretch + kHalfWidth, in steps.
+        double u = (static_cast<double>(firstTap) - p) * scale + kHalfWidth * kSteps;
+        const std::int64_t base = firstTap - windowFirst_;
+        const auto taps = static_cast<int>(lastTap - firstTap + 1);
+        float sumL = 0.0f, sumR = 0.0f;
+        for (int k = 0; k < taps; ++k, u += scale) {
+            const auto j = static_cast<int>(u);
+            const auto f = static_cast<float>(u - j);
+            const float c = table[j] + f * (table[j + 1] - table[j]);
+            sumL += c * left[base + k];
+            sumR += c * right[base + k];
+        }
+        const auto gain = static_cast<float>(1.0 / stretch);
+        out[0][i] = sumL * gain;
+        out[1][i] = sumR * gain;
+        playRate = from + step * (i + 1);
+        p += playRate;
     }
     position_ = p;
     rate_ = to;

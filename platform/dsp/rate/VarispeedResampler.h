@@ -14,16 +14,32 @@ namespace mixlo {
 //
 // It keeps the exact file position it is playing (a fractional frame), reads
 // the frames it needs from a VarispeedSource and interpolates between them
-// with a 4-point cubic Hermite (Catmull-Rom) interpolator. A new rate is
-// reached by a linear ramp over the slice, so the position never jumps and
-// its speed never steps: rate changes, reversals and stops make no click.
+// with a band-limited windowed sinc (Kaiser window, 32 taps at rates up to 1).
+// The kernel is tabulated once, finely enough that linear interpolation
+// between table entries serves any fractional position. The kernel is
+// centred on the position played, so output frame i is the file position
+// position() names; the kernel reads kHalfWidth frames ahead of it (more when
+// stretched), which the caller's read-ahead accounting already covers.
+//
+// Above |rate| 1 the kernel is stretched by |rate| (its cutoff lowered by the
+// same factor) so that nothing folds back below the output's Nyquist
+// frequency. The stretch stops at kMaxStretch: a frame never costs more than
+// 2 * kHalfWidth * kMaxStretch + 1 taps, whatever the rate; above
+// |rate| kMaxStretch (fast scratches only) some aliasing is let through.
+//
+// A new rate is reached by a linear ramp over the slice, so the position
+// never jumps and its speed never steps: rate changes, reversals and stops
+// make no click.
 //
 // render() runs on the audio render thread: no locks, no allocation (all
-// buffers are made by the constructor). The other calls belong to the same
-// thread as render(), or to a time when it does not run.
+// buffers and the kernel table are made by the constructor). The other calls
+// belong to the same thread as render(), or to a time when it does not run.
 class VarispeedResampler {
 public:
     static constexpr double kDefaultMaxRate = 16.0;
+    // Frames the kernel reaches on either side of the position at |rate| <= 1.
+    static constexpr int kHalfWidth = 16;
+    static constexpr double kMaxStretch = 4.0;
 
     // maxFramesPerSlice bounds one render call; maxRate bounds |rate| (larger
     // requests are clamped).
@@ -51,6 +67,7 @@ private:
 
     std::uint32_t maxFrames_;
     double maxRate_;
+    const float* kernel_;  // shared by every resampler, made before the first
     double position_ = 0.0;
     double rate_ = 1.0;
 

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <vector>
 
 #include "platform/dsp/rate/VarispeedResampler.h"
 #include "tests/support/SignalMeasure.h"
+#include "tests/support/Spectrum.h"
 #include "tests/support/TestSignals.h"
 
 namespace mixlo {
@@ -87,8 +89,8 @@ TEST(VarispeedResampler, RaisesPitchAndShortensPlayByTheRate) {
     EXPECT_NEAR(test::zeroCrossingFrequency(out, kSessionSampleRate, framesFromSeconds(1), framesFromSeconds(5)),
                 1080.0, 0.1);
     EXPECT_NEAR(secondsFromFrames(out.size()), 10.0 / 1.08, secondsFromFrames(128));
-    // Moving one way, every input frame is read once (plus the interpolator's edges).
-    EXPECT_LE(source.framesRead, frames + 128 * 1.08 + 8);
+    // Moving one way, every input frame is read once (plus the kernel's reach at both ends).
+    EXPECT_LE(source.framesRead, frames + 128 * 1.08 + 2 * VarispeedResampler::kHalfWidth * 1.08 + 8);
 }
 
 struct RateSchedule {
@@ -142,6 +144,103 @@ TEST(VarispeedResampler, PositionFollowsTheRampedRateAndIgnoresNonFiniteRates) {
     r.render(100.0, dst, 10, source);  // clamped to the largest rate, 4
     EXPECT_DOUBLE_EQ(r.rate(), 4.0);
     for (float v : left) EXPECT_TRUE(std::isfinite(v));
+}
+
+
+// Renders `frames` output frames at a constant rate from `start`, in slices of 128.
+std::vector<float> playSteady(ArraySource& source, double rate, double start, std::size_t frames) {
+    VarispeedResampler r(kMaxSlice);
+    r.setRate(rate);
+    r.setPosition(start);
+    return play(r, source, static_cast<int>((frames + 127) / 128), [&](int) { return rate; });
+}
+
+// The rates a deck plays most, slower and faster, and reverse.
+constexpr double kQualityRates[] = {0.5, 0.92, 1.08, 1.5, -1.0};
+
+// Content up to 16 kHz at 44.1 kHz is resampled cleanly: THD+N of sines and
+// energy away from a log sweep at or below -90 dB, level flat within 0.1 dB.
+TEST(VarispeedQuality, SinesComeOutCleanAndAtTheirLevel) {
+    const std::size_t length = framesFromSeconds(4);
+    for (double tone : {1000.0, 5000.0, 10000.0, 15000.0}) {
+        ArraySource source(test::sine(tone, length));
+        for (double rate : kQualityRates) {
+            const double heard = tone * std::fabs(rate);
+            if (heard > 16000.0) continue;  // played above the band judged
+            const auto out = playSteady(source, rate, framesFromSeconds(2), 40000);
+            const test::ToneMeasure m = test::measureTone(out, heard, 4096);
+            EXPECT_LE(m.strayDb, -90.0) << tone << " Hz at rate " << rate;
+            EXPECT_NEAR(test::decibels(m.amplitude / 0.5), 0.0, 0.1) << tone << " Hz at rate " << rate;
+        }
+    }
+}
+
+TEST(VarispeedQuality, SweepLeavesNoAliasesOrImages) {
+    // 20 Hz to 20 kHz over 10 s, logarithmic.
+    const double seconds = 10.0, octaves = std::log2(1000.0);
+    const std::size_t length = framesFromSeconds(seconds);
+    const auto inputHz = [&](double frame) { return 20.0 * std::exp2(octaves * frame / kSessionSampleRate / seconds); };
+    std::vector<float> sweep(length);
+    const double k = seconds / (octaves * std::numbers::ln2);
+    for (std::size_t i = 0; i < length; ++i)
+        sweep[i] = 0.5f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 20.0 * k *
+                                                      (inputHz(static_cast<double>(i)) / 20.0 - 1.0)));
+    ArraySource source(sweep);
+    for (double rate : kQualityRates) {
+        const double start = rate > 0 ? 0.0 : static_cast<double>(length);
+        const auto frames = static_cast<std::size_t>(static_cast<double>(length) / std::fabs(rate)) - 256;
+        const auto out = playSteady(source, rate, start, frames);
+        // Judged while both the content and what is heard of it stay within 16 kHz.
+        const double worst = test::worstStrayEnergyDb(out, [&](std::size_t i) {
+            const double f = inputHz(start + rate * static_cast<double>(i));
+            const bool judged = f <= 16000.0 && f * std::fabs(rate) <= 16000.0 && f * std::fabs(rate) >= 40.0 &&
+                                i >= 256;
+            return judged ? f * std::fabs(rate) : -1.0;
+        });
+        EXPECT_LE(worst, -90.0) << "rate " << rate;
+    }
+}
+
+// While the rate moves, every output frame is still the signal at the
+// position played: rate changes of 1 % per slice, and a sweep from -1 to +1
+// over a second through zero, stay within -90 dB of the ideal, so there is
+// no step or click at all, let alone one steeper than the signal.
+TEST(VarispeedQuality, MovingRatesPlayTheSignalAtEveryPosition) {
+    struct Case {
+        const char* name;
+        double hz;
+        int slices;
+        std::function<double(int)> rateFor;  // per 128-frame slice
+    };
+    const int second = static_cast<int>(framesFromSeconds(1) / 128);
+    const Case cases[] = {
+        {"1 % per slice up and down", 5000.0, 220, [](int s) { return s < 110 ? 0.5 * std::pow(1.01, s) : 1.5 * std::pow(0.99, s - 110); }},
+        {"-1 to +1 through zero", 1000.0, second, [&](int s) { return -1.0 + 2.0 * s / second; }},
+        {"-1 to +1 through zero, 5 kHz", 5000.0, second, [&](int s) { return -1.0 + 2.0 * s / second; }},
+    };
+    for (const Case& c : cases) {
+        const float amplitude = 0.5f;
+        ArraySource source(test::sine(c.hz, framesFromSeconds(6), amplitude));
+        VarispeedResampler r(kMaxSlice);
+        r.setRate(c.rateFor(0));
+        r.setPosition(framesFromSeconds(3));
+        double worst = 0.0;
+        std::vector<float> left(128), right(128);
+        float* dst[2] = {left.data(), right.data()};
+        for (int s = 0; s < c.slices; ++s) {
+            // The rate ramps linearly across the slice: frame i plays the
+            // position reached after i steps of the ramped rate.
+            const double from = r.rate(), to = c.rateFor(s + 1);
+            double p = r.position();
+            r.render(to, dst, 128, source);
+            for (int i = 0; i < 128; ++i) {
+                const double ideal = amplitude * std::sin(2.0 * std::numbers::pi * c.hz * p / kSessionSampleRate);
+                worst = std::max(worst, std::fabs(left[i] - ideal));
+                p += from + (to - from) / 128 * (i + 1);
+            }
+        }
+        EXPECT_LE(test::decibels(worst / amplitude), -90.0) << c.name;
+    }
 }
 
 }  // namespace

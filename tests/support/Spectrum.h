@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Spectral measurements of rendered audio (FFTW, Kaiser-windowed so that
+// leakage stays far below the -90 dB these measures must resolve).
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "platform/audio/AudioTypes.h"
+
+namespace mixlo::test {
+
+struct ToneMeasure {
+    double amplitude;   // of the tone at the expected frequency
+    double strayDb;     // everything else in 20 Hz .. 20 kHz, relative to the tone (THD+N)
+};
+
+// Measures a steady tone of `frequency` in samples[first, first + 32768).
+ToneMeasure measureTone(const std::vector<float>& samples, double frequency, std::size_t first,
+                        double sampleRate = kSessionSampleRate);
+
+// For a signal whose instantaneous frequency is known, the worst ratio (dB)
+// of the energy lying away from that frequency (20 Hz .. 20 kHz) to the whole,
+// over windows of 4096 frames hopped by 1024. `frequencyAt(frame)` gives the
+// expected frequency, or a negative value for frames not to be judged: a
+// window is judged only when all its frames are.
+double worstStrayEnergyDb(const std::vector<float>& samples, const std::function<double(std::size_t)>& frequencyAt,
+                          double sampleRate = kSessionSampleRate);
+
+}  // namespace mixlo::test
