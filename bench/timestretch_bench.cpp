@@ -10,6 +10,7 @@
 // 32-bit float WAV file, for timing other stretchers on the same audio.
 
 #include <benchmark/benchmark.h>
+#include <soxr.h>
 
 #include <algorithm>
 #include <chrono>
@@ -174,19 +175,62 @@ public:
     }
 };
 
+// One 128-frame stereo slice of the deck's varispeed; the argument is the
+// rate in hundredths.
 void VarispeedSlice(benchmark::State& state) {
+    const double rate = static_cast<double>(state.range(0)) / 100.0;
     SignalSource source;
     VarispeedResampler resampler(kMaxFramesPerSlice);
-    resampler.setRate(1.08);
+    resampler.setRate(rate);
+    // Kept between 1 s and 25 s of the signal: the kernel reaches both ways.
+    const double start = rate > 0 ? kRate : 25 * kRate;
+    resampler.setPosition(start);
     std::vector<float> l(128), r(128);
     float* out[2] = {l.data(), r.data()};
     for (auto _ : state) {
-        resampler.render(1.08, out, 128, source);
-        if (resampler.position() > 25 * kRate) resampler.setPosition(0.0);
+        resampler.render(rate, out, 128, source);
+        if (resampler.position() > 25 * kRate || resampler.position() < kRate) resampler.setPosition(start);
         benchmark::DoNotOptimize(l.data());
     }
 }
-BENCHMARK(VarispeedSlice)->Unit(benchmark::kMicrosecond);
+BENCHMARK(VarispeedSlice)->Arg(108)->Arg(150)->Arg(-100)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+// The yardstick: libsoxr's variable-rate mode (forward only) producing the
+// same 128-frame stereo slices from the same signal at the same rate.
+void SoxrVariableRateSlice(benchmark::State& state) {
+    const double rate = static_cast<double>(state.range(0)) / 100.0;
+    const Signal& s = signal();
+    std::vector<float> interleaved(2 * kFrames);
+    for (std::size_t i = 0; i < kFrames; ++i) {
+        interleaved[2 * i] = s.left[i];
+        interleaved[2 * i + 1] = s.right[i];
+    }
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, SOXR_VR);
+    soxr_error_t error = nullptr;
+    soxr_t soxr = soxr_create(4.0, 1.0, 2, &error, &io, &quality, nullptr);
+    if (error) {
+        state.SkipWithError(error);
+        return;
+    }
+    soxr_set_io_ratio(soxr, rate, 0);
+    std::vector<float> out(2 * 128);
+    std::size_t read = 0;
+    for (auto _ : state) {
+        std::size_t produced = 0;
+        while (produced < 128) {
+            if (read + 256 > kFrames) read = 0;
+            std::size_t used = 0, done = 0;
+            soxr_process(soxr, interleaved.data() + 2 * read, 16, &used, out.data() + 2 * produced, 128 - produced,
+                         &done);
+            read += used;
+            produced += done;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    soxr_delete(soxr);
+}
+BENCHMARK(SoxrVariableRateSlice)->Arg(108)->Arg(150)->Unit(benchmark::kMicrosecond);
 
 struct WavOnRequest {
     WavOnRequest() {
