@@ -27,8 +27,11 @@ double besselI0(double x) {
 class PowerSpectrum {
 public:
     explicit PowerSpectrum(std::size_t n)
-        : n_(n), window_(n), in_(fftw_alloc_real(n), fftw_free),
-          out_(fftw_alloc_complex(n / 2 + 1), fftw_free), power_(n / 2 + 1) {
+        : n_(n),
+          window_(n),
+          in_(fftw_alloc_real(n), fftw_free),
+          out_(fftw_alloc_complex(n / 2 + 1), fftw_free),
+          power_(n / 2 + 1) {
         for (std::size_t i = 0; i < n; ++i) {
             const double r = 2.0 * static_cast<double>(i) / static_cast<double>(n - 1) - 1.0;
             window_[i] = besselI0(kBeta * std::sqrt(std::max(0.0, 1.0 - r * r))) / besselI0(kBeta);
@@ -111,8 +114,8 @@ double worstStrayEnergyDb(const std::vector<float>& samples, const std::function
         if (!judged || fEnd < 0.0) continue;
         lo = std::min(lo, fEnd);
         hi = std::max(hi, fEnd);
-        const Split s = split(spectrum.of(samples.data() + start), binHz, lo / binHz - kGuardBins,
-                              hi / binHz + kGuardBins);
+        const Split s =
+            split(spectrum.of(samples.data() + start), binHz, lo / binHz - kGuardBins, hi / binHz + kGuardBins);
         worst = std::max(worst, 10.0 * std::log10(std::max(s.outside, 1e-300) / (s.inside + s.outside)));
     }
     return worst;

@@ -13,8 +13,8 @@
 namespace mixlo::test {
 
 struct ToneMeasure {
-    double amplitude;   // of the tone at the expected frequency
-    double strayDb;     // everything else in 20 Hz .. 20 kHz, relative to the tone (THD+N)
+    double amplitude;  // of the tone at the expected frequency
+    double strayDb;    // everything else in 20 Hz .. 20 kHz, relative to the tone (THD+N)
 };
 
 // Measures a steady tone of `frequency` in samples[first, first + 32768).

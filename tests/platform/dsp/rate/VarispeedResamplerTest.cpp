@@ -146,7 +146,6 @@ TEST(VarispeedResampler, PositionFollowsTheRampedRateAndIgnoresNonFiniteRates) {
     for (float v : left) EXPECT_TRUE(std::isfinite(v));
 }
 
-
 // Renders `frames` output frames at a constant rate from `start`, in slices of 128.
 std::vector<float> playSteady(ArraySource& source, double rate, double start, std::size_t frames) {
     VarispeedResampler r(kMaxSlice);
@@ -214,7 +213,8 @@ TEST(VarispeedQuality, MovingRatesPlayTheSignalAtEveryPosition) {
     };
     const int second = static_cast<int>(framesFromSeconds(1) / 128);
     const Case cases[] = {
-        {"1 % per slice up and down", 5000.0, 220, [](int s) { return s < 110 ? 0.5 * std::pow(1.01, s) : 1.5 * std::pow(0.99, s - 110); }},
+        {"1 % per slice up and down", 5000.0, 220,
+         [](int s) { return s < 110 ? 0.5 * std::pow(1.01, s) : 1.5 * std::pow(0.99, s - 110); }},
         {"-1 to +1 through zero", 1000.0, second, [&](int s) { return -1.0 + 2.0 * s / second; }},
         {"-1 to +1 through zero, 5 kHz", 5000.0, second, [&](int s) { return -1.0 + 2.0 * s / second; }},
     };
