@@ -130,16 +130,26 @@ TEST(FilePlayerRenderSide, StalledHistoryDropNeverCostsTheRenderSideAFrame) {
                 player->wakeupReadThreadAndBlock(false);
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
+            // Stalled, the feeder cannot refill, and the render side here runs
+            // far faster than real time: a ring run dry plays what it holds,
+            // then silence, and the position moves only by what played.
+            const bool dry = player->numFramesReady() < kSlice;
             player->readForward(channels, kSlice);
+            const std::int64_t played = dry ? player->currentFrame() - expected : kSlice;
+            if (played < 0 || played > kSlice) {
+                if (wrongSlices++ == 0) firstWrong = "a dry ring moved the position by " + std::to_string(played);
+                break;
+            }
             for (std::uint32_t i = 0; i < kSlice; ++i) {
-                if (left[i] != rampValue(expected + i) || right[i] != left[i]) {
+                const float want = i < played ? rampValue(expected + i) : 0.0f;
+                if (left[i] != want || right[i] != left[i]) {
                     if (wrongSlices++ == 0)
                         firstWrong = "at frame " + std::to_string(expected + i) + " read " +
                                      std::to_string(left[i] * 1048576.0f) + (stall.stalled() ? " (stalled)" : "");
                     break;
                 }
             }
-            expected += kSlice;
+            expected += played;
             // A far jump leaves the ring and only the feeder can serve it, so
             // it is made while the feeder runs: stalled, silence is right.
             if (slice % 512 == 0 && !stall.stalled()) {
