@@ -178,10 +178,11 @@ TEST(DeckChain, RenderPathNeitherAllocatesNorWaitsOnLocks) {
     rig.player->setPlaying(true);
     rig.run(0.1);
     RenderThread::resetCounters();
-    rig.resampler->setRate(-0.7f);
-    rig.run(0.3);
-    rig.resampler->setRate(1.08f);
-    rig.run(0.5);
+    // Backwards, through zero, near zero, past the kernel's stretch cap, and back.
+    for (float rate : {-0.7f, 0.0f, 0.004f, -0.004f, 1.08f, 2.5f, 6.0f, -6.0f, 1.0f}) {
+        rig.resampler->setRate(rate);
+        rig.run(0.1);
+    }
     EXPECT_EQ(RenderThread::counters(), RenderThread::Counters{});
 }
 
