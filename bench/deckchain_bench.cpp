@@ -74,11 +74,11 @@ void DeckChainSlice(benchmark::State& state) {
     refill(*player);
 
     std::uint32_t sinceRefill = 0;
-    float sink = 0.0f;
+    std::int64_t silent = 0;
     for (auto _ : state) {
         std::uint32_t flags = 0, processFlags = 0;
         resampler->processBuffer(slice, kSlice, &flags, nullptr, &processFlags);
-        sink += slice->channel(0)[kSlice - 1];
+        if (std::fabs(slice->channel(0)[kSlice - 1]) + std::fabs(slice->channel(0)[kSlice / 2]) == 0.0f) ++silent;
         // 64 slices at 1.08 use about 8850 frames of the ring.
         if (++sinceRefill == 64) {
             state.PauseTiming();
@@ -87,7 +87,8 @@ void DeckChainSlice(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    benchmark::DoNotOptimize(sink);
+    // A figure for slices that played nothing (the ring ran dry) would time the wrong work.
+    if (silent > 0) state.SkipWithError(("timed " + std::to_string(silent) + " silent slices").c_str());
     player->setPlaying(false);
     MXAudioBufferUtilities::deallocateCanonicalBuffer(slice);
     std::remove(path.c_str());

@@ -67,8 +67,8 @@ void BM_EngineSlice(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    state.counters["audible_slices"] =
-        benchmark::Counter(static_cast<double>(audible) / std::max<std::int64_t>(slices, 1));
+    // A figure for silent or underrun slices would time the wrong work.
+    if (audible < slices) state.SkipWithError(("timed " + std::to_string(slices - audible) + " silent slices").c_str());
     for (int deck = 1; deck <= 2; ++deck) model.turntableNumber(deck)->setIsPlaying(false);
     controller = nullptr;
 }
