@@ -36,7 +36,6 @@ public:
     MXAbstractProcessingUnit* lastUnit() const { return last_.load(std::memory_order_acquire); }
 
     void setRealTimeDelegate(const Ref<Object>& delegate);
-    const Ref<Object>& realTimeDelegate() const { return realTimeDelegate_; }
 
     // The render callback of the deck mixer's input bus, with this chain as its context.
     RenderCallbackSlot renderCallback() { return {&DeckChain::render, this}; }
