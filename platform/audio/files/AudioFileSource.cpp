@@ -31,6 +31,15 @@ Ref<Error> systemError(int code, const std::string& path) {
                        (missing ? "No such file: " : std::string(std::strerror(code)) + ": ") + path, code);
 }
 
+// An Ogg stream, whatever the file is called. libsndfile's Ogg reader leaks its
+// codec set-up on a damaged first packet (one leak per bad file opened), so
+// Ogg goes straight to FFmpeg, whose own Ogg reader does not.
+bool startsWithOggPage(int fd) {
+    char magic[4] = {};
+    return ::pread(fd, magic, sizeof magic, 0) == static_cast<ssize_t>(sizeof magic) &&
+           std::memcmp(magic, "OggS", sizeof magic) == 0;
+}
+
 }  // namespace
 
 int openRegularFile(const std::string& path, Ref<Error>* error) {
@@ -69,14 +78,16 @@ std::unique_ptr<AudioFileSource> AudioFileSource::open(const std::string& path, 
     int fd = openRegularFile(path, error);
     if (fd < 0) return nullptr;
     Ref<Error> refused;
-    if (auto source = SndFileSource::open(fd, path, &refused)) return source;
+    if (!startsWithOggPage(fd)) {
+        if (auto source = SndFileSource::open(fd, path, &refused)) return source;
+    }
     if (refused) {
         // libsndfile read the header and found it forged: FFmpeg is not asked to believe it either.
         ::close(fd);
         setError(error, refused);
         return nullptr;
     }
-    // Not one of libsndfile's formats: FFmpeg reads the same descriptor from the start.
+    // Ogg, or not one of libsndfile's formats: FFmpeg reads the same descriptor from the start.
     if (::lseek(fd, 0, SEEK_SET) != 0) {
         int code = errno;
         ::close(fd);

@@ -66,6 +66,31 @@ TEST(AudioFileSource, SeeksToTheExactFrameInCompressedFiles) {
     }
 }
 
+// An Ogg stream is read whatever the file is called, and one cut after its
+// first page fails with an error and leaks nothing (the leak checker at exit
+// would fail this program).
+TEST(AudioFileSource, ReadsOggUnderAnyNameAndRefusesACutOneCleanly) {
+    TempFolder folder;
+    writeSine((folder / "s.wav"), 1000, kSessionSampleRate, 1.0, 2);
+    run("sox '" + (folder / "s.wav") + "' '" + (folder / "s.ogg") + "'");
+    std::filesystem::copy_file((folder / "s.ogg"), (folder / "named.wav"));
+    std::filesystem::copy_file((folder / "s.ogg"), (folder / "cut.wav"));
+    std::filesystem::resize_file((folder / "cut.wav"), 58);  // the identification page alone
+
+    Ref<Error> error;
+    auto source = AudioFileSource::open((folder / "named.wav"), &error);
+    ASSERT_TRUE(source) << (error ? error->localizedDescription() : "");
+    auto all = readAll(*source);
+    std::vector<float> left;
+    for (std::size_t i = 0; i < all.size(); i += 2) left.push_back(all[i]);
+    ASSERT_GT(left.size(), 40000u);
+    EXPECT_NEAR(zeroCrossingFrequency(left, kSessionSampleRate, 2000, left.size() - 2000), 1000.0, 0.5);
+
+    EXPECT_FALSE(AudioFileSource::open((folder / "cut.wav"), &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), AudioFileErrorUnreadable) << error->localizedDescription();
+}
+
 TEST(AudioFileSource, FailsCleanlyOnFoldersMissingAndDamagedFiles) {
     TempFolder folder;
     writeSine((folder / "s.wav"), 1000, kSessionSampleRate, 1.0, 2);
