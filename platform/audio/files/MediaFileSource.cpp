@@ -115,12 +115,7 @@ std::unique_ptr<MediaFileSource> MediaFileSource::open(int fd, const std::string
     s->frameCount_ = std::max<std::int64_t>(headerFrames, 0);
     s->sampleRate_ = s->codec_->sample_rate;
     s->channels_ = s->codec_->ch_layout.nb_channels == 1 ? 1 : 2;
-    AVChannelLayout outLayout;
-    av_channel_layout_default(&outLayout, static_cast<int>(s->channels_));
-    status = swr_alloc_set_opts2(&s->swr_, &outLayout, AV_SAMPLE_FMT_FLT, s->codec_->sample_rate, &s->codec_->ch_layout,
-                                 s->codec_->sample_fmt, s->codec_->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&outLayout);
-    if (status < 0 || (status = swr_init(s->swr_)) < 0) {
+    if ((status = s->configureConverter(&s->codec_->ch_layout, s->codec_->sample_fmt)) < 0) {
         setError(error, decodeError(AudioFileErrorUnreadable, "Cannot convert audio file", path, status));
         return nullptr;
     }
@@ -167,7 +162,28 @@ bool MediaFileSource::seek(std::int64_t frame) {
     return true;
 }
 
+int MediaFileSource::configureConverter(const AVChannelLayout* layout, int sampleFormat) {
+    AVChannelLayout outLayout;
+    av_channel_layout_default(&outLayout, static_cast<int>(channels_));
+    const int rate = static_cast<int>(sampleRate_);
+    int status = swr_alloc_set_opts2(&swr_, &outLayout, AV_SAMPLE_FMT_FLT, rate, const_cast<AVChannelLayout*>(layout),
+                                     static_cast<AVSampleFormat>(sampleFormat), rate, 0, nullptr);
+    av_channel_layout_uninit(&outLayout);
+    if (status >= 0) status = swr_init(swr_);
+    converterFormat_ = sampleFormat;
+    converterChannels_ = layout->nb_channels;
+    return status;
+}
+
 bool MediaFileSource::convertFrame() {
+    // Some streams change their sample format or channels from one frame to
+    // the next (FLAC may); the converter reads the frame as it was set up
+    // for, so it follows. Another rate would break the file's timeline.
+    if (frame_->sample_rate != static_cast<int>(sampleRate_) || frame_->ch_layout.nb_channels < 1) return false;
+    if ((frame_->format != converterFormat_ || frame_->ch_layout.nb_channels != converterChannels_) &&
+        configureConverter(&frame_->ch_layout, frame_->format) < 0) {
+        return false;
+    }
     AVStream* stream = format_->streams[stream_];
     std::int64_t pts = frame_->best_effort_timestamp;
     if (pts != AV_NOPTS_VALUE) {

@@ -13,6 +13,7 @@ struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
 struct SwrContext;
+struct AVChannelLayout;
 
 namespace mixlo {
 
@@ -38,6 +39,8 @@ private:
     // Decodes the next frame into pending_; false at the end or on a fatal error.
     bool decodeMore();
     bool convertFrame();
+    // (Re)builds the converter for frames of this layout and sample format; an FFmpeg status.
+    int configureConverter(const AVChannelLayout* layout, int sampleFormat);
 
     int fd_ = -1;
     AVIOContext* io_ = nullptr;  // FFmpeg reads fd_ through it
@@ -46,6 +49,8 @@ private:
     AVFrame* frame_ = nullptr;
     AVPacket* packet_ = nullptr;
     SwrContext* swr_ = nullptr;
+    int converterFormat_ = -1;  // what swr_ expects of a decoded frame
+    int converterChannels_ = 0;
     int stream_ = -1;
     double sampleRate_ = 0;
     std::uint32_t channels_ = 0;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 
 #include "AudioFixtures.h"
 #include "platform/audio/files/AudioFileSource.h"
+#include "platform/audio/files/MediaFileSource.h"
 
 using namespace mixlo;
 using namespace mixlo::test;
@@ -89,6 +91,27 @@ TEST(AudioFileSource, ReadsOggUnderAnyNameAndRefusesACutOneCleanly) {
     EXPECT_FALSE(AudioFileSource::open((folder / "cut.wav"), &error));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), AudioFileErrorUnreadable) << error->localizedDescription();
+}
+
+// An MPEG stream whose frames change from stereo to mono part-way (plain
+// concatenation of two files) is read on through the change, not converted
+// as if it were still stereo.
+TEST(AudioFileSource, FollowsAStreamThatChangesChannelsMidway) {
+    TempFolder folder;
+    writeSine((folder / "mono.wav"), 1000, kSessionSampleRate, 0.5, 1);
+    writeSine((folder / "stereo.wav"), 1000, kSessionSampleRate, 0.5, 2);
+    for (const char* name : {"mono", "stereo"})
+        run("ffmpeg -v error -i '" + (folder / name) + ".wav' -c:a libmp3lame -write_xing 0 -id3v2_version 0 '" +
+            (folder / name) + ".mp3'");
+    run("cat '" + (folder / "stereo.mp3") + "' '" + (folder / "mono.mp3") + "' > '" + (folder / "spliced.mp3") + "'");
+
+    Ref<Error> error;
+    const std::string path = (folder / "spliced.mp3");
+    auto source = MediaFileSource::open(::open(path.c_str(), O_RDONLY | O_CLOEXEC), path, &error);
+    ASSERT_TRUE(source) << (error ? error->localizedDescription() : "");
+    ASSERT_EQ(source->channels(), 2u);
+    auto all = readAll(*source);
+    EXPECT_GT(all.size() / 2, static_cast<std::size_t>(kSessionSampleRate * 0.9));
 }
 
 TEST(AudioFileSource, FailsCleanlyOnFoldersMissingAndDamagedFiles) {
