@@ -40,6 +40,8 @@ public:
     // Frames the kernel reaches on either side of the position at |rate| <= 1.
     static constexpr int kHalfWidth = 16;
     static constexpr double kMaxStretch = 4.0;
+    // Taps of one output frame at |rate| <= 1.
+    static constexpr int kTaps = 2 * kHalfWidth;
 
     // maxFramesPerSlice bounds one render call; maxRate bounds |rate| (larger
     // requests are clamped).
@@ -64,10 +66,16 @@ private:
     double clampRate(double rate) const;
     // Makes the window hold the frames first .. last (inclusive).
     void fillWindow(std::int64_t first, std::int64_t last, VarispeedSource& source);
+    // Render the slice's frames from the window (|rate| <= 1 throughout, or
+    // not) and return the position after them.
+    double renderUnstretched(float* const* out, std::uint32_t n, double from, double step);
+    double renderStretched(float* const* out, std::uint32_t n, double from, double step);
 
     std::uint32_t maxFrames_;
     double maxRate_;
-    const float* kernel_;  // shared by every resampler, made before the first
+    // The kernel tables, shared by every resampler, made before the first.
+    const float* phases_;
+    const float* pairs_;
     double position_ = 0.0;
     double rate_ = 1.0;
 

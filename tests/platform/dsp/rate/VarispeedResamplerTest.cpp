@@ -154,13 +154,13 @@ std::vector<float> playSteady(ArraySource& source, double rate, double start, st
     return play(r, source, static_cast<int>((frames + 127) / 128), [&](int) { return rate; });
 }
 
-// The rates a deck plays most, slower and faster, and reverse.
-constexpr double kQualityRates[] = {0.5, 0.92, 1.08, 1.5, -1.0};
+// The rates a deck plays most, slower and faster, a fast one, and reverse.
+constexpr double kQualityRates[] = {0.5, 0.92, 1.08, 1.5, 3.0, -1.0};
 
 // Content up to 16 kHz at 44.1 kHz is resampled cleanly: THD+N of sines and
 // energy away from a log sweep at or below -90 dB, level flat within 0.1 dB.
 TEST(VarispeedQuality, SinesComeOutCleanAndAtTheirLevel) {
-    const std::size_t length = framesFromSeconds(4);
+    const std::size_t length = framesFromSeconds(5);  // 40000 frames at rate 3 from 2 s
     for (double tone : {1000.0, 5000.0, 10000.0, 15000.0}) {
         ArraySource source(test::sine(tone, length));
         for (double rate : kQualityRates) {
