@@ -90,27 +90,39 @@ const KernelTables& kernelTables() {
 }
 
 // The sums over k < n of coefficient(k) * left[k] and of coefficient(k) *
-// right[k]. Eight running sums per channel: the additions do not wait on
-// one another, and the compiler turns each group of eight into vector
-// operations. Each coefficient is made once and serves both channels.
+// right[k]. Two groups of four running sums per channel, each group one
+// vector register: the additions do not wait on one another. Each
+// coefficient is made once and serves both channels.
+// floor(x) as an integer, without a library call on the baseline x86-64.
+inline std::int64_t floorToInt(double x) {
+    const auto t = static_cast<std::int64_t>(x);
+    return t - (x < static_cast<double>(t) ? 1 : 0);
+}
+
 template <class Coefficient>
 inline void applyKernel(Coefficient coefficient, const float* left, const float* right, int n, float& sumL,
                         float& sumR) {
-    float accL[8] = {}, accR[8] = {};
+    float l0[4] = {}, l1[4] = {}, r0[4] = {}, r1[4] = {};
     int k = 0;
-    for (; k + 8 <= n; k += 8)
-        for (int j = 0; j < 8; ++j) {
+    for (; k + 8 <= n; k += 8) {
+        for (int j = 0; j < 4; ++j) {
             const float c = coefficient(k + j);
-            accL[j] += c * left[k + j];
-            accR[j] += c * right[k + j];
+            l0[j] += c * left[k + j];
+            r0[j] += c * right[k + j];
         }
+        for (int j = 0; j < 4; ++j) {
+            const float c = coefficient(k + 4 + j);
+            l1[j] += c * left[k + 4 + j];
+            r1[j] += c * right[k + 4 + j];
+        }
+    }
     for (; k < n; ++k) {
         const float c = coefficient(k);
-        accL[0] += c * left[k];
-        accR[0] += c * right[k];
+        l0[0] += c * left[k];
+        r0[0] += c * right[k];
     }
-    sumL = ((accL[0] + accL[4]) + (accL[1] + accL[5])) + ((accL[2] + accL[6]) + (accL[3] + accL[7]));
-    sumR = ((accR[0] + accR[4]) + (accR[1] + accR[5])) + ((accR[2] + accR[6]) + (accR[3] + accR[7]));
+    sumL = ((l0[0] + l1[0]) + (l0[2] + l1[2])) + ((l0[1] + l1[1]) + (l0[3] + l1[3]));
+    sumR = ((r0[0] + r1[0]) + (r0[2] + r1[2])) + ((r0[1] + r1[1]) + (r0[3] + r1[3]));
 }
 
 }  // namespace
@@ -206,7 +218,7 @@ double VarispeedResampler::renderUnstretched(float* const* out, std::uint32_t n,
     double p = position_;
     for (std::uint32_t i = 0; i < n; ++i) {
         // 32 taps from floor(p) - 15; the first sits (1 - frac(p)) * kSteps into the table.
-        const double whole = std::floor(p);
+        const auto whole = static_cast<double>(floorToInt(p));
         const double u = (whole + 1.0 - p) * kSteps;
         const auto row = static_cast<int>(u);
         const auto f = static_cast<float>(u - row);
@@ -227,15 +239,21 @@ double VarispeedResampler::renderUnstretched(float* const* out, std::uint32_t n,
 double VarispeedResampler::renderStretched(float* const* out, std::uint32_t n, double from, double step) {
     double playRate = from;
     double p = position_;
+    double wanted = 0.0;  // no stretch chosen yet
+    int m = kSteps;
+    double stretch = 1.0;
     for (std::uint32_t i = 0; i < n; ++i) {
         // The stretch is rounded down to kSteps / m for a whole m: one frame's
         // taps then lie m table entries apart and share one fraction. That
         // moves the cutoff up by less than 0.4 %, still clear of the band.
-        const double wanted = std::clamp(std::fabs(playRate), 1.0, kMaxStretch);
-        const int m = static_cast<int>(std::ceil(kSteps / wanted));
-        const double stretch = static_cast<double>(kSteps) / m;
-        const std::int64_t firstTap = static_cast<std::int64_t>(std::floor(p - kHalfWidth * stretch)) + 1;
-        const std::int64_t lastTap = static_cast<std::int64_t>(std::floor(p + kHalfWidth * stretch));
+        const double stretchNow = std::clamp(std::fabs(playRate), 1.0, kMaxStretch);
+        if (stretchNow != wanted) {
+            wanted = stretchNow;
+            m = static_cast<int>(std::ceil(kSteps / wanted));
+            stretch = static_cast<double>(kSteps) / m;
+        }
+        const std::int64_t firstTap = floorToInt(p - kHalfWidth * stretch) + 1;
+        const std::int64_t lastTap = floorToInt(p + kHalfWidth * stretch);
         const auto taps = static_cast<int>(lastTap - firstTap + 1);
         // Table coordinate of the first tap: (tap - p) / stretch + kHalfWidth, in steps; never negative.
         const double u = (static_cast<double>(firstTap) - p) * m + kHalfWidth * kSteps;
@@ -251,7 +269,7 @@ double VarispeedResampler::renderStretched(float* const* out, std::uint32_t n, d
                 return entry[0] + f * entry[1];
             },
             window_[0] + base, window_[1] + base, taps, sumL, sumR);
-        const auto gain = static_cast<float>(1.0 / stretch);
+        const auto gain = static_cast<float>(m * (1.0 / kSteps));
         out[0][i] = sumL * gain;
         out[1][i] = sumR * gain;
         playRate = from + step * (i + 1);

@@ -201,7 +201,8 @@ TEST(VarispeedQuality, SweepLeavesNoAliasesOrImages) {
 }
 
 // While the rate moves, every output frame is still the signal at the
-// position played: rate changes of 1 % per slice, and a sweep from -1 to +1
+// position played: rate changes of 1 % per slice (slower and faster than
+// 1, and fast enough to stretch the kernel), and a sweep from -1 to +1
 // over a second through zero, stay within -90 dB of the ideal, so there is
 // no step or click at all, let alone one steeper than the signal.
 TEST(VarispeedQuality, MovingRatesPlayTheSignalAtEveryPosition) {
@@ -215,6 +216,7 @@ TEST(VarispeedQuality, MovingRatesPlayTheSignalAtEveryPosition) {
     const Case cases[] = {
         {"1 % per slice up and down", 5000.0, 220,
          [](int s) { return s < 110 ? 0.5 * std::pow(1.01, s) : 1.5 * std::pow(0.99, s - 110); }},
+        {"1 % per slice from 1.5 to 3.5", 3000.0, 85, [](int s) { return 1.5 * std::pow(1.01, s); }},
         {"-1 to +1 through zero", 1000.0, second, [&](int s) { return -1.0 + 2.0 * s / second; }},
         {"-1 to +1 through zero, 5 kHz", 5000.0, second, [&](int s) { return -1.0 + 2.0 * s / second; }},
     };
