@@ -4,7 +4,9 @@
 // KeyLockWorker: the worker thread's stretching at rate 1.08, reported as CPU
 // seconds per second of audio played (cpu_per_realtime). KeyLockRenderSlice:
 // the render-thread side of the key-lock unit per 128-frame slice, with p50 and
-// p99. VarispeedSlice: the varispeed resampler per 128-frame slice at 1.08.
+// p99. VarispeedSlice: the varispeed resampler per 128-frame slice at steady
+// rates, and VarispeedMovingSlice with the rate moving every slice;
+// SoxrVariableRateSlice: libsoxr's variable-rate mode on the same slices.
 //
 // Set MIXLO_TIMESTRETCH_WAV=path to also write the 30 s test signal as a
 // 32-bit float WAV file, for timing other stretchers on the same audio.
@@ -195,6 +197,27 @@ void VarispeedSlice(benchmark::State& state) {
 }
 BENCHMARK(VarispeedSlice)->Arg(108)->Arg(150)->Arg(-100)->Arg(300)->Unit(benchmark::kMicrosecond);
 
+// The rate never steady: each slice ramps to a new rate between the
+// argument and the argument plus one (hundredths), as in a scratch or a
+// pitch bend, so every frame has a stretch of its own.
+void VarispeedMovingSlice(benchmark::State& state) {
+    const double low = static_cast<double>(state.range(0)) / 100.0;
+    SignalSource source;
+    VarispeedResampler resampler(kMaxFramesPerSlice);
+    resampler.setRate(low);
+    const double start = kRate;
+    resampler.setPosition(start);
+    std::vector<float> l(128), r(128);
+    float* out[2] = {l.data(), r.data()};
+    int slice = 0;
+    for (auto _ : state) {
+        resampler.render(low + (slice++ % 2 == 0 ? 1.0 : 0.0), out, 128, source);
+        if (resampler.position() > 25 * kRate) resampler.setPosition(start);
+        benchmark::DoNotOptimize(l.data());
+    }
+}
+BENCHMARK(VarispeedMovingSlice)->Arg(100)->Arg(250)->Unit(benchmark::kMicrosecond);
+
 // The yardstick: libsoxr's variable-rate mode (forward only) producing the
 // same 128-frame stereo slices from the same signal at the same rate.
 void SoxrVariableRateSlice(benchmark::State& state) {
@@ -230,7 +253,7 @@ void SoxrVariableRateSlice(benchmark::State& state) {
     }
     soxr_delete(soxr);
 }
-BENCHMARK(SoxrVariableRateSlice)->Arg(108)->Arg(150)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SoxrVariableRateSlice)->Arg(108)->Arg(150)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 struct WavOnRequest {
     WavOnRequest() {

@@ -93,7 +93,8 @@ const KernelTables& kernelTables() {
 // right[k]. Two groups of four running sums per channel, each group one
 // vector register: the additions do not wait on one another. Each
 // coefficient is made once and serves both channels.
-// floor(x) as an integer, without a library call on the baseline x86-64.
+// floor(x) as an integer, without a library call on the baseline x86-64
+// (-floorToInt(-x) is the ceiling).
 inline std::int64_t floorToInt(double x) {
     const auto t = static_cast<std::int64_t>(x);
     return t - (x < static_cast<double>(t) ? 1 : 0);
@@ -249,7 +250,7 @@ double VarispeedResampler::renderStretched(float* const* out, std::uint32_t n, d
         const double stretchNow = std::clamp(std::fabs(playRate), 1.0, kMaxStretch);
         if (stretchNow != wanted) {
             wanted = stretchNow;
-            m = static_cast<int>(std::ceil(kSteps / wanted));
+            m = static_cast<int>(-floorToInt(-kSteps / wanted));
             stretch = static_cast<double>(kSteps) / m;
         }
         const std::int64_t firstTap = floorToInt(p - kHalfWidth * stretch) + 1;
