@@ -23,7 +23,9 @@ namespace mixlo {
 //
 // Above |rate| 1 the kernel is stretched by |rate| (its cutoff lowered by the
 // same factor) so that nothing folds back below the output's Nyquist
-// frequency. The stretch stops at kMaxStretch: a frame never costs more than
+// frequency; the stretch is rounded down, by 0.4 % at most, to one at which
+// the taps of a frame lie a whole number of table entries apart. The stretch
+// stops at kMaxStretch: a frame never costs more than
 // 2 * kHalfWidth * kMaxStretch + 1 taps, whatever the rate; above
 // |rate| kMaxStretch (fast scratches only) some aliasing is let through.
 //
