@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Sampler/SamplerClasses.h"
 
+#include "Classes/Sampler/Presets/QOSamplerPreset.h"
 #include "Classes/Sampler/QOAbstractAudioSampler.h"
 #include "Classes/Sampler/QOAudioSampleRecorder.h"
 #include "Classes/Sampler/QOAudioSampleRecorderController.h"
@@ -16,6 +17,7 @@ void registerSamplerClasses() {
              &QOAbstractAudioSampler::staticClassInfo(),
              &QOCAAudioSampler::staticClassInfo(),
              &QOAudioSamplerContainer::staticClassInfo(),
+             &QOSamplerPreset::staticClassInfo(),
              &QOAudioSampleRecorder::staticClassInfo(),
              &QOAudioSampleRecorderController::staticClassInfo(),
          })
