@@ -35,6 +35,8 @@ protected:
         RenderedEngine::TearDown();
         resetPads();
         DeviceProfile::setCurrent(DeviceProfile::tablet());
+        // The standard defaults outlive the profile's folder: nothing stored here reaches the next test.
+        for (int n = 1; n <= 12; ++n) UserDefaults::standard().removeObject(sampleNameForPlayerKey(n));
     }
     static void resetPads() {
         Sampler& s = *MXModel::sharedMXModel().sampler();
