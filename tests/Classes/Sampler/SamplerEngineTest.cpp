@@ -8,6 +8,8 @@
 #include "Classes/Sampler/QOCAAudioSampler.h"
 #include "platform/audio/RenderThread.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/PropertyList.h"
+#include "platform/runtime/StringTable.h"
 #include "tests/Classes/Sampler/SamplerEngine.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SignalMeasure.h"
@@ -326,6 +328,43 @@ TEST_F(SamplerPhoneEngineTest, TheBusTableStopsAtEightPads) {
     EXPECT_EQ(test::peak(out[0]), 0.0f);
     ASSERT_FALSE(log.lines.empty());
     EXPECT_EQ(log.lines.front(), "Warning: accessing invalid sample player 8 in QOAudioSamplerContainer");
+}
+
+}  // namespace
+}  // namespace mixlo
+
+namespace mixlo {
+namespace {
+
+TEST_F(SamplerEngineTest, AFreshProfileStartsWithTheBuiltInPackOnEveryPad) {
+    const Array paths = PropertyList::readFile(resourcesFolder() + "/Sampler Presets/1 Essentials.plist")
+                            .dictionaryValue()
+                            .get("paths")
+                            .arrayValue();
+    ASSERT_EQ(paths.size(), 12u);
+    for (const Value& path : paths) {
+        SCOPED_TRACE(path.stringValue());
+        const std::vector<std::vector<float>> audio = test::readAudioFile(resourcesFolder() + "/" + path.stringValue());
+        ASSERT_EQ(audio.size(), 2u);
+        EXPECT_GT(audio[0].size(), 0u);
+        EXPECT_LE(audio[0].size(), 66150u) << "at most 1.5 s";
+        EXPECT_GT(test::peak(audio[0]), 0.03f);
+    }
+
+    // What the fixture stored goes: the registered defaults speak.
+    for (int n = 1; n <= 12; ++n) UserDefaults::standard().removeObject(sampleNameForPlayerKey(n));
+    sampler().setVolume(1.0f);
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&] {
+            for (int n = 1; n <= 12; ++n)
+                if (pad(n).loadingStatus() == 0) return false;
+            return true;
+        },
+        10.0));
+    for (int n = 1; n <= 12; ++n) {
+        EXPECT_EQ(pad(n).loadingStatus(), 2) << "pad " << n;
+        EXPECT_EQ(pad(n).filePath(), paths[static_cast<std::size_t>(n - 1)]);
+    }
 }
 
 }  // namespace
