@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Sampler/SamplerClasses.h"
 
-#include "Classes/Sampler/Presets/QOSamplerPreset.h"
+#include "Classes/Sampler/Presets/QOSamplerPresetLibrary.h"
 #include "Classes/Sampler/QOAbstractAudioSampler.h"
 #include "Classes/Sampler/QOAudioSampleRecorder.h"
 #include "Classes/Sampler/QOAudioSampleRecorderController.h"
@@ -18,6 +18,8 @@ void registerSamplerClasses() {
              &QOCAAudioSampler::staticClassInfo(),
              &QOAudioSamplerContainer::staticClassInfo(),
              &QOSamplerPreset::staticClassInfo(),
+             &QOSamplerPresetCollection::staticClassInfo(),
+             &QOSamplerPresetLibrary::staticClassInfo(),
              &QOAudioSampleRecorder::staticClassInfo(),
              &QOAudioSampleRecorderController::staticClassInfo(),
          })
