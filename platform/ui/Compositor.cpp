@@ -121,6 +121,11 @@ void Compositor::resize(Size points, double scale) {
     addDamage({0, 0, double(w), double(h)});
 }
 
+void Compositor::setNeedsFrame() {
+    needsFrame_ = true;
+    if (frameRequest_) frameRequest_();
+}
+
 void Compositor::addDamage(const Rect& pixels) {
     Rect r = pixels.integral().intersection({0, 0, double(pixelWidth()), double(pixelHeight())});
     if (r.isEmpty()) return;
@@ -128,7 +133,7 @@ void Compositor::addDamage(const Rect& pixels) {
         if (d.intersection(r) == r) return;  // already covered
     }
     damage_.push_back(r);
-    needsFrame_ = true;
+    if (!rendering_) setNeedsFrame();  // damage found while composing is drawn by this frame
 }
 
 bool Compositor::touchesDamage(const Rect& box) const {
@@ -168,9 +173,12 @@ const std::vector<Rect>& Compositor::render(double time) {
     painted_.clear();
     paintCount_ = 0;
     animating_ = false;
+    needsFrame_ = false;  // what changes from here on (completions included) asks again
     if (root_) {
         root_->finishAnimations(time);
+        rendering_ = true;
         update(*root_, AffineTransform::scale(scale_, scale_), false, true, time);
+        rendering_ = false;
     }
     if (damage_.size() > kMaxDamageRects) {
         Rect all;
@@ -193,7 +201,7 @@ const std::vector<Rect>& Compositor::render(double time) {
     }
     painted_ = std::move(damage_);
     damage_.clear();
-    needsFrame_ = animating_;
+    needsFrame_ = needsFrame_ || animating_;
     return painted_;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/ui/Layer.h"
@@ -38,8 +39,11 @@ public:
     // Layers painted by the last render (a measure of how much was redrawn).
     int lastPaintCount() const { return paintCount_; }
 
+    // Called whenever a frame becomes needed (the window's frame clock).
+    void setFrameRequest(std::function<void()> request) { frameRequest_ = std::move(request); }
+
     // LayerHost
-    void setNeedsFrame() override { needsFrame_ = true; }
+    void setNeedsFrame() override;
     void addDamage(const Rect& pixels) override;
     bool needsFrame() const { return needsFrame_; }
     void clearNeedsFrame() { needsFrame_ = false; }
@@ -60,7 +64,9 @@ private:
     Rect damageBounds_;
     int paintCount_ = 0;
     bool needsFrame_ = true;
+    std::function<void()> frameRequest_;
     bool animating_ = false;
+    bool rendering_ = false;
 };
 
 }  // namespace mixlo

@@ -18,16 +18,28 @@ Window::Window(Size points, double scale, std::unique_ptr<WindowBackend> backend
     setFrame({0, 0, points.width, points.height});
     setContentScaleFactor(scale);
     compositor_.setRootLayer(&layer());
+    frameClock_.setFrameHandler([this](double time) {
+        renderFrame(time);
+        return needsFrame();
+    });
+    compositor_.setFrameRequest([this] { frameClock_.setNeedsFrame(); });
+    if (!FrameClock::main()) FrameClock::setMain(&frameClock_);
+    frameClock_.setNeedsFrame();
 }
 
-Window::~Window() { compositor_.setRootLayer(nullptr); }
+Window::~Window() {
+    compositor_.setFrameRequest({});
+    compositor_.setRootLayer(nullptr);
+}
 
 void Window::resize(Size points) {
     compositor_.resize(points, compositor_.scale());
     setFrame({0, 0, points.width, points.height});
 }
 
-bool Window::renderFrame() {
+bool Window::renderFrame() { return renderFrame(RunLoop::main().clock().now()); }
+
+bool Window::renderFrame(double time) {
     Ref<Window> keep(this);
     Transaction::flush();
     layoutIfNeeded();
@@ -37,7 +49,7 @@ bool Window::renderFrame() {
         for (auto& sub : subs) display(*sub);
     };
     display(layer());
-    const auto& damage = compositor_.render(RunLoop::main().clock().now());
+    const auto& damage = compositor_.render(time);
     if (damage.empty()) return false;
     backend_->present(compositor_.frame(), damage);
     return true;

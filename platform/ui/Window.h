@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/ui/Compositor.h"
+#include "platform/ui/FrameClock.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WindowBackend.h"
 
@@ -24,9 +25,12 @@ public:
     // Resizes the window and its frame; the root view follows.
     void resize(Size points);
 
-    // One frame: commit, layout, display, animation sampling, damage,
-    // composite, present. Answers whether anything was presented.
+    // One frame at `time` (the clock's now by default): commit, layout,
+    // display, animation sampling, damage, composite, present. Answers
+    // whether anything was presented. The frame clock calls it on refreshes.
     bool renderFrame();
+    bool renderFrame(double time);
+    FrameClock& frameClock() { return frameClock_; }
     // True when a frame would change something or an animation runs.
     bool needsFrame() const { return compositor_.needsFrame(); }
 
@@ -35,6 +39,7 @@ protected:
 
 private:
     Compositor compositor_;
+    FrameClock frameClock_;
     std::unique_ptr<WindowBackend> backend_;
 };
 
