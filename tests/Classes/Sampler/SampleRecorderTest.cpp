@@ -80,6 +80,14 @@ TEST_F(SampleRecorderTest, BothDecksRecordTheirOwnToneIntoFoldersMadeForThem) {
     EXPECT_LT(toneLevel(one, 2000.0), -80.0);
     EXPECT_NEAR(toneLevel(two, 2000.0), -6.0, 0.1);
     EXPECT_LT(toneLevel(two, 1000.0), -80.0);
+
+    // Rebuilt units reach the next recording: deck 1's recorder given deck 2's mixer records deck 2.
+    controller->sampleRecorderController()->replaceRecordingTurntable1AU(controller->deckMixerUnit(2), nullptr,
+                                                                         nullptr);
+    const std::string moved = documents("Sample 4.aif");
+    hold({{1, moved}}, 1.5);
+    EXPECT_NEAR(toneLevel(moved, 2000.0), -6.0, 0.1);
+    EXPECT_LT(toneLevel(moved, 1000.0), -80.0);
 }
 
 }  // namespace
