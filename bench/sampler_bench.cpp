@@ -16,6 +16,7 @@
 #include "Classes/Audio/MXTAudioController.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Sampler/Presets/QOSamplerPreset.h"
+#include "Classes/Sampler/QOAudioSampleRecorderController.h"
 #include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/audio/MultichannelMixerUnit.h"
 #include "platform/runtime/PropertyList.h"
@@ -141,16 +142,21 @@ void BM_PresetApplyToPlayable(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         preset.applyToSampler();
-        RunLoop::main().runUntil(
-            [&] {
-                for (int n = 1; n <= kPads; ++n) {
-                    if (sampler.playerNumber(n)->loadingStatus() != 2) return false;
-                    if (controller->samplerContainer()->playerAtBus(n - 1)->numFramesReady() < kIOBufferFrames)
-                        return false;
-                }
-                return true;
-            },
-            10.0);
+        // The loads answer on the main queue, the feeder fills the rings
+        // silently: look at both often rather than wait for the next event.
+        const auto playable = [&] {
+            for (int n = 1; n <= kPads; ++n) {
+                if (sampler.playerNumber(n)->loadingStatus() != 2) return false;
+                if (controller->samplerContainer()->playerAtBus(n - 1)->numFramesReady() < kIOBufferFrames)
+                    return false;
+            }
+            return true;
+        };
+        while (!playable() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+            RunLoop::main().runOnce();
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        if (!playable()) state.SkipWithError("the pads did not become playable");
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     emptyPads(sampler);
@@ -200,21 +206,60 @@ void BM_SampleRecorderNotification(benchmark::State& state) {
     list.buffers[0] = {1, kIOBufferFrames * 4, left.data()};
     list.buffers[1] = {1, kIOBufferFrames * 4, right.data()};
     AudioTimeStamp timeStamp{};
-    std::int64_t slices = 0;
     for (auto _ : state) {
         std::uint32_t flags = 0;
         unit->render(&flags, &timeStamp, 0, kIOBufferFrames, &list);
         timeStamp.sampleTime += kIOBufferFrames;
-        ++slices;
     }
+    // A lone unit renders far faster than any writer writes: what the writer
+    // keeps up with is measured on the whole engine below.
     if (recorder) {
         recorder->stopRecording();
         MXRecorder::finishPendingFiles(30.0);
-        // Rendered as fast as the machine goes, far faster than real time.
-        state.counters["recorded_s"] = static_cast<double>(slices * kIOBufferFrames) / kSessionSampleRate;
-        state.counters["dropped_frames"] = static_cast<double>(recorder->droppedFrames());
     }
 }
 BENCHMARK(BM_SampleRecorderNotification)->Arg(0)->Arg(100)->Arg(50)->Unit(benchmark::kNanosecond)->Iterations(20672);
+
+// A held record on deck 1 while the whole engine renders 60 s offline as
+// fast as it can: the frames the recorder's writer could not take in time.
+void BM_SampleRecorderOfflineMinute(benchmark::State& state) {
+    test::EngineTestHome home;
+    for (int n = 1; n <= kPads; ++n) UserDefaults::standard().setObject(Value(""), sampleNameForPlayerKey(n));
+    MXModel& model = MXModel::sharedMXModel();
+    auto controller = make<MXTAudioController>(nullptr, make<test::StubAudioDevice>(4));
+    controller->awakeFromNib();
+    controller->stopGraph();
+    controller->graph()->initialize();
+    const std::string path = (home.dir() / "deck1.wav").string();
+    test::writeSineFile(path, {}, 1000.0, 70.0);
+    model.turntable1()->song()->setLoadingSuccess(false);
+    model.turntable1()->song()->setURL(Value(Url::fileURL(path)));
+    RunLoop::main().runUntil([&] { return model.turntable1()->song()->loadingSuccess(); }, 10.0);
+    model.turntable1()->setIsPlaying(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    std::vector<std::vector<float>> storage(4, std::vector<float>(kIOBufferFrames));
+    AudioBufferList list;
+    list.numberBuffers = 4;
+    for (std::uint32_t c = 0; c < 4; ++c) list.buffers[c] = {1, kIOBufferFrames * 4, storage[c].data()};
+    for (auto _ : state) {
+        model.turntable1()->recorder()->setDestinationPath((home.dir() / "Sample 1.aif").string());
+        model.turntable1()->recorder()->setIsRecording(true);
+        Ref<MXCustomizedRecorder> recorder = controller->sampleRecorderController()->recorderTurntable1()->recorder();
+        AudioTimeStamp timeStamp{};
+        const std::int64_t slices = std::llround(60.0 * kSessionSampleRate / kIOBufferFrames);
+        for (std::int64_t i = 0; i < slices; ++i) {
+            controller->graph()->renderAudio(kIOBufferFrames, &list, timeStamp);
+            timeStamp.sampleTime += kIOBufferFrames;
+        }
+        model.turntable1()->recorder()->setIsRecording(false);
+        MXRecorder::finishPendingFiles(60.0);
+        state.counters["dropped_frames"] = static_cast<double>(recorder ? recorder->droppedFrames() : 0);
+        state.counters["recorded_s"] = static_cast<double>(slices * kIOBufferFrames) / kSessionSampleRate;
+    }
+    model.turntable1()->setIsPlaying(false);
+    controller = nullptr;
+}
+BENCHMARK(BM_SampleRecorderOfflineMinute)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
