@@ -22,17 +22,15 @@ void SampleLibraryActions::startRecording(std::int32_t deck) {
     turntable->recorder()->setIsRecording(true);
 }
 
-void SampleLibraryActions::endRecording(std::int32_t deck, SamplePlayer& pad) {
-    Ref<Turntable> turntable = MXModel::sharedMXModel().turntableNumber(deck);
-    if (!turntable) return;
-    const std::string path = turntable->recorder()->destinationPath();
-    turntable->recorder()->setIsRecording(false);
+namespace {
 
+// Brings the user's collections up to date with a new file and puts it on the pad.
+void assignRecording(QOSampleLibrary& library, const std::string& path, SamplePlayer& pad) {
     // The recording may have made the first user sample, hence the first user collection.
-    QOSampleCollections user = library_.collectionsForType(QOSampleLibrary::kUser).value_or(QOSampleCollections());
+    QOSampleCollections user = library.collectionsForType(QOSampleLibrary::kUser).value_or(QOSampleCollections());
     if (user.empty()) {
-        library_.refresh();
-        user = library_.collectionsForType(QOSampleLibrary::kUser).value_or(QOSampleCollections());
+        library.refresh();
+        user = library.collectionsForType(QOSampleLibrary::kUser).value_or(QOSampleCollections());
     }
     std::error_code ec;
     const fs::path canonical = fs::canonical(fs::path(path).parent_path(), ec);
@@ -40,8 +38,26 @@ void SampleLibraryActions::endRecording(std::int32_t deck, SamplePlayer& pad) {
     for (const Ref<QOSampleCollection>& collection : user)
         if (collection->path() == folder) collection->refresh();
 
-    Ref<QOSample> sample = path.empty() ? nullptr : library_.sampleForPath(path);
+    Ref<QOSample> sample = path.empty() ? nullptr : library.sampleForPath(path);
     pad.setFilePath(sample ? Value(sample->path()) : Value());
+}
+
+}  // namespace
+
+void SampleLibraryActions::endRecording(std::int32_t deck, SamplePlayer& pad) {
+    Ref<Turntable> turntable = MXModel::sharedMXModel().turntableNumber(deck);
+    if (!turntable) return;
+    const std::string path = turntable->recorder()->destinationPath();
+    turntable->recorder()->setIsRecording(false);
+    // A pad given the file before the writer completed it would load an empty sound.
+    Ref<QOAudioSampleRecorder> recorder = deck == 1   ? recorders_->recorderTurntable1()
+                                          : deck == 2 ? recorders_->recorderTurntable2()
+                                                      : nullptr;
+    auto assign = [library = library_, path, pad = Ref<SamplePlayer>(&pad)] { assignRecording(*library, path, *pad); };
+    if (recorder)
+        recorder->whenFileComplete(assign);
+    else
+        assign();
 }
 
 bool SampleLibraryActions::deleteSample(QOSample& sample) {

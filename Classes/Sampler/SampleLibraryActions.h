@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Classes/Model/SamplePlayer.h"
+#include "Classes/Sampler/QOAudioSampleRecorderController.h"
 #include "Classes/Sampler/QOSampleLibrary.h"
 
 namespace mixlo {
@@ -13,21 +14,25 @@ namespace mixlo {
 // with the pads that hold it emptied. Main thread.
 class SampleLibraryActions {
 public:
-    explicit SampleLibraryActions(QOSampleLibrary& library = QOSampleLibrary::sharedLibrary()) : library_(library) {}
+    // The recorders are the audio controller's sample recorders.
+    explicit SampleLibraryActions(QOAudioSampleRecorderController& recorders,
+                                  QOSampleLibrary& library = QOSampleLibrary::sharedLibrary())
+        : recorders_(&recorders), library_(&library) {}
 
     // Press: the deck (1 or 2) records into the documents folder's first
     // free "Sample N.aif" (N from 1).
     void startRecording(std::int32_t deck);
-    // Release: the recording stops, the user's collections are brought up to
-    // date, and the pad gets the new sample, or is emptied when the file is
-    // not found among the samples.
+    // Release: the recording stops; once its file is complete the user's
+    // collections are brought up to date and the pad gets the new sample, or
+    // is emptied when the file is not found among the samples.
     void endRecording(std::int32_t deck, SamplePlayer& pad);
     // Deletes a user sample; on success every pad holding it is emptied and
     // its collection lists its folder again.
     bool deleteSample(QOSample& sample);
 
 private:
-    QOSampleLibrary& library_;
+    Ref<QOAudioSampleRecorderController> recorders_;
+    Ref<QOSampleLibrary> library_;
 };
 
 }  // namespace mixlo

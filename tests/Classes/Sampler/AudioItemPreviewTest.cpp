@@ -117,7 +117,8 @@ TEST_F(AudioItemPreviewTest, TimesScrubbingTheEndClosingAndDeleting) {
 
     // The end stops and rewinds.
     renderPreview(0.6);
-    EXPECT_FALSE(player.playing());
+    // The feeder reports the end through the main queue.
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return !player.playing(); }, 5.0));
     EXPECT_EQ(player.currentTimeInSeconds(), 0.0f);
 
     preview.playPause();

@@ -68,6 +68,8 @@ protected:
     fs::path resources = home.dir() / "resources";
     std::optional<std::string> previousResources_;
     Ref<QOSampleLibrary> library = make<QOSampleLibrary>();
+    // No engine: no deck has a sample recorder whose file could be pending.
+    Ref<QOAudioSampleRecorderController> noRecorders = make<QOAudioSampleRecorderController>(nullptr, nullptr, nullptr);
 };
 
 TEST_F(SampleLibraryTest, CollectionsAndSamplesOfBothKinds) {
@@ -131,7 +133,7 @@ TEST_F(SampleLibraryTest, DeletingEmptiesEveryPadAndObserversHearOfRefreshes) {
     Ref<Observation> a = mine->observe("samples", ObservingNew, [&](const Change&) { ++samplesChanged; });
     Ref<Observation> b = library->observe("collections", ObservingNew, [&](const Change&) { ++collectionsChanged; });
 
-    ASSERT_TRUE(SampleLibraryActions(*library).deleteSample(*sample));
+    ASSERT_TRUE(SampleLibraryActions(*noRecorders, *library).deleteSample(*sample));
     EXPECT_FALSE(fs::exists(documents("Sample 1.aif")));
     EXPECT_TRUE(pad(2).fileURL().isNilOrNull());
     EXPECT_TRUE(pad(9).fileURL().isNilOrNull());
@@ -148,7 +150,7 @@ TEST_F(SampleLibraryTest, ARecordingThatIsNoSampleEmptiesThePad) {
     pad(4).setFilePath(Value(documents("ab.wav")));
     // A deck whose recorder wrote outside every user collection.
     MXModel::sharedMXModel().turntable2()->recorder()->setDestinationPath((home.dir() / "elsewhere.aif").string());
-    SampleLibraryActions(*library).endRecording(2, pad(4));
+    SampleLibraryActions(*noRecorders, *library).endRecording(2, pad(4));
     EXPECT_TRUE(pad(4).fileURL().isNilOrNull());
     MXModel::sharedMXModel().turntable2()->recorder()->setDestinationPath("");
 }

@@ -101,13 +101,14 @@ TEST_F(SampleRecorderTest, RecordAndAssignPutsTheNewNumberedSampleOnThePad) {
     model.turntable2()->setIsPlaying(true);
     render(0.05);
     Ref<QOSampleLibrary> library = make<QOSampleLibrary>();
-    SampleLibraryActions actions(*library);
+    SampleLibraryActions actions(*controller->sampleRecorderController(), *library);
     actions.startRecording(2);
     EXPECT_EQ(model.turntable2()->recorder()->destinationPath(), documents("Sample 1.aif"));
     render(0.5);
     actions.endRecording(2, pad(5));
-    ASSERT_TRUE(MXRecorder::finishPendingFiles(10.0));
     EXPECT_FALSE(model.turntable2()->recorder()->isRecording());
+    // The pad takes the file once the writer has completed it, never before.
+    ASSERT_TRUE(MXRecorder::finishPendingFiles(10.0));
     EXPECT_EQ(pad(5).filePath(), Value(documents("Sample 1.aif")));
 
     // The next recording takes the next number.
