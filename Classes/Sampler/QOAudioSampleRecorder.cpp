@@ -2,6 +2,7 @@
 #include "Classes/Sampler/QOAudioSampleRecorder.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "Classes/Sampler/QOAudioSampleRecorderController.h"
 #include "platform/runtime/Error.h"
@@ -48,8 +49,10 @@ void QOAudioSampleRecorder::startRecording() {
     recorder_->setFileType(kFileTypeAIFF);
     recorder_->setRecordingVolumeFactor(delegate_ ? delegate_->sampleRecorderOverallVolumeForTurntableNumber(tag_)
                                                   : 1.0f);
-    recorder_->setCompletionHandler([](MXRecorder& finished) {
+    WeakRef<QOAudioSampleRecorder> weak(this);
+    recorder_->setCompletionHandler([weak](MXRecorder& finished) {
         if (finished.lastError()) log("error recording sample");
+        if (Ref<QOAudioSampleRecorder> self = weak.lock()) self->fileCompleted(finished);
     });
     // A file that cannot be created is logged by the recorder.
     recorder_->startRecordingToFile(path.filename().string(), path.parent_path().string());
@@ -57,9 +60,27 @@ void QOAudioSampleRecorder::startRecording() {
 
 void QOAudioSampleRecorder::stopRecording() {
     // Stopping returns at once; the recorder completes its file on its own.
-    if (recorder_ && recorder_->isRecording() && !recorder_->stopRecording()) log("error recording sample");
+    if (recorder_ && recorder_->isRecording()) {
+        if (recorder_->stopRecording())
+            finishing_ = recorder_;
+        else
+            log("error recording sample");
+    }
     recorder_ = nullptr;
     if (delegate_) delegate_->recordingEnabled(false, tag_);
+}
+
+void QOAudioSampleRecorder::whenFileComplete(std::function<void()> block) {
+    if (finishing_ && finishing_->isProcessing())
+        whenComplete_.push_back(std::move(block));
+    else
+        block();
+}
+
+void QOAudioSampleRecorder::fileCompleted(const MXRecorder& recorder) {
+    if (finishing_.get() != &recorder) return;
+    finishing_ = nullptr;
+    for (auto& block : std::exchange(whenComplete_, {})) block();
 }
 
 }  // namespace mixlo

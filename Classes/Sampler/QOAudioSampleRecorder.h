@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "Classes/Audio/MXCustomizedRecorder.h"
 #include "platform/audio/AudioUnit.h"
@@ -38,15 +40,23 @@ public:
 
     // The running recording, nil when idle.
     const Ref<MXCustomizedRecorder>& recorder() const { return recorder_; }
+    // Runs the block once the last recording's file is complete: at once
+    // when none is being completed, else on the main thread when the writer
+    // has finished it (a file read before that may still be empty).
+    void whenFileComplete(std::function<void()> block);
 
 private:
     void startRecording();
     void stopRecording();
+    void fileCompleted(const MXRecorder& recorder);
 
     Ref<AudioUnit> audioUnit_;
     std::string filePath_;
     bool recording_ = false;
     Ref<MXCustomizedRecorder> recorder_;
+    // A stopped recording whose file the writer is still completing.
+    Ref<MXCustomizedRecorder> finishing_;
+    std::vector<std::function<void()>> whenComplete_;
     QOAudioSampleRecorderController* delegate_ = nullptr;
     std::int32_t tag_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "Classes/Sampler/QOAudioSampleRecorderController.h"
 #include "Classes/Sampler/QOAudioSamplerContainer.h"
 #include "Classes/Sampler/QOCAAudioSampler.h"
+#include "Classes/Sampler/QOSampleLibrary.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo {
@@ -16,6 +17,9 @@ void registerSamplerClasses() {
     for (const ClassInfo* info : {
              &QOAbstractAudioSampler::staticClassInfo(),
              &QOCAAudioSampler::staticClassInfo(),
+             &QOSample::staticClassInfo(),
+             &QOSampleCollection::staticClassInfo(),
+             &QOSampleLibrary::staticClassInfo(),
              &QOAudioSamplerContainer::staticClassInfo(),
              &QOSamplerPreset::staticClassInfo(),
              &QOSamplerPresetCollection::staticClassInfo(),

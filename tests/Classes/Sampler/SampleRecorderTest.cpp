@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Classes/Audio/MXRecorder.h"
+#include "Classes/Sampler/SampleLibraryActions.h"
 #include "tests/Classes/Sampler/SamplerEngine.h"
 #include "tests/support/Processes.h"
 #include "tests/support/SignalMeasure.h"
@@ -79,6 +80,51 @@ TEST_F(SampleRecorderTest, BothDecksRecordTheirOwnToneIntoFoldersMadeForThem) {
     EXPECT_LT(toneLevel(one, 2000.0), -80.0);
     EXPECT_NEAR(toneLevel(two, 2000.0), -6.0, 0.1);
     EXPECT_LT(toneLevel(two, 1000.0), -80.0);
+
+    // Rebuilt units reach the next recording: deck 1's recorder given deck 2's mixer records deck 2.
+    controller->sampleRecorderController()->replaceRecordingTurntable1AU(controller->deckMixerUnit(2), nullptr,
+                                                                         nullptr);
+    const std::string moved = documents("Sample 4.aif");
+    hold({{1, moved}}, 1.5);
+    EXPECT_NEAR(toneLevel(moved, 2000.0), -6.0, 0.1);
+    EXPECT_LT(toneLevel(moved, 1000.0), -80.0);
+}
+
+}  // namespace
+}  // namespace mixlo
+
+namespace mixlo {
+namespace {
+
+TEST_F(SampleRecorderTest, RecordAndAssignPutsTheNewNumberedSampleOnThePad) {
+    load(2, burst(documents("tone2.wav"), 2000.0, 10.0, kMinus6dB));
+    model.turntable2()->setIsPlaying(true);
+    render(0.05);
+    Ref<QOSampleLibrary> library = make<QOSampleLibrary>();
+    SampleLibraryActions actions(*controller->sampleRecorderController(), *library);
+    actions.startRecording(2);
+    EXPECT_EQ(model.turntable2()->recorder()->destinationPath(), documents("Sample 1.aif"));
+    render(0.5);
+    actions.endRecording(2, pad(5));
+    EXPECT_FALSE(model.turntable2()->recorder()->isRecording());
+    // The pad takes the file once the writer has completed it, never before.
+    ASSERT_TRUE(MXRecorder::finishPendingFiles(10.0));
+    EXPECT_EQ(pad(5).filePath(), Value(documents("Sample 1.aif")));
+
+    // The next recording takes the next number.
+    actions.startRecording(2);
+    EXPECT_EQ(model.turntable2()->recorder()->destinationPath(), documents("Sample 2.aif"));
+    model.turntable2()->recorder()->setIsRecording(false);
+    ASSERT_TRUE(MXRecorder::finishPendingFiles(10.0));
+
+    model.turntable2()->setIsPlaying(false);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return pad(5).loadingStatus() != 0; }, 10.0));
+    EXPECT_EQ(pad(5).loadingStatus(), 2);
+    press(5);
+    out.clear();
+    render(0.2);
+    EXPECT_NEAR(test::decibels(test::toneAmplitude(std::vector<float>(out[0].end() - 4410, out[0].end()), 2000.0)),
+                -6.0, 0.1);
 }
 
 }  // namespace

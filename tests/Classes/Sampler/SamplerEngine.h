@@ -73,9 +73,18 @@ protected:
     void settlePads() {
         const Ref<QOAudioSamplerContainer>& container = controller->samplerContainer();
         if (!container || !container->samplerConnected()) return;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
         for (const Ref<QOAbstractAudioSampler>& deck : container->audioSamplers()) {
             for (const Ref<QOAudioFilePlayer>& player : deck->players()) {
+                // A pad played to its end hears of it before the next slice, as
+                // it would in the milliseconds a real-time slice leaves.
+                const bool atEnd = player->frameCount() > 0 && player->renderPosition() >= player->frameCount();
+                Ref<SamplePlayer> pad = atEnd ? deck->modelPlayerForAudioPlayer(player.get()) : nullptr;
+                while (pad && pad->playing() && std::chrono::steady_clock::now() < deadline) {
+                    player->wakeupReadThreadAndBlock(false);
+                    RunLoop::main().runOnce();
+                    std::this_thread::sleep_for(std::chrono::microseconds(50));
+                }
                 while (player->playing() && std::chrono::steady_clock::now() < deadline) {
                     const std::int64_t left = player->frameCount() - player->renderPosition();
                     const bool jumping = player->nextTimeResetFrame() != QOAudioFilePlayer::kNoResetFrame;

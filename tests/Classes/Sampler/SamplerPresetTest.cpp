@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "Classes/Model/MXModel.h"
-#include "Classes/Sampler/Presets/QOSamplerPresetCollection.h"
+#include "Classes/Sampler/Presets/QOSamplerPresetLibrary.h"
 #include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/Observation.h"
 #include "platform/runtime/PropertyList.h"
@@ -167,6 +167,18 @@ TEST_F(SamplerPresetCollectionTest, UserPresetsAreSavedNumberedListedInOrderRena
     EXPECT_EQ(changes[0].kind, ChangeKind::Removal);
     EXPECT_EQ(changes[0].indexes, std::vector<std::size_t>{3});
     EXPECT_FALSE(user->deletePreset(*second)) << "no longer listed";
+}
+
+TEST_F(SamplerPresetCollectionTest, TheLibraryHoldsTheBuiltInThenTheUsersCollection) {
+    const auto& collections = QOSamplerPresetLibrary::sharedLibrary().collections();
+    ASSERT_EQ(collections.size(), 2u);
+    EXPECT_TRUE(collections[0]->isBuiltIn());
+    EXPECT_EQ(collections[0]->presets().front()->name(), "Essentials");
+    EXPECT_FALSE(collections[1]->isBuiltIn());
+    EXPECT_EQ(fs::path(collections[1]->path()).filename(), "Sampler Presets");
+    EXPECT_EQ(fs::path(collections[1]->path()).parent_path().filename(), ".quendra");
+    collections[1]->presets();
+    EXPECT_TRUE(fs::is_directory(collections[1]->path())) << "made on first listing";
 }
 
 TEST_F(SamplerPresetCollectionTest, TheBuiltInCollectionIsReadOnly) {
