@@ -26,8 +26,10 @@ namespace mixlo {
 class TimeStretcher {
 public:
     // Faster is Rubber Band's R2 engine, Finer its R3 engine (better on
-    // complex material, several times the CPU and twice the latency).
-    enum class Engine { Faster, Finer };
+    // complex material, several times the CPU and twice the latency), and
+    // FinerShort the R3 engine with its short analysis window (about the
+    // latency of the faster engine).
+    enum class Engine { Faster, Finer, FinerShort };
     static constexpr Engine kDefaultEngine = Engine::Faster;
 
     // Largest block accepted by one block call, in input frames; output of
