@@ -64,13 +64,14 @@ public:
     static constexpr float kMaxRateStep = 0.4f;
     // The stretcher's own latency after a restart, in output frames: its
     // start-up delay is dropped before any output is handed over, but the
-    // faster engine still places the first transients after a restart off
-    // the position its mapping gives, by an amount that grows with the
-    // distance of the rate from 1 (measured on a click 2000 frames after the
-    // restart: +51 at rate 1.08, +142 at 1.25, -170 at 0.8). A player jump
-    // noticed at the start of a cycle is heard one cycle later (that cycle
-    // fades the old audio out), give or take this, when the worker keeps up.
-    static constexpr std::uint32_t kJumpLatencyFrames = 192;
+    // stretcher still places transients off the position its mapping gives,
+    // by an amount that changes with the rate (the short-window finer engine,
+    // measured on clicks from 2000 frames after the restart on: within
+    // +-45 frames at rate 0.8, +-15 at 1.08, -30 to -80 at 1.25). A player
+    // jump noticed at the start of a cycle is heard one cycle later (that
+    // cycle fades the old audio out), give or take this, when the worker
+    // keeps up.
+    static constexpr std::uint32_t kJumpLatencyFrames = 96;
 
     // The format and frame limit are those of the chain; the unit's own
     // buffers have fixed sizes. Starts the worker thread.

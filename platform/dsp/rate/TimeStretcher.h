@@ -30,7 +30,7 @@ public:
     // FinerShort the R3 engine with its short analysis window (about the
     // latency of the faster engine).
     enum class Engine { Faster, Finer, FinerShort };
-    static constexpr Engine kDefaultEngine = Engine::Faster;
+    static constexpr Engine kDefaultEngine = Engine::FinerShort;
 
     // Largest block accepted by one block call, in input frames; output of
     // one fetch is bounded by the caller's capacity.
