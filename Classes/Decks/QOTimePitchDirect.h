@@ -57,6 +57,10 @@ public:
 
     static constexpr std::uint32_t kBufferFrames = 16384;
     static constexpr std::uint32_t kPullFrames = 128;
+    // The least output the worker hands over at a time (23 ms at 44.1 kHz):
+    // the time it has to wake and make the next, whatever the slice size. A
+    // rate change reaches the output up to twice this later.
+    static constexpr std::uint32_t kMinAheadFrames = 1024;
     static constexpr std::uint32_t kStampCapacity = 50000;
     static constexpr float kMinRate = 0.25f;
     static constexpr float kMaxRate = 1.75f;
@@ -108,6 +112,9 @@ public:
     // The file frame of the next frame the render side plays: a whole frame,
     // since the player feeding the unit always plays at rate 1.
     double heardFrame() const { return heardPosition_.load(std::memory_order_relaxed); }
+    // Cycles that played silence for want of output once the output had
+    // started after the last reset (the worker fell behind). Safe on any thread.
+    std::uint64_t dryCycles() const { return dryCycles_.load(std::memory_order_relaxed); }
 
     std::int32_t processBuffer(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
                                const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags) override;
@@ -115,6 +122,7 @@ public:
 private:
     void wakeWorker();
     void updateHeardPosition();
+    void countDryCycle();
     // Restarts the worker at a player jump noticed since the last cycle;
     // false when there is none.
     bool restartAtPlayerJump(AudioBufferList* buffer, std::uint32_t numFrames);
@@ -122,6 +130,9 @@ private:
     // MARK: Worker thread (QOTimePitchDirectWorker.cpp)
     void doThreadProcessingWork();
     void tellSchedulerThisThreadIsGoingToDoALongProcess();
+    // Touches the worker's stack and the stretcher's buffers before the
+    // first work, and leaves the stretcher reset.
+    void prefaultWorkerMemory();
     void updateRateForcingSettingOfRate(bool force);
     // Pulls n frames of the player into the pull list, stamping each; answers
     // the frames pulled (fewer when the player jumped and that is checked for).
@@ -163,9 +174,12 @@ private:
     std::uint32_t m_currentFrameOffset = 0;
     std::uint32_t m_numFramesUsedForCurrentRenderBuffer = 0;
     std::unique_ptr<double[]> timeStampsInOutputBufferUsedByRenderBuffer_;
+    // The output has started playing since the last reset.
+    bool outputStarted_ = false;
     // The heard position when the render buffer holds no stamps.
     double fallbackPosition_ = 0.0;
     std::atomic<double> heardPosition_{0.0};
+    std::atomic<std::uint64_t> dryCycles_{0};  // written by the render side alone
 
     // Resets: each request counts up; the worker serves the latest one.
     std::atomic<std::uint32_t> resetRequests_{0};
