@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One 128-frame slice of the whole engine: both decks playing from their
 // read-ahead buffers through the varispeed unit at 1.08, the main matrix
-// mixer and the limiter, as the audio controller builds them.
+// mixer and the limiter, as the audio controller builds them. Arg 1 plays
+// both decks with key lock: the key-lock workers are let finish before each
+// slice (outside the timing), and a run in which a key-lock output ran dry
+// reports an error.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,7 +26,24 @@ namespace {
 using namespace mixlo;
 namespace fs = std::filesystem;
 
+std::uint64_t dryCycles(MXTAudioController& controller) {
+    std::uint64_t dry = 0;
+    for (int deck = 1; deck <= 2; ++deck)
+        if (QOTimePitchDirect* unit = controller.turntableNumber(deck)->varispeedControl()->timePitchUnit())
+            dry += unit->dryCycles();
+    return dry;
+}
+
+bool keyLockWorking(MXTAudioController& controller) {
+    for (int deck = 1; deck <= 2; ++deck) {
+        QOTimePitchDirect* unit = controller.turntableNumber(deck)->varispeedControl()->timePitchUnit();
+        if (unit && unit->isThreadWorking()) return true;
+    }
+    return false;
+}
+
 void BM_EngineSlice(benchmark::State& state) {
+    const bool keyLock = state.range(0) != 0;
     test::EngineTestHome home;
     UserDefaults::standard().setObject(Value(true), "QOLimiterEnabled");
 
@@ -40,6 +60,7 @@ void BM_EngineSlice(benchmark::State& state) {
         model.turntableNumber(deck)->song()->setLoadingSuccess(false);
         model.turntableNumber(deck)->song()->setURL(Value(Url::fileURL(path)));
         RunLoop::main().runUntil([&] { return model.turntableNumber(deck)->song()->loadingSuccess(); }, 10.0);
+        model.turntableNumber(deck)->setPreservesPitch(keyLock);
         controller->turntableNumber(deck)->setTemporarySpeed(1.08f);
         model.turntableNumber(deck)->setIsPlaying(true);
     }
@@ -50,8 +71,24 @@ void BM_EngineSlice(benchmark::State& state) {
     list.numberBuffers = 4;
     for (std::uint32_t c = 0; c < 4; ++c) list.buffers[c] = {1, kIOBufferFrames * 4, storage[c].data()};
     AudioTimeStamp timeStamp{};
+    if (keyLock) {
+        // The key-lock units start: their priming is not what is timed.
+        for (int i = 0; i < 64; ++i) {
+            controller->graph()->renderAudio(kIOBufferFrames, &list, timeStamp);
+            timeStamp.sampleTime += kIOBufferFrames;
+            while (keyLockWorking(*controller)) std::this_thread::yield();
+        }
+    }
+    const std::uint64_t dryBefore = dryCycles(*controller);
     std::int64_t slices = 0, audible = 0;
     for (auto _ : state) {
+        if (keyLock) {
+            // Faster than real time the workers fall behind: each slice
+            // finds their output ready, as it would at real-time pace.
+            state.PauseTiming();
+            while (keyLockWorking(*controller)) std::this_thread::yield();
+            state.ResumeTiming();
+        }
         controller->graph()->renderAudio(kIOBufferFrames, &list, timeStamp);
         timeStamp.sampleTime += kIOBufferFrames;
         if (std::fabs(storage[0][kIOBufferFrames - 1]) + std::fabs(storage[0][kIOBufferFrames / 2]) > 0.0f) ++audible;
@@ -68,10 +105,15 @@ void BM_EngineSlice(benchmark::State& state) {
         }
     }
     // A figure for silent or underrun slices would time the wrong work.
-    if (audible < slices) state.SkipWithError(("timed " + std::to_string(slices - audible) + " silent slices").c_str());
+    const std::uint64_t dry = dryCycles(*controller) - dryBefore;
+    if (audible < slices || dry > 0)
+        state.SkipWithError(("timed " + std::to_string(slices - audible) + " silent slices and " + std::to_string(dry) +
+                             " dry key-lock cycles")
+                                .c_str());
+    state.SetLabel(keyLock ? "key lock on both decks" : "varispeed");
     for (int deck = 1; deck <= 2; ++deck) model.turntableNumber(deck)->setIsPlaying(false);
     controller = nullptr;
 }
-BENCHMARK(BM_EngineSlice)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+BENCHMARK(BM_EngineSlice)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
 }  // namespace
