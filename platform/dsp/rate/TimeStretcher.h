@@ -30,6 +30,10 @@ public:
     // FinerShort the R3 engine with its short analysis window (about the
     // latency of the faster engine).
     enum class Engine { Faster, Finer, FinerShort };
+    // The deck's engine: exact pitch and clean partials where the faster
+    // engine smears them, at the faster engine's cost and start-up time, so a
+    // cue still lands within a slice; the full finer engine takes several
+    // slices to prime after a cue.
     static constexpr Engine kDefaultEngine = Engine::FinerShort;
 
     // Largest block accepted by one block call, in input frames; output of
