@@ -6,6 +6,8 @@
 // slice (outside the timing), and a run in which a key-lock output ran dry
 // reports an error.
 #include <benchmark/benchmark.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <chrono>
 #include <cmath>
@@ -17,6 +19,7 @@
 #include "Classes/Decks/QOAudioTurntable.h"
 #include "Classes/Model/MXModel.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/ThreadScheduling.h"
 #include "platform/runtime/UserDefaults.h"
 #include "tests/support/EngineTestRig.h"
 #include "tests/support/TestAudioFile.h"
@@ -80,6 +83,13 @@ void BM_EngineSlice(benchmark::State& state) {
         }
     }
     const std::uint64_t dryBefore = dryCycles(*controller);
+    // The slices run as an audio thread's do, at real-time priority where
+    // granted (put back at the end): a time-shared thread that wakes the
+    // key-lock workers would lose its CPU to them in the middle of a slice.
+    int policy = SCHED_OTHER;
+    sched_param param{};
+    pthread_getschedparam(pthread_self(), &policy, &param);
+    const bool realTime = ThreadScheduling::setFixedPriority(70);
     std::int64_t slices = 0, audible = 0;
     for (auto _ : state) {
         if (keyLock) {
@@ -104,13 +114,15 @@ void BM_EngineSlice(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
+    if (realTime) pthread_setschedparam(pthread_self(), policy, &param);
     // A figure for silent or underrun slices would time the wrong work.
     const std::uint64_t dry = dryCycles(*controller) - dryBefore;
     if (audible < slices || dry > 0)
         state.SkipWithError(("timed " + std::to_string(slices - audible) + " silent slices and " + std::to_string(dry) +
                              " dry key-lock cycles")
                                 .c_str());
-    state.SetLabel(keyLock ? "key lock on both decks" : "varispeed");
+    state.SetLabel(std::string(keyLock ? "key lock on both decks" : "varispeed") +
+                   (realTime ? "" : " (real-time priority refused: normal priority)"));
     for (int deck = 1; deck <= 2; ++deck) model.turntableNumber(deck)->setIsPlaying(false);
     controller = nullptr;
 }
