@@ -20,10 +20,12 @@ namespace {
 
 // Render-process flags passed when pulling the player.
 constexpr std::uint32_t kPullRenderProcessFlags = 8;
-// A fixed priority above the feeders (whose rings hold seconds, where the
-// worker's output holds milliseconds) and below the audio render threads
-// (the null device's at 70, JACK's and PortAudio's higher).
-constexpr int kWorkerPriority = 20;
+// A fixed priority above the feeders' 7 (their rings hold seconds, the
+// worker's output milliseconds) and below every audio render thread, which
+// wakes the worker and must not lose its CPU to it in the middle of a slice:
+// JACK runs its clients one below the server (9 with jackd's default of 10),
+// the null device its thread at 70.
+constexpr int kWorkerPriority = 8;
 // Stack the worker touches before its first work, so that the stretcher's
 // deepest calls find it mapped.
 constexpr std::size_t kPrefaultedStackBytes = 256 * 1024;
