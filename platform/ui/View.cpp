@@ -69,6 +69,7 @@ void sendDidMove(View& view) {
 
 MIXLO_DEFINE_CLASS(View, Object) {
     builder.mainThreadOnly()
+        .property("layer", [](View& v) { return Value(&v.layer()); })
         .property("frame", &View::frame, &View::setFrame)
         .property("bounds", &View::bounds, &View::setBounds)
         .property("center", &View::center, &View::setCenter)

@@ -95,6 +95,11 @@ public:
     virtual void willMoveToWindow(Window*) {}
     virtual void didMoveToWindow() {}
     virtual void didAddSubview(View*) {}
+    // Called once an interface file's objects are all made and connected,
+    // children before parents.
+    virtual void awakeFromNib() {}
+    // Per-state values from an interface file ("states"), for controls that keep them.
+    virtual void setValuesForState(unsigned /*state*/, const Dictionary& /*values*/) {}
     virtual void willRemoveSubview(View*) {}
 
     // Between any two views through every transform; null means the window.
