@@ -79,4 +79,52 @@ void Control::sendActionsForControlEvents(unsigned events) {
 
 void Control::sendAction(const Action& action, Object*) { action(*this); }
 
+bool Control::beginTracking(Touch&, const TouchEvent&) { return true; }
+bool Control::continueTracking(Touch&, const TouchEvent&) { return true; }
+void Control::endTracking(Touch&, const TouchEvent&) {}
+void Control::cancelTracking(const TouchEvent&) {}
+
+void Control::touchesBegan(const Touches& touches, const TouchEvent& event) {
+    if (!enabled_ || touches.empty()) return;
+    Ref<Control> keep(this);
+    touchInside_ = true;
+    setHighlighted(true);
+    tracking_ = beginTracking(*touches.front(), event);
+    sendActionsForControlEvents(ControlEventTouchDown);
+}
+
+void Control::touchesMoved(const Touches& touches, const TouchEvent& event) {
+    if (!enabled_ || touches.empty()) return;
+    Ref<Control> keep(this);
+    Touch& touch = *touches.front();
+    bool inside = pointInside(touch.locationInView(this));
+    bool was = touchInside_;
+    touchInside_ = inside;
+    setHighlighted(inside);
+    if (tracking_) tracking_ = continueTracking(touch, event);
+    if (inside != was) sendActionsForControlEvents(inside ? ControlEventTouchDragEnter : ControlEventTouchDragExit);
+    sendActionsForControlEvents(inside ? ControlEventTouchDragInside : ControlEventTouchDragOutside);
+}
+
+void Control::touchesEnded(const Touches& touches, const TouchEvent& event) {
+    if (!enabled_ || touches.empty()) return;
+    Ref<Control> keep(this);
+    Touch& touch = *touches.front();
+    bool inside = pointInside(touch.locationInView(this));
+    setHighlighted(false);
+    if (tracking_) endTracking(touch, event);
+    tracking_ = false;
+    touchInside_ = false;
+    sendActionsForControlEvents(inside ? ControlEventTouchUpInside : ControlEventTouchUpOutside);
+}
+
+void Control::touchesCancelled(const Touches&, const TouchEvent& event) {
+    Ref<Control> keep(this);
+    setHighlighted(false);
+    if (tracking_) cancelTracking(event);
+    tracking_ = false;
+    touchInside_ = false;
+    sendActionsForControlEvents(ControlEventTouchCancel);
+}
+
 }  // namespace mixlo

@@ -58,6 +58,17 @@ public:
     void sendActionsForControlEvents(unsigned events);
     virtual void sendAction(const Action& action, Object* target);
 
+    // Tracking of the touch that went down on it; answer false to stop tracking.
+    virtual bool beginTracking(Touch& touch, const TouchEvent& event);
+    virtual bool continueTracking(Touch& touch, const TouchEvent& event);
+    virtual void endTracking(Touch& touch, const TouchEvent& event);
+    virtual void cancelTracking(const TouchEvent& event);
+
+    void touchesBegan(const Touches& touches, const TouchEvent& event) override;
+    void touchesMoved(const Touches& touches, const TouchEvent& event) override;
+    void touchesEnded(const Touches& touches, const TouchEvent& event) override;
+    void touchesCancelled(const Touches& touches, const TouchEvent& event) override;
+
 private:
     struct Target {
         WeakRef<Object> target;
@@ -70,6 +81,7 @@ private:
 
 protected:
     bool tracking_ = false;
+    bool touchInside_ = false;
 };
 
 }  // namespace mixlo

@@ -288,6 +288,21 @@ View* View::hitTest(Point p) {
     return this;
 }
 
+// ---- touches
+
+void View::touchesBegan(const Touches& t, const TouchEvent& e) {
+    if (superview_) superview_->touchesBegan(t, e);
+}
+void View::touchesMoved(const Touches& t, const TouchEvent& e) {
+    if (superview_) superview_->touchesMoved(t, e);
+}
+void View::touchesEnded(const Touches& t, const TouchEvent& e) {
+    if (superview_) superview_->touchesEnded(t, e);
+}
+void View::touchesCancelled(const Touches& t, const TouchEvent& e) {
+    if (superview_) superview_->touchesCancelled(t, e);
+}
+
 // ---- animation
 
 void View::animate(double duration, double delay, unsigned options, const std::function<void()>& animations,

@@ -10,6 +10,7 @@
 
 #include "platform/runtime/ClassInfo.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/Touch.h"
 
 namespace mixlo {
 
@@ -134,6 +135,12 @@ public:
     void setMultipleTouchEnabled(bool on) { multipleTouchEnabled_ = on; }
     bool isExclusiveTouch() const { return exclusiveTouch_; }
     void setExclusiveTouch(bool on) { exclusiveTouch_ = on; }
+
+    // Touches that went down on this view; by default they pass to the superview.
+    virtual void touchesBegan(const Touches& touches, const TouchEvent& event);
+    virtual void touchesMoved(const Touches& touches, const TouchEvent& event);
+    virtual void touchesEnded(const Touches& touches, const TouchEvent& event);
+    virtual void touchesCancelled(const Touches& touches, const TouchEvent& event);
 
     // Animates the changes `animations` makes to views' own layers. With
     // duration and delay both <= 0 both blocks run at once, unanimated.

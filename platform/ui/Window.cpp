@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/Window.h"
 
+#include <cmath>
 #include <functional>
 
 #include "platform/runtime/RunLoop.h"
@@ -53,6 +54,94 @@ bool Window::renderFrame(double time) {
     if (damage.empty()) return false;
     backend_->present(compositor_.frame(), damage);
     return true;
+}
+
+}  // namespace mixlo
+
+namespace mixlo {
+
+void Window::dispatchTouch(int id, TouchPhase phase, Point location) {
+    Ref<Window> keep(this);
+    double now = RunLoop::main().clock().now();
+    Ref<Touch> touch;
+    if (phase == TouchPhase::Began) {
+        if (touches_.count(id)) return;
+        View* hit = hitTest(convertPointFrom(location, nullptr));
+        if (!hit) return;
+        for (const auto& [other, t] : touches_) {
+            View* busy = t->view();
+            // An exclusive-touch view takes no company, and a single-touch view no second finger.
+            if (busy != hit && (busy->isExclusiveTouch() || hit->isExclusiveTouch())) return;
+            if (busy == hit && !hit->isMultipleTouchEnabled()) return;
+        }
+        touch = make<Touch>();
+        touch->identity_ = id;
+        touch->view_ = hit;
+        touch->window_ = this;
+        touch->location_ = touch->previous_ = location;
+        bool again = now - lastUp_.time <= kMultiTapInterval &&
+                     std::hypot(location.x - lastUp_.where.x, location.y - lastUp_.where.y) <= kMultiTapDistance;
+        touch->tapCount_ = again ? lastUp_.count + 1 : 1;
+        touches_[id] = touch;
+    } else {
+        auto it = touches_.find(id);
+        if (it == touches_.end()) return;
+        touch = it->second;
+        touch->previous_ = touch->location_;
+        touch->location_ = location;
+        if (phase != TouchPhase::Moved) {
+            touches_.erase(it);
+            if (phase == TouchPhase::Ended) lastUp_ = {now, location, touch->tapCount_};
+        }
+    }
+    touch->phase_ = phase;
+    touch->timestamp_ = now;
+    TouchEvent event;
+    event.timestamp_ = now;
+    for (const auto& [other, t] : touches_) event.all_.push_back(t);
+    if (phase != TouchPhase::Began && phase != TouchPhase::Moved) event.all_.push_back(touch);
+    Touches these{touch};
+    View* view = touch->view();
+    switch (phase) {
+    case TouchPhase::Began:
+        view->touchesBegan(these, event);
+        break;
+    case TouchPhase::Moved:
+    case TouchPhase::Stationary:
+        view->touchesMoved(these, event);
+        break;
+    case TouchPhase::Ended:
+        view->touchesEnded(these, event);
+        break;
+    case TouchPhase::Cancelled:
+        view->touchesCancelled(these, event);
+        break;
+    }
+}
+
+void MouseTouches::buttonDown(int button, Point p) {
+    if (button == kLeft && !left_) {
+        left_ = true;
+        window_.dispatchTouch(1, TouchPhase::Began, p);
+    } else if (button == kRight && left_ && !right_) {
+        right_ = true;
+        second_ = p;
+        window_.dispatchTouch(2, TouchPhase::Began, p);
+    }
+}
+
+void MouseTouches::buttonUp(int button, Point p) {
+    if (button == kLeft && left_) {
+        left_ = false;
+        window_.dispatchTouch(1, TouchPhase::Ended, p);
+    } else if (button == kRight && right_) {
+        right_ = false;
+        window_.dispatchTouch(2, TouchPhase::Ended, second_);
+    }
+}
+
+void MouseTouches::motion(Point p) {
+    if (left_) window_.dispatchTouch(1, TouchPhase::Moved, p);
 }
 
 }  // namespace mixlo
