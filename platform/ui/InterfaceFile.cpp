@@ -12,6 +12,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
 
 namespace mixlo {
 
@@ -278,8 +279,8 @@ private:
                 return found == j.size();
             };
             if (only({"font", "size"})) {
-                log("Warning: interface file %@: fonts are not supported here yet, %@ skipped", file_, j.dump());
-                return Value();
+                if (!j["font"].is_string() || !j["size"].is_number()) throw Invalid{"a font needs a name and a size"};
+                return Value(Font::named(j["font"].get<std::string>(), j["size"].get<double>()));
             }
             if (only({"hsba"})) {
                 const auto& h = j["hsba"];

@@ -5,6 +5,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/DisplayLink.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -20,6 +21,8 @@ void registerUiClasses() {
              &DisplayLink::staticClassInfo(),
              &View::staticClassInfo(),
              &ImageView::staticClassInfo(),
+             &Label::staticClassInfo(),
+             &Font::staticClassInfo(),
              &Control::staticClassInfo(),
              &Window::staticClassInfo(),
              &ViewController::staticClassInfo(),
