@@ -2,6 +2,7 @@
 #include "platform/ui/UiClasses.h"
 
 #include "platform/runtime/ClassRegistry.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/DisplayLink.h"
 #include "platform/ui/ImageView.h"
@@ -24,6 +25,7 @@ void registerUiClasses() {
              &Label::staticClassInfo(),
              &Font::staticClassInfo(),
              &Control::staticClassInfo(),
+             &Button::staticClassInfo(),
              &Window::staticClassInfo(),
              &ViewController::staticClassInfo(),
          })
