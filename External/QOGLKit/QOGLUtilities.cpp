@@ -95,6 +95,11 @@ QOGLTexture QOGLUtilities::textureForImage(const Image* image) {
     int tw = powerOfTwoAtLeast(sw), th = powerOfTwoAtLeast(sh);
 
     cairo_surface_t* bitmap = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, tw, th);
+    if (cairo_surface_status(bitmap) != CAIRO_STATUS_SUCCESS) {
+        log("Warning: no %dx%d texture bitmap could be made for a %dx%d image", tw, th, w, h);
+        cairo_surface_destroy(bitmap);
+        return t;
+    }
     cairo_t* cr = cairo_create(bitmap);
     // Bottom row first, as GL's rows run upwards.
     cairo_translate(cr, 0, sh);
