@@ -53,7 +53,7 @@ public:
     Layer& layer() const { return *layer_; }
 
     Rect frame() const { return layer_->frame(); }
-    void setFrame(const Rect& frame);
+    virtual void setFrame(const Rect& frame);
     Rect bounds() const { return layer_->bounds(); }
     void setBounds(const Rect& bounds);
     Point center() const { return layer_->position(); }
