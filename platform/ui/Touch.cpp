@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/Touch.h"
 
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/View.h"
 
 namespace mixlo {
@@ -23,6 +24,16 @@ std::vector<Ref<Touch>> TouchEvent::touchesForView(const View* view) const {
     std::vector<Ref<Touch>> out;
     for (const auto& t : all_) {
         if (t->view() == view) out.push_back(t);
+    }
+    return out;
+}
+
+std::vector<Ref<Touch>> TouchEvent::touchesForGestureRecognizer(const GestureRecognizer* recognizer) const {
+    std::vector<Ref<Touch>> out;
+    for (const auto& t : all_) {
+        for (const auto& r : t->recognizers_) {
+            if (r.get() == recognizer) out.push_back(t);
+        }
     }
     return out;
 }

@@ -10,6 +10,7 @@ namespace mixlo {
 
 class View;
 class Window;
+class GestureRecognizer;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
 
@@ -32,13 +33,17 @@ public:
 
 private:
     friend class Window;
+    friend class GestureRecognizer;
+    friend class TouchEvent;
     int identity_ = 0;
     TouchPhase phase_ = TouchPhase::Began;
     int tapCount_ = 1;
     double timestamp_ = 0;
     Ref<View> view_;
     Window* window_ = nullptr;
-    Point location_, previous_;  // window points
+    Point location_, previous_;                        // window points
+    std::vector<Ref<GestureRecognizer>> recognizers_;  // fixed at touch-down
+    bool cancelledInView_ = false;                     // a recognizer took it from its view
 };
 
 // The touches of one dispatch.
@@ -47,9 +52,11 @@ public:
     double timestamp() const { return timestamp_; }
     const std::vector<Ref<Touch>>& allTouches() const { return all_; }
     std::vector<Ref<Touch>> touchesForView(const View* view) const;
+    std::vector<Ref<Touch>> touchesForGestureRecognizer(const GestureRecognizer* recognizer) const;
 
 private:
     friend class Window;
+    friend class GestureRecognizer;
     double timestamp_ = 0;
     std::vector<Ref<Touch>> all_;
 };

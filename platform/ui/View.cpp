@@ -98,6 +98,7 @@ View::View(const Rect& frame) : View() { setFrame(frame); }
 
 View::~View() {
     static_cast<ViewLayer&>(*layer_).detach();
+    for (auto& r : gestureRecognizers_) r->view_ = nullptr;
     for (auto& sub : subviews_) sub->superview_ = nullptr;
 }
 
@@ -289,6 +290,21 @@ View* View::hitTest(Point p) {
 }
 
 // ---- touches
+
+void View::addGestureRecognizer(const Ref<GestureRecognizer>& recognizer) {
+    if (!recognizer || recognizer->view_ == this) return;
+    if (recognizer->view_) recognizer->view_->removeGestureRecognizer(recognizer.get());
+    recognizer->view_ = this;
+    gestureRecognizers_.push_back(recognizer);
+}
+
+void View::removeGestureRecognizer(GestureRecognizer* recognizer) {
+    auto it = std::find_if(gestureRecognizers_.begin(), gestureRecognizers_.end(),
+                           [&](const auto& r) { return r.get() == recognizer; });
+    if (it == gestureRecognizers_.end()) return;
+    recognizer->view_ = nullptr;
+    gestureRecognizers_.erase(it);
+}
 
 void View::touchesBegan(const Touches& t, const TouchEvent& e) {
     if (superview_) superview_->touchesBegan(t, e);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/runtime/ClassInfo.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Touch.h"
 
@@ -136,6 +137,11 @@ public:
     bool isExclusiveTouch() const { return exclusiveTouch_; }
     void setExclusiveTouch(bool on) { exclusiveTouch_ = on; }
 
+    // Recognizers see this view's touches, and those of the views below it, first.
+    void addGestureRecognizer(const Ref<GestureRecognizer>& recognizer);
+    void removeGestureRecognizer(GestureRecognizer* recognizer);
+    const std::vector<Ref<GestureRecognizer>>& gestureRecognizers() const { return gestureRecognizers_; }
+
     // Touches that went down on this view; by default they pass to the superview.
     virtual void touchesBegan(const Touches& touches, const TouchEvent& event);
     virtual void touchesMoved(const Touches& touches, const TouchEvent& event);
@@ -164,6 +170,7 @@ private:
     Ref<Layer> layer_;
     View* superview_ = nullptr;
     std::vector<Ref<View>> subviews_;
+    std::vector<Ref<GestureRecognizer>> gestureRecognizers_;
     ContentMode contentMode_ = 0;
     std::int64_t tag_ = 0;
     std::string accessibilityLabel_, accessibilityValue_;

@@ -60,6 +60,27 @@ bool Window::renderFrame(double time) {
 
 namespace mixlo {
 
+namespace {
+template <class Receiver>
+void deliver(Receiver& to, TouchPhase phase, const Touches& touches, const TouchEvent& event) {
+    switch (phase) {
+    case TouchPhase::Began:
+        to.touchesBegan(touches, event);
+        break;
+    case TouchPhase::Moved:
+    case TouchPhase::Stationary:
+        to.touchesMoved(touches, event);
+        break;
+    case TouchPhase::Ended:
+        to.touchesEnded(touches, event);
+        break;
+    case TouchPhase::Cancelled:
+        to.touchesCancelled(touches, event);
+        break;
+    }
+}
+}  // namespace
+
 void Window::dispatchTouch(int id, TouchPhase phase, Point location) {
     Ref<Window> keep(this);
     double now = RunLoop::main().clock().now();
@@ -83,6 +104,13 @@ void Window::dispatchTouch(int id, TouchPhase phase, Point location) {
                      std::hypot(location.x - lastUp_.where.x, location.y - lastUp_.where.y) <= kMultiTapDistance;
         touch->tapCount_ = again ? lastUp_.count + 1 : 1;
         touches_[id] = touch;
+        for (View* v = hit; v; v = v->superview()) {
+            for (const auto& r : v->gestureRecognizers()) {
+                if (!r->isEnabled() || (r->delegate() && !r->delegate()->shouldReceiveTouch(*r, *touch))) continue;
+                touch->recognizers_.push_back(r);
+                r->touches_.push_back(touch);
+            }
+        }
     } else {
         auto it = touches_.find(id);
         if (it == touches_.end()) return;
@@ -101,21 +129,20 @@ void Window::dispatchTouch(int id, TouchPhase phase, Point location) {
     for (const auto& [other, t] : touches_) event.all_.push_back(t);
     if (phase != TouchPhase::Began && phase != TouchPhase::Moved) event.all_.push_back(touch);
     Touches these{touch};
-    View* view = touch->view();
-    switch (phase) {
-    case TouchPhase::Began:
-        view->touchesBegan(these, event);
-        break;
-    case TouchPhase::Moved:
-    case TouchPhase::Stationary:
-        view->touchesMoved(these, event);
-        break;
-    case TouchPhase::Ended:
-        view->touchesEnded(these, event);
-        break;
-    case TouchPhase::Cancelled:
-        view->touchesCancelled(these, event);
-        break;
+    // Recognizers first, each with every touch it received; then the view, unless one took the touch.
+    auto recognizers = touch->recognizers_;
+    for (auto& r : recognizers) deliver(*r, phase, these, event);
+    if (!touch->cancelledInView_) deliver(*touch->view(), phase, these, event);
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+        for (auto& r : recognizers) {
+            std::erase(r->touches_, touch);
+            GestureState s = r->state();
+            bool ended = s == GestureState::Ended || s == GestureState::Cancelled || s == GestureState::Failed;
+            if (ended && r->touches_.empty()) {
+                r->reset();
+                r->state_ = GestureState::Possible;
+            }
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Scripted touches through the window's dispatch: controls, taps, the mouse's two fingers.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,84 @@ TEST_F(TouchTest, LocationsFollowTransformsAndTouchesPassToTheSuperview) {
     ASSERT_EQ(scaled->lines.size(), 2u) << "a plain view hands its touches to its superview";
     EXPECT_EQ(scaled->lines[1], "began 2 (5, 15) taps 1 of 2");
     EXPECT_TRUE(parent->lines.empty());
+}
+
+// Begins once the finger moved 5 points; reports its path.
+class DragRecognizer : public GestureRecognizer {
+public:
+    std::vector<std::string> log;
+    int resets = 0;
+    Point start;
+    void touchesBegan(const Touches& t, const TouchEvent& e) override {
+        start = t[0]->locationInView(nullptr);
+        log.push_back("began, sees " + std::to_string(e.touchesForGestureRecognizer(this).size()));
+    }
+    void touchesMoved(const Touches& t, const TouchEvent&) override {
+        Point p = t[0]->locationInView(nullptr);
+        if (state() == GestureState::Possible && std::hypot(p.x - start.x, p.y - start.y) >= 5) {
+            setState(GestureState::Began);
+        } else if (state() == GestureState::Began || state() == GestureState::Changed) {
+            setState(GestureState::Changed);
+        }
+    }
+    void touchesEnded(const Touches&, const TouchEvent&) override {
+        setState(state() == GestureState::Possible ? GestureState::Failed : GestureState::Ended);
+    }
+    void reset() override { ++resets; }
+};
+
+struct Refusing : GestureRecognizerDelegate {
+    bool receive = true, begin = true;
+    bool shouldReceiveTouch(GestureRecognizer&, Touch&) override { return receive; }
+    bool shouldBegin(GestureRecognizer&) override { return begin; }
+};
+
+TEST_F(TouchTest, RecognizersSeeTouchesFirstAndTakeThemWhenTheyBegin) {
+    struct Case {
+        const char* what;
+        bool receive, begin;
+        std::vector<std::string> child;
+        std::vector<std::string> actions;
+    };
+    const Case cases[] = {
+        {"begins and takes the touch", true, true, {"began", "moved", "cancelled"}, {"began", "changed", "ended"}},
+        {"never sees it", false, true, {"began", "moved", "moved", "moved", "ended"}, {}},
+        {"may not begin", true, false, {"began", "moved", "moved", "moved", "ended"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto window = makeWindow({200, 200}, 1);
+        auto parent = make<View>(Rect{0, 0, 200, 200});
+        auto child = Ref<TouchLog>(new TouchLog(Rect{50, 50, 100, 100}));
+        window->addSubview(parent);
+        parent->addSubview(child);
+        auto drag = Ref<DragRecognizer>(new DragRecognizer);
+        std::vector<std::string> actions;
+        drag->addAction([&](GestureRecognizer& r) {
+            const char* names[] = {"possible", "began", "changed", "ended", "cancelled", "failed"};
+            actions.push_back(names[int(r.state())]);
+        });
+        Refusing delegate;
+        delegate.receive = c.receive;
+        delegate.begin = c.begin;
+        drag->setDelegate(&delegate);
+        parent->addGestureRecognizer(drag);
+
+        window->dispatchTouch(1, TouchPhase::Began, {60, 60});
+        window->dispatchTouch(1, TouchPhase::Moved, {62, 60});  // not yet 5 points
+        window->dispatchTouch(1, TouchPhase::Moved, {70, 60});
+        window->dispatchTouch(1, TouchPhase::Moved, {90, 60});
+        window->dispatchTouch(1, TouchPhase::Ended, {90, 60});
+        std::vector<std::string> child_;
+        for (const auto& line : child->lines) child_.push_back(line.substr(0, line.find(' ')));
+        EXPECT_EQ(child_, c.child);
+        EXPECT_EQ(actions, c.actions);
+        EXPECT_EQ(drag->state(), GestureState::Possible) << "reset once its touches are gone";
+        EXPECT_EQ(drag->resets, c.receive ? 1 : 0);
+        if (c.receive) {
+            EXPECT_EQ(drag->log.front(), "began, sees 1");
+        }
+    }
 }
 
 }  // namespace
