@@ -11,6 +11,6 @@ std::atomic<double> scale{1.0};
 
 double screenScale() { return scale.load(std::memory_order_relaxed); }
 
-void setScreenScale(double s) { scale.store(s >= 1.5 ? 2.0 : 1.0, std::memory_order_relaxed); }
+void setScreenScale(double s) { scale.store(s >= 1 ? s : 1.0, std::memory_order_relaxed); }
 
 }  // namespace mixlo

@@ -3,7 +3,7 @@
 
 namespace mixlo {
 
-// Pixels per point of the screen the window shows on (1 or 2). Set once by
+// Pixels per point of the screen the window shows on (at least 1). Set once by
 // the window before any view exists; readable from any thread.
 double screenScale();
 void setScreenScale(double scale);

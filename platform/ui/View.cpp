@@ -69,6 +69,7 @@ void sendDidMove(View& view) {
 
 MIXLO_DEFINE_CLASS(View, Object) {
     builder.mainThreadOnly()
+        .property("layer", [](View& v) { return Value(&v.layer()); })
         .property("frame", &View::frame, &View::setFrame)
         .property("bounds", &View::bounds, &View::setBounds)
         .property("center", &View::center, &View::setCenter)
@@ -97,6 +98,7 @@ View::View(const Rect& frame) : View() { setFrame(frame); }
 
 View::~View() {
     static_cast<ViewLayer&>(*layer_).detach();
+    for (auto& r : gestureRecognizers_) r->view_ = nullptr;
     for (auto& sub : subviews_) sub->superview_ = nullptr;
 }
 
@@ -285,6 +287,36 @@ View* View::hitTest(Point p) {
         if (View* hit = sub->hitTest(sub->convertPointFrom(p, this))) return hit;
     }
     return this;
+}
+
+// ---- touches
+
+void View::addGestureRecognizer(const Ref<GestureRecognizer>& recognizer) {
+    if (!recognizer || recognizer->view_ == this) return;
+    if (recognizer->view_) recognizer->view_->removeGestureRecognizer(recognizer.get());
+    recognizer->view_ = this;
+    gestureRecognizers_.push_back(recognizer);
+}
+
+void View::removeGestureRecognizer(GestureRecognizer* recognizer) {
+    auto it = std::find_if(gestureRecognizers_.begin(), gestureRecognizers_.end(),
+                           [&](const auto& r) { return r.get() == recognizer; });
+    if (it == gestureRecognizers_.end()) return;
+    recognizer->view_ = nullptr;
+    gestureRecognizers_.erase(it);
+}
+
+void View::touchesBegan(const Touches& t, const TouchEvent& e) {
+    if (superview_) superview_->touchesBegan(t, e);
+}
+void View::touchesMoved(const Touches& t, const TouchEvent& e) {
+    if (superview_) superview_->touchesMoved(t, e);
+}
+void View::touchesEnded(const Touches& t, const TouchEvent& e) {
+    if (superview_) superview_->touchesEnded(t, e);
+}
+void View::touchesCancelled(const Touches& t, const TouchEvent& e) {
+    if (superview_) superview_->touchesCancelled(t, e);
 }
 
 // ---- animation

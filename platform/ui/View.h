@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/runtime/ClassInfo.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/Touch.h"
 
 namespace mixlo {
 
@@ -52,7 +54,7 @@ public:
     Layer& layer() const { return *layer_; }
 
     Rect frame() const { return layer_->frame(); }
-    void setFrame(const Rect& frame);
+    virtual void setFrame(const Rect& frame);
     Rect bounds() const { return layer_->bounds(); }
     void setBounds(const Rect& bounds);
     Point center() const { return layer_->position(); }
@@ -95,6 +97,11 @@ public:
     virtual void willMoveToWindow(Window*) {}
     virtual void didMoveToWindow() {}
     virtual void didAddSubview(View*) {}
+    // Called once an interface file's objects are all made and connected,
+    // children before parents.
+    virtual void awakeFromNib() {}
+    // Per-state values from an interface file ("states"), for controls that keep them.
+    virtual void setValuesForState(unsigned /*state*/, const Dictionary& /*values*/) {}
     virtual void willRemoveSubview(View*) {}
 
     // Between any two views through every transform; null means the window.
@@ -130,6 +137,17 @@ public:
     bool isExclusiveTouch() const { return exclusiveTouch_; }
     void setExclusiveTouch(bool on) { exclusiveTouch_ = on; }
 
+    // Recognizers see this view's touches, and those of the views below it, first.
+    void addGestureRecognizer(const Ref<GestureRecognizer>& recognizer);
+    void removeGestureRecognizer(GestureRecognizer* recognizer);
+    const std::vector<Ref<GestureRecognizer>>& gestureRecognizers() const { return gestureRecognizers_; }
+
+    // Touches that went down on this view; by default they pass to the superview.
+    virtual void touchesBegan(const Touches& touches, const TouchEvent& event);
+    virtual void touchesMoved(const Touches& touches, const TouchEvent& event);
+    virtual void touchesEnded(const Touches& touches, const TouchEvent& event);
+    virtual void touchesCancelled(const Touches& touches, const TouchEvent& event);
+
     // Animates the changes `animations` makes to views' own layers. With
     // duration and delay both <= 0 both blocks run at once, unanimated.
     // The completion learns whether every animation ran to its end.
@@ -152,6 +170,7 @@ private:
     Ref<Layer> layer_;
     View* superview_ = nullptr;
     std::vector<Ref<View>> subviews_;
+    std::vector<Ref<GestureRecognizer>> gestureRecognizers_;
     ContentMode contentMode_ = 0;
     std::int64_t tag_ = 0;
     std::string accessibilityLabel_, accessibilityValue_;

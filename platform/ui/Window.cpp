@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/Window.h"
 
+#include <cmath>
 #include <functional>
 
 #include "platform/runtime/RunLoop.h"
@@ -53,6 +54,121 @@ bool Window::renderFrame(double time) {
     if (damage.empty()) return false;
     backend_->present(compositor_.frame(), damage);
     return true;
+}
+
+}  // namespace mixlo
+
+namespace mixlo {
+
+namespace {
+template <class Receiver>
+void deliver(Receiver& to, TouchPhase phase, const Touches& touches, const TouchEvent& event) {
+    switch (phase) {
+    case TouchPhase::Began:
+        to.touchesBegan(touches, event);
+        break;
+    case TouchPhase::Moved:
+    case TouchPhase::Stationary:
+        to.touchesMoved(touches, event);
+        break;
+    case TouchPhase::Ended:
+        to.touchesEnded(touches, event);
+        break;
+    case TouchPhase::Cancelled:
+        to.touchesCancelled(touches, event);
+        break;
+    }
+}
+}  // namespace
+
+void Window::dispatchTouch(int id, TouchPhase phase, Point location) {
+    Ref<Window> keep(this);
+    double now = RunLoop::main().clock().now();
+    Ref<Touch> touch;
+    if (phase == TouchPhase::Began) {
+        if (touches_.count(id)) return;
+        View* hit = hitTest(convertPointFrom(location, nullptr));
+        if (!hit) return;
+        for (const auto& [other, t] : touches_) {
+            View* busy = t->view();
+            // An exclusive-touch view takes no company, and a single-touch view no second finger.
+            if (busy != hit && (busy->isExclusiveTouch() || hit->isExclusiveTouch())) return;
+            if (busy == hit && !hit->isMultipleTouchEnabled()) return;
+        }
+        touch = make<Touch>();
+        touch->identity_ = id;
+        touch->view_ = hit;
+        touch->window_ = this;
+        touch->location_ = touch->previous_ = location;
+        bool again = now - lastUp_.time <= kMultiTapInterval &&
+                     std::hypot(location.x - lastUp_.where.x, location.y - lastUp_.where.y) <= kMultiTapDistance;
+        touch->tapCount_ = again ? lastUp_.count + 1 : 1;
+        touches_[id] = touch;
+        for (View* v = hit; v; v = v->superview()) {
+            for (const auto& r : v->gestureRecognizers()) {
+                if (!r->isEnabled() || (r->delegate() && !r->delegate()->shouldReceiveTouch(*r, *touch))) continue;
+                touch->recognizers_.push_back(r);
+                r->touches_.push_back(touch);
+            }
+        }
+    } else {
+        auto it = touches_.find(id);
+        if (it == touches_.end()) return;
+        touch = it->second;
+        touch->previous_ = touch->location_;
+        touch->location_ = location;
+        if (phase != TouchPhase::Moved) {
+            touches_.erase(it);
+            if (phase == TouchPhase::Ended) lastUp_ = {now, location, touch->tapCount_};
+        }
+    }
+    touch->phase_ = phase;
+    touch->timestamp_ = now;
+    TouchEvent event;
+    event.timestamp_ = now;
+    for (const auto& [other, t] : touches_) event.all_.push_back(t);
+    if (phase != TouchPhase::Began && phase != TouchPhase::Moved) event.all_.push_back(touch);
+    Touches these{touch};
+    // Recognizers first, each with every touch it received; then the view, unless one took the touch.
+    auto recognizers = touch->recognizers_;
+    for (auto& r : recognizers) deliver(*r, phase, these, event);
+    if (!touch->cancelledInView_) deliver(*touch->view(), phase, these, event);
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+        for (auto& r : recognizers) {
+            std::erase(r->touches_, touch);
+            GestureState s = r->state();
+            bool ended = s == GestureState::Ended || s == GestureState::Cancelled || s == GestureState::Failed;
+            if (ended && r->touches_.empty()) {
+                r->reset();
+                r->state_ = GestureState::Possible;
+            }
+        }
+    }
+}
+
+void MouseTouches::buttonDown(int button, Point p) {
+    if (button == kLeft && !left_) {
+        left_ = true;
+        window_.dispatchTouch(1, TouchPhase::Began, p);
+    } else if (button == kRight && left_ && !right_) {
+        right_ = true;
+        second_ = p;
+        window_.dispatchTouch(2, TouchPhase::Began, p);
+    }
+}
+
+void MouseTouches::buttonUp(int button, Point p) {
+    if (button == kLeft && left_) {
+        left_ = false;
+        window_.dispatchTouch(1, TouchPhase::Ended, p);
+    } else if (button == kRight && right_) {
+        right_ = false;
+        window_.dispatchTouch(2, TouchPhase::Ended, second_);
+    }
+}
+
+void MouseTouches::motion(Point p) {
+    if (left_) window_.dispatchTouch(1, TouchPhase::Moved, p);
 }
 
 }  // namespace mixlo

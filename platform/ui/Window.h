@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <map>
 #include <memory>
 
 #include "platform/ui/Compositor.h"
@@ -34,6 +35,14 @@ public:
     // True when a frame would change something or an animation runs.
     bool needsFrame() const { return compositor_.needsFrame(); }
 
+    // Input, from any back end: finger `id` at a point in window coordinates.
+    // The view hit at touch-down (hidden, nearly transparent and
+    // non-interactive views excluded) receives the finger until it lifts.
+    static constexpr double kMultiTapInterval = 0.35;  // seconds
+    static constexpr double kMultiTapDistance = 10;    // points
+    void dispatchTouch(int id, TouchPhase phase, Point location);
+    std::size_t activeTouchCount() const { return touches_.size(); }
+
 protected:
     Window* asWindow() override { return this; }
 
@@ -41,6 +50,28 @@ private:
     Compositor compositor_;
     FrameClock frameClock_;
     std::unique_ptr<WindowBackend> backend_;
+    std::map<int, Ref<Touch>> touches_;
+    struct LastUp {
+        double time = -1e300;
+        Point where;
+        int count = 0;
+    } lastUp_;
+};
+
+// A mouse as fingers: the left button is finger 1; the right button while the
+// left is held puts finger 2 at the pointer until it is released.
+class MouseTouches {
+public:
+    static constexpr int kLeft = 1, kRight = 3;
+    explicit MouseTouches(Window& window) : window_(window) {}
+    void buttonDown(int button, Point p);
+    void buttonUp(int button, Point p);
+    void motion(Point p);
+
+private:
+    Window& window_;
+    bool left_ = false, right_ = false;
+    Point second_;
 };
 
 }  // namespace mixlo

@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/gl/GLView.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/runtime/Log.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
+
+namespace mixlo {
+
+MIXLO_DEFINE_CLASS(GLView, View) { builder.mainThreadOnly(); }
+
+GLView::GLView() { initCode(); }
+
+GLView::GLView(const Rect& frame) : View(frame) { initCode(); }
+
+GLView::~GLView() {
+    deleteFramebuffer();
+    if (context_) GLContext::clearCurrent();
+}
+
+void GLView::initCode() {
+    setContentScaleFactor(screenScale() >= 2.0 ? 2.0 : 1.0);
+    setOpaque(true);
+}
+
+void GLView::awakeFromNib() {
+    View::awakeFromNib();
+    Ref<GLContext> context = GLContext::create();
+    if (!context) {
+        log("Failed to create ES context");
+    } else if (!context->makeCurrent()) {
+        log("Failed to set ES context current");
+    }
+    setContext(context);
+    setFramebuffer();
+}
+
+void GLView::setContext(Ref<GLContext> context) {
+    if (context == context_) return;
+    deleteFramebuffer();
+    context_ = std::move(context);
+    GLContext::clearCurrent();
+}
+
+void GLView::createFramebuffer() {
+    if (!context_ || defaultFramebuffer_ != 0) return;
+    const auto& fb = GLDisplay::shared()->framebuffers();
+    context_->makeCurrent();
+    fb.genFramebuffers(1, &defaultFramebuffer_);
+    fb.bindFramebuffer(GL_FRAMEBUFFER_OES, defaultFramebuffer_);
+    fb.genRenderbuffers(1, &colorRenderbuffer_);
+    fb.bindRenderbuffer(GL_RENDERBUFFER_OES, colorRenderbuffer_);
+    // The storage the layer would give: its bounds times the content scale.
+    double scale = contentScaleFactor();
+    GLsizei w = std::max(1, static_cast<int>(std::lround(bounds().size.width * scale)));
+    GLsizei h = std::max(1, static_cast<int>(std::lround(bounds().size.height * scale)));
+    fb.renderbufferStorage(GL_RENDERBUFFER_OES, GL_RGBA8_OES, w, h);
+    fb.getRenderbufferParameteriv(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_WIDTH_OES, &framebufferWidth_);
+    fb.getRenderbufferParameteriv(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_HEIGHT_OES, &framebufferHeight_);
+    fb.framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, colorRenderbuffer_);
+    GLenum status = fb.checkFramebufferStatus(GL_FRAMEBUFFER_OES);
+    if (status != GL_FRAMEBUFFER_COMPLETE_OES) log("Failed to make complete framebuffer object %x", status);
+}
+
+void GLView::deleteFramebuffer() {
+    if (!context_) return;
+    const auto& fb = GLDisplay::shared()->framebuffers();
+    context_->makeCurrent();
+    if (defaultFramebuffer_) {
+        fb.deleteFramebuffers(1, &defaultFramebuffer_);
+        defaultFramebuffer_ = 0;
+    }
+    if (colorRenderbuffer_) {
+        fb.deleteRenderbuffers(1, &colorRenderbuffer_);
+        colorRenderbuffer_ = 0;
+    }
+}
+
+bool GLView::setFramebuffer() {
+    if (!context_) return false;
+    context_->makeCurrent();
+    if (!defaultFramebuffer_) createFramebuffer();
+    const auto& fb = GLDisplay::shared()->framebuffers();
+    fb.bindFramebuffer(GL_FRAMEBUFFER_OES, defaultFramebuffer_);
+    glViewport(0, 0, framebufferWidth_, framebufferHeight_);
+    GLenum status = fb.checkFramebufferStatus(GL_FRAMEBUFFER_OES);
+    if (status != GL_FRAMEBUFFER_COMPLETE_OES) {
+        log("Failed to make complete framebuffer object %x", status);
+        deleteFramebuffer();
+        return false;
+    }
+    return true;
+}
+
+bool GLView::presentFramebuffer() {
+    if (!context_ || !defaultFramebuffer_) return false;
+    context_->makeCurrent();
+    const auto& fb = GLDisplay::shared()->framebuffers();
+    fb.bindFramebuffer(GL_FRAMEBUFFER_OES, defaultFramebuffer_);
+    fb.bindRenderbuffer(GL_RENDERBUFFER_OES, colorRenderbuffer_);
+    int w = framebufferWidth_, h = framebufferHeight_;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return false;
+    }
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    bool bgra = GLDisplay::shared()->readsBgra();
+    glReadPixels(0, 0, w, h, bgra ? GL_BGRA_EXT : GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    cairo_surface_flush(surface);
+    unsigned char* out = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    // GL's rows run bottom up; the layer is opaque, so alpha is full.
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* src = pixels.data() + static_cast<std::size_t>(h - 1 - y) * w * 4;
+        auto* dst = reinterpret_cast<std::uint32_t*>(out + y * stride);
+        for (int x = 0; x < w; ++x, src += 4) {
+            std::uint32_t r = bgra ? src[2] : src[0], g = src[1], b = bgra ? src[0] : src[2];
+            dst[x] = 0xff000000u | r << 16 | g << 8 | b;
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    layer().setContents(Image::adoptSurface(surface, contentScaleFactor()));
+    ++presents_;
+    return true;
+}
+
+void GLView::setupProjectionParams() {
+    float w = static_cast<float>(framebufferWidth_), h = static_cast<float>(framebufferHeight_);
+    if (!usePerspectiveProjection()) {
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glViewport(0, 0, framebufferWidth_, framebufferHeight_);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        m_projEye = {w * 0.5f, h * 0.5f, 0.0f};
+        glOrthof(0, w, 0, h, -1, 1);
+        return;
+    }
+    glViewport(0, 0, framebufferWidth_, framebufferHeight_);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    float d = static_cast<float>((h * 0.5) / kPerspectiveDivisor);
+    m_projEye = {w * 0.5f, h * 0.5f, d};
+    glTranslatef(-w * 0.5f, -h * 0.5f, -d);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    float zNear = d * 0.5f, zFar = d * 10000.0f, aspect = w / h;
+    float top = zNear * static_cast<float>(std::tan(15.0 * 0.5)), bottom = -top;
+    glFrustumf(aspect * bottom, aspect * top, bottom, top, zNear, zFar);
+}
+
+void GLView::flush() {
+    if (!context_) return;
+    context_->makeCurrent();
+    glFinish();
+}
+
+void GLView::layoutSubviews() {
+    View::layoutSubviews();
+    deleteFramebuffer();
+}
+
+}  // namespace mixlo

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cairo.h>
+#include <pango/pango.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/ClassInfo.h"
+#include "platform/ui/Geometry.h"
+
+namespace mixlo {
+
+// A typeface at a size in points. "Helvetica…" names and the system font are
+// Liberation Sans; a "-Light", "-Medium" or "-Bold" suffix picks the weight
+// (the nearest face when the family has none). Immutable; any thread.
+class Font final : public Object {
+    MIXLO_OBJECT(Font)
+public:
+    Font() = default;
+    ~Font() override;
+
+    static Ref<Font> named(std::string_view name, double size);
+    static Ref<Font> systemFont(double size);
+    static Ref<Font> boldSystemFont(double size);
+
+    const std::string& name() const { return name_; }
+    double size() const { return size_; }
+    const PangoFontDescription* pangoDescription() const { return description_; }
+
+private:
+    std::string name_;
+    double size_ = 0;
+    PangoFontDescription* description_ = nullptr;
+};
+
+// Extents of a line of text in points, relative to its top-left corner.
+struct TextExtents {
+    Rect logical;  // the line box (advance width, ascent plus descent)
+    Rect ink;      // what the glyphs cover
+};
+
+// One line of text set with the project's fonts and fixed font options (grey
+// antialiasing, no hinting, unhinted metrics), so sizes match everywhere.
+// Main thread only.
+namespace Text {
+TextExtents measure(std::string_view text, const Font& font);
+// Draws with the context's current source, its top-left corner at `origin`.
+void draw(cairo_t* cr, std::string_view text, const Font& font, Point origin);
+}  // namespace Text
+
+}  // namespace mixlo

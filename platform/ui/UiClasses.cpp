@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/ui/UiClasses.h"
+
+#include "platform/runtime/ClassRegistry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/DisplayLink.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+namespace mixlo {
+
+void registerUiClasses() {
+    ClassRegistry& registry = ClassRegistry::shared();
+    for (const ClassInfo* info : {
+             &Color::staticClassInfo(),
+             &Image::staticClassInfo(),
+             &Layer::staticClassInfo(),
+             &BasicAnimation::staticClassInfo(),
+             &DisplayLink::staticClassInfo(),
+             &View::staticClassInfo(),
+             &ImageView::staticClassInfo(),
+             &Label::staticClassInfo(),
+             &Font::staticClassInfo(),
+             &Control::staticClassInfo(),
+             &Button::staticClassInfo(),
+             &Window::staticClassInfo(),
+             &ViewController::staticClassInfo(),
+         })
+        registry.registerClass(*info);
+}
+
+}  // namespace mixlo
