@@ -16,7 +16,6 @@
 // The "input" row measures the signal itself: the floor of each figure.
 
 #include <benchmark/benchmark.h>
-#include <fftw3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -28,11 +27,13 @@
 
 #include "platform/dsp/rate/TimeStretcher.h"
 #include "tests/support/ChordWithClicks.h"
+#include "tests/support/Spectrum.h"
 
 namespace {
 
 using namespace mixlo;
 using test::ChordWithClicks;
+using test::PowerSpectrum;
 
 constexpr double kRate = kSessionSampleRate;
 constexpr double kPlaybackRate = 1.08;
@@ -42,7 +43,6 @@ constexpr std::size_t kFrames = 30 * static_cast<std::size_t>(kSessionSampleRate
 // zero-padded four times for the peak's frequency.
 constexpr std::size_t kWindow = 65536;
 constexpr std::size_t kPadded = 4 * kWindow;
-constexpr double kBeta = 20.0;         // sidelobes below -150 dB
 constexpr double kMainLobeHz = 6.0;    // the window's main lobe, and some
 constexpr double kNeighbourHz = 25.0;  // stray energy looked for this far out
 constexpr double kClickSpanSeconds = 0.1;
@@ -58,39 +58,11 @@ double threadCpuSeconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-double besselI0(double x) {
-    double sum = 1.0, term = 1.0;
-    for (int k = 1; k < 200 && term > sum * 1e-17; ++k) {
-        term *= (x * x / 4.0) / (static_cast<double>(k) * k);
-        sum += term;
-    }
-    return sum;
-}
-
+// The spectrum of one stretch of the output, with the partials' measures.
 class Spectrum {
 public:
-    Spectrum()
-        : window_(kWindow),
-          in_(fftw_alloc_real(kPadded), fftw_free),
-          out_(fftw_alloc_complex(kPadded / 2 + 1), fftw_free),
-          power_(kPadded / 2 + 1) {
-        for (std::size_t i = 0; i < kWindow; ++i) {
-            const double r = 2.0 * static_cast<double>(i) / static_cast<double>(kWindow - 1) - 1.0;
-            window_[i] = besselI0(kBeta * std::sqrt(std::max(0.0, 1.0 - r * r))) / besselI0(kBeta);
-        }
-        plan_ = fftw_plan_dft_r2c_1d(static_cast<int>(kPadded), in_.get(), out_.get(), FFTW_ESTIMATE);
-    }
-    ~Spectrum() { fftw_destroy_plan(plan_); }
-    Spectrum(const Spectrum&) = delete;
-    Spectrum& operator=(const Spectrum&) = delete;
-
-    void of(const float* samples) {
-        std::fill(in_.get(), in_.get() + kPadded, 0.0);
-        for (std::size_t i = 0; i < kWindow; ++i) in_.get()[i] = samples[i] * window_[i];
-        fftw_execute(plan_);
-        for (std::size_t k = 0; k < power_.size(); ++k)
-            power_[k] = out_.get()[k][0] * out_.get()[k][0] + out_.get()[k][1] * out_.get()[k][1];
-    }
+    Spectrum() : spectrum_(kWindow, kPadded) {}
+    void of(const float* samples) { power_ = &spectrum_.of(samples); }
 
     // The frequency of the strongest bin near `frequency`, refined by a
     // parabola through the log power of it and its neighbours.
@@ -98,8 +70,8 @@ public:
         const std::size_t lo = bin(frequency - kMainLobeHz), hi = bin(frequency + kMainLobeHz);
         std::size_t k = lo;
         for (std::size_t i = lo; i <= hi; ++i)
-            if (power_[i] > power_[k]) k = i;
-        const double a = std::log(power_[k - 1]), b = std::log(power_[k]), c = std::log(power_[k + 1]);
+            if ((*power_)[i] > (*power_)[k]) k = i;
+        const double a = std::log((*power_)[k - 1]), b = std::log((*power_)[k]), c = std::log((*power_)[k + 1]);
         const double offset = 0.5 * (a - c) / (a - 2.0 * b + c);
         return (static_cast<double>(k) + offset) * kBinHz;
     }
@@ -108,7 +80,7 @@ public:
     double strayRatio(double frequency) const {
         double on = 0.0, off = 0.0;
         for (std::size_t k = bin(frequency - kNeighbourHz); k <= bin(frequency + kNeighbourHz); ++k)
-            (std::fabs(static_cast<double>(k) * kBinHz - frequency) <= kMainLobeHz ? on : off) += power_[k];
+            (std::fabs(static_cast<double>(k) * kBinHz - frequency) <= kMainLobeHz ? on : off) += (*power_)[k];
         return off / on;
     }
 
@@ -116,11 +88,8 @@ private:
     static constexpr double kBinHz = kRate / static_cast<double>(kPadded);
     static std::size_t bin(double frequency) { return static_cast<std::size_t>(std::lround(frequency / kBinHz)); }
 
-    std::vector<double> window_;
-    std::unique_ptr<double, decltype(&fftw_free)> in_;
-    std::unique_ptr<fftw_complex, decltype(&fftw_free)> out_;
-    std::vector<double> power_;
-    fftw_plan plan_;
+    PowerSpectrum spectrum_;
+    const std::vector<double>* power_ = nullptr;
 };
 
 struct Played {

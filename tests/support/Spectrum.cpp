@@ -23,48 +23,6 @@ double besselI0(double x) {
     return sum;
 }
 
-// A Kaiser-windowed power spectrum of n samples (bins 0 .. n/2).
-class PowerSpectrum {
-public:
-    explicit PowerSpectrum(std::size_t n)
-        : n_(n),
-          window_(n),
-          in_(fftw_alloc_real(n), fftw_free),
-          out_(fftw_alloc_complex(n / 2 + 1), fftw_free),
-          power_(n / 2 + 1) {
-        for (std::size_t i = 0; i < n; ++i) {
-            const double r = 2.0 * static_cast<double>(i) / static_cast<double>(n - 1) - 1.0;
-            window_[i] = besselI0(kBeta * std::sqrt(std::max(0.0, 1.0 - r * r))) / besselI0(kBeta);
-        }
-        plan_ = fftw_plan_dft_r2c_1d(static_cast<int>(n), in_.get(), out_.get(), FFTW_ESTIMATE);
-    }
-    ~PowerSpectrum() { fftw_destroy_plan(plan_); }
-    PowerSpectrum(const PowerSpectrum&) = delete;
-    PowerSpectrum& operator=(const PowerSpectrum&) = delete;
-
-    const std::vector<double>& of(const float* samples) {
-        for (std::size_t i = 0; i < n_; ++i) in_.get()[i] = samples[i] * window_[i];
-        fftw_execute(plan_);
-        for (std::size_t k = 0; k < power_.size(); ++k)
-            power_[k] = out_.get()[k][0] * out_.get()[k][0] + out_.get()[k][1] * out_.get()[k][1];
-        return power_;
-    }
-    double windowEnergy() const {
-        double e = 0.0;
-        for (double w : window_) e += w * w;
-        return e;
-    }
-    std::size_t size() const { return n_; }
-
-private:
-    std::size_t n_;
-    std::vector<double> window_;
-    std::unique_ptr<double, decltype(&fftw_free)> in_;
-    std::unique_ptr<fftw_complex, decltype(&fftw_free)> out_;
-    std::vector<double> power_;
-    fftw_plan plan_;
-};
-
 // Energy in bins [lo, hi] and outside them within 20 Hz .. 20 kHz.
 struct Split {
     double inside = 0.0, outside = 0.0;
@@ -82,6 +40,40 @@ Split split(const std::vector<double>& power, double binHz, double lo, double hi
 }
 
 }  // namespace
+
+struct PowerSpectrum::Plan {
+    std::unique_ptr<double, decltype(&fftw_free)> in;
+    std::unique_ptr<fftw_complex, decltype(&fftw_free)> out;
+    fftw_plan plan;
+};
+
+PowerSpectrum::PowerSpectrum(std::size_t window, std::size_t size)
+    : size_(std::max(size, window)), window_(window), power_(size_ / 2 + 1) {
+    for (std::size_t i = 0; i < window; ++i) {
+        const double r = 2.0 * static_cast<double>(i) / static_cast<double>(window - 1) - 1.0;
+        window_[i] = besselI0(kBeta * std::sqrt(std::max(0.0, 1.0 - r * r))) / besselI0(kBeta);
+    }
+    plan_.reset(new Plan{{fftw_alloc_real(size_), fftw_free}, {fftw_alloc_complex(size_ / 2 + 1), fftw_free}, {}});
+    plan_->plan = fftw_plan_dft_r2c_1d(static_cast<int>(size_), plan_->in.get(), plan_->out.get(), FFTW_ESTIMATE);
+}
+
+PowerSpectrum::~PowerSpectrum() { fftw_destroy_plan(plan_->plan); }
+
+const std::vector<double>& PowerSpectrum::of(const float* samples) {
+    double* in = plan_->in.get();
+    std::fill(in + window_.size(), in + size_, 0.0);
+    for (std::size_t i = 0; i < window_.size(); ++i) in[i] = samples[i] * window_[i];
+    fftw_execute(plan_->plan);
+    const fftw_complex* out = plan_->out.get();
+    for (std::size_t k = 0; k < power_.size(); ++k) power_[k] = out[k][0] * out[k][0] + out[k][1] * out[k][1];
+    return power_;
+}
+
+double PowerSpectrum::windowEnergy() const {
+    double e = 0.0;
+    for (double w : window_) e += w * w;
+    return e;
+}
 
 ToneMeasure measureTone(const std::vector<float>& samples, double frequency, std::size_t first, double sampleRate) {
     PowerSpectrum spectrum(32768);

@@ -6,11 +6,34 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/audio/AudioTypes.h"
 
 namespace mixlo::test {
+
+// A Kaiser-windowed (beta 20: sidelobes below -150 dB) power spectrum of
+// `window` samples, zero-padded to `size` points; bins 0 .. size/2.
+class PowerSpectrum {
+public:
+    explicit PowerSpectrum(std::size_t window, std::size_t size = 0);
+    ~PowerSpectrum();
+    PowerSpectrum(const PowerSpectrum&) = delete;
+    PowerSpectrum& operator=(const PowerSpectrum&) = delete;
+
+    // The power of samples[0, window).
+    const std::vector<double>& of(const float* samples);
+    double windowEnergy() const;
+    std::size_t size() const { return size_; }
+
+private:
+    struct Plan;
+    std::size_t size_;
+    std::vector<double> window_;
+    std::vector<double> power_;
+    std::unique_ptr<Plan> plan_;
+};
 
 struct ToneMeasure {
     double amplitude;  // of the tone at the expected frequency
