@@ -18,6 +18,7 @@
 #include "Classes/Audio/MXTAudioController.h"
 #include "Classes/Decks/QOAudioTurntable.h"
 #include "Classes/Model/MXModel.h"
+#include "bench/BenchEngine.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/ThreadScheduling.h"
 #include "platform/runtime/UserDefaults.h"
@@ -28,14 +29,6 @@ namespace {
 
 using namespace mixlo;
 namespace fs = std::filesystem;
-
-std::uint64_t dryCycles(MXTAudioController& controller) {
-    std::uint64_t dry = 0;
-    for (int deck = 1; deck <= 2; ++deck)
-        if (QOTimePitchDirect* unit = controller.turntableNumber(deck)->varispeedControl()->timePitchUnit())
-            dry += unit->dryCycles();
-    return dry;
-}
 
 bool keyLockWorking(MXTAudioController& controller) {
     for (int deck = 1; deck <= 2; ++deck) {
@@ -48,26 +41,10 @@ bool keyLockWorking(MXTAudioController& controller) {
 void BM_EngineSlice(benchmark::State& state) {
     const bool keyLock = state.range(0) != 0;
     test::EngineTestHome home;
-    UserDefaults::standard().setObject(Value(true), "QOLimiterEnabled");
-
+    auto controller = bench::startTwoDeckEngine(
+        home, [](const std::string& path, int deck) { test::writeSineFile(path, {}, 440.0 * deck, 60.0); }, 1.08f,
+        keyLock);
     MXModel& model = MXModel::sharedMXModel();
-    auto controller = make<MXTAudioController>(nullptr, make<test::StubAudioDevice>(4));
-    controller->awakeFromNib();
-    controller->stopGraph();
-    controller->graph()->initialize();
-    for (int deck = 1; deck <= 2; ++deck) {
-        const std::string path = (home.dir() / ("deck" + std::to_string(deck) + ".wav")).string();
-        test::writeSineFile(path, {}, 440.0 * deck, 60.0);
-        // The shared model outlives a repetition: the last one's load must not
-        // count as this one's.
-        model.turntableNumber(deck)->song()->setLoadingSuccess(false);
-        model.turntableNumber(deck)->song()->setURL(Value(Url::fileURL(path)));
-        RunLoop::main().runUntil([&] { return model.turntableNumber(deck)->song()->loadingSuccess(); }, 10.0);
-        model.turntableNumber(deck)->setPreservesPitch(keyLock);
-        controller->turntableNumber(deck)->setTemporarySpeed(1.08f);
-        model.turntableNumber(deck)->setIsPlaying(true);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // read-ahead buffers filled
 
     std::vector<std::vector<float>> storage(4, std::vector<float>(kIOBufferFrames));
     AudioBufferList list;
@@ -82,7 +59,7 @@ void BM_EngineSlice(benchmark::State& state) {
             while (keyLockWorking(*controller)) std::this_thread::yield();
         }
     }
-    const std::uint64_t dryBefore = dryCycles(*controller);
+    const std::uint64_t dryBefore = bench::dryCycles(*controller);
     // The slices run as an audio thread's do, at real-time priority where
     // granted (put back at the end): a time-shared thread that wakes the
     // key-lock workers would lose its CPU to them in the middle of a slice.
@@ -116,7 +93,7 @@ void BM_EngineSlice(benchmark::State& state) {
     }
     if (realTime) pthread_setschedparam(pthread_self(), policy, &param);
     // A figure for silent or underrun slices would time the wrong work.
-    const std::uint64_t dry = dryCycles(*controller) - dryBefore;
+    const std::uint64_t dry = bench::dryCycles(*controller) - dryBefore;
     if (audible < slices || dry > 0)
         state.SkipWithError(("timed " + std::to_string(slices - audible) + " silent slices and " + std::to_string(dry) +
                              " dry key-lock cycles")

@@ -28,6 +28,7 @@
 #include "Classes/Audio/MXTAudioController.h"
 #include "Classes/Decks/QOAudioTurntable.h"
 #include "Classes/Model/MXModel.h"
+#include "bench/BenchEngine.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/ThreadScheduling.h"
 #include "platform/runtime/UserDefaults.h"
@@ -47,14 +48,6 @@ double runSeconds() {
     const char* text = std::getenv("MIXLO_PACED_SECONDS");
     const double seconds = text ? std::atof(text) : 0.0;
     return seconds > 0.0 ? seconds : 30.0;
-}
-
-std::uint64_t dryCycles(MXTAudioController& controller) {
-    std::uint64_t dry = 0;
-    for (int deck = 1; deck <= 2; ++deck)
-        if (QOTimePitchDirect* unit = controller.turntableNumber(deck)->varispeedControl()->timePitchUnit())
-            dry += unit->dryCycles();
-    return dry;
 }
 
 struct Paced {
@@ -105,32 +98,22 @@ void PacedEngineSlice(benchmark::State& state) {
     const auto frames = static_cast<std::uint32_t>(state.range(0));
     const bool keyLock = state.range(1) != 0;
     test::EngineTestHome home;
-    UserDefaults::standard().setObject(Value(true), "QOLimiterEnabled");
-
-    MXModel& model = MXModel::sharedMXModel();
-    auto controller = make<MXTAudioController>(nullptr, make<test::StubAudioDevice>(4));
-    controller->awakeFromNib();
-    controller->stopGraph();
-    controller->graph()->initialize();
     const test::ChordWithClicks music(static_cast<std::size_t>(kFileSeconds * kSessionSampleRate));
-    for (int deck = 1; deck <= 2; ++deck) {
-        const std::string path = (home.dir() / ("deck" + std::to_string(deck) + ".wav")).string();
-        test::writeAudioFile(path, {}, static_cast<std::int64_t>(music.left.size()), [&](std::int64_t i, float* frame) {
-            frame[0] = music.left[static_cast<std::size_t>(i)];
-            frame[1] = music.right[static_cast<std::size_t>(i)];
-        });
-        model.turntableNumber(deck)->song()->setLoadingSuccess(false);
-        model.turntableNumber(deck)->song()->setURL(Value(Url::fileURL(path)));
-        RunLoop::main().runUntil([&] { return model.turntableNumber(deck)->song()->loadingSuccess(); }, 10.0);
-        model.turntableNumber(deck)->setPreservesPitch(keyLock);
-        controller->turntableNumber(deck)->setTemporarySpeed(static_cast<float>(kRate));
-        model.turntableNumber(deck)->setIsPlaying(true);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // read-ahead buffers filled
+    auto controller = bench::startTwoDeckEngine(
+        home,
+        [&](const std::string& path, int) {
+            test::writeAudioFile(path, {}, static_cast<std::int64_t>(music.left.size()),
+                                 [&](std::int64_t i, float* frame) {
+                                     frame[0] = music.left[static_cast<std::size_t>(i)];
+                                     frame[1] = music.right[static_cast<std::size_t>(i)];
+                                 });
+        },
+        static_cast<float>(kRate), keyLock);
+    MXModel& model = MXModel::sharedMXModel();
 
     // A warm-up second starts the key-lock units; what is measured follows.
     renderPaced(*controller->graph(), frames, static_cast<std::size_t>(kSessionSampleRate / frames));
-    const std::uint64_t dryBefore = dryCycles(*controller);
+    const std::uint64_t dryBefore = bench::dryCycles(*controller);
     const auto slices = static_cast<std::size_t>(runSeconds() * kSessionSampleRate / frames);
     Paced paced;
     for (auto _ : state) {
@@ -140,7 +123,7 @@ void PacedEngineSlice(benchmark::State& state) {
         state.SetIterationTime(sorted[sorted.size() / 2]);
         paced.seconds = std::move(sorted);
     }
-    const std::uint64_t dry = dryCycles(*controller) - dryBefore;
+    const std::uint64_t dry = bench::dryCycles(*controller) - dryBefore;
     for (int deck = 1; deck <= 2; ++deck) model.turntableNumber(deck)->setIsPlaying(false);
     controller = nullptr;
 

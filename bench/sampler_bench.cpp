@@ -18,6 +18,7 @@
 #include "Classes/Sampler/Presets/QOSamplerPreset.h"
 #include "Classes/Sampler/QOAudioSampleRecorderController.h"
 #include "Classes/Settings/MXTDefaultsKeys.h"
+#include "bench/BenchEngine.h"
 #include "platform/audio/MultichannelMixerUnit.h"
 #include "platform/runtime/PropertyList.h"
 #include "platform/runtime/RunLoop.h"
@@ -51,25 +52,14 @@ void emptyPads(Sampler& sampler) {
 void BM_EngineSliceWithSampler(benchmark::State& state) {
     const bool withSampler = state.range(0) != 0;
     test::EngineTestHome home;
-    UserDefaults::standard().setObject(Value(true), "QOLimiterEnabled");
     for (int n = 1; n <= kPads; ++n) UserDefaults::standard().setObject(Value(""), sampleNameForPlayerKey(n));
     MXModel& model = MXModel::sharedMXModel();
     Sampler& sampler = *model.sampler();
     emptyPads(sampler);
 
-    auto controller = make<MXTAudioController>(nullptr, make<test::StubAudioDevice>(4));
-    controller->awakeFromNib();
-    controller->stopGraph();
-    controller->graph()->initialize();
-    for (int deck = 1; deck <= 2; ++deck) {
-        const std::string path = (home.dir() / ("deck" + std::to_string(deck) + ".wav")).string();
-        test::writeSineFile(path, {}, 440.0 * deck, 30.0);
-        model.turntableNumber(deck)->song()->setLoadingSuccess(false);
-        model.turntableNumber(deck)->song()->setURL(Value(Url::fileURL(path)));
-        RunLoop::main().runUntil([&] { return model.turntableNumber(deck)->song()->loadingSuccess(); }, 10.0);
-        controller->turntableNumber(deck)->setTemporarySpeed(1.08f);
-        model.turntableNumber(deck)->setIsPlaying(true);
-    }
+    auto controller = bench::startTwoDeckEngine(
+        home, [](const std::string& path, int deck) { test::writeSineFile(path, {}, 440.0 * deck, 30.0); }, 1.08f,
+        false);
     if (withSampler) {
         const std::vector<std::string> files = padFiles(home.dir(), 30.0);
         for (int n = 1; n <= kPads; ++n) sampler.playerNumber(n)->setFilePath(Value(files[n - 1]));
