@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/Analysis/AnalysisClasses.h"
+
+#include "Classes/Analysis/MXBPMDetector.h"
+#include "Classes/Analysis/MXKeyDetector.h"
+#include "Classes/Analysis/MXZGainDetector.h"
+#include "Classes/Analysis/QOProcessing.h"
+#include "platform/runtime/ClassRegistry.h"
+
+namespace mixlo {
+
+void registerAnalysisClasses() {
+    ClassRegistry& registry = ClassRegistry::shared();
+    for (const ClassInfo* info : {
+             &QOProcessing::staticClassInfo(),
+             &MXBPMDetector::staticClassInfo(),
+             &MXKeyDetector::staticClassInfo(),
+             &MXZGainDetector::staticClassInfo(),
+         })
+        registry.registerClass(*info);
+}
+
+}  // namespace mixlo
