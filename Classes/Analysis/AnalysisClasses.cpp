@@ -3,6 +3,7 @@
 
 #include "Classes/Analysis/MXBPMDetector.h"
 #include "Classes/Analysis/MXKeyDetector.h"
+#include "Classes/Analysis/MXWaveformProcessor.h"
 #include "Classes/Analysis/MXZGainDetector.h"
 #include "Classes/Analysis/QOProcessing.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -16,6 +17,7 @@ void registerAnalysisClasses() {
              &MXBPMDetector::staticClassInfo(),
              &MXKeyDetector::staticClassInfo(),
              &MXZGainDetector::staticClassInfo(),
+             &MXWaveformProcessor::staticClassInfo(),
          })
         registry.registerClass(*info);
 }
