@@ -3,6 +3,7 @@
 
 #include "Classes/Analysis/MXBPMDetector.h"
 #include "Classes/Analysis/MXKeyDetector.h"
+#include "Classes/Analysis/MXWaveformColorsProcessor.h"
 #include "Classes/Analysis/MXWaveformProcessor.h"
 #include "Classes/Analysis/MXZGainDetector.h"
 #include "Classes/Analysis/QOProcessing.h"
@@ -18,6 +19,7 @@ void registerAnalysisClasses() {
              &MXKeyDetector::staticClassInfo(),
              &MXZGainDetector::staticClassInfo(),
              &MXWaveformProcessor::staticClassInfo(),
+             &MXWaveformColorsProcessor::staticClassInfo(),
          })
         registry.registerClass(*info);
 }
