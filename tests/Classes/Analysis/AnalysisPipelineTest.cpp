@@ -37,11 +37,7 @@ struct Collector : QOAudioProcessorDelegate {
 
 class AnalysisPipelineTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        setMainThreadToCurrent();
-        registerFilePlayerClasses();
-        registerAnalysisClasses();
-    }
+    void SetUp() override { setMainThreadToCurrent(); }
 
     std::string write(const std::string& name, const std::vector<float>& mono, double rate = 44100.0) {
         test::AudioFileFormat format;

@@ -148,8 +148,6 @@ class QOAudioProcessorTest : public ::testing::Test {
 public:
     void SetUp() override {
         setMainThreadToCurrent();
-        registerFilePlayerClasses();
-        registerAnalysisClasses();
         for (const ClassInfo* info : {&RecordingProcessor::staticClassInfo(), &EarlyDoneProcessor::staticClassInfo(),
                                       &RefusingProcessor::staticClassInfo(), &ThrowingProcessor::staticClassInfo()})
             ClassRegistry::shared().registerClass(*info);
