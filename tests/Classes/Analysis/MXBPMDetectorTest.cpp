@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 
 #include "Classes/Analysis/MXBPMDetector.h"
 #include "Classes/App/Support/Compression.h"
@@ -200,6 +202,50 @@ TEST(MXBPMDetector, FailuresKeepWhatWasFound) {
     MXBPMDetector empty;
     ASSERT_TRUE(empty.initWithAudioFormat(test::analysisFormat(), 4096, 0, Value()));
     EXPECT_FALSE(empty.finishProcessing());
+}
+
+// On one core all detectors share one tracker: a second detector waits in
+// its first analysed block until the first cleans up, and the tracker is
+// made once.
+TEST(MXBPMDetector, OneCoreSharesOneTrackerInTurn) {
+    auto script = std::make_shared<ScriptedTracker::Script>();
+    script->marks = {0, 11025};
+    std::atomic<int> made{0};
+    AnalysisLayers layers = scriptedLayers(script);
+    layers.makeBeatTracker = [script, &made](double, std::uint32_t) {
+        ++made;
+        return std::make_unique<ScriptedTracker>(script);
+    };
+    test::LayersInPlace inPlace(layers, 1);
+    MXBPMDetector::killSharedInstance();
+    auto first = make<MXBPMDetector>();
+    ASSERT_TRUE(first->initWithAudioFormat(test::analysisFormat(), 4096, 8192, Value()));
+    test::feed(*first, 4096, test::silenceSource());  // holds the tracker now
+    std::atomic<bool> secondFed{false};
+    std::thread other([&] {
+        MXBPMDetector second;
+        EXPECT_TRUE(second.initWithAudioFormat(test::analysisFormat(), 4096, 4096, Value()));
+        test::feed(second, 4096, test::silenceSource());
+        secondFed = true;
+        EXPECT_TRUE(second.finishProcessing());
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(secondFed.load());
+    EXPECT_TRUE(first->finishProcessing());  // releases it
+    other.join();
+    EXPECT_TRUE(secondFed.load());
+    EXPECT_EQ(made.load(), 1);
+    // A detector destroyed while holding the tracker releases it too.
+    auto holder = make<MXBPMDetector>();
+    ASSERT_TRUE(holder->initWithAudioFormat(test::analysisFormat(), 4096, 4096, Value()));
+    test::feed(*holder, 4096, test::silenceSource());
+    std::thread release([holder = std::move(holder)]() mutable { holder = nullptr; });
+    release.join();
+    MXBPMDetector last;
+    ASSERT_TRUE(last.initWithAudioFormat(test::analysisFormat(), 4096, 4096, Value()));
+    test::feed(last, 4096, test::silenceSource());
+    EXPECT_TRUE(last.finishProcessing());
+    MXBPMDetector::killSharedInstance();
 }
 
 struct DrumTrack {
