@@ -34,7 +34,15 @@ std::unique_ptr<RealFFT> RealFFT::create(std::size_t size, Ref<Error>* error) {
         // Plans live for the process: a handful of sizes are ever used, and
         // executing a plan needs no lock while making one does.
         std::lock_guard<std::mutex> guard(plannerLock());
-        static std::map<std::size_t, Plan> plans;
+        // One plan per size, destroyed at exit.
+        struct Plans {
+            std::map<std::size_t, Plan> bySize;
+            ~Plans() {
+                for (auto& entry : bySize) fftwf_destroy_plan(entry.second.plan);
+            }
+        };
+        static Plans planStore;
+        auto& plans = planStore.bySize;
         auto it = plans.find(size);
         if (it == plans.end()) {
             float* in = fftwf_alloc_real(size);
