@@ -5,7 +5,11 @@
 // "realtime" is seconds of audio per second of work.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,35 @@
 #include "tests/support/AnalysisSignals.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestAudioFile.h"
+
+// The program's C++ heap in use and its peak (the libraries' own malloc
+// calls, FFTW's plans and libebur128's state among them, are not counted:
+// they are small and fixed).
+namespace heap {
+std::atomic<std::int64_t> inUse{0};
+std::atomic<std::int64_t> peak{0};
+void note(void* p) {
+    if (!p) return;
+    const auto now = inUse.fetch_add(static_cast<std::int64_t>(malloc_usable_size(p))) +
+                     static_cast<std::int64_t>(malloc_usable_size(p));
+    auto seen = peak.load();
+    while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+    }
+}
+void release(void* p) {
+    if (p) inUse.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(p)));
+    std::free(p);
+}
+}  // namespace heap
+
+void* operator new(std::size_t size) {
+    void* p = std::malloc(size ? size : 1);
+    if (!p) throw std::bad_alloc();
+    heap::note(p);
+    return p;
+}
+void operator delete(void* p) noexcept { heap::release(p); }
+void operator delete(void* p, std::size_t) noexcept { heap::release(p); }
 
 namespace mixlo {
 namespace {
@@ -135,6 +168,50 @@ BENCHMARK_CAPTURE(BM_Processor, waveform, std::string("MXWaveformProcessor"))
 BENCHMARK_CAPTURE(BM_Processor, colours, std::string("MXWaveformColorsProcessor"))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The peak heap of one analysis by all five processors of a track of
+// state.range(0) minutes, fed generated 22050 Hz blocks (a 100 s drum
+// pattern over and over), as the analysis operation feeds them.
+void BM_PeakHeap(benchmark::State& state) {
+    setUp();
+    const auto& loop = pattern(22050.0).mono;
+    const auto total = static_cast<std::int64_t>(state.range(0) * 60 * 22050);
+    StreamFormat format;
+    format.sampleRate = 22050.0;
+    std::vector<float> block(QOAudioProcessor::kFramesPerBlock);
+    AudioBufferList list;
+    list.numberBuffers = 2;
+    list.buffers[0].data = list.buffers[1].data = block.data();
+    double peakMB = 0.0;
+    for (auto _ : state) {
+        const auto before = heap::inUse.load();
+        heap::peak = before;
+        std::vector<Ref<QOProcessing>> processors;
+        for (const std::string& name : kAllProcessors) {
+            Ref<Object> object = ClassRegistry::shared().create(name);
+            Ref<QOProcessing> processor(dynamic_cast<QOProcessing*>(object.get()));
+            if (processor->initWithAudioFormat(format, QOAudioProcessor::kFramesPerBlock, total, Value()))
+                processors.push_back(processor);
+        }
+        for (std::int64_t at = 0; at < total; at += QOAudioProcessor::kFramesPerBlock) {
+            const auto n =
+                static_cast<std::uint32_t>(std::min<std::int64_t>(QOAudioProcessor::kFramesPerBlock, total - at));
+            for (std::uint32_t i = 0; i < n; ++i) block[i] = loop[static_cast<std::size_t>(at + i) % loop.size()];
+            std::erase_if(processors, [&](const Ref<QOProcessing>& p) {
+                benchmark::DoNotOptimize(p->processBuffer(list, n));
+                if (!p->isDoneProcessing()) return false;
+                p->finishProcessing();
+                return true;
+            });
+        }
+        for (const auto& p : processors) p->finishProcessing();
+        const auto result = QOAudioProcessor::processingResultInfoForProcessors(processors);
+        benchmark::DoNotOptimize(result);
+        peakMB = static_cast<double>(heap::peak.load() - before) / (1024.0 * 1024.0);
+    }
+    state.counters["peakMB"] = peakMB;
+}
+BENCHMARK(BM_PeakHeap)->Arg(3)->Arg(10)->Arg(25)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace mixlo
