@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <string>
 #include <thread>
@@ -123,6 +124,26 @@ TEST_F(AnalysisPipelineTest, KeyAndLoudnessOfFiles) {
         SCOPED_TRACE(level);
         auto collector = analyse(write("sine.wav", sine(level)), {"MXZGainDetector"});
         EXPECT_NEAR(valueForKeyPath(collector.result.get("newGainInfo"), "AutoTitleGain").floatValue(), level, 0.1);
+    }
+}
+
+// Compressed files go through the real decoders and the resampler; the
+// reader is chosen by extension whatever its case ("OGG" is Ogg Vorbis).
+TEST_F(AnalysisPipelineTest, CompressedFilesOfAnyCase) {
+    const std::string wav = write("drums.wav", test::drumPattern(120.0, 30.0).mono);
+    struct Case {
+        const char* name;
+        const char* codec;
+    };
+    for (const Case& c : {Case{"drums.OGG", "libvorbis"}, Case{"drums.mp3", "libmp3lame"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder_ / c.name;
+        ASSERT_EQ(std::system(("ffmpeg -v error -y -i '" + wav + "' -c:a " + c.codec + " -q:a 4 -f " +
+                               (std::string(c.codec) == "libvorbis" ? "ogg" : "mp3") + " '" + path + "'")
+                                  .c_str()),
+                  0);
+        auto collector = analyse(path, {"MXBPMDetector"});
+        EXPECT_NEAR(valueForKeyPath(collector.result.get("beatGridInfo"), "bpm").floatValue(), 120.0f, 0.02f);
     }
 }
 
