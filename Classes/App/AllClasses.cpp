@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/App/AllClasses.h"
 
+#include "Classes/Analysis/AnalysisClasses.h"
 #include "Classes/App/AppClasses.h"
 #include "Classes/App/Support/AppSupportClasses.h"
 #include "Classes/Audio/AudioEngineClasses.h"
@@ -36,6 +37,7 @@ void registerAllClasses() {
     registerTransitionClasses();
     registerAudioEngineClasses();
     registerSamplerClasses();
+    registerAnalysisClasses();
     registerAppClasses();
 }
 

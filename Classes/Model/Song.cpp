@@ -157,10 +157,44 @@ Song::Song(Ref<Object> track) : track_(std::move(track)), processors_(make<Obser
                                                              : change.newValue.dictionaryValue().get("bpmEstimate");
             if (estimate.isNumber()) setBpmEstimate(estimate.floatValue());
         });
+    beatGridObservation_ =
+        processor("beatGridInfo")->observe("processedAnalyzeInfo", ObservingNew, [this](const Change& change) {
+            applyBeatGridInfo(change.newValue);
+        });
+    keyObservation_ = processor("keyInfo")->observe("processedAnalyzeInfo", ObservingNew, [this](const Change& change) {
+        if (change.newValue.kind() != Value::Kind::Dictionary) return;
+        const Value key = change.newValue.dictionaryValue().get("keyIndex");
+        if (key.isNumber()) setKeyIndex(key.intValue());
+    });
 }
 
 Song::~Song() {
-    if (auto* o = static_cast<Observation*>(bpmEstimateObservation_.get())) o->invalidate();
+    for (const Ref<Object>* token : {&bpmEstimateObservation_, &beatGridObservation_, &keyObservation_})
+        if (auto* o = static_cast<Observation*>(token->get())) o->invalidate();
+}
+
+// A final beat analysis sets the tempo and grid it found; the automatic tempo
+// follows it unless the analysis was held to a tempo the user gave.
+void Song::applyBeatGridInfo(const Value& value) {
+    if (value.kind() != Value::Kind::Dictionary) return;
+    const Dictionary& info = value.dictionaryValue();
+    const Value bpm = info.get("bpm");
+    if (bpm.isNumber()) {
+        setBpm(bpm.floatValue());
+        setBeatAnalysisBpm(bpm.floatValue());
+        if (!info.contains("manualBpmEstimate") || autoBPMValue() == 0.0f) setAutoBPMValue(bpm.floatValue());
+    }
+    const Value beats = info.get("beats");
+    if (beats.kind() == Value::Kind::Array) {
+        const std::int64_t first = info.get("firstDownBeatIndex").int64Value();
+        const std::int32_t signature = info.get("timeSignatureIndex").intValue();
+        setBeats(beats);
+        setFirstDownBeatIndex(first);
+        setTimeSignatureIndex(signature);
+        setAutoFirstDownBeatIndex(normalizeBeatGrid(beats.arrayValue(), first, signature).firstDownBeatIndex);
+    }
+    setBeatAnalysisOptimized(info.get("isOptimized").boolValue());
+    setBeatAnalysisManualGridStartIsSet(info.contains("manualGridStart"));
 }
 
 Ref<SongProcessor> Song::processor(std::string_view key) const {

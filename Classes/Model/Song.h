@@ -257,6 +257,10 @@ private:
     double currentProcessingProgress_ = 0.0;
     Ref<ObservableDictionary> processors_;
     Ref<Object> bpmEstimateObservation_;
+    // The analysis results the song takes for its own tempo, grid and key.
+    Ref<Object> beatGridObservation_;
+    Ref<Object> keyObservation_;
+    void applyBeatGridInfo(const Value& info);
 };
 
 // The normalised grid of a stored one (exposed for the song and its tests).

@@ -21,6 +21,11 @@ public:
     virtual std::string persistentID() const = 0;
     virtual std::string name() const = 0;
     virtual bool isSpotifyTrack() const = 0;
+    // From the attributes "Artist" (empty when none), "Duration" (seconds, 0
+    // when none) and "assetURL" unless a track knows better.
+    virtual std::string artist() { return objectForKey("Artist").stringValue(); }
+    virtual double duration() { return objectForKey("Duration").doubleValue(); }
+    virtual Url assetURL() { return objectForKey("assetURL").urlValue(); }
 };
 
 }  // namespace mixlo

@@ -26,4 +26,12 @@ bool ThreadScheduling::raisePrecedence(int importance) {
     return setpriority(PRIO_PROCESS, tid, std::max(-20, nice - importance)) == 0;
 }
 
+bool ThreadScheduling::lowerPrecedence(int deference) {
+    auto tid = static_cast<id_t>(syscall(SYS_gettid));
+    errno = 0;
+    int nice = getpriority(PRIO_PROCESS, tid);
+    if (errno != 0) return false;
+    return setpriority(PRIO_PROCESS, tid, std::min(19, nice + deference)) == 0;
+}
+
 }  // namespace mixlo

@@ -11,6 +11,9 @@ struct ThreadScheduling {
     static bool setFixedPriority(int priority);
     // A higher precedence within time-sharing: lowers the thread's nice value by `importance`.
     static bool raisePrecedence(int importance);
+    // A lower precedence for background work: raises the thread's nice value
+    // by `deference` (at most to 19). Never refused.
+    static bool lowerPrecedence(int deference);
 };
 
 }  // namespace mixlo

@@ -15,7 +15,7 @@ std::optional<Data> compressedData(const Data& data) {
     return out;
 }
 
-std::optional<Data> decompressedData(const Data& data) {
+std::optional<Data> decompressedData(const Data& data, std::size_t maxSize) {
     if (data.empty()) return Data();
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) return std::nullopt;
@@ -28,7 +28,12 @@ std::optional<Data> decompressedData(const Data& data) {
         stream.next_out = chunk;
         stream.avail_out = sizeof chunk;
         result = inflate(&stream, Z_NO_FLUSH);
-        out.insert(out.end(), chunk, chunk + (sizeof chunk - stream.avail_out));
+        const std::size_t produced = sizeof chunk - stream.avail_out;
+        if (produced > maxSize - out.size()) {
+            inflateEnd(&stream);
+            return std::nullopt;
+        }
+        out.insert(out.end(), chunk, chunk + produced);
         // Input used up before the stream ended: incomplete.
         if (result == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) result = Z_BUF_ERROR;
     }

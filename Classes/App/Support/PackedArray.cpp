@@ -55,4 +55,74 @@ std::size_t countOfRGBFloatColors(const Data& data) { return countOfFloat(data) 
 
 bool isEmpty(const Data& data) { return data.empty(); }
 
+namespace {
+
+void putFloat(std::uint8_t* p, float value) {
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    p[0] = static_cast<std::uint8_t>(bits >> 24);
+    p[1] = static_cast<std::uint8_t>(bits >> 16);
+    p[2] = static_cast<std::uint8_t>(bits >> 8);
+    p[3] = static_cast<std::uint8_t>(bits);
+}
+
+std::uint32_t componentByte(float c) { return static_cast<std::uint32_t>(c * 255.0f); }
+
+}  // namespace
+
+void appendFloat(Data& data, float value) {
+    data.resize(data.size() + 4);
+    putFloat(data.data() + data.size() - 4, value);
+}
+
+bool replaceFloat(Data& data, float value, std::size_t index) {
+    if (index >= countOfFloat(data)) return false;
+    putFloat(data.data() + index * 4, value);
+    return true;
+}
+
+void appendFloatsFromFloatData(Data& data, const Data& floats) {
+    data.insert(data.end(), floats.begin(), floats.begin() + static_cast<std::ptrdiff_t>(countOfFloat(floats) * 4));
+}
+
+void appendUnsignedChar(Data& data, std::uint8_t value) { data.push_back(value); }
+
+bool replaceUnsignedChar(Data& data, std::uint8_t value, std::size_t index) {
+    if (index >= data.size()) return false;
+    data[index] = value;
+    return true;
+}
+
+void appendUnsignedCharFromUnsignedCharData(Data& data, const Data& bytes) {
+    data.insert(data.end(), bytes.begin(), bytes.end());
+}
+
+std::uint16_t rgb565(float red, float green, float blue) {
+    return static_cast<std::uint16_t>(((componentByte(red) << 8) & 0xF800) | (((componentByte(green) >> 2) & 63) << 5) |
+                                      (componentByte(blue) >> 3));
+}
+
+void appendRGB565(Data& data, float red, float green, float blue) {
+    const std::uint16_t v = rgb565(red, green, blue);
+    data.push_back(static_cast<std::uint8_t>(v & 0xFF));
+    data.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void appendRGB565FromRGB565Data(Data& data, const Data& colors) {
+    data.insert(data.end(), colors.begin(),
+                colors.begin() + static_cast<std::ptrdiff_t>(countOfRGB565Colors(colors) * 2));
+}
+
+void appendRGBFloat(Data& data, float red, float green, float blue) {
+    appendFloat(data, red);
+    appendFloat(data, green);
+    appendFloat(data, blue);
+}
+
+void appendRGBFloatFromRGBFloatData(Data& data, const Data& colors) {
+    data.insert(data.end(), colors.begin(),
+                colors.begin() + static_cast<std::ptrdiff_t>(countOfRGBFloatColors(colors) * 12));
+}
+
+void removeAllObjects(Data& data) { data.clear(); }
+
 }  // namespace mixlo::PackedArray

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/Analysis/AnalysisClasses.h"
+
+#include "Classes/Analysis/MXBPMDetector.h"
+#include "Classes/Analysis/MXKeyDetector.h"
+#include "Classes/Analysis/MXWaveformColorsProcessor.h"
+#include "Classes/Analysis/MXWaveformProcessor.h"
+#include "Classes/Analysis/MXZGainDetector.h"
+#include "Classes/Analysis/QOProcessing.h"
+#include "platform/runtime/ClassRegistry.h"
+
+namespace mixlo {
+
+void registerAnalysisClasses() {
+    ClassRegistry& registry = ClassRegistry::shared();
+    for (const ClassInfo* info : {
+             &QOProcessing::staticClassInfo(),
+             &MXBPMDetector::staticClassInfo(),
+             &MXKeyDetector::staticClassInfo(),
+             &MXZGainDetector::staticClassInfo(),
+             &MXWaveformProcessor::staticClassInfo(),
+             &MXWaveformColorsProcessor::staticClassInfo(),
+         })
+        registry.registerClass(*info);
+}
+
+}  // namespace mixlo

@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Whole analyses of files the tests synthesise: decoding and conversion to
+// the analysis rate, then the real processors.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <string>
+#include <thread>
+
+#include "Classes/Analysis/AnalysisClasses.h"
+#include "Classes/Analysis/QOAudioProcessor.h"
+#include "Classes/QOFilePlayer/FilePlayerClasses.h"
+#include "platform/runtime/RunLoop.h"
+#include "tests/Classes/Analysis/AnalysisTestSupport.h"
+#include "tests/support/AnalysisSignals.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestAudioFile.h"
+
+namespace mixlo {
+namespace {
+
+struct Collector : QOAudioProcessorDelegate {
+    Dictionary result;
+    std::vector<float> estimates;
+    bool finished = false;
+    void processorDidUpdateCurrentProgress(QOAudioProcessor&, const Value& temporary) override {
+        const Value estimate = valueForKeyPath(temporary, "beatGridInfo.bpmEstimate");
+        if (estimate.isNumber()) estimates.push_back(estimate.floatValue());
+    }
+    void processorDidFinishProcessing(QOAudioProcessor& op) override {
+        result = op.processingResultInfo();
+        finished = true;
+    }
+};
+
+class AnalysisPipelineTest : public ::testing::Test {
+protected:
+    void SetUp() override { setMainThreadToCurrent(); }
+
+    std::string write(const std::string& name, const std::vector<float>& mono, double rate = 44100.0) {
+        test::AudioFileFormat format;
+        format.sampleRate = rate;
+        const std::string path = folder_ / name;
+        EXPECT_TRUE(test::writeAudioFile(
+            path, format, static_cast<std::int64_t>(mono.size()),
+            [&](std::int64_t i, float* frame) { frame[0] = frame[1] = mono[static_cast<std::size_t>(i)]; }));
+        return path;
+    }
+
+    Collector analyse(const std::string& path, std::vector<std::string> names) {
+        auto op = make<QOAudioProcessor>(Url::fileURL(path), nullptr);
+        op->setProcessorClassNames(std::move(names));
+        Collector collector;
+        op->setDelegate(&collector);
+        std::thread worker([op] { op->start(); });
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return collector.finished; }, 120.0));
+        worker.join();
+        RunLoop::main().runOnce();
+        return collector;
+    }
+
+    test::LayersInPlace layers_{AnalysisLayers::real(), 4};
+    TempFolder folder_;
+};
+
+std::vector<float> floatsOf(const Value& v) {
+    std::vector<float> out;
+    for (const Value& x : v.arrayValue()) out.push_back(x.floatValue());
+    return out;
+}
+
+TEST_F(AnalysisPipelineTest, BeatGridOfDrumFiles) {
+    for (double bpm : {92.0, 120.0, 128.0, 140.0, 123.37}) {
+        SCOPED_TRACE(std::to_string(bpm) + " BPM");
+        const auto pattern = test::drumPattern(bpm, 60.0);
+        auto collector = analyse(write("drums.wav", pattern.mono), {"MXBPMDetector"});
+        const Value info = collector.result.get("beatGridInfo");
+        ASSERT_EQ(info.kind(), Value::Kind::Dictionary);
+        EXPECT_EQ(valueForKeyPath(info, "version"), Value(std::int32_t{4}));
+        EXPECT_NEAR(valueForKeyPath(info, "bpm").floatValue(), bpm, 0.02);
+        const auto beats = floatsOf(valueForKeyPath(info, "beats"));
+        const auto downBeat = valueForKeyPath(info, "firstDownBeatIndex").int64Value();
+        ASSERT_FALSE(beats.empty());
+        // On-beat marks (the down-beat's parity) on the true beats.
+        double worst = 0.0;
+        for (std::size_t i = static_cast<std::size_t>(downBeat % 2); i < beats.size(); i += 2) {
+            const double b = (beats[i] - pattern.firstBeatSeconds) / pattern.beatSeconds;
+            if (b > -0.5) worst = std::max(worst, std::fabs(b - std::round(b)) * pattern.beatSeconds);
+        }
+        EXPECT_LT(worst, 0.010);
+        // The down-beat nearest the first bar start is on it.
+        double nearest = 1e9;
+        for (std::size_t i = static_cast<std::size_t>(downBeat); i < beats.size(); i += 8)
+            if (std::fabs(beats[i] - pattern.firstBeatSeconds) < std::fabs(nearest))
+                nearest = beats[i] - pattern.firstBeatSeconds;
+        EXPECT_LT(std::fabs(nearest), 0.010);
+        // A running estimate came before the end.
+        EXPECT_FALSE(collector.estimates.empty());
+    }
+}
+
+TEST_F(AnalysisPipelineTest, KeyAndLoudnessOfFiles) {
+    struct Case {
+        int tonic;
+        bool minor;
+        int keyIndex;
+    };
+    for (const Case& c : {Case{0, false, 0}, Case{9, true, 1}, Case{7, true, 21}}) {
+        SCOPED_TRACE(c.keyIndex);
+        auto collector = analyse(write("cadence.wav", test::keyCadence(c.tonic, c.minor, 40.0)), {"MXKeyDetector"});
+        EXPECT_EQ(valueForKeyPath(collector.result.get("keyInfo"), "keyIndex"), Value(std::int32_t{c.keyIndex}));
+    }
+    const auto sine = [](double dbfs) {
+        std::vector<float> s(44100 * 20);
+        const double a = std::pow(10.0, dbfs / 20.0);
+        for (std::size_t i = 0; i < s.size(); ++i)
+            s[i] = static_cast<float>(a * std::sin(2.0 * std::numbers::pi * 1000.0 * static_cast<double>(i) / 44100.0));
+        return s;
+    };
+    for (double level : {-23.0, -33.0}) {
+        SCOPED_TRACE(level);
+        auto collector = analyse(write("sine.wav", sine(level)), {"MXZGainDetector"});
+        EXPECT_NEAR(valueForKeyPath(collector.result.get("newGainInfo"), "AutoTitleGain").floatValue(), level, 0.1);
+    }
+}
+
+// Compressed files go through the real decoders and the resampler; the
+// reader is chosen by extension whatever its case ("OGG" is Ogg Vorbis).
+TEST_F(AnalysisPipelineTest, CompressedFilesOfAnyCase) {
+    const std::string wav = write("drums.wav", test::drumPattern(120.0, 30.0).mono);
+    struct Case {
+        const char* name;
+        const char* codec;
+    };
+    for (const Case& c : {Case{"drums.OGG", "libvorbis"}, Case{"drums.mp3", "libmp3lame"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder_ / c.name;
+        ASSERT_EQ(std::system(("ffmpeg -v error -y -i '" + wav + "' -c:a " + c.codec + " -q:a 4 -f " +
+                               (std::string(c.codec) == "libvorbis" ? "ogg" : "mp3") + " '" + path + "'")
+                                  .c_str()),
+                  0);
+        auto collector = analyse(path, {"MXBPMDetector"});
+        EXPECT_NEAR(valueForKeyPath(collector.result.get("beatGridInfo"), "bpm").floatValue(), 120.0f, 0.02f);
+    }
+}
+
+}  // namespace
+}  // namespace mixlo
