@@ -71,7 +71,9 @@ public:
         return left.size() - start;
     }
     void settle() {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+        // Generous: on a loaded machine a feeder serving a far jump can take
+        // tens of milliseconds, and a cycle rendered before it lands plays late.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         while (std::chrono::steady_clock::now() < deadline) {
             bool feederBehind = player->playing() && player->nextTimeResetFrame() != QOAudioFilePlayer::kNoResetFrame;
             std::int64_t left =
