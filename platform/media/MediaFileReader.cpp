@@ -177,20 +177,25 @@ bool probe(const std::string& path, MediaFileInfo* info, std::string* reason) {
     AVFormatContext* format = input->format();
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         const AVStream* stream = format->streams[i];
-        if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
-            if (!info->hasAudio) info->sampleRate = stream->codecpar->sample_rate;
+        const AVCodecParameters* codec = stream->codecpar;
+        // A stream counts once its decoder parameters were found.
+        if (codec->codec_type == AVMEDIA_TYPE_AUDIO && codec->sample_rate > 0 && codec->ch_layout.nb_channels > 0) {
+            if (!info->hasAudio) info->sampleRate = codec->sample_rate;
             info->hasAudio = true;
-        } else if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+        } else if (codec->codec_type == AVMEDIA_TYPE_VIDEO && codec->width > 0 && codec->height > 0 &&
                    !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
             info->hasVideo = true;
         }
     }
     if (!info->hasAudio && !info->hasVideo) {
-        *reason = "no sound or pictures";
+        *reason = "no sound or pictures found";
         return false;
     }
-    if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
-        info->duration = static_cast<double>(format->duration) / AV_TIME_BASE;
+    if (format->duration == AV_NOPTS_VALUE || format->duration <= 0) {
+        *reason = "no duration";
+        return false;
+    }
+    info->duration = static_cast<double>(format->duration) / AV_TIME_BASE;
     if (format->bit_rate > 0) info->bitRate = format->bit_rate;
     if (const AVDictionaryEntry* entry = av_dict_get(format->metadata, "creation_time", nullptr, 0))
         info->creationTime = parseCreationTime(entry->value);
