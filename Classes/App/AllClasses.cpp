@@ -15,6 +15,7 @@
 #include "Classes/QOFilePlayer/FilePlayerClasses.h"
 #include "platform/audio/AudioClasses.h"
 #include "platform/audio/units/UnitClasses.h"
+#include "platform/media/MediaClasses.h"
 #include "platform/runtime/RuntimeClasses.h"
 
 namespace mixlo {
@@ -23,6 +24,7 @@ void registerAllClasses() {
     registerRuntimeClasses();
     registerAudioClasses();
     registerUnitClasses();
+    registerMediaClasses();
     registerAppSupportClasses();
     registerModelClasses();
     registerTransformerClasses();
