@@ -49,10 +49,10 @@ void moveAside(const std::string& path, const std::string& why) {
 
 MediaIndex::MediaIndex(std::string path) : path_(std::move(path)) {}
 
-std::unique_ptr<MediaIndex> MediaIndex::open(const std::string& path, Ref<Error>* error) {
+std::unique_ptr<MediaIndex> MediaIndex::open(const std::string& path, Ref<Error>* error, unsigned readers) {
     std::unique_ptr<MediaIndex> index(new MediaIndex(path));
     if (!index->openDatabase(error)) return nullptr;
-    unsigned width = std::max(2u, std::thread::hardware_concurrency());
+    unsigned width = readers ? readers : std::max(1u, std::thread::hardware_concurrency());
     index->readPool_ = std::make_unique<OperationQueue>(static_cast<int>(width));
     index->writerThread_ = std::thread([raw = index.get()] { raw->writerLoop(); });
     index->scanThread_ = std::thread([raw = index.get()] { raw->scanLoop(); });

@@ -37,8 +37,9 @@ class MediaIndex {
 public:
     // Opens or creates the index at `path`. A file that is damaged, not a
     // database, or newer than this build is moved aside as "<path>.damaged"
-    // (with a logged warning) and a new one made.
-    static std::unique_ptr<MediaIndex> open(const std::string& path, Ref<Error>* error);
+    // (with a logged warning) and a new one made. `readers` files are read at
+    // once (0: as many as the hardware runs threads).
+    static std::unique_ptr<MediaIndex> open(const std::string& path, Ref<Error>* error, unsigned readers = 0);
     ~MediaIndex();  // stops the scan and waits for the threads
     MediaIndex(const MediaIndex&) = delete;
     MediaIndex& operator=(const MediaIndex&) = delete;
