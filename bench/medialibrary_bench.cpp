@@ -206,11 +206,12 @@ void BM_SearchWord(benchmark::State& state) {
     state.counters["rows_found_avg"] = static_cast<double>(found) / 200.0 / static_cast<double>(state.iterations());
 
     // The peer: the same word as a LIKE scan by the sqlite3 tool on the same file.
-    std::string out = test::commandOutput(
-        "sqlite3 '" + q.index->path() + "' '.timer on' \"SELECT count(*) FROM items WHERE title_fold LIKE '%" +
-        q.words[0] + "%' OR name_fold LIKE '%" + q.words[0] + "%' OR artist_fold LIKE '%" + q.words[0] +
-        "%' OR album_fold LIKE '%" + q.words[0] + "%' OR genre_fold LIKE '%" + q.words[0] +
-        "%' OR comments_fold LIKE '%" + q.words[0] + "%'\"");
+    std::string word = q.words[0], like;
+    for (const char* column : {"title_fold", "name_fold", "artist_fold", "album_fold", "genre_fold", "comments_fold"})
+        like += std::string(like.empty() ? "" : " OR ") + column + " LIKE '%" + word + "%'";
+    std::string script = q.folder / "scan.sql";
+    writeTextFile(script, ".timer on\nSELECT count(*) FROM items WHERE " + like + ";\n");
+    std::string out = test::commandOutput("sqlite3 '" + q.index->path() + "' < '" + script + "'");
     auto at = out.find("real ");
     double scanSeconds = at == std::string::npos ? 0 : std::strtod(out.c_str() + at + 5, nullptr);
     state.counters["like_scan_us"] = scanSeconds * 1e6;
@@ -222,7 +223,9 @@ BENCHMARK(BM_SearchWord)->Iterations(1)->UseRealTime();
 void BM_SearchThreeWords(benchmark::State& state) {
     auto& q = queryIndex();
     latencies(state, 200, [&](int i) {
-        benchmark::DoNotOptimize(q.index->search({{q.words[static_cast<std::size_t>(i) % 100], "number", "artist"}}));
+        auto at = static_cast<std::size_t>(i);
+        benchmark::DoNotOptimize(
+            q.index->search({{q.words[at % 100], q.words[(at + 1) % 100], q.words[(at + 2) % 100]}}));
     });
 }
 BENCHMARK(BM_SearchThreeWords)->Iterations(1)->UseRealTime();
