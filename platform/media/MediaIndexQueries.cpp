@@ -184,9 +184,9 @@ std::optional<MediaItemRecord> MediaIndex::item(std::uint64_t persistentID) {
     auto reader = takeReader();
     std::optional<MediaItemRecord> found;
     {
-        SqliteStatement select = reader->prepare("SELECT " + std::string(kItemColumns) + " FROM items WHERE id = ?");
-        select.bind(1, asStored(persistentID));
-        if (select.step()) found = rowToRecord(select);
+        CachedStatement select(*reader, "SELECT " + std::string(kItemColumns) + " FROM items WHERE id = ?");
+        select->bind(1, asStored(persistentID));
+        if (select->step()) found = rowToRecord(*select);
     }
     returnReader(std::move(reader));
     return found;

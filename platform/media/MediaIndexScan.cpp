@@ -376,7 +376,7 @@ void MediaIndex::upsert(SqliteConnection& db, const MediaItemRecord& record, std
     // is the same file moved (its old path is gone), or, when that path still
     // holds it, a second name of one file (a link): that one gets the next free ID.
     std::uint64_t id = record.persistentID;
-    SqliteStatement holder = db.prepare("SELECT path, device, inode FROM items WHERE id = ?");
+    SqliteStatement& holder = db.cached("SELECT path, device, inode FROM items WHERE id = ?");
     for (int probe = 0; probe < 64; ++probe) {
         holder.reset();
         holder.bind(1, asStored(id));
@@ -388,17 +388,17 @@ void MediaIndex::upsert(SqliteConnection& db, const MediaItemRecord& record, std
                           st.inode == static_cast<std::uint64_t>(holder.integer(2));
         if (!stillThere) {
             holder.reset();
-            SqliteStatement drop = db.prepare("DELETE FROM items WHERE id = ?");
+            SqliteStatement& drop = db.cached("DELETE FROM items WHERE id = ?");
             drop.bind(1, asStored(id)).run();
             break;
         }
         id = mix(id);
     }
-    holder = SqliteStatement();
-    SqliteStatement replaced = db.prepare("DELETE FROM items WHERE path = ? AND id != ?");
+    holder.reset();
+    SqliteStatement& replaced = db.cached("DELETE FROM items WHERE path = ? AND id != ?");
     replaced.bindBlob(1, record.path).bind(2, asStored(id)).run();
 
-    SqliteStatement insert = db.prepare(R"sql(
+    SqliteStatement& insert = db.cached(R"sql(
 INSERT INTO items(id, root, path, name, device, inode, size, mtime, type_identifier, media_type, title, artist, album,
     album_artist, genre, composer, comments, track, track_count, disc, disc_count, year, bpm, duration, bit_rate,
     sample_rate, has_artwork, creation_date, album_id, artist_id, genre_id, name_fold, title_fold, artist_fold,
@@ -435,7 +435,7 @@ ON CONFLICT(id) DO UPDATE SET root = excluded.root, path = excluded.path, name =
     insert.bindText(35, albumFold).bindText(36, genreFold).bindText(37, foldText(info.comments));
     if (insert.run() != SQLITE_OK)
         log("Error: media index: cannot store %s: %s", escapeForLog(record.path), db.lastError());
-    SqliteStatement unskip = db.prepare("DELETE FROM skipped WHERE path = ?");
+    SqliteStatement& unskip = db.cached("DELETE FROM skipped WHERE path = ?");
     unskip.bindBlob(1, record.path).run();
 }
 

@@ -100,7 +100,15 @@ int SqliteConnection::open(const std::string& path, bool readOnly) {
     return status;
 }
 
+SqliteStatement& SqliteConnection::cached(const std::string& sql) {
+    auto it = cache_.find(sql);
+    if (it == cache_.end()) it = cache_.emplace(sql, std::make_unique<SqliteStatement>(db_, sql)).first;
+    it->second->reset();
+    return *it->second;
+}
+
 void SqliteConnection::close() {
+    cache_.clear();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -58,9 +60,27 @@ public:
     int execute(std::string_view sql);  // statements without rows or parameters
     std::string lastError() const;
     SqliteStatement prepare(std::string_view sql) const { return SqliteStatement(db_, sql); }
+    // A statement compiled once per connection, reset and unbound for this use.
+    // The caller resets it when done (CachedStatement does), so no read stays open.
+    SqliteStatement& cached(const std::string& sql);
 
 private:
     sqlite3* db_ = nullptr;
+    std::map<std::string, std::unique_ptr<SqliteStatement>, std::less<>> cache_;
+};
+
+// A cached statement for one use: reset when the scope ends.
+class CachedStatement {
+public:
+    CachedStatement(SqliteConnection& db, const std::string& sql) : statement_(db.cached(sql)) {}
+    ~CachedStatement() { statement_.reset(); }
+    CachedStatement(const CachedStatement&) = delete;
+    CachedStatement& operator=(const CachedStatement&) = delete;
+    SqliteStatement* operator->() { return &statement_; }
+    SqliteStatement& operator*() { return statement_; }
+
+private:
+    SqliteStatement& statement_;
 };
 
 }  // namespace mixlo
