@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <set>
@@ -36,7 +37,7 @@ struct FileStat {
 bool statFile(int dirfd, const char* name, FileStat* out, int flags = 0) {
     struct statx info {};
     if (::statx(dirfd, name, flags | AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &info) != 0) return false;
-    out->device = (static_cast<std::uint64_t>(info.stx_dev_major) << 32) | info.stx_dev_minor;
+    out->device = makedev(info.stx_dev_major, info.stx_dev_minor);  // as stat's st_dev
     out->inode = info.stx_ino;
     out->size = static_cast<std::int64_t>(info.stx_size);
     out->mtimeNs = static_cast<std::int64_t>(info.stx_mtime.tv_sec) * 1000000000 + info.stx_mtime.tv_nsec;
