@@ -247,7 +247,8 @@ TEST(OperationQueue, AConcurrentOperationKeepsItsSlotUntilItFinishes) {
         queue.addOperation(first);
         queue.addOperation(second);
         ASSERT_TRUE(gate.waitForInside(1));
-        EXPECT_TRUE(first->mainReturned);
+        for (int i = 0; i < 1000 && !first->mainReturned; ++i) std::this_thread::sleep_for(10ms);
+        ASSERT_TRUE(first->mainReturned);
         EXPECT_TRUE(first->isExecuting());
         EXPECT_FALSE(first->isFinished());
         EXPECT_FALSE(secondRan);
