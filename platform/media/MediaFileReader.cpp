@@ -20,6 +20,7 @@ extern "C" {
 #include <taglib/xiphcomment.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <memory>
@@ -161,6 +162,26 @@ std::optional<double> parseCreationTime(const char* text) {
     return static_cast<double>(timegm(&parts));
 }
 
+// The container's duration when every stream's header gives its parameters
+// and its length, as for WAV, FLAC, Ogg and MPEG-4; nothing when frames must be read.
+std::optional<double> durationFromHeaders(const AVFormatContext* format) {
+    if (format->nb_streams == 0) return std::nullopt;
+    double longest = 0;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVStream* stream = format->streams[i];
+        const AVCodecParameters* codec = stream->codecpar;
+        if (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) continue;
+        bool described = (codec->codec_type == AVMEDIA_TYPE_AUDIO && codec->sample_rate > 0 &&
+                          codec->ch_layout.nb_channels > 0 && codec->format >= 0) ||
+                         (codec->codec_type == AVMEDIA_TYPE_VIDEO && codec->width > 0 && codec->height > 0);
+        if (!described || stream->duration == AV_NOPTS_VALUE || stream->duration <= 0 || stream->time_base.den <= 0)
+            return std::nullopt;
+        longest = std::max(longest, static_cast<double>(stream->duration) * av_q2d(stream->time_base));
+    }
+    if (longest <= 0) return std::nullopt;
+    return longest;
+}
+
 bool probe(const std::string& path, MediaFileInfo* info, std::string* reason) {
     Ref<Error> error;
     int fd = openRegularFile(path, &error);
@@ -170,7 +191,10 @@ bool probe(const std::string& path, MediaFileInfo* info, std::string* reason) {
     }
     int status = 0;
     auto input = MediaFormatInput::open(fd, path, &status);
-    if (!input || (status = avformat_find_stream_info(input->format(), nullptr)) < 0) {
+    // Decoding frames to find what the headers leave out is the costly part
+    // of a probe: skipped when the headers say it all.
+    std::optional<double> headerDuration = input ? durationFromHeaders(input->format()) : std::nullopt;
+    if (!input || (!headerDuration && (status = avformat_find_stream_info(input->format(), nullptr)) < 0)) {
         *reason = describeMediaStatus(status);
         return false;
     }
@@ -191,11 +215,14 @@ bool probe(const std::string& path, MediaFileInfo* info, std::string* reason) {
         *reason = "no sound or pictures found";
         return false;
     }
-    if (format->duration == AV_NOPTS_VALUE || format->duration <= 0) {
+    if (headerDuration) {
+        info->duration = *headerDuration;
+    } else if (format->duration == AV_NOPTS_VALUE || format->duration <= 0) {
         *reason = "no duration";
         return false;
+    } else {
+        info->duration = static_cast<double>(format->duration) / AV_TIME_BASE;
     }
-    info->duration = static_cast<double>(format->duration) / AV_TIME_BASE;
     if (format->bit_rate > 0) info->bitRate = format->bit_rate;
     if (const AVDictionaryEntry* entry = av_dict_get(format->metadata, "creation_time", nullptr, 0))
         info->creationTime = parseCreationTime(entry->value);
