@@ -2,6 +2,7 @@
 #include "platform/media/MediaIndexMonitor.h"
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -17,7 +18,7 @@ namespace mixlo {
 struct MediaIndexMonitor::State {
     MediaIndex* index;
     FileWatcher* watcher;
-    std::vector<int> subscriptions;
+    std::map<std::string, int> subscriptions;  // root -> watcher token; main thread
 
     mutable std::mutex mutex;  // guards what the watcher's thread touches
     bool alive = true;
@@ -28,6 +29,27 @@ struct MediaIndexMonitor::State {
     std::optional<double> burstStart;
     Ref<Timer> settleTimer;
     Ref<Timer> rescanTimer;
+
+    // Subscribes the roots not watched yet and drops those the index no longer has.
+    void watchRoots(const std::shared_ptr<State>& self) {
+        std::weak_ptr<State> weak = self;
+        std::set<std::string> roots;
+        for (const auto& [root, kind] : index->roots()) {
+            roots.insert(root);
+            if (subscriptions.count(root)) continue;
+            subscriptions[root] = watcher->subscribe(root, true, [weak](const std::string& path, std::uint32_t events) {
+                if (auto strong = weak.lock()) strong->noted(path, events, strong);
+            });
+        }
+        for (auto it = subscriptions.begin(); it != subscriptions.end();) {
+            if (roots.count(it->first)) {
+                ++it;
+                continue;
+            }
+            watcher->unsubscribe(it->second);
+            it = subscriptions.erase(it);
+        }
+    }
 
     void noted(const std::string& path, std::uint32_t events, const std::shared_ptr<State>& self) {
         {
@@ -82,22 +104,18 @@ MediaIndexMonitor::~MediaIndexMonitor() {
         std::lock_guard lock(state_->mutex);
         state_->alive = false;
     }
-    for (int token : state_->subscriptions) state_->watcher->unsubscribe(token);
+    for (const auto& [root, token] : state_->subscriptions) state_->watcher->unsubscribe(token);
     if (state_->settleTimer) state_->settleTimer->invalidate();
     if (state_->rescanTimer) state_->rescanTimer->invalidate();
 }
 
 void MediaIndexMonitor::start() {
     std::weak_ptr<State> weak = state_;
-    for (const auto& [root, kind] : state_->index->roots()) {
-        state_->subscriptions.push_back(
-            state_->watcher->subscribe(root, true, [weak](const std::string& path, std::uint32_t events) {
-                if (auto self = weak.lock()) self->noted(path, events, self);
-            }));
-    }
+    state_->watchRoots(state_);
     state_->rescanTimer = Timer::scheduledTimer(kUnwatchedRescanSeconds, true, [weak](Timer&) {
         auto self = weak.lock();
         if (!self) return;
+        self->watchRoots(self);  // roots added since (search scopes) are watched from now on
         for (const auto& folder : self->watcher->unwatchedFolders()) self->index->refresh(folder);
     });
 }

@@ -13,7 +13,8 @@ class MediaIndex;
 // Keeps a media index current with its folders: file events are gathered
 // and applied on the main run loop once a burst settles (0.5 s after its
 // last event, at most 2 s after its first); an event overflow rescans every
-// root; folders the watcher could not watch are rescanned every 60 s.
+// root; folders the watcher could not watch are rescanned every 60 s, when
+// roots added since (search scopes) start being watched.
 // Made, used and destroyed on the main thread; the index and the watcher outlive it.
 class MediaIndexMonitor {
 public:

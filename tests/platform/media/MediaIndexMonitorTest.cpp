@@ -180,6 +180,21 @@ TEST_F(LiveFolder, FoldersWithoutAWatchAreRescannedEveryMinute) {
     EXPECT_EQ(index_->itemCount(), 2u);
 }
 
+TEST_F(LiveFolder, ARootAddedLaterIsWatchedFromTheNextMinute) {
+    fs::create_directories(music_);
+    start();
+    std::string scope = folder_ / "Scope";
+    makeMediaFile(scope + "/one.mp3", 1);
+    index_->addRoot(scope, MediaRootKind::SearchScope);
+    index_->refresh(scope);
+    step(MediaIndexMonitor::kUnwatchedRescanSeconds);
+    EXPECT_EQ(index_->itemCount(), 1u);
+    makeMediaFile(scope + "/two.mp3", 1);
+    ASSERT_TRUE(test::waitFor([&] { return monitor_->isPending(scope + "/two.mp3"); }, 10));
+    step(MediaIndexMonitor::kMaxDelaySeconds);
+    EXPECT_EQ(index_->itemCount(), 2u);
+}
+
 TEST_F(LiveFolder, ModifiedDuringTheFirstScanTheIndexEndsEqualToTheFolder) {
     for (int i = 0; i < 30; ++i)
         makeMediaFile(music_ + "/f" + std::to_string(i % 3) + "/song " + std::to_string(i) + ".mp3", 1);
