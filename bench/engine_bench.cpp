@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One 128-frame slice of the whole engine: both decks playing from their
 // read-ahead buffers through the varispeed unit at 1.08, the main matrix
-// mixer and the limiter, as the audio controller builds them.
+// mixer and the limiter, as the audio controller builds them. Arg 1 plays
+// both decks with key lock: the key-lock workers are let finish before each
+// slice (outside the timing), and a run in which a key-lock output ran dry
+// reports an error.
 #include <benchmark/benchmark.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <chrono>
 #include <cmath>
@@ -14,6 +19,7 @@
 #include "Classes/Decks/QOAudioTurntable.h"
 #include "Classes/Model/MXModel.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/ThreadScheduling.h"
 #include "platform/runtime/UserDefaults.h"
 #include "tests/support/EngineTestRig.h"
 #include "tests/support/TestAudioFile.h"
@@ -23,7 +29,24 @@ namespace {
 using namespace mixlo;
 namespace fs = std::filesystem;
 
+std::uint64_t dryCycles(MXTAudioController& controller) {
+    std::uint64_t dry = 0;
+    for (int deck = 1; deck <= 2; ++deck)
+        if (QOTimePitchDirect* unit = controller.turntableNumber(deck)->varispeedControl()->timePitchUnit())
+            dry += unit->dryCycles();
+    return dry;
+}
+
+bool keyLockWorking(MXTAudioController& controller) {
+    for (int deck = 1; deck <= 2; ++deck) {
+        QOTimePitchDirect* unit = controller.turntableNumber(deck)->varispeedControl()->timePitchUnit();
+        if (unit && unit->isThreadWorking()) return true;
+    }
+    return false;
+}
+
 void BM_EngineSlice(benchmark::State& state) {
+    const bool keyLock = state.range(0) != 0;
     test::EngineTestHome home;
     UserDefaults::standard().setObject(Value(true), "QOLimiterEnabled");
 
@@ -40,6 +63,7 @@ void BM_EngineSlice(benchmark::State& state) {
         model.turntableNumber(deck)->song()->setLoadingSuccess(false);
         model.turntableNumber(deck)->song()->setURL(Value(Url::fileURL(path)));
         RunLoop::main().runUntil([&] { return model.turntableNumber(deck)->song()->loadingSuccess(); }, 10.0);
+        model.turntableNumber(deck)->setPreservesPitch(keyLock);
         controller->turntableNumber(deck)->setTemporarySpeed(1.08f);
         model.turntableNumber(deck)->setIsPlaying(true);
     }
@@ -50,8 +74,31 @@ void BM_EngineSlice(benchmark::State& state) {
     list.numberBuffers = 4;
     for (std::uint32_t c = 0; c < 4; ++c) list.buffers[c] = {1, kIOBufferFrames * 4, storage[c].data()};
     AudioTimeStamp timeStamp{};
+    if (keyLock) {
+        // The key-lock units start: their priming is not what is timed.
+        for (int i = 0; i < 64; ++i) {
+            controller->graph()->renderAudio(kIOBufferFrames, &list, timeStamp);
+            timeStamp.sampleTime += kIOBufferFrames;
+            while (keyLockWorking(*controller)) std::this_thread::yield();
+        }
+    }
+    const std::uint64_t dryBefore = dryCycles(*controller);
+    // The slices run as an audio thread's do, at real-time priority where
+    // granted (put back at the end): a time-shared thread that wakes the
+    // key-lock workers would lose its CPU to them in the middle of a slice.
+    int policy = SCHED_OTHER;
+    sched_param param{};
+    pthread_getschedparam(pthread_self(), &policy, &param);
+    const bool realTime = ThreadScheduling::setFixedPriority(70);
     std::int64_t slices = 0, audible = 0;
     for (auto _ : state) {
+        if (keyLock) {
+            // Faster than real time the workers fall behind: each slice
+            // finds their output ready, as it would at real-time pace.
+            state.PauseTiming();
+            while (keyLockWorking(*controller)) std::this_thread::yield();
+            state.ResumeTiming();
+        }
         controller->graph()->renderAudio(kIOBufferFrames, &list, timeStamp);
         timeStamp.sampleTime += kIOBufferFrames;
         if (std::fabs(storage[0][kIOBufferFrames - 1]) + std::fabs(storage[0][kIOBufferFrames / 2]) > 0.0f) ++audible;
@@ -67,11 +114,18 @@ void BM_EngineSlice(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
+    if (realTime) pthread_setschedparam(pthread_self(), policy, &param);
     // A figure for silent or underrun slices would time the wrong work.
-    if (audible < slices) state.SkipWithError(("timed " + std::to_string(slices - audible) + " silent slices").c_str());
+    const std::uint64_t dry = dryCycles(*controller) - dryBefore;
+    if (audible < slices || dry > 0)
+        state.SkipWithError(("timed " + std::to_string(slices - audible) + " silent slices and " + std::to_string(dry) +
+                             " dry key-lock cycles")
+                                .c_str());
+    state.SetLabel(std::string(keyLock ? "key lock on both decks" : "varispeed") +
+                   (realTime ? "" : " (real-time priority refused: normal priority)"));
     for (int deck = 1; deck <= 2; ++deck) model.turntableNumber(deck)->setIsPlaying(false);
     controller = nullptr;
 }
-BENCHMARK(BM_EngineSlice)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+BENCHMARK(BM_EngineSlice)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
 }  // namespace

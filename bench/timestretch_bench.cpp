@@ -3,13 +3,18 @@
 //
 // KeyLockWorker: the worker thread's stretching at rate 1.08, reported as CPU
 // seconds per second of audio played (cpu_per_realtime). KeyLockRenderSlice:
-// the render-thread side of the key-lock unit per 128-frame slice, with p50 and
-// p99. VarispeedSlice: the varispeed resampler per 128-frame slice at 1.08.
+// the render-thread side of the key-lock unit per 128-frame slice, with the
+// worker let finish first or raced at real-time pace, with p50 and p99.
+// VarispeedSlice: the varispeed resampler per 128-frame slice at steady
+// rates, and VarispeedMovingSlice with the rate moving every slice;
+// SoxrVariableRateSlice: libsoxr's variable-rate mode on the same slices.
 //
 // Set MIXLO_TIMESTRETCH_WAV=path to also write the 30 s test signal as a
 // 32-bit float WAV file, for timing other stretchers on the same audio.
 
 #include <benchmark/benchmark.h>
+#include <pthread.h>
+#include <sched.h>
 #include <soxr.h>
 
 #include <algorithm>
@@ -21,6 +26,7 @@
 #include <ctime>
 #include <numbers>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -28,6 +34,7 @@
 #include "Classes/MXAudioUnits/MXAudioBufferUtilities.h"
 #include "platform/dsp/rate/TimeStretcher.h"
 #include "platform/dsp/rate/VarispeedResampler.h"
+#include "platform/runtime/ThreadScheduling.h"
 #include "tests/support/TestAudioFile.h"
 
 namespace {
@@ -132,9 +139,13 @@ private:
     std::atomic<std::size_t> frame_{0};
 };
 
-// The render side alone: each slice is timed, then the worker is let finish
-// (outside the timing), as it would between two real cycles.
+// The render side alone, per 128-frame slice. Arg 0: the worker is let finish
+// before each slice (outside the timing), so every slice finds output ready.
+// Arg 1: slices come at real-time pace and race the worker, as in a running
+// engine: a slice that found no output ready counts as dry (counter "dry"),
+// and any dry slice turns the run into an error.
 void KeyLockRenderSlice(benchmark::State& state) {
+    const bool race = state.range(0) != 0;
     auto player = make<BufferPlayer>();
     auto unit = make<QOTimePitchDirect>(StreamFormat::renderChain(), 4096);
     unit->setInputProcessor(player);
@@ -144,24 +155,57 @@ void KeyLockRenderSlice(benchmark::State& state) {
     AudioBufferList* slice = MXAudioBufferUtilities::allocateCanonicalBufferWithNumFrames(128);
     std::vector<double> times;
     times.reserve(1 << 20);
-    for (auto _ : state) {
-        while (unit->isThreadWorking()) std::this_thread::yield();
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(128 / kRate));
+    // A racing render side runs as an audio thread does, at real-time
+    // priority where granted (put back at the end).
+    int policy = SCHED_OTHER;
+    sched_param param{};
+    pthread_getschedparam(pthread_self(), &policy, &param);
+    const bool realTime = race && ThreadScheduling::setFixedPriority(70);
+    // Until the output has started, silence is the priming, not dryness.
+    for (int i = 0; race && i < 1000 && unit->heardFrame() == 0.0; ++i) {
         std::uint32_t flags = 0, processFlags = 0;
-        const auto t0 = std::chrono::steady_clock::now();
         unit->processBuffer(slice, 128, &flags, nullptr, &processFlags);
-        const auto t1 = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(period);
+    }
+    const std::uint64_t dryBefore = unit->dryCycles();
+    auto due = Clock::now();
+    for (auto _ : state) {
+        if (race) {
+            std::this_thread::sleep_until(due);
+            due += period;
+        } else {
+            while (unit->isThreadWorking()) std::this_thread::yield();
+        }
+        std::uint32_t flags = 0, processFlags = 0;
+        const auto t0 = Clock::now();
+        unit->processBuffer(slice, 128, &flags, nullptr, &processFlags);
+        const auto t1 = Clock::now();
         const double seconds = std::chrono::duration<double>(t1 - t0).count();
         state.SetIterationTime(seconds);
         times.push_back(seconds);
+    }
+    const std::uint64_t dry = unit->dryCycles() - dryBefore;
+    MXAudioBufferUtilities::deallocateCanonicalBuffer(slice);
+    if (realTime) pthread_setschedparam(pthread_self(), policy, &param);
+    state.SetLabel(!race      ? "worker finished first"
+                   : realTime ? "racing the worker"
+                              : "racing the worker (real-time priority refused: normal priority)");
+    if (dry > 0) {
+        state.SkipWithError(("timed " + std::to_string(dry) + " dry slices").c_str());
+        return;
     }
     std::sort(times.begin(), times.end());
     if (!times.empty()) {
         state.counters["p50_us"] = times[times.size() / 2] * 1e6;
         state.counters["p99_us"] = times[times.size() * 99 / 100] * 1e6;
+        state.counters["max_us"] = times.back() * 1e6;
     }
-    MXAudioBufferUtilities::deallocateCanonicalBuffer(slice);
+    state.counters["dry"] = static_cast<double>(dry);
 }
-BENCHMARK(KeyLockRenderSlice)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20000);
+BENCHMARK(KeyLockRenderSlice)->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20000);
+BENCHMARK(KeyLockRenderSlice)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5000);
 
 class SignalSource : public VarispeedSource {
 public:
@@ -194,6 +238,27 @@ void VarispeedSlice(benchmark::State& state) {
     }
 }
 BENCHMARK(VarispeedSlice)->Arg(108)->Arg(150)->Arg(-100)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+// The rate never steady: each slice ramps to a new rate between the
+// argument and the argument plus one (hundredths), as in a scratch or a
+// pitch bend, so every frame has a stretch of its own.
+void VarispeedMovingSlice(benchmark::State& state) {
+    const double low = static_cast<double>(state.range(0)) / 100.0;
+    SignalSource source;
+    VarispeedResampler resampler(kMaxFramesPerSlice);
+    resampler.setRate(low);
+    const double start = kRate;
+    resampler.setPosition(start);
+    std::vector<float> l(128), r(128);
+    float* out[2] = {l.data(), r.data()};
+    int slice = 0;
+    for (auto _ : state) {
+        resampler.render(low + (slice++ % 2 == 0 ? 1.0 : 0.0), out, 128, source);
+        if (resampler.position() > 25 * kRate) resampler.setPosition(start);
+        benchmark::DoNotOptimize(l.data());
+    }
+}
+BENCHMARK(VarispeedMovingSlice)->Arg(100)->Arg(250)->Unit(benchmark::kMicrosecond);
 
 // The yardstick: libsoxr's variable-rate mode (forward only) producing the
 // same 128-frame stereo slices from the same signal at the same rate.
@@ -230,7 +295,7 @@ void SoxrVariableRateSlice(benchmark::State& state) {
     }
     soxr_delete(soxr);
 }
-BENCHMARK(SoxrVariableRateSlice)->Arg(108)->Arg(150)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SoxrVariableRateSlice)->Arg(108)->Arg(150)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 struct WavOnRequest {
     WavOnRequest() {

@@ -13,6 +13,7 @@
 #include "Classes/Model/ModelClasses.h"
 #include "Classes/Model/Transformers/TransformerClasses.h"
 #include "Classes/QOFilePlayer/FilePlayerClasses.h"
+#include "Classes/Sampler/SamplerClasses.h"
 #include "platform/audio/AudioClasses.h"
 #include "platform/audio/units/UnitClasses.h"
 #include "platform/media/MediaClasses.h"
@@ -36,6 +37,7 @@ void registerAllClasses() {
     registerSyncClasses();
     registerTransitionClasses();
     registerAudioEngineClasses();
+    registerSamplerClasses();
     registerAppClasses();
 }
 

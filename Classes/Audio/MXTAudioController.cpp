@@ -7,6 +7,8 @@
 #include "Classes/Model/Bindings/MXModelChangeDispatcher.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
+#include "Classes/Sampler/QOCAAudioSampler.h"
+#include "Classes/Settings/DeviceProfile.h"
 #include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/runtime/Log.h"
@@ -21,6 +23,8 @@ constexpr const char* kSplitOutputKey = kMXTSplitOutput;
 // The output device the user picked (see AudioSession for the names it takes).
 constexpr const char* kAudioDeviceKey = kMXAudioDevice;
 constexpr std::uint32_t kRecPlayerBus = 4;
+// The main mixer's input of sampler deck 1; deck 2 takes the next.
+constexpr std::uint32_t kSamplerBus = 2;
 }  // namespace
 
 MIXLO_DEFINE_CLASS(MXTAudioController, QOAudioController) {
@@ -101,9 +105,12 @@ void MXTAudioController::setupGraph() {
     const AUNode outputNode = m_graph->addNode(outputUnit_);
     const AUNode mainMixerNode = m_graph->addNode(mainMixerUnit_);
     for (std::uint32_t bus = 0; bus < 5; ++bus) mainMixerUnit_->setStreamFormat(AudioUnitScope::Input, bus, chain);
+    // The output takes all four channels of the mix; its channel map picks what the device has room for.
+    outputUnit_->setStreamFormat(AudioUnitScope::Input, 0, mainMixerUnit_->streamFormat(AudioUnitScope::Output, 0));
     m_graph->connectSourceNode(mainMixerNode, 0, outputNode, 0);
 
     for (std::int32_t number = 1; number <= 2; ++number) setupDeckChain(number, mainMixerNode);
+    setupSampler();
 
     mainMixer_ = MXMainMixer::initWithAudioUnit(mainMixerUnit_);
     mainMixer_->setInitialVolumes();
@@ -134,6 +141,24 @@ void MXTAudioController::setupDeckChain(std::int32_t number, AUNode mainMixerNod
     const AUNode deckNode = m_graph->addNode(deckMixer);
     m_graph->connectSourceNode(deckNode, 0, mainMixerNode, static_cast<std::uint32_t>(index));
     deckMixerUnits_[index] = deckMixer;
+}
+
+void MXTAudioController::setupSampler() {
+    const StreamFormat chain = customRenderChainFormat();
+    const auto perDeck = static_cast<std::uint32_t>(DeviceProfile::current().samplerPlayersPerDeck());
+    std::vector<Ref<QOAbstractAudioSampler>> decks;
+    for (std::uint32_t index = 0; index < 2; ++index) {
+        Ref<MultichannelMixerUnit> unit = make<MultichannelMixerUnit>(perDeck);
+        for (std::uint32_t bus = 0; bus < perDeck; ++bus) unit->setStreamFormat(AudioUnitScope::Input, bus, chain);
+        unit->setStreamFormat(AudioUnitScope::Output, 0, chain);
+        // A node, not yet connected: a detached sampler is never pulled.
+        m_graph->addNode(unit);
+        samplerMixerUnits_[index] = unit;
+        decks.push_back(make<QOCAAudioSampler>(perDeck, index + 1, unit, mainMixerUnit_, kSamplerBus + index, m_graph));
+    }
+    m_sampler = make<QOAudioSamplerContainer>(std::move(decks));
+    // The sample recorders record the decks as they leave their chains; there is no microphone unit.
+    m_sampleRecorderController = make<QOAudioSampleRecorderController>(deckMixerUnits_[0], deckMixerUnits_[1], nullptr);
 }
 
 void MXTAudioController::bindMixer() {
@@ -209,6 +234,19 @@ void MXTAudioController::updatePreCueingPossible() {
 Ref<MultichannelMixerUnit> MXTAudioController::deckMixerUnit(std::int32_t number) const {
     if (number < 1 || number > 2) return nullptr;
     return deckMixerUnits_[static_cast<std::size_t>(number - 1)];
+}
+
+Ref<MultichannelMixerUnit> MXTAudioController::samplerMixerUnit(std::int32_t number) const {
+    if (number < 1 || number > 2) return nullptr;
+    return samplerMixerUnits_[static_cast<std::size_t>(number - 1)];
+}
+
+bool MXTAudioController::isAnythingPlaying() {
+    if (QOAudioController::isAnythingPlaying()) return true;
+    if (!m_sampler) return false;
+    for (const Ref<QOAbstractAudioSampler>& deck : m_sampler->audioSamplers())
+        if (deck->anyPlayerPlaying()) return true;
+    return false;
 }
 
 Ref<QORealTimeProcessingDelegate> MXTAudioController::realTimeProcessingDelegate(std::int32_t number) const {

@@ -59,6 +59,12 @@ public:
     Ref<QORealTimeProcessingDelegate> realTimeProcessingDelegate(std::int32_t turntableNumber) const;
     const Ref<AudioDevice>& device() const { return device_; }
 
+    // The sampler decks' sub-mixers (deck 1 into main bus 2, deck 2 into bus
+    // 3); 1 or 2, null for other numbers.
+    Ref<MultichannelMixerUnit> samplerMixerUnit(std::int32_t turntableNumber) const;
+
+    // Also YES while a sampler pad plays.
+    bool isAnythingPlaying() override;
     float currentMeteringValueForChannel(std::uint32_t channel, std::uint32_t onBus) override;
     float currentMeteringValueForOutputChannel(std::uint32_t channel) override;
     AudioUnit* recordingAU() override;
@@ -106,6 +112,7 @@ private:
     void setupSession();
     void setupGraph();
     void setupDeckChain(std::int32_t turntableNumber, AUNode mainMixerNode);
+    void setupSampler();
     void bindMixer();
     void setupNotifications();
     void routeChanged();
@@ -117,6 +124,7 @@ private:
     Ref<MXMainMixer> mainMixer_;
     Ref<QOLimiter> limiter_;
     std::array<Ref<MultichannelMixerUnit>, 2> deckMixerUnits_;
+    std::array<Ref<MultichannelMixerUnit>, 2> samplerMixerUnits_;
     std::array<Ref<QORealTimeProcessingDelegate>, 2> realTimeDelegates_;
     Ref<MXModelChangeDispatcher> mixerChangeDispatcher_;
     Ref<NotificationObserver> routeChangeObserver_;

@@ -44,6 +44,8 @@ void storeMeter(Target& target, float v, float (Target::*get)() const, void (Tar
 MIXLO_DEFINE_CLASS(QOAudioController, Object) {
     builder.property("turntable1", &QOAudioController::turntable1);
     builder.property("turntable2", &QOAudioController::turntable2);
+    builder.property("sampler", [](QOAudioController& c) { return Value(c.sampler()); });
+    builder.property("sampleRecorderController", &QOAudioController::sampleRecorderController);
     builder.property("recPlayer", [](QOAudioController& c) { return Value(c.recPlayer()); });
     builder.property("graph", &QOAudioController::graph);
     builder.property("realTimeFFTEnabled", &QOAudioController::realTimeFFTEnabled,
@@ -370,9 +372,28 @@ void QOAudioController::bindModelFX() {
     m_modelFxChangeDispatcher = make<MXModelChangeDispatcher>(Ref<Object>(&model()), this, 60, true);
 }
 
+Ref<QOAudioSamplerContainer> QOAudioController::sampler() {
+    if (m_sampler && !m_sampler->samplerConnected()) m_sampler->addSampler();
+    return m_sampler;
+}
+
 void QOAudioController::bindSamplerModel() {
-    // The sampler engine and the sample recorders bring their bindings when they join the graph.
     m_samplerModelChangeDispatcher = make<MXModelChangeDispatcher>(Ref<Object>(&model()), this, 60, false);
+    MXModelChangeDispatcher& d = *m_samplerModelChangeDispatcher;
+    d.bind("sampler.volume", "sampler.volume");
+    for (std::size_t n = 1; n <= Sampler::playerCount; ++n) {
+        d.bind(format("sampler.player%lu.URL", n), format("sampler.player%lu.fileURL", n));
+        d.bind(format("sampler.player%lu.playing", n), format("sampler.player%lu.playing", n));
+        d.bind(format("sampler.player%lu.startFrameInSeconds", n), format("sampler.player%lu.startPosition", n));
+        d.bind(format("sampler.volume%lu", n), format("sampler.player%lu.volume", n));
+    }
+    for (int deck = 1; deck <= 2; ++deck) {
+        const std::string recorder = format("sampleRecorderController.recorderTurntable%d", deck);
+        d.bind(recorder + ".filePath", format("turntable%d.recorder.destinationPath", deck));
+        d.bind(recorder + ".recording", format("turntable%d.recorder.isRecording", deck));
+    }
+    d.bind("sampleRecorderController.recorderMic.filePath", "microphone.recorder.destinationPath");
+    d.bind("sampleRecorderController.recorderMic.recording", "microphone.recorder.isRecording");
 }
 
 }  // namespace mixlo

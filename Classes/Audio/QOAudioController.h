@@ -10,6 +10,8 @@
 #include "Classes/MXAudioUnits/MXGraph.h"
 #include "Classes/Model/Turntable.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
+#include "Classes/Sampler/QOAudioSampleRecorderController.h"
+#include "Classes/Sampler/QOAudioSamplerContainer.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/audio/AudioUnit.h"
 #include "platform/runtime/ClassInfo.h"
@@ -100,6 +102,14 @@ public:
     static void shutDownForExit();
     static constexpr double kExitWaitSeconds = 60.0;
 
+    // The sampler decks, attached first when they are not: every model
+    // change bound below "sampler." reaches the engine through here, so the
+    // sub-mixers are in the graph before the first sound. Nil before set-up.
+    Ref<QOAudioSamplerContainer> sampler();
+    // The same container, left as it is: for reading its state.
+    const Ref<QOAudioSamplerContainer>& samplerContainer() const { return m_sampler; }
+    const Ref<QOAudioSampleRecorderController>& sampleRecorderController() const { return m_sampleRecorderController; }
+
     // The model-to-engine bindings, made in this order after the graph exists.
     void bindModel();
     void bindModelFX();
@@ -124,6 +134,8 @@ protected:
     Ref<MXModelChangeDispatcher> m_modelChangeDispatcher;
     Ref<MXModelChangeDispatcher> m_modelFxChangeDispatcher;
     Ref<MXModelChangeDispatcher> m_samplerModelChangeDispatcher;
+    Ref<QOAudioSamplerContainer> m_sampler;
+    Ref<QOAudioSampleRecorderController> m_sampleRecorderController;
 
 private:
     void startRecording();

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Decks/QOTimePitchDirect.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "Classes/MXAudioUnits/MXAudioBufferList.h"
 #include "Classes/MXAudioUnits/MXAudioBufferUtilities.h"
@@ -22,6 +24,15 @@ QOTimePitchDirect::QOTimePitchDirect(const StreamFormat& format, std::uint32_t m
       timeStampsInTempOutputBuffer_(std::make_unique<double[]>(kStampCapacity)),
       timeStampsInOutputBufferUsedByRenderBuffer_(std::make_unique<double[]>(kStampCapacity)) {
     QOQueueWithCArrayImpl::resetQueue(&stampQueue_);
+    // Every page the render side and the worker write is touched here, so
+    // that neither takes a page fault on first use (calloc leaves fresh
+    // pages untouched). The stretcher's own buffers are touched by the
+    // worker's warm-up.
+    for (AudioBufferList* list : {pullList_, outputList_, renderList_, tmpOutputList_, tmpList_}) {
+        const MXAudioBufferListChannels channels(list, 2);
+        BufferOps::zero(channels.data, channels.count, 0, list->buffers[0].dataByteSize / sizeof(float));
+    }
+    std::fill(std::begin(stampQueue_.data), std::end(stampQueue_.data), 0.0);
     stretcher_.setStretchAndPitch(1.0, 1.0);
     worker_ = std::thread([this] { doThreadProcessingWork(); });
 }

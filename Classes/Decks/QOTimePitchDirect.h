@@ -57,6 +57,10 @@ public:
 
     static constexpr std::uint32_t kBufferFrames = 16384;
     static constexpr std::uint32_t kPullFrames = 128;
+    // The least output the worker hands over at a time (23 ms at 44.1 kHz):
+    // the time it has to wake and make the next, whatever the slice size. A
+    // rate change reaches the output up to twice this later.
+    static constexpr std::uint32_t kMinAheadFrames = 1024;
     static constexpr std::uint32_t kStampCapacity = 50000;
     static constexpr float kMinRate = 0.25f;
     static constexpr float kMaxRate = 1.75f;
@@ -64,13 +68,14 @@ public:
     static constexpr float kMaxRateStep = 0.4f;
     // The stretcher's own latency after a restart, in output frames: its
     // start-up delay is dropped before any output is handed over, but the
-    // faster engine still places the first transients after a restart off
-    // the position its mapping gives, by an amount that grows with the
-    // distance of the rate from 1 (measured on a click 2000 frames after the
-    // restart: +51 at rate 1.08, +142 at 1.25, -170 at 0.8). A player jump
-    // noticed at the start of a cycle is heard one cycle later (that cycle
-    // fades the old audio out), give or take this, when the worker keeps up.
-    static constexpr std::uint32_t kJumpLatencyFrames = 192;
+    // stretcher still places transients off the position its mapping gives,
+    // by an amount that changes with the rate (the short-window finer engine,
+    // measured on clicks from 2000 frames after the restart on: within
+    // +-45 frames at rate 0.8, +-15 at 1.08, -30 to -80 at 1.25). A player
+    // jump noticed at the start of a cycle is heard one cycle later (that
+    // cycle fades the old audio out), give or take this, when the worker
+    // keeps up.
+    static constexpr std::uint32_t kJumpLatencyFrames = 96;
 
     // The format and frame limit are those of the chain; the unit's own
     // buffers have fixed sizes. Starts the worker thread.
@@ -107,6 +112,9 @@ public:
     // The file frame of the next frame the render side plays: a whole frame,
     // since the player feeding the unit always plays at rate 1.
     double heardFrame() const { return heardPosition_.load(std::memory_order_relaxed); }
+    // Cycles that played silence for want of output once the output had
+    // started after the last reset (the worker fell behind). Safe on any thread.
+    std::uint64_t dryCycles() const { return dryCycles_.load(std::memory_order_relaxed); }
 
     std::int32_t processBuffer(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
                                const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags) override;
@@ -114,6 +122,7 @@ public:
 private:
     void wakeWorker();
     void updateHeardPosition();
+    void countDryCycle();
     // Restarts the worker at a player jump noticed since the last cycle;
     // false when there is none.
     bool restartAtPlayerJump(AudioBufferList* buffer, std::uint32_t numFrames);
@@ -121,6 +130,9 @@ private:
     // MARK: Worker thread (QOTimePitchDirectWorker.cpp)
     void doThreadProcessingWork();
     void tellSchedulerThisThreadIsGoingToDoALongProcess();
+    // Touches the worker's stack and the stretcher's buffers before the
+    // first work, and leaves the stretcher reset.
+    void prefaultWorkerMemory();
     void updateRateForcingSettingOfRate(bool force);
     // Pulls n frames of the player into the pull list, stamping each; answers
     // the frames pulled (fewer when the player jumped and that is checked for).
@@ -162,9 +174,12 @@ private:
     std::uint32_t m_currentFrameOffset = 0;
     std::uint32_t m_numFramesUsedForCurrentRenderBuffer = 0;
     std::unique_ptr<double[]> timeStampsInOutputBufferUsedByRenderBuffer_;
+    // The output has started playing since the last reset.
+    bool outputStarted_ = false;
     // The heard position when the render buffer holds no stamps.
     double fallbackPosition_ = 0.0;
     std::atomic<double> heardPosition_{0.0};
+    std::atomic<std::uint64_t> dryCycles_{0};  // written by the render side alone
 
     // Resets: each request counts up; the worker serves the latest one.
     std::atomic<std::uint32_t> resetRequests_{0};

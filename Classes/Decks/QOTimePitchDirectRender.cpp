@@ -39,6 +39,7 @@ void QOTimePitchDirect::resetRenderBuffer() {
     m_currentFrameOffset = 0;
     m_renderBufferNumFrames = 0;
     m_numFramesUsedForCurrentRenderBuffer = 0;
+    outputStarted_ = false;
     fallbackPosition_ = static_cast<double>(resettingFilePos_.load());
     timeStampsInOutputBufferUsedByRenderBuffer_[0] = fallbackPosition_;
     m_shouldResetRenderThread.store(false);
@@ -46,6 +47,11 @@ void QOTimePitchDirect::resetRenderBuffer() {
 }
 
 void QOTimePitchDirect::stopWorking() { m_shouldStopWorking.store(true); }
+
+void QOTimePitchDirect::countDryCycle() {
+    if (outputStarted_ && !m_shouldStopWorking.load(std::memory_order_relaxed))
+        dryCycles_.store(dryCycles_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
 
 void QOTimePitchDirect::wakeWorker() {
     workRequested_.store(1);
@@ -131,11 +137,16 @@ std::int32_t QOTimePitchDirect::processBuffer(AudioBufferList* buffer, std::uint
         const std::uint32_t b = std::min(frames, rest);
         MXAudioBufferListCopy(renderList_, buffer, 0, a, b);
         m_currentFrameOffset = b;
-        if (a + b < n) zeroFrames(buffer, a + b, n - a - b);
+        if (a + b < n) {
+            countDryCycle();
+            zeroFrames(buffer, a + b, n - a - b);
+        }
+        if (frames > 0) outputStarted_ = true;
         updateHeardPosition();
         return 0;
     }
     // Underrun: silence until the worker catches up.
+    countDryCycle();
     wakeWorker();
     zeroFrames(buffer, a, rest);
     updateHeardPosition();

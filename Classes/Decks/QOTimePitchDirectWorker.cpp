@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <utility>
 
 #include "Classes/Decks/QOTimePitchDirect.h"
 #include "Classes/MXAudioUnits/MXAudioBufferList.h"
@@ -19,9 +20,18 @@ namespace {
 
 // Render-process flags passed when pulling the player.
 constexpr std::uint32_t kPullRenderProcessFlags = 8;
-// The lowest fixed priority: above every time-shared thread, below any
-// real-time audio thread.
-constexpr int kWorkerPriority = 1;
+// A fixed priority above the feeders' 7 (their rings hold seconds, the
+// worker's output milliseconds) and below every audio render thread, which
+// wakes the worker and must not lose its CPU to it in the middle of a slice:
+// JACK runs its clients one below the server (9 with jackd's default of 10),
+// the null device its thread at 70.
+constexpr int kWorkerPriority = 8;
+// Stack the worker touches before its first work, so that the stretcher's
+// deepest calls find it mapped.
+constexpr std::size_t kPrefaultedStackBytes = 256 * 1024;
+// Input frames of silence the warm-up stretches: several blocks past the
+// first, so that every buffer of the stretcher has been written once.
+constexpr std::uint32_t kWarmUpFrames = 8192;
 
 void setFrames(AudioBufferList* list, std::uint32_t frames) {
     MXAudioBufferListSetDataByteSize(list, frames * static_cast<std::uint32_t>(sizeof(float)));
@@ -46,6 +56,30 @@ bool QOTimePitchDirect::stopOrResetRequested() const {
 
 void QOTimePitchDirect::tellSchedulerThisThreadIsGoingToDoALongProcess() {
     if (!ThreadScheduling::setFixedPriority(kWorkerPriority)) log("Couldn't set feeder thread's extended policy");
+}
+
+void QOTimePitchDirect::prefaultWorkerMemory() {
+    volatile unsigned char stack[kPrefaultedStackBytes];
+    for (std::size_t i = 0; i < kPrefaultedStackBytes; i += 4096) stack[i] = 0;
+    static_cast<void>(stack[0]);
+
+    // The stretcher allocates at construction but writes its buffers only
+    // when it runs: silence through it at two rates, then a reset.
+    const float* in[2] = {channel(pullList_, 0), channel(pullList_, 1)};
+    float* out[2] = {channel(tmpOutputList_, 0), channel(tmpOutputList_, 1)};
+    for (const auto& [stretch, pitch] : {std::pair{1.0 / kMinRate, 1.0}, std::pair{1.0 / kMaxRate, 1.06}}) {
+        stretcher_.setStretchAndPitch(stretch, pitch);
+        stretcher_.reset();
+        std::uint32_t fed = 0;
+        for (bool first = true; fed < kWarmUpFrames; first = false) {
+            const std::uint32_t n =
+                std::min(first ? stretcher_.framesNeededForFirstBlock() : stretcher_.framesNeeded(), kBufferFrames);
+            stretcher_.processBlock(in, n, out, kBufferFrames);
+            fed += n;
+        }
+    }
+    stretcher_.setStretchAndPitch(1.0, 1.0);
+    stretcher_.reset();
 }
 
 void QOTimePitchDirect::updateRateForcingSettingOfRate(bool force) {
@@ -124,9 +158,12 @@ void QOTimePitchDirect::publish(std::uint32_t frames, std::uint32_t stamps) {
 }
 
 void QOTimePitchDirect::produceNextOutput() {
-    // Each pass prepares at least 1.5 times the last render call, within
-    // the output buffer (one block may go past the target).
-    const auto target = std::min<std::uint32_t>(m_currentBufferSize.load() * 3 / 2, kBufferFrames / 2);
+    // Each pass prepares at least 1.5 times the last render call and at
+    // least kMinAheadFrames, within the output buffer (one block may go past
+    // the target): the render side plays this while the worker makes the
+    // next, so the worker always has that long to wake and run a block.
+    const auto target = std::min<std::uint32_t>(
+        std::max<std::uint32_t>(m_currentBufferSize.load() * 3 / 2, kMinAheadFrames), kBufferFrames / 2);
     std::uint32_t p = 0;
     std::uint32_t s = 0;
     float* tmpOut[2] = {channel(tmpOutputList_, 0), channel(tmpOutputList_, 1)};
@@ -178,6 +215,7 @@ void QOTimePitchDirect::produceNextOutput() {
 
 void QOTimePitchDirect::doThreadProcessingWork() {
     tellSchedulerThisThreadIsGoingToDoALongProcess();
+    prefaultWorkerMemory();
     // Nothing to do before the first reset.
     workRequested_.wait(0);
     while (!quit_.load()) {
@@ -196,10 +234,13 @@ void QOTimePitchDirect::doThreadProcessingWork() {
             stretcherPoisoned_ = !doPreProcess(freshReset ? resettingFrame_.load(std::memory_order_relaxed) : -1);
             if (stretcherPoisoned_) log("nan or INF in preprocess output data");
             resetServed_.store(resetRequest, std::memory_order_release);
-        } else {
+        } else if (!m_threadWorkDone.load(std::memory_order_acquire)) {
             produceNextOutput();
             if (resetPending()) continue;  // a jump came in: prime for it at once
         }
+        // Otherwise the render side has not taken the last output yet (it
+        // woke the worker while it was still making it): making the next
+        // over it would drop it, under the render side's copy.
         m_threadWorkDone.store(true, std::memory_order_release);
         m_threadWorking.store(false);
         workRequested_.wait(0);

@@ -6,6 +6,7 @@
 #include "Classes/Model/ModelComponent.h"
 #include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/AppFolders.h"
+#include "platform/runtime/Log.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
 
@@ -73,7 +74,19 @@ void SamplePlayer::setFilePath(const Value& path) {
             if (fs::exists(moved, ec)) p = moved.string();
         }
     } else {
-        p = (fs::path(resourcesFolder()) / p).string();
+        // A relative path names a built-in sample: one that leaves the
+        // resources ("../" in a preset file or a stored default) names no
+        // file at all, and the pad fails as a failed load does.
+        const fs::path resources = fs::path(resourcesFolder()).lexically_normal();
+        const fs::path resolved = (resources / p).lexically_normal();
+        const fs::path inside = resolved.lexically_relative(resources);
+        if (inside.empty() || *inside.begin() == ".." || *inside.begin() == ".") {
+            log("Warning: sample path %@ is outside the resources folder", p);
+            setFileURL(Value());
+            setLoadingStatus(1);
+            return;
+        }
+        p = resolved.string();
     }
     setFileURL(Value(Url::fileURL(p)));
 }

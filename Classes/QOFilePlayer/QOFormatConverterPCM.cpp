@@ -2,11 +2,17 @@
 #include "Classes/QOFilePlayer/QOFormatConverterPCM.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/audio/files/DecodedSamples.h"
 #include "platform/runtime/Log.h"
 
 namespace mixlo {
+
+namespace {
+// Input frames pulled beyond what the output asked for needs.
+constexpr double kPullMargin = 64.0;
+}  // namespace
 
 std::unique_ptr<QOFormatConverterPCM> QOFormatConverterPCM::make(const StreamFormat& inputFormat,
                                                                  const StreamFormat& outputFormat,
@@ -26,9 +32,10 @@ QOFormatConverterPCM::QOFormatConverterPCM(std::unique_ptr<SampleRateConverter> 
                                            const StreamFormat& out, std::uint32_t maxFrames,
                                            QOAudioInputDataDelegate* delegate)
     : converter_(std::move(converter)), m_inputFormat(in), m_outputFormat(out), m_delegate(delegate) {
-    // Enough input for one full output request in a single pull, within a
+    // Room for the input of the largest request in a single pull, within a
     // bound: a larger request pulls several times.
-    inputChunk_ = static_cast<std::uint32_t>(std::min(maxFrames / converter_->ratio() + 64.0, double{kMaxInputChunk}));
+    inputChunk_ =
+        static_cast<std::uint32_t>(std::min(maxFrames / converter_->ratio() + kPullMargin, double{kMaxInputChunk}));
     for (auto& channel : input_) channel.assign(inputChunk_, 0.0f);
 }
 
@@ -42,19 +49,23 @@ void QOFormatConverterPCM::reset() {
     inputOffset_ = 0;
 }
 
-// Asks the delegate for a chunk of input; what it cannot give is silence.
-bool QOFormatConverterPCM::pullInput() {
+// Asks the delegate for the input that `outputFrames` more frames need, and
+// no more: every frame pulled is a frame decoded, and after a seek the
+// reader waits for it. What the delegate cannot give is silence.
+bool QOFormatConverterPCM::pullInput(std::uint32_t outputFrames) {
+    const auto wanted = static_cast<std::uint32_t>(
+        std::min(std::ceil(outputFrames / converter_->ratio()) + kPullMargin, static_cast<double>(inputChunk_)));
     AudioBufferList list;
     list.numberBuffers = 2;
     for (std::uint32_t c = 0; c < 2; ++c) {
         list.buffers[c].data = input_[c].data();
-        list.buffers[c].dataByteSize = inputChunk_ * sizeof(float);
+        list.buffers[c].dataByteSize = wanted * sizeof(float);
     }
-    std::uint32_t got = inputChunk_;
+    std::uint32_t got = wanted;
     if (!m_delegate || !m_delegate->provideAudioInputIntoBuffer(&list, &got)) got = 0;
-    got = std::min(got, inputChunk_);
-    for (auto& channel : input_) std::fill(channel.begin() + got, channel.end(), 0.0f);
-    inputHeld_ = inputChunk_;
+    got = std::min(got, wanted);
+    for (auto& channel : input_) std::fill(channel.begin() + got, channel.begin() + wanted, 0.0f);
+    inputHeld_ = wanted;
     inputOffset_ = 0;
     return true;
 }
@@ -64,7 +75,7 @@ bool QOFormatConverterPCM::convertIntoBuffer(AudioBufferList* buffer, std::uint3
     std::uint32_t done = 0;
     bool ok = true;
     while (done < wanted) {
-        if (inputHeld_ == 0) pullInput();
+        if (inputHeld_ == 0) pullInput(wanted - done);
         const float* in[2] = {input_[0].data() + inputOffset_, input_[1].data() + inputOffset_};
         float* out[2] = {buffer->channel(0) + done, buffer->channel(1) + done};
         std::size_t used = 0, produced = 0;

@@ -31,7 +31,7 @@ public:
 private:
     QOFormatConverterPCM(std::unique_ptr<SampleRateConverter> converter, const StreamFormat& in,
                          const StreamFormat& out, std::uint32_t maxFrames, QOAudioInputDataDelegate* delegate);
-    bool pullInput();
+    bool pullInput(std::uint32_t outputFrames);
 
     std::unique_ptr<SampleRateConverter> converter_;
     StreamFormat m_inputFormat;

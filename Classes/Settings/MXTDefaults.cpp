@@ -3,44 +3,21 @@
 
 #include <filesystem>
 
+#include "Classes/Sampler/Presets/QOSamplerPreset.h"
 #include "Classes/Settings/MXTDefaultsKeys.h"
-#include "platform/runtime/PropertyList.h"
 #include "platform/runtime/StringTable.h"
 
 namespace mixlo {
 
 namespace {
-std::string trimmed(std::string s, bool (*strip)(char)) {
-    std::size_t begin = 0, end = s.size();
-    while (begin < end && strip(s[begin])) ++begin;
-    while (end > begin && strip(s[end - 1])) --end;
-    return s.substr(begin, end - begin);
-}
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-}  // namespace
-
-void MXTDefaults::applySamplerPreset(const std::string& folder, const std::string& fileName, Dictionary& table) {
-    namespace fs = std::filesystem;
+// The sampler keys of the built-in preset; without its folder there is no
+// preset at all, hence no name either.
+void applySamplerPreset(const std::string& folder, const std::string& fileName, Dictionary& table) {
     std::error_code ec;
-    // Without the folder there is no preset file, hence no name either.
-    if (!fs::is_directory(folder, ec)) return;
-    fs::path path = fs::path(folder) / fileName;
-    if (fs::exists(path, ec)) {
-        Value plist = PropertyList::readFile(path.string());
-        const Dictionary& root = plist.dictionaryValue();
-        std::size_t n = 0;
-        for (const Value& sample : root.get("paths").arrayValue())
-            table.set(sampleNameForPlayerKey(static_cast<int>(++n)), sample);
-        n = 0;
-        for (const Value& color : root.get("colors").arrayValue())
-            table.set(sampleColorForPlayerKey(static_cast<int>(++n)), color);
-    }
-    // A preset of no collection is named after its file: no extension, no
-    // leading or trailing numbers, no surrounding space ("1 Essentials" → "Essentials").
-    std::string name = trimmed(trimmed(path.stem().string(), isDigit), isSpace);
-    table.set(kMXSamplePresetName, Value(name));
+    if (!std::filesystem::is_directory(folder, ec)) return;
+    QOSamplerPreset((std::filesystem::path(folder) / fileName).string()).applyToUserDefaults(table);
 }
+}  // namespace
 
 Dictionary MXTDefaults::defaultsTable(const DeviceProfile& device, const std::string& resources) {
     Dictionary t;

@@ -20,10 +20,6 @@ public:
 
     // The table itself, in registration order (a key written twice keeps the later value).
     static Dictionary defaultsTable(const DeviceProfile& device, const std::string& resourcesFolder);
-
-private:
-    // The sample names, colours and preset name of a built-in sampler preset.
-    static void applySamplerPreset(const std::string& folder, const std::string& fileName, Dictionary& table);
 };
 
 }  // namespace mixlo

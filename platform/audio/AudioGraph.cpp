@@ -8,6 +8,7 @@
 #include "platform/audio/RenderThread.h"
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/MemoryLock.h"
 #include "platform/runtime/NotificationCenter.h"
 
 namespace mixlo {
@@ -201,6 +202,9 @@ bool AudioGraph::start() {
     }
     if (!initialize()) return false;
     if (snapshots_.empty()) publish();
+    // Before the first slice: the render thread and the threads that feed it
+    // must never wait for a page.
+    MemoryLock::lockProcessMemory();
     running_.store(true, std::memory_order_release);
     Ref<Error> error;
     if (!device_->start(this, &error)) {

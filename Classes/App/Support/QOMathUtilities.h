@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-namespace mixlo {
+#include "platform/ui/Geometry.h"
 
-struct Point {
-    double x = 0, y = 0;
-};
+namespace mixlo {
 
 class QOMathUtilities {
 public:

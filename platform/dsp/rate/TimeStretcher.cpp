@@ -18,7 +18,14 @@ RubberBand::RubberBandStretcher::Options optionsFor(TimeStretcher::Engine engine
     // also the accurate one on the faster engine: the others put a 1122.5 Hz
     // target at 1127.7 Hz.
     RB::Options options = RB::OptionProcessRealTime | RB::OptionThreadingNever | RB::OptionPitchHighSpeed;
-    options |= engine == TimeStretcher::Engine::Finer ? RB::OptionEngineFiner : RB::OptionEngineFaster;
+    switch (engine) {
+    case TimeStretcher::Engine::Faster:
+        return options | RB::OptionEngineFaster;
+    case TimeStretcher::Engine::Finer:
+        return options | RB::OptionEngineFiner;
+    case TimeStretcher::Engine::FinerShort:
+        return options | RB::OptionEngineFiner | RB::OptionWindowShort;
+    }
     return options;
 }
 

@@ -26,9 +26,15 @@ namespace mixlo {
 class TimeStretcher {
 public:
     // Faster is Rubber Band's R2 engine, Finer its R3 engine (better on
-    // complex material, several times the CPU and twice the latency).
-    enum class Engine { Faster, Finer };
-    static constexpr Engine kDefaultEngine = Engine::Faster;
+    // complex material, several times the CPU and twice the latency), and
+    // FinerShort the R3 engine with its short analysis window (about the
+    // latency of the faster engine).
+    enum class Engine { Faster, Finer, FinerShort };
+    // The deck's engine: exact pitch and clean partials where the faster
+    // engine smears them, at the faster engine's cost and start-up time, so a
+    // cue still lands within a slice; the full finer engine takes several
+    // slices to prime after a cue.
+    static constexpr Engine kDefaultEngine = Engine::FinerShort;
 
     // Largest block accepted by one block call, in input frames; output of
     // one fetch is bounded by the caller's capacity.

@@ -53,15 +53,86 @@ std::vector<float> makeKernel() {
     return table;
 }
 
-const float* kernel() {
-    static const std::vector<float> table = makeKernel();
-    return table.data();
+// Two layouts of the same kernel, made once and shared by every resampler;
+// each holds the kernel's value and the step to the next table entry side
+// by side, so a coefficient is one multiply-add away.
+struct KernelTables {
+    // For |rate| <= 1 every tap of a frame sits at the same phase: row r
+    // holds the 32 taps' values at table index r + k * kSteps, then their 32
+    // steps, so a frame's coefficients are one contiguous, vectorisable pass.
+    std::vector<float> phases;
+    // For the stretched kernel each tap has a phase of its own: entry j holds
+    // the value at table index j and the step to j + 1.
+    std::vector<float> pairs;
+
+    KernelTables() {
+        constexpr int taps = VarispeedResampler::kTaps;
+        const std::vector<float> table = makeKernel();
+        phases.resize(static_cast<std::size_t>(kSteps + 1) * 2 * taps);
+        for (int r = 0; r <= kSteps; ++r)
+            for (int k = 0; k < taps; ++k) {
+                const std::size_t j = static_cast<std::size_t>(r + k * kSteps);
+                phases[static_cast<std::size_t>(r) * 2 * taps + k] = table[j];
+                phases[static_cast<std::size_t>(r) * 2 * taps + taps + k] = table[j + 1] - table[j];
+            }
+        const std::size_t entries = table.size() - 1;
+        pairs.resize(2 * entries);
+        for (std::size_t j = 0; j < entries; ++j) {
+            pairs[2 * j] = table[j];
+            pairs[2 * j + 1] = table[j + 1] - table[j];
+        }
+    }
+};
+
+const KernelTables& kernelTables() {
+    static const KernelTables tables;
+    return tables;
+}
+
+// The sums over k < n of coefficient(k) * left[k] and of coefficient(k) *
+// right[k]. Two groups of four running sums per channel, each group one
+// vector register: the additions do not wait on one another. Each
+// coefficient is made once and serves both channels.
+// floor(x) as an integer, without a library call on the baseline x86-64
+// (-floorToInt(-x) is the ceiling).
+inline std::int64_t floorToInt(double x) {
+    const auto t = static_cast<std::int64_t>(x);
+    return t - (x < static_cast<double>(t) ? 1 : 0);
+}
+
+template <class Coefficient>
+inline void applyKernel(Coefficient coefficient, const float* left, const float* right, int n, float& sumL,
+                        float& sumR) {
+    float l0[4] = {}, l1[4] = {}, r0[4] = {}, r1[4] = {};
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        for (int j = 0; j < 4; ++j) {
+            const float c = coefficient(k + j);
+            l0[j] += c * left[k + j];
+            r0[j] += c * right[k + j];
+        }
+        for (int j = 0; j < 4; ++j) {
+            const float c = coefficient(k + 4 + j);
+            l1[j] += c * left[k + 4 + j];
+            r1[j] += c * right[k + 4 + j];
+        }
+    }
+    for (; k < n; ++k) {
+        const float c = coefficient(k);
+        l0[0] += c * left[k];
+        r0[0] += c * right[k];
+    }
+    sumL = ((l0[0] + l1[0]) + (l0[2] + l1[2])) + ((l0[1] + l1[1]) + (l0[3] + l1[3]));
+    sumR = ((r0[0] + r1[0]) + (r0[2] + r1[2])) + ((r0[1] + r1[1]) + (r0[3] + r1[3]));
 }
 
 }  // namespace
 
 VarispeedResampler::VarispeedResampler(std::uint32_t maxFramesPerSlice, double maxRate)
-    : maxFrames_(maxFramesPerSlice), maxRate_(std::fabs(maxRate)), kernel_(kernel()) {
+    : maxFrames_(maxFramesPerSlice),
+      maxRate_(std::fabs(maxRate)),
+      phases_(kernelTables().phases.data()),
+      pairs_(kernelTables().pairs.data()) {
     // A slice covers at most maxFrames * maxRate input frames, plus the
     // kernel's reach on both sides at its widest.
     const auto reach = static_cast<std::uint32_t>(std::ceil(kHalfWidth * kMaxStretch));
@@ -135,37 +206,77 @@ void VarispeedResampler::render(double rate, float* const* out, std::uint32_t n,
 
     // Second pass: each output frame is the kernel, centred on the current
     // position and stretched by the rate there, applied to the input frames
-    // it covers; then the position moves on by the ramped rate.
-    const float* const left = window_[0];
-    const float* const right = window_[1];
-    const float* const table = kernel_;
+    // it covers; then the position moves on by the ramped rate. The rate
+    // moves linearly, so no frame of a slice is stretched unless one of its
+    // ends is.
+    p = widest == 1.0 ? renderUnstretched(out, n, from, step) : renderStretched(out, n, from, step);
+    position_ = p;
+    rate_ = to;
+}
+
+double VarispeedResampler::renderUnstretched(float* const* out, std::uint32_t n, double from, double step) {
     double playRate = from;
-    p = position_;
+    double p = position_;
     for (std::uint32_t i = 0; i < n; ++i) {
-        const double stretch = std::clamp(std::fabs(playRate), 1.0, kMaxStretch);
-        const double scale = kSteps / stretch;
-        const std::int64_t firstTap = static_cast<std::int64_t>(std::floor(p - kHalfWidth * stretch)) + 1;
-        const std::int64_t lastTap = static_cast<std::int64_t>(std::floor(p + kHalfWidth * stretch));
-        // Table coordinate of the first tap: (tap - p) / stretch + kHalfWidth, in steps.
-        double u = (static_cast<double>(firstTap) - p) * scale + kHalfWidth * kSteps;
-        const std::int64_t base = firstTap - windowFirst_;
-        const auto taps = static_cast<int>(lastTap - firstTap + 1);
-        float sumL = 0.0f, sumR = 0.0f;
-        for (int k = 0; k < taps; ++k, u += scale) {
-            const auto j = static_cast<int>(u);
-            const auto f = static_cast<float>(u - j);
-            const float c = table[j] + f * (table[j + 1] - table[j]);
-            sumL += c * left[base + k];
-            sumR += c * right[base + k];
+        // 32 taps from floor(p) - 15; the first sits (1 - frac(p)) * kSteps into the table.
+        const auto whole = static_cast<double>(floorToInt(p));
+        const double u = (whole + 1.0 - p) * kSteps;
+        const auto row = static_cast<int>(u);
+        const auto f = static_cast<float>(u - row);
+        const float* const value = phases_ + static_cast<std::ptrdiff_t>(row) * 2 * kTaps;
+        const float* const delta = value + kTaps;
+        const std::int64_t base = static_cast<std::int64_t>(whole) - (kHalfWidth - 1) - windowFirst_;
+        float sumL, sumR;
+        applyKernel([&](int k) { return value[k] + f * delta[k]; }, window_[0] + base, window_[1] + base, kTaps, sumL,
+                    sumR);
+        out[0][i] = sumL;
+        out[1][i] = sumR;
+        playRate = from + step * (i + 1);
+        p += playRate;
+    }
+    return p;
+}
+
+double VarispeedResampler::renderStretched(float* const* out, std::uint32_t n, double from, double step) {
+    double playRate = from;
+    double p = position_;
+    double wanted = 0.0;  // no stretch chosen yet
+    int m = kSteps;
+    double stretch = 1.0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        // The stretch is rounded down to kSteps / m for a whole m: one frame's
+        // taps then lie m table entries apart and share one fraction. That
+        // moves the cutoff up by less than 0.4 %, still clear of the band.
+        const double stretchNow = std::clamp(std::fabs(playRate), 1.0, kMaxStretch);
+        if (stretchNow != wanted) {
+            wanted = stretchNow;
+            m = static_cast<int>(-floorToInt(-kSteps / wanted));
+            stretch = static_cast<double>(kSteps) / m;
         }
-        const auto gain = static_cast<float>(1.0 / stretch);
+        const std::int64_t firstTap = floorToInt(p - kHalfWidth * stretch) + 1;
+        const std::int64_t lastTap = floorToInt(p + kHalfWidth * stretch);
+        const auto taps = static_cast<int>(lastTap - firstTap + 1);
+        // Table coordinate of the first tap: (tap - p) / stretch + kHalfWidth, in steps; never negative.
+        const double u = (static_cast<double>(firstTap) - p) * m + kHalfWidth * kSteps;
+        const auto first = static_cast<int>(u);
+        const auto f = static_cast<float>(u - first);
+        const float* const entries = pairs_ + 2 * static_cast<std::ptrdiff_t>(first);
+        const std::ptrdiff_t stride = 2 * static_cast<std::ptrdiff_t>(m);
+        const std::int64_t base = firstTap - windowFirst_;
+        float sumL, sumR;
+        applyKernel(
+            [&](int k) {
+                const float* const entry = entries + k * stride;
+                return entry[0] + f * entry[1];
+            },
+            window_[0] + base, window_[1] + base, taps, sumL, sumR);
+        const auto gain = static_cast<float>(m * (1.0 / kSteps));
         out[0][i] = sumL * gain;
         out[1][i] = sumR * gain;
         playRate = from + step * (i + 1);
         p += playRate;
     }
-    position_ = p;
-    rate_ = to;
+    return p;
 }
 
 }  // namespace mixlo

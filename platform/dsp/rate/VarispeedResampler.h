@@ -23,7 +23,9 @@ namespace mixlo {
 //
 // Above |rate| 1 the kernel is stretched by |rate| (its cutoff lowered by the
 // same factor) so that nothing folds back below the output's Nyquist
-// frequency. The stretch stops at kMaxStretch: a frame never costs more than
+// frequency; the stretch is rounded down, by 0.4 % at most, to one at which
+// the taps of a frame lie a whole number of table entries apart. The stretch
+// stops at kMaxStretch: a frame never costs more than
 // 2 * kHalfWidth * kMaxStretch + 1 taps, whatever the rate; above
 // |rate| kMaxStretch (fast scratches only) some aliasing is let through.
 //
@@ -40,6 +42,8 @@ public:
     // Frames the kernel reaches on either side of the position at |rate| <= 1.
     static constexpr int kHalfWidth = 16;
     static constexpr double kMaxStretch = 4.0;
+    // Taps of one output frame at |rate| <= 1.
+    static constexpr int kTaps = 2 * kHalfWidth;
 
     // maxFramesPerSlice bounds one render call; maxRate bounds |rate| (larger
     // requests are clamped).
@@ -64,10 +68,16 @@ private:
     double clampRate(double rate) const;
     // Makes the window hold the frames first .. last (inclusive).
     void fillWindow(std::int64_t first, std::int64_t last, VarispeedSource& source);
+    // Render the slice's frames from the window (|rate| <= 1 throughout, or
+    // not) and return the position after them.
+    double renderUnstretched(float* const* out, std::uint32_t n, double from, double step);
+    double renderStretched(float* const* out, std::uint32_t n, double from, double step);
 
     std::uint32_t maxFrames_;
     double maxRate_;
-    const float* kernel_;  // shared by every resampler, made before the first
+    // The kernel tables, shared by every resampler, made before the first.
+    const float* phases_;
+    const float* pairs_;
     double position_ = 0.0;
     double rate_ = 1.0;
 

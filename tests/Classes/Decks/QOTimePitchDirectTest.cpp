@@ -28,6 +28,10 @@ public:
 
     std::int32_t processBuffer(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t*, const AudioTimeStamp*,
                                std::uint32_t*) override {
+        while (held_.load()) {
+            stalled_.store(true);
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
         const std::uint64_t jump = jump_.exchange(kNoJump);
         if (jump != kNoJump) frame_.store(static_cast<std::int64_t>(jump));
         std::int64_t f = frame_.load();
@@ -57,7 +61,14 @@ public:
     }
     void setFrame(std::int64_t frame) { frame_.store(frame); }
 
+    // A stalled source (a slow disk, say): while held, a pull waits inside.
+    void hold() { held_.store(true); }
+    void release() { held_.store(false); }
+    bool stalled() const { return stalled_.load(); }
+
 private:
+    std::atomic<bool> held_{false};
+    std::atomic<bool> stalled_{false};
     std::vector<float> samples_;
     std::atomic<std::int64_t> frame_{0};
     std::atomic<std::uint64_t> jump_{kNoJump};
@@ -86,12 +97,13 @@ public:
     }
     // Renders one 128-frame cycle; appends the left channel to `out` and the
     // heard position (seconds) before the cycle to `heard`.
-    void cycle() {
+    // Without settling, the cycle races the worker as a real render thread does.
+    void cycle(bool settling = true) {
         heard.push_back(secondsFromFrames(unit->heardFrame()));
         std::uint32_t flags = 0, processFlags = 0;
         unit->processBuffer(slice_, 128, &flags, nullptr, &processFlags);
         out.insert(out.end(), slice_->channel(0), slice_->channel(0) + 128);
-        settle();
+        if (settling) settle();
     }
     void run(double seconds) {
         for (int i = 0, n = static_cast<int>(seconds * kSessionSampleRate / 128); i < n; ++i) cycle();
@@ -244,6 +256,33 @@ TEST(QOTimePitchDirect, StoppingKeepsTheHeardPosition) {
     EXPECT_GE(rig.unit->heardFrame(), before);
     EXPECT_LT(rig.unit->heardFrame(), before + 0.05 * kSessionSampleRate);
     EXPECT_EQ(rig.out.back(), 0.0f);
+}
+
+// A worker that falls behind (its source stalls) makes the render side run
+// dry, which is counted; the render side keeps waking it meanwhile. Once the
+// source is back, the output the worker finishes is played, not dropped for
+// a newer one: the heard position goes on from where the audio stopped.
+TEST(QOTimePitchDirect, OutputFinishedLateIsPlayedNotOverwritten) {
+    KeyLockRig rig(test::sine(1000.0, framesFromSeconds(10)));
+    rig.start(1.0f);
+    rig.run(0.5);
+    EXPECT_EQ(rig.unit->dryCycles(), 0u);
+
+    rig.player->hold();
+    for (int i = 0; i < 2000 && !(rig.player->stalled() && rig.unit->dryCycles() > 1); ++i) rig.cycle(false);
+    const bool stalled = rig.player->stalled();
+    const std::uint64_t dry = rig.unit->dryCycles();
+    const double stoppedAt = rig.unit->heardFrame();
+    rig.player->release();
+    ASSERT_TRUE(stalled);
+    ASSERT_GT(dry, 1u);
+
+    rig.settle();
+    rig.cycle();
+    rig.cycle();
+    EXPECT_GE(rig.unit->heardFrame(), stoppedAt);
+    EXPECT_LT(rig.unit->heardFrame(), stoppedAt + 3 * 128);
+    EXPECT_GT(std::fabs(rig.out.back()) + std::fabs(rig.out[rig.out.size() - 64]), 0.0f);
 }
 
 }  // namespace

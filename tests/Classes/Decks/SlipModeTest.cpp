@@ -14,6 +14,12 @@ using test::DeckChainRig;
 float rampValue(std::int64_t i) { return static_cast<float>(i) / 1048576.0f; }
 double frameOf(float v) { return static_cast<double>(v) * 1048576.0; }
 
+// A key-lock stretcher keeps transients where they belong but not the level
+// of a ramp (it drifts by hundreds of frames), so with key lock the file
+// position heard is told by clicks: one every 0.1 s on top of the ramp.
+constexpr std::int64_t kClickSpacing = 4410;
+float rampWithClicks(std::int64_t i) { return rampValue(i) + (i % kClickSpacing < 16 ? 0.5f : 0.0f); }
+
 // A hand holding the platter still.
 class HeldPlatter : public Object, public MXTResamplerRateDelegate {
 public:
@@ -30,6 +36,7 @@ enum class Detour { Reverse, HeldPlatter, Loop };
 // the deck would be had it played on at its own rate.
 TEST(SlipMode, HeardPositionReturnsToWhereThePlayWouldHaveBeen) {
     const std::string ramp = test::writeFixture("ramp-slip", framesFromSeconds(8), rampValue);
+    const std::string clicks = test::writeFixture("ramp-clicks-slip", framesFromSeconds(8), rampWithClicks);
     struct {
         const char* name;
         Detour detour;
@@ -43,7 +50,7 @@ TEST(SlipMode, HeardPositionReturnsToWhereThePlayWouldHaveBeen) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DeckChainRig rig;
-        ASSERT_TRUE(rig.load(ramp));
+        ASSERT_TRUE(rig.load(c.keyLock ? clicks : ramp));
         rig.resampler->setRate(c.rate);
         rig.resampler->setPreservesPitch(c.keyLock);
         rig.player->setPlaying(true);
@@ -89,7 +96,17 @@ TEST(SlipMode, HeardPositionReturnsToWhereThePlayWouldHaveBeen) {
         const std::size_t at = back + 17640;
         EXPECT_NEAR(rig.resampler->currentTimeInSeconds() * kSessionSampleRate,
                     shadow + c.rate * static_cast<double>(rig.left.size() - back), tolerance);
-        EXPECT_NEAR(frameOf(rig.left[at]), shadow + c.rate * static_cast<double>(at - back), tolerance);
+        const auto expectedAt = [&](std::size_t i) { return shadow + c.rate * static_cast<double>(i - back); };
+        if (!c.keyLock) {
+            EXPECT_NEAR(frameOf(rig.left[at]), expectedAt(at), tolerance);
+            continue;
+        }
+        std::size_t click = at;
+        while (click < rig.left.size() && rig.left[click] - rig.left[click - 32] < 0.25f) ++click;
+        ASSERT_LT(click, rig.left.size()) << "no click after the return";
+        const double clickFrame =
+            std::round(expectedAt(click) / static_cast<double>(kClickSpacing)) * static_cast<double>(kClickSpacing);
+        EXPECT_NEAR(clickFrame, expectedAt(click), tolerance);
     }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ModelTestSupport.h"
+#include "platform/runtime/StringTable.h"
 
 using namespace mixlo;
 using namespace mixlo::test;
@@ -71,4 +72,35 @@ TEST(SamplePlayer, BuiltInSamplesReadBackRelativeToTheResources) {
     EXPECT_EQ(pad->name(), Value("clap"));
     pad->setFilePath("/elsewhere/clap.wav");
     EXPECT_EQ(pad->filePath(), Value("/elsewhere/clap.wav"));
+}
+
+TEST(SamplePlayer, RelativePathsStayInsideTheResources) {
+    const std::string resources = resourcesFolder();
+    struct Case {
+        const char* path;
+        std::string url;  // empty: resolves to no file
+    };
+    const Case cases[] = {
+        {"Samples/./Essentials/../clap.wav", resources + "/Samples/clap.wav"},
+        {"../secret.wav", ""},
+        {"Samples/../../etc/passwd", ""},
+        {"Samples/../..", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto pad = make<SamplePlayer>(1);
+        LogCapture log;
+        pad->setFilePath(Value(c.path));
+        if (!c.url.empty()) {
+            EXPECT_EQ(pad->fileURL().urlValue().path(), c.url);
+            EXPECT_EQ(pad->loadingStatus(), 0);
+            continue;
+        }
+        EXPECT_TRUE(pad->fileURL().isNilOrNull());
+        EXPECT_EQ(pad->loadingStatus(), 1) << "a failed load";
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("Warning: "), std::string::npos);
+        pad->setPlaying(true);
+        EXPECT_FALSE(pad->playing());
+    }
 }

@@ -17,6 +17,7 @@ public:
     explicit SineDelegate(std::int64_t limit) : limit_(limit) {}
     bool provideAudioInputIntoBuffer(AudioBufferList* buffer, std::uint32_t* numFrames) override {
         ++calls;
+        asked += *numFrames;
         auto n =
             static_cast<std::uint32_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(*numFrames, limit_ - at_)));
         for (std::uint32_t i = 0; i < n; ++i) {
@@ -28,6 +29,7 @@ public:
         return true;
     }
     int calls = 0;
+    std::int64_t asked = 0;  // frames requested, all calls together
 
 private:
     std::int64_t limit_;
@@ -60,4 +62,28 @@ TEST(QOFormatConverterPCM, DeliversTheFullCountEvenPastTheSourceEnd) {
     float peak = 0;
     for (float v : out.left) peak = std::max(peak, std::fabs(v));
     EXPECT_LT(peak, 1e-3f);
+}
+
+// Every frame pulled is a frame the reader decodes, and after a seek the
+// feeder waits for them: a request takes about the input it needs, not a
+// chunk sized for the largest request.
+TEST(QOFormatConverterPCM, PullsAboutTheInputEachRequestNeeds) {
+    SineDelegate source(1 << 20);
+    auto converter = make48To44(&source);
+    ASSERT_TRUE(converter);
+    StereoBuffer out(4096);
+    std::int64_t produced = 0;
+    for (std::uint32_t n : {4096u, 512u, 128u, 4096u}) {
+        converter->reset();  // as a seek does
+        const std::int64_t before = source.asked;
+        std::uint32_t got = n;
+        ASSERT_TRUE(converter->convertIntoBuffer(&out.list, &got));
+        ASSERT_EQ(got, n);
+        produced += got;
+        // n / 0.91875 input frames, plus the filter's reach and a margin.
+        EXPECT_LE(source.asked - before, std::llround(n / 0.91875) + 1024) << n << " frames";
+    }
+    float peak = 0;
+    for (std::uint32_t i = 0; i < 4096; ++i) peak = std::max(peak, std::fabs(out.left[i]));
+    EXPECT_GT(peak, 0.4f);  // the sine came through, not silence
 }

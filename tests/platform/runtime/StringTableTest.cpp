@@ -52,5 +52,6 @@ TEST(StringTable, ResourcesFolderFollowsTheEnvironment) {
     env.set("MIXLO_RESOURCES", "/somewhere/resources");
     EXPECT_EQ(resourcesFolder(), "/somewhere/resources");
     env.set("MIXLO_RESOURCES", std::nullopt);
-    EXPECT_EQ(resourcesFolder(), std::string(MIXLO_SOURCE_DIR) + "/resources");
+    // The build assembles the resources in its own tree.
+    EXPECT_EQ(resourcesFolder(), std::string(MIXLO_TEST_BINARY_DIR) + "/bundle/resources");
 }

@@ -94,7 +94,8 @@ TEST(TimeStretcher, ConsumedCountLocatesEveryClickWithin25ms) {
     std::vector<float> clicks(frames, 0.0f);
     for (std::size_t s = 1; s < 20; ++s)
         for (int i = 0; i < 32; ++i) clicks[s * second + i] = 0.9f * static_cast<float>(std::sin(i * 0.7));
-    for (const auto engine : {TimeStretcher::Engine::Faster, TimeStretcher::Engine::Finer}) {
+    for (const auto engine :
+         {TimeStretcher::Engine::Faster, TimeStretcher::Engine::Finer, TimeStretcher::Engine::FinerShort}) {
         TimeStretcher ts(kSessionSampleRate, engine);
         const Stretched run =
             stretch(ts, clicks, {{0, 1.0}, {5 * second, 1.3}, {10 * second, 0.8}, {15 * second, 1.08}});

@@ -154,13 +154,13 @@ std::vector<float> playSteady(ArraySource& source, double rate, double start, st
     return play(r, source, static_cast<int>((frames + 127) / 128), [&](int) { return rate; });
 }
 
-// The rates a deck plays most, slower and faster, and reverse.
-constexpr double kQualityRates[] = {0.5, 0.92, 1.08, 1.5, -1.0};
+// The rates a deck plays most, slower and faster, a fast one, and reverse.
+constexpr double kQualityRates[] = {0.5, 0.92, 1.08, 1.5, 3.0, -1.0};
 
 // Content up to 16 kHz at 44.1 kHz is resampled cleanly: THD+N of sines and
 // energy away from a log sweep at or below -90 dB, level flat within 0.1 dB.
 TEST(VarispeedQuality, SinesComeOutCleanAndAtTheirLevel) {
-    const std::size_t length = framesFromSeconds(4);
+    const std::size_t length = framesFromSeconds(5);  // 40000 frames at rate 3 from 2 s
     for (double tone : {1000.0, 5000.0, 10000.0, 15000.0}) {
         ArraySource source(test::sine(tone, length));
         for (double rate : kQualityRates) {
@@ -201,7 +201,8 @@ TEST(VarispeedQuality, SweepLeavesNoAliasesOrImages) {
 }
 
 // While the rate moves, every output frame is still the signal at the
-// position played: rate changes of 1 % per slice, and a sweep from -1 to +1
+// position played: rate changes of 1 % per slice (slower and faster than
+// 1, and fast enough to stretch the kernel), and a sweep from -1 to +1
 // over a second through zero, stay within -90 dB of the ideal, so there is
 // no step or click at all, let alone one steeper than the signal.
 TEST(VarispeedQuality, MovingRatesPlayTheSignalAtEveryPosition) {
@@ -215,6 +216,7 @@ TEST(VarispeedQuality, MovingRatesPlayTheSignalAtEveryPosition) {
     const Case cases[] = {
         {"1 % per slice up and down", 5000.0, 220,
          [](int s) { return s < 110 ? 0.5 * std::pow(1.01, s) : 1.5 * std::pow(0.99, s - 110); }},
+        {"1 % per slice from 1.5 to 3.5", 3000.0, 85, [](int s) { return 1.5 * std::pow(1.01, s); }},
         {"-1 to +1 through zero", 1000.0, second, [&](int s) { return -1.0 + 2.0 * s / second; }},
         {"-1 to +1 through zero, 5 kHz", 5000.0, second, [&](int s) { return -1.0 + 2.0 * s / second; }},
     };

@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The whole engine (two decks playing a music-like file at 1.08 through the
+// mixers and the limiter) pulled at real-time pace: a real-time-priority
+// thread renders one slice, then sleeps until the next slice is due, as an
+// audio device's thread does. Hot loops hide what pacing shows: caches gone
+// cold between slices, the feeder and key-lock worker threads waking and
+// competing for the CPU.
+//
+// Arguments: slice frames (64, 128) and key lock on both decks (0, 1).
+// Counters: median, p99 and max of the slice times (µs); the manual time is
+// the median; late_wakes counts the times the render thread itself woke more
+// than a slice late (the machine, not the engine: as an audio device does,
+// the pace then starts afresh instead of rendering the missed slices in a
+// burst). A run in which any slice was silent, or any key-lock output ran
+// dry, reports an error instead of figures. MIXLO_PACED_SECONDS sets the
+// length of a run (30 s by default).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Classes/Audio/MXTAudioController.h"
+#include "Classes/Decks/QOAudioTurntable.h"
+#include "Classes/Model/MXModel.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/runtime/ThreadScheduling.h"
+#include "platform/runtime/UserDefaults.h"
+#include "tests/support/ChordWithClicks.h"
+#include "tests/support/EngineTestRig.h"
+#include "tests/support/TestAudioFile.h"
+
+namespace {
+
+using namespace mixlo;
+
+constexpr double kRate = 1.08;
+constexpr double kFileSeconds = 60.0;
+constexpr int kRenderPriority = 70;  // as the null device's render thread
+
+double runSeconds() {
+    const char* text = std::getenv("MIXLO_PACED_SECONDS");
+    const double seconds = text ? std::atof(text) : 0.0;
+    return seconds > 0.0 ? seconds : 30.0;
+}
+
+std::uint64_t dryCycles(MXTAudioController& controller) {
+    std::uint64_t dry = 0;
+    for (int deck = 1; deck <= 2; ++deck)
+        if (QOTimePitchDirect* unit = controller.turntableNumber(deck)->varispeedControl()->timePitchUnit())
+            dry += unit->dryCycles();
+    return dry;
+}
+
+struct Paced {
+    std::vector<double> seconds;  // per slice
+    std::int64_t silent = 0;
+    // Wake-ups more than a slice past the deadline: a device would have
+    // dropped the period; the pace starts afresh rather than catching up.
+    std::int64_t lateWakes = 0;
+    bool realTime = false;
+};
+
+// Renders `slices` slices of `frames` from a thread of its own, each at its
+// deadline.
+Paced renderPaced(AudioGraph& graph, std::uint32_t frames, std::size_t slices) {
+    Paced paced;
+    paced.seconds.reserve(slices);
+    std::thread thread([&] {
+        paced.realTime = ThreadScheduling::setFixedPriority(kRenderPriority);
+        std::vector<std::vector<float>> storage(4, std::vector<float>(frames));
+        AudioBufferList list;
+        list.numberBuffers = 4;
+        for (std::uint32_t c = 0; c < 4; ++c) list.buffers[c] = {1, frames * 4, storage[c].data()};
+        AudioTimeStamp timeStamp{};
+        using Clock = std::chrono::steady_clock;
+        const auto period = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(static_cast<double>(frames) / kSessionSampleRate));
+        auto due = Clock::now();
+        for (std::size_t s = 0; s < slices; ++s) {
+            std::this_thread::sleep_until(due);
+            const auto t0 = Clock::now();
+            if (t0 > due + period) {
+                ++paced.lateWakes;
+                due = t0;
+            }
+            graph.renderAudio(frames, &list, timeStamp);
+            const auto t1 = Clock::now();
+            paced.seconds.push_back(std::chrono::duration<double>(t1 - t0).count());
+            timeStamp.sampleTime += frames;
+            if (std::fabs(storage[0][frames - 1]) + std::fabs(storage[0][frames / 2]) == 0.0f) ++paced.silent;
+            due += period;
+        }
+    });
+    thread.join();
+    return paced;
+}
+
+void PacedEngineSlice(benchmark::State& state) {
+    const auto frames = static_cast<std::uint32_t>(state.range(0));
+    const bool keyLock = state.range(1) != 0;
+    test::EngineTestHome home;
+    UserDefaults::standard().setObject(Value(true), "QOLimiterEnabled");
+
+    MXModel& model = MXModel::sharedMXModel();
+    auto controller = make<MXTAudioController>(nullptr, make<test::StubAudioDevice>(4));
+    controller->awakeFromNib();
+    controller->stopGraph();
+    controller->graph()->initialize();
+    const test::ChordWithClicks music(static_cast<std::size_t>(kFileSeconds * kSessionSampleRate));
+    for (int deck = 1; deck <= 2; ++deck) {
+        const std::string path = (home.dir() / ("deck" + std::to_string(deck) + ".wav")).string();
+        test::writeAudioFile(path, {}, static_cast<std::int64_t>(music.left.size()), [&](std::int64_t i, float* frame) {
+            frame[0] = music.left[static_cast<std::size_t>(i)];
+            frame[1] = music.right[static_cast<std::size_t>(i)];
+        });
+        model.turntableNumber(deck)->song()->setLoadingSuccess(false);
+        model.turntableNumber(deck)->song()->setURL(Value(Url::fileURL(path)));
+        RunLoop::main().runUntil([&] { return model.turntableNumber(deck)->song()->loadingSuccess(); }, 10.0);
+        model.turntableNumber(deck)->setPreservesPitch(keyLock);
+        controller->turntableNumber(deck)->setTemporarySpeed(static_cast<float>(kRate));
+        model.turntableNumber(deck)->setIsPlaying(true);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // read-ahead buffers filled
+
+    // A warm-up second starts the key-lock units; what is measured follows.
+    renderPaced(*controller->graph(), frames, static_cast<std::size_t>(kSessionSampleRate / frames));
+    const std::uint64_t dryBefore = dryCycles(*controller);
+    const auto slices = static_cast<std::size_t>(runSeconds() * kSessionSampleRate / frames);
+    Paced paced;
+    for (auto _ : state) {
+        paced = renderPaced(*controller->graph(), frames, slices);
+        std::vector<double> sorted = paced.seconds;
+        std::sort(sorted.begin(), sorted.end());
+        state.SetIterationTime(sorted[sorted.size() / 2]);
+        paced.seconds = std::move(sorted);
+    }
+    const std::uint64_t dry = dryCycles(*controller) - dryBefore;
+    for (int deck = 1; deck <= 2; ++deck) model.turntableNumber(deck)->setIsPlaying(false);
+    controller = nullptr;
+
+    std::string label = std::to_string(frames) + " frames" + (keyLock ? ", key lock" : "");
+    if (!paced.realTime) label += " (real-time priority refused: normal priority)";
+    state.SetLabel(label);
+    // Figures for silent or dry slices would time the wrong work.
+    if (paced.silent > 0 || dry > 0) {
+        state.SkipWithError(("timed " + std::to_string(paced.silent) + " silent slices and " + std::to_string(dry) +
+                             " dry key-lock cycles (render thread woke late " + std::to_string(paced.lateWakes) +
+                             " times)")
+                                .c_str());
+        return;
+    }
+    const std::vector<double>& t = paced.seconds;
+    state.counters["median_us"] = t[t.size() / 2] * 1e6;
+    state.counters["p99_us"] = t[t.size() * 99 / 100] * 1e6;
+    state.counters["max_us"] = t.back() * 1e6;
+    state.counters["dry"] = 0;
+    state.counters["late_wakes"] = static_cast<double>(paced.lateWakes);
+}
+BENCHMARK(PacedEngineSlice)
+    ->ArgsProduct({{64, 128}, {0, 1}})
+    ->ArgNames({"frames", "keylock"})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace

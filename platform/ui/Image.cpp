@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/ui/Image.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "platform/runtime/StringTable.h"
+#include "platform/ui/Screen.h"
+
+namespace mixlo {
+
+MIXLO_DEFINE_CLASS(Image, Object) { builder.property("size", &Image::size).property("scale", &Image::scale); }
+
+Image::~Image() {
+    if (surface_) cairo_surface_destroy(surface_);
+}
+
+Ref<Image> Image::adoptSurface(cairo_surface_t* surface, double scale) {
+    if (!surface) return nullptr;
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    auto image = make<Image>();
+    image->surface_ = surface;
+    image->scale_ = scale > 0 ? scale : 1.0;
+    return image;
+}
+
+Ref<Image> Image::draw(Size points, double scale, const std::function<void(cairo_t*)>& drawing) {
+    int w = static_cast<int>(std::ceil(points.width * scale - 1e-9));
+    int h = static_cast<int>(std::ceil(points.height * scale - 1e-9));
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    if (drawing) drawing(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    return adoptSurface(surface, scale);
+}
+
+namespace {
+
+Ref<Image> fail(Ref<Error>* error, std::int64_t code, const std::string& message) {
+    setError(error, Error::make(kImageErrorDomain, code, message));
+    return nullptr;
+}
+
+std::uint32_t bigEndian32(const unsigned char* p) {
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+struct FileReader {
+    int fd;
+};
+
+cairo_status_t readChunk(void* closure, unsigned char* data, unsigned int length) {
+    int fd = static_cast<FileReader*>(closure)->fd;
+    while (length > 0) {
+        ssize_t n = ::read(fd, data, length);
+        if (n <= 0) return CAIRO_STATUS_READ_ERROR;
+        data += n;
+        length -= static_cast<unsigned>(n);
+    }
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+Ref<Image> Image::contentsOfFile(const std::string& path, double scale, Ref<Error>* error) {
+    // Non-blocking open, so a FIFO cannot hang the reader; only regular files are read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail(error, ImageErrorUnreadable, "The image file \"" + path + "\" could not be opened.");
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(error, ImageErrorUnreadable, "The image \"" + path + "\" is not a regular file.");
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // The signature and the header chunk say the size before Cairo allocates it.
+    static constexpr std::array<unsigned char, 8> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::array<unsigned char, 24> head{};
+    if (::pread(fd, head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()) ||
+        std::memcmp(head.data(), signature.data(), signature.size()) != 0 ||
+        std::memcmp(head.data() + 12, "IHDR", 4) != 0) {
+        ::close(fd);
+        return fail(error, ImageErrorNotPng, "The image \"" + path + "\" is not a PNG file.");
+    }
+    std::uint32_t w = bigEndian32(head.data() + 16), h = bigEndian32(head.data() + 20);
+    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide || std::int64_t(w) * h > kMaxPixels) {
+        ::close(fd);
+        return fail(error, ImageErrorTooLarge,
+                    "The image \"" + path + "\" declares " + std::to_string(w) + "x" + std::to_string(h) +
+                        " pixels, more than allowed.");
+    }
+    FileReader reader{fd};
+    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readChunk, &reader);
+    ::close(fd);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        std::string why = cairo_status_to_string(cairo_surface_status(surface));
+        cairo_surface_destroy(surface);
+        return fail(error, ImageErrorUnreadable, "The image \"" + path + "\" could not be read: " + why + ".");
+    }
+    if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+        // Opaque and grey files come as other formats: redraw them as ARGB32.
+        int pw = cairo_image_surface_get_width(surface), ph = cairo_image_surface_get_height(surface);
+        cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+        cairo_t* cr = cairo_create(argb);
+        cairo_set_source_surface(cr, surface, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        surface = argb;
+    }
+    return adoptSurface(surface, scale);
+}
+
+namespace {
+struct NamedCache {
+    std::mutex mutex;
+    std::map<std::pair<std::string, double>, Ref<Image>, std::less<>> images;
+};
+NamedCache& namedCache() {
+    static NamedCache* cache = new NamedCache;  // lives to the end: images may be asked for at exit
+    return *cache;
+}
+}  // namespace
+
+Ref<Image> Image::named(std::string_view name) {
+    std::string base(name);
+    if (base.size() > 4 && base.compare(base.size() - 4, 4, ".png") == 0) base.resize(base.size() - 4);
+    if (base.size() > 3 && base.compare(base.size() - 3, 3, "@2x") == 0) base.resize(base.size() - 3);
+    if (base.empty()) return nullptr;
+    double wanted = screenScale() >= 2 ? 2.0 : 1.0;
+    auto& cache = namedCache();
+    {
+        std::lock_guard lock(cache.mutex);
+        auto it = cache.images.find(std::pair{base, wanted});
+        if (it != cache.images.end()) return it->second;
+    }
+    std::string folder = resourcesFolder() + "/Images/";
+    std::string one = folder + base + ".png", two = folder + base + "@2x.png";
+    Ref<Image> image = wanted == 2 ? contentsOfFile(two, 2) : contentsOfFile(one, 1);
+    if (!image) image = wanted == 2 ? contentsOfFile(one, 1) : contentsOfFile(two, 2);
+    if (!image) return nullptr;
+    std::lock_guard lock(cache.mutex);
+    // Another thread may have loaded it meanwhile: everyone shares the first.
+    return cache.images.try_emplace(std::pair{base, wanted}, image).first->second;
+}
+
+void Image::clearNamedCache() {
+    auto& cache = namedCache();
+    std::lock_guard lock(cache.mutex);
+    cache.images.clear();
+}
+
+Size Image::size() const { return {pixelWidth() / scale_, pixelHeight() / scale_}; }
+
+int Image::pixelWidth() const { return surface_ ? cairo_image_surface_get_width(surface_) : 0; }
+
+int Image::pixelHeight() const { return surface_ ? cairo_image_surface_get_height(surface_) : 0; }
+
+std::uint32_t Image::pixel(int x, int y) const {
+    if (!surface_ || x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight()) return 0;
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    int stride = cairo_image_surface_get_stride(surface_);
+    std::uint32_t word;
+    std::memcpy(&word, data + y * stride + x * 4, 4);
+    return word;
+}
+
+}  // namespace mixlo

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/ClassInfo.h"
+#include "platform/runtime/Error.h"
+#include "platform/ui/Geometry.h"
+
+namespace mixlo {
+
+inline constexpr const char* kImageErrorDomain = "MixloImageErrorDomain";
+enum ImageError : std::int64_t { ImageErrorUnreadable = 1, ImageErrorTooLarge = 2, ImageErrorNotPng = 3 };
+
+// An immutable bitmap: premultiplied ARGB32 in Cairo's layout (native-endian
+// 32-bit words, BGRA bytes on little-endian machines) with a scale in pixels
+// per point. May be made and read on any thread.
+class Image final : public Object {
+    MIXLO_OBJECT(Image)
+public:
+    // Largest side and pixel count a file may declare before anything is allocated.
+    static constexpr int kMaxSide = 16384;
+    static constexpr std::int64_t kMaxPixels = 64ll * 1024 * 1024;
+
+    Image() = default;
+    ~Image() override;
+
+    // Takes over the caller's reference to an ARGB32 image surface.
+    static Ref<Image> adoptSurface(cairo_surface_t* surface, double scale);
+    // Draws a new image of `points` at `scale`; the context is scaled to points.
+    static Ref<Image> draw(Size points, double scale, const std::function<void(cairo_t*)>& drawing);
+    // Reads a PNG file; a hostile or damaged file gives an error, never a crash.
+    static Ref<Image> contentsOfFile(const std::string& path, double scale, Ref<Error>* error = nullptr);
+    // The shipped image `name` from the resources' Images folder: "name@2x.png"
+    // at screen scale 2, else "name.png", falling back to the other file (kept
+    // at its own scale, so it shows at the same size in points). Cached;
+    // null when neither file exists.
+    static Ref<Image> named(std::string_view name);
+    static void clearNamedCache();
+
+    Size size() const;  // in points
+    double scale() const { return scale_; }
+    int pixelWidth() const;
+    int pixelHeight() const;
+    cairo_surface_t* surface() const { return surface_; }
+    // The premultiplied ARGB word of one pixel (0 outside the image).
+    std::uint32_t pixel(int x, int y) const;
+
+private:
+    cairo_surface_t* surface_ = nullptr;
+    double scale_ = 1.0;
+};
+
+}  // namespace mixlo

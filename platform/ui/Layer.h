@@ -1,0 +1,210 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cairo.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime/ClassInfo.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Image.h"
+
+namespace mixlo {
+
+class Layer;
+
+// How a layer's contents image sits in its bounds.
+enum class ContentsGravity {
+    Resize,
+    ResizeAspect,
+    ResizeAspectFill,
+    Center,
+    Top,
+    Bottom,
+    Left,
+    Right,
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight
+};
+
+// Where a layer tree is shown: told of every change that needs a frame and of
+// areas a removed layer leaves behind.
+class LayerHost {
+public:
+    virtual ~LayerHost() = default;
+    virtual void setNeedsFrame() = 0;
+    virtual void addDamage(const Rect& pixels) = 0;
+};
+
+// The animatable part of a layer's state; the presentation copy is this
+// state with the running animations applied.
+struct LayerState {
+    Point position;
+    Rect bounds;
+    AffineTransform transform;
+    double opacity = 1;
+    Ref<Color> backgroundColor;
+    double borderWidth = 0;
+    double cornerRadius = 0;
+};
+
+// A rectangle of drawn content in a tree of layers: background, contents
+// image or drawn backing, border, then sublayers in order. Main thread only.
+class Layer : public Object {
+    MIXLO_OBJECT(Layer)
+public:
+    Layer();
+    ~Layer() override;
+
+    // Geometry in the superlayer's coordinates. The anchor point (unit
+    // coordinates of the bounds) sits at `position`; the transform turns the
+    // layer about it.
+    Point position() const { return model_.position; }
+    void setPosition(Point p);
+    Rect bounds() const { return model_.bounds; }
+    void setBounds(const Rect& r);
+    Point anchorPoint() const { return anchorPoint_; }
+    void setAnchorPoint(Point p);
+    AffineTransform transform() const { return model_.transform; }
+    void setTransform(const AffineTransform& t);
+    Rect frame() const;  // the bounding box of the transformed bounds
+    void setFrame(const Rect& r);
+
+    double opacity() const { return model_.opacity; }
+    void setOpacity(double o);
+    bool isHidden() const { return hidden_; }
+    void setHidden(bool hidden);
+    bool isOpaque() const { return opaque_; }
+    void setOpaque(bool opaque);
+    Ref<Color> backgroundColor() const { return model_.backgroundColor; }
+    void setBackgroundColor(Ref<Color> color);
+    Ref<Color> borderColor() const { return borderColor_; }
+    void setBorderColor(Ref<Color> color);
+    double borderWidth() const { return model_.borderWidth; }
+    void setBorderWidth(double w);
+    double cornerRadius() const { return model_.cornerRadius; }
+    void setCornerRadius(double r);
+    bool masksToBounds() const { return masksToBounds_; }
+    void setMasksToBounds(bool on);
+
+    Ref<Image> contents() const { return contents_; }
+    void setContents(Ref<Image> image);
+    ContentsGravity contentsGravity() const { return gravity_; }
+    void setContentsGravity(ContentsGravity g);
+    double contentsScale() const { return contentsScale_; }  // pixels per point of contents and backing
+    void setContentsScale(double s);
+
+    // Drawn content: drawInContext runs at the next frame after setNeedsDisplay
+    // into a backing kept until the next setNeedsDisplay.
+    void setNeedsDisplay();
+    bool needsDisplay() const { return needsDisplay_; }
+    bool needsDisplayOnBoundsChange() const { return needsDisplayOnBoundsChange_; }
+    void setNeedsDisplayOnBoundsChange(bool on) { needsDisplayOnBoundsChange_ = on; }
+    void displayIfNeeded();
+    virtual void drawInContext(cairo_t* cr);
+
+    // The tree.
+    Layer* superlayer() const { return superlayer_; }
+    const std::vector<Ref<Layer>>& sublayers() const { return sublayers_; }
+    void addSublayer(const Ref<Layer>& layer);
+    void insertSublayer(const Ref<Layer>& layer, std::size_t index);
+    void removeFromSuperlayer();
+    Layer* rootLayer();
+
+    // Implicit animations: a null entry for a key disables it; an animation
+    // entry lends its duration and curve.
+    void setAction(const std::string& key, Ref<BasicAnimation> action) { actions_[key] = std::move(action); }
+    void removeAction(const std::string& key) { actions_.erase(key); }
+
+    // Explicit animations; one per key, a new one replaces (and ends) the old.
+    void addAnimation(const Ref<BasicAnimation>& animation, const std::string& key);
+    void removeAnimation(const std::string& key);
+    void removeAllAnimations();
+    Ref<BasicAnimation> animationForKey(std::string_view key) const;
+    bool hasAnimations() const { return !animations_.empty(); }
+    bool hasRunningAnimations() const;  // added and not yet finished
+    // Ends the animations finished at `time` (their completions run), here and below.
+    void finishAnimations(double time);
+
+    // The state as shown at `time`, and as an independent layer at the clock's now.
+    LayerState presentationState(double time) const;
+    Ref<Layer> presentationLayer() const;
+
+    // The map from this layer's bounds coordinates to its superlayer's, with
+    // the model values or a shown state.
+    AffineTransform transformToSuperlayer() const { return transformToSuperlayer(model_); }
+    AffineTransform transformToSuperlayer(const LayerState& state) const;
+    AffineTransform transformToRoot() const;
+    Point convertPoint(Point p, const Layer* to) const;
+    Rect convertRect(const Rect& r, const Layer* to) const;
+
+    void setHost(LayerHost* host) { host_ = host; }
+    LayerHost* host();
+
+    // For views: their own layer animates only inside a view animation block.
+    bool isViewLayer() const { return viewLayer_; }
+    void setViewLayer(bool on) { viewLayer_ = on; }
+
+    // For the transaction.
+    void animationStarted() { markChanged(); }
+    // Asks the host for a frame without marking anything changed (layout).
+    void requestFrame();
+
+    // Compositor bookkeeping (window pixels).
+    struct Composited {
+        Rect box;         // what it last covered
+        Rect subtreeBox;  // it and everything below it
+        AffineTransform matrix;
+        double opacity = 1;
+        bool visible = false;
+        LayerState shown;  // the state it was last composited with
+    };
+    Composited& composited() { return composited_; }
+    bool takeChanged() { return std::exchange(changed_, false); }
+    cairo_surface_t* backing() const { return backing_; }
+
+    static bool isAnimatableKey(std::string_view key);
+
+protected:
+    void markChanged();
+
+private:
+    AnimatableValue currentValue(std::string_view key, const LayerState& state) const;
+    static void applyValue(std::string_view key, const AnimatableValue& value, LayerState& state);
+    AnimatableValue valueFromAnimationValue(std::string_view key, const Value& v) const;
+    // Records what is shown before an animatable change and runs the implicit
+    // animation, if any, once the model holds the new value.
+    template <class Apply>
+    void changeAnimatable(std::string_view key, Apply apply);
+    void forgetComposited();  // a removed subtree leaves damage behind
+
+    LayerState model_;
+    Point anchorPoint_{0.5, 0.5};
+    bool hidden_ = false, opaque_ = false, masksToBounds_ = false;
+    Ref<Color> borderColor_;
+    Ref<Image> contents_;
+    ContentsGravity gravity_ = ContentsGravity::Resize;
+    double contentsScale_ = 1;
+    bool needsDisplay_ = false, needsDisplayOnBoundsChange_ = false;
+    cairo_surface_t* backing_ = nullptr;
+
+    Layer* superlayer_ = nullptr;
+    std::vector<Ref<Layer>> sublayers_;
+    LayerHost* host_ = nullptr;
+    bool viewLayer_ = false;
+
+    std::map<std::string, Ref<BasicAnimation>, std::less<>> actions_;
+    std::vector<Ref<BasicAnimation>> animations_;  // in the order added
+
+    bool changed_ = true;
+    Composited composited_;
+};
+
+}  // namespace mixlo

@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/ClassInfo.h"
+#include "platform/ui/Layer.h"
+
+namespace mixlo {
+
+class Window;
+
+// How a view follows its superview's size changes.
+enum AutoresizingMask : unsigned {
+    AutoresizingNone = 0,
+    AutoresizingFlexibleLeftMargin = 1,
+    AutoresizingFlexibleWidth = 2,
+    AutoresizingFlexibleRightMargin = 4,
+    AutoresizingFlexibleTopMargin = 8,
+    AutoresizingFlexibleHeight = 16,
+    AutoresizingFlexibleBottomMargin = 32,
+};
+
+// How a view's content sits in its bounds: 0 fill, 1 aspect fit, 2 aspect
+// fill, 3 redraw on resize, 4 centre, 5 top, 6 bottom, 7 left, 8 right,
+// 9 top left, 10 top right, 11 bottom left, 12 bottom right.
+using ContentMode = std::int32_t;
+
+// Options of View::animate.
+enum ViewAnimationOptions : unsigned {
+    ViewAnimationBeginFromCurrentState = 1 << 2,
+    ViewAnimationCurveEaseInOut = 0 << 16,
+    ViewAnimationCurveEaseIn = 1 << 16,
+    ViewAnimationCurveEaseOut = 2 << 16,
+    ViewAnimationCurveLinear = 3 << 16,
+};
+
+// A rectangle of the interface: it owns a layer, which shows it; subviews
+// are shown in order above it. Main thread only.
+class View : public Object {
+    MIXLO_OBJECT(View)
+public:
+    View();
+    explicit View(const Rect& frame);
+    ~View() override;
+
+    Layer& layer() const { return *layer_; }
+
+    Rect frame() const { return layer_->frame(); }
+    void setFrame(const Rect& frame);
+    Rect bounds() const { return layer_->bounds(); }
+    void setBounds(const Rect& bounds);
+    Point center() const { return layer_->position(); }
+    void setCenter(Point center) { layer_->setPosition(center); }
+    AffineTransform transform() const { return layer_->transform(); }
+    void setTransform(const AffineTransform& t) { layer_->setTransform(t); }
+    double alpha() const { return layer_->opacity(); }
+    void setAlpha(double alpha) { layer_->setOpacity(alpha); }
+    bool isHidden() const { return layer_->isHidden(); }
+    void setHidden(bool hidden) { layer_->setHidden(hidden); }
+    bool clipsToBounds() const { return layer_->masksToBounds(); }
+    void setClipsToBounds(bool on) { layer_->setMasksToBounds(on); }
+    bool isOpaque() const { return layer_->isOpaque(); }
+    void setOpaque(bool on) { layer_->setOpaque(on); }
+    Ref<Color> backgroundColor() const { return layer_->backgroundColor(); }
+    void setBackgroundColor(Ref<Color> color) { layer_->setBackgroundColor(std::move(color)); }
+    ContentMode contentMode() const { return contentMode_; }
+    void setContentMode(ContentMode mode);
+    double contentScaleFactor() const { return layer_->contentsScale(); }
+    void setContentScaleFactor(double scale) { layer_->setContentsScale(scale); }
+
+    std::int64_t tag() const { return tag_; }
+    void setTag(std::int64_t tag) { tag_ = tag; }
+    View* viewWithTag(std::int64_t tag);  // this view or the first below it, depth first
+    const std::string& accessibilityLabel() const { return accessibilityLabel_; }
+    void setAccessibilityLabel(std::string label) { accessibilityLabel_ = std::move(label); }
+    const std::string& accessibilityValue() const { return accessibilityValue_; }
+    void setAccessibilityValue(std::string value) { accessibilityValue_ = std::move(value); }
+
+    // The tree.
+    View* superview() const { return superview_; }
+    const std::vector<Ref<View>>& subviews() const { return subviews_; }
+    void addSubview(const Ref<View>& view);
+    void insertSubview(const Ref<View>& view, std::size_t index);
+    void bringSubviewToFront(View* view);
+    void sendSubviewToBack(View* view);
+    void removeFromSuperview();
+    bool isDescendantOf(const View* view) const;
+    Window* window() const;
+    virtual void willMoveToWindow(Window*) {}
+    virtual void didMoveToWindow() {}
+    virtual void didAddSubview(View*) {}
+    virtual void willRemoveSubview(View*) {}
+
+    // Between any two views through every transform; null means the window.
+    Point convertPoint(Point p, const View* to) const;
+    Point convertPointFrom(Point p, const View* from) const;
+    Rect convertRect(const Rect& r, const View* to) const;
+    Rect convertRectFrom(const Rect& r, const View* from) const;
+
+    // Layout.
+    virtual void layoutSubviews() {}
+    void setNeedsLayout();
+    bool needsLayout() const { return needsLayout_; }
+    void layoutIfNeeded();  // this view and below, top down
+    virtual Size sizeThatFits(Size size) const { return bounds().size.width > 0 ? bounds().size : size; }
+    void sizeToFit();
+    unsigned autoresizingMask() const { return autoresizingMask_; }
+    void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
+    bool autoresizesSubviews() const { return autoresizesSubviews_; }
+    void setAutoresizesSubviews(bool on) { autoresizesSubviews_ = on; }
+
+    // Drawing: subclasses that draw override draw and call setNeedsDisplay.
+    virtual void draw(cairo_t* cr, const Rect& rect);
+    void setNeedsDisplay() { layer_->setNeedsDisplay(); }
+
+    // Hit testing: the deepest visible, interactive view under the point (in
+    // this view's coordinates), or null.
+    virtual bool pointInside(Point p) const;
+    virtual View* hitTest(Point p);
+    bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
+    void setUserInteractionEnabled(bool on) { userInteractionEnabled_ = on; }
+    bool isMultipleTouchEnabled() const { return multipleTouchEnabled_; }
+    void setMultipleTouchEnabled(bool on) { multipleTouchEnabled_ = on; }
+    bool isExclusiveTouch() const { return exclusiveTouch_; }
+    void setExclusiveTouch(bool on) { exclusiveTouch_ = on; }
+
+    // Animates the changes `animations` makes to views' own layers. With
+    // duration and delay both <= 0 both blocks run at once, unanimated.
+    // The completion learns whether every animation ran to its end.
+    static void animate(double duration, double delay, unsigned options, const std::function<void()>& animations,
+                        std::function<void(bool finished)> completion = {});
+    static void animate(double duration, const std::function<void()>& animations,
+                        std::function<void(bool finished)> completion = {}) {
+        animate(duration, 0, 0, animations, std::move(completion));
+    }
+
+protected:
+    virtual Window* asWindow() { return nullptr; }
+    void setWindowRoot(bool root) { isWindowRoot_ = root; }
+
+private:
+    friend class Window;
+    void resizeSubviews(Size oldSize);
+    void moveToWindow(Window* from, Window* to);  // sends will/did to this subtree
+
+    Ref<Layer> layer_;
+    View* superview_ = nullptr;
+    std::vector<Ref<View>> subviews_;
+    ContentMode contentMode_ = 0;
+    std::int64_t tag_ = 0;
+    std::string accessibilityLabel_, accessibilityValue_;
+    unsigned autoresizingMask_ = AutoresizingNone;
+    bool autoresizesSubviews_ = true;
+    bool needsLayout_ = true;
+    bool userInteractionEnabled_ = true, multipleTouchEnabled_ = false, exclusiveTouch_ = false;
+    bool isWindowRoot_ = false;
+};
+
+}  // namespace mixlo

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cairo.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/runtime/Error.h"
+#include "platform/ui/Geometry.h"
+
+namespace mixlo {
+
+// Shows a window's composed frames somewhere: on screen or nowhere.
+class WindowBackend {
+public:
+    virtual ~WindowBackend() = default;
+    // `damage` lists the rectangles (pixels) that changed since the last present.
+    virtual void present(cairo_surface_t* frame, const std::vector<Rect>& damage) = 0;
+};
+
+// No display: keeps the last frame and writes it as PNG on request.
+class HeadlessBackend final : public WindowBackend {
+public:
+    HeadlessBackend() = default;
+    ~HeadlessBackend() override;
+    HeadlessBackend(const HeadlessBackend&) = delete;
+    HeadlessBackend& operator=(const HeadlessBackend&) = delete;
+
+    void present(cairo_surface_t* frame, const std::vector<Rect>& damage) override;
+    bool writePng(const std::string& path, Ref<Error>* error = nullptr) const;
+    int presentCount() const { return presents_; }
+    cairo_surface_t* frame() const { return frame_; }
+
+private:
+    cairo_surface_t* frame_ = nullptr;
+    int presents_ = 0;
+};
+
+}  // namespace mixlo
