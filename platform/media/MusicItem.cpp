@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/media/MusicItem.h"
 
+#include "platform/media/MediaFileReader.h"
+#include "platform/media/MediaImages.h"
+
 namespace mixlo {
 
 MIXLO_DEFINE_CLASS(MusicItem, Object) {
@@ -32,6 +35,11 @@ MIXLO_DEFINE_CLASS(MusicCollection, Object) {
         .property("count", [](MusicCollection& c) { return Value(static_cast<std::int64_t>(c.count())); })
         .property("representativeItem", [](MusicCollection& c) { return Value(c.representativeItem()); })
         .property("name", [](MusicCollection& c) { return Value(c.name()); });
+}
+
+Ref<Image> MusicItem::artwork(int width, int height) const {
+    if (!record_.info.hasArtwork) return nullptr;
+    return decodeArtwork(readEmbeddedArtwork(record_.path), width, height, ImageScaling::Fit, nullptr);
 }
 
 Value MusicItem::bpm() const {

@@ -7,6 +7,7 @@
 #include "platform/media/MediaRecords.h"
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/Value.h"
+#include "platform/ui/Image.h"
 
 namespace mixlo {
 
@@ -35,6 +36,9 @@ public:
     Url assetURL() const { return Url::fileURL(record_.path); }
     bool isCloudItem() const { return false; }  // nothing here lives only in a cloud
     bool hasArtwork() const { return record_.info.hasArtwork; }
+
+    // The embedded artwork scaled to fit `width` x `height`; null when there is none.
+    Ref<Image> artwork(int width, int height) const;
 
     Value bpm() const;
     void setBpm(Value bpm);
