@@ -126,6 +126,7 @@ TEST_F(IndexedFolder, EveryFileIsIndexedWithItsTagsAndTheContainersDuration) {
         EXPECT_EQ(item.mediaType, f.mediaType);
         EXPECT_EQ(item.info.hasArtwork, f.tags.picture);
         EXPECT_NEAR(item.info.duration, test::ffprobeDuration(music_ + "/" + f.path), 0.05);
+        EXPECT_GT(item.info.bitRate, 0);
     }
 }
 
