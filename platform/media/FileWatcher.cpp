@@ -68,6 +68,9 @@ int FileWatcher::subscribe(const std::string& folder, bool recursive, Handler ha
 }
 
 void FileWatcher::unsubscribe(int token) {
+    // Waits for handlers running on the watcher's thread, unless called from one.
+    std::unique_lock<std::mutex> waitForHandlers;
+    if (std::this_thread::get_id() != thread_.get_id()) waitForHandlers = std::unique_lock(dispatching_);
     std::lock_guard lock(mutex_);
     auto it = subscriptions_.find(token);
     if (it == subscriptions_.end()) return;
@@ -173,6 +176,7 @@ bool FileWatcher::wantsRecursive(const std::string& path) {
 }
 
 void FileWatcher::dispatch(const std::string& path, std::uint32_t events) {
+    std::lock_guard running(dispatching_);
     std::vector<Handler> handlers;
     {
         std::lock_guard lock(mutex_);

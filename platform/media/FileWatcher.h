@@ -38,6 +38,8 @@ public:
     // made later included. Hidden entries (".name") are not reported.
     // Returns a token for unsubscribe.
     int subscribe(const std::string& folder, bool recursive, Handler handler);
+    // Once it returns, the handler is not running and is never called again
+    // (from a handler itself: never called again once it returns).
     void unsubscribe(int token);
 
     // Folders under recursive subscriptions that got no watch for want of watches.
@@ -66,6 +68,7 @@ private:
     int wake_ = -1;  // eventfd that ends the thread
     std::size_t budget_;
     std::mutex mutex_;
+    std::mutex dispatching_;                  // held while handlers run
     std::map<int, std::string> folders_;      // watch descriptor -> folder
     std::map<std::string, int> descriptors_;  // folder -> watch descriptor
     std::set<std::string> unwatched_;

@@ -41,8 +41,8 @@ TEST(FileWatcher, SubscribersHearTheirFoldersOnly) {
     TempFolder folder;
     std::string top = folder / "top";
     fs::create_directories(top + "/sub");
+    Heard flat, deep;  // outlive the watcher, whose thread calls them
     FileWatcher watcher;
-    Heard flat, deep;
     int flatToken = watcher.subscribe(top, false, flat.handler());
     watcher.subscribe(top, true, deep.handler());
 
