@@ -17,6 +17,7 @@
 #include "Classes/Sampler/SamplerClasses.h"
 #include "platform/audio/AudioClasses.h"
 #include "platform/audio/units/UnitClasses.h"
+#include "platform/media/MediaClasses.h"
 #include "platform/runtime/RuntimeClasses.h"
 
 namespace mixlo {
@@ -25,6 +26,7 @@ void registerAllClasses() {
     registerRuntimeClasses();
     registerAudioClasses();
     registerUnitClasses();
+    registerMediaClasses();
     registerAppSupportClasses();
     registerModelClasses();
     registerTransformerClasses();

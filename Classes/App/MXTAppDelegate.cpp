@@ -13,6 +13,7 @@
 #include "Classes/Model/Bindings/QOTModelBinder.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Settings/MXTDefaults.h"
+#include "platform/media/MusicLibrary.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
@@ -72,7 +73,20 @@ bool MXTAppDelegate::didFinishLaunchingWithOptions(const Dictionary&) {
 
     setAppDidFinishLaunching(true);
     runClassOperation(kMXTStateRestorerClassName, "restoreState");
+    openMusicLibrary();
     return true;
+}
+
+void MXTAppDelegate::openMusicLibrary() {
+    // Opening answers from the index as it stands; the folders are read again in the background.
+    Ref<Error> error;
+    Ref<MusicLibrary> library = MusicLibrary::openDefault(&error);
+    if (!library) {
+        log("Error: %@", error);
+        return;
+    }
+    MusicLibrary::setDefaultLibrary(library);
+    library->beginGeneratingLibraryChangeNotifications();
 }
 
 void MXTAppDelegate::createDataFolders() {

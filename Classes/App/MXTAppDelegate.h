@@ -31,6 +31,7 @@ public:
 
 private:
     void createDataFolders();
+    void openMusicLibrary();
     void setActionModelUserInfo();
     void createSharedInstance(const char* className);
     void runClassOperation(const char* className, const char* operation);

@@ -8,6 +8,7 @@
 #include "Classes/App/MXTAppDelegate.h"
 #include "Classes/Audio/QOAudioController.h"
 #include "Classes/Settings/DeviceProfile.h"
+#include "platform/media/MusicLibrary.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
 
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
     delegate->didFinishLaunchingWithOptions({});
     delegate->becomeActive();
     RunLoop::main().run();
+    MusicLibrary::setDefaultLibrary(nullptr);  // ends the index's threads with what they committed
     QOAudioController::shutDownForExit();
     return 0;
 }

@@ -51,15 +51,32 @@ void Operation::start() {
             MIXLO_LOG_ERROR(error);
             std::lock_guard lock(errorMutex_);
             error_ = std::move(error);
+        } else if (isConcurrent()) {
+            return;  // it finishes when its work is done
         }
-        willChangeValueForKey("isExecuting");
     }
+    finish();
+}
+
+void Operation::finish() {
+    if (finishing_.exchange(true)) return;
+    const bool wasExecuting = executing_.load();
+    if (wasExecuting) willChangeValueForKey("isExecuting");
     willChangeValueForKey("isFinished");
-    const bool wasExecuting = executing_.exchange(false);
+    executing_ = false;
     finished_ = true;
     didChangeValueForKey("isFinished");
     if (wasExecuting) didChangeValueForKey("isExecuting");
     if (completion_) RunLoop::main().dispatchAsync(std::exchange(completion_, nullptr));
+    // Under the lock: a waiter may release the operation as soon as it wakes.
+    std::lock_guard lock(finishMutex_);
+    done_ = true;
+    finishedChanged_.notify_all();
+}
+
+void Operation::waitUntilFinished() {
+    std::unique_lock lock(finishMutex_);
+    finishedChanged_.wait(lock, [this] { return done_; });
 }
 
 OperationQueue::OperationQueue(int maxConcurrentOperationCount)
@@ -138,6 +155,7 @@ void OperationQueue::workerLoop() {
         running_.push_back(op);
         lock.unlock();
         op->start();
+        op->waitUntilFinished();  // a concurrent operation keeps its slot until it finishes
         lock.lock();
         running_.erase(std::find(running_.begin(), running_.end(), op));
         lock.unlock();

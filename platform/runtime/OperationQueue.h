@@ -35,21 +35,34 @@ public:
 
     // Runs main() unless cancelled, with the state changes. An exception
     // that escapes main() ends the operation with it as its error (it never
-    // leaves the thread that runs the operation).
+    // leaves the thread that runs the operation). A concurrent operation is
+    // still executing when main() returns, until it calls finish().
     void start();
+    // True for an operation whose work goes on after main() returns (on
+    // another thread or the main run loop); it ends with finish(). A queue
+    // keeps its slot until then.
+    virtual bool isConcurrent() const { return false; }
+    // Blocks until the operation has finished.
+    void waitUntilFinished();
     // Why main() failed ("OperationErrorDomain"), nil when it returned;
     // set before "isFinished" turns true.
     Ref<Error> error() const;
 
 protected:
     virtual void main();
+    // Ends the operation: "isExecuting" turns false, "isFinished" true, the
+    // completion block is posted. Once only; any thread.
+    void finish();
 
 private:
     std::function<void(Operation&)> block_;
     std::function<void()> completion_;
     mutable std::mutex errorMutex_;
     Ref<Error> error_;
-    std::atomic<bool> started_{false}, executing_{false}, finished_{false}, cancelled_{false};
+    std::atomic<bool> started_{false}, executing_{false}, finished_{false}, cancelled_{false}, finishing_{false};
+    std::mutex finishMutex_;
+    std::condition_variable finishedChanged_;
+    bool done_ = false;  // finish() has run to its end; guarded by finishMutex_
     QueuePriority priority_ = QueuePriority::Normal;
 };
 

@@ -16,43 +16,16 @@ extern "C" {
 #include <cstring>
 
 #include "platform/audio/files/DecodedSamples.h"
+#include "platform/audio/files/MediaFormatInput.h"
 
 namespace mixlo {
 
 namespace {
 
 constexpr std::int64_t kSeekPreroll = 8192;
-constexpr int kIOBufferBytes = 32768;
-
-int readFile(void* opaque, std::uint8_t* buffer, int size) {
-    int fd = *static_cast<int*>(opaque);
-    for (;;) {
-        ssize_t got = ::read(fd, buffer, static_cast<std::size_t>(size));
-        if (got > 0) return static_cast<int>(got);
-        if (got == 0) return AVERROR_EOF;
-        if (errno != EINTR) return AVERROR(errno);
-    }
-}
-
-std::int64_t seekFile(void* opaque, std::int64_t offset, int whence) {
-    int fd = *static_cast<int*>(opaque);
-    if (whence == AVSEEK_SIZE) {
-        struct stat info {};
-        return ::fstat(fd, &info) == 0 ? static_cast<std::int64_t>(info.st_size) : AVERROR(errno);
-    }
-    off_t at = ::lseek(fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
-    return at < 0 ? AVERROR(errno) : static_cast<std::int64_t>(at);
-}
-
-std::string describe(int status) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(status, text, sizeof text);
-    return text;
-}
-
 Ref<Error> decodeError(AudioFileErrorCode code, const std::string& what, const std::string& path, int status = 0) {
     std::string message = what + ": " + path;
-    if (status) message += " (" + describe(status) + ")";
+    if (status) message += " (" + describeMediaStatus(status) + ")";
     return Error::make(kAudioFileErrorDomain, code, message,
                        status ? std::optional<std::int32_t>(status) : std::nullopt);
 }
@@ -61,29 +34,13 @@ Ref<Error> decodeError(AudioFileErrorCode code, const std::string& what, const s
 
 std::unique_ptr<MediaFileSource> MediaFileSource::open(int fd, const std::string& path, Ref<Error>* error) {
     std::unique_ptr<MediaFileSource> s(new MediaFileSource());
-    s->fd_ = fd;
-    // FFmpeg reads the descriptor already checked to be a regular file
-    // instead of opening the name again.
-    auto* ioBuffer = static_cast<std::uint8_t*>(av_malloc(kIOBufferBytes));
-    if (ioBuffer) s->io_ = avio_alloc_context(ioBuffer, kIOBufferBytes, 0, &s->fd_, readFile, nullptr, seekFile);
-    s->format_ = s->io_ ? avformat_alloc_context() : nullptr;
-    if (!s->format_) {
-        if (!s->io_) av_free(ioBuffer);
-        setError(error, decodeError(AudioFileErrorUnreadable, "Out of memory opening audio file", path));
-        return nullptr;
-    }
-    s->format_->pb = s->io_;
-    // "file:" keeps a name with a colon from choosing a protocol; the white
-    // list keeps playlists and references inside the file from reaching out.
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    int status = avformat_open_input(&s->format_, ("file:" + path).c_str(), nullptr, &options);
-    av_dict_free(&options);
-    if (status < 0) {
-        s->format_ = nullptr;
+    int status = 0;
+    s->input_ = MediaFormatInput::open(fd, path, &status);
+    if (!s->input_) {
         setError(error, decodeError(AudioFileErrorUnreadable, "Unreadable audio file", path, status));
         return nullptr;
     }
+    s->format_ = s->input_->format();
     if ((status = avformat_find_stream_info(s->format_, nullptr)) < 0) {
         setError(error, decodeError(AudioFileErrorUnreadable, "Unreadable audio file", path, status));
         return nullptr;
@@ -133,10 +90,6 @@ MediaFileSource::~MediaFileSource() {
     av_packet_free(&packet_);
     av_frame_free(&frame_);
     avcodec_free_context(&codec_);
-    avformat_close_input(&format_);
-    if (io_) av_freep(&io_->buffer);
-    avio_context_free(&io_);
-    if (fd_ >= 0) ::close(fd_);
 }
 
 bool MediaFileSource::seek(std::int64_t frame) {

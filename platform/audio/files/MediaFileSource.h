@@ -8,7 +8,6 @@
 #include "platform/audio/files/AudioFileSource.h"
 
 struct AVFormatContext;
-struct AVIOContext;
 struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
@@ -16,6 +15,8 @@ struct SwrContext;
 struct AVChannelLayout;
 
 namespace mixlo {
+
+class MediaFormatInput;
 
 // Compressed audio (MP3, AAC, ALAC in MPEG-4, the sound track of video files)
 // through FFmpeg, decoded to interleaved float, mono or stereo, at the
@@ -42,9 +43,8 @@ private:
     // (Re)builds the converter for frames of this layout and sample format; an FFmpeg status.
     int configureConverter(const AVChannelLayout* layout, int sampleFormat);
 
-    int fd_ = -1;
-    AVIOContext* io_ = nullptr;  // FFmpeg reads fd_ through it
-    AVFormatContext* format_ = nullptr;
+    std::unique_ptr<MediaFormatInput> input_;
+    AVFormatContext* format_ = nullptr;  // input_'s
     AVCodecContext* codec_ = nullptr;
     AVFrame* frame_ = nullptr;
     AVPacket* packet_ = nullptr;

@@ -208,3 +208,65 @@ TEST(OperationQueue, AnExceptionBecomesItsOperationsErrorAndTheQueueGoesOn) {
     EXPECT_TRUE(ranAfter);
     EXPECT_FALSE(after->error());
 }
+
+namespace {
+
+// Work that goes on after main() returns, on a thread of its own, until the test lets it end.
+class ConcurrentOperation : public Operation {
+public:
+    explicit ConcurrentOperation(Gate& gate) : gate_(gate) {}
+    ~ConcurrentOperation() override {
+        if (worker_.joinable()) worker_.join();
+    }
+    bool isConcurrent() const override { return true; }
+    std::atomic<bool> mainReturned{false};
+
+protected:
+    void main() override {
+        worker_ = std::thread([this] {
+            gate_.pass();
+            finish();
+        });
+        mainReturned = true;
+    }
+
+private:
+    Gate& gate_;
+    std::thread worker_;
+};
+
+}  // namespace
+
+TEST(OperationQueue, AConcurrentOperationKeepsItsSlotUntilItFinishes) {
+    Gate gate;
+    auto first = make<ConcurrentOperation>(gate);
+    std::atomic<bool> secondRan{false};
+    auto second = make<Operation>([&](Operation&) { secondRan = true; });
+    {
+        OperationQueue queue(1);
+        queue.addOperation(first);
+        queue.addOperation(second);
+        ASSERT_TRUE(gate.waitForInside(1));
+        for (int i = 0; i < 1000 && !first->mainReturned; ++i) std::this_thread::sleep_for(10ms);
+        ASSERT_TRUE(first->mainReturned);
+        EXPECT_TRUE(first->isExecuting());
+        EXPECT_FALSE(first->isFinished());
+        EXPECT_FALSE(secondRan);
+        EXPECT_EQ(queue.operationCount(), 2u);
+        gate.release();
+        queue.waitUntilAllOperationsAreFinished();
+    }
+    EXPECT_TRUE(first->isFinished());
+    EXPECT_FALSE(first->isExecuting());
+    EXPECT_TRUE(secondRan);
+
+    // Cancelled before it starts, it finishes without running.
+    Gate unused;
+    auto cancelled = make<ConcurrentOperation>(unused);
+    cancelled->cancel();
+    OperationQueue queue(1);
+    queue.addOperation(cancelled);
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_TRUE(cancelled->isFinished());
+    EXPECT_FALSE(cancelled->mainReturned);
+}

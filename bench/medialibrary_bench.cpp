@@ -1,0 +1,256 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The media index: full scans and rescans of a folder of small tagged files
+// against a bare single-threaded TagLib loop, and query latency on 100 000 rows.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <taglib/fileref.h>
+#include <taglib/tpropertymap.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "platform/media/MediaIndex.h"
+#include "tests/support/Processes.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using namespace mixlo;
+namespace fs = std::filesystem;
+
+constexpr int kFilesPerFormat = 2000;
+const char* kFormats[] = {"mp3", "m4a", "flac", "ogg", "wav"};
+
+double peakResidentMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// 10 000 files: one ffmpeg seed per format, copied and tagged with TagLib. Made once.
+const std::string& musicFolder() {
+    static const std::string folder = [] {
+        std::string music = TempFolder::forProgram() / "Music";
+        for (const char* ext : kFormats) {
+            std::string seed = TempFolder::forProgram() / (std::string("seed.") + ext);
+            std::string codec = std::string(ext) == "mp3"   ? "-c:a libmp3lame"
+                                : std::string(ext) == "m4a" ? "-c:a aac"
+                                : std::string(ext) == "ogg" ? "-c:a libvorbis"
+                                                            : "";
+            std::string command =
+                "ffmpeg -nostdin -v error -y -f lavfi -i sine=duration=0.5 -ac 1 " + codec + " '" + seed + "'";
+            if (std::system(command.c_str()) != 0) std::abort();
+            for (int i = 0; i < kFilesPerFormat; ++i) {
+                std::string dir = music + "/" + ext + "/" + std::to_string(i / 100);
+                fs::create_directories(dir);
+                std::string path = dir + "/track " + std::to_string(i) + "." + ext;
+                fs::copy_file(seed, path, fs::copy_options::overwrite_existing);
+                TagLib::FileRef file(path.c_str());
+                TagLib::PropertyMap map;
+                map.replace("TITLE", TagLib::StringList(TagLib::String("Title " + std::to_string(i))));
+                map.replace("ARTIST", TagLib::StringList(TagLib::String("Artist " + std::to_string(i % 97))));
+                map.replace("ALBUM", TagLib::StringList(TagLib::String("Album " + std::to_string(i % 211))));
+                map.replace("GENRE", TagLib::StringList(TagLib::String("Genre " + std::to_string(i % 13))));
+                map.replace("BPM", TagLib::StringList(TagLib::String(std::to_string(80 + i % 90))));
+                file.file()->setProperties(map);
+                file.save();
+            }
+        }
+        return music;
+    }();
+    return folder;
+}
+
+std::vector<std::string> allFiles() {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(musicFolder()))
+        if (entry.is_regular_file()) files.push_back(entry.path().string());
+    return files;
+}
+
+// Files per second of a single-threaded TagLib loop reading tags and audio properties.
+double bareTagLibRate() {
+    static const double rate = [] {
+        auto files = allFiles();
+        for (const auto& f : files) TagLib::FileRef warm(f.c_str());  // page cache
+        auto start = std::chrono::steady_clock::now();
+        std::size_t seen = 0;
+        for (const auto& f : files) {
+            TagLib::FileRef file(f.c_str(), true);
+            if (!file.isNull() && file.tag() && file.audioProperties()) seen += file.tag()->title().size() > 0;
+        }
+        benchmark::DoNotOptimize(seen);
+        return static_cast<double>(files.size()) /
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }();
+    return rate;
+}
+
+void BM_FullScan(benchmark::State& state) {
+    const std::string& music = musicFolder();
+    double baseline = bareTagLibRate();
+    unsigned readers = state.range(0) ? static_cast<unsigned>(state.range(0)) : std::thread::hardware_concurrency();
+    std::size_t files = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        TempFolder db;
+        Ref<Error> error;
+        auto index = MediaIndex::open(db / "MediaIndex.sqlite", &error, readers);
+        index->addRoot(music, MediaRootKind::Music);
+        auto start = std::chrono::steady_clock::now();
+        index->rescanAll();
+        index->waitUntilIdle(600);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        files = index->itemCount();
+        if (files != std::size(kFormats) * kFilesPerFormat) state.SkipWithError("not every file was indexed");
+    }
+    double rate = static_cast<double>(files) * static_cast<double>(state.iterations()) / seconds;
+    state.counters["readers"] = readers;
+    state.counters["files_per_s"] = rate;
+    state.counters["bare_taglib_files_per_s"] = baseline;
+    state.counters["ratio"] = rate / baseline;
+    state.counters["peak_rss_MiB"] = peakResidentMiB();
+}
+BENCHMARK(BM_FullScan)->Arg(2)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_RescanUnchanged(benchmark::State& state) {
+    TempFolder db;
+    Ref<Error> error;
+    auto index = MediaIndex::open(db / "MediaIndex.sqlite", &error);
+    index->addRoot(musicFolder(), MediaRootKind::Music);
+    index->rescanAll();
+    index->waitUntilIdle(600);
+    double seconds = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        index->rescanAll();
+        index->waitUntilIdle(600);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["files_per_s"] =
+        static_cast<double>(index->itemCount()) * static_cast<double>(state.iterations()) / seconds;
+    state.counters["peak_rss_MiB"] = peakResidentMiB();
+}
+BENCHMARK(BM_RescanUnchanged)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 100 000 synthetic rows through the writer's record interface. Titles hold
+// one of 100 words of four letters (about 1 % of rows each) and a two-letter word.
+struct QueryIndex {
+    TempFolder folder;
+    std::unique_ptr<MediaIndex> index;
+    std::vector<std::uint64_t> ids;
+    std::vector<std::string> words;
+
+    QueryIndex() {
+        Ref<Error> error;
+        index = MediaIndex::open(folder / "MediaIndex.sqlite", &error);
+        std::mt19937_64 random(2024);
+        for (int w = 0; w < 100; ++w) {
+            std::string word;
+            for (int c = 0; c < 4; ++c) word += static_cast<char>('a' + random() % 26);
+            words.push_back(word);
+        }
+        for (int i = 0; i < 100000; ++i) {
+            MediaItemRecord r;
+            r.persistentID = random();
+            r.path = "/music/" + std::to_string(i / 1000) + "/file " + std::to_string(i) + ".mp3";
+            r.name = "file " + std::to_string(i) + ".mp3";
+            r.device = 1;
+            r.inode = static_cast<std::uint64_t>(i) + 1;
+            r.size = 1000 + i;
+            r.typeIdentifier = "public.mp3";
+            r.mediaType = 1;
+            r.info.title = words[random() % 100] + " " + std::string(1, static_cast<char>('a' + random() % 26)) +
+                           static_cast<char>('a' + random() % 26) + " number " + std::to_string(i);
+            r.info.artist = "Artist " + std::to_string(random() % 2000);
+            r.info.album = "Album " + std::to_string(random() % 8000);
+            r.info.genre = "Genre " + std::to_string(random() % 40);
+            r.info.duration = 180;
+            index->writeRecord(r);
+            ids.push_back(r.persistentID);
+        }
+        index->waitUntilIdle(600);
+    }
+};
+
+QueryIndex& queryIndex() {
+    static QueryIndex* index = new QueryIndex();
+    return *index;
+}
+
+template <class Query>
+void latencies(benchmark::State& state, int runs, Query query) {
+    std::vector<double> times;
+    for (auto _ : state) {
+        for (int i = 0; i < runs; ++i) {
+            auto start = std::chrono::steady_clock::now();
+            query(i);
+            times.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["p50_us"] = times[times.size() / 2];
+    state.counters["p99_us"] = times[times.size() * 99 / 100];
+}
+
+void BM_SearchWord(benchmark::State& state) {
+    auto& q = queryIndex();
+    std::size_t found = 0;
+    latencies(state, 200,
+              [&](int i) { found += q.index->search({{q.words[static_cast<std::size_t>(i) % 100]}}).size(); });
+    state.counters["rows_found_avg"] = static_cast<double>(found) / 200.0 / static_cast<double>(state.iterations());
+
+    // The peer: the same word as a LIKE scan by the sqlite3 tool on the same file.
+    std::string word = q.words[0], like;
+    for (const char* column : {"title_fold", "name_fold", "artist_fold", "album_fold", "genre_fold", "comments_fold"})
+        like += std::string(like.empty() ? "" : " OR ") + column + " LIKE '%" + word + "%'";
+    std::string script = q.folder / "scan.sql";
+    writeTextFile(script, ".timer on\nSELECT count(*) FROM items WHERE " + like + ";\n");
+    std::string out = test::commandOutput("sqlite3 '" + q.index->path() + "' < '" + script + "'");
+    auto at = out.find("real ");
+    double scanSeconds = at == std::string::npos ? 0 : std::strtod(out.c_str() + at + 5, nullptr);
+    state.counters["like_scan_us"] = scanSeconds * 1e6;
+    state.counters["ratio_vs_like_scan"] = scanSeconds * 1e6 / state.counters["p50_us"];
+    state.counters["database_MiB"] = static_cast<double>(fs::file_size(q.index->path())) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_SearchWord)->Iterations(1)->UseRealTime();
+
+void BM_SearchThreeWords(benchmark::State& state) {
+    auto& q = queryIndex();
+    latencies(state, 200, [&](int i) {
+        auto at = static_cast<std::size_t>(i);
+        benchmark::DoNotOptimize(
+            q.index->search({{q.words[at % 100], q.words[(at + 1) % 100], q.words[(at + 2) % 100]}}));
+    });
+}
+BENCHMARK(BM_SearchThreeWords)->Iterations(1)->UseRealTime();
+
+void BM_SearchTwoCharacters(benchmark::State& state) {
+    auto& q = queryIndex();
+    latencies(state, 50, [&](int i) {
+        std::string word{static_cast<char>('a' + i % 26), static_cast<char>('a' + (i * 7) % 26)};
+        benchmark::DoNotOptimize(q.index->search({{word}}));
+    });
+}
+BENCHMARK(BM_SearchTwoCharacters)->Iterations(1)->UseRealTime();
+
+void BM_ItemByID(benchmark::State& state) {
+    auto& q = queryIndex();
+    latencies(state, 5000, [&](int i) {
+        benchmark::DoNotOptimize(q.index->item(q.ids[static_cast<std::size_t>(i) * 13 % q.ids.size()]));
+    });
+}
+BENCHMARK(BM_ItemByID)->Iterations(1)->UseRealTime();
+
+void BM_AllAlbums(benchmark::State& state) {
+    auto& q = queryIndex();
+    latencies(state, 5, [&](int) { benchmark::DoNotOptimize(q.index->collections(MediaGrouping::Album, {})); });
+}
+BENCHMARK(BM_AllAlbums)->Iterations(1)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,355 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Queries and search over read connections. Every value from outside is a
+// bound parameter; search words become quoted FTS strings or escaped LIKE patterns.
+#include <sqlite3.h>
+
+#include <array>
+
+#include "platform/media/MediaIndex.h"
+#include "platform/media/MediaIndexRows.h"
+#include "platform/media/MediaText.h"
+
+namespace mixlo {
+
+using namespace media_index;
+
+namespace {
+
+// A WHERE clause with its parameters, bound in order.
+struct Clause {
+    std::string sql;
+    std::vector<std::variant<std::string, std::int64_t>> texts;  // strings bound as text
+    std::vector<bool> blob;                                      // parallel: bind as blob
+
+    void add(std::string_view fragment) {
+        if (!sql.empty()) sql += " AND ";
+        sql += fragment;
+    }
+    void param(std::variant<std::string, std::int64_t> value, bool asBlob = false) {
+        texts.push_back(std::move(value));
+        blob.push_back(asBlob);
+    }
+    void bind(SqliteStatement& statement, int first = 1) const {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            int at = first + static_cast<int>(i);
+            if (auto* s = std::get_if<std::string>(&texts[i])) {
+                if (blob[i])
+                    statement.bindBlob(at, *s);
+                else
+                    statement.bindText(at, *s);
+            } else {
+                statement.bind(at, std::get<std::int64_t>(texts[i]));
+            }
+        }
+    }
+};
+
+struct Column {
+    std::string_view property, column, folded;
+};
+
+constexpr std::array kColumns{
+    Column{"title", "title", "title_fold"},
+    Column{"artist", "artist", "artist_fold"},
+    Column{"albumTitle", "album", "album_fold"},
+    Column{"albumArtist", "album_artist", ""},
+    Column{"genre", "genre", "genre_fold"},
+    Column{"composer", "composer", ""},
+    Column{"comments", "comments", "comments_fold"},
+    Column{"name", "name", "name_fold"},
+    Column{"persistentID", "id", ""},
+    Column{"albumPersistentID", "album_id", ""},
+    Column{"artistPersistentID", "artist_id", ""},
+    Column{"genrePersistentID", "genre_id", ""},
+    Column{"bpm", "bpm", ""},
+    Column{"mediaType", "media_type", ""},
+    Column{"playbackDuration", "duration", ""},
+};
+
+const Column* columnFor(std::string_view property) {
+    for (const auto& c : kColumns)
+        if (c.property == property) return &c;
+    return nullptr;
+}
+
+std::size_t characterCount(std::string_view utf8) {
+    std::size_t n = 0;
+    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// A quoted FTS5 string: the text is searched as written, whatever operators it spells.
+std::string ftsString(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// A LIKE pattern finding `text` anywhere, with %, _ and the escape character escaped.
+std::string likePattern(std::string_view text) {
+    std::string out = "%";
+    for (char c : text) {
+        if (c == '%' || c == '_' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "%";
+}
+
+// The clause for one word found in any of the folded `columns`.
+void addContains(Clause& clause, const std::vector<std::string_view>& columns, const std::string& folded) {
+    if (columns.empty()) {
+        clause.add("0");
+        return;
+    }
+    if (characterCount(folded) >= 3) {
+        std::string filter = "{";
+        for (std::size_t i = 0; i < columns.size(); ++i) filter += (i ? " " : "") + std::string(columns[i]);
+        clause.add("items.id IN (SELECT rowid FROM items_search WHERE items_search MATCH ?)");
+        clause.param(filter + "} : " + ftsString(folded));
+    } else {
+        std::string any = "(";
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            any += (i ? " OR " : "") + std::string("items.") + std::string(columns[i]) + " LIKE ? ESCAPE '\\'";
+            clause.param(likePattern(folded));
+        }
+        clause.add(any + ")");
+    }
+}
+
+Clause whereClause(const std::vector<MediaPredicate>& predicates) {
+    Clause clause;
+    for (const auto& p : predicates) {
+        if (p.kind == MediaPredicate::Kind::MediaType) {
+            clause.add("(items.media_type & ?) != 0");
+            clause.param(std::holds_alternative<std::int64_t>(p.value) ? std::get<std::int64_t>(p.value) : 0);
+            continue;
+        }
+        if (p.property == "isCloudItem") {
+            // Nothing here is a cloud item.
+            bool wantsCloud = std::holds_alternative<std::int64_t>(p.value) ? std::get<std::int64_t>(p.value) != 0
+                                                                            : std::get<std::string>(p.value) == "1";
+            clause.add(wantsCloud && p.kind == MediaPredicate::Kind::Equal ? "0" : "1");
+            continue;
+        }
+        if (p.property == "playlistPersistentID" || p.property == "playlistName") {
+            bool byID = p.property == "playlistPersistentID";
+            std::string test = byID                                       ? "p.id = ?"
+                               : p.kind == MediaPredicate::Kind::Contains ? "p.name_fold LIKE ? ESCAPE '\\'"
+                                                                          : "p.name = ?";
+            clause.add(
+                "items.path IN (SELECT pi.path FROM playlist_items pi JOIN playlists p ON p.id = pi.playlist WHERE " +
+                test + ")");
+            if (!byID && p.kind == MediaPredicate::Kind::Contains)
+                clause.param(
+                    likePattern(foldText(std::get_if<std::string>(&p.value) ? std::get<std::string>(p.value) : "")));
+            else
+                clause.param(p.value);
+            continue;
+        }
+        const Column* column = columnFor(p.property);
+        if (!column) {
+            clause.add("0");
+            continue;
+        }
+        if (p.kind == MediaPredicate::Kind::Equal) {
+            clause.add("items." + std::string(column->column) + " = ?");
+            clause.param(p.value);
+        } else {
+            std::string text = std::holds_alternative<std::string>(p.value)
+                                   ? std::get<std::string>(p.value)
+                                   : std::to_string(std::get<std::int64_t>(p.value));
+            if (!column->folded.empty()) {
+                addContains(clause, {column->folded}, foldText(text));
+            } else {
+                clause.add("items." + std::string(column->column) + " LIKE ? ESCAPE '\\'");
+                clause.param(likePattern(text));
+            }
+        }
+    }
+    return clause;
+}
+
+std::string selectItems(const Clause& where, std::string_view order) {
+    std::string sql = "SELECT " + std::string(kItemColumns) + " FROM items";
+    if (!where.sql.empty()) sql += " WHERE " + where.sql;
+    return sql + " ORDER BY " + std::string(order);
+}
+
+}  // namespace
+
+std::optional<MediaItemRecord> MediaIndex::item(std::uint64_t persistentID) {
+    auto reader = takeReader();
+    std::optional<MediaItemRecord> found;
+    {
+        CachedStatement select(*reader, "SELECT " + std::string(kItemColumns) + " FROM items WHERE id = ?");
+        select->bind(1, asStored(persistentID));
+        if (select->step()) found = rowToRecord(*select);
+    }
+    returnReader(std::move(reader));
+    return found;
+}
+
+std::optional<MediaItemRecord> MediaIndex::itemWithFile(std::uint64_t device, std::uint64_t inode) {
+    auto reader = takeReader();
+    std::optional<MediaItemRecord> found;
+    {
+        SqliteStatement select = reader->prepare("SELECT " + std::string(kItemColumns) +
+                                                 " FROM items WHERE device = ? AND inode = ? ORDER BY path LIMIT 1");
+        select.bind(1, asStored(device)).bind(2, asStored(inode));
+        if (select.step()) found = rowToRecord(select);
+    }
+    returnReader(std::move(reader));
+    return found;
+}
+
+std::size_t MediaIndex::itemCount() {
+    auto reader = takeReader();
+    std::size_t count = 0;
+    {
+        SqliteStatement select = reader->prepare("SELECT count(*) FROM items");
+        if (select.step()) count = static_cast<std::size_t>(select.integer(0));
+    }
+    returnReader(std::move(reader));
+    return count;
+}
+
+std::vector<MediaItemRecord> MediaIndex::items(const std::vector<MediaPredicate>& predicates) {
+    Clause where = whereClause(predicates);
+    std::vector<MediaItemRecord> out;
+    auto reader = takeReader();
+    {
+        SqliteStatement select = reader->prepare(selectItems(where, "items.title_fold, items.path"));
+        where.bind(select);
+        while (select.step()) out.push_back(rowToRecord(select));
+    }
+    returnReader(std::move(reader));
+    return out;
+}
+
+std::vector<MediaCollectionRecord> MediaIndex::collections(MediaGrouping grouping,
+                                                           const std::vector<MediaPredicate>& predicates) {
+    Clause where = whereClause(predicates);
+    std::vector<MediaCollectionRecord> out;
+    auto reader = takeReader();
+    if (grouping == MediaGrouping::Playlist) {
+        std::vector<MediaCollectionRecord> lists;
+        {
+            SqliteStatement select = reader->prepare("SELECT id, name FROM playlists ORDER BY name_fold, path");
+            while (select.step()) lists.push_back({static_cast<std::uint64_t>(select.integer(0)), select.text(1), {}});
+        }
+        std::string sql = "SELECT " + std::string(kItemColumns) +
+                          " FROM playlist_items pi JOIN items ON items.path = pi.path WHERE pi.playlist = ?";
+        if (!where.sql.empty()) sql += " AND " + where.sql;
+        sql += " ORDER BY pi.position";
+        SqliteStatement select = reader->prepare(sql);
+        for (auto& list : lists) {
+            select.reset();
+            select.bind(1, asStored(list.persistentID));
+            where.bind(select, 2);
+            while (select.step()) list.items.push_back(rowToRecord(select));
+            if (predicates.empty() || !list.items.empty()) out.push_back(std::move(list));
+        }
+    } else {
+        std::string_view idColumn, nameColumn, order;
+        switch (grouping) {
+        case MediaGrouping::Album:
+            idColumn = "album_id", nameColumn = "album";
+            order = "items.album_fold, items.album_id, items.disc, items.track, items.title_fold, items.path";
+            break;
+        case MediaGrouping::Artist:
+            idColumn = "artist_id", nameColumn = "artist";
+            order = "items.artist_fold, items.artist_id, items.title_fold, items.path";
+            break;
+        case MediaGrouping::Genre:
+            idColumn = "genre_id", nameColumn = "genre";
+            order = "items.genre_fold, items.genre_id, items.title_fold, items.path";
+            break;
+        default:
+            idColumn = "id", nameColumn = "title";
+            order = "items.title_fold, items.path";
+            break;
+        }
+        std::string sql = "SELECT items." + std::string(idColumn) + ", items." + std::string(nameColumn) + ", " +
+                          std::string(kItemColumns) + " FROM items";
+        if (!where.sql.empty()) sql += " WHERE " + where.sql;
+        sql += " ORDER BY " + std::string(order);
+        SqliteStatement select = reader->prepare(sql);
+        where.bind(select);
+        while (select.step()) {
+            auto id = static_cast<std::uint64_t>(select.integer(0));
+            if (out.empty() || out.back().persistentID != id) out.push_back({id, select.text(1), {}});
+            out.back().items.push_back(rowToRecord(select, 2));
+        }
+    }
+    returnReader(std::move(reader));
+    return out;
+}
+
+std::vector<MediaItemRecord> MediaIndex::search(const MediaSearchRequest& request) {
+    static constexpr std::array<std::string_view, 7> kAttributeColumns{"name_fold",  "title_fold",  "comments_fold", "",
+                                                                       "album_fold", "artist_fold", "genre_fold"};
+    std::vector<std::string_view> columns;
+    if (request.attributes.empty()) {
+        for (auto c : kAttributeColumns)
+            if (!c.empty()) columns.push_back(c);
+    } else {
+        for (auto a : request.attributes) {
+            std::string_view c = kAttributeColumns[static_cast<std::size_t>(a)];
+            if (!c.empty()) columns.push_back(c);
+        }
+    }
+    Clause where;
+    std::string match;
+    for (const auto& word : request.words) {
+        std::string folded = foldText(word);
+        if (folded.empty()) continue;
+        if (characterCount(folded) >= 3 && !columns.empty()) {
+            std::string filter = "{";
+            for (std::size_t i = 0; i < columns.size(); ++i) filter += (i ? " " : "") + std::string(columns[i]);
+            match += (match.empty() ? "" : " AND ") + filter + "} : " + ftsString(folded);
+        } else {
+            addContains(where, columns, folded);
+        }
+    }
+    if (!request.scopes.empty()) {
+        std::string any = "(";
+        for (std::size_t i = 0; i < request.scopes.size(); ++i) {
+            std::string scope = request.scopes[i];
+            while (scope.size() > 1 && scope.back() == '/') scope.pop_back();
+            any += (i ? " OR " : "") + std::string("(items.path >= ? AND items.path < ?)");
+            where.param(insideLow(scope), true);
+            where.param(insideHigh(scope), true);
+        }
+        where.add(any + ")");
+    }
+    if (!request.typeIdentifiers.empty()) {
+        std::string any = "items.type_identifier IN (";
+        for (std::size_t i = 0; i < request.typeIdentifiers.size(); ++i) {
+            any += i ? ", ?" : "?";
+            where.param(request.typeIdentifiers[i]);
+        }
+        where.add(any + ")");
+    }
+    std::string sql = "SELECT " + std::string(kItemColumns) + " FROM items";
+    if (!match.empty()) sql += " JOIN items_search ON items_search.rowid = items.id";
+    std::string condition = match.empty() ? where.sql
+                                          : "items_search MATCH ?" + (where.sql.empty() ? "" : " AND " + where.sql);
+    if (!condition.empty()) sql += " WHERE " + condition;
+    sql += match.empty() ? " ORDER BY items.path" : " ORDER BY bm25(items_search), items.path";
+    std::vector<MediaItemRecord> out;
+    auto reader = takeReader();
+    {
+        SqliteStatement select = reader->prepare(sql);
+        int first = 1;
+        if (!match.empty()) select.bindText(first++, match);
+        where.bind(select, first);
+        while (select.step()) out.push_back(rowToRecord(select));
+    }
+    returnReader(std::move(reader));
+    return out;
+}
+
+}  // namespace mixlo

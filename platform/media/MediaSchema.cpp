@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/media/MediaSchema.h"
+
+#include <array>
+#include <string_view>
+
+#include "platform/media/SqliteConnection.h"
+
+namespace mixlo {
+
+namespace {
+
+// Each change to the schema is a new step at the end. A step that has been
+// released is never edited: files in the field already ran it.
+constexpr std::array<std::string_view, 1> kSteps{
+    // 1: roots, items with their search index, playlists, skipped files.
+    R"sql(
+CREATE TABLE roots(
+    id INTEGER PRIMARY KEY,
+    path BLOB NOT NULL UNIQUE,
+    kind INTEGER NOT NULL);
+CREATE TABLE items(
+    id INTEGER PRIMARY KEY,
+    root INTEGER NOT NULL REFERENCES roots(id) ON DELETE CASCADE,
+    path BLOB NOT NULL UNIQUE,
+    name TEXT NOT NULL,
+    device INTEGER NOT NULL,
+    inode INTEGER NOT NULL,
+    size INTEGER NOT NULL,
+    mtime INTEGER NOT NULL,
+    type_identifier TEXT NOT NULL,
+    media_type INTEGER NOT NULL,
+    title TEXT NOT NULL,
+    artist TEXT NOT NULL,
+    album TEXT NOT NULL,
+    album_artist TEXT NOT NULL,
+    genre TEXT NOT NULL,
+    composer TEXT NOT NULL,
+    comments TEXT NOT NULL,
+    track INTEGER NOT NULL,
+    track_count INTEGER NOT NULL,
+    disc INTEGER NOT NULL,
+    disc_count INTEGER NOT NULL,
+    year INTEGER NOT NULL,
+    bpm INTEGER NOT NULL,
+    duration REAL NOT NULL,
+    bit_rate INTEGER NOT NULL,
+    sample_rate INTEGER NOT NULL,
+    has_artwork INTEGER NOT NULL,
+    creation_date REAL NOT NULL,
+    album_id INTEGER NOT NULL,
+    artist_id INTEGER NOT NULL,
+    genre_id INTEGER NOT NULL,
+    name_fold TEXT NOT NULL,
+    title_fold TEXT NOT NULL,
+    artist_fold TEXT NOT NULL,
+    album_fold TEXT NOT NULL,
+    genre_fold TEXT NOT NULL,
+    comments_fold TEXT NOT NULL);
+CREATE INDEX items_root ON items(root);
+CREATE INDEX items_file ON items(device, inode);
+CREATE INDEX items_album ON items(album_id);
+CREATE INDEX items_artist ON items(artist_id);
+CREATE INDEX items_genre ON items(genre_id);
+CREATE INDEX items_title ON items(title_fold, path);
+CREATE VIRTUAL TABLE items_search USING fts5(
+    name_fold, title_fold, comments_fold, album_fold, artist_fold, genre_fold,
+    content='items', content_rowid='id', tokenize='trigram');
+CREATE TRIGGER items_search_insert AFTER INSERT ON items BEGIN
+    INSERT INTO items_search(rowid, name_fold, title_fold, comments_fold, album_fold, artist_fold, genre_fold)
+    VALUES (new.id, new.name_fold, new.title_fold, new.comments_fold, new.album_fold, new.artist_fold, new.genre_fold);
+END;
+CREATE TRIGGER items_search_delete AFTER DELETE ON items BEGIN
+    INSERT INTO items_search(items_search, rowid, name_fold, title_fold, comments_fold, album_fold, artist_fold, genre_fold)
+    VALUES ('delete', old.id, old.name_fold, old.title_fold, old.comments_fold, old.album_fold, old.artist_fold, old.genre_fold);
+END;
+CREATE TRIGGER items_search_update AFTER UPDATE ON items BEGIN
+    INSERT INTO items_search(items_search, rowid, name_fold, title_fold, comments_fold, album_fold, artist_fold, genre_fold)
+    VALUES ('delete', old.id, old.name_fold, old.title_fold, old.comments_fold, old.album_fold, old.artist_fold, old.genre_fold);
+    INSERT INTO items_search(rowid, name_fold, title_fold, comments_fold, album_fold, artist_fold, genre_fold)
+    VALUES (new.id, new.name_fold, new.title_fold, new.comments_fold, new.album_fold, new.artist_fold, new.genre_fold);
+END;
+CREATE TABLE playlists(
+    id INTEGER PRIMARY KEY,
+    root INTEGER NOT NULL REFERENCES roots(id) ON DELETE CASCADE,
+    path BLOB NOT NULL UNIQUE,
+    name TEXT NOT NULL,
+    name_fold TEXT NOT NULL,
+    size INTEGER NOT NULL,
+    mtime INTEGER NOT NULL);
+CREATE TABLE playlist_items(
+    playlist INTEGER NOT NULL REFERENCES playlists(id) ON DELETE CASCADE,
+    position INTEGER NOT NULL,
+    path BLOB NOT NULL,
+    PRIMARY KEY(playlist, position)) WITHOUT ROWID;
+CREATE INDEX playlist_items_path ON playlist_items(path);
+CREATE TABLE skipped(
+    path BLOB PRIMARY KEY,
+    size INTEGER NOT NULL,
+    mtime INTEGER NOT NULL,
+    reason TEXT NOT NULL);
+)sql",
+};
+
+}  // namespace
+
+int mediaSchemaVersion() { return static_cast<int>(kSteps.size()); }
+
+bool migrateMediaSchema(SqliteConnection& db, int fromVersion, std::string* reason) {
+    if (fromVersion >= mediaSchemaVersion()) return true;
+    if (db.execute("BEGIN IMMEDIATE") != 0) {
+        *reason = db.lastError();
+        return false;
+    }
+    for (int step = fromVersion; step < mediaSchemaVersion(); ++step) {
+        if (db.execute(kSteps[static_cast<std::size_t>(step)]) != 0) {
+            *reason = "step " + std::to_string(step + 1) + ": " + db.lastError();
+            db.execute("ROLLBACK");
+            return false;
+        }
+    }
+    if (db.execute("PRAGMA user_version = " + std::to_string(mediaSchemaVersion())) != 0 || db.execute("COMMIT") != 0) {
+        *reason = db.lastError();
+        db.execute("ROLLBACK");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace mixlo

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/media/MediaText.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <cstdint>
+
+namespace mixlo {
+
+namespace {
+
+// Length of the valid UTF-8 sequence at `i`, 0 when the bytes there are not one.
+std::size_t validSequence(std::string_view s, std::size_t i) {
+    std::int32_t at = static_cast<std::int32_t>(i);
+    std::int32_t length = static_cast<std::int32_t>(std::min<std::size_t>(s.size(), INT32_MAX));
+    UChar32 c = 0;
+    U8_NEXT(reinterpret_cast<const std::uint8_t*>(s.data()), at, length, c);
+    return c < 0 ? 0 : static_cast<std::size_t>(at) - i;
+}
+
+}  // namespace
+
+std::string displayText(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        std::size_t n = validSequence(bytes, i);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(bytes.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
+}
+
+std::string foldText(std::string_view utf8) {
+    std::string valid = displayText(utf8);
+    bool ascii = true;
+    for (unsigned char c : valid) ascii = ascii && c < 0x80;
+    if (ascii) {
+        for (char& c : valid)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return valid;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfkd = icu::Normalizer2::getNFKDInstance(status);
+    icu::UnicodeString text = icu::UnicodeString::fromUTF8(valid);
+    if (U_FAILURE(status)) return valid;
+    icu::UnicodeString decomposed = nfkd->normalize(text, status);
+    if (U_FAILURE(status)) return valid;
+    icu::UnicodeString stripped;
+    for (std::int32_t i = 0; i < decomposed.length();) {
+        UChar32 c = decomposed.char32At(i);
+        if (u_charType(c) != U_NON_SPACING_MARK) stripped.append(c);
+        i += U16_LENGTH(c);
+    }
+    stripped.foldCase();
+    std::string out;
+    stripped.toUTF8String(out);
+    return out;
+}
+
+std::string escapeForLog(std::string_view bytes) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size();) {
+        auto c = static_cast<unsigned char>(bytes[i]);
+        std::size_t n = c < 0x20 || c == 0x7F ? 0 : validSequence(bytes, i);
+        if (n == 0) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+            ++i;
+        } else {
+            out.append(bytes.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
+}
+
+std::string fileStem(std::string_view path) {
+    auto slash = path.rfind('/');
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    auto dot = name.rfind('.');
+    if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+    return std::string(name);
+}
+
+}  // namespace mixlo

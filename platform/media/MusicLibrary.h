@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/media/MediaIndex.h"
+#include "platform/media/MusicItem.h"
+#include "platform/runtime/ClassInfo.h"
+
+namespace mixlo {
+
+class MediaIndexMonitor;
+
+// Posted on the main thread by a library once a batch of changes is in its
+// index (at most once a second while a long scan goes on).
+inline constexpr const char* kMusicLibraryDidChangeNotification = "MixloMusicLibraryDidChange";
+
+// The user's music: the files of the music folder (and the videos folder),
+// indexed with their tags. Queries answer at once from the index as it
+// stands; keeping it current runs in the background.
+class MusicLibrary : public Object {
+    MIXLO_OBJECT(MusicLibrary)
+public:
+    // Opens the index at `database` over `roots`; opening and migrating are
+    // synchronous, nothing is scanned yet.
+    static Ref<MusicLibrary> open(const std::string& database,
+                                  const std::vector<std::pair<std::string, MediaRootKind>>& roots, Ref<Error>* error);
+    // The user's library: AppFolders::caches()/MediaIndex.sqlite over the
+    // music and videos folders. Null when the index cannot be opened.
+    static Ref<MusicLibrary> openDefault(Ref<Error>* error);
+
+    // The library the application uses (tests install their own); null until set.
+    static Ref<MusicLibrary> defaultLibrary();
+    static void setDefaultLibrary(Ref<MusicLibrary> library);
+
+    MusicLibrary() = default;
+    ~MusicLibrary() override;
+
+    // Starts keeping the index current (main thread): rescans the folders in
+    // the background and follows their changes; each batch posts the
+    // did-change notification.
+    void beginGeneratingLibraryChangeNotifications();
+    void endGeneratingLibraryChangeNotifications();
+
+    std::vector<Ref<MusicItem>> items(const std::vector<MediaPredicate>& predicates = {});
+    Ref<MusicItem> itemWithPersistentID(std::uint64_t persistentID);
+    std::vector<Ref<MusicCollection>> collections(MediaGrouping grouping,
+                                                  const std::vector<MediaPredicate>& predicates = {});
+
+    MediaIndex& index() { return *index_; }
+
+private:
+    std::unique_ptr<MediaIndex> index_;
+    std::unique_ptr<MediaIndexMonitor> monitor_;
+};
+
+// A query of a library: filter predicates and a grouping.
+class MusicQuery : public Object {
+    MIXLO_OBJECT(MusicQuery)
+public:
+    MusicQuery() = default;
+    explicit MusicQuery(std::vector<MediaPredicate> predicates, MediaGrouping grouping = MediaGrouping::Title)
+        : predicates_(std::move(predicates)), grouping_(grouping) {}
+
+    static Ref<MusicQuery> songsQuery() {
+        return make<MusicQuery>(std::vector<MediaPredicate>{}, MediaGrouping::Title);
+    }
+    static Ref<MusicQuery> albumsQuery() {
+        return make<MusicQuery>(std::vector<MediaPredicate>{}, MediaGrouping::Album);
+    }
+    static Ref<MusicQuery> artistsQuery() {
+        return make<MusicQuery>(std::vector<MediaPredicate>{}, MediaGrouping::Artist);
+    }
+    static Ref<MusicQuery> genresQuery() {
+        return make<MusicQuery>(std::vector<MediaPredicate>{}, MediaGrouping::Genre);
+    }
+    static Ref<MusicQuery> playlistsQuery() {
+        return make<MusicQuery>(std::vector<MediaPredicate>{}, MediaGrouping::Playlist);
+    }
+
+    void addFilterPredicate(MediaPredicate predicate) { predicates_.push_back(std::move(predicate)); }
+    const std::vector<MediaPredicate>& filterPredicates() const { return predicates_; }
+    MediaGrouping groupingType() const { return grouping_; }
+    void setGroupingType(MediaGrouping grouping) { grouping_ = grouping; }
+
+    // Runs over `library` (the default library when null).
+    std::vector<Ref<MusicItem>> items(MusicLibrary* library = nullptr) const;
+    std::vector<Ref<MusicCollection>> collections(MusicLibrary* library = nullptr) const;
+
+private:
+    std::vector<MediaPredicate> predicates_;
+    MediaGrouping grouping_ = MediaGrouping::Title;
+};
+
+}  // namespace mixlo

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/Processes.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using mixlo::test::commandOutput;
+
+std::string sqlite(const fs::path& database, const std::string& sql) {
+    return commandOutput("sqlite3 '" + database.string() + "' '" + sql + "' 2>/dev/null");
+}
+
+// Starts the application on the profile, waits until its index holds `files`
+// rows, stops it with SIGTERM; the item IDs it left, one "path|id" a line.
+std::string launchUntilIndexed(const fs::path& home, int files) {
+    const fs::path database = home / "caches/MediaIndex.sqlite";
+    const auto env = mixlo::test::environmentWith({{"MIXLO_HOME", home.string()}, {"MIXLO_AUDIO_DEVICE", "null"}});
+    const pid_t pid = mixlo::test::spawnProcess({MIXLO_APP_PATH, "--headless"},
+                                                {(home / "out").string(), (home / "err").string(), true}, env);
+    EXPECT_GT(pid, 0);
+    // The write-ahead log exists while the application has the index open
+    // (a clean exit removes it), so the rows counted are this launch's.
+    EXPECT_TRUE(mixlo::test::waitFor(
+        [&] {
+            return fs::exists(database.string() + "-wal") &&
+                   sqlite(database, "SELECT count(*) FROM items") == std::to_string(files) + "\n";
+        },
+        60, 0.1));
+    int status = mixlo::test::stopProcess(pid, SIGTERM);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << readTextFile(home / "err");
+    EXPECT_FALSE(fs::exists(database.string() + "-wal"));
+    return sqlite(database, "SELECT CAST(path AS TEXT), id FROM items ORDER BY path");
+}
+
+TEST(MusicLibraryLaunch, TheHeadlessApplicationIndexesTheMusicFolderAndKeepsItsIDs) {
+    TempFolder folder;
+    const fs::path home = folder.path(), music = home / "Music";
+    fs::create_directories(music / "sub");
+    const char* tones[] = {"one.wav", "sub/two.flac", "sub/three.mp3"};
+    for (const char* name : tones) {
+        ASSERT_EQ(
+            std::system(
+                ("ffmpeg -nostdin -v error -f lavfi -i sine=duration=1 '" + (music / name).string() + "'").c_str()),
+            0);
+    }
+    std::string first = launchUntilIndexed(home, 3);
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 3);
+    EXPECT_EQ(launchUntilIndexed(home, 3), first);
+}
+
+}  // namespace

@@ -1,0 +1,266 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "platform/media/MediaIndex.h"
+#include "platform/media/MediaTypes.h"
+#include "platform/runtime/Value.h"
+#include "tests/platform/media/MediaFixtures.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/Processes.h"
+#include "tests/support/TempFolder.h"
+
+namespace mixlo {
+namespace {
+
+using test::FixtureTags;
+using test::makeMediaFile;
+
+struct FixtureFile {
+    std::string path;  // relative to the music folder
+    int seconds;
+    FixtureTags tags;
+    std::string title;  // as indexed
+    std::uint32_t mediaType;
+};
+
+const std::vector<FixtureFile>& fixtureFiles() {
+    static const std::vector<FixtureFile> files{
+        {"a/live one.mp3", 2, {"Crazy", "Beyoncé", "LIVE", "Pop", 1, 120, true}, "Crazy", kMediaTypeAudio},
+        {"a/two.m4a", 1, {"Hunter", "Björk", "Homogenic", "Electronic", 1, 95, true}, "Hunter", kMediaTypeAudio},
+        {"a/three.flac", 1, {"Halo", "Beyoncé", "LIVE", "Pop", 2, 128, true}, "Halo", kMediaTypeAudio},
+        {"a/b/four.ogg", 3, {"Joga", "Björk", "Homogenic", "Electronic", 2, 0}, "Joga", kMediaTypeAudio},
+        {"a/b/five.aiff",
+         1,
+         {"Bass and Drum", "DJ Ab", "Beats", "Drum & Bass", 1, 174},
+         "Bass and Drum",
+         kMediaTypeAudio},
+        {"a/b/c/untagged tone.wav", 2, {}, "untagged tone", kMediaTypeAudio},
+        {"a/b/c/seven.mp3", 1, {"Seven", "Quotes \"AND\" Co", "NEAR(1)", "Rock", 7, 0}, "Seven", kMediaTypeAudio},
+        {"a/b/c/eight.wav", 1, {"Eight", "Beyoncé", "LIVE", "Pop", 3, 0}, "Eight", kMediaTypeAudio},
+        {"clip.mp4", 1, {}, "clip", kMediaTypeVideo},
+        {"d/nine.mp3", 1, {"Nine", "Zed", "Nines", "Jazz", 1, 90}, "Nine", kMediaTypeAudio},
+        {"d/ten.flac", 1, {"Ten", "Zed", "Nines", "Jazz", 2, 0}, "Ten", kMediaTypeAudio},
+        {"d/e/eleven.ogg", 1, {"Eleven", "Zed", "Nines", "Jazz", 3, 0}, "Eleven", kMediaTypeAudio},
+        {"d/e/twelve.m4a", 1, {"Twelve", "Yo", "Twelves", "Soul", 1, 0}, "Twelve", kMediaTypeAudio},
+        {"d/e/f/thirteen.wav", 1, {"Thirteen", "Yo", "Twelves", "Soul", 2, 0}, "Thirteen", kMediaTypeAudio},
+        {"d/e/f/fourteen.mp3", 1, {"Fourteen", "Yo", "Twelves", "Soul", 3, 0}, "Fourteen", kMediaTypeAudio},
+        {"d/e/f/fifteen.aiff", 1, {"Fifteen", "Yo", "Twelves", "Soul", 4, 0}, "Fifteen", kMediaTypeAudio},
+        {"bad\xff name.mp3", 1, {}, "bad\xEF\xBF\xBD name", kMediaTypeAudio},
+    };
+    return files;
+}
+
+// The music folder of the tests that only read: made and indexed once.
+class IndexedFolder : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = new TempFolder();
+        music_ = *folder_ / "Music";
+        for (const auto& f : fixtureFiles()) makeMediaFile(music_ + "/" + f.path, f.seconds, f.tags);
+        // Shapes the walk must survive.
+        makeMediaFile(music_ + "/a/.hidden.mp3", 1, {"Hidden"});
+        ASSERT_EQ(::mkfifo((music_ + "/a/pipe.mp3").c_str(), 0644), 0);
+        std::filesystem::create_directory_symlink("..", music_ + "/a/b/up");            // a loop
+        std::filesystem::create_directory_symlink("d/e", music_ + "/linked");           // a folder twice
+        std::filesystem::create_directory_symlink(music_ + "/a", music_ + "/d/e/f/g");  // a loop, absolute
+        writeTextFile(music_ + "/a/list.m3u8",
+                      "#EXTM3U\n#PLAYLIST:Road Trip\n"
+                      "three.flac\n"
+                      "missing.mp3\n"
+                      "../d/nine.mp3\n"
+                      "/etc/passwd\n"
+                      "http://example.invalid/remote.mp3\n"
+                      "file://" +
+                          music_ +
+                          "/a/b/four.ogg\n"
+                          "live one.mp3\n");
+        database_ = *folder_ / "caches/MediaIndex.sqlite";
+        Ref<Error> error;
+        index_ = MediaIndex::open(database_, &error).release();
+        ASSERT_TRUE(index_) << error->description();
+        index_->addRoot(music_, MediaRootKind::Music);
+        index_->rescanAll();
+        ASSERT_TRUE(index_->waitUntilIdle(120));
+    }
+    static void TearDownTestSuite() {
+        delete index_;
+        delete folder_;
+    }
+
+    static std::map<std::string, MediaItemRecord> byRelativePath() {
+        std::map<std::string, MediaItemRecord> out;
+        for (auto& item : index_->items({})) out[item.path.substr(music_.size() + 1)] = item;
+        return out;
+    }
+
+    static TempFolder* folder_;
+    static std::string music_, database_;
+    static MediaIndex* index_;
+};
+
+TempFolder* IndexedFolder::folder_ = nullptr;
+std::string IndexedFolder::music_, IndexedFolder::database_;
+MediaIndex* IndexedFolder::index_ = nullptr;
+
+TEST_F(IndexedFolder, EveryFileIsIndexedWithItsTagsAndTheContainersDuration) {
+    auto items = byRelativePath();
+    for (const auto& f : fixtureFiles()) {
+        SCOPED_TRACE(f.path);
+        auto it = items.find(f.path);
+        ASSERT_NE(it, items.end());
+        const MediaItemRecord& item = it->second;
+        EXPECT_EQ(item.info.title, f.title);
+        EXPECT_EQ(item.info.artist, f.tags.artist);
+        EXPECT_EQ(item.info.album, f.tags.album);
+        EXPECT_EQ(item.info.genre, f.tags.genre);
+        EXPECT_EQ(item.info.track, f.tags.track);
+        EXPECT_EQ(item.info.bpm, f.tags.bpm);
+        EXPECT_EQ(item.info.sampleRate, 44100);
+        EXPECT_EQ(item.mediaType, f.mediaType);
+        EXPECT_EQ(item.info.hasArtwork, f.tags.picture);
+        EXPECT_NEAR(item.info.duration, test::ffprobeDuration(music_ + "/" + f.path), 0.05);
+        EXPECT_GT(item.info.bitRate, 0);
+    }
+}
+
+TEST_F(IndexedFolder, TheWalkSkipsHiddenFilesAndPipesAndWalksEachFolderOnce) {
+    auto items = byRelativePath();
+    std::set<std::string> expected, indexed;
+    for (const auto& f : fixtureFiles()) expected.insert(f.path);
+    for (const auto& [path, item] : items) indexed.insert(path);
+    // The linked folder d/e is reached twice and the loops lead back to
+    // walked folders: its files are listed once, under their own path.
+    EXPECT_EQ(indexed, expected);
+    std::set<std::uint64_t> ids;
+    for (const auto& [path, item] : items) ids.insert(item.persistentID);
+    EXPECT_EQ(ids.size(), items.size());
+}
+
+TEST_F(IndexedFolder, APathThatIsNotUtf8KeepsItsBytes) {
+    auto items = byRelativePath();
+    const MediaItemRecord& item = items.at("bad\xff name.mp3");
+    EXPECT_EQ(item.name, "bad\xEF\xBF\xBD name.mp3");
+    std::string fromURL = Url::fileURL(item.path).path();
+    EXPECT_EQ(fromURL, music_ + "/bad\xff name.mp3");
+    EXPECT_EQ(test::shell("cmp -s " + test::shellQuoted(fromURL) + " " + test::shellQuoted(item.path)), 0);
+}
+
+TEST_F(IndexedFolder, APlaylistListsItsIndexedEntriesInFileOrder) {
+    auto lists = index_->collections(MediaGrouping::Playlist, {});
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(lists[0].name, "Road Trip");
+    std::vector<std::string> titles;
+    for (const auto& item : lists[0].items) titles.push_back(item.info.title);
+    // The missing file, the file outside the folder and the remote entry are dropped.
+    EXPECT_EQ(titles, (std::vector<std::string>{"Halo", "Nine", "Joga", "Crazy"}));
+}
+
+TEST_F(IndexedFolder, CollectionsGroupByAlbumArtistAndGenre) {
+    struct Case {
+        MediaGrouping grouping;
+        std::size_t count;
+        std::string name;
+        std::vector<std::string> titles;  // in the collection's order
+    };
+    const Case cases[] = {
+        {MediaGrouping::Album, 7, "LIVE", {"Crazy", "Halo", "Eight"}},
+        {MediaGrouping::Artist, 7, "Beyoncé", {"Crazy", "Eight", "Halo"}},
+        {MediaGrouping::Genre, 7, "Soul", {"Fifteen", "Fourteen", "Thirteen", "Twelve"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Untagged files form one collection with no name.
+        auto collections = index_->collections(c.grouping, {MediaPredicate::mediaType(kMediaTypeAnyAudio)});
+        EXPECT_EQ(collections.size(), c.count);
+        auto it = std::find_if(collections.begin(), collections.end(), [&](auto& x) { return x.name == c.name; });
+        ASSERT_NE(it, collections.end());
+        std::vector<std::string> titles;
+        for (const auto& item : it->items) titles.push_back(item.info.title);
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_NE(it->persistentID, 0u);
+    }
+}
+
+TEST_F(IndexedFolder, PredicatesSelectItems) {
+    struct Case {
+        std::string label;
+        std::vector<MediaPredicate> predicates;
+        std::vector<std::string> titles;  // by folded title
+    };
+    const Case cases[] = {
+        {"equal artist", {MediaPredicate::equal("artist", "Beyoncé")}, {"Crazy", "Eight", "Halo"}},
+        {"equal is exact", {MediaPredicate::equal("artist", "beyonce")}, {}},
+        {"contains folds case and marks", {MediaPredicate::contains("artist", "beyonce")}, {"Crazy", "Eight", "Halo"}},
+        {"contains a short word", {MediaPredicate::contains("title", "ee")}, {"Fifteen", "Fourteen", "Thirteen"}},
+        {"contains inside a word", {MediaPredicate::contains("albumTitle", "omog")}, {"Hunter", "Joga"}},
+        {"contains LIKE characters literally", {MediaPredicate::contains("genre", "%")}, {}},
+        {"equal number", {MediaPredicate::equal("bpm", std::int64_t{174})}, {"Bass and Drum"}},
+        {"two predicates",
+         {MediaPredicate::equal("albumTitle", "LIVE"), MediaPredicate::contains("title", "o")},
+         {"Halo"}},
+        {"videos", {MediaPredicate::mediaType(kMediaTypeAnyVideo)}, {"clip"}},
+        {"not cloud items",
+         {MediaPredicate::equal("isCloudItem", std::int64_t{0}), MediaPredicate::equal("genre", "Jazz")},
+         {"Eleven", "Nine", "Ten"}},
+        {"unknown property", {MediaPredicate::equal("nonsense", "x")}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<std::string> titles;
+        for (const auto& item : index_->items(c.predicates)) titles.push_back(item.info.title);
+        EXPECT_EQ(titles, c.titles);
+    }
+    EXPECT_EQ(index_->items({MediaPredicate::mediaType(kMediaTypeAnyAudio)}).size(), fixtureFiles().size() - 1);
+    EXPECT_EQ(index_->items({MediaPredicate::mediaType(kMediaTypeAny)}).size(), fixtureFiles().size());
+}
+
+TEST_F(IndexedFolder, ItemsAreFoundByPersistentIDAndTheDatabaseIsSound) {
+    for (const auto& item : index_->items({})) {
+        auto found = index_->item(item.persistentID);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->path, item.path);
+    }
+    EXPECT_FALSE(index_->item(12345));
+    EXPECT_EQ(test::integrityCheck(database_), "ok");
+}
+
+TEST_F(IndexedFolder, SearchFindsEveryWordInAnyAttribute) {
+    struct Case {
+        std::string label;
+        MediaSearchRequest request;
+        std::vector<std::string> titles;  // sorted
+    };
+    const Case cases[] = {
+        {"album by type", {{"live"}, {}, {}, {"public.mp3"}}, {"Crazy"}},
+        {"words in different attributes", {{"beyonce", "halo"}}, {"Halo"}},
+        {"inside a word", {{"omogen"}}, {"Hunter", "Joga"}},
+        {"two characters", {{"ab"}}, {"Bass and Drum"}},
+        {"file name", {{"untagged"}}, {"untagged tone"}},
+        {"only the chosen attributes", {{"beyonce"}, {MediaSearchAttribute::Title}}, {}},
+        {"scope", {{"zed"}, {}, {music_ + "/d/e"}}, {"Eleven"}},
+        {"quotes", {{"\"and\""}}, {"Seven"}},
+        {"operator words", {{"AND"}}, {"Bass and Drum", "Seven"}},
+        {"NEAR(", {{"NEAR("}}, {"Seven"}},
+        {"star", {{"*"}}, {}},
+        {"leading minus", {{"-live"}}, {}},
+        {"column filter", {{"title:halo"}}, {}},
+        {"LIKE characters", {{"%_"}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<std::string> titles;
+        for (const auto& item : index_->search(c.request)) titles.push_back(item.info.title);
+        std::sort(titles.begin(), titles.end());
+        EXPECT_EQ(titles, c.titles);
+    }
+}
+
+}  // namespace
+}  // namespace mixlo
