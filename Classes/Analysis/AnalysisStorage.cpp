@@ -35,4 +35,28 @@ bool decompressFloatArray(Dictionary& info, std::string_view compressed, std::st
     return true;
 }
 
+void compressDataBlock(Dictionary& info, std::string_view plain, std::string_view compressed) {
+    const Value* value = info.find(plain);
+    if (!value || value->kind() != Value::Kind::Data) return;
+    auto packed = compressedData(value->dataValue());
+    info.remove(plain);
+    if (!packed) {
+        log("Warning: compressedValue is nil for %s in convertAnalyzeInfoForSaving.", compressed);
+        return;
+    }
+    info.set(compressed, Value(std::move(*packed)));
+}
+
+bool decompressDataBlock(Dictionary& info, std::string_view compressed, std::string_view plain,
+                         std::size_t elementSize) {
+    const Value* value = info.find(compressed);
+    if (!value) return true;
+    if (value->kind() != Value::Kind::Data) return false;
+    auto bytes = decompressedData(value->dataValue(), kMaxInflatedBlockBytes);
+    if (!bytes || bytes->size() % elementSize != 0) return false;
+    info.remove(compressed);
+    info.set(plain, Value(std::move(*bytes)));
+    return true;
+}
+
 }  // namespace mixlo

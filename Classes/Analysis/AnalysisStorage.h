@@ -21,4 +21,12 @@ void compressFloatArray(Dictionary& info, std::string_view plain, std::string_vi
 // when the key is absent.
 bool decompressFloatArray(Dictionary& info, std::string_view compressed, std::string_view plain);
 
+// The same for a data object kept as it is (packed waveform samples):
+// compressed under info[compressed] on saving; on reading, false when the
+// entry is not data or does not inflate to whole elements of `elementSize`
+// bytes within kMaxInflatedBlockBytes.
+void compressDataBlock(Dictionary& info, std::string_view plain, std::string_view compressed);
+bool decompressDataBlock(Dictionary& info, std::string_view compressed, std::string_view plain,
+                         std::size_t elementSize);
+
 }  // namespace mixlo

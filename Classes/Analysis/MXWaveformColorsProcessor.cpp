@@ -7,7 +7,6 @@
 #include "Classes/Analysis/AnalysisStorage.h"
 #include "Classes/Analysis/MXWaveformProcessor.h"
 #include "Classes/App/Support/ColorConversion.h"
-#include "Classes/App/Support/Compression.h"
 #include "Classes/App/Support/PackedArray.h"
 #include "Classes/Settings/DeviceProfile.h"
 #include "platform/runtime/Log.h"
@@ -171,29 +170,13 @@ constexpr std::pair<const char*, const char*> kCompressedKeys[] = {
 }  // namespace
 
 Dictionary MXWaveformColorsProcessor::convertAnalyzeInfoForSaving(Dictionary info) {
-    for (const auto& [plain, compressed] : kCompressedKeys) {
-        const Value* value = info.find(plain);
-        if (!value || value->kind() != Value::Kind::Data) continue;
-        auto packed = compressedData(value->dataValue());
-        info.remove(plain);
-        if (packed)
-            info.set(compressed, Value(std::move(*packed)));
-        else
-            log("Warning: compressedValue is nil for %s in convertAnalyzeInfoForSaving.", compressed);
-    }
+    for (const auto& [plain, compressed] : kCompressedKeys) compressDataBlock(info, plain, compressed);
     return info;
 }
 
 std::optional<Dictionary> MXWaveformColorsProcessor::convertSavedAnalyzeInfo(Dictionary info) {
-    for (const auto& [plain, compressed] : kCompressedKeys) {
-        const Value* value = info.find(compressed);
-        if (!value) continue;
-        if (value->kind() != Value::Kind::Data) return std::nullopt;
-        auto bytes = decompressedData(value->dataValue(), kMaxInflatedBlockBytes);
-        if (!bytes || bytes->size() % 2 != 0) return std::nullopt;
-        info.remove(compressed);
-        info.set(plain, Value(std::move(*bytes)));
-    }
+    for (const auto& [plain, compressed] : kCompressedKeys)
+        if (!decompressDataBlock(info, compressed, plain, 2)) return std::nullopt;
     return info;
 }
 

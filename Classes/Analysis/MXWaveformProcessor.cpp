@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "Classes/Analysis/AnalysisStorage.h"
-#include "Classes/App/Support/Compression.h"
 #include "platform/dsp/analysis/VectorOps.h"
 #include "platform/runtime/Log.h"
 
@@ -67,29 +66,13 @@ constexpr std::pair<const char*, const char*> kCompressedKeys[] = {
 }  // namespace
 
 Dictionary MXWaveformProcessor::convertAnalyzeInfoForSaving(Dictionary info) {
-    for (const auto& [plain, compressed] : kCompressedKeys) {
-        const Value* value = info.find(plain);
-        if (!value || value->kind() != Value::Kind::Data) continue;
-        auto packed = compressedData(value->dataValue());
-        info.remove(plain);
-        if (packed)
-            info.set(compressed, Value(std::move(*packed)));
-        else
-            log("Warning: compressedValue is nil for %s in convertAnalyzeInfoForSaving.", compressed);
-    }
+    for (const auto& [plain, compressed] : kCompressedKeys) compressDataBlock(info, plain, compressed);
     return info;
 }
 
 std::optional<Dictionary> MXWaveformProcessor::convertSavedAnalyzeInfo(Dictionary info) {
-    for (const auto& [plain, compressed] : kCompressedKeys) {
-        const Value* value = info.find(compressed);
-        if (!value) continue;
-        if (value->kind() != Value::Kind::Data) return std::nullopt;
-        auto bytes = decompressedData(value->dataValue(), kMaxInflatedBlockBytes);
-        if (!bytes) return std::nullopt;
-        info.remove(compressed);
-        info.set(plain, Value(std::move(*bytes)));
-    }
+    for (const auto& [plain, compressed] : kCompressedKeys)
+        if (!decompressDataBlock(info, compressed, plain, 1)) return std::nullopt;
     return info;
 }
 

@@ -7,6 +7,7 @@
 
 #include "Classes/Audio/QORecordingLibrary.h"
 #include "Classes/Model/MXModel.h"
+#include "Classes/Sampler/Presets/BuiltInName.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/LocalizedCompare.h"
@@ -24,15 +25,6 @@ std::string resolved(const std::string& path) {
     const fs::path canonical = fs::canonical(path, ec);
     return ec ? path : canonical.string();
 }
-
-std::string trimmed(const std::string& s, bool (*strip)(char)) {
-    std::size_t begin = 0, end = s.size();
-    while (begin < end && strip(s[begin])) ++begin;
-    while (end > begin && strip(s[end - 1])) --end;
-    return s.substr(begin, end - begin);
-}
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 }  // namespace
 
@@ -60,7 +52,7 @@ std::string QOSampleCollection::name() const {
     if (path_ == resolved(AppFolders::documents())) return localizedString("My Samples");
     const std::string last = fs::path(path_).filename().string();
     // A pack's folder leads with the number that orders the packs.
-    return isBuiltIn_ ? trimmed(trimmed(last, isDigit), isSpace) : last;
+    return isBuiltIn_ ? builtInDisplayName(last) : last;
 }
 
 const std::vector<Ref<QOSample>>& QOSampleCollection::samples() {

@@ -6,6 +6,7 @@
 #include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Sampler.h"
+#include "Classes/Sampler/Presets/BuiltInName.h"
 #include "Classes/Sampler/Presets/QOSamplerPresetCollection.h"
 #include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/Log.h"
@@ -22,15 +23,6 @@ Dictionary readPreset(const std::string& path) {
     Value root = PropertyList::readFile(path);
     return root.kind() == Value::Kind::Dictionary ? root.dictionaryValue() : Dictionary();
 }
-
-std::string trimmed(const std::string& s, bool (*strip)(char)) {
-    std::size_t begin = 0, end = s.size();
-    while (begin < end && strip(s[begin])) ++begin;
-    while (end > begin && strip(s[end - 1])) --end;
-    return s.substr(begin, end - begin);
-}
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 }  // namespace
 
@@ -73,7 +65,7 @@ std::string QOSamplerPreset::name() const {
     const std::string base = fs::path(filename_).stem().string();
     // A built-in file name leads with the number that orders the list.
     if (collection() && !isBuiltIn()) return base;
-    return trimmed(trimmed(base, isDigit), isSpace);
+    return builtInDisplayName(base);
 }
 
 std::string QOSamplerPreset::localizedClassName() { return localizedString("Preset"); }
