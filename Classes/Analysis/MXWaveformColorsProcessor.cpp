@@ -6,6 +6,7 @@
 
 #include "Classes/Analysis/AnalysisStorage.h"
 #include "Classes/Analysis/MXWaveformProcessor.h"
+#include "Classes/Analysis/QOAudioProcessor.h"
 #include "Classes/App/Support/ColorConversion.h"
 #include "Classes/App/Support/PackedArray.h"
 #include "Classes/Settings/DeviceProfile.h"
@@ -39,7 +40,7 @@ bool MXWaveformColorsProcessor::initWithAudioFormat(const StreamFormat& format, 
     overviewRate_ = detailRate_ / static_cast<float>(fftCountFactor_);
     detailColors_.reserve(detailTotal_ * 2);
     overviewColors_.reserve(overviewTotal_ * 2);
-    if (rate != 22050.0 && rate != 44100.0) log("ERROR: Unsupported sample rate!!! =%f", rate);
+    if (rate != kAnalysisSampleRate && rate != kSessionSampleRate) log("ERROR: Unsupported sample rate!!! =%f", rate);
     fftManager_ = RXFFTManager::create(kFFTSize, static_cast<std::uint32_t>(rate));
     if (!fftManager_) return false;
     fftProcessor_ = std::make_unique<RXOverlapBufferProcessor>(kFFTSize, kHop);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Classes/App/Support/PackedArray.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/dsp/analysis/VectorOps.h"
 
 namespace mixlo {
@@ -19,7 +20,8 @@ Value count(std::uint64_t n) { return Value(static_cast<std::int64_t>(n)); }
 // ---- detail
 
 MXWaveformDetailProcessor::MXWaveformDetailProcessor(std::int64_t frames, float rate) {
-    float s = rate == 44100.0f ? 160.0f : 160.0f / (44100.0f / rate);
+    constexpr auto kSession = static_cast<float>(kSessionSampleRate);
+    float s = rate == kSession ? 160.0f : 160.0f / (kSession / rate);
     const auto total = static_cast<std::uint64_t>(std::max<std::int64_t>(0, frames));
     estimate_ = total / static_cast<std::uint64_t>(std::max(1.0f, std::trunc(s)));
     if (estimate_ > kMaxValues) {
@@ -105,7 +107,8 @@ MXWaveformOverviewProcessor::MXWaveformOverviewProcessor(std::int64_t frames, fl
             sampleRate_ = rate / f;
         }
     } else {
-        f = rate == 44100.0f ? 256.0f : 256.0f / (44100.0f / rate);
+        f = rate == static_cast<float>(kSessionSampleRate) ? 256.0f
+                                                           : 256.0f / (static_cast<float>(kSessionSampleRate) / rate);
         const auto chunk = static_cast<std::uint64_t>(std::trunc(f));
         const std::uint64_t n = (total + chunk - 1) / chunk;
         ratio_ = static_cast<std::uint32_t>(std::max<std::uint64_t>(1, n / 4096));

@@ -15,7 +15,7 @@ MIXLO_DEFINE_CLASS(QOAudioProcessor, Operation) {}
 
 StreamFormat QOAudioProcessor::format() {
     StreamFormat format;
-    format.sampleRate = 22050.0;
+    format.sampleRate = kAnalysisSampleRate;
     format.channels = 2;
     format.sampleType = SampleType::Float32;
     format.interleaved = false;

@@ -11,9 +11,13 @@
 
 #include "Classes/Analysis/QOProcessing.h"
 #include "Classes/QOFilePlayer/MXAudioFileTraverser.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/runtime/OperationQueue.h"
 
 namespace mixlo {
+
+// The rate every processor is fed at: half the session rate.
+inline constexpr double kAnalysisSampleRate = kSessionSampleRate / 2;
 
 class QOAudioProcessor;
 
