@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -117,29 +118,38 @@ struct EventLog : QOAudioProcessorDelegate {
     std::vector<std::string> premature;
     Dictionary finalResult;
     bool finished = false;
+    // Events come from the main thread and from the analysis thread.
+    std::mutex mutex;
+    void note(const char* event) {
+        std::lock_guard<std::mutex> lock(mutex);
+        events.push_back(event);
+    }
 
     std::vector<std::string> processorClassNamesForProcessor(QOAudioProcessor&) override {
-        events.push_back("names");
+        note("names");
         return names;
     }
     void processorDidStartProcessing(QOAudioProcessor&) override {
         EXPECT_TRUE(isMainThread());
-        events.push_back("start");
+        note("start");
     }
-    void processorDidUpdateCurrentProgress(QOAudioProcessor&, const Value&) override { events.push_back("progress"); }
+    void processorDidUpdateCurrentProgress(QOAudioProcessor&, const Value&) override { note("progress"); }
     void processorDidFinishProcessingPrematurely(QOAudioProcessor&,
                                                  const std::vector<Ref<QOProcessing>>& processors) override {
-        for (const auto& p : processors) premature.push_back(p->classInfo().name());
-        events.push_back("premature");
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (const auto& p : processors) premature.push_back(p->classInfo().name());
+        }
+        note("premature");
     }
     void processorAboutToExitThread(QOAudioProcessor&) override {
         EXPECT_FALSE(isMainThread());
-        events.push_back("aboutToExit");
+        note("aboutToExit");
     }
     void processorDidFinishProcessing(QOAudioProcessor& op) override {
         EXPECT_TRUE(isMainThread());
         finalResult = op.processingResultInfo();
-        events.push_back("finish");
+        note("finish");
         finished = true;
     }
 };

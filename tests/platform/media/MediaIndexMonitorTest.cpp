@@ -139,6 +139,8 @@ TEST_F(LiveFolder, ChangesAreAppliedOnceTheBurstSettles) {
         }
     }
     EXPECT_EQ(index_->items({MediaPredicate::equal("title", "New title")}).size(), 1u);
+    // The index reports idle a moment before its writer hands out the notice.
+    EXPECT_TRUE(test::waitFor([&] { return notices_.load() > 0; }, 10));
     EXPECT_EQ(notices_.load(), 1);
 }
 
@@ -149,6 +151,7 @@ TEST_F(LiveFolder, ABurstOfCopiesGivesOneNotice) {
     eventsArrived();
     step(MediaIndexMonitor::kSettleSeconds);
     EXPECT_EQ(index_->itemCount(), 21u);
+    EXPECT_TRUE(test::waitFor([&] { return notices_.load() > 0; }, 10));
     EXPECT_EQ(notices_.load(), 1);
 }
 
