@@ -72,15 +72,15 @@ MIXLO_DEFINE_CLASS(NullProcessor, QOProcessing) {
 }
 
 const test::DrumPattern& pattern(double rate) {
-    static const test::DrumPattern at44 = test::drumPattern(124.0, kSeconds, 44100.0);
-    static const test::DrumPattern at22 = test::drumPattern(124.0, kSeconds, 22050.0);
-    return rate == 44100.0 ? at44 : at22;
+    static const test::DrumPattern at44 = test::drumPattern(124.0, kSeconds, kSessionSampleRate);
+    static const test::DrumPattern at22 = test::drumPattern(124.0, kSeconds, kAnalysisSampleRate);
+    return rate == kSessionSampleRate ? at44 : at22;
 }
 
 const std::string& fixture() {
     static const std::string path = [] {
         const std::string p = TempFolder::forProgram() / "analysis.wav";
-        const auto& mono = pattern(44100.0).mono;
+        const auto& mono = pattern(kSessionSampleRate).mono;
         test::AudioFileFormat format;
         test::writeAudioFile(p, format, static_cast<std::int64_t>(mono.size()), [&](std::int64_t i, float* frame) {
             frame[0] = frame[1] = mono[static_cast<std::size_t>(i)];
@@ -137,9 +137,9 @@ BENCHMARK(BM_DecodeAndResample)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Processor(benchmark::State& state, const std::string& className) {
     setUp();
-    const auto& mono = pattern(22050.0).mono;
+    const auto& mono = pattern(kAnalysisSampleRate).mono;
     StreamFormat format;
-    format.sampleRate = 22050.0;
+    format.sampleRate = kAnalysisSampleRate;
     AudioBufferList list;
     list.numberBuffers = 2;
     for (auto _ : state) {
@@ -174,10 +174,10 @@ BENCHMARK_CAPTURE(BM_Processor, colours, std::string("MXWaveformColorsProcessor"
 // pattern over and over), as the analysis operation feeds them.
 void BM_PeakHeap(benchmark::State& state) {
     setUp();
-    const auto& loop = pattern(22050.0).mono;
-    const auto total = static_cast<std::int64_t>(state.range(0) * 60 * 22050);
+    const auto& loop = pattern(kAnalysisSampleRate).mono;
+    const auto total = static_cast<std::int64_t>(state.range(0) * 60 * static_cast<std::int64_t>(kAnalysisSampleRate));
     StreamFormat format;
-    format.sampleRate = 22050.0;
+    format.sampleRate = kAnalysisSampleRate;
     std::vector<float> block(QOAudioProcessor::kFramesPerBlock);
     AudioBufferList list;
     list.numberBuffers = 2;

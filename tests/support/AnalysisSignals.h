@@ -10,6 +10,8 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/audio/AudioTypes.h"
+
 namespace mixlo::test {
 
 // A small deterministic noise source (the same on every platform).
@@ -28,7 +30,7 @@ private:
 
 struct DrumPattern {
     std::vector<float> mono;
-    double sampleRate = 44100.0;
+    double sampleRate = kSessionSampleRate;
     double firstBeatSeconds = 0.0;  // the first kick, which starts a bar
     double beatSeconds = 0.0;       // one quarter beat
 };

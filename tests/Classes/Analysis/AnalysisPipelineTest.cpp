@@ -40,7 +40,7 @@ class AnalysisPipelineTest : public ::testing::Test {
 protected:
     void SetUp() override { setMainThreadToCurrent(); }
 
-    std::string write(const std::string& name, const std::vector<float>& mono, double rate = 44100.0) {
+    std::string write(const std::string& name, const std::vector<float>& mono, double rate = kSessionSampleRate) {
         test::AudioFileFormat format;
         format.sampleRate = rate;
         const std::string path = folder_ / name;
@@ -117,7 +117,8 @@ TEST_F(AnalysisPipelineTest, KeyAndLoudnessOfFiles) {
         std::vector<float> s(44100 * 20);
         const double a = std::pow(10.0, dbfs / 20.0);
         for (std::size_t i = 0; i < s.size(); ++i)
-            s[i] = static_cast<float>(a * std::sin(2.0 * std::numbers::pi * 1000.0 * static_cast<double>(i) / 44100.0));
+            s[i] = static_cast<float>(
+                a * std::sin(2.0 * std::numbers::pi * 1000.0 * static_cast<double>(i) / kSessionSampleRate));
         return s;
     };
     for (double level : {-23.0, -33.0}) {

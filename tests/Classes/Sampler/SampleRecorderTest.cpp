@@ -47,7 +47,7 @@ TEST_F(SampleRecorderTest, HeldRecordCapturesTheDeckBeforeItsFaderAndGoesOntoAPa
     hold({{1, sample}}, 3.0);
     EXPECT_EQ(test::peak(out[0]) + test::peak(out[1]), 0.0f) << "the main output stays silent";
     EXPECT_EQ(test::commandOutput("soxi -t '" + sample + "'"), "aiff\n");
-    EXPECT_NEAR(std::stod(test::commandOutput("soxi -D '" + sample + "'")), 3.0, 128.0 / 44100.0);
+    EXPECT_NEAR(std::stod(test::commandOutput("soxi -D '" + sample + "'")), 3.0, 128.0 / kSessionSampleRate);
     EXPECT_NEAR(toneLevel(sample, 1000.0), -6.0, 0.1);
 
     // The recorded sample, put on a pad by its absolute path, plays.

@@ -50,7 +50,7 @@ TEST(KeyDetector, JudgesEachOfTheTwentyFourCadences) {
 TEST(KeyDetector, MixesStereoAndTakesTheEstimatorRateAsIs) {
     // E minor at 44100 Hz needs no conversion; the second channel is the
     // same signal, so the mix is too.
-    auto result = detect(test::keyCadence(4, true, 12.0, 44100.0), 2, 44100.0, 1000);
+    auto result = detect(test::keyCadence(4, true, 12.0, kSessionSampleRate), 2, kSessionSampleRate, 1000);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->key, keyNumber(4, true));
 }
