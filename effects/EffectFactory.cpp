@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "effects/EffectFactory.h"
+
+#include "effects/TQMultiModeFilterWhirlon.h"
+
+namespace mixlo {
+
+std::unique_ptr<TQEffect> createEffect(int engineId, TQSystemInfo* context) {
+    switch (engineId) {
+    case TQMultiModeFilterWhirlon::kEngineId:
+        return std::make_unique<TQMultiModeFilterWhirlon>(engineId, context);
+    default:
+        return nullptr;
+    }
+}
+
+int knobTargetCount(int engineId) {
+    if (engineId == 0) return 3;
+    if (engineId >= 1 && engineId <= 28) return 4;
+    return 0;
+}
+
+int engineIdForType(int type) {
+    static constexpr int kIds[24] = {24, 25, 27, 26, 4, 23, 22, 1, 12, 20, 14, 11,
+                                     2,  3,  13, 21, 8, 17, 5,  9, 7,  16, 19, 18};
+    return type >= 0 && type < 24 ? kIds[type] : -1;
+}
+
+}  // namespace mixlo
