@@ -118,6 +118,12 @@ bool TQMixloLib::process(float* left, float* right, int frames, double beatPosit
 int TQMixloLib::loadPreset(const std::string& path) {
     TQChunk chunk;
     if (!chunk.loadFromFile(path, static_cast<std::size_t>(kPresetMaxBytes))) return kPresetUnreadable;
+    return loadPresetChunk(chunk);
+}
+
+int TQMixloLib::loadPresetChunk(TQChunk& chunk) {
+    if (chunk.bytes().empty() || chunk.bytes().size() > static_cast<std::size_t>(kPresetMaxBytes))
+        return kPresetUnreadable;
     PresetHeader header;
     int result = readPresetHeader(chunk, header);
     if (result != kPresetLoaded) return result;

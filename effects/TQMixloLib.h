@@ -10,6 +10,8 @@
 
 namespace mixlo {
 
+class TQChunk;
+
 // The engine facade of one slot: owns the tempo state, the macro settings
 // and the slot engine; places an effect's start on the grid point its preset
 // asks for, fades it out on switch-off and feeds the slot engine slices of
@@ -29,6 +31,8 @@ public:
     void setOption(int option, int value) override;
     void setActive(bool on) override;
     int loadPreset(const std::string& path) override;
+    // The same for a preset already in memory (a chunk of at most 64 KiB).
+    int loadPresetChunk(TQChunk& chunk);
 
     TQSystemInfo& context() { return context_; }
     ZodeDazuze& engine() { return *engine_; }
