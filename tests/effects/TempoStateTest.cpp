@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "effects/EffectFactory.h"
+#include "effects/TQDirectFilter.h"
 #include "effects/TQMixloLib.h"
 #include "effects/TQMultiModeFilterWhirlon.h"
 #include "effects/TQSystemInfo.h"
@@ -92,6 +93,40 @@ TEST(EngineFacade, SetBpmClampsIgnoresAndTellsListeners) {
     lib->setBPM(128.0);
     EXPECT_FLOAT_EQ(lib->context().samplesPerBeat, static_cast<float>(kRate * 60.0 / 128.0));
     list.erase(list.end() - 2, list.end());
+}
+
+TEST(EngineFacade, ObjectsAreSizedForTheRateTheSlotIsBuiltAt) {
+    auto slot = TQMixloLib::create(24, 96000.0, createEffect);
+    EXPECT_FLOAT_EQ(slot->context().sampleRate, 96000.0f);
+    EXPECT_FLOAT_EQ(slot->context().samplesPerBeat, 48000.0f);
+    // The comb's longest delay (below 15 Hz) fits the comb built at this rate.
+    TQDirectFilter comb(&slot->context());
+    comb.setFilter(3, 15.0f, 1.0f);
+    EXPECT_GT(comb.combDelay(), 3000.0f);
+    std::vector<float> left(8192, 0.5f), right(8192, -0.5f);
+    comb.processStereo(left.data(), right.data(), 8192);
+    EXPECT_TRUE(std::isfinite(left.back()));
+}
+
+TEST(EngineFacade, NonFiniteKnobIsIgnored) {
+    auto slot = test::makeRecordingSlot();
+    slot->setKnob(0.25f);
+    slot->setKnob(std::numeric_limits<float>::quiet_NaN());
+    slot->setKnob(std::numeric_limits<float>::infinity());
+    EXPECT_EQ(slot->presetValues().knob, 0.25f);
+    EXPECT_FLOAT_EQ(slot->engine().knobCurve(0), 0.25f);
+}
+
+TEST(EngineFacade, OnlyTheSliceArrangerTakesOptionFour) {
+    auto slot = test::makeRecordingSlot(24);
+    test::recordingLog().modeCalls.clear();
+    slot->setOption(4, 1);
+    EXPECT_TRUE(test::recordingLog().modeCalls.empty());
+    auto arranger = test::makeRecordingSlot(17);
+    test::recordingLog().modeCalls.clear();
+    arranger->setOption(4, 1);
+    arranger->setOption(3, 1);
+    EXPECT_EQ(test::recordingLog().modeCalls, (std::vector<std::pair<int, std::uint32_t>>{{4, 1}}));
 }
 
 TEST(EngineFacade, SlotStartsWithTheDefaultsOfItsEffect) {
