@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the fuzz targets' starting corpus into <folder>/property_list and
-// <folder>/audio_reader: small valid property lists in both forms, and tiny
-// audio files in each format the readers take.
+// <folder>/audio_reader and <folder>/preset_reader: small valid property lists
+// in both forms, tiny audio files in each format the readers take, and one
+// effect preset of every version.
 #include <sndfile.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/PresetFile.h"
 #include "fuzz/AudioFuzzInput.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/runtime/PropertyList.h"
@@ -111,6 +113,27 @@ bool writeAudio(const fs::path& folder) {
 
 }  // namespace
 
+// One preset of every body version, with a step table, modes and a name.
+bool writePresets(const fs::path& folder) {
+    for (std::int32_t version = kPresetFirstVersion; version <= kPresetLastVersion; ++version) {
+        PresetBody body;
+        body.version = version;
+        body.effectId = 24;
+        body.modeCount = 2;
+        body.modes[0] = {2, 1};
+        body.modes[1] = {0, 8};
+        body.modulation[0] = {0.25f, 0.5f, 0.0f};
+        body.lfo1Record.waveform = 13;
+        body.lfo1Record.steps[3] = 0.75f;
+        body.startQuantise = 3;
+        body.name = "seed";
+        std::vector<std::uint8_t> bytes = presetBytes({}, body);
+        if (!writeFile(folder / ("preset-" + std::to_string(version) + ".tqx"), Data(bytes.begin(), bytes.end())))
+            return false;
+    }
+    return true;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: fuzz_seeds FOLDER\n");
@@ -119,5 +142,9 @@ int main(int argc, char** argv) {
     const fs::path root = argv[1];
     fs::create_directories(root / "property_list");
     fs::create_directories(root / "audio_reader");
-    return writePropertyLists(root / "property_list") && writeAudio(root / "audio_reader") ? 0 : 1;
+    fs::create_directories(root / "preset_reader");
+    return writePropertyLists(root / "property_list") && writeAudio(root / "audio_reader") &&
+                   writePresets(root / "preset_reader")
+               ? 0
+               : 1;
 }
