@@ -61,7 +61,7 @@ void runSlices(benchmark::State& state, TQMixloLib& lib) {
         energy += std::fabs(left[7]);
         benchmark::DoNotOptimize(left.data());
         at = (at + kIOBufferFrames) % (noise.size() - kIOBufferFrames);
-        position = std::fmod(position + kIOBufferFrames / 22050.0, 4.0);
+        position = std::fmod(position + kIOBufferFrames / (kSessionSampleRate / 2), 4.0);
     }
     if (!(energy > 0) || lib.engine().running == 0.0f) state.SkipWithError("the slot did not process");
     // Time per slice over the budget, in per cent.

@@ -54,5 +54,8 @@ PresetBody filterBody(std::int32_t version = kPresetLastVersion);
 void fill(std::vector<float>& left, std::vector<float>& right, std::size_t frames, float value);
 
 inline constexpr double kRate = kSessionSampleRate;
+// Frames of one beat at 120 BPM, and of one second.
+inline constexpr double kBeatAt120 = kSessionSampleRate / 2.0;
+inline constexpr std::size_t kSecond = static_cast<std::size_t>(kSessionSampleRate);
 
 }  // namespace mixlo::test

@@ -75,13 +75,13 @@ TEST(Lfo, SynchronisedRateFollowsTheTempo) {
     TQSystemInfo info(kRate, nullptr);
     TQLfoWhirlon lfo(&info);
     lfo.setParameter(1, 2.0f / 9.0f);  // "bar": 4 beats
-    EXPECT_NEAR(lfo.phaseIncrement(), 200.0 / (2.0 * 88200.0), 1e-12);
+    EXPECT_NEAR(lfo.phaseIncrement(), 200.0 / (2.0 * 4 * test::kBeatAt120), 1e-12);
     info.setTempo(60.0);
     lfo.tempoChanged();
-    EXPECT_NEAR(lfo.phaseIncrement(), 200.0 / (2.0 * 176400.0), 1e-12);
+    EXPECT_NEAR(lfo.phaseIncrement(), 200.0 / (2.0 * 8 * test::kBeatAt120), 1e-12);
     lfo.rateMultiplierSelector = 0.6f;  // a quarter
     lfo.tempoChanged();
-    EXPECT_NEAR(lfo.phaseIncrement(), 0.25 * 200.0 / (2.0 * 176400.0), 1e-12);
+    EXPECT_NEAR(lfo.phaseIncrement(), 0.25 * 200.0 / (2.0 * 8 * test::kBeatAt120), 1e-12);
 }
 
 TEST(Lfo, PlayOnceHoldsAtTheEnd) {

@@ -197,7 +197,7 @@ TEST(MultiModeFilter, TinyOutputsFlushToZero) {
     }
     // Impulse tails end in exact zeros instead of denormals.
     Filter f(kLP24);
-    std::vector<float> left(44100, 0.0f), right(44100, 0.0f);
+    std::vector<float> left(test::kSecond, 0.0f), right(test::kSecond, 0.0f);
     left[0] = right[0] = 1.0f;
     run(f.effect, left, right);
     EXPECT_EQ(left.back(), 0.0f);
@@ -208,7 +208,7 @@ TEST(MultiModeFilter, DirectFilterTypesFilter) {
     // Highpass removes a constant; Lowpass keeps it; both settle finite.
     for (int type : {0, 2}) {
         Filter f(type, 0.3f, 0.2f);
-        std::vector<float> left(44100, 0.25f), right(44100, 0.25f);
+        std::vector<float> left(test::kSecond, 0.25f), right(test::kSecond, 0.25f);
         run(f.effect, left, right);
         float last = left.back();
         if (type == 0)
@@ -273,19 +273,20 @@ TEST(MultiModeFilter, SlotPassesTheInputUntouchedUntilTheStart) {
     auto slot = TQMixloLib::create(24, kRate, createEffect);
     ASSERT_EQ(slot->loadPreset(path), kPresetLoaded);
     slot->setBPM(120.0);
-    std::vector<float> left(44100), right(44100);
+    std::vector<float> left(test::kSecond), right(test::kSecond);
     std::mt19937 random(3);
     std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
     for (std::size_t i = 0; i < left.size(); ++i) left[i] = right[i] = noise(random);
     const std::vector<float> input = left;
     slot->setActive(true);
-    const double start = 0.5;  // the next beat is 11025 frames away
+    const double start = 0.5;  // the next beat is half a beat away
     for (std::size_t at = 0; at < left.size(); at += 512) {
         int n = static_cast<int>(std::min<std::size_t>(512, left.size() - at));
-        slot->process(left.data() + at, right.data() + at, n, start + static_cast<double>(at) / 22050.0);
+        slot->process(left.data() + at, right.data() + at, n, start + static_cast<double>(at) / test::kBeatAt120);
     }
-    for (std::size_t i = 0; i < 11025; ++i) ASSERT_EQ(left[i], input[i]) << i;
-    EXPECT_NE(left[11025], input[11025]);
+    const auto startFrame = static_cast<std::size_t>(test::kBeatAt120 / 2);
+    for (std::size_t i = 0; i < startFrame; ++i) ASSERT_EQ(left[i], input[i]) << i;
+    EXPECT_NE(left[startFrame], input[startFrame]);
 }
 
 }  // namespace

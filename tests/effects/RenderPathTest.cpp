@@ -44,7 +44,7 @@ TEST(EngineRenderPath, NoAllocationLockOrFree) {
                 engine->setKnob(0.5f + 0.5f * std::sin(block * 0.1f));
                 if (block % 37 == 0) engine->setActive(block % 74 == 0);
                 engine->process(left.data(), right.data(), n, position);
-                position = std::fmod(position + n / 22050.0, 4.0);
+                position = std::fmod(position + n / test::kBeatAt120, 4.0);
                 for (int i = 0; i < n; ++i) ASSERT_TRUE(std::isfinite(left[static_cast<std::size_t>(i)]));
             }
         }

@@ -41,10 +41,11 @@ TEST(ShippedPresets, WobbelbassWobblesWithItsLfo) {
     for (std::size_t i = 0; i < frames; ++i) left[i] = right[i] = noise(random);
     for (std::size_t at = 0; at < frames; at += 128) {
         int n = static_cast<int>(std::min<std::size_t>(128, frames - at));
-        slot->process(left.data() + at, right.data() + at, n, std::fmod(static_cast<double>(at) / 22050.0, 4.0));
+        slot->process(left.data() + at, right.data() + at, n,
+                      std::fmod(static_cast<double>(at) / test::kBeatAt120, 4.0));
     }
-    // One cycle of the LFO every two beats: 2 × 22050 frames over 200-frame control periods.
-    EXPECT_NEAR(slot->engine().lfo1().phaseIncrement(), 200.0 / 44100.0, 1e-9);
+    // One cycle of the LFO every two beats, advanced every 200-frame control period.
+    EXPECT_NEAR(slot->engine().lfo1().phaseIncrement(), 200.0 / (2 * test::kBeatAt120), 1e-9);
     // Level in 10 ms frames, then its strongest periodicity between 0.5 and 4 s.
     const std::size_t hop = 441;
     std::vector<double> level;
@@ -63,7 +64,7 @@ TEST(ShippedPresets, WobbelbassWobblesWithItsLfo) {
             sum += level[i] * std::polar(1.0, -2 * M_PI * static_cast<double>(i) / period);
         if (std::norm(sum) > bestPower) bestPower = std::norm(sum), bestPeriod = period;
     }
-    EXPECT_NEAR(bestPeriod * hop, 2.0 * 22050.0, 0.01 * 2.0 * 22050.0);
+    EXPECT_NEAR(bestPeriod * hop, 2.0 * test::kBeatAt120, 0.01 * 2.0 * test::kBeatAt120);
 }
 
 }  // namespace

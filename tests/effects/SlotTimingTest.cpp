@@ -54,10 +54,18 @@ TEST(SlotTiming, GridDistances) {
         int grid;
         double position;
         std::uint32_t frames;
-    } cases[] = {{3, 3.0, 0},     {3, 3.25, 16537}, {1, 0.1, 3307}, {2, 0.75, 5512}, {4, 1.0, 22050},
-                 {5, 1.0, 66150}, {5, 4.0, 0},      {6, 1.0, 0},    {0, 1.0, 0}};
+    } cases[] = {{3, 3.0, 0},
+                 {3, 3.25, 16537},
+                 {1, 0.1, 3307},
+                 {2, 0.75, 5512},
+                 {4, 1.0, static_cast<std::uint32_t>(test::kBeatAt120)},
+                 {5, 1.0, 66150},
+                 {5, 4.0, 0},
+                 {6, 1.0, 0},
+                 {0, 1.0, 0}};
     for (const Case& c : cases)
-        EXPECT_EQ(framesToNextGridPoint(c.grid, c.position, 22050.0f), c.frames) << c.grid << " " << c.position;
+        EXPECT_EQ(framesToNextGridPoint(c.grid, c.position, static_cast<float>(test::kBeatAt120)), c.frames)
+            << c.grid << " " << c.position;
 }
 
 TEST(SlotTiming, CountdownInsideABlockCutsThePieces) {

@@ -18,7 +18,7 @@ using test::kRate;
 
 TEST(TempoState, DerivedFactorsFollowRateAndTempo) {
     TQSystemInfo info(kRate, nullptr);
-    EXPECT_FLOAT_EQ(info.samplesPerBeat, 22050.0f);
+    EXPECT_FLOAT_EQ(info.samplesPerBeat, static_cast<float>(test::kBeatAt120));
     EXPECT_FLOAT_EQ(info.controlPeriodsPerBeat, 110.25f);
     EXPECT_FLOAT_EQ(info.samplesPerMs, 44.1f);
     EXPECT_NEAR(info.controlPeriodsPerMs, 0.2205f, 1e-6);
