@@ -98,6 +98,19 @@ TEST(Lfo, PlayOnceHoldsAtTheEnd) {
     EXPECT_LT(lfo.phase(), 1.0);
 }
 
+TEST(Lfo, BeatFollowingPlayModeRestsAtPhaseZero) {
+    TQSystemInfo info(kRate, nullptr);
+    TQLfoWhirlon lfo(&info);
+    lfo.setParameter(1, 0.5f);
+    lfo.playMode = 2;
+    lfo.restartValue();
+    for (int i = 0; i < 100; ++i) {
+        info.beatPosition = 0.01f * static_cast<float>(i);
+        EXPECT_NEAR(lfo.nextValue(), 0.0f, 1e-6);
+        EXPECT_EQ(lfo.phase(), 0.0);
+    }
+}
+
 TEST(Lfo, ShapesQuantisationAndRandomRange) {
     TQSystemInfo info(kRate, nullptr);
     TQLfoWhirlon lfo(&info);
