@@ -315,6 +315,21 @@ TEST(PresetFiles, EveryOutOfRangeFieldIsRejected) {
     }
 }
 
+// A second preset that changes only the divisor still changes the rate.
+TEST(PresetFiles, RateDivisorTakesEffectAtOnce) {
+    TempFolder folder;
+    auto slot = filterSlot();
+    double increments[2];
+    for (int i = 0; i < 2; ++i) {
+        PresetBody b = richBody(4306);
+        b.lfo1Record.divisor = i == 0 ? 0.0f : 0.6f;  // 1, then a quarter
+        ASSERT_EQ(slot->loadPreset(writeBytes(folder, "d.tqx", presetBytes({}, b))), kPresetLoaded);
+        increments[i] = slot->engine().lfo1().phaseIncrement();
+    }
+    EXPECT_GT(increments[0], 0.0);
+    EXPECT_DOUBLE_EQ(increments[1], increments[0] * 0.25);
+}
+
 TEST(PresetFiles, PendingStartKeepsBypassButConsumesItsWord) {
     TempFolder folder;
     PresetBody b = richBody(4306);
