@@ -15,6 +15,7 @@
 #include "Classes/Model/Transformers/TransformerClasses.h"
 #include "Classes/QOFilePlayer/FilePlayerClasses.h"
 #include "Classes/Sampler/SamplerClasses.h"
+#include "External/MediaLibrary/MediaLibrary/Model/MediaLibraryModelClasses.h"
 #include "platform/audio/AudioClasses.h"
 #include "platform/audio/units/UnitClasses.h"
 #include "platform/media/MediaClasses.h"
@@ -30,6 +31,7 @@ void registerAllClasses() {
     registerAppSupportClasses();
     registerModelClasses();
     registerTransformerClasses();
+    registerMediaLibraryModelClasses();
     registerBindingClasses();
     registerAudioUnitClasses();
     registerFilePlayerClasses();

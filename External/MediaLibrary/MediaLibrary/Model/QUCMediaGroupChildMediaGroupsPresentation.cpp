@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupChildMediaGroupsPresentation.h"
+
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroup.h"
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaObject.h"
+
+namespace mixlo {
+
+MIXLO_DEFINE_CLASS(QUCMediaGroupChildMediaGroupsPresentation, QUCMediaGroupPresentation) {}
+
+void QUCMediaGroupChildMediaGroupsPresentation::setupContent() {
+    Ref<QUCMediaGroup> group = mediaGroup();
+    if (group && group->hasChildGroups())
+        setContent(toValue(group->childGroups()).arrayValue());
+    else
+        setContent(std::nullopt);
+}
+
+}  // namespace mixlo

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupMediaObjectsPresentation.h"
+
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroup.h"
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaObject.h"
+
+namespace mixlo {
+
+MIXLO_DEFINE_CLASS(QUCMediaGroupMediaObjectsPresentation, QUCMediaGroupPresentation) {}
+
+void QUCMediaGroupMediaObjectsPresentation::setupContent() {
+    Ref<QUCMediaGroup> group = mediaGroup();
+    if (group && group->hasMediaObjects())
+        setContent(toValue(group->mediaObjects()).arrayValue());
+    else
+        setContent(std::nullopt);
+}
+
+}  // namespace mixlo
