@@ -21,9 +21,15 @@ MIXLO_DEFINE_CLASS(QUCMediaGroup, Object) {
         .property("attributes", &QUCMediaGroup::attributes)
         .property("parent", [](QUCMediaGroup& g) { return Value(g.parent()); })
         .property("childGroups",
-                  [](QUCMediaGroup& g) { return g.hasChildGroups() ? toValue(g.childGroups()) : Value(); })
+                  [](QUCMediaGroup& g) {
+                      auto list = g.childGroups();
+                      return list ? toValue(*list) : Value();
+                  })
         .property("mediaObjects",
-                  [](QUCMediaGroup& g) { return g.hasMediaObjects() ? toValue(g.mediaObjects()) : Value(); })
+                  [](QUCMediaGroup& g) {
+                      auto list = g.mediaObjects();
+                      return list ? toValue(*list) : Value();
+                  })
         .property("loaded", &QUCMediaGroup::isLoaded)
         .property("error", [](QUCMediaGroup& g) { return Value(g.error()); })
         .property("available", &QUCMediaGroup::isAvailable)
@@ -32,26 +38,16 @@ MIXLO_DEFINE_CLASS(QUCMediaGroup, Object) {
         .property("mediaLibraryURI", [](QUCMediaGroup& g) { return Value(g.mediaLibraryURI()); });
 }
 
-const std::vector<Ref<QUCMediaGroup>>& QUCMediaGroup::childGroups() const {
-    static const std::vector<Ref<QUCMediaGroup>> none;
-    return childGroups_ ? *childGroups_ : none;
-}
-
-const std::vector<Ref<QUCMediaObject>>& QUCMediaGroup::mediaObjects() const {
-    static const std::vector<Ref<QUCMediaObject>> none;
-    return mediaObjects_ ? *mediaObjects_ : none;
-}
-
 bool QUCMediaGroup::containsMediaObject(const QUCMediaObject&) const { return false; }
 
-Ref<QUCMediaGroup> QUCMediaGroup::childGroupWithTypeIdentifier(std::string_view typeIdentifier) const {
-    for (const auto& child : childGroups())
+Ref<QUCMediaGroup> QUCMediaGroup::childGroupWithTypeIdentifier(std::string_view typeIdentifier) {
+    for (const auto& child : childGroups().value_or(GroupList{}))
         if (child->typeIdentifier() == typeIdentifier) return child;
     return nullptr;
 }
 
-Ref<QUCMediaGroup> QUCMediaGroup::childGroupWithIdentifier(std::string_view identifier) const {
-    for (const auto& child : childGroups()) {
+Ref<QUCMediaGroup> QUCMediaGroup::childGroupWithIdentifier(std::string_view identifier) {
+    for (const auto& child : childGroups().value_or(GroupList{})) {
         if (child->identifier() == identifier) return child;
         if (Ref<QUCMediaGroup> below = child->childGroupWithIdentifier(identifier)) return below;
     }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaObject.h"
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/Error.h"
 #include "platform/ui/Image.h"
@@ -16,7 +17,6 @@ namespace mixlo {
 class ImageCache;
 class OperationQueue;
 class QUCMediaGroupPresentation;
-class QUCMediaObject;
 class QUCMediaSource;
 
 // A read-only view of one group of the library: child groups and media
@@ -31,11 +31,11 @@ public:
     const std::string& typeIdentifier() const { return typeIdentifier_; }
     const Dictionary& attributes() const { return attributes_; }
     Ref<QUCMediaGroup> parent() const { return parent_.lock(); }
-    // Nil lists answer empty; hasChildGroups()/hasMediaObjects() tell the two apart.
-    const std::vector<Ref<QUCMediaGroup>>& childGroups() const;
-    const std::vector<Ref<QUCMediaObject>>& mediaObjects() const;
-    bool hasChildGroups() const { return childGroups_.has_value(); }
-    bool hasMediaObjects() const { return mediaObjects_.has_value(); }
+    using GroupList = std::vector<Ref<QUCMediaGroup>>;
+    using ObjectList = std::vector<Ref<QUCMediaObject>>;
+    // The lists, nil until set; a kind may start loading them when asked.
+    virtual std::optional<GroupList> childGroups() { return childGroups_; }
+    virtual std::optional<ObjectList> mediaObjects() { return mediaObjects_; }
     bool isLoaded() const { return loaded_; }
     Ref<Error> error() const { return error_; }
     virtual bool isAvailable() const { return true; }
@@ -43,10 +43,10 @@ public:
 
     virtual bool containsMediaObject(const QUCMediaObject& object) const;
     // The first direct child of that type, nil when none is.
-    Ref<QUCMediaGroup> childGroupWithTypeIdentifier(std::string_view typeIdentifier) const;
+    Ref<QUCMediaGroup> childGroupWithTypeIdentifier(std::string_view typeIdentifier);
     // The first group below this one (never this one) with that identifier,
     // depth first in list order.
-    Ref<QUCMediaGroup> childGroupWithIdentifier(std::string_view identifier) const;
+    Ref<QUCMediaGroup> childGroupWithIdentifier(std::string_view identifier);
     // A new presentation on every call.
     virtual Ref<QUCMediaGroupPresentation> presentation();
 
@@ -70,8 +70,8 @@ protected:
     std::string identifier_, name_, typeIdentifier_;
     Dictionary attributes_;
     WeakRef<QUCMediaGroup> parent_;
-    std::optional<std::vector<Ref<QUCMediaGroup>>> childGroups_;
-    std::optional<std::vector<Ref<QUCMediaObject>>> mediaObjects_;
+    std::optional<GroupList> childGroups_;
+    std::optional<ObjectList> mediaObjects_;
     bool loaded_ = false;
     Ref<Error> error_;
 };

@@ -10,8 +10,9 @@ MIXLO_DEFINE_CLASS(QUCMediaGroupChildMediaGroupsPresentation, QUCMediaGroupPrese
 
 void QUCMediaGroupChildMediaGroupsPresentation::setupContent() {
     Ref<QUCMediaGroup> group = mediaGroup();
-    if (group && group->hasChildGroups())
-        setContent(toValue(group->childGroups()).arrayValue());
+    auto list = group ? group->childGroups() : std::nullopt;
+    if (list)
+        setContent(toValue(*list).arrayValue());
     else
         setContent(std::nullopt);
 }

@@ -10,8 +10,9 @@ MIXLO_DEFINE_CLASS(QUCMediaGroupMediaObjectsPresentation, QUCMediaGroupPresentat
 
 void QUCMediaGroupMediaObjectsPresentation::setupContent() {
     Ref<QUCMediaGroup> group = mediaGroup();
-    if (group && group->hasMediaObjects())
-        setContent(toValue(group->mediaObjects()).arrayValue());
+    auto list = group ? group->mediaObjects() : std::nullopt;
+    if (list)
+        setContent(toValue(*list).arrayValue());
     else
         setContent(std::nullopt);
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/runtime/ClassInfo.h"
+#include "platform/runtime/Error.h"
 
 namespace mixlo {
 
@@ -18,8 +19,10 @@ class QUCMediaObject;
 class QUCMediaSource : public Object {
     MIXLO_OBJECT(QUCMediaSource)
 public:
-    // What a search hands its caller; each source says what the value holds.
-    using SearchProgressBlock = std::function<void(const Value& results)>;
+    // What a search hands its caller: the text the results belong to,
+    // whether the search is finished, an error, and the results group.
+    using SearchProgressBlock =
+        std::function<void(const std::string& text, bool finished, Ref<Error> error, Ref<QUCMediaGroup> results)>;
 
     QUCMediaSource() = default;
     QUCMediaSource(std::string identifier, std::string name)

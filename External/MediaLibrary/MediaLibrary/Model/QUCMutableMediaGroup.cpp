@@ -110,7 +110,7 @@ void QUCMutableMediaGroup::setChildGroups(std::optional<std::vector<Ref<QUCMedia
 }
 
 void QUCMutableMediaGroup::insertChildGroups(const std::vector<Ref<QUCMediaGroup>>& groups, const Indexes& indexes) {
-    if (groups.empty() || !insertable(indexes, groups.size(), childGroups().size())) return;
+    if (groups.empty() || !insertable(indexes, groups.size(), childCount())) return;
     willChange(ChangeKind::Insertion, indexes, "childGroups");
     if (!childGroups_) childGroups_.emplace();
     insertAt(*childGroups_, groups, indexes);
@@ -119,7 +119,7 @@ void QUCMutableMediaGroup::insertChildGroups(const std::vector<Ref<QUCMediaGroup
 }
 
 void QUCMutableMediaGroup::removeChildGroupsAtIndexes(const Indexes& indexes) {
-    if (!removable(indexes, childGroups().size())) return;
+    if (!removable(indexes, childCount())) return;
     willChange(ChangeKind::Removal, indexes, "childGroups");
     auto removed = eraseAt(*childGroups_, indexes);  // released after the announcement
     didChange(ChangeKind::Removal, indexes, "childGroups");
@@ -127,7 +127,7 @@ void QUCMutableMediaGroup::removeChildGroupsAtIndexes(const Indexes& indexes) {
 }
 
 void QUCMutableMediaGroup::addChildGroups(const std::vector<Ref<QUCMediaGroup>>& groups) {
-    insertChildGroups(groups, range(childGroups().size(), groups.size()));
+    insertChildGroups(groups, range(childCount(), groups.size()));
 }
 
 void QUCMutableMediaGroup::addChildGroup(Ref<QUCMediaGroup> group) {
@@ -136,13 +136,14 @@ void QUCMutableMediaGroup::addChildGroup(Ref<QUCMediaGroup> group) {
 
 void QUCMutableMediaGroup::removeChildGroup(const QUCMediaGroup* group) {
     if (!group) return;
-    const auto& list = childGroups();
+    const GroupList none;
+    const GroupList& list = childGroups_ ? *childGroups_ : none;
     auto it = std::find_if(list.begin(), list.end(), [&](const Ref<QUCMediaGroup>& g) { return g->isEqual(*group); });
     if (it != list.end()) removeChildGroupsAtIndexes({static_cast<std::size_t>(it - list.begin())});
 }
 
 void QUCMutableMediaGroup::removeAllChildGroups() {
-    if (!childGroups().empty()) removeChildGroupsAtIndexes(range(0, childGroups().size()));
+    if (childCount() > 0) removeChildGroupsAtIndexes(range(0, childCount()));
 }
 
 void QUCMutableMediaGroup::postMediaObjectsChange(const Value& inserted) {
@@ -161,7 +162,7 @@ void QUCMutableMediaGroup::setMediaObjects(std::optional<std::vector<Ref<QUCMedi
 }
 
 void QUCMutableMediaGroup::insertMediaObjects(const std::vector<Ref<QUCMediaObject>>& objects, const Indexes& indexes) {
-    if (objects.empty() || !insertable(indexes, objects.size(), mediaObjects().size())) return;
+    if (objects.empty() || !insertable(indexes, objects.size(), objectCount())) return;
     willChange(ChangeKind::Insertion, indexes, "mediaObjects");
     if (!mediaObjects_) mediaObjects_.emplace();
     insertAt(*mediaObjects_, objects, indexes);
@@ -171,7 +172,7 @@ void QUCMutableMediaGroup::insertMediaObjects(const std::vector<Ref<QUCMediaObje
 }
 
 void QUCMutableMediaGroup::removeMediaObjectsAtIndexes(const Indexes& indexes) {
-    if (!removable(indexes, mediaObjects().size())) return;
+    if (!removable(indexes, objectCount())) return;
     willChange(ChangeKind::Removal, indexes, "mediaObjects");
     auto removed = eraseAt(*mediaObjects_, indexes);
     for (const auto& object : removed) {
@@ -184,7 +185,7 @@ void QUCMutableMediaGroup::removeMediaObjectsAtIndexes(const Indexes& indexes) {
 }
 
 void QUCMutableMediaGroup::addMediaObjects(const std::vector<Ref<QUCMediaObject>>& objects) {
-    insertMediaObjects(objects, range(mediaObjects().size(), objects.size()));
+    insertMediaObjects(objects, range(objectCount(), objects.size()));
 }
 
 void QUCMutableMediaGroup::addMediaObject(Ref<QUCMediaObject> object) {
@@ -192,7 +193,8 @@ void QUCMutableMediaGroup::addMediaObject(Ref<QUCMediaObject> object) {
 }
 
 void QUCMutableMediaGroup::removeMediaObjects(const std::vector<Ref<QUCMediaObject>>& objects) {
-    const auto& list = mediaObjects();
+    const ObjectList none;
+    const ObjectList& list = mediaObjects_ ? *mediaObjects_ : none;
     Indexes found;
     for (const auto& object : objects) {
         if (!object) continue;
@@ -211,7 +213,7 @@ void QUCMutableMediaGroup::removeMediaObjects(const std::vector<Ref<QUCMediaObje
 void QUCMutableMediaGroup::removeMediaObject(Ref<QUCMediaObject> object) { removeMediaObjects({std::move(object)}); }
 
 void QUCMutableMediaGroup::removeAllMediaObjects() {
-    if (!mediaObjects().empty()) removeMediaObjectsAtIndexes(range(0, mediaObjects().size()));
+    if (objectCount() > 0) removeMediaObjectsAtIndexes(range(0, objectCount()));
 }
 
 bool QUCMutableMediaGroup::containsMediaObject(const QUCMediaObject& object) const {

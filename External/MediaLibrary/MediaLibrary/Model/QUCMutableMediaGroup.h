@@ -88,6 +88,8 @@ private:
     };
 
     void postMediaObjectsChange(const Value& inserted);
+    std::size_t childCount() const { return childGroups_ ? childGroups_->size() : 0; }
+    std::size_t objectCount() const { return mediaObjects_ ? mediaObjects_->size() : 0; }
 
     bool available_ = true;
     const ClassInfo* presentationClass_ = nullptr;

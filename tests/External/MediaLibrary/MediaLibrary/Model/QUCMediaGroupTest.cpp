@@ -70,10 +70,10 @@ TEST(QUCMediaGroup, SettingNoListAndAnEmptyListPostDifferently) {
     Posts posts(group.get());
     group->setMediaObjects(objects({"a", "b"}));
     group->setMediaObjects(std::nullopt);
-    EXPECT_FALSE(group->hasMediaObjects());
+    EXPECT_FALSE(group->mediaObjects());
     EXPECT_FALSE(group->containsMediaObject(*make<TestObject>("a")));
     group->setMediaObjects(std::vector<Ref<QUCMediaObject>>{});
-    EXPECT_TRUE(group->hasMediaObjects());
+    EXPECT_TRUE(group->mediaObjects());
     const std::string name = kQUCMediaGroupMediaObjectsDidChangeNotification;
     EXPECT_EQ(posts.seen, (std::vector<std::string>{name + " +2", name, name + " +0"}));
 }
@@ -91,7 +91,7 @@ TEST(QUCMediaGroup, LookupSetFollowsRemovals) {
     EXPECT_TRUE(posts.seen.empty());
 
     group->removeMediaObject(make<TestObject>("a"));  // the first occurrence
-    EXPECT_EQ(group->mediaObjects().size(), 3u);
+    EXPECT_EQ(group->mediaObjects()->size(), 3u);
     EXPECT_TRUE(group->containsMediaObject(*make<TestObject>("a"))) << "still listed once";
     group->removeMediaObjectsAtIndexes({0});  // "b"
     EXPECT_FALSE(group->containsMediaObject(*make<TestObject>("b")));
@@ -116,7 +116,8 @@ TEST(QUCMediaGroup, MutatorsAreIndexedChanges) {
               (decltype(changes){
                   {ChangeKind::Insertion, {0, 1}}, {ChangeKind::Insertion, {0, 3}}, {ChangeKind::Removal, {1, 2}}}));
     std::vector<std::string> ids;
-    for (const auto& o : group->mediaObjects()) ids.push_back(o->identifier());
+    const auto listed = group->mediaObjects().value();
+    for (const auto& o : listed) ids.push_back(o->identifier());
     EXPECT_EQ(ids, (std::vector<std::string>{"x", "y"}));
 }
 
@@ -127,10 +128,10 @@ TEST(QUCMediaGroup, ChildGroupMutators) {
     group->addChildGroups({a, b});
     group->removeChildGroup(make<OtherGroup>("a").get());  // not equal to a TestGroup
     group->removeChildGroup(nullptr);
-    EXPECT_EQ(group->childGroups().size(), 2u);
+    EXPECT_EQ(group->childGroups()->size(), 2u);
     group->removeChildGroup(make<TestGroup>("a").get());
-    ASSERT_EQ(group->childGroups().size(), 1u);
-    EXPECT_EQ(group->childGroups()[0].get(), b.get());
+    ASSERT_EQ(group->childGroups()->size(), 1u);
+    EXPECT_EQ((*group->childGroups())[0].get(), b.get());
     group->removeAllChildGroups();
     group->removeAllChildGroups();
     EXPECT_EQ(posts.seen.size(), 3u);
