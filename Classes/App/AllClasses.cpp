@@ -15,6 +15,7 @@
 #include "Classes/Model/Transformers/TransformerClasses.h"
 #include "Classes/QOFilePlayer/FilePlayerClasses.h"
 #include "Classes/Sampler/SamplerClasses.h"
+#include "External/MediaLibrary/MediaLibrary/FileSystem/FileSystemClasses.h"
 #include "External/MediaLibrary/MediaLibrary/Model/MediaLibraryModelClasses.h"
 #include "platform/audio/AudioClasses.h"
 #include "platform/audio/units/UnitClasses.h"
@@ -32,6 +33,7 @@ void registerAllClasses() {
     registerModelClasses();
     registerTransformerClasses();
     registerMediaLibraryModelClasses();
+    registerFileSystemClasses();
     registerBindingClasses();
     registerAudioUnitClasses();
     registerFilePlayerClasses();

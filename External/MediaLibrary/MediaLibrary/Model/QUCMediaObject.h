@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaSource.h"
 #include "platform/runtime/ClassInfo.h"
 #include "platform/ui/Image.h"
 
@@ -13,7 +14,6 @@ namespace mixlo {
 
 class ImageCache;
 class OperationQueue;
-class QUCMediaSource;
 
 // One playable item of the library. Kinds supply its fields through their
 // initialisers or by overriding the getters. Tempo and key come from the
