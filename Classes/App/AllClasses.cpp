@@ -15,6 +15,7 @@
 #include "Classes/Model/Transformers/TransformerClasses.h"
 #include "Classes/QOFilePlayer/FilePlayerClasses.h"
 #include "Classes/Sampler/SamplerClasses.h"
+#include "External/MediaLibrary/MediaLibrary/Documents/DocumentsClasses.h"
 #include "External/MediaLibrary/MediaLibrary/FileSystem/FileSystemClasses.h"
 #include "External/MediaLibrary/MediaLibrary/Model/MediaLibraryModelClasses.h"
 #include "platform/audio/AudioClasses.h"
@@ -34,6 +35,7 @@ void registerAllClasses() {
     registerTransformerClasses();
     registerMediaLibraryModelClasses();
     registerFileSystemClasses();
+    registerDocumentsClasses();
     registerBindingClasses();
     registerAudioUnitClasses();
     registerFilePlayerClasses();
