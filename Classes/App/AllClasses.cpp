@@ -15,6 +15,7 @@
 #include "Classes/Model/Transformers/TransformerClasses.h"
 #include "Classes/QOFilePlayer/FilePlayerClasses.h"
 #include "Classes/Sampler/SamplerClasses.h"
+#include "External/MediaLibrary/MediaLibrary/DeviceLibrary/DeviceLibraryClasses.h"
 #include "External/MediaLibrary/MediaLibrary/Documents/DocumentsClasses.h"
 #include "External/MediaLibrary/MediaLibrary/FileSystem/FileSystemClasses.h"
 #include "External/MediaLibrary/MediaLibrary/Model/MediaLibraryModelClasses.h"
@@ -36,6 +37,7 @@ void registerAllClasses() {
     registerMediaLibraryModelClasses();
     registerFileSystemClasses();
     registerDocumentsClasses();
+    registerDeviceLibraryClasses();
     registerBindingClasses();
     registerAudioUnitClasses();
     registerFilePlayerClasses();

@@ -224,6 +224,22 @@ void QUCMediaObject::loadImage(bool small) {
     announceOnMain(property);
 }
 
+Ref<Image> QUCMediaObject::cachedImage(const char* suffix, const char* property, std::function<Ref<Image>()> produce) {
+    const std::string key = imageKey(suffix);
+    if (Ref<Image> cached = imageCache().object(key)) return cached;
+    imageCache().setObject(key, make<Image>());
+    imageQueue().addOperation(
+        [weak = WeakRef<QUCMediaObject>(this), key, property, produce = std::move(produce)](Operation&) {
+            Ref<QUCMediaObject> self = weak.lock();
+            if (!self) return;
+            Ref<Image> image = produce();
+            if (isEmpty(image)) return;
+            imageCache().setObject(key, image);
+            self->announceOnMain(property);
+        });
+    return nullptr;
+}
+
 Ref<Image> QUCMediaObject::videoThumbnailImage() {
     const std::string key = imageKey("videoThumbnail");
     if (Ref<Image> cached = imageCache().object(key)) return cached;

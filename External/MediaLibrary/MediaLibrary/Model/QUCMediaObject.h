@@ -69,9 +69,9 @@ public:
     Url mediaLibraryURI() const;
 
     // What the cache holds, or nil while a load starts (an empty image while it runs).
-    Ref<Image> largeImage();
-    Ref<Image> smallImage();
-    Ref<Image> videoThumbnailImage();
+    virtual Ref<Image> largeImage();
+    virtual Ref<Image> smallImage();
+    virtual Ref<Image> videoThumbnailImage();
     void setLargeImage(Ref<Image> image);
     // One frame near 5 s, scaled to fit the kind's thumbnail size; nil without
     // a URL (then at once, on the caller's thread) or on failure.
@@ -95,6 +95,11 @@ protected:
     }
     void setThumbnailURL(std::optional<Url> url) { thumbnailURL_ = std::move(url); }
     void setMediaSource(QUCMediaSource* source);
+    // The image cached under "source-identifier-`suffix`"; else an empty
+    // image is stored there, `produce` runs on the image queue (holding the
+    // object weakly), and a picture it makes is stored and announced under
+    // `property` on the main thread.
+    Ref<Image> cachedImage(const char* suffix, const char* property, std::function<Ref<Image>()> produce);
     // The largest thumbnail a kind asks for.
     virtual Size thumbnailMaximumSize() const { return {340, 200}; }
 
