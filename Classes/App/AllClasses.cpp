@@ -19,6 +19,7 @@
 #include "External/MediaLibrary/MediaLibrary/Documents/DocumentsClasses.h"
 #include "External/MediaLibrary/MediaLibrary/FileSystem/FileSystemClasses.h"
 #include "External/MediaLibrary/MediaLibrary/Model/MediaLibraryModelClasses.h"
+#include "External/MediaLibrary/MediaLibrary/Photos/PhotosClasses.h"
 #include "platform/audio/AudioClasses.h"
 #include "platform/audio/units/UnitClasses.h"
 #include "platform/media/MediaClasses.h"
@@ -38,6 +39,7 @@ void registerAllClasses() {
     registerFileSystemClasses();
     registerDocumentsClasses();
     registerDeviceLibraryClasses();
+    registerPhotosClasses();
     registerBindingClasses();
     registerAudioUnitClasses();
     registerFilePlayerClasses();
