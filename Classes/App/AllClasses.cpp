@@ -20,6 +20,7 @@
 #include "External/MediaLibrary/MediaLibrary/FileSystem/FileSystemClasses.h"
 #include "External/MediaLibrary/MediaLibrary/Model/MediaLibraryModelClasses.h"
 #include "External/MediaLibrary/MediaLibrary/Photos/PhotosClasses.h"
+#include "External/MediaLibrary/MediaLibrary/Videos/VideosClasses.h"
 #include "platform/audio/AudioClasses.h"
 #include "platform/audio/units/UnitClasses.h"
 #include "platform/media/MediaClasses.h"
@@ -40,6 +41,7 @@ void registerAllClasses() {
     registerDocumentsClasses();
     registerDeviceLibraryClasses();
     registerPhotosClasses();
+    registerVideosClasses();
     registerBindingClasses();
     registerAudioUnitClasses();
     registerFilePlayerClasses();

@@ -5,13 +5,12 @@
 
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMutableMediaGroup.h"
 #include "platform/media/MediaRecords.h"
+#include "platform/media/MusicLibrary.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/OperationQueue.h"
 #include "platform/runtime/RunLoop.h"
 
 namespace mixlo {
-
-class MusicLibrary;
 
 // The items of one music-library query as a group: run on the shared query
 // queue (5 at once) when first asked for, and again 5 s after the last

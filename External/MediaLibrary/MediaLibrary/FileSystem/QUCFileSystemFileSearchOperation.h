@@ -8,10 +8,10 @@
 #include "External/MediaLibrary/MediaLibrary/FileSystem/QUCMediaObjectSearchResultsGroup.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVCOperation.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaSource.h"
+#include "platform/media/MusicLibrary.h"
 
 namespace mixlo {
 
-class MusicLibrary;
 class QUCFileSystemSource;
 
 // One search of the indexed files under some folders: every word of the

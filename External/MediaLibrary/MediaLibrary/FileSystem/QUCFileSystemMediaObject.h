@@ -4,11 +4,10 @@
 #include <optional>
 
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaObject.h"
+#include "platform/media/MusicLibrary.h"
 #include "platform/runtime/OperationQueue.h"
 
 namespace mixlo {
-
-class MusicLibrary;
 
 // One audio or video file: identified by its file URL, its tags read once,
 // when first asked for, on a shared queue (5 at once) and applied on the

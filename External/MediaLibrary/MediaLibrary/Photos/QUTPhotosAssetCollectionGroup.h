@@ -6,13 +6,12 @@
 #include <vector>
 
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMutableMediaGroup.h"
+#include "platform/media/MusicLibrary.h"
 #include "platform/media/VideoLibrary.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/OperationQueue.h"
 
 namespace mixlo {
-
-class MusicLibrary;
 
 // The assets of one album of the videos library as a group: asks for
 // access, loads one group at a time on the shared queue, and once loaded
