@@ -15,6 +15,7 @@
 #include "Classes/Model/Transformers/TransformerClasses.h"
 #include "Classes/QOFilePlayer/FilePlayerClasses.h"
 #include "Classes/Sampler/SamplerClasses.h"
+#include "Classes/Tracks/TracksClasses.h"
 #include "External/MediaLibrary/MediaLibrary/DeviceLibrary/DeviceLibraryClasses.h"
 #include "External/MediaLibrary/MediaLibrary/Documents/DocumentsClasses.h"
 #include "External/MediaLibrary/MediaLibrary/FileSystem/FileSystemClasses.h"
@@ -42,6 +43,7 @@ void registerAllClasses() {
     registerDeviceLibraryClasses();
     registerPhotosClasses();
     registerVideosClasses();
+    registerTracksClasses();
     registerBindingClasses();
     registerAudioUnitClasses();
     registerFilePlayerClasses();
