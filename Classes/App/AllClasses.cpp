@@ -15,6 +15,13 @@
 #include "Classes/Model/Transformers/TransformerClasses.h"
 #include "Classes/QOFilePlayer/FilePlayerClasses.h"
 #include "Classes/Sampler/SamplerClasses.h"
+#include "Classes/Tracks/TracksClasses.h"
+#include "External/MediaLibrary/MediaLibrary/DeviceLibrary/DeviceLibraryClasses.h"
+#include "External/MediaLibrary/MediaLibrary/Documents/DocumentsClasses.h"
+#include "External/MediaLibrary/MediaLibrary/FileSystem/FileSystemClasses.h"
+#include "External/MediaLibrary/MediaLibrary/Model/MediaLibraryModelClasses.h"
+#include "External/MediaLibrary/MediaLibrary/Photos/PhotosClasses.h"
+#include "External/MediaLibrary/MediaLibrary/Videos/VideosClasses.h"
 #include "platform/audio/AudioClasses.h"
 #include "platform/audio/units/UnitClasses.h"
 #include "platform/media/MediaClasses.h"
@@ -30,6 +37,13 @@ void registerAllClasses() {
     registerAppSupportClasses();
     registerModelClasses();
     registerTransformerClasses();
+    registerMediaLibraryModelClasses();
+    registerFileSystemClasses();
+    registerDocumentsClasses();
+    registerDeviceLibraryClasses();
+    registerPhotosClasses();
+    registerVideosClasses();
+    registerTracksClasses();
     registerBindingClasses();
     registerAudioUnitClasses();
     registerFilePlayerClasses();

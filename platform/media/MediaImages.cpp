@@ -131,6 +131,10 @@ Ref<Image> decodeArtwork(const std::vector<std::uint8_t>& bytes, int width, int 
         setError(error, failure(MediaImageUnreadable, "Damaged artwork"));
         return nullptr;
     }
+    if (width <= 0 && height <= 0) {  // the picture's own size
+        width = frame->width;
+        height = frame->height;
+    }
     return toImage(frame.get(), width, height, scaling, error);
 }
 

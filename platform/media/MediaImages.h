@@ -18,7 +18,8 @@ enum MediaImageError : std::int64_t { MediaImageUnreadable = 1, MediaImageNoVide
 enum class ImageScaling { Fit, Fill };
 
 // Embedded artwork (JPEG or PNG bytes) decoded by FFmpeg and scaled with
-// libswscale to `width` x `height` (Fill) or within it (Fit). Hostile bytes
+// libswscale to `width` x `height` (Fill) or within it (Fit); with both 0,
+// at the picture's own size. Hostile bytes
 // give an error: pictures larger than Image::kMaxPixels are refused before
 // they are decoded.
 Ref<Image> decodeArtwork(const std::vector<std::uint8_t>& bytes, int width, int height, ImageScaling scaling,

@@ -58,6 +58,12 @@ std::optional<TypeIdentifier> typeIdentifierAtPath(const std::string& path) {
     return typeIdentifierForFileName(path);
 }
 
+bool typeConformsToMovie(std::string_view identifier) {
+    if (identifier == "public.movie") return true;
+    return std::any_of(kExtensions.begin(), kExtensions.end(),
+                       [&](const Extension& e) { return e.movie && e.identifier == identifier; });
+}
+
 std::string localizedFolderName(std::string_view path) {
     while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
     auto slash = path.rfind('/');

@@ -27,6 +27,9 @@ std::optional<TypeIdentifier> typeIdentifierAtPath(const std::string& path);
 // The type a regular file of this name has (by extension, case-insensitive).
 TypeIdentifier typeIdentifierForFileName(std::string_view name);
 
+// True for "public.movie" and every identifier of the table that names a movie.
+bool typeConformsToMovie(std::string_view identifier);
+
 // A folder's shown name: its last component without ".localized".
 std::string localizedFolderName(std::string_view path);
 

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+namespace mixlo {
+
+// Notifications of the media library's model (default centre).
+inline constexpr const char* kQUCMediaGroupChildGroupsDidChangeNotification =
+    "QUCMediaGroupChildGroupsDidChangeNotification";
+inline constexpr const char* kQUCMediaGroupMediaObjectsDidChangeNotification =
+    "QUCMediaGroupMediaObjectsDidChangeNotification";
+inline constexpr const char* kPVMediaAudioPlayerStateDidChangeNotification =
+    "PVMediaAudioPlayerStateDidChangeNotification";
+inline constexpr const char* kPVMediaDidUpdateMediaObjectExtendedInfoNotification =
+    "PVMediaDidUpdateMediaObjectExtendedInfoNotification";
+
+// The userInfo key of a media-object change: the list set or inserted.
+inline constexpr const char* kQUCMediaGroupInsertedKey = "inserted";
+
+// Attribute keys of a media object.
+inline constexpr const char* kQUCMediaObjectArtistAttribute = "artist";
+inline constexpr const char* kQUCMediaObjectAlbumAttribute = "album";
+inline constexpr const char* kQUCMediaObjectGenreAttribute = "genre";
+inline constexpr const char* kQUCMediaObjectCommentsAttribute = "comments";
+inline constexpr const char* kQUCMediaObjectKindAttribute = "kind";
+inline constexpr const char* kQUCMediaObjectDurationAttribute = "duration";
+inline constexpr const char* kQUCMediaObjectAddedDateAttribute = "addedDate";
+inline constexpr const char* kQUCMediaObjectTrackNumberAttribute = "trackNumber";
+inline constexpr const char* kQUCMediaObjectBitRateAttribute = "bitRate";
+inline constexpr const char* kQUCMediaObjectSampleRateAttribute = "sampleRate";
+inline constexpr const char* kQUCMediaObjectExplicitContentAttribute = "explicitContent";
+inline constexpr const char* kQUCMediaObjectBpmAttribute = "bpm";
+inline constexpr const char* kQUCMediaObjectKeyAttribute = "key";
+
+}  // namespace mixlo

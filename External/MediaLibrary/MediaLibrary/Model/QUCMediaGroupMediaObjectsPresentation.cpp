@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupMediaObjectsPresentation.h"
+
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroup.h"
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaObject.h"
+
+namespace mixlo {
+
+MIXLO_DEFINE_CLASS(QUCMediaGroupMediaObjectsPresentation, QUCMediaGroupPresentation) {}
+
+void QUCMediaGroupMediaObjectsPresentation::setupContent() {
+    Ref<QUCMediaGroup> group = mediaGroup();
+    auto list = group ? group->mediaObjects() : std::nullopt;
+    if (list)
+        setContent(toValue(*list).arrayValue());
+    else
+        setContent(std::nullopt);
+}
+
+}  // namespace mixlo

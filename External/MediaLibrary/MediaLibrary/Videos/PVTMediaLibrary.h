@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaLibrary.h"
+
+namespace mixlo {
+
+// The application's library: the videos source, and the streaming source
+// once that class is part of the build (made by name, left out until then).
+class PVTMediaLibrary : public QUCMediaLibrary {
+    MIXLO_OBJECT(PVTMediaLibrary)
+public:
+    PVTMediaLibrary();
+    Dictionary mediaSources() const override { return mediaSources_; }
+    void setMediaSources(Dictionary sources) { setAndNotify(mediaSources_, std::move(sources), "mediaSources"); }
+
+private:
+    Dictionary mediaSources_;
+};
+
+}  // namespace mixlo
