@@ -29,11 +29,13 @@ constexpr std::array kExtensions{
     Extension{"aiff", "public.aiff-audio", false},
     Extension{"aifc", "public.aifc-audio", false},
     Extension{"caf", "com.apple.coreaudio-format", false},
+    Extension{"wma", "com.microsoft.windows-media-wma", false},
     Extension{"mp4", "public.mpeg-4", true},
     Extension{"m4v", "com.apple.m4v-video", true},
     Extension{"mov", "com.apple.quicktime-movie", true},
     Extension{"mkv", "org.matroska.mkv", true},
     Extension{"webm", "org.webmproject.webm", true},
+    Extension{"avi", "public.avi", true},
 };
 
 }  // namespace

@@ -183,6 +183,43 @@ TEST_F(LiveFolder, FoldersWithoutAWatchAreRescannedEveryMinute) {
     EXPECT_EQ(index_->itemCount(), 2u);
 }
 
+TEST_F(LiveFolder, LostEventsMakeTheWholeRootBeRescanned) {
+    std::ifstream limitFile("/proc/sys/fs/inotify/max_queued_events");
+    long limit = 0;
+    limitFile >> limit;
+    if (limit <= 0 || limit > 200000) GTEST_SKIP() << "inotify queue limit " << limit;
+    makeMediaFile(music_ + "/kept.mp3", 1);
+    start();
+
+    // A subscriber that holds the watcher's thread keeps the kernel queue from
+    // being read, so it fills up and drops what follows.
+    std::atomic<bool> holding{false}, release{false};
+    watcher_->subscribe(music_, false, [&](const std::string&, std::uint32_t) {
+        if (holding.exchange(true)) return;
+        while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    writeTextFile(music_ + "/hold.txt", "");
+    ASSERT_TRUE(test::waitFor([&] { return holding.load(); }, 10));
+    // Distinct names: the kernel merges an event equal to the one before it.
+    for (long i = 0; i < limit; ++i) writeTextFile(music_ + "/.noise-" + std::to_string(i), "");
+    makeMediaFile(music_ + "/lost.mp3", 1, {"Lost"});
+    release = true;
+
+    // Markers written while the queue is still full are lost as well: write
+    // fresh ones until one gets through.
+    bool through = test::waitFor(
+        [&] {
+            std::string marker = music_ + "/marker-" + std::to_string(markers_++) + ".txt";
+            writeTextFile(marker, "");
+            return test::waitFor([&] { return monitor_->isPending(marker); }, 0.5);
+        },
+        20);
+    ASSERT_TRUE(through);
+    step(MediaIndexMonitor::kSettleSeconds);
+    EXPECT_EQ(index_->items({MediaPredicate::equal("title", "Lost")}).size(), 1u);
+    EXPECT_EQ(index_->itemCount(), 2u);
+}
+
 TEST_F(LiveFolder, ARootAddedLaterIsWatchedFromTheNextMinute) {
     fs::create_directories(music_);
     start();

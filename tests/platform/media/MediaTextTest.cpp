@@ -43,7 +43,8 @@ TEST(MediaTypes, IdentifiersByName) {
         {"a.mp3", "public.mp3", false, true},         {"A.M4A", "com.apple.m4a-audio", false, true},
         {"v.m4v", "com.apple.m4v-video", true, true}, {"v.mp4", "public.mpeg-4", true, true},
         {"x.txt", "public.data", false, false},       {".mp3", "public.data", false, false},
-        {"noext", "public.data", false, false},
+        {"noext", "public.data", false, false},       {"s.WMA", "com.microsoft.windows-media-wma", false, true},
+        {"c.avi", "public.avi", true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
