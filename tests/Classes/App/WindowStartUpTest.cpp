@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// MixloApp on a display: its window, its size at each scale, and a clean stop.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/Processes.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/Xvfb.h"
+
+namespace {
+
+struct Opening {
+    std::vector<std::string> args;
+    int width, height;  // pixels
+};
+
+void PrintTo(const Opening& o, std::ostream* out) {
+    *out << "MixloApp";
+    for (const auto& a : o.args) *out << ' ' << a;
+}
+
+class WindowStartUp : public testing::TestWithParam<Opening> {};
+
+TEST_P(WindowStartUp, OpensTheWindowAndStopsOnTerm) {
+    if (!mixlo::test::insideXvfb()) return;
+    TempFolder folder;
+    std::vector<std::string> words{MIXLO_APP_PATH};
+    words.insert(words.end(), GetParam().args.begin(), GetParam().args.end());
+    // SDL's session-bus library keeps its globals until dbus_shutdown, which SDL never calls.
+    const std::string suppressions = folder / "lsan.supp";
+    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+    const auto env = mixlo::test::environmentWith({{"MIXLO_HOME", folder / "home"},
+                                                   {"MIXLO_AUDIO_DEVICE", "null"},
+                                                   {"LSAN_OPTIONS", "suppressions=" + suppressions}});
+    const pid_t pid = mixlo::test::spawnProcess(words, {folder / "out", "", false}, env);
+    ASSERT_GT(pid, 0);
+    const std::string id = mixlo::test::findWindowNamed("Mixlo", 5.0);
+    std::string geometry;
+    if (!id.empty()) geometry = mixlo::test::commandOutput("xdotool getwindowgeometry --shell " + id);
+    ::kill(pid, SIGTERM);
+    std::optional<int> stopped = mixlo::test::waitForExit(pid, 10.0);
+    if (!stopped) mixlo::test::stopProcess(pid, SIGKILL);
+    ASSERT_FALSE(id.empty()) << "no window named Mixlo within 5 s:\n" << readTextFile(folder / "out");
+    ASSERT_TRUE(stopped) << "still running 10 s after SIGTERM";
+    const int status = *stopped;
+    EXPECT_NE(geometry.find("WIDTH=" + std::to_string(GetParam().width) + "\n"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("HEIGHT=" + std::to_string(GetParam().height) + "\n"), std::string::npos) << geometry;
+    ASSERT_TRUE(WIFEXITED(status)) << readTextFile(folder / "out");
+    EXPECT_EQ(WEXITSTATUS(status), 0) << readTextFile(folder / "out");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, WindowStartUp,
+                         testing::Values(Opening{{}, 1024, 768}, Opening{{"--scale", "2"}, 2048, 1536},
+                                         Opening{{"--phone", "--scale", "1"}, 667, 375}));
+
+}  // namespace
