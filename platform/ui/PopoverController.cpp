@@ -15,11 +15,13 @@ MIXLO_DEFINE_CLASS(PopoverController, Object) {
 
 namespace {
 
-// Covers the window while a popover shows: touches that miss the panel end up here.
+// Covers the window while a popover shows: touches that miss the panel land
+// on it; those the panel's views pass up are not outside.
 class PopoverOverlay : public View {
 public:
     std::function<void()> touchedOutside;
-    void touchesBegan(const Touches&, const TouchEvent&) override {
+    void touchesBegan(const Touches& touches, const TouchEvent&) override {
+        if (touches.empty() || touches[0]->view() != this) return;
         if (auto f = touchedOutside) f();
     }
     void touchesMoved(const Touches&, const TouchEvent&) override {}

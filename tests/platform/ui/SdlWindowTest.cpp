@@ -177,6 +177,21 @@ TEST(SdlWindow, KeysReachTheHandler) {
     EXPECT_EQ(keys, (std::vector<std::string>{"Space down", "Space up"}));
 }
 
+TEST(SdlWindow, HidingAndShowingAgainTellTheApplication) {
+    if (!insideXvfb()) return;
+    ShownWindow shown("Mixlo hide", {100, 80}, 1);
+    ASSERT_TRUE(shown.window);
+    std::vector<std::string> told;
+    shown.backend->setHandlers({[&] { told.push_back("away"); }, [&] { told.push_back("back"); }, {}, {}});
+    ASSERT_TRUE(shown.settle());
+    EXPECT_TRUE(told.empty()) << "showing the window the first time is no return";
+    shown.xdotool("windowunmap --sync " + shown.xid);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !told.empty(); }, kWait));
+    shown.xdotool("windowmap --sync " + shown.xid);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return told.size() >= 2; }, kWait));
+    EXPECT_EQ(told, (std::vector<std::string>{"away", "back"}));
+}
+
 TEST(SdlWindow, APostFromAnotherThreadWakesTheSleepingLoop) {
     if (!insideXvfb()) return;
     ShownWindow shown("Mixlo wake", {100, 80}, 1);
