@@ -15,6 +15,7 @@
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/SdlEventSource.h"
 #include "platform/ui/SdlWindowBackend.h"
 
 using namespace mixlo;
@@ -114,8 +115,9 @@ int main(int argc, char** argv) {
     delegate->didFinishLaunchingWithOptions({});
     delegate->becomeActive();
     RunLoop::main().run();
-    Application::shared().setKeyWindow(nullptr);  // closes the window and ends SDL
-    MusicLibrary::setDefaultLibrary(nullptr);     // ends the index's threads with what they committed
+    Application::shared().setKeyWindow(nullptr);  // closes the window
+    SdlEventSource::shutDown();
+    MusicLibrary::setDefaultLibrary(nullptr);  // ends the index's threads with what they committed
     QOAudioController::shutDownForExit();
     return 0;
 }

@@ -20,21 +20,24 @@ bool SdlEventSource::retain(Ref<Error>* error) {
         ++self.users_;
         return true;
     }
-    // Stop signals stay with the application's signal thread.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // A click on an unfocused window is a touch like any other.
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    // Touches arrive as fingers; no mouse is made up from them, nor touches from the mouse.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    // The window surface is the system's own (shared memory on X11), never a
-    // renderer's texture: no second GL stack, and no window re-created for one.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        return setError(error, Error::make("MixloWindowErrorDomain", 10,
-                                           std::string("No display is available: ") + SDL_GetError()));
+    if (!self.started_) {
+        // Stop signals stay with the application's signal thread.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // A click on an unfocused window is a touch like any other.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // Touches arrive as fingers; no mouse is made up from them, nor touches from the mouse.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        // The window surface is the system's own (shared memory on X11), never a
+        // renderer's texture: no second GL stack, and no window re-created for one.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            return setError(error, Error::make("MixloWindowErrorDomain", 10,
+                                               std::string("No display is available: ") + SDL_GetError()));
+        }
+        self.wakeType_ = SDL_RegisterEvents(1);
+        self.started_ = true;
     }
-    self.wakeType_ = SDL_RegisterEvents(1);
     self.users_ = 1;
     RunLoop::main().setEventSource(&self);
     return true;
@@ -43,9 +46,17 @@ bool SdlEventSource::retain(Ref<Error>* error) {
 void SdlEventSource::release() {
     SdlEventSource& self = shared();
     if (self.users_ == 0 || --self.users_ > 0) return;
+    // The video system stays up for the next window: starting it again after
+    // a quit is not reliable on X11. The program ends it with shutDown().
     RunLoop::main().setEventSource(nullptr);
     self.held_.clear();
     self.windows_.clear();
+}
+
+void SdlEventSource::shutDown() {
+    SdlEventSource& self = shared();
+    if (!self.started_ || self.users_ > 0) return;
+    self.started_ = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
 }

@@ -16,13 +16,16 @@ class SdlWindowBackend;
 
 // SDL's video subsystem and its events as the main run loop's event source:
 // the loop sleeps in SDL_WaitEventTimeout until an event, its next timer or a
-// block posted from another thread (a pushed wake-up event). Started by the
-// first window and ended with the last. Main thread only, except wake().
+// block posted from another thread (a pushed wake-up event). The loop waits
+// in it while a window is open; SDL's video starts with the first window and
+// stays until shutDown(). Main thread only, except wake().
 class SdlEventSource final : public RunLoopEventSource {
 public:
     // Starts SDL's video for one more window; false with an error when there is no display.
     static bool retain(Ref<Error>* error);
     static void release();
+    // Ends SDL once no window is left (at program exit).
+    static void shutDown();
     static SdlEventSource& shared();
 
     void addWindow(SdlWindowBackend& backend);
@@ -39,6 +42,7 @@ private:
     std::deque<SDL_Event> held_;  // events taken off SDL's queue while waiting
     std::uint32_t wakeType_ = 0;
     int users_ = 0;
+    bool started_ = false;
 };
 
 }  // namespace mixlo

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -38,15 +39,24 @@ TEST_P(WindowStartUp, OpensTheWindowAndStopsOnTerm) {
     const auto env = mixlo::test::environmentWith({{"MIXLO_HOME", folder / "home"},
                                                    {"MIXLO_AUDIO_DEVICE", "null"},
                                                    {"LSAN_OPTIONS", "suppressions=" + suppressions}});
+    // Five seconds for the window, beyond what merely loading this (sanitised,
+    // large) program costs on this machine right now: the time `--help` takes.
+    const auto loadStart = std::chrono::steady_clock::now();
+    const pid_t help = mixlo::test::spawnProcess({MIXLO_APP_PATH, "--help"}, {"/dev/null", "", false}, env);
+    ASSERT_GT(help, 0);
+    ASSERT_TRUE(mixlo::test::waitForExit(help, 30.0));
+    const double loading = std::chrono::duration<double>(std::chrono::steady_clock::now() - loadStart).count();
+
     const pid_t pid = mixlo::test::spawnProcess(words, {folder / "out", "", false}, env);
     ASSERT_GT(pid, 0);
-    const std::string id = mixlo::test::findWindowNamed("Mixlo", 5.0);
+    const std::string id = mixlo::test::findWindowNamed("Mixlo", 5.0 + loading);
     std::string geometry;
     if (!id.empty()) geometry = mixlo::test::commandOutput("xdotool getwindowgeometry --shell " + id);
     ::kill(pid, SIGTERM);
     std::optional<int> stopped = mixlo::test::waitForExit(pid, 10.0);
     if (!stopped) mixlo::test::stopProcess(pid, SIGKILL);
-    ASSERT_FALSE(id.empty()) << "no window named Mixlo within 5 s:\n" << readTextFile(folder / "out");
+    ASSERT_FALSE(id.empty()) << "no window named Mixlo within 5 s (after " << loading << " s of loading):\n"
+                             << readTextFile(folder / "out");
     ASSERT_TRUE(stopped) << "still running 10 s after SIGTERM";
     const int status = *stopped;
     EXPECT_NE(geometry.find("WIDTH=" + std::to_string(GetParam().width) + "\n"), std::string::npos) << geometry;
