@@ -65,6 +65,29 @@ TEST_P(WindowStartUp, OpensTheWindowAndStopsOnTerm) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << readTextFile(folder / "out");
 }
 
+TEST(WindowStartUpWithoutDisplay, RunsHeadlessAndSaysSo) {
+    TempFolder folder;
+    const std::string suppressions = folder / "lsan.supp";
+    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+    const auto env = mixlo::test::environmentWith({{"MIXLO_HOME", folder / "home"},
+                                                   {"MIXLO_AUDIO_DEVICE", "null"},
+                                                   {"SDL_VIDEODRIVER", "x11"},
+                                                   {"DISPLAY", ":9999"},  // no such server
+                                                   {"LSAN_OPTIONS", "suppressions=" + suppressions}});
+    const std::string err = folder / "err";
+    const pid_t pid = mixlo::test::spawnProcess({MIXLO_APP_PATH}, {folder / "out", err, false}, env);
+    ASSERT_GT(pid, 0);
+    const bool said =
+        mixlo::test::waitFor([&] { return readTextFile(err).find("running headless") != std::string::npos; }, 30.0);
+    ::kill(pid, SIGTERM);
+    std::optional<int> stopped = mixlo::test::waitForExit(pid, 10.0);
+    if (!stopped) mixlo::test::stopProcess(pid, SIGKILL);
+    EXPECT_TRUE(said) << readTextFile(err);
+    EXPECT_NE(readTextFile(err).find("MixloApp: No display is available"), std::string::npos) << readTextFile(err);
+    ASSERT_TRUE(stopped && WIFEXITED(*stopped)) << readTextFile(err);
+    EXPECT_EQ(WEXITSTATUS(*stopped), 0) << readTextFile(err);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, WindowStartUp,
                          testing::Values(Opening{{}, 1024, 768}, Opening{{"--scale", "2"}, 2048, 1536},
                                          Opening{{"--phone", "--scale", "1"}, 667, 375}));
