@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Transaction.h"
@@ -100,6 +101,10 @@ bool Window::renderFrame(double time) {
     const auto& damage = compositor_.render(time);
     if (damage.empty()) return false;
     backend_->present(compositor_.frame(), damage);
+    if (!presented_) {
+        presented_ = true;
+        logDebug("Window: first frame presented");  // what start-up measurements wait for
+    }
     return true;
 }
 

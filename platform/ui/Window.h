@@ -64,6 +64,7 @@ private:
     std::unique_ptr<WindowBackend> backend_;
     Ref<ViewController> root_;
     int orientation_ = 0;  // 0: from the shape
+    bool presented_ = false;
     std::map<int, Ref<Touch>> touches_;
     struct LastUp {
         double time = -1e300;
