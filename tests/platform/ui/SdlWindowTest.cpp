@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window on a real X server (a private Xvfb per test): input from xdotool,
 // frames read back with xwd and compared with the compositor's.
+#include <SDL.h>
+
 #include <cmath>
 #include <string>
 #include <thread>
@@ -177,7 +179,7 @@ TEST(SdlWindow, KeysReachTheHandler) {
     EXPECT_EQ(keys, (std::vector<std::string>{"Space down", "Space up"}));
 }
 
-TEST(SdlWindow, HidingAndShowingAgainTellTheApplication) {
+TEST(SdlWindow, HidingShowingAndClosingTellTheApplication) {
     if (!insideXvfb()) return;
     ShownWindow shown("Mixlo hide", {100, 80}, 1);
     ASSERT_TRUE(shown.window);
@@ -190,6 +192,16 @@ TEST(SdlWindow, HidingAndShowingAgainTellTheApplication) {
     shown.xdotool("windowmap --sync " + shown.xid);
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return told.size() >= 2; }, kWait));
     EXPECT_EQ(told, (std::vector<std::string>{"away", "back"}));
+
+    // A close request from the window manager (no manager runs here: the event it would cause).
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = shown.backend->windowId();
+    shown.backend->setHandlers({{}, {}, [&] { told.push_back("closed"); }, {}});
+    SDL_PushEvent(&close);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return told.size() >= 3; }, kWait));
+    EXPECT_EQ(told.back(), "closed");
 }
 
 TEST(SdlWindow, APostFromAnotherThreadWakesTheSleepingLoop) {
