@@ -26,6 +26,7 @@
 #include "platform/audio/units/UnitClasses.h"
 #include "platform/media/MediaClasses.h"
 #include "platform/runtime/RuntimeClasses.h"
+#include "platform/ui/UiClasses.h"
 
 namespace mixlo {
 
@@ -34,6 +35,7 @@ void registerAllClasses() {
     registerAudioClasses();
     registerUnitClasses();
     registerMediaClasses();
+    registerUiClasses();
     registerAppSupportClasses();
     registerModelClasses();
     registerTransformerClasses();

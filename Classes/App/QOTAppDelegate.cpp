@@ -6,6 +6,7 @@
 #include "Classes/App/Support/AppNotifications.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/UserDefaults.h"
+#include "platform/ui/Application.h"
 
 namespace mixlo {
 
@@ -37,6 +38,7 @@ void QOTAppDelegate::applicationWillResignActive() {
 void QOTAppDelegate::applicationDidEnterBackground() {}
 
 void QOTAppDelegate::becomeActive() {
+    Application::shared().setApplicationState(ApplicationState::Active);
     applicationDidBecomeActive();
     NotificationCenter::defaultCenter().post(kApplicationDidBecomeActiveNotification);
 }
@@ -45,6 +47,8 @@ void QOTAppDelegate::resignActiveAndEnterBackground() {
     auto& center = NotificationCenter::defaultCenter();
     applicationWillResignActive();
     center.post(kApplicationWillResignActiveNotification);
+    Application::shared().setApplicationState(ApplicationState::Inactive);
+    Application::shared().setApplicationState(ApplicationState::Background);
     applicationDidEnterBackground();
     center.post(kApplicationDidEnterBackgroundNotification);
     UserDefaults::standard().synchronize();

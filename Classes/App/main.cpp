@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "Classes/App/AllClasses.h"
@@ -11,27 +13,70 @@
 #include "platform/media/MusicLibrary.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/SdlEventSource.h"
+#include "platform/ui/SdlWindowBackend.h"
 
 using namespace mixlo;
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: MixloApp [--headless] [--phone]\n"
+    "Usage: MixloApp [--headless] [--phone] [--scale 1|2]\n"
     "\n"
     "Options:\n"
     "  --headless  run the engine without a window\n"
     "  --phone     adapt to a phone's screen (four sampler pads per deck)\n"
+    "  --scale N   pixels per point: 1 or 2 (by default the display's)\n"
     "  --help      print these options and exit\n"
     "\n"
     "Environment:\n"
     "  MIXLO_HOME=DIR           keep documents, settings and caches under DIR\n"
     "  MIXLO_AUDIO_DEVICE=NAME  the output device: null, jack, alsa, default or part of a name\n";
 
+// Stops the application as a stop signal does.
+void stopApplication() {
+    if (MXTAppDelegate* app = MXTAppDelegate::sharedAppDelegate()) app->resignActiveAndEnterBackground();
+    RunLoop::main().stop();
+}
+
+// The application's window: on the display when SDL's video starts (X11 or
+// Wayland), else headless, which it says. Its scale becomes the screen's
+// before any view exists.
+Ref<Window> openWindow(bool headless, std::optional<double> scale) {
+    const DeviceProfile& profile = DeviceProfile::current();
+    const Size points{profile.screenLongSide, profile.screenShortSide};
+    setScreenIsPhone(profile.iPhone());
+    if (!headless) {
+        Ref<Error> error;
+        if (auto backend = SdlWindowBackend::open({"Mixlo", points, scale, true}, &error)) {
+            backend->setHandlers({
+                [] {
+                    if (MXTAppDelegate* app = MXTAppDelegate::sharedAppDelegate())
+                        app->resignActiveAndEnterBackground();
+                },
+                [] {
+                    if (MXTAppDelegate* app = MXTAppDelegate::sharedAppDelegate()) app->becomeActive();
+                },
+                stopApplication,
+                {},
+            });
+            setScreenScale(backend->scale());
+            const double windowScale = backend->scale();
+            return make<Window>(points, windowScale, std::move(backend));
+        }
+        std::fprintf(stderr, "MixloApp: %s; running headless\n", error->localizedDescription().c_str());
+    }
+    setScreenScale(scale.value_or(1.0));
+    return make<Window>(points, screenScale(), std::make_unique<HeadlessBackend>());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bool headless = false;
+    std::optional<double> scale;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(kUsage, stdout);
@@ -40,13 +85,14 @@ int main(int argc, char** argv) {
             headless = true;
         } else if (std::strcmp(argv[i], "--phone") == 0) {
             DeviceProfile::setCurrent(DeviceProfile::phone());
+        } else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc &&
+                   (std::strcmp(argv[i + 1], "1") == 0 || std::strcmp(argv[i + 1], "2") == 0)) {
+            scale = std::atof(argv[++i]);
         } else {
             std::fprintf(stderr, "MixloApp: unknown option '%s'\n%s", argv[i], kUsage);
             return 2;
         }
     }
-    if (!headless) std::fprintf(stderr, "MixloApp: the window is not available yet; running headless\n");
-
     // Stop signals are taken by one thread and handled on the main run loop,
     // so every thread started later inherits the blocked mask.
     sigset_t signals;
@@ -57,20 +103,20 @@ int main(int argc, char** argv) {
 
     setMainThreadToCurrent();
     registerAllClasses();
+    Application::shared().setKeyWindow(openWindow(headless, scale));
     Ref<MXTAppDelegate> delegate = make<MXTAppDelegate>();
 
     std::thread([signals] {
         int received = 0;
         sigwait(&signals, &received);
-        RunLoop::main().dispatchAsync([] {
-            if (MXTAppDelegate* app = MXTAppDelegate::sharedAppDelegate()) app->resignActiveAndEnterBackground();
-            RunLoop::main().stop();
-        });
+        RunLoop::main().dispatchAsync(stopApplication);
     }).detach();
 
     delegate->didFinishLaunchingWithOptions({});
     delegate->becomeActive();
     RunLoop::main().run();
+    Application::shared().setKeyWindow(nullptr);  // closes the window
+    SdlEventSource::shutDown();
     MusicLibrary::setDefaultLibrary(nullptr);  // ends the index's threads with what they committed
     QOAudioController::shutDownForExit();
     return 0;

@@ -33,6 +33,7 @@ DeviceProfile DeviceProfile::phone() {
     DeviceProfile p;
     p.idiom = Idiom::Phone;
     p.screenLongSide = 667.0;
+    p.screenShortSide = 375.0;
     p.windowWidth = p.screenWidth = 667.0;
     p.activeProcessorCount = onlineProcessors();
     return p;

@@ -13,6 +13,7 @@ struct DeviceProfile {
 
     Idiom idiom = Idiom::Tablet;
     double screenLongSide = 1024.0;  // points
+    double screenShortSide = 768.0;  // points
     double screenScale = 2.0;
     double windowWidth = 1024.0;  // the application's window, points
     double screenWidth = 1024.0;

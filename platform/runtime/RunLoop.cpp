@@ -61,7 +61,7 @@ RunLoop::RunLoop() : clock_(std::make_shared<SystemClock>()) {}
 void RunLoop::setClock(std::shared_ptr<Clock> clock) {
     std::lock_guard lock(mutex_);
     clock_ = clock ? std::move(clock) : std::make_shared<SystemClock>();
-    wake_.notify_all();
+    notifyLocked();
 }
 
 Clock& RunLoop::clock() const { return *clock_; }
@@ -75,7 +75,7 @@ void RunLoop::dispatchAsync(std::function<void()> block) {
     if (!block) return;
     std::lock_guard lock(mutex_);
     posted_.push_back(std::move(block));
-    wake_.notify_all();
+    notifyLocked();
 }
 
 Ref<Timer> RunLoop::performAfterDelay(double seconds, std::function<void()> block) {
@@ -92,7 +92,18 @@ void RunLoop::addTimer(const Ref<Timer>& timer) {
     if (std::find(timers_.begin(), timers_.end(), timer) != timers_.end()) return;
     timer->fireTime_ = clock_->now() + timer->interval_;
     timers_.push_back(timer);
+    notifyLocked();
+}
+
+void RunLoop::notifyLocked() {
     wake_.notify_all();
+    // Under the mutex, so a source being cleared is never woken after it has gone.
+    if (source_) source_->wake();
+}
+
+void RunLoop::setEventSource(RunLoopEventSource* source) {
+    std::lock_guard lock(mutex_);
+    source_ = source;
 }
 
 Ref<Timer> RunLoop::unschedule(Timer* timer) {
@@ -160,6 +171,12 @@ double RunLoop::nextFireTime() {
 int RunLoop::runOnce() {
     enter();
     int count = runPosted();
+    RunLoopEventSource* source;
+    {
+        std::lock_guard lock(mutex_);
+        source = source_;
+    }
+    if (source) count += source->dispatch();
     // Only what is due now, as it stood on entry: a timer scheduled for "now"
     // by one of these callbacks waits for the next pass instead of spinning.
     const double now = clock().now();
@@ -206,10 +223,18 @@ void RunLoop::waitForEvent(std::unique_lock<std::mutex>& lock,
         auto due = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(wait));
         if (!until || due < *until) until = due;
     }
-    if (until)
+    if (source_) {
+        // The source's own queue keeps a wake-up that arrives before it waits.
+        RunLoopEventSource* source = source_;
+        const double seconds = until ? std::max(0.0, duration<double>(*until - steady_clock::now()).count()) : kNever;
+        lock.unlock();
+        source->wait(seconds);
+        lock.lock();
+    } else if (until) {
         wake_.wait_until(lock, *until);
-    else
+    } else {
         wake_.wait(lock);
+    }
 }
 
 void RunLoop::run() {
@@ -232,7 +257,7 @@ void RunLoop::run() {
 void RunLoop::stop() {
     std::lock_guard lock(mutex_);
     stopRequested_ = true;
-    wake_.notify_all();
+    notifyLocked();
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& predicate, double timeout) {

@@ -18,6 +18,20 @@ namespace mixlo {
 
 class RunLoop;
 
+// Something outside the loop that delivers events (a window system): the loop
+// waits in it instead of on its own condition variable, and posting from any
+// thread wakes it. wait() and dispatch() run on the main thread without the
+// loop's lock; wake() may come from any thread.
+class RunLoopEventSource {
+public:
+    virtual ~RunLoopEventSource() = default;
+    // Returns when an event or a wake() arrives, or after `seconds` (infinite: no limit).
+    virtual void wait(double seconds) = 0;
+    virtual void wake() = 0;
+    // Handles what has arrived; answers how many events it handled.
+    virtual int dispatch() = 0;
+};
+
 // A one-shot or repeating timer on the main run loop. Invalidating it (also
 // from inside its own callback) stops it; the run loop keeps it alive while scheduled.
 // A repeating timer's interval is at least 0.1 ms, so it can never spin the loop.
@@ -60,6 +74,10 @@ public:
     Ref<Timer> performAfterDelay(double seconds, std::function<void()> block);
     void addTimer(const Ref<Timer>& timer);
 
+    // The loop waits in `source` (null: its own condition variable) and runs its
+    // events with each pass. Main thread; clear it before the source dies.
+    void setEventSource(RunLoopEventSource* source);
+
     // Runs until stop(); sleeps between events with the system clock.
     void run();
     // Thread-safe (not from a signal handler); a stop asked for while the loop is not
@@ -84,6 +102,7 @@ private:
     void waitForEvent(std::unique_lock<std::mutex>& lock,
                       std::optional<std::chrono::steady_clock::time_point> deadline);
     Ref<Timer> unschedule(Timer* timer);  // the loop's reference, for the caller to drop
+    void notifyLocked();                  // wakes the waiting loop; with the mutex held
 
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -91,6 +110,7 @@ private:
     std::vector<Ref<Timer>> timers_;
     std::shared_ptr<Clock> clock_;
     bool stopRequested_ = false;
+    RunLoopEventSource* source_ = nullptr;  // guarded by mutex_
 };
 
 }  // namespace mixlo

@@ -8,4 +8,9 @@ namespace mixlo {
 double screenScale();
 void setScreenScale(double scale);
 
+// Whether the screen is a phone's (small: sheets take the whole window) or a
+// tablet's. Set with the scale; readable from any thread.
+bool screenIsPhone();
+void setScreenIsPhone(bool phone);
+
 }  // namespace mixlo

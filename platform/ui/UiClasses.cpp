@@ -2,11 +2,14 @@
 #include "platform/ui/UiClasses.h"
 
 #include "platform/runtime/ClassRegistry.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/DisplayLink.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PopoverController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -28,6 +31,11 @@ void registerUiClasses() {
              &Button::staticClassInfo(),
              &Window::staticClassInfo(),
              &ViewController::staticClassInfo(),
+             &Application::staticClassInfo(),
+             &NavigationController::staticClassInfo(),
+             &NavigationItem::staticClassInfo(),
+             &BarButtonItem::staticClassInfo(),
+             &PopoverController::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

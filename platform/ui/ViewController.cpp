@@ -2,6 +2,9 @@
 #include "platform/ui/ViewController.h"
 
 #include "platform/runtime/Log.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 
 namespace mixlo {
 
@@ -10,12 +13,22 @@ ViewController::NameResolver& nameResolver() {
     static ViewController::NameResolver resolver;
     return resolver;
 }
+
 }  // namespace
 
 MIXLO_DEFINE_CLASS(ViewController, Object) {
-    builder.mainThreadOnly().property(
-        "view", [](ViewController& c) { return Value(c.view()); },
-        [](ViewController& c, const Value& v) { c.setView(v.objectAs<View>()); });
+    builder.mainThreadOnly()
+        .property(
+            "view", [](ViewController& c) { return Value(c.view()); },
+            [](ViewController& c, const Value& v) { c.setView(v.objectAs<View>()); })
+        .property("preferredContentSize", &ViewController::preferredContentSize,
+                  &ViewController::setPreferredContentSize)
+        .property("navigationItem", [](ViewController& c) { return Value(&c.navigationItem()); });
+}
+
+ViewController::~ViewController() {
+    for (auto& child : children_) child->parent_ = nullptr;
+    if (presented_) presented_->presenting_ = nullptr;
 }
 
 void ViewController::setInterfaceNameResolver(NameResolver resolver) { nameResolver() = std::move(resolver); }
@@ -46,6 +59,160 @@ void ViewController::loadView() {
 Control::Action ViewController::actionNamed(std::string_view name) {
     auto it = actions_.find(name);
     return it == actions_.end() ? Control::Action{} : it->second;
+}
+
+// ---- Appearance
+
+template <class F>
+void ViewController::forEachChildInTree(F f) {
+    auto children = children_;
+    for (auto& child : children) {
+        if (child->isViewLoaded() && view_ && child->view_->isDescendantOf(view_.get())) f(*child);
+    }
+}
+
+void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
+    const Appearance going = appearing ? Appearance::Appearing : Appearance::Disappearing;
+    const Appearance there = appearing ? Appearance::Appeared : Appearance::Disappeared;
+    if (appearance_ == going || appearance_ == there) return;
+    Ref<ViewController> keep(this);
+    view();
+    appearance_ = going;
+    appearanceAnimated_ = animated;
+    if (appearing)
+        viewWillAppear(animated);
+    else
+        viewWillDisappear(animated);
+    forEachChildInTree([&](ViewController& c) { c.beginAppearanceTransition(appearing, animated); });
+}
+
+void ViewController::endAppearanceTransition() {
+    if (appearance_ != Appearance::Appearing && appearance_ != Appearance::Disappearing) return;
+    Ref<ViewController> keep(this);
+    const bool appearing = appearance_ == Appearance::Appearing;
+    appearance_ = appearing ? Appearance::Appeared : Appearance::Disappeared;
+    if (appearing)
+        viewDidAppear(appearanceAnimated_);
+    else
+        viewDidDisappear(appearanceAnimated_);
+    forEachChildInTree([](ViewController& c) { c.endAppearanceTransition(); });
+}
+
+// ---- Containment
+
+void ViewController::addChildViewController(const Ref<ViewController>& child) {
+    if (!child || child.get() == this || child->parent_ == this) return;
+    child->willMoveToParentViewController(this);
+    if (child->parent_) std::erase(child->parent_->children_, child);
+    child->parent_ = this;
+    children_.push_back(child);
+}
+
+void ViewController::removeFromParentViewController() {
+    ViewController* parent = parent_;
+    if (!parent) return;
+    Ref<ViewController> keep(this);
+    parent_ = nullptr;
+    std::erase_if(parent->children_, [this](const Ref<ViewController>& c) { return c.get() == this; });
+    didMoveToParentViewController(nullptr);
+}
+
+// ---- Presentation
+
+Rect ViewController::presentationFrame(PresentationStyle style, const Rect& bounds) {
+    if (style == PresentationStyle::FullScreen || screenIsPhone()) return bounds;
+    return {bounds.origin.x + (bounds.size.width - kFormSheetSize.width) / 2,
+            bounds.origin.y + (bounds.size.height - kFormSheetSize.height) / 2, kFormSheetSize.width,
+            kFormSheetSize.height};
+}
+
+void ViewController::presentViewController(const Ref<ViewController>& controller, bool animated,
+                                           std::function<void()> completion) {
+    if (!controller || controller.get() == this) return;
+    Window* window = isViewLoaded() ? view_->window() : nullptr;
+    if (!window) {
+        log("Warning: Attempt to present %@ on %@ whose view is not in the window hierarchy!", controller->className(),
+            className());
+        return;
+    }
+    if (presented_ || controller->presenting_) {
+        log("Warning: Attempt to present %@ on %@ which is already presenting %@", controller->className(), className(),
+            presented_ ? presented_->className() : std::string("another controller"));
+        return;
+    }
+    Ref<ViewController> keep(this);
+    presented_ = controller;
+    controller->presenting_ = this;
+    const bool full = controller->presentationStyle_ == PresentationStyle::FullScreen || screenIsPhone();
+    const Rect to = presentationFrame(controller->presentationStyle_, window->bounds());
+    View* shown = controller->view();
+    shown->setAutoresizingMask(full ? AutoresizingFlexibleWidth | AutoresizingFlexibleHeight
+                                    : AutoresizingFlexibleLeftMargin | AutoresizingFlexibleRightMargin |
+                                          AutoresizingFlexibleTopMargin | AutoresizingFlexibleBottomMargin);
+    Rect from = to;
+    from.origin.y = window->bounds().size.height;  // slides up from below the window
+    shown->setFrame(animated ? from : to);
+    if (full) beginAppearanceTransition(false, animated);
+    controller->beginAppearanceTransition(true, animated);
+    window->addSubview(Ref<View>(shown));
+    View::animate(
+        animated ? kTransitionDuration : 0, 0, ViewAnimationCurveEaseInOut, [&] { shown->setFrame(to); },
+        [keep, controller, full, completion = std::move(completion)](bool) {
+            controller->endAppearanceTransition();
+            // What a full-screen controller covers need not be drawn.
+            if (full) {
+                keep->endAppearanceTransition();
+                if (keep->view_ && keep->presented_ == controller) keep->view_->setHidden(true);
+            }
+            if (completion) completion();
+        });
+}
+
+void ViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion) {
+    if (!presented_) {
+        if (presenting_) presenting_->dismissViewControllerAnimated(animated, std::move(completion));
+        return;
+    }
+    Ref<ViewController> keep(this);
+    Ref<ViewController> controller = presented_;
+    // What it presents in turn goes with it.
+    if (controller->presented_) controller->dismissViewControllerAnimated(false);
+    presented_ = nullptr;
+    controller->presenting_ = nullptr;
+    const bool full = controller->presentationStyle_ == PresentationStyle::FullScreen || screenIsPhone();
+    View* shown = controller->view();
+    Window* window = shown->window();
+    if (full && view_) view_->setHidden(false);
+    controller->beginAppearanceTransition(false, animated);
+    if (full) beginAppearanceTransition(true, animated);
+    Rect to = shown->frame();
+    if (window) to.origin.y = window->bounds().size.height;
+    View::animate((animated && window) ? kTransitionDuration : 0, 0, ViewAnimationCurveEaseInOut,
+                  [&] { shown->setFrame(to); },
+                  [keep, controller, full, completion = std::move(completion)](bool) {
+                      if (!controller->presenting_ && controller->view_) controller->view_->removeFromSuperview();
+                      controller->endAppearanceTransition();
+                      if (full) keep->endAppearanceTransition();
+                      if (completion) completion();
+                  });
+}
+
+// ---- Content size, navigation item
+
+void ViewController::setPreferredContentSize(Size size) {
+    setIfChanged(preferredContentSize_, size, "preferredContentSize");
+}
+
+NavigationItem& ViewController::navigationItem() {
+    if (!navigationItem_) navigationItem_ = make<NavigationItem>();
+    return *navigationItem_;
+}
+
+NavigationController* ViewController::navigationController() {
+    for (ViewController* c = this; c; c = c->parent_) {
+        if (auto* nav = dynamic_cast<NavigationController*>(c)) return nav;
+    }
+    return nullptr;
 }
 
 }  // namespace mixlo

@@ -5,18 +5,38 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/InterfaceFile.h"
+#include "platform/ui/NavigationItem.h"
 
 namespace mixlo {
 
+// Interface orientations: 1 portrait, 2 upside down, 3 landscape with the
+// home side right, 4 landscape with it left.
+constexpr int kOrientationPortrait = 1, kOrientationPortraitUpsideDown = 2, kOrientationLandscapeRight = 3,
+              kOrientationLandscapeLeft = 4;
+constexpr unsigned orientationMask(int orientation) { return 1u << orientation; }
+constexpr unsigned kAllOrientations = orientationMask(1) | orientationMask(2) | orientationMask(3) | orientationMask(4);
+
+// How a presented controller covers its window: all of it, or a 540x620
+// sheet in the middle (all of it on a phone).
+enum class PresentationStyle { FullScreen = 0, FormSheet = 2 };
+
 // Owns a view tree made on first use from its interface file (an empty view
-// when there is none) and answers the file's actions by name. Main thread only.
+// when there is none) and answers the file's actions by name. It hears when
+// its view appears and disappears (in any window, headless ones included) and
+// passes that on to its children whose views are in its tree; it presents
+// other controllers over its window. Main thread only.
 class ViewController : public Object, public InterfaceOwner {
     MIXLO_OBJECT(ViewController)
 public:
+    static constexpr double kTransitionDuration = 0.3;  // seconds of a sliding presentation or push
+    static constexpr Size kFormSheetSize{540, 620};
+
     ViewController() = default;
     explicit ViewController(std::string interfaceName) : interfaceName_(std::move(interfaceName)) {}
+    ~ViewController() override;
 
     // Picks the interface file for a name (device variants); by default the name itself.
     using NameResolver = std::function<std::string(std::string_view name)>;
@@ -29,14 +49,80 @@ public:
     bool isViewLoaded() const { return static_cast<bool>(view_); }
     virtual void loadView();
     virtual void viewDidLoad() {}
+    // Hooks nothing calls here; subclasses keep what they would release.
+    virtual void viewDidUnload() {}
+    virtual void didReceiveMemoryWarning() {}
 
     void registerAction(std::string name, Control::Action action) { actions_[std::move(name)] = std::move(action); }
     Control::Action actionNamed(std::string_view name) override;
 
+    // Appearance. Containers and windows call begin/end around showing or
+    // hiding a controller's view; a repeated call changes nothing.
+    virtual void viewWillAppear(bool /*animated*/) {}
+    virtual void viewDidAppear(bool /*animated*/) {}
+    virtual void viewWillDisappear(bool /*animated*/) {}
+    virtual void viewDidDisappear(bool /*animated*/) {}
+    void beginAppearanceTransition(bool appearing, bool animated);
+    void endAppearanceTransition();
+    bool isVisible() const { return appearance_ == Appearance::Appeared; }
+
+    // Containment: the parent keeps its children; the caller places their views.
+    ViewController* parentViewController() const { return parent_; }
+    const std::vector<Ref<ViewController>>& childViewControllers() const { return children_; }
+    // Calls the child's willMoveToParentViewController(this).
+    void addChildViewController(const Ref<ViewController>& child);
+    // Calls didMoveToParentViewController(nullptr); the caller calls willMove… first.
+    void removeFromParentViewController();
+    virtual void willMoveToParentViewController(ViewController* /*parent*/) {}
+    virtual void didMoveToParentViewController(ViewController* /*parent*/) {}
+
+    // Presentation over this controller's window.
+    PresentationStyle modalPresentationStyle() const { return presentationStyle_; }
+    void setModalPresentationStyle(PresentationStyle style) { presentationStyle_ = style; }
+    ViewController* presentedViewController() const { return presented_.get(); }
+    ViewController* presentingViewController() const { return presenting_; }
+    // Slides up over 0.3 s when animated; the completion runs once it is shown.
+    void presentViewController(const Ref<ViewController>& controller, bool animated,
+                               std::function<void()> completion = {});
+    // Dismisses what this controller presents, or, when it presents nothing, itself.
+    void dismissViewControllerAnimated(bool animated, std::function<void()> completion = {});
+    // The frame a presented controller takes in a window of `bounds`.
+    static Rect presentationFrame(PresentationStyle style, const Rect& bounds);
+
+    // The size it would like in a popover or sheet; zero when it has no wish.
+    Size preferredContentSize() const { return preferredContentSize_; }
+    void setPreferredContentSize(Size size);
+
+    // The title and buttons a navigation bar shows for it, made on first use.
+    NavigationItem& navigationItem();
+    // The navigation controller it is in (itself or an ancestor), or null.
+    class NavigationController* navigationController();
+
+    // Rotation: the window asks before it turns and tells after.
+    virtual unsigned supportedInterfaceOrientations() const { return kAllOrientations; }
+    virtual bool shouldAutorotateToInterfaceOrientation(int orientation) const {
+        return (supportedInterfaceOrientations() & orientationMask(orientation)) != 0;
+    }
+    virtual void willRotateToInterfaceOrientation(int /*orientation*/, double /*duration*/) {}
+    virtual void didRotateFromInterfaceOrientation(int /*from*/) {}
+
 private:
+    enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
+    template <class F>
+    void forEachChildInTree(F f);
+
     std::string interfaceName_;
     Ref<View> view_;
     std::map<std::string, Control::Action, std::less<>> actions_;
+    Appearance appearance_ = Appearance::Disappeared;
+    bool appearanceAnimated_ = false;
+    ViewController* parent_ = nullptr;
+    std::vector<Ref<ViewController>> children_;
+    PresentationStyle presentationStyle_ = PresentationStyle::FullScreen;
+    Ref<ViewController> presented_;
+    ViewController* presenting_ = nullptr;
+    Size preferredContentSize_;
+    Ref<NavigationItem> navigationItem_;
 };
 
 }  // namespace mixlo

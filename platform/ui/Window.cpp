@@ -4,9 +4,11 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Transaction.h"
+#include "platform/ui/ViewController.h"
 
 namespace mixlo {
 
@@ -15,7 +17,7 @@ MIXLO_DEFINE_CLASS(Window, View) { builder.mainThreadOnly(); }
 Window::Window() : Window({1024, 768}, screenScale(), std::make_unique<HeadlessBackend>()) {}
 
 Window::Window(Size points, double scale, std::unique_ptr<WindowBackend> backend)
-    : compositor_(points, scale), backend_(std::move(backend)) {
+    : compositor_(points, scale), frameClock_(backend->refreshRate()), backend_(std::move(backend)) {
     setFrame({0, 0, points.width, points.height});
     setContentScaleFactor(scale);
     compositor_.setRootLayer(&layer());
@@ -26,9 +28,15 @@ Window::Window(Size points, double scale, std::unique_ptr<WindowBackend> backend
     compositor_.setFrameRequest([this] { frameClock_.setNeedsFrame(); });
     if (!FrameClock::main()) FrameClock::setMain(&frameClock_);
     frameClock_.setNeedsFrame();
+    backend_->attach(this);
 }
 
 Window::~Window() {
+    backend_->attach(nullptr);
+    if (root_) {
+        root_->beginAppearanceTransition(false, false);
+        root_->endAppearanceTransition();
+    }
     compositor_.setFrameRequest({});
     compositor_.setRootLayer(nullptr);
 }
@@ -36,6 +44,46 @@ Window::~Window() {
 void Window::resize(Size points) {
     compositor_.resize(points, compositor_.scale());
     setFrame({0, 0, points.width, points.height});
+}
+
+void Window::setRootViewController(Ref<ViewController> controller) {
+    if (controller == root_) return;
+    Ref<Window> keep(this);
+    Ref<ViewController> old = std::move(root_);
+    root_ = std::move(controller);
+    if (old) {
+        old->beginAppearanceTransition(false, false);
+        if (old->isViewLoaded()) old->view()->removeFromSuperview();
+        old->endAppearanceTransition();
+    }
+    if (root_) {
+        View* view = root_->view();
+        view->setFrame(bounds());
+        view->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+        root_->beginAppearanceTransition(true, false);
+        insertSubview(Ref<View>(view), 0);
+        root_->endAppearanceTransition();
+    }
+}
+
+int Window::interfaceOrientation() const {
+    if (orientation_) return orientation_;
+    Size s = bounds().size;
+    return s.width > s.height ? kOrientationLandscapeRight : kOrientationPortrait;
+}
+
+void Window::setInterfaceOrientation(int orientation) {
+    if (orientation < kOrientationPortrait || orientation > kOrientationLandscapeLeft) return;
+    const int from = interfaceOrientation();
+    if (orientation == from) {
+        orientation_ = orientation;
+        return;
+    }
+    Ref<ViewController> root = root_;
+    if (root && !root->shouldAutorotateToInterfaceOrientation(orientation)) return;
+    if (root) root->willRotateToInterfaceOrientation(orientation, ViewController::kTransitionDuration);
+    orientation_ = orientation;
+    if (root) root->didRotateFromInterfaceOrientation(from);
 }
 
 bool Window::renderFrame() { return renderFrame(RunLoop::main().clock().now()); }
@@ -53,6 +101,10 @@ bool Window::renderFrame(double time) {
     const auto& damage = compositor_.render(time);
     if (damage.empty()) return false;
     backend_->present(compositor_.frame(), damage);
+    if (!presented_) {
+        presented_ = true;
+        logDebug("Window: first frame presented");  // what start-up measurements wait for
+    }
     return true;
 }
 

@@ -11,6 +11,8 @@
 
 namespace mixlo {
 
+class ViewController;
+
 // The root of a view tree, composed into frames and shown by a back end.
 // Size in points; scale in pixels per point. Main thread only.
 class Window : public View {
@@ -35,6 +37,16 @@ public:
     // True when a frame would change something or an animation runs.
     bool needsFrame() const { return compositor_.needsFrame(); }
 
+    // The controller whose view fills the window (following its size); it
+    // appears at once, headless windows included, and the one it replaces disappears.
+    ViewController* rootViewController() const { return root_.get(); }
+    void setRootViewController(Ref<ViewController> controller);
+
+    // 3 (landscape) when wider than tall, else 1 (portrait), unless set to 1...4.
+    // Setting asks the root controller first and tells it after.
+    int interfaceOrientation() const;
+    void setInterfaceOrientation(int orientation);
+
     // Input, from any back end: finger `id` at a point in window coordinates.
     // The view hit at touch-down (hidden, nearly transparent and
     // non-interactive views excluded) receives the finger until it lifts.
@@ -50,6 +62,9 @@ private:
     Compositor compositor_;
     FrameClock frameClock_;
     std::unique_ptr<WindowBackend> backend_;
+    Ref<ViewController> root_;
+    int orientation_ = 0;  // 0: from the shape
+    bool presented_ = false;
     std::map<int, Ref<Touch>> touches_;
     struct LastUp {
         double time = -1e300;

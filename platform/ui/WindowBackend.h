@@ -11,12 +11,18 @@
 
 namespace mixlo {
 
+class Window;
+
 // Shows a window's composed frames somewhere: on screen or nowhere.
 class WindowBackend {
 public:
     virtual ~WindowBackend() = default;
     // `damage` lists the rectangles (pixels) that changed since the last present.
     virtual void present(cairo_surface_t* frame, const std::vector<Rect>& damage) = 0;
+    // The display's refresh rate in Hz; 0 when unknown.
+    virtual double refreshRate() const { return 0; }
+    // The window the back end shows (null when it goes), for input it delivers.
+    virtual void attach(Window* window) { (void)window; }
 };
 
 // No display: keeps the last frame and writes it as PNG on request.

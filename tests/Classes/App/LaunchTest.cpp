@@ -17,6 +17,7 @@
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/PropertyList.h"
 #include "platform/runtime/UserDefaults.h"
+#include "platform/ui/Application.h"
 #include "tests/support/PrivateProfile.h"
 
 extern char** environ;
@@ -114,6 +115,27 @@ TEST(Launch, SendingTheApplicationAwayPostsTheLifeCycleAndFlushesDefaults) {
                                         kApplicationDidEnterBackgroundNotification}));
     Value stored = PropertyList::readFile(UserDefaults::standard().path());
     EXPECT_EQ(stored.dictionaryValue().get("LaunchTestValue"), Value("kept"));
+}
+
+TEST(Launch, TheApplicationStateFollowsTheDelegatesPaths) {
+    QOSingletonController registry;
+    auto delegate = make<MXTAppDelegate>(registry);
+    std::vector<std::string> seen;
+    std::vector<Ref<NotificationObserver>> observers;
+    for (const char* name : {kApplicationDidBecomeActiveNotification, kApplicationWillResignActiveNotification,
+                             kApplicationDidEnterBackgroundNotification})
+        observers.push_back(NotificationCenter::defaultCenter().addObserver(name, nullptr, [&](const Notification& n) {
+            seen.push_back(n.name + " " + std::to_string(int(Application::shared().applicationState())));
+        }));
+    delegate->becomeActive();  // launch, or a restored window
+    EXPECT_EQ(Application::shared().applicationState(), ApplicationState::Active);
+    delegate->resignActiveAndEnterBackground();  // a minimised window, or a stop
+    EXPECT_EQ(Application::shared().applicationState(), ApplicationState::Background);
+    delegate->becomeActive();
+    EXPECT_EQ(seen, (std::vector<std::string>{std::string(kApplicationDidBecomeActiveNotification) + " 0",
+                                              std::string(kApplicationWillResignActiveNotification) + " 0",
+                                              std::string(kApplicationDidEnterBackgroundNotification) + " 2",
+                                              std::string(kApplicationDidBecomeActiveNotification) + " 0"}));
 }
 
 TEST(Launch, TheProgramStopsCleanlyOnSIGTERMAndKeepsItsDefaults) {

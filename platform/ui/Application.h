@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/runtime/ClassInfo.h"
+#include "platform/ui/Window.h"
+
+namespace mixlo {
+
+enum class ApplicationState { Active = 0, Inactive = 1, Background = 2 };
+
+// The running application's state and its window. The application delegate
+// sets the state on its paths (launch, minimise, restore, stop); the key
+// window is the one the program opened (on screen or headless). Main thread
+// only; the shared instance lives until the process ends.
+class Application : public Object {
+    MIXLO_OBJECT(Application)
+public:
+    static Application& shared();
+
+    // Observable as "applicationState" (the enumeration's number). Inactive until launched.
+    ApplicationState applicationState() const { return state_; }
+    void setApplicationState(ApplicationState state);
+
+    Window* keyWindow() const { return keyWindow_.get(); }
+    // Held until replaced; the program clears it before it ends.
+    void setKeyWindow(Ref<Window> window) { keyWindow_ = std::move(window); }
+
+private:
+    ApplicationState state_ = ApplicationState::Inactive;
+    Ref<Window> keyWindow_;
+};
+
+}  // namespace mixlo

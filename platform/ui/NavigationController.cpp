@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/ui/NavigationController.h"
+
+#include "platform/runtime/Log.h"
+
+namespace mixlo {
+
+MIXLO_DEFINE_CLASS(NavigationController, ViewController) {
+    builder.mainThreadOnly().property("viewControllers", [](NavigationController& n) {
+        Array list;
+        for (const auto& c : n.viewControllers()) list.push_back(Value(c.get()));
+        return Value(std::move(list));
+    });
+}
+
+namespace {
+constexpr double kButtonMargin = 8;
+}  // namespace
+
+NavigationController::NavigationController(const Ref<ViewController>& root) {
+    if (root) pushViewController(root, false);
+}
+
+void NavigationController::loadView() {
+    auto root = make<View>(Rect{0, 0, 320, 480});
+    root->setBackgroundColor(Color::white(1));
+    bar_ = make<View>(Rect{0, 0, 320, kBarHeight});
+    bar_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleBottomMargin);
+    bar_->setBackgroundColor(Color::white(0.97));
+    title_ = make<Label>(Rect{0, 0, 320, kBarHeight});
+    title_->setAutoresizingMask(AutoresizingFlexibleWidth);
+    title_->setTextAlignment(TextAlignment::Center);
+    title_->setFont(Font::boldSystemFont(17));
+    left_ = make<Button>(Rect{kButtonMargin, 0, 0, kBarHeight});
+    right_ = make<Button>(Rect{320 - kButtonMargin, 0, 0, kBarHeight});
+    right_->setAutoresizingMask(AutoresizingFlexibleLeftMargin);
+    for (Button* b : {left_.get(), right_.get()}) {
+        b->setTitleColor(Color::rgba(0, 0.48, 1), 0);
+        b->setHidden(true);
+    }
+    left_->addTarget(
+        nullptr,
+        [this](Control&) {
+            if (auto* top = topViewController(); top && top->navigationItem().leftBarButtonItem())
+                top->navigationItem().leftBarButtonItem()->tap();
+        },
+        ControlEventTouchUpInside);
+    right_->addTarget(
+        nullptr,
+        [this](Control&) {
+            if (auto* top = topViewController(); top && top->navigationItem().rightBarButtonItem())
+                top->navigationItem().rightBarButtonItem()->tap();
+        },
+        ControlEventTouchUpInside);
+    for (const Ref<View>& v : {Ref<View>(title_), Ref<View>(left_), Ref<View>(right_)}) bar_->addSubview(v);
+    root->addSubview(bar_);
+    setView(root);
+    if (auto* top = topViewController()) {
+        top->view()->setFrame(contentFrame());
+        root->insertSubview(Ref<View>(top->view()), 0);
+    }
+    showItem();
+}
+
+Rect NavigationController::contentFrame() const {
+    Rect b = const_cast<NavigationController*>(this)->view()->bounds();
+    return {0, kBarHeight, b.size.width, std::max(0.0, b.size.height - kBarHeight)};
+}
+
+void NavigationController::showItem() {
+    if (!isViewLoaded()) return;
+    ViewController* top = topViewController();
+    NavigationItem* item = top ? &top->navigationItem() : nullptr;
+    title_->setText(item ? item->title() : std::string());
+    const double width = view()->bounds().size.width;
+    auto place = [&](Button& button, BarButtonItem* bar, bool left) {
+        button.setHidden(!bar);
+        if (!bar) return;
+        button.setTitle(bar->title(), 0);
+        button.sizeToFit();
+        double w = button.frame().size.width;
+        button.setFrame({left ? kButtonMargin : width - kButtonMargin - w, 0, w, kBarHeight});
+    };
+    place(*left_, item ? item->leftBarButtonItem() : nullptr, true);
+    place(*right_, item ? item->rightBarButtonItem() : nullptr, false);
+}
+
+void NavigationController::pushViewController(const Ref<ViewController>& controller, bool animated) {
+    if (!controller || controller->parentViewController() == this) {
+        log("Warning: Pushing the same view controller instance more than once is not supported");
+        return;
+    }
+    Ref<ViewController> from = stack_.empty() ? nullptr : stack_.back();
+    addChildViewController(controller);
+    stack_.push_back(controller);
+    controller->navigationItem().setChangeHandler([this, c = controller.get()] {
+        if (c == topViewController()) showItem();
+    });
+    if (!isViewLoaded()) {
+        controller->didMoveToParentViewController(this);
+        return;
+    }
+    transition(from.get(), controller.get(), true, animated);
+}
+
+Ref<ViewController> NavigationController::popViewControllerAnimated(bool animated) {
+    if (stack_.size() < 2) return nullptr;
+    Ref<ViewController> popped = stack_.back();
+    stack_.pop_back();
+    popped->navigationItem().setChangeHandler({});
+    popped->willMoveToParentViewController(nullptr);
+    if (isViewLoaded()) {
+        transition(popped.get(), stack_.back().get(), false, animated);
+    } else {
+        popped->removeFromParentViewController();
+    }
+    return popped;
+}
+
+void NavigationController::transition(ViewController* from, ViewController* to, bool forward, bool animated) {
+    Ref<NavigationController> keep(this);
+    Ref<ViewController> keepFrom(from), keepTo(to);
+    const Rect content = contentFrame();
+    const double width = content.size.width;
+    View* incoming = to->view();
+    incoming->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    Rect start = content;
+    start.origin.x += animated ? (forward ? width : -width) : 0;
+    incoming->setFrame(start);
+    const bool shown = isVisible();
+    if (shown) {
+        if (from) from->beginAppearanceTransition(false, animated);
+        to->beginAppearanceTransition(true, animated);
+    }
+    view()->insertSubview(Ref<View>(incoming), view()->subviews().size() - 1);  // under the bar
+    showItem();
+    View::animate(
+        animated ? kTransitionDuration : 0, 0, ViewAnimationCurveEaseInOut,
+        [&] {
+            incoming->setFrame(content);
+            if (from) {
+                Rect away = content;
+                away.origin.x += forward ? -width : width;
+                from->view()->setFrame(away);
+            }
+        },
+        [keep, keepFrom, keepTo, forward, shown](bool) {
+            // A controller pushed again meanwhile keeps its view.
+            if (keepFrom && keep->topViewController() != keepFrom.get()) keepFrom->view()->removeFromSuperview();
+            if (shown) {
+                if (keepFrom) keepFrom->endAppearanceTransition();
+                keepTo->endAppearanceTransition();
+            }
+            if (forward)
+                keepTo->didMoveToParentViewController(keep.get());
+            else if (keepFrom)
+                keepFrom->removeFromParentViewController();
+        });
+}
+
+}  // namespace mixlo

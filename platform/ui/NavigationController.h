@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <vector>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ViewController.h"
+
+namespace mixlo {
+
+// A stack of controllers under a 44-point bar that shows the top one's title
+// and buttons. Pushing slides the new one in from the right over 0.3 s,
+// popping slides it out again. Main thread only.
+class NavigationController : public ViewController {
+    MIXLO_OBJECT(NavigationController)
+public:
+    static constexpr double kBarHeight = 44;
+
+    NavigationController() = default;
+    explicit NavigationController(const Ref<ViewController>& root);
+
+    const std::vector<Ref<ViewController>>& viewControllers() const { return stack_; }
+    ViewController* topViewController() const { return stack_.empty() ? nullptr : stack_.back().get(); }
+    void pushViewController(const Ref<ViewController>& controller, bool animated);
+    // The popped controller; null when only the root is left.
+    Ref<ViewController> popViewControllerAnimated(bool animated);
+
+    View* navigationBar() { return view(), bar_.get(); }
+    Label* titleLabel() { return view(), title_.get(); }
+    Button* leftButton() { return view(), left_.get(); }
+    Button* rightButton() { return view(), right_.get(); }
+
+    void loadView() override;
+
+private:
+    Rect contentFrame() const;
+    void showItem();
+    void transition(ViewController* from, ViewController* to, bool forward, bool animated);
+
+    std::vector<Ref<ViewController>> stack_;
+    Ref<View> bar_;
+    Ref<Label> title_;
+    Ref<Button> left_, right_;
+};
+
+}  // namespace mixlo

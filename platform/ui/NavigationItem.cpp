@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/ui/NavigationItem.h"
+
+#include "platform/runtime/StringTable.h"
+
+namespace mixlo {
+
+MIXLO_DEFINE_CLASS(BarButtonItem, Object) {
+    builder.mainThreadOnly().property("title", [](BarButtonItem& b) { return Value(b.title()); });
+}
+
+MIXLO_DEFINE_CLASS(NavigationItem, Object) {
+    builder.mainThreadOnly().property(
+        "title", [](NavigationItem& n) { return Value(n.title()); },
+        [](NavigationItem& n, const Value& v) { n.setTitle(v.stringValue()); });
+}
+
+Ref<BarButtonItem> BarButtonItem::system(SystemItem item, std::function<void()> action) {
+    return make<BarButtonItem>(localizedString(item == SystemItem::Done ? "Done" : "Cancel"), std::move(action));
+}
+
+void NavigationItem::setTitle(std::string title) {
+    setAndNotify(title_, std::move(title), "title");
+    changed();
+}
+
+void NavigationItem::setLeftBarButtonItem(Ref<BarButtonItem> item) {
+    left_ = std::move(item);
+    changed();
+}
+
+void NavigationItem::setRightBarButtonItem(Ref<BarButtonItem> item) {
+    right_ = std::move(item);
+    changed();
+}
+
+}  // namespace mixlo

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/runtime/ClassInfo.h"
+
+namespace mixlo {
+
+// A button of a navigation bar: a title and what a tap does.
+class BarButtonItem : public Object {
+    MIXLO_OBJECT(BarButtonItem)
+public:
+    enum class SystemItem { Done, Cancel };
+    BarButtonItem() = default;
+    BarButtonItem(std::string title, std::function<void()> action)
+        : title_(std::move(title)), action_(std::move(action)) {}
+    // "Done" or "Cancel" from the strings table.
+    static Ref<BarButtonItem> system(SystemItem item, std::function<void()> action);
+
+    const std::string& title() const { return title_; }
+    void tap() const {
+        if (action_) action_();
+    }
+
+private:
+    std::string title_;
+    std::function<void()> action_;
+};
+
+// What a navigation bar shows for a controller: its title and the buttons on
+// either side. The bar showing it hears of every change.
+class NavigationItem : public Object {
+    MIXLO_OBJECT(NavigationItem)
+public:
+    const std::string& title() const { return title_; }
+    void setTitle(std::string title);
+    BarButtonItem* leftBarButtonItem() const { return left_.get(); }
+    void setLeftBarButtonItem(Ref<BarButtonItem> item);
+    BarButtonItem* rightBarButtonItem() const { return right_.get(); }
+    void setRightBarButtonItem(Ref<BarButtonItem> item);
+
+    void setChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
+
+private:
+    void changed() {
+        if (changed_) changed_();
+    }
+    std::string title_;
+    Ref<BarButtonItem> left_, right_;
+    std::function<void()> changed_;
+};
+
+}  // namespace mixlo

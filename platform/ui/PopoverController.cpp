@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/ui/PopoverController.h"
+
+#include <algorithm>
+
+#include "platform/runtime/Log.h"
+#include "platform/ui/Window.h"
+
+namespace mixlo {
+
+MIXLO_DEFINE_CLASS(PopoverController, Object) {
+    builder.mainThreadOnly().property("popoverVisible",
+                                      [](PopoverController& p) { return Value(p.isPopoverVisible()); });
+}
+
+namespace {
+
+// Covers the window while a popover shows: touches that miss the panel land
+// on it; those the panel's views pass up are not outside.
+class PopoverOverlay : public View {
+public:
+    std::function<void()> touchedOutside;
+    void touchesBegan(const Touches& touches, const TouchEvent&) override {
+        if (touches.empty() || touches[0]->view() != this) return;
+        if (auto f = touchedOutside) f();
+    }
+    void touchesMoved(const Touches&, const TouchEvent&) override {}
+    void touchesEnded(const Touches&, const TouchEvent&) override {}
+    void touchesCancelled(const Touches&, const TouchEvent&) override {}
+};
+
+double clampInto(double origin, double length, double min, double max) {
+    return std::clamp(origin, min, std::max(min, max - length));
+}
+
+}  // namespace
+
+PopoverController::~PopoverController() {
+    if (overlay_) overlay_->removeFromSuperview();
+}
+
+Size PopoverController::popoverContentSize() const {
+    Size s = content_ ? content_->preferredContentSize() : Size{};
+    return s.width > 0 && s.height > 0 ? s : kDefaultContentSize;
+}
+
+Rect PopoverController::placement(Size size, const Rect& anchor, unsigned permitted, const Rect& bounds,
+                                  unsigned* arrow) {
+    if (!(permitted & PopoverArrowAny)) permitted = PopoverArrowAny;
+    const double left = bounds.origin.x, top = bounds.origin.y;
+    const double right = left + bounds.size.width, bottom = top + bounds.size.height;
+    const double aLeft = anchor.origin.x, aTop = anchor.origin.y;
+    const double aRight = aLeft + anchor.size.width, aBottom = aTop + anchor.size.height;
+    struct Side {
+        unsigned direction;
+        double room;    // along the axis away from the anchor
+        double across;  // the window's extent across it
+        bool vertical;  // the panel sits below or above
+    } sides[] = {
+        {PopoverArrowUp, bottom - aBottom, bounds.size.width, true},
+        {PopoverArrowDown, aTop - top, bounds.size.width, true},
+        {PopoverArrowLeft, right - aRight, bounds.size.height, false},
+        {PopoverArrowRight, aLeft - left, bounds.size.height, false},
+    };
+    const Side* chosen = nullptr;
+    for (const Side& s : sides) {
+        if (!(permitted & s.direction)) continue;
+        double need = s.vertical ? size.height : size.width, needAcross = s.vertical ? size.width : size.height;
+        if (s.room >= need && s.across >= needAcross) {
+            chosen = &s;
+            break;
+        }
+    }
+    if (!chosen) {
+        for (const Side& s : sides)
+            if ((permitted & s.direction) && (!chosen || s.room > chosen->room)) chosen = &s;
+    }
+    const double room = std::max(0.0, chosen->room);
+    Size fit = size;
+    if (chosen->vertical) {
+        fit = {std::min(size.width, bounds.size.width), std::min(size.height, room)};
+    } else {
+        fit = {std::min(size.width, room), std::min(size.height, bounds.size.height)};
+    }
+    const double midX = aLeft + anchor.size.width / 2, midY = aTop + anchor.size.height / 2;
+    Rect frame{{0, 0}, fit};
+    switch (chosen->direction) {
+    case PopoverArrowUp:
+        frame.origin = {clampInto(midX - fit.width / 2, fit.width, left, right), aBottom};
+        break;
+    case PopoverArrowDown:
+        frame.origin = {clampInto(midX - fit.width / 2, fit.width, left, right), aTop - fit.height};
+        break;
+    case PopoverArrowLeft:
+        frame.origin = {aRight, clampInto(midY - fit.height / 2, fit.height, top, bottom)};
+        break;
+    default:
+        frame.origin = {aLeft - fit.width, clampInto(midY - fit.height / 2, fit.height, top, bottom)};
+        break;
+    }
+    if (arrow) *arrow = chosen->direction;
+    return frame;
+}
+
+void PopoverController::presentFromRect(const Rect& rect, View* view, unsigned permitted, bool animated) {
+    Window* window = view ? view->window() : nullptr;
+    if (!window || !content_) {
+        log("Warning: a popover cannot be shown from a view that is not in a window");
+        return;
+    }
+    if (overlay_) dismissPopoverAnimated(false);
+    Ref<PopoverController> keep(this);
+    const Rect anchor = view->convertRect(rect, nullptr);
+    const Rect frame = placement(popoverContentSize(), anchor, permitted, window->bounds(), &arrow_);
+    auto overlay = make<PopoverOverlay>();
+    overlay->setFrame(window->bounds());
+    overlay->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    overlay->touchedOutside = [weak = WeakRef<PopoverController>(this)] {
+        if (Ref<PopoverController> self = weak.lock()) self->touchedOutside();
+    };
+    overlay_ = overlay;
+    panel_ = make<View>(frame);
+    panel_->setBackgroundColor(Color::hsb(0.6667, 0.02, 0.96));
+    panel_->setClipsToBounds(true);
+    View* content = content_->view();
+    content->setFrame({0, 0, frame.size.width, frame.size.height});
+    content->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    panel_->addSubview(Ref<View>(content));
+    overlay_->addSubview(panel_);
+    content_->beginAppearanceTransition(true, animated);
+    if (animated) panel_->setAlpha(0);
+    window->addSubview(overlay_);
+    Ref<ViewController> shown = content_;
+    View::animate(
+        animated ? kFadeDuration : 0, [panel = panel_] { panel->setAlpha(1); },
+        [shown](bool) { shown->endAppearanceTransition(); });
+}
+
+void PopoverController::dismissPopoverAnimated(bool animated) {
+    if (!overlay_) return;
+    Ref<PopoverController> keep(this);
+    Ref<View> overlay = std::move(overlay_), panel = std::move(panel_);
+    Ref<ViewController> shown = content_;
+    shown->beginAppearanceTransition(false, animated);
+    View::animate(
+        animated ? kFadeDuration : 0, [&] { panel->setAlpha(0); },
+        [keep, overlay, shown](bool) {
+            if (shown->isViewLoaded()) shown->view()->removeFromSuperview();
+            overlay->removeFromSuperview();
+            shown->endAppearanceTransition();
+            if (auto f = keep->didDismiss_) f();
+        });
+}
+
+void PopoverController::touchedOutside() {
+    if (outsideTouch_)
+        outsideTouch_();
+    else
+        dismissPopoverAnimated(true);
+}
+
+}  // namespace mixlo

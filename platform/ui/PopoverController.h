@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <functional>
+
+#include "platform/ui/ViewController.h"
+
+namespace mixlo {
+
+// Sides the arrow of a popover may point to: up puts the popover below the
+// rectangle it points at, down above it, left to its right, right to its left.
+enum PopoverArrowDirection : unsigned {
+    PopoverArrowUp = 1,
+    PopoverArrowDown = 2,
+    PopoverArrowLeft = 4,
+    PopoverArrowRight = 8,
+    PopoverArrowAny = 15,
+};
+
+// A controller's view shown in a panel over its window, pointing at a
+// rectangle. One in-window overlay holds the panel; a touch outside the panel
+// dismisses it (through the outside-touch handler when one is set). Main
+// thread only.
+class PopoverController : public Object {
+    MIXLO_OBJECT(PopoverController)
+public:
+    static constexpr Size kDefaultContentSize{320, 480};
+    static constexpr double kFadeDuration = 0.3;
+
+    PopoverController() = default;
+    explicit PopoverController(Ref<ViewController> content) : content_(std::move(content)) {}
+    ~PopoverController() override;
+
+    ViewController* contentViewController() const { return content_.get(); }
+    // The content's preferred size, 320x480 when it has none.
+    Size popoverContentSize() const;
+
+    // Shows the panel beside `rect` (in `view`'s coordinates) on the first
+    // permitted side it fits on, in the order up, down, left, right.
+    void presentFromRect(const Rect& rect, View* view, unsigned permittedArrowDirections, bool animated);
+    void dismissPopoverAnimated(bool animated);
+    bool isPopoverVisible() const { return static_cast<bool>(overlay_); }
+    unsigned popoverArrowDirection() const { return arrow_; }
+    View* panel() const { return panel_.get(); }
+
+    // What a touch outside the panel does; dismissing it animated when unset.
+    void setOutsideTouchHandler(std::function<void()> handler) { outsideTouch_ = std::move(handler); }
+    // Told after the panel went away.
+    void setDidDismissHandler(std::function<void()> handler) { didDismiss_ = std::move(handler); }
+
+    // Where a panel of `size` goes beside `anchor` inside `bounds` (same
+    // coordinates), and on which side (`arrow`). When it fits nowhere it takes
+    // the permitted side with the most room, shrunk to fit.
+    static Rect placement(Size size, const Rect& anchor, unsigned permitted, const Rect& bounds, unsigned* arrow);
+
+private:
+    void touchedOutside();
+
+    Ref<ViewController> content_;
+    Ref<View> overlay_, panel_;
+    unsigned arrow_ = 0;
+    std::function<void()> outsideTouch_, didDismiss_;
+};
+
+}  // namespace mixlo

@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Navigation stacks and popovers in a headless window on the manual clock.
+#include <string>
+#include <vector>
+
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PopoverController.h"
+#include "tests/platform/ui/UiTestSupport.h"
+
+namespace mixlo::test {
+namespace {
+
+using NavigationTest = UiTest;
+
+class Logged : public ViewController {
+public:
+    Logged(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+    void viewWillAppear(bool) override { log_.push_back(name_ + " will appear"); }
+    void viewDidAppear(bool) override { log_.push_back(name_ + " did appear"); }
+    void viewWillDisappear(bool) override { log_.push_back(name_ + " will disappear"); }
+    void viewDidDisappear(bool) override { log_.push_back(name_ + " did disappear"); }
+
+private:
+    std::string name_;
+    std::vector<std::string>& log_;
+};
+
+TEST_F(NavigationTest, PushAndPopSlideUnderTheBar) {
+    std::vector<std::string> log;
+    auto window = makeWindow({320, 480}, 1);
+    auto first = make<Logged>("first", log), second = make<Logged>("second", log);
+    first->navigationItem().setTitle("Settings");
+    auto nav = make<NavigationController>(first);
+    window->setRootViewController(nav);
+    EXPECT_EQ(first->view()->frame(), (Rect{0, 44, 320, 436}));
+    EXPECT_EQ(nav->titleLabel()->text(), "Settings");
+    EXPECT_EQ(first->navigationController(), nav.get());
+    EXPECT_EQ(log, (std::vector<std::string>{"first will appear", "first did appear"}));
+    log.clear();
+
+    second->navigationItem().setTitle("Audio");
+    nav->pushViewController(second, true);
+    Transaction::flush();
+    EXPECT_EQ(nav->titleLabel()->text(), "Audio");
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    // Half way through the slide (the curve is symmetric): the new view's centre at the window's right edge.
+    EXPECT_NEAR(second->view()->layer().presentationState(now() + 0.15).position.x, 320, 1e-6);
+    EXPECT_NEAR(first->view()->layer().presentationState(now() + 0.15).position.x, 0, 1e-6);
+    EXPECT_EQ(log, (std::vector<std::string>{"first will disappear", "second will appear"}));
+    advance(0.35);
+    EXPECT_EQ(log, (std::vector<std::string>{"first will disappear", "second will appear", "first did disappear",
+                                             "second did appear"}));
+    EXPECT_FALSE(first->view()->superview()) << "the covered view leaves the tree";
+    EXPECT_EQ(nav->navigationBar()->superview(), nav->view());
+    EXPECT_EQ(nav->view()->subviews().back().get(), nav->navigationBar()) << "the bar stays on top";
+    log.clear();
+
+    Ref<ViewController> popped = nav->popViewControllerAnimated(false);
+    EXPECT_EQ(popped.get(), second.get());
+    EXPECT_EQ(log, (std::vector<std::string>{"second will disappear", "first will appear", "second did disappear",
+                                             "first did appear"}));
+    EXPECT_FALSE(second->parentViewController());
+    EXPECT_EQ(nav->titleLabel()->text(), "Settings");
+    EXPECT_FALSE(nav->popViewControllerAnimated(false)) << "the root stays";
+    window->setRootViewController(nullptr);
+}
+
+TEST_F(NavigationTest, BarButtonsShowTheTopItemAndAnswerTaps) {
+    auto window = makeWindow({320, 480}, 1);
+    auto top = make<ViewController>();
+    auto nav = make<NavigationController>(top);
+    window->setRootViewController(nav);
+    EXPECT_TRUE(nav->leftButton()->isHidden());
+    EXPECT_TRUE(nav->rightButton()->isHidden());
+    std::vector<std::string> taps;
+    top->navigationItem().setLeftBarButtonItem(
+        BarButtonItem::system(BarButtonItem::SystemItem::Cancel, [&] { taps.push_back("cancel"); }));
+    top->navigationItem().setRightBarButtonItem(
+        BarButtonItem::system(BarButtonItem::SystemItem::Done, [&] { taps.push_back("done"); }));
+    EXPECT_EQ(nav->leftButton()->titleForState(0), "Cancel");
+    EXPECT_EQ(nav->rightButton()->titleForState(0), "Done");
+    Rect right = nav->rightButton()->frame();
+    EXPECT_NEAR(right.origin.x + right.size.width, 312, 1e-9) << "8 points from the right edge";
+    Point inRight{right.origin.x + right.size.width / 2, 22};
+    Point inLeft = nav->leftButton()->convertPoint({2, 22}, nullptr);
+    for (Point p : {inRight, inLeft}) {
+        window->dispatchTouch(1, TouchPhase::Began, p);
+        window->dispatchTouch(1, TouchPhase::Ended, p);
+        advance(0.5);  // no double taps
+    }
+    EXPECT_EQ(taps, (std::vector<std::string>{"done", "cancel"}));
+    window->setRootViewController(nullptr);
+}
+
+TEST(PopoverPlacement, TakesTheFirstPermittedSideThatFits) {
+    const Rect window{0, 0, 1024, 768};
+    struct Case {
+        const char* what;
+        Size size;
+        Rect anchor;
+        unsigned permitted;
+        unsigned arrow;
+        Rect frame;
+    } cases[] = {
+        {"below", {320, 480}, {400, 100, 40, 40}, PopoverArrowAny, PopoverArrowUp, {260, 140, 320, 480}},
+        {"no room below: above",
+         {320, 480},
+         {400, 600, 40, 40},
+         PopoverArrowAny,
+         PopoverArrowDown,
+         {260, 120, 320, 480}},
+        {"only left and right permitted",
+         {320, 480},
+         {100, 300, 40, 40},
+         PopoverArrowLeft | PopoverArrowRight,
+         PopoverArrowLeft,
+         {140, 80, 320, 480}},
+        {"no room to the right: left of it",
+         {320, 480},
+         {900, 300, 40, 40},
+         PopoverArrowLeft | PopoverArrowRight,
+         PopoverArrowRight,
+         {580, 80, 320, 480}},
+        {"kept inside the window's edge",
+         {320, 200},
+         {0, 0, 20, 20},
+         PopoverArrowUp,
+         PopoverArrowUp,
+         {0, 20, 320, 200}},
+        {"fits nowhere: most room, shrunk",
+         {320, 700},
+         {400, 300, 40, 40},
+         PopoverArrowUp | PopoverArrowDown,
+         PopoverArrowUp,
+         {260, 340, 320, 428}},
+        {"nothing permitted means any", {320, 480}, {400, 100, 40, 40}, 0, PopoverArrowUp, {260, 140, 320, 480}},
+    };
+    for (const auto& c : cases) {
+        unsigned arrow = 0;
+        EXPECT_EQ(PopoverController::placement(c.size, c.anchor, c.permitted, window, &arrow), c.frame) << c.what;
+        EXPECT_EQ(arrow, c.arrow) << c.what;
+    }
+}
+
+TEST_F(NavigationTest, APopoverShowsItsContentAndATouchOutsideDismissesIt) {
+    std::vector<std::string> log;
+    auto window = makeWindow({1024, 768}, 1);
+    auto root = make<ViewController>();
+    window->setRootViewController(root);
+    auto content = make<Logged>("content", log);
+    auto popover = make<PopoverController>(content);
+    EXPECT_EQ(popover->popoverContentSize(), (Size{320, 480})) << "no preferred size";
+    content->setPreferredContentSize({300, 200});
+    bool dismissed = false;
+    popover->setDidDismissHandler([&] { dismissed = true; });
+    popover->presentFromRect({10, 10, 20, 20}, root->view(), PopoverArrowAny, false);
+    ASSERT_TRUE(popover->isPopoverVisible());
+    EXPECT_EQ(popover->panel()->frame(), (Rect{0, 30, 300, 200}));
+    EXPECT_EQ(content->view()->frame(), (Rect{0, 0, 300, 200}));
+    EXPECT_EQ(log, (std::vector<std::string>{"content will appear", "content did appear"}));
+
+    // Inside the panel: the content has it, the popover stays.
+    window->dispatchTouch(1, TouchPhase::Began, {100, 100});
+    window->dispatchTouch(1, TouchPhase::Ended, {100, 100});
+    EXPECT_TRUE(popover->isPopoverVisible());
+    // Outside: dismissed, animated.
+    window->dispatchTouch(1, TouchPhase::Began, {600, 600});
+    window->dispatchTouch(1, TouchPhase::Ended, {600, 600});
+    EXPECT_FALSE(popover->isPopoverVisible());
+    EXPECT_FALSE(dismissed);
+    advance(0.35);
+    EXPECT_TRUE(dismissed);
+    EXPECT_FALSE(content->view()->superview());
+    EXPECT_EQ(window->subviews().size(), 1u) << "the overlay is gone";
+
+    // An outside-touch handler decides instead.
+    int outside = 0;
+    popover->setOutsideTouchHandler([&] { ++outside; });
+    popover->presentFromRect({10, 10, 20, 20}, root->view(), PopoverArrowAny, false);
+    window->dispatchTouch(1, TouchPhase::Began, {600, 600});
+    window->dispatchTouch(1, TouchPhase::Ended, {600, 600});
+    EXPECT_EQ(outside, 1);
+    EXPECT_TRUE(popover->isPopoverVisible());
+    popover->dismissPopoverAnimated(false);
+    EXPECT_FALSE(popover->isPopoverVisible());
+    window->setRootViewController(nullptr);
+}
+
+}  // namespace
+}  // namespace mixlo::test

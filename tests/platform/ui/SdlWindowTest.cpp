@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window on a real X server (a private Xvfb per test): input from xdotool,
+// frames read back with xwd and compared with the compositor's.
+#include <SDL.h>
+
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ui/Control.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/SdlWindowBackend.h"
+#include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/Processes.h"
+#include "tests/support/Xvfb.h"
+#include "tests/support/XwdImage.h"
+
+namespace mixlo::test {
+namespace {
+
+constexpr double kWait = 10;  // seconds of real time for the server to answer
+
+TEST(WindowScale, FollowsTheOptionThenTheDisplay) {
+    struct Case {
+        std::optional<double> forced;
+        double drawableRatio, dpi, scale;
+    } cases[] = {
+        {1.0, 2.0, 200, 1},  {2.0, 1.0, 96, 2},  // the option wins
+        {{}, 1.0, 96, 1},    {{}, 1.0, 0, 1},    // an ordinary or an unknown display
+        {{}, 2.0, 96, 2},    {{}, 1.0, 144, 2},  // a scaled drawable or a dense display
+        {{}, 1.0, 143.9, 1}, {{}, 1.5, 96, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chooseWindowScale(c.forced, c.drawableRatio, c.dpi), c.scale)
+            << c.drawableRatio << " " << c.dpi << " " << c.forced.value_or(0);
+}
+
+// A window on the private server, its frames on the real clock.
+struct ShownWindow {
+    Ref<Window> window;
+    SdlWindowBackend* backend = nullptr;
+    std::string xid;
+
+    ShownWindow(const std::string& title, Size points, double scale) {
+        RunLoop::main().setClock(nullptr);
+        Ref<Error> error;
+        auto opened = SdlWindowBackend::open({title, points, scale, false}, &error);
+        if (!opened) {
+            ADD_FAILURE() << error->localizedDescription();
+            return;
+        }
+        backend = opened.get();
+        setScreenScale(scale);
+        window = make<Window>(points, scale, std::move(opened));
+        window->setBackgroundColor(Color::rgba(1, 1, 1));
+        xid = findWindowNamed(title, kWait);
+        EXPECT_FALSE(xid.empty()) << "no window named " << title;
+    }
+    ~ShownWindow() {
+        window = nullptr;
+        setScreenScale(1);
+    }
+    // Runs the loop until every change has been presented.
+    bool settle() {
+        return RunLoop::main().runUntil(
+            [&] { return backend->presentCount() > 0 && !window->needsFrame() && !window->frameClock().isArmed(); },
+            kWait);
+    }
+    void xdotool(const std::string& args) {
+        commandOutput("xdotool " + args + " >/dev/null 2>&1");
+        // The server has the events now; the loop takes them in within a few refreshes.
+        RunLoop::main().runUntil([] { return false; }, 0.2);
+    }
+};
+
+TEST(SdlWindow, AClickIsATouchDownThenUpInside) {
+    if (!insideXvfb()) return;
+    ShownWindow shown("Mixlo click", {200, 150}, 1);
+    ASSERT_TRUE(shown.window);
+    auto button = make<Control>(Rect{40, 30, 60, 40});
+    std::vector<unsigned> events;
+    for (unsigned bit = 1; bit <= 4096; bit <<= 1)
+        button->addTarget(
+            nullptr, [&events, bit](Control&) { events.push_back(bit); }, bit);
+    shown.window->addSubview(button);
+    ASSERT_TRUE(shown.settle());
+    shown.xdotool("mousemove --sync --window " + shown.xid + " 70 50 click 1");
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return events.size() >= 2; }, kWait));
+    EXPECT_EQ(events, (std::vector<unsigned>{ControlEventTouchDown, ControlEventTouchUpInside}));
+}
+
+// Records where its touch went, in window points.
+class MoveRecorder : public GestureRecognizer {
+public:
+    std::vector<Point> points;
+    bool ended = false;
+    void touchesBegan(const Touches& t, const TouchEvent&) override { points.push_back(t[0]->locationInView(nullptr)); }
+    void touchesMoved(const Touches& t, const TouchEvent&) override { points.push_back(t[0]->locationInView(nullptr)); }
+    void touchesEnded(const Touches& t, const TouchEvent&) override {
+        points.push_back(t[0]->locationInView(nullptr));
+        ended = true;
+    }
+};
+
+TEST(SdlWindow, ADragReachesARecognizerInPoints) {
+    if (!insideXvfb()) return;
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        ShownWindow shown("Mixlo drag " + std::to_string(int(scale)), {160, 120}, scale);
+        ASSERT_TRUE(shown.window);
+        auto recorder = make<MoveRecorder>();
+        shown.window->addGestureRecognizer(recorder);
+        ASSERT_TRUE(shown.settle());
+        shown.xdotool("mousemove --sync --window " + shown.xid + " 20 20 mousedown 1");
+        shown.xdotool("mousemove --sync --window " + shown.xid + " 120 80 mouseup 1");
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder->ended; }, kWait));
+        ASSERT_GE(recorder->points.size(), 2u);
+        Point first = recorder->points.front(), last = recorder->points.back();
+        EXPECT_NEAR(first.x, 20 / scale, 1e-9);
+        EXPECT_NEAR(first.y, 20 / scale, 1e-9);
+        EXPECT_NEAR(last.x - first.x, 100 / scale, 1e-9);
+        EXPECT_NEAR(last.y - first.y, 60 / scale, 1e-9);
+    }
+}
+
+TEST(SdlWindow, TheCaptureShowsTheCompositorsFrame) {
+    if (!insideXvfb()) return;
+    ShownWindow shown("Mixlo capture", {200, 150}, 1);
+    ASSERT_TRUE(shown.window);
+    auto red = make<View>(Rect{10, 10, 80, 60});
+    red->setBackgroundColor(Color::rgba(1, 0, 0));
+    auto small = make<View>(Rect{120, 90, 12, 12});
+    small->setBackgroundColor(Color::rgba(0, 0, 1));
+    auto half = make<View>(Rect{50, 40, 100, 60});
+    half->setBackgroundColor(Color::rgba(0, 0.5, 0, 0.5));
+    for (const auto& v : {red, small, half}) shown.window->addSubview(v);
+    TempFolder folder;
+    const std::string path = folder / "capture.xwd";
+    // Five probes: the red view, under the half-green one, the small view (also under it), the background, an edge.
+    const std::pair<int, int> probes[] = {{15, 15}, {60, 50}, {125, 95}, {190, 140}, {149, 99}};
+    auto compare = [&](std::vector<std::array<int, 3>>& shownPixels) {
+        ASSERT_TRUE(shown.settle());
+        commandOutput("xwd -silent -id " + shown.xid + " -out " + path);
+        XwdImage capture = XwdImage::read(path);
+        ASSERT_TRUE(capture.ok()) << capture.error();
+        ASSERT_EQ(capture.width(), 200);
+        ASSERT_EQ(capture.height(), 150);
+        cairo_surface_t* frame = shown.window->compositor().frame();
+        cairo_surface_flush(frame);
+        for (auto [x, y] : probes) {
+            std::uint32_t p;
+            std::memcpy(&p, cairo_image_surface_get_data(frame) + y * cairo_image_surface_get_stride(frame) + x * 4, 4);
+            std::array<int, 3> expected{int(p >> 16) & 255, int(p >> 8) & 255, int(p) & 255};
+            EXPECT_EQ(capture.rgb(x, y), expected) << x << ", " << y;
+            shownPixels.push_back(capture.rgb(x, y));
+        }
+    };
+    std::vector<std::array<int, 3>> before, after;
+    compare(before);
+    small->setBackgroundColor(Color::rgba(1, 1, 0));
+    compare(after);
+    ASSERT_EQ(after.size(), 5u);
+    EXPECT_NE(after[2], before[2]) << "the small view's new colour is not on screen";
+    EXPECT_EQ(after[0], before[0]);
+}
+
+TEST(SdlWindow, KeysReachTheHandler) {
+    if (!insideXvfb()) return;
+    ShownWindow shown("Mixlo keys", {100, 80}, 1);
+    ASSERT_TRUE(shown.window);
+    std::vector<std::string> keys;
+    shown.backend->setHandlers(
+        {{}, {}, {}, [&](const KeyEvent& k) { keys.push_back(k.key + (k.down ? " down" : " up")); }});
+    ASSERT_TRUE(shown.settle());
+    shown.xdotool("windowfocus --sync " + shown.xid);
+    shown.xdotool("key --window " + shown.xid + " space");
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return keys.size() >= 2; }, kWait));
+    EXPECT_EQ(keys, (std::vector<std::string>{"Space down", "Space up"}));
+}
+
+TEST(SdlWindow, HidingShowingAndClosingTellTheApplication) {
+    if (!insideXvfb()) return;
+    ShownWindow shown("Mixlo hide", {100, 80}, 1);
+    ASSERT_TRUE(shown.window);
+    std::vector<std::string> told;
+    shown.backend->setHandlers({[&] { told.push_back("away"); }, [&] { told.push_back("back"); }, {}, {}});
+    ASSERT_TRUE(shown.settle());
+    EXPECT_TRUE(told.empty()) << "showing the window the first time is no return";
+    shown.xdotool("windowunmap --sync " + shown.xid);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !told.empty(); }, kWait));
+    shown.xdotool("windowmap --sync " + shown.xid);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return told.size() >= 2; }, kWait));
+    EXPECT_EQ(told, (std::vector<std::string>{"away", "back"}));
+
+    // A close request from the window manager (no manager runs here: the event it would cause).
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = shown.backend->windowId();
+    shown.backend->setHandlers({{}, {}, [&] { told.push_back("closed"); }, {}});
+    SDL_PushEvent(&close);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return told.size() >= 3; }, kWait));
+    EXPECT_EQ(told.back(), "closed");
+}
+
+TEST(SdlWindow, APostFromAnotherThreadWakesTheSleepingLoop) {
+    if (!insideXvfb()) return;
+    ShownWindow shown("Mixlo wake", {100, 80}, 1);
+    ASSERT_TRUE(shown.window);
+    ASSERT_TRUE(shown.settle());
+    // Nothing is due: run() sleeps in the window system until the post wakes it.
+    bool ran = false;
+    std::thread poster([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        RunLoop::main().dispatchAsync([&] {
+            ran = true;
+            RunLoop::main().stop();
+        });
+    });
+    RunLoop::main().run();
+    poster.join();
+    EXPECT_TRUE(ran);
+}
+
+}  // namespace
+}  // namespace mixlo::test

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Window tests on a virtual X server of their own: the running test starts
+// this same program again for itself alone under
+// `xvfb-run -a -s "-screen 0 1600x1200x24"` with SDL_VIDEODRIVER=x11, so
+// tests running side by side never share a display.
+//
+//   TEST(Window, Opens) {
+//       if (!mixlo::test::insideXvfb()) return;  // the parent: the child's result is recorded
+//       ... the test, with DISPLAY set ...
+//   }
+
+#include <string>
+
+namespace mixlo::test {
+
+// True in the child (go on with the test); false in the parent once the child
+// has finished, with a failure recorded unless it passed.
+bool insideXvfb();
+
+// An X window's id by its exact name, as xdotool finds it; empty when none appears within `seconds`.
+std::string findWindowNamed(const std::string& name, double seconds);
+
+}  // namespace mixlo::test
