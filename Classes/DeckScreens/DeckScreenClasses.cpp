@@ -4,7 +4,10 @@
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
 #include "Classes/DeckScreens/MXTMainViewController.h"
 #include "Classes/DeckScreens/QOExtensions.h"
+#include "Classes/DeckScreens/Widgets/MXTButton.h"
+#include "Classes/DeckScreens/Widgets/MXTCuePlayButton.h"
 #include "Classes/DeckScreens/Widgets/MXTGLMonoMetering.h"
+#include "Classes/DeckScreens/Widgets/MXTThemeableView.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/ui/UiClasses.h"
 
@@ -17,6 +20,10 @@ void registerDeckScreenClasses() {
     for (const ClassInfo* info : {
              &MXTGLMetering::staticClassInfo(),
              &MXTGLMonoMetering::staticClassInfo(),
+             &MXTThemeableView::staticClassInfo(),
+             &MXTThemeableButton::staticClassInfo(),
+             &MXTButton::staticClassInfo(),
+             &MXTCuePlayButton::staticClassInfo(),
              &MXTDisplayLinkViewController::staticClassInfo(),
              &QOTMainViewController::staticClassInfo(),
              &MXTMainViewController::staticClassInfo(),
