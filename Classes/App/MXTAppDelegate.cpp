@@ -116,6 +116,18 @@ MXTDisplayLinkViewController* MXTAppDelegate::landscapeViewController() const {
     return rootViewController_ ? rootViewController_->landscapeViewController() : nullptr;
 }
 
+MXTDisplayLinkViewController* MXTAppDelegate::portraitViewController() const {
+    return rootViewController_ ? rootViewController_->portraitViewController() : nullptr;
+}
+
+View* MXTAppDelegate::vinylAnimationContentView(int turntableNr) const {
+    return rootViewController_ && window_ ? rootViewController_->vinylAnimationContentView(turntableNr) : nullptr;
+}
+
+View* MXTAppDelegate::vinylAnimationTurntableView(int turntableNr) const {
+    return rootViewController_ && window_ ? rootViewController_->vinylAnimationTurntableView(turntableNr) : nullptr;
+}
+
 void MXTAppDelegate::openMusicLibrary() {
     // Opening answers from the index as it stands; the folders are read again in the background.
     Ref<Error> error;

@@ -45,6 +45,11 @@ public:
     bool isDisplayLinkPaused() const;
     View* turntableView(int turntableNr) const;
     MXTDisplayLinkViewController* landscapeViewController() const;
+    // Throws "Not supported" while the root has no portrait screen.
+    MXTDisplayLinkViewController* portraitViewController() const;
+    // The root's answers while the application's window is the key window (it is the only one).
+    View* vinylAnimationContentView(int turntableNr) const;
+    View* vinylAnimationTurntableView(int turntableNr) const;
 
 private:
     void createDataFolders();

@@ -118,6 +118,16 @@ void QOTMainViewController::displayLinkCallback(DisplayLink*) {
     audio->updateSliceInModel();
 }
 
+View* QOTMainViewController::vinylAnimationContentView(int turntableNr) {
+    MXTContentViewController* content = currentContentViewController();
+    return content ? content->vinylAnimationContentView(turntableNr) : nullptr;
+}
+
+View* QOTMainViewController::vinylAnimationTurntableView(int turntableNr) {
+    MXTContentViewController* content = currentContentViewController();
+    return content ? content->vinylAnimationTurntableView(turntableNr) : nullptr;
+}
+
 void QOTMainViewController::toggleSampler() {
     if (MXTContentViewController* content = currentContentViewController())
         content->showSampler(!content->isShowingSampler(), true);

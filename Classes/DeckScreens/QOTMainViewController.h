@@ -57,6 +57,10 @@ public:
     bool displayLinkDisableAutoPause() const override { return true; }
     void displayLinkCallback(DisplayLink* link) override;
 
+    // The shown screen's answers for the loading animation.
+    virtual View* vinylAnimationContentView(int turntableNr);
+    virtual View* vinylAnimationTurntableView(int turntableNr);
+
     void toggleSampler();
     void toggleWaveformView();
     Rect libraryButtonRectForTurntableNr(int turntableNr, View* inView) override;

@@ -173,6 +173,9 @@ TEST(Launch, BuildsTheDeckScreensInAHeadlessWindow) {
     EXPECT_NE(landscape->turntable1Meetering(), nullptr);
     EXPECT_NE(landscape->turntable2Meetering(), nullptr);
     EXPECT_EQ(delegate->turntableView(1), nullptr);  // no record players on this screen yet
+    EXPECT_EQ(delegate->vinylAnimationContentView(1), nullptr);
+    EXPECT_EQ(delegate->vinylAnimationTurntableView(2), nullptr);
+    EXPECT_THROW(delegate->portraitViewController(), std::logic_error);
 
     EXPECT_FALSE(delegate->isDisplayLinkPaused());
     delegate->setDisplayLinkPaused(true);
