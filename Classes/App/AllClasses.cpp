@@ -7,6 +7,7 @@
 #include "Classes/Audio/AudioEngineClasses.h"
 #include "Classes/Audio/Sync/SyncClasses.h"
 #include "Classes/Audio/Transitions/TransitionClasses.h"
+#include "Classes/DeckScreens/DeckScreenClasses.h"
 #include "Classes/Decks/DeckClasses.h"
 #include "Classes/Decks/Scratching/ScratchingClasses.h"
 #include "Classes/MXAudioUnits/AudioUnitClasses.h"
@@ -56,6 +57,7 @@ void registerAllClasses() {
     registerAudioEngineClasses();
     registerSamplerClasses();
     registerAnalysisClasses();
+    registerDeckScreenClasses();
     registerAppClasses();
 }
 

@@ -8,10 +8,12 @@
 #include "Classes/App/QOObjectFactory.h"
 #include "Classes/App/QOTAnalyticsController.h"
 #include "Classes/App/Support/QOAppUtilities.h"
+#include "Classes/DeckScreens/MXTMainViewController.h"
 #include "Classes/Model/Bindings/BindingClasses.h"
 #include "Classes/Model/Bindings/QOTMidiModelController.h"
 #include "Classes/Model/Bindings/QOTModelBinder.h"
 #include "Classes/Model/MXModel.h"
+#include "Classes/Settings/DeviceProfile.h"
 #include "Classes/Settings/MXTDefaults.h"
 #include "platform/media/MusicLibrary.h"
 #include "platform/runtime/AppFolders.h"
@@ -19,6 +21,8 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/PropertyList.h"
 #include "platform/runtime/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
 
 namespace mixlo {
 
@@ -67,6 +71,7 @@ bool MXTAppDelegate::didFinishLaunchingWithOptions(const Dictionary&) {
     defaultsTimer_ =
         Timer::scheduledTimer(kDefaultsSyncInterval, true, [](Timer&) { UserDefaults::standard().synchronize(); });
 
+    buildDeckScreens();
     QOTAnalyticsController::setUp();
     createSharedInstance(kMXTMediaLibraryClassName);
     createSharedInstance(kQOSpotifySessionManagerClassName);
@@ -75,6 +80,52 @@ bool MXTAppDelegate::didFinishLaunchingWithOptions(const Dictionary&) {
     runClassOperation(kMXTStateRestorerClassName, "restoreState");
     openMusicLibrary();
     return true;
+}
+
+void MXTAppDelegate::buildDeckScreens() {
+    // The program opens its window (on screen or headless) before launch, so
+    // the scale is known before any view; without one the screens get a
+    // headless window of the device's size.
+    if (!window_) window_ = Ref<Window>(Application::shared().keyWindow());
+    if (!window_) {
+        const DeviceProfile& device = DeviceProfile::current();
+        const Size points = device.iPad() ? Size{1024, 768} : Size{667, 375};
+        window_ = make<Window>(points, screenScale(), std::make_unique<HeadlessBackend>());
+    }
+    rootViewController_ = make<MXTMainViewController>();
+    window_->setRootViewController(Ref<ViewController>(rootViewController_.get()));
+}
+
+void MXTAppDelegate::setDisplayLinkPaused(bool paused) {
+    if (!rootViewController_) return;
+    rootViewController_->setDisplayLinkPaused(paused);
+    rootViewController_->currentViewController()->setDisplayLinkPaused(paused);
+}
+
+bool MXTAppDelegate::isDisplayLinkPaused() const {
+    return rootViewController_ && rootViewController_->isDisplayLinkPaused();
+}
+
+View* MXTAppDelegate::turntableView(int turntableNr) const {
+    MXTContentViewController* content = rootViewController_ ? rootViewController_->currentContentViewController()
+                                                            : nullptr;
+    return content ? content->turntableView(turntableNr) : nullptr;
+}
+
+MXTDisplayLinkViewController* MXTAppDelegate::landscapeViewController() const {
+    return rootViewController_ ? rootViewController_->landscapeViewController() : nullptr;
+}
+
+MXTDisplayLinkViewController* MXTAppDelegate::portraitViewController() const {
+    return rootViewController_ ? rootViewController_->portraitViewController() : nullptr;
+}
+
+View* MXTAppDelegate::vinylAnimationContentView(int turntableNr) const {
+    return rootViewController_ && window_ ? rootViewController_->vinylAnimationContentView(turntableNr) : nullptr;
+}
+
+View* MXTAppDelegate::vinylAnimationTurntableView(int turntableNr) const {
+    return rootViewController_ && window_ ? rootViewController_->vinylAnimationTurntableView(turntableNr) : nullptr;
 }
 
 void MXTAppDelegate::openMusicLibrary() {

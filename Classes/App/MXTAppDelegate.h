@@ -6,8 +6,12 @@
 #include "Classes/App/QOTAppDelegate.h"
 #include "Classes/App/Support/QOSingletonController.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/ui/Window.h"
 
 namespace mixlo {
+
+class QOTMainViewController;
+class MXTDisplayLinkViewController;
 
 // The application delegate: registers the defaults before first use and runs
 // the launch sequence that brings the application up.
@@ -29,8 +33,27 @@ public:
     // The hidden data folder in the documents folder.
     static std::string dataFolder();
 
+    // The application's window: the one handed in before launch (a window on
+    // screen), else a headless one of the device's size made at launch.
+    Window* window() const { return window_.get(); }
+    void setWindow(Ref<Window> window) { window_ = std::move(window); }
+    // The root deck screen controller, from the launch step that builds the deck screens.
+    QOTMainViewController* rootViewController() const { return rootViewController_.get(); }
+    QOTMainViewController* mainViewController() const { return rootViewController_.get(); }
+    // Forwarded to the root controller, then to its shown content screen; read from the root.
+    void setDisplayLinkPaused(bool paused);
+    bool isDisplayLinkPaused() const;
+    View* turntableView(int turntableNr) const;
+    MXTDisplayLinkViewController* landscapeViewController() const;
+    // Throws "Not supported" while the root has no portrait screen.
+    MXTDisplayLinkViewController* portraitViewController() const;
+    // The root's answers while the application's window is the key window (it is the only one).
+    View* vinylAnimationContentView(int turntableNr) const;
+    View* vinylAnimationTurntableView(int turntableNr) const;
+
 private:
     void createDataFolders();
+    void buildDeckScreens();
     void openMusicLibrary();
     void setActionModelUserInfo();
     void createSharedInstance(const char* className);
@@ -39,6 +62,8 @@ private:
     QOSingletonController& registry_;
     bool launchCalled_ = false;
     Ref<Timer> defaultsTimer_;
+    Ref<Window> window_;
+    Ref<QOTMainViewController> rootViewController_;
 };
 
 }  // namespace mixlo

@@ -11,21 +11,25 @@
 namespace mixlo {
 
 namespace {
-std::atomic<QOTAppDelegate*> current{nullptr};
+std::atomic<QOTAppDelegate*> currentDelegate{nullptr};
 }
 
 MIXLO_DEFINE_CLASS(QOTAppDelegate, Object) {
     builder.property("appDidFinishLaunching", &QOTAppDelegate::appDidFinishLaunching);
 }
 
-QOTAppDelegate::QOTAppDelegate() { current = this; }
+QOTAppDelegate::QOTAppDelegate() {
+    currentDelegate = this;
+    AppDelegateState::setCurrent(this);
+}
 
 QOTAppDelegate::~QOTAppDelegate() {
     QOTAppDelegate* self = this;
-    current.compare_exchange_strong(self, nullptr);
+    currentDelegate.compare_exchange_strong(self, nullptr);
+    if (AppDelegateState::current() == this) AppDelegateState::setCurrent(nullptr);
 }
 
-QOTAppDelegate* QOTAppDelegate::sharedAppDelegate() { return current; }
+QOTAppDelegate* QOTAppDelegate::sharedAppDelegate() { return currentDelegate; }
 
 void QOTAppDelegate::applicationDidBecomeActive() {
     NotificationCenter::defaultCenter().post(kQOTApplicationDidBecomeActive);

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Classes/App/Support/AppDelegateState.h"
 #include "platform/runtime/ClassInfo.h"
 
 namespace mixlo {
 
 // The application delegate's platform-facing side: the launch flag and the
 // life-cycle handlers every component hears about through notifications.
-class QOTAppDelegate : public Object {
+class QOTAppDelegate : public Object, public AppDelegateState {
     MIXLO_OBJECT(QOTAppDelegate)
 public:
     QOTAppDelegate();
@@ -16,7 +17,8 @@ public:
     // The delegate of the running application (the last one made), or null.
     static QOTAppDelegate* sharedAppDelegate();
 
-    bool appDidFinishLaunching() const { return appDidFinishLaunching_; }
+    bool appDidFinishLaunching() const override { return appDidFinishLaunching_; }
+    // Inactive until the first become-active; background once sent away.
 
     // Post "QOTApplicationDidBecomeActive" / "QOTApplicationWillResignActive".
     virtual void applicationDidBecomeActive();

@@ -7,6 +7,8 @@ namespace mixlo {
 inline constexpr const char* kQOTApplicationDidBecomeActive = "QOTApplicationDidBecomeActive";
 inline constexpr const char* kQOTApplicationWillResignActive = "QOTApplicationWillResignActive";
 inline constexpr const char* kQOTPopUpDidChange = "QOTPopUpDidChange";
+// The user information of the one above: a boolean, YES when a popover was presented, NO when it was dismissed.
+inline constexpr const char* kQOTPopUpDidChangeShownKey = "shown";
 inline constexpr const char* kMXRunLogoAnimation = "MXRunLogoAnimation";
 // Posted on the main thread when a player's opening ends, successful or not
 // (object: the player; user information "URL" and "LoadingSuccess").

@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cstring>
+#include <stdexcept>
 
 namespace mixlo::PackedArray {
 
@@ -65,7 +66,13 @@ void putFloat(std::uint8_t* p, float value) {
     p[3] = static_cast<std::uint8_t>(bits);
 }
 
-std::uint32_t componentByte(float c) { return static_cast<std::uint32_t>(c * 255.0f); }
+// Components outside 0 ... 1 are clamped (NaN counts as 0): converting them
+// unclamped is undefined and shifted negatives into the neighbouring fields.
+std::uint32_t componentByte(float c) {
+    if (!(c > 0.0f)) return 0;
+    if (c > 1.0f) c = 1.0f;
+    return static_cast<std::uint32_t>(c * 255.0f);
+}
 
 }  // namespace
 
@@ -74,10 +81,9 @@ void appendFloat(Data& data, float value) {
     putFloat(data.data() + data.size() - 4, value);
 }
 
-bool replaceFloat(Data& data, float value, std::size_t index) {
-    if (index >= countOfFloat(data)) return false;
+void replaceFloat(Data& data, float value, std::size_t index) {
+    if (index >= countOfFloat(data)) throw std::out_of_range("replaceFloat: index past the end");
     putFloat(data.data() + index * 4, value);
-    return true;
 }
 
 void appendFloatsFromFloatData(Data& data, const Data& floats) {
@@ -86,10 +92,9 @@ void appendFloatsFromFloatData(Data& data, const Data& floats) {
 
 void appendUnsignedChar(Data& data, std::uint8_t value) { data.push_back(value); }
 
-bool replaceUnsignedChar(Data& data, std::uint8_t value, std::size_t index) {
-    if (index >= data.size()) return false;
+void replaceUnsignedChar(Data& data, std::uint8_t value, std::size_t index) {
+    if (index >= data.size()) throw std::out_of_range("replaceUnsignedChar: index past the end");
     data[index] = value;
-    return true;
 }
 
 void appendUnsignedCharFromUnsignedCharData(Data& data, const Data& bytes) {

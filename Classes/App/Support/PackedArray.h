@@ -28,14 +28,14 @@ bool isEmpty(const Data& data);
 
 // The writers of growable buffers: they append in the layouts above, and the
 // buffer grows as needed (reserve the expected size first). A replace at or
-// past the end changes nothing and answers false.
+// past the end throws std::out_of_range and writes nothing.
 void appendFloat(Data& data, float value);
-bool replaceFloat(Data& data, float value, std::size_t index);
+void replaceFloat(Data& data, float value, std::size_t index);
 void appendFloatsFromFloatData(Data& data, const Data& floats);
 void appendUnsignedChar(Data& data, std::uint8_t value);
-bool replaceUnsignedChar(Data& data, std::uint8_t value, std::size_t index);
+void replaceUnsignedChar(Data& data, std::uint8_t value, std::size_t index);
 void appendUnsignedCharFromUnsignedCharData(Data& data, const Data& bytes);
-// Components 0 ... 1; trunc(c * 255) gives the 5, 6 and 5 top bits.
+// Components 0 ... 1 (others clamped, NaN as 0); trunc(c * 255) gives the 5, 6 and 5 top bits.
 std::uint16_t rgb565(float red, float green, float blue);
 void appendRGB565(Data& data, float red, float green, float blue);
 void appendRGB565FromRGB565Data(Data& data, const Data& colors);

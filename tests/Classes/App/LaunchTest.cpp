@@ -11,6 +11,8 @@
 #include "Classes/App/QOObjectFactory.h"
 #include "Classes/App/Support/AppNotifications.h"
 #include "Classes/App/Support/AwakeFromNib.h"
+#include "Classes/DeckScreens/MXTLandscapeViewController.h"
+#include "Classes/DeckScreens/QOTMainViewController.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
@@ -169,4 +171,40 @@ TEST(Launch, TheProgramStopsCleanlyOnSIGTERMAndKeepsItsDefaults) {
     EXPECT_EQ(defaults.get("MXSamplePresetName"), Value("Essentials"));
     EXPECT_TRUE(defaults.contains("MXMasterCrossfadeStyle"));
     EXPECT_TRUE(defaults.contains("MXTPreCueingVolume"));
+}
+
+// The launch builds the window and the root deck screen in code; without a
+// display the same view tree runs headless. The delegate's pause reaches the
+// root and the screen it shows.
+TEST(Launch, BuildsTheDeckScreensInAHeadlessWindow) {
+    registerAllClasses();
+    QOSingletonController registry;
+    auto delegate = make<MXTAppDelegate>(registry);
+    ASSERT_TRUE(delegate->didFinishLaunchingWithOptions({}));
+    Window* window = delegate->window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->bounds().size, (Size{1024, 768}));
+    QOTMainViewController* root = delegate->rootViewController();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(delegate->mainViewController(), root);
+    EXPECT_EQ(root->view()->window(), window);
+    auto* landscape = dynamic_cast<MXTLandscapeViewController*>(delegate->landscapeViewController());
+    ASSERT_NE(landscape, nullptr);
+    EXPECT_EQ(root->currentViewController(), landscape);
+    EXPECT_TRUE(landscape->view()->isDescendantOf(root->view()));
+    EXPECT_NE(landscape->turntable1Meetering(), nullptr);
+    EXPECT_NE(landscape->turntable2Meetering(), nullptr);
+    EXPECT_EQ(delegate->turntableView(1), nullptr);  // no record players on this screen yet
+    EXPECT_EQ(delegate->vinylAnimationContentView(1), nullptr);
+    EXPECT_EQ(delegate->vinylAnimationTurntableView(2), nullptr);
+    EXPECT_THROW(delegate->portraitViewController(), std::logic_error);
+
+    EXPECT_FALSE(delegate->isDisplayLinkPaused());
+    delegate->setDisplayLinkPaused(true);
+    EXPECT_TRUE(root->isDisplayLinkPaused());
+    EXPECT_TRUE(landscape->isDisplayLinkPaused());
+    EXPECT_TRUE(delegate->isDisplayLinkPaused());
+    delegate->setDisplayLinkPaused(false);
+    EXPECT_FALSE(landscape->isDisplayLinkPaused());
+    delegate->resignActiveAndEnterBackground();  // drops the display links
 }

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+namespace mixlo {
+
+// What the screens below the shell ask of the running application's
+// delegate: whether launching has finished (whether the application is
+// active is the application's own state). Main thread only.
+class AppDelegateState {
+public:
+    virtual ~AppDelegateState() = default;
+    virtual bool appDidFinishLaunching() const = 0;
+
+    // The delegate of the running application, or null.
+    static AppDelegateState* current();
+    static void setCurrent(AppDelegateState* state);
+};
+
+}  // namespace mixlo

@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/DeckScreens/MXTLandscapeViewController.h"
+
+#include "Classes/Model/Bindings/QOTModelBinder.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Transaction.h"
+
+namespace mixlo {
+
+namespace {
+constexpr const char* kThemeWasAppliedNotification = "MXTThemeManagerThemeWasAppliedNotification";
+constexpr const char* kMeterKeys[][2] = {
+    {"leftValue", "leftMeter"},
+    {"rightValue", "rightMeter"},
+    {"leftClipping", "leftClipping"},
+    {"rightClipping", "rightClipping"},
+};
+}  // namespace
+
+MIXLO_DEFINE_CLASS(MXTLandscapeViewController, MXTDisplayLinkViewController) {
+    builder.mainThreadOnly()
+        .property(
+            "turntable1Meetering", [](MXTLandscapeViewController& c) { return Value(c.m_turntable1Meetering); },
+            [](MXTLandscapeViewController& c, const Value& v) {
+                c.m_turntable1Meetering = v.objectAs<MXTGLMetering>();
+            })
+        .property(
+            "turntable2Meetering", [](MXTLandscapeViewController& c) { return Value(c.m_turntable2Meetering); },
+            [](MXTLandscapeViewController& c, const Value& v) {
+                c.m_turntable2Meetering = v.objectAs<MXTGLMetering>();
+            });
+}
+
+MXTLandscapeViewController::~MXTLandscapeViewController() { unbindMeters(); }
+
+void MXTLandscapeViewController::forEachMeter(const std::function<void(MXTGLMetering&)>& call) {
+    if (m_turntable1Meetering) call(*m_turntable1Meetering);
+    if (m_turntable2Meetering) call(*m_turntable2Meetering);
+}
+
+void MXTLandscapeViewController::viewDidLoad() {
+    MXTDisplayLinkViewController::viewDidLoad();
+    // The first subview is the backdrop the GL views cut their background from.
+    const auto& subviews = view()->subviews();
+    if (Ref<ImageView> backdrop = subviews.empty() ? nullptr
+                                                   : Ref<ImageView>(dynamic_cast<ImageView*>(subviews[0].get())))
+        forEachMeter([&](MXTGLMetering& meter) { meter.setBackgroundImageView(backdrop); });
+    WeakRef<MXTLandscapeViewController> weak(this);
+    themeObserver_ = NotificationCenter::defaultCenter().addObserver(kThemeWasAppliedNotification, nullptr,
+                                                                     [weak](const Notification&) {
+                                                                         if (auto self = weak.lock())
+                                                                             self->themeWasApplied();
+                                                                     });
+}
+
+void MXTLandscapeViewController::bindMeters() {
+    QOTModelBinder& binder = *QOTModelBinder::sharedInstance();
+    int deck = 1;
+    for (MXTGLMetering* meter : {m_turntable1Meetering.get(), m_turntable2Meetering.get()}) {
+        if (meter) {
+            const std::string prefix = "turntable" + std::to_string(deck) + ".";
+            for (const auto& keys : kMeterKeys) binder.bindKey(*meter, keys[0], prefix + keys[1]);
+        }
+        ++deck;
+    }
+}
+
+void MXTLandscapeViewController::unbindMeters() {
+    Ref<QOTModelBinder> binder = QOTModelBinder::sharedInstance();
+    forEachMeter([&](MXTGLMetering& meter) {
+        for (const auto& keys : kMeterKeys) binder->unbindFromModelWithKey(meter, keys[0]);
+    });
+}
+
+void MXTLandscapeViewController::viewWillAppear(bool animated) {
+    _currentUpdateValue = 0;
+    bindMeters();
+    if (Application::shared().applicationState() != ApplicationState::Background)
+        forEachMeter([](MXTGLMetering& meter) { meter.updateDrawing(); });
+    MXTDisplayLinkViewController::viewWillAppear(animated);
+}
+
+void MXTLandscapeViewController::viewDidAppear(bool animated) {
+    _currentUpdateValue = 0;
+    forEachMeter([](MXTGLMetering& meter) { meter.setNeedsRedraw(true); });
+    MXTDisplayLinkViewController::viewDidAppear(animated);
+}
+
+void MXTLandscapeViewController::viewWillDisappear(bool animated) {
+    unbindMeters();
+    MXTDisplayLinkViewController::viewWillDisappear(animated);
+}
+
+// Both decks on the first frame after appearing, then deck 2, deck 1, ...
+// so each deck is drawn every second frame.
+void MXTLandscapeViewController::displayLinkCallback(DisplayLink*) {
+    Transaction::begin();
+    Transaction::setDisableActions(true);
+    const int u = _currentUpdateValue;
+    if ((u == 0 || u == 1) && m_turntable1Meetering) m_turntable1Meetering->updateDrawing();
+    if ((u == 0 || u == 2) && m_turntable2Meetering) m_turntable2Meetering->updateDrawing();
+    _currentUpdateValue = u == 2 ? 1 : 2;
+    Transaction::commit();
+}
+
+void MXTLandscapeViewController::displayLinkFlush() {
+    forEachMeter([](MXTGLMetering& meter) { meter.flush(); });
+}
+
+void MXTLandscapeViewController::themeWasApplied() {
+    forEachMeter([](MXTGLMetering& meter) {
+        meter.loadBackgroundTexture();
+        meter.setNeedsRedraw(true);
+    });
+    if (isViewLoaded() && view()->window()) forEachMeter([](MXTGLMetering& meter) { meter.updateDrawing(); });
+}
+
+}  // namespace mixlo

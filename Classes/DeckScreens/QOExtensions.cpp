@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/DeckScreens/QOExtensions.h"
+
+#include <filesystem>
+
+#include "Classes/Settings/DeviceProfile.h"
+#include "platform/runtime/StringTable.h"
+#include "platform/ui/InterfaceFile.h"
+
+namespace mixlo {
+
+namespace {
+constexpr const char* kHideStatusBarKey = "hideStatusBar";
+
+bool isFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+}  // namespace
+
+std::string MXTToolsViewModePrefix(int viewMode) {
+    switch (viewMode) {
+    case 1:
+        return "waveform-";
+    case 2:
+        return "portrait-";
+    case 3:
+        return "portrait-waveform-";
+    case 4:
+        return "portraitmidi-";
+    default:
+        return "";
+    }
+}
+
+std::string MXTToolsViewModeSuffix(int viewMode) {
+    switch (viewMode) {
+    case 1:
+        return "-waveform";
+    case 2:
+        return "-portrait";
+    case 3:
+        return "-portrait-waveform";
+    case 4:
+        return "-portraitmidi";
+    default:
+        return "";
+    }
+}
+
+Ref<Image> platformImageNamed(std::string_view name, std::string_view prefix) {
+    std::string chosen(name);
+    const std::string suffix = DeviceProfile::current().platformSuffix();
+    if (!suffix.empty()) {
+        const std::filesystem::path path(chosen);
+        const std::string stem = path.stem().string(), extension = path.extension().string();
+        const std::string folder = resourcesFolder() + "/Images/";
+        // The name without the prefix decides, at either scale.
+        if (isFile(folder + stem + suffix + extension) || isFile(folder + stem + suffix + "@2x" + extension))
+            chosen = stem + suffix + extension;
+    }
+    return Image::named(std::string(prefix) + chosen);
+}
+
+std::string platformNibName(std::string_view name) {
+    const DeviceProfile& device = DeviceProfile::current();
+    const std::string suffix = device.platformSuffix();
+    std::string base = std::filesystem::path(name).replace_extension().string();
+    if (suffix.empty()) return std::string(name);
+    const double side = device.screenLongSide;
+    if (device.iPhone() && (side == 568 || side == 667 || side == 736)) {
+        if (std::string tall = base + "-568h" + suffix; InterfaceFile::exists(tall)) return tall;
+    }
+    if (std::string variant = base + suffix; InterfaceFile::exists(variant)) return variant;
+    return base;
+}
+
+void installPlatformNibRule() { ViewController::setInterfaceNameResolver(platformNibName); }
+
+bool hideStatusBar(const ViewController& controller) {
+    return controller.associatedValue(kHideStatusBarKey).boolValue();
+}
+
+void setHideStatusBar(ViewController& controller, bool hide) {
+    controller.setAssociatedValue(Value(hide), kHideStatusBarKey);
+}
+
+}  // namespace mixlo

@@ -1,0 +1,278 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/DeckScreens/QOTMainViewController.h"
+
+#include <stdexcept>
+
+#include "Classes/App/Support/AppNotifications.h"
+#include "Classes/Audio/QOAudioController.h"
+#include "Classes/Decks/Scratching/QOScratchingEvent.h"
+#include "Classes/Settings/DeviceProfile.h"
+#include "platform/runtime/ClassRegistry.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/Transaction.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+namespace mixlo {
+
+namespace {
+constexpr const char* kActionModelClassName = "QOMidiModel";
+constexpr const char* kWaveFormViewClassName = "MXWaveFormView";
+
+bool isWaveFormView(View* view) {
+    const ClassInfo* info = ClassRegistry::shared().classNamed(kWaveFormViewClassName);
+    return view && info && view->isKindOf(*info);
+}
+}  // namespace
+
+MIXLO_DEFINE_CLASS(QOTMainViewController, MXTDisplayLinkViewController) { builder.mainThreadOnly(); }
+
+QOTMainViewController::~QOTMainViewController() = default;
+
+MXTDisplayLinkViewController* QOTMainViewController::landscapeViewController() {
+    if (!landscapeViewController_) throw std::logic_error("Not supported");
+    return landscapeViewController_.get();
+}
+
+MXTDisplayLinkViewController* QOTMainViewController::portraitViewController() {
+    if (!portraitViewController_) throw std::logic_error("Not supported");
+    return portraitViewController_.get();
+}
+
+// No controller of these kinds exists here.
+MXTDisplayLinkViewController* QOTMainViewController::portraitMidiViewController() {
+    throw std::logic_error("Not supported");
+}
+
+MXTDisplayLinkViewController* QOTMainViewController::zoomViewController() { throw std::logic_error("Not supported"); }
+
+MXTDisplayLinkViewController* QOTMainViewController::currentViewController() {
+    if (portraitMidiMode()) return portraitMidiViewController();
+    if (isShowingZoomView()) return zoomViewController();
+    if (isShowingPortraitView()) return portraitViewController();
+    return landscapeViewController();
+}
+
+MXTContentViewController* QOTMainViewController::currentContentViewController() {
+    return dynamic_cast<MXTContentViewController*>(currentViewController());
+}
+
+int QOTMainViewController::interfaceOrientation() const {
+    if (orientationOverride_ != InterfaceOrientationUnknown) return orientationOverride_;
+    const View* root = isViewLoaded() ? const_cast<QOTMainViewController*>(this)->view() : nullptr;
+    const Window* window = root ? root->window() : nullptr;
+    Size size = window ? window->bounds().size : Size{};
+    return size.width > size.height ? InterfaceOrientationLandscapeRight : InterfaceOrientationPortrait;
+}
+
+bool QOTMainViewController::shouldAutorotateToInterfaceOrientation(int) {
+    throw std::logic_error("Abstract -[" + className() +
+                           " shouldAutorotateToInterfaceOrientation:] must be overridden in subclass");
+}
+
+bool QOTMainViewController::prefersStatusBarHidden() {
+    MXTContentViewController* content = currentContentViewController();
+    return content && content->prefersStatusBarHidden();
+}
+
+void QOTMainViewController::viewDidLoad() {
+    WeakRef<QOTMainViewController> weak(this);
+    logoObserver_ =
+        NotificationCenter::defaultCenter().addObserver(kMXRunLogoAnimation, nullptr, [weak](const Notification& n) {
+            Ref<QOTMainViewController> self = weak.lock();
+            if (auto* image = dynamic_cast<Image*>(n.object); self && image) self->runLogoAnimation(Ref<Image>(image));
+        });
+    shownChild_ = Ref<MXTDisplayLinkViewController>(currentViewController());
+    shownChild_->view()->setFrame(view()->bounds());
+    view()->addSubview(Ref<View>(shownChild_->view()));
+    currentInterfaceOrientation_ = interfaceOrientation();
+    MXTDisplayLinkViewController::viewDidLoad();
+}
+
+// The shown child's appearance follows this controller's.
+void QOTMainViewController::forwardAppearance(const std::function<void(MXTDisplayLinkViewController&)>& call) {
+    if (shownChild_) call(*shownChild_);
+}
+
+void QOTMainViewController::viewWillAppear(bool animated) {
+    MXTDisplayLinkViewController::viewWillAppear(animated);
+    forwardAppearance([animated](MXTDisplayLinkViewController& c) { c.viewWillAppear(animated); });
+}
+
+void QOTMainViewController::viewDidAppear(bool animated) {
+    MXTDisplayLinkViewController::viewDidAppear(animated);
+    forwardAppearance([animated](MXTDisplayLinkViewController& c) { c.viewDidAppear(animated); });
+}
+
+void QOTMainViewController::viewWillDisappear(bool animated) {
+    MXTDisplayLinkViewController::viewWillDisappear(animated);
+    forwardAppearance([animated](MXTDisplayLinkViewController& c) { c.viewWillDisappear(animated); });
+}
+
+void QOTMainViewController::displayLinkCallback(DisplayLink*) {
+    QOAudioController* audio = QOAudioController::sharedInstance();
+    if (!audio) return;
+    audio->updateMeteringInModel();
+    audio->updateSliceInModel();
+}
+
+View* QOTMainViewController::vinylAnimationContentView(int turntableNr) {
+    MXTContentViewController* content = currentContentViewController();
+    return content ? content->vinylAnimationContentView(turntableNr) : nullptr;
+}
+
+View* QOTMainViewController::vinylAnimationTurntableView(int turntableNr) {
+    MXTContentViewController* content = currentContentViewController();
+    return content ? content->vinylAnimationTurntableView(turntableNr) : nullptr;
+}
+
+void QOTMainViewController::toggleSampler() {
+    if (MXTContentViewController* content = currentContentViewController())
+        content->showSampler(!content->isShowingSampler(), true);
+}
+
+void QOTMainViewController::toggleWaveformView() {
+    if (MXTContentViewController* content = currentContentViewController())
+        content->showWaveformView(!content->isShowingWaveformView(), true);
+}
+
+Rect QOTMainViewController::libraryButtonRectForTurntableNr(int turntableNr, View* inView) {
+    MXTContentViewController* content = currentContentViewController();
+    return content ? content->libraryButtonRectForTurntableNr(turntableNr, inView) : Rect{};
+}
+
+Ref<Object> QOTMainViewController::actionModel() {
+    const ClassInfo* info = ClassRegistry::shared().classNamed(kActionModelClassName);
+    const ClassInfo::ClassOperation* op = info ? info->classOperation("applicationMidiModel") : nullptr;
+    if (!op) {
+        log("Warning: %@ is not part of this build (skipped)", std::string(kActionModelClassName));
+        return nullptr;
+    }
+    return Ref<Object>((*op)().object());
+}
+
+// Events are stamped with the run loop's monotonic clock: the action model
+// only compares stamps, and a wall clock stepped backwards would make it drop
+// every later event.
+void QOTMainViewController::sendScratchEvent(QOScratchingGestureRecognizer& recognizer, const char* key,
+                                             double midiValue) {
+    const Ref<Object>& target = recognizer.target();
+    if (!target) return;
+    Ref<QOScratchingEvent> event = QOScratchingEvent::eventWithPosition(0, RunLoop::main().clock().now());
+    event->setMidiValue(midiValue);
+    event->setRotaryAcceleration(static_cast<float>(kScratchRotaryAcceleration));
+    target->setValueForKey(Value(event), key);
+}
+
+void QOTMainViewController::scratchingBegan(QOScratchingGestureRecognizer& recognizer) {
+    Ref<Object> model = actionModel();
+    const View* view = recognizer.view();
+    if (model && view) {
+        recognizer.setTarget(Ref<Object>(model->valueForKey("turntable" + std::to_string(view->tag())).object()));
+    }
+    sendScratchEvent(recognizer, "scratchingMode", 127.0);
+}
+
+void QOTMainViewController::scratchingMoved(QOScratchingGestureRecognizer& recognizer, float byAngle) {
+    const double factor = isWaveFormView(recognizer.view()) ? 0.5 : 0.4;
+    sendScratchEvent(recognizer, "scratchingMove", static_cast<double>(byAngle * static_cast<float>(factor)));
+}
+
+void QOTMainViewController::scratchingEnded(QOScratchingGestureRecognizer& recognizer) {
+    sendScratchEvent(recognizer, "scratchingMode", 0.0);
+    recognizer.setTarget(nullptr);
+}
+
+void QOTMainViewController::scratching(QOScratchingGestureRecognizer&, bool changedMultitouch) {
+    if (Ref<Object> model = actionModel())
+        model->setValueForKeyPath(Value(std::int32_t(changedMultitouch ? 127 : 0)), "application.modifier");
+}
+
+bool QOTMainViewController::shouldReceiveTouch(GestureRecognizer& recognizer, Touch& touch) {
+    View* view = recognizer.view();
+    if (isWaveFormView(view)) return view->valueForKey("isDetailShown").boolValue();
+    return touch.view() == view;
+}
+
+void QOTMainViewController::runLogoAnimation(Ref<Image> image) {
+    WeakRef<QOTMainViewController> weak(this);
+    RunLoop::main().performAfterDelay(0, [weak, image] {
+        if (Ref<QOTMainViewController> self = weak.lock()) self->runLogoAnimationWithImage(image);
+    });
+}
+
+void QOTMainViewController::runLogoAnimationWithImage(const Ref<Image>& image) {
+    if (!image) return;
+    Size size = image->size();
+    if (DeviceProfile::current().iPhone()) size = {size.width / 2, size.height / 2};
+    Layer& root = view()->layer();
+    const Rect bounds = root.bounds();
+
+    // The layers start where they are set up, without animating into it.
+    Transaction::begin();
+    Transaction::setDisableActions(true);
+    auto logo = make<Layer>();
+    logo->setOpaque(false);
+    logo->setContents(image);
+    logo->setContentsScale(image->scale());
+    logo->setFrame({0, 0, size.width / 2, size.height / 2});
+    switch (interfaceOrientation()) {
+    case InterfaceOrientationPortrait:
+        logo->setPosition({bounds.midX(), bounds.maxY()});
+        break;
+    case InterfaceOrientationPortraitUpsideDown:
+        logo->setPosition({bounds.midX(), bounds.minY()});
+        break;
+    case InterfaceOrientationLandscapeLeft:
+        logo->setPosition({bounds.maxX(), bounds.midY()});
+        break;
+    case InterfaceOrientationLandscapeRight:
+        logo->setPosition({bounds.minX(), bounds.midY()});
+        break;
+    default:
+        break;
+    }
+    auto backdrop = make<Layer>();
+    backdrop->setOpaque(false);
+    backdrop->setBackgroundColor(Color::rgba(0, 0, 0, kLogoDarkness));
+    backdrop->setFrame(bounds);
+    backdrop->setOpacity(0);
+    root.addSublayer(backdrop);
+    logo->setOpacity(0);
+    root.addSublayer(logo);
+    Transaction::commit();
+
+    Transaction::flush();
+    Transaction::begin();
+    Transaction::setAnimationDuration(kLogoDuration);
+    Transaction::setTimingCurve(TimingCurve::easeInEaseOut());
+    Transaction::setCompletion([backdrop, logo] {
+        // The second phase holds the layers, not the controller.
+        RunLoop::main().performAfterDelay(kLogoHold, [backdrop, logo] {
+            Transaction::begin();
+            Transaction::setAnimationDuration(kLogoFadeDuration);
+            Transaction::setTimingCurve(TimingCurve::easeInEaseOut());
+            Transaction::setCompletion([backdrop, logo] {
+                logo->removeFromSuperlayer();
+                backdrop->removeFromSuperlayer();
+            });
+            Transaction::begin();
+            Transaction::setAnimationDuration(kLogoFadeOutDuration);
+            logo->setOpacity(0);
+            Transaction::commit();
+            backdrop->setOpacity(0);
+            Transaction::commit();
+        });
+    });
+    Transaction::begin();
+    Transaction::setAnimationDuration(kLogoDarkenDuration);
+    backdrop->setOpacity(1);
+    Transaction::commit();
+    logo->setFrame({bounds.midX() - size.width / 2, bounds.midY() - size.height / 2, size.width, size.height});
+    logo->setOpacity(1);
+    Transaction::commit();
+}
+
+}  // namespace mixlo

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/DeckScreens/Widgets/MXTThemeStyle.h"
+
+#include "platform/runtime/ClassRegistry.h"
+#include "platform/runtime/Log.h"
+
+namespace mixlo {
+
+namespace {
+constexpr const char* kThemeManagerClassName = "MXTThemeManager";
+}
+
+void MXTThemeStyle::setName(std::optional<std::string> name, std::function<void()> apply) {
+    observer_ = nullptr;
+    name_ = std::move(name);
+    if (!name_) return;
+    observer_ = NotificationCenter::defaultCenter().addObserver(kMXTThemeManagerThemeDidChangeNotification, nullptr,
+                                                                [apply](const Notification&) { apply(); });
+    apply();
+}
+
+Value MXTThemeStyle::style() const {
+    if (!name_) return Value();
+    const ClassInfo* info = ClassRegistry::shared().classNamed(kThemeManagerClassName);
+    const ClassInfo::ClassOperation* shared = info ? info->classOperation("sharedManager") : nullptr;
+    if (!shared) {
+        log("Warning: %@ is not part of this build (skipped)", std::string(kThemeManagerClassName));
+        return Value();
+    }
+    Object* manager = (*shared)().object();
+    Object* theme = manager ? manager->valueForKey("theme").object() : nullptr;
+    return theme ? theme->valueForKey(*name_) : Value();
+}
+
+void MXTThemeStyle::applyTo(Object& control) const {
+    const Value style = this->style();
+    if (style.kind() != Value::Kind::Dictionary) return;
+    for (const auto& [key, value] : style.dictionaryValue()) control.setValueForKeyPath(value, key);
+}
+
+}  // namespace mixlo

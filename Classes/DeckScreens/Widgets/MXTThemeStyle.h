@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/runtime/NotificationCenter.h"
+
+namespace mixlo {
+
+inline constexpr const char* kMXTThemeManagerThemeDidChangeNotification = "MXTThemeManagerThemeDidChangeNotification";
+
+// What a themeable control keeps: its style name and its theme-change
+// observer. The style comes from the current theme of the theme manager,
+// asked by class name ("MXTThemeManager" sharedManager, then "theme", then
+// the style by key). Main thread only.
+class MXTThemeStyle {
+public:
+    const std::optional<std::string>& name() const { return name_; }
+    // Stores the name and observes theme changes (calling `apply`) while it
+    // is not nil; a name set again re-applies without observing twice.
+    void setName(std::optional<std::string> name, std::function<void()> apply);
+    // The current theme's style of that name; nil without a name, theme or style.
+    Value style() const;
+    // Sets each entry of the style on `control` by key path, in the style's order.
+    void applyTo(Object& control) const;
+
+private:
+    std::optional<std::string> name_;
+    Ref<NotificationObserver> observer_;
+};
+
+}  // namespace mixlo

@@ -1,0 +1,329 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The root deck screen: its children, the quarter-rate metering, scratch
+// gestures turned into action-model events, and the controller-logo animation.
+#include "Classes/App/Support/AppNotifications.h"
+#include "Classes/Audio/QOAudioController.h"
+#include "Classes/DeckScreens/DeckScreenClasses.h"
+#include "Classes/DeckScreens/MXTMainViewController.h"
+#include "Classes/Decks/Scratching/QOScratchingEvent.h"
+#include "Classes/Model/MXModel.h"
+#include "Classes/Settings/DeviceProfile.h"
+#include "platform/runtime/ClassRegistry.h"
+#include "platform/runtime/SharedInstance.h"
+#include "tests/Classes/DeckScreens/Screens/DeckScreenTestSupport.h"
+#include "tests/support/EngineTestRig.h"
+
+namespace mixlo::test {
+
+// Fakes of the classes the root controller reaches by name.
+class QOMidiModelTurntable : public Object {
+    MIXLO_OBJECT(QOMidiModelTurntable)
+public:
+    std::vector<std::pair<std::string, Ref<QOScratchingEvent>>> events;
+};
+MIXLO_DEFINE_CLASS(QOMidiModelTurntable, Object) {
+    for (const char* key : {"scratchingMode", "scratchingMove"})
+        builder.property(
+            key, [](QOMidiModelTurntable&) { return Value(); },
+            [key](QOMidiModelTurntable& t, const Value& v) {
+                t.events.emplace_back(key, v.objectAs<QOScratchingEvent>());
+            });
+}
+
+class QOMidiModelApplication : public Object {
+    MIXLO_OBJECT(QOMidiModelApplication)
+public:
+    std::vector<int> modifiers;
+};
+MIXLO_DEFINE_CLASS(QOMidiModelApplication, Object) {
+    builder.property(
+        "modifier", [](QOMidiModelApplication&) { return Value(); },
+        [](QOMidiModelApplication& a, const Value& v) { a.modifiers.push_back(v.intValue()); });
+}
+
+class QOMidiModel : public Object {
+    MIXLO_OBJECT(QOMidiModel)
+public:
+    Ref<QOMidiModelTurntable> decks[2] = {make<QOMidiModelTurntable>(), make<QOMidiModelTurntable>()};
+    Ref<QOMidiModelApplication> application = make<QOMidiModelApplication>();
+    static Ref<QOMidiModel>& shared() {
+        static Ref<QOMidiModel> model;
+        return model;
+    }
+};
+MIXLO_DEFINE_CLASS(QOMidiModel, Object) {
+    builder.classOperation("applicationMidiModel", [] { return Value(QOMidiModel::shared()); })
+        .property("turntable1", [](QOMidiModel& m) { return Value(m.decks[0]); })
+        .property("turntable2", [](QOMidiModel& m) { return Value(m.decks[1]); })
+        .property("application", [](QOMidiModel& m) { return Value(m.application); });
+}
+
+class MXWaveFormView : public View {
+    MIXLO_OBJECT(MXWaveFormView)
+public:
+    bool detailShown = false;
+};
+MIXLO_DEFINE_CLASS(MXWaveFormView, View) {
+    builder.property("isDetailShown", [](MXWaveFormView& v) { return Value(v.detailShown); });
+}
+
+namespace {
+
+// Levels that change on every call; counts the updates by the master's left channel.
+class CountingAudioController : public QOAudioController {
+public:
+    int updates = 0;
+    float level = 0;
+    float currentMeteringValueForChannel(std::uint32_t, std::uint32_t) override {
+        level = level > 0.5f ? 0.1f : level + 0.2f;
+        return level;
+    }
+    float currentMeteringValueForOutputChannel(std::uint32_t channel) override {
+        if (channel == 0) ++updates;
+        return 0;
+    }
+};
+
+CountingAudioController& audio() {
+    return static_cast<CountingAudioController&>(
+        SharedInstance<QOAudioController>::get([] { return make<CountingAudioController>(); }));
+}
+
+class MainViewControllerTest : public DeckScreenTest {
+protected:
+    void SetUp() override {
+        DeckScreenTest::SetUp();
+        registerDeckScreenClasses();
+        for (const ClassInfo* info : {&QOMidiModel::staticClassInfo(), &MXWaveFormView::staticClassInfo()})
+            ClassRegistry::shared().registerClass(*info);
+        QOMidiModel::shared() = make<QOMidiModel>();
+        resetModel();
+        audio();  // the root's link asks for it on every fourth refresh
+    }
+    void TearDown() override {
+        NotificationCenter::defaultCenter().post(kQOTApplicationWillResignActive);
+        QOMidiModel::shared() = nullptr;
+        DeviceProfile::setCurrent(DeviceProfile::tablet());
+        DeckScreenTest::TearDown();
+    }
+    // A root controller shown in a 1024x768 window.
+    Ref<MXTMainViewController> shown(const Ref<Window>& window) {
+        auto root = make<MXTMainViewController>();
+        root->view()->setFrame(window->bounds());
+        window->addSubview(Ref<View>(root->view()));
+        root->viewWillAppear(false);
+        root->viewDidAppear(false);
+        return root;
+    }
+    EngineTestHome home_;
+    TempFolder folder_;
+};
+
+TEST_F(MainViewControllerTest, SuppliesTheLandscapeScreenOnlyAndRaisesForTheRest) {
+    auto root = make<MXTMainViewController>();
+    MXTDisplayLinkViewController* landscape = root->landscapeViewController();
+    EXPECT_EQ(root->landscapeViewController(), landscape);
+    EXPECT_EQ(root->currentViewController(), landscape);
+    for (auto ask : {&QOTMainViewController::portraitViewController, &QOTMainViewController::portraitMidiViewController,
+                     &QOTMainViewController::zoomViewController}) {
+        try {
+            ((*root).*ask)();
+            ADD_FAILURE() << "no exception";
+        } catch (const std::logic_error& e) {
+            EXPECT_STREQ(e.what(), "Not supported");
+        }
+    }
+    auto base = make<QOTMainViewController>();
+    EXPECT_THROW(base->landscapeViewController(), std::logic_error);
+    try {
+        base->shouldAutorotateToInterfaceOrientation(3);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(),
+                     "Abstract -[QOTMainViewController shouldAutorotateToInterfaceOrientation:] must be overridden in "
+                     "subclass");
+    }
+    for (int o : {1, 3, 4}) EXPECT_TRUE(root->shouldAutorotateToInterfaceOrientation(o));
+    EXPECT_FALSE(root->shouldAutorotateToInterfaceOrientation(2));
+}
+
+// The root's link fires on every fourth refresh and keeps running while its
+// screen is covered; only an explicit pause stops it.
+TEST_F(MainViewControllerTest, MetersReachTheModelOnEveryFourthRefreshEvenWhenCovered) {
+    CountingAudioController& engine = audio();
+    auto window = makeWindow({1024, 768}, 1);
+    auto root = shown(window);
+    engine.updates = 0;
+    int total = 0;
+    for (int n : {1, 2, 4, 7, 12, 30}) {
+        refreshes(n);
+        total += n;
+        EXPECT_EQ(engine.updates, total / 4) << total << " refreshes";
+    }
+    root->viewWillDisappear(false);  // a full-screen panel covers the deck screen
+    engine.updates = 0;
+    refreshes(8);
+    EXPECT_EQ(engine.updates, 2);
+    engine.updates = 0;
+    root->setDisplayLinkPaused(true);
+    refreshes(8);
+    EXPECT_EQ(engine.updates, 0);
+}
+
+TEST_F(MainViewControllerTest, ScratchGesturesBecomeEventsOfTheDeckNamedByTheViewsTag) {
+    auto root = make<MXTMainViewController>();
+    auto strip = make<View>(Rect{0, 0, 100, 40});
+    strip->setTag(2);
+    auto waveform = make<MXWaveFormView>();
+    waveform->setTag(1);
+    auto onStrip = make<QOScratchingGestureRecognizer>(root.get());
+    auto onWaveform = make<QOScratchingGestureRecognizer>(root.get());
+    strip->addGestureRecognizer(onStrip);
+    waveform->addGestureRecognizer(onWaveform);
+    QOMidiModel& actions = *QOMidiModel::shared();
+
+    root->scratchingBegan(*onStrip);
+    EXPECT_EQ(onStrip->target().get(), actions.decks[1].get());
+    clock_->advance(0.25);
+    root->scratchingMoved(*onStrip, 10.0f);
+    root->scratchingEnded(*onStrip);
+    EXPECT_EQ(onStrip->target(), nullptr);
+    root->scratchingMoved(*onStrip, 10.0f);  // stray: reaches no deck
+
+    root->scratchingBegan(*onWaveform);
+    root->scratchingMoved(*onWaveform, -3.0f);
+
+    struct Expected {
+        std::string key;
+        double midi;
+    };
+    const std::vector<Expected> deck2 = {{"scratchingMode", 127}, {"scratchingMove", 4.0}, {"scratchingMode", 0}};
+    const std::vector<Expected> deck1 = {{"scratchingMode", 127}, {"scratchingMove", -1.5}};
+    for (auto [deck, expected] : {std::pair{actions.decks[1], deck2}, std::pair{actions.decks[0], deck1}}) {
+        ASSERT_EQ(deck->events.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(deck->events[i].first, expected[i].key);
+            EXPECT_DOUBLE_EQ(deck->events[i].second->midiValue(), expected[i].midi);
+            EXPECT_FLOAT_EQ(deck->events[i].second->rotaryAcceleration(), 0.34f);
+            EXPECT_EQ(deck->events[i].second->position(), 0);
+        }
+    }
+    // Stamped with the run loop's monotonic clock, which a wall-clock step cannot move back.
+    EXPECT_DOUBLE_EQ(actions.decks[1]->events[0].second->timeStamp(), now() - 0.25);
+    EXPECT_DOUBLE_EQ(actions.decks[1]->events[1].second->timeStamp(), now());
+
+    root->scratching(*onStrip, true);
+    root->scratching(*onStrip, false);
+    EXPECT_EQ(actions.application->modifiers, (std::vector<int>{127, 0}));
+}
+
+// Touches reach a scratch recognizer on its own view only; on a waveform
+// view only while it shows its detail.
+TEST_F(MainViewControllerTest, ScratchRecognizersReceiveOnlyTheTouchesTheirViewShouldGet) {
+    struct Recording : QOScratchingGestureRecognizer {
+        using QOScratchingGestureRecognizer::QOScratchingGestureRecognizer;
+        int received = 0;
+        void touchesBegan(const Touches&, const TouchEvent&) override { ++received; }
+    };
+    auto root = make<MXTMainViewController>();
+    auto window = makeWindow({200, 200}, 1);
+    auto plain = make<View>(Rect{0, 0, 100, 100});
+    auto child = make<View>(Rect{50, 50, 50, 50});
+    plain->addSubview(child);
+    auto waveform = make<MXWaveFormView>();
+    waveform->setFrame({100, 0, 100, 100});
+    window->addSubview(plain);
+    window->addSubview(waveform);
+    auto onPlain = make<Recording>(root.get());
+    auto onWaveform = make<Recording>(root.get());
+    plain->addGestureRecognizer(onPlain);
+    waveform->addGestureRecognizer(onWaveform);
+    auto tap = [&](Point p) {
+        window->dispatchTouch(1, TouchPhase::Began, p);
+        window->dispatchTouch(1, TouchPhase::Ended, p);
+    };
+    tap({10, 10});
+    EXPECT_EQ(onPlain->received, 1);
+    tap({60, 60});  // on the child: not the recognizer's own view
+    EXPECT_EQ(onPlain->received, 1);
+    tap({150, 10});
+    EXPECT_EQ(onWaveform->received, 0);
+    waveform->detailShown = true;
+    tap({150, 10});
+    EXPECT_EQ(onWaveform->received, 1);
+}
+
+class LogoAnimationTest : public MainViewControllerTest {
+protected:
+    static constexpr std::array<int, 3> kScreen{200, 120, 40}, kLogo{0, 250, 0};
+    void SetUp() override {
+        MainViewControllerTest::SetUp();
+        window_ = makeWindow({1024, 768}, 1);
+        root_ = shown(window_);
+        root_->landscapeViewController()->view()->setHidden(true);  // the screen is the root's colour
+        root_->view()->setBackgroundColor(Color::rgba(kScreen[0] / 255.0, kScreen[1] / 255.0, kScreen[2] / 255.0));
+        logo_ = Image::draw({200, 100}, 1, [](cairo_t* cr) {
+            cairo_set_source_rgb(cr, kLogo[0] / 255.0, kLogo[1] / 255.0, kLogo[2] / 255.0);
+            cairo_paint(cr);
+        });
+    }
+    void start(int orientation) {
+        root_->setInterfaceOrientation(orientation);
+        NotificationCenter::defaultCenter().post(kMXRunLogoAnimation, logo_.get());
+        advance(0);
+        start_ = now();
+    }
+    std::unique_ptr<Png> at(double t) {
+        advance(start_ + t - now());
+        return renderPng(*window_, folder_, "logo.png");
+    }
+    static std::array<int, 3> scaled(std::array<int, 3> c, double f) {
+        return {int(std::lround(c[0] * f)), int(std::lround(c[1] * f)), int(std::lround(c[2] * f))};
+    }
+    Ref<Window> window_;
+    Ref<MXTMainViewController> root_;
+    Ref<Image> logo_;
+    double start_ = 0;
+};
+
+TEST_F(LogoAnimationTest, GrowsFromTheLeftEdgeIntoTheCentreThenFadesAway) {
+    const std::size_t layersBefore = root_->view()->layer().sublayers().size();
+    start(3);
+    auto p = at(0.3);
+    EXPECT_THAT(p->rgb(900, 700), ColorNear(scaled(kScreen, 0.65), 2)) << "half of the 0.7 darkening";
+    p = at(0.5);  // 150 x 75 centred at (256, 384)
+    const auto darkened = p->rgb(900, 700);
+    EXPECT_NE(p->rgb(256, 384), darkened);
+    EXPECT_NE(p->rgb(256 + 73, 384), darkened);
+    EXPECT_THAT(p->rgb(256 + 77, 384), ColorNear(darkened, 2));
+    EXPECT_NE(p->rgb(256, 384 - 35), darkened);
+    EXPECT_THAT(p->rgb(256, 384 - 40), ColorNear(darkened, 2));
+    p = at(1.0);
+    EXPECT_THAT(p->rgb(512, 384), ColorNear(kLogo, 2));
+    EXPECT_THAT(p->rgb(512 - 99, 384 - 49), ColorNear(kLogo, 2));
+    EXPECT_THAT(p->rgb(512 + 102, 384), ColorNear(scaled(kScreen, 0.3), 2));
+    p = at(2.0);  // 0.2 s into the fade: the logo half transparent
+    const auto under = p->rgb(900, 700);
+    const auto mixed = p->rgb(512, 384);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(mixed[i], (kLogo[i] + under[i]) / 2.0, 12) << i;
+    p = at(2.45);
+    for (auto [x, y] : {std::pair{512, 384}, {900, 700}, {10, 384}, {256, 384}})
+        EXPECT_THAT(p->rgb(x, y), ColorNear(kScreen, 0)) << x << "," << y;
+    EXPECT_EQ(root_->view()->layer().sublayers().size(), layersBefore);
+}
+
+TEST_F(LogoAnimationTest, StartsAtTheRightEdgeInOrientationFourAndIsHalvedOnAPhone) {
+    DeviceProfile::setCurrent(DeviceProfile::phone());
+    start(4);
+    auto p = at(0.5);  // 75 x 37.5 centred half way from (1024, 384) to (512, 384)
+    const auto darkened = p->rgb(100, 700);
+    EXPECT_NE(p->rgb(768, 384), darkened);
+    EXPECT_NE(p->rgb(768 + 35, 384), darkened);
+    EXPECT_THAT(p->rgb(768 + 40, 384), ColorNear(darkened, 2));
+    p = at(1.0);
+    EXPECT_THAT(p->rgb(512 + 48, 384), ColorNear(kLogo, 2));
+    EXPECT_THAT(p->rgb(512 + 52, 384), ColorNear(scaled(kScreen, 0.3), 2));
+}
+
+}  // namespace
+}  // namespace mixlo::test
