@@ -9,6 +9,7 @@
 #include "Classes/Audio/Transitions/TransitionClasses.h"
 #include "Classes/Decks/DeckClasses.h"
 #include "Classes/Decks/Scratching/ScratchingClasses.h"
+#include "Classes/Effects/EffectsClasses.h"
 #include "Classes/MXAudioUnits/AudioUnitClasses.h"
 #include "Classes/Model/Bindings/BindingClasses.h"
 #include "Classes/Model/ModelClasses.h"
@@ -37,6 +38,7 @@ void registerAllClasses() {
     registerScratchingClasses();
     registerSyncClasses();
     registerTransitionClasses();
+    registerEffectsClasses();
     registerAudioEngineClasses();
     registerSamplerClasses();
     registerAnalysisClasses();

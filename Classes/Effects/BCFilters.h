@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Classes/Effects/BCAbstractFX.h"
+#include "platform/dsp/effectkit/Biquad.h"
+
+namespace mixlo {
+
+// The filter knob's two sides as slot units: the knob is the amount
+// (0 open ... 1 closed) with the filter knob's cutoff and boost mapping.
+// The low-pass starts at 20 kHz, the high-pass at 20 Hz, both with 10 dB boost.
+class BCLowPassFilter : public BCAbstractFX {
+    MIXLO_OBJECT(BCLowPassFilter)
+public:
+    bool initWithFormat(const StreamFormat& format, std::uint32_t maxFramesToRender) override;
+
+protected:
+    void applyParameters(float knob, float bpm) override;
+    void processEffect(float* const* channels, std::uint32_t channelCount, std::uint32_t frames) override;
+    void resetEffect() override { filter_.reset(); }
+
+private:
+    double rate_ = kSessionSampleRate;
+    BiquadCoefficients target_;
+    StereoBiquad filter_;
+};
+
+class BCHighPassFilter : public BCAbstractFX {
+    MIXLO_OBJECT(BCHighPassFilter)
+public:
+    bool initWithFormat(const StreamFormat& format, std::uint32_t maxFramesToRender) override;
+
+protected:
+    void applyParameters(float knob, float bpm) override;
+    void processEffect(float* const* channels, std::uint32_t channelCount, std::uint32_t frames) override;
+    void resetEffect() override { filter_.reset(); }
+
+private:
+    double rate_ = kSessionSampleRate;
+    BiquadCoefficients target_;
+    StereoBiquad filter_;
+};
+
+}  // namespace mixlo
