@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Classes/Effects/BCAbstractFX.h"
-#include "platform/dsp/effectkit/Biquad.h"
+#include "platform/dsp/effectkit/SweptFilter.h"
 
 namespace mixlo {
 
@@ -20,9 +20,8 @@ protected:
     void resetEffect() override { filter_.reset(); }
 
 private:
-    double rate_ = kSessionSampleRate;
-    BiquadCoefficients target_;
-    StereoBiquad filter_;
+    double cutoff_ = 0.0, quality_ = 1.0;
+    SweptFilter filter_{SweptFilter::Kind::LowPass, kSessionSampleRate};
 };
 
 class BCHighPassFilter : public BCAbstractFX {
@@ -36,9 +35,8 @@ protected:
     void resetEffect() override { filter_.reset(); }
 
 private:
-    double rate_ = kSessionSampleRate;
-    BiquadCoefficients target_;
-    StereoBiquad filter_;
+    double cutoff_ = 0.0, quality_ = 1.0;
+    SweptFilter filter_{SweptFilter::Kind::HighPass, kSessionSampleRate};
 };
 
 }  // namespace mixlo

@@ -17,21 +17,22 @@ MIXLO_DEFINE_CLASS(QOFilter, MXAbstractProcessingUnit) {
 
 QOFilter::QOFilter(const StreamFormat& format, std::uint32_t maxFramesToRender)
     : MXAbstractProcessingUnit(format, maxFramesToRender),
+      lowPass_(SweptFilter::Kind::LowPass, format.sampleRate),
+      highPass_(SweptFilter::Kind::HighPass, format.sampleRate),
       scratch_(static_cast<std::size_t>(maxFramesToRender) * 4, 0.0f) {
     apply(0.5f);
-    lowPass_.setCoefficients(lowPassTarget_);
-    highPass_.setCoefficients(highPassTarget_);
+    lowPass_.set(lowPassCutoff_, FilterKnob::qualityForBoost(FilterKnob::boostDb(lowPassCutoff_)));
+    highPass_.set(highPassCutoff_, FilterKnob::qualityForBoost(FilterKnob::boostDb(highPassCutoff_)));
 }
 
 void QOFilter::setParameterValue(float position) {
-    if (std::isfinite(position)) requested_.store(position, std::memory_order_relaxed);
+    if (std::isfinite(position)) requested_.store(std::clamp(position, 0.0f, 1.0f), std::memory_order_relaxed);
 }
 
 void QOFilter::apply(float position) {
-    const double rate = format().sampleRate;
     applied_ = position;
-    lowPassTarget_ = FilterKnob::lowPass(FilterKnob::lowPassCutoff(FilterKnob::lowPassAmount(position)), rate);
-    highPassTarget_ = FilterKnob::highPass(FilterKnob::highPassCutoff(FilterKnob::highPassAmount(position)), rate);
+    lowPassCutoff_ = FilterKnob::lowPassCutoff(FilterKnob::lowPassAmount(position));
+    highPassCutoff_ = FilterKnob::highPassCutoff(FilterKnob::highPassAmount(position));
 }
 
 std::int32_t QOFilter::processBuffer(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
@@ -52,8 +53,10 @@ std::int32_t QOFilter::processBuffer(AudioBufferList* buffer, std::uint32_t numF
         std::copy_n(buffer->channel(c), numFrames, low[c]);
         std::copy_n(buffer->channel(c), numFrames, high[c]);
     }
-    lowPass_.process(low, count, numFrames, lowPassTarget_);
-    highPass_.process(high, count, numFrames, highPassTarget_);
+    lowPass_.process(low, count, numFrames, lowPassCutoff_,
+                     FilterKnob::qualityForBoost(FilterKnob::boostDb(lowPassCutoff_)));
+    highPass_.process(high, count, numFrames, highPassCutoff_,
+                      FilterKnob::qualityForBoost(FilterKnob::boostDb(highPassCutoff_)));
 
     const Side side = position < 0.5f ? Side::LowPass : position > 0.5f ? Side::HighPass : Side::None;
     auto signal = [&](Side s, std::uint32_t c) -> const float* {

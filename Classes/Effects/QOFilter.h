@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Classes/MXAudioUnits/MXAbstractProcessingUnit.h"
-#include "platform/dsp/effectkit/Biquad.h"
+#include "platform/dsp/effectkit/SweptFilter.h"
 
 namespace mixlo {
 
@@ -25,7 +25,7 @@ public:
     QOFilter(const StreamFormat& format = StreamFormat::renderChain(),
              std::uint32_t maxFramesToRender = kMaxFramesPerSlice);
 
-    // A position that is not finite is ignored.
+    // A position that is not finite is ignored; others are kept within 0 ... 1.
     void setParameterValue(float position);
     float parameterValue() const { return requested_.load(std::memory_order_relaxed); }
     void setEnabled(bool enabled) { enabled_.store(enabled, std::memory_order_relaxed); }
@@ -45,10 +45,9 @@ private:
     // Render thread.
     float applied_ = 0.5f;
     Side side_ = Side::None;
-    BiquadCoefficients lowPassTarget_;
-    BiquadCoefficients highPassTarget_;
-    StereoBiquad lowPass_;
-    StereoBiquad highPass_;
+    double lowPassCutoff_ = 0.0, highPassCutoff_ = 0.0;
+    SweptFilter lowPass_;
+    SweptFilter highPass_;
     std::vector<float> scratch_;  // two channels of each filter's copy
 };
 

@@ -64,8 +64,7 @@ BiquadCoefficients highShelf(double frequency, double q, double gainDb, double s
 }  // namespace Cookbook
 
 void StereoBiquad::reset() {
-    std::fill(std::begin(z1_), std::end(z1_), 0.0);
-    std::fill(std::begin(z2_), std::end(z2_), 0.0);
+    for (auto& state : state_) state = {};
 }
 
 void StereoBiquad::process(float* const* channels, std::uint32_t channelCount, std::uint32_t frames,
@@ -77,37 +76,28 @@ void StereoBiquad::process(float* const* channels, std::uint32_t channelCount, s
     const double step = 1.0 / frames;
     for (std::uint32_t ch = 0; ch < channelCount; ++ch) {
         float* x = channels[ch];
-        double z1 = z1_[ch], z2 = z2_[ch];
-        if (!glide) {
-            const BiquadCoefficients& c = target;
-            for (std::uint32_t i = 0; i < frames; ++i) {
-                const double in = x[i];
-                const double y = c.b0 * in + z1;
-                z1 = c.b1 * in - c.a1 * y + z2;
-                z2 = c.b2 * in - c.a2 * y;
-                x[i] = static_cast<float>(y);
-            }
-        } else {
-            for (std::uint32_t i = 0; i < frames; ++i) {
+        auto [x1, x2, y1, y2] = state_[ch];
+        for (std::uint32_t i = 0; i < frames; ++i) {
+            BiquadCoefficients c = target;
+            if (glide && i + 1 < frames) {
                 // The last frame uses the target exactly.
-                const double t = i + 1 == frames ? 1.0 : (i + 1) * step;
-                const double b0 = from.b0 + (target.b0 - from.b0) * t;
-                const double b1 = from.b1 + (target.b1 - from.b1) * t;
-                const double b2 = from.b2 + (target.b2 - from.b2) * t;
-                const double a1 = from.a1 + (target.a1 - from.a1) * t;
-                const double a2 = from.a2 + (target.a2 - from.a2) * t;
-                const double in = x[i];
-                const double y = b0 * in + z1;
-                z1 = b1 * in - a1 * y + z2;
-                z2 = b2 * in - a2 * y;
-                x[i] = static_cast<float>(y);
+                const double t = (i + 1) * step;
+                c = {from.b0 + (target.b0 - from.b0) * t, from.b1 + (target.b1 - from.b1) * t,
+                     from.b2 + (target.b2 - from.b2) * t, from.a1 + (target.a1 - from.a1) * t,
+                     from.a2 + (target.a2 - from.a2) * t};
             }
+            const double in = x[i];
+            const double y = c.b0 * in + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2;
+            x2 = x1;
+            x1 = in;
+            y2 = y1;
+            y1 = y;
+            x[i] = static_cast<float>(y);
         }
         // A decaying tail is cut before it turns denormal and slows every sample down.
-        if (std::abs(z1) < 1e-30) z1 = 0.0;
-        if (std::abs(z2) < 1e-30) z2 = 0.0;
-        z1_[ch] = z1;
-        z2_[ch] = z2;
+        if (std::abs(y1) < 1e-30) y1 = 0.0;
+        if (std::abs(y2) < 1e-30) y2 = 0.0;
+        state_[ch] = {x1, x2, y1, y2};
     }
     c_ = target;
 }

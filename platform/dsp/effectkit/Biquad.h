@@ -25,9 +25,10 @@ BiquadCoefficients lowShelf(double frequency, double q, double gainDb, double sa
 BiquadCoefficients highShelf(double frequency, double q, double gainDb, double sampleRate);
 }  // namespace Cookbook
 
-// One second-order section over up to two channels, in transposed direct
-// form II with its coefficients and state in double precision (float in and
-// out): single precision loses too much signal at low cutoffs.
+// One second-order section over up to two channels, in direct form I with
+// its coefficients and state in double precision (float in and out): single
+// precision loses too much signal at low cutoffs, and the state of this form
+// is the signal itself, so a coefficient change sends no burst through it.
 //
 // A coefficient change glides across one block: the coefficients move in a
 // straight line from the old set to the new one, reaching it on the block's
@@ -37,7 +38,7 @@ class StereoBiquad {
 public:
     static constexpr std::uint32_t kMaxChannels = 2;
 
-    // Clears the state (the rest state of every filter in this form is all zero).
+    // Clears the state (the rest state of every filter is all zero).
     void reset();
     // Jumps to a set of coefficients without gliding (set-up).
     void setCoefficients(const BiquadCoefficients& c) { c_ = c; }
@@ -49,8 +50,10 @@ public:
 
 private:
     BiquadCoefficients c_;
-    double z1_[kMaxChannels] = {};
-    double z2_[kMaxChannels] = {};
+    struct State {
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    };
+    State state_[kMaxChannels];
 };
 
 }  // namespace mixlo
