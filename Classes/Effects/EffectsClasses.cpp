@@ -4,6 +4,7 @@
 #include "Classes/Effects/BCAbstractFX.h"
 #include "Classes/Effects/BCDelay.h"
 #include "Classes/Effects/BCFilters.h"
+#include "Classes/Effects/BCModulationFX.h"
 #include "Classes/Effects/QO3BandEQ.h"
 #include "Classes/Effects/QOAbstractFX.h"
 #include "Classes/Effects/QOFXContainer.h"
@@ -22,6 +23,8 @@ void registerEffectsClasses() {
              &BCLowPassFilter::staticClassInfo(),
              &BCHighPassFilter::staticClassInfo(),
              &BCDelay::staticClassInfo(),
+             &BCFlanger::staticClassInfo(),
+             &BCPhaser::staticClassInfo(),
              &QOFXContainer::staticClassInfo(),
              &QO3BandEQ::staticClassInfo(),
              &QOFilter::staticClassInfo(),

@@ -12,7 +12,8 @@ namespace {
 
 class UnitRobustness : public EffectTest {};
 
-const char* const kUnits[] = {"SVTempoGate", "SVSampleRateReducer", "BCDelay", "BCLowPassFilter", "BCHighPassFilter"};
+const char* const kUnits[] = {"SVTempoGate",      "SVSampleRateReducer", "BCDelay", "BCLowPassFilter",
+                              "BCHighPassFilter", "BCFlanger",           "BCPhaser"};
 
 TEST_F(UnitRobustness, StaysFiniteAndBoundedAndFastAfterSilence) {
     for (const char* type : kUnits) {
