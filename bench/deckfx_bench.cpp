@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The deck effects, one 128-frame stereo slice at a time: the equaliser with
 // every band lifted or cut plus the filter knob off centre, each effect unit
-// alone, and the whole container (equaliser, filter, echo and gate on).
+// alone, and the whole container (equaliser, filter, echo, flanger and the
+// 23-stage phaser on).
 // Each figure is reported as a share of the slice's 2.9 ms and as a ratio to
 // copying the slice (the least any unit does), measured in the same run.
 
@@ -19,6 +20,7 @@
 #include "Classes/Effects/QO3BandEQ.h"
 #include "Classes/Effects/QOFXContainer.h"
 #include "Classes/Effects/QOFilter.h"
+#include "Classes/Settings/DeviceProfile.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace {
@@ -125,6 +127,20 @@ BENCHMARK_CAPTURE(BM_Unit, BCDelay, "BCDelay", 0.5f);
 BENCHMARK_CAPTURE(BM_Unit, SVTempoGate, "SVTempoGate", 0.4f);
 BENCHMARK_CAPTURE(BM_Unit, SVSampleRateReducer, "SVSampleRateReducer", 0.75f);
 BENCHMARK_CAPTURE(BM_Unit, BCLowPassFilter, "BCLowPassFilter", 0.6f);
+BENCHMARK_CAPTURE(BM_Unit, BCFlanger, "BCFlanger", 0.5f);
+
+void BM_Phaser(benchmark::State& state) {
+    // The stage count follows the core count at set-up.
+    const DeviceProfile saved = DeviceProfile::current();
+    DeviceProfile profile = saved;
+    profile.activeProcessorCount = static_cast<int>(state.range(0));
+    DeviceProfile::setCurrent(profile);
+    Ref<QOAbstractFX> unit = makeUnit("BCPhaser", 0.5f);
+    DeviceProfile::setCurrent(saved);
+    measure(state, [&](AudioBufferList* list) { unit->processBuffer(list, kSlice, nullptr, nullptr, nullptr); });
+}
+// 4 cores: 23 stages; 1 core: 3 stages.
+BENCHMARK(BM_Phaser)->Arg(4)->Arg(1);
 
 void BM_FullChain(benchmark::State& state) {
     registerEffectsClasses();
@@ -138,9 +154,15 @@ void BM_FullChain(benchmark::State& state) {
     container->setEQ(eq);
     container->setFilter(filter);
     container->setBpmValue(124.0f);
-    const QOFXContainer::SlotValues echo{true, 0.5f, 0.8f}, gate{true, 0.4f, 0.8f};
-    container->setFxType(QOFXContainer::kFx1, Value("BCDelay"), &echo);
-    container->setFxType(QOFXContainer::kFx2, Value("SVTempoGate"), &gate);
+    const DeviceProfile saved = DeviceProfile::current();
+    DeviceProfile profile = saved;
+    profile.activeProcessorCount = 4;
+    DeviceProfile::setCurrent(profile);
+    const QOFXContainer::SlotValues on{true, 0.5f, 0.8f};
+    container->setFxType(QOFXContainer::kFx1, Value("BCDelay"), &on);
+    container->setFxType(QOFXContainer::kFx2, Value("BCFlanger"), &on);
+    container->setFxType(QOFXContainer::kFx3, Value("BCPhaser"), &on);
+    DeviceProfile::setCurrent(saved);
     measure(state, [&](AudioBufferList* list) { container->processBuffer(list, kSlice, nullptr, nullptr, nullptr); });
 }
 BENCHMARK(BM_FullChain);
