@@ -21,7 +21,11 @@ class DeckEffects : public test::RenderedEngine {
 protected:
     // The slots make their units by class name.
     static void SetUpTestSuite() { registerEffectsClasses(); }
+    // The shared model leaves as it came: knobs at rest, slots empty.
     void TearDown() override {
+        for (const char* band : {"lowEQ", "midEQ", "highEQ"})
+            model.setValueForKeyPath(Value(0.0f), std::string("turntable1.effects.") + band + ".currentValue");
+        model.setValueForKeyPath(Value(0.5f), "turntable1.effects.filter.currentValue");
         for (const char* slot : {"fx1", "instantFX"}) {
             model.setValueForKeyPath(Value(false), std::string("turntable1.") + slot + ".enabled");
             model.setValueForKeyPath(Value(), std::string("turntable1.") + slot + ".type");
