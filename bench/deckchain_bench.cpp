@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One deck chain per 128-frame slice: the deck's file player served from its
-// read-ahead ring, pulled by the varispeed unit at rate 1.08 (no key lock).
+// read-ahead ring, pulled by the varispeed unit at rate 1.08 (no key lock),
+// and the same chain ending in the effect container (equaliser and filter
+// knob active).
 //
 // The feeder thread keeps the ring filled between measured stretches: every
 // few slices the clock is paused until the ring holds more than a slice
@@ -17,6 +19,9 @@
 #include <thread>
 
 #include "Classes/Decks/MXTResampler.h"
+#include "Classes/Effects/QO3BandEQ.h"
+#include "Classes/Effects/QOFXContainer.h"
+#include "Classes/Effects/QOFilter.h"
 #include "Classes/MXAudioUnits/MXAudioBufferUtilities.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 #include "tests/support/TempFolder.h"
@@ -58,7 +63,9 @@ void refill(QOAudioFilePlayer& player) {
     }
 }
 
-void DeckChainSlice(benchmark::State& state) {
+// The deck's chain, ending in the resampler, or (withEffects) in the effect
+// container with its equaliser and filter knob active and no effect on.
+void renderDeckChain(benchmark::State& state, bool withEffects) {
     const std::string path = writeFixture();
     auto player = make<QOAudioFilePlayer>(nullptr, 0, nullptr, Dictionary{{"forceSynchrousLoading", true}});
     auto resampler = make<MXTResampler>(StreamFormat::renderChain(), 4096, false);
@@ -70,6 +77,20 @@ void DeckChainSlice(benchmark::State& state) {
     }
     resampler->setRate(kRate);
     player->setPlaying(true);
+    Ref<MXAbstractProcessingUnit> last = resampler;
+    if (withEffects) {
+        auto container = make<QOFXContainer>(StreamFormat::renderChain(), 4096);
+        auto eq = make<QO3BandEQ>(StreamFormat::renderChain(), 4096);
+        auto filter = make<QOFilter>(StreamFormat::renderChain(), 4096);
+        eq->setLowGain(-12.0f);
+        eq->setCenterGain(3.0f);
+        eq->setHighGain(6.0f);
+        filter->setParameterValue(0.3f);
+        container->setEQ(eq);
+        container->setFilter(filter);
+        container->setInputProcessor(resampler);
+        last = container;
+    }
     AudioBufferList* slice = MXAudioBufferUtilities::allocateCanonicalBufferWithNumFrames(kSlice);
     refill(*player);
 
@@ -77,7 +98,7 @@ void DeckChainSlice(benchmark::State& state) {
     std::int64_t silent = 0;
     for (auto _ : state) {
         std::uint32_t flags = 0, processFlags = 0;
-        resampler->processBuffer(slice, kSlice, &flags, nullptr, &processFlags);
+        last->processBuffer(slice, kSlice, &flags, nullptr, &processFlags);
         if (std::fabs(slice->channel(0)[kSlice - 1]) + std::fabs(slice->channel(0)[kSlice / 2]) == 0.0f) ++silent;
         // 64 slices at 1.08 use about 8850 frames of the ring.
         if (++sinceRefill == 64) {
@@ -93,6 +114,10 @@ void DeckChainSlice(benchmark::State& state) {
     MXAudioBufferUtilities::deallocateCanonicalBuffer(slice);
     std::remove(path.c_str());
 }
+void DeckChainSlice(benchmark::State& state) { renderDeckChain(state, false); }
 BENCHMARK(DeckChainSlice)->Unit(benchmark::kMicrosecond);
+
+void DeckChainWithEffectsSlice(benchmark::State& state) { renderDeckChain(state, true); }
+BENCHMARK(DeckChainWithEffectsSlice)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

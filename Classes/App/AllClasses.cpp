@@ -10,6 +10,7 @@
 #include "Classes/DeckScreens/DeckScreenClasses.h"
 #include "Classes/Decks/DeckClasses.h"
 #include "Classes/Decks/Scratching/ScratchingClasses.h"
+#include "Classes/Effects/EffectsClasses.h"
 #include "Classes/MXAudioUnits/AudioUnitClasses.h"
 #include "Classes/Model/Bindings/BindingClasses.h"
 #include "Classes/Model/ModelClasses.h"
@@ -54,6 +55,7 @@ void registerAllClasses() {
     registerScratchingClasses();
     registerSyncClasses();
     registerTransitionClasses();
+    registerEffectsClasses();
     registerAudioEngineClasses();
     registerSamplerClasses();
     registerAnalysisClasses();

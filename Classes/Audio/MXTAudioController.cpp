@@ -4,6 +4,9 @@
 #include "Classes/App/Support/AppNotifications.h"
 #include "Classes/Decks/MXTResampler.h"
 #include "Classes/Decks/QOAudioTurntable.h"
+#include "Classes/Effects/QO3BandEQ.h"
+#include "Classes/Effects/QOFXContainer.h"
+#include "Classes/Effects/QOFilter.h"
 #include "Classes/Model/Bindings/MXModelChangeDispatcher.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
@@ -133,6 +136,16 @@ void MXTAudioController::setupDeckChain(std::int32_t number, AUNode mainMixerNod
     m_audioTurntable[index] = make<QOAudioTurntable>(number, player, varispeed, modelDeck);
     realTimeDelegates_[index] = QORealTimeProcessingDelegate::initWithTurntable(modelDeck.get());
     m_audioTurntable[index]->chain().setRealTimeDelegate(realTimeDelegates_[index]);
+    // The effect container ends the chain: equaliser, filter knob and effect slots.
+    Ref<QOFXContainer> container = make<QOFXContainer>(chain, kMaxFramesPerSlice);
+    Ref<QO3BandEQ> eq = make<QO3BandEQ>(chain, kMaxFramesPerSlice);
+    Ref<QOFilter> filter = make<QOFilter>(chain, kMaxFramesPerSlice);
+    container->setEQ(eq);
+    container->setFilter(filter);
+    m_audioTurntable[index]->setEq(eq);
+    m_audioTurntable[index]->setFilter(filter);
+    m_audioTurntable[index]->setFxContainer(container);
+    m_audioTurntable[index]->chain().append(container);
 
     Ref<MultichannelMixerUnit> deckMixer = make<MultichannelMixerUnit>(1);
     deckMixer->setStreamFormat(AudioUnitScope::Input, 0, chain);

@@ -9,6 +9,7 @@
 #include "Classes/Audio/Sync/QOSyncUtilities.h"
 #include "Classes/Decks/MXTResampler.h"
 #include "Classes/Decks/QOAudioTurntable.h"
+#include "Classes/Effects/QOFXContainer.h"
 #include "Classes/Model/Bindings/MXModelChangeDispatcher.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
@@ -367,9 +368,47 @@ void QOAudioController::bindModel() {
 }
 
 void QOAudioController::bindModelFX() {
-    // The equaliser, filter and effect container join the deck chain with the
-    // effects; their bindings come with them.
-    m_modelFxChangeDispatcher = make<MXModelChangeDispatcher>(Ref<Object>(&model()), this, 60, true);
+    MXModel& model = this->model();
+    m_modelFxChangeDispatcher = make<MXModelChangeDispatcher>(Ref<Object>(&model), this, 60, true);
+    MXModelChangeDispatcher& d = *m_modelFxChangeDispatcher;
+    // Container slot and the model deck's slot key.
+    static constexpr std::pair<QOFXContainer::Slot, const char*> kSlots[] = {
+        {QOFXContainer::kFx1, "fx1"},
+        {QOFXContainer::kFx2, "fx2"},
+        {QOFXContainer::kFx3, "fx3"},
+        {QOFXContainer::kOptionalFx, "optionalFx"},
+        {QOFXContainer::kInstantFx, "instantFX"},
+    };
+    static constexpr const char* kContainerSlots[] = {"fx1", "fx2", "fx3", "optionalFx", "instantFx"};
+    for (int number = 1; number <= 2; ++number) {
+        const std::string prefix = format("turntable%d.", number);
+        d.bind("eq.lowGain", "effects.lowEQ.currentValue", prefix);
+        d.bind("eq.centerGain", "effects.midEQ.currentValue", prefix);
+        d.bind("eq.highGain", "effects.highEQ.currentValue", prefix);
+        d.bind("filter.parameterValue", "effects.filter.currentValue", prefix);
+        d.bind("fxContainer.bpmValue", "displayBPM", prefix);
+        for (const auto& [slot, modelSlot] : kSlots) {
+            const std::string slotPath = prefix + modelSlot;
+            // A cleared type reaches the container (the slot empties); the new
+            // unit starts with the slot's current on/off, knob and wet/dry.
+            d.bindAction(std::string(modelSlot) + ".type", prefix, true,
+                         [this, number, slot = slot, slotPath](const Value& type) {
+                             Ref<QOAudioTurntable> deck = turntableNumber(number);
+                             auto* container = deck ? dynamic_cast<QOFXContainer*>(deck->fxContainer().get()) : nullptr;
+                             if (!container) return;
+                             MXModel& m = this->model();
+                             QOFXContainer::SlotValues values;
+                             values.enabled = m.valueForKeyPath(slotPath + ".enabled").boolValue();
+                             values.parameterValue = m.valueForKeyPath(slotPath + ".parameterValue").floatValue();
+                             values.wetDryValue = m.valueForKeyPath(slotPath + ".wetDryValue").floatValue();
+                             container->setFxType(slot, type, &values);
+                         });
+            const std::string unit = std::string("fxContainer.") + kContainerSlots[slot];
+            d.bind(unit + ".enabled", std::string(modelSlot) + ".enabled", prefix);
+            d.bind(unit + ".parameterValue", std::string(modelSlot) + ".parameterValue", prefix);
+            d.bind(unit + ".wetDryValue", std::string(modelSlot) + ".wetDryValue", prefix);
+        }
+    }
 }
 
 Ref<QOAudioSamplerContainer> QOAudioController::sampler() {

@@ -38,6 +38,18 @@ void MXModelChangeDispatcher::bind(std::string_view handlerKeyPath, std::string_
     bind(handlerKeyPath, toModelKeyPath, {}, updateImmediatelyByDefault_);
 }
 
+void MXModelChangeDispatcher::bindAction(std::string_view toModelKeyPath, std::string_view withPrefix,
+                                         bool updateImmediately, Action action) {
+    if (!model_ || !action) return;
+    std::string prefix(withPrefix);
+    Binding binding{{}, prefix + std::string(toModelKeyPath), nullptr};
+    unsigned options = ObservingNew | (updateImmediately ? ObservingInitial : 0u);
+    binding.observation =
+        model_->observe(binding.modelKeyPath, options,
+                        [action = std::move(action)](const Change& change) { action(change.newValue.orNil()); });
+    bindings_.push_back(std::move(binding));
+}
+
 void MXModelChangeDispatcher::deliver(const std::string& handlerKeyPath, const Value& value) {
     Value passed = value.orNil();
     if (passed.isNil()) return;
