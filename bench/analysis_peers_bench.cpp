@@ -105,8 +105,8 @@ double runPeer(const std::string& command) {
 
 void BM_BeatAgainstAubio(benchmark::State& state) {
     setUp();
-    const std::string beats = TempFolder::forProgram() / "aubio-beats.txt";
-    double ours = 0.0, peer = 0.0;
+    const std::string beats = TempFolder::forProgram() / "aubio-tempo.txt";
+    double ours = 0.0, peer = 0.0, peerTempo = 0.0;
     for (auto _ : state) {
         const auto start = Clock::now();
         const Dictionary result = analyse("MXBPMDetector");
@@ -114,14 +114,18 @@ void BM_BeatAgainstAubio(benchmark::State& state) {
         const double bpm = result.get("beatGridInfo").dictionaryValue().get("bpm").doubleValue();
         if (std::abs(bpm - kTempo) > 0.05) state.SkipWithError("our beat stage missed the tempo");
         const double seconds = runPeer("aubio tempo -i '" + fixture() + "' > '" + beats + "'");
+        // It answers one line, "<tempo> bpm", after reading the whole file.
         std::ifstream in(beats);
-        const auto lines = std::count(std::istreambuf_iterator<char>(in), {}, '\n');
-        // About one beat per 60/124 s: the peer tracked the whole file.
-        if (seconds < 0 || lines < kSeconds * kTempo / 60.0 / 2) state.SkipWithError("aubio did not track the file");
+        double tempo = 0.0;
+        std::string unit;
+        in >> tempo >> unit;
+        if (seconds < 0 || unit != "bpm" || tempo <= 0.0) state.SkipWithError("aubio did not track the file");
+        peerTempo = tempo;
         peer += seconds;
     }
     state.counters["ours_ms"] = 1000.0 * ours / static_cast<double>(state.iterations());
     state.counters["aubio_ms"] = 1000.0 * peer / static_cast<double>(state.iterations());
+    state.counters["aubio_bpm"] = peerTempo;
     state.counters["ratio"] = peer > 0 ? ours / peer : 0.0;
 }
 BENCHMARK(BM_BeatAgainstAubio)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
