@@ -7,6 +7,8 @@
 #include "Classes/Analysis/MXWaveformProcessor.h"
 #include "Classes/Analysis/MXZGainDetector.h"
 #include "Classes/Analysis/QOProcessing.h"
+#include "Classes/Analysis/SongWaveColorsProcessor.h"
+#include "Classes/Analysis/SongWaveProcessor.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo {
@@ -20,6 +22,8 @@ void registerAnalysisClasses() {
              &MXZGainDetector::staticClassInfo(),
              &MXWaveformProcessor::staticClassInfo(),
              &MXWaveformColorsProcessor::staticClassInfo(),
+             &SongWaveProcessor::staticClassInfo(),
+             &SongWaveColorsProcessor::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

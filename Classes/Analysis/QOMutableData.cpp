@@ -21,13 +21,15 @@ bool within(std::uint64_t location, std::uint64_t length, std::uint64_t limit) {
 
 }  // namespace
 
-std::unique_ptr<QOMutableData> QOMutableData::withBytesCapacity(std::uint64_t capacity) {
+MIXLO_DEFINE_CLASS(QOMutableData, Object) {}
+
+Ref<QOMutableData> QOMutableData::withBytesCapacity(std::uint64_t capacity) {
     std::unique_ptr<std::uint8_t[]> storage(new (std::nothrow) std::uint8_t[capacity > 0 ? capacity : 1]);
     if (!storage) return nullptr;
-    return std::unique_ptr<QOMutableData>(new QOMutableData(std::move(storage), capacity));
+    return Ref<QOMutableData>(new (std::nothrow) QOMutableData(std::move(storage), capacity));
 }
 
-std::unique_ptr<QOMutableData> QOMutableData::withData(const Data& data) {
+Ref<QOMutableData> QOMutableData::withData(const Data& data) {
     auto made = withBytesCapacity(data.size());
     if (made) made->appendBytes(data.data(), data.size());
     return made;

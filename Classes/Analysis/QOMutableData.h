@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/runtime/ClassInfo.h"
+#include "platform/runtime/Object.h"
 #include "platform/runtime/Value.h"
 
 namespace mixlo {
@@ -14,16 +16,18 @@ namespace mixlo {
 // store of a growing waveform. It never grows or moves, and it publishes its
 // length with release order after the bytes are in place, so one thread may
 // read (acquiring the length) while another appends. Out-of-range calls are
-// logged and change nothing; reads past the end give 0.
-class QOMutableData {
+// logged and change nothing; reads past the end give 0. It is an object so
+// that a song's waveform result can hand out the growing buffer itself.
+class QOMutableData : public Object {
+    MIXLO_OBJECT(QOMutableData)
 public:
     // Null when the storage cannot be had.
-    static std::unique_ptr<QOMutableData> withBytesCapacity(std::uint64_t capacity);
-    static std::unique_ptr<QOMutableData> withFloatCapacity(std::uint64_t n) { return withBytesCapacity(n * 4); }
-    static std::unique_ptr<QOMutableData> withUnsignedCharCapacity(std::uint64_t n) { return withBytesCapacity(n); }
-    static std::unique_ptr<QOMutableData> withRGB565Capacity(std::uint64_t n) { return withBytesCapacity(n * 2); }
-    static std::unique_ptr<QOMutableData> withRGBFloatCapacity(std::uint64_t n) { return withBytesCapacity(n * 12); }
-    static std::unique_ptr<QOMutableData> withData(const Data& data);
+    static Ref<QOMutableData> withBytesCapacity(std::uint64_t capacity);
+    static Ref<QOMutableData> withFloatCapacity(std::uint64_t n) { return withBytesCapacity(n * 4); }
+    static Ref<QOMutableData> withUnsignedCharCapacity(std::uint64_t n) { return withBytesCapacity(n); }
+    static Ref<QOMutableData> withRGB565Capacity(std::uint64_t n) { return withBytesCapacity(n * 2); }
+    static Ref<QOMutableData> withRGBFloatCapacity(std::uint64_t n) { return withBytesCapacity(n * 12); }
+    static Ref<QOMutableData> withData(const Data& data);
 
     bool appendBytes(const void* bytes, std::uint64_t length);
     bool replaceBytes(std::uint64_t location, std::uint64_t length, const void* bytes);

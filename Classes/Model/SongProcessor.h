@@ -26,7 +26,8 @@ public:
     // Stores the final result, then clears the partial one.
     void setProcessedAnalyzeInfo(const Value& info);
     const Value& temporaryProcessedAnalyzeInfo() const { return temporaryProcessedAnalyzeInfo_; }
-    void setTemporaryProcessedAnalyzeInfo(const Value& info);
+    // A holder that accumulates partial results (the growing waveforms) overrides it.
+    virtual void setTemporaryProcessedAnalyzeInfo(const Value& info);
 
 private:
     bool isProcessing_ = false;

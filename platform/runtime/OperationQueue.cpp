@@ -7,6 +7,7 @@
 
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/ThreadScheduling.h"
 
 namespace mixlo {
 
@@ -139,8 +140,14 @@ void OperationQueue::setSuspended(bool suspended) {
     changed_.notify_all();
 }
 
+void OperationQueue::setWorkerThreadDeference(int deference) {
+    std::lock_guard lock(mutex_);
+    workerDeference_ = deference;
+}
+
 void OperationQueue::workerLoop() {
     std::unique_lock lock(mutex_);
+    if (workerDeference_ > 0) ThreadScheduling::lowerPrecedence(workerDeference_);
     for (;;) {
         changed_.wait(lock, [this] { return shuttingDown_ || (!suspended_ && !pending_.empty()); });
         if (pending_.empty()) return;  // shutting down with nothing left

@@ -79,6 +79,9 @@ public:
     void waitUntilAllOperationsAreFinished();
     std::size_t operationCount();
     void setSuspended(bool suspended);
+    // Background work: every worker thread the queue makes from now on runs
+    // at a lower precedence (its nice value raised by `deference`).
+    void setWorkerThreadDeference(int deference);
 
 private:
     void workerLoop();
@@ -91,6 +94,7 @@ private:
     std::vector<Ref<Operation>> running_;
     bool suspended_ = false;
     bool shuttingDown_ = false;
+    int workerDeference_ = 0;
 };
 
 }  // namespace mixlo

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/Analysis/SongWaveAccumulator.h"
+
+namespace mixlo {
+
+std::optional<Dictionary> SongWaveAccumulator::processDic(const Dictionary& partial) {
+    if (buffers_.empty()) {
+        for (const Series& s : series_) {
+            const Value count = partial.get(s.countKey);
+            const std::int64_t n = count.isNumber() ? count.int64Value() : 0;
+            if (n < 0 || static_cast<std::uint64_t>(n) > kMaxCount) return std::nullopt;
+            Ref<QOMutableData> buffer = QOMutableData::withBytesCapacity(
+                (n > 0 ? static_cast<std::uint64_t>(n) : kDefaultCount) * s.bytesPerValue);
+            if (!buffer) return std::nullopt;
+            buffers_.push_back(std::move(buffer));
+        }
+    }
+    Dictionary result = partial;
+    for (std::size_t i = 0; i < series_.size(); ++i) {
+        const Value values = partial.get(series_[i].valuesKey);
+        if (values.kind() == Value::Kind::Data) {
+            const Data& bytes = values.dataValue();
+            const std::uint64_t whole = bytes.size() / series_[i].bytesPerValue * series_[i].bytesPerValue;
+            if (whole > 0) buffers_[i]->appendBytes(bytes.data(), whole);
+        }
+        result.set(series_[i].valuesKey, Value(buffers_[i]));
+    }
+    return result;
+}
+
+}  // namespace mixlo

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "Classes/Analysis/QOMutableData.h"
+#include "platform/runtime/Value.h"
+
+namespace mixlo {
+
+// Appends the packed values of a run of partial waveform results to buffers
+// made on first use, so that a song's waveform grows while it is analysed.
+// Each buffer is sized from a count key of the first partial result.
+class SongWaveAccumulator {
+public:
+    struct Series {
+        const char* valuesKey;  // packed values of one block
+        const char* countKey;   // expected number of values of the whole track
+        std::uint64_t bytesPerValue;
+    };
+    // Room for this many values when a partial result names no count.
+    static constexpr std::uint64_t kDefaultCount = 50000;
+    // No waveform series comes near this many values; a larger count is refused.
+    static constexpr std::uint64_t kMaxCount = std::uint64_t{1} << 22;
+
+    explicit SongWaveAccumulator(std::vector<Series> series) : series_(std::move(series)) {}
+
+    // The partial result with each series' values replaced by its buffer,
+    // or none when a buffer cannot be made.
+    std::optional<Dictionary> processDic(const Dictionary& partial);
+
+private:
+    std::vector<Series> series_;
+    std::vector<Ref<QOMutableData>> buffers_;
+};
+
+}  // namespace mixlo

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/Analysis/SongWaveProcessor.h"
+
+namespace mixlo {
+
+MIXLO_DEFINE_CLASS(SongWaveProcessor, SongProcessor) { builder.mainThreadOnly(); }
+
+SongWaveProcessor::SongWaveProcessor()
+    : accumulator_({{"lowRateWaveSamples", "lowRateTotalNumSamples", 4},
+                    {"normalRateWaveSamplesMax", "normalRateTotalNumSamplesMaxMin", 4},
+                    {"normalRateWaveSamplesMin", "normalRateTotalNumSamplesMaxMin", 4}}) {}
+
+void SongWaveProcessor::setTemporaryProcessedAnalyzeInfo(const Value& info) {
+    if (didFail_ || info.kind() != Value::Kind::Dictionary) {
+        SongProcessor::setTemporaryProcessedAnalyzeInfo(Value());
+        return;
+    }
+    std::optional<Dictionary> accumulated = accumulator_.processDic(info.dictionaryValue());
+    if (!accumulated) didFail_ = true;
+    SongProcessor::setTemporaryProcessedAnalyzeInfo(accumulated ? Value(std::move(*accumulated)) : Value());
+}
+
+}  // namespace mixlo
