@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Analysis/MXProcessingFactory.h"
 
+#include "Classes/App/Support/QOSingletonController.h"
+
 namespace mixlo {
 
 MIXLO_DEFINE_CLASS(MXProcessingFactory, Object) {}
@@ -15,6 +17,11 @@ MXProcessingFactory::~MXProcessingFactory() { shutdown(); }
 
 void MXProcessingFactory::shutdown() {
     for (const auto& controller : controllers_) controller->shutdown();
+}
+
+void MXProcessingFactory::shutDownForExit() {
+    Ref<Object> instance = QOSingletonController::shared().registeredInstance(staticClassInfo().name());
+    if (auto* factory = dynamic_cast<MXProcessingFactory*>(instance.get())) factory->shutdown();
 }
 
 }  // namespace mixlo

@@ -24,6 +24,9 @@ public:
     // Cancels every analysis and joins the decks' threads; for the end of
     // the process, before the model goes.
     void shutdown();
+    // Shuts down the factory the application made, if any; after the main
+    // loop stopped (an analysis waiting for it is let go).
+    static void shutDownForExit();
 
 private:
     std::vector<Ref<MXProcessingTurntableController>> controllers_;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "Classes/Analysis/MXProcessingFactory.h"
 #include "Classes/App/AllClasses.h"
 #include "Classes/App/MXTAppDelegate.h"
 #include "Classes/Audio/QOAudioController.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
     delegate->didFinishLaunchingWithOptions({});
     delegate->becomeActive();
     RunLoop::main().run();
+    MXProcessingFactory::shutDownForExit();    // the decks' analyses end before anything they use
     MusicLibrary::setDefaultLibrary(nullptr);  // ends the index's threads with what they committed
     QOAudioController::shutDownForExit();
     return 0;

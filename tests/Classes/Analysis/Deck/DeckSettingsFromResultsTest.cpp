@@ -68,6 +68,9 @@ TEST_F(DeckSettings, AutoGainLevelsTheDeck) {
         deck()->setValueForKeyPath(Value(0.5f), "effects.gain.currentValue");
         test::Posted applied(kMXAutoGainDidApply);
         publish("newGainInfo", Dictionary{{"AutoTitleGain", Value(c.loudness)}}, c.success);
+        if (c.enabled && c.success) {
+            EXPECT_EQ(MXAutoGainController::newAutoGainValueForTurntable(*deck()), c.gain);
+        }
         RunLoop::main().advance(0.15);
         if (c.gain) {
             ASSERT_EQ(applied.notifications.size(), 1u);
