@@ -66,6 +66,10 @@ TEST_F(DeckAnalysis, AnalysesALoadThenAppliesTheStoredResult) {
             const Value& v = c.newValue;
             changes.push_back(path + "=" + (v.kind() == Value::Kind::Bool ? (v.boolValue() ? "true" : "false") : ""));
         }));
+    double gainProgress = 0.0;  // the loudness meter has no progress of its own
+    watches.push_back(
+        deck->observe("song.processors.newGainInfo.currentProcessingProgress", ObservingNew,
+                      [&](const Change& c) { gainProgress = std::max(gainProgress, c.newValue.doubleValue()); }));
     auto track = drums("first", 24.0);
     test::loadOnDeck(*deck, track);
     ASSERT_TRUE(controller->processor());
@@ -88,6 +92,7 @@ TEST_F(DeckAnalysis, AnalysesALoadThenAppliesTheStoredResult) {
     const auto lastEnd = std::find(changes.rbegin(), changes.rend(), "song.isProcessing=false");
     ASSERT_NE(lastEnd, changes.rend());
     EXPECT_LT(position("song.processingSuccess=true"), changes.rend() - lastEnd - 1);
+    EXPECT_GT(gainProgress, 0.9);
     EXPECT_NEAR(deck->song()->bpm(), 120.0f, 0.02f);
     EXPECT_TRUE(deck->valueForKeyPath("song.processors.newGainInfo.processingSuccess").boolValue());
     EXPECT_NE(deck->song()->keyIndex(), -1);
@@ -223,7 +228,8 @@ TEST_F(DeckAnalysis, BeatGridRequestDuringAnalysisRunsAfterIt) {
     EXPECT_EQ(controller->processor(), load);
     ASSERT_TRUE(test::waitFor([&] { return controller->processor() != load && controller->processor(); }, 120.0));
     EXPECT_EQ(controller->processor()->processorClassNames(), std::vector<std::string>{kMXBPMDetector});
-    const Value waveBefore = deck->valueForKeyPath("song.processors.waveInfo.processedAnalyzeInfo");
+    const auto before = MXProcessingDataManager::readProcessingResultForTrack(*track);
+    ASSERT_TRUE(before);
     ASSERT_TRUE(waitUntilIdle());
     EXPECT_TRUE(deck->song()->beatAnalysisManualGridStartIsSet());
     // A mark on the requested start.
@@ -233,11 +239,25 @@ TEST_F(DeckAnalysis, BeatGridRequestDuringAnalysisRunsAfterIt) {
     });
     ASSERT_NE(nearest, beats.end());
     EXPECT_NEAR(nearest->floatValue(), 10.013f, 0.001f);
-    // The file: the new grid, the other entries as they were.
-    auto stored = MXProcessingDataManager::checkForSavedProcessingResultForTrack(track.get());
-    ASSERT_TRUE(stored);
-    EXPECT_TRUE(valueForKeyPath(Value(*stored), "beatGridInfo.manualGridStart").isNumber());
-    EXPECT_EQ(stored->get("waveInfo"), waveBefore);
+    // ... which is a down-beat.
+    const Value normalized = deck->song()->normalizedBeats();
+    const Array& quarters = normalized.arrayValue();
+    const std::int64_t first = deck->song()->normalizedFirstDownBeatIndex();
+    bool downBeatThere = false;
+    for (std::size_t i = static_cast<std::size_t>(first); i < quarters.size(); i += 4)
+        downBeatThere |= std::fabs(quarters[i].floatValue() - 10.013f) < 0.001f;
+    EXPECT_TRUE(downBeatThere);
+    // The file: the new grid, every other entry as it was.
+    auto after = MXProcessingDataManager::readProcessingResultForTrack(*track);
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(valueForKeyPath(Value(*after), "beatGridInfo.manualGridStart").isNumber());
+    EXPECT_FALSE(valueForKeyPath(Value(*before), "beatGridInfo.manualGridStart").isNumber());
+    ASSERT_EQ(after->size(), before->size());
+    for (const auto& [key, entry] : *before) {
+        if (key != "beatGridInfo" && key != "info") {
+            EXPECT_EQ(after->get(key), entry) << key;
+        }
+    }
 }
 
 // The factory makes a controller for each deck of its model; a load on
