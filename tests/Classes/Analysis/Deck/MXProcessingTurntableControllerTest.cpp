@@ -162,6 +162,24 @@ TEST_F(DeckAnalysis, UnloadAndReplaceStopTheRunningAnalysis) {
     EXPECT_TRUE(deck->song()->processingSuccess());
 }
 
+// A burst of loads: each cancels the one before, and only the last track
+// is analysed and saved.
+TEST_F(DeckAnalysis, ABurstOfLoadsAnalysesTheLast) {
+    const std::string path = folder / "burst.wav";
+    test::writeDrums(path, 128.0, 8.0);
+    std::vector<Ref<DeckTrack>> tracks;
+    for (int i = 0; i < 50; ++i)
+        tracks.push_back(make<DeckTrack>(Url::fileURL(path).string, "burst " + std::to_string(i), 9.234));
+    for (const auto& track : tracks) test::loadOnDeck(*deck, track);
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_TRUE(deck->song()->processingSuccess());
+    EXPECT_EQ(deck->song()->track(), Ref<Object>(tracks.back()));
+    std::vector<std::string> saved;
+    for (const auto& entry : fs::recursive_directory_iterator(MXProcessingDataManager::analyzeFolderPath()))
+        if (entry.is_regular_file()) saved.push_back(entry.path().string());
+    EXPECT_EQ(saved, std::vector<std::string>{resultPath(*tracks.back())});
+}
+
 // What a load starts, by the state of the track and of the settings.
 TEST_F(DeckAnalysis, WhatALoadStarts) {
     // With auto gain off no loudness is measured.
