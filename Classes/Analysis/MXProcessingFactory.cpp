@@ -17,6 +17,8 @@ MXProcessingFactory::~MXProcessingFactory() { shutdown(); }
 
 void MXProcessingFactory::shutdown() {
     for (const auto& controller : controllers_) controller->shutdown();
+    // Results already handed over are written before the process goes.
+    MXProcessingTurntableController::saveQueue().waitUntilAllOperationsAreFinished();
 }
 
 void MXProcessingFactory::shutDownForExit() {

@@ -218,8 +218,9 @@ void MXProcessingTurntableController::processorDidFinishProcessingPrematurely(
         for (const auto& [key, entry] : result) keys.push_back(key);
         updateModelProcessorsFromProcessorIdentifiers(keys, Value(false), "song.processors.%@.isProcessing");
     }
+    // A cancelled analysis belongs to a song that is gone: it saves nothing.
     Ref<Object> track = processor.track();
-    if (result.empty() || !dynamic_cast<TrackAttributes*>(track.get())) return;
+    if (processor.isCancelled() || result.empty() || !dynamic_cast<TrackAttributes*>(track.get())) return;
     saveQueue().addOperation([result = std::move(result), track](Operation&) {
         MXProcessingDataManager::saveProcessingResult(result, dynamic_cast<TrackAttributes*>(track.get()));
     });
