@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Analysis/AnalysisClasses.h"
 
+#include "Classes/Analysis/MXAutoGainController.h"
 #include "Classes/Analysis/MXBPMDetector.h"
+#include "Classes/Analysis/MXCachedDataLibrary.h"
 #include "Classes/Analysis/MXKeyDetector.h"
+#include "Classes/Analysis/MXProcessingFactory.h"
+#include "Classes/Analysis/MXUserDataLibrary.h"
 #include "Classes/Analysis/MXWaveformColorsProcessor.h"
 #include "Classes/Analysis/MXWaveformProcessor.h"
 #include "Classes/Analysis/MXZGainDetector.h"
@@ -24,6 +28,12 @@ void registerAnalysisClasses() {
              &MXWaveformColorsProcessor::staticClassInfo(),
              &SongWaveProcessor::staticClassInfo(),
              &SongWaveColorsProcessor::staticClassInfo(),
+             &MXProcessingFactory::staticClassInfo(),
+             &MXProcessingTurntableController::staticClassInfo(),
+             &MXAutoGainController::staticClassInfo(),
+             &MXAutoStartEndPointController::staticClassInfo(),
+             &MXCachedDataLibrary::staticClassInfo(),
+             &MXUserDataLibrary::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

@@ -9,13 +9,17 @@
 #include <memory>
 #include <mutex>
 
+#include "Classes/Analysis/AnalysisNotifications.h"
+#include "Classes/Analysis/MXCachedDataLibrary.h"
 #include "Classes/Analysis/MXProcessingUtils.h"
 #include "Classes/Analysis/TitleID.h"
 #include "Classes/App/Support/QOAppUtilities.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/PropertyList.h"
+#include "platform/runtime/RunLoop.h"
 
 namespace mixlo {
 
@@ -107,6 +111,21 @@ std::optional<Dictionary> readLocked(TrackAttributes& track) {
     return std::nullopt;
 }
 
+// Caches on the main thread: at once when there already, else queued. A
+// track that is not an object cannot be kept for later and is cached where
+// the caller is.
+void cacheOnMainThread(const Dictionary& result, TrackAttributes& track) {
+    Ref<Object> object(dynamic_cast<Object*>(&track));
+    if (isMainThread() || !object) {
+        MXProcessingDataManager::cacheData(result, track);
+        return;
+    }
+    RunLoop::main().dispatchAsync([result, object] {
+        if (auto* attributes = dynamic_cast<TrackAttributes*>(object.get()))
+            MXProcessingDataManager::cacheData(result, *attributes);
+    });
+}
+
 }  // namespace
 
 std::string MXProcessingDataManager::analyzeFolderPath() { return AppFolders::documents() + "/.quendra/Metadata"; }
@@ -163,7 +182,9 @@ std::optional<Dictionary> MXProcessingDataManager::checkForSavedProcessingResult
     if (!track) return std::nullopt;
     auto stored = readProcessingResultForTrack(*track);
     if (!stored) return std::nullopt;
-    return MXProcessingUtils::convertSavedProcessingResult(std::move(*stored));
+    Dictionary converted = MXProcessingUtils::convertSavedProcessingResult(std::move(*stored));
+    cacheOnMainThread(converted, *track);
+    return converted;
 }
 
 bool MXProcessingDataManager::saveProcessingResult(const Dictionary& result, TrackAttributes* track) {
@@ -175,7 +196,45 @@ bool MXProcessingDataManager::saveProcessingResult(const Dictionary& result, Tra
     const Dictionary converted = MXProcessingUtils::convertProcessingResultForSaving(std::move(merged), track);
     const auto hash = titleIDHash(*track);
     const auto path = hash ? analyzeFilePathForTrackID(*hash, true) : std::nullopt;
-    return path && writeStored(converted, *path);
+    const bool written = path && writeStored(converted, *path);
+    // Not awaited, even on the main thread.
+    Ref<Object> object(dynamic_cast<Object*>(track));
+    if (object) {
+        RunLoop::main().dispatchAsync([result, object] {
+            if (auto* attributes = dynamic_cast<TrackAttributes*>(object.get()))
+                MXProcessingDataManager::cacheData(result, *attributes);
+        });
+    } else {
+        cacheData(result, *track);
+    }
+    return written;
+}
+
+void MXProcessingDataManager::cacheData(const Dictionary& result, TrackAttributes& track) {
+    const Value bpm = valueForKeyPath(Value(result), "beatGridInfo.bpm");
+    Value key = valueForKeyPath(Value(result), "keyInfo.keyIndex");
+    const bool bpmStored = !bpm.isNilOrNull() && MXCachedDataLibrary::setBpm(bpm, track);
+    bool keyStored = false;
+    if (!key.isNilOrNull()) {
+        // The track's own key tag wins over the analysed key.
+        const Value tagged = track.objectForKey("Key");
+        if (tagged.isNumber() && tagged.intValue() != -1) key = Value(tagged.intValue());
+        keyStored = MXCachedDataLibrary::setKey(key, track);
+    }
+    auto* object = dynamic_cast<Object*>(&track);
+    auto userInfo = [&](const char* numberKey, const Value& number) {
+        Dictionary info;
+        if (object) info.set("track", Value(object));
+        // A track without a persistent ID leaves the key out.
+        const std::string persistentID = track.persistentID();
+        if (!persistentID.empty()) info.set("persistentID", Value(persistentID));
+        info.set(numberKey, number);
+        return info;
+    };
+    if (bpmStored)
+        NotificationCenter::defaultCenter().post(kMXBPMAddedToCachedDataNotification, object, userInfo("bpmNum", bpm));
+    if (keyStored)
+        NotificationCenter::defaultCenter().post(kMXKeyAddedToCachedDataNotification, object, userInfo("keyNum", key));
 }
 
 }  // namespace mixlo

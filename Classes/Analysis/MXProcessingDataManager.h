@@ -34,10 +34,18 @@ struct MXProcessingDataManager {
     // not a regular file is not read.
     static std::optional<Dictionary> readProcessingResultForTrack(TrackAttributes& track);
     static bool writeProcessingResult(const Dictionary& stored, TrackAttributes& track);
-    // The stored result in memory form, or none.
+    // The stored result in memory form, or none. Its tempo and key are
+    // cached: before the answer on the main thread, queued to it from others.
     static std::optional<Dictionary> checkForSavedProcessingResultForTrack(TrackAttributes* track);
-    // Merges a result (memory form) into the stored one and writes it.
+    // Merges a result (memory form) into the stored one and writes it, then
+    // queues the caching of the new result's tempo and key to the main thread.
     static bool saveProcessingResult(const Dictionary& result, TrackAttributes* track);
+
+    // Main thread: copies the result's "bpm" and "keyIndex" (the track's own
+    // "Key" tag, when it has one, before the analysed key) into the cached
+    // data library and announces each value stored. Nothing is stored or
+    // announced while no library is registered.
+    static void cacheData(const Dictionary& result, TrackAttributes& track);
 };
 
 }  // namespace mixlo

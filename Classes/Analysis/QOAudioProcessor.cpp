@@ -58,6 +58,15 @@ Dictionary QOAudioProcessor::processingResultInfoForProcessors(const std::vector
     return result;
 }
 
+std::vector<std::pair<std::string, double>> QOAudioProcessor::processorProgresses() const {
+    std::lock_guard<std::mutex> guard(processorsMutex_);
+    std::vector<std::pair<std::string, double>> progresses;
+    progresses.reserve(processors_.size());
+    for (const auto& processor : processors_)
+        progresses.emplace_back(analyzeInfoKeyOfClass(processor->classInfo()), processor->currentProgress());
+    return progresses;
+}
+
 void QOAudioProcessor::releaseMainThreadWaits() {
     std::lock_guard<std::mutex> guard(waitMutex_);
     waitsReleased_ = true;
@@ -114,8 +123,10 @@ void QOAudioProcessor::createProcessors(const StreamFormat& format, std::int64_t
             log("Warning: processor could not find class for %@", name);
             continue;
         }
-        if (processor->initWithAudioFormat(format, kFramesPerBlock, totalFrameCount, userInfo_))
+        if (processor->initWithAudioFormat(format, kFramesPerBlock, totalFrameCount, userInfo_)) {
+            std::lock_guard<std::mutex> guard(processorsMutex_);
             processors_.push_back(processor);
+        }
     }
 }
 
@@ -133,6 +144,7 @@ void QOAudioProcessor::main() {
             },
             true);
         if (fileReader_) fileReader_->exitThread();
+        std::lock_guard<std::mutex> guard(processorsMutex_);
         processors_.clear();
         traverser_ = nullptr;
         fileReader_ = nullptr;
@@ -203,6 +215,7 @@ void QOAudioProcessor::run() {
                         if (auto* d = delegate()) d->processorDidFinishProcessingPrematurely(*this, done);
                     },
                     true);
+                std::lock_guard<std::mutex> guard(processorsMutex_);
                 std::erase_if(processors_, [&](const Ref<QOProcessing>& p) {
                     return std::find(done.begin(), done.end(), p) != done.end();
                 });
@@ -228,6 +241,7 @@ void QOAudioProcessor::run() {
         },
         true);
     fileReader_->exitThread();
+    std::lock_guard<std::mutex> guard(processorsMutex_);
     processors_.clear();
     traverser_ = nullptr;
     fileReader_ = nullptr;

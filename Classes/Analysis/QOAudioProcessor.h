@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Classes/Analysis/QOProcessing.h"
@@ -42,7 +43,7 @@ public:
 };
 
 // Analyses one track: decodes it from start to end in blocks of 16384 frames
-// at 22050 Hz stereo float and feeds every block to processors made by class
+// at kAnalysisSampleRate stereo float and feeds every block to processors made by class
 // name, then collects their information. It runs on the thread that starts
 // it (a deck's worker or a queue's) and writes nothing: saving and applying
 // the result is the clients' work.
@@ -75,6 +76,8 @@ public:
     bool isProcessing() const { return isExecuting(); }
     float currentProgress() const;
     const std::vector<Ref<QOProcessing>>& processors() const { return processors_; }
+    // The key and own progress of every processor still fed; safe from any thread.
+    std::vector<std::pair<std::string, double>> processorProgresses() const;
 
     // Processor key -> its information with "version", over the processors
     // still fed (or the given ones). Read it in processorAboutToExitThread
@@ -100,7 +103,8 @@ private:
     Ref<Object> track_;
     Ref<MXFileReader> fileReader_;
     Ref<MXAudioFileTraverser> traverser_;
-    std::vector<Ref<QOProcessing>> processors_;
+    std::vector<Ref<QOProcessing>> processors_;  // changed only on the analysis thread, under processorsMutex_
+    mutable std::mutex processorsMutex_;
     std::atomic<std::int64_t> currentProgressFrames_{0};
     std::atomic<std::int64_t> fileFrameCount_{0};
     std::vector<std::string> classNames_;

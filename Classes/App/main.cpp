@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "Classes/Analysis/MXProcessingFactory.h"
 #include "Classes/App/AllClasses.h"
 #include "Classes/App/MXTAppDelegate.h"
 #include "Classes/Audio/QOAudioController.h"
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
     delegate->didFinishLaunchingWithOptions({});
     delegate->becomeActive();
     RunLoop::main().run();
+    MXProcessingFactory::shutDownForExit();    // the decks' analyses end before anything they use
     Application::shared().setKeyWindow(nullptr);  // closes the window
     SdlEventSource::shutDown();
     MusicLibrary::setDefaultLibrary(nullptr);  // ends the index's threads with what they committed

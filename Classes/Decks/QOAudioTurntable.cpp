@@ -97,9 +97,10 @@ void QOAudioTurntable::playerDidFinishLoading(const Notification& notification) 
     Ref<Song> song = m_modelTurntable->song();
     const bool success = notification.userInfo.get("LoadingSuccess").boolValue();
     if (song) {
+        // The duration first: observers of the load (the deck's analysis) read it.
+        if (success) song->setDuration(player_->durationInSeconds());
         song->setLoadingSuccess(success);
         song->setLoadingError(!success);
-        if (success) song->setDuration(player_->durationInSeconds());
     }
     m_modelTurntable->setLoading(false);
     if (!success || !song) return;
