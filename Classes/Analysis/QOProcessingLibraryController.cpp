@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Classes/Analysis/MXCachedDataLibrary.h"
 #include "Classes/Analysis/MXProcessingDataManager.h"
 #include "Classes/Analysis/MXProcessingUtils.h"
 #include "Classes/Model/TrackAttributes.h"
@@ -212,7 +213,12 @@ void QOProcessingLibraryController::processorDidFinishProcessing(QOAudioProcesso
         setAnalyzedTrackCount(analyzedTrackCount_ + 1);
         fillProcessingQueue();
     }
-    if (analyzedTrackCount_ % 10 == 0 && synchronizeCachedData_) synchronizeCachedData_();
+    if (analyzedTrackCount_ % 10 == 0) {
+        if (synchronizeCachedData_)
+            synchronizeCachedData_();
+        else if (Ref<MXCachedDataLibrary> library = MXCachedDataLibrary::sharedCachedDataLibrary())
+            library->synchronize();
+    }
     if (isProcessing_ && !cancelled && queuedTracks_.empty() && liveOperationCount(&processor) == 0)
         setIsProcessing(false);
 }

@@ -51,7 +51,8 @@ public:
     // Not owned.
     void setDelegate(QOProcessingLibraryControllerDelegate* delegate) { delegate_ = delegate; }
     QOProcessingLibraryControllerDelegate* delegate() const { return delegate_; }
-    // Writes the cached data library to its file; nothing when not set.
+    // Writes the cached data library to its file; when not set, the
+    // registered cached data library is synchronised (nothing without one).
     void setCachedDataSynchronizer(std::function<void()> synchronize) {
         synchronizeCachedData_ = std::move(synchronize);
     }

@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     delegate->didFinishLaunchingWithOptions({});
     delegate->becomeActive();
     RunLoop::main().run();
-    MXProcessingFactory::shutDownForExit();    // the decks' analyses end before anything they use
+    MXProcessingFactory::shutDownForExit();       // the decks' analyses end before anything they use
     Application::shared().setKeyWindow(nullptr);  // closes the window
     SdlEventSource::shutDown();
     MusicLibrary::setDefaultLibrary(nullptr);  // ends the index's threads with what they committed
