@@ -3,6 +3,16 @@
 
 namespace mixlo {
 
+Value SongWaveAccumulator::accumulate(const Value& info) {
+    if (didFail_ || info.kind() != Value::Kind::Dictionary) return Value();
+    std::optional<Dictionary> accumulated = processDic(info.dictionaryValue());
+    if (!accumulated) {
+        didFail_ = true;
+        return Value();
+    }
+    return Value(std::move(*accumulated));
+}
+
 std::optional<Dictionary> SongWaveAccumulator::processDic(const Dictionary& partial) {
     if (buffers_.empty()) {
         for (const Series& s : series_) {

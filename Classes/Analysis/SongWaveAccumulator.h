@@ -30,9 +30,15 @@ public:
     // The partial result with each series' values replaced by its buffer,
     // or none when a buffer cannot be made.
     std::optional<Dictionary> processDic(const Dictionary& partial);
+    // What a song's holder publishes for a partial result: the accumulated
+    // dictionary, or nil for anything else and, once a buffer could not be
+    // made, for every later result.
+    Value accumulate(const Value& info);
+    bool didFail() const { return didFail_; }
 
 private:
     std::vector<Series> series_;
+    bool didFail_ = false;
     std::vector<Ref<QOMutableData>> buffers_;
 };
 

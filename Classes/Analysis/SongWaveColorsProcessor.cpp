@@ -10,13 +10,7 @@ SongWaveColorsProcessor::SongWaveColorsProcessor()
                     {"normalRateWaveSamplesColors", "normalRateTotalNumSamplesColors", 2}}) {}
 
 void SongWaveColorsProcessor::setTemporaryProcessedAnalyzeInfo(const Value& info) {
-    if (didFail_ || info.kind() != Value::Kind::Dictionary) {
-        SongProcessor::setTemporaryProcessedAnalyzeInfo(Value());
-        return;
-    }
-    std::optional<Dictionary> accumulated = accumulator_.processDic(info.dictionaryValue());
-    if (!accumulated) didFail_ = true;
-    SongProcessor::setTemporaryProcessedAnalyzeInfo(accumulated ? Value(std::move(*accumulated)) : Value());
+    SongProcessor::setTemporaryProcessedAnalyzeInfo(accumulator_.accumulate(info));
 }
 
 }  // namespace mixlo

@@ -11,13 +11,7 @@ SongWaveProcessor::SongWaveProcessor()
                     {"normalRateWaveSamplesMin", "normalRateTotalNumSamplesMaxMin", 4}}) {}
 
 void SongWaveProcessor::setTemporaryProcessedAnalyzeInfo(const Value& info) {
-    if (didFail_ || info.kind() != Value::Kind::Dictionary) {
-        SongProcessor::setTemporaryProcessedAnalyzeInfo(Value());
-        return;
-    }
-    std::optional<Dictionary> accumulated = accumulator_.processDic(info.dictionaryValue());
-    if (!accumulated) didFail_ = true;
-    SongProcessor::setTemporaryProcessedAnalyzeInfo(accumulated ? Value(std::move(*accumulated)) : Value());
+    SongProcessor::setTemporaryProcessedAnalyzeInfo(accumulator_.accumulate(info));
 }
 
 }  // namespace mixlo

@@ -17,11 +17,10 @@ class SongWaveProcessor : public SongProcessor {
 public:
     SongWaveProcessor();
     void setTemporaryProcessedAnalyzeInfo(const Value& info) override;
-    bool didFail() const { return didFail_; }
+    bool didFail() const { return accumulator_.didFail(); }
 
 private:
     SongWaveAccumulator accumulator_;
-    bool didFail_ = false;
 };
 
 }  // namespace mixlo
