@@ -114,7 +114,7 @@ TEST_F(AnalysisPipelineTest, KeyAndLoudnessOfFiles) {
         EXPECT_EQ(valueForKeyPath(collector.result.get("keyInfo"), "keyIndex"), Value(std::int32_t{c.keyIndex}));
     }
     const auto sine = [](double dbfs) {
-        std::vector<float> s(44100 * 20);
+        std::vector<float> s(static_cast<std::size_t>(framesFromSeconds(20)));
         const double a = std::pow(10.0, dbfs / 20.0);
         for (std::size_t i = 0; i < s.size(); ++i)
             s[i] = static_cast<float>(

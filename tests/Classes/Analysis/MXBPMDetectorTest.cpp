@@ -170,7 +170,7 @@ TEST(MXBPMDetector, ManualGridStartPicksTheNearestMark) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gridStart);
         auto script = std::make_shared<ScriptedTracker::Script>();
-        script->marks = {0, 22050, 44100, 66150};
+        script->marks = {0, framesFromSeconds(0.5), framesFromSeconds(1.0), framesFromSeconds(1.5)};
         script->downBeat = 3;
         test::LayersInPlace layers(scriptedLayers(script));
         test::LogCapture log;

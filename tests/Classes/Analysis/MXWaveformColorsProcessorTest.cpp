@@ -21,8 +21,9 @@ TEST(RXFFTManager, BucketsDoubleInWidthFrom80Hz) {
         std::uint32_t rate;
         std::vector<std::int16_t> boundaries;
     };
-    for (const Case& c : {Case{22050, {0, 8, 24, 56, 120, 248, 504, 1016, 1023}},
-                          Case{44100, {0, 4, 12, 27, 58, 119, 240, 484, 972, 1023}}}) {
+    const auto session = static_cast<std::uint32_t>(kSessionSampleRate);
+    for (const Case& c : {Case{session / 2, {0, 8, 24, 56, 120, 248, 504, 1016, 1023}},
+                          Case{session, {0, 4, 12, 27, 58, 119, 240, 484, 972, 1023}}}) {
         auto manager = RXFFTManager::create(2048, c.rate);
         ASSERT_TRUE(manager);
         EXPECT_EQ(manager->bucketIndexes(), c.boundaries) << c.rate;
