@@ -84,8 +84,8 @@ inline void addKick(std::vector<float>& out, std::int64_t start, double sampleRa
 // A 4/4 drum pattern at `bpm`: a kick on every beat, a snare on 2 and 4, hats
 // on the eighths, and on each bar's first beat a crash plus a new bass note
 // and chord. `leadIn` seconds of silence come first.
-inline DrumPattern drumPattern(double bpm, double seconds, double sampleRate = 44100.0, double leadIn = 1.234,
-                               std::uint32_t seed = 7) {
+inline DrumPattern drumPattern(double bpm, double seconds, double sampleRate = kSessionSampleRate,
+                               double leadIn = 1.234, std::uint32_t seed = 7) {
     DrumPattern p;
     p.sampleRate = sampleRate;
     p.firstBeatSeconds = leadIn;
@@ -123,7 +123,8 @@ inline DrumPattern drumPattern(double bpm, double seconds, double sampleRate = 4
 // an octave below, 2 s per chord. Major keys play I-IV-V-I, minor keys
 // i-iv-V-i (harmonic minor), tonic first and last. tonic is a pitch class
 // (0 = C).
-inline std::vector<float> keyCadence(int tonic, bool minor, double seconds = 40.0, double sampleRate = 44100.0) {
+inline std::vector<float> keyCadence(int tonic, bool minor, double seconds = 40.0,
+                                     double sampleRate = kSessionSampleRate) {
     std::vector<float> out(static_cast<std::size_t>(seconds * sampleRate), 0.0f);
     const int third = minor ? 3 : 4;
     const int subdominantThird = minor ? 8 : 9;

@@ -31,7 +31,9 @@ protected:
     }
     static double toneLevel(const std::string& path, double frequency) {
         const std::vector<float> left = test::readAudioFile(path).at(0);
-        const std::vector<float> middle(left.begin() + 44100, left.begin() + 44100 + 4410);
+        // A tenth of a second from one second in.
+        const auto start = left.begin() + framesFromSeconds(1.0);
+        const std::vector<float> middle(start, start + framesFromSeconds(0.1));
         return test::decibels(test::toneAmplitude(middle, frequency));
     }
 };
