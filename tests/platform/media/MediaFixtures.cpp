@@ -40,8 +40,8 @@ std::string seed(const std::string& ext, int seconds) {
     std::string key = ext + std::to_string(seconds);
     if (auto it = made.find(key); it != made.end()) return it->second;
     std::string path = TempFolder::forProgram() / ("seed-" + key + "." + ext);
-    std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=440:sample_rate=44100:duration=" +
-                          std::to_string(seconds);
+    std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=440:sample_rate=" +
+                          std::to_string(kFixtureSampleRate) + ":duration=" + std::to_string(seconds);
     if (ext == "mp4") {
         command += " -f lavfi -i testsrc=size=64x36:rate=10:duration=" + std::to_string(seconds) +
                    " -c:v mpeg4 -c:a aac -shortest";

@@ -8,6 +8,9 @@
 
 namespace mixlo::test {
 
+// The rate of the generated media files (what the index must report back).
+inline constexpr int kFixtureSampleRate = 44100;
+
 struct FixtureTags {
     std::string title = {}, artist = {}, album = {}, genre = {};
     int track = 0;

@@ -122,7 +122,7 @@ TEST_F(IndexedFolder, EveryFileIsIndexedWithItsTagsAndTheContainersDuration) {
         EXPECT_EQ(item.info.genre, f.tags.genre);
         EXPECT_EQ(item.info.track, f.tags.track);
         EXPECT_EQ(item.info.bpm, f.tags.bpm);
-        EXPECT_EQ(item.info.sampleRate, 44100);
+        EXPECT_EQ(item.info.sampleRate, test::kFixtureSampleRate);
         EXPECT_EQ(item.mediaType, f.mediaType);
         EXPECT_EQ(item.info.hasArtwork, f.tags.picture);
         EXPECT_NEAR(item.info.duration, test::ffprobeDuration(music_ + "/" + f.path), 0.05);
