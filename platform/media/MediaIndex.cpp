@@ -188,9 +188,11 @@ void MediaIndex::writerLoop() {
             writer_.execute("ROLLBACK");
         }
         if (changed) changedSinceNotice_ = true;
-        for (int i = 0; i < done; ++i) endWork();
+        // The notice goes out before this batch's work is counted done, so
+        // whoever waits for the index to be idle has had its notice already.
         double now = monotonicSeconds();
-        if (changedSinceNotice_ && (pending_.load() == 0 || now - lastNotice_ >= kNoticeInterval)) {
+        const bool lastWork = pending_.load() == done;
+        if (changedSinceNotice_ && (lastWork || now - lastNotice_ >= kNoticeInterval)) {
             changedSinceNotice_ = false;
             lastNotice_ = now;
             std::function<void()> handler;
@@ -200,6 +202,7 @@ void MediaIndex::writerLoop() {
             }
             if (handler) handler();
         }
+        for (int i = 0; i < done; ++i) endWork();
     }
 }
 
