@@ -188,11 +188,9 @@ void MediaIndex::writerLoop() {
             writer_.execute("ROLLBACK");
         }
         if (changed) changedSinceNotice_ = true;
-        // The notice goes out before this batch's work is counted done, so
-        // whoever waits for the index to be idle has had its notice already.
+        for (int i = 0; i < done; ++i) endWork();
         double now = monotonicSeconds();
-        const bool lastWork = pending_.load() == done;
-        if (changedSinceNotice_ && (lastWork || now - lastNotice_ >= kNoticeInterval)) {
+        if (changedSinceNotice_ && (pending_.load() == 0 || now - lastNotice_ >= kNoticeInterval)) {
             changedSinceNotice_ = false;
             lastNotice_ = now;
             std::function<void()> handler;
@@ -202,7 +200,6 @@ void MediaIndex::writerLoop() {
             }
             if (handler) handler();
         }
-        for (int i = 0; i < done; ++i) endWork();
     }
 }
 

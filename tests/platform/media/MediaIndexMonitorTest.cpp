@@ -139,7 +139,7 @@ TEST_F(LiveFolder, ChangesAreAppliedOnceTheBurstSettles) {
         }
     }
     EXPECT_EQ(index_->items({MediaPredicate::equal("title", "New title")}).size(), 1u);
-    // The notice comes before the index reports idle; waiting for it costs nothing.
+    // The index reports idle a moment before its writer hands out the notice.
     EXPECT_TRUE(test::waitFor([&] { return notices_.load() > 0; }, 10));
     EXPECT_EQ(notices_.load(), 1);
 }
