@@ -134,8 +134,17 @@ void MediaIndex::beginWork() { pending_.fetch_add(1); }
 
 void MediaIndex::endWork() {
     if (pending_.fetch_sub(1) == 1) {
-        std::lock_guard lock(idleMutex_);
-        idleChanged_.notify_all();
+        {
+            std::lock_guard lock(idleMutex_);
+            idleChanged_.notify_all();
+        }
+        // A notice the writer held back while other work was pending is
+        // sent now that the index is idle; the writer sends it.
+        {
+            std::lock_guard lock(writeMutex_);
+            idleNoticeDue_ = true;
+        }
+        writeReady_.notify_one();
     }
 }
 
@@ -161,8 +170,14 @@ void MediaIndex::submitWrite(WriteTask task, int rows) {
 void MediaIndex::writerLoop() {
     for (;;) {
         std::unique_lock lock(writeMutex_);
-        writeReady_.wait(lock, [this] { return stopping_ || !writes_.empty(); });
-        if (writes_.empty()) return;  // stopping
+        writeReady_.wait(lock, [this] { return stopping_ || idleNoticeDue_ || !writes_.empty(); });
+        if (writes_.empty()) {
+            if (stopping_) return;
+            idleNoticeDue_ = false;
+            lock.unlock();
+            if (changedSinceNotice_ && pending_.load() == 0) sendChangeNotice();
+            continue;
+        }
         lock.unlock();
         writer_.execute("BEGIN IMMEDIATE");
         double started = monotonicSeconds();
@@ -190,17 +205,19 @@ void MediaIndex::writerLoop() {
         if (changed) changedSinceNotice_ = true;
         for (int i = 0; i < done; ++i) endWork();
         double now = monotonicSeconds();
-        if (changedSinceNotice_ && (pending_.load() == 0 || now - lastNotice_ >= kNoticeInterval)) {
-            changedSinceNotice_ = false;
-            lastNotice_ = now;
-            std::function<void()> handler;
-            {
-                std::lock_guard changeLock(changeMutex_);
-                handler = changeHandler_;
-            }
-            if (handler) handler();
-        }
+        if (changedSinceNotice_ && (pending_.load() == 0 || now - lastNotice_ >= kNoticeInterval)) sendChangeNotice();
     }
+}
+
+void MediaIndex::sendChangeNotice() {
+    changedSinceNotice_ = false;
+    lastNotice_ = monotonicSeconds();
+    std::function<void()> handler;
+    {
+        std::lock_guard changeLock(changeMutex_);
+        handler = changeHandler_;
+    }
+    if (handler) handler();
 }
 
 std::unique_ptr<SqliteConnection> MediaIndex::takeReader() {

@@ -45,6 +45,8 @@ public:
     MediaIndex& operator=(const MediaIndex&) = delete;
 
     const std::string& path() const { return path_; }
+    // Whether the caller runs on the thread that calls the change handler.
+    bool isWriterThread() const { return std::this_thread::get_id() == writerThread_.get_id(); }
 
     // Registers a folder; a known folder keeps its kind. The folder need not exist.
     void addRoot(const std::string& folder, MediaRootKind kind);
@@ -103,6 +105,8 @@ private:
     // Writer thread.
     void submitWrite(WriteTask task, int rows = 1);
     void writerLoop();
+    // Writer thread: hands the change notice to the handler.
+    void sendChangeNotice();
     void noteChanged();
 
     // Scanning (walker thread and readers).
@@ -134,6 +138,7 @@ private:
     std::condition_variable writeReady_;
     std::deque<std::pair<WriteTask, int>> writes_;
     bool stopping_ = false;
+    bool idleNoticeDue_ = false;  // with writeMutex_: the index went idle, a held-back notice may be due
     std::thread writerThread_;
 
     std::mutex changeMutex_;

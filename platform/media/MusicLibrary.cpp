@@ -2,6 +2,7 @@
 #include "platform/media/MusicLibrary.h"
 
 #include <mutex>
+#include <thread>
 
 #include "platform/media/FileWatcher.h"
 #include "platform/media/MediaFolders.h"
@@ -68,8 +69,14 @@ void MusicLibrary::setDefaultLibrary(Ref<MusicLibrary> library) {
 
 MusicLibrary::~MusicLibrary() {
     monitor_.reset();
-    if (index_) index_->setChangeHandler(nullptr);
-    index_.reset();
+    if (!index_) return;
+    index_->setChangeHandler(nullptr);
+    // The change handler may hold the last reference: the index cannot wait
+    // for its own writer thread, so another thread ends it.
+    if (index_->isWriterThread())
+        std::thread([index = std::move(index_)]() mutable { index.reset(); }).detach();
+    else
+        index_.reset();
 }
 
 void MusicLibrary::beginGeneratingLibraryChangeNotifications() {

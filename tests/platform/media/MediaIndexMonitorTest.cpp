@@ -48,6 +48,11 @@ protected:
         index_->rescanAll();
         if (waitForScan) {
             ASSERT_TRUE(index_->waitUntilIdle(60));
+            // The first scan's notice can follow idle by a moment: let it
+            // arrive before counting from zero.
+            if (index_->itemCount() > 0) {
+                ASSERT_TRUE(test::waitFor([&] { return notices_.load() > 0; }, 10));
+            }
             notices_ = 0;
         }
     }
