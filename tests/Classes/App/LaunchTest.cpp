@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -21,8 +20,7 @@
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "tests/support/PrivateProfile.h"
-
-extern char** environ;
+#include "tests/support/Processes.h"
 
 using namespace mixlo;
 namespace fs = std::filesystem;
@@ -143,27 +141,28 @@ TEST(Launch, TheApplicationStateFollowsTheDelegatesPaths) {
 TEST(Launch, TheProgramStopsCleanlyOnSIGTERMAndKeepsItsDefaults) {
     fs::path profile = home->dir() / "program";
     fs::create_directories(profile);
-    std::string homeVariable = "MIXLO_HOME=" + profile.string();
-    std::vector<char*> env;
-    for (char** e = environ; *e; ++e)
-        if (std::string_view(*e).rfind("MIXLO_HOME=", 0) != 0) env.push_back(*e);
-    env.push_back(homeVariable.data());
-    env.push_back(nullptr);
-    std::string program = MIXLO_APP_PATH, flag = "--headless";
-    char* argv[] = {program.data(), flag.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, env.data()), 0);
+    // The program's output goes to a file: a child left holding the test's
+    // output would keep the test runner waiting after a failure.
+    const pid_t pid = test::spawnProcess({MIXLO_APP_PATH, "--headless"}, {(profile / "output").string(), "", true},
+                                         test::environmentWith({{"MIXLO_HOME", profile.string()}}));
+    ASSERT_GT(pid, 0);
+    struct StopOnFailure {
+        pid_t pid;
+        ~StopOnFailure() {
+            if (pid > 0) test::stopProcess(pid, SIGKILL);
+        }
+    } guard{pid};
 
-    // The launch has run once the recordings list exists.
+    // The launch has run once the recordings list exists; a loaded machine can take a while.
     fs::path recordings = profile / "Documents/.quendra/Recordings.plist";
-    for (int i = 0; i < 200 && !fs::exists(recordings); ++i) usleep(25000);
-    ASSERT_TRUE(fs::exists(recordings));
+    ASSERT_TRUE(test::waitFor([&] { return fs::exists(recordings); }, 60.0, 0.025));
     usleep(100000);
     ASSERT_EQ(kill(pid, SIGTERM), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::optional<int> status = test::waitForExit(pid, 60.0);
+    ASSERT_TRUE(status.has_value()) << "the program did not stop on SIGTERM";
+    guard.pid = 0;
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
 
     // On resigning active the model's kept values were written and flushed.
     Value stored = PropertyList::readFile((profile / "config/defaults.plist").string());
