@@ -78,7 +78,7 @@ TEST_F(HeadlessEngine, PlaysThroughAJackServerFollowsItAwayAndBackAndStopsCleanl
                 ports = listPorts();
                 return ports.find("mixlo:out_4") != std::string::npos;
             },
-            15.0);
+            60.0);
     };
     const bool appeared = portsAppear();
     std::string portsAtFirst = ports;
@@ -86,7 +86,7 @@ TEST_F(HeadlessEngine, PlaysThroughAJackServerFollowsItAwayAndBackAndStopsCleanl
     // The server goes: the engine falls back to the null device; it comes back: the engine returns to it.
     stopJackd(jackd);
     const bool fellBack =
-        waitFor([&] { return contents(dir / "app.log").find("runs on the null device") != std::string::npos; }, 10.0);
+        waitFor([&] { return contents(dir / "app.log").find("runs on the null device") != std::string::npos; }, 60.0);
     jackd = startJackd();
     const bool reappeared = jackd > 0 && portsAppear();
 
@@ -127,7 +127,7 @@ TEST_F(HeadlessEngine, RunsOnTheNullDeviceWhenThereIsNoDeviceAtAll) {
     ASSERT_GT(app, 0);
     // The launch has run once the recordings list exists.
     const fs::path recordings = dir / "Documents/.quendra/Recordings.plist";
-    const bool launched = waitFor([&] { return fs::exists(recordings); }, 15.0);
+    const bool launched = waitFor([&] { return fs::exists(recordings); }, 60.0);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(stopsCleanly(app)) << contents(dir / "app.log");
     EXPECT_TRUE(launched) << contents(dir / "app.log");

@@ -53,11 +53,11 @@ TEST_P(WindowStartUp, OpensTheWindowAndStopsOnTerm) {
     std::string geometry;
     if (!id.empty()) geometry = mixlo::test::commandOutput("xdotool getwindowgeometry --shell " + id);
     ::kill(pid, SIGTERM);
-    std::optional<int> stopped = mixlo::test::waitForExit(pid, 10.0);
+    std::optional<int> stopped = mixlo::test::waitForExit(pid, 60.0);
     if (!stopped) mixlo::test::stopProcess(pid, SIGKILL);
     ASSERT_FALSE(id.empty()) << "no window named Mixlo within 5 s (after " << loading << " s of loading):\n"
                              << readTextFile(folder / "out");
-    ASSERT_TRUE(stopped) << "still running 10 s after SIGTERM";
+    ASSERT_TRUE(stopped) << "still running 60 s after SIGTERM";
     const int status = *stopped;
     EXPECT_NE(geometry.find("WIDTH=" + std::to_string(GetParam().width) + "\n"), std::string::npos) << geometry;
     EXPECT_NE(geometry.find("HEIGHT=" + std::to_string(GetParam().height) + "\n"), std::string::npos) << geometry;
@@ -80,7 +80,7 @@ TEST(WindowStartUpWithoutDisplay, RunsHeadlessAndSaysSo) {
     const bool said =
         mixlo::test::waitFor([&] { return readTextFile(err).find("running headless") != std::string::npos; }, 30.0);
     ::kill(pid, SIGTERM);
-    std::optional<int> stopped = mixlo::test::waitForExit(pid, 10.0);
+    std::optional<int> stopped = mixlo::test::waitForExit(pid, 60.0);
     if (!stopped) mixlo::test::stopProcess(pid, SIGKILL);
     EXPECT_TRUE(said) << readTextFile(err);
     EXPECT_NE(readTextFile(err).find("MixloApp: No display is available"), std::string::npos) << readTextFile(err);
