@@ -74,47 +74,50 @@ std::vector<float> floatsOf(const Value& v) {
     return out;
 }
 
+// Tempo, beats and down-beat of drum patterns of one and three minutes.
 TEST_F(AnalysisPipelineTest, BeatGridOfDrumFiles) {
-    for (double bpm : {92.0, 120.0, 128.0, 140.0, 123.37}) {
-        SCOPED_TRACE(std::to_string(bpm) + " BPM");
-        const auto pattern = test::drumPattern(bpm, 60.0);
-        auto collector = analyse(write("drums.wav", pattern.mono), {"MXBPMDetector"});
-        const Value info = collector.result.get("beatGridInfo");
-        ASSERT_EQ(info.kind(), Value::Kind::Dictionary);
-        EXPECT_EQ(valueForKeyPath(info, "version"), Value(std::int32_t{4}));
-        EXPECT_NEAR(valueForKeyPath(info, "bpm").floatValue(), bpm, 0.02);
-        const auto beats = floatsOf(valueForKeyPath(info, "beats"));
-        const auto downBeat = valueForKeyPath(info, "firstDownBeatIndex").int64Value();
-        ASSERT_FALSE(beats.empty());
-        // On-beat marks (the down-beat's parity) on the true beats.
-        double worst = 0.0;
-        for (std::size_t i = static_cast<std::size_t>(downBeat % 2); i < beats.size(); i += 2) {
-            const double b = (beats[i] - pattern.firstBeatSeconds) / pattern.beatSeconds;
-            if (b > -0.5) worst = std::max(worst, std::fabs(b - std::round(b)) * pattern.beatSeconds);
+    for (double seconds : {60.0, 180.0})
+        for (double bpm : {92.0, 120.0, 128.0, 140.0, 123.37}) {
+            SCOPED_TRACE(std::to_string(bpm) + " BPM, " + std::to_string(seconds) + " s");
+            const auto pattern = test::drumPattern(bpm, seconds);
+            auto collector = analyse(write("drums.wav", pattern.mono), {"MXBPMDetector"});
+            const Value info = collector.result.get("beatGridInfo");
+            ASSERT_EQ(info.kind(), Value::Kind::Dictionary);
+            EXPECT_EQ(valueForKeyPath(info, "version"), Value(std::int32_t{4}));
+            EXPECT_NEAR(valueForKeyPath(info, "bpm").floatValue(), bpm, 0.02);
+            const auto beats = floatsOf(valueForKeyPath(info, "beats"));
+            const auto downBeat = valueForKeyPath(info, "firstDownBeatIndex").int64Value();
+            ASSERT_FALSE(beats.empty());
+            // On-beat marks (the down-beat's parity) on the true beats.
+            double worst = 0.0;
+            for (std::size_t i = static_cast<std::size_t>(downBeat % 2); i < beats.size(); i += 2) {
+                const double b = (beats[i] - pattern.firstBeatSeconds) / pattern.beatSeconds;
+                if (b > -0.5) worst = std::max(worst, std::fabs(b - std::round(b)) * pattern.beatSeconds);
+            }
+            EXPECT_LT(worst, 0.010);
+            // The down-beat nearest the first bar start is on it.
+            double nearest = 1e9;
+            for (std::size_t i = static_cast<std::size_t>(downBeat); i < beats.size(); i += 8)
+                if (std::fabs(beats[i] - pattern.firstBeatSeconds) < std::fabs(nearest))
+                    nearest = beats[i] - pattern.firstBeatSeconds;
+            EXPECT_LT(std::fabs(nearest), 0.010);
+            // A running estimate came before the end.
+            EXPECT_FALSE(collector.estimates.empty());
         }
-        EXPECT_LT(worst, 0.010);
-        // The down-beat nearest the first bar start is on it.
-        double nearest = 1e9;
-        for (std::size_t i = static_cast<std::size_t>(downBeat); i < beats.size(); i += 8)
-            if (std::fabs(beats[i] - pattern.firstBeatSeconds) < std::fabs(nearest))
-                nearest = beats[i] - pattern.firstBeatSeconds;
-        EXPECT_LT(std::fabs(nearest), 0.010);
-        // A running estimate came before the end.
-        EXPECT_FALSE(collector.estimates.empty());
-    }
 }
 
-TEST_F(AnalysisPipelineTest, KeyAndLoudnessOfFiles) {
-    struct Case {
-        int tonic;
-        bool minor;
-        int keyIndex;
-    };
-    for (const Case& c : {Case{0, false, 0}, Case{9, true, 1}, Case{7, true, 21}}) {
-        SCOPED_TRACE(c.keyIndex);
-        auto collector = analyse(write("cadence.wav", test::keyCadence(c.tonic, c.minor, 40.0)), {"MXKeyDetector"});
-        EXPECT_EQ(valueForKeyPath(collector.result.get("keyInfo"), "keyIndex").int64Value(), c.keyIndex);
-    }
+TEST_F(AnalysisPipelineTest, KeyOfEveryCadenceFile) {
+    // Every key: 2k for the major key on pitch class k, 2k + 1 for its relative minor.
+    for (int tonic = 0; tonic < 12; ++tonic)
+        for (bool minor : {false, true}) {
+            const int keyIndex = minor ? 2 * ((tonic + 3) % 12) + 1 : 2 * tonic;
+            SCOPED_TRACE(keyIndex);
+            auto collector = analyse(write("cadence.wav", test::keyCadence(tonic, minor, 40.0)), {"MXKeyDetector"});
+            EXPECT_EQ(valueForKeyPath(collector.result.get("keyInfo"), "keyIndex").int64Value(), keyIndex);
+        }
+}
+
+TEST_F(AnalysisPipelineTest, LoudnessOfSineFiles) {
     const auto sine = [](double dbfs) {
         std::vector<float> s(static_cast<std::size_t>(framesFromSeconds(20)));
         const double a = std::pow(10.0, dbfs / 20.0);
