@@ -208,9 +208,9 @@ void MXProcessingTurntableController::processorDidUpdateCurrentProgress(QOAudioP
                                        "song.processors." + key + ".currentProcessingProgress");
 }
 
-void MXProcessingTurntableController::processorDidFinishProcessingPrematurely(
-    QOAudioProcessor& processor, const std::vector<Ref<QOProcessing>>& finished) {
-    Dictionary result = QOAudioProcessor::processingResultInfoForProcessors(finished);
+void MXProcessingTurntableController::processorDidFinishProcessingPrematurely(QOAudioProcessor& processor,
+                                                                              const Dictionary& finished) {
+    Dictionary result = finished;
     if (isProcessorValidForTurntable(processor)) {
         applySongProcessorAnalyzeInfo(result);
         turntable_->setValueForKeyPath(Value(true), "song.processingSuccess");

@@ -62,8 +62,7 @@ public:
     // QOAudioProcessorDelegate.
     void processorDidStartProcessing(QOAudioProcessor& processor) override;
     void processorDidUpdateCurrentProgress(QOAudioProcessor& processor, const Value& temporary) override;
-    void processorDidFinishProcessingPrematurely(QOAudioProcessor& processor,
-                                                 const std::vector<Ref<QOProcessing>>& finished) override;
+    void processorDidFinishProcessingPrematurely(QOAudioProcessor& processor, const Dictionary& finished) override;
     void processorAboutToExitThread(QOAudioProcessor& processor) override;
     void processorDidFinishProcessing(QOAudioProcessor& processor) override;
 

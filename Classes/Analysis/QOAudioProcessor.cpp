@@ -59,12 +59,28 @@ Dictionary QOAudioProcessor::processingResultInfoForProcessors(const std::vector
 }
 
 std::vector<std::pair<std::string, double>> QOAudioProcessor::processorProgresses() const {
-    std::lock_guard<std::mutex> guard(processorsMutex_);
+    std::lock_guard<std::mutex> guard(takenMutex_);
+    return progresses_;
+}
+
+Dictionary QOAudioProcessor::processingResultInfo() const {
+    std::lock_guard<std::mutex> guard(takenMutex_);
+    return result_;
+}
+
+void QOAudioProcessor::forgetTaken() {
+    std::lock_guard<std::mutex> guard(takenMutex_);
+    progresses_.clear();
+    result_ = Dictionary();
+}
+
+void QOAudioProcessor::takeProgresses() {
     std::vector<std::pair<std::string, double>> progresses;
     progresses.reserve(processors_.size());
     for (const auto& processor : processors_)
         progresses.emplace_back(analyzeInfoKeyOfClass(processor->classInfo()), processor->currentProgress());
-    return progresses;
+    std::lock_guard<std::mutex> guard(takenMutex_);
+    progresses_ = std::move(progresses);
 }
 
 void QOAudioProcessor::releaseMainThreadWaits() {
@@ -123,11 +139,10 @@ void QOAudioProcessor::createProcessors(const StreamFormat& format, std::int64_t
             log("Warning: processor could not find class for %@", name);
             continue;
         }
-        if (processor->initWithAudioFormat(format, kFramesPerBlock, totalFrameCount, userInfo_)) {
-            std::lock_guard<std::mutex> guard(processorsMutex_);
+        if (processor->initWithAudioFormat(format, kFramesPerBlock, totalFrameCount, userInfo_))
             processors_.push_back(processor);
-        }
     }
+    takeProgresses();
 }
 
 void QOAudioProcessor::main() {
@@ -144,8 +159,8 @@ void QOAudioProcessor::main() {
             },
             true);
         if (fileReader_) fileReader_->exitThread();
-        std::lock_guard<std::mutex> guard(processorsMutex_);
         processors_.clear();
+        forgetTaken();
         traverser_ = nullptr;
         fileReader_ = nullptr;
     }
@@ -211,15 +226,15 @@ void QOAudioProcessor::run() {
             if (!done.empty()) {
                 for (const auto& processor : done) processor->finishProcessing();
                 sendToMain(
-                    [this, done] {
-                        if (auto* d = delegate()) d->processorDidFinishProcessingPrematurely(*this, done);
+                    [this, early = processingResultInfoForProcessors(done)] {
+                        if (auto* d = delegate()) d->processorDidFinishProcessingPrematurely(*this, early);
                     },
                     true);
-                std::lock_guard<std::mutex> guard(processorsMutex_);
                 std::erase_if(processors_, [&](const Ref<QOProcessing>& p) {
                     return std::find(done.begin(), done.end(), p) != done.end();
                 });
             }
+            takeProgresses();
         } else if (!traverser_->isReaderValid()) {
             processingDidFail_ = true;
             break;
@@ -233,6 +248,11 @@ void QOAudioProcessor::run() {
     }
     if (!isCancelled() && !processingDidFail_) {
         for (const auto& processor : processors_) processor->finishProcessing();
+        Dictionary result = processingResultInfoForProcessors(processors_);
+        {
+            std::lock_guard<std::mutex> guard(takenMutex_);
+            result_ = std::move(result);
+        }
         if (auto* d = delegate()) d->processorAboutToExitThread(*this);
     }
     sendToMain(
@@ -241,8 +261,8 @@ void QOAudioProcessor::run() {
         },
         true);
     fileReader_->exitThread();
-    std::lock_guard<std::mutex> guard(processorsMutex_);
     processors_.clear();
+    forgetTaken();
     traverser_ = nullptr;
     fileReader_ = nullptr;
 }

@@ -34,8 +34,10 @@ public:
     virtual void processorDidStartProcessing(QOAudioProcessor&) {}
     // Main, not awaited: after every block, with the block's temporary result or nil.
     virtual void processorDidUpdateCurrentProgress(QOAudioProcessor&, const Value&) {}
-    // Main, awaited: processors that finished before the end of the track.
-    virtual void processorDidFinishProcessingPrematurely(QOAudioProcessor&, const std::vector<Ref<QOProcessing>>&) {}
+    // Main, awaited: processors that finished before the end of the track,
+    // given as their result (processor key -> information with "version"),
+    // taken on the analysis thread.
+    virtual void processorDidFinishProcessingPrematurely(QOAudioProcessor&, const Dictionary&) {}
     // Analysis thread, after a run that was neither cancelled nor failed, all processors finished.
     virtual void processorAboutToExitThread(QOAudioProcessor&) {}
     // Main, last; awaited after a run that read data.
@@ -50,6 +52,9 @@ public:
 //
 // Cancelling is seen at every block boundary: a cancelled run feeds at most
 // the block it is in, finishes no processor, and still sends the finish call.
+//
+// The processors are touched on the analysis thread only: their progress and
+// their result are taken there, and the main thread reads those copies.
 class QOAudioProcessor : public Operation {
     MIXLO_OBJECT(QOAudioProcessor)
 public:
@@ -75,14 +80,16 @@ public:
     bool processingDidFail() const { return processingDidFail_; }
     bool isProcessing() const { return isExecuting(); }
     float currentProgress() const;
-    const std::vector<Ref<QOProcessing>>& processors() const { return processors_; }
-    // The key and own progress of every processor still fed; safe from any thread.
+    // The key and own progress of every processor still fed, as of the last
+    // block fed; safe from any thread.
     std::vector<std::pair<std::string, double>> processorProgresses() const;
 
     // Processor key -> its information with "version", over the processors
-    // still fed (or the given ones). Read it in processorAboutToExitThread
-    // or processorDidFinishProcessing.
-    Dictionary processingResultInfo() const { return processingResultInfoForProcessors(processors_); }
+    // fed to the end, taken once they were finished. Read it in
+    // processorAboutToExitThread or processorDidFinishProcessing; empty for
+    // a run that was cancelled or failed.
+    Dictionary processingResultInfo() const;
+    // The same over the given processors, asked now: for the analysis thread.
     static Dictionary processingResultInfoForProcessors(const std::vector<Ref<QOProcessing>>& processors);
 
     // Lets every wait of this run for the main thread go: for shutdown, when
@@ -96,6 +103,8 @@ private:
     bool initFileReaderOnThread();
     void createProcessors(const StreamFormat& format, std::int64_t totalFrameCount);
     void run();
+    void takeProgresses();
+    void forgetTaken();
     void sendToMain(std::function<void()> block, bool wait);
     QOAudioProcessorDelegate* delegate() const;
 
@@ -103,8 +112,10 @@ private:
     Ref<Object> track_;
     Ref<MXFileReader> fileReader_;
     Ref<MXAudioFileTraverser> traverser_;
-    std::vector<Ref<QOProcessing>> processors_;  // changed only on the analysis thread, under processorsMutex_
-    mutable std::mutex processorsMutex_;
+    std::vector<Ref<QOProcessing>> processors_;               // used on the analysis thread only
+    mutable std::mutex takenMutex_;                           // guards the two copies below
+    std::vector<std::pair<std::string, double>> progresses_;  // per processor, after the last block
+    Dictionary result_;                                       // after the processors were finished
     std::atomic<std::int64_t> currentProgressFrames_{0};
     std::atomic<std::int64_t> fileFrameCount_{0};
     std::vector<std::string> classNames_;

@@ -119,6 +119,14 @@ inline DrumPattern drumPattern(double bpm, double seconds, double sampleRate = k
     return p;
 }
 
+// A kick on every beat and nothing else: with no accents it fits half and
+// double the tempo alike. The first kick comes at 0.3 s.
+inline std::vector<float> evenKicks(double bpm, double seconds, double sampleRate = kSessionSampleRate) {
+    std::vector<float> out(static_cast<std::size_t>(seconds * sampleRate), 0.0f);
+    for (double t = 0.3; t < seconds; t += 60.0 / bpm) detail::addKick(out, std::llround(t * sampleRate), sampleRate);
+    return out;
+}
+
 // A cadence in one key: sawtooth triads of 8 partials with the root doubled
 // an octave below, 2 s per chord. Major keys play I-IV-V-I, minor keys
 // i-iv-V-i (harmonic minor), tonic first and last. tonic is a pitch class

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <numbers>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "platform/runtime/RunLoop.h"
 #include "tests/Classes/Analysis/AnalysisTestSupport.h"
 #include "tests/support/AnalysisSignals.h"
+#include "tests/support/MidiFile.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestAudioFile.h"
 
@@ -72,47 +74,50 @@ std::vector<float> floatsOf(const Value& v) {
     return out;
 }
 
+// Tempo, beats and down-beat of drum patterns of one and three minutes.
 TEST_F(AnalysisPipelineTest, BeatGridOfDrumFiles) {
-    for (double bpm : {92.0, 120.0, 128.0, 140.0, 123.37}) {
-        SCOPED_TRACE(std::to_string(bpm) + " BPM");
-        const auto pattern = test::drumPattern(bpm, 60.0);
-        auto collector = analyse(write("drums.wav", pattern.mono), {"MXBPMDetector"});
-        const Value info = collector.result.get("beatGridInfo");
-        ASSERT_EQ(info.kind(), Value::Kind::Dictionary);
-        EXPECT_EQ(valueForKeyPath(info, "version"), Value(std::int32_t{4}));
-        EXPECT_NEAR(valueForKeyPath(info, "bpm").floatValue(), bpm, 0.02);
-        const auto beats = floatsOf(valueForKeyPath(info, "beats"));
-        const auto downBeat = valueForKeyPath(info, "firstDownBeatIndex").int64Value();
-        ASSERT_FALSE(beats.empty());
-        // On-beat marks (the down-beat's parity) on the true beats.
-        double worst = 0.0;
-        for (std::size_t i = static_cast<std::size_t>(downBeat % 2); i < beats.size(); i += 2) {
-            const double b = (beats[i] - pattern.firstBeatSeconds) / pattern.beatSeconds;
-            if (b > -0.5) worst = std::max(worst, std::fabs(b - std::round(b)) * pattern.beatSeconds);
+    for (double seconds : {60.0, 180.0})
+        for (double bpm : {92.0, 120.0, 128.0, 140.0, 123.37}) {
+            SCOPED_TRACE(std::to_string(bpm) + " BPM, " + std::to_string(seconds) + " s");
+            const auto pattern = test::drumPattern(bpm, seconds);
+            auto collector = analyse(write("drums.wav", pattern.mono), {"MXBPMDetector"});
+            const Value info = collector.result.get("beatGridInfo");
+            ASSERT_EQ(info.kind(), Value::Kind::Dictionary);
+            EXPECT_EQ(valueForKeyPath(info, "version"), Value(std::int32_t{4}));
+            EXPECT_NEAR(valueForKeyPath(info, "bpm").floatValue(), bpm, 0.02);
+            const auto beats = floatsOf(valueForKeyPath(info, "beats"));
+            const auto downBeat = valueForKeyPath(info, "firstDownBeatIndex").int64Value();
+            ASSERT_FALSE(beats.empty());
+            // On-beat marks (the down-beat's parity) on the true beats.
+            double worst = 0.0;
+            for (std::size_t i = static_cast<std::size_t>(downBeat % 2); i < beats.size(); i += 2) {
+                const double b = (beats[i] - pattern.firstBeatSeconds) / pattern.beatSeconds;
+                if (b > -0.5) worst = std::max(worst, std::fabs(b - std::round(b)) * pattern.beatSeconds);
+            }
+            EXPECT_LT(worst, 0.010);
+            // The down-beat nearest the first bar start is on it.
+            double nearest = 1e9;
+            for (std::size_t i = static_cast<std::size_t>(downBeat); i < beats.size(); i += 8)
+                if (std::fabs(beats[i] - pattern.firstBeatSeconds) < std::fabs(nearest))
+                    nearest = beats[i] - pattern.firstBeatSeconds;
+            EXPECT_LT(std::fabs(nearest), 0.010);
+            // A running estimate came before the end.
+            EXPECT_FALSE(collector.estimates.empty());
         }
-        EXPECT_LT(worst, 0.010);
-        // The down-beat nearest the first bar start is on it.
-        double nearest = 1e9;
-        for (std::size_t i = static_cast<std::size_t>(downBeat); i < beats.size(); i += 8)
-            if (std::fabs(beats[i] - pattern.firstBeatSeconds) < std::fabs(nearest))
-                nearest = beats[i] - pattern.firstBeatSeconds;
-        EXPECT_LT(std::fabs(nearest), 0.010);
-        // A running estimate came before the end.
-        EXPECT_FALSE(collector.estimates.empty());
-    }
 }
 
-TEST_F(AnalysisPipelineTest, KeyAndLoudnessOfFiles) {
-    struct Case {
-        int tonic;
-        bool minor;
-        int keyIndex;
-    };
-    for (const Case& c : {Case{0, false, 0}, Case{9, true, 1}, Case{7, true, 21}}) {
-        SCOPED_TRACE(c.keyIndex);
-        auto collector = analyse(write("cadence.wav", test::keyCadence(c.tonic, c.minor, 40.0)), {"MXKeyDetector"});
-        EXPECT_EQ(valueForKeyPath(collector.result.get("keyInfo"), "keyIndex"), Value(std::int32_t{c.keyIndex}));
-    }
+TEST_F(AnalysisPipelineTest, KeyOfEveryCadenceFile) {
+    // Every key: 2k for the major key on pitch class k, 2k + 1 for its relative minor.
+    for (int tonic = 0; tonic < 12; ++tonic)
+        for (bool minor : {false, true}) {
+            const int keyIndex = minor ? 2 * ((tonic + 3) % 12) + 1 : 2 * tonic;
+            SCOPED_TRACE(keyIndex);
+            auto collector = analyse(write("cadence.wav", test::keyCadence(tonic, minor, 40.0)), {"MXKeyDetector"});
+            EXPECT_EQ(valueForKeyPath(collector.result.get("keyInfo"), "keyIndex").int64Value(), keyIndex);
+        }
+}
+
+TEST_F(AnalysisPipelineTest, LoudnessOfSineFiles) {
     const auto sine = [](double dbfs) {
         std::vector<float> s(static_cast<std::size_t>(framesFromSeconds(20)));
         const double a = std::pow(10.0, dbfs / 20.0);
@@ -125,6 +130,72 @@ TEST_F(AnalysisPipelineTest, KeyAndLoudnessOfFiles) {
         SCOPED_TRACE(level);
         auto collector = analyse(write("sine.wav", sine(level)), {"MXZGainDetector"});
         EXPECT_NEAR(valueForKeyPath(collector.result.get("newGainInfo"), "AutoTitleGain").floatValue(), level, 0.1);
+    }
+}
+
+// A General MIDI song in a key at a tempo: drums (kick on every beat, snare
+// on 2 and 4, hats on the eighths, a crash every fourth bar), a bass on the
+// chord roots, string and piano chords, one chord per bar: I-IV-V-I in
+// major, i-iv-V-i (harmonic minor) in minor, and a flute walking the scale.
+// Without the tune, chords alone left some major keys heard as their
+// parallel minor. Two beats of rest come first.
+test::MidiFile gmSong(double bpm, int tonic, bool minor, double seconds) {
+    test::MidiFile midi;
+    const int q = midi.ticksPerQuarter();
+    midi.setTempo(bpm);
+    midi.setProgram(0, 33);  // fingered electric bass
+    midi.setProgram(1, 48);  // string ensemble
+    midi.setProgram(2, 0);   // grand piano
+    midi.setProgram(3, 73);  // flute
+    const int third = minor ? 3 : 4;
+    const std::vector<std::vector<int>> chords = {{0, third, 7}, {5, minor ? 8 : 9, 12}, {7, 11, 14}, {0, third, 7}};
+    const int scale[] = {0, 2, minor ? 3 : 4, 5, 7, minor ? 8 : 9, 11};
+    // The tune in scale steps, one a beat; -1 is the leading tone below.
+    const int melody[4][4] = {{0, 1, 2, 3}, {4, 5, 4, 3}, {2, 1, -1, 1}, {2, 1, 0, 0}};
+    const auto bars = static_cast<int>(seconds * bpm / 240.0);
+    const std::int64_t leadIn = 2 * q;
+    for (int bar = 0; bar < bars; ++bar) {
+        const std::int64_t barStart = leadIn + std::int64_t{bar} * 4 * q;
+        const auto& chord = chords[static_cast<std::size_t>(bar % 4)];
+        for (int note : chord) midi.addNote(1, 60 + tonic + note, 70, barStart, 4 * q);
+        if (bar % 4 == 0) midi.addNote(test::MidiFile::kDrumChannel, 49, 90, barStart, q);
+        for (int beat = 0; beat < 4; ++beat) {
+            const std::int64_t t = barStart + beat * q;
+            midi.addNote(test::MidiFile::kDrumChannel, 36, 110, t, q / 4);
+            if (beat % 2 == 1) midi.addNote(test::MidiFile::kDrumChannel, 38, 100, t, q / 4);
+            for (int half = 0; half < 2; ++half)
+                midi.addNote(test::MidiFile::kDrumChannel, 42, 80, t + half * q / 2, q / 4);
+            midi.addNote(0, 36 + tonic + chord[0] % 12, 95, t, q / 2);
+            const int step = melody[bar % 4][beat];
+            midi.addNote(3, 72 + tonic + (step < 0 ? scale[6] - 12 : scale[step]), 85, t, q);
+            for (int note : chord) midi.addNote(2, 60 + tonic + note, 60, t, q / 2);
+        }
+    }
+    return midi;
+}
+
+// Songs a General MIDI synthesiser renders from a MIDI file the test writes:
+// real instruments, not the test's own synthesis, at three tempos in three keys.
+TEST_F(AnalysisPipelineTest, TempoAndKeyOfRenderedSongs) {
+    struct Case {
+        double bpm;
+        int tonic;
+        bool minor;
+        int keyIndex;  // 2k for the major key on pitch class k, 2k + 1 for its relative minor
+    };
+    const Case cases[] = {{96.0, 2, false, 4}, {118.0, 4, true, 15}, {132.0, 10, false, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bpm) + " BPM, key index " + std::to_string(c.keyIndex));
+        const std::string midiPath = folder_ / "song.mid";
+        const std::string wavPath = folder_ / "song.wav";
+        std::ofstream(midiPath, std::ios::binary) << gmSong(c.bpm, c.tonic, c.minor, 60.0).bytes();
+        const std::string render = "fluidsynth -ni -R 0 -C 0 -r " + std::to_string(std::lround(kSessionSampleRate)) +
+                                   " -F '" + wavPath + "' /usr/share/sounds/sf2/TimGM6mb.sf2 '" + midiPath +
+                                   "' > /dev/null 2>&1";
+        ASSERT_EQ(std::system(render.c_str()), 0) << render;
+        auto collector = analyse(wavPath, {"MXBPMDetector", "MXKeyDetector"});
+        EXPECT_NEAR(valueForKeyPath(collector.result.get("beatGridInfo"), "bpm").floatValue(), c.bpm, 0.02);
+        EXPECT_EQ(valueForKeyPath(collector.result.get("keyInfo"), "keyIndex").int64Value(), c.keyIndex);
     }
 }
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -347,6 +349,39 @@ TEST(MXBPMDetector, FindsTheGridOfAWholeTrackWithAGridStart) {
     EXPECT_TRUE(found);
     ASSERT_FALSE(detector.onsets().empty());
     EXPECT_EQ(detector.onsets().size(), detector.onsetTransitionEnergies().size());
+}
+
+// "manualBPM" picks the tempo octave: an accent-free kick train reads as 70
+// or 140 BPM unhinted and as the hint with one; 174 BPM drums, above the
+// preferred range, keep 174 only when hinted.
+TEST(MXBPMDetector, AManualTempoChoosesTheOctave) {
+    test::LayersInPlace layers(AnalysisLayers::real(), 4);
+    struct Case {
+        const char* name;
+        std::vector<float> mono;
+        std::optional<float> manualBPM;
+        std::vector<float> accepted;
+    };
+    const auto kicks = test::evenKicks(140.0, 40.0, kAnalysisRate);
+    const Case cases[] = {
+        {"kicks unhinted", kicks, std::nullopt, {70.0f, 140.0f}},
+        {"kicks hinted 70", kicks, 70.0f, {70.0f}},
+        {"kicks hinted 140", kicks, 140.0f, {140.0f}},
+        {"174 hinted", test::drumPattern(174.0, 40.0, kAnalysisRate).mono, 174.0f, {174.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MXBPMDetector detector;
+        const auto total = static_cast<std::int64_t>(c.mono.size());
+        ASSERT_TRUE(detector.initWithAudioFormat(test::analysisFormat(), test::kAnalysisBlock, total,
+                                                 userData(c.manualBPM, std::nullopt)));
+        test::feed(detector, total, test::vectorSource(c.mono));
+        ASSERT_TRUE(detector.finishProcessing());
+        const float bpm = detector.analyzeInfo().get("bpm").floatValue();
+        EXPECT_TRUE(std::any_of(c.accepted.begin(), c.accepted.end(), [&](float tempo) {
+            return std::fabs(bpm - tempo) <= 0.02f;
+        })) << bpm;
+    }
 }
 
 TEST(MXBPMDetector, StoredFormRoundTripsAndRefusesDamagedBlocks) {

@@ -29,6 +29,11 @@ struct Journal {
         events.push_back(event);
         if (isMainThread()) ++callsOnMainThread;
     }
+    // For the calls that leave no event (results and progress).
+    void noteCall() {
+        std::lock_guard<std::mutex> guard(mutex);
+        if (isMainThread()) ++callsOnMainThread;
+    }
     int count(const std::string& prefix) {
         std::lock_guard<std::mutex> guard(mutex);
         return static_cast<int>(
@@ -68,7 +73,14 @@ public:
         journal().add(name() + " finish");
         return true;
     }
-    Dictionary analyzeInfo() const override { return Dictionary{{"blocks", Value(blocks_)}}; }
+    Dictionary analyzeInfo() const override {
+        journal().noteCall();
+        return Dictionary{{"blocks", Value(blocks_)}};
+    }
+    double currentProgress() const override {
+        journal().noteCall();
+        return -1.0;
+    }
     virtual std::string name() const { return "recording"; }
 
 protected:
@@ -134,11 +146,10 @@ struct EventLog : QOAudioProcessorDelegate {
         note("start");
     }
     void processorDidUpdateCurrentProgress(QOAudioProcessor&, const Value&) override { note("progress"); }
-    void processorDidFinishProcessingPrematurely(QOAudioProcessor&,
-                                                 const std::vector<Ref<QOProcessing>>& processors) override {
+    void processorDidFinishProcessingPrematurely(QOAudioProcessor&, const Dictionary& result) override {
         {
             std::lock_guard<std::mutex> lock(mutex);
-            for (const auto& p : processors) premature.push_back(p->classInfo().name());
+            for (const auto& [key, info] : result) premature.push_back(key);
         }
         note("premature");
     }
@@ -273,7 +284,7 @@ TEST_F(QOAudioProcessorTest, AProcessorDoneEarlyIsFinishedOnceAndFedNoMore) {
     EXPECT_EQ(journal().count("early finish"), 1);
     EXPECT_EQ(journal().count("recording block"), 4);
     EXPECT_EQ(journal().count("recording finish"), 1);
-    EXPECT_EQ(log.premature, std::vector<std::string>{"EarlyDoneProcessor"});
+    EXPECT_EQ(log.premature, std::vector<std::string>{"earlyInfo"});
     EXPECT_FALSE(log.finalResult.contains("earlyInfo"));
     EXPECT_TRUE(log.finalResult.contains("recordingInfo"));
 }

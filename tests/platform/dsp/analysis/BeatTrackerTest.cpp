@@ -105,15 +105,8 @@ TEST(BeatTracker, OnsetsLandOnClicks) {
     EXPECT_GE(strong, truth.size() * 9 / 10);
 }
 
-// A kick train with no accents fits 70 and 140 BPM alike.
-std::vector<float> evenKicks(double bpm, double seconds) {
-    std::vector<float> out(static_cast<std::size_t>(seconds * kRate), 0.0f);
-    for (double t = 0.3; t < seconds; t += 60.0 / bpm) test::detail::addKick(out, std::llround(t * kRate), kRate);
-    return out;
-}
-
 TEST(BeatTracker, TempoHintsChooseTheOctave) {
-    const auto ambiguous = evenKicks(140.0, 40.0);
+    const auto ambiguous = test::evenKicks(140.0, 40.0, kRate);
     auto tracker = trackerFed(ambiguous);
     ASSERT_TRUE(tracker->finish());
     ASSERT_TRUE(tracker->computeGrid(0, false));
