@@ -89,6 +89,8 @@ double copyNanoseconds() {
 template <class Render>
 void measure(benchmark::State& state, Render render) {
     Source source;
+    // Half a second first, so that delays and tails are running when timing starts.
+    for (int i = 0; i < 172; ++i) render(source.next());
     double changed = 0.0;
     for (auto _ : state) {
         AudioBufferList* list = source.next();
@@ -244,9 +246,9 @@ const std::vector<Peer>& peers() {
         // sox: delay 1.8 ms, depth 1.1 ms, regeneration 87 %, width 70 %, 4.1 Hz triangle, linear.
         {[] { return unitRenderer("BCFlanger", 0.5f, 120.0f); }, "flanger 1.8 1.1 87 70 4.1 triangle 0 linear"},
         // The phaser at knob 0.5 with 23 stages (and with 3): 4.1 Hz triangle, feedback -85 %;
-        // sox's phaser (a modulated delay with feedback): 3 ms, decay 0.5, 4.1 Hz triangle.
-        {[] { return unitRenderer("BCPhaser", 0.5f, 120.0f, 4); }, "phaser 0.8 0.74 3 0.5 4.1 -t"},
-        {[] { return unitRenderer("BCPhaser", 0.5f, 120.0f, 1); }, "phaser 0.8 0.74 3 0.5 4.1 -t"},
+        // sox's phaser (a modulated delay with feedback): 3 ms, decay 0.5, triangle at its fastest, 2 Hz.
+        {[] { return unitRenderer("BCPhaser", 0.5f, 120.0f, 4); }, "phaser 0.8 0.74 3 0.5 2 -t"},
+        {[] { return unitRenderer("BCPhaser", 0.5f, 120.0f, 1); }, "phaser 0.8 0.74 3 0.5 2 -t"},
         // No peers: the tempo gate at 120 BPM, knob 0.4, and the bit crusher at knob 0.75.
         {[] { return unitRenderer("SVTempoGate", 0.4f, 120.0f); }, ""},
         {[] { return unitRenderer("SVSampleRateReducer", 0.75f, 120.0f); }, ""},
@@ -258,7 +260,7 @@ void BM_AgainstSox(benchmark::State& state) {
     registerEffectsClasses();
     const Peer& peer = peers()[static_cast<std::size_t>(state.range(0))];
     const std::int64_t frames = framesFromSeconds(60.0);
-    static test::TempFolder folder;
+    static TempFolder folder;
     const std::string wav = folder / "in.wav";
     static bool written = false;
     std::vector<float> left(static_cast<std::size_t>(frames)), right(left.size());
