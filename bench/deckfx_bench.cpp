@@ -5,14 +5,23 @@
 // 23-stage phaser on).
 // Each figure is reported as a share of the slice's 2.9 ms and as a ratio to
 // copying the slice (the least any unit does), measured in the same run.
+// Then CPU seconds per second of audio against sox on one 60 s stereo float
+// WAV (the child's user + system time through wait4, less a decode-only run),
+// as a ratio ours / sox.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -22,6 +31,8 @@
 #include "Classes/Effects/QOFilter.h"
 #include "Classes/Settings/DeviceProfile.h"
 #include "platform/runtime/ClassRegistry.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestAudioFile.h"
 
 namespace {
 
@@ -78,6 +89,8 @@ double copyNanoseconds() {
 template <class Render>
 void measure(benchmark::State& state, Render render) {
     Source source;
+    // Half a second first, so that delays and tails are running when timing starts.
+    for (int i = 0; i < 172; ++i) render(source.next());
     double changed = 0.0;
     for (auto _ : state) {
         AudioBufferList* list = source.next();
@@ -128,6 +141,11 @@ BENCHMARK_CAPTURE(BM_Unit, SVTempoGate, "SVTempoGate", 0.4f);
 BENCHMARK_CAPTURE(BM_Unit, SVSampleRateReducer, "SVSampleRateReducer", 0.75f);
 BENCHMARK_CAPTURE(BM_Unit, BCLowPassFilter, "BCLowPassFilter", 0.6f);
 BENCHMARK_CAPTURE(BM_Unit, BCFlanger, "BCFlanger", 0.5f);
+BENCHMARK_CAPTURE(BM_Unit, QODelay, "QODelay", 0.5f);
+BENCHMARK_CAPTURE(BM_Unit, QOChorusFlanger, "QOChorusFlanger", 0.5f);
+BENCHMARK_CAPTURE(BM_Unit, QOPhaser, "QOPhaser", 0.5f);
+BENCHMARK_CAPTURE(BM_Unit, ZPLowPassFilter, "ZPLowPassFilter", 0.6f);
+BENCHMARK_CAPTURE(BM_Unit, AUCAReverb, "AUCAReverb", 0.5f);
 
 void BM_Phaser(benchmark::State& state) {
     // The stage count follows the core count at set-up.
@@ -166,5 +184,120 @@ void BM_FullChain(benchmark::State& state) {
     measure(state, [&](AudioBufferList* list) { container->processBuffer(list, kSlice, nullptr, nullptr, nullptr); });
 }
 BENCHMARK(BM_FullChain);
+
+// CPU seconds (user + system) of a shell command run as a child.
+double childSeconds(const std::string& command) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+// What runs on our side and sox's effect chain at comparable settings.
+struct Peer {
+    std::function<std::function<void(AudioBufferList*)>()> make;
+    std::string sox;  // empty: no peer, the absolute figure only
+};
+
+std::function<void(AudioBufferList*)> unitRenderer(const char* type, float knob, float bpm, int cores = 4) {
+    const DeviceProfile saved = DeviceProfile::current();
+    DeviceProfile profile = saved;
+    profile.activeProcessorCount = cores;
+    DeviceProfile::setCurrent(profile);
+    Ref<QOAbstractFX> unit = makeUnit(type, knob);
+    DeviceProfile::setCurrent(saved);
+    unit->setBpmValue(bpm);
+    unit->setWetDryValue(1.0f);
+    return [unit](AudioBufferList* list) { unit->processBuffer(list, kSlice, nullptr, nullptr, nullptr); };
+}
+
+const std::vector<Peer>& peers() {
+    static const std::vector<Peer> list = {
+        // The equaliser at -24 / +6 / +12 dB and the filter knob at 0.11
+        // (low-pass 509.8 Hz, Q 3.1623): the same cookbook sections.
+        {[] {
+             auto eq = make<QO3BandEQ>();
+             auto filter = make<QOFilter>();
+             eq->setLowGain(-24.0f);
+             eq->setCenterGain(6.0f);
+             eq->setHighGain(12.0f);
+             filter->setParameterValue(0.11f);
+             return std::function<void(AudioBufferList*)>([eq, filter](AudioBufferList* list) {
+                 eq->processBuffer(list, kSlice, nullptr, nullptr, nullptr);
+                 filter->processBuffer(list, kSlice, nullptr, nullptr, nullptr);
+             });
+         },
+         "bass -24 264 1q equalizer 1000 0.5q 6 treble 12 3300 1q lowpass 509.8 3.1623q"},
+        // The echo at 120 BPM, knob 0.5: 125 ms, feedback 0.6; sox's echo with one 125 ms tap, decay 0.6.
+        {[] { return unitRenderer("BCDelay", 0.5f, 120.0f); }, "echo 0.8 0.9 125 0.6"},
+        // The flanger at knob 0.5: 1.8 ms centre, depth 60 %, feedback 87.5 %, 4.1 Hz triangle;
+        // sox: delay 1.8 ms, depth 1.1 ms, regeneration 87 %, width 70 %, 4.1 Hz triangle, linear.
+        {[] { return unitRenderer("BCFlanger", 0.5f, 120.0f); }, "flanger 1.8 1.1 87 70 4.1 triangle 0 linear"},
+        // The phaser at knob 0.5 with 23 stages (and with 3): 4.1 Hz triangle, feedback -85 %;
+        // sox's phaser (a modulated delay with feedback): 3 ms, decay 0.5, triangle at its fastest, 2 Hz.
+        {[] { return unitRenderer("BCPhaser", 0.5f, 120.0f, 4); }, "phaser 0.8 0.74 3 0.5 2 -t"},
+        {[] { return unitRenderer("BCPhaser", 0.5f, 120.0f, 1); }, "phaser 0.8 0.74 3 0.5 2 -t"},
+        // No peers: the tempo gate at 120 BPM, knob 0.4, and the bit crusher at knob 0.75.
+        {[] { return unitRenderer("SVTempoGate", 0.4f, 120.0f); }, ""},
+        {[] { return unitRenderer("SVSampleRateReducer", 0.75f, 120.0f); }, ""},
+    };
+    return list;
+}
+
+void BM_AgainstSox(benchmark::State& state) {
+    registerEffectsClasses();
+    const Peer& peer = peers()[static_cast<std::size_t>(state.range(0))];
+    const std::int64_t frames = framesFromSeconds(60.0);
+    static TempFolder folder;
+    const std::string wav = folder / "in.wav";
+    static bool written = false;
+    std::vector<float> left(static_cast<std::size_t>(frames)), right(left.size());
+    std::mt19937 random(60);
+    std::normal_distribution<float> noise(0.0f, 0.1f);
+    for (std::size_t i = 0; i < left.size(); ++i) left[i] = noise(random), right[i] = noise(random);
+    if (!written)
+        written = test::writeAudioFile(wav, {}, frames, [&](std::int64_t i, float* frame) {
+            frame[0] = left[static_cast<std::size_t>(i)];
+            frame[1] = right[static_cast<std::size_t>(i)];
+        });
+    if (!written) return state.SkipWithError("the WAV could not be written");
+    for (auto _ : state) {
+        std::vector<float> l = left, r = right;
+        std::function<void(AudioBufferList*)> render = peer.make();
+        AudioBufferList list;
+        list.numberBuffers = 2;
+        const double start = processSeconds();
+        for (std::size_t at = 0; at + kSlice <= l.size(); at += kSlice) {
+            list.buffers[0] = {1, kSlice * 4, l.data() + at};
+            list.buffers[1] = {1, kSlice * 4, r.data() + at};
+            render(&list);
+        }
+        const double ours = processSeconds() - start;
+        benchmark::DoNotOptimize(l.data());
+        if (std::equal(l.begin(), l.end(), left.begin())) return state.SkipWithError("the effect did not run");
+        state.counters["ours_cpu_per_s"] = ours / 60.0;
+        if (peer.sox.empty()) continue;
+        const double decode = childSeconds("sox -D '" + wav + "' -n");
+        const double sox = childSeconds("sox -D '" + wav + "' -n " + peer.sox);
+        if (decode < 0 || sox < 0) return state.SkipWithError("sox did not run");
+        state.counters["sox_cpu_per_s"] = (sox - decode) / 60.0;
+        state.counters["ratio_ours_to_sox"] = ours / std::max(sox - decode, 1e-9);
+    }
+}
+// 0 equaliser + filter, 1 echo, 2 flanger, 3 phaser (23 stages), 4 phaser
+// (3 stages), 5 tempo gate, 6 bit crusher.
+BENCHMARK(BM_AgainstSox)->ArgName("case")->DenseRange(0, 6)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

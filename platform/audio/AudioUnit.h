@@ -129,6 +129,10 @@ public:
     // used the value from before it (or nothing when that one was unknown).
     std::uint64_t staleCallbackReads() const { return staleCallbackReads_.load(std::memory_order_relaxed); }
 
+    // Clears what the unit keeps from earlier renders (tails, filter state);
+    // render-safe. The base keeps nothing.
+    virtual void reset() {}
+
     // Renders `frames` frames of an output bus into `data` (render thread).
     // `data` must hold the bus's channels, each with room for `frames` floats.
     AudioStatus render(std::uint32_t* actionFlags, const AudioTimeStamp* timeStamp, std::uint32_t outputBus,

@@ -12,7 +12,11 @@ std::atomic<std::uint64_t> counts[kEventKinds];
 RenderThread::Scope::Scope() { ++renderDepth; }
 RenderThread::Scope::~Scope() { --renderDepth; }
 
-bool RenderThread::isCurrent() { return renderDepth > 0; }
+// Not instrumented by ThreadSanitizer: the test build's allocation and free
+// hooks ask this from inside the sanitizer's own thread start and exit, when
+// it cannot yet (or no longer) record the thread's calls. It reads only the
+// calling thread's own depth.
+__attribute__((no_sanitize("thread"))) bool RenderThread::isCurrent() { return renderDepth > 0; }
 
 void RenderThread::note(Event event) { counts[static_cast<int>(event)].fetch_add(1, std::memory_order_relaxed); }
 

@@ -23,6 +23,10 @@ namespace {
 
 using mixlo::RenderThread;
 
+// A sanitizer's runtime reaches these entry points while it sets itself or
+// a thread up (its lookups free memory through them): only
+// RenderThread::isCurrent, which ThreadSanitizer leaves uninstrumented, may
+// run first.
 void noteOnRenderThread(RenderThread::Event event) {
     if (RenderThread::isCurrent()) RenderThread::note(event);
 }

@@ -2,6 +2,7 @@
 #include "platform/audio/units/UnitClasses.h"
 
 #include "platform/audio/units/MatrixMixerUnit.h"
+#include "platform/audio/units/ReverbUnit.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo {
@@ -10,6 +11,7 @@ void registerUnitClasses() {
     ClassRegistry& registry = ClassRegistry::shared();
     for (const ClassInfo* info : {
              &MatrixMixerUnit::staticClassInfo(),
+             &ReverbUnit::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

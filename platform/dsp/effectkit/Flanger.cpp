@@ -6,13 +6,10 @@
 
 namespace mixlo {
 
-namespace {
-// Room for the longest sweep the settings allow (centre 50 ms, depth 100 %).
-constexpr double kMaxDelaySeconds = 0.1;
-}  // namespace
-
-Flanger::Flanger(double sampleRate) : sampleRate_(sampleRate) {
-    for (auto& line : line_) line.assign(static_cast<std::size_t>(kMaxDelaySeconds * sampleRate) + 4, 0.0f);
+// The centre may take half the line: the sweep reaches twice the centre at depth 100 %.
+Flanger::Flanger(double sampleRate, double maxDelaySeconds)
+    : sampleRate_(sampleRate), maxCentreMs_(maxDelaySeconds * 500.0) {
+    for (auto& line : line_) line.assign(static_cast<std::size_t>(maxDelaySeconds * sampleRate) + 4, 0.0f);
 }
 
 void Flanger::reset() {
@@ -24,7 +21,7 @@ void Flanger::process(float* const* channels, std::uint32_t channelCount, std::u
     channelCount = std::min<std::uint32_t>(channelCount, 2);
     const Settings& s = settings_;
     const std::size_t size = line_[0].size();
-    const double centre = std::clamp(s.delayMs, 0.0, 50.0) * 1e-3 * sampleRate_;
+    const double centre = std::clamp(s.delayMs, 0.0, maxCentreMs_) * 1e-3 * sampleRate_;
     const double depth = std::clamp(s.depth, 0.0, 1.0);
     const double gain = std::pow(10.0, s.gainDb / 20.0);
     const double step = s.rateHz / sampleRate_;
@@ -47,7 +44,8 @@ void Flanger::process(float* const* channels, std::uint32_t channelCount, std::u
             float sum = x[i] + feedback * delayed;
             if (std::abs(sum) < 1e-20f) sum = 0.0f;
             line[write] = sum;
-            x[i] = static_cast<float>(gain * (s.blend * sum + s.feedForward * delayed));
+            const double wet = gain * (s.blend * sum + s.feedForward * delayed);
+            x[i] = static_cast<float>(s.mix == 1.0 ? wet : (1.0 - s.mix) * x[i] + s.mix * wet);
             write = write + 1 == size ? 0 : write + 1;
         }
     }

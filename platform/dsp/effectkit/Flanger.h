@@ -13,7 +13,9 @@ namespace mixlo {
 // sweeps around its centre by +/- depth x centre; the output is
 // blend x that sum + feedForward x the delayed signal, times the output gain.
 // The right channel's LFO runs `phase` cycles ahead. The delay is read with
-// linear interpolation. Render-safe once constructed.
+// linear interpolation. `mix` blends the result with the input (1: the
+// flanger alone). The line holds the largest delay given at construction
+// (the centre may reach half of it). Render-safe once constructed.
 class Flanger {
 public:
     struct Settings {
@@ -26,9 +28,10 @@ public:
         double rateHz = 0.2;
         Lfo::Shape shape = Lfo::Shape::Triangle;
         double phase = 0.0;
+        double mix = 1.0;
     };
 
-    explicit Flanger(double sampleRate);
+    explicit Flanger(double sampleRate, double maxDelaySeconds = 0.1);
     void setSettings(const Settings& settings) { settings_ = settings; }
     const Settings& settings() const { return settings_; }
     void reset();
@@ -36,6 +39,7 @@ public:
 
 private:
     double sampleRate_;
+    double maxCentreMs_;
     Settings settings_;
     std::vector<float> line_[2];
     std::size_t write_ = 0;

@@ -48,7 +48,8 @@ void Phaser::process(float* const* channels, std::uint32_t channelCount, std::ui
                 v = y;
             }
             last = std::abs(v) < 1e-30 ? 0.0 : v;
-            x[i] = static_cast<float>(gain * (s.dry * x[i] + s.wet * v));
+            const double out = gain * (s.dry * x[i] + s.wet * v);
+            x[i] = static_cast<float>(s.mix == 1.0 ? out : (1.0 - s.mix) * x[i] + s.mix * out);
         }
         for (int k = 0; k < stages; ++k)
             if (std::abs(state[k]) < 1e-30) state[k] = 0.0;

@@ -11,8 +11,8 @@ namespace mixlo {
 // sweeps over 100 Hz ... 4 kHz (geometrically, the sweep's width scaled by
 // depth), with feedback around the chain (negative inverts it); the output
 // is dry x the input + wet x the chain's output (negative inverts), times the
-// output gain. The right channel's LFO runs `phase` cycles ahead.
-// Render-safe.
+// output gain. The right channel's LFO runs `phase` cycles ahead. `mix`
+// blends the result with the input (1: the phaser alone). Render-safe.
 class Phaser {
 public:
     static constexpr int kMaxStages = 32;
@@ -29,6 +29,7 @@ public:
         double rateHz = 0.2;
         Lfo::Shape shape = Lfo::Shape::Triangle;
         double phase = 0.0;
+        double mix = 1.0;
     };
 
     explicit Phaser(double sampleRate) : sampleRate_(sampleRate) {}

@@ -9,6 +9,7 @@
 #include "Classes/Effects/QO3BandEQ.h"
 #include "Classes/Effects/QOFXContainer.h"
 #include "Classes/Model/Song.h"
+#include "platform/audio/RenderThread.h"
 #include "tests/support/RenderedEngine.h"
 #include "tests/support/SignalMeasure.h"
 #include "tests/support/TestAudioFile.h"
@@ -21,8 +22,14 @@ class DeckEffects : public test::RenderedEngine {
 protected:
     // The slots make their units by class name.
     static void SetUpTestSuite() { registerEffectsClasses(); }
-    // The shared model leaves as it came: knobs at rest, slots empty.
+    void SetUp() override {
+        test::RenderedEngine::SetUp();
+        RenderThread::resetCounters();
+    }
+    // The render path neither allocated, freed, locked nor waited; the shared
+    // model leaves as it came: knobs at rest, slots empty.
     void TearDown() override {
+        EXPECT_EQ(RenderThread::counters(), RenderThread::Counters{});
         for (const char* band : {"lowEQ", "midEQ", "highEQ"})
             model.setValueForKeyPath(Value(0.0f), std::string("turntable1.effects.") + band + ".currentValue");
         model.setValueForKeyPath(Value(0.5f), "turntable1.effects.filter.currentValue");

@@ -18,8 +18,25 @@ namespace {
 class QOFXContainerSwapTest : public EffectTest {};
 
 const char* const kUnitTypes[] = {
-    "SVTempoGate", "SVSampleRateReducer", "BCDelay", "BCLowPassFilter", "BCHighPassFilter", "Strobe", "QOEcho", "Crush",
-    "Splash",      "NoSuchUnit",          "",
+    "SVTempoGate",
+    "SVSampleRateReducer",
+    "BCDelay",
+    "BCLowPassFilter",
+    "BCHighPassFilter",
+    "BCFlanger",
+    "BCPhaser",
+    "QODelay",
+    "QOChorusFlanger",
+    "QOPhaser",
+    "ZPLowPassFilter",
+    "ZPHighPassFilter",
+    "AUCAReverb",
+    "Strobe",
+    "QOEcho",
+    "Crush",
+    "Splash",
+    "NoSuchUnit",
+    "",
 };
 
 TEST_F(QOFXContainerSwapTest, SwapsUnderRenderWithoutAllocationLockOrFree) {

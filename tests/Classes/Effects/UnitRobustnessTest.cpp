@@ -12,8 +12,9 @@ namespace {
 
 class UnitRobustness : public EffectTest {};
 
-const char* const kUnits[] = {"SVTempoGate",      "SVSampleRateReducer", "BCDelay", "BCLowPassFilter",
-                              "BCHighPassFilter", "BCFlanger",           "BCPhaser"};
+const char* const kUnits[] = {
+    "SVTempoGate", "SVSampleRateReducer", "BCDelay",  "BCLowPassFilter", "BCHighPassFilter", "BCFlanger", "BCPhaser",
+    "QODelay",     "QOChorusFlanger",     "QOPhaser", "ZPLowPassFilter", "ZPHighPassFilter", "AUCAReverb"};
 
 TEST_F(UnitRobustness, StaysFiniteAndBoundedAndFastAfterSilence) {
     for (const char* type : kUnits) {
