@@ -11,6 +11,7 @@
 #include "Classes/Decks/DeckClasses.h"
 #include "Classes/Decks/Scratching/ScratchingClasses.h"
 #include "Classes/Effects/EffectsClasses.h"
+#include "Classes/Effects/Engine/EffectsEngineClasses.h"
 #include "Classes/MXAudioUnits/AudioUnitClasses.h"
 #include "Classes/Model/Bindings/BindingClasses.h"
 #include "Classes/Model/ModelClasses.h"
@@ -56,6 +57,7 @@ void registerAllClasses() {
     registerSyncClasses();
     registerTransitionClasses();
     registerEffectsClasses();
+    registerEffectsEngineClasses();
     registerAudioEngineClasses();
     registerSamplerClasses();
     registerAnalysisClasses();
