@@ -10,6 +10,7 @@
 #include "Classes/DeckScreens/DeckScreenClasses.h"
 #include "Classes/Decks/DeckClasses.h"
 #include "Classes/Decks/Scratching/ScratchingClasses.h"
+#include "Classes/Effects/Catalogue/EffectsCatalogueClasses.h"
 #include "Classes/Effects/EffectsClasses.h"
 #include "Classes/Effects/Engine/EffectsEngineClasses.h"
 #include "Classes/MXAudioUnits/AudioUnitClasses.h"
@@ -58,6 +59,7 @@ void registerAllClasses() {
     registerTransitionClasses();
     registerEffectsClasses();
     registerEffectsEngineClasses();
+    registerEffectsCatalogueClasses();
     registerAudioEngineClasses();
     registerSamplerClasses();
     registerAnalysisClasses();
