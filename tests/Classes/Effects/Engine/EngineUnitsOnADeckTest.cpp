@@ -18,6 +18,7 @@
 #include "Classes/Model/Song.h"
 #include "effects/PresetFile.h"
 #include "platform/audio/RenderThread.h"
+#include "platform/runtime/ClassRegistry.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RenderedEngine.h"
 
@@ -83,6 +84,40 @@ TEST(EngineUnits, WobbelbassFollowsItsSyncedLfo) {
     // Two beats at rest; the knob's step past a third of its travel doubles the speed.
     EXPECT_NEAR(wobblePeriod(0.0f), 2 * kBeat, 0.01 * 2 * kBeat);
     EXPECT_NEAR(wobblePeriod(0.5f), kBeat, 0.01 * kBeat);
+}
+
+TEST(EngineUnits, RenderingAPresetUnitNeitherAllocatesNorLocksNorFrees) {
+    registerEffectsEngineClasses();
+    for (const char* name : {"TQHighPassFilter", "TQLowPassFilter", "TQWobbelPass", "TQWobbelbass"}) {
+        Ref<Object> object = ClassRegistry::shared().classNamed(name)->create();
+        Ref<QOAbstractFX> unit(static_cast<QOAbstractFX*>(object.get()));
+        LogCapture log;
+        ASSERT_TRUE(unit->initWithFormat(StreamFormat::renderChain(), kMaxFramesPerSlice));
+        EXPECT_TRUE(log.lines.empty()) << name << ": " << log.lines.front();  // its preset loaded
+        auto deck = make<PlayingDeck>();
+        unit->setDelegate(deck.get());
+        std::vector<float> left(512), right(512);
+        std::mt19937 random(3);
+        std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+        RenderThread::resetCounters();
+        int block = 0;
+        for (float bpm : {120.0f, 45.0f, 180.0f}) {
+            unit->setBpmValue(bpm);
+            for (int i = 0; i < 300; ++i, ++block) {
+                if (block % 100 == 0) unit->setEnabled(block % 200 == 0);
+                unit->setParameterValue(static_cast<float>(i % 50) / 49.0f);
+                const auto n = static_cast<std::uint32_t>(64 + (block * 37) % 449);
+                for (std::uint32_t f = 0; f < n; ++f) left[f] = right[f] = noise(random);
+                AudioBufferList list;
+                list.numberBuffers = 2;
+                list.buffers[0] = {1, n * 4, left.data()};
+                list.buffers[1] = {1, n * 4, right.data()};
+                RenderThread::Scope render;
+                unit->processBuffer(&list, n, nullptr, nullptr, nullptr);
+            }
+        }
+        EXPECT_EQ(RenderThread::counters(), RenderThread::Counters{}) << name;
+    }
 }
 
 TEST(EngineUnits, SwappingUnderRenderNeitherAllocatesNorLocksNorFrees) {
