@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Classes/Effects/Engine/EffectsEngineClasses.h"
+#include "Classes/Effects/Engine/TQPresetClasses.h"
 #include "Classes/Effects/QOFXContainer.h"
 #include "effects/EffectFactory.h"
 #include "effects/PresetFile.h"
@@ -109,6 +110,18 @@ void BM_BuildSlotAndLoadPreset(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuildSlotAndLoadPreset)->Unit(benchmark::kMicrosecond);
+
+// The same as a deck's container does it: the unit class, its engine slot,
+// its 4306 preset from the resources and its dry-copy buffer.
+void BM_BuildUnitWithPreset(benchmark::State& state) {
+    for (auto _ : state) {
+        auto unit = make<TQWobbelbass>();
+        if (!unit->initWithFormat(StreamFormat::renderChain(), kMaxFramesPerSlice))
+            return state.SkipWithError("the unit was not built");
+        benchmark::DoNotOptimize(unit.get());
+    }
+}
+BENCHMARK(BM_BuildUnitWithPreset)->Unit(benchmark::kMicrosecond);
 
 // CPU seconds (user + system) of a child process.
 double childSeconds(const std::string& command) {
