@@ -3,7 +3,8 @@
 // multi-mode filter (a direct-filter type, a 12 dB and a 24 dB type, with
 // both LFOs and the envelope follower modulating), the slot engine alone
 // around a pass-through effect, the 12 and 24 dB low-passes against sox on
-// the same 60 s of stereo noise, and building a slot and loading a preset.
+// the same 60 s of stereo noise, building a slot and loading a preset, and
+// an engine-backed unit in a deck's effect container.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -16,11 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Effects/Engine/EffectsEngineClasses.h"
+#include "Classes/Effects/Engine/TQPresetClasses.h"
+#include "Classes/Effects/QOFXContainer.h"
 #include "effects/EffectFactory.h"
 #include "effects/PresetFile.h"
 #include "effects/TQEffect.h"
 #include "effects/TQMixloLib.h"
 #include "platform/audio/AudioTypes.h"
+#include "platform/runtime/StringTable.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -106,6 +111,18 @@ void BM_BuildSlotAndLoadPreset(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildSlotAndLoadPreset)->Unit(benchmark::kMicrosecond);
 
+// The same as a deck's container does it: the unit class, its engine slot,
+// its 4306 preset from the resources and its dry-copy buffer.
+void BM_BuildUnitWithPreset(benchmark::State& state) {
+    for (auto _ : state) {
+        auto unit = make<TQWobbelbass>();
+        if (!unit->initWithFormat(StreamFormat::renderChain(), kMaxFramesPerSlice))
+            return state.SkipWithError("the unit was not built");
+        benchmark::DoNotOptimize(unit.get());
+    }
+}
+BENCHMARK(BM_BuildUnitWithPreset)->Unit(benchmark::kMicrosecond);
+
 // CPU seconds (user + system) of a child process.
 double childSeconds(const std::string& command) {
     pid_t pid = fork();
@@ -176,5 +193,67 @@ void BM_AgainstSox(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AgainstSox)->ArgName("type")->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One 128-frame slice through a deck's effect container holding the
+// high-pass preset unit at wet/dry 0.5 (dry copy, constant-power gains and
+// the sum included). The same run times the bare engine slot with the same
+// preset over as many slices: the ratio is the unit's share on top.
+void BM_ContainerSlice(benchmark::State& state) {
+    registerEffectsEngineClasses();
+    auto container = make<QOFXContainer>();
+    container->setBpmValue(120.0f);
+    QOFXContainer::SlotValues values;
+    values.enabled = true;
+    values.parameterValue = 0.6f;
+    values.wetDryValue = 0.5f;
+    container->setFxType(QOFXContainer::kFx1, Value("TQHighPassFilter"), &values);
+    if (!container->fx(QOFXContainer::kFx1)) return state.SkipWithError("the unit was not built");
+    auto bare = createEffectEngine(0, kSessionSampleRate);
+    if (bare->loadPreset(resourcesFolder() + "/Effect Presets/HighPassX1.tqx") != kPresetLoaded)
+        return state.SkipWithError("preset");
+    bare->setBPM(120.0);
+    bare->setKnob(0.6f);
+    bare->setActive(true);
+
+    std::vector<float> noise(1 << 15);
+    std::mt19937 random(1);
+    std::uniform_real_distribution<float> u(-0.5f, 0.5f);
+    for (float& x : noise) x = u(random);
+    std::vector<float> left(kIOBufferFrames), right(kIOBufferFrames);
+    AudioBufferList list;
+    list.numberBuffers = 2;
+    list.buffers[0] = {1, kIOBufferFrames * 4, left.data()};
+    list.buffers[1] = {1, kIOBufferFrames * 4, right.data()};
+    std::size_t at = 0;
+    double changed = 0;
+    for (auto _ : state) {
+        std::copy_n(noise.data() + at, kIOBufferFrames, left.data());
+        std::copy_n(noise.data() + at, kIOBufferFrames, right.data());
+        container->processBuffer(&list, kIOBufferFrames, nullptr, nullptr, nullptr);
+        changed += std::fabs(left[100] - noise[at + 100]);
+        benchmark::DoNotOptimize(left.data());
+        at = (at + kIOBufferFrames) % (noise.size() - kIOBufferFrames);
+    }
+    if (!(changed > 0)) return state.SkipWithError("the unit did not process");
+    const double start = processSeconds();
+    double position = 0;
+    for (std::int64_t i = 0; i < state.iterations(); ++i) {
+        std::copy_n(noise.data() + at, kIOBufferFrames, left.data());
+        std::copy_n(noise.data() + at, kIOBufferFrames, right.data());
+        bare->process(left.data(), right.data(), kIOBufferFrames, position);
+        benchmark::DoNotOptimize(left.data());
+        at = (at + kIOBufferFrames) % (noise.size() - kIOBufferFrames);
+        position = std::fmod(position + kIOBufferFrames / (kSessionSampleRate / 2), 4.0);
+    }
+    const double bareSeconds = processSeconds() - start;
+    state.counters["budget_percent"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kSliceBudgetSeconds / 100.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["bare_slot_us"] = bareSeconds / static_cast<double>(state.iterations()) * 1e6;
+    // The benchmark's own time over the bare slot's, for the same slices.
+    state.counters["ratio_to_bare_slot"] =
+        benchmark::Counter(bareSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ContainerSlice)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

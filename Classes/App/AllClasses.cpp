@@ -10,7 +10,9 @@
 #include "Classes/DeckScreens/DeckScreenClasses.h"
 #include "Classes/Decks/DeckClasses.h"
 #include "Classes/Decks/Scratching/ScratchingClasses.h"
+#include "Classes/Effects/Catalogue/EffectsCatalogueClasses.h"
 #include "Classes/Effects/EffectsClasses.h"
+#include "Classes/Effects/Engine/EffectsEngineClasses.h"
 #include "Classes/MXAudioUnits/AudioUnitClasses.h"
 #include "Classes/Model/Bindings/BindingClasses.h"
 #include "Classes/Model/ModelClasses.h"
@@ -56,6 +58,8 @@ void registerAllClasses() {
     registerSyncClasses();
     registerTransitionClasses();
     registerEffectsClasses();
+    registerEffectsEngineClasses();
+    registerEffectsCatalogueClasses();
     registerAudioEngineClasses();
     registerSamplerClasses();
     registerAnalysisClasses();

@@ -12,13 +12,17 @@ FX::TypeListProvider& typeListProvider() {
     static FX::TypeListProvider provider;
     return provider;
 }
+FX::PackProvider& packProvider() {
+    static FX::PackProvider provider;
+    return provider;
+}
 }  // namespace
 
 MIXLO_DEFINE_CLASS(FX, ModelComponent) {
     builder.mainThreadOnly();
     builder.property("type", &FX::type, &FX::setType);
     builder.property("typeSource", &FX::typeSource, &FX::setTypeSource);
-    builder.property("pack", &FX::pack);
+    builder.property("pack", &FX::pack).dependsOn({"type"});
     builder.property("typeIndexInPack", &FX::typeIndexInPack).dependsOn({"type"});
     builder.property("enabled", &FX::enabled, &FX::setEnabled);
     builder.property("parameterValue", &FX::parameterValue, &FX::setParameterValue);
@@ -31,13 +35,19 @@ void FX::setType(const Value& type) {
     setAndNotify(type_, type.isString() ? type.stringValue() : std::string(), "type");
 }
 
-Ref<Object> FX::pack() const { return nullptr; }
+Ref<Object> FX::pack() const { return packProvider() ? packProvider()(*this) : nullptr; }
 
 std::int64_t FX::typeIndexInPack() const {
-    Array list = typeList();
+    Ref<Object> holder = pack();
+    if (!holder) return -1;
+    Value types = holder->valueForKey("types");
+    if (types.kind() != Value::Kind::Array) return -1;
+    const Array& list = types.arrayValue();
     auto it = std::find(list.begin(), list.end(), Value(type_));
     return it == list.end() ? -1 : static_cast<std::int64_t>(it - list.begin());
 }
+
+void FX::setPackProvider(PackProvider provider) { packProvider() = std::move(provider); }
 
 void FX::setTypeListProvider(TypeListProvider provider) { typeListProvider() = std::move(provider); }
 

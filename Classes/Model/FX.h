@@ -20,8 +20,8 @@ public:
     void setType(const Value& type);
     std::int64_t typeSource() const { return typeSource_; }
     void setTypeSource(std::int64_t v) { setAndNotify(typeSource_, v, "typeSource"); }
-    // The pack holding the type and the type's index in it (-1 when not found);
-    // packs come with the effect catalogue.
+    // The pack holding the type (from the effect catalogue, else null) and the
+    // type's index in the pack's "types" (-1 when not found).
     Ref<Object> pack() const;
     std::int64_t typeIndexInPack() const;
     // Steps through the slot's type list, wrapping at both ends.
@@ -45,6 +45,9 @@ public:
     using TypeListProvider = std::function<Array(const FX&)>;
     static void setTypeListProvider(TypeListProvider provider);
     Array typeList() const;
+    // And where the pack holding a slot's type comes from.
+    using PackProvider = std::function<Ref<Object>(const FX&)>;
+    static void setPackProvider(PackProvider provider);
 
 private:
     void stepType(int direction);
