@@ -36,8 +36,11 @@ public:
     Size popoverContentSize() const;
 
     // Shows the panel beside `rect` (in `view`'s coordinates) on the first
-    // permitted side it fits on, in the order up, down, left, right.
-    void presentFromRect(const Rect& rect, View* view, unsigned permittedArrowDirections, bool animated);
+    // permitted side it fits on, in the order up, down, left, right, inside
+    // `container` (the view's window when null), which the overlay covers.
+    // The content's view is loaded first, so a size it sets then counts.
+    void presentFromRect(const Rect& rect, View* view, unsigned permittedArrowDirections, bool animated,
+                         View* container = nullptr);
     void dismissPopoverAnimated(bool animated);
     bool isPopoverVisible() const { return static_cast<bool>(overlay_); }
     unsigned popoverArrowDirection() const { return arrow_; }
