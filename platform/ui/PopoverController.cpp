@@ -113,8 +113,9 @@ void PopoverController::presentFromRect(const Rect& rect, View* view, unsigned p
     if (overlay_) dismissPopoverAnimated(false);
     Ref<PopoverController> keep(this);
     View* content = content_->view();
-    const Rect anchor = view->convertRect(rect, container);
-    const Rect frame = placement(popoverContentSize(), anchor, permitted, container->bounds(), &arrow_);
+    anchor_ = view->convertRect(rect, container);
+    permitted_ = permitted;
+    const Rect frame = placement(popoverContentSize(), anchor_, permitted, container->bounds(), &arrow_);
     auto overlay = make<PopoverOverlay>();
     overlay->setFrame(container->bounds());
     overlay->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
@@ -132,6 +133,7 @@ void PopoverController::presentFromRect(const Rect& rect, View* view, unsigned p
     content_->beginAppearanceTransition(true, animated);
     if (animated) panel_->setAlpha(0);
     container->addSubview(overlay_);
+    contentSize_ = content_->observe("preferredContentSize", ObservingNew, [this](const Change&) { place(); });
     Ref<ViewController> shown = content_;
     View::animate(
         animated ? kFadeDuration : 0, [panel = panel_] { panel->setAlpha(1); },
@@ -141,6 +143,7 @@ void PopoverController::presentFromRect(const Rect& rect, View* view, unsigned p
 void PopoverController::dismissPopoverAnimated(bool animated) {
     if (!overlay_) return;
     Ref<PopoverController> keep(this);
+    contentSize_ = nullptr;
     Ref<View> overlay = std::move(overlay_), panel = std::move(panel_);
     Ref<ViewController> shown = content_;
     shown->beginAppearanceTransition(false, animated);
@@ -152,6 +155,11 @@ void PopoverController::dismissPopoverAnimated(bool animated) {
             shown->endAppearanceTransition();
             if (auto f = keep->didDismiss_) f();
         });
+}
+
+void PopoverController::place() {
+    if (!overlay_) return;
+    panel_->setFrame(placement(popoverContentSize(), anchor_, permitted_, overlay_->bounds(), &arrow_));
 }
 
 void PopoverController::touchedOutside() {

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "platform/runtime/Observation.h"
 #include "platform/ui/ViewController.h"
 
 namespace mixlo {
@@ -38,7 +39,8 @@ public:
     // Shows the panel beside `rect` (in `view`'s coordinates) on the first
     // permitted side it fits on, in the order up, down, left, right, inside
     // `container` (the view's window when null), which the overlay covers.
-    // The content's view is loaded first, so a size it sets then counts.
+    // The content's view is loaded first, so a size it sets then counts; the
+    // panel follows later changes of that size while it shows.
     void presentFromRect(const Rect& rect, View* view, unsigned permittedArrowDirections, bool animated,
                          View* container = nullptr);
     void dismissPopoverAnimated(bool animated);
@@ -59,9 +61,14 @@ public:
 private:
     void touchedOutside();
 
+    // Places the panel for the content's present size.
+    void place();
+
     Ref<ViewController> content_;
     Ref<View> overlay_, panel_;
-    unsigned arrow_ = 0;
+    Rect anchor_;  // in the overlay's coordinates
+    unsigned permitted_ = 0, arrow_ = 0;
+    Ref<Observation> contentSize_;
     std::function<void()> outsideTouch_, didDismiss_;
 };
 
