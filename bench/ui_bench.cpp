@@ -10,17 +10,23 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "Classes/App/Support/AppNotifications.h"
 #include "Classes/DeckScreens/DeckScreenClasses.h"
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
 #include "Classes/DeckScreens/MXTMainViewController.h"
+#include "Classes/DeckScreens/Widgets/MXTGLMetering.h"
 #include "Classes/Model/MXModel.h"
 #include "platform/gl/GLDisplay.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/FrameClock.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -70,7 +76,7 @@ struct DeckScreen {
     Ref<MXTMainViewController> root;
     MXTLandscapeViewController* screen = nullptr;
 
-    explicit DeckScreen(Size pixels) {
+    explicit DeckScreen(Size pixels, double scale = 1) {
         static bool once = [] {
             setMainThreadToCurrent();
             GLDisplay::preferSoftwareRendering();
@@ -80,8 +86,9 @@ struct DeckScreen {
         (void)once;
         RunLoop::main().setClock(clock);
         FrameClock::setMain(&frames);
-        setScreenScale(1);
-        window = make<Window>(pixels, 1.0, std::make_unique<HeadlessBackend>());
+        setScreenScale(scale);
+        window =
+            make<Window>(Size{pixels.width / scale, pixels.height / scale}, scale, std::make_unique<HeadlessBackend>());
         root = make<MXTMainViewController>();
         root->view()->setFrame(window->bounds());
         window->addSubview(Ref<View>(root->view()));
@@ -129,16 +136,100 @@ void runFrames(benchmark::State& state, Size pixels, const std::function<void(De
     report(state, times, floorMs);
 }
 
+// Both decks' levels moved as the engine's meters move them.
+void moveMeters(int i) {
+    MXModel& model = MXModel::sharedMXModel();
+    const float level = 0.5f + 0.45f * std::sin(float(i) * 0.7f);
+    for (Turntable* deck : {model.turntable1().get(), model.turntable2().get()}) {
+        deck->setLeftMeter(level);
+        deck->setRightMeter(1.0f - level);
+    }
+}
+
+// Resident and proportional set sizes of this process, in MB.
+struct Memory {
+    double rss = 0, pss = 0;
+    static Memory now() {
+        std::ifstream in("/proc/self/smaps_rollup");
+        Memory m;
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind("Rss:", 0) == 0) m.rss = std::stod(line.substr(4)) / 1024;
+            if (line.rfind("Pss:", 0) == 0) m.pss = std::stod(line.substr(4)) / 1024;
+        }
+        return m;
+    }
+};
+
+// Bytes of the pixels of the layer tree: drawn backings, and the distinct
+// images shown as contents (the GL views' read-back images among them).
+void pixelBytes(const Layer& layer, double& backings, double& images, std::set<const Image*>& seen) {
+    if (cairo_surface_t* b = layer.backing())
+        backings += double(cairo_image_surface_get_stride(b)) * cairo_image_surface_get_height(b);
+    if (const Image* image = layer.contents().get(); image && seen.insert(image).second)
+        images +=
+            double(cairo_image_surface_get_stride(image->surface())) * cairo_image_surface_get_height(image->surface());
+    for (const auto& sub : layer.sublayers()) pixelBytes(*sub, backings, images, seen);
+}
+
+// Where the UI's memory goes, measured in stages in a fresh process (run it
+// alone: --benchmark_filter=MemoryStages/scale:1, then /scale:2): the Mesa
+// display as it opens, then the deck screen of a 1024x768-point window with
+// its GL contexts and first frame. Frame, images and backings are counted
+// from their pixel sizes; the rest of the screen's growth is the contexts,
+// their framebuffers and the view tree. Then 36 000 frames (10 minutes at
+// 60 Hz) of moving meters, and the growth they left.
+void MemoryStages(benchmark::State& state) {
+    const double scale = double(state.range(0));
+    for (auto _ : state) {
+        const Memory start = Memory::now();
+        GLDisplay::preferSoftwareRendering();
+        if (!GLDisplay::shared()) {
+            state.SkipWithError("no GL display");
+            return;
+        }
+        const Memory display = Memory::now();
+        DeckScreen deck({1024 * scale, 768 * scale}, scale);
+        deck.screen->displayLinkCallback(nullptr);
+        deck.window->renderFrame(deck.clock->now());
+        const Memory screen = Memory::now();
+        double backings = 0, images = 0;
+        std::set<const Image*> seen;
+        pixelBytes(deck.window->layer(), backings, images, seen);
+        const double mb = 1024.0 * 1024.0, frame = 1024 * 768 * scale * scale * 4 / mb;
+        state.counters["rss_start_MB"] = start.rss;
+        state.counters["pss_start_MB"] = start.pss;
+        state.counters["mesa_display_rss_MB"] = display.rss - start.rss;
+        state.counters["mesa_display_pss_MB"] = display.pss - start.pss;
+        state.counters["screen_rss_MB"] = screen.rss - display.rss;
+        state.counters["screen_pss_MB"] = screen.pss - display.pss;
+        state.counters["frame_MB"] = frame;
+        state.counters["images_MB"] = images / mb;
+        state.counters["backings_MB"] = backings / mb;
+        state.counters["contexts_and_rest_rss_MB"] = screen.rss - display.rss - frame - (images + backings) / mb;
+        state.counters["ui_share_rss_MB"] = screen.rss - start.rss;
+        state.counters["ui_share_pss_MB"] = screen.pss - start.pss;
+
+        const int before = deck.presents();
+        for (int i = 0; i < 1000; ++i) deck.frame(moveMeters, i);
+        const Memory warm = Memory::now();
+        for (int i = 1000; i < 18500; ++i) deck.frame(moveMeters, i);
+        const Memory half = Memory::now();
+        for (int i = 18500; i < 36000; ++i) deck.frame(moveMeters, i);
+        const Memory end = Memory::now();
+        // Growth that keeps on shows in the second half as much as in the first.
+        state.counters["growth_second_half_rss_MB"] = end.rss - half.rss;
+        if (deck.presents() - before < 18000) state.SkipWithError("most frames presented nothing");
+        state.counters["growth_rss_MB"] = end.rss - warm.rss;
+        state.counters["growth_pss_MB"] = end.pss - warm.pss;
+        state.counters["rss_end_MB"] = end.rss;
+    }
+}
+BENCHMARK(MemoryStages)->Arg(1)->Arg(2)->ArgNames({"scale"})->Iterations(1)->Unit(benchmark::kSecond);
+
 // (a) Both decks' levels change every frame, as the engine's meters do.
 void BothMetersChanging(benchmark::State& state) {
-    runFrames(state, {1280, 800}, [](DeckScreen&, int i) {
-        MXModel& model = MXModel::sharedMXModel();
-        const float level = 0.5f + 0.45f * std::sin(i * 0.7f);
-        for (Turntable* deck : {model.turntable1().get(), model.turntable2().get()}) {
-            deck->setLeftMeter(level);
-            deck->setRightMeter(1.0f - level);
-        }
-    });
+    runFrames(state, {1280, 800}, [](DeckScreen&, int i) { moveMeters(i); });
 }
 BENCHMARK(BothMetersChanging)->Iterations(600)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -169,5 +260,48 @@ void LogoAnimation(benchmark::State& state) {
     });
 }
 BENCHMARK(LogoAnimation)->Iterations(600)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// One stereo meter frame at scale 2: a 50x98-point meter (100x196 pixels)
+// drawn with the shipped LED images over a backdrop, then read back into its
+// layer. The level moves every frame, so every frame draws. llvmpipe's thread
+// count is LP_NUM_THREADS, read when the GL display opens: run once with it
+// unset and once with LP_NUM_THREADS=0 to compare.
+void StereoMeterFrame(benchmark::State& state) {
+    DeckScreen deck({200, 200});  // the same set-up as the screens; the meter gets its own window
+    setScreenScale(2);
+    auto window = make<Window>(Size{100, 120}, 2.0, std::make_unique<HeadlessBackend>());
+    auto backdrop = make<ImageView>(Image::draw({100, 120}, 2, [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0.1, 0.1, 0.3);
+        cairo_paint(cr);
+    }));
+    auto meter = make<MXTGLMetering>(Rect{20, 10, 50, 98});
+    window->addSubview(backdrop);
+    window->addSubview(meter);
+    meter->setBackgroundImageView(backdrop);
+    meter->awakeFromNib();
+    meter->updateDrawing();
+    if (meter->ledCount() == 0) {
+        state.SkipWithError("the meter found no LED images: nothing would be drawn");
+        return;
+    }
+    const double floorMs = floorMedianMs(100, 196);
+    std::vector<double> times;
+    const int before = meter->presentCount();
+    int i = 0;
+    for (auto _ : state) {
+        const float level = 0.5f + 0.45f * std::sin(float(i++) * 0.7f);
+        auto start = Clock::now();
+        meter->setLeftValue(level);
+        meter->setRightValue(1.0f - level);
+        meter->updateDrawing();
+        times.push_back(millisecondsSince(start));
+    }
+    if (meter->presentCount() - before < int(times.size()) / 2)
+        state.SkipWithError("most frames presented nothing: no real work was timed");
+    state.counters["leds"] = meter->ledCount();
+    report(state, times, floorMs);
+    setScreenScale(1);
+}
+BENCHMARK(StereoMeterFrame)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -31,7 +32,7 @@ struct Running {
     std::string err;
     double firstFrame = -1;  // seconds from the start to the first frame; -1 when none came
 
-    explicit Running(bool window) {
+    explicit Running(bool window, int scale = 0) {
         err = folder / "err";
         auto env = mixlo::test::environmentWith({{"MIXLO_HOME", folder / "home"},
                                                  {"MIXLO_AUDIO_DEVICE", "null"},
@@ -39,6 +40,7 @@ struct Running {
                                                  {"LSAN_OPTIONS", "detect_leaks=0"}});
         std::vector<std::string> args{MIXLO_APP_PATH};
         if (!window) args.push_back("--headless");
+        if (scale) args.insert(args.end(), {"--scale", std::to_string(scale)});
         const auto start = Clock::now();
         pid = mixlo::test::spawnProcess(args, {folder / "out", err, false}, env);
         if (pid <= 0) return;
@@ -141,5 +143,67 @@ void BM_IdleCpu(benchmark::State& state) {
     if (window && gIdle[0] > 0) state.counters["process_vs_headless"] = gIdle[1] / gIdle[0];
 }
 BENCHMARK(BM_IdleCpu)->Arg(0)->Arg(1)->ArgNames({"window"})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// Resident and proportional set sizes of a process, in MB, and the part of
+// them in the mappings of Mesa's and LLVM's libraries (code and data).
+struct ProcessMemory {
+    double rss = -1, pss = -1, mesaRss = 0, mesaPss = 0;
+    explicit ProcessMemory(pid_t pid) {
+        const std::string proc = "/proc/" + std::to_string(pid);
+        std::ifstream rollup(proc + "/smaps_rollup");
+        std::string line;
+        while (std::getline(rollup, line)) {
+            if (line.rfind("Rss:", 0) == 0) rss = std::stod(line.substr(4)) / 1024;
+            if (line.rfind("Pss:", 0) == 0) pss = std::stod(line.substr(4)) / 1024;
+        }
+        std::ifstream smaps(proc + "/smaps");
+        bool mesa = false;
+        while (std::getline(smaps, line)) {
+            if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 17) {
+                mesa = line.find("libgallium") != std::string::npos || line.find("libLLVM") != std::string::npos ||
+                       line.find("_dri.so") != std::string::npos || line.find("libEGL_mesa") != std::string::npos ||
+                       line.find("libglapi") != std::string::npos;
+            } else if (mesa && line.rfind("Rss:", 0) == 0) {
+                mesaRss += std::stod(line.substr(4)) / 1024;
+            } else if (mesa && line.rfind("Pss:", 0) == 0) {
+                mesaPss += std::stod(line.substr(4)) / 1024;
+            }
+        }
+    }
+};
+
+// The program 5 s after its first frame, nothing playing: its memory in a
+// window at scale 1 and 2, and headless (the peer).
+void BM_Memory(benchmark::State& state) {
+    const bool window = state.range(0) != 0;
+    const int scale = int(state.range(1));
+    if (!needsDisplay(state, window)) return;
+    for (auto _ : state) {
+        Running app(window, scale);
+        if (app.firstFrame < 0 || (window && app.saysHeadless())) {
+            state.SkipWithError("the program presented no frame");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        ProcessMemory m(app.pid);
+        if (m.rss < 0) {
+            state.SkipWithError("the program ended while measured");
+            return;
+        }
+        state.SetIterationTime(1);
+        state.counters["rss_MB"] = m.rss;
+        state.counters["pss_MB"] = m.pss;
+        state.counters["mesa_libs_rss_MB"] = m.mesaRss;
+        state.counters["mesa_libs_pss_MB"] = m.mesaPss;
+    }
+}
+BENCHMARK(BM_Memory)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({1, 2})
+    ->ArgNames({"window", "scale"})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include "Classes/App/AppClasses.h"
 #include "Classes/App/QOObjectFactory.h"
-#include "Classes/App/QOTAnalyticsController.h"
 #include "Classes/App/Support/QOAppUtilities.h"
+#include "Classes/App/Support/QOTAnalyticsController.h"
 #include "Classes/DeckScreens/MXTMainViewController.h"
 #include "Classes/Model/Bindings/BindingClasses.h"
 #include "Classes/Model/Bindings/QOTMidiModelController.h"
@@ -93,6 +93,7 @@ void MXTAppDelegate::buildDeckScreens() {
         window_ = make<Window>(points, screenScale(), std::make_unique<HeadlessBackend>());
     }
     rootViewController_ = make<MXTMainViewController>();
+    popoverPresenter().setRootViewController(rootViewController_.get());
     window_->setRootViewController(Ref<ViewController>(rootViewController_.get()));
 }
 

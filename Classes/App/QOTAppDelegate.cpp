@@ -18,9 +18,10 @@ MIXLO_DEFINE_CLASS(QOTAppDelegate, Object) {
     builder.property("appDidFinishLaunching", &QOTAppDelegate::appDidFinishLaunching);
 }
 
-QOTAppDelegate::QOTAppDelegate() {
+QOTAppDelegate::QOTAppDelegate() : popovers_(make<AppPopoverPresenter>()) {
     currentDelegate = this;
     AppDelegateState::setCurrent(this);
+    AppPopoverPresenter::setCurrent(popovers_.get());
 }
 
 QOTAppDelegate::~QOTAppDelegate() {
@@ -57,5 +58,25 @@ void QOTAppDelegate::resignActiveAndEnterBackground() {
     center.post(kApplicationDidEnterBackgroundNotification);
     UserDefaults::standard().synchronize();
 }
+
+void QOTAppDelegate::presentPopover(const PopoverContentBlock& content, const Rect& fromRect, View* inView,
+                                    unsigned permittedArrowDirections) {
+    popovers_->presentPopover(content, fromRect, inView, permittedArrowDirections);
+}
+
+void QOTAppDelegate::presentPopover(const PopoverContentBlock& content, const Rect& fromRect, View* inView,
+                                    unsigned permittedArrowDirections, bool customPopover) {
+    popovers_->presentPopover(content, fromRect, inView, permittedArrowDirections, customPopover);
+}
+
+void QOTAppDelegate::presentPopover(const PopoverContentBlock& content, const Rect& fromRect, View* inView,
+                                    unsigned permittedArrowDirections, bool customPopover,
+                                    const AppPopoverPresenter::WillPresentBlock& willPresentPopover) {
+    popovers_->presentPopover(content, fromRect, inView, permittedArrowDirections, customPopover, willPresentPopover);
+}
+
+void QOTAppDelegate::dismissPopoverAnimated(bool animated) { popovers_->dismissPopoverAnimated(animated); }
+
+PopoverController* QOTAppDelegate::currentPopoverController() const { return popovers_->currentPopoverController(); }
 
 }  // namespace mixlo

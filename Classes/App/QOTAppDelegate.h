@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Classes/App/Support/AppDelegateState.h"
+#include "Classes/DeckScreens/AppPopoverPresenter.h"
 #include "platform/runtime/ClassInfo.h"
 
 namespace mixlo {
@@ -32,13 +33,31 @@ public:
     // signal here): resign active, enter the background, flush the defaults.
     void resignActiveAndEnterBackground();
 
+    // The application's popover: a tablet shows the content beside the
+    // rectangle and announces it; a phone presents it full screen from the
+    // root controller unless it is a custom popover, which shows in the root
+    // controller's view. Any popover shown goes first, unanimated.
+    using PopoverContentBlock = AppPopoverPresenter::ContentBlock;
+    void presentPopover(const PopoverContentBlock& content, const Rect& fromRect, View* inView,
+                        unsigned permittedArrowDirections);
+    void presentPopover(const PopoverContentBlock& content, const Rect& fromRect, View* inView,
+                        unsigned permittedArrowDirections, bool customPopover);
+    // `willPresentPopover` sees the popover just before it shows (not called when there is none).
+    void presentPopover(const PopoverContentBlock& content, const Rect& fromRect, View* inView,
+                        unsigned permittedArrowDirections, bool customPopover,
+                        const AppPopoverPresenter::WillPresentBlock& willPresentPopover);
+    void dismissPopoverAnimated(bool animated);
+    PopoverController* currentPopoverController() const;
+
 protected:
+    AppPopoverPresenter& popoverPresenter() const { return *popovers_; }
     void setAppDidFinishLaunching(bool finished) {
         setAndNotify(appDidFinishLaunching_, finished, "appDidFinishLaunching");
     }
 
 private:
     bool appDidFinishLaunching_ = false;
+    Ref<AppPopoverPresenter> popovers_;
 };
 
 }  // namespace mixlo

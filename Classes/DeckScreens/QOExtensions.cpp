@@ -3,7 +3,9 @@
 
 #include <filesystem>
 
+#include "Classes/DeckScreens/AppPopoverPresenter.h"
 #include "Classes/Settings/DeviceProfile.h"
+#include "platform/runtime/Log.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/ui/InterfaceFile.h"
 
@@ -83,6 +85,41 @@ bool hideStatusBar(const ViewController& controller) {
 
 void setHideStatusBar(ViewController& controller, bool hide) {
     controller.setAssociatedValue(Value(hide), kHideStatusBarKey);
+}
+
+// There is no status bar to update here; the flag is what panels answer.
+void updateStatusBarHiddenState(ViewController& controller, int interfaceOrientation) {
+    const bool landscape = interfaceOrientation == kOrientationLandscapeLeft ||
+                           interfaceOrientation == kOrientationLandscapeRight;
+    setHideStatusBar(controller, landscape || !DeviceProfile::current().iPhone4Inch());
+}
+
+void safelyPresentModalViewController(ViewController& presenter, const Ref<ViewController>& controller, bool animated) {
+    if (ViewController* shown = presenter.presentedViewController()) {
+        log("Warning: trying to present view controller %@ while another view controller %@ is being presented",
+            controller, shown);
+        return;
+    }
+    presenter.presentViewController(controller, animated);
+}
+
+void dismissAnimated(ViewController& controller, std::function<void()> completion) {
+    if (ViewController* presenter = controller.presentingViewController()) {
+        presenter->dismissViewControllerAnimated(true, std::move(completion));
+        return;
+    }
+    AppPopoverPresenter* popovers = AppPopoverPresenter::current();
+    if (popovers && popovers->currentPopoverController()) {
+        popovers->dismissPopoverAnimated(true);
+        if (completion) completion();
+    }
+}
+
+void updatePopoverContentSize(ViewController& controller) {
+    Size size = controller.view()->bounds().size;
+    const DeviceProfile& device = DeviceProfile::current();
+    if (device.iPadPro() && !device.isSplitViewModeEnabled() && size.width == 320) size.width = 400;
+    controller.setPreferredContentSize(size);
 }
 
 }  // namespace mixlo

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,21 @@ void installPlatformNibRule();
 // A panel's status-bar preference, kept with the controller ("hideStatusBar"; absent reads NO).
 bool hideStatusBar(const ViewController& controller);
 void setHideStatusBar(ViewController& controller, bool hide);
+// The preference for an interface orientation: hidden in landscape and,
+// upright, everywhere but on a phone with a tall screen.
+void updateStatusBarHiddenState(ViewController& controller, int interfaceOrientation);
+
+// Presents `controller` from `presenter` unless that presents something
+// already; then it warns and presents nothing.
+void safelyPresentModalViewController(ViewController& presenter, const Ref<ViewController>& controller, bool animated);
+// Whatever shows the controller lets it go: its presenter dismisses it
+// (animated, the completion once it is gone), else the application's popover
+// goes away (the completion at once); otherwise nothing happens and the
+// completion does not run.
+void dismissAnimated(ViewController& controller, std::function<void()> completion = {});
+
+// The popover size a panel asks for: its view's size, where a 320-point width
+// becomes 400 on a large tablet showing the application alone.
+void updatePopoverContentSize(ViewController& controller);
 
 }  // namespace mixlo

@@ -4,13 +4,17 @@
 #include <stdexcept>
 
 #include "Classes/App/Support/AppNotifications.h"
+#include "Classes/App/Support/QOTAnalyticsController.h"
 #include "Classes/Audio/QOAudioController.h"
+#include "Classes/DeckScreens/AppPopoverPresenter.h"
+#include "Classes/DeckScreens/QOExtensions.h"
 #include "Classes/Decks/Scratching/QOScratchingEvent.h"
 #include "Classes/Settings/DeviceProfile.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Transaction.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -20,10 +24,47 @@ namespace mixlo {
 namespace {
 constexpr const char* kActionModelClassName = "QOMidiModel";
 constexpr const char* kWaveFormViewClassName = "MXWaveFormView";
+constexpr const char* kMultiRouteAudioEnabledKey = "multiRouteAudioEnabled";
+constexpr const char* kAudioDevicesPanelClassName = "MXTAudioDevicesPanelViewController";
 
-bool isWaveFormView(View* view) {
-    const ClassInfo* info = ClassRegistry::shared().classNamed(kWaveFormViewClassName);
-    return view && info && view->isKindOf(*info);
+bool isKindOfClassNamed(Object* object, const char* className) {
+    const ClassInfo* info = ClassRegistry::shared().classNamed(className);
+    return object && info && object->isKindOf(*info);
+}
+
+bool isWaveFormView(View* view) { return isKindOfClassNamed(view, kWaveFormViewClassName); }
+
+void warnNotInBuild(const char* className) {
+    log("Warning: %@ is not part of this build (skipped)", std::string(className));
+}
+
+// A new panel of a class known by name; null (with a warning) when the build has none.
+Ref<ViewController> makePanel(const char* className) {
+    const ClassInfo* info = ClassRegistry::shared().classNamed(className);
+    Ref<Object> made = info ? info->create() : nullptr;
+    Ref<ViewController> panel(dynamic_cast<ViewController*>(made.get()));
+    if (!panel) warnNotInBuild(className);
+    return panel;
+}
+
+// The panel a class operation of a class known by name answers.
+Ref<ViewController> panelFromClassOperation(const char* className, const char* operation) {
+    const ClassInfo* info = ClassRegistry::shared().classNamed(className);
+    const ClassInfo::ClassOperation* op = info ? info->classOperation(operation) : nullptr;
+    Ref<ViewController> panel = op ? (*op)().objectAs<ViewController>() : nullptr;
+    if (!panel) warnNotInBuild(className);
+    return panel;
+}
+
+Ref<ViewController> inNavigationController(const Ref<ViewController>& panel) {
+    return panel ? Ref<ViewController>(make<NavigationController>(panel)) : nullptr;
+}
+
+// The panel is made when the popover asks for its content.
+void presentPanel(const AppPopoverPresenter::ContentBlock& content, const Rect& rect, View* inView,
+                  unsigned permittedArrowDirections) {
+    if (AppPopoverPresenter* popovers = AppPopoverPresenter::current())
+        popovers->presentPopover(content, rect, inView, permittedArrowDirections);
 }
 }  // namespace
 
@@ -84,6 +125,13 @@ void QOTMainViewController::viewDidLoad() {
             Ref<QOTMainViewController> self = weak.lock();
             if (auto* image = dynamic_cast<Image*>(n.object); self && image) self->runLogoAnimation(Ref<Image>(image));
         });
+    if (QOAudioController* audio = QOAudioController::sharedInstance();
+        audio && audio->classInfo().property(kMultiRouteAudioEnabledKey)) {
+        multiRouteObservation_ =
+            audio->observe(kMultiRouteAudioEnabledKey, ObservingNew | ObservingOld, [weak](const Change& change) {
+                if (Ref<QOTMainViewController> self = weak.lock()) self->multiRouteAudioEnabledChanged(change);
+            });
+    }
     shownChild_ = Ref<MXTDisplayLinkViewController>(currentViewController());
     shownChild_->view()->setFrame(view()->bounds());
     view()->addSubview(Ref<View>(shownChild_->view()));
@@ -143,11 +191,80 @@ Rect QOTMainViewController::libraryButtonRectForTurntableNr(int turntableNr, Vie
     return content ? content->libraryButtonRectForTurntableNr(turntableNr, inView) : Rect{};
 }
 
+void QOTMainViewController::showRecordingPanelFromRect(const Rect& rect, View* inView,
+                                                       unsigned permittedArrowDirections) {
+    presentPanel([] { return inNavigationController(makePanel("MXTRecordingPanelController")); }, rect, inView,
+                 permittedArrowDirections);
+}
+
+void QOTMainViewController::showSpotifyPanelFromRect(const Rect& rect, View* inView,
+                                                     unsigned permittedArrowDirections) {
+    presentPanel(
+        [] {
+            return inNavigationController(
+                panelFromClassOperation("MXTHistorySessionPanelController", "currentHistorySessionController"));
+        },
+        rect, inView, permittedArrowDirections);
+}
+
+void QOTMainViewController::showAutomixPanelFromRect(const Rect& rect, View* inView,
+                                                     unsigned permittedArrowDirections) {
+    presentPanel([] { return inNavigationController(makePanel("MXTAutomixPanelController")); }, rect, inView,
+                 permittedArrowDirections);
+}
+
+void QOTMainViewController::showSettingsPanelFromRect(const Rect& rect, View* inView,
+                                                      unsigned permittedArrowDirections) {
+    presentPanel([] { return inNavigationController(makePanel("MXTSettingsPanelController")); }, rect, inView,
+                 permittedArrowDirections);
+    QOTAnalyticsController::logEvent(QOTAnalyticsController::kOpenSettingsPanelEvent);
+}
+
+void QOTMainViewController::showInfoPanelFromRect(const Rect& rect, View* inView, unsigned permittedArrowDirections) {
+    presentPanel([] { return inNavigationController(makePanel("MXTInfoPanelViewController")); }, rect, inView,
+                 permittedArrowDirections);
+    QOTAnalyticsController::logEvent(QOTAnalyticsController::kOpenInfoPanelEvent);
+}
+
+void QOTMainViewController::showThemePanelFromRect(const Rect& rect, View* inView, unsigned permittedArrowDirections) {
+    presentPanel(
+        []() -> Ref<ViewController> {
+            Ref<ViewController> settings = makePanel("MXTSettingsPanelController");
+            Ref<ViewController> themes = settings ? makePanel("MXTThemePanelViewController") : nullptr;
+            if (!themes) return nullptr;
+            auto stack = make<NavigationController>(settings);
+            stack->pushViewController(themes, false);
+            return stack;
+        },
+        rect, inView, permittedArrowDirections);
+}
+
+void QOTMainViewController::multiRouteAudioEnabledChanged(const Change& change) {
+    if (!change.oldValue.isNull() && change.oldValue == change.newValue) return;
+    if (change.newValue.boolValue()) {
+        Ref<ViewController> panel = makePanel(kAudioDevicesPanelClassName);
+        if (!panel) return;
+        WeakRef<ViewController> weakPanel(panel);
+        panel->navigationItem().setRightBarButtonItem(
+            BarButtonItem::system(BarButtonItem::SystemItem::Done, [weakPanel] {
+                if (Ref<ViewController> p = weakPanel.lock()) dismissAnimated(*p);
+            }));
+        auto stack = make<NavigationController>(panel);
+        stack->setModalPresentationStyle(PresentationStyle::FormSheet);
+        safelyPresentModalViewController(*this, stack, true);
+        return;
+    }
+    auto* stack = dynamic_cast<NavigationController*>(presentedViewController());
+    if (stack && !stack->viewControllers().empty() &&
+        isKindOfClassNamed(stack->viewControllers().front().get(), kAudioDevicesPanelClassName))
+        dismissAnimated(*stack);
+}
+
 Ref<Object> QOTMainViewController::actionModel() {
     const ClassInfo* info = ClassRegistry::shared().classNamed(kActionModelClassName);
     const ClassInfo::ClassOperation* op = info ? info->classOperation("applicationMidiModel") : nullptr;
     if (!op) {
-        log("Warning: %@ is not part of this build (skipped)", std::string(kActionModelClassName));
+        warnNotInBuild(kActionModelClassName);
         return nullptr;
     }
     return Ref<Object>((*op)().object());

@@ -4,6 +4,7 @@
 #include "Classes/DeckScreens/MXTContentViewController.h"
 #include "Classes/DeckScreens/MXTDisplayLinkViewController.h"
 #include "Classes/DeckScreens/QOScratchingGestureRecognizer.h"
+#include "platform/runtime/Observation.h"
 #include "platform/ui/Image.h"
 
 namespace mixlo {
@@ -72,6 +73,20 @@ public:
     void scratching(QOScratchingGestureRecognizer& recognizer, bool changedMultitouch) override;
     bool shouldReceiveTouch(GestureRecognizer& recognizer, Touch& touch) override;
 
+    // Panels, each the root of a new navigation controller in the
+    // application's popover, pointing at `rect` in `inView`. A panel whose
+    // class is not part of the build is skipped with a warning.
+    void showRecordingPanelFromRect(const Rect& rect, View* inView, unsigned permittedArrowDirections);
+    void showSpotifyPanelFromRect(const Rect& rect, View* inView, unsigned permittedArrowDirections);
+    void showAutomixPanelFromRect(const Rect& rect, View* inView, unsigned permittedArrowDirections);
+    void showSettingsPanelFromRect(const Rect& rect, View* inView, unsigned permittedArrowDirections);
+    void showInfoPanelFromRect(const Rect& rect, View* inView, unsigned permittedArrowDirections);
+    void showThemePanelFromRect(const Rect& rect, View* inView, unsigned permittedArrowDirections);
+
+    // The audio-devices panel comes as a sheet when multi-route audio is
+    // switched on and goes when it is switched off.
+    void multiRouteAudioEnabledChanged(const Change& change);
+
     // Schedules the animation on the main run loop (the notification's object is the image).
     void runLogoAnimation(Ref<Image> image);
     void runLogoAnimationWithImage(const Ref<Image>& image);
@@ -92,6 +107,7 @@ private:
     int orientationOverride_ = InterfaceOrientationUnknown;
     bool showingPortraitView_ = false;
     Ref<NotificationObserver> logoObserver_;
+    Ref<Observation> multiRouteObservation_;
     Ref<MXTDisplayLinkViewController> shownChild_;
 };
 

@@ -96,6 +96,7 @@ void NavigationController::pushViewController(const Ref<ViewController>& control
     controller->navigationItem().setChangeHandler([this, c = controller.get()] {
         if (c == topViewController()) showItem();
     });
+    followTopContentSize();
     if (!isViewLoaded()) {
         controller->didMoveToParentViewController(this);
         return;
@@ -103,11 +104,23 @@ void NavigationController::pushViewController(const Ref<ViewController>& control
     transition(from.get(), controller.get(), true, animated);
 }
 
+void NavigationController::followTopContentSize() {
+    ViewController* top = topViewController();
+    topSize_ = top ? top->observe("preferredContentSize", ObservingInitial | ObservingNew,
+                                  [this, top](const Change&) {
+                                      const Size s = top->preferredContentSize();
+                                      setPreferredContentSize(
+                                          s.width > 0 && s.height > 0 ? Size{s.width, s.height + kBarHeight} : Size{});
+                                  })
+                   : nullptr;
+}
+
 Ref<ViewController> NavigationController::popViewControllerAnimated(bool animated) {
     if (stack_.size() < 2) return nullptr;
     Ref<ViewController> popped = stack_.back();
     stack_.pop_back();
     popped->navigationItem().setChangeHandler({});
+    followTopContentSize();
     popped->willMoveToParentViewController(nullptr);
     if (isViewLoaded()) {
         transition(popped.get(), stack_.back().get(), false, animated);

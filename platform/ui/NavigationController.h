@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/runtime/Observation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
@@ -34,6 +35,8 @@ public:
     void loadView() override;
 
 private:
+    // Its preferred size is the top controller's with the bar above, kept current.
+    void followTopContentSize();
     Rect contentFrame() const;
     void showItem();
     void transition(ViewController* from, ViewController* to, bool forward, bool animated);
@@ -42,6 +45,7 @@ private:
     Ref<View> bar_;
     Ref<Label> title_;
     Ref<Button> left_, right_;
+    Ref<Observation> topSize_;
 };
 
 }  // namespace mixlo

@@ -102,18 +102,22 @@ Rect PopoverController::placement(Size size, const Rect& anchor, unsigned permit
     return frame;
 }
 
-void PopoverController::presentFromRect(const Rect& rect, View* view, unsigned permitted, bool animated) {
+void PopoverController::presentFromRect(const Rect& rect, View* view, unsigned permitted, bool animated,
+                                        View* container) {
     Window* window = view ? view->window() : nullptr;
-    if (!window || !content_) {
+    if (!container) container = window;
+    if (!window || !content_ || container->window() != window) {
         log("Warning: a popover cannot be shown from a view that is not in a window");
         return;
     }
     if (overlay_) dismissPopoverAnimated(false);
     Ref<PopoverController> keep(this);
-    const Rect anchor = view->convertRect(rect, nullptr);
-    const Rect frame = placement(popoverContentSize(), anchor, permitted, window->bounds(), &arrow_);
+    View* content = content_->view();
+    anchor_ = view->convertRect(rect, container);
+    permitted_ = permitted;
+    const Rect frame = placement(popoverContentSize(), anchor_, permitted, container->bounds(), &arrow_);
     auto overlay = make<PopoverOverlay>();
-    overlay->setFrame(window->bounds());
+    overlay->setFrame(container->bounds());
     overlay->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     overlay->touchedOutside = [weak = WeakRef<PopoverController>(this)] {
         if (Ref<PopoverController> self = weak.lock()) self->touchedOutside();
@@ -122,14 +126,14 @@ void PopoverController::presentFromRect(const Rect& rect, View* view, unsigned p
     panel_ = make<View>(frame);
     panel_->setBackgroundColor(Color::hsb(0.6667, 0.02, 0.96));
     panel_->setClipsToBounds(true);
-    View* content = content_->view();
     content->setFrame({0, 0, frame.size.width, frame.size.height});
     content->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     panel_->addSubview(Ref<View>(content));
     overlay_->addSubview(panel_);
     content_->beginAppearanceTransition(true, animated);
     if (animated) panel_->setAlpha(0);
-    window->addSubview(overlay_);
+    container->addSubview(overlay_);
+    contentSize_ = content_->observe("preferredContentSize", ObservingNew, [this](const Change&) { place(); });
     Ref<ViewController> shown = content_;
     View::animate(
         animated ? kFadeDuration : 0, [panel = panel_] { panel->setAlpha(1); },
@@ -139,6 +143,7 @@ void PopoverController::presentFromRect(const Rect& rect, View* view, unsigned p
 void PopoverController::dismissPopoverAnimated(bool animated) {
     if (!overlay_) return;
     Ref<PopoverController> keep(this);
+    contentSize_ = nullptr;
     Ref<View> overlay = std::move(overlay_), panel = std::move(panel_);
     Ref<ViewController> shown = content_;
     shown->beginAppearanceTransition(false, animated);
@@ -150,6 +155,11 @@ void PopoverController::dismissPopoverAnimated(bool animated) {
             shown->endAppearanceTransition();
             if (auto f = keep->didDismiss_) f();
         });
+}
+
+void PopoverController::place() {
+    if (!overlay_) return;
+    panel_->setFrame(placement(popoverContentSize(), anchor_, permitted_, overlay_->bounds(), &arrow_));
 }
 
 void PopoverController::touchedOutside() {

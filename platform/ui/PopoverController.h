@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "platform/runtime/Observation.h"
 #include "platform/ui/ViewController.h"
 
 namespace mixlo {
@@ -36,8 +37,12 @@ public:
     Size popoverContentSize() const;
 
     // Shows the panel beside `rect` (in `view`'s coordinates) on the first
-    // permitted side it fits on, in the order up, down, left, right.
-    void presentFromRect(const Rect& rect, View* view, unsigned permittedArrowDirections, bool animated);
+    // permitted side it fits on, in the order up, down, left, right, inside
+    // `container` (the view's window when null), which the overlay covers.
+    // The content's view is loaded first, so a size it sets then counts; the
+    // panel follows later changes of that size while it shows.
+    void presentFromRect(const Rect& rect, View* view, unsigned permittedArrowDirections, bool animated,
+                         View* container = nullptr);
     void dismissPopoverAnimated(bool animated);
     bool isPopoverVisible() const { return static_cast<bool>(overlay_); }
     unsigned popoverArrowDirection() const { return arrow_; }
@@ -56,9 +61,14 @@ public:
 private:
     void touchedOutside();
 
+    // Places the panel for the content's present size.
+    void place();
+
     Ref<ViewController> content_;
     Ref<View> overlay_, panel_;
-    unsigned arrow_ = 0;
+    Rect anchor_;  // in the overlay's coordinates
+    unsigned permitted_ = 0, arrow_ = 0;
+    Ref<Observation> contentSize_;
     std::function<void()> outsideTouch_, didDismiss_;
 };
 

@@ -126,6 +126,13 @@ Rect ViewController::presentationFrame(PresentationStyle style, const Rect& boun
             kFormSheetSize.height};
 }
 
+ViewController* ViewController::presentingViewController() const {
+    for (const ViewController* c = this; c; c = c->parent_) {
+        if (c->presenting_) return c->presenting_;
+    }
+    return nullptr;
+}
+
 void ViewController::presentViewController(const Ref<ViewController>& controller, bool animated,
                                            std::function<void()> completion) {
     if (!controller || controller.get() == this) return;
@@ -170,11 +177,15 @@ void ViewController::presentViewController(const Ref<ViewController>& controller
 
 void ViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion) {
     if (!presented_) {
-        if (presenting_) presenting_->dismissViewControllerAnimated(animated, std::move(completion));
+        if (ViewController* presenter = presentingViewController())
+            presenter->dismissViewControllerAnimated(animated, std::move(completion));
         return;
     }
     Ref<ViewController> keep(this);
     Ref<ViewController> controller = presented_;
+    // A presentation still sliding in ends where it is (its completion runs
+    // first); left running, it would hold the controller it shows for ever.
+    controller->view()->layer().removeAllAnimations();
     // What it presents in turn goes with it.
     if (controller->presented_) controller->dismissViewControllerAnimated(false);
     presented_ = nullptr;

@@ -80,11 +80,13 @@ public:
     PresentationStyle modalPresentationStyle() const { return presentationStyle_; }
     void setModalPresentationStyle(PresentationStyle style) { presentationStyle_ = style; }
     ViewController* presentedViewController() const { return presented_.get(); }
-    ViewController* presentingViewController() const { return presenting_; }
+    // The controller that presents this one or the nearest ancestor that is presented.
+    ViewController* presentingViewController() const;
     // Slides up over 0.3 s when animated; the completion runs once it is shown.
     void presentViewController(const Ref<ViewController>& controller, bool animated,
                                std::function<void()> completion = {});
-    // Dismisses what this controller presents, or, when it presents nothing, itself.
+    // Dismisses what this controller presents, or, when it presents nothing,
+    // the presented controller it is (or is inside of).
     void dismissViewControllerAnimated(bool animated, std::function<void()> completion = {});
     // The frame a presented controller takes in a window of `bounds`.
     static Rect presentationFrame(PresentationStyle style, const Rect& bounds);

@@ -11,12 +11,14 @@
 #include "Classes/App/Support/AppNotifications.h"
 #include "Classes/App/Support/AwakeFromNib.h"
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
+#include "Classes/DeckScreens/QOExtensions.h"
 #include "Classes/DeckScreens/QOTMainViewController.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/PropertyList.h"
+#include "platform/runtime/RunLoop.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "tests/support/PrivateProfile.h"
@@ -205,5 +207,24 @@ TEST(Launch, BuildsTheDeckScreensInAHeadlessWindow) {
     EXPECT_TRUE(delegate->isDisplayLinkPaused());
     delegate->setDisplayLinkPaused(false);
     EXPECT_FALSE(landscape->isDisplayLinkPaused());
+
+    // The delegate's popover points at a rectangle of the deck screen; a
+    // custom one lives in the root's view; a panel in it dismisses it.
+    auto panel = make<ViewController>();
+    auto content = [panel] { return Ref<ViewController>(panel); };
+    delegate->presentPopover(content, {100, 100, 20, 20}, root->view(), PopoverArrowAny);
+    ASSERT_NE(delegate->currentPopoverController(), nullptr);
+    EXPECT_EQ(AppPopoverPresenter::current()->currentPopoverController(), delegate->currentPopoverController());
+    EXPECT_EQ(panel->view()->window(), window);
+    dismissAnimated(*panel);
+    EXPECT_EQ(delegate->currentPopoverController(), nullptr);
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return !panel->view()->superview(); }, 5.0)) << "faded out";
+    PopoverController* told = nullptr;
+    delegate->presentPopover(content, {100, 100, 20, 20}, root->view(), PopoverArrowAny, true,
+                             [&](PopoverController& popover) { told = &popover; });
+    EXPECT_EQ(told, delegate->currentPopoverController());
+    EXPECT_TRUE(panel->view()->isDescendantOf(root->view()));
+    delegate->dismissPopoverAnimated(false);
+    EXPECT_EQ(delegate->currentPopoverController(), nullptr);
     delegate->resignActiveAndEnterBackground();  // drops the display links
 }

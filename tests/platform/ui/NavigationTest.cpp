@@ -186,5 +186,29 @@ TEST_F(NavigationTest, APopoverShowsItsContentAndATouchOutsideDismissesIt) {
     window->setRootViewController(nullptr);
 }
 
+// A panel in a navigation stack sizes the popover: the stack asks for the
+// top controller's size plus its bar, and the shown panel follows.
+TEST_F(NavigationTest, APopoverFollowsTheSizeOfThePanelOnTopOfItsStack) {
+    auto window = makeWindow({1024, 768}, 1);
+    auto root = make<ViewController>();
+    window->setRootViewController(root);
+    auto first = make<ViewController>(), second = make<ViewController>();
+    first->setPreferredContentSize({300, 200});
+    auto stack = make<NavigationController>(first);
+    EXPECT_EQ(stack->preferredContentSize(), (Size{300, 244}));
+    auto popover = make<PopoverController>(stack);
+    popover->presentFromRect({500, 10, 20, 20}, root->view(), PopoverArrowUp, false);
+    EXPECT_EQ(popover->panel()->frame(), (Rect{360, 30, 300, 244}));
+    first->setPreferredContentSize({400, 300});
+    EXPECT_EQ(popover->panel()->frame(), (Rect{310, 30, 400, 344}));
+    stack->pushViewController(second, false);
+    EXPECT_EQ(popover->panel()->frame().size, (Size{320, 480})) << "no wish: the default size";
+    stack->popViewControllerAnimated(false);
+    EXPECT_EQ(popover->panel()->frame().size, (Size{400, 344}));
+    popover->dismissPopoverAnimated(false);
+    second->setPreferredContentSize({100, 100});  // no longer shown: nothing follows
+    window->setRootViewController(nullptr);
+}
+
 }  // namespace
 }  // namespace mixlo::test

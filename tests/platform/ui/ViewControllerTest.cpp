@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -150,6 +151,48 @@ TEST_F(ViewControllerTest, RefusedPresentationsWarnAndChangeNothing) {
     root->dismissViewControllerAnimated(false);
     root->dismissViewControllerAnimated(false);  // nothing left to dismiss
     EXPECT_FALSE(root->presentedViewController());
+    window->setRootViewController(nullptr);
+}
+
+// A panel inside a presented navigation controller reaches the presenter
+// through its parents, so it can dismiss the whole stack.
+TEST_F(ViewControllerTest, ControllersInsideAPresentedOneAnswerItsPresenter) {
+    auto window = makeWindow({400, 300}, 1);
+    auto root = make<ViewController>();
+    window->setRootViewController(root);
+    auto panel = make<ViewController>();
+    auto stack = make<NavigationController>(panel);
+    EXPECT_FALSE(panel->presentingViewController());
+    root->presentViewController(stack, false);
+    EXPECT_EQ(panel->presentingViewController(), root.get());
+    EXPECT_EQ(stack->presentingViewController(), root.get());
+    bool done = false;
+    panel->dismissViewControllerAnimated(false, [&] { done = true; });
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_FALSE(panel->presentingViewController());
+    window->setRootViewController(nullptr);
+}
+
+// Dismissed while still sliding in: the slide ends first (it appeared, then
+// goes), and nothing keeps the controller alive afterwards.
+TEST_F(ViewControllerTest, APresentationDismissedWhileSlidingInEndsAndLetsGo) {
+    std::vector<std::string> log;
+    auto window = makeWindow({400, 300}, 1);
+    auto root = make<ViewController>();
+    window->setRootViewController(root);
+    WeakRef<ViewController> weak;
+    {
+        auto sheet = make<Logged>("sheet", log);
+        weak = WeakRef<ViewController>(sheet);
+        root->presentViewController(sheet, true);
+        advance(0.1);
+        root->dismissViewControllerAnimated(false);
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"sheet will appear animated", "sheet did appear animated",
+                                             "sheet will disappear", "sheet did disappear"}));
+    advance(1);
+    EXPECT_TRUE(weak.expired());
     window->setRootViewController(nullptr);
 }
 

@@ -2,16 +2,22 @@
 // The root deck screen: its children, the quarter-rate metering, scratch
 // gestures turned into action-model events, and the controller-logo animation.
 #include "Classes/App/Support/AppNotifications.h"
+#include "Classes/App/Support/QOTAnalyticsController.h"
 #include "Classes/Audio/QOAudioController.h"
+#include "Classes/DeckScreens/AppPopoverPresenter.h"
 #include "Classes/DeckScreens/DeckScreenClasses.h"
 #include "Classes/DeckScreens/MXTMainViewController.h"
+#include "Classes/DeckScreens/QOExtensions.h"
 #include "Classes/Decks/Scratching/QOScratchingEvent.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Settings/DeviceProfile.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/SharedInstance.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 #include "tests/Classes/DeckScreens/Screens/DeckScreenTestSupport.h"
 #include "tests/support/EngineTestRig.h"
+#include "tests/support/LogCapture.h"
 
 namespace mixlo::test {
 
@@ -67,13 +73,34 @@ MIXLO_DEFINE_CLASS(MXWaveFormView, View) {
     builder.property("isDetailShown", [](MXWaveFormView& v) { return Value(v.detailShown); });
 }
 
-namespace {
+// The panels the root controller makes by name. The automix panel stays out
+// of the build, to show what a missing panel does.
+#define MIXLO_FAKE_PANEL(Name)           \
+    class Name : public ViewController { \
+        MIXLO_OBJECT(Name)               \
+    };                                   \
+    MIXLO_DEFINE_CLASS(Name, ViewController) {}
+MIXLO_FAKE_PANEL(MXTRecordingPanelController)
+MIXLO_FAKE_PANEL(MXTSettingsPanelController)
+MIXLO_FAKE_PANEL(MXTInfoPanelViewController)
+MIXLO_FAKE_PANEL(MXTThemePanelViewController)
+MIXLO_FAKE_PANEL(MXTAudioDevicesPanelViewController)
+class MXTHistorySessionPanelController : public ViewController {
+    MIXLO_OBJECT(MXTHistorySessionPanelController)
+};
+MIXLO_DEFINE_CLASS(MXTHistorySessionPanelController, ViewController) {
+    builder.classOperation("currentHistorySessionController",
+                           [] { return Value(make<MXTHistorySessionPanelController>()); });
+}
 
-// Levels that change on every call; counts the updates by the master's left channel.
+// Levels that change on every call; counts the updates by the master's left
+// channel. Multi-route audio is announced on every setting, as the engine does.
 class CountingAudioController : public QOAudioController {
+    MIXLO_OBJECT(CountingAudioController)
 public:
     int updates = 0;
     float level = 0;
+    bool multiRoute = false;
     float currentMeteringValueForChannel(std::uint32_t, std::uint32_t) override {
         level = level > 0.5f ? 0.1f : level + 0.2f;
         return level;
@@ -82,7 +109,15 @@ public:
         if (channel == 0) ++updates;
         return 0;
     }
+    void setMultiRouteAudioEnabled(bool on) { setAndNotify(multiRoute, on, "multiRouteAudioEnabled"); }
 };
+MIXLO_DEFINE_CLASS(CountingAudioController, QOAudioController) {
+    builder.property(
+        "multiRouteAudioEnabled", [](CountingAudioController& c) { return Value(c.multiRoute); },
+        [](CountingAudioController& c, const Value& v) { c.setMultiRouteAudioEnabled(v.boolValue()); });
+}
+
+namespace {
 
 CountingAudioController& audio() {
     return static_cast<CountingAudioController&>(
@@ -94,7 +129,12 @@ protected:
     void SetUp() override {
         DeckScreenTest::SetUp();
         registerDeckScreenClasses();
-        for (const ClassInfo* info : {&QOMidiModel::staticClassInfo(), &MXWaveFormView::staticClassInfo()})
+        for (const ClassInfo* info :
+             {&QOMidiModel::staticClassInfo(), &MXWaveFormView::staticClassInfo(),
+              &MXTRecordingPanelController::staticClassInfo(), &MXTSettingsPanelController::staticClassInfo(),
+              &MXTInfoPanelViewController::staticClassInfo(), &MXTThemePanelViewController::staticClassInfo(),
+              &MXTAudioDevicesPanelViewController::staticClassInfo(),
+              &MXTHistorySessionPanelController::staticClassInfo()})
             ClassRegistry::shared().registerClass(*info);
         QOMidiModel::shared() = make<QOMidiModel>();
         resetModel();
@@ -168,6 +208,158 @@ TEST_F(MainViewControllerTest, MetersReachTheModelOnEveryFourthRefreshEvenWhenCo
     root->setDisplayLinkPaused(true);
     refreshes(8);
     EXPECT_EQ(engine.updates, 0);
+}
+
+// A full-screen panel hides the deck screen and its content's link pauses;
+// the root's own link still brings the levels in.
+TEST_F(MainViewControllerTest, MetersKeepReachingTheModelUnderAFullScreenPanel) {
+    CountingAudioController& engine = audio();
+    auto window = makeWindow({1024, 768}, 1);
+    auto root = make<MXTMainViewController>();
+    window->setRootViewController(root);
+    engine.updates = 0;
+    safelyPresentModalViewController(*root, make<NavigationController>(make<ViewController>()), false);
+    ASSERT_TRUE(root->presentedViewController());
+    EXPECT_TRUE(root->view()->isHidden());
+    EXPECT_FALSE(root->landscapeViewController()->isVisible());
+    int total = 0;
+    for (int n : {3, 5, 8, 13}) {
+        refreshes(n);
+        total += n;
+        EXPECT_EQ(engine.updates, total / 4) << total << " refreshes";
+    }
+    window->setRootViewController(nullptr);
+}
+
+class PanelTest : public MainViewControllerTest {
+protected:
+    void SetUp() override {
+        MainViewControllerTest::SetUp();
+        QOTAnalyticsController::setUp();
+        QOTAnalyticsController::setListener([this](std::int32_t e, const Dictionary&) { events_.push_back(e); });
+        window_ = makeWindow({1024, 768}, 1);
+        root_ = make<MXTMainViewController>();
+        window_->setRootViewController(root_);
+        popovers_ = make<AppPopoverPresenter>();
+        popovers_->setRootViewController(root_.get());
+        AppPopoverPresenter::setCurrent(popovers_.get());
+        observer_ =
+            NotificationCenter::defaultCenter().addObserver(kQOTPopUpDidChange, nullptr, [this](const Notification& n) {
+                popUps_.push_back(n.userInfo.get(kQOTPopUpDidChangeShownKey).boolValue() ? "YES" : "NO");
+            });
+    }
+    void TearDown() override {
+        observer_ = nullptr;
+        popovers_->dismissPopoverAnimated(false);
+        advance(1);  // dismissals still running end
+        AppPopoverPresenter::setCurrent(nullptr);
+        QOTAnalyticsController::setListener({});
+        window_->setRootViewController(nullptr);
+        audio().multiRoute = false;
+        setScreenIsPhone(false);
+        MainViewControllerTest::TearDown();
+    }
+    static std::vector<std::string> classNames(ViewController* shown) {
+        std::vector<std::string> names;
+        if (auto* stack = dynamic_cast<NavigationController*>(shown))
+            for (const auto& c : stack->viewControllers()) names.push_back(c->className());
+        return names;
+    }
+
+    Ref<Window> window_;
+    Ref<MXTMainViewController> root_;
+    Ref<AppPopoverPresenter> popovers_;
+    Ref<NotificationObserver> observer_;
+    std::vector<std::string> popUps_;
+    std::vector<std::int32_t> events_;
+};
+
+TEST_F(PanelTest, EachPanelOperationShowsItsPanelInANewNavigationController) {
+    using Operation = void (QOTMainViewController::*)(const Rect&, View*, unsigned);
+    struct Case {
+        Operation operation;
+        std::vector<std::string> stack;
+        std::vector<std::int32_t> events;
+    } cases[] = {
+        {&QOTMainViewController::showRecordingPanelFromRect, {"MXTRecordingPanelController"}, {}},
+        {&QOTMainViewController::showSpotifyPanelFromRect, {"MXTHistorySessionPanelController"}, {}},
+        {&QOTMainViewController::showSettingsPanelFromRect, {"MXTSettingsPanelController"}, {4}},
+        {&QOTMainViewController::showInfoPanelFromRect, {"MXTInfoPanelViewController"}, {5}},
+        {&QOTMainViewController::showThemePanelFromRect,
+         {"MXTSettingsPanelController", "MXTThemePanelViewController"},
+         {}},
+    };
+    ViewController* previous = nullptr;
+    for (const Case& c : cases) {
+        const std::string what = c.stack.back();
+        popUps_.clear();
+        events_.clear();
+        ((*root_).*c.operation)({100, 100, 40, 40}, root_->view(), PopoverArrowAny);
+        PopoverController* popover = popovers_->currentPopoverController();
+        ASSERT_TRUE(popover) << what;
+        ViewController* content = popover->contentViewController();
+        EXPECT_NE(content, previous) << what;
+        previous = content;
+        EXPECT_EQ(classNames(content), c.stack) << what;
+        auto* top = static_cast<NavigationController*>(content)->topViewController();
+        EXPECT_EQ(top->view()->frame().origin.x, 0) << what << ": shown without sliding in";
+        EXPECT_EQ(events_, c.events) << what;
+        popovers_->dismissPopoverAnimated(false);
+        EXPECT_EQ(popUps_, (std::vector<std::string>{"YES", "NO"})) << what;
+    }
+
+    // On a phone the panel covers the screen, unannounced.
+    DeviceProfile::setCurrent(DeviceProfile::phone());
+    setScreenIsPhone(true);
+    popUps_.clear();
+    root_->showSettingsPanelFromRect({100, 100, 40, 40}, root_->view(), PopoverArrowAny);
+    EXPECT_FALSE(popovers_->currentPopoverController());
+    EXPECT_EQ(classNames(root_->presentedViewController()), (std::vector<std::string>{"MXTSettingsPanelController"}));
+    EXPECT_TRUE(popUps_.empty());
+    root_->dismissViewControllerAnimated(false);
+
+    // A panel that is not part of the build shows nothing.
+    LogCapture capture;
+    root_->showAutomixPanelFromRect({100, 100, 40, 40}, root_->view(), PopoverArrowAny);
+    EXPECT_FALSE(popovers_->currentPopoverController());
+    EXPECT_FALSE(root_->presentedViewController());
+    EXPECT_EQ(capture.lines,
+              (std::vector<std::string>{"Warning: MXTAutomixPanelController is not part of this build (skipped)"}));
+}
+
+TEST_F(PanelTest, MultiRouteAudioBringsTheAudioDevicesPanelOnceAndTakesOnlyItAway) {
+    CountingAudioController& engine = audio();
+    LogCapture capture;
+    engine.setMultiRouteAudioEnabled(true);
+    ViewController* sheet = root_->presentedViewController();
+    ASSERT_EQ(classNames(sheet), (std::vector<std::string>{"MXTAudioDevicesPanelViewController"}));
+    EXPECT_EQ(sheet->modalPresentationStyle(), PresentationStyle::FormSheet);
+    engine.setMultiRouteAudioEnabled(true);  // old and new equal: not even a refused second panel
+    EXPECT_EQ(root_->presentedViewController(), sheet);
+    EXPECT_TRUE(capture.lines.empty()) << capture.lines[0];
+    advance(ViewController::kTransitionDuration + 0.05);
+
+    // Its Done button dismisses it.
+    ViewController* panel = static_cast<NavigationController*>(sheet)->topViewController();
+    ASSERT_TRUE(panel->navigationItem().rightBarButtonItem());
+    panel->navigationItem().rightBarButtonItem()->tap();
+    advance(ViewController::kTransitionDuration + 0.05);
+    EXPECT_FALSE(root_->presentedViewController());
+
+    // Switched off under another navigation controller: that one stays.
+    auto other = make<NavigationController>(make<ViewController>());
+    root_->presentViewController(other, false);
+    engine.setMultiRouteAudioEnabled(false);
+    advance(ViewController::kTransitionDuration + 0.05);
+    EXPECT_EQ(root_->presentedViewController(), other.get());
+    root_->dismissViewControllerAnimated(false);
+
+    // Switched on and off again: the panel comes and goes.
+    engine.setMultiRouteAudioEnabled(true);
+    EXPECT_TRUE(root_->presentedViewController());
+    engine.setMultiRouteAudioEnabled(false);
+    advance(ViewController::kTransitionDuration + 0.05);
+    EXPECT_FALSE(root_->presentedViewController());
 }
 
 TEST_F(MainViewControllerTest, ScratchGesturesBecomeEventsOfTheDeckNamedByTheViewsTag) {

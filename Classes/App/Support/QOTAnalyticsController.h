@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/Value.h"
@@ -10,10 +11,16 @@ namespace mixlo {
 
 // Usage events. Nothing is reported anywhere: events only count where the
 // application relies on a count (index 1, a song loaded, counts loaded songs
-// in the user defaults). Nothing is recorded before set-up at launch.
+// in the user defaults), and reach the listener when one is installed.
+// Nothing is recorded before set-up at launch. Main thread.
 class QOTAnalyticsController {
 public:
     static constexpr std::int32_t kSongLoadedEvent = 1;
+    static constexpr std::int32_t kOpenSettingsPanelEvent = 4, kOpenInfoPanelEvent = 5;
+
+    using Listener = std::function<void(std::int32_t eventIndex, const Dictionary& parameters)>;
+    // Hears every recorded event (tests); an empty function removes it.
+    static void setListener(Listener listener);
 
     static void setUp();
     static bool isSetUp();

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/App/QOTAnalyticsController.h"
+#include "Classes/App/Support/QOTAnalyticsController.h"
 
 #include <atomic>
 
@@ -9,7 +9,13 @@ namespace mixlo {
 
 namespace {
 std::atomic<bool> setUpDone{false};
+QOTAnalyticsController::Listener& listener() {
+    static QOTAnalyticsController::Listener l;
+    return l;
 }
+}  // namespace
+
+void QOTAnalyticsController::setListener(Listener l) { listener() = std::move(l); }
 
 void QOTAnalyticsController::setUp() { setUpDone = true; }
 
@@ -17,8 +23,10 @@ bool QOTAnalyticsController::isSetUp() { return setUpDone; }
 
 void QOTAnalyticsController::logEvent(std::int32_t eventIndex) { logEvent(eventIndex, {}); }
 
-void QOTAnalyticsController::logEvent(std::int32_t eventIndex, const Dictionary&) {
-    if (!setUpDone || eventIndex != kSongLoadedEvent) return;
+void QOTAnalyticsController::logEvent(std::int32_t eventIndex, const Dictionary& parameters) {
+    if (!setUpDone) return;
+    if (listener()) listener()(eventIndex, parameters);
+    if (eventIndex != kSongLoadedEvent) return;
     UserDefaults& defaults = UserDefaults::standard();
     defaults.setObject(Value(defaults.integerForKey(kQOTAnalyticsLoadedSongsCount) + 1), kQOTAnalyticsLoadedSongsCount);
 }
