@@ -12,6 +12,7 @@
 #include "Classes/Decks/Scratching/ScratchingClasses.h"
 #include "Classes/Effects/EffectsClasses.h"
 #include "Classes/MXAudioUnits/AudioUnitClasses.h"
+#include "Classes/Midi/ActionModel/ActionModelClasses.h"
 #include "Classes/Model/Bindings/BindingClasses.h"
 #include "Classes/Model/ModelClasses.h"
 #include "Classes/Model/Transformers/TransformerClasses.h"
@@ -60,6 +61,7 @@ void registerAllClasses() {
     registerSamplerClasses();
     registerAnalysisClasses();
     registerDeckScreenClasses();
+    registerActionModelClasses();
     registerAppClasses();
 }
 
