@@ -16,6 +16,8 @@ MIXLO_DEFINE_CLASS(QOMidiTurntable, QOMidiActionObject) {
     describeCueActions(keys);
     describeEQActions(keys);
     describeJogActions(keys);
+    describePitchActions(keys);
+    describeLoopActions(keys);
 }
 
 QOMidiTurntable::QOMidiTurntable(QOMidiModel* parent, Ref<Turntable> turntable)
@@ -39,6 +41,10 @@ void QOMidiTurntable::detachFromModel() {
         setDeckSlip(0);
         loadingObservation_->invalidate();
         loadingObservation_ = nullptr;
+    }
+    if (pitchBendTimer_) {
+        pitchBendTimer_->invalidate();
+        pitchBendTimer_ = nullptr;
     }
     if (jogSeekPitchBendObservation_) {
         jogSeekPitchBendObservation_->invalidate();

@@ -63,6 +63,19 @@ public:
     bool holdingCuePauseExcept(int slot) const;
     void startTemporaryPlayback();
 
+    // Loops.
+    static float roundLoopDurationMultiple(float beats);  // at least 1/16 beat
+    void changeAutoLoopBeatInterval(float beats);
+    void setAutoLoopWithBeatInterval(float beats, std::int32_t keyDownValue, bool toggle = true);
+    void setBounceLoopWithBeatInterval(float beats, std::int32_t keyDownValue);
+    void setLoopIn(std::int32_t v);
+    void setLoopOut(std::int32_t v);
+    void setReloop(std::int32_t v);
+    void setLoopingActive(std::int32_t v);
+    void setAutoLoopOnOff(std::int32_t v);
+    void setBounceLoopEnabled(std::int32_t v);
+    void setBounceLoopRotary(float v);
+
     // The equaliser and strip actions.
     void setRecordSample(std::int32_t v);
 
@@ -72,6 +85,13 @@ private:
     static void describeCueActions(Keys& keys);
     static void describeEQActions(Keys& keys);
     static void describeJogActions(Keys& keys);
+    static void describePitchActions(Keys& keys);
+    static void describeLoopActions(Keys& keys);
+    void land(float position, float offset, float wrapPoint);
+    void setRegion(float start, float end);
+    void skip(std::int32_t v, float direction);
+    void setPitchBend(std::int32_t v, const std::string& tag);
+    void onPitchBendStep(const std::string& tag);
     void onEffectStep(Timer& timer, const std::string& key, float delta);
     float cueValue(int slot);
     void setCueValue(int slot, float value);
@@ -88,6 +108,15 @@ private:
     bool holdBeatSlicePause_ = false;
     bool bounceLoopInitiatedPlaying_ = false;
     std::array<bool, 8> holdingSlicePause_{};
+    bool loopInSet_ = false;
+    float cachedAutoLoopInterval_ = 0.0f;
+    float lastAutoLoopBeatInterval_ = 0.0f;
+    int loopStartAlignment_ = 0;
+    bool bounceLoopPadEnabled_ = false;
+    float lastBounceLoopPos_ = 0.0f;
+    Ref<Timer> pitchBendTimer_;
+    std::string pitchBendTag_;
+    float pitchBendAdjustmentSpeed_ = 0.0f;
     Ref<Observation> loadingObservation_;
     Ref<Observation> jogSeekPitchBendObservation_;
 };
