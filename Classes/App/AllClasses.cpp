@@ -13,6 +13,7 @@
 #include "Classes/Effects/EffectsClasses.h"
 #include "Classes/MXAudioUnits/AudioUnitClasses.h"
 #include "Classes/Midi/ActionModel/ActionModelClasses.h"
+#include "Classes/Midi/Keyboard/KeyboardClasses.h"
 #include "Classes/Model/Bindings/BindingClasses.h"
 #include "Classes/Model/ModelClasses.h"
 #include "Classes/Model/Transformers/TransformerClasses.h"
@@ -62,6 +63,7 @@ void registerAllClasses() {
     registerAnalysisClasses();
     registerDeckScreenClasses();
     registerActionModelClasses();
+    registerKeyboardClasses();
     registerAppClasses();
 }
 
