@@ -5,6 +5,7 @@
 #include "Classes/Midi/ActionModel/QOMidiApplication.h"
 #include "Classes/Midi/ActionModel/QOMidiMixer.h"
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
+#include "Classes/Midi/ActionModel/QOMidiSampler.h"
 #include "Classes/Midi/ActionModel/QOMidiTurntable.h"
 #include "platform/runtime/ClassRegistry.h"
 
@@ -18,6 +19,9 @@ void registerActionModelClasses() {
              &QOMidiApplication::staticClassInfo(),
              &QOMidiMixer::staticClassInfo(),
              &QOMidiTurntable::staticClassInfo(),
+             &QOMidiSampler::staticClassInfo(),
+             &QOMidiSamplePlayer::staticClassInfo(),
+             &QOMidiSamplerDeck::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

@@ -3,6 +3,7 @@
 
 #include "Classes/Midi/ActionModel/QOMidiApplication.h"
 #include "Classes/Midi/ActionModel/QOMidiMixer.h"
+#include "Classes/Midi/ActionModel/QOMidiSampler.h"
 #include "Classes/Midi/ActionModel/QOMidiTurntable.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/ObservableDictionary.h"
@@ -18,6 +19,7 @@ MIXLO_DEFINE_CLASS(QOMidiModel, QOMidiActionObject) {
     builder.classOperation("applicationMidiModel", [] { return Value(&QOMidiModel::applicationMidiModel()); });
     builder.property("application", [](QOMidiModel& m) { return Value(m.application()); });
     builder.property("mixer", [](QOMidiModel& m) { return Value(m.mixer()); });
+    builder.property("sampler", [](QOMidiModel& m) { return Value(m.sampler()); });
     for (int n = 1; n <= 4; ++n)
         builder.property("turntable" + std::to_string(n), [n](QOMidiModel& m) { return Value(m.turntableNumber(n)); });
     builder.property("turntables", [](QOMidiModel& m) { return Value(m.turntables()); });
@@ -118,6 +120,11 @@ Ref<QOMidiApplication> QOMidiModel::application() {
 Ref<QOMidiMixer> QOMidiModel::mixer() {
     if (!mixer_) mixer_ = make<QOMidiMixer>(this);
     return mixer_;
+}
+
+Ref<QOMidiSampler> QOMidiModel::sampler() {
+    if (!sampler_) sampler_ = make<QOMidiSampler>();
+    return sampler_;
 }
 
 Ref<QOMidiTurntable> QOMidiModel::turntableNumber(std::int32_t number) {

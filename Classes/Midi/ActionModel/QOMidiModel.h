@@ -14,6 +14,7 @@ namespace mixlo {
 class ObservableDictionary;
 class QOMidiApplication;
 class QOMidiMixer;
+class QOMidiSampler;
 class QOMidiTurntable;
 class Turntable;
 
@@ -45,6 +46,7 @@ public:
 
     Ref<QOMidiApplication> application();
     Ref<QOMidiMixer> mixer();
+    Ref<QOMidiSampler> sampler();
     Ref<QOMidiTurntable> turntableNumber(std::int32_t number);  // 1 or 2; nil for others
     Array turntables();
     Ref<QOMidiTurntable> activeTurntable();
@@ -64,6 +66,7 @@ private:
     Ref<QOMidiApplication> application_;
     std::array<Ref<QOMidiTurntable>, 2> turntables_;
     Ref<QOMidiMixer> mixer_;
+    Ref<QOMidiSampler> sampler_;
     Dictionary userInfo_;
     Ref<ObservableDictionary> modifierState_;
 };

@@ -28,10 +28,10 @@ TEST_F(ActionModelRoot, EveryVocabularyKeyIsDeclaredAndTakesPressAndRelease) {
     ASSERT_GT(paths.size(), 300u);
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
-        auto dot = path.find('.');
-        Object* root = app().valueForKey(path.substr(0, dot)).object();
-        ASSERT_NE(root, nullptr);
-        EXPECT_NE(root->classInfo().property(path.substr(dot + 1)), nullptr);
+        auto dot = path.rfind('.');
+        Value owner = app().valueForKeyPath(path.substr(0, dot));
+        ASSERT_NE(owner.object(), nullptr);
+        EXPECT_NE(owner.object()->classInfo().property(path.substr(dot + 1)), nullptr);
         LogCapture log;
         app().setValueForKeyPath(Value(127), path);
         app().setValueForKeyPath(Value(0), path);

@@ -81,14 +81,14 @@ protected:
 TEST_F(ShippedBindings, EveryEntryParsesAndEveryKeyPathResolves) {
     ASSERT_TRUE(controller->keyCommands());
     const auto& commands = *controller->keyCommands();
-    EXPECT_EQ(commands.size(), 43u);
+    EXPECT_EQ(commands.size(), 55u);
     QOMidiModel& model = QOMidiModel::applicationMidiModel();
     for (const KeyCommand& c : commands) {
         SCOPED_TRACE(c.actionKeyPath);
-        auto dot = c.actionKeyPath.find('.');
-        Object* root = model.valueForKey(c.actionKeyPath.substr(0, dot)).object();
-        ASSERT_NE(root, nullptr);
-        EXPECT_NE(root->classInfo().property(c.actionKeyPath.substr(dot + 1)), nullptr);
+        auto dot = c.actionKeyPath.rfind('.');
+        Value owner = model.valueForKeyPath(c.actionKeyPath.substr(0, dot));
+        ASSERT_NE(owner.object(), nullptr);
+        EXPECT_NE(owner.object()->classInfo().property(c.actionKeyPath.substr(dot + 1)), nullptr);
     }
 }
 
