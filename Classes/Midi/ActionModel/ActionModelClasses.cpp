@@ -5,6 +5,7 @@
 #include "Classes/Midi/ActionModel/QOMidiApplication.h"
 #include "Classes/Midi/ActionModel/QOMidiMixer.h"
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
+#include "Classes/Midi/ActionModel/QOMidiMusicLibrary.h"
 #include "Classes/Midi/ActionModel/QOMidiSampler.h"
 #include "Classes/Midi/ActionModel/QOMidiTurntable.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -20,6 +21,7 @@ void registerActionModelClasses() {
              &QOMidiMixer::staticClassInfo(),
              &QOMidiTurntable::staticClassInfo(),
              &QOMidiSampler::staticClassInfo(),
+             &QOMidiMusicLibrary::staticClassInfo(),
              &QOMidiSamplePlayer::staticClassInfo(),
              &QOMidiSamplerDeck::staticClassInfo(),
          })

@@ -3,6 +3,7 @@
 
 #include "Classes/Midi/ActionModel/QOMidiApplication.h"
 #include "Classes/Midi/ActionModel/QOMidiMixer.h"
+#include "Classes/Midi/ActionModel/QOMidiMusicLibrary.h"
 #include "Classes/Midi/ActionModel/QOMidiSampler.h"
 #include "Classes/Midi/ActionModel/QOMidiTurntable.h"
 #include "Classes/Model/MXModel.h"
@@ -20,6 +21,7 @@ MIXLO_DEFINE_CLASS(QOMidiModel, QOMidiActionObject) {
     builder.property("application", [](QOMidiModel& m) { return Value(m.application()); });
     builder.property("mixer", [](QOMidiModel& m) { return Value(m.mixer()); });
     builder.property("sampler", [](QOMidiModel& m) { return Value(m.sampler()); });
+    builder.property("musicLibrary", [](QOMidiModel& m) { return Value(m.musicLibrary()); });
     for (int n = 1; n <= 4; ++n)
         builder.property("turntable" + std::to_string(n), [n](QOMidiModel& m) { return Value(m.turntableNumber(n)); });
     builder.property("turntables", [](QOMidiModel& m) { return Value(m.turntables()); });
@@ -40,6 +42,7 @@ QOMidiModel::QOMidiModel(const Value& userInfo) : QOMidiActionObject(nullptr) {
 QOMidiModel::~QOMidiModel() {
     if (application_) application_->detachFromModel();
     if (mixer_) mixer_->detachFromModel();
+    if (musicLibrary_) musicLibrary_->detachFromModel();
     for (auto& t : turntables_)
         if (t) t->detachFromModel();
 }
@@ -120,6 +123,11 @@ Ref<QOMidiApplication> QOMidiModel::application() {
 Ref<QOMidiMixer> QOMidiModel::mixer() {
     if (!mixer_) mixer_ = make<QOMidiMixer>(this);
     return mixer_;
+}
+
+Ref<QOMidiMusicLibrary> QOMidiModel::musicLibrary() {
+    if (!musicLibrary_) musicLibrary_ = make<QOMidiMusicLibrary>(this);
+    return musicLibrary_;
 }
 
 Ref<QOMidiSampler> QOMidiModel::sampler() {

@@ -14,6 +14,7 @@ namespace mixlo {
 class ObservableDictionary;
 class QOMidiApplication;
 class QOMidiMixer;
+class QOMidiMusicLibrary;
 class QOMidiSampler;
 class QOMidiTurntable;
 class Turntable;
@@ -47,6 +48,7 @@ public:
     Ref<QOMidiApplication> application();
     Ref<QOMidiMixer> mixer();
     Ref<QOMidiSampler> sampler();
+    Ref<QOMidiMusicLibrary> musicLibrary();
     Ref<QOMidiTurntable> turntableNumber(std::int32_t number);  // 1 or 2; nil for others
     Array turntables();
     Ref<QOMidiTurntable> activeTurntable();
@@ -67,6 +69,7 @@ private:
     std::array<Ref<QOMidiTurntable>, 2> turntables_;
     Ref<QOMidiMixer> mixer_;
     Ref<QOMidiSampler> sampler_;
+    Ref<QOMidiMusicLibrary> musicLibrary_;
     Dictionary userInfo_;
     Ref<ObservableDictionary> modifierState_;
 };
