@@ -18,6 +18,7 @@ MIXLO_DEFINE_CLASS(QOMidiTurntable, QOMidiActionObject) {
     describeJogActions(keys);
     describePitchActions(keys);
     describeLoopActions(keys);
+    describeSlicerActions(keys);
 }
 
 QOMidiTurntable::QOMidiTurntable(QOMidiModel* parent, Ref<Turntable> turntable)

@@ -76,6 +76,11 @@ public:
     void setBounceLoopEnabled(std::int32_t v);
     void setBounceLoopRotary(float v);
 
+    // Beat slices and the slicer.
+    void setBeatSliceForNumber(int number, std::int32_t v);
+    void setSlicerBase(int base, int slice, std::int32_t v);
+    bool holdingSlice() const;
+
     // The equaliser and strip actions.
     void setRecordSample(std::int32_t v);
 
@@ -87,6 +92,7 @@ private:
     static void describeJogActions(Keys& keys);
     static void describePitchActions(Keys& keys);
     static void describeLoopActions(Keys& keys);
+    static void describeSlicerActions(Keys& keys);
     void land(float position, float offset, float wrapPoint);
     void setRegion(float start, float end);
     void skip(std::int32_t v, float direction);
@@ -108,6 +114,10 @@ private:
     bool holdBeatSlicePause_ = false;
     bool bounceLoopInitiatedPlaying_ = false;
     std::array<bool, 8> holdingSlicePause_{};
+    std::array<bool, 8> holdingSlice_{};
+    std::array<float, 8> lastSlicePos_{};
+    bool beatSliceWasPlaying_ = false;
+    float lastBeatSlicePos_ = 0.0f;
     bool loopInSet_ = false;
     float cachedAutoLoopInterval_ = 0.0f;
     float lastAutoLoopBeatInterval_ = 0.0f;

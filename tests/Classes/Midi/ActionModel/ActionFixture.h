@@ -10,6 +10,7 @@
 #include "Classes/Midi/ActionModel/QOMidiApplication.h"
 #include "Classes/Midi/ActionModel/QOMidiMixer.h"
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
+#include "Classes/Midi/ActionModel/QOMidiMusicLibrary.h"
 #include "Classes/Midi/ActionModel/QOMidiTurntable.h"
 #include "Classes/Model/Effect.h"
 #include "Classes/Model/MXModel.h"
@@ -48,6 +49,9 @@ protected:
             d->setDeckSlip(false);
             d->setSlipMode(false);
             d->setSyncMode(false);
+            d->setSlicerLoopMode(false);
+            d->setLooping(false);
+            d->setReverse(false);
             loadSong(*d);
             m.mixer()->volumeEffectForChannel(n)->setCurrentValue(1.0f);
             for (const char* e : {"tempo", "pitch", "lowEQ", "midEQ", "highEQ", "gain", "pan", "filter"})
@@ -58,6 +62,7 @@ protected:
         QOMidiModel& app = QOMidiModel::applicationMidiModel();
         app.application()->invalidateAllKeyDownTimers();
         app.mixer()->invalidateAllKeyDownTimers();
+        app.musicLibrary()->setLibraryButtonScroll(0, 1);  // any scrolling ends
         for (int n = 1; n <= 2; ++n) {
             app.turntableNumber(n)->invalidateAllKeyDownTimers();
             dj().turntableNumber(n)->setAudioTimeDelegate(nullptr);

@@ -93,18 +93,20 @@ TEST_F(MixerActions, KillsRestoreOnlyWhatTheirPressSaved) {
 }
 
 TEST_F(MixerActions, MonitorMuteAndPrecueToggles) {
+    auto controller = make<QOMidiModel>();  // nothing saved yet
+    auto press = [&](const char* key) { controller->setValueForKeyPath(Value(127), key); };
     dj().mixer()->setPreCueVolume(0.0f);
-    write("mixer.monitorLevelMuteOnOff", 127);
+    press("mixer.monitorLevelMuteOnOff");
     EXPECT_EQ(dj().mixer()->preCueVolume(), 1.0f);
     dj().mixer()->setPreCueVolume(0.3f);
-    write("mixer.monitorLevelMuteOnOff", 127);
+    press("mixer.monitorLevelMuteOnOff");
     EXPECT_EQ(dj().mixer()->preCueVolume(), 0.0f);
-    write("mixer.monitorLevelMuteOnOff", 127);
+    press("mixer.monitorLevelMuteOnOff");
     EXPECT_EQ(dj().mixer()->preCueVolume(), 0.3f);
     bool before = dj().mixer()->isPrecueingOnChannel(2);
-    write("mixer.monitorActive2", 127);
+    press("mixer.monitorActive2");
     EXPECT_NE(dj().mixer()->isPrecueingOnChannel(2), before);
-    write("mixer.monitorActive2", 127);
+    press("mixer.monitorActive2");
 }
 
 }  // namespace

@@ -91,6 +91,8 @@ TEST_F(MusicLibraryActions, SliderRotaryAndBrowsers) {
 }
 
 TEST_F(MusicLibraryActions, LoadButtonsLoadOpenOrCloseByHowLongTheyAreHeld) {
+    auto controller = make<QOMidiModel>();
+    auto write = [&](const char* key, double v) { controller->setValueForKeyPath(Value(v), key); };
     write("musicLibrary.load2", 127);
     advance(0.2);
     write("musicLibrary.load2", 0);
