@@ -15,6 +15,8 @@
 #include "Classes/Effects/EffectsClasses.h"
 #include "Classes/Effects/Engine/EffectsEngineClasses.h"
 #include "Classes/MXAudioUnits/AudioUnitClasses.h"
+#include "Classes/Midi/ActionModel/ActionModelClasses.h"
+#include "Classes/Midi/Keyboard/KeyboardClasses.h"
 #include "Classes/Model/Bindings/BindingClasses.h"
 #include "Classes/Model/ModelClasses.h"
 #include "Classes/Model/Transformers/TransformerClasses.h"
@@ -66,6 +68,8 @@ void registerAllClasses() {
     registerSamplerClasses();
     registerAnalysisClasses();
     registerDeckScreenClasses();
+    registerActionModelClasses();
+    registerKeyboardClasses();
     registerAppClasses();
 }
 

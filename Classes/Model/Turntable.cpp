@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "Classes/Model/TurntableView.h"
+#include "Classes/Model/TurntableViewState.h"
 #include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/Observation.h"
 #include "platform/runtime/RunLoop.h"
@@ -98,7 +100,7 @@ MIXLO_DEFINE_CLASS(Turntable, ModelComponent) {
     builder.property("slicer8ActiveSlice", &T::slicer8ActiveSlice, &T::setSlicer8ActiveSlice);
 
     builder.property("deckSlip", &T::deckSlip, &T::setDeckSlip);
-    builder.property("waveSlip", &T::waveSlip, &T::setWaveSlip);
+    builder.property("waveSlip", &T::waveSlip, &T::setWaveSlip).dependsOn({"view.state.waveSlip"});
     builder.property("slipMode", &T::slipMode, &T::setSlipMode);
     builder.property("isSlipping", &T::isSlipping, &T::setIsSlipping);
     builder.property("currentSlipModeTime", &T::currentSlipModeTime, &T::setCurrentSlipModeTime);
@@ -321,6 +323,10 @@ void Turntable::setReverse(bool v) {
     setAndNotify(reverse_, v, "reverse");
     updateTemporarySpeed();
 }
+
+bool Turntable::waveSlip() const { return view_->state()->waveSlip(); }
+
+void Turntable::setWaveSlip(bool v) { view_->state()->setWaveSlip(v); }
 
 void Turntable::spinInDirectionReverse(bool reverse, bool stopWhenDone) {
     willChangeValueForKey("spinInDirectionReverse");

@@ -139,8 +139,9 @@ public:
     // Slip.
     bool deckSlip() const { return deckSlip_; }
     void setDeckSlip(bool v) { setAndNotify(deckSlip_, v, "deckSlip"); }
-    bool waveSlip() const { return waveSlip_; }
-    void setWaveSlip(bool v) { setAndNotify(waveSlip_, v, "waveSlip"); }
+    // One switch with the view state's of the current view mode.
+    bool waveSlip() const;
+    void setWaveSlip(bool v);
     bool slipMode() const { return slipMode_; }
     void setSlipMode(bool v) { setAndNotify(slipMode_, v, "slipMode"); }
     bool isSlipping() const { return isSlipping_; }
@@ -248,7 +249,6 @@ private:
     std::int32_t slicer4ActiveSlice_ = 0;
     std::int32_t slicer8ActiveSlice_ = 0;
     bool deckSlip_ = false;
-    bool waveSlip_ = false;
     bool slipMode_ = false;
     bool isSlipping_ = false;
     float currentSlipModeTime_ = 0.0f;

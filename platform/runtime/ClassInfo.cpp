@@ -30,6 +30,14 @@ const ClassInfo::ClassOperation* ClassInfo::classOperation(std::string_view name
     return nullptr;
 }
 
+const ClassInfo::Validator* ClassInfo::validator(std::string_view key) const {
+    for (const ClassInfo* c = this; c; c = c->superclass_) {
+        auto it = c->validators_.find(key);
+        if (it != c->validators_.end()) return &it->second;
+    }
+    return nullptr;
+}
+
 void ClassInfo::addProperty(PropertyInfo property) {
     auto shared = std::make_shared<PropertyInfo>(std::move(property));
     lastProperty_ = shared.get();

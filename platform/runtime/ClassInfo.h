@@ -35,6 +35,8 @@ class ClassInfo {
 public:
     using Factory = std::function<Ref<Object>()>;
     using ClassOperation = std::function<Value()>;
+    // Key-value validation of one key: YES when the value may be set.
+    using Validator = std::function<bool(Object&, const Value&)>;
 
     ClassInfo(std::string name, const ClassInfo* superclass);
 
@@ -52,12 +54,16 @@ public:
     // Class operations by name, looked up along the superclass chain.
     const ClassOperation* classOperation(std::string_view name) const;
 
+    // The validator of a key, looked up along the superclass chain; none means any value is valid.
+    const Validator* validator(std::string_view key) const;
+
     // Objects of a main-thread-only class assert in debug builds when used off the main thread.
     bool isMainThreadOnly() const { return mainThreadOnly_; }
 
     void addProperty(PropertyInfo property);
     void setFactory(Factory factory) { factory_ = std::move(factory); }
     void addClassOperation(std::string name, ClassOperation op) { operations_[std::move(name)] = std::move(op); }
+    void addValidator(std::string key, Validator v) { validators_[std::move(key)] = std::move(v); }
     void setMainThreadOnly() { mainThreadOnly_ = true; }
     PropertyInfo* lastProperty() { return lastProperty_; }
 
@@ -69,6 +75,7 @@ private:
     PropertyInfo* lastProperty_ = nullptr;
     Factory factory_;
     std::map<std::string, ClassOperation, std::less<>> operations_;
+    std::map<std::string, Validator, std::less<>> validators_;
     bool mainThreadOnly_ = false;
 };
 
@@ -115,6 +122,10 @@ public:
     }
     ClassBuilder& classOperation(std::string name, ClassInfo::ClassOperation op) {
         info_.addClassOperation(std::move(name), std::move(op));
+        return *this;
+    }
+    ClassBuilder& validator(std::string key, std::function<bool(T&, const Value&)> v) {
+        info_.addValidator(std::move(key), [v](Object& o, const Value& value) { return v(static_cast<T&>(o), value); });
         return *this;
     }
     ClassBuilder& factory(ClassInfo::Factory f) {

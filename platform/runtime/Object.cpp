@@ -155,6 +155,19 @@ void Object::setValueForKeyPath(const Value& value, std::string_view keyPath) {
     // A nil intermediate swallows the write, as messaging nil does.
 }
 
+bool Object::validateValueForKey(const Value& value, std::string_view key) {
+    const ClassInfo::Validator* v = classInfo().validator(key);
+    return !v || (*v)(*this, value);
+}
+
+bool Object::validateValueForKeyPath(const Value& value, std::string_view keyPath) {
+    auto dot = keyPath.rfind('.');
+    if (dot == std::string_view::npos) return validateValueForKey(value, keyPath);
+    Value target = valueForKeyPath(keyPath.substr(0, dot));
+    Object* o = target.object();
+    return o && o->validateValueForKey(value, keyPath.substr(dot + 1));
+}
+
 std::optional<Value> Object::valueForDynamicKey(std::string_view) { return std::nullopt; }
 bool Object::setValueForDynamicKey(const Value&, std::string_view) { return false; }
 

@@ -75,6 +75,11 @@ public:
     void setValueForKey(const Value& value, std::string_view key);
     Value valueForKeyPath(std::string_view keyPath);
     void setValueForKeyPath(const Value& value, std::string_view keyPath);
+    // Key-value validation: asks the validator the last object's class registered
+    // for the key; YES when there is none. A path that ends before its last key
+    // (a nil intermediate, a container) validates nothing and answers NO.
+    bool validateValueForKey(const Value& value, std::string_view key);
+    bool validateValueForKeyPath(const Value& value, std::string_view keyPath);
 
     // Key-value observation. The observation lasts while the returned token
     // lives (or until it is invalidated); it follows replaced intermediate

@@ -39,6 +39,13 @@ void Timer::invalidate() {
     if (isMainThread() && !firing_) Block().swap(block_);
 }
 
+void Timer::setFireTime(double seconds) {
+    RunLoop& loop = RunLoop::main();
+    std::lock_guard lock(loop.mutex_);
+    fireTime_ = seconds;
+    loop.notifyLocked();
+}
+
 void Timer::fire() {
     if (!valid_ || !block_) return;
     firing_ = true;

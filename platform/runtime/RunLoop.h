@@ -47,6 +47,8 @@ public:
     bool isValid() const { return valid_; }
     double interval() const { return interval_; }
     double fireTime() const { return fireTime_; }
+    // Moves the next firing to `seconds` on the run loop's clock (a scheduled timer only).
+    void setFireTime(double seconds);
     void fire();  // runs the block now; a one-shot timer then invalidates
 
 private:

@@ -2,6 +2,7 @@
 #include "platform/runtime/StringTable.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/PropertyList.h"
 
 #ifndef MIXLO_RESOURCES_DIR
 #error "MIXLO_RESOURCES_DIR must name the built-in resources folder"
@@ -134,6 +136,14 @@ std::shared_ptr<const Table> tableAt(const std::string& path) {
 std::string resourcesFolder() {
     const char* folder = std::getenv("MIXLO_RESOURCES");
     return folder && *folder ? folder : MIXLO_RESOURCES_DIR;
+}
+
+Value applicationInfoValue(std::string_view key) {
+    std::string path = resourcesFolder() + "/ApplicationInfo.plist";
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return Value();
+    Value info = PropertyList::readFile(path);
+    return info.kind() == Value::Kind::Dictionary ? info.dictionaryValue().get(key) : Value();
 }
 
 std::string localizedString(std::string_view key, std::string_view table) {

@@ -4,6 +4,7 @@
 #include "Classes/Model/Transformers/BPMDecimalLabelTransformer.h"
 #include "Classes/Model/Transformers/BPMDecimalTransformer.h"
 #include "Classes/Model/Transformers/BeatIntervalUppercaseLabelTransformer.h"
+#include "Classes/Model/Transformers/EQintervalTransformer.h"
 #include "Classes/Model/Transformers/InvertPercentValueTransformer.h"
 #include "Classes/Model/Transformers/KeySignatureIndexAccessibilityTransformer.h"
 #include "Classes/Model/Transformers/KeySignatureIndexTransformer.h"
@@ -26,6 +27,7 @@ void registerTransformerClasses() {
              &BPMDecimalLabelTransformer::staticClassInfo(),
              &BeatIntervalUppercaseLabelTransformer::staticClassInfo(),
              &InvertPercentValueTransformer::staticClassInfo(),
+             &EQintervalTransformer::staticClassInfo(),
          })
         registry.registerClass(*info);
 }
