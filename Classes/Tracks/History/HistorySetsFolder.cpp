@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "Classes/App/Support/QOAppUtilities.h"
+#include "Classes/Tracks/History/StoredPropertyList.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/PropertyList.h"
@@ -66,8 +67,7 @@ std::string HistorySetsFolder::defaultName(Date startDate) {
 
 std::vector<std::string> HistorySetsFolder::readIndex() {
     std::vector<std::string> names;
-    if (!fs::exists(indexPath())) return names;
-    Value index = PropertyList::readFile(indexPath());
+    Value index = readStoredPropertyList(indexPath());
     if (index.kind() != Value::Kind::Array) return names;
     for (const Value& entry : index.arrayValue()) {
         if (!entry.isString() || !isPlainName(entry.stringValue())) {
