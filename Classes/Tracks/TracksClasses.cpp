@@ -2,6 +2,8 @@
 #include "Classes/Tracks/TracksClasses.h"
 
 #include "Classes/Tracks/FileAsset.h"
+#include "Classes/Tracks/Loading/MXTSongLoader.h"
+#include "Classes/Tracks/Loading/MXTVinylAnimator.h"
 #include "Classes/Tracks/MXMediaObjectTrack.h"
 #include "Classes/Tracks/MXTBundledTrack.h"
 #include "Classes/Tracks/MXTFileTrack.h"
@@ -18,7 +20,8 @@ void registerTracksClasses() {
     for (const ClassInfo* info :
          {&QOMediaPreviewPlayer::staticClassInfo(), &QOTrack::staticClassInfo(), &MXMediaObjectTrack::staticClassInfo(),
           &MXTMediaDocumentTrack::staticClassInfo(), &MXTMediaItemTrack::staticClassInfo(),
-          &MXTFileTrack::staticClassInfo(), &MXTBundledTrack::staticClassInfo(), &FileAsset::staticClassInfo()})
+          &MXTFileTrack::staticClassInfo(), &MXTBundledTrack::staticClassInfo(), &FileAsset::staticClassInfo(),
+          &MXTSongLoader::staticClassInfo(), &MXTVinylAnimator::staticClassInfo()})
         registry.registerClass(*info);
 }
 
