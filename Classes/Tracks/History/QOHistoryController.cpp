@@ -213,7 +213,7 @@ bool QOHistoryController::containsMediaObject(const Object* mediaObject) {
 
 bool QOHistoryController::wasTrackJustAdded(const Object& track) {
     if (!m_currentSession) return false;
-    QOAbstractTrackList::TrackArray entries = m_currentSession->tracks();
+    const QOAbstractTrackList::TrackArray& entries = m_currentSession->tracks();
     const std::size_t last = model().mixer()->mode() == 1 ? 4 : 2;
     for (std::size_t i = entries.size() > last ? entries.size() - last : 0; i < entries.size(); ++i)
         if (entries[i]->isEqual(track)) return true;
