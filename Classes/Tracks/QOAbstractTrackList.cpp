@@ -12,8 +12,7 @@ MIXLO_DEFINE_CLASS(QOAbstractTrackList, Object) {
 }
 
 QOAbstractTrackList::~QOAbstractTrackList() {
-    for (auto& token : observations_)
-        if (token) token->invalidate();
+    for (auto& entry : entries_) entry->observation->invalidate();
 }
 
 void QOAbstractTrackList::ensureContainers() { loaded_ = true; }
@@ -49,16 +48,35 @@ bool QOAbstractTrackList::containsMediaObject(const Object* mediaObject) const {
     return m_mediaObjects.count(Ref<Object>(const_cast<Object*>(mediaObject))) != 0;
 }
 
-Ref<Observation> QOAbstractTrackList::observeEntry(QOTrack* track) {
+void QOAbstractTrackList::observeEntry(QOTrack* track, Entry& entry) {
     // The list holds the entry and the token, and ends the token before it lets the entry go.
-    return track->observe("mediaObject", ObservingNew | ObservingInitial, [this](const Change& change) {
-        if (Object* media = change.newValue.object()) m_mediaObjects.insert(Ref<Object>(media));
-    });
+    // A media object an entry reports stays counted until the entry leaves.
+    Entry* slot = &entry;
+    entry.observation =
+        track->observe("mediaObject", ObservingNew | ObservingInitial, [this, slot](const Change& change) {
+            Object* media = change.newValue.object();
+            if (!media) return;
+            for (const auto& counted : slot->counted)
+                if (mediaObjectsEqual(counted.get(), media)) return;
+            slot->counted.emplace_back(media);
+            ++m_mediaObjects[Ref<Object>(media)];
+        });
+}
+
+void QOAbstractTrackList::releaseEntry(Entry& entry) {
+    entry.observation->invalidate();
+    for (const auto& media : entry.counted) {
+        auto found = m_mediaObjects.find(media);
+        if (found != m_mediaObjects.end() && --found->second == 0) m_mediaObjects.erase(found);
+    }
+    entry.counted.clear();
 }
 
 void QOAbstractTrackList::insertEntry(const Ref<QOTrack>& track, std::size_t index) {
     m_tracks.insert(m_tracks.begin() + static_cast<std::ptrdiff_t>(index), track);
-    observations_.insert(observations_.begin() + static_cast<std::ptrdiff_t>(index), observeEntry(track.get()));
+    auto entry = std::make_unique<Entry>();
+    observeEntry(track.get(), *entry);
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(index), std::move(entry));
 }
 
 void QOAbstractTrackList::addTrack(const Ref<QOTrack>& track) { insertObject(track, tracks().size()); }
@@ -109,8 +127,8 @@ void QOAbstractTrackList::removeTrackList(const TrackArray& list) {
 void QOAbstractTrackList::clear() {
     if (!loaded_) return;
     willChangeValueForKey("tracks");
-    for (auto& token : observations_) token->invalidate();
-    observations_.clear();
+    for (auto& entry : entries_) entry->observation->invalidate();
+    entries_.clear();
     m_tracks.clear();
     m_mediaObjects.clear();
     didChangeValueForKey("tracks");
@@ -154,16 +172,10 @@ void QOAbstractTrackList::removeObjectFromTracksAtIndex(std::size_t index) {
     tracks();
     if (!checkIndex(index, m_tracks.size(), "removeObjectFromTracksAtIndex:")) return;
     willChange(ChangeKind::Removal, {index}, "tracks");
-    Ref<QOTrack> removed = m_tracks[index];
-    observations_[index]->invalidate();
-    observations_.erase(observations_.begin() + static_cast<std::ptrdiff_t>(index));
+    Ref<QOTrack> removed = m_tracks[index];  // released after the notification
+    releaseEntry(*entries_[index]);
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
     m_tracks.erase(m_tracks.begin() + static_cast<std::ptrdiff_t>(index));
-    if (Ref<Object> media = removed->mediaObject()) {
-        const bool stillListed = std::any_of(m_tracks.begin(), m_tracks.end(), [&](const Ref<QOTrack>& t) {
-            return t->isMediaObjectEqualTo(media.get());
-        });
-        if (!stillListed) m_mediaObjects.erase(media);
-    }
     didChange(ChangeKind::Removal, {index}, "tracks");
 }
 
@@ -175,14 +187,13 @@ void QOAbstractTrackList::removeTracksAtIndexes(const std::vector<std::size_t>& 
         !checkIndex(indexes.back(), m_tracks.size(), "removeTracksAtIndexes:"))
         return;
     willChange(ChangeKind::Removal, indexes, "tracks");
+    std::vector<Ref<QOTrack>> removed;
     for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) {
-        observations_[*it]->invalidate();
-        observations_.erase(observations_.begin() + static_cast<std::ptrdiff_t>(*it));
+        releaseEntry(*entries_[*it]);
+        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(*it));
+        removed.push_back(m_tracks[*it]);
         m_tracks.erase(m_tracks.begin() + static_cast<std::ptrdiff_t>(*it));
     }
-    m_mediaObjects.clear();
-    for (const auto& track : m_tracks)
-        if (Ref<Object> media = track->mediaObject()) m_mediaObjects.insert(media);
     didChange(ChangeKind::Removal, indexes, "tracks");
 }
 
@@ -191,16 +202,23 @@ void QOAbstractTrackList::moveTrackAtIndex(std::size_t from, std::size_t toIndex
     if (!checkIndex(from, m_tracks.size(), "moveTrackAtIndex:toIndex:") ||
         !checkIndex(toIndex, m_tracks.size(), "moveTrackAtIndex:toIndex:"))
         return;
-    const std::size_t first = std::min(from, toIndex);
+    // The replaced indexes are listed only for observers.
     std::vector<std::size_t> indexes;
-    for (std::size_t i = first; i < m_tracks.size(); ++i) indexes.push_back(i);
+    if (isObserved())
+        for (std::size_t i = std::min(from, toIndex); i < m_tracks.size(); ++i) indexes.push_back(i);
     willChange(ChangeKind::Replacement, indexes, "tracks");
-    Ref<QOTrack> moved = m_tracks[from];
-    Ref<Observation> token = observations_[from];
-    m_tracks.erase(m_tracks.begin() + static_cast<std::ptrdiff_t>(from));
-    observations_.erase(observations_.begin() + static_cast<std::ptrdiff_t>(from));
-    m_tracks.insert(m_tracks.begin() + static_cast<std::ptrdiff_t>(toIndex), moved);
-    observations_.insert(observations_.begin() + static_cast<std::ptrdiff_t>(toIndex), token);
+    // One rotation of each array: the entries between the two indexes shift by one.
+    auto rotate = [from, toIndex](auto& array) {
+        auto begin = array.begin();
+        if (from < toIndex)
+            std::rotate(begin + static_cast<std::ptrdiff_t>(from), begin + static_cast<std::ptrdiff_t>(from) + 1,
+                        begin + static_cast<std::ptrdiff_t>(toIndex) + 1);
+        else
+            std::rotate(begin + static_cast<std::ptrdiff_t>(toIndex), begin + static_cast<std::ptrdiff_t>(from),
+                        begin + static_cast<std::ptrdiff_t>(from) + 1);
+    };
+    rotate(m_tracks);
+    rotate(entries_);
     didChange(ChangeKind::Replacement, indexes, "tracks");
 }
 

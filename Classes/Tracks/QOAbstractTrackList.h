@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <unordered_set>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "Classes/Tracks/QOTrack.h"
@@ -64,16 +65,25 @@ private:
         }
     };
 
+    // What the list keeps per entry beside the track: its observation and
+    // the media objects it has counted into the set.
+    struct Entry {
+        Ref<Observation> observation;
+        std::vector<Ref<Object>> counted;
+    };
+
     void ensureContainers();
-    Ref<Observation> observeEntry(QOTrack* track);
+    void observeEntry(QOTrack* track, Entry& entry);
+    void releaseEntry(Entry& entry);
     void insertEntry(const Ref<QOTrack>& track, std::size_t index);
     bool checkIndex(std::size_t index, std::size_t limit, const char* operation) const;
     Array tracksValue();
 
     bool loaded_ = false;
     TrackArray m_tracks;
-    std::vector<Ref<Observation>> observations_;  // one per entry, in entry order
-    std::unordered_set<Ref<Object>, MediaHash, MediaEqual> m_mediaObjects;
+    std::vector<std::unique_ptr<Entry>> entries_;  // one per track, in the same order
+    // Each media object with the number of entries that reported an equal one.
+    std::unordered_map<Ref<Object>, std::size_t, MediaHash, MediaEqual> m_mediaObjects;
 };
 
 }  // namespace mixlo

@@ -4,6 +4,7 @@
 #include "Classes/Audio/QORecording.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Tracks/FileAsset.h"
+#include "Classes/Tracks/Loading/MXTMediaLibrary.h"
 #include "Classes/Tracks/Loading/MXTSongLoader.h"
 #include "Classes/Tracks/Loading/MXTVinylAnimator.h"
 #include "Classes/Tracks/Loading/QOSongLoader.h"
@@ -27,7 +28,8 @@ void registerTracksClasses() {
           &MXTMediaDocumentTrack::staticClassInfo(), &MXTMediaItemTrack::staticClassInfo(),
           &MXTFileTrack::staticClassInfo(), &MXTBundledTrack::staticClassInfo(), &FileAsset::staticClassInfo(),
           &MXTSongLoader::staticClassInfo(), &MXTVinylAnimator::staticClassInfo(),
-          &QOAbstractTrackList::staticClassInfo(), &QOAVAssetExporter::staticClassInfo()})
+          &QOAbstractTrackList::staticClassInfo(), &QOAVAssetExporter::staticClassInfo(),
+          &MXTMediaLibrary::staticClassInfo()})
         registry.registerClass(*info);
     // A recording loads as any file does: onto the inactive deck, showing errors.
     QORecording::setLoadHandler([](const std::string& path) {

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine,
                          testing::Values(Invocation{{"--help"}, 0, true}, Invocation{{"--headless", "--help"}, 0, true},
                                          Invocation{{"--verbose"}, 2, false},
                                          Invocation{{"--headless", "-x"}, 2, false},
-                                         Invocation{{"--phone", "song.mp3"}, 2, false}, Invocation{{"--"}, 2, false},
+                                         Invocation{{"--phone", "--song.mp3"}, 2, false}, Invocation{{"--"}, 2, false},
                                          Invocation{{"--help=all"}, 2, false}));
 
 }  // namespace

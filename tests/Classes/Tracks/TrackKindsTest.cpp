@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "Classes/Tracks/MPMediaItemQOExtensions.h"
 #include "Classes/Tracks/MXMediaObjectTrack.h"
@@ -67,7 +68,9 @@ TEST(MXTFileTrack, IdentityNameAndMediaTypeFromTheFile) {
     std::fclose(text);
     EXPECT_FALSE(QOTrackFactory::trackForMediaObject(Value(Url::fileURL(folder / "notes.txt"))));
     EXPECT_FALSE(QOTrackFactory::trackForMediaObject(Value(Url::fileURL(folder / "missing.wav"))));
-    ASSERT_EQ(log.lines.size(), 2u);
+    ASSERT_EQ(mkfifo((folder / "fifo.wav").c_str(), 0600), 0);  // never opened, so never waited on
+    EXPECT_FALSE(QOTrackFactory::trackForMediaObject(Value(Url::fileURL(folder / "fifo.wav"))));
+    ASSERT_EQ(log.lines.size(), 3u);
     EXPECT_TRUE(log.lines[0].starts_with("Error: unable to create asset from file://")) << log.lines[0];
 }
 
