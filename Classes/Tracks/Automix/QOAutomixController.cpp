@@ -32,7 +32,23 @@ constexpr std::uint64_t kMaxSkippedTracks = 20;
 
 MIXLO_DEFINE_CLASS(QOAutomixController, Object) {
     builder.property("automix", &QOAutomixController::automix, &QOAutomixController::setAutomix);
-    builder.property("nextTrackIndex", [](QOAutomixController& c) { return Value(std::int64_t(c.nextTrackIndex())); });
+    builder.property(
+        "nextTrackIndex", [](QOAutomixController& c) { return Value(std::int64_t(c.nextTrackIndex())); },
+        [](QOAutomixController& c, const Value& v) {
+            c.setNextTrackIndex(static_cast<std::uint64_t>(v.int64Value()));
+        });
+    builder.property(
+        "tracks", [](QOAutomixController& c) { return Value(c.tracks()); },
+        [](QOAutomixController& c, const Value& v) { c.setTracks(v.arrayValue()); });
+    builder.property(
+        "playlistName", [](QOAutomixController& c) { return c.playlistName(); },
+        [](QOAutomixController& c, const Value& v) { c.setPlaylistName(v); });
+    builder.property(
+        "playlistID", [](QOAutomixController& c) { return c.playlistID(); },
+        [](QOAutomixController& c, const Value& v) { c.setPlaylistID(v); });
+    builder.property(
+        "playlistGroupingType", [](QOAutomixController& c) { return Value(c.playlistGroupingType()); },
+        [](QOAutomixController& c, const Value& v) { c.setPlaylistGroupingType(v.int64Value()); });
     builder.property("loadingSource", &QOAutomixController::loadingSource, &QOAutomixController::setLoadingSource);
     builder.property("matchIsLoading", &QOAutomixController::matchIsLoading);
     builder.classOperation("sharedInstance", [] { return Value(sharedInstance()); });

@@ -37,7 +37,9 @@ std::uint64_t countUpTo(const std::vector<std::size_t>& indexes, std::uint64_t l
 }  // namespace
 
 MIXLO_DEFINE_CLASS(QOQueueController, QOAbstractTrackList) {
-    builder.property("nextTrackIndex", [](QOQueueController& q) { return Value(std::int64_t(q.nextTrackIndex())); });
+    builder.property(
+        "nextTrackIndex", [](QOQueueController& q) { return Value(std::int64_t(q.nextTrackIndex())); },
+        [](QOQueueController& q, const Value& v) { q.setNextTrackIndex(static_cast<std::uint64_t>(v.int64Value())); });
     builder.classOperation("sharedInstance", [] { return Value(sharedInstance()); });
     builder.mainThreadOnly();
 }

@@ -207,3 +207,28 @@ TEST(QOAutomixControllerTest, TheDefaultListIsTheMusicIndexAndItsAlertIsPending)
 }
 
 }  // namespace
+
+namespace {
+
+// The library's presenter sets the list by key, as the automix panel does.
+TEST(QOAutomixControllerTest, TheListIsReachableByKey) {
+    AutomixStage s;
+    Array list{s.file("a"), s.file("b"), s.file("c"), s.file("d"), s.file("e")};
+    s.automix->setValueForKey(Value(list), "tracks");
+    s.automix->setValueForKey(Value(std::int64_t(4)), "nextTrackIndex");
+    s.automix->setValueForKey(Value("Friday"), "playlistName");
+    s.automix->setValueForKey(Value(std::int64_t(77)), "playlistID");
+    s.automix->setValueForKey(Value(std::int64_t(0)), "playlistGroupingType");
+    s.automix->setValueForKey(Value(std::int32_t(1)), "loadingSource");
+    EXPECT_EQ(s.automix->tracks().size(), 5u);
+    EXPECT_EQ(s.automix->valueForKey("nextTrackIndex").int64Value(), 4);
+    EXPECT_EQ(s.automix->valueForKey("playlistName").stringValue(), "Friday");
+    EXPECT_EQ(s.automix->valueForKey("playlistID").int64Value(), 77);
+    EXPECT_EQ(s.automix->loadingSource(), 1);
+    s.queue->addTrack(QOTrackFactory::trackForMediaObject(s.file("q")));
+    s.queue->addTrack(QOTrackFactory::trackForMediaObject(s.file("r")));
+    s.queue->setValueForKey(Value(std::int64_t(1)), "nextTrackIndex");
+    EXPECT_EQ(s.queue->nextTrackIndex(), 1u);
+}
+
+}  // namespace
