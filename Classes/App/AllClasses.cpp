@@ -22,6 +22,8 @@
 #include "Classes/Model/Transformers/TransformerClasses.h"
 #include "Classes/QOFilePlayer/FilePlayerClasses.h"
 #include "Classes/Sampler/SamplerClasses.h"
+#include "Classes/Tracks/Automix/AutomixClasses.h"
+#include "Classes/Tracks/History/HistoryClasses.h"
 #include "Classes/Tracks/TracksClasses.h"
 #include "External/MediaLibrary/MediaLibrary/DeviceLibrary/DeviceLibraryClasses.h"
 #include "External/MediaLibrary/MediaLibrary/Documents/DocumentsClasses.h"
@@ -54,6 +56,8 @@ void registerAllClasses() {
     registerVideosClasses();
     registerAlertsClasses();
     registerTracksClasses();
+    registerHistoryClasses();
+    registerAutomixClasses();
     registerBindingClasses();
     registerAudioUnitClasses();
     registerFilePlayerClasses();

@@ -11,6 +11,7 @@
 #include <random>
 
 #include "platform/runtime/Object.h"
+#include "platform/runtime/WallClock.h"
 
 namespace mixlo {
 
@@ -97,10 +98,7 @@ std::string Url::pathExtension() const {
     return p.substr(dot + 1);
 }
 
-Date Date::now() {
-    using namespace std::chrono;
-    return Date{duration<double>(system_clock::now().time_since_epoch()).count()};
-}
+Date Date::now() { return Date{WallClock::now()}; }
 
 Value Value::null() {
     Value v;

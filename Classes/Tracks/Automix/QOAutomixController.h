@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "Classes/Tracks/Automix/QOAutomixControllerDelegate.h"
+#include "platform/runtime/ClassInfo.h"
+#include "platform/runtime/Object.h"
+
+namespace mixlo {
+
+class MXModel;
+class NotificationObserver;
+class Observation;
+class QOQueueController;
+class QORampController;
+class Turntable;
+class UserDefaults;
+
+inline constexpr const char* kQOAutomixRampedToTurntable = "QOAutomixRampedToTurntable";
+inline constexpr const char* kQOAutomixMatchDidFinishLoading = "QOAutomixMatchDidFinishLoading";
+// The number that marks the default list (all songs of the music library).
+inline constexpr std::int32_t kAutomixDefaultPlaylistID = 1111;
+
+// Plays music without a DJ on decks 1 and 2: while the active deck plays, the
+// other holds the next track; at the active deck's out point a crossfade
+// starts, and when the crossfader arrives the decks swap roles. Tracks come
+// from the queue first, then from the chosen list. Follows the model's
+// "automix" flag. Also serves the load-next and load-previous commands while
+// automix is off. Main thread.
+class QOAutomixController : public Object {
+    MIXLO_OBJECT(QOAutomixController)
+public:
+    // Loads a media object or track on a deck; YES when the load was accepted.
+    using Loader = std::function<bool(const Value& object, Turntable& deck, bool showingErrors)>;
+
+    // Drives the given model (the shared one unless given).
+    explicit QOAutomixController(MXModel* model = nullptr);
+    ~QOAutomixController() override;
+    static Ref<QOAutomixController> sharedInstance();
+
+    // What loads tracks (the song loader unless given) and which queue is
+    // played first (the shared one unless given).
+    void setLoader(Loader loader) { loader_ = std::move(loader); }
+    void setQueue(Ref<QOQueueController> queue);
+    QOQueueController& queue();
+
+    bool toggleAutomix();
+    bool automix() const { return m_automix; }
+    void setAutomix(bool automix);
+
+    const Array& tracks() const { return m_tracks; }
+    void setTracks(const Array& tracks);
+    const Value& playlistName() const { return m_playlistName; }
+    void setPlaylistName(Value name) { m_playlistName = std::move(name); }
+    const Value& playlistID() const { return m_playlistID; }
+    void setPlaylistID(Value identifier) { m_playlistID = std::move(identifier); }
+    std::int64_t playlistGroupingType() const { return m_playlistGroupingType; }
+    void setPlaylistGroupingType(std::int64_t type) { m_playlistGroupingType = type; }
+    std::int32_t loadingSource() const { return m_loadingSource; }
+    void setLoadingSource(std::int32_t source) { m_loadingSource = source; }
+    std::uint64_t nextTrackIndex() const { return m_nextTrackIndex; }
+    void setNextTrackIndex(std::uint64_t index);
+    const std::optional<std::vector<std::uint64_t>>& shuffleMap() const { return m_shuffleMap; }
+    bool isMatchEnabled() const { return m_matchEnabled; }
+    bool matchIsLoading() const { return _matchIsLoading; }
+    QOAutomixControllerDelegate* delegate() const { return m_delegate; }
+    void setDelegate(QOAutomixControllerDelegate* delegate) { m_delegate = delegate; }  // not retained
+
+    // The list automix walks: the user's list (the match list belongs to match mode).
+    const Array* currentTracks() const;
+    std::uint64_t availableTracksCount();
+    Turntable& inactiveTurntable() const;
+    Turntable* activeTurntable() const { return m_activeTurntable; }
+    Ref<Object> activeTrack() const;
+    float masterCrossfade() const;
+    void setMasterCrossfade(float position);
+    // No streaming service is part of this build.
+    bool matchIsAvailable() const { return false; }
+    bool matchCanStart() const;
+
+    void loadNextTrackOnTurntable(Turntable& deck, bool showingErrors);
+    bool loadNextTrackFromQueueOnTurntable(Turntable& deck, bool showingErrors);
+    void loadNextTrackFromCurrentTracksOnTurntable(Turntable& deck, bool showingErrors);
+    std::uint64_t previousCurrentTracksCount() const;
+    std::uint64_t previousQueueTracksCount();
+    bool loadPreviousTrackFromCurrentTracksOnTurntable(Turntable& deck, bool showingErrors);
+    bool loadPreviousTrackFromQueueOnTurntable(Turntable& deck, bool showingErrors);
+    std::uint64_t loadingSourceAvailableTracksCount();
+    void loadNextTrackFromLoadingSourceOnTurntable(Turntable& deck);
+    std::uint64_t loadingSourcePreviousTracksCount();
+    void loadPreviousTrackFromLoadingSourceOnTurntable(Turntable& deck);
+    void cancelMatch() { _matchIsLoading = false; }
+
+    void rampToTurntable(Turntable& deck);
+    bool isTurntableReadyForTransition(Turntable& deck);
+    void currentTimeChangedForTurntable(Turntable& deck);
+    void crossfadeChanged(float position);
+    void loadingSuccessForTurntable(Turntable& deck);
+    void loadingErrorForTurntable(Turntable& deck);
+    void handlePlaybackFinished(Turntable& deck);
+    void loadSongIfNeededOnOtherTurntableTo(Turntable& deck);
+
+private:
+    QORampController& rampController();
+    // Stops a deck that its own load end started while it waits for its ramp.
+    void holdIfFreshlyLoaded(Turntable& deck);
+    MXModel& model() const;
+    UserDefaults& defaults() const;
+    void startObserving();
+    void stopObserving();
+    void initializeAutomix();
+    void unInitializeAutomix();
+    bool loadOnDeck(const Value& object, Turntable& deck, bool showingErrors);
+    bool isSongLoaded(Turntable& deck) const;
+    Turntable& deckNumber(std::int32_t n) const;
+
+    MXModel* model_;  // not retained
+    Loader loader_;
+    Ref<QOQueueController> queue_;
+    Ref<QORampController> ramp_;
+    Turntable* heldDeck_ = nullptr;  // the deck whose load just ended, until the next run-loop turn
+    QOAutomixControllerDelegate* m_delegate = nullptr;
+    Array m_tracks;
+    std::optional<std::vector<std::uint64_t>> m_shuffleMap;
+    std::uint64_t m_nextTrackIndex = 0;
+    Value m_playlistName;
+    Value m_playlistID;
+    std::int64_t m_playlistGroupingType = 0;
+    Turntable* m_activeTurntable = nullptr;               // not owned
+    Turntable* m_lastTurntableThatLoadedTrack = nullptr;  // not owned
+    bool m_useTracks = true;
+    bool m_wasInRepeatModeTurntable1 = false;
+    bool m_wasInRepeatModeTurntable2 = false;
+    bool m_automix = false;
+    bool m_matchEnabled = false;
+    std::int32_t m_loadingSource = 0;
+    bool _matchIsLoading = false;
+    Ref<Observation> automixObservation_;
+    std::vector<Ref<Observation>> observations_;
+    Ref<NotificationObserver> playbackFinished_;
+};
+
+}  // namespace mixlo

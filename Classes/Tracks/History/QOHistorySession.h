@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime/Ref.h"
+#include "platform/runtime/Value.h"
+
+namespace mixlo {
+
+class QOTrack;
+
+// What the history screens, panels and exports read of a DJ set, running or
+// saved. Both kinds are objects whose "name" is observable.
+class QOHistorySession {
+public:
+    virtual ~QOHistorySession() = default;
+    // The name shown.
+    virtual std::string name() const = 0;
+    // Renames the set's file; refused (logged) when the file cannot move.
+    virtual void setName(const std::string& name) = 0;
+    // The file name in "Sets", without extension.
+    virtual std::string fileName() const = 0;
+    virtual std::vector<Ref<QOTrack>> sessionTracks() = 0;
+    virtual std::optional<Date> startDate() const = 0;
+    virtual std::optional<Date> endDate() const = 0;
+    virtual Value attributeForKey(std::string_view key) = 0;
+    // Nil removes the key.
+    virtual void setAttribute(const Value& value, std::string_view key) = 0;
+    // NO for an empty name and for a name another set's file has.
+    virtual bool validateName(const std::string& name) const = 0;
+};
+
+}  // namespace mixlo

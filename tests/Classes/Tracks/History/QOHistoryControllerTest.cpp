@@ -1,0 +1,223 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Classes/App/Support/AppNotifications.h"
+#include "Classes/Model/MXModel.h"
+#include "Classes/Model/Mixer.h"
+#include "Classes/Model/Turntable.h"
+#include "Classes/Tracks/History/HistorySetsFolder.h"
+#include "Classes/Tracks/History/QOHistoryController.h"
+#include "Classes/Tracks/History/QOHistorySavedSession.h"
+#include "Classes/Tracks/QOTrack.h"
+#include "Classes/Tracks/QOTrackFactory.h"
+#include "External/MediaLibrary/MediaLibrary/FileSystem/QUCFileSystemMediaObject.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/PropertyList.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/runtime/WallClock.h"
+#include "tests/platform/media/MediaFixtures.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/Processes.h"
+#include "tests/support/TestHome.h"
+
+using namespace mixlo;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kStart = 1797298800.0;  // 2026-12-15 01:40 UTC
+constexpr double kHour = 3600.0;
+
+// A fresh profile, a private model, the run loop and dates on one stepped clock.
+struct HistoryStage {
+    test::TestHome home{"history"};
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(0.0);
+    Ref<MXModel> model = make<MXModel>();
+    Ref<QOHistoryController> history;
+
+    HistoryStage() {
+        RunLoop::main().setClock(clock);
+        WallClock::follow(clock, kStart);
+        history = make<QOHistoryController>(model.get());
+    }
+    ~HistoryStage() {
+        history = nullptr;
+        WallClock::reset();
+        RunLoop::main().setClock(std::make_shared<SystemClock>());
+    }
+    Ref<QOTrack> track(const std::string& name) {
+        std::string path = (home.dir() / "media" / (name + ".wav")).string();
+        if (!fs::exists(path)) test::makeMediaFile(path, 1);
+        return QOTrackFactory::trackForMediaObject(Value(make<QUCFileSystemMediaObject>(Url::fileURL(path), nullptr)));
+    }
+    void resignActive() { NotificationCenter::defaultCenter().post(kApplicationWillResignActiveNotification); }
+    QOHistorySession& session(std::size_t index) {
+        return dynamic_cast<QOHistorySession&>(*history->objectInSessionsAtIndex(index));
+    }
+    std::vector<std::string> indexNames() { return HistorySetsFolder::readIndex(); }
+};
+
+// The file names of the entries; stored entries find their files on the next run-loop turn.
+std::vector<std::string> names(const std::vector<Ref<QOTrack>>& tracks) {
+    for (const Ref<QOTrack>& t : tracks) t->mediaObject();
+    RunLoop::main().runOnce();
+    std::vector<std::string> out;
+    for (const Ref<QOTrack>& t : tracks) out.push_back(fs::path(t->URL().path()).stem().string());
+    return out;
+}
+
+TEST(QOHistoryControllerTest, ASetEndsSixHoursAfterItsLastSave) {
+    HistoryStage s;
+    s.history->addTrack(s.track("A"));
+    s.resignActive();
+    s.clock->advance(5 * kHour + 59 * 60);
+    s.history->addTrack(s.track("B"));
+    EXPECT_EQ(names(s.history->currentSession()->sessionTracks()), (std::vector<std::string>{"A", "B"}));
+    s.resignActive();
+    const std::string first = s.history->currentSession()->fileName();
+
+    s.clock->advance(7 * kHour);
+    s.history->addTrack(s.track("C"));
+    ASSERT_EQ(s.history->countOfSessions(), 2u);
+    EXPECT_EQ(names(s.session(0).sessionTracks()), (std::vector<std::string>{"C"}));
+    EXPECT_EQ(s.session(1).fileName(), first);
+    EXPECT_EQ(names(s.session(1).sessionTracks()), (std::vector<std::string>{"A", "B"}));
+    EXPECT_NE(s.history->currentSession()->fileName(), first);
+}
+
+TEST(QOHistoryControllerTest, NewSessionOnAnEmptySetReplacesItAQuarterSecondLater) {
+    HistoryStage s;
+    s.history->sessions();
+    s.history->createCurrentSessionIfNeeded();
+    Ref<QOHistoryCurrentSession> empty = s.history->currentSession();
+    ASSERT_TRUE(empty);
+    s.history->addSession();
+    EXPECT_FALSE(s.history->currentSession());
+    EXPECT_EQ(s.history->countOfSessions(), 0u);
+    RunLoop::main().advance(0.2);
+    EXPECT_FALSE(s.history->currentSession());
+    RunLoop::main().advance(0.1);
+    ASSERT_TRUE(s.history->currentSession());
+    EXPECT_NE(s.history->currentSession().get(), empty.get());
+    EXPECT_EQ(s.history->objectInSessionsAtIndex(0).get(), s.history->currentSession().get());
+}
+
+TEST(QOHistoryControllerTest, RenamesWriteAtOnceAndNeverReplaceAnotherSet) {
+    HistoryStage s;
+    s.history->sessions();
+    s.history->addTrack(s.track("A"));
+    Ref<QOHistoryCurrentSession> current = s.history->currentSession();
+    current->setName("Friday");
+    EXPECT_TRUE(HistorySetsFolder::setExists("Friday"));
+    EXPECT_EQ(s.indexNames(), (std::vector<std::string>{"Friday"}));
+
+    // A second set, saved under its own name.
+    s.history->addSession();
+    s.history->addTrack(s.track("B"));
+    s.history->currentSession()->setName("Saturday");
+    ASSERT_EQ(s.history->countOfSessions(), 2u);
+    QOHistorySession& friday = s.session(1);
+    EXPECT_FALSE(friday.validateName("Saturday"));
+    EXPECT_TRUE(friday.validateName("Friday"));
+    EXPECT_FALSE(friday.validateName(""));
+    test::LogCapture log;
+    friday.setName("Saturday");
+    EXPECT_EQ(friday.name(), "Friday");
+    EXPECT_EQ(names(QOHistorySavedSession::initWithName("Saturday")->sessionTracks()), (std::vector<std::string>{"B"}));
+
+    // Names that try to leave the folder stay inside it.
+    friday.setName("../../Escaped");
+    EXPECT_EQ(friday.name(), "..-..-Escaped");
+    EXPECT_TRUE(fs::exists(fs::path(HistorySetsFolder::folderPath()) / "..-..-Escaped.plist"));
+    EXPECT_FALSE(fs::exists(s.home.dir() / "Escaped.plist"));
+    EXPECT_EQ(s.indexNames(), (std::vector<std::string>{"Saturday", "..-..-Escaped"}));
+}
+
+TEST(QOHistoryControllerTest, DeletingASetRemovesItsFileAndLaterItsName) {
+    HistoryStage s;
+    s.history->addTrack(s.track("A"));
+    s.history->currentSession()->setName("Gone");
+    s.history->addSession();
+    s.history->addTrack(s.track("B"));
+    s.resignActive();
+    ASSERT_EQ(s.history->countOfSessions(), 2u);
+    ASSERT_EQ(s.indexNames().size(), 2u);
+    s.history->removeObjectFromSessionsAtIndex(1);
+    EXPECT_FALSE(HistorySetsFolder::setExists("Gone"));
+    EXPECT_EQ(s.indexNames().size(), 2u);  // rewritten at the next save
+    s.history->saveSessionIndex();
+    EXPECT_EQ(s.indexNames(), (std::vector<std::string>{s.history->currentSession()->fileName()}));
+}
+
+TEST(QOHistoryControllerTest, PlayedTracksAreStampedWithTimeAndDeck) {
+    HistoryStage s;
+    Ref<QOTrack> track = s.track("A");
+    Ref<Turntable> deck = s.model->turntable2();
+    deck->setSongTrack(Value(track));
+    deck->song()->setLoadingSuccess(true);
+    s.model->mixer()->volumeEffectForChannel(2)->setCurrentValue(1.0f);
+    s.clock->advance(12.0);
+    deck->setIsPlaying(true);
+    ASSERT_TRUE(s.history->currentSession());
+    std::vector<Ref<QOTrack>> entries = s.history->currentSession()->sessionTracks();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_NE(entries[0].get(), track.get());  // a copy
+    EXPECT_EQ(entries[0]->historySessionEntryTurntableNumber(), 2);
+    EXPECT_EQ(entries[0]->historySessionEntryStartTime()->secondsSince1970, kStart + 12.0);
+    EXPECT_TRUE(s.history->containsMediaObject(track->mediaObject().get()));
+}
+
+// The second half of the test below, run by it as a process of its own.
+TEST(QOHistoryControllerTest, SecondProcessListsTheSavedSets) {
+    const char* home = std::getenv("MIXLO_HISTORY_SECOND_PROCESS");
+    if (!home) GTEST_SKIP() << "run by ASavedSetIsListedByTheNextProcess";
+    ::setenv("MIXLO_HOME", home, 1);  // the first process's profile
+    Ref<QOHistoryController> history = make<QOHistoryController>(make<MXModel>().get());
+    ASSERT_EQ(history->countOfSessions(), 1u);
+    auto& set = dynamic_cast<QOHistorySession&>(*history->objectInSessionsAtIndex(0));
+    std::vector<Ref<QOTrack>> tracks = set.sessionTracks();
+    ASSERT_EQ(tracks.size(), 2u);
+    EXPECT_EQ(names(tracks), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(tracks[0]->historySessionEntryTurntableNumber(), 1);
+    EXPECT_EQ(tracks[1]->historySessionEntryTurntableNumber(), 2);
+    EXPECT_EQ(tracks[0]->historySessionEntryStartTime()->secondsSince1970, kStart);
+    EXPECT_EQ(tracks[1]->historySessionEntryStartTime()->secondsSince1970, kStart + 30.0);
+    EXPECT_EQ(set.startDate()->secondsSince1970, kStart);
+}
+
+TEST(QOHistoryControllerTest, ASavedSetIsListedByTheNextProcess) {
+    HistoryStage s;
+    for (int n : {1, 2}) {
+        Ref<Turntable> deck = s.model->turntableNumber(n);
+        deck->setSongTrack(Value(s.track(n == 1 ? "A" : "B")));
+        deck->song()->setLoadingSuccess(true);
+        s.model->mixer()->volumeEffectForChannel(n)->setCurrentValue(1.0f);
+        deck->setIsPlaying(true);
+        s.clock->advance(30.0);
+    }
+    s.resignActive();
+    // Both files are XML that an independent reader takes as it stands.
+    const std::string setPath = *HistorySetsFolder::pathForName(s.history->currentSession()->fileName());
+    std::string index = test::commandOutput("plistutil -f xml -i " + test::shellQuoted(HistorySetsFolder::indexPath()));
+    EXPECT_NE(index.find("<string>" + s.history->currentSession()->fileName() + "</string>"), std::string::npos)
+        << index;
+    std::string set = test::commandOutput("plistutil -f xml -i " + test::shellQuoted(setPath));
+    EXPECT_NE(set.find("<key>Playback Deck Number</key>"), std::string::npos) << set;
+    EXPECT_NE(set.find("<date>2026-12-15T01:40:00Z</date>"), std::string::npos) << set;
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::string log = (s.home.dir() / "second.log").string();
+    pid_t child = test::spawnProcess(
+        {self, "--gtest_filter=QOHistoryControllerTest.SecondProcessListsTheSavedSets"}, {log, log, true},
+        test::environmentWith({{"MIXLO_HISTORY_SECOND_PROCESS", s.home.dir().string()}, {"TZ", "UTC"}}));
+    std::optional<int> status = test::waitForExit(child, 60.0);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0) << test::commandOutput("cat " + test::shellQuoted(log));
+}
+
+}  // namespace

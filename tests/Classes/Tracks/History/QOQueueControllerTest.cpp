@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Classes/App/Support/AppNotifications.h"
+#include "Classes/Model/MXModel.h"
+#include "Classes/Settings/MXTDefaultsKeys.h"
+#include "Classes/Tracks/History/QOHistoryController.h"
+#include "Classes/Tracks/History/QOQueueController.h"
+#include "Classes/Tracks/QOTrackFactory.h"
+#include "External/MediaLibrary/MediaLibrary/FileSystem/QUCFileSystemMediaObject.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/PropertyList.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/runtime/UserDefaults.h"
+#include "tests/platform/media/MediaFixtures.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/Processes.h"
+#include "tests/support/TestHome.h"
+
+using namespace mixlo;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct QueueStage {
+    test::TestHome home{"queue"};
+    Ref<MXModel> model = make<MXModel>();
+    Ref<QOQueueController> queue = make<QOQueueController>(model.get());
+    std::vector<Change> changes;
+    Ref<Observation> watch =
+        queue->observe("tracks", ObservingNew | ObservingOld, [this](const Change& c) { changes.push_back(c); });
+
+    explicit QueueStage(bool removeMode) {
+        UserDefaults::standard().setObject(Value(removeMode), kQOQueueRemoveTrackWhenPlayed);
+        UserDefaults::standard().setObject(Value(false), kMXAutomixShuffleSongs);
+    }
+    ~QueueStage() {
+        watch->invalidate();
+        UserDefaults::standard().setObject(Value(), kQOQueueRemoveTrackWhenPlayed);
+        UserDefaults::standard().setObject(Value(), kMXAutomixShuffleSongs);
+    }
+    Ref<QOTrack> track(const std::string& name) {
+        std::string path = (home.dir() / "media" / (name + ".wav")).string();
+        if (!fs::exists(path)) test::makeMediaFile(path, 1);
+        return QOTrackFactory::trackForMediaObject(Value(make<QUCFileSystemMediaObject>(Url::fileURL(path), nullptr)));
+    }
+    void fill(const std::vector<std::string>& names) {
+        for (const std::string& n : names) queue->addTrack(track(n));
+        changes.clear();
+    }
+    static std::string name(const Ref<QOTrack>& t) {
+        if (!t) return "nil";
+        t->mediaObject();
+        RunLoop::main().runOnce();
+        return fs::path(t->URL().path()).stem().string();
+    }
+    std::vector<std::string> names() {
+        std::vector<std::string> out;
+        for (const Ref<QOTrack>& t : queue->tracks()) out.push_back(name(t));
+        return out;
+    }
+};
+
+TEST(QOQueueControllerTest, RemoveModeTakesTheFirstAndDropsWhatWasPlayed) {
+    QueueStage s(true);
+    s.fill({"a", "b", "c", "b"});
+    EXPECT_EQ(QueueStage::name(s.queue->popNextTrack()), "a");
+    ASSERT_EQ(s.changes.size(), 1u);
+    EXPECT_EQ(s.changes[0].kind, ChangeKind::Removal);
+    EXPECT_EQ(s.queue->availableTracksCount(), 3u);
+
+    // A track that enters the history leaves the queue: its first equal entry only.
+    Ref<QOTrack> b = s.track("b");
+    NotificationCenter::defaultCenter().post(kQOHistoryAddedTrack, b.get());
+    EXPECT_EQ(s.names(), (std::vector<std::string>{"c", "b"}));
+    EXPECT_EQ(s.queue->lastTrackRemovedIndex(), 0u);
+    s.queue->stashLastTrack(b);
+    EXPECT_EQ(s.names(), (std::vector<std::string>{"b", "c", "b"}));
+}
+
+TEST(QOQueueControllerTest, KeepModeWalksAnIndexThatFollowsChanges) {
+    QueueStage s(false);
+    s.fill({"a", "b", "c"});
+    for (const char* expected : {"a", "b", "c"}) EXPECT_EQ(QueueStage::name(s.queue->popNextTrack()), expected);
+    EXPECT_EQ(s.queue->availableTracksCount(), 0u);
+    EXPECT_EQ(s.queue->popNextTrack(), nullptr);
+    EXPECT_EQ(s.queue->count(), 3u);
+
+    // All played: appended tracks are next, the first of them first.
+    s.queue->addTrackList({s.track("d"), s.track("e")});
+    EXPECT_EQ(s.queue->nextTrackIndex(), 3u);
+    EXPECT_EQ(QueueStage::name(s.queue->popNextTrack()), "d");
+
+    struct Step {
+        const char* what;
+        std::function<void(QOQueueController&, QueueStage&)> change;
+        std::uint64_t next;
+    };
+    const std::vector<Step> steps = {
+        {"insert at 0 before the next track",
+         [](QOQueueController& q, QueueStage& st) { q.insertObject(st.track("z"), 0); }, 5},
+        {"remove an entry before it", [](QOQueueController& q, QueueStage&) { q.removeObjectFromTracksAtIndex(1); }, 4},
+        {"remove entries before it",
+         [](QOQueueController& q, QueueStage&) {
+             q.removeTracksAtIndexes({0, 2});
+         },
+         2},
+        {"move from before it to after it", [](QOQueueController& q, QueueStage&) { q.moveTrackAtIndex(0, 2); }, 1},
+        {"move from after it to before it", [](QOQueueController& q, QueueStage&) { q.moveTrackAtIndex(2, 0); }, 2},
+        {"an index outside the list changes nothing",
+         [](QOQueueController& q, QueueStage&) { q.removeObjectFromTracksAtIndex(9); }, 2},
+        {"clear", [](QOQueueController& q, QueueStage&) { q.clear(); }, QOQueueController::kNotFound},
+    };
+    // a b c d e with "e" next; each step keeps "e" next.
+    test::LogCapture log;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(*s.queue, s);
+        EXPECT_EQ(s.queue->nextTrackIndex(), step.next);
+        if (step.next != QOQueueController::kNotFound) {
+            EXPECT_EQ(QueueStage::name(s.queue->tracks()[step.next]), "e");
+        }
+    }
+    EXPECT_EQ(s.queue->availableTracksCount(), 0u);
+}
+
+TEST(QOQueueControllerTest, ShuffledPlayThenListOrderAfterTheLastPlayed) {
+    QueueStage s(false);
+    s.fill({"a", "b", "c", "d", "e", "f"});
+    UserDefaults::standard().setObject(Value(true), kMXAutomixShuffleSongs);
+    s.model->setAutomix(true);
+    s.queue->resetAutomix();
+    std::vector<std::string> played;
+    for (int i = 0; i < 2; ++i) played.push_back(QueueStage::name(s.queue->popNextTrack()));
+    ASSERT_TRUE(s.queue->shuffleMap());
+    EXPECT_NE(played[0], played[1]);
+
+    s.model->setAutomix(false);  // shuffle off: on in list order after the entry played last
+    const std::vector<std::string> all{"a", "b", "c", "d", "e", "f"};
+    auto last = std::find(all.begin(), all.end(), played[1]);
+    Ref<QOTrack> next = s.queue->popNextTrack();
+    EXPECT_FALSE(s.queue->shuffleMap());
+    if (last + 1 == all.end())
+        EXPECT_EQ(next, nullptr);
+    else
+        EXPECT_EQ(QueueStage::name(next), *(last + 1));
+
+    // A whole shuffled pass plays every entry once.
+    s.model->setAutomix(true);
+    s.queue->resetAutomix();
+    played.clear();
+    while (Ref<QOTrack> t = s.queue->popNextTrack()) played.push_back(QueueStage::name(t));
+    std::sort(played.begin(), played.end());
+    EXPECT_EQ(played, all);
+    s.model->setAutomix(false);
+}
+
+TEST(QOQueueControllerTest, TheQueueFileIsXmlAndComesBack) {
+    QueueStage s(true);
+    s.fill({"a", "b", "c"});
+    s.queue->save();
+    EXPECT_FALSE(s.queue->isDirty());
+    const std::string path = QOQueueController::queuePath();
+    std::string xml = test::commandOutput("plistutil -f xml -i " + test::shellQuoted(path));
+    EXPECT_NE(xml.find("<key>URL Bookmark Data</key>"), std::string::npos) << xml;
+    std::ifstream in(path);
+    std::string head(5, '\0');
+    in.read(head.data(), 5);
+    EXPECT_EQ(head, "<?xml");
+
+    Ref<QOQueueController> again = make<QOQueueController>(s.model.get());
+    ASSERT_EQ(again->count(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        again->tracks()[i]->mediaObject();
+        RunLoop::main().runOnce();
+        EXPECT_TRUE(again->tracks()[i]->isEqual(*s.queue->tracks()[i])) << i;
+    }
+    EXPECT_FALSE(again->isDirty());
+
+    // Resigning active writes only a changed queue.
+    again->removeObjectFromTracksAtIndex(0);
+    NotificationCenter::defaultCenter().post(kApplicationWillResignActiveNotification);
+    EXPECT_EQ(make<QOQueueController>(s.model.get())->count(), 2u);
+}
+
+TEST(QOQueueControllerTest, StoredEntriesOfEveryShape) {
+    QueueStage s(true);
+    fs::create_directories(fs::path(QOQueueController::queuePath()).parent_path());
+    Array entries{Value("1A2B"), Value(std::int32_t(3)), Value(Dictionary{}), Value(Array{})};
+    ASSERT_TRUE(PropertyList::writeFile(Value(entries), QOQueueController::queuePath(), PropertyList::Format::XML));
+    test::LogCapture log;
+    ASSERT_EQ(s.queue->count(), 1u);  // the bare string: a device-library track
+    EXPECT_EQ(s.queue->tracks()[0]->className(), "MXTMediaItemTrack");
+    EXPECT_EQ(s.queue->tracks()[0]->persistentID(), "1A2B");
+
+    for (const char* kind : {"dictionary", "fifo"}) {
+        SCOPED_TRACE(kind);
+        fs::remove(QOQueueController::queuePath());
+        if (std::string(kind) == "fifo")
+            ASSERT_EQ(mkfifo(QOQueueController::queuePath().c_str(), 0600), 0);
+        else
+            ASSERT_TRUE(PropertyList::writeFile(Value(Dictionary{{"a", Value("b")}}), QOQueueController::queuePath(),
+                                                PropertyList::Format::XML));
+        EXPECT_EQ(make<QOQueueController>(s.model.get())->count(), 0u);
+    }
+}
+
+}  // namespace
