@@ -18,6 +18,7 @@
 #include "Classes/QOFilePlayer/FilePlayerClasses.h"
 #include "Classes/Sampler/SamplerClasses.h"
 #include "Classes/Tracks/TracksClasses.h"
+#include "Classes/Tracks/UserData/UserDataClasses.h"
 #include "External/MediaLibrary/MediaLibrary/DeviceLibrary/DeviceLibraryClasses.h"
 #include "External/MediaLibrary/MediaLibrary/Documents/DocumentsClasses.h"
 #include "External/MediaLibrary/MediaLibrary/FileSystem/FileSystemClasses.h"
@@ -59,6 +60,7 @@ void registerAllClasses() {
     registerAudioEngineClasses();
     registerSamplerClasses();
     registerAnalysisClasses();
+    registerUserDataClasses();
     registerDeckScreenClasses();
     registerAppClasses();
 }
