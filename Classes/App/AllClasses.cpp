@@ -2,6 +2,7 @@
 #include "Classes/App/AllClasses.h"
 
 #include "Classes/Analysis/AnalysisClasses.h"
+#include "Classes/App/Alerts/AlertsClasses.h"
 #include "Classes/App/AppClasses.h"
 #include "Classes/App/Support/AppSupportClasses.h"
 #include "Classes/Audio/AudioEngineClasses.h"
@@ -48,6 +49,7 @@ void registerAllClasses() {
     registerDeviceLibraryClasses();
     registerPhotosClasses();
     registerVideosClasses();
+    registerAlertsClasses();
     registerTracksClasses();
     registerBindingClasses();
     registerAudioUnitClasses();

@@ -1,11 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Tracks/TracksClasses.h"
 
+#include "Classes/Tracks/FileAsset.h"
+#include "Classes/Tracks/Loading/MXTSongLoader.h"
+#include "Classes/Tracks/Loading/MXTVinylAnimator.h"
+#include "Classes/Tracks/MXMediaObjectTrack.h"
+#include "Classes/Tracks/MXTBundledTrack.h"
+#include "Classes/Tracks/MXTFileTrack.h"
+#include "Classes/Tracks/MXTMediaDocumentTrack.h"
+#include "Classes/Tracks/MXTMediaItemTrack.h"
 #include "Classes/Tracks/QOMediaPreviewPlayer.h"
+#include "Classes/Tracks/QOTrack.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo {
 
-void registerTracksClasses() { ClassRegistry::shared().registerClass(QOMediaPreviewPlayer::staticClassInfo()); }
+void registerTracksClasses() {
+    auto& registry = ClassRegistry::shared();
+    for (const ClassInfo* info :
+         {&QOMediaPreviewPlayer::staticClassInfo(), &QOTrack::staticClassInfo(), &MXMediaObjectTrack::staticClassInfo(),
+          &MXTMediaDocumentTrack::staticClassInfo(), &MXTMediaItemTrack::staticClassInfo(),
+          &MXTFileTrack::staticClassInfo(), &MXTBundledTrack::staticClassInfo(), &FileAsset::staticClassInfo(),
+          &MXTSongLoader::staticClassInfo(), &MXTVinylAnimator::staticClassInfo()})
+        registry.registerClass(*info);
+}
 
 }  // namespace mixlo

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/ui/Pasteboard.h"
+
+#include <algorithm>
+
+namespace mixlo {
+
+Pasteboard& Pasteboard::general() {
+    static Pasteboard pasteboard;
+    return pasteboard;
+}
+
+void Pasteboard::setItems(std::vector<Item> items) {
+    std::lock_guard lock(mutex_);
+    items_ = std::move(items);
+    ++changeCount_;
+}
+
+std::vector<Pasteboard::Item> Pasteboard::items() const {
+    std::lock_guard lock(mutex_);
+    return items_;
+}
+
+std::vector<Pasteboard::Item> Pasteboard::itemsWithType(const std::string& type) const {
+    std::lock_guard lock(mutex_);
+    std::vector<Item> found;
+    for (const Item& item : items_)
+        if (item.count(type)) found.push_back(item);
+    return found;
+}
+
+bool Pasteboard::containsType(const std::string& type) const {
+    std::lock_guard lock(mutex_);
+    return std::any_of(items_.begin(), items_.end(), [&](const Item& item) { return item.count(type) != 0; });
+}
+
+std::size_t Pasteboard::changeCount() const {
+    std::lock_guard lock(mutex_);
+    return changeCount_;
+}
+
+}  // namespace mixlo

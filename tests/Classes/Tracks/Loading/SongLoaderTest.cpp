@@ -1,0 +1,200 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Loading through the song loader onto decks of the offline-rendered engine.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Classes/App/Alerts/AlertPresenter.h"
+#include "Classes/Settings/MXTDefaultsKeys.h"
+#include "Classes/Tracks/Loading/MXTSongLoader.h"
+#include "Classes/Tracks/Loading/QOSongLoader.h"
+#include "Classes/Tracks/MXTMediaItemTrack.h"
+#include "Classes/Tracks/QOTrackFactory.h"
+#include "platform/runtime/Observation.h"
+#include "platform/runtime/StringTable.h"
+#include "platform/runtime/UserDefaults.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/RenderedEngine.h"
+#include "tests/support/SignalMeasure.h"
+
+namespace mixlo {
+namespace {
+
+constexpr double kTone = 1000.0;
+constexpr float kAmplitude = 0.25f;
+
+class SongLoaderTest : public test::RenderedEngine {
+protected:
+    void SetUp() override {
+        RenderedEngine::SetUp();
+        AlertPresenter::shared().removeAll();
+        UserDefaults::standard().setObject(Value(false), kMXLockActiveTable);
+        UserDefaults::standard().setObject(Value(false), "MXAutoPlay");
+        model.mixer()->setMasterCrossfade(0.5f);
+        tone = (home.dir() / "tone.wav").string();
+        test::writeSineFile(tone, {}, kTone, 6.0, kAmplitude);
+        other = (home.dir() / "other.wav").string();
+        test::writeSineFile(other, {}, 440.0, 6.0, kAmplitude);
+    }
+    void TearDown() override {
+        MXTSongLoader::sharedInstance().dismissCurrentAlertAnimated(false);
+        AlertPresenter::shared().removeAll();
+        for (const Value& v : model.turntables()) {
+            auto deck = v.objectAs<Turntable>();
+            deck->setLoading(false);
+            deck->setLoadingAnimating(false);
+            deck->setSongTrack(Value());
+        }
+        RenderedEngine::TearDown();
+    }
+    Ref<Turntable> deck(int number) { return model.turntableNumber(number); }
+    // Runs the main loop until the deck reports its load, then plays it.
+    void waitForLoad(int number, bool play = true) {
+        ASSERT_TRUE(RunLoop::main().runUntil(
+            [&] { return deck(number)->song()->loadingSuccess() || deck(number)->song()->loadingError(); }, 10.0));
+        if (play) deck(number)->setIsPlaying(true);
+    }
+    double levelDb(double frequency, double seconds = 0.5) {
+        out.clear();
+        run(seconds);
+        std::vector<float> settled(out[0].begin() + framesFromSeconds(0.1), out[0].end());
+        return test::decibels(test::toneAmplitude(settled, frequency));
+    }
+    std::string tone, other;
+};
+
+TEST_F(SongLoaderTest, LoadsAFileInOrderAndTheDeckPlaysItAtTheFilesLevel) {
+    Ref<Turntable> deck1 = deck(1);
+    std::vector<std::string> events;
+    auto record = [&](const char* key) {
+        return deck1->observe(key, ObservingNew, [&events, &deck1, key](const Change& c) {
+            std::string e = std::string(key) + "=" + (c.newValue.object() ? "song" : c.newValue.description());
+            if (std::string(key) == "song.loadingSuccess") e += deck1->loading() ? " loading" : " idle";
+            events.push_back(e);
+        });
+    };
+    auto t1 = record("loadingAnimating"), t2 = record("song"), t3 = record("loading"),
+         t4 = record("song.loadingSuccess");
+
+    ASSERT_TRUE(QOSongLoader::loadMediaObject(Value(Url::fileURL(tone)), deck1.get(), true));
+    waitForLoad(1);
+    // The deck's audio side reports success, then clears its loading flag in the same step.
+    const std::vector<std::string> expected{"loadingAnimating=1", "song=song",          "song.loadingSuccess=0 idle",
+                                            "loading=1",          "loadingAnimating=0", "song.loadingSuccess=1 loading",
+                                            "loading=0"};
+    EXPECT_EQ(events, expected);
+    EXPECT_FALSE(deck1->loading());
+    auto track = deck1->songTrack().objectAs<QOTrack>();
+    ASSERT_TRUE(track);
+    EXPECT_EQ(track->className(), "MXTFileTrack");
+    EXPECT_TRUE(track->showLoadingError());
+
+    // Faders at 1.0 and the crossfader centred: the file's own level.
+    EXPECT_NEAR(levelDb(kTone), test::decibels(kAmplitude), 0.05);
+}
+
+TEST_F(SongLoaderTest, BusyDecksRefuseSilentlyAndUnplayableTracksFail) {
+    test::LogCapture log;
+    Ref<Turntable> deck1 = deck(1);
+    for (bool animating : {true, false}) {
+        deck1->setLoadingAnimating(animating);
+        deck1->setLoading(!animating);
+        EXPECT_FALSE(QOSongLoader::loadMediaObject(Value(Url::fileURL(tone)), deck1.get(), true));
+        EXPECT_FALSE(deck1->songTrack().object());
+    }
+    deck1->setLoadingAnimating(false);
+    deck1->setLoading(false);
+    EXPECT_TRUE(AlertPresenter::shared().pendingAlerts().empty());
+
+    // A device-library track whose item is gone: shown as not available, or,
+    // without errors shown, loaded as a failed song.
+    Dictionary lost{{"Persistent ID", Value("ABC")}, {"Name", Value("Lost")}};
+    EXPECT_FALSE(QOSongLoader::loadMediaObject(Value(lost), deck1.get(), true));
+    Ref<Alert> alert = AlertPresenter::shared().topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->tag(), 2);
+    EXPECT_EQ(alert->title(), localizedString("loadingTrackNotAvailableTitle"));
+    EXPECT_EQ(alert->message(), localizedString("loadingTrackFailedNotAvailable"));
+    EXPECT_EQ(MXTSongLoader::sharedInstance().currentAlertView(), alert);
+    EXPECT_TRUE(MXTSongLoader::sharedInstance().dismissCurrentAlertAnimated(false));
+    EXPECT_FALSE(alert->isVisible());
+
+    Ref<QOTrack> track = QOTrackFactory::trackForMediaObject(Value(lost));
+    ASSERT_TRUE(MXTSongLoader::sharedInstance().loadTrack(track, deck1.get(), false));
+    EXPECT_EQ(deck1->songTrack().object(), track.get());
+    EXPECT_EQ(deck1->song()->path().stringValue(), "/");  // the marker of a failed load
+    waitForLoad(1, false);
+    EXPECT_TRUE(deck1->song()->loadingError());
+
+    // The very same track again: its song is marked failed at once.
+    deck1->setLoading(false);
+    ASSERT_TRUE(MXTSongLoader::sharedInstance().loadTrack(track, deck1.get(), false));
+    EXPECT_EQ(deck1->song()->path().stringValue(), "/");
+}
+
+TEST_F(SongLoaderTest, AVideoOnlyRequestChangesOnlyTheVideo) {
+    Ref<Turntable> deck1 = deck(1);
+    ASSERT_TRUE(QOSongLoader::loadMediaObject(Value(Url::fileURL(tone)), deck1.get(), true));
+    waitForLoad(1, false);
+    Ref<Song> song = deck1->song();
+    const std::string clip = (home.dir() / "clip.mp4").string();
+    ASSERT_EQ(std::system(("ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=10:duration=1 -f lavfi -i "
+                           "sine=frequency=300:duration=1 -shortest '" +
+                           clip + "'")
+                              .c_str()),
+              0);
+    ASSERT_TRUE(QOSongLoader::loadMediaObjectOfType(Value(Url::fileURL(clip)), 0xFF00, deck1.get(), true));
+    EXPECT_EQ(deck1->song().get(), song.get());
+    EXPECT_EQ(song->URL().urlValue(), Url::fileURL(tone));
+    EXPECT_EQ(song->videoURL().urlValue(), Url::fileURL(clip));
+    EXPECT_FALSE(deck1->loadingAnimating());
+    EXPECT_FALSE(deck1->loading());
+}
+
+TEST_F(SongLoaderTest, TheAudibleDeckIsLockedUntilTheUserConfirms) {
+    Ref<Turntable> deck1 = deck(1);
+    ASSERT_TRUE(QOSongLoader::loadMediaObject(Value(Url::fileURL(tone)), deck1.get(), true));
+    waitForLoad(1);
+    UserDefaults::standard().setObject(Value(true), kMXLockActiveTable);
+    const double playing = levelDb(kTone);
+
+    struct Case {
+        const char* choice;  // "yes", "no" or "dismiss"
+        bool loads;
+    } cases[] = {{"no", false}, {"dismiss", false}, {"yes", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        ASSERT_TRUE(QOSongLoader::loadMediaObject(Value(Url::fileURL(other)), deck1.get(), true));
+        Ref<Alert> alert = AlertPresenter::shared().topAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->tag(), 1);
+        EXPECT_EQ(alert->title(), localizedString("lockActiveTableAlertTitleLeft"));
+        EXPECT_EQ(alert->buttonTitleAtIndex(alert->cancelButtonIndex()), localizedString("lockActiveTableAlertYes"));
+        EXPECT_EQ(alert->buttonTitleAtIndex(alert->firstOtherButtonIndex()), localizedString("lockActiveTableAlertNo"));
+        EXPECT_EQ(deck1->song()->URL().urlValue(), Url::fileURL(tone));
+        EXPECT_NEAR(levelDb(kTone), playing, 0.05);  // nothing changed while the alert waits
+
+        if (std::string(c.choice) == "yes")
+            alert->clickButtonAtIndex(alert->cancelButtonIndex());
+        else if (std::string(c.choice) == "no")
+            alert->clickButtonAtIndex(alert->firstOtherButtonIndex());
+        else
+            EXPECT_TRUE(MXTSongLoader::sharedInstance().dismissCurrentAlertAnimated(false));
+        EXPECT_FALSE(alert->isVisible());
+        EXPECT_FALSE(MXTSongLoader::sharedInstance().currentAlertView());
+        EXPECT_EQ(deck1->song()->URL().urlValue(), Url::fileURL(c.loads ? other : tone));
+    }
+
+    // Without errors shown there is no lock.
+    deck1->setLoading(false);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return deck1->song()->loadingSuccess(); }, 10.0));
+    deck1->setIsPlaying(true);
+    ASSERT_TRUE(QOSongLoader::loadMediaObject(Value(Url::fileURL(tone)), deck1.get(), false));
+    EXPECT_TRUE(AlertPresenter::shared().pendingAlerts().empty());
+    EXPECT_EQ(deck1->song()->URL().urlValue(), Url::fileURL(tone));
+}
+
+}  // namespace
+}  // namespace mixlo
