@@ -13,6 +13,7 @@ const std::vector<std::string>& QOObjectFactory::factoryClasses() {
         kMXSyncControllerClassName,
         kMXProcessingFactoryClassName,
         kMXTAutoSaveControllerClassName,
+        kMXTStateRestorerClassName,  // observes the decks from the start; restores at the end of launch
         kQOMediaListsObserverClassName,
         kQOHistoryControllerClassName,
         kQOQueueControllerClassName,

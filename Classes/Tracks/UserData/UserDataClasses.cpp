@@ -4,6 +4,7 @@
 #include "Classes/Tracks/UserData/MXAbstractDataLibrary.h"
 #include "Classes/Tracks/UserData/MXCachedDataLibrary.h"
 #include "Classes/Tracks/UserData/MXTAutoSaveController.h"
+#include "Classes/Tracks/UserData/MXTStateRestorer.h"
 #include "Classes/Tracks/UserData/MXUserDataLibrary.h"
 #include "platform/runtime/ClassRegistry.h"
 
@@ -12,7 +13,8 @@ namespace mixlo {
 void registerUserDataClasses() {
     ClassRegistry& registry = ClassRegistry::shared();
     for (const ClassInfo* info : {&MXAbstractDataLibrary::staticClassInfo(), &MXCachedDataLibrary::staticClassInfo(),
-                                  &MXUserDataLibrary::staticClassInfo(), &MXTAutoSaveController::staticClassInfo()})
+                                  &MXUserDataLibrary::staticClassInfo(), &MXTAutoSaveController::staticClassInfo(),
+                                  &MXTStateRestorer::staticClassInfo()})
         registry.registerClass(*info);
 }
 
