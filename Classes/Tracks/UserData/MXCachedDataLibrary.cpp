@@ -11,19 +11,24 @@ namespace mixlo {
 MIXLO_DEFINE_CLASS(MXCachedDataLibrary, MXAbstractDataLibrary) {}
 
 Ref<MXCachedDataLibrary> MXCachedDataLibrary::sharedCachedDataLibrary() {
-    return QOSingletonController::shared().sharedInstanceOf<MXCachedDataLibrary>();
+    Ref<Object> instance = QOSingletonController::shared().registeredInstance(staticClassInfo().name());
+    return Ref<MXCachedDataLibrary>(dynamic_cast<MXCachedDataLibrary*>(instance.get()));
 }
 
 Value MXCachedDataLibrary::cachedObjectForTrack(TrackAttributes& track) {
-    return sharedCachedDataLibrary()->objectForTrack(track);
+    Ref<MXCachedDataLibrary> library = sharedCachedDataLibrary();
+    if (!library) return Value();
+    std::lock_guard guard(*library);
+    return library->objectForTrack(track);
 }
 
 Value MXCachedDataLibrary::cachedValueForKey(const std::string& key, TrackAttributes& track) {
-    return sharedCachedDataLibrary()->lockedValue(key, track);
+    Ref<MXCachedDataLibrary> library = sharedCachedDataLibrary();
+    return library ? library->lockedValue(key, track) : Value();
 }
 
 void MXCachedDataLibrary::setValue(const Value& value, const std::string& forKey, TrackAttributes& forTrack) {
-    sharedCachedDataLibrary()->storeValue(value, forKey, forTrack);
+    if (Ref<MXCachedDataLibrary> library = sharedCachedDataLibrary()) library->storeValue(value, forKey, forTrack);
 }
 
 bool MXCachedDataLibrary::setBpm(const Value& bpm, TrackAttributes& forTrack) {

@@ -9,11 +9,12 @@ namespace mixlo {
 // ("Cached Data.plist"), so that lists can show them without opening result
 // files. Analysis threads write it: the class operations hold the library's
 // lock for a whole lookup or update. The shared instance is the one
-// registered with QOSingletonController under this class name, made on first
-// use; tests may register their own.
+// registered with QOSingletonController under this class name (the launch's
+// object factory makes it); while none is registered, caching stores nothing.
 class MXCachedDataLibrary : public MXAbstractDataLibrary {
     MIXLO_OBJECT(MXCachedDataLibrary)
 public:
+    // The registered library, or nil.
     static Ref<MXCachedDataLibrary> sharedCachedDataLibrary();
 
     static Value cachedObjectForTrack(TrackAttributes& track);

@@ -30,7 +30,8 @@ MXTAutoSaveController::MXTAutoSaveController(MXModel& model) : model_(model) {
             if (change.newValue.boolValue() && deck->song()->loadingSuccess()) saveStateForTurntable(*deck);
         }));
         observations_.push_back(deck->observe("song.loadingSuccess", ObservingNew, [deck](const Change&) {
-            MXUserDataLibrary::sharedUserDataLibrary()->applyAllSavedKeypathsToTurntable(*deck);
+            if (Ref<MXUserDataLibrary> library = MXUserDataLibrary::sharedUserDataLibrary())
+                library->applyAllSavedKeypathsToTurntable(*deck);
         }));
     }
 }
@@ -41,6 +42,7 @@ MXTAutoSaveController::~MXTAutoSaveController() {
 
 void MXTAutoSaveController::saveStateForTurntable(Turntable& turntable) {
     Ref<MXUserDataLibrary> library = MXUserDataLibrary::sharedUserDataLibrary();
+    if (!library) return;
     library->saveKeyPaths({"song.cuePoints", "song.songStart", "song.songEnd", "song.outPoints"}, turntable);
     MXBpmSavingUtils::saveManualBpmForTurntable(turntable);
     library->saveKeyPaths({"song.manualFirstDownBeatIndex", "song.manualGridStartPoint"}, turntable);
@@ -49,8 +51,8 @@ void MXTAutoSaveController::saveStateForTurntable(Turntable& turntable) {
 void MXTAutoSaveController::handleSaveStateAndSynchronize() {
     for (const Value& item : model_.turntables())
         if (Ref<Turntable> turntable = item.objectAs<Turntable>()) saveStateForTurntable(*turntable);
-    MXUserDataLibrary::sharedUserDataLibrary()->synchronize();
-    MXCachedDataLibrary::sharedCachedDataLibrary()->synchronize();
+    if (Ref<MXUserDataLibrary> library = MXUserDataLibrary::sharedUserDataLibrary()) library->synchronize();
+    if (Ref<MXCachedDataLibrary> library = MXCachedDataLibrary::sharedCachedDataLibrary()) library->synchronize();
 }
 
 }  // namespace mixlo

@@ -34,7 +34,8 @@ MXUserDataLibrary::~MXUserDataLibrary() {
 }
 
 Ref<MXUserDataLibrary> MXUserDataLibrary::sharedUserDataLibrary() {
-    return QOSingletonController::shared().sharedInstanceOf<MXUserDataLibrary>();
+    Ref<Object> instance = QOSingletonController::shared().registeredInstance(staticClassInfo().name());
+    return Ref<MXUserDataLibrary>(dynamic_cast<MXUserDataLibrary*>(instance.get()));
 }
 
 bool MXUserDataLibrary::useBackgroundTaskForSynchronize() const {

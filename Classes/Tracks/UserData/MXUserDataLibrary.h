@@ -24,7 +24,8 @@ class Turntable;
 // Contents change on the main thread only; the cloud files are read and
 // written on a work queue under file coordination, and results come back to
 // the main thread. The shared instance is the one registered with
-// QOSingletonController under this class name, made on first use.
+// QOSingletonController under this class name (the launch's object factory
+// makes it); while none is registered, nothing is saved or applied.
 class MXUserDataLibrary : public MXAbstractDataLibrary {
     MIXLO_OBJECT(MXUserDataLibrary)
 public:
@@ -33,6 +34,7 @@ public:
 
     MXUserDataLibrary();
     ~MXUserDataLibrary() override;
+    // The registered library, or nil.
     static Ref<MXUserDataLibrary> sharedUserDataLibrary();
 
     // The song key of the deck's track: its title ID, else its persistent ID.

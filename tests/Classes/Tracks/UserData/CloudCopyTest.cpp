@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Song.h"
@@ -120,6 +122,39 @@ TEST_F(CloudCopyTest, WithTheOptionOffNothingIsReadOrWrittenThere) {
     EXPECT_FALSE(library->cloudCopyStarted());
     EXPECT_TRUE(std::filesystem::is_empty(cloud.path()));
     EXPECT_FALSE(std::filesystem::exists(library->localCloudLibraryLocation()));
+}
+
+TEST_F(CloudCopyTest, HostileSharedFilesAreReadAsNothing) {
+    Ref<TitledTrack> a = make<TitledTrack>("Night Drive", "Alpha Crew", 201.6);
+    const std::string keyA = "night drive\talpha crew\t202";
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {{"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+                          {"a huge file",
+                           [](const std::string& path) {
+                               writeTextFile(path, "bplist00");
+                               std::filesystem::resize_file(path, std::uintmax_t{1} << 30);
+                           }},
+                          {"deep nesting", [](const std::string& path) {
+                               std::string xml = "<?xml version=\"1.0\"?><plist><dict><key>Song Entries</key>";
+                               for (int i = 0; i < 100000; ++i) xml += "<array>";
+                               writeTextFile(path, xml);
+                           }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(cloudFile());
+        c.make(cloudFile());
+        test::TestHome home(std::string("cloud-hostile"));
+        Ref<MXUserDataLibrary> library = make<MXUserDataLibrary>();
+        library->setObject(Value(Dictionary{{"song.cuePoints", cues(3.0f, 4.0f)}}), keyA);
+        UserDefaults::standard().setObject(Value(true), kMXiCloudEnabled);
+        ASSERT_TRUE(runUntil([&] { return library->cloudCopyStarted(); }));
+        settle(0.2);
+        EXPECT_EQ(library->allSongsSettingsDictionary().size(), 1u);
+        UserDefaults::standard().setObject(Value(false), kMXiCloudEnabled);
+    }
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ int runHelper(const std::string& mode) {
     registerModelClasses();
     registerAnalysisClasses();
     registerUserDataClasses();
+    test::SharedLibraries libraries(make<MXUserDataLibrary>());
     Ref<MXTAutoSaveController> autoSave = make<MXTAutoSaveController>();
     Turntable& deck = *MXModel::sharedMXModel().turntable1();
     if (mode == "save") {
