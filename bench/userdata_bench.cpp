@@ -3,7 +3,9 @@
 //  - its first load plus a synchronize (parse and write the whole binary
 //    property list) against `plistutil -i FILE -o OUT -f bin` on the same
 //    file, which parses and writes it once (process start included); "ratio"
-//    is our wall time over plistutil's (below 1: we are faster);
+//    is our wall time over plistutil's (below 1: we are faster). Ours writes
+//    atomically with fsync, plistutil does not; "load_ms" and "serialise_ms"
+//    show the shares of reading and of serialising;
 //  - a deck save as the auto-save makes it before each load, once with
 //    nothing changed and once with a changed cue point; "of_target" is the
 //    time over the 20 µs aimed for.
@@ -24,6 +26,7 @@
 #include "Classes/Tracks/UserData/MXUserDataLibrary.h"
 #include "Classes/Tracks/UserData/UserDataClasses.h"
 #include "platform/runtime/Object.h"
+#include "platform/runtime/PropertyList.h"
 #include "platform/ui/Application.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"
@@ -88,15 +91,20 @@ Profile& profile() {
 void BM_LoadAndSynchronizeAgainstPlistutil(benchmark::State& state) {
     Profile& p = profile();
     const std::string out = p.home / "plistutil-out.plist";
-    double ours = 0, peer = 0;
+    double ours = 0, loading = 0, serialise = 0, peer = 0;
     std::size_t songs = 0;
     for (auto _ : state) {
         auto start = Clock::now();
         Ref<MXUserDataLibrary> library = make<MXUserDataLibrary>();
         songs = library->allSongsSettingsDictionary().size();
+        loading += secondsSince(start);
         library->setIsDirty(true);
         const bool written = library->synchronize();
         ours += secondsSince(start);
+        // The share of the write that is serialisation (the rest is the synced atomic write).
+        const auto serialising = Clock::now();
+        benchmark::DoNotOptimize(PropertyList::toData(library->mixloLibrary(), PropertyList::Format::Binary));
+        serialise += secondsSince(serialising);
         if (!written || songs != static_cast<std::size_t>(kEntries))
             state.SkipWithError("the library did not load and write");
 
@@ -109,6 +117,8 @@ void BM_LoadAndSynchronizeAgainstPlistutil(benchmark::State& state) {
     const auto n = static_cast<double>(state.iterations());
     state.counters["entries"] = static_cast<double>(songs);
     state.counters["ours_ms"] = 1000.0 * ours / n;
+    state.counters["load_ms"] = 1000.0 * loading / n;
+    state.counters["serialise_ms"] = 1000.0 * serialise / n;
     state.counters["plistutil_ms"] = 1000.0 * peer / n;
     state.counters["ratio"] = peer > 0 ? ours / peer : 0.0;
 }
