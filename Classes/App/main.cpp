@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <thread>
 
@@ -10,7 +11,9 @@
 #include "Classes/App/AllClasses.h"
 #include "Classes/App/MXTAppDelegate.h"
 #include "Classes/Audio/QOAudioController.h"
+#include "Classes/Model/MXModel.h"
 #include "Classes/Settings/DeviceProfile.h"
+#include "Classes/Tracks/Loading/QOSongLoader.h"
 #include "platform/media/MusicLibrary.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
@@ -24,13 +27,14 @@ using namespace mixlo;
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: MixloApp [--headless] [--phone] [--scale 1|2]\n"
+    "Usage: MixloApp [--headless] [--phone] [--scale 1|2] [FILE]\n"
     "\n"
     "Options:\n"
     "  --headless  run the engine without a window\n"
     "  --phone     adapt to a phone's screen (four sampler pads per deck)\n"
     "  --scale N   pixels per point: 1 or 2 (by default the display's)\n"
     "  --help      print these options and exit\n"
+    "  FILE        an audio or video file to load onto the inactive deck and play\n"
     "\n"
     "Environment:\n"
     "  MIXLO_HOME=DIR           keep documents, settings and caches under DIR\n"
@@ -78,6 +82,7 @@ Ref<Window> openWindow(bool headless, std::optional<double> scale) {
 int main(int argc, char** argv) {
     bool headless = false;
     std::optional<double> scale;
+    std::optional<std::string> file;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(kUsage, stdout);
@@ -89,6 +94,10 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc &&
                    (std::strcmp(argv[i + 1], "1") == 0 || std::strcmp(argv[i + 1], "2") == 0)) {
             scale = std::atof(argv[++i]);
+        } else if (argv[i][0] != '-' && !file) {
+            file = argv[i];
+        } else if (argv[i][0] != '-') {
+            std::fprintf(stderr, "MixloApp: Warning: ignoring the extra file argument '%s'\n", argv[i]);
         } else {
             std::fprintf(stderr, "MixloApp: unknown option '%s'\n%s", argv[i], kUsage);
             return 2;
@@ -115,6 +124,16 @@ int main(int argc, char** argv) {
 
     delegate->didFinishLaunchingWithOptions({});
     delegate->becomeActive();
+    // A file given to the program loads as one opened from another application
+    // does, from the run loop's first pass, once the engine follows the model.
+    if (file)
+        RunLoop::main().dispatchAsync([file] {
+            std::error_code ignored;
+            const std::string path = std::filesystem::absolute(*file, ignored).lexically_normal().string();
+            if (!QOSongLoader::loadMediaObject(Value(Url::fileURL(path)),
+                                               MXModel::sharedMXModel().inactiveTurntable().get(), true))
+                log("Warning: cannot load %@", path);
+        });
     RunLoop::main().run();
     MXProcessingFactory::shutDownForExit();       // the decks' analyses end before anything they use
     Application::shared().setKeyWindow(nullptr);  // closes the window

@@ -56,6 +56,17 @@ void QORecording::setName(const std::string& name) {
     if (ec) log("Error: %@", ec.message());
 }
 
+namespace {
+QORecording::LoadHandler& loadHandler() {
+    static QORecording::LoadHandler handler;
+    return handler;
+}
+}  // namespace
+
+void QORecording::setLoadHandler(LoadHandler handler) { loadHandler() = std::move(handler); }
+
+bool QORecording::load() { return loadHandler() && loadHandler()(m_path); }
+
 bool QORecording::deleteRecording() {
     if (!QOAppUtilities::moveFileToTrash(m_path)) return false;
     // Kept alive until the current event is handled; the list is re-read on the next pass.

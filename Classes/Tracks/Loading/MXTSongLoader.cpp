@@ -237,7 +237,7 @@ bool MXTSongLoader::copyAudioFile(const std::string& path) {
     std::error_code error;
     std::ifstream in;
     if (std::filesystem::is_regular_file(path, error)) in.open(path, std::ios::binary);
-    if (!in) {
+    if (!in.is_open() || !in) {
         log("Error opening file");
         return false;
     }

@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/Tracks/Loading/MXTMediaLibrary.h"
+
+#include "Classes/App/Support/QOSingletonController.h"
+#include "Classes/Audio/QOAudioController.h"
+#include "Classes/Model/MXModel.h"
+#include "Classes/Model/Transformers/TimeSecondsTransformer.h"
+#include "Classes/Tracks/Loading/MXTSongLoader.h"
+#include "Classes/Tracks/QOMediaPreviewPlayer.h"
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroup.h"
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaObject.h"
+#include "External/MediaLibrary/MediaLibrary/Videos/PVTMediaLibrary.h"
+#include "platform/media/MusicItem.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/StringTable.h"
+#include "platform/runtime/UserDefaults.h"
+#include "platform/ui/Screen.h"
+
+namespace mixlo {
+
+namespace {
+
+constexpr const char* kDisplayModeKey = "PVMediaLibraryDisplayMode";
+constexpr const char* kThemeStyleKey = "PVMediaLibraryThemeStyle";
+constexpr const char* kPreCueingEnabledKey = "PVMediaPreCueingEnabled";
+
+// The automix controller and the queue are driven by their key-value
+// properties, so this side needs nothing of them but their names.
+Ref<Object> sharedController(std::string_view name) {
+    return QOSingletonController::shared().sharedInstanceForClassWithName(name);
+}
+
+// Whether `list` holds exactly the queue's own entries, in order.
+bool isQueuesOwnList(Object* queue, const Array& list) {
+    if (!queue) return false;
+    Value tracks = queue->valueForKey("tracks");
+    if (tracks.kind() != Value::Kind::Array) return false;
+    const Array& own = tracks.arrayValue();
+    if (own.size() != list.size() || own.empty()) return false;
+    for (std::size_t i = 0; i < own.size(); ++i)
+        if (own[i].object() != list[i].object()) return false;
+    return true;
+}
+
+struct ListDescription {
+    Value name, identifier;
+    std::int64_t grouping = -1;
+};
+
+ListDescription describeList(std::int64_t groupingType, const Value& collection, const Value& selected) {
+    auto musicCollection = collection.objectAs<MusicCollection>();
+    auto group = collection.objectAs<QUCMediaGroup>();
+    Ref<MusicItem> representative = musicCollection ? musicCollection->representativeItem() : nullptr;
+    switch (groupingType) {
+    case 0:
+        return {Value(localizedString("Music")), Value(std::int64_t(1111)), 0};
+    case 1:
+        if (musicCollection && representative)
+            return {Value(representative->albumTitle()),
+                    Value(static_cast<std::int64_t>(representative->record().albumID)), 1};
+        if (group) return {Value(group->name()), Value(), -1};
+        return {};
+    case 2:
+        if (representative) return {Value(representative->artist()), Value(), -1};
+        return {};
+    case 3:
+        if (representative) return {Value(representative->genre()), Value(), -1};
+        return {};
+    case 4:
+        if (musicCollection)
+            return {Value(musicCollection->name()), Value(static_cast<std::int64_t>(musicCollection->persistentID())),
+                    0};
+        if (group) return {Value(group->name()), Value(group->identifier()), -1};
+        return {};
+    case 5:
+        return {Value(localizedString("Match")), Value(), -1};
+    default:
+        if (selected.objectAs<MusicItem>()) return {Value(localizedString("History")), Value(), -1};
+        return {};
+    }
+}
+
+}  // namespace
+
+MIXLO_DEFINE_CLASS(MXTMediaLibrary, Object) {
+    builder.classOperation("sharedInstance", [] { return Value(MXTMediaLibrary::defaultLibrary()); });
+}
+
+MXTMediaLibrary::MXTMediaLibrary() {
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.registerDefaults(
+        Dictionary{{kDisplayModeKey, Value(std::int32_t(0))}, {kThemeStyleKey, Value(std::int32_t(0))}});
+    preCueingObservation_ = MXModel::sharedMXModel().observe(
+        "mixer.preCueingPossible", ObservingNew | ObservingInitial, [](const Change& change) {
+            UserDefaults::standard().setObject(Value(change.newValue.boolValue()), kPreCueingEnabledKey);
+        });
+    QUCMediaLibrary::setSharedMediaLibrary(make<PVTMediaLibrary>());
+    if (!PVMediaAudioPlayer::sharedPlayer())
+        PVMediaAudioPlayer::setSharedPlayer(make<QOMediaPreviewPlayer>(QOAudioController::sharedInstance()));
+    displayMode_ = static_cast<std::int32_t>(defaults.integerForKey(kDisplayModeKey));
+}
+
+MXTMediaLibrary::~MXTMediaLibrary() {
+    if (preCueingObservation_) preCueingObservation_->invalidate();
+}
+
+Ref<MXTMediaLibrary> MXTMediaLibrary::defaultLibrary() {
+    static Ref<MXTMediaLibrary> library = [] {
+        if (auto registered = QOSingletonController::shared().registeredInstance("MXTMediaLibrary"))
+            if (auto existing = Ref<MXTMediaLibrary>(dynamic_cast<MXTMediaLibrary*>(registered.get()))) return existing;
+        return make<MXTMediaLibrary>();
+    }();
+    return library;
+}
+
+Ref<Turntable> MXTMediaLibrary::currentTurntableToLoad() const {
+    return currentTurntable_ ? currentTurntable_ : MXModel::sharedMXModel().inactiveTurntable();
+}
+
+Ref<QOTrack> MXTMediaLibrary::currentMatchTrack() {
+    MXModel& model = MXModel::sharedMXModel();
+    Ref<Turntable> active = model.activeTurntable();
+    if (currentMatchTrack_ && currentTurntableToLoad() == active) return currentMatchTrack_;
+    Ref<QOTrack> track = active ? active->songTrack().objectAs<QOTrack>() : nullptr;
+    if (!track) {
+        Ref<Turntable> inactive = model.inactiveTurntable();
+        track = inactive ? inactive->songTrack().objectAs<QOTrack>() : nullptr;
+    }
+    currentMatchTrack_ = track;
+    return track;
+}
+
+std::string MXTMediaLibrary::topTitleString() const {
+    MXModel& model = MXModel::sharedMXModel();
+    Ref<Turntable> target = currentTurntableToLoad();
+    if (target == model.activeTurntable()) return target->isPlaying() ? localizedString("Active Deck") : "";
+    Ref<Turntable> other = model.otherTurntableTo(target.get());
+    if (!other || !other->isPlaying()) return {};
+    const float remaining = other->song()->currentTime() - other->song()->duration();
+    Value text = ValueTransformer::valueTransformer<TimeSecondsTransformer>()->transformedValue(Value(remaining));
+    if (screenIsPhone()) return text.stringValue();
+    return format(localizedString("Remaining: %@"), text);
+}
+
+void MXTMediaLibrary::dismissLibrary() {}
+
+void MXTMediaLibrary::didSelectMediaObject(const Value& mediaObject, std::uint64_t atIndex, const Array& inObjects,
+                                           const Value& inCollection, std::int64_t withGroupingType) {
+    if (mediaObject.isNilOrNull()) return;
+    if (!MXTSongLoader::sharedInstance().loadMediaObject(mediaObject, currentMediaType_, currentTurntableToLoad().get(),
+                                                         true))
+        return;
+    dismissLibrary();
+    if (withGroupingType != 5) resetCurrentMatchTrack();
+    if (atIndex == kNotFound || inObjects.empty()) return;
+    Object* first = inObjects.front().object();
+    if (!dynamic_cast<MusicItem*>(first) && !dynamic_cast<QUCMediaObject*>(first) && !dynamic_cast<QOTrack*>(first)) {
+        log("Error: invalid media library objects list: %@", Value(inObjects));
+        return;
+    }
+    if (atIndex >= inObjects.size()) {
+        log("Error: invalid media library track index %lu out of objects bounds %lu",
+            static_cast<unsigned long>(atIndex), static_cast<unsigned long>(inObjects.size()));
+        return;
+    }
+    Ref<Object> automix = sharedController("QOAutomixController");
+    Ref<Object> queue = sharedController("QOQueueController");
+    const auto next = Value(static_cast<std::int64_t>(atIndex + 1));
+    if (isQueuesOwnList(queue.get(), inObjects)) {
+        queue->setValueForKey(next, "nextTrackIndex");
+        if (automix) automix->setValueForKey(Value(std::int32_t(1)), "loadingSource");
+        return;
+    }
+    if (!automix) return;
+    automix->setValueForKey(Value(std::int32_t(0)), "loadingSource");
+    const ListDescription list = describeList(withGroupingType, inCollection, mediaObject);
+    if (automix->valueForKey("automix").boolValue()) {
+        Value running = automix->valueForKey("tracks");
+        const bool sameList = running.kind() == Value::Kind::Array && running.arrayValue() == inObjects;
+        if (!sameList) {
+            Value id = automix->valueForKey("playlistID");
+            const bool sameSize = running.kind() == Value::Kind::Array &&
+                                  running.arrayValue().size() == inObjects.size();
+            if (!sameSize || id.isNilOrNull() || list.identifier.isNilOrNull() || id != list.identifier) return;
+        }
+        automix->setValueForKey(next, "nextTrackIndex");
+        return;
+    }
+    automix->setValueForKey(Value(inObjects), "tracks");
+    automix->setValueForKey(next, "nextTrackIndex");
+    automix->setValueForKey(list.name, "playlistName");
+    automix->setValueForKey(list.identifier, "playlistID");
+    automix->setValueForKey(Value(list.grouping), "playlistGroupingType");
+}
+
+}  // namespace mixlo

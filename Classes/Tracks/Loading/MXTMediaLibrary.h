@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "Classes/Model/Turntable.h"
+#include "Classes/Tracks/QOTrack.h"
+#include "platform/runtime/Observation.h"
+
+namespace mixlo {
+
+// The deck side of the media library, without its screens: it installs the
+// process-wide media library and the preview player, mirrors the mixer's
+// pre-cueing into the library's setting, loads what the library reports as
+// chosen onto the deck through the song loader and, from the chosen item's
+// place in its list, sets up what automix plays next. It also answers the
+// match source's seed track and the header text above the library's lists.
+// One shared instance. Main thread.
+class MXTMediaLibrary : public Object {
+    MIXLO_OBJECT(MXTMediaLibrary)
+public:
+    // The index of a selection that is not in any list.
+    static constexpr std::uint64_t kNotFound = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+
+    MXTMediaLibrary();
+    ~MXTMediaLibrary() override;
+    static Ref<MXTMediaLibrary> defaultLibrary();
+
+    // The stored deck, else the model's inactive deck.
+    Ref<Turntable> currentTurntableToLoad() const;
+    void setCurrentTurntableToLoad(Ref<Turntable> turntable) { currentTurntable_ = std::move(turntable); }
+    std::uint32_t currentMediaType() const { return currentMediaType_; }
+    void setCurrentMediaType(std::uint32_t type) { currentMediaType_ = type; }
+    std::int32_t mediaLibraryDisplayMode() const { return displayMode_; }
+
+    // The match source's seed: the stored one while loading onto the active
+    // deck, else the active deck's track, else the inactive deck's.
+    Ref<QOTrack> currentMatchTrack();
+    void resetCurrentMatchTrack() { currentMatchTrack_ = nullptr; }
+
+    // "Active Deck" while loading onto the playing active deck; the other
+    // deck's remaining time while it plays; else empty.
+    std::string topTitleString() const;
+
+    // The library's report of a chosen item: `objects` is the list it was
+    // chosen from (`index` its place, kNotFound for none), `collection` the
+    // music-library collection or library group the list shows, and
+    // `groupingType` the list's grouping (0 songs, 1 albums, 2 artists,
+    // 3 genres, 4 playlists, 5 match).
+    void didSelectMediaObject(const Value& mediaObject, std::uint64_t atIndex, const Array& inObjects,
+                              const Value& inCollection, std::int64_t withGroupingType);
+    // Closes the library; without screens there is nothing to close but its state.
+    void dismissLibrary();
+
+private:
+    Ref<Turntable> currentTurntable_;
+    Ref<QOTrack> currentMatchTrack_;
+    std::uint32_t currentMediaType_ = kTrackMediaTypeAny;
+    std::int32_t displayMode_ = 0;
+    Ref<Observation> preCueingObservation_;
+};
+
+}  // namespace mixlo

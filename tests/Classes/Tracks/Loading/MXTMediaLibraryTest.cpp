@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include "Classes/App/Alerts/AlertPresenter.h"
+#include "Classes/App/Support/QOSingletonController.h"
+#include "Classes/Model/MXModel.h"
+#include "Classes/Tracks/Loading/MXTMediaLibrary.h"
+#include "Classes/Tracks/QOTrack.h"
+#include "platform/media/MusicItem.h"
+#include "platform/runtime/ClassRegistry.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/StringTable.h"
+#include "platform/runtime/UserDefaults.h"
+#include "tests/support/TestHome.h"
+
+namespace mixlo {
+
+// Stand-ins for the automix controller and the queue: their properties by key.
+class FakeListController : public Object {
+    MIXLO_OBJECT(FakeListController)
+public:
+    Dictionary values;
+};
+
+MIXLO_DEFINE_CLASS(FakeListController, Object) {
+    for (const char* key : {"automix", "tracks", "nextTrackIndex", "loadingSource", "playlistName", "playlistID",
+                            "playlistGroupingType"}) {
+        const std::string name = key;
+        builder.property(
+            name, [name](FakeListController& c) { return c.values.get(name); },
+            [name](FakeListController& c, const Value& v) { c.values.set(name, v); });
+    }
+}
+
+namespace {
+
+Ref<MusicItem> item(std::uint64_t id, const std::string& title) {
+    MediaItemRecord record;
+    record.persistentID = id;
+    record.path = "/music/" + title + ".mp3";
+    record.info.title = title;
+    record.info.duration = 100;
+    return make<MusicItem>(record);
+}
+
+class MediaLibraryTest : public testing::Test {
+protected:
+    void SetUp() override {
+        UserDefaults::standard().setObject(Value(false), "MXLockActiveTable");
+        for (int i = 0; i < 5; ++i)
+            playlist.emplace_back(item(static_cast<std::uint64_t>(i + 1), "Song " + std::to_string(i)));
+        collection = make<MusicCollection>(0xABCDu, "Warm Up", std::vector<Ref<MusicItem>>{});
+        QOSingletonController::shared().registerSharedInstance(automix, "QOAutomixController");
+        QOSingletonController::shared().registerSharedInstance(queue, "QOQueueController");
+        presenter->setCurrentTurntableToLoad(MXModel::sharedMXModel().turntableNumber(1));
+    }
+    void TearDown() override {
+        AlertPresenter::shared().removeAll();
+        for (const Value& v : MXModel::sharedMXModel().turntables()) {
+            auto deck = v.objectAs<Turntable>();
+            deck->setIsPlaying(false);
+            deck->setLoading(false);
+            deck->setSongTrack(Value());
+        }
+    }
+    void select(std::uint64_t index, const Array& list, std::int64_t grouping = 4) {
+        MXModel::sharedMXModel().turntableNumber(1)->setLoading(false);
+        presenter->didSelectMediaObject(list[index], index, list, Value(collection), grouping);
+    }
+    test::TestHome home;
+    Ref<MXTMediaLibrary> presenter = make<MXTMediaLibrary>();
+    Ref<FakeListController> automix = make<FakeListController>();
+    Ref<FakeListController> queue = make<FakeListController>();
+    Array playlist;
+    Ref<MusicCollection> collection;
+};
+
+TEST_F(MediaLibraryTest, ASelectionLoadsAndSetsUpAutomix) {
+    Ref<Turntable> deck1 = MXModel::sharedMXModel().turntableNumber(1);
+    select(3, playlist);
+    EXPECT_EQ(deck1->songTrack().objectAs<QOTrack>()->name(), "Song 3");
+    EXPECT_EQ(automix->values.get("tracks"), Value(playlist));
+    EXPECT_EQ(automix->values.get("nextTrackIndex").int64Value(), 4);
+    EXPECT_EQ(automix->values.get("playlistName").stringValue(), "Warm Up");
+    EXPECT_EQ(automix->values.get("playlistID").int64Value(), 0xABCD);
+    EXPECT_EQ(automix->values.get("playlistGroupingType").int64Value(), 0);
+    EXPECT_EQ(automix->values.get("loadingSource").intValue(), 0);
+
+    // Songs: the default list's description.
+    select(1, playlist, 0);
+    EXPECT_EQ(automix->values.get("playlistName").stringValue(), localizedString("Music"));
+    EXPECT_EQ(automix->values.get("playlistID").int64Value(), 1111);
+
+    // The queue's own entries: only the queue's index moves.
+    Array queued{playlist[0], playlist[1], playlist[2]};
+    queue->values.set("tracks", Value(queued));
+    select(1, queued, 7);
+    EXPECT_EQ(queue->values.get("nextTrackIndex").int64Value(), 2);
+    EXPECT_EQ(automix->values.get("loadingSource").intValue(), 1);
+    EXPECT_EQ(automix->values.get("nextTrackIndex").int64Value(), 2);  // from the songs selection before
+
+    // Automix running on another list of another length: the track loads, automix stays.
+    automix->values.set("automix", Value(true));
+    automix->values.set("tracks", Value(Array{playlist[0], playlist[1]}));
+    automix->values.set("nextTrackIndex", Value(std::int64_t(1)));
+    select(4, playlist);
+    EXPECT_EQ(deck1->songTrack().objectAs<QOTrack>()->name(), "Song 4");
+    EXPECT_EQ(automix->values.get("nextTrackIndex").int64Value(), 1);
+    EXPECT_EQ(automix->values.get("tracks").arrayValue().size(), 2u);
+
+    // Lists that cannot be set up are logged; the load has happened.
+    automix->values.set("automix", Value(false));
+    presenter->didSelectMediaObject(playlist[0], 9, playlist, Value(collection), 4);
+    presenter->didSelectMediaObject(Value(Url::fileURL("/music/x.wav")), 0, Array{Value("text")}, Value(), 4);
+    EXPECT_EQ(automix->values.get("nextTrackIndex").int64Value(), 1);
+}
+
+TEST_F(MediaLibraryTest, HeaderTextAndMatchTrack) {
+    MXModel& model = MXModel::sharedMXModel();
+    select(0, playlist);
+    Ref<Turntable> active = model.activeTurntable();
+    presenter->setCurrentTurntableToLoad(active);
+    active->setIsPlaying(false);
+    EXPECT_EQ(presenter->topTitleString(), "");
+    EXPECT_EQ(presenter->currentMatchTrack().get(), model.turntableNumber(1)->songTrack().object());
+
+    Ref<Turntable> other = model.otherTurntableTo(active.get());
+    presenter->setCurrentTurntableToLoad(other);
+    EXPECT_EQ(presenter->topTitleString(), "");  // the other deck is silent
+    active->song()->setDuration(100.0f);
+    active->song()->setCurrentTime(25.0f);
+    active->setIsPlaying(true);
+    ASSERT_EQ(model.activeTurntable(), active);
+    EXPECT_EQ(presenter->topTitleString(), format(localizedString("Remaining: %@"), "-01:15"));
+    presenter->setCurrentTurntableToLoad(active);
+    EXPECT_EQ(presenter->topTitleString(), localizedString("Active Deck"));
+}
+
+}  // namespace
+}  // namespace mixlo
