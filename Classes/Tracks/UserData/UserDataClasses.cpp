@@ -6,15 +6,17 @@
 #include "Classes/Tracks/UserData/MXTAutoSaveController.h"
 #include "Classes/Tracks/UserData/MXTStateRestorer.h"
 #include "Classes/Tracks/UserData/MXUserDataLibrary.h"
+#include "Classes/Tracks/UserData/QOMediaDocumentsMostRecentDataSource.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo {
 
 void registerUserDataClasses() {
     ClassRegistry& registry = ClassRegistry::shared();
-    for (const ClassInfo* info : {&MXAbstractDataLibrary::staticClassInfo(), &MXCachedDataLibrary::staticClassInfo(),
-                                  &MXUserDataLibrary::staticClassInfo(), &MXTAutoSaveController::staticClassInfo(),
-                                  &MXTStateRestorer::staticClassInfo()})
+    for (const ClassInfo* info :
+         {&MXAbstractDataLibrary::staticClassInfo(), &MXCachedDataLibrary::staticClassInfo(),
+          &MXUserDataLibrary::staticClassInfo(), &MXTAutoSaveController::staticClassInfo(),
+          &MXTStateRestorer::staticClassInfo(), &QOMediaDocumentsMostRecentDataSource::staticClassInfo()})
         registry.registerClass(*info);
 }
 
