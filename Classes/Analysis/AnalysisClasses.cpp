@@ -3,10 +3,8 @@
 
 #include "Classes/Analysis/MXAutoGainController.h"
 #include "Classes/Analysis/MXBPMDetector.h"
-#include "Classes/Analysis/MXCachedDataLibrary.h"
 #include "Classes/Analysis/MXKeyDetector.h"
 #include "Classes/Analysis/MXProcessingFactory.h"
-#include "Classes/Analysis/MXUserDataLibrary.h"
 #include "Classes/Analysis/MXWaveformColorsProcessor.h"
 #include "Classes/Analysis/MXWaveformProcessor.h"
 #include "Classes/Analysis/MXZGainDetector.h"
@@ -32,8 +30,6 @@ void registerAnalysisClasses() {
              &MXProcessingTurntableController::staticClassInfo(),
              &MXAutoGainController::staticClassInfo(),
              &MXAutoStartEndPointController::staticClassInfo(),
-             &MXCachedDataLibrary::staticClassInfo(),
-             &MXUserDataLibrary::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

@@ -5,11 +5,11 @@
 #include <cstdio>
 
 #include "Classes/Analysis/AnalysisNotifications.h"
-#include "Classes/Analysis/MXCachedDataLibrary.h"
 #include "Classes/Analysis/MXProcessingDataManager.h"
-#include "Classes/Analysis/MXUserDataLibrary.h"
 #include "Classes/Analysis/TitleID.h"
 #include "Classes/Audio/Sync/QOSyncUtilities.h"
+#include "Classes/Tracks/UserData/MXCachedDataLibrary.h"
+#include "Classes/Tracks/UserData/MXUserDataLibrary.h"
 #include "platform/runtime/NotificationCenter.h"
 
 namespace mixlo {

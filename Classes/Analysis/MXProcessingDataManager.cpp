@@ -10,10 +10,10 @@
 #include <mutex>
 
 #include "Classes/Analysis/AnalysisNotifications.h"
-#include "Classes/Analysis/MXCachedDataLibrary.h"
 #include "Classes/Analysis/MXProcessingUtils.h"
 #include "Classes/Analysis/TitleID.h"
 #include "Classes/App/Support/QOAppUtilities.h"
+#include "Classes/Tracks/UserData/MXCachedDataLibrary.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/Log.h"

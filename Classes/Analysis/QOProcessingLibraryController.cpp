@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "Classes/Analysis/MXCachedDataLibrary.h"
 #include "Classes/Analysis/MXProcessingDataManager.h"
 #include "Classes/Analysis/MXProcessingUtils.h"
 #include "Classes/Model/TrackAttributes.h"
 #include "Classes/Settings/DeviceProfile.h"
+#include "Classes/Tracks/UserData/MXCachedDataLibrary.h"
 
 namespace mixlo {
 

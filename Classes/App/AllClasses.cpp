@@ -25,6 +25,7 @@
 #include "Classes/Tracks/Automix/AutomixClasses.h"
 #include "Classes/Tracks/History/HistoryClasses.h"
 #include "Classes/Tracks/TracksClasses.h"
+#include "Classes/Tracks/UserData/UserDataClasses.h"
 #include "External/MediaLibrary/MediaLibrary/DeviceLibrary/DeviceLibraryClasses.h"
 #include "External/MediaLibrary/MediaLibrary/Documents/DocumentsClasses.h"
 #include "External/MediaLibrary/MediaLibrary/FileSystem/FileSystemClasses.h"
@@ -71,6 +72,7 @@ void registerAllClasses() {
     registerAudioEngineClasses();
     registerSamplerClasses();
     registerAnalysisClasses();
+    registerUserDataClasses();
     registerDeckScreenClasses();
     registerActionModelClasses();
     registerKeyboardClasses();

@@ -7,6 +7,8 @@ namespace mixlo {
 // order they are made, then the objects made or restored around them. A name
 // that is not part of the build is skipped with a warning.
 inline constexpr const char* kMXTAudioControllerClassName = "MXTAudioController";
+inline constexpr const char* kMXCachedDataLibraryClassName = "MXCachedDataLibrary";
+inline constexpr const char* kMXUserDataLibraryClassName = "MXUserDataLibrary";
 inline constexpr const char* kMXSyncControllerClassName = "MXSyncController";
 inline constexpr const char* kMXProcessingFactoryClassName = "MXProcessingFactory";
 inline constexpr const char* kMXTAutoSaveControllerClassName = "MXTAutoSaveController";

@@ -77,8 +77,9 @@ bool MXTAppDelegate::didFinishLaunchingWithOptions(const Dictionary&) {
     createSharedInstance(kQOSpotifySessionManagerClassName);
 
     setAppDidFinishLaunching(true);
-    runClassOperation(kMXTStateRestorerClassName, "restoreState");
+    // The restored decks find their items in the music library.
     openMusicLibrary();
+    runClassOperation(kMXTStateRestorerClassName, "restoreState");
     return true;
 }
 

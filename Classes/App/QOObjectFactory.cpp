@@ -9,10 +9,13 @@ namespace mixlo {
 
 const std::vector<std::string>& QOObjectFactory::factoryClasses() {
     static const std::vector<std::string> classes = {
-        kMXTAudioControllerClassName,  // builds the audio engine: everything after may rely on it
+        kMXTAudioControllerClassName,   // builds the audio engine: everything after may rely on it
+        kMXCachedDataLibraryClassName,  // the shared data libraries, before anything analyses or saves
+        kMXUserDataLibraryClassName,
         kMXSyncControllerClassName,
         kMXProcessingFactoryClassName,
         kMXTAutoSaveControllerClassName,
+        kMXTStateRestorerClassName,  // observes the decks from the start; restores at the end of launch
         kQOMediaListsObserverClassName,
         kQOHistoryControllerClassName,
         kQOQueueControllerClassName,

@@ -13,12 +13,12 @@
 #include <string>
 
 #include "Classes/Analysis/AnalysisClasses.h"
-#include "Classes/Analysis/MXCachedDataLibrary.h"
-#include "Classes/Analysis/MXUserDataLibrary.h"
 #include "Classes/Analysis/TitleID.h"
 #include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/Model/Turntable.h"
 #include "Classes/QOFilePlayer/FilePlayerClasses.h"
+#include "Classes/Tracks/UserData/MXCachedDataLibrary.h"
+#include "Classes/Tracks/UserData/MXUserDataLibrary.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/RunLoop.h"
 #include "tests/support/AnalysisSignals.h"
@@ -66,7 +66,10 @@ public:
         entries[titleIDForTrack(track, true)]["key"] = key;
     }
     Value cachedBpm(TrackAttributes& track) override { return entries[titleIDForTrack(track, true)]["bpm"]; }
-    void synchronize() override { ++synchronized; }
+    bool synchronize() override {
+        ++synchronized;
+        return true;
+    }
     std::map<std::string, std::map<std::string, Value>> entries;
     int synchronized = 0;
 };

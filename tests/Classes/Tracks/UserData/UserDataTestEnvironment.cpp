@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/Analysis/AnalysisClasses.h"
+#include "Classes/App/Alerts/AlertsClasses.h"
+#include "Classes/Model/ModelClasses.h"
+#include "Classes/Tracks/TracksClasses.h"
+#include "Classes/Tracks/UserData/UserDataClasses.h"
+#include "tests/support/PrivateProfile.h"
+
+namespace {
+const auto* const environment = mixlo::test::addPrivateProfile(
+    {mixlo::registerModelClasses, mixlo::registerAnalysisClasses, mixlo::registerTracksClasses,
+     mixlo::registerAlertsClasses, mixlo::registerUserDataClasses});
+}
