@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "Classes/Analysis/MXProcessingFactory.h"
+#include "Classes/App/Alerts/AlertPresenter.h"
 #include "Classes/App/AllClasses.h"
 #include "Classes/App/MXTAppDelegate.h"
 #include "Classes/Audio/QOAudioController.h"
@@ -69,7 +70,9 @@ Ref<Window> openWindow(bool headless, std::optional<double> scale) {
             });
             setScreenScale(backend->scale());
             const double windowScale = backend->scale();
-            return make<Window>(points, windowScale, std::move(backend));
+            auto window = make<Window>(points, windowScale, std::move(backend));
+            AlertPresenter::shared().setWindow(window.get());  // headless, alerts keep their logging form
+            return window;
         }
         std::fprintf(stderr, "MixloApp: %s; running headless\n", error->localizedDescription().c_str());
     }
