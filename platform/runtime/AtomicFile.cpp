@@ -124,11 +124,17 @@ bool writeFileAtomically(const std::string& path, const Data& data, Ref<Error>* 
 }
 
 bool readWholeFile(const std::string& path, Data& out, Ref<Error>* error) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking on open, so a FIFO or a device in a file's place is refused instead of hanging the reader.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return setError(error, fileError(errno, "Cannot open", path));
     Data bytes;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) bytes.reserve(static_cast<std::size_t>(info.st_size));
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        const int err = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return setError(error, fileError(err, "Not a regular file", path));
+    }
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
     std::uint8_t buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);

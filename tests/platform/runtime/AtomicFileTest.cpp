@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +49,13 @@ TEST(AtomicFile, FailuresCarryTheSystemError) {
          [&](Ref<Error>* e) { return writeFileAtomically(folder / "missing/file", bytesOf("x"), e); }, ENOENT},
         {"read a missing file", [&](Ref<Error>* e) { return readWholeFile(folder / "missing", out, e); }, ENOENT},
         {"read a folder", [&](Ref<Error>* e) { return readWholeFile(folder.path(), out, e); }, EISDIR},
+        // A FIFO in a file's place would block the reader until a writer came.
+        {"read a FIFO",
+         [&](Ref<Error>* e) {
+             ::mkfifo((folder / "fifo").c_str(), 0600);
+             return readWholeFile(folder / "fifo", out, e);
+         },
+         EINVAL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
