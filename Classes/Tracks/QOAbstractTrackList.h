@@ -47,7 +47,7 @@ public:
     virtual void insertTracks(const TrackArray& tracks, const std::vector<std::size_t>& atIndexes);
     virtual void removeObjectFromTracksAtIndex(std::size_t index);
     virtual void removeTracksAtIndexes(const std::vector<std::size_t>& indexes);
-    void moveTrackAtIndex(std::size_t from, std::size_t toIndex);
+    virtual void moveTrackAtIndex(std::size_t from, std::size_t toIndex);
 
     std::size_t count() { return tracks().size(); }
 

@@ -59,7 +59,7 @@ public:
     void insertTracks(const TrackArray& tracks, const std::vector<std::size_t>& atIndexes) override;
     void removeObjectFromTracksAtIndex(std::size_t index) override;
     void removeTracksAtIndexes(const std::vector<std::size_t>& indexes) override;
-    void moveTrackAtIndex(std::size_t from, std::size_t toIndex);
+    void moveTrackAtIndex(std::size_t from, std::size_t toIndex) override;
 
     void didInsertTracksAtIndexes(const std::vector<std::size_t>& indexes);
     void didRemoveTracksAtIndexes(const std::vector<std::size_t>& indexes);

@@ -33,7 +33,7 @@ public:
     void insertTracks(const TrackArray& tracks, const std::vector<std::size_t>& atIndexes) override;
     void removeObjectFromTracksAtIndex(std::size_t index) override;
     void removeTracksAtIndexes(const std::vector<std::size_t>& indexes) override;
-    void moveTrackAtIndex(std::size_t from, std::size_t toIndex);
+    void moveTrackAtIndex(std::size_t from, std::size_t toIndex) override;
     void clear() override;
     // Writes the file when the list changed; true when the file is current.
     bool save();
