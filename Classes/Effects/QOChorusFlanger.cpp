@@ -8,7 +8,8 @@ namespace mixlo {
 
 MIXLO_DEFINE_CLASS(QOChorusFlanger, QOAbstractFX) {}
 
-const std::array<QOChorusFlanger::Parameters::Range, QOChorusFlanger::kParameterCount> QOChorusFlanger::kRanges = {{
+namespace {
+const QOChorusFlanger::Ranges kRanges = {{
     {0.0f, 0.1f},
     {0.05f, 5.0f},
     {0.0f, 0.15f},
@@ -19,32 +20,23 @@ const std::array<QOChorusFlanger::Parameters::Range, QOChorusFlanger::kParameter
     {0.0f, 1.0f},
     {0.0f, 1.0f},
 }};
-
-namespace {
 // The line holds the longest centre delay plus the deepest sweep.
 constexpr double kLineSeconds = 0.3;
-constexpr float kChorusPreset[QOChorusFlanger::kParameterCount] = {0.003f, 0.5f,  0.020f, 0.15f, 0.7f,
-                                                                   0.7f,   0.25f, 0.75f,  1.0f};
+constexpr std::array<float, QOChorusFlanger::kParameterCount> kChorusPreset = {0.003f, 0.5f,  0.020f, 0.15f, 0.7f,
+                                                                               0.7f,   0.25f, 0.75f,  1.0f};
 }  // namespace
 
+QOChorusFlanger::QOChorusFlanger() : QORateKnobFX(kRanges, kChorusPreset, kRate, kWetDry) {}
+
 bool QOChorusFlanger::initWithFormat(const StreamFormat& format, std::uint32_t maxFramesToRender) {
-    if (!QOAbstractFX::initWithFormat(format, maxFramesToRender)) return false;
-    parameters_.emplace(kRanges);
-    for (std::uint32_t id = 0; id < kParameterCount; ++id) parameters_->set(id, kChorusPreset[id]);
+    if (!initParameters(format, maxFramesToRender)) return false;
     flanger_.emplace(format.sampleRate, kLineSeconds);
-    configureFlanger();
+    configureKit();
     return true;
 }
 
-void QOChorusFlanger::setParameterValueForID(float knob, std::uint32_t id) {
-    if (!std::isfinite(knob)) return;
-    const Parameters::Range range = kRanges[id < kParameterCount ? id : kRate];
-    storeParameterValue(knob);
-    requestedRate_.store(range.minimum + (range.maximum - range.minimum) * knob, std::memory_order_relaxed);
-}
-
-void QOChorusFlanger::configureFlanger() {
-    const Parameters& p = *parameters_;
+void QOChorusFlanger::configureKit() {
+    const Parameters& p = parameters();
     Flanger::Settings s;
     const double centre = p[kCentreDelay];
     s.delayMs = centre * 1000.0;
@@ -60,23 +52,8 @@ void QOChorusFlanger::configureFlanger() {
     flanger_->setSettings(s);
 }
 
-std::int32_t QOChorusFlanger::processBuffer(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t*,
-                                            const AudioTimeStamp*, std::uint32_t*) {
-    takeSwitch();
-    if (!isOn() || bypass_.load(std::memory_order_relaxed)) return 0;
-    const float rate = requestedRate_.load(std::memory_order_relaxed);
-    const float wetDry = requestedWetDry();
-    if (rate != appliedRate_ || wetDry != appliedWetDry_) {
-        // A refused value leaves the parameter as it was.
-        appliedRate_ = rate;
-        appliedWetDry_ = wetDry;
-        parameters_->set(kRate, rate);
-        parameters_->set(kWetDry, wetDry);
-        configureFlanger();
-    }
-    float* channels[2] = {buffer->channel(0), buffer->numberBuffers > 1 ? buffer->channel(1) : nullptr};
-    flanger_->process(channels, std::min<std::uint32_t>(buffer->numberBuffers, 2), numFrames);
-    return 0;
+void QOChorusFlanger::processKit(float* const* channels, std::uint32_t channelCount, std::uint32_t numFrames) {
+    flanger_->process(channels, channelCount, numFrames);
 }
 
 }  // namespace mixlo

@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <array>
-#include <atomic>
 #include <optional>
 
-#include "Classes/Effects/QOAbstractFX.h"
+#include "Classes/Effects/QORateKnobFX.h"
 #include "platform/dsp/effectkit/Flanger.h"
-#include "platform/dsp/effectkit/RangedParameters.h"
 
 namespace mixlo {
 
@@ -22,13 +19,8 @@ namespace mixlo {
 // feedback 0.15, feed-forward and blend 0.7, the right channel a quarter
 // cycle ahead, gain 0.75, fully wet.
 //
-// The knob maps onto a parameter's range, min + (max - min) x knob (the ID
-// only picks the range), and the result always becomes the rate; the unit
-// keeps the knob. The chorus keeps its state while switched off.
-//
-// Threads: the knob, wet/dry and bypass are requested on the main thread; the
-// parameters and the flanger belong to the render thread.
-class QOChorusFlanger : public QOAbstractFX {
+// The knob sets the rate (see `QORateKnobFX`).
+class QOChorusFlanger : public QORateKnobFX<9> {
     MIXLO_OBJECT(QOChorusFlanger)
 public:
     enum Parameter : std::uint32_t {
@@ -43,31 +35,15 @@ public:
         kWetDry,
         kParameterCount
     };
-    using Parameters = RangedParameters<kParameterCount>;
+    static_assert(kParameterCount == 9);
 
+    QOChorusFlanger();
     bool initWithFormat(const StreamFormat& format, std::uint32_t maxFramesToRender) override;
-    void setParameterValue(float knob) override { setParameterValueForID(knob, kRate); }
-    void setParameterValueForID(float knob, std::uint32_t id);
-    float minValueForParamID(std::uint32_t id) const { return kRanges[id < kParameterCount ? id : 0].minimum; }
-    float maxValueForParamID(std::uint32_t id) const { return kRanges[id < kParameterCount ? id : 0].maximum; }
-    float requestedLibraryValue() const { return requestedRate_.load(std::memory_order_relaxed); }
-    // Bypassed, the buffer passes untouched.
-    void setBypass(bool bypass) { bypass_.store(bypass, std::memory_order_relaxed); }
-
-    // --- Render thread (or while the unit does not render) ---
-    float libraryValue(std::uint32_t id) const { return (*parameters_)[id]; }
-    std::int32_t processBuffer(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
-                               const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags) override;
 
 private:
-    static const std::array<Parameters::Range, kParameterCount> kRanges;
-    void configureFlanger();
+    void configureKit() override;
+    void processKit(float* const* channels, std::uint32_t channelCount, std::uint32_t numFrames) override;
 
-    std::atomic<float> requestedRate_{0.5f};
-    std::atomic<bool> bypass_{false};
-    float appliedRate_ = 0.5f;
-    float appliedWetDry_ = 1.0f;
-    std::optional<Parameters> parameters_;
     std::optional<Flanger> flanger_;
 };
 

@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <array>
-#include <atomic>
 #include <optional>
 
-#include "Classes/Effects/QOAbstractFX.h"
+#include "Classes/Effects/QORateKnobFX.h"
 #include "platform/dsp/effectkit/Phaser.h"
-#include "platform/dsp/effectkit/RangedParameters.h"
 
 namespace mixlo {
 
@@ -18,13 +15,8 @@ namespace mixlo {
 //   4 stages: 2 + 22 x value, rounded (0 ... 1; 0.454167, 12 stages)
 //   5 right channel's LFO lead, cycles (0 ... 0.999; 0)
 //   6 dry level (0 ... 1; 0.5)            7 wet/dry (0 ... 1; 1)
-// The knob maps onto a parameter's range, min + (max - min) x knob (the ID
-// only picks the range), and the result always becomes the rate; the unit
-// keeps the knob. The phaser keeps its state while switched off.
-//
-// Threads: the knob, wet/dry and bypass are requested on the main thread; the
-// parameters and the phaser belong to the render thread.
-class QOPhaser : public QOAbstractFX {
+// The knob sets the rate (see `QORateKnobFX`).
+class QOPhaser : public QORateKnobFX<8> {
     MIXLO_OBJECT(QOPhaser)
 public:
     enum Parameter : std::uint32_t {
@@ -38,32 +30,17 @@ public:
         kWetDry,
         kParameterCount
     };
-    using Parameters = RangedParameters<kParameterCount>;
+    static_assert(kParameterCount == 8);
 
+    QOPhaser();
     bool initWithFormat(const StreamFormat& format, std::uint32_t maxFramesToRender) override;
-    void setParameterValue(float knob) override { setParameterValueForID(knob, kRate); }
-    void setParameterValueForID(float knob, std::uint32_t id);
-    float minValueForParamID(std::uint32_t id) const { return kRanges[id < kParameterCount ? id : 0].minimum; }
-    float maxValueForParamID(std::uint32_t id) const { return kRanges[id < kParameterCount ? id : 0].maximum; }
-    float requestedLibraryValue() const { return requestedRate_.load(std::memory_order_relaxed); }
-    // Bypassed, the buffer passes untouched.
-    void setBypass(bool bypass) { bypass_.store(bypass, std::memory_order_relaxed); }
-
     // --- Render thread (or while the unit does not render) ---
-    float libraryValue(std::uint32_t id) const { return (*parameters_)[id]; }
     const Phaser::Settings& settings() const { return phaser_->settings(); }
-    std::int32_t processBuffer(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
-                               const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags) override;
 
 private:
-    static const std::array<Parameters::Range, kParameterCount> kRanges;
-    void configurePhaser();
+    void configureKit() override;
+    void processKit(float* const* channels, std::uint32_t channelCount, std::uint32_t numFrames) override;
 
-    std::atomic<float> requestedRate_{2.0f};
-    std::atomic<bool> bypass_{false};
-    float appliedRate_ = 2.0f;
-    float appliedWetDry_ = 1.0f;
-    std::optional<Parameters> parameters_;
     std::optional<Phaser> phaser_;
 };
 
