@@ -51,16 +51,21 @@ struct MediaIndexMonitor::State {
         }
     }
 
+    // The event joins the burst on the main thread, in the same turn that
+    // times the burst, so a path reads as pending only once its settle time
+    // is set.
     void noted(const std::string& path, std::uint32_t events, const std::shared_ptr<State>& self) {
-        {
-            std::lock_guard lock(mutex);
-            if (!alive) return;
-            if (events & FileWatcher::Overflow)
-                overflow = true;
-            else
-                pending.insert(path);
-        }
-        RunLoop::main().dispatchAsync([self] { self->reschedule(self); });
+        RunLoop::main().dispatchAsync([self, path, events] {
+            {
+                std::lock_guard lock(self->mutex);
+                if (!self->alive) return;
+                if (events & FileWatcher::Overflow)
+                    self->overflow = true;
+                else
+                    self->pending.insert(path);
+            }
+            self->reschedule(self);
+        });
     }
 
     void reschedule(const std::shared_ptr<State>& self) {

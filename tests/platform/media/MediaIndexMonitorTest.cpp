@@ -62,7 +62,17 @@ protected:
     void eventsArrived() {
         std::string marker = music_ + "/marker-" + std::to_string(markers_++) + ".txt";
         writeTextFile(marker, "");
-        ASSERT_TRUE(test::waitFor([&] { return monitor_->isPending(marker); }, 10));
+        ASSERT_TRUE(becomesPending(marker, 10));
+    }
+
+    // Events join their burst on the main thread: its posted work runs while this waits.
+    bool becomesPending(const std::string& path, double seconds) {
+        return test::waitFor(
+            [&] {
+                RunLoop::main().runOnce();
+                return monitor_->isPending(path);
+            },
+            seconds);
     }
 
     // Steps the clock and waits for the index to finish what it was handed.
@@ -135,7 +145,9 @@ TEST_F(LiveFolder, ChangesAreAppliedOnceTheBurstSettles) {
         {"new/five.mp3", 0},
         {"new/deeper/six.flac", 0},
     };
-    ASSERT_EQ(after.size(), expected.size());
+    std::string listed;
+    for (const auto& entry : after) listed += entry.first + " ";
+    ASSERT_EQ(after.size(), expected.size()) << listed;
     for (const auto& [path, id] : expected) {
         SCOPED_TRACE(path);
         ASSERT_EQ(after.count(path), 1u);
@@ -216,7 +228,7 @@ TEST_F(LiveFolder, LostEventsMakeTheWholeRootBeRescanned) {
         [&] {
             std::string marker = music_ + "/marker-" + std::to_string(markers_++) + ".txt";
             writeTextFile(marker, "");
-            return test::waitFor([&] { return monitor_->isPending(marker); }, 0.5);
+            return becomesPending(marker, 0.5);
         },
         20);
     ASSERT_TRUE(through);
@@ -235,7 +247,7 @@ TEST_F(LiveFolder, ARootAddedLaterIsWatchedFromTheNextMinute) {
     step(MediaIndexMonitor::kUnwatchedRescanSeconds);
     EXPECT_EQ(index_->itemCount(), 1u);
     makeMediaFile(scope + "/two.mp3", 1);
-    ASSERT_TRUE(test::waitFor([&] { return monitor_->isPending(scope + "/two.mp3"); }, 10));
+    ASSERT_TRUE(becomesPending(scope + "/two.mp3", 10));
     step(MediaIndexMonitor::kMaxDelaySeconds);
     EXPECT_EQ(index_->itemCount(), 2u);
 }
