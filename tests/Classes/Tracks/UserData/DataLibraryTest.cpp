@@ -9,7 +9,9 @@
 #include "Classes/Tracks/UserData/MXCachedDataLibrary.h"
 #include "Classes/Tracks/UserData/MXUserDataLibrary.h"
 #include "platform/runtime/PropertyList.h"
+#include "platform/runtime/RunLoop.h"
 #include "tests/Classes/Tracks/UserData/UserDataTestSupport.h"
+#include "tests/support/Processes.h"
 #include "tests/support/TestHome.h"
 
 namespace mixlo {
@@ -123,6 +125,13 @@ TEST_F(DataLibraryTest, AMemoryReleaseAfterAFailedWriteKeepsTheChanges) {
     EXPECT_TRUE(user->isDirty());
 
     std::filesystem::remove_all(userFile());
+    // The failed write's cloud step ends on its own queue; until then a second write is refused.
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            RunLoop::main().runOnce();
+            return !user->isBackgroundTaskOpen();
+        },
+        30));
     user->handleLowMemoryWarning();
     EXPECT_FALSE(user->isLoaded());
     EXPECT_EQ(user->objectForSongKey("song\ta\t10"), Value(Dictionary{{"song.manualBpm", Value(100.0)}}));
