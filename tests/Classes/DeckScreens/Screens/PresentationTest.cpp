@@ -162,6 +162,8 @@ TEST_F(PresentationTest, OnATabletThePopoverShowsBesideTheRectangleAndIsAnnounce
                               });
     PopoverController* shown = popovers_->currentPopoverController();
     ASSERT_TRUE(shown);
+    // Held, so the replacement below cannot be made at the same address.
+    const Ref<PopoverController> firstShown(shown);
     EXPECT_EQ(seen, shown);
     EXPECT_FALSE(visibleBefore) << "told before it shows";
     EXPECT_EQ(shown->panel()->frame(), (Rect{360, 120, 300, 200})) << "sized by what the panel asked on loading";
