@@ -289,7 +289,7 @@ TEST_F(PanelTest, EachPanelOperationShowsItsPanelInANewNavigationController) {
          {"MXTSettingsPanelController", "MXTThemePanelViewController"},
          {}},
     };
-    ViewController* previous = nullptr;
+    Ref<ViewController> previous;  // held, so the next panel cannot be made at its address
     for (const Case& c : cases) {
         const std::string what = c.stack.back();
         popUps_.clear();
@@ -298,7 +298,7 @@ TEST_F(PanelTest, EachPanelOperationShowsItsPanelInANewNavigationController) {
         PopoverController* popover = popovers_->currentPopoverController();
         ASSERT_TRUE(popover) << what;
         ViewController* content = popover->contentViewController();
-        EXPECT_NE(content, previous) << what;
+        EXPECT_NE(content, previous.get()) << what;
         previous = content;
         EXPECT_EQ(classNames(content), c.stack) << what;
         auto* top = static_cast<NavigationController*>(content)->topViewController();
