@@ -10,9 +10,6 @@
 // as a ratio ours / sox.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +27,7 @@
 #include "Classes/Effects/QOFXContainer.h"
 #include "Classes/Effects/QOFilter.h"
 #include "Classes/Settings/DeviceProfile.h"
+#include "bench/BenchCpu.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestAudioFile.h"
@@ -37,6 +35,8 @@
 namespace {
 
 using namespace mixlo;
+using bench::childSeconds;
+using bench::processSeconds;
 
 constexpr std::uint32_t kSlice = 128;
 const double kSliceSeconds = kSlice / kSessionSampleRate;
@@ -184,26 +184,6 @@ void BM_FullChain(benchmark::State& state) {
     measure(state, [&](AudioBufferList* list) { container->processBuffer(list, kSlice, nullptr, nullptr, nullptr); });
 }
 BENCHMARK(BM_FullChain);
-
-// CPU seconds (user + system) of a shell command run as a child.
-double childSeconds(const std::string& command) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double processSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
 
 // What runs on our side and sox's effect chain at comparable settings.
 struct Peer {

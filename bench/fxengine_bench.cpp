@@ -6,9 +6,6 @@
 // the same 60 s of stereo noise, building a slot and loading a preset, and
 // an engine-backed unit in a deck's effect container.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <ctime>
@@ -20,6 +17,7 @@
 #include "Classes/Effects/Engine/EffectsEngineClasses.h"
 #include "Classes/Effects/Engine/TQPresetClasses.h"
 #include "Classes/Effects/QOFXContainer.h"
+#include "bench/BenchCpu.h"
 #include "effects/EffectFactory.h"
 #include "effects/PresetFile.h"
 #include "effects/TQEffect.h"
@@ -31,6 +29,8 @@
 namespace {
 
 using namespace mixlo;
+using bench::childSeconds;
+using bench::processSeconds;
 
 constexpr double kSliceBudgetSeconds = kIOBufferFrames / kSessionSampleRate;  // 2.9 ms
 
@@ -122,26 +122,6 @@ void BM_BuildUnitWithPreset(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuildUnitWithPreset)->Unit(benchmark::kMicrosecond);
-
-// CPU seconds (user + system) of a child process.
-double childSeconds(const std::string& command) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double processSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
 
 // 60 s of stereo noise through our 12 dB (or 24 dB) low-pass and through sox's
 // lowpass (once or twice cascaded), both as CPU seconds per second of audio;
