@@ -35,6 +35,8 @@ const char* autoLoopKeyFor(float beats) {
 
 constexpr float defaultTempoRange = 0.1f;
 constexpr double rampInterval = 1.0 / 100.0;
+constexpr double spinDuration = 1.0;
+constexpr float spinStartFactor = 3.0f;
 
 float tempoRange() {
     float range = UserDefaults::standard().floatForKey(kMXTempoSliderRange);
@@ -159,6 +161,7 @@ Turntable::Turntable(std::int32_t turntableNumber)
 
 Turntable::~Turntable() {
     stopRamp();
+    stopSpin();
     if (auto* o = static_cast<Observation*>(tempoObservation_.get())) o->invalidate();
 }
 
@@ -240,7 +243,10 @@ void Turntable::applyTempoRange() {
 // Transport
 
 void Turntable::setIsPlaying(bool v) {
-    if (!v) stopRamp();
+    if (!v) {
+        stopRamp();
+        stopSpin();
+    }
     setAndNotify(isPlaying_, v, "isPlaying");
     updateTemporarySpeed();
 }
@@ -333,6 +339,32 @@ void Turntable::spinInDirectionReverse(bool reverse, bool stopWhenDone) {
     spinReverse_ = reverse;
     setAndNotify(spinStopWhenDone_, stopWhenDone, "spinStopWhenDone");
     didChangeValueForKey("spinInDirectionReverse");
+    if (!isPlaying_) return;
+    stopRamp();
+    stopSpin();
+    const float speed = masterSpeed();
+    spinFrom_ = reverse ? -spinStartFactor * speed : spinStartFactor * speed;
+    spinTo_ = reverse ? 0.0f : speed;
+    spinSpeed_ = spinFrom_;
+    spinStart_ = RunLoop::main().clock().now();
+    spinTimer_ = Timer::scheduledTimer(rampInterval, true, [this](Timer&) {
+        const double t = (RunLoop::main().clock().now() - spinStart_) / spinDuration;
+        if (t >= 1.0) {
+            stopSpin();
+            if (spinStopWhenDone_) setIsPlaying(false);
+            updateTemporarySpeed();
+            return;
+        }
+        spinSpeed_ = spinFrom_ + static_cast<float>(t) * (spinTo_ - spinFrom_);
+        updateTemporarySpeed();
+    });
+    updateTemporarySpeed();
+}
+
+void Turntable::stopSpin() {
+    if (!spinTimer_) return;
+    spinTimer_->invalidate();
+    spinTimer_ = nullptr;
 }
 
 // Tone arm
@@ -403,6 +435,8 @@ void Turntable::updateTemporarySpeed() {
     float speed;
     if (scratchingMode_) {
         speed = scratchSpeed_;
+    } else if (spinTimer_) {
+        speed = spinSpeed_;
     } else {
         speed = (temporaryMasterSpeedMode_ && isPlaying_) ? temporaryMasterSpeed_ : masterSpeed();
         if (reverse_) speed = -speed;

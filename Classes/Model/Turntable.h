@@ -108,8 +108,12 @@ public:
     void setReverse(bool v);
     bool spinReverse() const { return spinReverse_; }
     bool spinStopWhenDone() const { return spinStopWhenDone_; }
-    // Asks the audio side for an animated platter spin (announced as "spinInDirectionReverse").
+    // A platter spin (announced as "spinInDirectionReverse"): backwards from
+    // -3 x the deck's speed easing to a standstill, or forwards from +3 x
+    // easing to its speed, over 1 s; then the deck stops when asked to, else
+    // plays on normally. A stopped deck does not spin.
     void spinInDirectionReverse(bool reverse, bool stopWhenDone);
+    bool isSpinning() const { return static_cast<bool>(spinTimer_); }
     void resetAll();
 
     // Tone arm.
@@ -209,6 +213,7 @@ private:
     void updateTemporarySpeed();
     void startRamp(bool playing, float seconds);
     void stopRamp();
+    void stopSpin();
     void applyTempoRange();
 
     std::int32_t turntableNumber_;
@@ -278,6 +283,13 @@ private:
     float rampFrom_ = 0.0f;
     float rampTo_ = 0.0f;
     float rampFactor_ = 1.0f;
+
+    // A running spin: the speed goes from spinFrom_ to spinTo_.
+    Ref<Timer> spinTimer_;
+    double spinStart_ = 0.0;
+    float spinFrom_ = 0.0f;
+    float spinTo_ = 0.0f;
+    float spinSpeed_ = 0.0f;
 };
 
 }  // namespace mixlo

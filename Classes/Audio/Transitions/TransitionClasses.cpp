@@ -2,6 +2,7 @@
 #include "Classes/Audio/Transitions/TransitionClasses.h"
 
 #include "Classes/Audio/Transitions/MXBackspinTransition.h"
+#include "Classes/Audio/Transitions/MXEchoTransition.h"
 #include "Classes/Audio/Transitions/MXRandomTransition.h"
 #include "Classes/Audio/Transitions/MXReverseTransition.h"
 #include "Classes/Audio/Transitions/MXSlowDownTransition.h"
@@ -15,6 +16,7 @@ void registerTransitionClasses() {
     for (const ClassInfo* info : {
              &MXTransition::staticClassInfo(),
              &MXBackspinTransition::staticClassInfo(),
+             &MXEchoTransition::staticClassInfo(),
              &MXSlowDownTransition::staticClassInfo(),
              &MXReverseTransition::staticClassInfo(),
              &MXRandomTransition::staticClassInfo(),

@@ -100,11 +100,11 @@ void QOMidiActionObject::setValueForKeyTimerDelta(std::int32_t value, const std:
 }
 
 void QOMidiActionObject::scheduleKeyDownTimer(const std::string& key, double seconds,
-                                              std::function<void(QOMidiActionObject&)> block) {
+                                              std::function<void(QOMidiActionObject&)> block, bool repeats) {
     invalidateKeyDownTimer(key);
-    Ref<Timer> timer = scheduleWeakTimer(seconds, false, [key, block](QOMidiActionObject& self, Timer& t) {
+    Ref<Timer> timer = scheduleWeakTimer(seconds, repeats, [key, block, repeats](QOMidiActionObject& self, Timer& t) {
         auto it = self.keyDownTimers_.find(key);
-        if (it != self.keyDownTimers_.end() && it->second.timer.get() == &t) self.keyDownTimers_.erase(it);
+        if (!repeats && it != self.keyDownTimers_.end() && it->second.timer.get() == &t) self.keyDownTimers_.erase(it);
         block(self);
     });
     keyDownTimers_[key] = {timer, 0.0f};

@@ -52,8 +52,10 @@ protected:
     // Press-and-hold repeat: a press steps at once, again 0.5 s later, then
     // every 0.1 s; a release stops the key's timer when its step is `delta`.
     void setValueForKeyTimerDelta(std::int32_t value, const std::string& key, const Step& step, float delta);
-    // A one-shot timer under `key`, replacing (and invalidating) any timer there.
-    void scheduleKeyDownTimer(const std::string& key, double seconds, std::function<void(QOMidiActionObject&)> block);
+    // A timer under `key`, replacing (and invalidating) any timer there; a
+    // one-shot timer leaves the table before its block runs.
+    void scheduleKeyDownTimer(const std::string& key, double seconds, std::function<void(QOMidiActionObject&)> block,
+                              bool repeats = false);
 
     // A timer that calls `block` while this object lives; the caller keeps it.
     Ref<Timer> scheduleWeakTimer(double interval, bool repeats, std::function<void(QOMidiActionObject&, Timer&)> block);

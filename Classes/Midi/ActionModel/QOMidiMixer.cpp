@@ -12,6 +12,7 @@
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Mixer.h"
 #include "Classes/Model/Turntable.h"
+#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/UserDefaults.h"
 
 namespace mixlo {
@@ -160,9 +161,22 @@ MIXLO_DEFINE_CLASS(QOMidiMixer, QOMidiActionObject) {
         .integer("monitorCrossfadeRight", press([](QOMidiMixer& m) { m.mixer_->setPreCueCrossfade(1.0f); }))
         .integer("monitorCrossfadeMiddle", press([](QOMidiMixer& m) { m.mixer_->setPreCueCrossfade(0.5f); }))
         .integer("monitorSplitCueMode", [](QOMidiMixer& m, std::int32_t v) { m.mixer_->setSplitCueMode(v == 127); })
-        .integers("monitorActive%d", 1, 4, [](QOMidiMixer& m, int n, std::int32_t v) {
-            if (v == 127) m.mixer_->setIsPrecueing(!m.mixer_->isPrecueingOnChannel(n), n);
-        });
+        .integers("monitorActive%d", 1, 4,
+                  [](QOMidiMixer& m, int n, std::int32_t v) {
+                      if (v == 127) m.mixer_->setIsPrecueing(!m.mixer_->isPrecueingOnChannel(n), n);
+                  })
+        .integer(
+            "videoCrossfade",
+            [](QOMidiMixer& m, std::int32_t v) {
+                m.mixer_->setMasterVideoCrossfade(MXMidiModelUtilities::valueToStandardInterval(static_cast<float>(v)));
+            })
+        .integer("videoCrossfadeModeSeparate", press([](QOMidiMixer& m) {
+                     UserDefaults& defaults = UserDefaults::standard();
+                     defaults.setObject(Value(!defaults.boolForKey(kPQVideoCrossfadeModeSeparate)),
+                                        kPQVideoCrossfadeModeSeparate);
+                     // With the mode now off, the video crossfader joins the crossfader.
+                     m.mixer_->setMasterCrossfade(m.mixer_->masterCrossfade());
+                 }));
     struct Transition {
         const char* key;
         const char* name;

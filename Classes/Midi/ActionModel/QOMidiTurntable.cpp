@@ -19,6 +19,10 @@ MIXLO_DEFINE_CLASS(QOMidiTurntable, QOMidiActionObject) {
     describePitchActions(keys);
     describeLoopActions(keys);
     describeSlicerActions(keys);
+    describeEffectActions(keys);
+    describeVideoActions(keys);
+    describeLoadingActions(keys);
+    describeOutPointActions(keys);
 }
 
 QOMidiTurntable::QOMidiTurntable(QOMidiModel* parent, Ref<Turntable> turntable)

@@ -84,6 +84,30 @@ public:
     // The equaliser and strip actions.
     void setRecordSample(std::int32_t v);
 
+    // Effect slots and the momentary effects of the instant slot.
+    void setFxEnabledPad(std::int32_t v, FX& fx);
+    void setFxBounceEcho(std::int32_t v);
+    void setFxBounceEchoExtreme(std::int32_t v);
+    void setFxBounceFilter(std::int32_t v, bool isHighPass);
+
+    // Temporary playback moves: backwards, slow motion and short slice loops
+    // while held. Held moves are counted; the last release ends scratch mode.
+    void setReverseHold(std::int32_t v);
+    void setSlowmo(std::int32_t v);
+    void setSliceBeatInterval(float beats, std::int32_t v);
+    std::int32_t sliceToolScratchingModeCounter() const { return sliceToolScratchingModeCounter_; }
+    std::int32_t sliceToolTransparentLoopModeCounter() const { return sliceToolTransparentLoopModeCounter_; }
+
+    // Cue pads, out points and cue regions (1 to 3), and censor.
+    bool isCuePointSet(int slot);
+    void setCueOrJumpIfAlreadySet(int slot, bool keyDown);
+    void clearCuePoints(int slot);
+    void clearOutPoints(int number);
+    static std::string keyPathForOutPoint(int number);
+    bool isCueRegionCorrespondingToLoopRegion(int number);
+    void setCueOutLoop(int number);
+    void setCensor(std::int32_t v);
+
 private:
     using Keys = ActionKeys<QOMidiTurntable>;
     static void describeCoreActions(Keys& keys);
@@ -93,6 +117,10 @@ private:
     static void describePitchActions(Keys& keys);
     static void describeLoopActions(Keys& keys);
     static void describeSlicerActions(Keys& keys);
+    static void describeEffectActions(Keys& keys);
+    static void describeVideoActions(Keys& keys);
+    static void describeLoadingActions(Keys& keys);
+    static void describeOutPointActions(Keys& keys);
     void land(float position, float offset, float wrapPoint);
     void setRegion(float start, float end);
     void skip(std::int32_t v, float direction);
@@ -127,6 +155,13 @@ private:
     Ref<Timer> pitchBendTimer_;
     std::string pitchBendTag_;
     float pitchBendAdjustmentSpeed_ = 0.0f;
+    float lastFxWetDryValue_ = 0.0f;
+    bool bounceEchoWasPlaying_ = false;
+    std::int32_t sliceToolScratchingModeCounter_ = 0;
+    std::int32_t sliceToolTransparentLoopModeCounter_ = 0;
+    bool reverseCensorWasPlaying_ = false;
+    bool censorWasPlaying_ = false;
+    bool wasPreservingPitch_ = false;
     Ref<Observation> loadingObservation_;
     Ref<Observation> jogSeekPitchBendObservation_;
 };
