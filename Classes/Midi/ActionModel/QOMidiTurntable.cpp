@@ -21,7 +21,7 @@ MIXLO_DEFINE_CLASS(QOMidiTurntable, QOMidiActionObject) {
     describeSlicerActions(keys);
     describeEffectActions(keys);
     describeVideoActions(keys);
-    describeLoadingActions(keys);
+    describeMediaLibraryActions(keys);
     describeOutPointActions(keys);
 }
 

@@ -119,7 +119,7 @@ private:
     static void describeSlicerActions(Keys& keys);
     static void describeEffectActions(Keys& keys);
     static void describeVideoActions(Keys& keys);
-    static void describeLoadingActions(Keys& keys);
+    static void describeMediaLibraryActions(Keys& keys);
     static void describeOutPointActions(Keys& keys);
     void land(float position, float offset, float wrapPoint);
     void setRegion(float start, float end);

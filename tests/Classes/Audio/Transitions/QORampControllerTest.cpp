@@ -111,9 +111,10 @@ TEST_F(RampController, TransitionChosenByNameFallsBackToTheBase) {
         const char* made;
     } cases[] = {
         {"MXSlowDownTransition", "MXSlowDownTransition"},
-        {"MXEchoTransition", "MXTransition"},  // not part of this build
-        {"QORampController", "MXTransition"},  // a class, but no transition
-        {"", "MXTransition"},                  // unset: the first available
+        {"MXEchoTransition", "MXEchoTransition"},
+        {"MXNoSuchTransition", "MXTransition"},  // not part of this build
+        {"QORampController", "MXTransition"},    // a class, but no transition
+        {"", "MXTransition"},                    // unset: the first available
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selected);
@@ -157,6 +158,13 @@ TEST_F(RampController, TransitionsActOnTheOutgoingDeck) {
         {"MXSlowDownTransition",
          [](Turntable& t) { return t.isRamping() && t.temporarySpeed() < 0.6f && t.temporarySpeed() > 0.4f; },
          [](Turntable& t) { return !t.isPlaying(); }},
+        // Without a beat grid the deck stops at once; the echo ends 4 beats (of 0.5 s) later.
+        {"MXEchoTransition",
+         [](Turntable& t) {
+             return !t.isPlaying() && t.instantFX()->typeName() == "BCDelay" && t.instantFX()->enabled() &&
+                    t.instantFX()->wetDryValue() == 1.0f;
+         },
+         [](Turntable& t) { return !t.instantFX()->enabled(); }},
         {"MXReverseTransition", [](Turntable& t) { return t.reverse() && t.temporarySpeed() == -1.0f; },
          [](Turntable& t) { return !t.isPlaying() && !t.reverse(); }},
     };
