@@ -28,10 +28,13 @@ std::int32_t QOFXContainer::processBuffer(AudioBufferList* buffer, std::uint32_t
     for (RenderSlot& s : render_)
         if (!preProcess(s)) renderSlot(s, buffer, numFrames, actionFlags, timeStamp, renderProcessFlags);
 
-    if (renderProcessFlags) {
-        for (const RenderSlot& s : render_)
-            if (s.current && s.current->enabled()) *renderProcessFlags |= kRenderProcessEffectActive;
-    }
+    bool effectOn = false;
+    for (const RenderSlot& s : render_)
+        if (s.current && s.current->enabled()) effectOn = true;
+    if (renderProcessFlags && effectOn) *renderProcessFlags |= kRenderProcessEffectActive;
+    // An effect that is on sounds on silent input too (an echo's tail after
+    // the deck stopped): the block is not silence then, or the mixer drops it.
+    if (actionFlags && effectOn) *actionFlags &= ~static_cast<std::uint32_t>(kRenderActionOutputIsSilence);
     retireOutgoing();
     return status;
 }

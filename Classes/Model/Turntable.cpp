@@ -349,7 +349,8 @@ void Turntable::spinInDirectionReverse(bool reverse, bool stopWhenDone) {
     spinStart_ = RunLoop::main().clock().now();
     spinTimer_ = Timer::scheduledTimer(rampInterval, true, [this](Timer&) {
         const double t = (RunLoop::main().clock().now() - spinStart_) / spinDuration;
-        if (t >= 1.0) {
+        // Steps summed in floating point may fall a hair short of the end.
+        if (t >= 1.0 - 1e-6) {
             stopSpin();
             if (spinStopWhenDone_) setIsPlaying(false);
             updateTemporarySpeed();
