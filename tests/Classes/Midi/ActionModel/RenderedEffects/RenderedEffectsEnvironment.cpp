@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/Effects/EffectsClasses.h"
+#include "Classes/Effects/Engine/EffectsEngineClasses.h"
 #include "Classes/Midi/ActionModel/ActionModelClasses.h"
 #include "Classes/Model/ModelClasses.h"
 
@@ -13,6 +14,7 @@ public:
         mixlo::registerModelClasses();
         mixlo::registerActionModelClasses();
         mixlo::registerEffectsClasses();
+        mixlo::registerEffectsEngineClasses();
     }
 };
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new Registrations);
