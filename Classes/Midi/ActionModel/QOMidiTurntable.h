@@ -13,7 +13,8 @@ namespace mixlo {
 
 // The deck actions of one deck in one action model ("turntable1.", "turntable2.").
 // Its sources follow the action groups: core transport, cue points, helpers
-// and repeat timers, equaliser and strip actions, jog switches.
+// and repeat timers, equaliser and strip actions, jog switches, effect slots,
+// held playback moves, loading, and cue pads with out points.
 class QOMidiTurntable : public QOMidiActionObject {
     MIXLO_OBJECT(QOMidiTurntable)
 public:
