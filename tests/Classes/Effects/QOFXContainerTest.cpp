@@ -110,13 +110,14 @@ protected:
         RenderLog::clear();
         container->setDelegate(delegate);
     }
-    std::int32_t renderBlock(std::uint32_t* flags = nullptr, std::uint32_t frames = 128) {
+    std::int32_t renderBlock(std::uint32_t* flags = nullptr, std::uint32_t frames = 128,
+                             std::uint32_t* actionFlags = nullptr) {
         AudioBufferList list;
         list.numberBuffers = 2;
         list.buffers[0] = {1, frames * 4, left.data()};
         list.buffers[1] = {1, frames * 4, right.data()};
         RenderThread::Scope render;
-        return container->processBuffer(&list, frames, nullptr, nullptr, flags);
+        return container->processBuffer(&list, frames, actionFlags, nullptr, flags);
     }
     static std::string className(const Ref<QOAbstractFX>& unit) { return unit ? unit->classInfo().name() : "(none)"; }
 
@@ -224,6 +225,20 @@ TEST_F(QOFXContainerTest, EffectFlagFollowsRequestedSwitchesAndTheActiveFilter) 
     renderBlock(&flags);
     renderBlock(&flags);
     EXPECT_NE(flags & kRenderProcessEffectActive, 0u) << "the filter's active side";
+}
+
+// A stopped deck's input comes marked as silence; an effect that is on (an
+// echo ringing out) makes the block sound, so the mark must go.
+TEST_F(QOFXContainerTest, AnEffectThatIsOnClearsTheSilenceMarkOfItsInput) {
+    std::uint32_t action = kRenderActionOutputIsSilence;
+    renderBlock(nullptr, 128, &action);
+    EXPECT_NE(action & kRenderActionOutputIsSilence, 0u) << "empty slots";
+    container->setFxType(QOFXContainer::kInstantFx, Value("BCDelay"));
+    renderBlock(nullptr, 128, &action);
+    EXPECT_NE(action & kRenderActionOutputIsSilence, 0u) << "unit off";
+    container->fx(QOFXContainer::kInstantFx)->setEnabled(true);
+    renderBlock(nullptr, 128, &action);
+    EXPECT_EQ(action & kRenderActionOutputIsSilence, 0u);
 }
 
 TEST_F(QOFXContainerTest, NewUnitsStartWithTheTempoDelegateAndSlotValues) {
