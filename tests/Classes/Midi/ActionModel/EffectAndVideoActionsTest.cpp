@@ -331,5 +331,20 @@ TEST_F(EffectAndVideoActions, EchoTransitionEffectStopsTheDeckOnItsNextBeatAndEn
     EXPECT_FALSE(instant.enabled());
 }
 
+TEST_F(EffectAndVideoActions, VideoCrossfaderFollowsItsKnobAndRejoinsTheCrossfader) {
+    Mixer& mixer = *dj().mixer();
+    UserDefaults::standard().setObject(Value(false), "PQVideoCrossfadeModeSeparate");
+    write("mixer.videoCrossfadeModeSeparate", 127);  // separate now
+    EXPECT_TRUE(UserDefaults::standard().boolForKey("PQVideoCrossfadeModeSeparate"));
+    write("mixer.videoCrossfade", 127);
+    EXPECT_EQ(mixer.masterVideoCrossfade(), 1.0f);
+    write("mixer.crossfadeLeft", 127);
+    EXPECT_EQ(mixer.masterVideoCrossfade(), 1.0f);
+    write("mixer.videoCrossfadeModeSeparate", 127);  // joined again: the crossfader's position
+    EXPECT_FALSE(UserDefaults::standard().boolForKey("PQVideoCrossfadeModeSeparate"));
+    EXPECT_EQ(mixer.masterVideoCrossfade(), 0.0f);
+    UserDefaults::standard().removeObject("PQVideoCrossfadeModeSeparate");
+}
+
 }  // namespace
 }  // namespace mixlo::test
