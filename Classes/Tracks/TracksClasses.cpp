@@ -15,6 +15,7 @@
 #include "Classes/Tracks/MXTMediaItemTrack.h"
 #include "Classes/Tracks/QOAVAssetExporter.h"
 #include "Classes/Tracks/QOAbstractTrackList.h"
+#include "Classes/Tracks/QOMediaItemExtendedInfoDataSource.h"
 #include "Classes/Tracks/QOMediaPreviewPlayer.h"
 #include "Classes/Tracks/QOTrack.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -24,7 +25,8 @@ namespace mixlo {
 void registerTracksClasses() {
     auto& registry = ClassRegistry::shared();
     for (const ClassInfo* info :
-         {&QOMediaPreviewPlayer::staticClassInfo(), &QOTrack::staticClassInfo(), &MXMediaObjectTrack::staticClassInfo(),
+         {&QOMediaPreviewPlayer::staticClassInfo(), &QOMediaItemExtendedInfoDataSource::staticClassInfo(),
+          &QOTrack::staticClassInfo(), &MXMediaObjectTrack::staticClassInfo(),
           &MXTMediaDocumentTrack::staticClassInfo(), &MXTMediaItemTrack::staticClassInfo(),
           &MXTFileTrack::staticClassInfo(), &MXTBundledTrack::staticClassInfo(), &FileAsset::staticClassInfo(),
           &MXTSongLoader::staticClassInfo(), &MXTVinylAnimator::staticClassInfo(),

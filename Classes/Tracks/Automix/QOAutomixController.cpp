@@ -4,6 +4,7 @@
 #include "Classes/App/Support/AppNotifications.h"
 #include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/App/Support/QOSingletonController.h"
+#include "Classes/App/Support/QOTAnalyticsController.h"
 #include "Classes/Audio/Transitions/QORampController.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Mixer.h"
@@ -97,6 +98,7 @@ bool QOAutomixController::toggleAutomix() {
     if (m_automix) {
         cancelMatch();
         model().setAutomix(false);
+        QOTAnalyticsController::logEvent(QOTAnalyticsController::kStartAutomixEvent);
         return model().automix();
     }
     if (!model().mixer()->isModeInternal()) {
@@ -114,6 +116,7 @@ bool QOAutomixController::toggleAutomix() {
     }
     cancelMatch();
     model().setAutomix(true);
+    QOTAnalyticsController::logEvent(QOTAnalyticsController::kStartAutomixEvent);
     return model().automix();
 }
 

@@ -4,6 +4,7 @@
 #include "Classes/Tracks/History/QOHistoryController.h"
 #include "Classes/Tracks/History/QOHistoryCurrentSession.h"
 #include "Classes/Tracks/History/QOHistorySavedSession.h"
+#include "Classes/Tracks/History/QOMediaListsObserver.h"
 #include "Classes/Tracks/History/QOQueueController.h"
 #include "platform/runtime/ClassRegistry.h"
 
@@ -12,7 +13,8 @@ namespace mixlo {
 void registerHistoryClasses() {
     auto& registry = ClassRegistry::shared();
     for (const ClassInfo* info : {&QOHistoryController::staticClassInfo(), &QOHistoryCurrentSession::staticClassInfo(),
-                                  &QOHistorySavedSession::staticClassInfo(), &QOQueueController::staticClassInfo()})
+                                  &QOHistorySavedSession::staticClassInfo(), &QOQueueController::staticClassInfo(),
+                                  &QOMediaListsObserver::staticClassInfo()})
         registry.registerClass(*info);
 }
 

@@ -6,7 +6,9 @@
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Transformers/TimeSecondsTransformer.h"
 #include "Classes/Tracks/Loading/MXTSongLoader.h"
+#include "Classes/Tracks/QOMediaItemExtendedInfoDataSource.h"
 #include "Classes/Tracks/QOMediaPreviewPlayer.h"
+#include "Classes/Tracks/UserData/QOMediaDocumentsMostRecentDataSource.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroup.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaObject.h"
 #include "External/MediaLibrary/MediaLibrary/Videos/PVTMediaLibrary.h"
@@ -97,6 +99,9 @@ MXTMediaLibrary::MXTMediaLibrary() {
     QUCMediaLibrary::setSharedMediaLibrary(make<PVTMediaLibrary>());
     if (!PVMediaAudioPlayer::sharedPlayer())
         PVMediaAudioPlayer::setSharedPlayer(make<QOMediaPreviewPlayer>(QOAudioController::sharedInstance()));
+    if (!PVMediaObjectExtendedInfoDataSource::sharedDataSource())
+        PVMediaObjectExtendedInfoDataSource::setSharedDataSource(make<QOMediaItemExtendedInfoDataSource>());
+    documentsDataSource_ = QOMediaDocumentsMostRecentDataSource::sharedDataSource();
     displayMode_ = static_cast<std::int32_t>(defaults.integerForKey(kDisplayModeKey));
 }
 

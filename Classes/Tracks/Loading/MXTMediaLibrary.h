@@ -7,12 +7,14 @@
 
 #include "Classes/Model/Turntable.h"
 #include "Classes/Tracks/QOTrack.h"
+#include "Classes/Tracks/UserData/QOMediaDocumentsMostRecentDataSource.h"
 #include "platform/runtime/Observation.h"
 
 namespace mixlo {
 
 // The deck side of the media library, without its screens: it installs the
-// process-wide media library and the preview player, mirrors the mixer's
+// process-wide media library, preview player and extended-information
+// provider, holds the recent documents for the documents list, mirrors the mixer's
 // pre-cueing into the library's setting, loads what the library reports as
 // chosen onto the deck through the song loader and, from the chosen item's
 // place in its list, sets up what automix plays next. It also answers the
@@ -34,6 +36,8 @@ public:
     std::uint32_t currentMediaType() const { return currentMediaType_; }
     void setCurrentMediaType(std::uint32_t type) { currentMediaType_ = type; }
     std::int32_t mediaLibraryDisplayMode() const { return displayMode_; }
+    // The recent documents the library's documents list shows.
+    Ref<QOMediaDocumentsMostRecentDataSource> documentsDataSource() const { return documentsDataSource_; }
 
     // The match source's seed: the stored one while loading onto the active
     // deck, else the active deck's track, else the inactive deck's.
@@ -60,6 +64,7 @@ private:
     std::uint32_t currentMediaType_ = kTrackMediaTypeAny;
     std::int32_t displayMode_ = 0;
     Ref<Observation> preCueingObservation_;
+    Ref<QOMediaDocumentsMostRecentDataSource> documentsDataSource_;
 };
 
 }  // namespace mixlo

@@ -10,6 +10,7 @@
 
 #include "Classes/App/Alerts/AlertPresenter.h"
 #include "Classes/App/Support/QOAppUtilities.h"
+#include "Classes/App/Support/QOTAnalyticsController.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Settings/MXTDefaultsKeys.h"
 #include "Classes/Tracks/Loading/LoadingKeys.h"
@@ -133,6 +134,8 @@ bool MXTSongLoader::loadTrack(const Ref<QOTrack>& track, Turntable* onTurntable,
         else
             track->setAssetExportError(true);
     }
+    QOTAnalyticsController::logEvent(QOTAnalyticsController::kSongLoadedEvent,
+                                     Dictionary{{"Track class", Value(track->className())}});
     return true;
 }
 

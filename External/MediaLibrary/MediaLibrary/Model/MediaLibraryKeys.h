@@ -13,6 +13,17 @@ inline constexpr const char* kPVMediaAudioPlayerStateDidChangeNotification =
 inline constexpr const char* kPVMediaDidUpdateMediaObjectExtendedInfoNotification =
     "PVMediaDidUpdateMediaObjectExtendedInfoNotification";
 
+// The application's queue and running set as the library's rows mark them:
+// one notice per added or removed track (userInfo "track"), or one update
+// notice when the list changed as a whole.
+inline constexpr const char* kPVMediaDidAddTrackToQueueNotification = "PVMediaDidAddTrackToQueueNotification";
+inline constexpr const char* kPVMediaDidRemoveTrackFromQueueNotification = "PVMediaDidRemoveTrackFromQueueNotification";
+inline constexpr const char* kPVMediaDidUpdateQueueNotification = "PVMediaDidUpdateQueueNotification";
+inline constexpr const char* kPVMediaDidAddTrackToHistoryNotification = "PVMediaDidAddTrackToHistoryNotification";
+inline constexpr const char* kPVMediaDidRemoveTrackFromHistoryNotification =
+    "PVMediaDidRemoveTrackFromHistoryNotification";
+inline constexpr const char* kPVMediaDidUpdateHistoryNotification = "PVMediaDidUpdateHistoryNotification";
+
 // The userInfo key of a media-object change: the list set or inserted.
 inline constexpr const char* kQUCMediaGroupInsertedKey = "inserted";
 

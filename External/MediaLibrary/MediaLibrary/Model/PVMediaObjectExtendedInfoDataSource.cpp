@@ -33,7 +33,8 @@ bool PVMediaObjectExtendedInfoDataSource::isPropertyExtendedInfo(std::string_vie
     return property == "key" || property == "bpm";
 }
 
-Ref<ValueTransformer> PVMediaObjectExtendedInfoDataSource::valueTransformerForProperty(std::string_view property) {
+Ref<ValueTransformer> PVMediaObjectExtendedInfoDataSource::valueTransformerForProperty(
+    std::string_view property) const {
     if (property == "bpm") return make<PVMediaFloatRoundingTransformer>();
     if (property == "duration") return make<PVMediaDurationTransformer>();
     return nullptr;

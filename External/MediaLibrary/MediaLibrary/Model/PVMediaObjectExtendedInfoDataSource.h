@@ -25,8 +25,9 @@ public:
     virtual bool isKeySupported() const { return false; }
 
     static bool isPropertyExtendedInfo(std::string_view property);
-    // A new transformer for "bpm" (rounding) and "duration" (time text); nil otherwise.
-    static Ref<ValueTransformer> valueTransformerForProperty(std::string_view property);
+    // A new transformer for "bpm" (rounding) and "duration" (time text); nil
+    // otherwise. The application's provider adds its key transformers.
+    virtual Ref<ValueTransformer> valueTransformerForProperty(std::string_view property) const;
 
     static Ref<PVMediaObjectExtendedInfoDataSource> sharedDataSource();
     static void setSharedDataSource(Ref<PVMediaObjectExtendedInfoDataSource> provider);

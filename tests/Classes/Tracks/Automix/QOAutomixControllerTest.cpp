@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Classes/App/Alerts/AlertPresenter.h"
+#include "Classes/App/Support/QOTAnalyticsController.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Mixer.h"
 #include "Classes/Model/Turntable.h"
@@ -165,8 +166,11 @@ struct RecordingDelegate : QOAutomixControllerDelegate {
     void automixMatchNoResults() override { calls.push_back("matchNoResults"); }
 };
 
-TEST(QOAutomixControllerTest, ToggleRefusals) {
+TEST(QOAutomixControllerTest, ToggleRefusalsAndItsUsageEvents) {
     AutomixStage s;
+    std::vector<std::int32_t> events;
+    QOTAnalyticsController::setUp();
+    QOTAnalyticsController::setListener([&](std::int32_t e, const Dictionary&) { events.push_back(e); });
     RecordingDelegate delegate;
     s.automix->setDelegate(&delegate);
     s.model->mixer()->setMode(1);
@@ -183,6 +187,10 @@ TEST(QOAutomixControllerTest, ToggleRefusals) {
     EXPECT_TRUE(s.model->automix());
     EXPECT_FALSE(s.automix->toggleAutomix());
     EXPECT_FALSE(s.model->automix());
+    // Refusals report nothing; switching on and off each report the one event.
+    EXPECT_EQ(events, (std::vector<std::int32_t>{QOTAnalyticsController::kStartAutomixEvent,
+                                                 QOTAnalyticsController::kStartAutomixEvent}));
+    QOTAnalyticsController::setListener({});
     s.automix->setDelegate(nullptr);
 }
 

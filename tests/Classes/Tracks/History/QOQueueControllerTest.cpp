@@ -190,6 +190,53 @@ TEST(QOQueueControllerTest, TheQueueFileIsXmlAndComesBack) {
     EXPECT_EQ(make<QOQueueController>(s.model.get())->count(), 2u);
 }
 
+// The second half of the test below, run by it as a process of its own:
+// it reads the queue the first process left, plays its first entry and leaves.
+TEST(QOQueueControllerTest, SecondProcessContinuesTheQueue) {
+    const char* home = std::getenv("MIXLO_QUEUE_SECOND_PROCESS");
+    if (!home) GTEST_SKIP() << "run by TheQueueComesBackInTheNextProcess";
+    ::setenv("MIXLO_HOME", home, 1);  // the first process's profile
+    UserDefaults::standard().setObject(Value(true), kQOQueueRemoveTrackWhenPlayed);
+    Ref<QOQueueController> queue = make<QOQueueController>(make<MXModel>().get());
+    ASSERT_EQ(queue->count(), 3u);
+    std::vector<std::string> names;
+    for (const Ref<QOTrack>& t : queue->tracks()) {
+        EXPECT_EQ(t->className(), "MXMediaObjectTrack");
+        t->mediaObject();  // resolved from its bookmark on the main loop
+        RunLoop::main().runOnce();
+        const std::string path = t->URL().path();
+        // Equal by media object to a track made afresh from the same file.
+        Ref<QOTrack> fresh =
+            QOTrackFactory::trackForMediaObject(Value(make<QUCFileSystemMediaObject>(Url::fileURL(path), nullptr)));
+        EXPECT_TRUE(t->isEqual(*fresh)) << path;
+        names.push_back(fs::path(path).stem().string());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(QueueStage::name(queue->popNextTrack()), "a");
+    NotificationCenter::defaultCenter().post(kApplicationWillResignActiveNotification);
+}
+
+TEST(QOQueueControllerTest, TheQueueComesBackInTheNextProcess) {
+    QueueStage s(true);
+    s.fill({"a", "b", "c"});
+    NotificationCenter::defaultCenter().post(kApplicationWillResignActiveNotification);
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string log = (s.home.dir() / "second.log").string();
+    const pid_t child = test::spawnProcess(
+        {self, "--gtest_filter=QOQueueControllerTest.SecondProcessContinuesTheQueue"}, {log, log, true},
+        test::environmentWith({{"MIXLO_QUEUE_SECOND_PROCESS", s.home.dir().string()}}));
+    const std::optional<int> status = test::waitForExit(child, 60.0);
+    ASSERT_TRUE(status);
+    ASSERT_EQ(*status, 0) << test::commandOutput("cat " + test::shellQuoted(log));
+    EXPECT_NE(readTextFile(log).find("[  PASSED  ] 1 test"), std::string::npos) << readTextFile(log);
+
+    // What the second process played is gone when this one reads the file again.
+    Ref<QOQueueController> again = make<QOQueueController>(s.model.get());
+    ASSERT_EQ(again->count(), 2u);
+    EXPECT_EQ(QueueStage::name(again->tracks()[0]), "b");
+    EXPECT_EQ(QueueStage::name(again->tracks()[1]), "c");
+}
+
 TEST(QOQueueControllerTest, StoredEntriesOfEveryShape) {
     QueueStage s(true);
     fs::create_directories(fs::path(QOQueueController::queuePath()).parent_path());

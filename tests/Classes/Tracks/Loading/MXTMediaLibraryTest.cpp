@@ -6,6 +6,8 @@
 #include "Classes/Model/MXModel.h"
 #include "Classes/Tracks/Loading/MXTMediaLibrary.h"
 #include "Classes/Tracks/QOTrack.h"
+#include "External/MediaLibrary/MediaLibrary/Model/PVMediaAudioPlayer.h"
+#include "External/MediaLibrary/MediaLibrary/Model/PVMediaObjectExtendedInfoDataSource.h"
 #include "platform/media/MusicItem.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
@@ -74,6 +76,19 @@ protected:
     Array playlist;
     Ref<MusicCollection> collection;
 };
+
+TEST_F(MediaLibraryTest, StartUpInstallsWhatTheLibraryAsksFor) {
+    Ref<PVMediaObjectExtendedInfoDataSource> provider = PVMediaObjectExtendedInfoDataSource::sharedDataSource();
+    ASSERT_TRUE(provider);
+    EXPECT_EQ(provider->className(), "QOMediaItemExtendedInfoDataSource");
+    EXPECT_EQ(PVMediaAudioPlayer::sharedPlayer()->className(), "QOMediaPreviewPlayer");
+    // A second presenter keeps the installed ones; both hand out the one recent-documents list.
+    auto second = make<MXTMediaLibrary>();
+    EXPECT_EQ(PVMediaObjectExtendedInfoDataSource::sharedDataSource(), provider);
+    ASSERT_TRUE(presenter->documentsDataSource());
+    EXPECT_EQ(second->documentsDataSource(), presenter->documentsDataSource());
+    EXPECT_EQ(presenter->documentsDataSource(), QOMediaDocumentsMostRecentDataSource::sharedDataSource());
+}
 
 TEST_F(MediaLibraryTest, ASelectionLoadsAndSetsUpAutomix) {
     Ref<Turntable> deck1 = MXModel::sharedMXModel().turntableNumber(1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Classes/App/Alerts/AlertPresenter.h"
+#include "Classes/App/Support/QOTAnalyticsController.h"
 #include "Classes/Settings/MXTDefaultsKeys.h"
 #include "Classes/Tracks/Loading/MXTSongLoader.h"
 #include "Classes/Tracks/Loading/QOSongLoader.h"
@@ -77,8 +78,19 @@ TEST_F(SongLoaderTest, LoadsAFileInOrderAndTheDeckPlaysItAtTheFilesLevel) {
     };
     auto t1 = record("loadingAnimating"), t2 = record("song"), t3 = record("loading"),
          t4 = record("song.loadingSuccess");
+    std::vector<std::pair<std::int32_t, Dictionary>> usage;
+    QOTAnalyticsController::setUp();
+    QOTAnalyticsController::setListener([&](std::int32_t e, const Dictionary& p) { usage.emplace_back(e, p); });
 
+    deck1->setLoading(true);  // a refused load reports nothing
+    EXPECT_FALSE(QOSongLoader::loadMediaObject(Value(Url::fileURL(tone)), deck1.get(), true));
+    deck1->setLoading(false);
+    events.clear();
     ASSERT_TRUE(QOSongLoader::loadMediaObject(Value(Url::fileURL(tone)), deck1.get(), true));
+    QOTAnalyticsController::setListener({});
+    ASSERT_EQ(usage.size(), 1u);
+    EXPECT_EQ(usage[0].first, QOTAnalyticsController::kSongLoadedEvent);
+    EXPECT_EQ(usage[0].second, (Dictionary{{"Track class", Value("MXTFileTrack")}}));
     waitForLoad(1);
     // The deck's audio side reports success, then clears its loading flag in the same step.
     const std::vector<std::string> expected{"loadingAnimating=1", "song=song",          "song.loadingSuccess=0 idle",

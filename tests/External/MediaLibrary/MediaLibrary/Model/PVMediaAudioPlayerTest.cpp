@@ -75,9 +75,11 @@ TEST(PVMediaObjectExtendedInfoDataSource, PropertiesAndTransformers) {
     EXPECT_TRUE(P::isPropertyExtendedInfo("bpm"));
     EXPECT_TRUE(P::isPropertyExtendedInfo("key"));
     EXPECT_FALSE(P::isPropertyExtendedInfo("title"));
-    EXPECT_EQ(P::valueTransformerForProperty("key"), nullptr);
-    EXPECT_EQ(P::valueTransformerForProperty("bpm")->className(), "PVMediaFloatRoundingTransformer");
-    EXPECT_NE(P::valueTransformerForProperty("duration").get(), P::valueTransformerForProperty("duration").get());
+    auto provider = make<P>();
+    EXPECT_EQ(provider->valueTransformerForProperty("key"), nullptr);
+    EXPECT_EQ(provider->valueTransformerForProperty("bpm")->className(), "PVMediaFloatRoundingTransformer");
+    EXPECT_NE(provider->valueTransformerForProperty("duration").get(),
+              provider->valueTransformerForProperty("duration").get());
 
     auto duration = make<PVMediaDurationTransformer>();
     auto rounding = make<PVMediaFloatRoundingTransformer>();
