@@ -15,6 +15,7 @@
 
 #include "effects/PresetFile.h"
 #include "fuzz/AudioFuzzInput.h"
+#include "fuzz/MidiParserFuzzInput.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/runtime/PropertyList.h"
 
@@ -134,6 +135,13 @@ bool writePresets(const fs::path& folder) {
     return true;
 }
 
+// The MIDI parser's byte tables.
+bool writeMidiBytes(const fs::path& folder) {
+    for (const auto& [name, bytes] : fuzz::midiParserSeeds())
+        if (!writeFile(folder / name, Data(bytes.begin(), bytes.end()))) return false;
+    return true;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: fuzz_seeds FOLDER\n");
@@ -143,8 +151,9 @@ int main(int argc, char** argv) {
     fs::create_directories(root / "property_list");
     fs::create_directories(root / "audio_reader");
     fs::create_directories(root / "preset_reader");
+    fs::create_directories(root / "midi_parser");
     return writePropertyLists(root / "property_list") && writeAudio(root / "audio_reader") &&
-                   writePresets(root / "preset_reader")
+                   writePresets(root / "preset_reader") && writeMidiBytes(root / "midi_parser")
                ? 0
                : 1;
 }
