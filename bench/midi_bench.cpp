@@ -4,7 +4,7 @@
 // (snd_midi_event_encode_byte) on the same bytes in the same run:
 //  - "controllers": 3-byte control changes only;
 //  - "mixed": 14-bit pairs, running status, notes and a 32-byte SysEx every 100 messages.
-// "ratio" is our messages per second over ALSA's (aim: at least 0.5).
+// "ratio" is our throughput over ALSA's on the same bytes (aim: at least 0.5).
 #include <alsa/asoundlib.h>
 #include <benchmark/benchmark.h>
 
@@ -112,7 +112,8 @@ void run(benchmark::State& state, const Stream& s) {
     state.counters["ours_Mmsg_s"] = static_cast<double>(ourCount) * n / ours / 1e6;
     state.counters["alsa_Mmsg_s"] = static_cast<double>(alsaCount) * n / peer / 1e6;
     state.counters["ours_MB_s"] = static_cast<double>(s.bytes.size()) * n / ours / 1e6;
-    state.counters["ratio"] = (static_cast<double>(ourCount) / ours) / (static_cast<double>(alsaCount) / peer);
+    // Over the same bytes: ALSA's time over ours (a 14-bit pair counts once for us, twice for ALSA).
+    state.counters["ratio"] = peer / ours;
 }
 
 void BM_ParseControllers(benchmark::State& state) {
