@@ -13,11 +13,11 @@
 #include "Classes/Midi/Processing/MidiByteParser.h"
 #include "Classes/Midi/Processing/MidiPacketEndpoints.h"
 #include "Classes/Midi/Processing/QOMidiAbstractPacketHandler.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Observation.h"
 
 namespace mixlo {
 
-class NotificationObserver;
-class Observation;
 class QOMidiControlMapping;
 class QOMidiModel;
 class QOMidiOutputMapping;

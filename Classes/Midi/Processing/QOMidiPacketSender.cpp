@@ -395,7 +395,8 @@ void QOMidiPacketSender::sendBlinkingOn(bool on, QOMidiOutputMapping& mapping) {
         }
         return;
     }
-    std::erase_if(m_blinkingMappings, [&](const auto& m) { return m.get() == &mapping; });
+    // An output that is not blinking has nothing to restore.
+    if (std::erase_if(m_blinkingMappings, [&](const auto& m) { return m.get() == &mapping; }) == 0) return;
     if (m_blinkingMappings.empty()) {
         if (m_blinkingTimer) m_blinkingTimer->invalidate();
         m_blinkingTimer = nullptr;

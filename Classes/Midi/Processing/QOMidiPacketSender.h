@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "Classes/Midi/Processing/QOMidiAbstractPacketHandler.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Observation.h"
 
 namespace mixlo {
 
-class Observation;
 class QOMidiOutputMapping;
 class QOMidiPacketProcessor;
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Classes/Midi/ActionModel/QOMidiApplication.h"
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
 #include "Classes/Midi/Mappings/MidiActionMetadata.h"
 #include "Classes/Midi/Mappings/QOMidiControlMapping.h"
