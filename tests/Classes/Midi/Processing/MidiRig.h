@@ -145,9 +145,10 @@ protected:
         setMidiActionMetadataLookup({});
     }
 
-    void build(const Array& controls, const Array& outputs = {}, const Dictionary& userInfo = {}) {
+    void build(const Array& controls, const Array& outputs = {}, const Dictionary& userInfo = {},
+               const Array& disregarded = {}) {
         device->setUserInfo(userInfo);
-        processor->initWithPropertyList(controls, {}, userInfo, device.get());
+        processor->initWithPropertyList(controls, disregarded, userInfo, device.get());
         sender->initWithPropertyList(outputs, device.get());
         device->setPacketHandlers(processor.get(), sender.get());
         processor->start();

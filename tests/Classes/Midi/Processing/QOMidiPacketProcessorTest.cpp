@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Classes/App/Support/AppNotifications.h"
@@ -315,4 +316,22 @@ TEST_F(Processor, ControllerSamplerFacadeOncePerModel) {
     second->processEvent(press);
     EXPECT_EQ(appeared, 2);
     second->destroy();
+}
+
+// The receive thread parses while the main thread maps: every event arrives, in byte order.
+TEST_F(Processor, PacketsFromTheReceiveThreadArriveInOrder) {
+    build({controlEntry(0, 3, 7, "mixer.crossfade")});
+    MidiPacketReceiver* receiver = device->source.receivers.at(0);
+    constexpr int kPackets = 2000;
+    std::thread receiveThread([receiver] {
+        for (int i = 0; i < kPackets; ++i) {
+            // Running status: after the first, two bytes per packet.
+            const Data bytes = i == 0 ? Data{0xB0, 7, 0} : Data{7, static_cast<std::uint8_t>(i & 127)};
+            receiver->receiveMidiPacket(bytes, kFirstStamp + static_cast<std::uint64_t>(i) * 1000, 0);
+        }
+    });
+    const bool all = RunLoop::main().runUntil([&] { return processor->converted.size() == kPackets; }, 30);
+    receiveThread.join();
+    ASSERT_TRUE(all);
+    for (int i = 0; i < kPackets; ++i) ASSERT_EQ(processor->converted[i].second.doubleValue(), i & 127) << i;
 }
