@@ -18,6 +18,7 @@
 #include "Classes/Midi/ActionModel/ActionModelClasses.h"
 #include "Classes/Midi/Keyboard/KeyboardClasses.h"
 #include "Classes/Midi/Mappings/MidiMappingsClasses.h"
+#include "Classes/Midi/Processing/MidiProcessingClasses.h"
 #include "Classes/Model/Bindings/BindingClasses.h"
 #include "Classes/Model/ModelClasses.h"
 #include "Classes/Model/Transformers/TransformerClasses.h"
@@ -78,6 +79,7 @@ void registerAllClasses() {
     registerActionModelClasses();
     registerKeyboardClasses();
     registerMidiMappingsClasses();
+    registerMidiProcessingClasses();
     registerAppClasses();
 }
 
