@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Classes/Midi/ActionModel/QOMidiModel.h"
+#include "Classes/Midi/Mappings/QOMidiControlMapping.h"
 #include "Classes/Midi/Processing/MidiByteParser.h"
 #include "Classes/Midi/Processing/MidiPacketEndpoints.h"
 #include "Classes/Midi/Processing/QOMidiAbstractPacketHandler.h"
@@ -18,8 +20,6 @@
 
 namespace mixlo {
 
-class QOMidiControlMapping;
-class QOMidiModel;
 class QOMidiOutputMapping;
 class QOMidiTurntable;
 

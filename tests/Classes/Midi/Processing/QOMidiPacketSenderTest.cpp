@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Model/ObservableDictionary.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/UserDefaults.h"
 #include "tests/Classes/Midi/Processing/MidiRig.h"
 #include "tests/support/LogCapture.h"
@@ -223,4 +225,33 @@ TEST_F(Sender, ForcedDefaultsStackAcrossSenders) {
     defaults.removeObject(key);
     b->destroy();
     EXPECT_EQ(defaults.registeredValue(key), Value(false)) << "the registration before the first comes back";
+}
+
+TEST_F(Sender, ConditionalOutputsFollowTheModifierState) {
+    build({}, {outputEntry(
+                  0, 1, 0x0B, "turntable1.display.isApproachingEndOfSong",
+                  {{"condition", Value("modifier1 == 1")}, {"midiMinValue", Value(5)}, {"midiMaxValue", Value(100)}})});
+    EXPECT_EQ(sent(), (Packets{{0x90, 0x0B, 0x00}})) << "inactive: 0, not the off value";
+    auto setModifier = [&](int v) {
+        processor->midiModel().modifierState()->setValueForKey(Value(v), "modifier1");
+        NotificationCenter::defaultCenter().post("QOMidiModelModifierStateChangeNotification", &processor->midiModel());
+    };
+    setModifier(1);
+    EXPECT_EQ(sent(), (Packets{{0x90, 0x0B, 5}}));
+    dj().turntableNumber(1)->display()->setIsApproachingEndOfSong(true);
+    EXPECT_EQ(sent(), (Packets{{0x90, 0x0B, 100}}));
+    setModifier(0);
+    EXPECT_EQ(sent(), (Packets{{0x90, 0x0B, 0x00}}));
+    dj().turntableNumber(1)->display()->setIsApproachingEndOfSong(false);
+    EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(Sender, LearnEditsAreFollowed) {
+    build({controlEntry(0, 1, 0x40, "turntable1.playPause")});
+    sent();
+    device->setMidiLearn(true);
+    control(0).setHasOutput(true);
+    EXPECT_EQ(sent(), (Packets{{0x90, 0x40, 0x00}})) << "the new LED shows the deck's state";
+    dj().turntableNumber(1)->setIsPlaying(true);
+    EXPECT_EQ(sent(), (Packets{{0x90, 0x40, 0x7F}}));
 }
