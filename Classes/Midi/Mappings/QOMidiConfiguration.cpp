@@ -415,6 +415,24 @@ bool QOMidiConfiguration::save(const QOMidiMappingLists& lists) {
         log("Failed to write MIDI configuration: %@", name());
         return false;
     }
+    Dictionary d = propertyListForSaving(lists);
+    Ref<Error> error;
+    if (!PropertyList::writeFile(Value(std::move(d)), path, PropertyList::Format::XML, &error)) {
+        log("Failed to write MIDI configuration: %@ (%@)", path,
+            error ? error->localizedDescription() : std::string("unknown error"));
+        return false;
+    }
+    if (configFile_.empty()) {
+        configFile_ = path;
+        QOAppUtilities::hideFileExtensionAtPath(path);
+    }
+    name_.reset();
+    midiConfig_.reset();
+    NotificationCenter::defaultCenter().post(kQOMIDIConfigurationsChanged, this);
+    return true;
+}
+
+Dictionary QOMidiConfiguration::propertyListForSaving(const QOMidiMappingLists& lists) {
     Dictionary d = midiConfig();
     d.set("schemeVersion", std::int32_t{1});
     d.set("editor", std::string(kEditorProgramName) + "-" + QOAppUtilities::appVersion());
@@ -463,20 +481,7 @@ bool QOMidiConfiguration::save(const QOMidiMappingLists& lists) {
     } else {
         d.remove("userInfo");
     }
-    Ref<Error> error;
-    if (!PropertyList::writeFile(Value(std::move(d)), path, PropertyList::Format::XML, &error)) {
-        log("Failed to write MIDI configuration: %@ (%@)", path,
-            error ? error->localizedDescription() : std::string("unknown error"));
-        return false;
-    }
-    if (configFile_.empty()) {
-        configFile_ = path;
-        QOAppUtilities::hideFileExtensionAtPath(path);
-    }
-    name_.reset();
-    midiConfig_.reset();
-    NotificationCenter::defaultCenter().post(kQOMIDIConfigurationsChanged, this);
-    return true;
+    return d;
 }
 
 bool QOMidiConfiguration::deleteConfiguration() {
