@@ -103,7 +103,8 @@ std::string cutAtUtf8Boundary(const std::string& s, std::size_t bytes) {
     return s.substr(0, end);
 }
 
-bool isInFolder(const std::string& path, const std::string& folder) {
+bool isInFolder(const std::string& filePath, const std::string& folder) {
+    const std::string path = fs::path(filePath).lexically_normal().string();
     const std::string prefix = fs::path(folder).lexically_normal().string();
     return !prefix.empty() && path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 &&
            (prefix.back() == '/' || path[prefix.size()] == '/');
@@ -163,6 +164,7 @@ std::string QOMidiConfiguration::builtInFolder() { return resourcesFolder() + "/
 
 void QOMidiConfiguration::readFile() {
     midiConfig_ = Dictionary();
+    unreadable_ = false;
     if (configFile_.empty()) return;
     Data bytes;
     std::string reason;
@@ -170,6 +172,7 @@ void QOMidiConfiguration::readFile() {
     if (result == ReadResult::Missing) return;
     if (result == ReadResult::Refused) {
         refused_ = true;
+        unreadable_ = true;
         log("Error: Invalid MIDI configuration: %@ (%@); the file is left as it is", configFile_, reason);
         return;
     }
@@ -179,6 +182,7 @@ void QOMidiConfiguration::readFile() {
         const std::size_t longest = longestList(root);
         if (longest > kMaximumListCount) {
             refused_ = true;
+            unreadable_ = true;
             log("Error: Invalid MIDI configuration: %@ (a list of %d entries; at most %d are read); the file is left "
                 "as it is",
                 configFile_, static_cast<std::int64_t>(longest), static_cast<std::int64_t>(kMaximumListCount));
@@ -187,6 +191,7 @@ void QOMidiConfiguration::readFile() {
         midiConfig_ = root.dictionaryValue();
         return;
     }
+    unreadable_ = true;
     reason = error ? error->localizedDescription() : "the root is no dictionary";
     if (isBuiltIn()) {
         log("Error: Invalid MIDI configuration: %@ (%@)", configFile_, reason);
@@ -313,8 +318,9 @@ bool QOMidiConfiguration::isNew() const {
 }
 
 std::int32_t QOMidiConfiguration::schemeVersion() {
-    if (isNew() || refused_ || midiConfig().empty()) return 1;
-    return midiFileInteger(midiConfig().get("schemeVersion")).value_or(0);
+    const Dictionary& d = midiConfig();
+    if (isNew() || unreadable_) return 1;
+    return midiFileInteger(d.get("schemeVersion")).value_or(0);
 }
 
 std::string QOMidiConfiguration::configFileName() const {

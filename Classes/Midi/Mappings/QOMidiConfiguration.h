@@ -123,6 +123,7 @@ private:
     std::string uuid_;
     std::int32_t version_ = 0;
     bool refused_ = false;
+    bool unreadable_ = false;  // the last read failed: scheme version 1
     bool classWarningLogged_ = false;
 };
 
