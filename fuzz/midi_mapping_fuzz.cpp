@@ -76,16 +76,22 @@ void writeBytes(const std::string& path, const std::uint8_t* bytes, std::size_t 
     out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
 }
 
+// A private home for the process, removed when libFuzzer ends it with exit().
 const std::string& fuzzHome() {
-    static const std::string home = [] {
+    static const std::string* const home = [] {
         std::string pattern = (fs::temp_directory_path() / "mixlo-mapping-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         ::setenv("MIXLO_HOME", pattern.c_str(), 1);
         setLogSink([](const std::string&) {});
         registerMidiMappingsClasses();
-        return pattern;
+        return new std::string(pattern);
     }();
-    return home;
+    static const int removal = std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(*home, ignored);
+    });
+    (void)removal;
+    return *home;
 }
 
 }  // namespace
