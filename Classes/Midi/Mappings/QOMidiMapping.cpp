@@ -270,6 +270,11 @@ std::optional<MidiFileKind> QOMidiMapping::fileKindForKey(std::string_view key) 
     return std::nullopt;
 }
 
+Value QOMidiMapping::valueForUndefinedKey(std::string_view key) {
+    log("Warning: accessing undefined key \"%@\" in %@", std::string(key), className());
+    return Value();
+}
+
 void QOMidiMapping::setValueForUndefinedKey(const Value& value, std::string_view key) {
     log("Warning: setting undefined key \"%@\" in %@", std::string(key), className());
     m_undefinedProperties.set(key, value);

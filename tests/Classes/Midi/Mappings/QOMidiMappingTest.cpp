@@ -133,6 +133,8 @@ TEST(QOMidiMappingTest, FileEntriesKeepUnknownKeysAndWrongTypes) {
     EXPECT_NE(std::find(log.lines.begin(), log.lines.end(),
                         "Warning: setting undefined key \"colour\" in QOMidiControlMapping"),
               log.lines.end());
+    EXPECT_TRUE(m->valueForKey("colour").isNil());
+    EXPECT_EQ(log.lines.back(), "Warning: accessing undefined key \"colour\" in QOMidiControlMapping");
 }
 
 TEST(QOMidiMappingTest, OutOfRangeAddressesAreKeptButNeverMatch) {
