@@ -35,7 +35,9 @@ bool midiFileValueHasKind(const Value& value, MidiFileKind kind) {
     case MidiFileKind::Integer:
         return midiFileInteger(value).has_value();
     case MidiFileKind::Real:
-        return value.isNumber() && value.kind() != Value::Kind::Bool && std::isfinite(value.doubleValue());
+        // Stored as a float: a larger value would turn infinite.
+        return value.isNumber() && value.kind() != Value::Kind::Bool && std::isfinite(value.doubleValue()) &&
+               std::fabs(value.doubleValue()) <= std::numeric_limits<float>::max();
     case MidiFileKind::Boolean:
         return value.kind() == Value::Kind::Bool || midiFileInteger(value).has_value();
     case MidiFileKind::String:

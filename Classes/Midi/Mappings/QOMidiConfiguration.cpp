@@ -103,7 +103,8 @@ std::string cutAtUtf8Boundary(const std::string& s, std::size_t bytes) {
     return s.substr(0, end);
 }
 
-bool isInFolder(const std::string& path, const std::string& folder) {
+bool isInFolder(const std::string& filePath, const std::string& folder) {
+    const std::string path = fs::path(filePath).lexically_normal().string();
     const std::string prefix = fs::path(folder).lexically_normal().string();
     return !prefix.empty() && path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 &&
            (prefix.back() == '/' || path[prefix.size()] == '/');
@@ -163,6 +164,7 @@ std::string QOMidiConfiguration::builtInFolder() { return resourcesFolder() + "/
 
 void QOMidiConfiguration::readFile() {
     midiConfig_ = Dictionary();
+    unreadable_ = false;
     if (configFile_.empty()) return;
     Data bytes;
     std::string reason;
@@ -170,6 +172,7 @@ void QOMidiConfiguration::readFile() {
     if (result == ReadResult::Missing) return;
     if (result == ReadResult::Refused) {
         refused_ = true;
+        unreadable_ = true;
         log("Error: Invalid MIDI configuration: %@ (%@); the file is left as it is", configFile_, reason);
         return;
     }
@@ -179,6 +182,7 @@ void QOMidiConfiguration::readFile() {
         const std::size_t longest = longestList(root);
         if (longest > kMaximumListCount) {
             refused_ = true;
+            unreadable_ = true;
             log("Error: Invalid MIDI configuration: %@ (a list of %d entries; at most %d are read); the file is left "
                 "as it is",
                 configFile_, static_cast<std::int64_t>(longest), static_cast<std::int64_t>(kMaximumListCount));
@@ -187,6 +191,7 @@ void QOMidiConfiguration::readFile() {
         midiConfig_ = root.dictionaryValue();
         return;
     }
+    unreadable_ = true;
     reason = error ? error->localizedDescription() : "the root is no dictionary";
     if (isBuiltIn()) {
         log("Error: Invalid MIDI configuration: %@ (%@)", configFile_, reason);
@@ -313,8 +318,9 @@ bool QOMidiConfiguration::isNew() const {
 }
 
 std::int32_t QOMidiConfiguration::schemeVersion() {
-    if (isNew() || refused_ || midiConfig().empty()) return 1;
-    return midiFileInteger(midiConfig().get("schemeVersion")).value_or(0);
+    const Dictionary& d = midiConfig();
+    if (isNew() || unreadable_) return 1;
+    return midiFileInteger(d.get("schemeVersion")).value_or(0);
 }
 
 std::string QOMidiConfiguration::configFileName() const {
@@ -415,6 +421,24 @@ bool QOMidiConfiguration::save(const QOMidiMappingLists& lists) {
         log("Failed to write MIDI configuration: %@", name());
         return false;
     }
+    Dictionary d = propertyListForSaving(lists);
+    Ref<Error> error;
+    if (!PropertyList::writeFile(Value(std::move(d)), path, PropertyList::Format::XML, &error)) {
+        log("Failed to write MIDI configuration: %@ (%@)", path,
+            error ? error->localizedDescription() : std::string("unknown error"));
+        return false;
+    }
+    if (configFile_.empty()) {
+        configFile_ = path;
+        QOAppUtilities::hideFileExtensionAtPath(path);
+    }
+    name_.reset();
+    midiConfig_.reset();
+    NotificationCenter::defaultCenter().post(kQOMIDIConfigurationsChanged, this);
+    return true;
+}
+
+Dictionary QOMidiConfiguration::propertyListForSaving(const QOMidiMappingLists& lists) {
     Dictionary d = midiConfig();
     d.set("schemeVersion", std::int32_t{1});
     d.set("editor", std::string(kEditorProgramName) + "-" + QOAppUtilities::appVersion());
@@ -463,20 +487,7 @@ bool QOMidiConfiguration::save(const QOMidiMappingLists& lists) {
     } else {
         d.remove("userInfo");
     }
-    Ref<Error> error;
-    if (!PropertyList::writeFile(Value(std::move(d)), path, PropertyList::Format::XML, &error)) {
-        log("Failed to write MIDI configuration: %@ (%@)", path,
-            error ? error->localizedDescription() : std::string("unknown error"));
-        return false;
-    }
-    if (configFile_.empty()) {
-        configFile_ = path;
-        QOAppUtilities::hideFileExtensionAtPath(path);
-    }
-    name_.reset();
-    midiConfig_.reset();
-    NotificationCenter::defaultCenter().post(kQOMIDIConfigurationsChanged, this);
-    return true;
+    return d;
 }
 
 bool QOMidiConfiguration::deleteConfiguration() {

@@ -98,6 +98,9 @@ public:
     // Writes the file with the given lists; NO for built-in and refused files
     // and when the write fails (the old file is left as it was).
     bool save(const QOMidiMappingLists& lists);
+    // The root dictionary a save with these lists writes: the file as read,
+    // with the keys this class owns set or removed.
+    Dictionary propertyListForSaving(const QOMidiMappingLists& lists);
     bool deleteConfiguration();
 
     bool isEqual(const QOMidiConfiguration& other) const;
@@ -120,6 +123,7 @@ private:
     std::string uuid_;
     std::int32_t version_ = 0;
     bool refused_ = false;
+    bool unreadable_ = false;  // the last read failed: scheme version 1
     bool classWarningLogged_ = false;
 };
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Midi/Mappings/QOMidiMapping.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "platform/runtime/Log.h"
 
@@ -268,6 +270,11 @@ std::optional<MidiFileKind> QOMidiMapping::fileKindForKey(std::string_view key) 
     return std::nullopt;
 }
 
+Value QOMidiMapping::valueForUndefinedKey(std::string_view key) {
+    log("Warning: accessing undefined key \"%@\" in %@", std::string(key), className());
+    return Value();
+}
+
 void QOMidiMapping::setValueForUndefinedKey(const Value& value, std::string_view key) {
     log("Warning: setting undefined key \"%@\" in %@", std::string(key), className());
     m_undefinedProperties.set(key, value);
@@ -277,7 +284,21 @@ void QOMidiMapping::setPropertyList(const Dictionary& plist, std::string_view de
                                     QOMidiMappingReadLog* readLog) {
     QOMidiMappingReadLog ownLog;
     QOMidiMappingReadLog& warnings = readLog ? *readLog : ownLog;
+    // The address comes first, whatever the file's order: the intrinsic
+    // control type, and so what "controlType" stores, depends on it.
+    static constexpr std::array<std::string_view, 4> addressKeys{"midiStatus", "midiChannel", "midiMessageType",
+                                                                 "midiData"};
+    std::vector<std::pair<std::string_view, const Value*>> ordered;
+    ordered.reserve(plist.size());
+    for (const auto key : addressKeys) {
+        if (const Value* v = plist.find(key)) ordered.emplace_back(key, v);
+    }
     for (const auto& [key, value] : plist) {
+        if (std::find(addressKeys.begin(), addressKeys.end(), key) == addressKeys.end())
+            ordered.emplace_back(key, &value);
+    }
+    for (const auto& [key, valuePointer] : ordered) {
+        const Value& value = *valuePointer;
         if (key == "hidElementKey") {
             // No HID definition can resolve elements yet: the key is kept and written back.
             log("Warning: unknown HID element '%@' for %@", value, std::string(deviceName));

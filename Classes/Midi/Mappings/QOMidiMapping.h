@@ -109,6 +109,7 @@ protected:
     virtual std::optional<std::pair<std::int32_t, std::int32_t>> fileRangeForKey(std::string_view key) const;
     void copyFieldsTo(QOMidiMapping& copy) const;
     void setValueForUndefinedKey(const Value& value, std::string_view key) override;
+    Value valueForUndefinedKey(std::string_view key) override;
 
     std::int8_t storedMidiChannel() const { return midiChannel_; }
     std::int8_t storedMidiData() const { return midiData_; }

@@ -110,6 +110,7 @@ TEST(HostileMappingFilesTest, DamagedFilesAreKeptAsideWithTheirBytes) {
         auto config = QOMidiConfiguration::initWithConfigFile(path);
         ASSERT_TRUE(config) << c.name;
         EXPECT_TRUE(config->midiConfig().empty()) << c.name;
+        EXPECT_EQ(config->schemeVersion(), 1) << c.name;
         ASSERT_EQ(log.lines.size(), 1u) << c.name;
         EXPECT_EQ(log.lines[0].rfind("Error: Invalid MIDI configuration: " + path, 0), 0u) << log.lines[0];
         EXPECT_NE(log.lines[0].find(path + ".damaged"), std::string::npos) << log.lines[0];

@@ -206,6 +206,31 @@ TEST(QOMidiConfigurationTest, KindsPathsNamesAndBuiltInFiles) {
     EXPECT_FALSE(fs::exists(documentsPath("Renamed.mixloMidiMapping")));
 }
 
+TEST(QOMidiConfigurationTest, CopiesAreNewAndEqualityFollowsPathIdentityAndLists) {
+    const std::string path = documentsPath("Original.mixloMidiMapping");
+    test::writeMappingFile(sampleFile(), path, PropertyList::Format::XML);
+    auto original = QOMidiConfiguration::initWithConfigFile(path);
+    auto again = QOMidiConfiguration::initWithConfigFile(path);
+    EXPECT_TRUE(original->isEqual(*again));
+    EXPECT_EQ(original->hash(), again->hash());
+    EXPECT_NE(original->description().find("user-defined, " + path), std::string::npos);
+
+    const std::string originalBytes = readTextFile(path);
+    auto copy = original->copy();
+    EXPECT_TRUE(copy->isNew());
+    EXPECT_FALSE(copy->isEqual(*original)) << "a copy has no path";
+    EXPECT_EQ(copy->name(), "Test Controller Mapping");
+    EXPECT_EQ(copy->midiConfig(), original->midiConfig());
+    ASSERT_TRUE(copy->save(test::listsOf(*copy)));
+    EXPECT_EQ(copy->configFile(), documentsPath("Test Controller Mapping.mixloMidiMapping"));
+    EXPECT_EQ(readTextFile(path), originalBytes) << "the original file is untouched";
+    EXPECT_EQ(PropertyList::readFile(copy->configFile()).dictionaryValue().get("controls"),
+              sampleFile().get("controls"));
+
+    again->setUserInfo(Dictionary{{"highResMax", std::int32_t{100}}});
+    EXPECT_FALSE(original->isEqual(*again));
+}
+
 TEST(QOMidiConfigurationTest, UserFileNamesStayDirectlyInTheDocumentsFolder) {
     const std::string documents = AppFolders::documents();
     struct Case {

@@ -43,6 +43,11 @@ TEST(QOMidiMappingTest, ControlTypesAndTheirTags) {
         EXPECT_EQ(m->controlType(), "") << type;
         EXPECT_EQ(m->controlTypeTag(), 0) << type;
     }
+    // The file's key order does not matter: the address is read first.
+    auto fromFile = QOMidiControlMapping::initWithPropertyList(
+        {{"controlType", "control"}, {"midiMessageType", std::int32_t{3}}}, "Test");
+    EXPECT_FALSE(fromFile->propertyList().contains("controlType"));
+
     EXPECT_EQ(midiControlTypeTagForName("rotary-absolute"), 6);
     EXPECT_EQ(midiControlTypeTagForName("Button"), 0);
 }
@@ -128,6 +133,8 @@ TEST(QOMidiMappingTest, FileEntriesKeepUnknownKeysAndWrongTypes) {
     EXPECT_NE(std::find(log.lines.begin(), log.lines.end(),
                         "Warning: setting undefined key \"colour\" in QOMidiControlMapping"),
               log.lines.end());
+    EXPECT_TRUE(m->valueForKey("colour").isNil());
+    EXPECT_EQ(log.lines.back(), "Warning: accessing undefined key \"colour\" in QOMidiControlMapping");
 }
 
 TEST(QOMidiMappingTest, OutOfRangeAddressesAreKeptButNeverMatch) {
