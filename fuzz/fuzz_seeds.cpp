@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Writes the fuzz targets' starting corpus into <folder>/property_list and
-// <folder>/audio_reader and <folder>/preset_reader: small valid property lists
-// in both forms, tiny audio files in each format the readers take, and one
-// effect preset of every version.
+// Writes the fuzz targets' starting corpus into <folder>/property_list,
+// <folder>/audio_reader, <folder>/preset_reader and <folder>/midi_mapping:
+// small valid property lists in both forms, tiny audio files in each format
+// the readers take, one effect preset of every version, and controller
+// mapping files.
 #include <sndfile.h>
 
 #include <cmath>
@@ -15,6 +16,7 @@
 
 #include "effects/PresetFile.h"
 #include "fuzz/AudioFuzzInput.h"
+#include "fuzz/MidiParserFuzzInput.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/runtime/PropertyList.h"
 
@@ -134,6 +136,72 @@ bool writePresets(const fs::path& folder) {
     return true;
 }
 
+// The MIDI parser's byte tables.
+bool writeMidiBytes(const fs::path& folder) {
+    for (const auto& [name, bytes] : fuzz::midiParserSeeds())
+        if (!writeFile(folder / name, Data(bytes.begin(), bytes.end()))) return false;
+    return true;
+}
+
+// Mapping files in both forms, and the 56-byte binary list whose UTF-16
+// string holds U+0000 (libplist 2.2 aborts on it).
+bool writeMidiMappings(const fs::path& folder) {
+    const Dictionary control{{"midiChannel", Value(std::int32_t{0})},
+                             {"midiMessageType", Value(std::int32_t{1})},
+                             {"midiData", Value(std::int32_t{11})},
+                             {"keyPath", Value("turntable1.playPause")},
+                             {"buttonMode", Value("hold")},
+                             {"condition", Value("modifier1 == 1 AND NOT (modifier2 > 0)")},
+                             {"output", Value(Dictionary{{"midiMaxValue", Value(std::int32_t{100})}})},
+                             {"label", Value("Play")}};
+    const Dictionary knob{{"midiStatus", Value(std::int32_t{0xB1})},
+                          {"midiData", Value(std::int32_t{16})},
+                          {"keyPath", Value("turntable1.scratchingMove")},
+                          {"controlType", Value("rotary-64")},
+                          {"rotarySensitivity", Value(150.5)},
+                          {"rotaryAcceleration", Value(std::int32_t{80})},
+                          {"modifier", Value(true)},
+                          {"pickupMode", Value(true)}};
+    const Dictionary output{{"midiChannel", Value(std::int32_t{1})},
+                            {"midiMessageType", Value(std::int32_t{3})},
+                            {"midiData", Value(std::int32_t{8})},
+                            {"keyPath", Value("mixer.masterCrossfade")},
+                            {"blend", Value(true)},
+                            {"highRes", Value(true)},
+                            {"highResOffset", Value(std::int32_t{32})}};
+    const Value files[] = {
+        Value(Dictionary{{"name", Value("Seed Controller")},
+                         {"endpointName", Value(Array{Value("Seed A"), Value("Seed B")})},
+                         {"USBID", Value(std::int32_t{0x26AD65A2})},
+                         {"customClassName", Value("Seed")},
+                         {"uuid", Value("6F1C2B9A-0000-4000-8000-000000000001")},
+                         {"version", Value(std::int32_t{300})},
+                         {"schemeVersion", Value(std::int32_t{1})},
+                         {"userInfo", Value(Dictionary{{"highResMax", Value(std::int32_t{16383})},
+                                                       {"highResControls", Value(Array{Value(Array{Value(7)})})}})},
+                         {"controls", Value(Array{Value(control), Value(knob), Value("not an entry")})},
+                         {"disregardedControls", Value(Array{Value(Dictionary{{"midiData", Value(99)}})})},
+                         {"outputs", Value(Array{Value(output)})},
+                         {"vendorNotes", Value("kept")}}),
+        Value(Dictionary{{"endpointName", Value("Solo")},
+                         {"controls", Value(Array{Value(Dictionary{{"midiChannel", Value("two")},
+                                                                   {"midiData", Value(std::int32_t{263})},
+                                                                   {"hidElementKey", Value("jog")}})})}}),
+    };
+    int n = 0;
+    for (const Value& value : files) {
+        for (auto format : {PropertyList::Format::XML, PropertyList::Format::Binary}) {
+            Ref<Error> error;
+            Data data = PropertyList::toData(value, format, &error);
+            if (data.empty() || !writeFile(folder / ("mapping-" + std::to_string(n++)), data)) return false;
+        }
+    }
+    const Data utf16Nul{'b', 'p', 'l', 'i', 's', 't', '0', '0', 0xD1, 1, 2, 0x54, 'n', 'a', 'm', 'e', 0x62, 0, 'a',
+                        0,   0,   8,   11,  16,  0,   0,   0,   0,    0, 0, 1,    1,   0,   0,   0,   0,    0, 0,
+                        0,   3,   0,   0,   0,   0,   0,   0,   0,    0, 0, 0,    0,   0,   0,   0,   0,    21};
+    return writeFile(folder / "utf16-nul", utf16Nul);
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: fuzz_seeds FOLDER\n");
@@ -143,8 +211,11 @@ int main(int argc, char** argv) {
     fs::create_directories(root / "property_list");
     fs::create_directories(root / "audio_reader");
     fs::create_directories(root / "preset_reader");
+    fs::create_directories(root / "midi_parser");
+    fs::create_directories(root / "midi_mapping");
     return writePropertyLists(root / "property_list") && writeAudio(root / "audio_reader") &&
-                   writePresets(root / "preset_reader")
+                   writePresets(root / "preset_reader") && writeMidiBytes(root / "midi_parser") &&
+                   writeMidiMappings(root / "midi_mapping")
                ? 0
                : 1;
 }

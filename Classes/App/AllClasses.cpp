@@ -17,6 +17,8 @@
 #include "Classes/MXAudioUnits/AudioUnitClasses.h"
 #include "Classes/Midi/ActionModel/ActionModelClasses.h"
 #include "Classes/Midi/Keyboard/KeyboardClasses.h"
+#include "Classes/Midi/Mappings/MidiMappingsClasses.h"
+#include "Classes/Midi/Processing/MidiProcessingClasses.h"
 #include "Classes/Model/Bindings/BindingClasses.h"
 #include "Classes/Model/ModelClasses.h"
 #include "Classes/Model/Transformers/TransformerClasses.h"
@@ -76,6 +78,8 @@ void registerAllClasses() {
     registerDeckScreenClasses();
     registerActionModelClasses();
     registerKeyboardClasses();
+    registerMidiMappingsClasses();
+    registerMidiProcessingClasses();
     registerAppClasses();
 }
 

@@ -125,6 +125,24 @@ void UserDefaults::registerDefaults(const Dictionary& defaults) {
     }
 }
 
+Value UserDefaults::registeredValue(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    return registered_.get(key);
+}
+
+void UserDefaults::unregisterDefault(std::string_view key) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!registered_.contains(key)) return;
+    }
+    willChangeValueForKey(key);
+    {
+        std::lock_guard lock(mutex_);
+        registered_.remove(key);
+    }
+    didChangeValueForKey(key);
+}
+
 Value UserDefaults::objectForKey(std::string_view key) const {
     std::lock_guard lock(mutex_);
     if (const Value* value = persistent_.find(key)) return *value;

@@ -28,6 +28,10 @@ public:
     ~UserDefaults() override;
 
     void registerDefaults(const Dictionary& defaults);
+    // The registration domain's own value, whatever the user set; nil when none.
+    Value registeredValue(std::string_view key) const;
+    // Removes the key from the registration domain; the user's value stays.
+    void unregisterDefault(std::string_view key);
     Value objectForKey(std::string_view key) const;  // the user's value, else the registered one, else nil
     // nil removes; a value no property list can hold is refused with a warning.
     void setObject(const Value& value, std::string_view key);

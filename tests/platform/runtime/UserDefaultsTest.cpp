@@ -153,6 +153,25 @@ TEST_F(UserDefaultsTest, UserValuesOverRegisteredOnesAndRemovalRestoresThem) {
     EXPECT_EQ(stored, Value(Dictionary{{"counter", Value(std::int64_t(1) << 40)}}));
 }
 
+TEST_F(UserDefaultsTest, TheRegistrationDomainIsReadAndUnregisteredApartFromTheUsersValue) {
+    auto defaults = make<UserDefaults>();
+    defaults->registerDefaults({{"curve", Value(1)}, {"mode", Value(false)}});
+    defaults->setObject(Value(5), "curve");
+    EXPECT_EQ(defaults->registeredValue("curve"), Value(1));
+    EXPECT_EQ(defaults->integerForKey("curve"), 5);
+    EXPECT_TRUE(defaults->registeredValue("unknown").isNil());
+
+    std::vector<Value> seen;
+    auto token = defaults->observe("mode", ObservingNew, [&](const Change& c) { seen.push_back(c.newValue); });
+    defaults->unregisterDefault("mode");
+    defaults->unregisterDefault("mode");  // a key not registered: nothing happens
+    defaults->unregisterDefault("curve");
+    EXPECT_TRUE(defaults->objectForKey("mode").isNil());
+    EXPECT_TRUE(defaults->registeredValue("curve").isNil());
+    EXPECT_EQ(defaults->integerForKey("curve"), 5) << "the user's value stays";
+    ASSERT_EQ(seen.size(), 1u);
+}
+
 TEST_F(UserDefaultsTest, ValuesPersistAcrossProcessRestarts) {
     EXPECT_EQ(runHelperProcess("write", home, home / "write.out"), "");
     ASSERT_TRUE(std::filesystem::exists(defaultsPath()));

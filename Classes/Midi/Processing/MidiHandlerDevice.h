@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "Classes/Model/Turntable.h"
+#include "platform/runtime/ClassInfo.h"
+
+namespace mixlo {
+
+class MidiPacketDestination;
+class MidiPacketSource;
+class QOMidiControlMapping;
+class QOMidiPacketProcessor;
+class QOMidiPacketSender;
+
+// Told which mapping the user touched while the device learns.
+class QOMidiDeviceDelegate {
+public:
+    virtual ~QOMidiDeviceDelegate() = default;
+    virtual void midiMappingActivated(QOMidiControlMapping& mapping) = 0;
+};
+
+// What a device's processor and sender need of the device they serve: its
+// endpoints, whether it is enabled (read on the receive thread), whether it
+// learns, its selected deck (observable as "midiLearn" and
+// "turntableSelected"), its mapping file's user information and its pair of
+// handlers (not retained: the device owns them). Main thread, but `isEnabled`.
+class MidiHandlerDevice : public Object {
+    MIXLO_OBJECT(MidiHandlerDevice)
+public:
+    MidiHandlerDevice() = default;
+
+    bool isEnabled() const { return enabled_.load(std::memory_order_acquire); }
+    void setEnabled(bool enabled) { enabled_.store(enabled, std::memory_order_release); }
+
+    bool midiLearn() const { return midiLearn_; }
+    void setMidiLearn(bool learn) { setIfChanged(midiLearn_, learn, "midiLearn"); }
+    Ref<Turntable> turntableSelected() const { return turntableSelected_; }
+    void setTurntableSelected(const Ref<Turntable>& turntable) {
+        setIfChanged(turntableSelected_, turntable, "turntableSelected");
+    }
+
+    virtual std::string displayName() const { return displayName_; }
+    void setDisplayName(std::string name) { displayName_ = std::move(name); }
+    const Dictionary& userInfo() const { return userInfo_; }
+    void setUserInfo(Dictionary userInfo) { userInfo_ = std::move(userInfo); }
+
+    // Null for a controller without that direction.
+    virtual MidiPacketSource* sourceEndpoint() const { return nullptr; }
+    virtual MidiPacketDestination* destinationEndpoint() const { return nullptr; }
+
+    QOMidiPacketProcessor* packetProcessor() const { return processor_; }
+    QOMidiPacketSender* packetSender() const { return sender_; }
+    void setPacketHandlers(QOMidiPacketProcessor* processor, QOMidiPacketSender* sender) {
+        processor_ = processor;
+        sender_ = sender;
+    }
+    QOMidiDeviceDelegate* delegate() const { return delegate_; }
+    void setDelegate(QOMidiDeviceDelegate* delegate) { delegate_ = delegate; }
+
+private:
+    std::atomic<bool> enabled_{true};
+    bool midiLearn_ = false;
+    Ref<Turntable> turntableSelected_;
+    std::string displayName_;
+    Dictionary userInfo_;
+    QOMidiPacketProcessor* processor_ = nullptr;
+    QOMidiPacketSender* sender_ = nullptr;
+    QOMidiDeviceDelegate* delegate_ = nullptr;
+};
+
+}  // namespace mixlo

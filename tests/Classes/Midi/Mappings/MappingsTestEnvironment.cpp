@@ -1,0 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/Midi/Mappings/MidiMappingsClasses.h"
+#include "tests/support/PrivateProfile.h"
+
+namespace {
+const auto* const environment = mixlo::test::addPrivateProfile({mixlo::registerMidiMappingsClasses});
+}  // namespace
