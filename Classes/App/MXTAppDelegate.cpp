@@ -5,10 +5,12 @@
 #include <mutex>
 
 #include "Classes/App/AppClasses.h"
+#include "Classes/App/AppScreenActions.h"
 #include "Classes/App/QOObjectFactory.h"
 #include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
 #include "Classes/DeckScreens/MXTMainViewController.h"
+#include "Classes/Midi/Keyboard/QOTKeyBindingsController.h"
 #include "Classes/Model/Bindings/BindingClasses.h"
 #include "Classes/Model/Bindings/QOTMidiModelController.h"
 #include "Classes/Model/Bindings/QOTModelBinder.h"
@@ -41,6 +43,9 @@ MXTAppDelegate::MXTAppDelegate(QOSingletonController& registry) : registry_(regi
 
 MXTAppDelegate::~MXTAppDelegate() {
     if (defaultsTimer_) defaultsTimer_->invalidate();
+    if (screenActions_ && MidiScreenActions::current() == screenActions_.get()) MidiScreenActions::setCurrent(nullptr);
+    if (window_ && window_->keyCommandProvider() == &QOTKeyBindingsController::sharedInstance())
+        window_->setKeyCommandProvider(nullptr);
 }
 
 MXTAppDelegate* MXTAppDelegate::sharedAppDelegate() {
@@ -96,6 +101,11 @@ void MXTAppDelegate::buildDeckScreens() {
     rootViewController_ = make<MXTMainViewController>();
     popoverPresenter().setRootViewController(rootViewController_.get());
     window_->setRootViewController(Ref<ViewController>(rootViewController_.get()));
+    // The keyboard's bindings act on the application's action model; its
+    // requests to the screens come back here.
+    window_->setKeyCommandProvider(&QOTKeyBindingsController::sharedInstance());
+    screenActions_ = std::make_unique<AppScreenActions>(*this);
+    MidiScreenActions::setCurrent(screenActions_.get());
 }
 
 void MXTAppDelegate::setDisplayLinkPaused(bool paused) {
