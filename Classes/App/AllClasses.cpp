@@ -17,6 +17,7 @@
 #include "Classes/MXAudioUnits/AudioUnitClasses.h"
 #include "Classes/Midi/ActionModel/ActionModelClasses.h"
 #include "Classes/Midi/Keyboard/KeyboardClasses.h"
+#include "Classes/Midi/Metadata/MetadataClasses.h"
 #include "Classes/Model/Bindings/BindingClasses.h"
 #include "Classes/Model/ModelClasses.h"
 #include "Classes/Model/Transformers/TransformerClasses.h"
@@ -76,6 +77,7 @@ void registerAllClasses() {
     registerDeckScreenClasses();
     registerActionModelClasses();
     registerKeyboardClasses();
+    registerMetadataClasses();
     registerAppClasses();
 }
 

@@ -11,6 +11,7 @@
 #include "Classes/App/Support/QOTAnalyticsController.h"
 #include "Classes/DeckScreens/MXTMainViewController.h"
 #include "Classes/Midi/Keyboard/QOTKeyBindingsController.h"
+#include "Classes/Midi/Metadata/QOMidiModelMetadata.h"
 #include "Classes/Model/Bindings/BindingClasses.h"
 #include "Classes/Model/Bindings/QOTMidiModelController.h"
 #include "Classes/Model/Bindings/QOTModelBinder.h"
@@ -68,6 +69,8 @@ bool MXTAppDelegate::didFinishLaunchingWithOptions(const Dictionary&) {
     setActionModelUserInfo();
 
     QOObjectFactory(registry_).createObjects();
+    // On-screen controls bound to actions show the DJ-model state the action metadata names.
+    QOTMidiModelController::sharedInstance()->setStateKeyPathSource(&QOMidiModelMetadata::stateKeyPathForBinding);
     registry_.registerSharedInstance(QOTMidiModelController::sharedInstance(),
                                      QOTMidiModelController::staticClassInfo());
     registry_.registerSharedInstance(QOTModelBinder::sharedInstance(), QOTModelBinder::staticClassInfo());

@@ -232,5 +232,6 @@ TEST(Launch, BuildsTheDeckScreensInAHeadlessWindow) {
     ASSERT_NE(delegate->currentPopoverController(), nullptr);
     EXPECT_TRUE(static_cast<HeadlessBackend&>(window->backend()).sendKeyDown({KeyInput::escape, 0, false}));
     EXPECT_EQ(delegate->currentPopoverController(), nullptr);
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return !panel->view()->superview(); }, 5.0)) << "faded out";
     delegate->resignActiveAndEnterBackground();  // drops the display links
 }
