@@ -44,9 +44,12 @@ MXTAppDelegate::MXTAppDelegate(QOSingletonController& registry) : registry_(regi
 
 MXTAppDelegate::~MXTAppDelegate() {
     if (defaultsTimer_) defaultsTimer_->invalidate();
-    if (screenActions_ && MidiScreenActions::current() == screenActions_.get()) MidiScreenActions::setCurrent(nullptr);
-    if (window_ && window_->keyCommandProvider() == &QOTKeyBindingsController::sharedInstance())
-        window_->setKeyCommandProvider(nullptr);
+    // What the deck screens' launch step installed goes with this delegate.
+    if (screenActions_) {
+        if (MidiScreenActions::current() == screenActions_.get()) MidiScreenActions::setCurrent(nullptr);
+        if (window_->keyCommandProvider() == &QOTKeyBindingsController::sharedInstance())
+            window_->setKeyCommandProvider(nullptr);
+    }
 }
 
 MXTAppDelegate* MXTAppDelegate::sharedAppDelegate() {
