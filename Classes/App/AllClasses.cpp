@@ -19,6 +19,7 @@
 #include "Classes/Midi/Keyboard/KeyboardClasses.h"
 #include "Classes/Midi/Mappings/MidiMappingsClasses.h"
 #include "Classes/Midi/Processing/MidiProcessingClasses.h"
+#include "Classes/Midi/Metadata/MetadataClasses.h"
 #include "Classes/Model/Bindings/BindingClasses.h"
 #include "Classes/Model/ModelClasses.h"
 #include "Classes/Model/Transformers/TransformerClasses.h"
@@ -80,6 +81,7 @@ void registerAllClasses() {
     registerKeyboardClasses();
     registerMidiMappingsClasses();
     registerMidiProcessingClasses();
+    registerMetadataClasses();
     registerAppClasses();
 }
 

@@ -5,10 +5,13 @@
 #include <mutex>
 
 #include "Classes/App/AppClasses.h"
+#include "Classes/App/AppScreenActions.h"
 #include "Classes/App/QOObjectFactory.h"
 #include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
 #include "Classes/DeckScreens/MXTMainViewController.h"
+#include "Classes/Midi/Keyboard/QOTKeyBindingsController.h"
+#include "Classes/Midi/Metadata/QOMidiModelMetadata.h"
 #include "Classes/Model/Bindings/BindingClasses.h"
 #include "Classes/Model/Bindings/QOTMidiModelController.h"
 #include "Classes/Model/Bindings/QOTModelBinder.h"
@@ -41,6 +44,12 @@ MXTAppDelegate::MXTAppDelegate(QOSingletonController& registry) : registry_(regi
 
 MXTAppDelegate::~MXTAppDelegate() {
     if (defaultsTimer_) defaultsTimer_->invalidate();
+    // What the deck screens' launch step installed goes with this delegate.
+    if (screenActions_) {
+        if (MidiScreenActions::current() == screenActions_.get()) MidiScreenActions::setCurrent(nullptr);
+        if (window_->keyCommandProvider() == &QOTKeyBindingsController::sharedInstance())
+            window_->setKeyCommandProvider(nullptr);
+    }
 }
 
 MXTAppDelegate* MXTAppDelegate::sharedAppDelegate() {
@@ -63,6 +72,8 @@ bool MXTAppDelegate::didFinishLaunchingWithOptions(const Dictionary&) {
     setActionModelUserInfo();
 
     QOObjectFactory(registry_).createObjects();
+    // On-screen controls bound to actions show the DJ-model state the action metadata names.
+    QOTMidiModelController::sharedInstance()->setStateKeyPathSource(&QOMidiModelMetadata::stateKeyPathForBinding);
     registry_.registerSharedInstance(QOTMidiModelController::sharedInstance(),
                                      QOTMidiModelController::staticClassInfo());
     registry_.registerSharedInstance(QOTModelBinder::sharedInstance(), QOTModelBinder::staticClassInfo());
@@ -96,6 +107,11 @@ void MXTAppDelegate::buildDeckScreens() {
     rootViewController_ = make<MXTMainViewController>();
     popoverPresenter().setRootViewController(rootViewController_.get());
     window_->setRootViewController(Ref<ViewController>(rootViewController_.get()));
+    // The keyboard's bindings act on the application's action model; its
+    // requests to the screens come back here.
+    window_->setKeyCommandProvider(&QOTKeyBindingsController::sharedInstance());
+    screenActions_ = std::make_unique<AppScreenActions>(*this);
+    MidiScreenActions::setCurrent(screenActions_.get());
 }
 
 void MXTAppDelegate::setDisplayLinkPaused(bool paused) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "Classes/App/QOTAppDelegate.h"
@@ -10,6 +11,7 @@
 
 namespace mixlo {
 
+class AppScreenActions;
 class QOTMainViewController;
 class MXTDisplayLinkViewController;
 
@@ -64,6 +66,7 @@ private:
     Ref<Timer> defaultsTimer_;
     Ref<Window> window_;
     Ref<QOTMainViewController> rootViewController_;
+    std::unique_ptr<AppScreenActions> screenActions_;
 };
 
 }  // namespace mixlo

@@ -66,7 +66,6 @@ Ref<Window> openWindow(bool headless, std::optional<double> scale) {
                     if (MXTAppDelegate* app = MXTAppDelegate::sharedAppDelegate()) app->becomeActive();
                 },
                 stopApplication,
-                {},
             });
             setScreenScale(backend->scale());
             const double windowScale = backend->scale();

@@ -146,10 +146,14 @@ Value applicationInfoValue(std::string_view key) {
     return info.kind() == Value::Kind::Dictionary ? info.dictionaryValue().get(key) : Value();
 }
 
-std::string localizedString(std::string_view key, std::string_view table) {
+std::optional<std::string> localizedStringIfPresent(std::string_view key, std::string_view table) {
     auto strings = tableAt(resourcesFolder() + "/" + std::string(table) + ".strings");
     if (auto it = strings->find(key); it != strings->end()) return it->second;
-    return std::string(key);
+    return std::nullopt;
+}
+
+std::string localizedString(std::string_view key, std::string_view table) {
+    return localizedStringIfPresent(key, table).value_or(std::string(key));
 }
 
 }  // namespace mixlo

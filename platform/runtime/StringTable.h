@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,8 @@ namespace mixlo {
 // resources folder: UTF-8 lines `"key" = "value";`, with comments), or the
 // key itself when there is none.
 std::string localizedString(std::string_view key, std::string_view table = "Localizable");
+// The same text, or none when the table has no entry for the key.
+std::optional<std::string> localizedStringIfPresent(std::string_view key, std::string_view table = "Localizable");
 
 // The resources folder (MIXLO_RESOURCES overrides the built-in location).
 std::string resourcesFolder();

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/ui/Window.h"
 #include "platform/ui/WindowBackend.h"
 
 namespace mixlo {
@@ -14,6 +15,8 @@ void HeadlessBackend::present(cairo_surface_t* frame, const std::vector<Rect>&) 
     }
     ++presents_;
 }
+
+bool HeadlessBackend::sendKeyDown(const KeyEvent& event) { return window_ && window_->dispatchKeyDown(event); }
 
 bool HeadlessBackend::writePng(const std::string& path, Ref<Error>* error) const {
     if (!frame_) return setError(error, Error::make("MixloWindowErrorDomain", 1, "No frame has been presented yet."));

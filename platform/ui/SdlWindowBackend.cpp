@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/ui/SdlEventSource.h"
+#include "platform/ui/SdlKeyInput.h"
 #include "platform/ui/Window.h"
 
 namespace mixlo {
@@ -184,9 +185,8 @@ void SdlWindowBackend::handle(const SDL_Event& event) {
         break;
     }
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        if (handlers_.key)
-            handlers_.key({SDL_GetKeyName(event.key.keysym.sym), event.type == SDL_KEYDOWN, event.key.repeat != 0});
+        if (!shown_) break;
+        if (auto key = keyEventFromSdl(event.key.keysym, event.key.repeat != 0)) shown_->dispatchKeyDown(*key);
         break;
     default:
         break;

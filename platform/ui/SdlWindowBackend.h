@@ -23,19 +23,14 @@ class MouseTouches;
 // else 1.
 double chooseWindowScale(std::optional<double> forced, double drawablePerWindowUnit, double dpi);
 
-// A key pressed or released in a window.
-struct KeyEvent {
-    std::string key;  // the key's name ("A", "Space", "Escape")
-    bool down = true;
-    bool repeat = false;
-};
-
 // A window on the display through SDL2: frames are copied into SDL's window
 // surface, only the damaged rectangles, and shown with
 // SDL_UpdateWindowSurfaceRects (no SDL renderer, so no second GL stack).
 // Input arrives through the main run loop (SdlEventSource): the left button
 // is finger 1, the right one while the left is held finger 2, touch-screen
 // fingers map by id; mouse events SDL makes up from touches are ignored.
+// Keys going down while the window has keyboard focus go to the window
+// (Window::dispatchKeyDown).
 // Main thread only.
 class SdlWindowBackend final : public WindowBackend {
 public:
@@ -50,7 +45,6 @@ public:
         std::function<void()> minimized;  // minimised or hidden
         std::function<void()> restored;   // shown again after that
         std::function<void()> closed;
-        std::function<void(const KeyEvent&)> key;
     };
 
     // Starts SDL's video (X11 or Wayland) and opens the window, hidden until

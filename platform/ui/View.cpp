@@ -139,7 +139,10 @@ void View::insertSubview(const Ref<View>& view, std::size_t index) {
     Window* from = view->window();
     Window* to = window();
     if (oldParent && oldParent != this) oldParent->willRemoveSubview(view.get());
-    if (from != to) sendWillMove(*view, to);
+    if (from != to) {
+        view->loseFocusLeaving(from);
+        sendWillMove(*view, to);
+    }
     if (oldParent) {
         auto& list = oldParent->subviews_;
         auto it = std::find(list.begin(), list.end(), view);
@@ -179,6 +182,7 @@ void View::removeFromSuperview() {
     Ref<View> keep(this);
     Window* from = window();
     parent->willRemoveSubview(this);
+    loseFocusLeaving(from);
     if (from) sendWillMove(*this, nullptr);
     auto& list = parent->subviews_;
     list.erase(std::remove(list.begin(), list.end(), keep), list.end());
@@ -198,6 +202,36 @@ Window* View::window() const {
     View* top = const_cast<View*>(this);
     while (top->superview_) top = top->superview_;
     return top->asWindow();
+}
+
+// ---- keyboard focus
+
+bool View::becomeFirstResponder() {
+    Window* w = window();
+    if (!w) return false;
+    w->firstResponder_ = this;
+    return true;
+}
+
+void View::resignFirstResponder() {
+    if (isFirstResponder()) window()->firstResponder_ = WeakRef<View>();
+}
+
+void View::loseFocusLeaving(Window* from) {
+    if (!from) return;
+    if (View* responder = from->firstResponder(); responder && responder->isDescendantOf(this))
+        from->firstResponder_ = WeakRef<View>();
+}
+
+bool View::isFirstResponder() const {
+    Window* w = window();
+    return w && w->firstResponder() == this;
+}
+
+View* View::currentFirstResponder() const {
+    Window* w = window();
+    View* responder = w ? w->firstResponder() : nullptr;
+    return responder && (responder == this || responder->isDescendantOf(this)) ? responder : nullptr;
 }
 
 // ---- coordinates

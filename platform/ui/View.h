@@ -137,6 +137,17 @@ public:
     bool isExclusiveTouch() const { return exclusiveTouch_; }
     void setExclusiveTouch(bool on) { exclusiveTouch_ = on; }
 
+    // Keyboard focus. A view that edits text answers YES, so that while it
+    // has focus typed keys are text, not key commands.
+    virtual bool acceptsTextInput() const { return false; }
+    // Makes this view its window's first responder; NO outside a window.
+    bool becomeFirstResponder();
+    // Gives up focus when this view has it.
+    void resignFirstResponder();
+    bool isFirstResponder() const;
+    // The first responder within this view's hierarchy (this view or one below it), or null.
+    View* currentFirstResponder() const;
+
     // Recognizers see this view's touches, and those of the views below it, first.
     void addGestureRecognizer(const Ref<GestureRecognizer>& recognizer);
     void removeGestureRecognizer(GestureRecognizer* recognizer);
@@ -166,6 +177,7 @@ private:
     friend class Window;
     void resizeSubviews(Size oldSize);
     void moveToWindow(Window* from, Window* to);  // sends will/did to this subtree
+    void loseFocusLeaving(Window* from);          // this subtree leaves `from`
 
     Ref<Layer> layer_;
     View* superview_ = nullptr;

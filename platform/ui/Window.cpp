@@ -198,6 +198,27 @@ void Window::dispatchTouch(int id, TouchPhase phase, Point location) {
     }
 }
 
+View* Window::firstResponder() const {
+    Ref<View> responder = firstResponder_.lock();
+    // A view taken out of the window has lost focus with it.
+    return responder && responder->window() == this ? responder.get() : nullptr;
+}
+
+bool Window::dispatchKeyDown(const KeyEvent& event) {
+    if (event.isRepeat || !keyCommandProvider_) return false;
+    Ref<Window> keep(this);
+    const std::vector<KeyCommand>* commands = keyCommandProvider_->currentKeyCommandsInView(*this);
+    if (!commands) return false;
+    for (const KeyCommand& command : *commands) {
+        if (!command.matches(event)) continue;
+        // A copy: performing the command may replace the provider's list.
+        KeyCommand chosen = command;
+        keyCommandProvider_->handleKeyCommand(chosen);
+        return true;
+    }
+    return false;
+}
+
 void MouseTouches::buttonDown(int button, Point p) {
     if (button == kLeft && !left_) {
         left_ = true;

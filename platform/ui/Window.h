@@ -6,6 +6,7 @@
 
 #include "platform/ui/Compositor.h"
 #include "platform/ui/FrameClock.h"
+#include "platform/ui/KeyCommand.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WindowBackend.h"
 
@@ -55,10 +56,21 @@ public:
     void dispatchTouch(int id, TouchPhase phase, Point location);
     std::size_t activeTouchCount() const { return touches_.size(); }
 
+    // Input, from any back end: a key going down. When the provider offers a
+    // command matching it (automatic repeats never match, so a held key acts
+    // once), the provider performs it; answers whether one did.
+    bool dispatchKeyDown(const KeyEvent& event);
+    // Asked for key commands on every key press; not retained, null for none.
+    void setKeyCommandProvider(KeyCommandProvider* provider) { keyCommandProvider_ = provider; }
+    KeyCommandProvider* keyCommandProvider() const { return keyCommandProvider_; }
+    // The view with keyboard focus (View::becomeFirstResponder), or null.
+    View* firstResponder() const;
+
 protected:
     Window* asWindow() override { return this; }
 
 private:
+    friend class View;  // focus changes
     Compositor compositor_;
     FrameClock frameClock_;
     std::unique_ptr<WindowBackend> backend_;
@@ -66,6 +78,8 @@ private:
     int orientation_ = 0;  // 0: from the shape
     bool presented_ = false;
     std::map<int, Ref<Touch>> touches_;
+    KeyCommandProvider* keyCommandProvider_ = nullptr;
+    WeakRef<View> firstResponder_;
     struct LastUp {
         double time = -1e300;
         Point where;

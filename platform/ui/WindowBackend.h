@@ -8,6 +8,7 @@
 
 #include "platform/runtime/Error.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/KeyCommand.h"
 
 namespace mixlo {
 
@@ -25,7 +26,8 @@ public:
     virtual void attach(Window* window) { (void)window; }
 };
 
-// No display: keeps the last frame and writes it as PNG on request.
+// No display: keeps the last frame and writes it as PNG on request. Key
+// events are injected (the test driver) and reach the window as a display's do.
 class HeadlessBackend final : public WindowBackend {
 public:
     HeadlessBackend() = default;
@@ -34,12 +36,16 @@ public:
     HeadlessBackend& operator=(const HeadlessBackend&) = delete;
 
     void present(cairo_surface_t* frame, const std::vector<Rect>& damage) override;
+    void attach(Window* window) override { window_ = window; }
+    // A key going down in the window; answers whether a key command took it.
+    bool sendKeyDown(const KeyEvent& event);
     bool writePng(const std::string& path, Ref<Error>* error = nullptr) const;
     int presentCount() const { return presents_; }
     cairo_surface_t* frame() const { return frame_; }
 
 private:
     cairo_surface_t* frame_ = nullptr;
+    Window* window_ = nullptr;
     int presents_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
 #include "platform/runtime/PropertyList.h"
 #include "platform/runtime/StringTable.h"
+#include "platform/ui/View.h"
 
 namespace mixlo {
 
@@ -80,28 +81,23 @@ void QOTKeyBindingsController::configureKeyCommandsWithBindings(const Array& bin
         if (!d.get("inputKey").isString() ||
             !parseKeyString(d.get("inputKey").stringValue(), &command.input, &command.modifierFlags))
             continue;
-        command.actionKeyPath = d.get("keyPath").stringValue();
+        if (d.get("keyPath").isString()) command.associateValue("actionKeyPath", d.get("keyPath"));
         commands.push_back(std::move(command));
     }
     keyCommands_ = std::move(commands);
 }
 
-void QOTKeyBindingsController::handleKeyCommand(const KeyCommand& command) {
-    if (command.actionKeyPath.empty()) return;
-    QOMidiModel& model = QOMidiModel::applicationMidiModel();
-    if (model.validateValueForKeyPath(Value(127), command.actionKeyPath)) model.triggerAction(command.actionKeyPath);
+const std::vector<KeyCommand>* QOTKeyBindingsController::currentKeyCommandsInView(View& view) {
+    if (View* responder = view.currentFirstResponder(); responder && responder->acceptsTextInput()) return nullptr;
+    return keyCommands_ ? &*keyCommands_ : nullptr;
 }
 
-bool QOTKeyBindingsController::handleKeyEvent(const KeyEvent& event) {
-    if (event.isRepeat || !keyCommands_) return false;
-    std::uint32_t flags = event.modifierFlags & KeyModifierMask;
-    for (const KeyCommand& command : *keyCommands_) {
-        if (command.input == event.input && command.modifierFlags == flags) {
-            handleKeyCommand(command);
-            return true;
-        }
-    }
-    return false;
+void QOTKeyBindingsController::handleKeyCommand(const KeyCommand& command) {
+    Value keyPath = command.associatedValue("actionKeyPath");
+    if (!keyPath.isString() || keyPath.stringValue().empty()) return;
+    QOMidiModel& model = QOMidiModel::applicationMidiModel();
+    // A refused validation (the tools cannot be shown now) drops the press silently.
+    if (model.validateValueForKeyPath(Value(127), keyPath.stringValue())) model.triggerAction(keyPath.stringValue());
 }
 
 }  // namespace mixlo

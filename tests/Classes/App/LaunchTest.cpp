@@ -226,5 +226,12 @@ TEST(Launch, BuildsTheDeckScreensInAHeadlessWindow) {
     EXPECT_TRUE(panel->view()->isDescendantOf(root->view()));
     delegate->dismissPopoverAnimated(false);
     EXPECT_EQ(delegate->currentPopoverController(), nullptr);
+
+    // The keyboard's escape binding closes the delegate's popover.
+    delegate->presentPopover(content, {100, 100, 20, 20}, root->view(), PopoverArrowAny);
+    ASSERT_NE(delegate->currentPopoverController(), nullptr);
+    EXPECT_TRUE(static_cast<HeadlessBackend&>(window->backend()).sendKeyDown({KeyInput::escape, 0, false}));
+    EXPECT_EQ(delegate->currentPopoverController(), nullptr);
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return !panel->view()->superview(); }, 5.0)) << "faded out";
     delegate->resignActiveAndEnterBackground();  // drops the display links
 }

@@ -165,18 +165,41 @@ TEST(SdlWindow, TheCaptureShowsTheCompositorsFrame) {
     EXPECT_EQ(after[0], before[0]);
 }
 
-TEST(SdlWindow, KeysReachTheHandler) {
+// Offers its commands and records those performed.
+struct RecordingKeyCommands : KeyCommandProvider {
+    std::vector<KeyCommand> commands;
+    std::vector<std::string> performed;
+    const std::vector<KeyCommand>* currentKeyCommandsInView(View&) override { return &commands; }
+    void handleKeyCommand(const KeyCommand& c) override {
+        performed.push_back(c.associatedValue("name").stringValue());
+    }
+    void add(std::string input, std::uint32_t flags, std::string name) {
+        KeyCommand c{std::move(input), flags, {}};
+        c.associateValue("name", Value(std::move(name)));
+        commands.push_back(std::move(c));
+    }
+};
+
+TEST(SdlWindow, KeysPressedInTheFocusedWindowPerformItsKeyCommands) {
     if (!insideXvfb()) return;
     ShownWindow shown("Mixlo keys", {100, 80}, 1);
     ASSERT_TRUE(shown.window);
-    std::vector<std::string> keys;
-    shown.backend->setHandlers(
-        {{}, {}, {}, [&](const KeyEvent& k) { keys.push_back(k.key + (k.down ? " down" : " up")); }});
+    RecordingKeyCommands keys;
+    keys.add(" ", 0, "space");
+    keys.add("a", KeyModifierShift, "shift-a");
+    keys.add("1", KeyModifierControl | KeyModifierAlternate, "ctrl-alt-1");
+    keys.add(KeyInput::escape, 0, "escape");
+    keys.add(KeyInput::leftArrow, KeyModifierCommand, "cmd-left");
+    shown.window->setKeyCommandProvider(&keys);
     ASSERT_TRUE(shown.settle());
     shown.xdotool("windowfocus --sync " + shown.xid);
-    shown.xdotool("key --window " + shown.xid + " space");
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return keys.size() >= 2; }, kWait));
-    EXPECT_EQ(keys, (std::vector<std::string>{"Space down", "Space up"}));
+    // "a" alone and shift with another key match nothing.
+    for (const char* k : {"space", "a", "shift+a", "shift+space", "ctrl+alt+1", "Escape", "super+Left", "Right"})
+        shown.xdotool(std::string("key --window ") + shown.xid + " " + k);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return keys.performed.size() >= 5; }, kWait));
+    RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(keys.performed, (std::vector<std::string>{"space", "shift-a", "ctrl-alt-1", "escape", "cmd-left"}));
+    shown.window->setKeyCommandProvider(nullptr);
 }
 
 TEST(SdlWindow, HidingShowingAndClosingTellTheApplication) {
@@ -184,7 +207,7 @@ TEST(SdlWindow, HidingShowingAndClosingTellTheApplication) {
     ShownWindow shown("Mixlo hide", {100, 80}, 1);
     ASSERT_TRUE(shown.window);
     std::vector<std::string> told;
-    shown.backend->setHandlers({[&] { told.push_back("away"); }, [&] { told.push_back("back"); }, {}, {}});
+    shown.backend->setHandlers({[&] { told.push_back("away"); }, [&] { told.push_back("back"); }, {}});
     ASSERT_TRUE(shown.settle());
     EXPECT_TRUE(told.empty()) << "showing the window the first time is no return";
     shown.xdotool("windowunmap --sync " + shown.xid);
@@ -198,7 +221,7 @@ TEST(SdlWindow, HidingShowingAndClosingTellTheApplication) {
     close.type = SDL_WINDOWEVENT;
     close.window.event = SDL_WINDOWEVENT_CLOSE;
     close.window.windowID = shown.backend->windowId();
-    shown.backend->setHandlers({{}, {}, [&] { told.push_back("closed"); }, {}});
+    shown.backend->setHandlers({{}, {}, [&] { told.push_back("closed"); }});
     SDL_PushEvent(&close);
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return told.size() >= 3; }, kWait));
     EXPECT_EQ(told.back(), "closed");
