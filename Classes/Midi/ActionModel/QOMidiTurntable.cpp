@@ -19,6 +19,8 @@ MIXLO_DEFINE_CLASS(QOMidiTurntable, QOMidiActionObject) {
     describePitchActions(keys);
     describeLoopActions(keys);
     describeSlicerActions(keys);
+    describeAnalysisActions(keys);
+    describeLoadingActions(keys);
 }
 
 QOMidiTurntable::QOMidiTurntable(QOMidiModel* parent, Ref<Turntable> turntable)
