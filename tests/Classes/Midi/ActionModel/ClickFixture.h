@@ -33,17 +33,20 @@ struct ClickFixture {
     static float clickHeight(int beat) { return static_cast<float>(beat + 1) / 256.0f; }
     static float ramp(std::int64_t frame) { return static_cast<float>(static_cast<double>(frame) * kRampStep); }
 
-    static void write(const std::string& path) {
+    // Writes the file; false, with `error` set when given, when it cannot be made.
+    static bool writeFile(const std::string& path, std::string* error = nullptr) {
         const std::int64_t perBeat = framesPerBeat();
-        std::string error;
-        ASSERT_TRUE(writeAudioFile(
+        return writeAudioFile(
             path, {}, frames(),
             [perBeat](std::int64_t i, float* frame) {
                 frame[0] = i % perBeat == 0 ? clickHeight(static_cast<int>(i / perBeat)) : 0.0f;
                 frame[1] = ramp(i);
             },
-            &error))
-            << error;
+            error);
+    }
+    static void write(const std::string& path) {
+        std::string error;
+        ASSERT_TRUE(writeFile(path, &error)) << error;
     }
 
     // The song's known grid: quarter-note beats every 0.5 s, first down-beat 0, 4/4, 120 BPM.
