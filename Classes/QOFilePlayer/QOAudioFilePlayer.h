@@ -299,6 +299,7 @@ private:
     std::atomic<bool> autoRepeat_{false};
     std::atomic<bool> slipMode_{false};
     std::atomic<double> slipPosition_{0.0};
+    std::atomic<std::uint64_t> slipStartJumpCount_{0};  // jumpCount_ when slip mode went on
 
     // Render-to-feeder hand-offs.
     std::atomic<bool> playbackFinished_{false};

@@ -251,7 +251,8 @@ void QOAudioFilePlayer::requestJump(std::int64_t frame) {
     }
     countJump(frame);
     missedLoopEnd_.store(false, std::memory_order_release);
-    if (slipMode()) slipPosition_.store(static_cast<double>(frame), std::memory_order_release);
+    // The shadow position of slip mode runs on: a jump made while slipping
+    // (a slice, a held cue, a loop's return) is left again at slip mode's end.
     if (!threadManager_->isRunning()) threadManager_->runThread();
     wakeupReadThreadAndBlock(true);
 }
@@ -300,6 +301,7 @@ void QOAudioFilePlayer::setAutoRepeat(bool autoRepeat) {
 void QOAudioFilePlayer::setSlipMode(bool slipMode) {
     bool was = slipMode_.load(std::memory_order_acquire);
     if (slipMode && !was) {
+        slipStartJumpCount_.store(jumpCount_.load(std::memory_order_acquire), std::memory_order_release);
         slipPosition_.store(static_cast<double>(renderPosition_.load(std::memory_order_acquire)),
                             std::memory_order_release);
     }

@@ -28,6 +28,9 @@ void QOAudioFilePlayer::advanceSlipClock(double frames) {
 
 void QOAudioFilePlayer::moveSlipClockTo(double frame) {
     if (!slipMode_.load(std::memory_order_acquire) || !std::isfinite(frame)) return;
+    // After a jump made since slip mode went on (a slice, a held cue) the
+    // heard frame says where the jump went, not where the deck would be.
+    if (jumpCount_.load(std::memory_order_acquire) != slipStartJumpCount_.load(std::memory_order_acquire)) return;
     slipPosition_.store(std::max(0.0, frame), std::memory_order_release);
 }
 

@@ -15,6 +15,7 @@
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
 #include "Classes/Settings/MXTDefaultsKeys.h"
+#include "Classes/Tracks/Automix/QOAutomixController.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/UserDefaults.h"
 
@@ -84,6 +85,10 @@ MIXLO_DEFINE_CLASS(QOMidiApplication, QOMidiActionObject) {
         .integer("toggleShowTools",
                  [](QOMidiApplication&, std::int32_t v) {
                      if (v == 0) viewState()->setShowTools(!viewState()->showTools());
+                 })
+        .integer("automix",
+                 [](QOMidiApplication&, std::int32_t v) {
+                     if (v == 0) QOAutomixController::sharedInstance()->toggleAutomix();
                  })
         .integer("recording",
                  [](QOMidiApplication&, std::int32_t v) {

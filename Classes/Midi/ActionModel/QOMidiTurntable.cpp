@@ -23,6 +23,8 @@ MIXLO_DEFINE_CLASS(QOMidiTurntable, QOMidiActionObject) {
     describeVideoActions(keys);
     describeMediaLibraryActions(keys);
     describeOutPointActions(keys);
+    describeAnalysisActions(keys);
+    describeLoadingActions(keys);
 }
 
 QOMidiTurntable::QOMidiTurntable(QOMidiModel* parent, Ref<Turntable> turntable)

@@ -122,9 +122,12 @@ private:
     static void describeVideoActions(Keys& keys);
     static void describeMediaLibraryActions(Keys& keys);
     static void describeOutPointActions(Keys& keys);
+    static void describeAnalysisActions(Keys& keys);
+    static void describeLoadingActions(Keys& keys);
     void land(float position, float offset, float wrapPoint);
     void setRegion(float start, float end);
     void skip(std::int32_t v, float direction);
+    void beatShift(std::int32_t v, float delta);
     void setPitchBend(std::int32_t v, const std::string& tag);
     void onPitchBendStep(const std::string& tag);
     void onEffectStep(Timer& timer, const std::string& key, float delta);

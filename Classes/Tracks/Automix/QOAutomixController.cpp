@@ -6,6 +6,7 @@
 #include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
 #include "Classes/Audio/Transitions/QORampController.h"
+#include "Classes/Model/Bindings/BindingClasses.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Mixer.h"
 #include "Classes/Model/Turntable.h"
@@ -16,6 +17,7 @@
 #include "Classes/Tracks/Loading/QOSongLoader.h"
 #include "Classes/Tracks/QOTrack.h"
 #include "Classes/Tracks/QOTrackFactory.h"
+#include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/Observation.h"
@@ -294,8 +296,21 @@ void QOAutomixController::rampToTurntable(Turntable& deck) {
     NotificationCenter::defaultCenter().post(kQOAutomixRampedToTurntable, &deck);
 }
 
+namespace {
+// A crossfader cut of the application's action model passes through the ends
+// without arriving there. The action model sits above this library, so it is
+// found by class name, once it is part of the build.
+bool actionModelIsCutting() {
+    const ClassInfo* info = ClassRegistry::shared().classNamed(kQOMidiModelClassName);
+    const ClassInfo::ClassOperation* op = info ? info->classOperation("applicationMidiModel") : nullptr;
+    Object* model = op ? (*op)().object() : nullptr;
+    return model && model->valueForKeyPath("mixer.isCutting").boolValue();
+}
+}  // namespace
+
 void QOAutomixController::crossfadeChanged(float position) {
     if (position != 0.0f && position != 1.0f) return;
+    if (actionModelIsCutting()) return;
     Turntable& active = deckNumber(position == 0.0f ? 1 : 2);
     m_activeTurntable = &active;
     active.setIsPlaying(true);
