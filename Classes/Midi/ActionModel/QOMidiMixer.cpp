@@ -163,6 +163,7 @@ MIXLO_DEFINE_CLASS(QOMidiMixer, QOMidiActionObject) {
         .integers("monitorActive%d", 1, 4, [](QOMidiMixer& m, int n, std::int32_t v) {
             if (v == 127) m.mixer_->setIsPrecueing(!m.mixer_->isPrecueingOnChannel(n), n);
         });
+    describeCuttingActions(keys);
     struct Transition {
         const char* key;
         const char* name;
@@ -180,9 +181,16 @@ MIXLO_DEFINE_CLASS(QOMidiMixer, QOMidiActionObject) {
     }
 }
 
-QOMidiMixer::QOMidiMixer(QOMidiModel* parent) : QOMidiActionObject(parent), mixer_(MXModel::sharedMXModel().mixer()) {}
+QOMidiMixer::QOMidiMixer(QOMidiModel* parent) : QOMidiActionObject(parent), mixer_(MXModel::sharedMXModel().mixer()) {
+    observeCuttingModes();
+}
 
-QOMidiMixer::~QOMidiMixer() = default;
+QOMidiMixer::~QOMidiMixer() { endCutting(); }
+
+void QOMidiMixer::detachFromModel() {
+    endCutting();
+    QOMidiActionObject::detachFromModel();
+}
 
 bool QOMidiMixer::belongsToApplicationModel() const {
     return parentMidiModel() == &QOMidiModel::applicationMidiModel();
@@ -196,9 +204,10 @@ void QOMidiMixer::setCrossfade(float v) {
             r->stopRamping();
             mixer_->setMasterCrossfade(x);
         }
-    } else {
-        // A controller's cutting and hamster modes come with the controllers.
+    } else if (belongsToApplicationModel()) {
         mixer_->setMasterCrossfade(x);
+    } else {
+        mixer_->setMasterCrossfade(crossfadeInControllerModes(x));
     }
     lastCrossfadeMidiValue_ = v;
 }

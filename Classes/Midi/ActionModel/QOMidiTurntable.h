@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "Classes/Decks/Scratching/QOScratchingController.h"
 #include "Classes/Midi/ActionModel/QOMidiActionObject.h"
 #include "Classes/Model/Turntable.h"
 #include "platform/runtime/Observation.h"
@@ -13,7 +14,7 @@ namespace mixlo {
 
 // The deck actions of one deck in one action model ("turntable1.", "turntable2.").
 // Its sources follow the action groups: core transport, cue points, helpers
-// and repeat timers, equaliser and strip actions, jog switches.
+// and repeat timers, equaliser and strip actions, jog switches, jog wheels.
 class QOMidiTurntable : public QOMidiActionObject {
     MIXLO_OBJECT(QOMidiTurntable)
 public:
@@ -43,6 +44,17 @@ public:
     void setJogSeekMode(std::int32_t v);
     void setDeckSlip(std::int32_t v);
     void setWaveSlip(std::int32_t v);
+
+    // Jog wheels: touch and movements, each a scratch event.
+    bool scratchingMode() const { return scratchingMode_; }
+    void setScratchingMode(QOScratchingEvent& e);
+    void setScratchingMove(QOScratchingEvent& e);
+    void setScratchingNoTouchMove(QOScratchingEvent& e);
+    void setScratchingWheelMove(QOScratchingEvent& e);
+    void setPitchBendMove(QOScratchingEvent& e);
+    void setJogSeekMove(QOScratchingEvent& e);
+    // Made on first use, of the class the model's "scratchingControllerClass" names.
+    Ref<QOScratchingController> scratchingController();
 
     // Helpers shared by the actions.
     void enterSlipMode();
@@ -90,6 +102,12 @@ private:
     static void describeCueActions(Keys& keys);
     static void describeEQActions(Keys& keys);
     static void describeJogActions(Keys& keys);
+    static void describeScratchActions(Keys& keys);
+    bool ownModelIsApplicationModel() const;
+    bool acceptsEventTime(const QOScratchingEvent& e);
+    double countsOrPosition(const QOScratchingEvent& e);
+    void onJogSeekStep();
+    void stopSeeking();
     static void describePitchActions(Keys& keys);
     static void describeLoopActions(Keys& keys);
     static void describeSlicerActions(Keys& keys);
@@ -128,6 +146,12 @@ private:
     std::string pitchBendTag_;
     float pitchBendAdjustmentSpeed_ = 0.0f;
     Ref<Observation> loadingObservation_;
+    bool scratchingMode_ = false;
+    double scratchingLastTimeStamp_ = 0.0;
+    double scratchingTickCounter_ = 0.0;
+    double scratchingTickLast_ = 0.0;
+    Ref<Timer> seekingTimer_;
+    Ref<QOScratchingController> scratchingController_;
     Ref<Observation> jogSeekPitchBendObservation_;
 };
 
