@@ -68,11 +68,12 @@ Ref<QOScratchingController> QOMidiTurntable::scratchingController() {
     auto element = make<MXScratchableTurntable>(turntable_);
     Dictionary info = parentMidiModel() ? parentMidiModel()->userInfo() : Dictionary{};
     Value named = info.get("scratchingControllerClass");
-    const std::string name = named.isString() ? named.stringValue() : std::string();
     const auto& makers = scratchingControllerMakers();
-    auto it = makers.find(name);
+    auto it = named.isString() ? makers.find(named.stringValue()) : makers.end();
     if (it == makers.end()) {
-        if (!name.empty()) log("Warning: unknown scratching controller class '%@'", name);
+        if (!named.isNilOrNull())
+            log("Warning: unknown scratching controller class '%@'",
+                named.isString() ? named.stringValue() : named.description());
         it = makers.find(QOScratchingSecondOrderController::staticClassInfo().name());
     }
     scratchingController_ = it->second(std::move(element), info);

@@ -200,6 +200,7 @@ TEST_F(JogWheelActions, TheMappingNamesTheScratchingControllerAndItsOptions) {
         bool warns;
     } cases[] = {{Value("NoSuchController"), true},
                  {Value("QOMidiTurntable"), true},
+                 {Value(7), true},
                  {Value("QOScratchingSecondOrderController"), false},
                  {Value(), false}};
     for (const Case& c : cases) {
@@ -211,8 +212,8 @@ TEST_F(JogWheelActions, TheMappingNamesTheScratchingControllerAndItsOptions) {
         EXPECT_NE(dynamic_cast<QOScratchingSecondOrderController*>(sc.get()), nullptr);
         EXPECT_EQ(log.lines.size(), c.warns ? 1u : 0u);
         if (c.warns) {
-            EXPECT_EQ(log.lines.front(),
-                      "Warning: unknown scratching controller class '" + c.className.stringValue() + "'");
+            EXPECT_EQ(log.lines.front(), "Warning: unknown scratching controller class '" +
+                                             (c.className.isString() ? c.className.stringValue() : "7") + "'");
         }
         send(*model, "scratchingWheelMove", 8);  // the options reached it: no scratch without a touch
         EXPECT_FALSE(sc->isScratching());
