@@ -17,6 +17,7 @@
 #include "Classes/MXAudioUnits/AudioUnitClasses.h"
 #include "Classes/Midi/ActionModel/ActionModelClasses.h"
 #include "Classes/Midi/Keyboard/KeyboardClasses.h"
+#include "Classes/Midi/PitchPlay/PitchPlayClasses.h"
 #include "Classes/Model/Bindings/BindingClasses.h"
 #include "Classes/Model/ModelClasses.h"
 #include "Classes/Model/Transformers/TransformerClasses.h"
@@ -75,6 +76,7 @@ void registerAllClasses() {
     registerUserDataClasses();
     registerDeckScreenClasses();
     registerActionModelClasses();
+    registerPitchPlayClasses();
     registerKeyboardClasses();
     registerAppClasses();
 }
