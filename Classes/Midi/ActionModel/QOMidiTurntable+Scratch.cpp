@@ -54,7 +54,8 @@ void QOMidiTurntable::describeScratchActions(Keys& keys) {
             key,
             [key, handler](QOMidiTurntable& t, const Value& v) {
                 // Jog keys take scratch events only; a number has no time stamp to order it by.
-                if (Ref<QOScratchingEvent> e = v.objectAs<QOScratchingEvent>())
+                Ref<QOScratchingEvent> e = v.objectAs<QOScratchingEvent>();
+                if (e && std::isfinite(e->timeStamp()) && std::isfinite(e->midiValue()) && std::isfinite(e->position()))
                     (t.*handler)(*e);
                 else
                     log("Warning: invalid value %@ for key \"%@\" in %@", v.description(), key, t.className());
@@ -92,9 +93,21 @@ bool QOMidiTurntable::acceptsEventTime(const QOScratchingEvent& e) {
     return true;
 }
 
-double QOMidiTurntable::countsOrPosition(const QOScratchingEvent& e) {
+// The counts are outside input: a sum that overflows starts over rather
+// than reach the deck's rate.
+bool QOMidiTurntable::addCounts(double counts) {
+    const double sum = scratchingTickCounter_ + counts;
+    if (!std::isfinite(sum)) {
+        scratchingTickCounter_ = 0.0;
+        return false;
+    }
+    scratchingTickCounter_ = sum;
+    return true;
+}
+
+std::optional<double> QOMidiTurntable::countsOrPosition(const QOScratchingEvent& e) {
     if (e.position() != 0.0) return e.position();
-    scratchingTickCounter_ += e.midiValue();
+    if (!addCounts(e.midiValue())) return std::nullopt;
     return scratchingTickCounter_;
 }
 
@@ -168,7 +181,9 @@ void QOMidiTurntable::setScratchingWheelMove(QOScratchingEvent& e) {
         applicationMixer().stopModifierCutting();
     Ref<QOScratchingController> controller = scratchingController();
     if (!controller->isScratching()) scratchingTickCounter_ = 0.0;
-    e.setPosition(countsOrPosition(e) * kPositionPerCount);
+    auto v = countsOrPosition(e);
+    if (!v) return;
+    e.setPosition(*v * kPositionPerCount);
     controller->newScratchingEvent(e);
 }
 
@@ -178,13 +193,14 @@ void QOMidiTurntable::setPitchBendMove(QOScratchingEvent& e) {
         return;
     }
     if (!acceptsEventTime(e)) return;
-    e.setPosition(countsOrPosition(e) * kPositionPerCount);
+    auto v = countsOrPosition(e);
+    if (!v) return;
+    e.setPosition(*v * kPositionPerCount);
     scratchingController()->newPitchBendEvent(e);
 }
 
 void QOMidiTurntable::setJogSeekMove(QOScratchingEvent& e) {
-    if (!acceptsEventTime(e)) return;
-    scratchingTickCounter_ += e.midiValue();
+    if (!acceptsEventTime(e) || !addCounts(e.midiValue())) return;
     if (seekingTimer_ && seekingTimer_->isValid()) return;
     stopSeeking();
     scratchingTickLast_ = 0.0;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "Classes/Decks/Scratching/QOScratchingController.h"
@@ -105,7 +106,8 @@ private:
     static void describeScratchActions(Keys& keys);
     bool ownModelIsApplicationModel() const;
     bool acceptsEventTime(const QOScratchingEvent& e);
-    double countsOrPosition(const QOScratchingEvent& e);
+    bool addCounts(double counts);
+    std::optional<double> countsOrPosition(const QOScratchingEvent& e);
     void onJogSeekStep();
     void stopSeeking();
     static void describePitchActions(Keys& keys);

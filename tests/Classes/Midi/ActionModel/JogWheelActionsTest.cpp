@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <cmath>
+#include <limits>
+
 #include "ActionFixture.h"
 #include "Classes/Decks/Scratching/QOScratchingEvent.h"
 #include "Classes/Decks/Scratching/QOScratchingSecondOrderController.h"
@@ -86,6 +89,31 @@ TEST_F(JogWheelActions, TheScreensTouchScratchesAndEveryMoveOfOnePacketCounts) {
     write("turntable1.scratchingMove", 127);
     EXPECT_EQ(log.lines,
               std::vector<std::string>{"Warning: invalid value 127 for key \"scratchingMove\" in QOMidiTurntable"});
+}
+
+TEST_F(JogWheelActions, HostileEventsNeverReachTheDecksRate) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::nan("");
+    struct Case {
+        double time, midiValue, position;
+    } cases[] = {{nan, 1, 0}, {inf, 1, 0}, {0, nan, 0}, {0, -inf, 0}, {0, 1, nan}, {0, 1, inf}};
+    Ref<QOScratchingController> c = app().turntableNumber(1)->scratchingController();
+    for (const Case& k : cases) {
+        LogCapture log;
+        auto e = QOScratchingEvent::eventWithPosition(k.position, now() + k.time);
+        e->setMidiValue(k.midiValue);
+        app().setValueForKeyPath(Value(e), "turntable1.scratchingWheelMove");
+        app().setValueForKeyPath(Value(e), "turntable1.jogSeekMove");
+        EXPECT_EQ(log.lines.size(), 2u);
+        EXPECT_FALSE(c->isScratching());
+    }
+    EXPECT_EQ(jumps([] { advance(0.2); }), 0);
+
+    // Counts that overflow start over instead of reaching the scratch.
+    send(app(), "scratchingMode", 127);
+    EXPECT_DOUBLE_EQ(send(app(), "scratchingMove", 1e308)->position(), 1e308 * 0.0125);
+    EXPECT_EQ(send(app(), "scratchingMove", 1e308)->position(), 0.0);
+    EXPECT_DOUBLE_EQ(send(app(), "scratchingMove", 10)->position(), 0.125);
 }
 
 TEST_F(JogWheelActions, JogModesChooseBetweenScratchBendAndSeek) {
