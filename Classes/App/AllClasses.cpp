@@ -20,6 +20,7 @@
 #include "Classes/Midi/Mappings/MidiMappingsClasses.h"
 #include "Classes/Midi/Processing/MidiProcessingClasses.h"
 #include "Classes/Midi/Metadata/MetadataClasses.h"
+#include "Classes/Midi/PitchPlay/PitchPlayClasses.h"
 #include "Classes/Model/Bindings/BindingClasses.h"
 #include "Classes/Model/ModelClasses.h"
 #include "Classes/Model/Transformers/TransformerClasses.h"
@@ -78,6 +79,7 @@ void registerAllClasses() {
     registerUserDataClasses();
     registerDeckScreenClasses();
     registerActionModelClasses();
+    registerPitchPlayClasses();
     registerKeyboardClasses();
     registerMidiMappingsClasses();
     registerMidiProcessingClasses();

@@ -95,9 +95,10 @@ public:
         });
         return *this;
     }
-    ActionKeys& object(std::string key, std::function<void(T&, const Value&)> handler) {
+    ActionKeys& object(std::string key, std::function<void(T&, const Value&)> handler,
+                       std::function<Value(T&)> getter = {}) {
         std::string name = key;
-        builder_.property(std::move(key), unreadable(name), std::move(handler));
+        builder_.property(std::move(key), getter ? getter : unreadable(name), std::move(handler));
         return *this;
     }
     // The numbered family key1...keyN (the number where "%d" stands).

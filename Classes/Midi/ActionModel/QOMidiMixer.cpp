@@ -177,6 +177,7 @@ MIXLO_DEFINE_CLASS(QOMidiMixer, QOMidiActionObject) {
                      // With the mode now off, the video crossfader joins the crossfader.
                      m.mixer_->setMasterCrossfade(m.mixer_->masterCrossfade());
                  }));
+    describeCuttingActions(keys);
     struct Transition {
         const char* key;
         const char* name;
@@ -194,9 +195,16 @@ MIXLO_DEFINE_CLASS(QOMidiMixer, QOMidiActionObject) {
     }
 }
 
-QOMidiMixer::QOMidiMixer(QOMidiModel* parent) : QOMidiActionObject(parent), mixer_(MXModel::sharedMXModel().mixer()) {}
+QOMidiMixer::QOMidiMixer(QOMidiModel* parent) : QOMidiActionObject(parent), mixer_(MXModel::sharedMXModel().mixer()) {
+    observeCuttingModes();
+}
 
-QOMidiMixer::~QOMidiMixer() = default;
+QOMidiMixer::~QOMidiMixer() { endCutting(); }
+
+void QOMidiMixer::detachFromModel() {
+    endCutting();
+    QOMidiActionObject::detachFromModel();
+}
 
 bool QOMidiMixer::belongsToApplicationModel() const {
     return parentMidiModel() == &QOMidiModel::applicationMidiModel();
@@ -210,9 +218,10 @@ void QOMidiMixer::setCrossfade(float v) {
             r->stopRamping();
             mixer_->setMasterCrossfade(x);
         }
-    } else {
-        // A controller's cutting and hamster modes come with the controllers.
+    } else if (belongsToApplicationModel()) {
         mixer_->setMasterCrossfade(x);
+    } else {
+        mixer_->setMasterCrossfade(crossfadeInControllerModes(x));
     }
     lastCrossfadeMidiValue_ = v;
 }

@@ -45,8 +45,10 @@ void QOMidiTurntable::describeJogActions(Keys& keys) {
 
 bool QOMidiTurntable::jogSeekMode() const { return turntable_->jogSeekMode(); }
 
-// The seek movements that a seek timer drives come with the controllers.
-void QOMidiTurntable::setJogSeekMode(std::int32_t v) { turntable_->setJogSeekMode(v == 127); }
+void QOMidiTurntable::setJogSeekMode(std::int32_t v) {
+    turntable_->setJogSeekMode(v == 127);
+    if (v != 127) stopSeeking();
+}
 
 void QOMidiTurntable::setDeckSlip(std::int32_t v) { turntable_->setDeckSlip(v == 127); }
 

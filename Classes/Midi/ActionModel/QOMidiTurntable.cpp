@@ -16,6 +16,7 @@ MIXLO_DEFINE_CLASS(QOMidiTurntable, QOMidiActionObject) {
     describeCueActions(keys);
     describeEQActions(keys);
     describeJogActions(keys);
+    describeScratchActions(keys);
     describePitchActions(keys);
     describeLoopActions(keys);
     describeSlicerActions(keys);
@@ -53,6 +54,9 @@ void QOMidiTurntable::detachFromModel() {
         pitchBendTimer_->invalidate();
         pitchBendTimer_ = nullptr;
     }
+    stopSeeking();
+    // A controller that goes away mid-scratch must not leave the deck held.
+    if (scratchingController_ && scratchingController_->isScratching()) scratchingController_->endScratching();
     if (jogSeekPitchBendObservation_) {
         jogSeekPitchBendObservation_->invalidate();
         jogSeekPitchBendObservation_ = nullptr;

@@ -3,8 +3,10 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 
+#include "Classes/Decks/Scratching/QOScratchingController.h"
 #include "Classes/Midi/ActionModel/QOMidiActionObject.h"
 #include "Classes/Model/Turntable.h"
 #include "platform/runtime/Observation.h"
@@ -13,8 +15,8 @@ namespace mixlo {
 
 // The deck actions of one deck in one action model ("turntable1.", "turntable2.").
 // Its sources follow the action groups: core transport, cue points, helpers
-// and repeat timers, equaliser and strip actions, jog switches, effect slots,
-// held playback moves, loading, and cue pads with out points.
+// and repeat timers, equaliser and strip actions, jog switches, jog wheels,
+// effect slots, held playback moves, loading, and cue pads with out points.
 class QOMidiTurntable : public QOMidiActionObject {
     MIXLO_OBJECT(QOMidiTurntable)
 public:
@@ -44,6 +46,17 @@ public:
     void setJogSeekMode(std::int32_t v);
     void setDeckSlip(std::int32_t v);
     void setWaveSlip(std::int32_t v);
+
+    // Jog wheels: touch and movements, each a scratch event.
+    bool scratchingMode() const { return scratchingMode_; }
+    void setScratchingMode(QOScratchingEvent& e);
+    void setScratchingMove(QOScratchingEvent& e);
+    void setScratchingNoTouchMove(QOScratchingEvent& e);
+    void setScratchingWheelMove(QOScratchingEvent& e);
+    void setPitchBendMove(QOScratchingEvent& e);
+    void setJogSeekMove(QOScratchingEvent& e);
+    // Made on first use, of the class the model's "scratchingControllerClass" names.
+    Ref<QOScratchingController> scratchingController();
 
     // Helpers shared by the actions.
     void enterSlipMode();
@@ -115,6 +128,13 @@ private:
     static void describeCueActions(Keys& keys);
     static void describeEQActions(Keys& keys);
     static void describeJogActions(Keys& keys);
+    static void describeScratchActions(Keys& keys);
+    bool ownModelIsApplicationModel() const;
+    bool acceptsEventTime(const QOScratchingEvent& e);
+    bool addCounts(double counts);
+    std::optional<double> countsOrPosition(const QOScratchingEvent& e);
+    void onJogSeekStep();
+    void stopSeeking();
     static void describePitchActions(Keys& keys);
     static void describeLoopActions(Keys& keys);
     static void describeSlicerActions(Keys& keys);
@@ -167,6 +187,12 @@ private:
     bool censorWasPlaying_ = false;
     bool wasPreservingPitch_ = false;
     Ref<Observation> loadingObservation_;
+    bool scratchingMode_ = false;
+    double scratchingLastTimeStamp_ = 0.0;
+    double scratchingTickCounter_ = 0.0;
+    double scratchingTickLast_ = 0.0;
+    Ref<Timer> seekingTimer_;
+    Ref<QOScratchingController> scratchingController_;
     Ref<Observation> jogSeekPitchBendObservation_;
 };
 

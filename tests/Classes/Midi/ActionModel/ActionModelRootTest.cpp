@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "ActionFixture.h"
+#include "Classes/Decks/Scratching/QOScratchingEvent.h"
 #include "Classes/Model/ObservableDictionary.h"
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/PropertyList.h"
@@ -33,11 +34,23 @@ TEST_F(ActionModelRoot, EveryVocabularyKeyIsDeclaredAndTakesPressAndRelease) {
         ASSERT_NE(owner.object(), nullptr);
         EXPECT_NE(owner.object()->classInfo().property(path.substr(dot + 1)), nullptr);
         LogCapture log;
-        app().setValueForKeyPath(Value(127), path);
-        app().setValueForKeyPath(Value(0), path);
+        // Jog keys take scratch events, as the controllers and the screen send them.
+        const bool jog = QOMidiModel::scratchingEventKeyPaths().count(path) > 0;
+        for (double v : {127.0, 0.0}) {
+            auto event = QOScratchingEvent::eventWithPosition(0, RunLoop::main().clock().now());
+            event->setMidiValue(v);
+            app().setValueForKeyPath(jog ? Value(event) : Value(v), path);
+        }
         EXPECT_FALSE(anyLine(log, "undefined key")) << (log.lines.empty() ? "" : log.lines.front());
         EXPECT_FALSE(anyLine(log, "invalid value"));
     }
+    for (const char* deck : {"turntable1.", "turntable2."}) {
+        write(std::string(deck) + "jogSeekMode", 0);  // ends the seek the moves started
+        auto release = QOScratchingEvent::eventWithPosition(0, RunLoop::main().clock().now());
+        app().setValueForKeyPath(Value(release), std::string(deck) + "scratchingMode");
+    }
+    for (const char* key : {"MXMidiCrossfadeCuttingMode", "MXMidiHamsterSwitch"})
+        UserDefaults::standard().removeObject(key);
 }
 
 TEST_F(ActionModelRoot, UndefinedKeysWarnWithTheDesignClassNameAndMissingDecksAreSilent) {

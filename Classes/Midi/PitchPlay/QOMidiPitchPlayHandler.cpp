@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/Midi/PitchPlay/QOMidiPitchPlayHandler.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Classes/Midi/ActionModel/QOMidiModel.h"
+#include "Classes/Midi/ActionModel/QOMidiTurntable.h"
+#include "Classes/Model/Effect.h"
+#include "Classes/Model/MXModel.h"
+#include "Classes/Model/Song.h"
+#include "Classes/Model/Turntable.h"
+
+namespace mixlo {
+
+MIXLO_DEFINE_CLASS(QOMidiPitchPlayHandler, Object) { builder.mainThreadOnly(); }
+
+namespace {
+// Pads 1...8 by range -1, 0, +1.
+constexpr std::int32_t kLayout[3][8] = {
+    {-3, -2, -1, 0, -7, -6, -5, -4},
+    {0, 1, 2, 3, -4, -3, -2, -1},
+    {4, 5, 6, 7, 0, 1, 2, 3},
+};
+
+// The deck index a message on `channel` addresses, when `data` is this button's.
+std::optional<std::int64_t> deckIndexFor(std::uint8_t buttonData, std::uint8_t firstChannel, std::uint8_t count,
+                                         std::uint8_t data, int channel) {
+    if (buttonData != data || channel < firstChannel || channel > firstChannel + count - 1) return std::nullopt;
+    return channel - firstChannel;
+}
+
+Ref<Turntable> deckForIndex(std::int64_t deckIndex) {
+    if (deckIndex < 0) return nullptr;
+    return MXModel::sharedMXModel().turntableNumber(static_cast<std::int32_t>(deckIndex + 1));
+}
+
+Ref<QOMidiTurntable> actionDeck(const Ref<Turntable>& deck) {
+    return deck ? QOMidiModel::applicationMidiModel().midiTurntableForModelTurntable(*deck) : nullptr;
+}
+}  // namespace
+
+QOMidiPitchPlayHandler::QOMidiPitchPlayHandler(const QOMidiPitchPlaySetup& setup) : setup_(setup) {
+    currentCuePoint_[0] = 1;
+    currentCuePoint_[1] = 1;
+}
+
+std::size_t QOMidiPitchPlayHandler::slot(std::int64_t deckIndex) {
+    return static_cast<std::size_t>(((deckIndex % 4) + 4) % 4);
+}
+
+bool QOMidiPitchPlayHandler::processMessage(std::uint8_t status, std::uint8_t data, double value,
+                                            std::optional<std::int32_t> hidMessageType) {
+    const std::int32_t type = hidMessageType.value_or((status >> 4) & 7);
+    if (type != setup_.buttonsMessageType) return false;
+    const int channel = status & 0x0F;
+    const auto v = static_cast<std::int32_t>(std::trunc(std::clamp(value, -1.0e9, 1.0e9)));
+    const std::uint8_t count = setup_.controllerTurntableCount;
+    for (int i = 0; i < 8; ++i) {
+        const auto n = static_cast<std::size_t>(i);
+        if (auto d = deckIndexFor(setup_.actionButtonsMidiData[n], setup_.actionButtonsFirstMidiChannel, count, data,
+                                  channel)) {
+            performActionButton(i, *d, v);
+            return true;
+        }
+        if (auto d = deckIndexFor(setup_.assignButtonsMidiData[n], setup_.assignButtonsFirstMidiChannel, count, data,
+                                  channel)) {
+            performAssignButton(i, *d, v);
+            return true;
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        const auto n = static_cast<std::size_t>(i);
+        auto d =
+            deckIndexFor(setup_.rangeButtonsMidiData[n], setup_.rangeButtonsFirstMidiChannel, count, data, channel);
+        if (d && isActiveForDeckIndex(*d)) {
+            performRangeButton(i, *d, v);
+            return true;
+        }
+        d = deckIndexFor(setup_.pitchShiftButtonsMidiData[n], setup_.pitchShiftButtonsFirstMidiChannel, count, data,
+                         channel);
+        if (d && isActiveForDeckIndex(*d)) {
+            performPitchShiftButton(i, *d, v);
+            return true;
+        }
+    }
+    return false;
+}
+
+void QOMidiPitchPlayHandler::setActive(bool active, std::int64_t deckIndex) { isActive_[slot(deckIndex)] = active; }
+
+bool QOMidiPitchPlayHandler::isActiveForDeckIndex(std::int64_t deckIndex) const { return isActive_[slot(deckIndex)]; }
+
+void QOMidiPitchPlayHandler::setRange(std::int64_t range, std::int64_t deckIndex) { range_[slot(deckIndex)] = range; }
+
+std::int64_t QOMidiPitchPlayHandler::rangeForDeckIndex(std::int64_t deckIndex) const { return range_[slot(deckIndex)]; }
+
+void QOMidiPitchPlayHandler::setCurrentCuePoint(std::int32_t cuePoint, std::int64_t deckIndex) {
+    currentCuePoint_[slot(deckIndex)] = cuePoint;
+}
+
+std::int32_t QOMidiPitchPlayHandler::currentCuePointForDeckIndex(std::int64_t deckIndex) const {
+    return currentCuePoint_[slot(deckIndex)];
+}
+
+std::int32_t QOMidiPitchPlayHandler::pitchAtButtonIndex(int button, std::int64_t deckIndex) const {
+    const std::int64_t range = rangeForDeckIndex(deckIndex);
+    if (range < -1 || range > 1 || button < 0 || button > 7) return 0;
+    return kLayout[range + 1][button];
+}
+
+int QOMidiPitchPlayHandler::rangeIndicatorActionButtonIndexForDeckIndex(std::int64_t deckIndex) const {
+    switch (rangeForDeckIndex(deckIndex)) {
+    case -1:
+        return 3;
+    case 1:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+Ref<Effect> QOMidiPitchPlayHandler::pitchEffectForDeckIndex(std::int64_t deckIndex) const {
+    Ref<Turntable> deck = deckForIndex(deckIndex);
+    return deck ? deck->effect("pitch") : nullptr;
+}
+
+void QOMidiPitchPlayHandler::performActionButton(int button, std::int64_t deckIndex, std::int32_t value) {
+    Ref<Turntable> deck = deckForIndex(deckIndex);
+    Ref<QOMidiTurntable> actions = actionDeck(deck);
+    if (!actions) return;
+    if (value == 127) {
+        Ref<Effect> pitch = deck->effect("pitch");
+        pitch->setCurrentValue(static_cast<float>(pitchAtButtonIndex(button, deckIndex)));
+        pitch->setIsEnabled(true);
+    }
+    actions->jumpToCuePointConsideringPlayState(currentCuePointForDeckIndex(deckIndex), value == 127);
+}
+
+void QOMidiPitchPlayHandler::performAssignButton(int button, std::int64_t deckIndex, std::int32_t value) {
+    if (value != 127) return;
+    Ref<Turntable> deck = deckForIndex(deckIndex);
+    Ref<QOMidiTurntable> actions = actionDeck(deck);
+    if (actions && !deck->song()->showCuePointInView(button + 1)) actions->setCuePoint(button + 1);
+    setCurrentCuePoint(button + 1, deckIndex);
+}
+
+void QOMidiPitchPlayHandler::performRangeButton(int button, std::int64_t deckIndex, std::int32_t value) {
+    if (value != 127) return;
+    const std::int64_t range = rangeForDeckIndex(deckIndex);
+    setRange(button == 0 ? std::max<std::int64_t>(range - 1, -1) : std::min<std::int64_t>(range + 1, 1), deckIndex);
+}
+
+void QOMidiPitchPlayHandler::performPitchShiftButton(int button, std::int64_t deckIndex, std::int32_t value) {
+    if (value != 127) return;
+    if (Ref<Effect> pitch = pitchEffectForDeckIndex(deckIndex))
+        pitch->setCurrentValue(pitch->currentValue() + (button == 0 ? -1.0f : 1.0f));
+}
+
+}  // namespace mixlo

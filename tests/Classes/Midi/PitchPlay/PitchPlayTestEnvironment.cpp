@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/Midi/ActionModel/ActionModelClasses.h"
+#include "Classes/Midi/PitchPlay/PitchPlayClasses.h"
+#include "Classes/Model/ModelClasses.h"
+#include "tests/support/PrivateProfile.h"
+
+namespace {
+const auto* const environment = mixlo::test::addPrivateProfile(
+    {mixlo::registerModelClasses, mixlo::registerActionModelClasses, mixlo::registerPitchPlayClasses});
+}  // namespace
