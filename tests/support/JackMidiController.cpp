@@ -17,11 +17,11 @@ JackMidiController::JackMidiController(const std::string& clientName) {
     out_ = jack_port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
     in_ = jack_port_register(client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     jack_set_process_callback(client, &JackMidiController::process, this);
+    client_ = client;  // before the process thread first reads it
     if (!out_ || !in_ || jack_activate(client) != 0) {
         jack_client_close(client);
-        return;
+        client_ = nullptr;
     }
-    client_ = client;
 }
 
 JackMidiController::~JackMidiController() {

@@ -54,7 +54,11 @@ std::string contents(const std::string& path) {
 class JackMidi : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.start()) << "jackd did not start"; }
-    test::JackTestServer server{"mixlo-midi-" + std::to_string(::getpid()), {.period = 128}};
+    // What jackd says (its xruns) is shown with a failure.
+    std::string jackdLog() const { return contents(serverLog); }
+    TempFolder serverFolder;
+    std::string serverLog = serverFolder.path() + "/jackd.log";
+    test::JackTestServer server{"mixlo-midi-" + std::to_string(::getpid()), {.period = 128, .logPath = serverLog}};
 };
 
 TEST_F(JackMidi, TheDefaultChoiceIsJackWhenAServerAnswers) {
@@ -68,6 +72,14 @@ TEST_F(JackMidi, TheDefaultChoiceIsJackWhenAServerAnswers) {
 // second, carries bytes both ways, one message per JACK event, and goes
 // offline when it is unplugged. Our own ports are never listed.
 TEST_F(JackMidi, AControllerAppearsCarriesBytesBothWaysAndGoesOfflineWhenUnplugged) {
+#if defined(__SANITIZE_THREAD__)
+    // Tried here: the JACK clients of an instrumented process miss nearly
+    // every cycle ("was not finished, state = Triggered"), even at 1024
+    // frames, and their events are lost. The threads of our own input path
+    // are checked under ThreadSanitizer by the receive-thread tests.
+    GTEST_SKIP() << "JACK clients do not keep their cycles under ThreadSanitizer";
+#endif
+    Collector collector;  // outlives the back end, which disconnects it on every way out
     Ref<Error> error;
     auto backend = RtMidiBackend::open(RtMidiBackend::Api::Jack, &error);
     ASSERT_TRUE(backend) << error->localizedDescription();
@@ -92,7 +104,6 @@ TEST_F(JackMidi, AControllerAppearsCarriesBytesBothWaysAndGoesOfflineWhenUnplugg
     EXPECT_EQ(source->usbID(), 0u);
 
     // In: each event as a packet, bytes intact, stamped after the controller wrote it.
-    Collector collector;
     ASSERT_TRUE(backend->connectSource(source, &collector, &error)) << error->localizedDescription();
     const std::vector<Bytes> events = {
         {0xB0, 0x07, 0x64}, {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}, {0x90, 0x0B, 0x7F}, {0x90, 0x0B, 0x00}};
@@ -110,7 +121,8 @@ TEST_F(JackMidi, AControllerAppearsCarriesBytesBothWaysAndGoesOfflineWhenUnplugg
 
     // Out: a packet of three messages, one under running status, arrives as three events.
     ASSERT_TRUE(backend->send(destination, Bytes{0xB0, 0x07, 0x40, 0x08, 0x41, 0x90, 0x0B, 0x7F}));
-    ASSERT_TRUE(test::waitFor([&] { return controller->received().size() >= 3; }, 5.0));
+    ASSERT_TRUE(test::waitFor([&] { return controller->received().size() >= 3; }, 5.0))
+        << server.ports("-c") << jackdLog();
     auto received = controller->received();
     ASSERT_EQ(received.size(), 3u);
     EXPECT_EQ(received[0], (Bytes{0xB0, 0x07, 0x40}));
