@@ -80,8 +80,9 @@ std::unique_ptr<RtMidiBackend> RtMidiBackend::open(Api api, Ref<Error>* error) {
         if (api == Api::Jack) {
             AudioLibraryMessages::install();
             JackAudioDevice::closeLostClients();  // before the JACK library opens another client
-        } else {
-            backend->alsa_ = AlsaSequencerInfo::open();
+        } else if (!(backend->alsa_ = AlsaSequencerInfo::open())) {
+            setError(error, Error::make(kMidiErrorDomain, kNoMidiSystem, "The ALSA sequencer does not open"));
+            return nullptr;
         }
         backend->inputLister_ = std::make_unique<RtMidiIn>(rtMidiApi(api), kClientName);
         backend->inputLister_->setErrorCallback(&logRtMidiError);
