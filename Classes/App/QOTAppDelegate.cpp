@@ -59,6 +59,17 @@ void QOTAppDelegate::resignActiveAndEnterBackground() {
     UserDefaults::standard().synchronize();
 }
 
+void QOTAppDelegate::terminate() {
+    resignActiveAndEnterBackground();
+    NotificationCenter::defaultCenter().post(kApplicationWillTerminateNotification);
+}
+
+void QOTAppDelegate::setAppDidFinishLaunching(bool finished) {
+    const bool becameYes = finished && !appDidFinishLaunching_;
+    setAndNotify(appDidFinishLaunching_, finished, "appDidFinishLaunching");
+    if (becameYes) NotificationCenter::defaultCenter().post(kApplicationDidFinishLaunchingNotification);
+}
+
 void QOTAppDelegate::presentPopover(const PopoverContentBlock& content, const Rect& fromRect, View* inView,
                                     unsigned permittedArrowDirections) {
     popovers_->presentPopover(content, fromRect, inView, permittedArrowDirections);

@@ -32,6 +32,10 @@ public:
     // What the platform does when the application is sent away (a stop
     // signal here): resign active, enter the background, flush the defaults.
     void resignActiveAndEnterBackground();
+    // What the platform does when the application is stopped: it is sent
+    // away as above, then the will-terminate notification goes out. The
+    // caller stops the run loop afterwards.
+    void terminate();
 
     // The application's popover: a tablet shows the content beside the
     // rectangle and announces it; a phone presents it full screen from the
@@ -51,9 +55,8 @@ public:
 
 protected:
     AppPopoverPresenter& popoverPresenter() const { return *popovers_; }
-    void setAppDidFinishLaunching(bool finished) {
-        setAndNotify(appDidFinishLaunching_, finished, "appDidFinishLaunching");
-    }
+    // Becoming YES also posts the did-finish-launching notification.
+    void setAppDidFinishLaunching(bool finished);
 
 private:
     bool appDidFinishLaunching_ = false;

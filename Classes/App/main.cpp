@@ -43,7 +43,7 @@ constexpr const char* kUsage =
 
 // Stops the application as a stop signal does.
 void stopApplication() {
-    if (MXTAppDelegate* app = MXTAppDelegate::sharedAppDelegate()) app->resignActiveAndEnterBackground();
+    if (MXTAppDelegate* app = MXTAppDelegate::sharedAppDelegate()) app->terminate();
     RunLoop::main().stop();
 }
 

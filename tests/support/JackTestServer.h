@@ -20,6 +20,7 @@ public:
         int sampleRate = static_cast<int>(kSessionSampleRate);
         int period = 256;
         int playbackPorts = 4;
+        std::string logPath{};  // where jackd's output goes (appended); none when empty
     };
 
     explicit JackTestServer(std::string name) : JackTestServer(std::move(name), Options()) {}
@@ -31,10 +32,13 @@ public:
     JackTestServer(const JackTestServer&) = delete;
     JackTestServer& operator=(const JackTestServer&) = delete;
 
-    // Starts jackd and waits until it answers; false when it does not within 10 s.
+    // Starts jackd and waits until it answers; false when it does not within
+    // 10 s. A stopped server can be started again.
     bool start() {
+        const ProcessOutput output{options_.logPath.empty() ? "/dev/null" : options_.logPath, "", true};
         pid_ = spawnProcess({"jackd", "-n", name_, "-d", "dummy", "-r", std::to_string(options_.sampleRate), "-p",
-                             std::to_string(options_.period), "-C", "2", "-P", std::to_string(options_.playbackPorts)});
+                             std::to_string(options_.period), "-C", "2", "-P", std::to_string(options_.playbackPorts)},
+                            output);
         if (pid_ <= 0) return false;
         return waitFor([] { return JackAudioDevice::probe().has_value(); }, 10.0, 0.1);
     }

@@ -31,5 +31,10 @@ inline constexpr const char* kMXTransitionDirection = "MXTransitionDirection";
 inline constexpr const char* kApplicationDidBecomeActiveNotification = "ApplicationDidBecomeActiveNotification";
 inline constexpr const char* kApplicationWillResignActiveNotification = "ApplicationWillResignActiveNotification";
 inline constexpr const char* kApplicationDidEnterBackgroundNotification = "ApplicationDidEnterBackgroundNotification";
+// Posted once, when the delegate's `appDidFinishLaunching` becomes YES.
+inline constexpr const char* kApplicationDidFinishLaunchingNotification = "ApplicationDidFinishLaunchingNotification";
+// Posted when a stop signal ends the application: after it resigned active,
+// before the main run loop stops.
+inline constexpr const char* kApplicationWillTerminateNotification = "ApplicationWillTerminateNotification";
 
 }  // namespace mixlo

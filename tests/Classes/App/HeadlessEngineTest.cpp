@@ -54,21 +54,12 @@ TEST_F(HeadlessEngine, PlaysThroughAJackServerFollowsItAwayAndBackAndStopsCleanl
                                       {"JACK_NO_AUDIO_RESERVATION", "1"},
                                       {"MIXLO_HOME", dir.string()},
                                       {"MIXLO_AUDIO_DEVICE", ""}});
-    auto startJackd = [&] {
-        return spawn({"jackd", "-n", server, "-d", "dummy", "-r", std::to_string(int(mixlo::kSessionSampleRate)), "-p",
-                      "128", "-P", "4", "-C", "2"},
-                     env, (dir / "jackd.log").string());
-    };
-    auto stopJackd = [](pid_t pid) { mixlo::test::stopProcess(pid, SIGTERM); };
-    pid_t jackd = startJackd();
-    ASSERT_GT(jackd, 0) << "jackd could not be started";
-    auto listPorts = [&] { return mixlo::test::JackTestServer::listPorts(server); };
-    const bool serverUp = waitFor([&] { return listPorts().find("system:playback_1") != std::string::npos; }, 10.0);
-    if (!serverUp) stopJackd(jackd);
+    mixlo::test::JackTestServer jackd(server, {.period = 128, .logPath = (dir / "jackd.log").string()});
+    auto listPorts = [&] { return jackd.ports(); };
+    const bool serverUp = jackd.start() && listPorts().find("system:playback_1") != std::string::npos;
     ASSERT_TRUE(serverUp) << contents(dir / "jackd.log");
 
     pid_t app = spawn({MIXLO_APP_PATH, "--headless"}, env, (dir / "app.log").string());
-    if (app <= 0) stopJackd(jackd);
     ASSERT_GT(app, 0);
     // The engine's four output channels appear as ports of its client.
     std::string ports;
@@ -84,14 +75,13 @@ TEST_F(HeadlessEngine, PlaysThroughAJackServerFollowsItAwayAndBackAndStopsCleanl
     std::string portsAtFirst = ports;
 
     // The server goes: the engine falls back to the null device; it comes back: the engine returns to it.
-    stopJackd(jackd);
+    jackd.stop();
     const bool fellBack =
         waitFor([&] { return contents(dir / "app.log").find("runs on the null device") != std::string::npos; }, 60.0);
-    jackd = startJackd();
-    const bool reappeared = jackd > 0 && portsAppear();
+    const bool reappeared = jackd.start() && portsAppear();
 
     const bool clean = stopsCleanly(app);
-    if (jackd > 0) stopJackd(jackd);
+    jackd.stop();
     const std::string log = contents(dir / "app.log");
     EXPECT_TRUE(appeared) << portsAtFirst << log;
     for (const char* port : {"mixlo:out_1", "mixlo:out_2", "mixlo:out_3", "mixlo:out_4"}) {

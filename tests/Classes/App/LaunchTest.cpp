@@ -74,7 +74,13 @@ TEST(Launch, RunsTheStartUpSequenceOnceInOrder) {
     auto delegate = make<MXTAppDelegate>(registry);
     ASSERT_EQ(QOTAppDelegate::sharedAppDelegate(), delegate.get());
     EXPECT_FALSE(delegate->appDidFinishLaunching());
+    // The did-finish-launching notification comes once, with the flag already YES.
+    std::vector<bool> finishedWhenPosted;
+    auto finished = NotificationCenter::defaultCenter().addObserver(
+        kApplicationDidFinishLaunchingNotification, nullptr,
+        [&](const Notification&) { finishedWhenPosted.push_back(delegate->appDidFinishLaunching()); });
     ASSERT_TRUE(delegate->didFinishLaunchingWithOptions({}));
+    EXPECT_EQ(finishedWhenPosted, std::vector<bool>{true});
 
     // Created in list order with the data folder in place, woken only once all exist.
     EXPECT_EQ(journal(),
@@ -98,6 +104,7 @@ TEST(Launch, RunsTheStartUpSequenceOnceInOrder) {
     EXPECT_FALSE(delegate->didFinishLaunchingWithOptions({}));
     EXPECT_EQ(logged, std::vector<std::string>{"WARNING: didFinishLaunching called more than once (ignored)"});
     EXPECT_EQ(journal().size(), 6u);
+    EXPECT_EQ(finishedWhenPosted.size(), 1u);
     setLogSink(previous);
 }
 
@@ -117,6 +124,21 @@ TEST(Launch, SendingTheApplicationAwayPostsTheLifeCycleAndFlushesDefaults) {
                                         kApplicationDidEnterBackgroundNotification}));
     Value stored = PropertyList::readFile(UserDefaults::standard().path());
     EXPECT_EQ(stored.dictionaryValue().get("LaunchTestValue"), Value("kept"));
+}
+
+TEST(Launch, TerminatingResignsActiveFirstThenAnnouncesTheEnd) {
+    QOSingletonController registry;
+    auto delegate = make<MXTAppDelegate>(registry);
+    std::vector<std::string> posted;
+    std::vector<Ref<NotificationObserver>> observers;
+    for (const char* name : {kApplicationWillResignActiveNotification, kApplicationDidEnterBackgroundNotification,
+                             kApplicationWillTerminateNotification})
+        observers.push_back(NotificationCenter::defaultCenter().addObserver(
+            name, nullptr, [&](const Notification& n) { posted.push_back(n.name); }));
+    delegate->terminate();
+    EXPECT_EQ(posted, (std::vector<std::string>{kApplicationWillResignActiveNotification,
+                                                kApplicationDidEnterBackgroundNotification,
+                                                kApplicationWillTerminateNotification}));
 }
 
 TEST(Launch, TheApplicationStateFollowsTheDelegatesPaths) {

@@ -1,0 +1,240 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/midi/RtMidiBackend.h"
+
+#include <RtMidi.h>
+#include <pthread.h>
+
+#include <chrono>
+
+#include "platform/audio/AudioLibraryMessages.h"
+#include "platform/audio/JackAudioDevice.h"
+#include "platform/midi/AlsaSequencerInfo.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Log.h"
+
+namespace mixlo {
+
+namespace {
+RtMidi::Api rtMidiApi(RtMidiBackend::Api api) {
+    return api == RtMidiBackend::Api::Jack ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA;
+}
+
+void logRtMidiError(RtMidiError::Type type, const std::string& text, void*) {
+    switch (type) {
+    case RtMidiError::DEBUG_WARNING:
+        logDebug("MIDI: %@", text);
+        break;
+    case RtMidiError::WARNING:
+        log("Warning: MIDI: %@", text);
+        break;
+    default:
+        log("Error: MIDI: %@", text);
+        break;
+    }
+}
+
+// RtMidi's callback, on the MIDI system's thread (JACK's real-time process
+// thread): the bytes and the time into the source's ring, nothing more.
+void receive(double, std::vector<unsigned char>* message, void* port) {
+    static_cast<MidiInputPort*>(port)->deliver(message->data(), message->size(), hostTimeNanoseconds());
+}
+
+bool isOwnClient(std::string_view client) {
+    const std::string_view own = RtMidiBackend::kClientName;
+    return client.substr(0, own.size()) == own && (client.size() == own.size() || client[own.size()] == '-');
+}
+
+// The client part of a JACK port name.
+std::string_view jackClient(std::string_view portName) { return portName.substr(0, portName.find(':')); }
+
+template <class Port>
+std::vector<std::string> portNames(Port& port) {
+    std::vector<std::string> names;
+    const unsigned count = port.getPortCount();
+    for (unsigned i = 0; i < count; ++i) names.push_back(port.getPortName(i));
+    return names;
+}
+}  // namespace
+
+bool RtMidiBackend::jackServerAnswers() { return JackAudioDevice::probe().has_value(); }
+
+bool RtMidiBackend::alsaSequencerOpens() { return AlsaSequencerInfo::deviceOpens(); }
+
+RtMidiBackend::RtMidiBackend(Api api) : MidiBackend(&hostTimeNanoseconds), api_(api) {}
+
+std::unique_ptr<RtMidiBackend> RtMidiBackend::open(Api api, Ref<Error>* error) {
+    // RtMidi prints what goes wrong while it opens its first client, before
+    // its error callback can be set: the MIDI system is probed first.
+    if (api == Api::Jack && !jackServerAnswers()) {
+        setError(error, Error::make(kMidiErrorDomain, kNoMidiSystem,
+                                    "No JACK server \"" + JackAudioDevice::serverName() + "\" answers"));
+        return nullptr;
+    }
+    if (api == Api::Alsa && !alsaSequencerOpens()) {
+        setError(error,
+                 Error::make(kMidiErrorDomain, kNoMidiSystem, "The ALSA sequencer (/dev/snd/seq) does not open"));
+        return nullptr;
+    }
+    std::unique_ptr<RtMidiBackend> backend(new RtMidiBackend(api));
+    try {
+        if (api == Api::Jack) {
+            AudioLibraryMessages::install();
+            JackAudioDevice::closeLostClients();  // before the JACK library opens another client
+        } else if (!(backend->alsa_ = AlsaSequencerInfo::open())) {
+            setError(error, Error::make(kMidiErrorDomain, kNoMidiSystem, "The ALSA sequencer does not open"));
+            return nullptr;
+        }
+        backend->inputLister_ = std::make_unique<RtMidiIn>(rtMidiApi(api), kClientName);
+        backend->inputLister_->setErrorCallback(&logRtMidiError);
+        backend->outputLister_ = std::make_unique<RtMidiOut>(rtMidiApi(api), kClientName);
+        backend->outputLister_->setErrorCallback(&logRtMidiError);
+    } catch (const RtMidiError& e) {
+        setError(error, Error::make(kMidiErrorDomain, kNoMidiSystem, e.getMessage()));
+        return nullptr;
+    }
+    backend->list();
+    backend->pollThread_ = std::thread([raw = backend.get()] {
+        pthread_setname_np(pthread_self(), "MIDI ports");
+        raw->poll();
+    });
+    return backend;
+}
+
+RtMidiBackend::~RtMidiBackend() {
+    if (pollThread_.joinable()) {
+        {
+            std::lock_guard lock(pollMutex_);
+            stopping_ = true;
+        }
+        pollWake_.notify_all();
+        pollThread_.join();
+    }
+    shutDownInputs();
+    outputs_.clear();
+}
+
+void RtMidiBackend::poll() {
+    std::unique_lock lock(pollMutex_);
+    while (!stopping_) {
+        pollWake_.wait_for(lock, std::chrono::duration<double>(kPollInterval), [&] { return stopping_; });
+        if (stopping_) break;
+        lock.unlock();
+        list();
+        lock.lock();
+    }
+}
+
+void RtMidiBackend::restart() { list(); }
+
+std::vector<MidiEndpoint::PortInfo> RtMidiBackend::describe(const std::vector<std::string>& names) {
+    std::vector<MidiEndpoint::PortInfo> infos;
+    for (const std::string& name : names) {
+        if (api_ == Api::Jack) {
+            const std::string_view client = jackClient(name);
+            if (isOwnClient(client)) continue;
+            const std::string shortName = client.size() < name.size() ? name.substr(client.size() + 1) : name;
+            infos.push_back({name, shortName, std::string(client), 0});
+            continue;
+        }
+        const auto address = AlsaSequencerInfo::addressOfRtMidiPortName(name);
+        if (!address || !alsa_) continue;
+        const auto client = alsa_->clientName(address->first);
+        const auto port = alsa_->portName(address->first, address->second);
+        if (!client || !port || isOwnClient(*client)) continue;
+        infos.push_back({std::to_string(address->first) + ":" + std::to_string(address->second), *port,
+                         std::to_string(address->first), alsa_->usbID(address->first)});
+    }
+    return infos;
+}
+
+void RtMidiBackend::list() {
+    std::vector<MidiEndpoint::PortInfo> sources, destinations;
+    {
+        std::lock_guard lock(listerMutex_);
+        sources = describe(portNames(*inputLister_));
+        destinations = describe(portNames(*outputLister_));
+    }
+    updateEndpoints(sources, destinations);
+}
+
+std::optional<unsigned> RtMidiBackend::inputIndex(const std::string& key) {
+    const auto names = portNames(*inputLister_);
+    for (unsigned i = 0; i < names.size(); ++i) {
+        const auto infos = describe({names[i]});
+        if (!infos.empty() && infos.front().key == key) return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<unsigned> RtMidiBackend::outputIndex(const std::string& key) {
+    const auto names = portNames(*outputLister_);
+    for (unsigned i = 0; i < names.size(); ++i) {
+        const auto infos = describe({names[i]});
+        if (!infos.empty() && infos.front().key == key) return i;
+    }
+    return std::nullopt;
+}
+
+bool RtMidiBackend::openInput(MidiInputPort& port, Ref<Error>* error) {
+    const MidiEndpoint& source = *port.source();
+    try {
+        std::optional<unsigned> index;
+        {
+            std::lock_guard lock(listerMutex_);
+            index = inputIndex(source.key());
+        }
+        if (!index)
+            return setError(error, Error::make(kMidiErrorDomain, kNoSuchEndpoint,
+                                               "The MIDI source \"" + source.key() + "\" is gone"));
+        if (api_ == Api::Jack) JackAudioDevice::closeLostClients();
+        auto input = std::make_unique<RtMidiIn>(rtMidiApi(api_), kClientName);
+        input->setErrorCallback(&logRtMidiError);
+        input->ignoreTypes(false, false, false);  // the parser sees every byte
+        input->setCallback(&receive, &port);
+        input->openPort(*index, "in");
+        if (!input->isPortOpen())
+            return setError(error, Error::make(kMidiErrorDomain, kCannotOpenPort,
+                                               "Cannot connect to the MIDI source \"" + source.key() + "\""));
+        inputs_[&port] = std::move(input);
+        return true;
+    } catch (const RtMidiError& e) {
+        return setError(error, Error::make(kMidiErrorDomain, kCannotOpenPort, e.getMessage()));
+    }
+}
+
+void RtMidiBackend::closeInput(MidiInputPort& port) {
+    // Closing the client ends its callbacks before the port goes.
+    inputs_.erase(&port);
+}
+
+bool RtMidiBackend::sendMessage(const MidiEndpoint& destination, std::span<const std::uint8_t> message) {
+    try {
+        auto it = outputs_.find(destination.key());
+        if (it == outputs_.end()) {
+            std::optional<unsigned> index;
+            {
+                std::lock_guard lock(listerMutex_);
+                index = outputIndex(destination.key());
+            }
+            if (!index) {
+                log("Warning: MIDI: the destination \"%@\" is gone", destination.key());
+                return false;
+            }
+            if (api_ == Api::Jack) JackAudioDevice::closeLostClients();
+            auto output = std::make_unique<RtMidiOut>(rtMidiApi(api_), kClientName);
+            output->setErrorCallback(&logRtMidiError);
+            output->openPort(*index, "out");
+            if (!output->isPortOpen()) return false;
+            it = outputs_.emplace(destination.key(), std::move(output)).first;
+        }
+        it->second->sendMessage(message.data(), message.size());
+        return true;
+    } catch (const RtMidiError& e) {
+        log("Error: MIDI: %@", e.getMessage());
+        return false;
+    }
+}
+
+void RtMidiBackend::closeOutput(const MidiEndpoint& destination) { outputs_.erase(destination.key()); }
+
+}  // namespace mixlo

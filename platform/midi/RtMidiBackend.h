@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/midi/MidiBackend.h"
+
+class RtMidiIn;
+class RtMidiOut;
+
+namespace mixlo {
+
+class AlsaSequencerInfo;
+
+// The MIDI system through RtMidi, on JACK MIDI or the ALSA sequencer.
+//
+// Every port of ours belongs to a client named kClientName (JACK numbers
+// the second and later ones "mixlo-midi-01" and so on): one client lists the
+// ports, and each connected source and each destination sent to gets a
+// client of its own with one port ("in" or "out"). Ports of clients so
+// named are never listed.
+//
+// The lists are polled every 0.5 s on a thread of the back end (RtMidi has
+// no hot-plug events). A source's bytes arrive on the MIDI system's thread
+// (JACK's process thread, which is real-time) and go into the source's ring
+// with a host-time stamp. RtMidi's own messages reach the log through its
+// error callback.
+class RtMidiBackend : public MidiBackend {
+public:
+    enum class Api { Jack, Alsa };
+    static constexpr const char* kClientName = "mixlo-midi";
+    static constexpr double kPollInterval = 0.5;
+
+    // Quiet probes, for choosing a back end.
+    static bool jackServerAnswers();
+    static bool alsaSequencerOpens();
+
+    // Null with an error when the MIDI system does not answer.
+    static std::unique_ptr<RtMidiBackend> open(Api api, Ref<Error>* error);
+    ~RtMidiBackend() override;
+
+    std::string name() const override { return api_ == Api::Jack ? "jack" : "alsa"; }
+    void restart() override;
+
+protected:
+    bool openInput(MidiInputPort& port, Ref<Error>* error) override;
+    void closeInput(MidiInputPort& port) override;
+    bool sendMessage(const MidiEndpoint& destination, std::span<const std::uint8_t> message) override;
+    void closeOutput(const MidiEndpoint& destination) override;
+
+private:
+    explicit RtMidiBackend(Api api);
+    // Lists both directions and updates the endpoint lists.
+    void list();
+    // The index of the port `key` in RtMidi's current list, with listerMutex_ held.
+    std::optional<unsigned> inputIndex(const std::string& key);
+    std::optional<unsigned> outputIndex(const std::string& key);
+    std::vector<MidiEndpoint::PortInfo> describe(const std::vector<std::string>& names);
+    void poll();
+
+    Api api_;
+    std::mutex listerMutex_;
+    std::unique_ptr<RtMidiIn> inputLister_;
+    std::unique_ptr<RtMidiOut> outputLister_;
+    std::unique_ptr<AlsaSequencerInfo> alsa_;
+    std::map<MidiInputPort*, std::unique_ptr<RtMidiIn>> inputs_;  // main thread
+    std::map<std::string, std::unique_ptr<RtMidiOut>> outputs_;   // main thread; by destination key
+    std::mutex pollMutex_;
+    std::condition_variable pollWake_;
+    bool stopping_ = false;  // guarded by pollMutex_
+    std::thread pollThread_;
+};
+
+}  // namespace mixlo

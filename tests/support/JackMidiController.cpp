@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/support/JackMidiController.h"
+
+#include <jack/jack.h>
+#include <jack/midiport.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/runtime/Clock.h"
+
+namespace mixlo::test {
+
+JackMidiController::JackMidiController(const std::string& clientName) {
+    jack_client_t* client = jack_client_open(clientName.c_str(), JackNoStartServer, nullptr);
+    if (!client) return;
+    out_ = jack_port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+    in_ = jack_port_register(client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    jack_set_process_callback(client, &JackMidiController::process, this);
+    client_ = client;  // before the process thread first reads it
+    if (!out_ || !in_ || jack_activate(client) != 0) {
+        jack_client_close(client);
+        client_ = nullptr;
+    }
+}
+
+JackMidiController::~JackMidiController() {
+    if (client_) jack_client_close(client_);
+}
+
+std::string JackMidiController::clientName() const { return client_ ? jack_get_client_name(client_) : ""; }
+
+bool JackMidiController::schedule(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.empty() || bytes.size() > kMaxEventBytes) return false;
+    Event event;
+    std::copy(bytes.begin(), bytes.end(), event.bytes.begin());
+    event.size = static_cast<std::uint32_t>(bytes.size());
+    std::lock_guard lock(mutex_);
+    return toSend_.push(event);
+}
+
+std::vector<JackMidiController::Sent> JackMidiController::sent() {
+    std::lock_guard lock(mutex_);
+    Event event;
+    while (sentLog_.pop(event)) sent_.push_back({{event.bytes.begin(), event.bytes.begin() + event.size}, event.stamp});
+    return sent_;
+}
+
+std::vector<JackMidiController::Received> JackMidiController::received() {
+    std::lock_guard lock(mutex_);
+    Event event;
+    while (arrived_.pop(event))
+        received_.push_back(
+            {{event.bytes.begin(), event.bytes.begin() + event.size}, static_cast<std::uint32_t>(event.stamp)});
+    return received_;
+}
+
+int JackMidiController::process(std::uint32_t frames, void* userData) {
+    auto* self = static_cast<JackMidiController*>(userData);
+    void* out = jack_port_get_buffer(self->out_, frames);
+    jack_midi_clear_buffer(out);
+    Event event;
+    std::uint32_t offset = 0;
+    // One event per message, each a frame after the one before.
+    while (offset < frames && self->toSend_.pop(event)) {
+        if (jack_midi_event_write(out, offset++, event.bytes.data(), event.size) == 0) {
+            event.stamp = hostTimeNanoseconds();
+            self->sentLog_.push(event);
+        }
+    }
+    void* in = jack_port_get_buffer(self->in_, frames);
+    const std::uint32_t count = jack_midi_get_event_count(in);
+    const jack_nframes_t cycleStart = jack_last_frame_time(self->client_);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        jack_midi_event_t arrived;
+        if (jack_midi_event_get(&arrived, in, i) != 0) continue;
+        Event record;
+        record.size = static_cast<std::uint32_t>(std::min(arrived.size, kMaxEventBytes));
+        std::memcpy(record.bytes.data(), arrived.buffer, record.size);
+        record.stamp = cycleStart + arrived.time;
+        self->arrived_.push(record);
+    }
+    return 0;
+}
+
+}  // namespace mixlo::test

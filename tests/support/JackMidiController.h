@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/SpscRing.h"
+
+typedef struct _jack_client jack_client_t;
+typedef struct _jack_port jack_port_t;
+
+namespace mixlo::test {
+
+// A scripted MIDI controller on the JACK server the environment names: a
+// plain libjack client (not the application's back end) with an "out" and an
+// "in" MIDI port. Its process callback writes each scheduled message as one
+// event of the next cycle, noting the monotonic time of the write, and
+// records what arrives at "in" with its JACK frame time. Closing the client
+// (the destructor) unplugs it.
+class JackMidiController {
+public:
+    static constexpr std::size_t kMaxEventBytes = 256;
+
+    struct Sent {
+        std::vector<std::uint8_t> bytes;
+        std::uint64_t hostTime = 0;  // hostTimeNanoseconds() when the process callback wrote it
+    };
+    struct Received {
+        std::vector<std::uint8_t> bytes;
+        std::uint32_t frameTime = 0;  // the event's JACK frame time
+        bool operator==(const std::vector<std::uint8_t>& other) const { return bytes == other; }
+    };
+
+    explicit JackMidiController(const std::string& clientName);
+    ~JackMidiController();
+    JackMidiController(const JackMidiController&) = delete;
+    JackMidiController& operator=(const JackMidiController&) = delete;
+
+    bool isActive() const { return client_ != nullptr; }
+    // The client's actual name (the server may number a second one).
+    std::string clientName() const;
+    std::string outPort() const { return clientName() + ":out"; }
+    std::string inPort() const { return clientName() + ":in"; }
+
+    // Writes `bytes` as one event of a coming cycle (at most kMaxEventBytes); false when the queue is full.
+    bool schedule(const std::vector<std::uint8_t>& bytes);
+    // What the process callback wrote so far, in order.
+    std::vector<Sent> sent();
+    // What arrived at "in" so far, one entry per event, in order.
+    std::vector<Received> received();
+
+private:
+    struct Event {
+        std::array<std::uint8_t, kMaxEventBytes> bytes{};
+        std::uint32_t size = 0;
+        std::uint64_t stamp = 0;  // host time of the write, or the frame time of the arrival
+    };
+    static int process(std::uint32_t frames, void* self);
+
+    jack_client_t* client_ = nullptr;
+    jack_port_t* out_ = nullptr;
+    jack_port_t* in_ = nullptr;
+    SpscRing<Event, 1024> toSend_;
+    SpscRing<Event, 1024> sentLog_;
+    SpscRing<Event, 4096> arrived_;
+    std::mutex mutex_;  // the test's side
+    std::vector<Sent> sent_;
+    std::vector<Received> received_;
+};
+
+}  // namespace mixlo::test
