@@ -108,6 +108,10 @@ Dictionary MXTDefaults::defaultsTable(const DeviceProfile& device, const std::st
     b(kQOLimiterEnabled, true);
     b(kQOQueueRemoveTrackWhenPlayed, true);
     b(kMXBeatAnalysisTempoStraight, false);
+    // The controllers' switches, all off until the user sets them.
+    for (const char* key : {kMXMidiCrossfadeCuttingMode, kMXMidiHamsterSwitch, kMXMidiPitchBendAdaptive,
+                            kMXMidiJogSeekPitchBendMode, kMidiSpeedScaleRelative})
+        b(key, false);
     return t;
 }
 

@@ -71,6 +71,12 @@ inline constexpr const char* kMXSortKeysInCircleOfFifth = "MXSortKeysInCircleOfF
 inline constexpr const char* kQOLimiterEnabled = "QOLimiterEnabled";
 inline constexpr const char* kQOQueueRemoveTrackWhenPlayed = "QOQueueRemoveTrackWhenPlayed";
 inline constexpr const char* kMXBeatAnalysisTempoStraight = "MXBeatAnalysisTempoStraight";
+// The controllers' switches.
+inline constexpr const char* kMXMidiCrossfadeCuttingMode = "MXMidiCrossfadeCuttingMode";
+inline constexpr const char* kMXMidiHamsterSwitch = "MXMidiHamsterSwitch";
+inline constexpr const char* kMXMidiPitchBendAdaptive = "MXMidiPitchBendAdaptive";
+inline constexpr const char* kMXMidiJogSeekPitchBendMode = "MXMidiJogSeekPitchBendMode";
+inline constexpr const char* kMidiSpeedScaleRelative = "MidiSpeedScaleRelative";
 inline constexpr const char* kMXSamplePresetName = "MXSamplePresetName";
 inline constexpr const char* kMXMasterCrossfadeStyle = "MXMasterCrossfadeStyle";
 inline constexpr const char* kPQVideoTransitionType = "PQVideoTransitionType";

@@ -9,7 +9,6 @@
 #include "Classes/Midi/ActionModel/QOMidiSampler.h"
 #include "Classes/Midi/ActionModel/QOMidiTurntable.h"
 #include "platform/runtime/ClassRegistry.h"
-#include "platform/runtime/UserDefaults.h"
 
 namespace mixlo {
 
@@ -27,12 +26,6 @@ void registerActionModelClasses() {
              &QOMidiSamplerDeck::staticClassInfo(),
          })
         registry.registerClass(*info);
-    // The controllers' switches, all off until the user sets them.
-    Dictionary defaults;
-    for (const char* key : {"MXMidiCrossfadeCuttingMode", "MXMidiHamsterSwitch", "MXMidiPitchBendAdaptive",
-                            "MXMidiJogSeekPitchBendMode", "MidiSpeedScaleRelative"})
-        defaults.set(key, Value(false));
-    UserDefaults::standard().registerDefaults(defaults);
 }
 
 }  // namespace mixlo
