@@ -26,7 +26,7 @@ const Dictionary* mappingMenu() {
 }
 
 std::string menuControlType(std::string_view controlType) {
-    const auto tag = midiControlTypeTagForName(controlType);
+    const auto tag = static_cast<std::int32_t>(MidiControlTypeTagForName(controlType));
     return tag >= 4 && tag <= 6 ? std::string("control") : std::string(controlType);
 }
 

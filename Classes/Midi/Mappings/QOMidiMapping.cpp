@@ -14,15 +14,6 @@ void QOMidiMappingReadLog::warnOnce(const std::string& line) {
     if (logged_.insert(line).second) log("%@", line);
 }
 
-std::int32_t midiControlTypeTagForName(std::string_view name) {
-    static constexpr std::array<std::string_view, 6> names{"button", "button-blinking", "control",
-                                                           "rotary", "rotary-64",       "rotary-absolute"};
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == name) return static_cast<std::int32_t>(i + 1);
-    }
-    return 0;
-}
-
 MIXLO_DEFINE_CLASS(QOMidiMapping, Object) {
     using M = QOMidiMapping;
     builder
@@ -149,7 +140,7 @@ void QOMidiMapping::setControlType(std::string_view type) {
 }
 
 std::int32_t QOMidiMapping::controlTypeTag() const {
-    if (controlTypeTag_ == 0) controlTypeTag_ = midiControlTypeTagForName(controlType());
+    if (controlTypeTag_ == 0) controlTypeTag_ = static_cast<std::int32_t>(MidiControlTypeTagForName(controlType()));
     return controlTypeTag_;
 }
 
@@ -218,7 +209,7 @@ bool QOMidiMapping::matchesChannel(std::int32_t channel, std::int32_t messageTyp
     if (invalidMidiAddress_) return false;
     if (hidElement) return this->hidElement().get() == hidElement;
     return midiData() == static_cast<std::int8_t>(data) && midiChannel() == static_cast<std::int8_t>(channel) &&
-           midiNormalizedMessageType(midiMessageType()) == midiNormalizedMessageType(messageType);
+           MidiNormalizedMessageType(midiMessageType()) == MidiNormalizedMessageType(messageType);
 }
 
 bool QOMidiMapping::matchesMapping(const QOMidiMapping& other) const {

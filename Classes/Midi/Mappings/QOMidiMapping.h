@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "Classes/Midi/Devices/MidiControlTypes.h"
 #include "Classes/Midi/Mappings/MidiCondition.h"
 #include "Classes/Midi/Mappings/MidiFileValues.h"
 #include "Classes/Midi/Mappings/QOMidiHIDElement.h"
@@ -23,12 +24,6 @@ public:
 private:
     std::set<std::string> logged_;
 };
-
-// Control-type names and their tags: "button" 1, "button-blinking" 2,
-// "control" 3, "rotary" 4, "rotary-64" 5, "rotary-absolute" 6, anything else 0.
-std::int32_t midiControlTypeTagForName(std::string_view name);
-// Note off counts as note on.
-inline std::int32_t midiNormalizedMessageType(std::int32_t type) { return type == 0 ? 1 : type; }
 
 // The common record of every entry of a mapping file: one control of a
 // controller (a MIDI channel, message type and data byte, or a HID element)

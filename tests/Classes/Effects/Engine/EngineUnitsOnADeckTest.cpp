@@ -16,9 +16,9 @@
 #include "Classes/Effects/Engine/TQPresetClasses.h"
 #include "Classes/Effects/QOFXContainer.h"
 #include "Classes/Model/Song.h"
-#include "effects/PresetFile.h"
 #include "platform/audio/RenderThread.h"
 #include "platform/runtime/ClassRegistry.h"
+#include "tests/support/HighPassPreset.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RenderedEngine.h"
 
@@ -185,22 +185,6 @@ protected:
         RenderedEngine::TearDown();
     }
 
-    // The high-pass preset's name holds a fixture of ours: "12dB HP" at
-    // 18 kHz, fully wet (mix law 0), starting on the next beat.
-    void writeRemovingPreset(const std::filesystem::path& resources) {
-        std::filesystem::create_directories(resources / "Effect Presets");
-        PresetBody body;
-        body.effectId = 24;
-        body.baseValues = {1.0f, 0.5f, 0.0f, 0.5f, 1.0f};
-        body.mixLaw = 0;
-        body.modeCount = 2;
-        body.modes[0] = {0, 5};
-        body.modes[1] = {2, 1};
-        body.startQuantise = 3;
-        body.name = "removes";
-        ASSERT_TRUE(writePresetFile((resources / "Effect Presets" / "HighPassX1.tqx").string(), PresetHeader{}, body));
-    }
-
     RealTimeProcessingDelegate& deckDelegate() {
         auto* container = static_cast<QOFXContainer*>(controller->turntable1()->fxContainer().get());
         return *dynamic_cast<RealTimeProcessingDelegate*>(container->delegate().get());
@@ -230,7 +214,7 @@ protected:
         deck->song()->setManualBpm(120.0f);
 
         const std::filesystem::path resources = home.dir() / "resources";
-        writeRemovingPreset(resources);
+        EXPECT_TRUE(writeHighPassPreset(resources));
         ::setenv("MIXLO_RESOURCES", resources.c_str(), 1);
         model.setValueForKeyPath(Value("TQHighPassFilter"), "turntable1.fx1.type");
         ::unsetenv("MIXLO_RESOURCES");

@@ -48,8 +48,8 @@ TEST(QOMidiMappingTest, ControlTypesAndTheirTags) {
         {{"controlType", "control"}, {"midiMessageType", std::int32_t{3}}}, "Test");
     EXPECT_FALSE(fromFile->propertyList().contains("controlType"));
 
-    EXPECT_EQ(midiControlTypeTagForName("rotary-absolute"), 6);
-    EXPECT_EQ(midiControlTypeTagForName("Button"), 0);
+    EXPECT_EQ(MidiControlTypeTagForName("rotary-absolute"), 6u);
+    EXPECT_EQ(MidiControlTypeTagForName("Button"), 0u);
 }
 
 TEST(QOMidiMappingTest, ChannelsClampAndNoteOffMatchesNoteOn) {

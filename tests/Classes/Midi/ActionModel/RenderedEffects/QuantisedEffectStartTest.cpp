@@ -12,8 +12,8 @@
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
 #include "Classes/Model/FX.h"
 #include "Classes/Model/Song.h"
-#include "effects/PresetFile.h"
 #include "platform/audio/RenderThread.h"
+#include "tests/support/HighPassPreset.h"
 #include "tests/support/RenderedEngine.h"
 
 namespace mixlo {
@@ -42,17 +42,7 @@ protected:
     // A preset of the writer's: a high pass at 18 kHz, fully wet, starting on the next beat.
     void usePreset() {
         const std::filesystem::path resources = home.dir() / "resources";
-        std::filesystem::create_directories(resources / "Effect Presets");
-        PresetBody body;
-        body.effectId = 24;
-        body.baseValues = {1.0f, 0.5f, 0.0f, 0.5f, 1.0f};
-        body.mixLaw = 0;
-        body.modeCount = 2;
-        body.modes[0] = {0, 5};
-        body.modes[1] = {2, 1};
-        body.startQuantise = 3;
-        body.name = "removes";
-        ASSERT_TRUE(writePresetFile((resources / "Effect Presets" / "HighPassX1.tqx").string(), PresetHeader{}, body));
+        ASSERT_TRUE(test::writeHighPassPreset(resources));
         ::setenv("MIXLO_RESOURCES", resources.c_str(), 1);
         model.setValueForKeyPath(Value("TQHighPassFilter"), "turntable1.fx1.type");
         ::unsetenv("MIXLO_RESOURCES");
