@@ -101,7 +101,7 @@ TEST_F(RenderedSlices, AHeldTwoBeatSkipJumpsOneSecondAtOnceThenAfterHalfASecondE
     for (std::size_t k = 0; k < 4; ++k) {
         EXPECT_NEAR(static_cast<double>(found[k].at - pressed), static_cast<double>(framesFromSeconds(at[k])), 128.0)
             << k;
-        EXPECT_NEAR(found[k].size, 44100.0, 0.5) << k;
+        EXPECT_NEAR(found[k].size, static_cast<double>(framesFromSeconds(1.0)), 0.5) << k;  // two beats
     }
 }
 
