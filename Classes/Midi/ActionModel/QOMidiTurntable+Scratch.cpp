@@ -41,13 +41,14 @@ void QOMidiTurntable::describeScratchActions(Keys& keys) {
         const char* name;
         Handler handler;
     };
-    for (auto [name, handler] : {Key{"scratchingMode", &QOMidiTurntable::setScratchingMode},
-                                 Key{"scratchingMove", &QOMidiTurntable::setScratchingMove},
-                                 Key{"scratchingNoTouchMove", &QOMidiTurntable::setScratchingNoTouchMove},
-                                 Key{"scratchingWheelMove", &QOMidiTurntable::setScratchingWheelMove},
-                                 Key{"pitchBendMove", &QOMidiTurntable::setPitchBendMove},
-                                 Key{"jogSeekMove", &QOMidiTurntable::setJogSeekMove}}) {
-        std::string key = name;
+    for (const Key& entry : {Key{"scratchingMode", &QOMidiTurntable::setScratchingMode},
+                             Key{"scratchingMove", &QOMidiTurntable::setScratchingMove},
+                             Key{"scratchingNoTouchMove", &QOMidiTurntable::setScratchingNoTouchMove},
+                             Key{"scratchingWheelMove", &QOMidiTurntable::setScratchingWheelMove},
+                             Key{"pitchBendMove", &QOMidiTurntable::setPitchBendMove},
+                             Key{"jogSeekMove", &QOMidiTurntable::setJogSeekMove}}) {
+        std::string key = entry.name;
+        const Handler handler = entry.handler;
         std::function<Value(QOMidiTurntable&)> getter;
         if (key == "scratchingMode") getter = [](QOMidiTurntable& t) { return Value(t.scratchingMode()); };
         keys.object(
