@@ -11,6 +11,7 @@
 #include "Classes/Model/Mixer.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
+#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Observation.h"
 #include "platform/runtime/UserDefaults.h"
@@ -18,8 +19,6 @@
 namespace mixlo {
 
 namespace {
-constexpr const char* kCuttingMode = "MXMidiCrossfadeCuttingMode";
-constexpr const char* kHamsterSwitch = "MXMidiHamsterSwitch";
 constexpr float kModifierCuttingTimeout = 1.0f;
 constexpr float kModifierCutsPerBeat = 4.0f;
 
@@ -53,7 +52,8 @@ void QOMidiMixer::describeCuttingActions(ActionKeys<QOMidiMixer>& keys) {
         keys.integer(key, [c](QOMidiMixer& m, std::int32_t v) { m.setCutCrossfadeAutoValue(v, c); });
     }
     for (const char* toggle : {"midiCrossfadeCuttingModeToggle", "midiHamsterSwitchToggle"}) {
-        std::string defaultKey = std::string(toggle) == "midiHamsterSwitchToggle" ? kHamsterSwitch : kCuttingMode;
+        std::string defaultKey = std::string(toggle) == "midiHamsterSwitchToggle" ? kMXMidiHamsterSwitch
+                                                                                  : kMXMidiCrossfadeCuttingMode;
         keys.integer(toggle, [defaultKey](QOMidiMixer&, std::int32_t v) {
             if (v == 127) UserDefaults::standard().setObject(Value(!userDefault(defaultKey.c_str())), defaultKey);
         });
@@ -62,7 +62,7 @@ void QOMidiMixer::describeCuttingActions(ActionKeys<QOMidiMixer>& keys) {
 
 void QOMidiMixer::observeCuttingModes() {
     WeakRef<QOMidiMixer> weak(this);
-    for (const char* key : {kCuttingMode, kHamsterSwitch})
+    for (const char* key : {kMXMidiCrossfadeCuttingMode, kMXMidiHamsterSwitch})
         modeObservations_.push_back(UserDefaults::standard().observe(key, ObservingNew, [weak](const Change&) {
             Ref<QOMidiMixer> self = weak.lock();
             if (self && self->parentMidiModel() && !self->belongsToApplicationModel())
@@ -82,8 +82,8 @@ void QOMidiMixer::endCutting() {
 float QOMidiMixer::crossfadeInControllerModes(float x) const {
     const bool active = controllersActive();
     if (!active) return x;
-    if (userDefault(kCuttingMode) && x > 0.0f && x < 1.0f) x = 0.5f;
-    if (userDefault(kHamsterSwitch)) x = 1.0f - x;
+    if (userDefault(kMXMidiCrossfadeCuttingMode) && x > 0.0f && x < 1.0f) x = 0.5f;
+    if (userDefault(kMXMidiHamsterSwitch)) x = 1.0f - x;
     return x;
 }
 

@@ -15,6 +15,7 @@
 #include "Classes/Model/TurntableView.h"
 #include "Classes/Model/TurntableViewState.h"
 #include "Classes/Settings/DeviceProfile.h"
+#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/UserDefaults.h"
 
 namespace mixlo {
@@ -74,7 +75,7 @@ void QOMidiTurntable::describeCoreActions(Keys& keys) {
                  })
         .integer("resetSpeed", onPress([](QOMidiTurntable&, Turntable& d) {
                      sync()->cancelSync(&d);
-                     if (UserDefaults::standard().boolForKey("MidiSpeedScaleRelative"))
+                     if (UserDefaults::standard().boolForKey(kMidiSpeedScaleRelative))
                          d.setRelativeSpeed(0.0f);
                      else
                          d.effect("tempo")->reset();
@@ -214,7 +215,7 @@ void QOMidiTurntable::setReverse(std::int32_t v) {
 
 void QOMidiTurntable::setSpeed(float v) {
     Turntable& d = *turntable_;
-    if (UserDefaults::standard().boolForKey("MidiSpeedScaleRelative")) {
+    if (UserDefaults::standard().boolForKey(kMidiSpeedScaleRelative)) {
         setSpeedRelative(v);
     } else {
         d.effect("tempo")->setCurrentValue(MXMidiModelUtilities::valueToSpeedSliderInterval(v, turntableNumber()));

@@ -9,6 +9,7 @@
 #include "Classes/Model/Effect.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
+#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/UserDefaults.h"
 
@@ -98,7 +99,7 @@ void QOMidiTurntable::onPitchBendStep(const std::string& tag) {
     pitchBendAdjustmentSpeed_ += step;
     float next = std::clamp(std::fabs(s) + step, 0.1f, 1.9f);
     turntable_->setTemporarySpeed(s < 0.0f ? -next : next);
-    if (UserDefaults::standard().boolForKey("MXMidiPitchBendAdaptive")) {
+    if (UserDefaults::standard().boolForKey(kMXMidiPitchBendAdaptive)) {
         Ref<Effect> tempo = turntable_->effect("tempo");
         tempo->setCurrentValue(tempo->currentValue() + dir * 0.001f);
     }

@@ -3,6 +3,7 @@
 
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
+#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/UserDefaults.h"
 
 namespace mixlo {
@@ -36,7 +37,7 @@ QOMidiTurntable::QOMidiTurntable(QOMidiModel* parent, Ref<Turntable> turntable)
         if (Ref<QOMidiTurntable> self = weak.lock()) self->invalidateAllKeyDownTimers();
     });
     jogSeekPitchBendObservation_ = UserDefaults::standard().observe(
-        "MXMidiJogSeekPitchBendMode", ObservingNew | ObservingInitial, [weak](const Change& change) {
+        kMXMidiJogSeekPitchBendMode, ObservingNew | ObservingInitial, [weak](const Change& change) {
             Ref<QOMidiTurntable> self = weak.lock();
             if (self && !change.newValue.isNilOrNull()) self->jogSeekPitchBendMode_ = change.newValue.boolValue();
         });

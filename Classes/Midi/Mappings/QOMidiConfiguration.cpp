@@ -341,34 +341,35 @@ const Dictionary& QOMidiConfiguration::userInfo() { return userInfo_ ? *userInfo
 
 void QOMidiConfiguration::setUserInfo(std::optional<Dictionary> userInfo) { userInfo_ = std::move(userInfo); }
 
-std::vector<Ref<QOMidiControlMapping>> QOMidiConfiguration::controlMappings(std::string_view deviceName) {
-    std::vector<Ref<QOMidiControlMapping>> out;
+namespace {
+
+// Every dictionary entry of one of the file's lists, made into a mapping; other
+// entries are skipped with one warning per list.
+template <typename Mapping>
+std::vector<Ref<Mapping>> mappingsFromList(const Value& list, std::string_view deviceName, const std::string& entryName,
+                                           const std::string& configFile) {
+    std::vector<Ref<Mapping>> out;
     QOMidiMappingReadLog readLog;
-    const Value list = midiConfig().get("controls");
     for (const auto& entry : list.kind() == Value::Kind::Array ? list.arrayValue() : Array{}) {
         if (entry.kind() != Value::Kind::Dictionary) {
-            readLog.warnOnce(
-                format("Warning: a \"controls\" entry of %@ is no dictionary and is skipped", configFile_));
+            readLog.warnOnce(format("Warning: %@ entry of %@ is no dictionary and is skipped", entryName, configFile));
             continue;
         }
-        out.push_back(QOMidiControlMapping::initWithPropertyList(entry.dictionaryValue(), deviceName, &readLog));
+        out.push_back(Mapping::initWithPropertyList(entry.dictionaryValue(), deviceName, &readLog));
     }
     return out;
 }
 
+}  // namespace
+
+std::vector<Ref<QOMidiControlMapping>> QOMidiConfiguration::controlMappings(std::string_view deviceName) {
+    return mappingsFromList<QOMidiControlMapping>(midiConfig().get("controls"), deviceName, "a \"controls\"",
+                                                  configFile_);
+}
+
 std::vector<Ref<QOMidiOutputMapping>> QOMidiConfiguration::outputMappings(std::string_view deviceName) {
-    std::vector<Ref<QOMidiOutputMapping>> out;
-    QOMidiMappingReadLog readLog;
-    const Value list = midiConfig().get("outputs");
-    for (const auto& entry : list.kind() == Value::Kind::Array ? list.arrayValue() : Array{}) {
-        if (entry.kind() != Value::Kind::Dictionary) {
-            readLog.warnOnce(
-                format("Warning: an \"outputs\" entry of %@ is no dictionary and is skipped", configFile_));
-            continue;
-        }
-        out.push_back(QOMidiOutputMapping::initWithPropertyList(entry.dictionaryValue(), deviceName, &readLog));
-    }
-    return out;
+    return mappingsFromList<QOMidiOutputMapping>(midiConfig().get("outputs"), deviceName, "an \"outputs\"",
+                                                 configFile_);
 }
 
 Array QOMidiConfiguration::disregardedControls() {
