@@ -16,6 +16,7 @@
 #include "Classes/Effects/Engine/EffectsEngineClasses.h"
 #include "Classes/MXAudioUnits/AudioUnitClasses.h"
 #include "Classes/Midi/ActionModel/ActionModelClasses.h"
+#include "Classes/Midi/Devices/MidiDevicesClasses.h"
 #include "Classes/Midi/Keyboard/KeyboardClasses.h"
 #include "Classes/Midi/Mappings/MidiMappingsClasses.h"
 #include "Classes/Midi/Metadata/MetadataClasses.h"
@@ -83,6 +84,7 @@ void registerAllClasses() {
     registerKeyboardClasses();
     registerMidiMappingsClasses();
     registerMidiProcessingClasses();
+    registerMidiDevicesClasses();
     registerMetadataClasses();
     registerAppClasses();
 }

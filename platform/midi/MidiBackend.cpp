@@ -31,6 +31,11 @@ bool merge(std::vector<Ref<MidiEndpoint>>& list, const std::vector<MidiEndpoint:
     return changed;
 }
 
+std::unique_ptr<MidiBackend>& sharedBackend() {
+    static std::unique_ptr<MidiBackend> backend;
+    return backend;
+}
+
 std::unique_ptr<MidiBackend> openRtMidi(RtMidiBackend::Api api) {
     Ref<Error> error;
     auto backend = RtMidiBackend::open(api, &error);
@@ -51,6 +56,13 @@ std::unique_ptr<MidiBackend> MidiBackend::makeDefault() {
     if (RtMidiBackend::alsaSequencerOpens()) return openRtMidi(RtMidiBackend::Api::Alsa);
     log("Warning: MIDI: no JACK server answers and the ALSA sequencer does not open; no MIDI ports");
     return nullptr;
+}
+
+MidiBackend* MidiBackend::shared() { return sharedBackend().get(); }
+
+void MidiBackend::setShared(std::unique_ptr<MidiBackend> backend) {
+    // The one installed before closes when `backend` goes, after the new one is in place.
+    sharedBackend().swap(backend);
 }
 
 MidiBackend::MidiBackend(MidiReceiveThread::Now now)

@@ -44,6 +44,13 @@ public:
     // line says. Null for none.
     static std::unique_ptr<MidiBackend> makeDefault();
 
+    // The process's back end, or null while there is none. Main thread: the
+    // application installs one at launch and removes it (nullptr) after its
+    // devices are gone; tests install a VirtualMidiBus. Installing closes the
+    // back end installed before.
+    static MidiBackend* shared();
+    static void setShared(std::unique_ptr<MidiBackend> backend);
+
     virtual ~MidiBackend();
     MidiBackend(const MidiBackend&) = delete;
     MidiBackend& operator=(const MidiBackend&) = delete;

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "Classes/Midi/Devices/MidiEndpointDestination.h"
+#include "Classes/Midi/Devices/MidiEndpointSource.h"
+#include "Classes/Midi/Mappings/QOMidiConfiguration.h"
+#include "Classes/Midi/Mappings/QOMidiMenuController.h"
+#include "Classes/Midi/Processing/MidiHandlerDevice.h"
+#include "Classes/Midi/Processing/QOMidiPacketProcessor.h"
+#include "Classes/Midi/Processing/QOMidiPacketSender.h"
+#include "platform/midi/MidiBackend.h"
+
+namespace mixlo {
+
+// Posted with the device as object after it was given another mapping file.
+inline constexpr const char* kQOMIDIDeviceConfigurationChanged = "QOMIDIDeviceConfigurationChanged";
+
+// One connected controller: its source endpoint and, when it listens, its
+// destination; the mapping file in force and what serves the device with
+// it (input processor, output sender, menu controller); and the memory kept
+// for its source endpoint across runs: the file the user chose (or
+// "ignored"), the newest built-in file offered, MIDI clock.
+//
+// `destroy` tears the processor and the sender down; the destructor runs it,
+// so a device that goes never leaves them alive. Main thread only.
+class QOMidiDevice : public MidiHandlerDevice {
+    MIXLO_OBJECT(QOMidiDevice)
+public:
+    // The endpoint keys of the per-endpoint memory.
+    static constexpr const char* kConfigurationKey = "midiConfiguration";
+    static constexpr const char* kLatestConfigurationKey = "midiConfiguration.latest";
+    static constexpr const char* kMidiClockKey = "midiClock";
+    static constexpr const char* kIgnored = "ignored";
+
+    // Enabled, with no configuration. The endpoints are reached through
+    // `backend` (which outlives the device); without one the device has no
+    // endpoints to serve.
+    QOMidiDevice(Ref<MidiEndpoint> source, Ref<MidiEndpoint> destination, MidiBackend* backend = MidiBackend::shared());
+    ~QOMidiDevice() override;
+
+    // Set, else the source endpoint's display name, read once.
+    std::string displayName() const override;
+    // vendor id << 16 | product id; while 0, read from the source endpoint again on each call.
+    std::uint32_t USBID() const;
+    void setUSBID(std::uint32_t usbId) { setIfChanged(USBID_, usbId, "USBID"); }
+
+    const Ref<MidiEndpoint>& midiSourceEndpoint() const { return source_; }
+    const Ref<MidiEndpoint>& midiDestinationEndpoint() const { return destination_; }
+    MidiPacketSource* sourceEndpoint() const override { return sourceAdapter_.get(); }
+    MidiPacketDestination* destinationEndpoint() const override { return destinationAdapter_.get(); }
+    bool hasOutput() const { return destination_ != nullptr; }
+
+    QOMidiConfiguration* configuration() const { return configuration_.get(); }
+    // An equal configuration changes nothing; another one is kept, served,
+    // remembered for the endpoint and announced.
+    void setConfiguration(const Ref<QOMidiConfiguration>& configuration);
+    // Tears down what serves the device and builds it again from the configuration.
+    void reloadConfiguration();
+    QOMidiPacketProcessor* processor() const { return processor_.get(); }
+    QOMidiPacketSender* sender() const { return sender_.get(); }
+    QOMidiMenuController* menuController() const { return menuController_.get(); }
+
+    bool isActive() const;
+    bool isEdited() const;
+    // The file's "supportWebsite" when it is an http or https address.
+    std::optional<Url> supportWebsite() const;
+
+    // The remembered file's path, or "ignored"; none when nothing is remembered.
+    std::optional<std::string> configFile() const;
+    bool ignored() const { return configFile() == kIgnored; }
+    void setIgnored(bool ignored);
+    std::optional<std::string> latestConfigurationUUID() const;
+    std::int64_t latestConfigurationVersion() const;
+    void setLatestConfiguration(QOMidiConfiguration& configuration);
+    bool midiClock() const;
+    void setMidiClock(bool on);
+
+    // The selected deck's number is n (1 to 4).
+    bool turntableNumberSelected(std::int32_t number) const;
+
+    // MIDI learn: keeps what was learned. A built-in file is never written:
+    // a copy with what was learned becomes the device's own file.
+    void midiLearnSave();
+    void midiLearnRevert();
+
+    // There is no HID transport: nothing is read.
+    std::int64_t readHIDData(std::span<std::uint8_t>) const { return -1; }
+
+    // Destroys and releases processor, sender and menu controller. Idempotent.
+    void destroy();
+
+private:
+    void tearDownHandlers();
+    bool saveConfiguration(QOMidiConfiguration& configuration);
+    void announceLogo();
+
+    Ref<MidiEndpoint> source_, destination_;
+    std::unique_ptr<MidiEndpointSource> sourceAdapter_;
+    std::unique_ptr<MidiEndpointDestination> destinationAdapter_;
+    mutable std::optional<std::string> sourceDisplayName_;
+    mutable std::uint32_t USBID_ = 0;
+    Ref<QOMidiConfiguration> configuration_;
+    Ref<QOMidiPacketProcessor> processor_;
+    Ref<QOMidiPacketSender> sender_;
+    Ref<QOMidiMenuController> menuController_;
+};
+
+}  // namespace mixlo
