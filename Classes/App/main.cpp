@@ -16,6 +16,7 @@
 #include "Classes/Settings/DeviceProfile.h"
 #include "Classes/Tracks/Loading/QOSongLoader.h"
 #include "platform/media/MusicLibrary.h"
+#include "platform/midi/MidiBackend.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Application.h"
@@ -39,7 +40,8 @@ constexpr const char* kUsage =
     "\n"
     "Environment:\n"
     "  MIXLO_HOME=DIR           keep documents, settings and caches under DIR\n"
-    "  MIXLO_AUDIO_DEVICE=NAME  the output device: null, jack, alsa, default or part of a name\n";
+    "  MIXLO_AUDIO_DEVICE=NAME  the output device: null, jack, alsa, default or part of a name\n"
+    "  MIXLO_MIDI_API=NAME      the MIDI system: jack, alsa, virtual or none\n";
 
 // Stops the application as a stop signal does.
 void stopApplication() {
@@ -124,6 +126,8 @@ int main(int argc, char** argv) {
         RunLoop::main().dispatchAsync(stopApplication);
     }).detach();
 
+    // The controller manager, made at launch, finds its ports through the shared back end.
+    MidiBackend::setShared(MidiBackend::makeDefault());
     delegate->didFinishLaunchingWithOptions({});
     delegate->becomeActive();
     // A file given to the program loads as one opened from another application
@@ -137,6 +141,8 @@ int main(int argc, char** argv) {
                 log("Warning: cannot load %@", path);
         });
     RunLoop::main().run();
+    // Termination tore the devices down and their last bytes went out; the ports close now.
+    MidiBackend::setShared(nullptr);
     MXProcessingFactory::shutDownForExit();       // the decks' analyses end before anything they use
     Application::shared().setKeyWindow(nullptr);  // closes the window
     SdlEventSource::shutDown();

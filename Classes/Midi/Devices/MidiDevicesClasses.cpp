@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Midi/Devices/MidiDevicesClasses.h"
 
+#include "Classes/Midi/Devices/QOMidiController.h"
 #include "Classes/Midi/Devices/QOMidiDevice.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo {
 
-void registerMidiDevicesClasses() { ClassRegistry::shared().registerClass(QOMidiDevice::staticClassInfo()); }
+void registerMidiDevicesClasses() {
+    ClassRegistry::shared().registerClass(QOMidiDevice::staticClassInfo());
+    ClassRegistry::shared().registerClass(QOMidiController::staticClassInfo());
+}
 
 }  // namespace mixlo

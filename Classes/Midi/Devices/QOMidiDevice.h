@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "Classes/Midi/Devices/MidiEndpointDestination.h"
 #include "Classes/Midi/Devices/MidiEndpointSource.h"
@@ -70,6 +71,11 @@ public:
     bool isEdited() const;
     // The file's "supportWebsite" when it is an http or https address.
     std::optional<Url> supportWebsite() const;
+
+    // The controller manager's files for this device; the second list has the
+    // device's own file at its end when the manager does not offer it.
+    std::vector<Ref<QOMidiConfiguration>> compatibleConfigurations();
+    std::vector<Ref<QOMidiConfiguration>> compatibleConfigurationsIncludingCurrent();
 
     // The remembered file's path, or "ignored"; none when nothing is remembered.
     std::optional<std::string> configFile() const;

@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Midi/Mappings/QOMidiControlMapping.h"
 
+#include <algorithm>
+
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
+#include "Classes/Midi/Devices/QOMidiUtils.h"
 #include "Classes/Midi/Mappings/MidiActionMetadata.h"
 #include "Classes/Midi/Mappings/QOMidiOutputMapping.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/StringTable.h"
+#include "platform/ui/Image.h"
 
 namespace mixlo {
 
@@ -66,6 +71,10 @@ MIXLO_DEFINE_CLASS(QOMidiControlMapping, QOMidiMapping) {
         .dependsOn({"modifier", "hidElement"})
         .property("isUsingScratchingController", [](M& m) { return Value(m.isUsingScratchingController()); })
         .dependsOn({"keyPath"})
+        .property("controlDescription", [](M& m) { return Value(m.controlDescription()); })
+        .dependsOn({"midiMessageType", "midiData", "modifier"})
+        .property("controlTypeIcon", [](M& m) { return Value(m.controlTypeIcon()); })
+        .dependsOn({"controlType"})
         .property("propertyList", [](M& m) { return Value(m.propertyList()); })
         .dependsOn({"midiChannel", "midiMessageType", "midiData", "keyPath", "buttonMode", "rotarySensitivity",
                     "rotaryAcceleration", "modifier", "pickupMode", "controlType", "flipped", "output",
@@ -241,14 +250,97 @@ bool QOMidiControlMapping::isUsingScratchingController() const {
     return QOMidiModel::scratchingControllerKeyPaths().contains(keyPath());
 }
 
+namespace {
+
+// Guessing needs this many values, and this share of them in one band.
+constexpr std::size_t kLearnValuesNeeded = 30;
+constexpr double kLearnDecidingShare = 0.9;
+constexpr double kLearnGivingUpShare = 0.5;
+// How far from the ends (two's-complement steps) or from 64 a step may lie.
+constexpr float kLearnStepRange = 4.0f;
+
+}  // namespace
+
 void QOMidiControlMapping::addMidiLearnValue(float value) {
-    if (!midiLearnFinished_) m_midiLearnRotaryValues.push_back(value);
+    // Only a control-change mapping whose type nobody has chosen is guessed.
+    const auto awaitsGuess = [this] { return storedMidiMessageType() == 3 && storedControlType().empty(); };
+    if (!awaitsGuess()) return;
+    // A button sends 127 when pressed and 0 when let go, as its first two values.
+    if (m_midiLearnButtonValue != 0) {
+        if (m_midiLearnButtonValue == -1) {
+            m_midiLearnButtonValue = static_cast<std::int8_t>(std::clamp(value, 0.0f, 127.0f));
+        } else if (value == 0.0f && m_midiLearnButtonValue == 127) {
+            setControlType("button");
+            midiLearnReset();
+        } else {
+            m_midiLearnButtonValue = 0;
+        }
+    }
+    if (!awaitsGuess() || midiLearnFinished_) return;
+    m_midiLearnRotaryValues.push_back(value);
+    const auto count = m_midiLearnRotaryValues.size();
+    if (count < kLearnValuesNeeded) return;
+    const auto atEdges = std::count_if(m_midiLearnRotaryValues.begin(), m_midiLearnRotaryValues.end(),
+                                       [](float v) { return v <= kLearnStepRange || v >= 127.0f - kLearnStepRange; });
+    const auto aroundCentre =
+        std::count_if(m_midiLearnRotaryValues.begin(), m_midiLearnRotaryValues.end(),
+                      [](float v) { return v >= 64.0f - kLearnStepRange && v <= 64.0f + kLearnStepRange; });
+    const double edge = static_cast<double>(atEdges) / static_cast<double>(count);
+    const double centre = static_cast<double>(aroundCentre) / static_cast<double>(count);
+    if (edge >= kLearnDecidingShare || centre >= kLearnDecidingShare) {
+        setControlType(centre >= kLearnDecidingShare ? "rotary-64" : "rotary");
+        midiLearnReset();
+    } else if (edge <= kLearnGivingUpShare && centre <= kLearnGivingUpShare) {
+        // A fader or knob: it stays "control" and is not looked at again.
+        m_midiLearnRotaryValues.clear();
+        midiLearnFinished_ = true;
+    }
 }
 
 void QOMidiControlMapping::midiLearnReset() {
     m_midiLearnRotaryValues.clear();
     midiLearnFinished_ = false;
 }
+
+std::string QOMidiControlMapping::controlDescription() const {
+    std::string text;
+    if (const auto element = hidElement()) {
+        text = element->name();
+    } else {
+        const auto data = midiData();
+        const auto note = static_cast<std::uint8_t>(data & 0xFF);
+        switch (midiMessageType()) {
+        case 0:
+        case 1:
+            text = format("Note %@", QOMidiUtils::nameOfNote(note));
+            break;
+        case 2:
+            text = format("Aftertouch %@", QOMidiUtils::nameOfNote(note));
+            break;
+        case 3:
+            text = format("CC %d", data);
+            break;
+        case 6:
+            text = "Pitch";
+            break;
+        default:
+            text = data == -1 ? localizedString("Unknown", "MidiConfiguration") : format("%d", data);
+            break;
+        }
+    }
+    if (modifier_) text = format(localizedString("%@ (SHIFT)", "MidiConfiguration"), text);
+    return text;
+}
+
+std::string QOMidiControlMapping::longDescription() const {
+    const auto typeName = localizedString("midiControlType-" + controlType(), "MidiConfiguration");
+    if (isHID()) return format("%@\n%@", typeName, controlDescription());
+    return format("%@\n%@ (%.2Xh)\nChannel %d", typeName, controlDescription(), midiData() & 0xFF, midiChannel() + 1);
+}
+
+std::string QOMidiControlMapping::controlTypeIconName() const { return "MidiControlType-" + controlType(); }
+
+Ref<Image> QOMidiControlMapping::controlTypeIcon() const { return Image::named(controlTypeIconName()); }
 
 Dictionary QOMidiControlMapping::propertyList() const {
     Dictionary d = QOMidiMapping::propertyList();

@@ -11,6 +11,7 @@
 
 namespace mixlo {
 
+class Image;
 class QOMidiOutputMapping;
 
 // An input mapping: one entry of a file's "controls" list. Adds the shift
@@ -66,6 +67,14 @@ public:
     bool canHaveOutput() const;
     bool isUsingScratchingController() const;
 
+    // How the mapping screens show the control: a short name ("CC 7",
+    // "Note C#4", wrapped for the shift layer), the type's name over that
+    // with the data byte and channel, and the type's icon.
+    std::string controlDescription() const;
+    std::string longDescription() const;
+    std::string controlTypeIconName() const;
+    Ref<Image> controlTypeIcon() const;
+
     // Run-time state of value conversion, pickup and learning.
     const Value& lastModelValue() const { return lastModelValue_; }
     void setLastModelValue(const Value& value) { lastModelValue_ = value; }
@@ -78,6 +87,10 @@ public:
 
     // Learning: the values collected so far, whether collecting is finished,
     // and the first button value seen (−1 none yet, 0 detection finished).
+    // A new control-change mapping guesses its control type from the values
+    // it is given: a press of 127 and a release of 0 make a button, small
+    // two's-complement steps an encoder, steps around 64 an offset encoder; a
+    // sweep over the range stays a fader or knob and stops the guessing.
     void addMidiLearnValue(float value);
     void midiLearnReset();
     const std::vector<float>& midiLearnRotaryValues() const { return m_midiLearnRotaryValues; }

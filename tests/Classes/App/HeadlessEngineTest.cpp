@@ -50,10 +50,12 @@ protected:
 // the JACK library's own messages of the loss reach the application's log.
 TEST_F(HeadlessEngine, PlaysThroughAJackServerFollowsItAwayAndBackAndStopsCleanly) {
     const std::string server = serverName("jack");
+    // The MIDI back end does not follow a JACK server that goes away: this run is the audio engine's alone.
     const auto env = environmentWith({{"JACK_DEFAULT_SERVER", server},
                                       {"JACK_NO_AUDIO_RESERVATION", "1"},
                                       {"MIXLO_HOME", dir.string()},
-                                      {"MIXLO_AUDIO_DEVICE", ""}});
+                                      {"MIXLO_AUDIO_DEVICE", ""},
+                                      {"MIXLO_MIDI_API", "none"}});
     mixlo::test::JackTestServer jackd(server, {.period = 128, .logPath = (dir / "jackd.log").string()});
     auto listPorts = [&] { return jackd.ports(); };
     const bool serverUp = jackd.start() && listPorts().find("system:playback_1") != std::string::npos;
