@@ -39,8 +39,9 @@ std::int32_t truncated(double value) {
     return static_cast<std::int32_t>(std::trunc(std::clamp(value, -1.0e9, 1.0e9)));
 }
 
+// A controller addresses four decks at most.
 Ref<Turntable> deckForIndex(std::int64_t deckIndex) {
-    if (deckIndex < 0) return nullptr;
+    if (deckIndex < 0 || deckIndex > 3) return nullptr;
     return MXModel::sharedMXModel().turntableNumber(static_cast<std::int32_t>(deckIndex + 1));
 }
 
@@ -194,7 +195,7 @@ void QOMidiPitchPlayHandler::sendLED(std::uint8_t value, std::uint8_t firstChann
                                      std::uint8_t data) {
     Ref<QOMidiPacketSender> sender = packetSender();
     if (!sender) return;
-    const auto channel = static_cast<std::uint8_t>(firstChannel + deckIndex);
+    const auto channel = static_cast<std::uint8_t>(firstChannel + static_cast<std::uint8_t>(deckIndex));
     sender->sendValue(value, channel, setup_.buttonsMessageType, data);
 }
 

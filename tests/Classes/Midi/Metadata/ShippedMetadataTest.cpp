@@ -18,6 +18,7 @@
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
 #include "platform/runtime/PropertyList.h"
+#include "platform/runtime/RunLoop.h"
 #include "platform/runtime/StringTable.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Processes.h"
@@ -133,6 +134,62 @@ TEST_F(ShippedMetadata, ControlsAndTheirModelValuesRunTheWayTheRecordsSay) {
         }
         model.setValueForKeyPath(before, *path);
     }
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+}
+
+// A deck button shows what pressing it changes: a hold button is on while
+// held and off after, a toggle has flipped after each press and release.
+// Deck 1 plays a song past its eight cue points. Jog touches take scratch
+// events, not numbers, and are left to the jog tests.
+TEST_F(ShippedMetadata, DeckButtonsShowWhatTheirActionsChange) {
+    struct AtStartPosition : TurntableAudioTimeDelegate {
+        float currentAbsoluteTimeForTurntable(Turntable& t) override { return t.startPosition(); }
+    } playhead;
+    Value file = PropertyList::readFile(kShipped);
+    QOMidiModel& actions = QOMidiModel::applicationMidiModel();
+    MXModel& model = MXModel::sharedMXModel();
+    Turntable& deck = *model.turntable1();
+    deck.song()->setDuration(60.0f);
+    deck.song()->setLoadingSuccess(true);
+    for (int n = 1; n <= 8; ++n) deck.song()->setCuePoint(static_cast<float>(n * 5), n);
+    deck.setAudioTimeDelegate(&playhead);
+    deck.setStartPosition(55.0f);
+    deck.setIsPlaying(true);
+    LogCapture log;
+    int checked = 0;
+    for (const auto& [anonymous, entry] : file.dictionaryValue()) {
+        const std::string action = forDeckOne(anonymous);
+        Ref<QOMidiModelMetadata> m = QOMidiModelMetadata::metadataForMidiModelKeyPath(action);
+        const std::string type = m->controlType().value_or("");
+        auto state = m->modelStateKeyPath();
+        if (!anonymous.starts_with("turntable.") || !state || (type != "button-hold" && type != "button-toggle") ||
+            QOMidiModel::scratchingEventKeyPaths().contains(action))
+            continue;
+        SCOPED_TRACE(anonymous);
+        ++checked;
+        deck.setLooping(false);
+        deck.setStartPosition(55.0f);
+        auto shown = [&] { return model.valueForKeyPath(*state).boolValue() != m->modelStateIsFlipped(); };
+        // Filter sweeps and echo tails run on timers.
+        auto press = [&](int value) {
+            actions.setValueForKeyPath(Value(value), action);
+            RunLoop::main().advance(2.0);
+            return shown();
+        };
+        const bool before = shown();
+        const bool held = press(127);
+        const bool released = press(0);
+        if (type == "button-hold") {
+            EXPECT_TRUE(held && !released) << "held " << held << ", released " << released;
+        } else {
+            EXPECT_NE(released, before);
+            press(127);
+            EXPECT_EQ(press(0), before);
+        }
+    }
+    deck.setIsPlaying(false);
+    deck.setAudioTimeDelegate(nullptr);
+    EXPECT_GT(checked, 40);
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
 }
 

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <limits>
+
 #include "Classes/Midi/Mappings/QOMidiHIDElement.h"
 #include "Classes/Midi/PitchPlay/QOMidiPitchPlayHandler.h"
 #include "tests/Classes/Midi/ActionModel/ActionFixture.h"
@@ -232,6 +234,12 @@ TEST_F(PitchPlayController, RangeAndPadLEDsFollowTheRangeAndTheKeyShift) {
     sent();
     deck(1).effect("pitch")->setCurrentValue(-2.7f);
     EXPECT_EQ(sent(), leds(0, 0x10, {0x40, 1, 1, 1, 1, 1, 0x21, 1}));
+
+    // Deck indexes far out of reach light LEDs on a wrapped channel and play no deck.
+    pads().setRange(1, std::numeric_limits<std::int64_t>::max());
+    pads().performActionButton(0, std::numeric_limits<std::int64_t>::min(), 127);
+    EXPECT_EQ(sent().size(), 10u);
+    EXPECT_FALSE(deck(1).isPlaying());
 }
 
 TEST_F(PitchPlayController, AssignButtonsLightTheSongsCuePoints) {
