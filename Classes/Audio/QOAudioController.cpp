@@ -423,6 +423,8 @@ void QOAudioController::bindSamplerModel() {
     for (std::size_t n = 1; n <= Sampler::playerCount; ++n) {
         d.bind(format("sampler.player%lu.URL", n), format("sampler.player%lu.fileURL", n));
         d.bind(format("sampler.player%lu.playing", n), format("sampler.player%lu.playing", n));
+        // A looping pad repeats its whole file until it is stopped.
+        d.bind(format("sampler.player%lu.autoRepeat", n), format("sampler.player%lu.looping", n));
         d.bind(format("sampler.player%lu.startFrameInSeconds", n), format("sampler.player%lu.startPosition", n));
         d.bind(format("sampler.volume%lu", n), format("sampler.player%lu.volume", n));
     }

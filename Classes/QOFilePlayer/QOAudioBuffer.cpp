@@ -132,7 +132,7 @@ void QOAudioBuffer::didWriteNumFrames(std::uint32_t numFrames, bool isReverse) {
     }
 }
 
-std::uint32_t QOAudioBuffer::truncateCacheIsReverse(bool isReverse) {
+std::uint32_t QOAudioBuffer::truncateCacheIsReverse(bool isReverse, std::uint32_t maxDrop) {
     // One look at the play position: the reader may move it meanwhile, and
     // the new end is worked out from this view only, so it never passes it.
     const std::int32_t r = m_readOffset.load(kAcquire);
@@ -141,11 +141,26 @@ std::uint32_t QOAudioBuffer::truncateCacheIsReverse(bool isReverse) {
     if (wrap(std::int64_t{r} - l) > wrap(std::int64_t{h} - l)) return 0;  // nothing held to drop
     const std::int32_t cached = isReverse ? wrap(std::int64_t{h} - r) : wrap(std::int64_t{r} - l);
     if (cached <= m_maxCacheSize) return 0;
+    const auto drop = static_cast<std::int32_t>(std::min<std::int64_t>(cached - m_maxCacheSize, maxDrop));
+    if (drop == 0) return 0;
     if (isReverse)
-        m_highValidOffset.store(wrap(std::int64_t{r} + m_maxCacheSize), kRelease);
+        m_highValidOffset.store(wrap(std::int64_t{h} - drop), kRelease);
     else
-        m_lowValidOffset.store(wrap(std::int64_t{r} - m_maxCacheSize), kRelease);
-    return static_cast<std::uint32_t>(cached - m_maxCacheSize);
+        m_lowValidOffset.store(wrap(std::int64_t{l} + drop), kRelease);
+    return static_cast<std::uint32_t>(drop);
+}
+
+std::uint32_t QOAudioBuffer::truncateNewestFromFilePosition(std::int64_t filePosition) {
+    const std::int32_t r = m_readOffset.load(kAcquire);
+    const std::int32_t l = m_lowValidOffset.load(kAcquire);
+    const std::int32_t h = m_highValidOffset.load(kAcquire);
+    if (isEmpty() || wrap(std::int64_t{r} - l) > wrap(std::int64_t{h} - l)) return 0;
+    const std::int64_t position = m_filePositionOfReadOffset.load(kAcquire);
+    const std::int64_t newestEnd = position + wrap(std::int64_t{h} - r);
+    if (filePosition < position || filePosition >= newestEnd) return 0;
+    const std::int64_t dropped = newestEnd - filePosition;
+    m_highValidOffset.store(wrap(std::int64_t{h} - dropped), kRelease);
+    return static_cast<std::uint32_t>(dropped);
 }
 
 void QOAudioBuffer::copyOut(std::int32_t from, std::uint32_t n, float* const* dest) const {

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "platform/runtime/ClassInfo.h"
@@ -53,7 +54,14 @@ public:
     void didWriteNumFrames(std::uint32_t numFrames, bool isReverse);
     // Drops the history beyond the cache size behind the play position (the
     // low end forward, the high end in reverse); answers the frames dropped.
-    std::uint32_t truncateCacheIsReverse(bool isReverse);
+    // At most `maxDrop` frames go: the writer keeps a loop's start, whose
+    // place in the ring it knows, however the play position moves meanwhile.
+    std::uint32_t truncateCacheIsReverse(bool isReverse,
+                                         std::uint32_t maxDrop = std::numeric_limits<std::uint32_t>::max());
+    // Writer side, forward: drops the newest frames from a file frame at or
+    // after the play position on; answers the frames dropped. A reader that
+    // has meanwhile passed that frame finds nothing held (see isValid).
+    std::uint32_t truncateNewestFromFilePosition(std::int64_t filePosition);
 
     // Reader side (render thread): no locks, no allocation.
     std::uint32_t readNumFrames(std::uint32_t numFrames, float* const* intoBuffer, bool isReverse);

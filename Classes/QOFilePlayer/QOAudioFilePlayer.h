@@ -146,7 +146,8 @@ public:
 
     // Inspection for tests.
     std::int32_t bufferLength() const { return bufferLength_; }
-    // Frames ready ahead of the play position in the current direction.
+    // Frames ready ahead of the play position in the current direction; the
+    // largest count while a loop held whole in the ring plays.
     std::uint32_t numFramesReady() const;
     bool isForwardOnly() const { return forwardOnly_; }
 
@@ -202,6 +203,18 @@ private:
     Source* beginRenderRead();
     void endRenderRead();
     bool ringOpen() const { return !ringShut_.load(std::memory_order_acquire); }
+    // The stretch the ring keeps whole while the play position (forward) is
+    // inside it, so that its end wraps to its start in the ring: the active
+    // loop, or with auto-repeat the whole file, when it is short enough to be
+    // held with room for the frames ahead. Empty (start == end) when none.
+    struct KeptLoop {
+        std::int64_t start = 0, end = 0;
+        bool active() const { return end > start; }
+    };
+    KeptLoop loopToKeep(const Source& source, std::int64_t position) const;
+    // Frames the render side can play from the ring without the feeder (all
+    // of them while a kept loop is held whole).
+    std::uint32_t framesReady(const Source& source, bool isReverse) const;
     std::uint32_t playForward(float* const* channels, std::uint32_t count);
     std::uint32_t renderForward(Source& source, float* const* out, std::uint32_t n);
     bool serveRequestedJump(Source& source, bool isReverse);
@@ -225,7 +238,12 @@ private:
     void waitForRenderReads() const;
     // Serves the pending jump; drops history the next write needs the room of.
     void serveJumpOnFeeder(Source& source, bool isReverse);
-    void dropHistory(Source& source, bool isReverse);
+    void dropHistory(Source& source, bool isReverse, std::uint32_t maxDrop);
+    // Writes the frames of a kept loop's start that the ring lacks, just
+    // before its oldest frame; makes room by dropping frames past the loop end.
+    void writeLoopStart(Source& source, const KeptLoop& loop, std::int64_t position);
+    // Reads [start, start + n) through the traverser into the staging arrays.
+    void readIntoStaging(Source& source, float* const* staging, std::int64_t start, std::uint32_t n, bool forward);
     void postPendingNotifications();
     void recomputeEnds(Source& source);
 
@@ -303,7 +321,6 @@ private:
 
     // Render-to-feeder hand-offs.
     std::atomic<bool> playbackFinished_{false};
-    std::atomic<bool> missedLoopEnd_{false};
     // Feeder only.
     std::uint32_t framesWrittenSinceSleep_ = 0;
     bool fileEndReached_ = false;

@@ -4,6 +4,7 @@
 // room of. It may wait for the render side; the render side never waits for it.
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
@@ -96,8 +97,8 @@ void QOAudioFilePlayer::serveJumpOnFeeder(Source& source, bool isReverse) {
 // have read the old end has ended. A render call that began later and had
 // moved the play position back past the new end finds nothing held there and
 // asks for the ring to be rebuilt (as a jump out of the ring does).
-void QOAudioFilePlayer::dropHistory(Source& source, bool isReverse) {
-    const std::uint32_t dropped = source.buffer->truncateCacheIsReverse(isReverse);
+void QOAudioFilePlayer::dropHistory(Source& source, bool isReverse, std::uint32_t maxDrop) {
+    const std::uint32_t dropped = source.buffer->truncateCacheIsReverse(isReverse, maxDrop);
     if (dropped == 0) return;
     if (isReverse)
         source.forwardEnd -= dropped;
@@ -109,6 +110,49 @@ void QOAudioFilePlayer::dropHistory(Source& source, bool isReverse) {
 
 void QOAudioFilePlayer::threadWillGoToSleep() { framesWrittenSinceSleep_ = 0; }
 
+void QOAudioFilePlayer::readIntoStaging(Source& source, float* const* staging, std::int64_t start, std::uint32_t n,
+                                        bool forward) {
+    AudioBufferList list;
+    list.numberBuffers = 2;
+    for (std::uint32_t c = 0; c < 2; ++c) {
+        list.buffers[c].numberChannels = 1;
+        list.buffers[c].data = staging[c];
+        list.buffers[c].dataByteSize = n * sizeof(float);
+    }
+    source.traverser->setReadsForward(forward);
+    if (source.traverser->currentFrame() != start) source.traverser->setCurrentFrame(start);
+    std::uint32_t got = n;
+    if (!source.traverser->readAudioIntoBuffer(&list, &got)) got = 0;
+    if (got < n) BufferOps::zero(staging, 2, got, n - got);
+}
+
+// The loop's start went (the ring was rebuilt inside the loop, or history
+// was dropped before the loop was set): it is written back in file order
+// just before the oldest frame held, while the render side plays on ahead.
+void QOAudioFilePlayer::writeLoopStart(Source& source, const KeptLoop& loop, std::int64_t position) {
+    if (source.buffer->numFramesAvailableToWriteIsReverse(false) < kMaxWriteFrames) {
+        // Frames past the loop end make way; a few are kept for a loop that
+        // is switched off just before its end.
+        const std::int64_t keepTo = std::max<std::int64_t>(loop.end, position + 2 * kMaxWriteFrames);
+        if (source.forwardEnd > keepTo) {
+            const std::uint32_t dropped = source.buffer->truncateNewestFromFilePosition(keepTo);
+            source.forwardEnd -= dropped;
+            // The room may be reused only once no render call can still be
+            // reading the frames dropped.
+            if (dropped > 0) waitForRenderReads();
+        }
+    }
+    std::uint32_t n =
+        static_cast<std::uint32_t>(std::min<std::int64_t>(kMaxWriteFrames, source.reverseEnd - loop.start));
+    float* const* staging = source.buffer->writePointerWithNumFramesAvailableToWrite(&n, true);
+    if (n == 0) return;
+    const std::int64_t start = source.reverseEnd - n;
+    readIntoStaging(source, staging, start, n, true);
+    source.buffer->didWriteNumFrames(n, true);
+    source.reverseEnd = start;
+    framesWrittenSinceSleep_ += n;
+}
+
 void QOAudioFilePlayer::handlePrepareNextAudioBuffer() {
     postPendingNotifications();
     std::lock_guard feeder(sourceMutex_);
@@ -119,10 +163,23 @@ void QOAudioFilePlayer::handlePrepareNextAudioBuffer() {
         source->enteredThread = true;
     }
     const bool reverse = isReverse_.load(std::memory_order_relaxed);
-    if (jumpPending(requestedJump_.load(std::memory_order_acquire)))
-        serveJumpOnFeeder(*source, reverse);
-    else if (source->buffer->numFramesAvailableToWriteIsReverse(reverse) < kMaxWriteFrames)
-        dropHistory(*source, reverse);
+    if (jumpPending(requestedJump_.load(std::memory_order_acquire))) serveJumpOnFeeder(*source, reverse);
+    const std::int64_t position = source->buffer->currentFilePositionOfReadOffset();
+    const KeptLoop loop = reverse ? KeptLoop{} : loopToKeep(*source, position);
+    // The frames just ahead come first; then a loop start the ring lacks.
+    const std::int64_t aheadNeeded = std::min<std::int64_t>(loop.end, position + 2 * kMaxWriteFrames);
+    if (loop.active() && source->reverseEnd > loop.start && source->forwardEnd >= aheadNeeded) {
+        writeLoopStart(*source, loop, position);
+        return;
+    }
+    if (source->buffer->numFramesAvailableToWriteIsReverse(reverse) < kMaxWriteFrames) {
+        // Only frames before a kept loop's start go.
+        const std::int64_t beforeLoop = std::max<std::int64_t>(0, loop.start - source->reverseEnd);
+        dropHistory(*source, reverse,
+                    loop.active() ? static_cast<std::uint32_t>(
+                                        std::min<std::int64_t>(beforeLoop, std::numeric_limits<std::uint32_t>::max()))
+                                  : std::numeric_limits<std::uint32_t>::max());
+    }
 
     std::uint32_t n = kMaxWriteFrames;
     float* const* staging = source->buffer->writePointerWithNumFramesAvailableToWrite(&n, reverse);
@@ -131,19 +188,7 @@ void QOAudioFilePlayer::handlePrepareNextAudioBuffer() {
     const std::int64_t end = reverse ? source->reverseEnd : std::min<std::int64_t>(source->frameCount, start + n);
     if (end <= start) return;
     n = static_cast<std::uint32_t>(end - start);
-
-    AudioBufferList list;
-    list.numberBuffers = 2;
-    for (std::uint32_t c = 0; c < 2; ++c) {
-        list.buffers[c].numberChannels = 1;
-        list.buffers[c].data = staging[c];
-        list.buffers[c].dataByteSize = n * sizeof(float);
-    }
-    source->traverser->setReadsForward(!reverse);
-    if (source->traverser->currentFrame() != start) source->traverser->setCurrentFrame(start);
-    std::uint32_t got = n;
-    if (!source->traverser->readAudioIntoBuffer(&list, &got)) got = 0;
-    if (got < n) BufferOps::zero(staging, 2, got, n - got);
+    readIntoStaging(*source, staging, start, n, !reverse);
     source->buffer->didWriteNumFrames(n, reverse);
     if (reverse)
         source->reverseEnd = start;
@@ -158,11 +203,13 @@ bool QOAudioFilePlayer::wantsToSleep() {
     if (!source) return true;
     if (jumpPending(requestedJump_.load(std::memory_order_acquire))) return false;
     const bool reverse = isReverse_.load(std::memory_order_relaxed);
-    const std::int64_t loopStart = loopStartFrame_.load(std::memory_order_acquire);
-    const std::int64_t loopEnd = loopEndFrame_.load(std::memory_order_acquire);
-    if (looping_.load(std::memory_order_acquire) && loopEnd > loopStart && !missedLoopEnd_.load() &&
-        source->reverseEnd <= loopStart && loopEnd <= source->forwardEnd)
-        return true;
+    if (!reverse) {
+        // A kept loop held whole, the play position inside it: nothing more
+        // is needed until the loop changes.
+        const KeptLoop loop = loopToKeep(*source, source->buffer->currentFilePositionOfReadOffset());
+        if (loop.active() && source->reverseEnd <= loop.start && loop.end <= source->forwardEnd) return true;
+        if (loop.active() && source->reverseEnd > loop.start) return false;
+    }
     const bool fileEnd = reverse ? source->reverseEnd <= 0 : source->forwardEnd >= source->frameCount;
     if (fileEnd) return true;
     if (source->buffer->numFramesAvailableToWriteIsReverse(reverse) < kMaxWriteFrames) return true;

@@ -183,7 +183,6 @@ void QOAudioFilePlayer::installSource(std::shared_ptr<Source> source) {
         requestedJump_.store(-1, std::memory_order_release);
         isReverse_.store(false, std::memory_order_release);
         slipPosition_.store(0.0, std::memory_order_release);
-        missedLoopEnd_.store(false, std::memory_order_release);
         playbackFinished_.store(false, std::memory_order_release);
         renderSource_.store(source_.get(), std::memory_order_release);
         fileLoaded_.store(source_ != nullptr, std::memory_order_release);
@@ -250,7 +249,6 @@ void QOAudioFilePlayer::requestJump(std::int64_t frame) {
     while (!requestedJump_.compare_exchange_weak(seen, pendingJumpWord(seen, frame, true), std::memory_order_acq_rel)) {
     }
     countJump(frame);
-    missedLoopEnd_.store(false, std::memory_order_release);
     // The shadow position of slip mode runs on: a jump made while slipping
     // (a slice, a held cue, a loop's return) is left again at slip mode's end.
     if (!threadManager_->isRunning()) threadManager_->runThread();
@@ -263,7 +261,6 @@ void QOAudioFilePlayer::setVolume(float volume) {
 }
 
 void QOAudioFilePlayer::setLooping(bool looping) {
-    missedLoopEnd_.store(false, std::memory_order_release);
     looping_.store(looping, std::memory_order_release);
     willChangeValueForKey("looping");
     didChangeValueForKey("looping");
@@ -286,7 +283,6 @@ void QOAudioFilePlayer::setLoopRegion(const Dictionary& region) {
     loopEndFrame_.store(0, std::memory_order_release);
     loopStartFrame_.store(frameAt(s), std::memory_order_release);
     loopEndFrame_.store(frameAt(e), std::memory_order_release);
-    missedLoopEnd_.store(false, std::memory_order_release);
     willChangeValueForKey("loopRegion");
     didChangeValueForKey("loopRegion");
     wakeupReadThreadAndBlock(false);
@@ -356,7 +352,32 @@ bool QOAudioFilePlayer::wakeupReadThreadAndBlock(bool block) {
 
 std::uint32_t QOAudioFilePlayer::numFramesReady() const {
     Source* source = renderSource_.load(std::memory_order_acquire);
-    return source ? source->buffer->numFramesAvailableToReadIsReverse(isReverse_.load()) : 0;
+    return source ? framesReady(*source, isReverse_.load()) : 0;
+}
+
+QOAudioFilePlayer::KeptLoop QOAudioFilePlayer::loopToKeep(const Source& source, std::int64_t position) const {
+    KeptLoop loop;
+    const std::int64_t start = loopStartFrame_.load(std::memory_order_acquire);
+    const std::int64_t end = loopEndFrame_.load(std::memory_order_acquire);
+    if (looping_.load(std::memory_order_acquire) && start < end && start <= position && position < end)
+        loop = {start, end};
+    else if (autoRepeat_.load(std::memory_order_relaxed) && position < source.frameCount)
+        loop = {0, source.frameCount};
+    // Held whole with room for the frames ahead of the position and one
+    // write; a longer one wraps through the feeder (see renderForward).
+    if (loop.end - loop.start > bufferLength_ - 3 * static_cast<std::int64_t>(kMaxWriteFrames)) return {};
+    return loop;
+}
+
+std::uint32_t QOAudioFilePlayer::framesReady(const Source& source, bool isReverse) const {
+    const std::uint32_t readable = source.buffer->numFramesAvailableToReadIsReverse(isReverse);
+    if (isReverse) return readable;
+    const std::int64_t position = source.buffer->currentFilePositionOfReadOffset();
+    const KeptLoop loop = loopToKeep(source, position);
+    // A loop held whole plays on from the ring for as long as it runs.
+    if (loop.active() && position + readable >= loop.end && source.buffer->holdsFilePosition(loop.start, false))
+        return std::numeric_limits<std::uint32_t>::max();
+    return readable;
 }
 
 }  // namespace mixlo

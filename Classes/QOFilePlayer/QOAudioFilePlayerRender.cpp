@@ -77,8 +77,7 @@ bool QOAudioFilePlayer::serveRequestedJump(Source& source, bool isReverse) {
 }
 
 void QOAudioFilePlayer::wakeIfLow(Source& source, bool isReverse) {
-    if (jumpPending(requestedJump_.load(std::memory_order_relaxed)) ||
-        source.buffer->numFramesAvailableToReadIsReverse(isReverse) < kWakeThreshold)
+    if (jumpPending(requestedJump_.load(std::memory_order_relaxed)) || framesReady(source, isReverse) < kWakeThreshold)
         wakeupReadThreadAndBlock(false);
 }
 
@@ -94,14 +93,23 @@ std::uint32_t QOAudioFilePlayer::renderForward(Source& source, float* const* out
     }
     std::uint32_t produced = 0;
     const std::int64_t count = source.frameCount;
+    // Back to the start of a loop (or of the file), sample-exactly when the
+    // ring still holds it. Otherwise the feeder brings it: the rest of this
+    // call is silent, and the stream goes on as far into the loop as that
+    // silence lasted, so the loop keeps its length and phase.
+    auto wrapTo = [&](std::int64_t start, std::int64_t end) {
+        if (jumpInRing(source, start, false)) {
+            pos = start;
+            return true;
+        }
+        const std::int64_t target = start + static_cast<std::int64_t>(n - produced) % (end - start);
+        if (postRenderJump(requestedJump_.load(std::memory_order_acquire), target)) countJump(target);
+        return false;
+    };
     while (produced < n) {
         if (pos >= count) {
-            if (autoRepeat_.load(std::memory_order_relaxed)) {
-                if (!jumpInRing(source, 0, false)) {
-                    if (postRenderJump(requestedJump_.load(std::memory_order_acquire), 0)) countJump(0);
-                    break;
-                }
-                pos = 0;
+            if (autoRepeat_.load(std::memory_order_relaxed) && count > 0) {
+                if (!wrapTo(0, count)) break;
                 continue;
             }
             playing_.store(false, std::memory_order_release);
@@ -119,15 +127,7 @@ std::uint32_t QOAudioFilePlayer::renderForward(Source& source, float* const* out
         produced += got;
         pos += got;
         if (got < limit) break;  // the feeder is behind: the rest is silence
-        if (inLoop && pos == loopEnd) {
-            // Back to the loop start, sample-exactly when it is still in the ring.
-            if (!jumpInRing(source, loopStart, false)) {
-                missedLoopEnd_.store(true, std::memory_order_release);
-                if (postRenderJump(requestedJump_.load(std::memory_order_acquire), loopStart)) countJump(loopStart);
-                break;
-            }
-            pos = loopStart;
-        }
+        if (inLoop && pos == loopEnd && !wrapTo(loopStart, loopEnd)) break;
     }
     renderPosition_.store(pos, std::memory_order_release);
     return produced;

@@ -148,6 +148,29 @@ TEST(QOAudioBuffer, KeepsTheWriteGapAndTruncatesHistory) {
     EXPECT_EQ(b->numFramesAvailableToWriteIsReverse(false), 60000u - 55296u);
 }
 
+// What a loop's owner uses to keep the loop's start: a truncation that drops
+// no more than the frames before it, and dropping the newest frames (past
+// the loop's end) to make room. Neither passes the play position.
+TEST(QOAudioBuffer, BoundedTruncationAndDroppingTheNewestFrames) {
+    Ref<QOAudioBuffer> b = new QOAudioBuffer(24576, kWrite, true);
+    for (std::int64_t at = 0; at < 16384; at += kWrite) writeFrames(*b, at, kWrite, false);
+    EXPECT_TRUE(b->advanceReadOffsetByNumFrames(6000, false));
+    EXPECT_EQ(b->truncateCacheIsReverse(false, 1000), 1000u);
+    EXPECT_EQ(b->nextFileReadPositionIsReverse(true), 1000);
+    EXPECT_EQ(b->truncateCacheIsReverse(false, 0), 0u);
+
+    EXPECT_EQ(b->truncateNewestFromFilePosition(5999), 0u);   // behind the play position
+    EXPECT_EQ(b->truncateNewestFromFilePosition(16384), 0u);  // nothing held from there
+    EXPECT_EQ(b->truncateNewestFromFilePosition(10000), 6384u);
+    EXPECT_EQ(b->nextFileReadPositionIsReverse(false), 10000);
+    EXPECT_EQ(b->numFramesAvailableToReadIsReverse(false), 4000u);
+    // The room is written again from the new end on, in file order.
+    EXPECT_EQ(writeFrames(*b, 10000, kWrite, false), static_cast<std::uint32_t>(kWrite));
+    Out out(8096);
+    ASSERT_EQ(b->readNumFrames(8096, out.ptrs, false), 8096u);
+    for (std::size_t i = 0; i < 8096; ++i) ASSERT_EQ(out.left[i], static_cast<float>(6000 + i)) << i;
+}
+
 // A forward-only buffer drops all history at each truncation; once the reader
 // has caught up with the writer, low and high ends meet and the whole ring must
 // count as free again, or the feeder could never write another frame.

@@ -77,8 +77,10 @@ protected:
         for (const Ref<QOAbstractAudioSampler>& deck : container->audioSamplers()) {
             for (const Ref<QOAudioFilePlayer>& player : deck->players()) {
                 // A pad played to its end hears of it before the next slice, as
-                // it would in the milliseconds a real-time slice leaves.
-                const bool atEnd = player->frameCount() > 0 && player->renderPosition() >= player->frameCount();
+                // it would in the milliseconds a real-time slice leaves (a
+                // looping pad starts over instead).
+                const bool atEnd = !player->autoRepeat() && player->frameCount() > 0 &&
+                                   player->renderPosition() >= player->frameCount();
                 Ref<SamplePlayer> pad = atEnd ? deck->modelPlayerForAudioPlayer(player.get()) : nullptr;
                 while (pad && pad->playing() && std::chrono::steady_clock::now() < deadline) {
                     player->wakeupReadThreadAndBlock(false);

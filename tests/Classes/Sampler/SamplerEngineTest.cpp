@@ -138,6 +138,51 @@ TEST_F(SamplerEngineTest, APressIsHeardFromTheNextSliceExactlyAsTheFileHolds) {
     EXPECT_EQ(out[0].back(), 0.0f);
 }
 
+// A looping pad plays its file over and over from the slice after the press,
+// each repeat where it belongs. A file the pad's ring holds whole repeats
+// sample-exactly; a longer one starts over through the feeder, silent for
+// the rest of the slice that reached the end, and keeps its length. Switched
+// off and stopped, the pad is silent.
+TEST_F(SamplerEngineTest, ALoopingPadRepeatsItsFileInPhaseUntilSwitchedOff) {
+    for (const double seconds : {0.2, 0.5}) {
+        SCOPED_TRACE(std::to_string(seconds) + " s");
+        const std::string path = documents("loop.wav");
+        const auto frames = static_cast<std::size_t>(framesFromSeconds(seconds));
+        // A ramp that never repeats within the file and never reaches 0.
+        writeFile(path, seconds, [&](std::int64_t i, float* frame) {
+            frame[0] = frame[1] = 0.5f * static_cast<float>(i + 1) / static_cast<float>(frames);
+        });
+        const std::vector<float> file = test::readAudioFile(path)[0];
+        ASSERT_EQ(file.size(), frames);
+        const bool heldWhole = frames <=
+                               QOAudioFilePlayer::kPlaybackOnlyBufferFrames - 3 * QOAudioFilePlayer::kMaxWriteFrames;
+        loadPad(1, path);
+        render(0.05);
+        const std::size_t start = out[0].size();
+        pad(1).setLooping(true);
+        press(1);
+        render(3.5 * seconds);
+        EXPECT_TRUE(pad(1).playing());
+        std::size_t wrong = 0, silent = 0;
+        for (std::size_t i = start; i < out[0].size(); ++i) {
+            if (out[0][i] == 0.0f && !heldWhole)
+                ++silent;
+            else if (std::fabs(out[0][i] - file[(i - start) % frames]) > 1e-6f)
+                ++wrong;
+        }
+        EXPECT_EQ(wrong, 0u);
+        EXPECT_LT(silent, 3 * kSliceFrames) << "three wraps, each silent for less than a slice";
+
+        pad(1).setLooping(false);
+        pad(1).setPlaying(false);
+        pad(1).setStartPosition(0.0f);
+        render(0.05);
+        EXPECT_FALSE(pad(1).playing());
+        for (std::size_t i = out[0].size() - kSliceFrames; i < out[0].size(); ++i) ASSERT_EQ(out[0][i], 0.0f);
+        pad(1).setFileURL(Value());
+    }
+}
+
 TEST_F(SamplerEngineTest, APressDuringLoadingPlaysOnceLoadedAndAFailedLoadStaysSilent) {
     const std::string path = burst(documents("a.wav"), 1000.0, 0.1, kMinus6dB);
     const std::vector<float> file = test::readAudioFile(path)[0];

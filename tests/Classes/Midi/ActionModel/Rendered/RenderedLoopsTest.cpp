@@ -9,10 +9,7 @@ namespace {
 
 using RenderedLoops = RenderedActions;
 
-// Disabled: the player's ring does not keep the start of a loop this long
-// (88200 frames) while it plays towards its end, so every wrap is a refill
-// jump heard as about 120 frames of silence, and the loop runs 88320 frames.
-TEST_F(RenderedLoops, DISABLED_LoopInAndOutMakeAFourBeatLoopOnBeatFramesThatWrapsInPhase) {
+TEST_F(RenderedLoops, LoopInAndOutMakeAFourBeatLoopOnBeatFramesThatWrapsInPhase) {
     loadClicks(1);
     deck(1).setIsPlaying(true);
     runWith(4.5, 4.03, [] { press("turntable1.loopIn"); });

@@ -39,11 +39,13 @@ protected:
 };
 
 TEST_F(RenderedMixer, AHeldLineKillSilencesTheChannelInTheNextSliceUntilTheRelease) {
+    const auto reference = runWithoutTheCall([&] { playTones(false); });
     playTones(false);
     const double before = level(0, kTone1, mark() - frameAt(0.1));
     const std::size_t pressed = mark();
     write("mixer.lineVolume1Kill", 127);
     run(1.0);
+    expectChangedInTheNextSlice(reference, pressed);
     // The mixer ramps its gains over a slice: the next slice fades to
     // silence, and silence follows.
     EXPECT_LT(std::fabs(out[0][pressed + kSlice - 1]), 0.01f * peak(out[0], pressed - kSlice, pressed));

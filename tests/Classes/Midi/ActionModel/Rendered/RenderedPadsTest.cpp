@@ -91,9 +91,7 @@ TEST_F(RenderedPads, HoldPlaysWhileHeldAndToggleSwitchesOnAndOff) {
     EXPECT_EQ(peak(out[0], mark() - frameAt(0.05), mark()), 0.0f);
 }
 
-// Disabled: the sampler engine does not read the pads' "looping": a looping
-// pad stops at the end of its file.
-TEST_F(RenderedPads, DISABLED_LoopingRepeatsTheBurstUntilPressedAgain) {
+TEST_F(RenderedPads, LoopingRepeatsTheBurstUntilPressedAgain) {
     makeActions();
     loadPad(1, burst(documents("burst.wav"), 1000.0, kBurstSeconds, 0.5f));
     render(0.1);

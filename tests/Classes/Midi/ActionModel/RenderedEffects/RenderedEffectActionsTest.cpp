@@ -111,18 +111,24 @@ protected:
 
 TEST_F(RenderedEffectActions, LowKillLatchesOnAShortPressAndIsMomentaryWhenHeld) {
     const std::string path = (home.dir() / "tone.wav").string();
-    test::writeSineFile(path, {}, 60.0, 8.0, 0.25f);
-    load(1, path);
-    deck().setIsPlaying(true);
+    auto scene = [&] {
+        test::writeSineFile(path, {}, 60.0, 8.0, 0.25f);
+        load(1, path);
+        deck().setIsPlaying(true);
+        runUntil(0.6);
+    };
+    const auto reference = runWithoutTheCall(scene);
+    scene();
     auto levelDb = [this](double from, double to) {
         std::vector<float> part(out[0].begin() + static_cast<std::ptrdiff_t>(frame(from)),
                                 out[0].begin() + static_cast<std::ptrdiff_t>(frame(to)));
         return test::decibels(test::toneAmplitude(part, 60.0));
     };
-    runUntil(0.6);
     const double open = levelDb(0.1, 0.6);
+    const std::size_t pressed = out[0].size();
     write("turntable1.lowEQKill", 127);
     runUntil(0.9);
+    expectChangedInTheNextSlice(reference, pressed);
     write("turntable1.lowEQKill", 0);  // short: latched
     runUntil(1.6);
     EXPECT_NEAR(open - levelDb(0.7, 1.6), 24.72, 0.2);
