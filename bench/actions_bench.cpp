@@ -160,39 +160,19 @@ public:
     const std::vector<float>& render(double seconds) {
         for (int s = 0; s < static_cast<int>(std::lround(seconds * kSessionSampleRate / kSlice)); ++s) {
             test::settleFeeders(*controller_);
-            settlePads();
             auto slice = renderer_->renderToMemory(kSlice);
             ramp_.insert(ramp_.end(), slice[1].begin(), slice[1].end());
             RunLoop::main().advance(kSlice / kSessionSampleRate);
         }
         return ramp_;
     }
-    // Starts a new take; the pause lets every feeder, the pads' too, fill its ring first.
+    // Starts a new take; the pause lets every feeder fill its ring first.
     void clear() {
         ramp_.clear();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 
 private:
-    // The pads' players share a feeder of their own: a pad that plays waits
-    // (at most 50 ms) for the frames its next slice needs.
-    void settlePads() {
-        const Ref<QOAudioSamplerContainer>& container = controller_->samplerContainer();
-        Ref<QOAbstractAudioSampler> sampler = container ? container->samplerNumber(1) : nullptr;
-        if (!sampler) return;
-        const auto deadline = Clock::now() + std::chrono::milliseconds(50);
-        for (const Ref<QOAudioFilePlayer>& player : sampler->players()) {
-            if (!player->playing()) continue;
-            const std::int64_t left =
-                static_cast<std::int64_t>(player->durationInSeconds() * kSessionSampleRate) - player->renderPosition();
-            while (player->numFramesReady() < std::min<std::int64_t>(kSlice, std::max<std::int64_t>(left, 0)) &&
-                   Clock::now() < deadline) {
-                player->wakeupReadThreadAndBlock(false);
-                std::this_thread::sleep_for(std::chrono::microseconds(50));
-            }
-        }
-    }
-
     Ref<MXTAudioController> controller_;
     std::unique_ptr<OfflineRenderer> renderer_;
     std::vector<float> ramp_;

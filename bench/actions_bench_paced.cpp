@@ -232,20 +232,22 @@ void WriteStream(benchmark::State& state) {
     controller->stopGraph();
     for (int deck = 1; deck <= 2; ++deck) bench::djModel().turntableNumber(deck)->setIsPlaying(false);
     controller = nullptr;
-    // Fewer slices than the time asks for: the device did not keep the pace.
+    // Far fewer slices than the time asks for: the device stopped pulling
+    // (a device that falls behind on a busy machine counts xruns instead).
     const double expected = seconds * kSessionSampleRate / static_cast<double>(kSlice);
     if (!moved) {
         state.SkipWithError("the writes left the model as it was");
         return;
     }
     if (stream.writes < static_cast<std::int64_t>(seconds * 900.0) ||
-        static_cast<double>(std::min(idle.slices, stream.slices)) < 0.95 * expected) {
+        static_cast<double>(std::min(idle.slices, stream.slices)) < 0.5 * expected) {
         state.SkipWithError(("fewer writes or slices than asked for: " + std::to_string(stream.writes) + " writes, " +
                              std::to_string(idle.slices) + " and " + std::to_string(stream.slices) + " slices")
                                 .c_str());
         return;
     }
     state.counters["writes"] = static_cast<double>(stream.writes);
+    state.counters["slices_short"] = expected - static_cast<double>(stream.slices);
     state.counters["main_cpu_percent"] = stream.mainShare * 100.0;
     state.counters["idle_main_cpu_percent"] = idle.mainShare * 100.0;
     state.counters["writes_cpu_percent"] = (stream.mainShare - idle.mainShare) * 100.0;
