@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -102,6 +103,36 @@ protected:
     }
     // Seconds of audio rendered so far.
     double now() const { return out.empty() ? 0.0 : static_cast<double>(out[0].size()) / kRate; }
+
+    // "In the next slice", measured against the same run without the call:
+    // `scene` sets the engine up and renders up to the moment of the call;
+    // one slice more is rendered, that output is answered, and the engine
+    // starts afresh (the fixture's own tear-down and set-up) for the run
+    // with the call.
+    std::vector<std::vector<float>> runWithoutTheCall(const std::function<void()>& scene) {
+        scene();
+        run(kSlice / kRate);
+        std::vector<std::vector<float>> reference = std::move(out);
+        out.clear();
+        TearDown();
+        SetUp();
+        return reference;
+    }
+    // Up to the output frame `call` (where a call came between slices) the
+    // run matches the reference bit for bit; the first frame of the slice
+    // after it differs on one of the main channels.
+    void expectChangedInTheNextSlice(const std::vector<std::vector<float>>& reference, std::size_t call) const {
+        ASSERT_GE(out.size(), 2u);
+        for (std::size_t c = 0; c < 2; ++c) {
+            ASSERT_GT(reference[c].size(), call);
+            ASSERT_GT(out[c].size(), call);
+            EXPECT_EQ(std::memcmp(out[c].data(), reference[c].data(), call * sizeof(float)), 0)
+                << "the runs differ before the call on channel " << c;
+        }
+        EXPECT_TRUE(std::memcmp(&out[0][call], &reference[0][call], sizeof(float)) != 0 ||
+                    std::memcmp(&out[1][call], &reference[1][call], sizeof(float)) != 0)
+            << "the first frame after the call is the one the run without it has";
+    }
 
     void settleFeeders() { test::settleFeeders(*controller); }
 
