@@ -30,7 +30,7 @@
 #include "bench/BenchEngine.h"
 #include "platform/audio/OfflineRenderer.h"
 #include "platform/runtime/RunLoop.h"
-#include "tests/support/RenderedEngine.h"
+#include "tests/support/SettleFeeders.h"
 
 namespace {
 

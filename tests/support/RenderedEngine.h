@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,35 +22,6 @@
 #include "tests/support/TestAudioFile.h"
 
 namespace mixlo::test {
-
-// Gives the decks' feeders and key-lock workers the moment they need before
-// the next slice of an offline render, so nothing runs dry on a slow machine
-// (at most 50 ms of waiting).
-inline void settleFeeders(MXTAudioController& controller) {
-    constexpr double kRate = kSessionSampleRate;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
-    while (std::chrono::steady_clock::now() < deadline) {
-        bool behind = false;
-        for (const Ref<QOAudioTurntable>& deck : {controller.turntable1(), controller.turntable2()}) {
-            QOAudioFilePlayer& player = *deck->player();
-            if (!player.playing()) continue;
-            if (player.nextTimeResetFrame() != QOAudioFilePlayer::kNoResetFrame) behind = true;
-            const std::int64_t left =
-                static_cast<std::int64_t>(player.durationInSeconds() * kRate) - player.renderPosition();
-            if (player.numFramesReady() < std::min<std::int64_t>(8192, std::max<std::int64_t>(left - 8, 0))) {
-                // A feeder that went to sleep with the ring not quite full waits to be woken.
-                player.wakeupReadThreadAndBlock(false);
-                behind = true;
-            }
-            // With key lock on, the stretcher's worker prepares the next output.
-            const Ref<MXTResampler>& resampler = deck->varispeedControl();
-            QOTimePitchDirect* unit = resampler ? resampler->timePitchUnit() : nullptr;
-            if (unit && resampler->isKeyLockActive() && unit->isThreadWorking()) behind = true;
-        }
-        if (!behind) return;
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
-    }
-}
 
 // The whole engine rendered offline in step with the main run loop's manual
 // clock: every slice of audio is followed by the same span of virtual time,
@@ -104,37 +74,30 @@ protected:
     // Seconds of audio rendered so far.
     double now() const { return out.empty() ? 0.0 : static_cast<double>(out[0].size()) / kRate; }
 
-    // "In the next slice", measured against the same run without the call:
-    // `scene` sets the engine up and renders up to the moment of the call;
-    // one slice more is rendered, that output is answered, and the engine
-    // starts afresh (the fixture's own tear-down and set-up) for the run
-    // with the call.
-    std::vector<std::vector<float>> runWithoutTheCall(const std::function<void()>& scene) {
-        scene();
-        run(kSlice / kRate);
-        std::vector<std::vector<float>> reference = std::move(out);
-        out.clear();
-        TearDown();
-        SetUp();
-        return reference;
-    }
-    // Up to the output frame `call` (where a call came between slices) the
-    // run matches the reference bit for bit; the first frame of the slice
-    // after it differs on one of the main channels.
-    void expectChangedInTheNextSlice(const std::vector<std::vector<float>>& reference, std::size_t call) const {
-        ASSERT_GE(out.size(), 2u);
-        for (std::size_t c = 0; c < 2; ++c) {
-            ASSERT_GT(reference[c].size(), call);
-            ASSERT_GT(out[c].size(), call);
-            EXPECT_EQ(std::memcmp(out[c].data(), reference[c].data(), call * sizeof(float)), 0)
-                << "the runs differ before the call on channel " << c;
+    void settleFeeders() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+        while (std::chrono::steady_clock::now() < deadline) {
+            bool behind = false;
+            for (const Ref<QOAudioTurntable>& deck : {controller->turntable1(), controller->turntable2()}) {
+                QOAudioFilePlayer& player = *deck->player();
+                if (!player.playing()) continue;
+                if (player.nextTimeResetFrame() != QOAudioFilePlayer::kNoResetFrame) behind = true;
+                const std::int64_t left =
+                    static_cast<std::int64_t>(player.durationInSeconds() * kRate) - player.renderPosition();
+                if (player.numFramesReady() < std::min<std::int64_t>(8192, std::max<std::int64_t>(left - 8, 0))) {
+                    // A feeder that went to sleep with the ring not quite full waits to be woken.
+                    player.wakeupReadThreadAndBlock(false);
+                    behind = true;
+                }
+                // With key lock on, the stretcher's worker prepares the next output.
+                const Ref<MXTResampler>& resampler = deck->varispeedControl();
+                QOTimePitchDirect* unit = resampler ? resampler->timePitchUnit() : nullptr;
+                if (unit && resampler->isKeyLockActive() && unit->isThreadWorking()) behind = true;
+            }
+            if (!behind) return;
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
-        EXPECT_TRUE(std::memcmp(&out[0][call], &reference[0][call], sizeof(float)) != 0 ||
-                    std::memcmp(&out[1][call], &reference[1][call], sizeof(float)) != 0)
-            << "the first frame after the call is the one the run without it has";
     }
-
-    void settleFeeders() { test::settleFeeders(*controller); }
 
     // A stereo 32-bit float WAV of `seconds` whose channels are given per frame.
     static void writeFile(const std::string& path, double seconds, const FrameWriter& frame) {
