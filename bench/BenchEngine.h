@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "Classes/Audio/MXTAudioController.h"
 #include "Classes/Decks/QOAudioTurntable.h"
@@ -23,11 +24,14 @@ namespace mixlo::bench {
 // Writes deck `deck`'s file (1 or 2) at `path`.
 using DeckFileWriter = std::function<void(const std::string& path, int deck)>;
 
+// `device` (a stub of four channels when null) is left stopped; a benchmark
+// that wants the device to pull starts the graph.
 inline Ref<MXTAudioController> startTwoDeckEngine(const test::EngineTestHome& home, const DeckFileWriter& writeFile,
-                                                  float rate, bool keyLock) {
+                                                  float rate, bool keyLock, Ref<AudioDevice> device = nullptr) {
     UserDefaults::standard().setObject(Value(true), "QOLimiterEnabled");
     MXModel& model = MXModel::sharedMXModel();
-    auto controller = make<MXTAudioController>(nullptr, make<test::StubAudioDevice>(4));
+    if (!device) device = make<test::StubAudioDevice>(4);
+    auto controller = make<MXTAudioController>(nullptr, std::move(device));
     controller->awakeFromNib();
     controller->stopGraph();
     controller->graph()->initialize();

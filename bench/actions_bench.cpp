@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The action model's cost and latency on the engine.
+// The action model's cost and offline latency on the engine (the paced
+// figures are in actions_bench_paced.cpp, in the same program).
 //
 // ActionCall: one action written through the application's action model, with
 // the engine listening to the model, against the plain model key-path set the
@@ -7,62 +8,38 @@
 // A run whose writes left the model unchanged reports an error.
 //
 // OfflineLatency: the call made between two slices of the offline renderer,
-// and the number of 128-frame slices until the first output frame it changed
-// (1 = the next slice); ten calls at different positions, counters max and
-// mean slices.
-//
-// WriteStream: 1000 continuous writes a second at real-time pace while a
-// render thread pulls the engine slice by slice at its deadline; the main
-// thread's CPU share (getrusage RUSAGE_THREAD) against the whole process's,
-// and the slices rendered late. MIXLO_ACTIONS_STREAM_SECONDS sets the length
-// (10 s by default).
+// and the number of 128-frame slices until the action was heard (1 = the next
+// slice) for play, cue jump, loop on, kill, pad press and an effect that
+// starts at once (see LatencyCase for what counts as heard); ten calls each at
+// different positions, counters <action>_max and <action>_mean. A call not
+// heard as the action fails the run. The same effect starting on the beat is
+// reported as the distance, in output frames, from its first changed frame to
+// the beat frame that followed the call.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Classes/Audio/MXTAudioController.h"
-#include "Classes/Midi/ActionModel/ActionModelClasses.h"
-#include "Classes/Midi/ActionModel/QOMidiModel.h"
-#include "Classes/Model/Effect.h"
-#include "Classes/Model/MXModel.h"
-#include "Classes/Model/ModelClasses.h"
-#include "Classes/Model/SamplePlayer.h"
-#include "Classes/Model/Sampler.h"
-#include "Classes/Model/Song.h"
-#include "bench/BenchCpu.h"
+#include "bench/ActionsBench.h"
 #include "bench/BenchEngine.h"
 #include "platform/audio/OfflineRenderer.h"
 #include "platform/runtime/RunLoop.h"
-#include "platform/runtime/ThreadScheduling.h"
-#include "tests/Classes/Midi/ActionModel/ClickFixture.h"
-#include "tests/support/EngineTestRig.h"
-#include "tests/support/TestAudioFile.h"
+#include "tests/support/SettleFeeders.h"
 
 namespace {
 
 using namespace mixlo;
+using bench::actions;
+using bench::djModel;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::uint32_t kSlice = 128;
-
-void registerOnce() {
-    static const bool done = [] {
-        registerModelClasses();
-        registerActionModelClasses();
-        return true;
-    }();
-    (void)done;
-}
-
-QOMidiModel& actions() { return QOMidiModel::applicationMidiModel(); }
-MXModel& djModel() { return MXModel::sharedMXModel(); }
 
 double secondsOf(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -112,7 +89,8 @@ std::vector<CallCase> callCases() {
 }
 
 void ActionCall(benchmark::State& state) {
-    registerOnce();
+    bench::registerActionBenchClasses();
+    bench::restModel();
     const CallCase c = callCases()[static_cast<std::size_t>(state.range(0))];
     test::EngineTestHome home;
     auto controller = bench::startTwoDeckEngine(
@@ -126,7 +104,7 @@ void ActionCall(benchmark::State& state) {
     SamplePlayer& pad = *djModel().sampler()->playerNumber(1);
     pad.setFilePath(Value(burst));
     RunLoop::main().runUntil([&] { return pad.loadingStatus() != 0; }, 10.0);
-    constexpr int kCalls = 20000;
+    constexpr int kCalls = 100000;  // long enough to outlast a busy machine's noise
     // Real work: the first action moves the model.
     const Value before = c.probe();
     c.action(0);
@@ -159,193 +137,108 @@ BENCHMARK(ActionCall)->DenseRange(0, 6)->UseManualTime()->Iterations(1)->Unit(be
 
 // ---- Latency offline ----
 
-struct LatencyCase {
-    const char* name;
-    std::function<void(int)> prepare;  // before the call, with the repetition number
-    std::function<void()> call;
-};
-
-// The first frame from `from` on where the ramp channel leaves the straight
-// line its two previous frames draw (a start from silence, a jump, a drop).
-std::int64_t firstChange(const std::vector<float>& ramp, std::size_t from) {
-    for (std::size_t i = std::max<std::size_t>(from, 2); i < ramp.size(); ++i) {
-        const double predicted = 2.0 * ramp[i - 1] - ramp[i - 2];
-        if (std::fabs(ramp[i] - predicted) > 1e-6) return static_cast<std::int64_t>(i);
+// The engine rendered offline slice by slice on the manual clock, the decks'
+// feeders settled before each slice as the rendered tests do.
+class OfflineEngine {
+public:
+    OfflineEngine() {
+        RunLoop::main().setClock(std::make_shared<ManualClock>());
+        controller_ = make<MXTAudioController>(nullptr, make<test::StubAudioDevice>(4));
+        controller_->awakeFromNib();
+        controller_->stopGraph();
+        renderer_ = std::make_unique<OfflineRenderer>(*controller_->graph(), 4, kSlice);
+        renderer_->prepare();
     }
-    return -1;
-}
+    ~OfflineEngine() {
+        controller_ = nullptr;
+        RunLoop::main().setClock(std::make_shared<SystemClock>());
+    }
+    OfflineEngine(const OfflineEngine&) = delete;
+    OfflineEngine& operator=(const OfflineEngine&) = delete;
 
-void OfflineLatency(benchmark::State& state) {
-    registerOnce();
-    test::EngineTestHome home;
-    const std::string clicks = (home.dir() / "clicks.wav").string();
-    const std::string burst = (home.dir() / "burst.wav").string();
-    test::ClickFixture::writeFile(clicks);
-    test::writeSineFile(burst, {}, 1000.0, 1.0, 0.5f);
-    RunLoop::main().setClock(std::make_shared<ManualClock>());
-    auto controller = make<MXTAudioController>(nullptr, make<test::StubAudioDevice>(4));
-    controller->awakeFromNib();
-    controller->stopGraph();
-    OfflineRenderer renderer(*controller->graph(), 4, kSlice);
-    renderer.prepare();
-    Turntable& deck = *djModel().turntable1();
-    deck.song()->setLoadingSuccess(false);
-    deck.song()->setURL(Value(Url::fileURL(clicks)));
-    RunLoop::main().runUntil([&] { return deck.song()->loadingSuccess(); }, 10.0);
-    test::ClickFixture::giveGrid(*deck.song());
-    actions().valueForKeyPath("sampler.player1");  // attaches the sampler
-    SamplePlayer& pad = *djModel().sampler()->playerNumber(1);
-    pad.setFilePath(Value(burst));
-    RunLoop::main().runUntil([&] { return pad.loadingStatus() != 0; }, 10.0);
-
-    auto render = [&](double seconds, std::vector<float>& ramp) {
-        for (int s = 0; s < static_cast<int>(seconds * kSessionSampleRate / kSlice); ++s) {
-            std::this_thread::sleep_for(std::chrono::microseconds(200));  // the feeders keep up
-            auto slice = renderer.renderToMemory(kSlice);
-            ramp.insert(ramp.end(), slice[1].begin(), slice[1].end());
+    // Renders `seconds`; answers the ramp channel of everything rendered since the last clear.
+    const std::vector<float>& render(double seconds) {
+        for (int s = 0; s < static_cast<int>(std::lround(seconds * kSessionSampleRate / kSlice)); ++s) {
+            test::settleFeeders(*controller_);
+            auto slice = renderer_->renderToMemory(kSlice);
+            ramp_.insert(ramp_.end(), slice[1].begin(), slice[1].end());
             RunLoop::main().advance(kSlice / kSessionSampleRate);
         }
-    };
-    auto write = [](const char* path, double v) { actions().setValueForKeyPath(Value(v), path); };
-    auto playAt = [&deck](double seconds) {
-        deck.setStartPosition(static_cast<float>(seconds));
-        deck.setIsPlaying(true);
-    };
-    const std::vector<LatencyCase> cases = {
-        {"play", [&](int k) { deck.setIsPlaying(false), deck.setStartPosition(1.0f + k); },
-         [&] { write("turntable1.playPause", 127), write("turntable1.playPause", 0); }},
-        {"cue jump",
-         [&](int k) {
-             deck.song()->setCuePoint(30.0f, 1);
-             playAt(1.0 + k);
-         },
-         [&] { write("turntable1.jumpToCuePosition1", 127); }},
-        {"loop on",
-         [&](int k) {
-             deck.song()->setLoopStart(0.5f);
-             deck.song()->setLoopEnd(1.0f);
-             deck.setLooping(false);
-             playAt(2.0 + k);
-         },
-         [&] { write("turntable1.reloop", 127); }},
-        // Held: the release (before the next repetition) restores the channel.
-        {"kill",
-         [&](int k) {
-             write("mixer.lineVolume1Kill", 0);
-             playAt(2.0 + k);
-         },
-         [&] { write("mixer.lineVolume1Kill", 127); }},
-        {"pad press", [&](int) { deck.setIsPlaying(false), pad.setPlaying(false); },
-         [&] { write("sampler.player1.playing", 127); }},
-    };
-    std::vector<double> slices;
-    std::string failed;
-    for (auto _ : state) {
-        for (const LatencyCase& c : cases) {
-            double worst = 0.0, sum = 0.0;
-            for (int k = 0; k < 10; ++k) {
-                c.prepare(k);
-                std::vector<float> ramp;
-                render(0.2 + 0.01 * k, ramp);
-                const std::size_t call = ramp.size();
-                c.call();
-                render(0.05, ramp);
-                const std::int64_t changed = firstChange(ramp, call);
-                if (changed < 0) failed = c.name;
-                const double n = changed < 0 ? 0.0 : static_cast<double>((changed - call) / kSlice + 1);
-                worst = std::max(worst, n);
-                sum += n;
-            }
-            state.counters[std::string(c.name) + "_max"] = worst;
-            state.counters[std::string(c.name) + "_mean"] = sum / 10.0;
-        }
-        state.SetIterationTime(1.0);
+        return ramp_;
     }
-    write("mixer.lineVolume1Kill", 0);
-    deck.setIsPlaying(false);
-    deck.setLooping(false);
-    pad.setPlaying(false);
-    pad.setFileURL(Value());
-    controller = nullptr;
-    RunLoop::main().setClock(std::make_shared<SystemClock>());
-    if (!failed.empty()) state.SkipWithError(("no change heard after " + failed).c_str());
+    // Starts a new take; the pause lets every feeder fill its ring first.
+    void clear() {
+        ramp_.clear();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
+private:
+    Ref<MXTAudioController> controller_;
+    std::unique_ptr<OfflineRenderer> renderer_;
+    std::vector<float> ramp_;
+};
+
+void OfflineLatency(benchmark::State& state) {
+    bench::registerActionBenchClasses();
+    std::string failed;
+    {
+        test::EngineTestHome home;
+        OfflineEngine engine;
+        bench::ActionRig rig(home);
+        if (!rig.ready() || !rig.useHighPass(false)) failed = "the fixtures";
+        constexpr int kCalls = 10;
+        for (auto _ : state) {
+            if (!failed.empty()) break;
+            for (const bench::LatencyCase& c : rig.cases()) {
+                double worst = 0.0, sum = 0.0;
+                for (int k = 0; k < kCalls; ++k) {
+                    c.prepare(k);
+                    engine.clear();
+                    const std::size_t call = engine.render(0.2 + 0.01 * k).size();
+                    c.call();
+                    const std::vector<float>& ramp = engine.render(0.1);
+                    if (c.end) c.end();
+                    const std::int64_t changed = bench::actionHeard(c, ramp, call);
+                    if (changed < 0) failed = c.name;
+                    const double n = changed < 0 ? 0.0 : static_cast<double>((changed - call) / kSlice + 1);
+                    worst = std::max(worst, n);
+                    sum += n;
+                }
+                state.counters[std::string(c.name) + "_max"] = worst;
+                state.counters[std::string(c.name) + "_mean"] = sum / kCalls;
+            }
+            // A start on the beat: the first changed frame against the beat
+            // frame that follows the call, in output frames (the deck plays at 1).
+            if (!rig.useHighPass(true)) failed = "the quantised preset";
+            double worst = 0.0, sum = 0.0;
+            for (int k = 0; k < kCalls && failed.empty(); ++k) {
+                rig.deck().fx1()->setEnabled(false);
+                rig.playAt(2.0 + k + 0.043 * k);
+                engine.clear();
+                const std::size_t call = engine.render(0.2 + 0.01 * k).size();
+                constexpr std::size_t kSpan = 4096;  // frames of straight play measuring the path's gain
+                const double gain = test::ClickFixture::gainOfRamp(engine.render(0.0), call - 1 - kSpan, kSpan);
+                const double heard = test::ClickFixture::fileFrame(engine.render(0.0)[call - 1], gain) + 1.0;
+                bench::writeAction("turntable1.fx1Enabled", 127);
+                bench::writeAction("turntable1.fx1Enabled", 0);
+                const std::int64_t changed = bench::firstChange(engine.render(0.6), call);
+                if (changed < 0) {
+                    failed = "quantised effect on";
+                    break;
+                }
+                const double perBeat = static_cast<double>(test::ClickFixture::framesPerBeat());
+                const double beat = std::ceil(heard / perBeat) * perBeat;
+                const double distance = static_cast<double>(changed) - (static_cast<double>(call) + beat - heard);
+                worst = std::max(worst, std::fabs(distance));
+                sum += std::fabs(distance);
+            }
+            state.counters["quantised_grid_distance_max_frames"] = worst;
+            state.counters["quantised_grid_distance_mean_frames"] = sum / kCalls;
+            state.SetIterationTime(1.0);
+        }
+    }
+    if (!failed.empty()) state.SkipWithError(("not heard as the action: " + failed).c_str());
 }
 BENCHMARK(OfflineLatency)->UseManualTime()->Iterations(1);
-
-// ---- A stream of continuous writes at real-time pace ----
-
-double threadSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double streamSeconds() {
-    const char* text = std::getenv("MIXLO_ACTIONS_STREAM_SECONDS");
-    const double seconds = text ? std::atof(text) : 0.0;
-    return seconds > 0.0 ? seconds : 10.0;
-}
-
-void WriteStream(benchmark::State& state) {
-    registerOnce();
-    test::EngineTestHome home;
-    auto controller = bench::startTwoDeckEngine(
-        home, [](const std::string& path, int deck) { test::writeSineFile(path, {}, 440.0 * deck, 30.0); }, 1.0f,
-        false);
-    const double seconds = streamSeconds();
-    const auto slices = static_cast<std::size_t>(seconds * kSessionSampleRate / kSlice);
-    const auto period = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(static_cast<double>(kSlice) / kSessionSampleRate));
-    const char* keys[] = {"turntable1.lowEQ", "mixer.crossfade", "turntable1.speed", "turntable1.filter"};
-    std::int64_t late = 0, writes = 0;
-    double mainShare = 0.0, processShare = 0.0;
-    for (auto _ : state) {
-        std::atomic<bool> done{false};
-        std::thread render([&] {
-            ThreadScheduling::setFixedPriority(70);
-            std::vector<std::vector<float>> storage(4, std::vector<float>(kSlice));
-            AudioBufferList list;
-            list.numberBuffers = 4;
-            for (std::uint32_t c = 0; c < 4; ++c) list.buffers[c] = {1, kSlice * 4, storage[c].data()};
-            AudioTimeStamp timeStamp{};
-            auto due = Clock::now();
-            for (std::size_t s = 0; s < slices; ++s) {
-                std::this_thread::sleep_until(due);
-                controller->graph()->renderAudio(kSlice, &list, timeStamp);
-                timeStamp.sampleTime += kSlice;
-                due += period;
-                if (Clock::now() > due) ++late;
-            }
-            done = true;
-        });
-        const double cpu0 = threadSeconds(), process0 = bench::processSeconds();
-        const auto start = Clock::now();
-        auto next = start;
-        while (!done) {
-            std::this_thread::sleep_until(next);
-            const double v = 63.5 + 60.0 * std::sin(static_cast<double>(writes) * 0.01);
-            actions().setValueForKeyPath(Value(v), keys[writes % 4]);
-            ++writes;
-            next += std::chrono::milliseconds(1);
-        }
-        const double wall = secondsOf(Clock::now() - start);
-        render.join();
-        mainShare = (threadSeconds() - cpu0) / wall;
-        processShare = (bench::processSeconds() - process0) / wall;
-        state.SetIterationTime(wall);
-    }
-    for (int deck = 1; deck <= 2; ++deck) djModel().turntableNumber(deck)->setIsPlaying(false);
-    controller = nullptr;
-    if (writes < static_cast<std::int64_t>(seconds * 900.0)) {
-        state.SkipWithError("fewer writes than the stream asks for");
-        return;
-    }
-    state.counters["writes"] = static_cast<double>(writes);
-    state.counters["main_cpu_percent"] = mainShare * 100.0;
-    state.counters["process_cpu_percent"] = processShare * 100.0;
-    state.counters["late_slices"] = static_cast<double>(late);
-}
-BENCHMARK(WriteStream)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
