@@ -57,6 +57,14 @@ std::vector<JackMidiController::Sent> JackMidiController::sent() {
     return sent_;
 }
 
+std::size_t JackMidiController::sentCount() {
+    std::lock_guard lock(mutex_);
+    Event event;
+    while (sentLog_.pop(event))
+        sent_.push_back({{event.bytes.begin(), event.bytes.begin() + event.size}, event.stamp, event.frameTime});
+    return sent_.size();
+}
+
 std::vector<JackMidiController::Cycle> JackMidiController::cycles() {
     std::lock_guard lock(mutex_);
     Cycle cycle;

@@ -61,6 +61,8 @@ public:
     bool schedule(const std::vector<std::uint8_t>& bytes);
     // What the process callback wrote so far, in order.
     std::vector<Sent> sent();
+    // How many messages it wrote so far; keeps the log of writes from filling, without copying it.
+    std::size_t sentCount();
     // What arrived at "in" so far, one entry per event, in order.
     std::vector<Received> received();
     // The audio inputs' cycles so far, in order (the oldest are lost when not taken for about 45 s).
