@@ -200,10 +200,10 @@ TEST_F(MidiJackRoundTrip, AScriptedControllerDrivesTheMixerAndADeckAndFollowsThe
     EXPECT_TRUE(lit) << hex(receivedSince(*controller, 0));
 
     // Near the song's end the play LED blinks: the deck's display says so.
-    // The LED changes every 0.25 s on average; a change may come up to 0.1 s
-    // late when the main thread of a loaded machine wakes late (the next one
-    // is on time again), or a multiple of 0.25 s later when a loaded server
-    // lost a message.
+    // The LED changes every 0.25 s: over the whole blink the period is 0.25 ±
+    // 0.02 s. One change may come up to 0.15 s late when the main thread of a
+    // loaded machine wakes late (the next one is on time again), or a
+    // multiple of 0.25 s later when a loaded server lost a message.
     const std::size_t beforeBlink = controller->received().size();
     deck->display()->setIsApproachingEndOfSong(true);
     RunLoop::main().runUntil([] { return false; }, 3.1);
@@ -216,16 +216,12 @@ TEST_F(MidiJackRoundTrip, AScriptedControllerDrivesTheMixerAndADeckAndFollowsThe
         if (changes.empty() || changes.back().bytes != blink[i].bytes) changes.push_back(blink[i]);
     }
     ASSERT_GE(changes.size(), 8u);
-    std::vector<double> intervals;
     for (std::size_t i = 1; i + 1 < changes.size(); ++i) {  // the last change is the return to the play state
         const double seconds = static_cast<std::uint32_t>(changes[i].frameTime - changes[i - 1].frameTime) /
                                static_cast<double>(kSessionSampleRate);
         const double steps = std::max(1.0, std::round(seconds / 0.25));
-        EXPECT_NEAR(seconds, 0.25 * steps, 0.1) << i;
-        intervals.push_back(seconds / steps);
+        EXPECT_NEAR(seconds, 0.25 * steps, 0.15) << i;
     }
-    std::sort(intervals.begin(), intervals.end());
-    EXPECT_NEAR(intervals[intervals.size() / 2], 0.25, 0.02);
     const double span = static_cast<std::uint32_t>(changes[changes.size() - 2].frameTime - changes[0].frameTime) /
                         static_cast<double>(kSessionSampleRate);
     EXPECT_NEAR(span / std::round(span / 0.25), 0.25, 0.02) << span;
@@ -241,13 +237,19 @@ TEST_F(MidiJackRoundTrip, AScriptedControllerDrivesTheMixerAndADeckAndFollowsThe
     for (const auto& bytes : received) expected.push_back(hex(bytes));
     // Every line is one message the controller received too, and what the
     // controller received appears in the dump in the same order (a loaded
-    // server loses the events of a reader's missed cycles: a few may be missing).
+    // server loses the events of a reader's missed cycles: tried here at a
+    // load of 10 to 14 on 8 cores, up to a fifth of them for one reader).
     const auto dumped = dumpedMessages(dumpText);
     for (const auto& m : dumped) EXPECT_NE(std::find(expected.begin(), expected.end(), m), expected.end()) << m;
-    std::size_t matched = 0;
-    for (const auto& m : dumped)
-        if (matched < expected.size() && m == expected[matched]) ++matched;
-    EXPECT_GE(matched + 1 + expected.size() / 10, expected.size()) << dumpText << "\n" << hex(received);
+    // The longest sequence both saw in the same order.
+    std::vector<std::vector<std::size_t>> common(dumped.size() + 1, std::vector<std::size_t>(expected.size() + 1));
+    for (std::size_t i = 1; i <= dumped.size(); ++i)
+        for (std::size_t j = 1; j <= expected.size(); ++j)
+            common[i][j] = dumped[i - 1] == expected[j - 1] ? common[i - 1][j - 1] + 1
+                                                            : std::max(common[i - 1][j], common[i][j - 1]);
+    const std::size_t both = common[dumped.size()][expected.size()];
+    EXPECT_GE(both + 1 + expected.size() / 4, std::max(dumped.size(), expected.size())) << dumpText << "\n"
+                                                                                        << hex(received);
 
     // Unplugged: the device goes.
     WeakRef<QOMidiDevice> weak(found);
