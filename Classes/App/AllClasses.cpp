@@ -16,6 +16,7 @@
 #include "Classes/Effects/Engine/EffectsEngineClasses.h"
 #include "Classes/MXAudioUnits/AudioUnitClasses.h"
 #include "Classes/Midi/ActionModel/ActionModelClasses.h"
+#include "Classes/Midi/Bar/MidiBarClasses.h"
 #include "Classes/Midi/Devices/MidiDevicesClasses.h"
 #include "Classes/Midi/Keyboard/KeyboardClasses.h"
 #include "Classes/Midi/Mappings/MidiMappingsClasses.h"
@@ -85,6 +86,7 @@ void registerAllClasses() {
     registerMidiMappingsClasses();
     registerMidiProcessingClasses();
     registerMidiDevicesClasses();
+    registerMidiBarClasses();
     registerMetadataClasses();
     registerAppClasses();
 }

@@ -134,6 +134,8 @@ MXTDisplayLinkViewController* MXTAppDelegate::landscapeViewController() const {
     return rootViewController_ ? rootViewController_->landscapeViewController() : nullptr;
 }
 
+ViewController* MXTAppDelegate::landscapeScreen() const { return landscapeViewController(); }
+
 MXTDisplayLinkViewController* MXTAppDelegate::portraitViewController() const {
     return rootViewController_ ? rootViewController_->portraitViewController() : nullptr;
 }

@@ -47,6 +47,7 @@ public:
     bool isDisplayLinkPaused() const;
     View* turntableView(int turntableNr) const;
     MXTDisplayLinkViewController* landscapeViewController() const;
+    ViewController* landscapeScreen() const override;
     // Throws "Not supported" while the root has no portrait screen.
     MXTDisplayLinkViewController* portraitViewController() const;
     // The root's answers while the application's window is the key window (it is the only one).

@@ -92,7 +92,7 @@ TEST(Launch, RunsTheStartUpSequenceOnceInOrder) {
         EXPECT_TRUE(registry.registeredInstance(name)) << name;
     // A controller missing from the build is skipped with a warning.
     EXPECT_NE(
-        std::find(logged.begin(), logged.end(), "Warning: MXTMidiBarController is not part of this build (skipped)"),
+        std::find(logged.begin(), logged.end(), "Warning: QOMidiClockController is not part of this build (skipped)"),
         logged.end());
     EXPECT_TRUE(delegate->appDidFinishLaunching());
     EXPECT_TRUE(fs::is_directory(AppFolders::documents() + "/.quendra"));

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/Midi/Bar/MXTMidiBarController.h"
+
+#include <utility>
+
+#include "Classes/App/Support/AppDelegateState.h"
+#include "Classes/Midi/Bar/MidiBarInterfaces.h"
+#include "Classes/Midi/Devices/QOMidiController.h"
+#include "Classes/Model/MXModel.h"
+#include "Classes/Model/Mixer.h"
+#include "platform/runtime/ClassRegistry.h"
+#include "platform/ui/ViewController.h"
+
+namespace mixlo {
+
+MIXLO_DEFINE_CLASS(MXTMidiBarController, Object) {
+    builder.property("activeDevice", [](MXTMidiBarController& c) { return Value(c.activeDevice()); });
+}
+
+MXTMidiBarController::MXTMidiBarController() {
+    WeakRef<MXTMidiBarController> weak(this);
+    observers_.push_back(NotificationCenter::defaultCenter().addObserver(kQOMIDIDeviceConfigurationChanged, nullptr,
+                                                                         [weak](const Notification&) {
+                                                                             if (auto self = weak.lock())
+                                                                                 self->midiDeviceConfigurationChanged();
+                                                                         }));
+}
+
+MXTMidiBarController::~MXTMidiBarController() = default;
+
+std::optional<std::string> MXTMidiBarController::barClassNameForUSBID(std::uint32_t usbId) {
+    static constexpr std::pair<std::uint32_t, const char*> kBars[] = {
+        {0x08E401A0, "MXTMidiBar3FXViewController"}, {0x2B730010, "MXTMidiBar3FXViewController"},
+        {0x26AD8893, "MXTMidiBar2FXViewController"}, {0x26AD65A2, "MXTMidiBar1FXViewController"},
+        {0x26AD8EB6, "MXTMidiBar3FXViewController"},
+    };
+    for (const auto& bar : kBars)
+        if (bar.first == usbId) return bar.second;
+    return std::nullopt;
+}
+
+Ref<QOMidiDevice> MXTMidiBarController::chooseActiveDevice(const std::vector<Ref<QOMidiDevice>>& devices) {
+    for (const Ref<QOMidiDevice>& device : devices)
+        if (device->isActive() && device->configuration() && device->configuration()->isBuiltIn()) return device;
+    return nullptr;
+}
+
+void MXTMidiBarController::midiDeviceConfigurationChanged() {
+    const Ref<QOMidiController> manager = QOMidiController::sharedMidiController();
+    setActiveDevice(manager ? chooseActiveDevice(manager->devices()) : nullptr);
+}
+
+void MXTMidiBarController::setActiveDevice(const Ref<QOMidiDevice>& device) {
+    if (device == m_activeDevice) return;
+    willChangeValueForKey("activeDevice");
+    m_activeDevice = device;
+    didChangeValueForKey("activeDevice");
+    Ref<Object> bar;
+    if (device && device->USBID() != 0) {
+        saveAppConfiguration();
+        if (const auto name = barClassNameForUSBID(device->USBID())) {
+            const ClassInfo* info = ClassRegistry::shared().classNamed(*name);
+            Ref<Object> made = info ? info->create() : nullptr;
+            auto* barInit = dynamic_cast<MidiDeviceBar*>(made.get());
+            if (barInit && dynamic_cast<ViewController*>(made.get()) && barInit->initForDevice(*device))
+                bar = std::move(made);
+        }
+    } else if (!device) {
+        resetAppConfiguration();
+    }
+    // A device without a USB id saved no curve, so it restores none either.
+    installBar(dynamic_cast<ViewController*>(bar.get()));
+}
+
+void MXTMidiBarController::installBar(ViewController* bar) {
+    AppDelegateState* app = AppDelegateState::current();
+    if (auto* host = dynamic_cast<MidiBarHost*>(app ? app->landscapeScreen() : nullptr))
+        host->setBottomBarViewController(bar);
+}
+
+void MXTMidiBarController::saveAppConfiguration() {
+    m_originalCrossfadeStyle = MXModel::sharedMXModel().mixer()->masterCrossfadeStyle();
+    savedCrossfadeStyle_ = true;
+}
+
+void MXTMidiBarController::resetAppConfiguration() {
+    if (!savedCrossfadeStyle_) return;
+    MXModel::sharedMXModel().mixer()->setMasterCrossfadeStyle(m_originalCrossfadeStyle);
+    savedCrossfadeStyle_ = false;
+}
+
+}  // namespace mixlo
