@@ -5,20 +5,28 @@
 #include <jack/midiport.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/runtime/Clock.h"
 
 namespace mixlo::test {
 
-JackMidiController::JackMidiController(const std::string& clientName) {
+JackMidiController::JackMidiController(const std::string& clientName, int audioInputs) {
     jack_client_t* client = jack_client_open(clientName.c_str(), JackNoStartServer, nullptr);
     if (!client) return;
     out_ = jack_port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
     in_ = jack_port_register(client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    bool audioPorts = true;
+    for (int n = 1; n <= audioInputs; ++n) {
+        const std::string name = "audio_in_" + std::to_string(n);
+        jack_port_t* port = jack_port_register(client, name.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        audioPorts = audioPorts && port;
+        if (port) audioIns_.push_back(port);
+    }
     jack_set_process_callback(client, &JackMidiController::process, this);
     client_ = client;  // before the process thread first reads it
-    if (!out_ || !in_ || jack_activate(client) != 0) {
+    if (!out_ || !in_ || !audioPorts || jack_activate(client) != 0) {
         jack_client_close(client);
         client_ = nullptr;
     }
@@ -29,6 +37,8 @@ JackMidiController::~JackMidiController() {
 }
 
 std::string JackMidiController::clientName() const { return client_ ? jack_get_client_name(client_) : ""; }
+
+std::uint32_t JackMidiController::frameTime() const { return client_ ? jack_frame_time(client_) : 0; }
 
 bool JackMidiController::schedule(const std::vector<std::uint8_t>& bytes) {
     if (bytes.empty() || bytes.size() > kMaxEventBytes) return false;
@@ -42,8 +52,24 @@ bool JackMidiController::schedule(const std::vector<std::uint8_t>& bytes) {
 std::vector<JackMidiController::Sent> JackMidiController::sent() {
     std::lock_guard lock(mutex_);
     Event event;
-    while (sentLog_.pop(event)) sent_.push_back({{event.bytes.begin(), event.bytes.begin() + event.size}, event.stamp});
+    while (sentLog_.pop(event))
+        sent_.push_back({{event.bytes.begin(), event.bytes.begin() + event.size}, event.stamp, event.frameTime});
     return sent_;
+}
+
+std::size_t JackMidiController::sentCount() {
+    std::lock_guard lock(mutex_);
+    Event event;
+    while (sentLog_.pop(event))
+        sent_.push_back({{event.bytes.begin(), event.bytes.begin() + event.size}, event.stamp, event.frameTime});
+    return sent_.size();
+}
+
+std::vector<JackMidiController::Cycle> JackMidiController::cycles() {
+    std::lock_guard lock(mutex_);
+    Cycle cycle;
+    while (cycleLog_.pop(cycle)) cycles_.push_back(cycle);
+    return cycles_;
 }
 
 std::vector<JackMidiController::Received> JackMidiController::received() {
@@ -59,18 +85,27 @@ int JackMidiController::process(std::uint32_t frames, void* userData) {
     auto* self = static_cast<JackMidiController*>(userData);
     void* out = jack_port_get_buffer(self->out_, frames);
     jack_midi_clear_buffer(out);
+    const jack_nframes_t cycleStart = jack_last_frame_time(self->client_);
     Event event;
     std::uint32_t offset = 0;
     // One event per message, each a frame after the one before.
     while (offset < frames && self->toSend_.pop(event)) {
         if (jack_midi_event_write(out, offset++, event.bytes.data(), event.size) == 0) {
             event.stamp = hostTimeNanoseconds();
+            event.frameTime = cycleStart;
             self->sentLog_.push(event);
         }
     }
+    if (!self->audioIns_.empty()) {
+        Cycle cycle{cycleStart, 0.0f};
+        for (jack_port_t* port : self->audioIns_) {
+            const auto* samples = static_cast<const float*>(jack_port_get_buffer(port, frames));
+            for (std::uint32_t i = 0; i < frames; ++i) cycle.peak = std::max(cycle.peak, std::fabs(samples[i]));
+        }
+        self->cycleLog_.push(cycle);
+    }
     void* in = jack_port_get_buffer(self->in_, frames);
     const std::uint32_t count = jack_midi_get_event_count(in);
-    const jack_nframes_t cycleStart = jack_last_frame_time(self->client_);
     for (std::uint32_t i = 0; i < count; ++i) {
         jack_midi_event_t arrived;
         if (jack_midi_event_get(&arrived, in, i) != 0) continue;

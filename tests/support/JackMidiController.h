@@ -18,23 +18,31 @@ namespace mixlo::test {
 // plain libjack client (not the application's back end) with an "out" and an
 // "in" MIDI port. Its process callback writes each scheduled message as one
 // event of the next cycle, noting the monotonic time of the write, and
-// records what arrives at "in" with its JACK frame time. Closing the client
-// (the destructor) unplugs it.
+// records what arrives at "in" with its JACK frame time. With audio inputs
+// ("audio_in_1"...) it also notes the peak level of every cycle, so a test
+// can count the cycles from a message to the sound it causes. Closing the
+// client (the destructor) unplugs it.
 class JackMidiController {
 public:
     static constexpr std::size_t kMaxEventBytes = 256;
 
     struct Sent {
         std::vector<std::uint8_t> bytes;
-        std::uint64_t hostTime = 0;  // hostTimeNanoseconds() when the process callback wrote it
+        std::uint64_t hostTime = 0;   // hostTimeNanoseconds() when the process callback wrote it
+        std::uint32_t frameTime = 0;  // the JACK frame time of the cycle it was written in
     };
     struct Received {
         std::vector<std::uint8_t> bytes;
         std::uint32_t frameTime = 0;  // the event's JACK frame time
         bool operator==(const std::vector<std::uint8_t>& other) const { return bytes == other; }
     };
+    // One cycle of the audio inputs: its first frame's JACK frame time and the peak over every input.
+    struct Cycle {
+        std::uint32_t frameTime = 0;
+        float peak = 0;
+    };
 
-    explicit JackMidiController(const std::string& clientName);
+    explicit JackMidiController(const std::string& clientName, int audioInputs = 0);
     ~JackMidiController();
     JackMidiController(const JackMidiController&) = delete;
     JackMidiController& operator=(const JackMidiController&) = delete;
@@ -44,31 +52,43 @@ public:
     std::string clientName() const;
     std::string outPort() const { return clientName() + ":out"; }
     std::string inPort() const { return clientName() + ":in"; }
+    // "<client>:audio_in_N", N from 1.
+    std::string audioInPort(int n) const { return clientName() + ":audio_in_" + std::to_string(n); }
+    // The server's estimate of the current frame time.
+    std::uint32_t frameTime() const;
 
     // Writes `bytes` as one event of a coming cycle (at most kMaxEventBytes); false when the queue is full.
     bool schedule(const std::vector<std::uint8_t>& bytes);
     // What the process callback wrote so far, in order.
     std::vector<Sent> sent();
+    // How many messages it wrote so far; keeps the log of writes from filling, without copying it.
+    std::size_t sentCount();
     // What arrived at "in" so far, one entry per event, in order.
     std::vector<Received> received();
+    // The audio inputs' cycles so far, in order (the oldest are lost when not taken for about 45 s).
+    std::vector<Cycle> cycles();
 
 private:
     struct Event {
         std::array<std::uint8_t, kMaxEventBytes> bytes{};
         std::uint32_t size = 0;
-        std::uint64_t stamp = 0;  // host time of the write, or the frame time of the arrival
+        std::uint64_t stamp = 0;      // host time of the write, or the frame time of the arrival
+        std::uint32_t frameTime = 0;  // of the cycle of the write
     };
     static int process(std::uint32_t frames, void* self);
 
     jack_client_t* client_ = nullptr;
     jack_port_t* out_ = nullptr;
     jack_port_t* in_ = nullptr;
+    std::vector<jack_port_t*> audioIns_;
     SpscRing<Event, 1024> toSend_;
     SpscRing<Event, 1024> sentLog_;
     SpscRing<Event, 4096> arrived_;
+    SpscRing<Cycle, 16384> cycleLog_;
     std::mutex mutex_;  // the test's side
     std::vector<Sent> sent_;
     std::vector<Received> received_;
+    std::vector<Cycle> cycles_;
 };
 
 }  // namespace mixlo::test

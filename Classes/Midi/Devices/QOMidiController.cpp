@@ -241,7 +241,9 @@ void QOMidiController::checkNewerConfigurationHandleAlertResult(bool accepted, c
     if (device && configuration) {
         // Remembered whatever the answer, so this version is not offered again.
         device->setLatestConfiguration(*configuration);
-        if (accepted) device->setConfiguration(configuration);
+        // A controller unplugged while the question was up stays torn down.
+        const bool connected = std::find(devices_.begin(), devices_.end(), device) != devices_.end();
+        if (accepted && connected) device->setConfiguration(configuration);
     }
     m_deviceShowingSheet = nullptr;
 }

@@ -243,6 +243,21 @@ TEST_F(QOMidiControllerTest, ANewerBuiltInFileIsOfferedOncePerVersion) {
     EXPECT_EQ(deviceFile(), three);
     plugIn();
     EXPECT_EQ(AlertPresenter::shared().topAlert(), nullptr) << "a built-in file is never offered a newer one";
+
+    // Accepting for a controller that was unplugged meanwhile leaves it torn down.
+    UserDefaults::standard().removeObject("Pad In.midiConfiguration.latest");
+    UserDefaults::standard().setObject(Value(mine), "Pad In.midiConfiguration");
+    QOMidiDevice* device = plugIn();
+    ASSERT_EQ(deviceFile(), mine);
+    Ref<QOMidiDevice> unplugged(device);
+    offer = AlertPresenter::shared().topAlert();
+    ASSERT_NE(offer, nullptr);
+    bus->removeEndpoint(source);
+    manager->midiSetupChanged();
+    offer->clickButtonAtIndex(offer->firstOtherButtonIndex());
+    EXPECT_EQ(unplugged->processor(), nullptr);
+    EXPECT_EQ(unplugged->configuration()->configFile(), mine);
+    source = nullptr;
 }
 
 TEST_F(QOMidiControllerTest, WhatIsLearnedOnABuiltInFileStaysWithTheController) {

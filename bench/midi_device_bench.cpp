@@ -1,0 +1,482 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A controller's whole round trip over real JACK MIDI, on a private jackd
+// (dummy driver, 128-frame cycles) started for the run. The controller is the
+// tests' scripted JACK client; our side is the back end, the endpoint
+// adapters, and a device's processor and sender on the main run loop.
+//  - BM_LedLatency: a model change on the main thread to the LED bytes at the
+//    controller's "in" port, in JACK cycles (p50, p99).
+//  - BM_SustainedInput: 2000 events/s for 60 s. The receive thread's lag
+//    behind the MIDI system (the ring) and the main queue's backlog, first
+//    10 s against the last 10 s, packets dropped, and the main thread's CPU
+//    share.
+//  - BM_AudibleChange: the engine plays on the same server, deck 1 a tone and
+//    deck 2 silence, with the crossfader at deck 2's end. The controller sends
+//    B0 07 00 and counts cycles until its audio inputs, fed by our outputs,
+//    show the tone; 200 trials, p50 and p99 (aim: p99 at most 3).
+//  - BM_RssPerDevice: resident memory per connected device (a QOMidiDevice
+//    with a file of 64 controls and 64 outputs: its source and destination
+//    clients, processor and sender), over the same controllers alone.
+#include <benchmark/benchmark.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Classes/Audio/MXTAudioController.h"
+#include "Classes/Midi/ActionModel/ActionModelClasses.h"
+#include "Classes/Midi/Devices/MidiEndpointDestination.h"
+#include "Classes/Midi/Devices/MidiEndpointSource.h"
+#include "Classes/Midi/Devices/QOMidiDevice.h"
+#include "Classes/Midi/Mappings/MidiMappingsClasses.h"
+#include "Classes/Midi/Processing/MidiHandlerDevice.h"
+#include "Classes/Midi/Processing/QOMidiPacketProcessor.h"
+#include "Classes/Midi/Processing/QOMidiPacketSender.h"
+#include "Classes/Model/MXModel.h"
+#include "Classes/Model/Mixer.h"
+#include "Classes/Model/ModelClasses.h"
+#include "Classes/Model/Turntable.h"
+#include "Classes/Settings/MXTDefaults.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/audio/JackAudioDevice.h"
+#include "platform/midi/RtMidiBackend.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/PropertyList.h"
+#include "platform/runtime/RunLoop.h"
+#include "tests/support/EngineTestRig.h"
+#include "tests/support/JackMidiController.h"
+#include "tests/support/JackTestServer.h"
+#include "tests/support/Processes.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestAudioFile.h"
+
+namespace mixlo {
+namespace {
+
+constexpr std::uint32_t kPeriod = 128;
+using Bytes = std::vector<std::uint8_t>;
+
+double percentile(std::vector<double> values, double q) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(q * static_cast<double>(values.size())))];
+}
+
+// A processor that notes, per packet, how long the packet waited between
+// the MIDI system and the receive thread, and counts packets in and events
+// out, so the main queue's backlog is their difference.
+class TimedProcessor : public QOMidiPacketProcessor {
+public:
+    void receiveMidiPacket(std::span<const std::uint8_t> bytes, std::uint64_t hostTime, std::uint64_t now) override {
+        const std::uint64_t at = hostTimeNanoseconds();
+        if (recording.load(std::memory_order_relaxed) && at > hostTime && lagCount < lags.size())
+            lags[lagCount++] = {at, at - hostTime};
+        received.fetch_add(1, std::memory_order_release);
+        QOMidiPacketProcessor::receiveMidiPacket(bytes, hostTime, now);
+    }
+    bool processEvent(const QOMidiEvent& event) override {
+        processed.fetch_add(1, std::memory_order_relaxed);
+        return QOMidiPacketProcessor::processEvent(event);
+    }
+    struct Lag {
+        std::uint64_t at = 0, nanoseconds = 0;
+    };
+    std::vector<Lag> lags = std::vector<Lag>(200'000);  // preallocated; receive thread
+    std::size_t lagCount = 0;
+    std::atomic<bool> recording{false};
+    std::atomic<std::uint64_t> received{0}, processed{0};
+};
+
+// A connected controller as the processor and sender see it.
+class BenchDevice : public MidiHandlerDevice {
+public:
+    MidiPacketSource* sourceEndpoint() const override { return source.get(); }
+    MidiPacketDestination* destinationEndpoint() const override { return destination.get(); }
+    std::unique_ptr<MidiEndpointSource> source;
+    std::unique_ptr<MidiEndpointDestination> destination;
+};
+
+// The private server, the back end, the profile and the model's classes.
+class Rig {
+public:
+    Rig()
+        : server_("mixlo-mididevbench-" + std::to_string(::getpid()),
+                  {.period = static_cast<int>(kPeriod), .logPath = folder_.path() + "/jackd.log"}) {
+        if (!server_.start()) return;
+        Ref<Error> error;
+        backend_ = RtMidiBackend::open(RtMidiBackend::Api::Jack, &error);
+    }
+    ~Rig() {
+        backend_.reset();
+        server_.stop();
+    }
+    bool isReady() const { return backend_ != nullptr; }
+    RtMidiBackend& backend() { return *backend_; }
+    const TempFolder& folder() const { return folder_; }
+
+    // A device on the controller's ports, its processor and sender made from the lists and started.
+    struct Connected {
+        Ref<BenchDevice> device;
+        Ref<TimedProcessor> processor;
+        Ref<QOMidiPacketSender> sender;
+        ~Connected() {
+            if (sender) sender->destroy();
+            if (processor) processor->destroy();
+        }
+    };
+    std::unique_ptr<Connected> connect(test::JackMidiController& controller, const Array& controls,
+                                       const Array& outputs) {
+        Ref<MidiEndpoint> source, destination;
+        const bool found = RunLoop::main().runUntil(
+            [&] {
+                for (const auto& s : backend_->sources())
+                    if (s->key() == controller.outPort()) source = s;
+                for (const auto& d : backend_->destinations())
+                    if (d->key() == controller.inPort()) destination = d;
+                return source && destination;
+            },
+            5.0);
+        if (!found) return nullptr;
+        auto c = std::make_unique<Connected>();
+        c->device = make<BenchDevice>();
+        c->device->source = std::make_unique<MidiEndpointSource>(*backend_, source);
+        c->device->destination = std::make_unique<MidiEndpointDestination>(*backend_, destination);
+        c->processor = make<TimedProcessor>();
+        c->sender = make<QOMidiPacketSender>();
+        c->processor->initWithPropertyList(controls, {}, {}, c->device.get());
+        c->sender->initWithPropertyList(outputs, c->device.get());
+        c->device->setPacketHandlers(c->processor.get(), c->sender.get());
+        c->processor->start();
+        c->sender->start();
+        RunLoop::main().runUntil([] { return false; }, 0.2);  // set-up
+        return c;
+    }
+
+private:
+    TempFolder folder_;
+    static void registerOnce() {
+        static const bool registered = [] {
+            setMainThreadToCurrent();
+            registerModelClasses();
+            registerActionModelClasses();
+            registerMidiMappingsClasses();
+            return true;
+        }();
+        (void)registered;
+    }
+    // One profile for the program: the user defaults keep the folder they were first given.
+    static void profile() {
+        static test::TestHome home{"mididevbench", {registerOnce, [] { MXTDefaults::registerDefaults(); }}};
+        test::resetModel();
+    }
+    const bool profiled_ = (profile(), true);
+    test::JackTestServer server_;
+    std::unique_ptr<RtMidiBackend> backend_;
+};
+
+Value entry(int type, int data, const char* keyPath, const char* controlType = nullptr) {
+    Dictionary d{{"midiChannel", Value(0)},
+                 {"midiMessageType", Value(type)},
+                 {"midiData", Value(data)},
+                 {"keyPath", Value(keyPath)}};
+    if (controlType) d.set("controlType", Value(controlType));
+    return Value(d);
+}
+
+const Array kCrossfaderIn{entry(3, 7, "mixer.crossfade")};
+const Array kCrossfaderOut{entry(3, 8, "mixer.masterCrossfade", "control")};
+
+void BM_LedLatency(benchmark::State& state) {
+    Rig rig;
+    test::JackMidiController controller("bench-led");
+    if (!rig.isReady() || !controller.isActive()) return state.SkipWithError("no JACK server or controller");
+    auto connected = rig.connect(controller, {}, kCrossfaderOut);
+    if (!connected) return state.SkipWithError("the controller's ports did not appear");
+    constexpr int kTrials = 500;
+    std::mt19937 random(7);
+    std::vector<double> cycles;
+    int lost = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kTrials; ++i) {
+            const int value = (i % 2) ? 20 + i % 50 : 80 + i % 40;  // every trial changes the byte sent
+            const std::size_t before = controller.received().size();
+            const std::uint32_t changedAt = controller.frameTime();
+            MXModel::sharedMXModel().mixer()->setMasterCrossfade(static_cast<float>(value) / 127.0f);
+            const bool arrived = test::waitFor(
+                [&] {
+                    const auto all = controller.received();
+                    for (std::size_t k = before; k < all.size(); ++k)
+                        if (all[k].bytes == Bytes{0xB0, 0x08, static_cast<std::uint8_t>(value)}) {
+                            cycles.push_back(
+                                static_cast<double>(static_cast<std::int32_t>(all[k].frameTime - changedAt)) / kPeriod);
+                            return true;
+                        }
+                    return false;
+                },
+                1.0, 0.0005);
+            if (!arrived) ++lost;
+            std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 3000));
+        }
+    }
+    if (cycles.empty()) return state.SkipWithError("no LED byte arrived");
+    state.counters["trials"] = kTrials;
+    state.counters["lost"] = lost;
+    state.counters["p50_cycles"] = percentile(cycles, 0.5);
+    state.counters["p99_cycles"] = percentile(cycles, 0.99);
+    state.counters["max_cycles"] = percentile(cycles, 1.0);
+}
+BENCHMARK(BM_LedLatency)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void BM_SustainedInput(benchmark::State& state) {
+    Rig rig;
+    test::JackMidiController controller("bench-sustained");
+    if (!rig.isReady() || !controller.isActive()) return state.SkipWithError("no JACK server or controller");
+    auto connected = rig.connect(controller, kCrossfaderIn, {});
+    if (!connected) return state.SkipWithError("the controller's ports did not appear");
+    TimedProcessor& processor = *connected->processor;
+    const double seconds = static_cast<double>(state.range(0));
+    constexpr double kRate = 2000;
+    const auto total = static_cast<std::int64_t>(seconds * kRate);
+    const double window = std::min(10.0, seconds / 3);
+
+    std::vector<std::pair<double, std::uint64_t>> backlog;  // (seconds since start, packets not yet processed)
+    double cpu = 0, wall = 0;
+    std::int64_t scheduled = 0;
+    for (auto _ : state) {
+        processor.recording = true;
+        const auto start = std::chrono::steady_clock::now();
+        std::atomic<bool> done{false};
+        std::thread sending([&] {
+            for (std::int64_t n = 0; n < total; ++n) {
+                std::this_thread::sleep_until(start +
+                                              std::chrono::nanoseconds(static_cast<std::int64_t>(n * 1e9 / kRate)));
+                if (controller.schedule({0xB0, 0x07, static_cast<std::uint8_t>(n % 128)})) ++scheduled;
+                if (n % 200 == 0) controller.sentCount();  // keeps the controller's log of writes from filling
+            }
+            done = true;
+            RunLoop::main().dispatchAsync([] {});
+        });
+        const double cpuBefore = threadCpuSeconds();
+        auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+        double nextSample = 0;
+        RunLoop::main().runUntil(
+            [&] {
+                const double t = elapsed();
+                if (t >= nextSample) {
+                    backlog.emplace_back(t, processor.received.load(std::memory_order_acquire) -
+                                                processor.processed.load(std::memory_order_relaxed));
+                    nextSample = t + 0.01;
+                }
+                return done.load();
+            },
+            seconds + 30);
+        sending.join();
+        RunLoop::main().runUntil([] { return false; }, 0.5);  // the tail
+        cpu = threadCpuSeconds() - cpuBefore;
+        wall = elapsed();
+        processor.recording = false;
+    }
+    // The ring's lag and the queue's backlog in the first and the last window.
+    const auto startNs = processor.lags.empty() ? 0 : processor.lags[0].at;
+    std::vector<double> firstLag, lastLag, firstBacklog, lastBacklog;
+    const double end = seconds;
+    for (std::size_t i = 0; i < processor.lagCount; ++i) {
+        const double t = static_cast<double>(processor.lags[i].at - startNs) * 1e-9;
+        const double ms = static_cast<double>(processor.lags[i].nanoseconds) * 1e-6;
+        if (t < window) firstLag.push_back(ms);
+        if (t >= end - window && t < end) lastLag.push_back(ms);
+    }
+    for (const auto& [t, b] : backlog) {
+        if (t < window) firstBacklog.push_back(static_cast<double>(b));
+        if (t >= end - window && t < end) lastBacklog.push_back(static_cast<double>(b));
+    }
+    state.counters["events_scheduled"] = static_cast<double>(scheduled);
+    state.counters["packets_received"] = static_cast<double>(processor.received.load());
+    state.counters["events_processed"] = static_cast<double>(processor.processed.load());
+    state.counters["ring_dropped"] = static_cast<double>(rig.backend().droppedPackets());
+    state.counters["ring_lag_p99_ms_first"] = percentile(firstLag, 0.99);
+    state.counters["ring_lag_p99_ms_last"] = percentile(lastLag, 0.99);
+    state.counters["queue_backlog_max_first"] = percentile(firstBacklog, 1.0);
+    state.counters["queue_backlog_max_last"] = percentile(lastBacklog, 1.0);
+    state.counters["main_cpu_share"] = wall > 0 ? cpu / wall : 0;
+}
+BENCHMARK(BM_SustainedInput)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_AudibleChange(benchmark::State& state) {
+    Rig rig;
+    test::JackMidiController controller("bench-audible", 2);
+    if (!rig.isReady() || !controller.isActive()) return state.SkipWithError("no JACK server or controller");
+    auto connected = rig.connect(controller, kCrossfaderIn, {});
+    if (!connected) return state.SkipWithError("the controller's ports did not appear");
+
+    // The engine on the same server, both decks playing: a tone and silence.
+    ::unsetenv("MIXLO_AUDIO_DEVICE");
+    MXModel& model = MXModel::sharedMXModel();
+    auto engine = make<MXTAudioController>();
+    engine->awakeFromNib();
+    if (!engine->device() || engine->device()->name() != "jack")
+        return state.SkipWithError("the engine is not on JACK");
+    const std::string tone = rig.folder().path() + "/tone.wav", silence = rig.folder().path() + "/silence.wav";
+    const test::AudioFileFormat pcm{.samples = test::AudioFileFormat::Samples::Pcm16};
+    if (!test::writeSineFile(tone, pcm, 1000.0, 120.0, 0.5f) ||
+        !test::writeAudioFile(silence, pcm, framesFromSeconds(120.0), [](std::int64_t, float* f) { f[0] = f[1] = 0; }))
+        return state.SkipWithError("cannot write the decks' files");
+    for (const auto& [deck, path] : {std::pair{1, tone}, std::pair{2, silence}}) {
+        Ref<Turntable> turntable = model.turntableNumber(deck);
+        turntable->song()->setURL(Value(Url::fileURL(path)));
+        if (!RunLoop::main().runUntil([&] { return turntable->song()->loadingSuccess(); }, 10.0))
+            return state.SkipWithError("a deck did not load");
+    }
+    for (int n : {1, 2}) {
+        const std::string ours = std::string(JackAudioDevice::kClientName) + ":out_" + std::to_string(n);
+        if (std::system(("jack_connect '" + ours + "' '" + controller.audioInPort(n) + "'").c_str()) != 0)
+            return state.SkipWithError("cannot connect the engine to the controller");
+    }
+    model.turntableNumber(1)->setIsPlaying(true);
+    model.turntableNumber(2)->setIsPlaying(true);
+
+    // Peaks of the cycles from the frame time `from` on, taken as they come.
+    std::size_t seen = 0;
+    auto firstCycle = [&](std::uint32_t from, auto&& holds) -> std::optional<std::uint32_t> {
+        const auto all = controller.cycles();
+        for (std::size_t i = seen; i < all.size(); ++i) {
+            if (static_cast<std::int32_t>(all[i].frameTime - from) < 0) continue;
+            if (holds(all[i].peak)) {
+                seen = i;
+                return all[i].frameTime;
+            }
+        }
+        return std::nullopt;
+    };
+    // The crossfader's two ends, as the controller hears them.
+    auto levelAfter = [&](std::uint8_t value) {
+        controller.schedule({0xB0, 0x07, value});
+        RunLoop::main().runUntil([] { return false; }, 0.5);
+        const auto all = controller.cycles();
+        seen = all.size();
+        return all.empty() ? 0.0f : all.back().peak;
+    };
+    const float quiet = levelAfter(0x7F), loud = levelAfter(0x00);
+    levelAfter(0x7F);
+    if (!(loud > 4 * quiet + 1e-4f)) return state.SkipWithError("the crossfader does not silence deck 1");
+    const float threshold = (quiet + loud) / 2;
+
+    constexpr int kTrials = 200;
+    std::vector<double> cycles;
+    int lost = 0;
+    std::mt19937 random(11);
+    for (auto _ : state) {
+        for (int i = 0; i < kTrials; ++i) {
+            const std::size_t sentBefore = controller.sent().size();
+            controller.schedule({0xB0, 0x07, 0x00});
+            std::optional<std::uint32_t> written, audible;
+            RunLoop::main().runUntil(
+                [&] {
+                    if (!written) {
+                        const auto sent = controller.sent();
+                        if (sent.size() > sentBefore) written = sent[sentBefore].frameTime;
+                    }
+                    if (written) audible = firstCycle(*written, [&](float peak) { return peak > threshold; });
+                    return audible.has_value();
+                },
+                1.0);
+            if (written && audible) {
+                cycles.push_back(static_cast<double>(static_cast<std::int32_t>(*audible - *written)) / kPeriod);
+            } else {
+                ++lost;
+            }
+            // Back to deck 2's end, quiet again, then a pause of a few cycles.
+            controller.schedule({0xB0, 0x07, 0x7F});
+            const std::uint32_t backAt = controller.frameTime();
+            RunLoop::main().runUntil(
+                [&] {
+                    return firstCycle(backAt + kPeriod, [&](float peak) { return peak < threshold / 4; }).has_value();
+                },
+                1.0);
+            RunLoop::main().runUntil([] { return false; }, 0.01 + 0.001 * static_cast<double>(random() % 10));
+        }
+    }
+    model.turntableNumber(1)->setIsPlaying(false);
+    model.turntableNumber(2)->setIsPlaying(false);
+    engine->device()->stop();
+    if (cycles.empty()) return state.SkipWithError("the tone never came");
+    state.counters["trials"] = kTrials;
+    state.counters["lost"] = lost;
+    state.counters["p50_cycles"] = percentile(cycles, 0.5);
+    state.counters["p99_cycles"] = percentile(cycles, 0.99);
+    state.counters["max_cycles"] = percentile(cycles, 1.0);
+    state.counters["xruns"] = static_cast<double>(engine->device()->xrunCount());
+}
+BENCHMARK(BM_AudibleChange)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+double residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+}
+
+void BM_RssPerDevice(benchmark::State& state) {
+    Rig rig;
+    if (!rig.isReady()) return state.SkipWithError("no JACK server");
+    const int count = static_cast<int>(state.range(0));
+    // A mapping file of 64 controls and 64 outputs.
+    Array controls, outputs;
+    for (int i = 0; i < 64; ++i) {
+        controls.push_back(entry(i % 2 ? 3 : 1, i, i % 2 ? "mixer.crossfade" : "turntable1.playPause"));
+        outputs.push_back(entry(1, i, "turntable1.isPlaying"));
+    }
+    const std::string path = rig.folder().path() + "/Bench." + kMidiMappingFileExtension;
+    if (!PropertyList::writeFile(Value(Dictionary{{"controls", Value(controls)}, {"outputs", Value(outputs)}}), path,
+                                 PropertyList::Format::XML))
+        return state.SkipWithError("cannot write the mapping file");
+    std::vector<std::unique_ptr<test::JackMidiController>> controllers;
+    std::vector<Ref<QOMidiDevice>> devices;
+    double alone = 0, connected = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < count; ++i)
+            controllers.push_back(std::make_unique<test::JackMidiController>("bench-rss-" + std::to_string(i)));
+        // Listed, and the process's memory settled with the controllers alone.
+        RunLoop::main().runUntil([&] { return rig.backend().sources().size() >= static_cast<std::size_t>(count); },
+                                 5.0);
+        RunLoop::main().runUntil([] { return false; }, 0.5);
+        alone = residentBytes();
+        for (auto& c : controllers) {
+            Ref<MidiEndpoint> source, destination;
+            for (const auto& s : rig.backend().sources())
+                if (s->key() == c->outPort()) source = s;
+            for (const auto& d : rig.backend().destinations())
+                if (d->key() == c->inPort()) destination = d;
+            if (!source || !destination) return state.SkipWithError("a controller's ports did not appear");
+            auto device = make<QOMidiDevice>(source, destination, &rig.backend());
+            device->setConfiguration(QOMidiConfiguration::initWithConfigFile(path));
+            if (!device->isActive()) return state.SkipWithError("a device did not start");
+            devices.push_back(std::move(device));
+        }
+        RunLoop::main().runUntil([] { return false; }, 0.5);
+        connected = residentBytes();
+    }
+    devices.clear();
+    controllers.clear();
+    state.counters["devices"] = count;
+    state.counters["rss_per_device_KiB"] = (connected - alone) / count / 1024;
+}
+BENCHMARK(BM_RssPerDevice)->Arg(8)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+}  // namespace mixlo

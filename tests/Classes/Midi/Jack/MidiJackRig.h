@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/types.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Classes/Midi/Mappings/QOMidiConfiguration.h"
+#include "platform/runtime/PropertyList.h"
+#include "tests/support/JackMidiController.h"
+#include "tests/support/Processes.h"
+
+namespace mixlo::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A child process that is stopped when the scope ends, however it ends: a
+// jack_midi_dump left behind by a failed assertion outlives its server and
+// writes its complaints without end.
+class ChildGuard {
+public:
+    explicit ChildGuard(pid_t pid) : pid_(pid) {}
+    ~ChildGuard() { stop(SIGKILL); }
+    ChildGuard(const ChildGuard&) = delete;
+    ChildGuard& operator=(const ChildGuard&) = delete;
+    pid_t pid() const { return pid_; }
+    // Its wait status; -1 when it was stopped before.
+    int stop(int signal) {
+        if (pid_ <= 0) return -1;
+        const int status = stopProcess(pid_, signal);
+        pid_ = -1;
+        return status;
+    }
+
+private:
+    pid_t pid_;
+};
+
+// One entry of a mapping file's "controls" or "outputs".
+inline Value mappingEntry(int channel, int type, int data, const char* keyPath, Dictionary more = {}) {
+    Dictionary d{{"midiChannel", Value(channel)},
+                 {"midiMessageType", Value(type)},
+                 {"midiData", Value(data)},
+                 {"keyPath", Value(keyPath)}};
+    for (const auto& [k, v] : more) d.set(k, v);
+    return Value(d);
+}
+
+// Writes a user mapping file for the controller whose client is `endpointName`
+// into `documents`; its path.
+inline std::string writeUserMapping(const std::filesystem::path& documents, const std::string& name,
+                                    const std::string& endpointName, const Array& controls, const Array& outputs) {
+    std::filesystem::create_directories(documents);
+    const std::string path = (documents / (name + "." + kMidiMappingFileExtension)).string();
+    const Dictionary file{{"endpointName", Value(endpointName)},
+                          {"schemeVersion", Value(1)},
+                          {"controls", Value(controls)},
+                          {"outputs", Value(outputs)}};
+    Ref<Error> error;
+    EXPECT_TRUE(PropertyList::writeFile(Value(file), path, PropertyList::Format::XML, &error)) << path;
+    return path;
+}
+
+// What arrived at the controller from index `from` on.
+inline std::vector<Bytes> receivedSince(JackMidiController& controller, std::size_t from) {
+    std::vector<Bytes> out;
+    const auto all = controller.received();
+    for (std::size_t i = from; i < all.size(); ++i) out.push_back(all[i].bytes);
+    return out;
+}
+
+inline bool contains(const std::vector<Bytes>& list, const Bytes& bytes) {
+    return std::find(list.begin(), list.end(), bytes) != list.end();
+}
+
+// The controller sends `send` and waits for `expected` to come back. A loaded
+// machine makes JACK miss cycles, whose events are lost on the way: the
+// exchange is tried up to three times.
+inline bool exchange(JackMidiController& controller, const Bytes& send, const Bytes& expected, double seconds = 2.0) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::size_t before = controller.received().size();
+        if (!controller.schedule(send)) return false;
+        if (waitFor([&] { return contains(receivedSince(controller, before), expected); }, seconds)) return true;
+    }
+    return false;
+}
+
+// The messages of a `jack_midi_dump -a` log, one per line: its bytes in lower-case hexadecimal.
+inline std::vector<std::string> dumpedMessages(const std::string& text) {
+    std::istringstream lines(text);
+    std::vector<std::string> messages;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(": ") == std::string::npos) continue;
+        std::istringstream words(line.substr(line.find(": ") + 2));
+        std::string bytes;
+        for (std::string word; words >> word && word.size() == 2 && std::isxdigit(word[0]) && std::isxdigit(word[1]);)
+            bytes += (bytes.empty() ? "" : " ") + word;
+        messages.push_back(bytes);
+    }
+    return messages;
+}
+
+}  // namespace mixlo::test
