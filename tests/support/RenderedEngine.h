@@ -3,23 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Classes/Audio/MXTAudioController.h"
-#include "Classes/Decks/MXTResampler.h"
-#include "Classes/Decks/QOTimePitchDirect.h"
 #include "Classes/Model/MXModel.h"
 #include "platform/audio/OfflineRenderer.h"
 #include "platform/runtime/RunLoop.h"
 #include "tests/support/EngineTestRig.h"
+#include "tests/support/SettleFeeders.h"
 #include "tests/support/TestAudioFile.h"
 
 namespace mixlo::test {
@@ -105,30 +101,7 @@ protected:
             << "the first frame after the call is the one the run without it has";
     }
 
-    void settleFeeders() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
-        while (std::chrono::steady_clock::now() < deadline) {
-            bool behind = false;
-            for (const Ref<QOAudioTurntable>& deck : {controller->turntable1(), controller->turntable2()}) {
-                QOAudioFilePlayer& player = *deck->player();
-                if (!player.playing()) continue;
-                if (player.nextTimeResetFrame() != QOAudioFilePlayer::kNoResetFrame) behind = true;
-                const std::int64_t left =
-                    static_cast<std::int64_t>(player.durationInSeconds() * kRate) - player.renderPosition();
-                if (player.numFramesReady() < std::min<std::int64_t>(8192, std::max<std::int64_t>(left - 8, 0))) {
-                    // A feeder that went to sleep with the ring not quite full waits to be woken.
-                    player.wakeupReadThreadAndBlock(false);
-                    behind = true;
-                }
-                // With key lock on, the stretcher's worker prepares the next output.
-                const Ref<MXTResampler>& resampler = deck->varispeedControl();
-                QOTimePitchDirect* unit = resampler ? resampler->timePitchUnit() : nullptr;
-                if (unit && resampler->isKeyLockActive() && unit->isThreadWorking()) behind = true;
-            }
-            if (!behind) return;
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
-        }
-    }
+    void settleFeeders() { test::settleFeeders(*controller); }
 
     // A stereo 32-bit float WAV of `seconds` whose channels are given per frame.
     static void writeFile(const std::string& path, double seconds, const FrameWriter& frame) {
