@@ -121,7 +121,9 @@ const std::vector<Ref<QOMidiOutputMapping>>& QOMidiPacketSender::outputMappings(
     std::vector<Ref<QOMidiOutputMapping>> list = m_outputMappings;
     if (QOMidiPacketProcessor* processor = packetProcessor())
         for (auto& m : processor->controlOutputMappings()) list.push_back(m);
-    for (const auto& [primary, companion] : companionKeyPaths()) {
+    for (const auto& keyPaths : companionKeyPaths()) {
+        const std::string& primary = keyPaths.first;
+        const std::string& companion = keyPaths.second;
         auto found = std::find_if(list.begin(), list.end(),
                                   [&](const auto& m) { return m->keyPath() == primary && !m->isFlipped(); });
         if (found == list.end()) continue;
