@@ -11,7 +11,6 @@
 #include "Classes/Model/Turntable.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
-#include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/StringTable.h"
 
 namespace mixlo {
@@ -161,21 +160,8 @@ Ref<ObservableDictionary> QOMidiModel::modifierState() {
         Dictionary flags;
         for (int n = 1; n <= 9; ++n) flags.set("modifier" + std::to_string(n), Value(0));
         modifierState_ = make<ObservableDictionary>(std::move(flags));
-        observeModifierState();
     }
     return modifierState_;
-}
-
-void QOMidiModel::observeModifierState() {
-    modifierStateObservations_.clear();
-    WeakRef<QOMidiModel> weak(this);
-    for (int n = 1; n <= 9; ++n) {
-        modifierStateObservations_.push_back(
-            modifierState_->observe("modifier" + std::to_string(n), ObservingNone, [weak](const Change&) {
-                if (auto self = weak.lock())
-                    NotificationCenter::defaultCenter().post(kModifierStateChangeNotification, self.get());
-            }));
-    }
 }
 
 // A binding could name these keys with a number; only what they hold is taken.
@@ -186,10 +172,7 @@ void QOMidiModel::setModifierStateValue(const Value& value) {
         modifierState_ = make<ObservableDictionary>(value.dictionaryValue());
     } else {
         setValueForUndefinedKey(value, "modifierState");
-        return;
     }
-    observeModifierState();
-    NotificationCenter::defaultCenter().post(kModifierStateChangeNotification, this);
 }
 
 void QOMidiModel::setUserInfoValue(const Value& value) {

@@ -6,10 +6,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
-#include <vector>
 
 #include "Classes/Midi/ActionModel/QOMidiActionObject.h"
-#include "platform/runtime/Observation.h"
 
 namespace mixlo {
 
@@ -57,11 +55,7 @@ public:
     Ref<QOMidiTurntable> midiTurntableForModelTurntable(const Turntable& turntable);
 
     bool modifier();
-    // Every change of a flag, and a new dictionary, posts
-    // kModifierStateChangeNotification with this model as the object, so a
-    // controller's mapping conditions follow flags its own mappings set.
     Ref<ObservableDictionary> modifierState();
-    static constexpr const char* kModifierStateChangeNotification = "QOMidiModelModifierStateChangeNotification";
     const Dictionary& userInfo() const { return userInfo_; }
 
     // A one-shot press: 127 and then 0 on the key path.
@@ -69,7 +63,6 @@ public:
 
 private:
     void setModifierStateValue(const Value& value);
-    void observeModifierState();
     void setUserInfoValue(const Value& value);
 
     Ref<QOMidiApplication> application_;
@@ -79,7 +72,6 @@ private:
     Ref<QOMidiMusicLibrary> musicLibrary_;
     Dictionary userInfo_;
     Ref<ObservableDictionary> modifierState_;
-    std::vector<Ref<Observation>> modifierStateObservations_;
 };
 
 }  // namespace mixlo

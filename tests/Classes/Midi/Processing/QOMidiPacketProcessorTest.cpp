@@ -199,21 +199,6 @@ TEST_F(Processor, ConditionsFollowTheModifierState) {
     EXPECT_EQ(paths(processor->converted), (std::vector<std::string>{"mixer.crossfadeLeft", "mixer.crossfade"}));
 }
 
-TEST_F(Processor, AFlagSetByAMappingReevaluatesTheConditions) {
-    build({controlEntry(0, 1, 0x40, "modifierState.modifier1"),
-           controlEntry(0, 3, 7, "mixer.crossfade", {{"condition", Value("modifier1 != 0")}}),
-           controlEntry(0, 3, 7, "mixer.crossfadeLeft", {{"condition", Value("modifier1 == 0")}})});
-    processor->applyAll = true;
-    play({0xB0, 7, 1});
-    play({0x90, 0x40, 0x7F});
-    play({0xB0, 7, 2});
-    play({0x90, 0x40, 0x00});
-    play({0xB0, 7, 3});
-    EXPECT_EQ(paths(processor->converted),
-              (std::vector<std::string>{"mixer.crossfadeLeft", "modifierState.modifier1", "mixer.crossfade",
-                                        "modifierState.modifier1", "mixer.crossfadeLeft"}));
-}
-
 TEST_F(Processor, DisabledDeviceDropsPacketsBeforeParsing) {
     build({controlEntry(0, 3, 7, "mixer.crossfade")});
     device->setEnabled(false);
