@@ -5,6 +5,7 @@
 // jackd): started with an environment of the test's choosing, waited for
 // with a bound, and stopped.
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <functional>
@@ -39,6 +40,28 @@ int stopProcess(pid_t pid, int signal);
 
 // Polls `condition` every `pollSeconds` until it holds or `seconds` have passed; its last answer.
 bool waitFor(const std::function<bool()>& condition, double seconds, double pollSeconds = 0.05);
+
+// A child process that is stopped when the scope ends, however it ends: a
+// jack_midi_dump left behind by a failed assertion outlives its server and
+// writes its complaints without end.
+class ChildGuard {
+public:
+    explicit ChildGuard(pid_t pid) : pid_(pid) {}
+    ~ChildGuard() { stop(SIGKILL); }
+    ChildGuard(const ChildGuard&) = delete;
+    ChildGuard& operator=(const ChildGuard&) = delete;
+    pid_t pid() const { return pid_; }
+    // Its wait status; -1 when it was stopped before.
+    int stop(int signal) {
+        if (pid_ <= 0) return -1;
+        const int status = stopProcess(pid_, signal);
+        pid_ = -1;
+        return status;
+    }
+
+private:
+    pid_t pid_;
+};
 
 // What a shell command writes to standard output.
 std::string commandOutput(const std::string& command);

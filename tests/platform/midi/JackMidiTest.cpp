@@ -158,8 +158,8 @@ TEST_F(JackMidi, AControllerAppearsCarriesBytesBothWaysAndGoesOfflineWhenUnplugg
     // An independent reader sees the same bytes, one message per event.
     TempFolder folder;
     const std::string dumpLog = folder.path() + "/dump";
-    const pid_t dump = test::spawnProcess({"jack_midi_dump", "-a", "dump"}, {dumpLog, "", true});
-    ASSERT_GT(dump, 0);
+    test::ChildGuard dump(test::spawnProcess({"jack_midi_dump", "-a", "dump"}, {dumpLog, "", true}));
+    ASSERT_GT(dump.pid(), 0);
     ASSERT_TRUE(test::waitFor([&] { return server.ports().find("dump:input") != std::string::npos; }, 5.0));
     // Our output port is the one connected to the controller's "in".
     std::string ourPort;
@@ -181,7 +181,7 @@ TEST_F(JackMidi, AControllerAppearsCarriesBytesBothWaysAndGoesOfflineWhenUnplugg
         ASSERT_TRUE(backend->send(destination, Bytes{0xB0, 0x07, 0x40, 0x08, 0x41}));
         dumped = test::waitFor([&] { return contents(dumpLog).find("b0 08 41") != std::string::npos; }, 2.0);
     }
-    const int status = test::stopProcess(dump, SIGTERM);
+    const int status = dump.stop(SIGTERM);
     const std::string dumpText = contents(dumpLog);
     EXPECT_TRUE(dumped) << dumpText;
     EXPECT_EQ(dumpText.find("Assertion"), std::string::npos) << dumpText;

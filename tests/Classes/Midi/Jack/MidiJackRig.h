@@ -22,28 +22,6 @@ namespace mixlo::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A child process that is stopped when the scope ends, however it ends: a
-// jack_midi_dump left behind by a failed assertion outlives its server and
-// writes its complaints without end.
-class ChildGuard {
-public:
-    explicit ChildGuard(pid_t pid) : pid_(pid) {}
-    ~ChildGuard() { stop(SIGKILL); }
-    ChildGuard(const ChildGuard&) = delete;
-    ChildGuard& operator=(const ChildGuard&) = delete;
-    pid_t pid() const { return pid_; }
-    // Its wait status; -1 when it was stopped before.
-    int stop(int signal) {
-        if (pid_ <= 0) return -1;
-        const int status = stopProcess(pid_, signal);
-        pid_ = -1;
-        return status;
-    }
-
-private:
-    pid_t pid_;
-};
-
 // One entry of a mapping file's "controls" or "outputs".
 inline Value mappingEntry(int channel, int type, int data, const char* keyPath, Dictionary more = {}) {
     Dictionary d{{"midiChannel", Value(channel)},
