@@ -2,8 +2,10 @@
 #pragma once
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -90,5 +92,20 @@ private:
     std::vector<Received> received_;
     std::vector<Cycle> cycles_;
 };
+
+// The messages of a `jack_midi_dump -a` log, one per line: its bytes in lower-case hexadecimal.
+inline std::vector<std::string> dumpedMessages(const std::string& text) {
+    std::istringstream lines(text);
+    std::vector<std::string> messages;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(": ") == std::string::npos) continue;
+        std::istringstream words(line.substr(line.find(": ") + 2));
+        std::string bytes;
+        for (std::string word; words >> word && word.size() == 2 && std::isxdigit(word[0]) && std::isxdigit(word[1]);)
+            bytes += (bytes.empty() ? "" : " ") + word;
+        messages.push_back(bytes);
+    }
+    return messages;
+}
 
 }  // namespace mixlo::test

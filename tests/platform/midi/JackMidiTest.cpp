@@ -186,17 +186,7 @@ TEST_F(JackMidi, AControllerAppearsCarriesBytesBothWaysAndGoesOfflineWhenUnplugg
     EXPECT_TRUE(dumped) << dumpText;
     EXPECT_EQ(dumpText.find("Assertion"), std::string::npos) << dumpText;
     EXPECT_TRUE(WIFEXITED(status) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)) << status;
-    std::istringstream dumpLines(dumpText);
-    std::vector<std::string> messages;
-    // Each line is one event: its time, its bytes in hexadecimal, then a description.
-    for (std::string line; std::getline(dumpLines, line);) {
-        if (line.find(": ") == std::string::npos) continue;
-        std::istringstream words(line.substr(line.find(": ") + 2));
-        std::string bytes;
-        for (std::string word; words >> word && word.size() == 2 && std::isxdigit(word[0]) && std::isxdigit(word[1]);)
-            bytes += (bytes.empty() ? "" : " ") + word;
-        messages.push_back(bytes);
-    }
+    const std::vector<std::string> messages = test::dumpedMessages(dumpText);
     ASSERT_FALSE(messages.empty()) << dumpText;
     for (const auto& m : messages) EXPECT_TRUE(m == "b0 07 40" || m == "b0 08 41") << dumpText;
 

@@ -33,8 +33,8 @@ TEST(MidiJackApp, TheHeadlessProgramDrivesAndLightsAControllerAndTurnsItOffWhenS
     const std::string clientName = "e2e-ctl";
     auto controller = std::make_unique<JackMidiController>(clientName);
     ASSERT_TRUE(controller->isActive());
-    writeUserMapping(dir / "Documents", "Test Controller", clientName, {mappingEntry(0, 3, 7, "mixer.crossfade")},
-                     {mappingEntry(0, 3, 8, "mixer.masterCrossfade", {{"controlType", Value("control")}})});
+    writeUserMapping(dir / "Documents", "Test Controller", clientName, {controlEntry(0, 3, 7, "mixer.crossfade")},
+                     {controlEntry(0, 3, 8, "mixer.masterCrossfade", {{"controlType", Value("control")}})});
 
     // The audio engine stays on the null device: only MIDI goes through the server.
     const auto env = environmentWith({{"JACK_DEFAULT_SERVER", server},

@@ -16,21 +16,12 @@
 #include "Classes/Midi/Mappings/QOMidiConfiguration.h"
 #include "platform/runtime/PropertyList.h"
 #include "tests/support/JackMidiController.h"
+#include "tests/support/MidiMappingEntry.h"
 #include "tests/support/Processes.h"
 
 namespace mixlo::test {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// One entry of a mapping file's "controls" or "outputs".
-inline Value mappingEntry(int channel, int type, int data, const char* keyPath, Dictionary more = {}) {
-    Dictionary d{{"midiChannel", Value(channel)},
-                 {"midiMessageType", Value(type)},
-                 {"midiData", Value(data)},
-                 {"keyPath", Value(keyPath)}};
-    for (const auto& [k, v] : more) d.set(k, v);
-    return Value(d);
-}
 
 // Writes a user mapping file for the controller whose client is `endpointName`
 // into `documents`; its path.
@@ -69,21 +60,6 @@ inline bool exchange(JackMidiController& controller, const Bytes& send, const By
         if (waitFor([&] { return contains(receivedSince(controller, before), expected); }, seconds)) return true;
     }
     return false;
-}
-
-// The messages of a `jack_midi_dump -a` log, one per line: its bytes in lower-case hexadecimal.
-inline std::vector<std::string> dumpedMessages(const std::string& text) {
-    std::istringstream lines(text);
-    std::vector<std::string> messages;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find(": ") == std::string::npos) continue;
-        std::istringstream words(line.substr(line.find(": ") + 2));
-        std::string bytes;
-        for (std::string word; words >> word && word.size() == 2 && std::isxdigit(word[0]) && std::isxdigit(word[1]);)
-            bytes += (bytes.empty() ? "" : " ") + word;
-        messages.push_back(bytes);
-    }
-    return messages;
 }
 
 }  // namespace mixlo::test

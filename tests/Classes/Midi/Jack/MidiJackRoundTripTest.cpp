@@ -108,8 +108,8 @@ TEST_F(MidiJackRoundTrip, AScriptedControllerDrivesTheMixerAndADeckAndFollowsThe
     const std::string clientName = "e2e-ctl";
     const std::string file =
         writeUserMapping(profile->dir() / "Documents", "Scripted Controller", clientName,
-                         {mappingEntry(0, 3, 7, "mixer.crossfade"), mappingEntry(0, 1, 0x0B, "turntable1.playPause")},
-                         {mappingEntry(0, 1, 0x0B, "turntable1.isPlaying")});
+                         {controlEntry(0, 3, 7, "mixer.crossfade"), controlEntry(0, 1, 0x0B, "turntable1.playPause")},
+                         {controlEntry(0, 1, 0x0B, "turntable1.isPlaying")});
     const std::string tone = folder.path() + "/tone.wav";
     ASSERT_TRUE(writeSineFile(tone, {}, 440.0, 30.0));
     MXModel& model = MXModel::sharedMXModel();

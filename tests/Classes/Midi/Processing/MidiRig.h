@@ -24,6 +24,7 @@
 #include "Classes/Model/Turntable.h"
 #include "Classes/Model/TurntableDisplay.h"
 #include "platform/runtime/RunLoop.h"
+#include "tests/support/MidiMappingEntry.h"
 
 namespace mixlo::test {
 
@@ -172,15 +173,5 @@ protected:
     Ref<RigProcessor> processor = make<RigProcessor>();
     Ref<QOMidiPacketSender> sender = make<QOMidiPacketSender>();
 };
-
-// A control entry of a mapping file.
-inline Value controlEntry(int channel, int type, int data, const char* keyPath, Dictionary more = {}) {
-    Dictionary d{{"midiChannel", Value(channel)},
-                 {"midiMessageType", Value(type)},
-                 {"midiData", Value(data)},
-                 {"keyPath", Value(keyPath)}};
-    for (const auto& [k, v] : more) d.set(k, v);
-    return Value(d);
-}
 
 }  // namespace mixlo::test
