@@ -35,7 +35,22 @@ std::vector<JackAudioDevice*>& openDevices() {
     static auto* devices = new std::vector<JackAudioDevice*>();
     return *devices;
 }
+
+std::vector<JackAudioDevice::ClientHolder*>& clientHolders() {
+    static auto* holders = new std::vector<JackAudioDevice::ClientHolder*>();
+    return *holders;
+}
 }  // namespace
+
+void JackAudioDevice::addClientHolder(ClientHolder* holder) {
+    std::lock_guard lock(clientsMutex());
+    clientHolders().push_back(holder);
+}
+
+void JackAudioDevice::removeClientHolder(ClientHolder* holder) {
+    std::lock_guard lock(clientsMutex());
+    std::erase(clientHolders(), holder);
+}
 
 void JackAudioDevice::closeLostClients() {
     std::lock_guard lock(clientsMutex());
@@ -49,6 +64,7 @@ void JackAudioDevice::closeLostClientsLocked() {
     // The loss was told of when it happened; the library's complaints while it closes are no news.
     AudioLibraryMessages::Probe quiet;
     for (JackAudioDevice* device : lost) device->closeClientLocked();
+    for (ClientHolder* holder : clientHolders()) holder->closeClientsIfLost();
 }
 
 void JackAudioDevice::closeClientLocked() {

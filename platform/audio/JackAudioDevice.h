@@ -43,8 +43,24 @@ public:
     static std::optional<ServerInfo> probe();
     // The server's name as the environment gives it ("default" without one).
     static std::string serverName();
-    // Closes the client of every lost device (control threads).
+    // Closes the client of every lost device, and has every holder close
+    // its clients of a dead server (control threads).
     static void closeLostClients();
+
+    // Another holder of JACK clients in this process (the MIDI back end),
+    // registered while it holds them. `closeClientsIfLost` runs with the
+    // list locked whenever lost clients are closed, before any client opens
+    // here; it must not call back into this class.
+    class ClientHolder {
+    public:
+        virtual void closeClientsIfLost() = 0;
+
+    protected:
+        ~ClientHolder() = default;
+    };
+    static void addClientHolder(ClientHolder* holder);
+    // Once it returns, no call of the holder runs or starts.
+    static void removeClientHolder(ClientHolder* holder);
 
     // A device for the server `info` describes: 4 channels when it has 4
     // playback ports, else as many as it has, 2 when it has none.

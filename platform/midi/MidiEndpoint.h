@@ -23,6 +23,7 @@ public:
         std::string displayName;  // ALSA: the port name; JACK: the port's short name
         std::string entity;       // ALSA: the client number; JACK: the client name; empty: none
         std::uint32_t usbID = 0;  // vendor id << 16 | product id, 0 when unknown
+        std::string clientName;   // the name of the client the port belongs to; empty: unknown
         bool operator==(const PortInfo&) const = default;
     };
 
@@ -34,6 +35,8 @@ public:
     const std::string& displayName() const { return info_.displayName; }
     const std::string& entity() const { return info_.entity; }
     bool hasEntity() const { return !info_.entity.empty(); }
+    // ALSA: the client's name; JACK: the entity.
+    const std::string& clientName() const { return info_.clientName; }
     std::uint32_t usbID() const { return info_.usbID; }
     // No back end here knows where on the bus a device sits.
     std::uint32_t usbLocationID() const { return 0; }

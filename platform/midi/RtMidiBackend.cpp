@@ -80,6 +80,11 @@ std::unique_ptr<RtMidiBackend> RtMidiBackend::open(Api api, Ref<Error>* error) {
         if (api == Api::Jack) {
             AudioLibraryMessages::install();
             JackAudioDevice::closeLostClients();  // before the JACK library opens another client
+            if (!(backend->watch_ = JackServerWatch::open(kClientName))) {
+                setError(error, Error::make(kMidiErrorDomain, kNoMidiSystem,
+                                            "No JACK server \"" + JackAudioDevice::serverName() + "\" answers"));
+                return nullptr;
+            }
         } else if (!(backend->alsa_ = AlsaSequencerInfo::open())) {
             setError(error, Error::make(kMidiErrorDomain, kNoMidiSystem, "The ALSA sequencer does not open"));
             return nullptr;
@@ -92,6 +97,7 @@ std::unique_ptr<RtMidiBackend> RtMidiBackend::open(Api api, Ref<Error>* error) {
         setError(error, Error::make(kMidiErrorDomain, kNoMidiSystem, e.getMessage()));
         return nullptr;
     }
+    if (api == Api::Jack) JackAudioDevice::addClientHolder(backend.get());
     backend->list();
     backend->pollThread_ = std::thread([raw = backend.get()] {
         pthread_setname_np(pthread_self(), "MIDI ports");
@@ -109,17 +115,49 @@ RtMidiBackend::~RtMidiBackend() {
         pollWake_.notify_all();
         pollThread_.join();
     }
+    if (serverLost()) JackAudioDevice::closeLostClients();
+    JackAudioDevice::removeClientHolder(this);
     shutDownInputs();
+    std::lock_guard lock(clientsMutex_);
     outputs_.clear();
+    inputLister_.reset();
+    outputLister_.reset();
+}
+
+bool RtMidiBackend::serverLost() {
+    if (!watch_ || !watch_->isLost()) return false;
+    if (!lossTold_.exchange(true))
+        log("Warning: MIDI: the JACK server \"%@\" went away; no MIDI ports until the application starts again",
+            JackAudioDevice::serverName());
+    return true;
+}
+
+void RtMidiBackend::closeClientsIfLost() {
+    if (!serverLost()) return;
+    std::lock_guard lock(clientsMutex_);
+    if (clientsClosed_) return;
+    inputs_.clear();
+    outputs_.clear();
+    inputLister_.reset();
+    outputLister_.reset();
+    watch_->close();
+    clientsClosed_ = true;
 }
 
 void RtMidiBackend::poll() {
     std::unique_lock lock(pollMutex_);
+    bool emptied = false;
     while (!stopping_) {
         pollWake_.wait_for(lock, std::chrono::duration<double>(kPollInterval), [&] { return stopping_; });
         if (stopping_) break;
         lock.unlock();
-        list();
+        if (!serverLost()) {
+            list();
+        } else if (!emptied) {
+            // Every port went with the server.
+            updateEndpoints({}, {});
+            emptied = true;
+        }
         lock.lock();
     }
 }
@@ -133,7 +171,7 @@ std::vector<MidiEndpoint::PortInfo> RtMidiBackend::describe(const std::vector<st
             const std::string_view client = jackClient(name);
             if (isOwnClient(client)) continue;
             const std::string shortName = client.size() < name.size() ? name.substr(client.size() + 1) : name;
-            infos.push_back({name, shortName, std::string(client), 0});
+            infos.push_back({name, shortName, std::string(client), 0, std::string(client)});
             continue;
         }
         const auto address = AlsaSequencerInfo::addressOfRtMidiPortName(name);
@@ -142,7 +180,7 @@ std::vector<MidiEndpoint::PortInfo> RtMidiBackend::describe(const std::vector<st
         const auto port = alsa_->portName(address->first, address->second);
         if (!client || !port || isOwnClient(*client)) continue;
         infos.push_back({std::to_string(address->first) + ":" + std::to_string(address->second), *port,
-                         std::to_string(address->first), alsa_->usbID(address->first)});
+                         std::to_string(address->first), alsa_->usbID(address->first), *client});
     }
     return infos;
 }
@@ -150,7 +188,8 @@ std::vector<MidiEndpoint::PortInfo> RtMidiBackend::describe(const std::vector<st
 void RtMidiBackend::list() {
     std::vector<MidiEndpoint::PortInfo> sources, destinations;
     {
-        std::lock_guard lock(listerMutex_);
+        std::lock_guard lock(clientsMutex_);
+        if (clientsClosed_ || serverLost()) return;
         sources = describe(portNames(*inputLister_));
         destinations = describe(portNames(*outputLister_));
     }
@@ -177,16 +216,15 @@ std::optional<unsigned> RtMidiBackend::outputIndex(const std::string& key) {
 
 bool RtMidiBackend::openInput(MidiInputPort& port, Ref<Error>* error) {
     const MidiEndpoint& source = *port.source();
+    if (api_ == Api::Jack) JackAudioDevice::closeLostClients();  // before the JACK library opens another client
+    std::lock_guard lock(clientsMutex_);
+    if (clientsClosed_ || serverLost())
+        return setError(error, Error::make(kMidiErrorDomain, kNoMidiSystem, "The JACK server went away"));
     try {
-        std::optional<unsigned> index;
-        {
-            std::lock_guard lock(listerMutex_);
-            index = inputIndex(source.key());
-        }
+        const std::optional<unsigned> index = inputIndex(source.key());
         if (!index)
             return setError(error, Error::make(kMidiErrorDomain, kNoSuchEndpoint,
                                                "The MIDI source \"" + source.key() + "\" is gone"));
-        if (api_ == Api::Jack) JackAudioDevice::closeLostClients();
         auto input = std::make_unique<RtMidiIn>(rtMidiApi(api_), kClientName);
         input->setErrorCallback(&logRtMidiError);
         input->ignoreTypes(false, false, false);  // the parser sees every byte
@@ -203,24 +241,32 @@ bool RtMidiBackend::openInput(MidiInputPort& port, Ref<Error>* error) {
 }
 
 void RtMidiBackend::closeInput(MidiInputPort& port) {
+    // A client of a dead server closes with the others, under the JACK clients' lock.
+    if (serverLost()) return JackAudioDevice::closeLostClients();
     // Closing the client ends its callbacks before the port goes.
+    std::lock_guard lock(clientsMutex_);
     inputs_.erase(&port);
 }
 
 bool RtMidiBackend::sendMessage(const MidiEndpoint& destination, std::span<const std::uint8_t> message) {
+    if (serverLost()) return false;
+    bool opening = false;
+    {
+        std::lock_guard lock(clientsMutex_);
+        opening = !outputs_.contains(destination.key());
+    }
+    // Before the JACK library opens another client.
+    if (opening && api_ == Api::Jack) JackAudioDevice::closeLostClients();
+    std::lock_guard lock(clientsMutex_);
+    if (clientsClosed_) return false;
     try {
         auto it = outputs_.find(destination.key());
         if (it == outputs_.end()) {
-            std::optional<unsigned> index;
-            {
-                std::lock_guard lock(listerMutex_);
-                index = outputIndex(destination.key());
-            }
+            const std::optional<unsigned> index = outputIndex(destination.key());
             if (!index) {
                 log("Warning: MIDI: the destination \"%@\" is gone", destination.key());
                 return false;
             }
-            if (api_ == Api::Jack) JackAudioDevice::closeLostClients();
             auto output = std::make_unique<RtMidiOut>(rtMidiApi(api_), kClientName);
             output->setErrorCallback(&logRtMidiError);
             output->openPort(*index, "out");
@@ -235,6 +281,10 @@ bool RtMidiBackend::sendMessage(const MidiEndpoint& destination, std::span<const
     }
 }
 
-void RtMidiBackend::closeOutput(const MidiEndpoint& destination) { outputs_.erase(destination.key()); }
+void RtMidiBackend::closeOutput(const MidiEndpoint& destination) {
+    if (serverLost()) return JackAudioDevice::closeLostClients();
+    std::lock_guard lock(clientsMutex_);
+    outputs_.erase(destination.key());
+}
 
 }  // namespace mixlo

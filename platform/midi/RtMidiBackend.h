@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/audio/JackAudioDevice.h"
+#include "platform/midi/JackServerWatch.h"
 #include "platform/midi/MidiBackend.h"
 
 class RtMidiIn;
@@ -30,7 +32,13 @@ class AlsaSequencerInfo;
 // (JACK's process thread, which is real-time) and go into the source's ring
 // with a host-time stamp. RtMidi's own messages reach the log through its
 // error callback.
-class RtMidiBackend : public MidiBackend {
+//
+// On JACK a client of our own watches the server. When it goes away the
+// back end says so once, lists no ports and sends nothing from then on; a
+// server that comes back is not followed. Its clients of the dead server are
+// closed before any other JACK client of the process opens, because the JACK
+// library frees them then and RtMidi would close them a second time.
+class RtMidiBackend : public MidiBackend, private JackAudioDevice::ClientHolder {
 public:
     enum class Api { Jack, Alsa };
     static constexpr const char* kClientName = "mixlo-midi";
@@ -57,19 +65,29 @@ private:
     explicit RtMidiBackend(Api api);
     // Lists both directions and updates the endpoint lists.
     void list();
-    // The index of the port `key` in RtMidi's current list, with listerMutex_ held.
+    // The index of the port `key` in RtMidi's current list, with clientsMutex_ held.
     std::optional<unsigned> inputIndex(const std::string& key);
     std::optional<unsigned> outputIndex(const std::string& key);
     std::vector<MidiEndpoint::PortInfo> describe(const std::vector<std::string>& names);
     void poll();
+    // True once the JACK server went away; the first caller logs it.
+    bool serverLost();
+    // With the server gone: RtMidi's clients and the watch close, under the
+    // JACK clients' lock (any control thread).
+    void closeClientsIfLost() override;
 
     Api api_;
-    std::mutex listerMutex_;
+    std::unique_ptr<JackServerWatch> watch_;  // JACK only
+    std::atomic<bool> lossTold_{false};
+    // Guards RtMidi's objects: the listers (poll and main threads), the
+    // inputs and outputs (main thread, and whoever closes lost clients).
+    std::mutex clientsMutex_;
+    bool clientsClosed_ = false;  // the server went away and the clients are closed
     std::unique_ptr<RtMidiIn> inputLister_;
     std::unique_ptr<RtMidiOut> outputLister_;
     std::unique_ptr<AlsaSequencerInfo> alsa_;
-    std::map<MidiInputPort*, std::unique_ptr<RtMidiIn>> inputs_;  // main thread
-    std::map<std::string, std::unique_ptr<RtMidiOut>> outputs_;   // main thread; by destination key
+    std::map<MidiInputPort*, std::unique_ptr<RtMidiIn>> inputs_;
+    std::map<std::string, std::unique_ptr<RtMidiOut>> outputs_;  // by destination key
     std::mutex pollMutex_;
     std::condition_variable pollWake_;
     bool stopping_ = false;  // guarded by pollMutex_

@@ -277,7 +277,7 @@ Ref<QOMidiDevice> QOMidiController::createDeviceForSourceEndpoint(const Ref<Midi
     }
     auto device = make<QOMidiDevice>(source, destination);
     // A client's ports show under the client's name, which mapping files list.
-    if (source->hasEntity()) name = source->entity();
+    if (source->hasEntity()) name = source->clientName().empty() ? source->entity() : source->clientName();
     if (name && !name->empty()) device->setValueForKey(Value(*name), "displayName");
     return device;
 }

@@ -48,14 +48,13 @@ protected:
 
 // The application follows its JACK server away and back within one run, and
 // the JACK library's own messages of the loss reach the application's log.
+// Its MIDI back end on that server stops with it and closes cleanly at exit.
 TEST_F(HeadlessEngine, PlaysThroughAJackServerFollowsItAwayAndBackAndStopsCleanly) {
     const std::string server = serverName("jack");
-    // The MIDI back end does not follow a JACK server that goes away: this run is the audio engine's alone.
     const auto env = environmentWith({{"JACK_DEFAULT_SERVER", server},
                                       {"JACK_NO_AUDIO_RESERVATION", "1"},
                                       {"MIXLO_HOME", dir.string()},
-                                      {"MIXLO_AUDIO_DEVICE", ""},
-                                      {"MIXLO_MIDI_API", "none"}});
+                                      {"MIXLO_AUDIO_DEVICE", ""}});
     mixlo::test::JackTestServer jackd(server, {.period = 128, .logPath = (dir / "jackd.log").string()});
     auto listPorts = [&] { return jackd.ports(); };
     const bool serverUp = jackd.start() && listPorts().find("system:playback_1") != std::string::npos;
@@ -97,9 +96,11 @@ TEST_F(HeadlessEngine, PlaysThroughAJackServerFollowsItAwayAndBackAndStopsCleanl
     // Two lines name the JACK device, one the fallback; the JACK library's
     // complaints of the lost server come as the log's warnings, never raw.
     std::istringstream lines(log);
-    int onJack = 0, jackMessages = 0;
+    int onJack = 0, jackMessages = 0, midiLost = 0;
     for (std::string line; std::getline(lines, line);) {
         if (line.find("Audio device: jack (JACK server \"" + server + "\")") == 0) ++onJack;
+        // MIDI ran on the same server and does not follow it back.
+        if (line.find("Warning: MIDI: the JACK server \"" + server + "\" went away") == 0) ++midiLost;
         if (line.find("Warning: JACK: ") == 0) ++jackMessages;
         for (const char* raw : {"JackSocketClientChannel", "CheckRes error", "Cannot read socket"}) {
             if (line.find(raw) != std::string::npos) {
@@ -108,6 +109,7 @@ TEST_F(HeadlessEngine, PlaysThroughAJackServerFollowsItAwayAndBackAndStopsCleanl
         }
     }
     EXPECT_EQ(onJack, 2) << log;
+    EXPECT_EQ(midiLost, 1) << log;
     EXPECT_GT(jackMessages, 0) << log;
 }
 

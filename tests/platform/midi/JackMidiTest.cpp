@@ -16,6 +16,7 @@
 #include "platform/runtime/RunLoop.h"
 #include "tests/support/JackMidiController.h"
 #include "tests/support/JackTestServer.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"
 
@@ -100,6 +101,7 @@ TEST_F(JackMidi, AControllerAppearsCarriesBytesBothWaysAndGoesOfflineWhenUnplugg
     ASSERT_TRUE(appeared);
     EXPECT_EQ(source->displayName(), "out");
     EXPECT_EQ(source->entity(), "ctl");
+    EXPECT_EQ(source->clientName(), "ctl");
     EXPECT_EQ(destination->entity(), "ctl");
     EXPECT_EQ(source->usbID(), 0u);
 
@@ -199,6 +201,50 @@ TEST_F(JackMidi, AControllerAppearsCarriesBytesBothWaysAndGoesOfflineWhenUnplugg
     EXPECT_FALSE(find(backend->sources(), "ctl:out"));
     EXPECT_FALSE(backend->send(destination, Bytes{0x90, 0x0B, 0x00}));
     backend->disconnectSource(*source, &collector);
+}
+
+// The server dies under a back end with a connected input and an open
+// output. The back end says so once and lists nothing more; its clients of
+// the dead server are closed before another client opens (the JACK library
+// frees them then), so destroying the back end afterwards neither crashes
+// nor hangs.
+TEST_F(JackMidi, ABackEndWhoseServerDiesClosesCleanly) {
+    Collector collector;
+    test::LogCapture logs;  // the back end's threads are gone before it is read
+    Ref<Error> error;
+    auto backend = RtMidiBackend::open(RtMidiBackend::Api::Jack, &error);
+    ASSERT_TRUE(backend) << error->localizedDescription();
+    auto controller = std::make_unique<test::JackMidiController>("ctl");
+    ASSERT_TRUE(controller->isActive());
+    Ref<MidiEndpoint> source, destination;
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&] {
+            source = find(backend->sources(), "ctl:out");
+            destination = find(backend->destinations(), "ctl:in");
+            return source && destination;
+        },
+        2.0));
+    ASSERT_TRUE(backend->connectSource(source, &collector, &error)) << error->localizedDescription();
+    ASSERT_TRUE(backend->send(destination, Bytes{0x90, 0x0B, 0x7F}));
+
+    server.stop(SIGKILL);
+    const bool noticed = RunLoop::main().runUntil([&] { return !source->isOnline() && !destination->isOnline(); }, 5.0);
+    // The controller is a client of the dead server too, and closes before any other opens.
+    controller.reset();
+    // Starting the server again opens clients (its probes): the dead ones are freed then.
+    ASSERT_TRUE(server.start()) << jackdLog();
+    backend->restart();
+    const bool listsNothing = backend->sources().empty() && backend->destinations().empty();
+    backend.reset();
+
+    EXPECT_TRUE(noticed);
+    EXPECT_TRUE(listsNothing);
+    int told = 0;
+    for (const auto& line : logs.lines) {
+        if (line.find("Warning: MIDI: the JACK server") == 0 && line.find("went away") != std::string::npos) ++told;
+        EXPECT_EQ(line.find("Error:"), std::string::npos) << line;
+    }
+    EXPECT_EQ(told, 1);
 }
 
 }  // namespace

@@ -112,6 +112,7 @@ TEST(AlsaMidi, ListsAnotherClientsPortsUnderItsClientNumber) {
     ASSERT_TRUE(destination);
     EXPECT_EQ(source->entity(), client);
     EXPECT_EQ(destination->entity(), client);
+    EXPECT_EQ(source->clientName(), "ALSA test controller");
     EXPECT_EQ(source->usbID(), 0u);  // a program's client has no card
     backend->restart();
     EXPECT_FALSE(source->isOnline());

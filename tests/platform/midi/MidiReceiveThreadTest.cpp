@@ -19,7 +19,7 @@ namespace mixlo {
 namespace {
 
 Ref<MidiEndpoint> source(const char* name) {
-    return make<MidiEndpoint>(MidiEndpoint::Direction::Source, MidiEndpoint::PortInfo{name, name, "", 0});
+    return make<MidiEndpoint>(MidiEndpoint::Direction::Source, MidiEndpoint::PortInfo{name, name, "", 0, ""});
 }
 
 // Packet n holds n % 300 + 1 bytes of the value n, stamped n.

@@ -45,8 +45,8 @@ TEST(VirtualMidiBus, ListsTheTestsEndpointsAndAnnouncesChangesOnTheMainThread) {
     int changes = 0;
     auto observer = NotificationCenter::defaultCenter().addObserver(MidiBackend::kSetupChangedNotification, nullptr,
                                                                     [&](const Notification&) { ++changes; });
-    auto source = bus.addSource({"ctl-out", "out", "ctl", 0x26AD65A2});
-    auto destination = bus.addDestination({"ctl-in", "in", "ctl", 0x26AD65A2});
+    auto source = bus.addSource({"ctl-out", "out", "ctl", 0x26AD65A2, "ctl"});
+    auto destination = bus.addDestination({"ctl-in", "in", "ctl", 0x26AD65A2, "ctl"});
     EXPECT_EQ(changes, 0);  // not on the adding thread
     RunLoop::main().runOnce();
     EXPECT_EQ(changes, 2);
@@ -69,8 +69,8 @@ TEST(VirtualMidiBus, ListsTheTestsEndpointsAndAnnouncesChangesOnTheMainThread) {
 TEST(VirtualMidiBus, CarriesPacketsBothWaysOnTheManualClock) {
     auto clock = std::make_shared<ManualClock>(100.0);
     VirtualMidiBus bus(clock);
-    auto source = bus.addSource({"ctl-out", "out", "ctl", 0});
-    auto destination = bus.addDestination({"ctl-in", "in", "ctl", 0});
+    auto source = bus.addSource({"ctl-out", "out", "ctl", 0, "ctl"});
+    auto destination = bus.addDestination({"ctl-in", "in", "ctl", 0, "ctl"});
     Recorder recorder;
     EXPECT_FALSE(bus.sendFromSource(*source, Bytes{0x90, 0x0B, 0x7F}));  // nothing connected yet
     ASSERT_TRUE(bus.connectSource(source, &recorder));
@@ -102,7 +102,7 @@ TEST(VirtualMidiBus, CarriesPacketsBothWaysOnTheManualClock) {
 
 TEST(VirtualMidiBus, OneSendTakesAtMostFourKilobytesAndSaysWhatItLeavesOut) {
     VirtualMidiBus bus(std::make_shared<ManualClock>());
-    auto destination = bus.addDestination({"ctl-in", "in", "ctl", 0});
+    auto destination = bus.addDestination({"ctl-in", "in", "ctl", 0, "ctl"});
     test::LogCapture log;
     Bytes sysex(MidiBackend::kMaxSendBytes, 0x11);
     sysex.front() = 0xF0;

@@ -85,7 +85,7 @@ protected:
 
     // An active device with a built-in file (or a user file).
     Ref<QOMidiDevice> device(const std::string& name, std::uint32_t usbId, bool builtIn = true) {
-        Ref<MidiEndpoint> source = bus->addSource({name, name, name, usbId});
+        Ref<MidiEndpoint> source = bus->addSource({name, name, name, usbId, name});
         Ref<QOMidiDevice> d = make<QOMidiDevice>(source, nullptr);
         const std::string path =
             (builtIn ? resources / "MIDI Mappings" : resources.path()) + "/" + name + ".mixloMidiMapping";
@@ -199,8 +199,8 @@ TEST_F(MXTMidiBarControllerTest, TheBarFollowsTheManagersDevicesInTheirOrder) {
                                 resources / ("MIDI Mappings/" + std::string(name) + ".mixloMidiMapping"),
                                 PropertyList::Format::XML);
     }
-    Ref<MidiEndpoint> pad = bus->addSource({"pad:in", "Pad In", "pad", 0x26AD65A2});
-    Ref<MidiEndpoint> other = bus->addSource({"mixer:in", "Mixer In", "mixer", 0x12345678});
+    Ref<MidiEndpoint> pad = bus->addSource({"pad:in", "Pad In", "pad", 0x26AD65A2, "pad"});
+    Ref<MidiEndpoint> other = bus->addSource({"mixer:in", "Mixer In", "mixer", 0x12345678, "mixer"});
     RunLoop::main().runOnce();  // the set-up change
     ASSERT_EQ(manager->devices().size(), 2u);
     ASSERT_EQ(bars->activeDevice(), manager->devices()[0].get());

@@ -43,8 +43,8 @@ class MidiEndpointAdapterTest : public ::testing::Test {
 protected:
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(2.0);
     VirtualMidiBus bus{clock};
-    Ref<MidiEndpoint> source = bus.addSource({"in", "Pad In", "pad", 0});
-    Ref<MidiEndpoint> destination = bus.addDestination({"out", "Pad Out", "pad", 0});
+    Ref<MidiEndpoint> source = bus.addSource({"in", "Pad In", "pad", 0, "pad"});
+    Ref<MidiEndpoint> destination = bus.addDestination({"out", "Pad Out", "pad", 0, "pad"});
 };
 
 TEST_F(MidiEndpointAdapterTest, ConnectsWithTheFirstReceiverAndHandsEachPacketToEveryReceiver) {

@@ -84,8 +84,8 @@ protected:
         if (source) bus->removeEndpoint(source);
         if (destination) bus->removeEndpoint(destination);
         manager->midiSetupChanged();
-        source = bus->addSource({"pad:in", "Pad In", "pad", kPadUsbId});
-        destination = bus->addDestination({"pad:out", "Pad Out", "pad", kPadUsbId});
+        source = bus->addSource({"pad:in", "Pad In", "pad", kPadUsbId, "pad"});
+        destination = bus->addDestination({"pad:out", "Pad Out", "pad", kPadUsbId, "pad"});
         manager->midiSetupChanged();
         return manager->deviceForEndpoint(source.get());
     }
@@ -108,15 +108,21 @@ TEST_F(QOMidiControllerTest, SourcesPairWithTheDestinationOfTheirOwnHardware) {
         // Per source: the paired destination's key ("" for none) and the device's name.
         std::vector<std::pair<std::string, std::string>> expected;
     };
-    const auto p = [](const char* key, const char* name, const char* entity = "") {
-        return Port{key, name, entity, 0};
+    // On JACK the client's name is the entity; on ALSA the entity is the client's number.
+    const auto p = [](const char* key, const char* name, const char* entity = "", const char* client = nullptr) {
+        return Port{key, name, entity, 0, client ? client : entity};
     };
     const std::vector<Case> cases{
         {"one client", {p("s", "Pad In", "pad")}, {p("d", "Pad Out", "pad")}, {{"d", "pad"}}},
-        {"different clients never pair, even with equal names",
-         {p("s", "USB MIDI 1", "24")},
-         {p("d0", "USB Audio 1", "25"), p("d1", "USB MIDI 1", "26")},
-         {{"", "24"}}},
+        {"different clients never pair, even with equal names; the device takes its client's name",
+         {p("s", "USB MIDI 1", "24", "Pad Controller")},
+         {p("d0", "USB Audio 1", "25", "USB Audio"), p("d1", "USB MIDI 1", "26", "Pad Controller")},
+         {{"", "Pad Controller"}}},
+        {"a numbered client's two ports under the client's name",
+         {p("s", "Pad MIDI 1", "20", "Pad")},
+         {p("d", "Pad MIDI 1", "20", "Pad")},
+         {{"d", "Pad"}}},
+        {"a client without a name shows its entity", {p("s", "Pad In", "20", "")}, {}, {{"", "20"}}},
         {"an entity never pairs with a port without one", {p("s", "Pad", "pad")}, {p("d", "Pad")}, {{"", "pad"}}},
         {"a client's second source takes its second destination",
          {p("s1", "A In", "c"), p("s2", "B In", "c")},
@@ -209,7 +215,7 @@ TEST_F(QOMidiControllerTest, AScanWithoutANewControllerReadsNoFile) {
     EXPECT_EQ(manager->configurations(), catalogue);
 
     // A new controller reloads; unchanged files keep their objects.
-    bus->addSource({"other:in", "Other In", "other", 0});
+    bus->addSource({"other:in", "Other In", "other", 0, "other"});
     manager->midiSetupChanged();
     ASSERT_EQ(manager->configurations().size(), 2u);
     EXPECT_EQ(manager->configurations()[0], catalogue[0]);
@@ -283,7 +289,7 @@ TEST_F(QOMidiControllerTest, WhatIsLearnedOnABuiltInFileStaysWithTheController) 
 }
 
 TEST_F(QOMidiControllerTest, LaunchScansOnceAndTerminationEndsEveryDevice) {
-    bus->addSource({"pad:in", "Pad In", "pad", kPadUsbId});
+    bus->addSource({"pad:in", "Pad In", "pad", kPadUsbId, "pad"});
     RunLoop::main().runOnce();  // the bus's own announcement
     // A manager made at launch scans a moment after launch has finished.
     auto launching = make<QOMidiController>();
@@ -327,7 +333,7 @@ TEST(QOMidiControllerRestart, Child) {
     VirtualMidiBus* bus = owned.get();
     MidiBackend::setShared(std::move(owned));
     auto manager = make<QOMidiController>();
-    Ref<MidiEndpoint> source = bus->addSource({"pad:in", "Pad In", "pad", kPadUsbId});
+    Ref<MidiEndpoint> source = bus->addSource({"pad:in", "Pad In", "pad", kPadUsbId, "pad"});
     manager->midiSetupChanged();
     QOMidiDevice* device = manager->deviceForEndpoint(source.get());
     ASSERT_NE(device, nullptr);

@@ -63,8 +63,8 @@ protected:
         auto owned = std::make_unique<VirtualMidiBus>();
         bus = owned.get();
         MidiBackend::setShared(std::move(owned));
-        source = bus->addSource({"pad:in", "Pad In", "pad", 0x26AD65A2});
-        destination = bus->addDestination({"pad:out", "Pad Out", "pad", 0x26AD65A2});
+        source = bus->addSource({"pad:in", "Pad In", "pad", 0x26AD65A2, "pad"});
+        destination = bus->addDestination({"pad:out", "Pad Out", "pad", 0x26AD65A2, "pad"});
         setMidiActionMetadataLookup([](std::string_view keyPath) -> std::optional<MidiActionMetadata> {
             if (keyPath == "mixer.crossfade")
                 return MidiActionMetadata{"control", "", false, "mixer.masterCrossfade", false};
@@ -186,7 +186,7 @@ TEST_F(QOMidiDeviceTest, TheEndpointRemembersTheChosenFileTheIgnoredMarkAndMidiC
 }
 
 TEST_F(QOMidiDeviceTest, AnEndpointWithoutADisplayNameStoresNothing) {
-    Ref<MidiEndpoint> unnamed = bus->addSource({"anon", "", "", 0});
+    Ref<MidiEndpoint> unnamed = bus->addSource({"anon", "", "", 0, ""});
     device = make<QOMidiDevice>(unnamed, nullptr);
     device->setIgnored(true);
     device->setMidiClock(true);
@@ -203,7 +203,7 @@ TEST_F(QOMidiDeviceTest, NameAndUsbIdComeFromTheSourceUntilSet) {
     device->setDisplayName("My Pad");
     EXPECT_EQ(device->displayName(), "My Pad");
 
-    Ref<QOMidiDevice> plain = make<QOMidiDevice>(bus->addSource({"plain", "Plain", "", 0}), nullptr);
+    Ref<QOMidiDevice> plain = make<QOMidiDevice>(bus->addSource({"plain", "Plain", "", 0, ""}), nullptr);
     EXPECT_EQ(plain->USBID(), 0u);
     plain->setUSBID(0x08E401A0);
     EXPECT_EQ(plain->USBID(), 0x08E401A0u);
