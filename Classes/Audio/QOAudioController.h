@@ -58,8 +58,12 @@ public:
     // that the crossfader (or the pre-cue output) lets through.
     virtual bool isAnythingPlaying();
 
+    // A playing deck this close to its song's end shows the end-of-song warning.
+    static constexpr float kEndOfSongWarningSeconds = 30.0f;
+
     // The 0.1 s timer: writes a deck's audio time into its song when the
-    // whole second changed (or the song's time is still 0).
+    // whole second changed (or the song's time is still 0), and sets the
+    // display's end-of-song warning.
     void updateCurrentTimeInModel();
 
     // Linear level of a main-mixer input (bus 0 deck 1, 1 deck 2, 2 the

@@ -4,6 +4,7 @@
 #include "Classes/Audio/MXTAudioController.h"
 #include "Classes/Audio/QOAudioController.h"
 #include "Classes/Model/MXModel.h"
+#include "Classes/Model/TurntableDisplay.h"
 #include "platform/runtime/Log.h"
 #include "tests/support/EngineTestRig.h"
 
@@ -104,6 +105,29 @@ TEST_F(AudioController, TheSongTimeFollowsTheAudioOncePerWholeSecond) {
     position.seconds = 13.0f;
     controller->updateCurrentTimeInModel();
     EXPECT_FLOAT_EQ(deck.song()->currentTime(), 13.0f);
+}
+
+TEST_F(AudioController, APlayingDeckWarnsOfItsSongsEndInItsLastThirtySeconds) {
+    FixedPosition position;
+    Turntable& deck = *model.turntable1();
+    deck.setAudioTimeDelegate(&position);
+    deck.song()->setDuration(100.0f);
+    struct Case {
+        bool playing;
+        float seconds;
+        bool warns;
+    } cases[] = {
+        {true, 69.0f, false}, {true, 70.0f, true}, {true, 99.9f, true}, {false, 80.0f, false}, {true, 10.0f, false}};
+    for (const Case& c : cases) {
+        deck.setIsPlaying(c.playing);
+        position.seconds = c.seconds;
+        controller->updateCurrentTimeInModel();
+        EXPECT_EQ(deck.display()->isApproachingEndOfSong(), c.warns) << c.playing << " " << c.seconds;
+    }
+    deck.song()->setDuration(0.0f);  // nothing loaded: no end to approach
+    deck.setIsPlaying(true);
+    controller->updateCurrentTimeInModel();
+    EXPECT_FALSE(deck.display()->isApproachingEndOfSong());
 }
 
 TEST_F(AudioController, BeatSlicesCountFromTheFirstDownBeat) {

@@ -111,7 +111,7 @@ TEST_F(MidiJackRoundTrip, AScriptedControllerDrivesTheMixerAndADeckAndFollowsThe
                          {controlEntry(0, 3, 7, "mixer.crossfade"), controlEntry(0, 1, 0x0B, "turntable1.playPause")},
                          {controlEntry(0, 1, 0x0B, "turntable1.isPlaying")});
     const std::string tone = folder.path() + "/tone.wav";
-    ASSERT_TRUE(writeSineFile(tone, {}, 440.0, 30.0));
+    ASSERT_TRUE(writeSineFile(tone, {}, 440.0, 60.0));
     MXModel& model = MXModel::sharedMXModel();
     model.mixer()->setMasterCrossfade(0.5f);
     UserDefaults::standard().setObject(Value(false), kMXAutoPlay);  // the controller starts the deck
@@ -199,15 +199,17 @@ TEST_F(MidiJackRoundTrip, AScriptedControllerDrivesTheMixerAndADeckAndFollowsThe
     EXPECT_TRUE(deck->isPlaying());
     EXPECT_TRUE(lit) << hex(receivedSince(*controller, 0));
 
-    // Near the song's end the play LED blinks: the deck's display says so.
+    // Near the song's end the play LED blinks: the deck is moved into its last seconds, then back.
     // The LED changes every 0.25 s: over the whole blink the period is 0.25 ±
     // 0.02 s. One change may come up to 0.15 s late when the main thread of a
     // loaded machine wakes late (the next one is on time again), or a
     // multiple of 0.25 s later when a loaded server lost a message.
     const std::size_t beforeBlink = controller->received().size();
-    deck->display()->setIsApproachingEndOfSong(true);
+    deck->setStartPosition(50.0f);
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return deck->display()->isApproachingEndOfSong(); }, 1.0));
     RunLoop::main().runUntil([] { return false; }, 3.1);
-    deck->display()->setIsApproachingEndOfSong(false);
+    deck->setStartPosition(1.0f);
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return !deck->display()->isApproachingEndOfSong(); }, 1.0));
     RunLoop::main().runUntil([] { return false; }, 0.3);
     const auto blink = controller->received();
     std::vector<JackMidiController::Received> changes;
