@@ -195,6 +195,15 @@ Value entry(int type, int data, const char* keyPath, const char* controlType = n
 const Array kCrossfaderIn{entry(3, 7, "mixer.crossfade")};
 const Array kCrossfaderOut{entry(3, 8, "mixer.masterCrossfade", "control")};
 
+// Trials, losses and the latency's percentiles in JACK cycles.
+void reportCycles(benchmark::State& state, int trials, int lost, const std::vector<double>& cycles) {
+    state.counters["trials"] = trials;
+    state.counters["lost"] = lost;
+    state.counters["p50_cycles"] = percentile(cycles, 0.5);
+    state.counters["p99_cycles"] = percentile(cycles, 0.99);
+    state.counters["max_cycles"] = percentile(cycles, 1.0);
+}
+
 void BM_LedLatency(benchmark::State& state) {
     Rig rig;
     test::JackMidiController controller("bench-led");
@@ -228,11 +237,7 @@ void BM_LedLatency(benchmark::State& state) {
         }
     }
     if (cycles.empty()) return state.SkipWithError("no LED byte arrived");
-    state.counters["trials"] = kTrials;
-    state.counters["lost"] = lost;
-    state.counters["p50_cycles"] = percentile(cycles, 0.5);
-    state.counters["p99_cycles"] = percentile(cycles, 0.99);
-    state.counters["max_cycles"] = percentile(cycles, 1.0);
+    reportCycles(state, kTrials, lost, cycles);
 }
 BENCHMARK(BM_LedLatency)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
@@ -415,11 +420,7 @@ void BM_AudibleChange(benchmark::State& state) {
     model.turntableNumber(2)->setIsPlaying(false);
     engine->device()->stop();
     if (cycles.empty()) return state.SkipWithError("the tone never came");
-    state.counters["trials"] = kTrials;
-    state.counters["lost"] = lost;
-    state.counters["p50_cycles"] = percentile(cycles, 0.5);
-    state.counters["p99_cycles"] = percentile(cycles, 0.99);
-    state.counters["max_cycles"] = percentile(cycles, 1.0);
+    reportCycles(state, kTrials, lost, cycles);
     state.counters["xruns"] = static_cast<double>(engine->device()->xrunCount());
 }
 BENCHMARK(BM_AudibleChange)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
