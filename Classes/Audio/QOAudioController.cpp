@@ -439,6 +439,19 @@ void QOAudioController::bindSamplerModel() {
     }
     d.bind("sampleRecorderController.recorderMic.filePath", "microphone.recorder.destinationPath");
     d.bind("sampleRecorderController.recorderMic.recording", "microphone.recorder.isRecording");
+    // A stopped sample is written on in the background: the model shows it as
+    // processing until its file is complete.
+    m_sampleRecorderObservations.clear();
+    const auto showProcessing = [this](const std::string& recorder, const std::string& modelRecorder) {
+        m_sampleRecorderObservations.push_back(
+            observe("sampleRecorderController." + recorder + ".isProcessing", ObservingNew,
+                    [this, modelRecorder](const Change& change) {
+                        model().setValueForKeyPath(Value(change.newValue.boolValue()), modelRecorder + ".isProcessing");
+                    }));
+    };
+    showProcessing("recorderTurntable1", "turntable1.recorder");
+    showProcessing("recorderTurntable2", "turntable2.recorder");
+    showProcessing("recorderMic", "microphone.recorder");
 }
 
 }  // namespace mixlo

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Classes/Audio/MXRecorder.h"
 #include "Classes/Decks/QOAudioTurntable.h"
@@ -138,6 +139,8 @@ protected:
     Ref<MXModelChangeDispatcher> m_modelChangeDispatcher;
     Ref<MXModelChangeDispatcher> m_modelFxChangeDispatcher;
     Ref<MXModelChangeDispatcher> m_samplerModelChangeDispatcher;
+    // The sample recorders' file completion, shown on the model's recorders.
+    std::vector<Ref<Observation>> m_sampleRecorderObservations;
     Ref<QOAudioSamplerContainer> m_sampler;
     Ref<QOAudioSampleRecorderController> m_sampleRecorderController;
 

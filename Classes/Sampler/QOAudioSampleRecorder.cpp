@@ -19,6 +19,7 @@ MIXLO_DEFINE_CLASS(QOAudioSampleRecorder, Object) {
         "filePath", [](R& r) { return Value(r.filePath()); },
         [](R& r, const Value& v) { r.setFilePath(v.isString() ? v.stringValue() : std::string()); });
     builder.property("recording", &R::recording, &R::setRecording);
+    builder.property("isProcessing", &R::isProcessing);
     builder.property("tag", &R::tag, &R::setTag);
 }
 
@@ -62,7 +63,7 @@ void QOAudioSampleRecorder::stopRecording() {
     // Stopping returns at once; the recorder completes its file on its own.
     if (recorder_ && recorder_->isRecording()) {
         if (recorder_->stopRecording())
-            finishing_ = recorder_;
+            notifyChange("isProcessing", [this] { finishing_ = recorder_; });
         else
             log("error recording sample");
     }
@@ -79,7 +80,7 @@ void QOAudioSampleRecorder::whenFileComplete(std::function<void()> block) {
 
 void QOAudioSampleRecorder::fileCompleted(const MXRecorder& recorder) {
     if (finishing_.get() != &recorder) return;
-    finishing_ = nullptr;
+    notifyChange("isProcessing", [this] { finishing_ = nullptr; });
     for (auto& block : std::exchange(whenComplete_, {})) block();
 }
 

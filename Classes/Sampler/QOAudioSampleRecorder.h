@@ -17,7 +17,8 @@ class QOAudioSampleRecorderController;
 // channel fader, gain and crossfader), into an AIFF file: setting
 // `recording` YES starts a recording to `filePath` (its folder made, a file
 // already there replaced), NO finishes it; the writer thread completes the
-// file in the background. Key-value keys "filePath" and "recording".
+// file in the background: "isProcessing" is YES from the stop until the file
+// is complete. Key-value keys "filePath", "recording" and "isProcessing".
 // Main thread; the capture runs in a render notification of the unit.
 class QOAudioSampleRecorder : public Object {
     MIXLO_OBJECT(QOAudioSampleRecorder)
@@ -33,6 +34,7 @@ public:
     void setFilePath(std::string path) { filePath_ = std::move(path); }
     bool recording() const { return recording_; }
     void setRecording(bool recording);
+    bool isProcessing() const { return finishing_ != nullptr; }
 
     void setDelegate(QOAudioSampleRecorderController* delegate) { delegate_ = delegate; }  // not retained
     std::int32_t tag() const { return tag_; }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "Classes/Audio/MXRecorder.h"
@@ -27,7 +28,15 @@ protected:
         }
         render(seconds);
         for (const auto& [deck, path] : decks) model.turntableNumber(deck)->recorder()->setIsRecording(false);
-        ASSERT_TRUE(MXRecorder::finishPendingFiles(10.0));
+        // The model shows each file as processing until it is complete, and
+        // that is all a reader needs to wait for.
+        const auto processing = [&](int deck) { return model.turntableNumber(deck)->recorder()->isProcessing(); };
+        for (const auto& [deck, path] : decks) EXPECT_TRUE(processing(deck)) << "deck " << deck;
+        ASSERT_TRUE(RunLoop::main().runUntil(
+            [&] {
+                return std::none_of(decks.begin(), decks.end(), [&](const auto& d) { return processing(d.first); });
+            },
+            10.0));
     }
     static double toneLevel(const std::string& path, double frequency) {
         const std::vector<float> left = test::readAudioFile(path).at(0);
