@@ -5,6 +5,10 @@
 // adapters, and a device's processor and sender on the main run loop.
 //  - BM_LedLatency: a model change on the main thread to the LED bytes at the
 //    controller's "in" port, in JACK cycles (p50, p99).
+//  - BM_ModelChangeLatency: 10 000 crossfader events at 1000/s, each from
+//    the controller's write to the main thread's observation of the model's
+//    "masterCrossfade" (p50, p99, max), against the floor of RtMidi's own
+//    callback on the same events in the same run.
 //  - BM_SustainedInput: 2000 events/s for 60 s. The receive thread's lag
 //    behind the MIDI system (the ring) and the main queue's backlog, first
 //    10 s against the last 10 s, packets dropped, and the main thread's CPU
@@ -16,16 +20,19 @@
 //  - BM_RssPerDevice: resident memory per connected device (a QOMidiDevice
 //    with a file of 64 controls and 64 outputs: its source and destination
 //    clients, processor and sender), over the same controllers alone.
+#include <RtMidi.h>
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -240,6 +247,123 @@ void BM_LedLatency(benchmark::State& state) {
     reportCycles(state, kTrials, lost, cycles);
 }
 BENCHMARK(BM_LedLatency)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Arrivals of crossfader values, each with the monotonic time it came:
+// preallocated, written by one thread and read once it is done.
+struct ValueArrivals {
+    struct Arrival {
+        std::uint64_t at = 0;
+        float value = 0;
+    };
+    explicit ValueArrivals(std::size_t capacity) : arrivals(capacity) {}
+    void arrive(float value) {
+        const std::size_t n = count.load(std::memory_order_relaxed);
+        if (n == arrivals.size()) return;
+        arrivals[n] = {hostTimeNanoseconds(), value};
+        count.store(n + 1, std::memory_order_release);
+    }
+    std::vector<Arrival> arrivals;
+    std::atomic<std::size_t> count{0};
+};
+
+// RtMidi's callback, straight on JACK's process thread: the floor, with the CC value as it came.
+void floorArrival(double, std::vector<unsigned char>* message, void* arrivals) {
+    if (message->size() == 3) static_cast<ValueArrivals*>(arrivals)->arrive(static_cast<float>((*message)[2]));
+}
+
+// Each sent event's latency to the first arrival of its own value within a
+// window shorter than the time the sequence takes to repeat a value; events
+// with no such arrival are lost (or merged into a later one).
+std::vector<double> latenciesMs(const std::vector<test::JackMidiController::Sent>& sent, const ValueArrivals& arrivals,
+                                const std::function<float(std::uint8_t)>& expected, std::uint64_t window) {
+    std::vector<double> latencies;
+    const std::size_t count = arrivals.count.load(std::memory_order_acquire);
+    std::size_t from = 0;
+    for (const auto& s : sent) {
+        while (from < count && arrivals.arrivals[from].at < s.hostTime) ++from;
+        const float want = expected(s.bytes[2]);
+        for (std::size_t i = from; i < count && arrivals.arrivals[i].at < s.hostTime + window; ++i)
+            if (arrivals.arrivals[i].value == want) {
+                latencies.push_back(static_cast<double>(arrivals.arrivals[i].at - s.hostTime) * 1e-6);
+                break;
+            }
+    }
+    return latencies;
+}
+
+void BM_ModelChangeLatency(benchmark::State& state) {
+    Rig rig;
+    test::JackMidiController controller("bench-model");
+    if (!rig.isReady() || !controller.isActive()) return state.SkipWithError("no JACK server or controller");
+    auto connected = rig.connect(controller, kCrossfaderIn, {});
+    if (!connected) return state.SkipWithError("the controller's ports did not appear");
+    constexpr int kEvents = 10'000;
+    constexpr auto kSpacing = std::chrono::milliseconds(1);  // 1000 events per second
+    // Consecutive values always differ, so every event changes the model; a
+    // value comes back only after 128 ms, longer than the matching window.
+    auto valueOf = [](int n) { return static_cast<std::uint8_t>(n % 128); };
+    constexpr std::uint64_t kWindow = 100'000'000;
+
+    Mixer& mixer = *MXModel::sharedMXModel().mixer();
+    ValueArrivals observed(2 * kEvents), floor(2 * kEvents);
+    // What each CC value makes of the model's crossfader, learnt slowly first.
+    std::array<float, 128> crossfade{};
+    for (std::uint8_t v = 0; v < 128; ++v) {
+        const float before = mixer.masterCrossfade();
+        controller.schedule({0xB0, 0x07, v});
+        // The first value may be where the crossfader already is.
+        if (!RunLoop::main().runUntil([&] { return mixer.masterCrossfade() != before; }, 0.05) && v != 0)
+            return state.SkipWithError("the crossfader does not follow the controller");
+        crossfade[v] = mixer.masterCrossfade();
+    }
+    const std::size_t calibration = controller.sent().size();
+    auto observation = mixer.observe("masterCrossfade", ObservingNew,
+                                     [&](const Change& change) { observed.arrive(change.newValue.floatValue()); });
+    RtMidiIn peer(RtMidi::UNIX_JACK, "bench-floor");
+    peer.setCallback(&floorArrival, &floor);
+    for (unsigned i = 0; i < peer.getPortCount(); ++i)
+        if (peer.getPortName(i) == controller.outPort()) peer.openPort(i, "in");
+    if (!peer.isPortOpen()) return state.SkipWithError("the floor's client cannot connect");
+    RunLoop::main().runUntil([] { return false; }, 0.2);
+
+    for (auto _ : state) {
+        std::atomic<bool> done{false};
+        std::thread sending([&] {
+            const auto start = std::chrono::steady_clock::now();
+            for (int n = 0; n < kEvents; ++n) {
+                std::this_thread::sleep_until(start + n * kSpacing);
+                controller.schedule({0xB0, 0x07, valueOf(n)});
+                if (n % 100 == 0) controller.sentCount();  // keeps the controller's log of writes from filling
+            }
+            done = true;
+            RunLoop::main().dispatchAsync([] {});
+        });
+        RunLoop::main().runUntil([&] { return done.load(); }, 60.0);
+        sending.join();
+        RunLoop::main().runUntil([] { return false; }, 0.3);  // the tail
+    }
+    observation = nullptr;
+    peer.closePort();
+    auto sent = controller.sent();
+    sent.erase(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(std::min(calibration, sent.size())));
+    const std::vector<double> ours = latenciesMs(
+        sent, observed, [&](std::uint8_t v) { return crossfade[v]; }, kWindow);
+    const std::vector<double> peerFloor = latenciesMs(
+        sent, floor, [](std::uint8_t v) { return static_cast<float>(v); }, kWindow);
+    if (ours.empty() || peerFloor.empty()) return state.SkipWithError("no event arrived");
+    state.counters["events_sent"] = static_cast<double>(sent.size());
+    state.counters["events_observed"] = static_cast<double>(ours.size());
+    state.counters["floor_events"] = static_cast<double>(peerFloor.size());
+    state.counters["p50_ms"] = percentile(ours, 0.5);
+    state.counters["p99_ms"] = percentile(ours, 0.99);
+    state.counters["max_ms"] = percentile(ours, 1.0);
+    state.counters["floor_p50_ms"] = percentile(peerFloor, 0.5);
+    state.counters["floor_p99_ms"] = percentile(peerFloor, 0.99);
+    state.counters["floor_max_ms"] = percentile(peerFloor, 1.0);
+    state.counters["p50_over_floor_ms"] = percentile(ours, 0.5) - percentile(peerFloor, 0.5);
+    state.counters["p99_over_floor_ms"] = percentile(ours, 0.99) - percentile(peerFloor, 0.99);
+}
+BENCHMARK(BM_ModelChangeLatency)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 double threadCpuSeconds() {
     timespec t{};
