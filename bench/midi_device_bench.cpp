@@ -140,8 +140,13 @@ public:
             if (processor) processor->destroy();
         }
     };
-    std::unique_ptr<Connected> connect(test::JackMidiController& controller, const Array& controls,
-                                       const Array& outputs) {
+    // Or, when the server, the controller or its ports are missing, the benchmark skipped with why and null.
+    std::unique_ptr<Connected> connect(benchmark::State& state, test::JackMidiController& controller,
+                                       const Array& controls, const Array& outputs) {
+        if (!isReady() || !controller.isActive()) {
+            state.SkipWithError("no JACK server or controller");
+            return nullptr;
+        }
         Ref<MidiEndpoint> source, destination;
         const bool found = RunLoop::main().runUntil(
             [&] {
@@ -152,7 +157,10 @@ public:
                 return source && destination;
             },
             5.0);
-        if (!found) return nullptr;
+        if (!found) {
+            state.SkipWithError("the controller's ports did not appear");
+            return nullptr;
+        }
         auto c = std::make_unique<Connected>();
         c->device = make<BenchDevice>();
         c->device->source = std::make_unique<MidiEndpointSource>(*backend_, source);
@@ -214,9 +222,8 @@ void reportCycles(benchmark::State& state, int trials, int lost, const std::vect
 void BM_LedLatency(benchmark::State& state) {
     Rig rig;
     test::JackMidiController controller("bench-led");
-    if (!rig.isReady() || !controller.isActive()) return state.SkipWithError("no JACK server or controller");
-    auto connected = rig.connect(controller, {}, kCrossfaderOut);
-    if (!connected) return state.SkipWithError("the controller's ports did not appear");
+    auto connected = rig.connect(state, controller, {}, kCrossfaderOut);
+    if (!connected) return;
     constexpr int kTrials = 500;
     std::mt19937 random(7);
     std::vector<double> cycles;
@@ -294,9 +301,8 @@ std::vector<double> latenciesMs(const std::vector<test::JackMidiController::Sent
 void BM_ModelChangeLatency(benchmark::State& state) {
     Rig rig;
     test::JackMidiController controller("bench-model");
-    if (!rig.isReady() || !controller.isActive()) return state.SkipWithError("no JACK server or controller");
-    auto connected = rig.connect(controller, kCrossfaderIn, {});
-    if (!connected) return state.SkipWithError("the controller's ports did not appear");
+    auto connected = rig.connect(state, controller, kCrossfaderIn, {});
+    if (!connected) return;
     constexpr int kEvents = 10'000;
     constexpr auto kSpacing = std::chrono::milliseconds(1);  // 1000 events per second
     // Consecutive values always differ, so every event changes the model; a
@@ -374,9 +380,8 @@ double threadCpuSeconds() {
 void BM_SustainedInput(benchmark::State& state) {
     Rig rig;
     test::JackMidiController controller("bench-sustained");
-    if (!rig.isReady() || !controller.isActive()) return state.SkipWithError("no JACK server or controller");
-    auto connected = rig.connect(controller, kCrossfaderIn, {});
-    if (!connected) return state.SkipWithError("the controller's ports did not appear");
+    auto connected = rig.connect(state, controller, kCrossfaderIn, {});
+    if (!connected) return;
     TimedProcessor& processor = *connected->processor;
     const double seconds = static_cast<double>(state.range(0));
     constexpr double kRate = 2000;
@@ -449,9 +454,8 @@ BENCHMARK(BM_SustainedInput)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond)->
 void BM_AudibleChange(benchmark::State& state) {
     Rig rig;
     test::JackMidiController controller("bench-audible", 2);
-    if (!rig.isReady() || !controller.isActive()) return state.SkipWithError("no JACK server or controller");
-    auto connected = rig.connect(controller, kCrossfaderIn, {});
-    if (!connected) return state.SkipWithError("the controller's ports did not appear");
+    auto connected = rig.connect(state, controller, kCrossfaderIn, {});
+    if (!connected) return;
 
     // The engine on the same server, both decks playing: a tone and silence.
     ::unsetenv("MIXLO_AUDIO_DEVICE");
