@@ -25,9 +25,21 @@ struct Clause {
         if (!sql.empty()) sql += " AND ";
         sql += fragment;
     }
-    void param(std::variant<std::string, std::int64_t> value, bool asBlob = false) {
-        texts.push_back(std::move(value));
+    // Each alternative is built in place: moving a whole variant in makes
+    // GCC's optimiser think the string alternative may be read uninitialised.
+    void param(std::string value, bool asBlob = false) {
+        texts.emplace_back(std::in_place_type<std::string>, std::move(value));
         blob.push_back(asBlob);
+    }
+    void param(std::int64_t value) {
+        texts.emplace_back(std::in_place_type<std::int64_t>, value);
+        blob.push_back(false);
+    }
+    void param(const std::variant<std::string, std::int64_t>& value) {
+        if (auto* text = std::get_if<std::string>(&value))
+            param(*text);
+        else
+            param(std::get<std::int64_t>(value));
     }
     void bind(SqliteStatement& statement, int first = 1) const {
         for (std::size_t i = 0; i < texts.size(); ++i) {
