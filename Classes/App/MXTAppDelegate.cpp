@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "Classes/App/AppClasses.h"
+#include "Classes/App/AppDeckScreenEngine.h"
 #include "Classes/App/AppScreenActions.h"
 #include "Classes/App/QOObjectFactory.h"
 #include "Classes/App/Support/QOAppUtilities.h"
@@ -46,6 +47,7 @@ MXTAppDelegate::~MXTAppDelegate() {
     if (defaultsTimer_) defaultsTimer_->invalidate();
     // What the deck screens' launch step installed goes with this delegate.
     if (screenActions_) {
+        if (DeckScreenEngine::current() == deckScreenEngine_.get()) DeckScreenEngine::setCurrent(nullptr);
         if (MidiScreenActions::current() == screenActions_.get()) MidiScreenActions::setCurrent(nullptr);
         if (window_->keyCommandProvider() == &QOTKeyBindingsController::sharedInstance())
             window_->setKeyCommandProvider(nullptr);
@@ -104,6 +106,9 @@ void MXTAppDelegate::buildDeckScreens() {
         const Size points = device.iPad() ? Size{1024, 768} : Size{667, 375};
         window_ = make<Window>(points, screenScale(), std::make_unique<HeadlessBackend>());
     }
+    // The screens reach the engine through here from their first load.
+    deckScreenEngine_ = std::make_unique<AppDeckScreenEngine>();
+    DeckScreenEngine::setCurrent(deckScreenEngine_.get());
     rootViewController_ = make<MXTMainViewController>();
     popoverPresenter().setRootViewController(rootViewController_.get());
     window_->setRootViewController(Ref<ViewController>(rootViewController_.get()));

@@ -11,6 +11,7 @@
 
 namespace mixlo {
 
+class AppDeckScreenEngine;
 class AppScreenActions;
 class QOTMainViewController;
 class MXTDisplayLinkViewController;
@@ -68,6 +69,7 @@ private:
     Ref<Window> window_;
     Ref<QOTMainViewController> rootViewController_;
     std::unique_ptr<AppScreenActions> screenActions_;
+    std::unique_ptr<AppDeckScreenEngine> deckScreenEngine_;
 };
 
 }  // namespace mixlo

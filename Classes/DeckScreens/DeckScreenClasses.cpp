@@ -4,10 +4,7 @@
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
 #include "Classes/DeckScreens/MXTMainViewController.h"
 #include "Classes/DeckScreens/QOExtensions.h"
-#include "Classes/DeckScreens/Widgets/MXTButton.h"
-#include "Classes/DeckScreens/Widgets/MXTCuePlayButton.h"
-#include "Classes/DeckScreens/Widgets/MXTGLMonoMetering.h"
-#include "Classes/DeckScreens/Widgets/MXTThemeableView.h"
+#include "Classes/Widgets/WidgetClasses.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/ui/UiClasses.h"
 
@@ -16,14 +13,9 @@ namespace mixlo {
 void registerDeckScreenClasses() {
     registerUiClasses();
     installPlatformNibRule();
+    registerWidgetClasses();
     ClassRegistry& registry = ClassRegistry::shared();
     for (const ClassInfo* info : {
-             &MXTGLMetering::staticClassInfo(),
-             &MXTGLMonoMetering::staticClassInfo(),
-             &MXTThemeableView::staticClassInfo(),
-             &MXTThemeableButton::staticClassInfo(),
-             &MXTButton::staticClassInfo(),
-             &MXTCuePlayButton::staticClassInfo(),
              &MXTDisplayLinkViewController::staticClassInfo(),
              &QOTMainViewController::staticClassInfo(),
              &MXTMainViewController::staticClassInfo(),

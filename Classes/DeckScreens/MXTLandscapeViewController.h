@@ -3,7 +3,7 @@
 
 #include "Classes/DeckScreens/MXTContentViewController.h"
 #include "Classes/DeckScreens/MXTDisplayLinkViewController.h"
-#include "Classes/DeckScreens/Widgets/MXTGLMetering.h"
+#include "Classes/Widgets/MXTGLMetering.h"
 
 namespace mixlo {
 

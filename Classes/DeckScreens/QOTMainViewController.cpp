@@ -5,10 +5,10 @@
 
 #include "Classes/App/Support/AppNotifications.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
-#include "Classes/Audio/QOAudioController.h"
 #include "Classes/DeckScreens/AppPopoverPresenter.h"
+#include "Classes/DeckScreens/DeckScreenEngine.h"
 #include "Classes/DeckScreens/QOExtensions.h"
-#include "Classes/Decks/Scratching/QOScratchingEvent.h"
+#include "Classes/Decks/ScratchingEvents/QOScratchingEvent.h"
 #include "Classes/Settings/DeviceProfile.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
@@ -24,7 +24,6 @@ namespace mixlo {
 namespace {
 constexpr const char* kActionModelClassName = "QOMidiModel";
 constexpr const char* kWaveFormViewClassName = "MXWaveFormView";
-constexpr const char* kMultiRouteAudioEnabledKey = "multiRouteAudioEnabled";
 constexpr const char* kAudioDevicesPanelClassName = "MXTAudioDevicesPanelViewController";
 
 bool isKindOfClassNamed(Object* object, const char* className) {
@@ -125,12 +124,10 @@ void QOTMainViewController::viewDidLoad() {
             Ref<QOTMainViewController> self = weak.lock();
             if (auto* image = dynamic_cast<Image*>(n.object); self && image) self->runLogoAnimation(Ref<Image>(image));
         });
-    if (QOAudioController* audio = QOAudioController::sharedInstance();
-        audio && audio->classInfo().property(kMultiRouteAudioEnabledKey)) {
-        multiRouteObservation_ =
-            audio->observe(kMultiRouteAudioEnabledKey, ObservingNew | ObservingOld, [weak](const Change& change) {
-                if (Ref<QOTMainViewController> self = weak.lock()) self->multiRouteAudioEnabledChanged(change);
-            });
+    if (DeckScreenEngine* engine = DeckScreenEngine::current()) {
+        multiRouteObservation_ = engine->observeMultiRouteAudioEnabled([weak](const Change& change) {
+            if (Ref<QOTMainViewController> self = weak.lock()) self->multiRouteAudioEnabledChanged(change);
+        });
     }
     shownChild_ = Ref<MXTDisplayLinkViewController>(currentViewController());
     shownChild_->view()->setFrame(view()->bounds());
@@ -160,10 +157,7 @@ void QOTMainViewController::viewWillDisappear(bool animated) {
 }
 
 void QOTMainViewController::displayLinkCallback(DisplayLink*) {
-    QOAudioController* audio = QOAudioController::sharedInstance();
-    if (!audio) return;
-    audio->updateMeteringInModel();
-    audio->updateSliceInModel();
+    if (DeckScreenEngine* engine = DeckScreenEngine::current()) engine->updateMeteringAndSliceInModel();
 }
 
 View* QOTMainViewController::vinylAnimationContentView(int turntableNr) {

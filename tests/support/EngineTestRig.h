@@ -5,16 +5,9 @@
 #include <string>
 
 #include "platform/audio/AudioDevice.h"
-#include "tests/support/TestHome.h"
+#include "tests/support/ModelTestRig.h"
 
 namespace mixlo::test {
-
-// A profile folder of the test's own (documents, defaults, caches), with the
-// application's registered defaults and this thread as the main thread.
-class EngineTestHome : public TestHome {
-public:
-    EngineTestHome();
-};
 
 // A device that claims to run but never pulls: the test pulls the graph
 // itself, offline, once the controller's set-up has stopped it.
@@ -32,9 +25,5 @@ private:
     std::uint32_t channels_;
     bool running_ = false;
 };
-
-// Puts the shared model back to rest: decks stopped, crossfader centred with
-// deck 1 on side 1 and deck 2 on side 2, no pre-cue, microphone off, full master volume.
-void resetModel();
 
 }  // namespace mixlo::test

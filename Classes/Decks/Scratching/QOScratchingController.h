@@ -6,7 +6,7 @@
 
 #include "Classes/Decks/MXTResamplerRateDelegate.h"
 #include "Classes/Decks/Scratching/MXScratchableTurntable.h"
-#include "Classes/Decks/Scratching/QOScratchingEvent.h"
+#include "Classes/Decks/ScratchingEvents/QOScratchingEvent.h"
 #include "platform/runtime/RunLoop.h"
 
 namespace mixlo {

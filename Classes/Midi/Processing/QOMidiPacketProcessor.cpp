@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Classes/Decks/Scratching/QOScratchingEvent.h"
+#include "Classes/Decks/ScratchingEvents/QOScratchingEvent.h"
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
 #include "Classes/Midi/ActionModel/QOMidiTurntable.h"
 #include "Classes/Midi/Mappings/MidiActionMetadata.h"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The deck screen over the real engine: a deck playing a full-scale tone
 // lights its meter from the model's level within a second of refreshes.
+#include "Classes/App/AppDeckScreenEngine.h"
 #include "Classes/DeckScreens/DeckScreenClasses.h"
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
 #include "Classes/DeckScreens/MXTMainViewController.h"
@@ -21,18 +22,22 @@ protected:
         GLDisplay::preferSoftwareRendering();
         RenderedEngine::SetUp();
         registerDeckScreenClasses();
-        // The root controller reaches the engine as the application's shared audio controller.
+        // The root controller reaches the engine as the application's shared
+        // audio controller, through what the application installs.
         Ref<MXTAudioController> engine = controller;
         SharedInstance<QOAudioController>::get([engine] { return engine; });
+        DeckScreenEngine::setCurrent(&screenEngine_);
         setScreenScale(1);
         FrameClock::setMain(&frames_);
     }
     void TearDown() override {
         NotificationCenter::defaultCenter().post("QOTApplicationWillResignActive");  // links hold their controllers
         FrameClock::setMain(nullptr);
+        DeckScreenEngine::setCurrent(nullptr);
         RenderedEngine::TearDown();
     }
     FrameClock frames_{60};
+    AppDeckScreenEngine screenEngine_;
     TempFolder folder_;
 };
 

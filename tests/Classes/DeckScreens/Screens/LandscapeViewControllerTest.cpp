@@ -11,7 +11,7 @@
 #include "platform/ui/ImageView.h"
 #include "tests/Classes/DeckScreens/Screens/DeckScreenTestSupport.h"
 #include "tests/platform/runtime/EnvironmentGuard.h"
-#include "tests/support/EngineTestRig.h"
+#include "tests/support/ModelTestRig.h"
 
 namespace mixlo::test {
 namespace {

@@ -3,21 +3,20 @@
 // gestures turned into action-model events, and the controller-logo animation.
 #include "Classes/App/Support/AppNotifications.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
-#include "Classes/Audio/QOAudioController.h"
 #include "Classes/DeckScreens/AppPopoverPresenter.h"
 #include "Classes/DeckScreens/DeckScreenClasses.h"
+#include "Classes/DeckScreens/DeckScreenEngine.h"
 #include "Classes/DeckScreens/MXTMainViewController.h"
 #include "Classes/DeckScreens/QOExtensions.h"
-#include "Classes/Decks/Scratching/QOScratchingEvent.h"
+#include "Classes/Decks/ScratchingEvents/QOScratchingEvent.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Settings/DeviceProfile.h"
 #include "platform/runtime/ClassRegistry.h"
-#include "platform/runtime/SharedInstance.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "tests/Classes/DeckScreens/Screens/DeckScreenTestSupport.h"
-#include "tests/support/EngineTestRig.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ModelTestRig.h"
 
 namespace mixlo::test {
 
@@ -93,35 +92,30 @@ MIXLO_DEFINE_CLASS(MXTHistorySessionPanelController, ViewController) {
                            [] { return Value(make<MXTHistorySessionPanelController>()); });
 }
 
-// Levels that change on every call; counts the updates by the master's left
-// channel. Multi-route audio is announced on every setting, as the engine does.
-class CountingAudioController : public QOAudioController {
-    MIXLO_OBJECT(CountingAudioController)
+// The engine as the screens reach it: counts the refreshes' model updates.
+// Multi-route audio is announced on every setting, as the engine does.
+class CountingEngine : public Object, public DeckScreenEngine {
+    MIXLO_OBJECT(CountingEngine)
 public:
     int updates = 0;
-    float level = 0;
     bool multiRoute = false;
-    float currentMeteringValueForChannel(std::uint32_t, std::uint32_t) override {
-        level = level > 0.5f ? 0.1f : level + 0.2f;
-        return level;
-    }
-    float currentMeteringValueForOutputChannel(std::uint32_t channel) override {
-        if (channel == 0) ++updates;
-        return 0;
+    void updateMeteringAndSliceInModel() override { ++updates; }
+    Ref<Observation> observeMultiRouteAudioEnabled(ObserverBlock block) override {
+        return observe("multiRouteAudioEnabled", ObservingNew | ObservingOld, std::move(block));
     }
     void setMultiRouteAudioEnabled(bool on) { setAndNotify(multiRoute, on, "multiRouteAudioEnabled"); }
 };
-MIXLO_DEFINE_CLASS(CountingAudioController, QOAudioController) {
+MIXLO_DEFINE_CLASS(CountingEngine, Object) {
     builder.property(
-        "multiRouteAudioEnabled", [](CountingAudioController& c) { return Value(c.multiRoute); },
-        [](CountingAudioController& c, const Value& v) { c.setMultiRouteAudioEnabled(v.boolValue()); });
+        "multiRouteAudioEnabled", [](CountingEngine& c) { return Value(c.multiRoute); },
+        [](CountingEngine& c, const Value& v) { c.setMultiRouteAudioEnabled(v.boolValue()); });
 }
 
 namespace {
 
-CountingAudioController& audio() {
-    return static_cast<CountingAudioController&>(
-        SharedInstance<QOAudioController>::get([] { return make<CountingAudioController>(); }));
+CountingEngine& audio() {
+    static Ref<CountingEngine> engine = make<CountingEngine>();
+    return *engine;
 }
 
 class MainViewControllerTest : public DeckScreenTest {
@@ -138,11 +132,12 @@ protected:
             ClassRegistry::shared().registerClass(*info);
         QOMidiModel::shared() = make<QOMidiModel>();
         resetModel();
-        audio();  // the root's link asks for it on every fourth refresh
+        DeckScreenEngine::setCurrent(&audio());  // the root's link asks it on every fourth refresh
     }
     void TearDown() override {
         NotificationCenter::defaultCenter().post(kQOTApplicationWillResignActive);
         QOMidiModel::shared() = nullptr;
+        DeckScreenEngine::setCurrent(nullptr);
         DeviceProfile::setCurrent(DeviceProfile::tablet());
         DeckScreenTest::TearDown();
     }
@@ -190,7 +185,7 @@ TEST_F(MainViewControllerTest, SuppliesTheLandscapeScreenOnlyAndRaisesForTheRest
 // The root's link fires on every fourth refresh and keeps running while its
 // screen is covered; only an explicit pause stops it.
 TEST_F(MainViewControllerTest, MetersReachTheModelOnEveryFourthRefreshEvenWhenCovered) {
-    CountingAudioController& engine = audio();
+    CountingEngine& engine = audio();
     auto window = makeWindow({1024, 768}, 1);
     auto root = shown(window);
     engine.updates = 0;
@@ -213,7 +208,7 @@ TEST_F(MainViewControllerTest, MetersReachTheModelOnEveryFourthRefreshEvenWhenCo
 // A full-screen panel hides the deck screen and its content's link pauses;
 // the root's own link still brings the levels in.
 TEST_F(MainViewControllerTest, MetersKeepReachingTheModelUnderAFullScreenPanel) {
-    CountingAudioController& engine = audio();
+    CountingEngine& engine = audio();
     auto window = makeWindow({1024, 768}, 1);
     auto root = make<MXTMainViewController>();
     window->setRootViewController(root);
@@ -328,7 +323,7 @@ TEST_F(PanelTest, EachPanelOperationShowsItsPanelInANewNavigationController) {
 }
 
 TEST_F(PanelTest, MultiRouteAudioBringsTheAudioDevicesPanelOnceAndTakesOnlyItAway) {
-    CountingAudioController& engine = audio();
+    CountingEngine& engine = audio();
     LogCapture capture;
     engine.setMultiRouteAudioEnabled(true);
     ViewController* sheet = root_->presentedViewController();

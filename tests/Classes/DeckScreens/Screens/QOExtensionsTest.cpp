@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "Classes/DeckScreens/QOExtensions.h"
-#include "Classes/DeckScreens/QOUIExtensions.h"
+#include "Classes/DeckScreens/ViewHelpers.h"
 #include "Classes/Settings/DeviceProfile.h"
 #include "tests/platform/runtime/EnvironmentGuard.h"
 #include "tests/platform/ui/UiTestSupport.h"

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "ActionFixture.h"
-#include "Classes/Decks/Scratching/QOScratchingEvent.h"
+#include "Classes/Decks/ScratchingEvents/QOScratchingEvent.h"
 #include "Classes/Model/ObservableDictionary.h"
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/PropertyList.h"

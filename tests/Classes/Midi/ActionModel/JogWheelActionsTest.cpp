@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "ActionFixture.h"
-#include "Classes/Decks/Scratching/QOScratchingEvent.h"
 #include "Classes/Decks/Scratching/QOScratchingSecondOrderController.h"
+#include "Classes/Decks/ScratchingEvents/QOScratchingEvent.h"
 #include "platform/runtime/Observation.h"
 
 namespace mixlo::test {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Classes/App/Support/AppNotifications.h"
-#include "Classes/Decks/Scratching/QOScratchingEvent.h"
+#include "Classes/Decks/ScratchingEvents/QOScratchingEvent.h"
 #include "Classes/Midi/ActionModel/QOMidiApplication.h"
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
 #include "Classes/Midi/ActionModel/QOMidiTurntable.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/DeckScreens/Widgets/MXTGLMetering.h"
+#include "Classes/Widgets/MXTGLMetering.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 // Themeable views and buttons styled from a fake theme manager, and the cue-play press.
 #include <gtest/gtest.h>
 
-#include "Classes/DeckScreens/Widgets/MXTButton.h"
-#include "Classes/DeckScreens/Widgets/MXTCuePlayButton.h"
-#include "Classes/DeckScreens/Widgets/MXTThemeableView.h"
+#include "Classes/Widgets/MXTButton.h"
+#include "Classes/Widgets/MXTCuePlayButton.h"
+#include "Classes/Widgets/MXTThemeableView.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
 #include "tests/platform/ui/UiTestSupport.h"

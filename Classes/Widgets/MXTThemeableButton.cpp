@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/DeckScreens/Widgets/MXTThemeableButton.h"
+#include "Classes/Widgets/MXTThemeableButton.h"
 
 #include <charconv>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tests/support/EngineTestRig.h"
+#include "tests/support/ModelTestRig.h"
 
 #include <filesystem>
 

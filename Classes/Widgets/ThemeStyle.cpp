@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/DeckScreens/Widgets/MXTThemeStyle.h"
+#include "Classes/Widgets/ThemeStyle.h"
 
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
@@ -10,7 +10,7 @@ namespace {
 constexpr const char* kThemeManagerClassName = "MXTThemeManager";
 }
 
-void MXTThemeStyle::setName(std::optional<std::string> name, std::function<void()> apply) {
+void ThemeStyle::setName(std::optional<std::string> name, std::function<void()> apply) {
     observer_ = nullptr;
     name_ = std::move(name);
     if (!name_) return;
@@ -19,7 +19,7 @@ void MXTThemeStyle::setName(std::optional<std::string> name, std::function<void(
     apply();
 }
 
-Value MXTThemeStyle::style() const {
+Value ThemeStyle::style() const {
     if (!name_) return Value();
     const ClassInfo* info = ClassRegistry::shared().classNamed(kThemeManagerClassName);
     const ClassInfo::ClassOperation* shared = info ? info->classOperation("sharedManager") : nullptr;
@@ -32,7 +32,7 @@ Value MXTThemeStyle::style() const {
     return theme ? theme->valueForKey(*name_) : Value();
 }
 
-void MXTThemeStyle::applyTo(Object& control) const {
+void ThemeStyle::applyTo(Object& control) const {
     const Value style = this->style();
     if (style.kind() != Value::Kind::Dictionary) return;
     for (const auto& [key, value] : style.dictionaryValue()) control.setValueForKeyPath(value, key);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/DeckScreens/Widgets/MXTThemeableView.h"
+#include "Classes/Widgets/MXTThemeableView.h"
 
 namespace mixlo {
 

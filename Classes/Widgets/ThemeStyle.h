@@ -15,7 +15,7 @@ inline constexpr const char* kMXTThemeManagerThemeDidChangeNotification = "MXTTh
 // observer. The style comes from the current theme of the theme manager,
 // asked by class name ("MXTThemeManager" sharedManager, then "theme", then
 // the style by key). Main thread only.
-class MXTThemeStyle {
+class ThemeStyle {
 public:
     const std::optional<std::string>& name() const { return name_; }
     // Stores the name and observes theme changes (calling `apply`) while it

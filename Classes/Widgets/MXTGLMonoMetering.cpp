@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/DeckScreens/Widgets/MXTGLMonoMetering.h"
+#include "Classes/Widgets/MXTGLMonoMetering.h"
 
 #include <algorithm>
 #include <cmath>

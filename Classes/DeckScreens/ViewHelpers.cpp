@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/DeckScreens/QOUIExtensions.h"
+#include "Classes/DeckScreens/ViewHelpers.h"
 
 #include <cairo.h>
 

@@ -2,8 +2,8 @@
 // The GL level meters composed into a 2x frame and probed at the rows their geometry gives.
 #include <filesystem>
 
-#include "Classes/DeckScreens/Widgets/MXTGLMetering.h"
-#include "Classes/DeckScreens/Widgets/MXTGLMonoMetering.h"
+#include "Classes/Widgets/MXTGLMetering.h"
+#include "Classes/Widgets/MXTGLMonoMetering.h"
 #include "tests/platform/runtime/EnvironmentGuard.h"
 #include "tests/platform/ui/UiTestSupport.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Decks/Scratching/QOScratchingEvent.h"
+#include "Classes/Decks/ScratchingEvents/QOScratchingEvent.h"
 
 namespace mixlo {
 

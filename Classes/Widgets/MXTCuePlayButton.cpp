@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/DeckScreens/Widgets/MXTCuePlayButton.h"
+#include "Classes/Widgets/MXTCuePlayButton.h"
 
 namespace mixlo {
 

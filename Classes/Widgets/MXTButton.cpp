@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/DeckScreens/Widgets/MXTButton.h"
+#include "Classes/Widgets/MXTButton.h"
 
 namespace mixlo {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Classes/DeckScreens/Widgets/MXTThemeableButton.h"
+#include "Classes/Widgets/MXTThemeableButton.h"
 
 namespace mixlo {
 

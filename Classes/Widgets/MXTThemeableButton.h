@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Classes/DeckScreens/Widgets/MXTThemeStyle.h"
+#include "Classes/Widgets/ThemeStyle.h"
 #include "platform/ui/Button.h"
 
 namespace mixlo {
@@ -23,7 +23,7 @@ public:
     void setValueForUndefinedKey(const Value& value, std::string_view key) override;
 
 private:
-    MXTThemeStyle style_;
+    ThemeStyle style_;
 };
 
 }  // namespace mixlo

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/Widgets/WidgetClasses.h"
+
+#include "Classes/Widgets/MXTButton.h"
+#include "Classes/Widgets/MXTCuePlayButton.h"
+#include "Classes/Widgets/MXTGLMetering.h"
+#include "Classes/Widgets/MXTGLMonoMetering.h"
+#include "Classes/Widgets/MXTThemeableView.h"
+#include "platform/runtime/ClassRegistry.h"
+
+namespace mixlo {
+
+void registerWidgetClasses() {
+    ClassRegistry& registry = ClassRegistry::shared();
+    for (const ClassInfo* info : {
+             &MXTGLMetering::staticClassInfo(),
+             &MXTGLMonoMetering::staticClassInfo(),
+             &MXTThemeableView::staticClassInfo(),
+             &MXTThemeableButton::staticClassInfo(),
+             &MXTButton::staticClassInfo(),
+             &MXTCuePlayButton::staticClassInfo(),
+         })
+        registry.registerClass(*info);
+}
+
+}  // namespace mixlo

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every interface file loads with the application's classes, and every model
+// key path its bindings name resolves without an undefined-key warning.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "Classes/App/AllClasses.h"
+#include "Classes/Model/MXModel.h"
+#include "platform/runtime/ClassRegistry.h"
+#include "platform/runtime/StringTable.h"
+#include "platform/ui/InterfaceFile.h"
+#include "tests/platform/runtime/EnvironmentGuard.h"
+#include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ModelTestRig.h"
+
+namespace mixlo::test {
+namespace {
+
+// The file names (without ".json") in the resources' Interface folder, sorted.
+std::vector<std::string> interfaceFileNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(resourcesFolder() + "/Interface"))
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A deck screen binds "turntable." paths to one deck; the first stands for both.
+std::string forFirstDeck(const std::string& keyPath) {
+    constexpr std::string_view prefix = "turntable.";
+    return keyPath.rfind(prefix, 0) == 0 ? "turntable1." + keyPath.substr(prefix.size()) : keyPath;
+}
+
+// Loads one file the way its controller does (the owner is the class the
+// name gives, before any "~" device suffix) and resolves its bindings' model
+// key paths; answers what went wrong, one line each.
+std::vector<std::string> problemsOfFile(const std::string& name) {
+    std::vector<std::string> problems;
+    const std::string className = name.substr(0, name.find('~'));
+    const ClassInfo* info = ClassRegistry::shared().classNamed(className);
+    Ref<Object> owner = info && info->canCreate() ? info->create() : nullptr;
+    if (!owner) return {name + ": no class " + className + " to own it"};
+
+    std::vector<std::string> modelKeyPaths;
+    InterfaceFile::setBindingAttributeHandler([&](Object&, std::string_view key, const Value& value) {
+        constexpr std::string_view suffix = ".modelKeyPath";
+        if (key.size() > suffix.size() && key.substr(key.size() - suffix.size()) == suffix)
+            modelKeyPaths.push_back(value.stringValue());
+    });
+    LogCapture capture;
+    Ref<Error> error;
+    if (!InterfaceFile::load(name, owner.get(), &error))
+        problems.push_back(name + ": does not load: " + (error ? error->localizedDescription() : "?"));
+    for (const std::string& keyPath : modelKeyPaths) {
+        const std::size_t before = capture.lines.size();
+        MXModel::sharedMXModel().valueForKeyPath(forFirstDeck(keyPath));
+        if (capture.lines.size() != before) problems.push_back(name + ": " + keyPath + " does not resolve");
+    }
+    InterfaceFile::setBindingAttributeHandler(nullptr);
+    for (const std::string& line : capture.lines) problems.push_back(name + ": logged \"" + line + "\"");
+    return problems;
+}
+
+class InterfaceFilesTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        registerAllClasses();
+    }
+    EngineTestHome home_;
+};
+
+TEST_F(InterfaceFilesTest, EveryShippedFileLoadsAndEveryModelKeyPathResolves) {
+    const std::vector<std::string> names = interfaceFileNames();
+    ASSERT_FALSE(names.empty()) << resourcesFolder();
+    EXPECT_NE(std::find(names.begin(), names.end(), "MXTLandscapeViewController"), names.end());
+    for (const std::string& name : names) EXPECT_EQ(problemsOfFile(name), std::vector<std::string>{}) << name;
+}
+
+// The same check on planted files bites: it passes bindings to model keys
+// and names the file and the path of a binding to a key the model lacks, a
+// file that does not parse and a file no class owns.
+TEST_F(InterfaceFilesTest, NamesAFileWhoseBindingDoesNotResolve) {
+    TempFolder folder;
+    EnvironmentGuard env;
+    env.set("MIXLO_RESOURCES", folder.path());
+    const std::filesystem::path interface = folder / "Interface";
+    std::filesystem::create_directories(interface);
+    auto bindingTo = [](const std::string& keyPath) {
+        return R"({ "format": 1, "view": { "class": "View", "frame": [0, 0, 100, 100], "subviews": [
+            { "class": "MXTGLMetering", "frame": [0, 0, 20, 50],
+              "attributes": { "bindings.leftValue.modelKeyPath": ")" +
+               keyPath + R"(" } } ] } })";
+    };
+    struct Case {
+        std::string name, text;
+        std::string firstProblem;  // the beginning of the first line; empty: none
+    } cases[] = {
+        {"MXTLandscapeViewController", bindingTo("turntable.leftMeter"), ""},
+        {"MXTLandscapeViewController~iphone", bindingTo("mixer.masterLeftMeter"), ""},
+        {"MXTLandscapeViewController", bindingTo("turntable.noSuchMeter"),
+         "MXTLandscapeViewController: turntable.noSuchMeter does not resolve"},
+        {"MXTLandscapeViewController", R"({ "format": 1, "view": )", "MXTLandscapeViewController: does not load: "},
+        {"NoSuchController", bindingTo("turntable.leftMeter"), "NoSuchController: no class NoSuchController"},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path file = interface / (c.name + ".json");
+        std::ofstream(file) << c.text;
+        const std::vector<std::string> problems = problemsOfFile(c.name);
+        if (c.firstProblem.empty()) {
+            EXPECT_EQ(problems, std::vector<std::string>{}) << c.text;
+        } else {
+            ASSERT_FALSE(problems.empty()) << c.text;
+            EXPECT_EQ(problems[0].rfind(c.firstProblem, 0), 0u) << problems[0];
+        }
+        std::filesystem::remove(file);
+    }
+}
+
+}  // namespace
+}  // namespace mixlo::test
