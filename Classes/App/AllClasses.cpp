@@ -27,6 +27,7 @@
 #include "Classes/Model/ModelClasses.h"
 #include "Classes/Model/Transformers/TransformerClasses.h"
 #include "Classes/QOFilePlayer/FilePlayerClasses.h"
+#include "Classes/Recording/RecordingClasses.h"
 #include "Classes/Sampler/SamplerClasses.h"
 #include "Classes/Tracks/Automix/AutomixClasses.h"
 #include "Classes/Tracks/History/HistoryClasses.h"
@@ -75,6 +76,7 @@ void registerAllClasses() {
     registerEffectsClasses();
     registerEffectsEngineClasses();
     registerEffectsCatalogueClasses();
+    registerRecordingClasses();
     registerAudioEngineClasses();
     registerSamplerClasses();
     registerAnalysisClasses();

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Tracks/TracksClasses.h"
 
-#include "Classes/Audio/QORecording.h"
 #include "Classes/Model/MXModel.h"
+#include "Classes/Recording/QORecording.h"
 #include "Classes/Tracks/FileAsset.h"
 #include "Classes/Tracks/Loading/MXTMediaLibrary.h"
 #include "Classes/Tracks/Loading/MXTSongLoader.h"

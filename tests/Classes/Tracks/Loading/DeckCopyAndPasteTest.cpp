@@ -7,7 +7,7 @@
 
 #include "Classes/App/Alerts/AlertPresenter.h"
 #include "Classes/App/Support/AppNotifications.h"
-#include "Classes/Audio/QORecording.h"
+#include "Classes/Recording/QORecording.h"
 #include "Classes/Tracks/Loading/LoadingKeys.h"
 #include "Classes/Tracks/Loading/MXTSongLoader.h"
 #include "Classes/Tracks/Loading/QOSongLoader.h"
