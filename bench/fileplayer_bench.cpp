@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/QOFilePlayer/MXFileReaderChoice.h"
+#include "Classes/QOFilePlayer/FileReaderForURL.h"
 #include "Classes/QOFilePlayer/QOAudioBuffer.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"

@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "Classes/Audio/MXCustomizedRecorder.h"
 #include "Classes/Audio/MXTAudioController.h"
 #include "Classes/Model/MXModel.h"
+#include "Classes/Recording/MXCustomizedRecorder.h"
 #include "Classes/Sampler/Presets/QOSamplerPreset.h"
 #include "Classes/Sampler/QOAudioSampleRecorderController.h"
 #include "Classes/Settings/MXTDefaultsKeys.h"

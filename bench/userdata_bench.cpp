@@ -18,12 +18,13 @@
 
 #include "Classes/Analysis/AnalysisClasses.h"
 #include "Classes/App/Support/QOSingletonController.h"
+#include "Classes/DataLibraries/DataLibrariesClasses.h"
+#include "Classes/DataLibraries/MXUserDataLibrary.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/ModelClasses.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
 #include "Classes/Tracks/UserData/MXTAutoSaveController.h"
-#include "Classes/Tracks/UserData/MXUserDataLibrary.h"
 #include "Classes/Tracks/UserData/UserDataClasses.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/PropertyList.h"
@@ -65,6 +66,7 @@ struct Profile {
         setMainThreadToCurrent();
         registerModelClasses();
         registerAnalysisClasses();
+        registerDataLibrariesClasses();
         registerUserDataClasses();
         Application::shared().setApplicationState(ApplicationState::Active);
         Ref<MXUserDataLibrary> library = make<MXUserDataLibrary>();

@@ -4,7 +4,8 @@
 namespace mixlo {
 
 // The rate every engine object is built at unless the facade is given another;
-// lengths in the engine's tables are stated for it.
+// lengths in the engine's tables are stated for it. It is the session rate; this
+// engine links only the standard library, so it cannot name the session's constant.
 inline constexpr double kEngineBaseRate = 44100.0;
 inline constexpr double kEngineMinRate = 11050.0;
 inline constexpr double kEngineMaxRate = 196000.0;

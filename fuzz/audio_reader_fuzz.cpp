@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/QOFilePlayer/MXFileReaderChoice.h"
+#include "Classes/QOFilePlayer/FileReaderForURL.h"
 #include "fuzz/AudioFuzzInput.h"
 
 using namespace mixlo;

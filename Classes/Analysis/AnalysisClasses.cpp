@@ -5,12 +5,14 @@
 #include "Classes/Analysis/MXBPMDetector.h"
 #include "Classes/Analysis/MXKeyDetector.h"
 #include "Classes/Analysis/MXProcessingFactory.h"
+#include "Classes/Analysis/MXProcessingUtils.h"
 #include "Classes/Analysis/MXWaveformColorsProcessor.h"
 #include "Classes/Analysis/MXWaveformProcessor.h"
 #include "Classes/Analysis/MXZGainDetector.h"
 #include "Classes/Analysis/QOProcessing.h"
 #include "Classes/Analysis/SongWaveColorsProcessor.h"
 #include "Classes/Analysis/SongWaveProcessor.h"
+#include "Classes/DataLibraries/MXCachedDataLibrary.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo {
@@ -32,6 +34,7 @@ void registerAnalysisClasses() {
              &MXAutoStartEndPointController::staticClassInfo(),
          })
         registry.registerClass(*info);
+    MXCachedDataLibrary::setProcessorClassNames(&MXProcessingUtils::allProcessorClassNames);
 }
 
 }  // namespace mixlo

@@ -3,7 +3,8 @@
 
 namespace mixlo {
 
-// Registers the analysis processors and controllers by class name.
+// Registers the analysis processors and controllers by class name, and gives
+// the cached data library the processors whose versions it stores.
 void registerAnalysisClasses();
 
 }  // namespace mixlo

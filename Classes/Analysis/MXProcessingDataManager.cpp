@@ -11,9 +11,9 @@
 
 #include "Classes/Analysis/AnalysisNotifications.h"
 #include "Classes/Analysis/MXProcessingUtils.h"
-#include "Classes/Analysis/TitleID.h"
 #include "Classes/App/Support/QOAppUtilities.h"
-#include "Classes/Tracks/UserData/MXCachedDataLibrary.h"
+#include "Classes/DataLibraries/MXCachedDataLibrary.h"
+#include "Classes/DataLibraries/TitleID.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/Log.h"

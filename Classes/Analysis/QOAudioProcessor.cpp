@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "Classes/QOFilePlayer/MXFileReaderChoice.h"
+#include "Classes/QOFilePlayer/FileReaderForURL.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"

@@ -5,9 +5,9 @@
 
 #include "Classes/Analysis/MXProcessingDataManager.h"
 #include "Classes/Analysis/MXProcessingUtils.h"
+#include "Classes/DataLibraries/MXCachedDataLibrary.h"
 #include "Classes/Model/TrackAttributes.h"
 #include "Classes/Settings/DeviceProfile.h"
-#include "Classes/Tracks/UserData/MXCachedDataLibrary.h"
 
 namespace mixlo {
 

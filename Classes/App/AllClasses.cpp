@@ -8,6 +8,7 @@
 #include "Classes/Audio/AudioEngineClasses.h"
 #include "Classes/Audio/Sync/SyncClasses.h"
 #include "Classes/Audio/Transitions/TransitionClasses.h"
+#include "Classes/DataLibraries/DataLibrariesClasses.h"
 #include "Classes/DeckScreens/DeckScreenClasses.h"
 #include "Classes/Decks/DeckClasses.h"
 #include "Classes/Decks/Scratching/ScratchingClasses.h"
@@ -27,9 +28,11 @@
 #include "Classes/Model/ModelClasses.h"
 #include "Classes/Model/Transformers/TransformerClasses.h"
 #include "Classes/QOFilePlayer/FilePlayerClasses.h"
+#include "Classes/Recording/RecordingClasses.h"
 #include "Classes/Sampler/SamplerClasses.h"
 #include "Classes/Tracks/Automix/AutomixClasses.h"
 #include "Classes/Tracks/History/HistoryClasses.h"
+#include "Classes/Tracks/Loading/LoadingClasses.h"
 #include "Classes/Tracks/TracksClasses.h"
 #include "Classes/Tracks/UserData/UserDataClasses.h"
 #include "External/MediaLibrary/MediaLibrary/DeviceLibrary/DeviceLibraryClasses.h"
@@ -62,7 +65,9 @@ void registerAllClasses() {
     registerPhotosClasses();
     registerVideosClasses();
     registerAlertsClasses();
+    registerDataLibrariesClasses();
     registerTracksClasses();
+    registerLoadingClasses();
     registerHistoryClasses();
     registerAutomixClasses();
     registerBindingClasses();
@@ -75,6 +80,7 @@ void registerAllClasses() {
     registerEffectsClasses();
     registerEffectsEngineClasses();
     registerEffectsCatalogueClasses();
+    registerRecordingClasses();
     registerAudioEngineClasses();
     registerSamplerClasses();
     registerAnalysisClasses();

@@ -2,13 +2,9 @@
 #include "Classes/Audio/AudioEngineClasses.h"
 
 #include "Classes/Audio/MXAutoPrecueingController.h"
-#include "Classes/Audio/MXCustomizedRecorder.h"
-#include "Classes/Audio/MXRecorder.h"
 #include "Classes/Audio/MXTAudioController.h"
 #include "Classes/Audio/QOAudioController.h"
 #include "Classes/Audio/QORealTimeProcessingDelegate.h"
-#include "Classes/Audio/QORecording.h"
-#include "Classes/Audio/QORecordingLibrary.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo {
@@ -20,10 +16,6 @@ void registerAudioEngineClasses() {
              &MXTAudioController::staticClassInfo(),
              &MXAutoPrecueingController::staticClassInfo(),
              &QORealTimeProcessingDelegate::staticClassInfo(),
-             &MXRecorder::staticClassInfo(),
-             &MXCustomizedRecorder::staticClassInfo(),
-             &QORecording::staticClassInfo(),
-             &QORecordingLibrary::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

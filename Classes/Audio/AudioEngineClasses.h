@@ -4,7 +4,7 @@
 namespace mixlo {
 
 // Registers the audio engine's classes: the audio controllers, the automatic pre-cueing
-// controller, the real-time processing delegate, the recorders and the recordings list.
+// controller and the real-time processing delegate.
 void registerAudioEngineClasses();
 
 }  // namespace mixlo

@@ -2,11 +2,7 @@
 #include "Classes/Audio/MXTAudioController.h"
 
 #include "Classes/App/Support/AppNotifications.h"
-#include "Classes/Decks/MXTResampler.h"
 #include "Classes/Decks/QOAudioTurntable.h"
-#include "Classes/Effects/QO3BandEQ.h"
-#include "Classes/Effects/QOFXContainer.h"
-#include "Classes/Effects/QOFilter.h"
 #include "Classes/Model/Bindings/MXModelChangeDispatcher.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
@@ -130,22 +126,10 @@ void MXTAudioController::setupDeckChain(std::int32_t number, AUNode mainMixerNod
     const StreamFormat chain = customRenderChainFormat();
     Ref<Turntable> modelDeck = model().turntableNumber(number);
 
-    // A deck player has a feeder thread of its own and no options.
-    Ref<QOAudioFilePlayer> player = QOAudioFilePlayer::initWithAudioUnit(nullptr, 0, nullptr, Dictionary());
-    Ref<MXTResampler> varispeed = make<MXTResampler>(chain, kMaxFramesPerSlice);
-    m_audioTurntable[index] = make<QOAudioTurntable>(number, player, varispeed, modelDeck);
+    m_audioTurntable[index] = QOAudioTurntable::deckWithFormat(number, modelDeck, chain);
+    // The chain's last unit, the effect container, answers its effects' questions through this.
     realTimeDelegates_[index] = QORealTimeProcessingDelegate::initWithTurntable(modelDeck.get());
     m_audioTurntable[index]->chain().setRealTimeDelegate(realTimeDelegates_[index]);
-    // The effect container ends the chain: equaliser, filter knob and effect slots.
-    Ref<QOFXContainer> container = make<QOFXContainer>(chain, kMaxFramesPerSlice);
-    Ref<QO3BandEQ> eq = make<QO3BandEQ>(chain, kMaxFramesPerSlice);
-    Ref<QOFilter> filter = make<QOFilter>(chain, kMaxFramesPerSlice);
-    container->setEQ(eq);
-    container->setFilter(filter);
-    m_audioTurntable[index]->setEq(eq);
-    m_audioTurntable[index]->setFilter(filter);
-    m_audioTurntable[index]->setFxContainer(container);
-    m_audioTurntable[index]->chain().append(container);
 
     Ref<MultichannelMixerUnit> deckMixer = make<MultichannelMixerUnit>(1);
     deckMixer->setStreamFormat(AudioUnitScope::Input, 0, chain);

@@ -4,8 +4,6 @@
 #include <cmath>
 
 #include "Classes/App/Support/QOAppUtilities.h"
-#include "Classes/Audio/MXRecorder.h"
-#include "Classes/Audio/QORecordingLibrary.h"
 #include "Classes/Audio/Sync/QOSyncUtilities.h"
 #include "Classes/Decks/MXTResampler.h"
 #include "Classes/Decks/QOAudioTurntable.h"
@@ -13,6 +11,8 @@
 #include "Classes/Model/Bindings/MXModelChangeDispatcher.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
+#include "Classes/Recording/MXRecorder.h"
+#include "Classes/Recording/QORecordingLibrary.h"
 #include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Log.h"
@@ -64,9 +64,11 @@ QOAudioController::QOAudioController() {
     positionTimer_ = Timer::scheduledTimer(0.1, true, [weak](Timer&) {
         if (Ref<QOAudioController> self = weak.lock()) self->updateCurrentTimeInModel();
     });
+    RecordPlayerSource::setCurrent(this);
 }
 
 QOAudioController::~QOAudioController() {
+    if (RecordPlayerSource::current() == this) RecordPlayerSource::setCurrent(nullptr);
     if (isAudioTimeDelegate_)
         for (const Value& v : model().turntables())
             if (Ref<Turntable> deck = v.objectAs<Turntable>()) deck->setAudioTimeDelegate(nullptr);

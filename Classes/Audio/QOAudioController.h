@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Audio/MXRecorder.h"
 #include "Classes/Decks/QOAudioTurntable.h"
 #include "Classes/MXAudioUnits/MXGraph.h"
 #include "Classes/Model/Turntable.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
+#include "Classes/Recording/MXRecorder.h"
 #include "Classes/Sampler/QOAudioSampleRecorderController.h"
 #include "Classes/Sampler/QOAudioSamplerContainer.h"
+#include "Classes/Sampler/RecordPlayerSource.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/audio/AudioUnit.h"
 #include "platform/runtime/ClassInfo.h"
@@ -29,8 +30,9 @@ class Timer;
 // copies each deck's playback time into the model, access to the decks'
 // audio sides, graph start and stop, the level-meter and beat-slice updates,
 // the audio-time source of the model decks, the main-output recording and
-// the model-to-engine bindings. Main thread.
-class QOAudioController : public Object, public TurntableAudioTimeDelegate {
+// the model-to-engine bindings. Made, it is the installed record player
+// source of the sample previews. Main thread.
+class QOAudioController : public Object, public TurntableAudioTimeDelegate, public RecordPlayerSource {
     MIXLO_OBJECT(QOAudioController)
 public:
     ~QOAudioController() override;
@@ -88,7 +90,7 @@ public:
     // The unit whose output is recorded; the concrete controller answers.
     virtual AudioUnit* recordingAU();
     // The player of recordings; the concrete controller makes it on first use.
-    virtual Ref<QOAudioFilePlayer> recPlayer();
+    Ref<QOAudioFilePlayer> recPlayer() override;
 
     // The engine side of "recorder.isRecording" and "recorder.isProcessing".
     virtual void setIsRecording(bool recording);
@@ -121,7 +123,7 @@ public:
     void bindSamplerModel();
 
     // The model the engine plays and reports to.
-    MXModel& model() const;
+    MXModel& model() const override;
 
     bool realTimeFFTEnabled() const { return realTimeFFTEnabled_; }
     void setRealTimeFFTEnabled(bool enabled) { realTimeFFTEnabled_ = enabled; }

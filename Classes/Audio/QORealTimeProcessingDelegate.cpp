@@ -5,12 +5,9 @@
 
 #include "Classes/Audio/Sync/TurntableSyncAdditions.h"
 #include "Classes/Model/Turntable.h"
+#include "platform/audio/AudioTypes.h"
 
 namespace mixlo {
-
-namespace {
-constexpr double kFramesPerSecond = 44100.0;
-}
 
 MIXLO_DEFINE_CLASS(QORealTimeProcessingDelegate, Object) {}
 
@@ -20,14 +17,14 @@ std::int64_t QORealTimeProcessingDelegate::frameOffsetInCurrentBar() {
         m_turntable->currentAudioTime() - TurntableSyncAdditions::closestDownBeatPreviousOrEqual(*m_turntable);
     // The negated test also refuses NaN.
     if (!(d >= 0.0 && d <= 10.0)) return 0;
-    return static_cast<std::int64_t>(static_cast<double>(d) * kFramesPerSecond);
+    return static_cast<std::int64_t>(static_cast<double>(d) * kSessionSampleRate);
 }
 
 std::int64_t QORealTimeProcessingDelegate::framesUntilNextBeat() {
     if (!m_turntable) return 0;
     const float d = std::fabs(TurntableSyncAdditions::closestBeatNext(*m_turntable) - m_turntable->currentAudioTime());
     if (!(d < 5.0)) return 0;
-    return static_cast<std::int64_t>(static_cast<double>(d) * kFramesPerSecond);
+    return static_cast<std::int64_t>(static_cast<double>(d) * kSessionSampleRate);
 }
 
 bool QORealTimeProcessingDelegate::isPlaying() { return m_turntable && m_turntable->isPlaying(); }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Classes/Audio/RealTimeProcessingDelegate.h"
+#include "Classes/MXAudioUnits/RealTimeProcessingDelegate.h"
 #include "platform/runtime/ClassInfo.h"
 
 namespace mixlo {

@@ -151,7 +151,7 @@ void MXTResampler::setEnablePitch(bool enable) {
 }
 
 void MXTResampler::setRateDelegate(const Ref<Object>& delegate) {
-    auto* rateDelegate = dynamic_cast<MXTResamplerRateDelegate*>(delegate.get());
+    auto* rateDelegate = dynamic_cast<PlaybackRateSource*>(delegate.get());
     rateDelegate_.store(rateDelegate, std::memory_order_release);
     // The old delegate stays retained until the render side can no longer see it.
     Ref<Object> old = std::move(rateDelegateObject_);
@@ -183,7 +183,7 @@ std::int32_t MXTResampler::processBuffer(AudioBufferList* buffer, std::uint32_t 
     renderEpoch_.fetch_add(1, std::memory_order_acq_rel);
     double rate = m_rate.load(std::memory_order_relaxed);
     rateDelegateActive_ = false;
-    if (MXTResamplerRateDelegate* delegate = rateDelegate_.load(std::memory_order_acquire)) {
+    if (PlaybackRateSource* delegate = rateDelegate_.load(std::memory_order_acquire)) {
         double delegated = rate;
         if (delegate->rateForNextSlice(numFrames, varispeed_.rate(), &delegated) && std::isfinite(delegated)) {
             rate = delegated;

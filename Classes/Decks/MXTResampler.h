@@ -6,7 +6,7 @@
 #include <memory>
 #include <thread>
 
-#include "Classes/Decks/MXTResamplerRateDelegate.h"
+#include "Classes/Decks/PlaybackRateSource.h"
 #include "Classes/Decks/QOTimePitchDirect.h"
 #include "Classes/MXAudioUnits/MXAbstractProcessingUnit.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
@@ -29,7 +29,7 @@ namespace mixlo {
 //
 // Keys bound by the controller: "rate" (the deck's "temporarySpeed", through
 // QOAudioTurntable), "preservesPitch", "pitchSemitones", "enablePitch",
-// "rateDelegate" (an object implementing MXTResamplerRateDelegate, or nil).
+// "rateDelegate" (an object implementing PlaybackRateSource, or nil).
 //
 // Threads: setters on the main thread; processBuffer on the render thread.
 class MXTResampler : public MXAbstractProcessingUnit {
@@ -96,7 +96,7 @@ private:
     std::atomic<bool> enablePitch_{false};
     Ref<Object> rateDelegateObject_;
     // Delegates are swapped by the main thread; the render side reads the pointer.
-    std::atomic<MXTResamplerRateDelegate*> rateDelegate_{nullptr};
+    std::atomic<PlaybackRateSource*> rateDelegate_{nullptr};
 
     std::atomic<double> heardFrame_{0.0};
     std::atomic<float> currentRate_{1.0f};

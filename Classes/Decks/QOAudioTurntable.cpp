@@ -22,9 +22,9 @@ MIXLO_DEFINE_CLASS(QOAudioTurntable, Object) {
     builder.property("turntableNumber", &T::turntableNumber);
     builder.property("player", &T::player);
     builder.property("varispeedControl", &T::varispeedControl);
-    builder.property("eq", &T::eq, &T::setEq);
-    builder.property("filter", &T::filter, &T::setFilter);
-    builder.property("fxContainer", &T::fxContainer, &T::setFxContainer);
+    builder.property("eq", &T::eq);
+    builder.property("filter", &T::filter);
+    builder.property("fxContainer", &T::fxContainer);
     builder.property("songURL", &T::songURL, &T::setSongURL);
     builder.property("temporarySpeed", &T::temporarySpeed, &T::setTemporarySpeed);
     builder.property("songStart", &T::songStart, &T::setSongStart);
@@ -34,6 +34,16 @@ MIXLO_DEFINE_CLASS(QOAudioTurntable, Object) {
             "cuePoint" + std::to_string(n), [n](T& t) { return Value(t.cuePoint(n)); },
             [n](T& t, const Value& v) { t.setCuePoint(v.floatValue(), n); });
     }
+}
+
+Ref<QOAudioTurntable> QOAudioTurntable::deckWithFormat(std::int32_t turntableNumber,
+                                                       const Ref<Turntable>& modelTurntable,
+                                                       const StreamFormat& format) {
+    Ref<QOAudioFilePlayer> player = QOAudioFilePlayer::initWithAudioUnit(nullptr, 0, nullptr, Dictionary());
+    Ref<MXTResampler> varispeed = make<MXTResampler>(format, kMaxFramesPerSlice);
+    Ref<QOAudioTurntable> deck = make<QOAudioTurntable>(turntableNumber, player, varispeed, modelTurntable);
+    deck->buildChain(format);
+    return deck;
 }
 
 QOAudioTurntable::QOAudioTurntable(std::int32_t turntableNumber, const Ref<QOAudioFilePlayer>& player,
@@ -56,6 +66,29 @@ QOAudioTurntable::QOAudioTurntable(std::int32_t turntableNumber, const Ref<QOAud
 QOAudioTurntable::~QOAudioTurntable() {
     if (loadingObserver_) loadingObserver_->invalidate();
     if (playbackObserver_) playbackObserver_->invalidate();
+}
+
+void QOAudioTurntable::buildChain(const StreamFormat& format) {
+    Ref<QOFXContainer> container = make<QOFXContainer>(format, kMaxFramesPerSlice);
+    container->setEQ(make<QO3BandEQ>(format, kMaxFramesPerSlice));
+    container->setFilter(make<QOFilter>(format, kMaxFramesPerSlice));
+    chain_.append(container);
+}
+
+Ref<QOFXContainer> QOAudioTurntable::fxContainer() const {
+    for (const Ref<MXAbstractProcessingUnit>& unit : chain_.units())
+        if (auto* container = dynamic_cast<QOFXContainer*>(unit.get())) return Ref<QOFXContainer>(container);
+    return nullptr;
+}
+
+Ref<QO3BandEQ> QOAudioTurntable::eq() const {
+    Ref<QOFXContainer> container = fxContainer();
+    return container ? Ref<QO3BandEQ>(dynamic_cast<QO3BandEQ*>(container->eq().get())) : nullptr;
+}
+
+Ref<QOFilter> QOAudioTurntable::filter() const {
+    Ref<QOFXContainer> container = fxContainer();
+    return container ? Ref<QOFilter>(dynamic_cast<QOFilter*>(container->filter().get())) : nullptr;
 }
 
 void QOAudioTurntable::setSongURL(const Value& url) {

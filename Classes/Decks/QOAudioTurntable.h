@@ -6,16 +6,20 @@
 #include "Classes/App/Support/AppNotifications.h"
 #include "Classes/Decks/DeckChain.h"
 #include "Classes/Decks/MXTResampler.h"
+#include "Classes/Effects/QO3BandEQ.h"
+#include "Classes/Effects/QOFXContainer.h"
+#include "Classes/Effects/QOFilter.h"
 #include "Classes/Model/Turntable.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/NotificationCenter.h"
 
 namespace mixlo {
 
-// The audio side of one deck: its chain (file player, varispeed unit, and
-// the units that join after them) and the effect units the controller gives
-// it. It turns the song's values into player actions and reports the end of
+// The audio side of one deck: its chain, which it builds and orders itself
+// (file player, varispeed unit, effect container with the equaliser and the
+// filter), its effect units read back from that chain. It turns the song's values into player actions and reports the end of
 // a load and of the song back to the model deck.
 //
 // Keys the controller binds: "songURL", "temporarySpeed", "songStart",
@@ -30,10 +34,20 @@ public:
     static constexpr std::int32_t kFirstCuePointCacheTag = 1;  // cue point n uses tag n
     static constexpr std::int32_t kSongEndCacheTag = 9;
 
-    // varispeedControl may be nil (the player is then pulled directly).
+    // The deck as the engine makes it: its own player (a feeder thread of its
+    // own, no options) and varispeed unit at the format, then buildChain.
+    static Ref<QOAudioTurntable> deckWithFormat(std::int32_t turntableNumber, const Ref<Turntable>& modelTurntable,
+                                                const StreamFormat& format);
+    // A chain of the given player and varispeed unit; varispeedControl may be
+    // nil (the player is then pulled directly).
     QOAudioTurntable(std::int32_t turntableNumber, const Ref<QOAudioFilePlayer>& player,
                      const Ref<MXTResampler>& varispeedControl, const Ref<Turntable>& modelTurntable);
     ~QOAudioTurntable() override;
+
+    // Ends the chain with the effect container at the format, holding the
+    // three-band equaliser and the filter knob. Once, before the deck mixer
+    // pulls the chain.
+    void buildChain(const StreamFormat& format);
 
     std::int32_t turntableNumber() const { return m_turntableNumber; }
     Ref<QOAudioFilePlayer> player() const { return player_; }
@@ -42,13 +56,10 @@ public:
     // What the deck renders through; the deck mixer's input pulls its last unit.
     DeckChain& chain() { return chain_; }
 
-    // Effect units of the deck chain, set by the controller.
-    Ref<Object> eq() const { return m_eq; }
-    void setEq(const Ref<Object>& eq) { m_eq = eq; }
-    Ref<Object> filter() const { return m_filter; }
-    void setFilter(const Ref<Object>& filter) { m_filter = filter; }
-    Ref<Object> fxContainer() const { return fxContainer_; }
-    void setFxContainer(const Ref<Object>& fxContainer) { fxContainer_ = fxContainer; }
+    // The chain's effect units (nil before buildChain).
+    Ref<QOFXContainer> fxContainer() const;
+    Ref<QO3BandEQ> eq() const;
+    Ref<QOFilter> filter() const;
 
     Value songURL() const { return songURL_; }
     // Opens the URL in the player (also the same URL again); nil closes.
@@ -72,9 +83,6 @@ private:
     Ref<MXTResampler> varispeedControl_;
     Ref<Turntable> m_modelTurntable;
     DeckChain chain_;
-    Ref<Object> m_eq;
-    Ref<Object> m_filter;
-    Ref<Object> fxContainer_;
     Value songURL_;
     float temporarySpeed_ = 1.0f;
     float songStart_ = 0.0f;

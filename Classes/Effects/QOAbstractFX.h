@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "Classes/Audio/RealTimeProcessingDelegate.h"
+#include "Classes/MXAudioUnits/RealTimeProcessingDelegate.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/runtime/ClassInfo.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Classes/QOFilePlayer/MXFileReaderChoice.h"
+#include "Classes/QOFilePlayer/FileReaderForURL.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayerShared.h"
 #include "platform/runtime/Log.h"

@@ -2,7 +2,6 @@
 #include "Classes/Sampler/AudioItemPreview.h"
 
 #include "Classes/App/Support/AppNotifications.h"
-#include "Classes/Audio/QOAudioController.h"
 #include "Classes/Model/MXModel.h"
 
 namespace mixlo {
@@ -11,8 +10,8 @@ namespace {
 constexpr double kUpdateSeconds = 0.5;
 }
 
-AudioItemPreview::AudioItemPreview(QOLibraryItem& item, QOAudioController& controller)
-    : item_(item), controller_(controller), player_(controller.recPlayer()) {
+AudioItemPreview::AudioItemPreview(QOLibraryItem& item)
+    : item_(item), source_(*RecordPlayerSource::current()), player_(source_.recPlayer()) {
     finishedObserver_ = NotificationCenter::defaultCenter().addObserver(kMXPlayerDidFinishPlayback, player_.get(),
                                                                         [this](const Notification&) {
                                                                             player_->setPlaying(false);
@@ -38,7 +37,7 @@ void AudioItemPreview::close() {
 }
 
 void AudioItemPreview::playPause() {
-    MXModel& model = controller_.model();
+    MXModel& model = source_.model();
     if (!model.mixer()->preCueingPossible())
         for (const Value& v : model.turntables()) v.objectAs<Turntable>()->setIsPlaying(false);
     player_->setPlaying(!player_->playing());

@@ -5,23 +5,22 @@
 
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 #include "Classes/Sampler/Presets/QOLibraryItem.h"
+#include "Classes/Sampler/RecordPlayerSource.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/RunLoop.h"
 
 namespace mixlo {
 
-class QOAudioController;
-
 // What the edit screen of a recording or a user sample does with the sound,
-// without the screen: it previews the item's file through the controller's
-// record player, which the main mixer sends to the headphone pair when
+// without the screen: it previews the item's file through the installed
+// record player (the engine is up before any screen), which the main mixer sends to the headphone pair when
 // pre-cueing is possible and to the main output otherwise. While open, a
 // 0.5 s timer on the run loop's clock refreshes the position (0 to 1) and
 // the elapsed and remaining seconds. The end of the file stops and rewinds
 // it; closing and deleting stop the player and empty it. Main thread.
 class AudioItemPreview {
 public:
-    AudioItemPreview(QOLibraryItem& item, QOAudioController& controller);
+    explicit AudioItemPreview(QOLibraryItem& item);
     ~AudioItemPreview();
     AudioItemPreview(const AudioItemPreview&) = delete;
     AudioItemPreview& operator=(const AudioItemPreview&) = delete;
@@ -52,7 +51,7 @@ private:
     void empty();
 
     QOLibraryItem& item_;
-    QOAudioController& controller_;
+    RecordPlayerSource& source_;
     Ref<QOAudioFilePlayer> player_;
     Ref<NotificationObserver> finishedObserver_;
     Ref<Timer> updateTimer_;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Audio/MXCustomizedRecorder.h"
+#include "Classes/Recording/MXCustomizedRecorder.h"
 #include "platform/audio/AudioUnit.h"
 
 namespace mixlo {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <set>
 
-#include "Classes/Audio/QORecordingLibrary.h"
 #include "Classes/Model/MXModel.h"
+#include "Classes/Recording/QORecordingLibrary.h"
 #include "Classes/Sampler/Presets/BuiltInName.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Error.h"

@@ -3,12 +3,12 @@
 
 #include "Classes/Analysis/AnalysisNotifications.h"
 #include "Classes/Analysis/MXBpmSavingUtils.h"
+#include "Classes/DataLibraries/MXCachedDataLibrary.h"
 #include "Classes/Model/Transformers/KeySignatureIndexAccessibilityTransformer.h"
 #include "Classes/Model/Transformers/KeySignatureIndexTransformer.h"
 #include "Classes/Settings/MXTDefaultsKeys.h"
 #include "Classes/Tracks/QOTrack.h"
 #include "Classes/Tracks/QOTrackFactory.h"
-#include "Classes/Tracks/UserData/MXCachedDataLibrary.h"
 #include "External/MediaLibrary/MediaLibrary/Model/MediaLibraryKeys.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/UserDefaults.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "Classes/Analysis/TitleID.h"
+#include "Classes/DataLibraries/TitleID.h"
 #include "Classes/Tracks/FileAsset.h"
 #include "External/MediaLibrary/MediaLibrary/Documents/PVMediaDocument.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaObject.h"

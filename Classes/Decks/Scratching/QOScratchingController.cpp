@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/AudioTypes.h"
 #include "platform/runtime/Observation.h"
 
 namespace mixlo {
@@ -94,7 +95,7 @@ void QOScratchingController::newPitchBendEvent(const QOScratchingEvent& event) {
 }
 
 bool QOScratchingController::rateForNextSlice(std::uint32_t numFrames, double currentRate, double* rate) {
-    const double seconds = numFrames / kFramesPerSecond;
+    const double seconds = numFrames / kSessionSampleRate;
     const std::uint32_t generation = generation_.load(std::memory_order_acquire);
     if (generation != seenGeneration_) {
         seenGeneration_ = generation;

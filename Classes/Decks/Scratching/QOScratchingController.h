@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "Classes/Decks/MXTResamplerRateDelegate.h"
+#include "Classes/Decks/PlaybackRateSource.h"
 #include "Classes/Decks/Scratching/MXScratchableTurntable.h"
 #include "Classes/Decks/ScratchingEvents/QOScratchingEvent.h"
 #include "platform/runtime/RunLoop.h"
@@ -23,11 +23,9 @@ class Observation;
 // "spinningTimeout" seconds, 0.2 by default), "rampingSpinningThreshold" (how
 // near the play rate a run-out must come before the deck plays on its own,
 // 0.01 when absent or not positive).
-class QOScratchingController : public Object, public MXTResamplerRateDelegate {
+class QOScratchingController : public Object, public PlaybackRateSource {
     MIXLO_OBJECT(QOScratchingController)
 public:
-    static constexpr double kFramesPerSecond = 44100.0;
-
     QOScratchingController(Ref<MXScratchableTurntable> element = nullptr, const Dictionary& userInfo = {});
     ~QOScratchingController() override;
 

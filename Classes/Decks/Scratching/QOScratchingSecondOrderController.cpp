@@ -3,14 +3,17 @@
 
 #include <cmath>
 
+#include "platform/audio/AudioTypes.h"
+
 namespace mixlo {
 
 MIXLO_DEFINE_CLASS(QOScratchingSecondOrderController, QOScratchingController) {}
 
 namespace {
-constexpr double kOmega = 60.0;           // rad/s: settles a 0.5 s move to 5 ms in about 0.11 s
-constexpr double kStep = 32.0 / 44100.0;  // integration step, well inside the spring's stability
-constexpr double kRunOutTime = 0.15;      // s: time constant of the run-out
+constexpr double kOmega = 60.0;  // rad/s: settles a 0.5 s move to 5 ms in about 0.11 s
+constexpr double kStep =
+    32.0 / kSessionSampleRate;        // integration step of 32 frames, well inside the spring's stability
+constexpr double kRunOutTime = 0.15;  // s: time constant of the run-out
 }  // namespace
 
 QOScratchingSecondOrderController::QOScratchingSecondOrderController(Ref<MXScratchableTurntable> element,

@@ -3,11 +3,11 @@
 
 #include "Classes/Analysis/MXBpmSavingUtils.h"
 #include "Classes/App/Support/AppNotifications.h"
+#include "Classes/DataLibraries/MXCachedDataLibrary.h"
+#include "Classes/DataLibraries/MXUserDataLibrary.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
-#include "Classes/Tracks/UserData/MXCachedDataLibrary.h"
-#include "Classes/Tracks/UserData/MXUserDataLibrary.h"
 
 namespace mixlo {
 

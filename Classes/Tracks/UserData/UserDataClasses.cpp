@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Tracks/UserData/UserDataClasses.h"
 
-#include "Classes/Tracks/UserData/MXAbstractDataLibrary.h"
-#include "Classes/Tracks/UserData/MXCachedDataLibrary.h"
 #include "Classes/Tracks/UserData/MXTAutoSaveController.h"
-#include "Classes/Tracks/UserData/MXTStateRestorer.h"
-#include "Classes/Tracks/UserData/MXUserDataLibrary.h"
 #include "Classes/Tracks/UserData/QOMediaDocumentsMostRecentDataSource.h"
 #include "platform/runtime/ClassRegistry.h"
 
@@ -14,9 +10,7 @@ namespace mixlo {
 void registerUserDataClasses() {
     ClassRegistry& registry = ClassRegistry::shared();
     for (const ClassInfo* info :
-         {&MXAbstractDataLibrary::staticClassInfo(), &MXCachedDataLibrary::staticClassInfo(),
-          &MXUserDataLibrary::staticClassInfo(), &MXTAutoSaveController::staticClassInfo(),
-          &MXTStateRestorer::staticClassInfo(), &QOMediaDocumentsMostRecentDataSource::staticClassInfo()})
+         {&MXTAutoSaveController::staticClassInfo(), &QOMediaDocumentsMostRecentDataSource::staticClassInfo()})
         registry.registerClass(*info);
 }
 

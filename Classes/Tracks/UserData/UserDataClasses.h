@@ -3,7 +3,7 @@
 
 namespace mixlo {
 
-// Registers the data libraries, the auto-save controller and the state restorer.
+// Registers the auto-save controller and the most recent documents.
 void registerUserDataClasses();
 
 }  // namespace mixlo

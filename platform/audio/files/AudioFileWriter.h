@@ -16,8 +16,6 @@ namespace mixlo {
 // writer thread feeds it.
 class AudioFileWriter {
 public:
-    static constexpr double kSampleRate = 44100.0;
-
     // Creates the file (replacing one of that name); an unknown type or a
     // file that cannot be created gives an error.
     static std::unique_ptr<AudioFileWriter> create(const std::string& path, std::int32_t fileType, Ref<Error>* error);

@@ -8,6 +8,7 @@ extern "C" {
 
 #include <algorithm>
 
+#include "platform/audio/AudioTypes.h"
 #include "platform/audio/files/AudioFileSource.h"
 
 namespace mixlo {
@@ -40,7 +41,7 @@ std::unique_ptr<MPEG4AudioWriter> MPEG4AudioWriter::create(const std::string& pa
         return nullptr;
     }
     w->codec_->sample_fmt = AV_SAMPLE_FMT_FLTP;
-    w->codec_->sample_rate = static_cast<int>(kSampleRate);
+    w->codec_->sample_rate = static_cast<int>(kSessionSampleRate);
     av_channel_layout_default(&w->codec_->ch_layout, 2);
     w->codec_->bit_rate = kBitRate;
     w->codec_->time_base = AVRational{1, w->codec_->sample_rate};

@@ -3,6 +3,7 @@
 
 #include <sndfile.h>
 
+#include "platform/audio/AudioTypes.h"
 #include "platform/audio/files/AudioFileSource.h"
 #include "platform/dsp/PCMFormatConversion.h"
 
@@ -30,7 +31,7 @@ int sndFileFormat(std::int32_t fileType) {
 std::unique_ptr<SndFileWriter> SndFileWriter::create(const std::string& path, std::int32_t fileType,
                                                      Ref<Error>* error) {
     SF_INFO info{};
-    info.samplerate = static_cast<int>(kSampleRate);
+    info.samplerate = static_cast<int>(kSessionSampleRate);
     info.channels = 2;
     info.format = sndFileFormat(fileType);
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);

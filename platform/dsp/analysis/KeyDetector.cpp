@@ -14,6 +14,7 @@ namespace mixlo {
 namespace {
 
 constexpr const char* kDomain = "KeyDetectorErrorDomain";
+// The key estimator's own analysis rate (its profiles are tuned for it), not the session's.
 constexpr double kEstimatorRate = 44100.0;
 constexpr float kTuningFrequency = 440.0f;
 // Seconds of chroma the estimator averages: longer than any stretch the

@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "Classes/Analysis/MXProcessingDataManager.h"
-#include "Classes/Analysis/TitleID.h"
 #include "Classes/App/Support/Compression.h"
 #include "Classes/App/Support/PackedArray.h"
+#include "Classes/DataLibraries/TitleID.h"
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/PropertyList.h"
 #include "tests/Classes/Analysis/AnalysisTestSupport.h"

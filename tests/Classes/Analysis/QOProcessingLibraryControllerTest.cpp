@@ -15,7 +15,7 @@
 
 #include "Classes/Analysis/MXProcessingDataManager.h"
 #include "Classes/Analysis/QOProcessingLibraryController.h"
-#include "Classes/Analysis/TitleID.h"
+#include "Classes/DataLibraries/TitleID.h"
 #include "Classes/Model/TrackAttributes.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Observation.h"

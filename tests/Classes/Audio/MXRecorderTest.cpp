@@ -11,12 +11,12 @@
 #include <mutex>
 #include <thread>
 
-#include "Classes/Audio/MXCustomizedRecorder.h"
-#include "Classes/Audio/MXRecorder.h"
 #include "Classes/Audio/MXTAudioController.h"
-#include "Classes/Audio/QORecordingLibrary.h"
 #include "Classes/MXAudioUnits/MXGraph.h"
 #include "Classes/Model/MXModel.h"
+#include "Classes/Recording/MXCustomizedRecorder.h"
+#include "Classes/Recording/MXRecorder.h"
+#include "Classes/Recording/QORecordingLibrary.h"
 #include "Classes/Settings/MXTDefaults.h"
 #include "platform/audio/MultichannelMixerUnit.h"
 #include "platform/audio/OfflineRenderer.h"

@@ -9,8 +9,8 @@
 
 #include "Classes/App/Support/AppNotifications.h"
 #include "Classes/Audio/MXTAudioController.h"
-#include "Classes/Audio/QORecordingLibrary.h"
 #include "Classes/Model/MXModel.h"
+#include "Classes/Recording/QORecordingLibrary.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/OfflineRenderer.h"
 #include "platform/audio/RenderThread.h"

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-#include "Classes/QOFilePlayer/MXFileReaderChoice.h"
+#include "Classes/QOFilePlayer/FileReaderForURL.h"
 #include "platform/audio/files/AudioFileSource.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "tests/Classes/Decks/DeckChainRig.h"

@@ -21,7 +21,7 @@ constexpr std::int64_t kClickSpacing = 4410;
 float rampWithClicks(std::int64_t i) { return rampValue(i) + (i % kClickSpacing < 16 ? 0.5f : 0.0f); }
 
 // A hand holding the platter still.
-class HeldPlatter : public Object, public MXTResamplerRateDelegate {
+class HeldPlatter : public Object, public PlaybackRateSource {
 public:
     bool rateForNextSlice(std::uint32_t, double, double* rate) override {
         *rate = 0.0;

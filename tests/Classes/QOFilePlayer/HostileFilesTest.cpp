@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "AudioFixtures.h"
+#include "Classes/QOFilePlayer/FileReaderForURL.h"
 #include "Classes/QOFilePlayer/MXAudioFileTraverser.h"
-#include "Classes/QOFilePlayer/MXFileReaderChoice.h"
 #include "TestReaders.h"
 #include "platform/audio/files/AudioFileSource.h"
 #include "platform/audio/files/DecodedSamples.h"

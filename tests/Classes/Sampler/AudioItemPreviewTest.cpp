@@ -68,7 +68,7 @@ protected:
 TEST_F(AudioItemPreviewTest, WithACuePairThePreviewIsHeardThereAndTheDecksPlayOn) {
     ASSERT_TRUE(model.mixer()->preCueingPossible());
     playDecks();
-    AudioItemPreview preview(*sample, *controller);
+    AudioItemPreview preview(*sample);
     openAndLoad(preview);
     preview.playPause();
     EXPECT_TRUE(preview.playing());
@@ -85,7 +85,7 @@ TEST_F(AudioItemPreviewTest, OnTheMainPairTheDecksStopFirst) {
     rebuild(2);
     ASSERT_FALSE(model.mixer()->preCueingPossible());
     playDecks();
-    AudioItemPreview preview(*sample, *controller);
+    AudioItemPreview preview(*sample);
     openAndLoad(preview);
     preview.playPause();
     EXPECT_FALSE(model.turntable1()->isPlaying() || model.turntable2()->isPlaying());
@@ -95,7 +95,7 @@ TEST_F(AudioItemPreviewTest, OnTheMainPairTheDecksStopFirst) {
 }
 
 TEST_F(AudioItemPreviewTest, TimesScrubbingTheEndClosingAndDeleting) {
-    AudioItemPreview preview(*sample, *controller);
+    AudioItemPreview preview(*sample);
     openAndLoad(preview);
     QOAudioFilePlayer& player = *controller->recPlayer();
 

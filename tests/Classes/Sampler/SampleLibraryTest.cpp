@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Classes/Audio/QORecordingLibrary.h"
 #include "Classes/Model/MXModel.h"
+#include "Classes/Recording/QORecordingLibrary.h"
 #include "Classes/Sampler/SampleLibraryActions.h"
 #include "platform/runtime/Observation.h"
 #include "platform/runtime/PropertyList.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "Classes/Audio/MXRecorder.h"
+#include "Classes/Recording/MXRecorder.h"
 #include "Classes/Sampler/SampleLibraryActions.h"
 #include "tests/Classes/Sampler/SamplerEngine.h"
 #include "tests/support/Processes.h"

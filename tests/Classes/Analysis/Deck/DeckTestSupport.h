@@ -13,12 +13,12 @@
 #include <string>
 
 #include "Classes/Analysis/AnalysisClasses.h"
-#include "Classes/Analysis/TitleID.h"
 #include "Classes/App/Support/QOSingletonController.h"
+#include "Classes/DataLibraries/MXCachedDataLibrary.h"
+#include "Classes/DataLibraries/MXUserDataLibrary.h"
+#include "Classes/DataLibraries/TitleID.h"
 #include "Classes/Model/Turntable.h"
 #include "Classes/QOFilePlayer/FilePlayerClasses.h"
-#include "Classes/Tracks/UserData/MXCachedDataLibrary.h"
-#include "Classes/Tracks/UserData/MXUserDataLibrary.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/RunLoop.h"
 #include "tests/support/AnalysisSignals.h"

@@ -20,7 +20,7 @@ struct SimulatedVarispeed {
 
     void play(QOScratchingController& source, double ownRate, double seconds) {
         const std::uint32_t frames = 128;
-        const double dt = frames / QOScratchingController::kFramesPerSecond;
+        const double dt = frames / kSessionSampleRate;
         for (double t = 0.0; t < seconds; t += dt) {
             double next = ownRate;
             delegated = source.rateForNextSlice(frames, rate, &next);

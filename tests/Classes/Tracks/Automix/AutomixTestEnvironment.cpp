@@ -3,11 +3,12 @@
 #include "Classes/Settings/MXTDefaults.h"
 #include "Classes/Tracks/Automix/AutomixClasses.h"
 #include "Classes/Tracks/History/HistoryClasses.h"
+#include "Classes/Tracks/Loading/LoadingClasses.h"
 #include "Classes/Tracks/TracksClasses.h"
 #include "tests/support/PrivateProfile.h"
 
 namespace {
 const auto* const environment = mixlo::test::addPrivateProfile(
-    {mixlo::registerModelClasses, mixlo::registerTracksClasses, mixlo::registerHistoryClasses,
-     mixlo::registerAutomixClasses, [] { mixlo::MXTDefaults::registerDefaults(); }});
+    {mixlo::registerModelClasses, mixlo::registerTracksClasses, mixlo::registerLoadingClasses,
+     mixlo::registerHistoryClasses, mixlo::registerAutomixClasses, [] { mixlo::MXTDefaults::registerDefaults(); }});
 }  // namespace

@@ -7,7 +7,8 @@
 
 #include "Classes/App/Alerts/AlertPresenter.h"
 #include "Classes/App/Support/AppNotifications.h"
-#include "Classes/Audio/QORecording.h"
+#include "Classes/Recording/QORecording.h"
+#include "Classes/Tracks/Loading/LoadingClasses.h"
 #include "Classes/Tracks/Loading/LoadingKeys.h"
 #include "Classes/Tracks/Loading/MXTSongLoader.h"
 #include "Classes/Tracks/Loading/QOSongLoader.h"
@@ -134,6 +135,7 @@ TEST_F(DeckCopyTest, PastedAudioLoadsAsACopiedTrackAndItsFileGoesWithIt) {
 
 TEST_F(DeckCopyTest, ARecordingPlaysOnTheInactiveDeck) {
     registerTracksClasses();
+    registerLoadingClasses();
     UserDefaults::standard().setObject(Value(true), "MXAutoPlay");
     model.mixer()->setMasterCrossfade(0.5f);
     Ref<Turntable> inactive = model.inactiveTurntable();

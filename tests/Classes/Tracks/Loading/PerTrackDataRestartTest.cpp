@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "Classes/App/Support/AppNotifications.h"
+#include "Classes/DataLibraries/MXUserDataLibrary.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Tracks/Loading/QOSongLoader.h"
 #include "Classes/Tracks/UserData/MXTAutoSaveController.h"
-#include "Classes/Tracks/UserData/MXUserDataLibrary.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/Observation.h"
 #include "platform/runtime/UserDefaults.h"
-#include "tests/Classes/Tracks/UserData/UserDataTestSupport.h"
+#include "tests/Classes/DataLibraries/DataLibraryTestSupport.h"
 #include "tests/support/Processes.h"
 #include "tests/support/RenderedEngine.h"
 #include "tests/support/TempFolder.h"

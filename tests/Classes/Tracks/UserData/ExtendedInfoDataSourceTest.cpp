@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "Classes/Analysis/AnalysisNotifications.h"
+#include "Classes/DataLibraries/MXCachedDataLibrary.h"
+#include "Classes/DataLibraries/MXUserDataLibrary.h"
 #include "Classes/Model/Transformers/KeySignatureIndexTransformer.h"
 #include "Classes/Settings/MXTDefaultsKeys.h"
 #include "Classes/Tracks/QOMediaItemExtendedInfoDataSource.h"
 #include "Classes/Tracks/QOTrack.h"
-#include "Classes/Tracks/UserData/MXCachedDataLibrary.h"
-#include "Classes/Tracks/UserData/MXUserDataLibrary.h"
 #include "External/MediaLibrary/MediaLibrary/FileSystem/QUCFileSystemMediaObject.h"
 #include "External/MediaLibrary/MediaLibrary/Model/MediaLibraryKeys.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/UserDefaults.h"
-#include "tests/Classes/Tracks/UserData/UserDataTestSupport.h"
+#include "tests/Classes/DataLibraries/DataLibraryTestSupport.h"
 #include "tests/platform/media/MediaFixtures.h"
 #include "tests/support/TestHome.h"
 

@@ -9,7 +9,7 @@
 #include "Classes/Tracks/UserData/QOMediaDocumentsMostRecentDataSource.h"
 #include "External/MediaLibrary/MediaLibrary/Documents/PVMediaDocument.h"
 #include "platform/runtime/NotificationCenter.h"
-#include "tests/Classes/Tracks/UserData/UserDataTestSupport.h"
+#include "tests/Classes/DataLibraries/DataLibraryTestSupport.h"
 #include "tests/platform/media/MediaFixtures.h"
 #include "tests/support/TestHome.h"
 

@@ -8,17 +8,18 @@
 #include <filesystem>
 
 #include "Classes/Analysis/AnalysisClasses.h"
-#include "Classes/Analysis/TitleID.h"
 #include "Classes/App/Support/AppNotifications.h"
+#include "Classes/DataLibraries/DataLibrariesClasses.h"
+#include "Classes/DataLibraries/MXUserDataLibrary.h"
+#include "Classes/DataLibraries/TitleID.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/ModelClasses.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
 #include "Classes/Tracks/UserData/MXTAutoSaveController.h"
-#include "Classes/Tracks/UserData/MXUserDataLibrary.h"
 #include "Classes/Tracks/UserData/UserDataClasses.h"
 #include "platform/runtime/NotificationCenter.h"
-#include "tests/Classes/Tracks/UserData/UserDataTestSupport.h"
+#include "tests/Classes/DataLibraries/DataLibraryTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestHome.h"
 
@@ -43,6 +44,7 @@ int runHelper(const std::string& mode) {
     setMainThreadToCurrent();
     registerModelClasses();
     registerAnalysisClasses();
+    registerDataLibrariesClasses();
     registerUserDataClasses();
     test::SharedLibraries libraries(make<MXUserDataLibrary>());
     Ref<MXTAutoSaveController> autoSave = make<MXTAutoSaveController>();

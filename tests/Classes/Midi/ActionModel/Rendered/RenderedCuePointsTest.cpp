@@ -6,6 +6,7 @@
 
 #include "Classes/Analysis/AnalysisClasses.h"
 #include "Classes/App/Support/AppNotifications.h"
+#include "Classes/DataLibraries/DataLibrariesClasses.h"
 #include "Classes/Midi/ActionModel/ActionModelClasses.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/ModelClasses.h"
@@ -15,7 +16,7 @@
 #include "RenderedActions.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/UserDefaults.h"
-#include "tests/Classes/Tracks/UserData/UserDataTestSupport.h"
+#include "tests/Classes/DataLibraries/DataLibraryTestSupport.h"
 
 namespace mixlo::test {
 namespace {
@@ -34,6 +35,7 @@ int runRestarted(const std::string& clicks) {
     setMainThreadToCurrent();
     registerModelClasses();
     registerAnalysisClasses();
+    registerDataLibrariesClasses();
     registerUserDataClasses();
     registerActionModelClasses();
     SharedLibraries libraries(make<MXUserDataLibrary>());
@@ -61,6 +63,7 @@ protected:
     void SetUp() override {
         RenderedActions::SetUp();
         registerAnalysisClasses();
+        registerDataLibrariesClasses();
         registerUserDataClasses();
         UserDefaults::standard().removeObject("MXAlignCuePointsToOnsets");
     }

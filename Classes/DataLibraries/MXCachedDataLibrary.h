@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Classes/Tracks/UserData/MXAbstractDataLibrary.h"
+#include <string>
+#include <vector>
+
+#include "Classes/DataLibraries/MXAbstractDataLibrary.h"
 
 namespace mixlo {
 
@@ -42,6 +45,12 @@ public:
     std::string libraryLocation() const override;
     // Each analysis processor's result key -> its version.
     Value versionDictionary() const override;
+
+    // The class names of the analysis processors whose versions are stored;
+    // the analysis installs its list when it registers its classes. Until
+    // then no version is stored.
+    using ProcessorClassNames = std::vector<std::string> (*)();
+    static void setProcessorClassNames(ProcessorClassNames names);
 };
 
 }  // namespace mixlo

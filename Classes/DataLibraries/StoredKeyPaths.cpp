@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Tracks/UserData/StoredKeyPaths.h"
+#include "Classes/DataLibraries/StoredKeyPaths.h"
 
 #include <algorithm>
 #include <array>

@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Tracks/UserData/MXCachedDataLibrary.h"
+#include "Classes/DataLibraries/MXCachedDataLibrary.h"
 
-#include "Classes/Analysis/MXProcessingUtils.h"
-#include "Classes/Analysis/TitleID.h"
+#include <atomic>
+
 #include "Classes/App/Support/QOSingletonController.h"
+#include "Classes/DataLibraries/TitleID.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo {
+
+namespace {
+// Installed once at registration, read on the analysis threads.
+std::atomic<MXCachedDataLibrary::ProcessorClassNames> processorClassNames{nullptr};
+}  // namespace
 
 MIXLO_DEFINE_CLASS(MXCachedDataLibrary, MXAbstractDataLibrary) {}
 
@@ -70,9 +76,14 @@ void MXCachedDataLibrary::storeValue(const Value& value, const std::string& key,
 
 std::string MXCachedDataLibrary::libraryLocation() const { return dataFolder() + "/Cached Data.plist"; }
 
+void MXCachedDataLibrary::setProcessorClassNames(ProcessorClassNames names) {
+    processorClassNames.store(names, std::memory_order_release);
+}
+
 Value MXCachedDataLibrary::versionDictionary() const {
     Dictionary versions;
-    for (const std::string& name : MXProcessingUtils::allProcessorClassNames()) {
+    const ProcessorClassNames names = processorClassNames.load(std::memory_order_acquire);
+    for (const std::string& name : names ? names() : std::vector<std::string>()) {
         const ClassInfo* info = ClassRegistry::shared().classNamed(name);
         if (!info) continue;
         const ClassInfo::ClassOperation* key = info->classOperation("analyzeInfoKey");

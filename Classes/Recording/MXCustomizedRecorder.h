@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "Classes/Audio/MXRecorder.h"
+#include "Classes/Recording/MXRecorder.h"
 #include "platform/runtime/ClassInfo.h"
 
 namespace mixlo {

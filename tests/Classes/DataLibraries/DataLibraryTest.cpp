@@ -5,12 +5,12 @@
 #include <thread>
 #include <vector>
 
-#include "Classes/Analysis/TitleID.h"
-#include "Classes/Tracks/UserData/MXCachedDataLibrary.h"
-#include "Classes/Tracks/UserData/MXUserDataLibrary.h"
+#include "Classes/DataLibraries/MXCachedDataLibrary.h"
+#include "Classes/DataLibraries/MXUserDataLibrary.h"
+#include "Classes/DataLibraries/TitleID.h"
 #include "platform/runtime/PropertyList.h"
 #include "platform/runtime/RunLoop.h"
-#include "tests/Classes/Tracks/UserData/UserDataTestSupport.h"
+#include "tests/Classes/DataLibraries/DataLibraryTestSupport.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TestHome.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/QOFilePlayer/MXFileReaderChoice.h"
+#include "Classes/QOFilePlayer/FileReaderForURL.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Audio/MXRecorder.h"
-#include "Classes/Audio/QORecording.h"
+#include "Classes/Recording/MXRecorder.h"
+#include "Classes/Recording/QORecording.h"
 #include "platform/runtime/Ref.h"
 
 namespace mixlo {

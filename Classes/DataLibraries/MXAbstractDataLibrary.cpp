@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Tracks/UserData/MXAbstractDataLibrary.h"
+#include "Classes/DataLibraries/MXAbstractDataLibrary.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "Classes/Analysis/TitleID.h"
+#include "Classes/DataLibraries/TitleID.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/Log.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Audio/MXRecorder.h"
+#include "Classes/Recording/MXRecorder.h"
 
 #include <algorithm>
 #include <array>

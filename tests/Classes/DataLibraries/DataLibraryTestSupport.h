@@ -9,9 +9,9 @@
 #include <string>
 
 #include "Classes/App/Support/QOSingletonController.h"
+#include "Classes/DataLibraries/MXCachedDataLibrary.h"
+#include "Classes/DataLibraries/MXUserDataLibrary.h"
 #include "Classes/Model/TrackAttributes.h"
-#include "Classes/Tracks/UserData/MXCachedDataLibrary.h"
-#include "Classes/Tracks/UserData/MXUserDataLibrary.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/PropertyList.h"
 #include "tests/support/Processes.h"

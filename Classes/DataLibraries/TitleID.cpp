@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Analysis/TitleID.h"
+#include "Classes/DataLibraries/TitleID.h"
 
 extern "C" {
 #include <libavutil/md5.h>

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Tracks/UserData/MXUserDataLibrary.h"
+#include "Classes/DataLibraries/MXUserDataLibrary.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "Classes/Analysis/TitleID.h"
 #include "Classes/App/Support/QOSingletonController.h"
+#include "Classes/DataLibraries/StoredKeyPaths.h"
+#include "Classes/DataLibraries/TitleID.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
 #include "Classes/Settings/MXTDefaultsKeys.h"
-#include "Classes/Tracks/UserData/StoredKeyPaths.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Observation.h"
 #include "platform/runtime/UserDefaults.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Audio/MXCustomizedRecorder.h"
+#include "Classes/Recording/MXCustomizedRecorder.h"
 
 #include "platform/runtime/ClassInfo.h"
 

@@ -6,14 +6,14 @@
 #include <filesystem>
 #include <functional>
 
+#include "Classes/DataLibraries/MXUserDataLibrary.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
 #include "Classes/Settings/MXTDefaultsKeys.h"
-#include "Classes/Tracks/UserData/MXUserDataLibrary.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/UserDefaults.h"
-#include "tests/Classes/Tracks/UserData/UserDataTestSupport.h"
+#include "tests/Classes/DataLibraries/DataLibraryTestSupport.h"
 #include "tests/support/TestHome.h"
 
 namespace mixlo {

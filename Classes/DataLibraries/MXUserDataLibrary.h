@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Tracks/UserData/MXAbstractDataLibrary.h"
+#include "Classes/DataLibraries/MXAbstractDataLibrary.h"
 
 namespace mixlo {
 

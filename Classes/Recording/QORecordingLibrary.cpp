@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Audio/QORecordingLibrary.h"
+#include "Classes/Recording/QORecordingLibrary.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <filesystem>
 
-#include "Classes/Audio/MXRecorder.h"
+#include "Classes/Recording/MXRecorder.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/Log.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Classes/Audio/QORecordingLibrary.h"
+#include "Classes/Recording/QORecordingLibrary.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/PropertyList.h"
 #include "tests/support/TestHome.h"

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Tracks/UserData/MXTStateRestorer.h"
+#include "Classes/Tracks/Loading/MXTStateRestorer.h"
 
 #include <cstdio>
 
 #include "Classes/App/Support/AppNotifications.h"
 #include "Classes/App/Support/QOSingletonController.h"
+#include "Classes/DataLibraries/StoredKeyPaths.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
@@ -12,7 +13,6 @@
 #include "Classes/Tracks/Loading/QOSongLoader.h"
 #include "Classes/Tracks/MPMediaItemQOExtensions.h"
 #include "Classes/Tracks/MXTMediaItemTrack.h"
-#include "Classes/Tracks/UserData/StoredKeyPaths.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/UserDefaults.h"
 
