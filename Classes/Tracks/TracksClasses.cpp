@@ -2,6 +2,7 @@
 #include "Classes/Tracks/TracksClasses.h"
 
 #include "Classes/Audio/QORecording.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Tracks/FileAsset.h"
 #include "Classes/Tracks/Loading/MXTMediaLibrary.h"
@@ -35,8 +36,7 @@ void registerTracksClasses() {
         registry.registerClass(*info);
     // A recording loads as any file does: onto the inactive deck, showing errors.
     QORecording::setLoadHandler([](const std::string& path) {
-        return QOSongLoader::loadMediaObject(Value(Url::fileURL(path)),
-                                             MXModel::sharedMXModel().inactiveTurntable().get(), true);
+        return QOSongLoader::loadMediaObject(Value(Url::fileURL(path)), currentModel().inactiveTurntable().get(), true);
     });
 }
 
