@@ -12,8 +12,8 @@ namespace mixlo {
 
 class Object;
 
-// The one lifetime of a shared object (the shared model, graph, session,
-// feeder threads, recordings list, binders, controllers):
+// The one lifetime of a shared object (the graph, session, feeder threads,
+// recordings list, binders, controllers, notification centre, caches):
 //  - it is made on first use, exactly once, by whichever thread asks first;
 //    threads asking meanwhile wait for it;
 //  - it is held by a reference that is never given back, so it lives until
@@ -25,7 +25,7 @@ class Object;
 //    never by a destructor.
 // LeakSanitizer does not report such an object: a static pointer reaches it.
 //
-//   MXModel& MXModel::sharedMXModel() { return SharedInstance<MXModel>::get(); }
+//   NotificationCenter& NotificationCenter::defaultCenter() { return SharedInstance<NotificationCenter>::get(); }
 template <class T>
 class SharedInstance {
 public:
@@ -66,8 +66,9 @@ private:
     static inline std::atomic<T*> instance_{nullptr};
 };
 
-// A shared object that callers may replace (the media library and its data
-// sources, the music library, the media player, the model a test hands in).
+// A shared object that callers may replace (the model, which a test may hand
+// in, the media library and its data sources, the music library, the media
+// player).
 // Its lifetime is SharedInstance's, per object held:
 //  - the object is made on first use by get(), exactly once, unless one was
 //    set before; threads asking meanwhile wait for it;
