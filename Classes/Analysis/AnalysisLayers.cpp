@@ -3,19 +3,20 @@
 
 #include <mutex>
 
+#include "platform/runtime/SharedInstance.h"
+
 namespace mixlo {
 
 namespace {
 
-std::mutex& layersLock() {
-    static std::mutex lock;
-    return lock;
-}
+struct InstalledLayers {
+    std::mutex lock;
+    AnalysisLayers layers = AnalysisLayers::real();
+};
 
-AnalysisLayers& installed() {
-    static AnalysisLayers layers = AnalysisLayers::real();
-    return layers;
-}
+std::mutex& layersLock() { return SharedInstance<InstalledLayers>::get().lock; }
+
+AnalysisLayers& installed() { return SharedInstance<InstalledLayers>::get().layers; }
 
 }  // namespace
 

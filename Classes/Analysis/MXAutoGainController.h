@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "platform/runtime/Observation.h"
 
@@ -21,7 +22,7 @@ public:
     static constexpr float kLowestValidLoudness = -70.0f;  // LUFS
     static constexpr double kAnimationDuration = 0.3;      // seconds
 
-    MXAutoGainController() : MXAutoGainController(MXModel::sharedMXModel()) {}
+    MXAutoGainController() : MXAutoGainController(currentModel()) {}
     explicit MXAutoGainController(MXModel& model);
 
     // The gain change in dB, clamped to the deck gain's range; none for an

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "platform/runtime/Observation.h"
 
@@ -17,7 +18,7 @@ class MXAutoStartEndPointController : public Object {
 public:
     static constexpr double kEnergyThreshold = 0.68;
 
-    MXAutoStartEndPointController() : MXAutoStartEndPointController(MXModel::sharedMXModel()) {}
+    MXAutoStartEndPointController() : MXAutoStartEndPointController(currentModel()) {}
     explicit MXAutoStartEndPointController(MXModel& model);
 
     // The first energy above the threshold; 0 when none is.

@@ -9,6 +9,7 @@
 #include "Classes/Analysis/AnalysisStorage.h"
 #include "Classes/Settings/DeviceProfile.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/SharedInstance.h"
 
 namespace mixlo {
 
@@ -28,15 +29,14 @@ constexpr std::int64_t kManualDownBeatModulus = 16;
 // One tracker for every detector on a single-core device. A semaphore, not a
 // mutex: the detector that holds it may be destroyed, and so release it, on
 // another thread than the one that took it.
-std::binary_semaphore& sharedLock() {
-    static std::binary_semaphore lock{1};
-    return lock;
-}
+struct SharedTracker {
+    std::binary_semaphore lock{1};
+    std::unique_ptr<BeatTracker> tracker;
+};
 
-std::unique_ptr<BeatTracker>& sharedTracker() {
-    static std::unique_ptr<BeatTracker> tracker;
-    return tracker;
-}
+std::binary_semaphore& sharedLock() { return SharedInstance<SharedTracker>::get().lock; }
+
+std::unique_ptr<BeatTracker>& sharedTracker() { return SharedInstance<SharedTracker>::get().tracker; }
 
 Array floatArray(const std::vector<float>& values) {
     Array array;

@@ -20,6 +20,7 @@
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/PropertyList.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/SharedInstance.h"
 
 namespace mixlo {
 
@@ -31,11 +32,15 @@ constexpr const char* kExtension = ".mixloMetadata";
 
 // One lock per track identifier, kept for the life of the process (a few
 // bytes per track analysed).
+struct TrackLocks {
+    std::mutex mutex;
+    std::map<std::string, std::unique_ptr<std::mutex>> byIdentifier;
+};
+
 std::mutex& lockForTrackID(const std::string& identifier) {
-    static std::mutex mapMutex;
-    static std::map<std::string, std::unique_ptr<std::mutex>> locks;
-    std::lock_guard<std::mutex> guard(mapMutex);
-    auto& lock = locks[identifier];
+    TrackLocks& locks = SharedInstance<TrackLocks>::get();
+    std::lock_guard<std::mutex> guard(locks.mutex);
+    auto& lock = locks.byIdentifier[identifier];
     if (!lock) lock = std::make_unique<std::mutex>();
     return *lock;
 }

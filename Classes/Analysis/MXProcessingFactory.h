@@ -5,6 +5,7 @@
 
 #include "Classes/Analysis/MXAutoStartEndPointController.h"
 #include "Classes/Analysis/MXProcessingTurntableController.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 
 namespace mixlo {
@@ -15,7 +16,7 @@ namespace mixlo {
 class MXProcessingFactory : public Object {
     MIXLO_OBJECT(MXProcessingFactory)
 public:
-    MXProcessingFactory() : MXProcessingFactory(MXModel::sharedMXModel()) {}
+    MXProcessingFactory() : MXProcessingFactory(currentModel()) {}
     explicit MXProcessingFactory(MXModel& model);
     ~MXProcessingFactory() override;
 

@@ -9,6 +9,7 @@
 #include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/SharedInstance.h"
 #include "platform/runtime/UserDefaults.h"
 
 namespace mixlo {
@@ -16,6 +17,11 @@ namespace mixlo {
 MIXLO_DEFINE_CLASS(MXProcessingTurntableController, Object) {}
 
 namespace {
+
+// The one queue that saves analysis results, in the order they were asked for.
+struct SaveQueue {
+    OperationQueue queue{1};
+};
 
 std::string keyPathFor(const std::string& format, const std::string& key) {
     std::string path = format;
@@ -25,10 +31,7 @@ std::string keyPathFor(const std::string& format, const std::string& key) {
 
 }  // namespace
 
-OperationQueue& MXProcessingTurntableController::saveQueue() {
-    static OperationQueue* const queue = new OperationQueue(1);
-    return *queue;
-}
+OperationQueue& MXProcessingTurntableController::saveQueue() { return SharedInstance<SaveQueue>::get().queue; }
 
 MXProcessingTurntableController::MXProcessingTurntableController(Ref<Turntable> turntable)
     : turntable_(std::move(turntable)), worker_(std::make_unique<AnalysisWorker>()) {

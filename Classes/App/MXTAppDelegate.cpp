@@ -16,6 +16,7 @@
 #include "Classes/Model/Bindings/BindingClasses.h"
 #include "Classes/Model/Bindings/QOTMidiModelController.h"
 #include "Classes/Model/Bindings/QOTModelBinder.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Settings/DeviceProfile.h"
 #include "Classes/Settings/MXTDefaults.h"
@@ -70,7 +71,7 @@ bool MXTAppDelegate::didFinishLaunchingWithOptions(const Dictionary&) {
     runClassOperation(kMXTThemeManagerClassName, "restoreTheme");
     // The data folder exists before any data library or list file is touched.
     createDataFolders();
-    MXModel::sharedMXModel();
+    currentModel();
     setActionModelUserInfo();
 
     QOObjectFactory(registry_).createObjects();

@@ -12,6 +12,7 @@
 #include "Classes/App/AllClasses.h"
 #include "Classes/App/MXTAppDelegate.h"
 #include "Classes/Audio/QOAudioController.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Settings/DeviceProfile.h"
 #include "Classes/Tracks/Loading/QOSongLoader.h"
@@ -136,8 +137,8 @@ int main(int argc, char** argv) {
         RunLoop::main().dispatchAsync([file] {
             std::error_code ignored;
             const std::string path = std::filesystem::absolute(*file, ignored).lexically_normal().string();
-            if (!QOSongLoader::loadMediaObject(Value(Url::fileURL(path)),
-                                               MXModel::sharedMXModel().inactiveTurntable().get(), true))
+            if (!QOSongLoader::loadMediaObject(Value(Url::fileURL(path)), currentModel().inactiveTurntable().get(),
+                                               true))
                 log("Warning: cannot load %@", path);
         });
     RunLoop::main().run();

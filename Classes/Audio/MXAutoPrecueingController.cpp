@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Audio/MXAutoPrecueingController.h"
 
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "platform/runtime/UserDefaults.h"
 
@@ -28,7 +29,7 @@ MXAutoPrecueingController::~MXAutoPrecueingController() {
     if (crossfaderObservation_) crossfaderObservation_->invalidate();
 }
 
-MXModel& MXAutoPrecueingController::model() const { return MXModel::sharedMXModel(); }
+MXModel& MXAutoPrecueingController::model() const { return currentModel(); }
 
 void MXAutoPrecueingController::startObserving() {
     if (m_enabled) return;

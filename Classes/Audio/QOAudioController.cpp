@@ -9,6 +9,7 @@
 #include "Classes/Decks/QOAudioTurntable.h"
 #include "Classes/Effects/QOFXContainer.h"
 #include "Classes/Model/Bindings/MXModelChangeDispatcher.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 #include "Classes/Recording/MXRecorder.h"
@@ -58,7 +59,7 @@ MIXLO_DEFINE_CLASS(QOAudioController, Object) {
         [](QOAudioController& c, const Value& v) { c.setIsRecordingProcessing(v.boolValue()); });
 }
 
-QOAudioController::QOAudioController() {
+QOAudioController::QOAudioController(MXModel* model) : model_(model) {
     // The timer holds the controller weakly, so a controller made for a test can go.
     WeakRef<QOAudioController> weak(this);
     positionTimer_ = Timer::scheduledTimer(0.1, true, [weak](Timer&) {
@@ -94,7 +95,7 @@ void QOAudioController::shutDownForExit() {
 
 QOAudioController* QOAudioController::existingSharedInstance() { return SharedInstance<QOAudioController>::existing(); }
 
-MXModel& QOAudioController::model() const { return MXModel::sharedMXModel(); }
+MXModel& QOAudioController::model() const { return model_ ? *model_ : currentModel(); }
 
 Ref<QOAudioTurntable> QOAudioController::turntableNumber(std::int32_t number) const {
     if (number < 1 || number > 2) return nullptr;

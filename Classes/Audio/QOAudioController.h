@@ -129,7 +129,8 @@ public:
     void setRealTimeFFTEnabled(bool enabled) { realTimeFFTEnabled_ = enabled; }
 
 protected:
-    QOAudioController();
+    // Works on the given model (the shared one unless given).
+    explicit QOAudioController(MXModel* model = nullptr);
     // The shared controller once the concrete class made it, else null.
     static QOAudioController* existingSharedInstance();
 
@@ -152,6 +153,7 @@ private:
     void refuseRecording(const Ref<Error>& error);
     void addRecordingToLibrary(const std::string& path);
 
+    MXModel* model_;  // not retained
     Ref<Timer> positionTimer_;
     bool realTimeFFTEnabled_ = false;
     bool isAudioTimeDelegate_ = false;

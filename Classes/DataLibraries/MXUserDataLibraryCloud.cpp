@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "Classes/DataLibraries/MXUserDataLibrary.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Turntable.h"
 #include "Classes/Settings/MXTDefaultsKeys.h"
@@ -121,7 +122,7 @@ void MXUserDataLibrary::addCloudDataToLocal(const Value& cloudLibrary) {
             if (entry.kind() == Value::Kind::Dictionary) entries.set(songKey, entry);
         addSongEntryDictionaryToDataBase(entries);
     }
-    MXModel& model = MXModel::sharedMXModel();
+    MXModel& model = currentModel();
     applyAllSavedKeypathsToTurntable(*model.turntable1());
     applyAllSavedKeypathsToTurntable(*model.turntable2());
 }

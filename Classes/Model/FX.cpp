@@ -4,18 +4,17 @@
 #include <algorithm>
 
 #include "platform/runtime/ClassRegistry.h"
+#include "platform/runtime/SharedInstance.h"
 
 namespace mixlo {
 
 namespace {
-FX::TypeListProvider& typeListProvider() {
-    static FX::TypeListProvider provider;
-    return provider;
-}
-FX::PackProvider& packProvider() {
-    static FX::PackProvider provider;
-    return provider;
-}
+struct InstalledProviders {
+    FX::TypeListProvider typeList;
+    FX::PackProvider pack;
+};
+FX::TypeListProvider& typeListProvider() { return SharedInstance<InstalledProviders>::get().typeList; }
+FX::PackProvider& packProvider() { return SharedInstance<InstalledProviders>::get().pack; }
 }  // namespace
 
 MIXLO_DEFINE_CLASS(FX, ModelComponent) {

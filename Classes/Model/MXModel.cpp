@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Model/MXModel.h"
 
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/PatternKey.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Observation.h"
-#include "platform/runtime/SharedInstance.h"
 
 namespace mixlo {
 
@@ -51,7 +51,7 @@ MXModel::~MXModel() {
     if (viewModeObservation_) viewModeObservation_->invalidate();
 }
 
-MXModel& MXModel::sharedMXModel() { return SharedInstance<MXModel>::get(); }
+MXModel& MXModel::sharedMXModel() { return currentModel(); }
 
 Array MXModel::turntables() const { return Array(turntables_.begin(), turntables_.end()); }
 

@@ -28,7 +28,8 @@ public:
 
     MXModel();
     ~MXModel() override;
-    // The one shared model (made on first use, never destroyed: SharedInstance).
+    // The one shared model (made on first use unless set, never destroyed:
+    // SharedSlot); code reaches it through currentModel() or its own model().
     static MXModel& sharedMXModel();
 
     // Decks.

@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 
 namespace mixlo {
@@ -49,7 +50,7 @@ std::string MXModelViewUtilities::keyPathFromAnonymousKeyPath(std::string_view k
 }
 
 float MXModelViewUtilities::viewValueForModelValue(float value, std::string_view keyPath) {
-    MXModel& model = MXModel::sharedMXModel();
+    MXModel& model = currentModel();
     std::string path(keyPath);
     // The selected deck's parameters are the active deck's.
     std::optional<std::string> identifier;

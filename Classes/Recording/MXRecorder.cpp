@@ -9,6 +9,7 @@
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/SharedInstance.h"
 
 namespace mixlo {
 
@@ -19,10 +20,10 @@ constexpr std::array<float, kChunkFrames> kSilence{};
 
 // Stopped recorders whose completion has not run yet (main thread). Each
 // keeps itself alive until then.
-std::vector<MXRecorder*>& pendingRecorders() {
-    static auto* recorders = new std::vector<MXRecorder*>();
-    return *recorders;
-}
+struct PendingRecorders {
+    std::vector<MXRecorder*> recorders;
+};
+std::vector<MXRecorder*>& pendingRecorders() { return SharedInstance<PendingRecorders>::get().recorders; }
 }  // namespace
 
 MIXLO_DEFINE_CLASS(MXRecorder, Object) {}

@@ -11,6 +11,7 @@
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/SharedInstance.h"
 #include "platform/runtime/StringTable.h"
 
 namespace fs = std::filesystem;
@@ -57,10 +58,10 @@ void QORecording::setName(const std::string& name) {
 }
 
 namespace {
-QORecording::LoadHandler& loadHandler() {
-    static QORecording::LoadHandler handler;
-    return handler;
-}
+struct InstalledLoadHandler {
+    QORecording::LoadHandler handler;
+};
+QORecording::LoadHandler& loadHandler() { return SharedInstance<InstalledLoadHandler>::get().handler; }
 }  // namespace
 
 void QORecording::setLoadHandler(LoadHandler handler) { loadHandler() = std::move(handler); }

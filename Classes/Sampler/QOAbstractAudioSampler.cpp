@@ -2,6 +2,7 @@
 #include "Classes/Sampler/QOAbstractAudioSampler.h"
 
 #include "Classes/App/Support/AppNotifications.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Sampler.h"
 #include "Classes/QOFilePlayer/QOAudioThreadManager.h"
@@ -76,7 +77,7 @@ bool QOAbstractAudioSampler::anyPlayerPlaying() const {
 }
 
 Ref<SamplePlayer> QOAbstractAudioSampler::modelPlayerAtBus(std::uint64_t bus) const {
-    Ref<Sampler> sampler = MXModel::sharedMXModel().sampler();
+    Ref<Sampler> sampler = currentModel().sampler();
     if (!sampler) return nullptr;
     if (turntableNumber_ == 0) return sampler->playerNumber(bus + 1);
     Ref<SamplerDeck> deck = sampler->turntableNumber(turntableNumber_);
@@ -95,7 +96,7 @@ void QOAbstractAudioSampler::handlePlayerDidFinishPlayback(const Notification& n
         pad->setStartPosition(0.0f);
     }
     if (!shouldRemoveSamplerWhenPlaybackFinished_) return;
-    Ref<Sampler> sampler = MXModel::sharedMXModel().sampler();
+    Ref<Sampler> sampler = currentModel().sampler();
     if (sampler && sampler->playing()) return;  // a later end tries again
     removeSampler();
     shouldRemoveSamplerWhenPlaybackFinished_ = false;

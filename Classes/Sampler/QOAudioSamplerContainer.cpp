@@ -2,6 +2,7 @@
 #include "Classes/Sampler/QOAudioSamplerContainer.h"
 
 #include "Classes/App/Support/AppNotifications.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Sampler.h"
 #include "Classes/Settings/MXTDefaultsKeys.h"
@@ -89,7 +90,7 @@ void QOAudioSamplerContainer::addSampler() {
 }
 
 void QOAudioSamplerContainer::removeSampler() {
-    Ref<Sampler> model = MXModel::sharedMXModel().sampler();
+    Ref<Sampler> model = currentModel().sampler();
     if (model && model->playing()) model->setPlaying(false);
     for (const Ref<QOAbstractAudioSampler>& sampler : audioSamplers_) sampler->removeSampler();
 }
@@ -99,7 +100,7 @@ void QOAudioSamplerContainer::initSamplesOnPlayers() {
     // Set first: the pads' new files reach the engine through the controller's
     // binding, whose "sampler" accessor must not restore them a second time.
     samplesOnPlayerInitialized_ = true;
-    Ref<Sampler> model = MXModel::sharedMXModel().sampler();
+    Ref<Sampler> model = currentModel().sampler();
     if (!model) return;
     for (const Value& v : model->players()) {
         Ref<SamplePlayer> pad = v.objectAs<SamplePlayer>();
@@ -115,7 +116,7 @@ void QOAudioSamplerContainer::handleSamplerDidAppear() {
 }
 
 void QOAudioSamplerContainer::handleSamplerWillDisappear() {
-    Ref<Sampler> model = MXModel::sharedMXModel().sampler();
+    Ref<Sampler> model = currentModel().sampler();
     if (!model || !model->playing()) {
         removeSampler();
         return;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Classes/App/Support/QOAppUtilities.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Sampler/QOSampleCollection.h"
 #include "platform/runtime/Error.h"
@@ -76,7 +77,7 @@ void QOSample::setName(const std::string& name) {
     filename_ = fs::path(*target).filename().string();
     didChangeValueForKey("filename");
     // Loaded pads follow the file.
-    for (const Value& v : MXModel::sharedMXModel().sampler()->players()) {
+    for (const Value& v : currentModel().sampler()->players()) {
         Ref<SamplePlayer> pad = v.objectAs<SamplePlayer>();
         if (pad->filePath() == Value(oldPath)) pad->setFilePath(Value(*target));
     }

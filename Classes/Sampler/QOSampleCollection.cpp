@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Recording/QORecordingLibrary.h"
 #include "Classes/Sampler/Presets/BuiltInName.h"
@@ -62,7 +63,7 @@ const std::vector<Ref<QOSample>>& QOSampleCollection::samples() {
     std::set<std::string> excluded;
     for (const Ref<QORecording>& recording : QORecordingLibrary::sharedLibrary().recordings())
         excluded.insert(fs::path(recording->path()).filename().string());
-    const std::string recording = MXModel::sharedMXModel().recorder()->destinationPath();
+    const std::string recording = currentModel().recorder()->destinationPath();
     if (!recording.empty()) excluded.insert(fs::path(recording).filename().string());
 
     std::vector<std::string> names;

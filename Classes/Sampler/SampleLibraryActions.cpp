@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Classes/App/Support/QOAppUtilities.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/StringTable.h"
@@ -13,7 +14,7 @@ namespace mixlo {
 namespace fs = std::filesystem;
 
 void SampleLibraryActions::startRecording(std::int32_t deck) {
-    Ref<Turntable> turntable = MXModel::sharedMXModel().turntableNumber(deck);
+    Ref<Turntable> turntable = currentModel().turntableNumber(deck);
     if (!turntable) return;
     const std::optional<std::string> path = QOAppUtilities::fileNameWithAppenededSuffixIfItAlreadyExists(
         (fs::path(AppFolders::documents()) / (localizedString("Sample") + ".aif")).string(), true);
@@ -45,7 +46,7 @@ void assignRecording(QOSampleLibrary& library, const std::string& path, SamplePl
 }  // namespace
 
 void SampleLibraryActions::endRecording(std::int32_t deck, SamplePlayer& pad) {
-    Ref<Turntable> turntable = MXModel::sharedMXModel().turntableNumber(deck);
+    Ref<Turntable> turntable = currentModel().turntableNumber(deck);
     if (!turntable) return;
     const std::string path = turntable->recorder()->destinationPath();
     turntable->recorder()->setIsRecording(false);
@@ -63,7 +64,7 @@ void SampleLibraryActions::endRecording(std::int32_t deck, SamplePlayer& pad) {
 bool SampleLibraryActions::deleteSample(QOSample& sample) {
     const std::string path = sample.path();
     if (!sample.deleteItem()) return false;
-    for (const Value& v : MXModel::sharedMXModel().sampler()->players()) {
+    for (const Value& v : currentModel().sampler()->players()) {
         Ref<SamplePlayer> pad = v.objectAs<SamplePlayer>();
         if (pad->filePath() == Value(path)) pad->setFilePath(Value());
     }

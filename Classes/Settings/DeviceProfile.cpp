@@ -6,6 +6,8 @@
 
 #include <mutex>
 
+#include "platform/runtime/SharedInstance.h"
+
 namespace mixlo {
 
 namespace {
@@ -13,14 +15,12 @@ int onlineProcessors() {
     long n = sysconf(_SC_NPROCESSORS_ONLN);
     return n > 0 ? static_cast<int>(n) : 1;
 }
-std::mutex& profileMutex() {
-    static std::mutex m;
-    return m;
-}
-DeviceProfile& storedProfile() {
-    static DeviceProfile profile = DeviceProfile::tablet();
-    return profile;
-}
+struct StoredProfile {
+    std::mutex mutex;
+    DeviceProfile profile = DeviceProfile::tablet();
+};
+std::mutex& profileMutex() { return SharedInstance<StoredProfile>::get().mutex; }
+DeviceProfile& storedProfile() { return SharedInstance<StoredProfile>::get().profile; }
 }  // namespace
 
 DeviceProfile DeviceProfile::tablet() {

@@ -25,10 +25,10 @@ namespace {
 struct ExportQueue : OperationQueue {};
 
 // The names of this run's exports, oldest first; made by the first export.
-std::optional<std::deque<std::string>>& exportedFileNames() {
-    static std::optional<std::deque<std::string>> names;
-    return names;
-}
+struct ExportedFileNames {
+    std::optional<std::deque<std::string>> names;
+};
+std::optional<std::deque<std::string>>& exportedFileNames() { return SharedInstance<ExportedFileNames>::get().names; }
 
 const char* muxerForFileType(QOAVAssetExporter::FileType type) {
     using T = QOAVAssetExporter::FileType;

@@ -10,6 +10,7 @@
 
 #include "platform/audio/AudioLibraryMessages.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/SharedInstance.h"
 
 namespace mixlo {
 
@@ -25,21 +26,18 @@ std::uint32_t count(const char** ports) {
     return n;
 }
 
-// Every open and close of a client goes through this lock (never taken by the process thread).
-std::mutex& clientsMutex() {
-    static auto* mutex = new std::mutex();
-    return *mutex;
-}
+struct JackClients {
+    // Every open and close of a client goes through this lock (never taken by the process thread).
+    std::mutex mutex;
+    std::vector<JackAudioDevice*> devices;
+    std::vector<JackAudioDevice::ClientHolder*> holders;
+};
 
-std::vector<JackAudioDevice*>& openDevices() {
-    static auto* devices = new std::vector<JackAudioDevice*>();
-    return *devices;
-}
+std::mutex& clientsMutex() { return SharedInstance<JackClients>::get().mutex; }
 
-std::vector<JackAudioDevice::ClientHolder*>& clientHolders() {
-    static auto* holders = new std::vector<JackAudioDevice::ClientHolder*>();
-    return *holders;
-}
+std::vector<JackAudioDevice*>& openDevices() { return SharedInstance<JackClients>::get().devices; }
+
+std::vector<JackAudioDevice::ClientHolder*>& clientHolders() { return SharedInstance<JackClients>::get().holders; }
 }  // namespace
 
 void JackAudioDevice::addClientHolder(ClientHolder* holder) {

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/runtime/SharedInstance.h"
+
 namespace mixlo {
 
 namespace {
@@ -78,12 +80,18 @@ struct GLDisplayOpener {
 void GLDisplay::preferSoftwareRendering() { setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0); }
 
 GLDisplay* GLDisplay::shared(Ref<Error>* error) {
-    static std::once_flag once;
-    static GLDisplay* display = nullptr;  // kept to the end of the process, as the driver expects
-    static Ref<Error> openError;
-    std::call_once(once, [] { display = GLDisplayOpener::open(openError); });
-    if (!display) setError(error, openError);
-    return display;
+    // The display is kept to the end of the process, as the driver expects.
+    struct Opened {
+        GLDisplay* display = nullptr;
+        Ref<Error> error;
+    };
+    const Opened& opened = SharedInstance<Opened>::get([] {
+        auto made = std::make_unique<Opened>();
+        made->display = GLDisplayOpener::open(made->error);
+        return made;
+    });
+    if (!opened.display) setError(error, opened.error);
+    return opened.display;
 }
 
 Ref<GLContext> GLContext::create(Ref<Error>* error) {

@@ -29,6 +29,7 @@ extern "C" {
 #include "platform/audio/files/MediaFormatInput.h"
 #include "platform/media/MediaTypes.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/SharedInstance.h"
 
 namespace mixlo {
 
@@ -44,8 +45,7 @@ public:
 };
 
 void silenceTagLib() {
-    static TagLibQuiet listener;
-    static bool once = (TagLib::setDebugListener(&listener), true);
+    static bool once = (TagLib::setDebugListener(&SharedInstance<TagLibQuiet>::get()), true);
     (void)once;
 }
 

@@ -9,16 +9,11 @@
 #include "platform/media/MediaIndexMonitor.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/SharedInstance.h"
 
 namespace mixlo {
 
 namespace {
-
-std::mutex gDefaultMutex;
-Ref<MusicLibrary>& defaultSlot() {
-    static Ref<MusicLibrary>* slot = new Ref<MusicLibrary>();  // lives to the end of the process
-    return *slot;
-}
 
 std::vector<Ref<MusicItem>> wrap(std::vector<MediaItemRecord> records) {
     std::vector<Ref<MusicItem>> items;
@@ -54,18 +49,9 @@ Ref<MusicLibrary> MusicLibrary::openDefault(Ref<Error>* error) {
                 error);
 }
 
-Ref<MusicLibrary> MusicLibrary::defaultLibrary() {
-    std::lock_guard lock(gDefaultMutex);
-    return defaultSlot();
-}
+Ref<MusicLibrary> MusicLibrary::defaultLibrary() { return SharedSlot<MusicLibrary>::existing(); }
 
-void MusicLibrary::setDefaultLibrary(Ref<MusicLibrary> library) {
-    Ref<MusicLibrary> previous;
-    {
-        std::lock_guard lock(gDefaultMutex);
-        previous = std::exchange(defaultSlot(), std::move(library));
-    }
-}
+void MusicLibrary::setDefaultLibrary(Ref<MusicLibrary> library) { SharedSlot<MusicLibrary>::set(std::move(library)); }
 
 MusicLibrary::~MusicLibrary() {
     monitor_.reset();

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/SharedInstance.h"
 
 namespace mixlo {
 
@@ -48,8 +49,7 @@ private:
 
 NotificationCenter& NotificationCenter::defaultCenter() {
     // Never destroyed: observers' tokens may be released during exit.
-    static NotificationCenter* center = new NotificationCenter();
-    return *center;
+    return SharedInstance<NotificationCenter>::get();
 }
 
 Ref<NotificationObserver> NotificationCenter::addObserver(std::string name, const Object* object, Block block) {

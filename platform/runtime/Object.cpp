@@ -9,6 +9,7 @@
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/ObservationInfo.h"
+#include "platform/runtime/SharedInstance.h"
 
 namespace mixlo {
 
@@ -84,10 +85,13 @@ void Object::release() const {
     delete this;
 }
 
-const ClassInfo& Object::staticClassInfo() {
-    static const ClassInfo* info = new ClassInfo("Object", nullptr);
-    return *info;
-}
+namespace {
+struct ObjectClassInfo {
+    const ClassInfo info{"Object", nullptr};
+};
+}  // namespace
+
+const ClassInfo& Object::staticClassInfo() { return SharedInstance<ObjectClassInfo>::get().info; }
 
 const std::string& Object::className() const { return classInfo().name(); }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/runtime/Log.h"
+#include "platform/runtime/SharedInstance.h"
 
 namespace mixlo {
 
@@ -59,8 +60,7 @@ void Timer::fire() {
 
 RunLoop& RunLoop::main() {
     // Never destroyed: blocks and timers may still reach it during exit.
-    static RunLoop* loop = new RunLoop();
-    return *loop;
+    return SharedInstance<RunLoop>::get([] { return std::unique_ptr<RunLoop>(new RunLoop()); });
 }
 
 RunLoop::RunLoop() : clock_(std::make_shared<SystemClock>()) {}

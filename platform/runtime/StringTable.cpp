@@ -12,6 +12,7 @@
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/PropertyList.h"
+#include "platform/runtime/SharedInstance.h"
 
 #ifndef MIXLO_RESOURCES_DIR
 #error "MIXLO_RESOURCES_DIR must name the built-in resources folder"
@@ -119,16 +120,20 @@ std::shared_ptr<const Table> loadTable(const std::string& path) {
 }
 
 // Tables by file path, so a changed resources folder reads afresh.
+struct TableCache {
+    std::mutex mutex;
+    std::map<std::string, std::shared_ptr<const Table>, std::less<>> tables;
+};
+
 std::shared_ptr<const Table> tableAt(const std::string& path) {
-    static std::mutex mutex;
-    static auto* cache = new std::map<std::string, std::shared_ptr<const Table>, std::less<>>();
+    TableCache& cache = SharedInstance<TableCache>::get();
     {
-        std::lock_guard lock(mutex);
-        if (auto it = cache->find(path); it != cache->end()) return it->second;
+        std::lock_guard lock(cache.mutex);
+        if (auto it = cache.tables.find(path); it != cache.tables.end()) return it->second;
     }
     auto table = loadTable(path);
-    std::lock_guard lock(mutex);
-    return cache->emplace(path, std::move(table)).first->second;
+    std::lock_guard lock(cache.mutex);
+    return cache.tables.emplace(path, std::move(table)).first->second;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/PropertyList.h"
+#include "platform/runtime/SharedInstance.h"
 
 namespace mixlo {
 
@@ -57,12 +58,10 @@ MIXLO_DEFINE_CLASS(UserDefaults, Object) {}
 UserDefaults& UserDefaults::standard() {
     // Never destroyed, so it outlives everything that reads defaults during exit;
     // pending changes are written by an exit handler instead.
-    static UserDefaults* shared = [] {
-        UserDefaults* defaults = make<UserDefaults>().leak();
+    return SharedInstance<UserDefaults>::get([] {
         std::atexit([] { standard().synchronize(); });
-        return defaults;
-    }();
-    return *shared;
+        return make<UserDefaults>();
+    });
 }
 
 UserDefaults::UserDefaults(std::string path)

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/runtime/SharedInstance.h"
+
 namespace mixlo {
 
 namespace {
@@ -15,15 +17,14 @@ struct WallSource {
     double dateOrigin = 0.0;
 };
 
-std::mutex& wallMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
+struct WallState {
+    std::mutex mutex;
+    WallSource source;
+};
 
-WallSource& wallSource() {
-    static WallSource source;
-    return source;
-}
+std::mutex& wallMutex() { return SharedInstance<WallState>::get().mutex; }
+
+WallSource& wallSource() { return SharedInstance<WallState>::get().source; }
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/runtime/SharedInstance.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/ui/Screen.h"
 
@@ -130,10 +131,8 @@ struct NamedCache {
     std::mutex mutex;
     std::map<std::pair<std::string, double>, Ref<Image>, std::less<>> images;
 };
-NamedCache& namedCache() {
-    static NamedCache* cache = new NamedCache;  // lives to the end: images may be asked for at exit
-    return *cache;
-}
+// Lives to the end: images may be asked for at exit.
+NamedCache& namedCache() { return SharedInstance<NamedCache>::get(); }
 }  // namespace
 
 Ref<Image> Image::named(std::string_view name) {

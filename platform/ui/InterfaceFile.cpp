@@ -10,6 +10,7 @@
 
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/SharedInstance.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -20,15 +21,14 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-InterfaceFile::AttributeHandler& attributeHandler() {
-    static InterfaceFile::AttributeHandler handler;
-    return handler;
-}
+struct InstalledHooks {
+    InterfaceFile::AttributeHandler attributeHandler;
+    InterfaceFile::ImageResolver imageResolver;
+};
 
-InterfaceFile::ImageResolver& imageResolver() {
-    static InterfaceFile::ImageResolver resolver;
-    return resolver;
-}
+InterfaceFile::AttributeHandler& attributeHandler() { return SharedInstance<InstalledHooks>::get().attributeHandler; }
+
+InterfaceFile::ImageResolver& imageResolver() { return SharedInstance<InstalledHooks>::get().imageResolver; }
 
 // A structural fault in an otherwise well-formed file.
 struct Invalid {

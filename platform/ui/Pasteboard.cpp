@@ -3,12 +3,11 @@
 
 #include <algorithm>
 
+#include "platform/runtime/SharedInstance.h"
+
 namespace mixlo {
 
-Pasteboard& Pasteboard::general() {
-    static Pasteboard pasteboard;
-    return pasteboard;
-}
+Pasteboard& Pasteboard::general() { return SharedInstance<Pasteboard>::get(); }
 
 void Pasteboard::setItems(std::vector<Item> items) {
     std::lock_guard lock(mutex_);

@@ -5,13 +5,14 @@
 #include <limits>
 
 #include "platform/runtime/Log.h"
+#include "platform/runtime/SharedInstance.h"
 #include "platform/ui/SdlWindowBackend.h"
 
 namespace mixlo {
 
 SdlEventSource& SdlEventSource::shared() {
-    static SdlEventSource* source = new SdlEventSource();  // reachable by wake() until the process ends
-    return *source;
+    // Reachable by wake() until the process ends.
+    return SharedInstance<SdlEventSource>::get([] { return std::unique_ptr<SdlEventSource>(new SdlEventSource()); });
 }
 
 bool SdlEventSource::retain(Ref<Error>* error) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/SharedInstance.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Layer.h"
 
@@ -47,10 +48,7 @@ struct State {
     bool implicitCommitPosted = false;
 };
 
-State& state() {
-    static State s;
-    return s;
-}
+State& state() { return SharedInstance<State>::get(); }
 
 void push(bool implicit) {
     auto& s = state();

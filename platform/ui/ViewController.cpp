@@ -2,6 +2,7 @@
 #include "platform/ui/ViewController.h"
 
 #include "platform/runtime/Log.h"
+#include "platform/runtime/SharedInstance.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -9,10 +10,10 @@
 namespace mixlo {
 
 namespace {
-ViewController::NameResolver& nameResolver() {
-    static ViewController::NameResolver resolver;
-    return resolver;
-}
+struct InstalledNameResolver {
+    ViewController::NameResolver resolver;
+};
+ViewController::NameResolver& nameResolver() { return SharedInstance<InstalledNameResolver>::get().resolver; }
 
 }  // namespace
 

@@ -5,13 +5,11 @@
 
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/SharedInstance.h"
 
 namespace mixlo {
 
-AlertPresenter& AlertPresenter::shared() {
-    static AlertPresenter presenter;
-    return presenter;
-}
+AlertPresenter& AlertPresenter::shared() { return SharedInstance<AlertPresenter>::get(); }
 
 void AlertPresenter::present(const Ref<Alert>& alert) {
     if (!alert || isPresenting(*alert)) return;

@@ -3,16 +3,17 @@
 
 #include <atomic>
 
+#include "platform/runtime/SharedInstance.h"
 #include "platform/runtime/UserDefaults.h"
 
 namespace mixlo {
 
 namespace {
 std::atomic<bool> setUpDone{false};
-QOTAnalyticsController::Listener& listener() {
-    static QOTAnalyticsController::Listener l;
-    return l;
-}
+struct InstalledListener {
+    QOTAnalyticsController::Listener listener;
+};
+QOTAnalyticsController::Listener& listener() { return SharedInstance<InstalledListener>::get().listener; }
 }  // namespace
 
 void QOTAnalyticsController::setListener(Listener l) { listener() = std::move(l); }

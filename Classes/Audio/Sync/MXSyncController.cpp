@@ -7,6 +7,7 @@
 #include "Classes/Audio/Sync/QOBeatSynchronizer.h"
 #include "Classes/Audio/Sync/QOSyncUtilities.h"
 #include "Classes/Audio/Sync/TurntableSyncAdditions.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "platform/runtime/Observation.h"
 
@@ -54,7 +55,7 @@ Ref<MXSyncController> MXSyncController::sharedSyncController() {
     return QOSingletonController::shared().sharedInstanceOf<MXSyncController>();
 }
 
-MXModel& MXSyncController::model() const { return model_ ? *model_ : MXModel::sharedMXModel(); }
+MXModel& MXSyncController::model() const { return model_ ? *model_ : currentModel(); }
 
 Ref<QOBeatSynchronizer> MXSyncController::beatSynchronizer() {
     if (!beatSynchronizer_) beatSynchronizer_ = make<QOBeatSynchronizer>(model_);

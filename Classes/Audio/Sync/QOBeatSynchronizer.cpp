@@ -6,6 +6,7 @@
 
 #include "Classes/Audio/Sync/QOSyncUtilities.h"
 #include "Classes/Audio/Sync/TurntableSyncAdditions.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Observation.h"
@@ -45,7 +46,7 @@ QOBeatSynchronizer::~QOBeatSynchronizer() {
     invalidateTimer();
 }
 
-MXModel& QOBeatSynchronizer::model() const { return model_ ? *model_ : MXModel::sharedMXModel(); }
+MXModel& QOBeatSynchronizer::model() const { return model_ ? *model_ : currentModel(); }
 
 void QOBeatSynchronizer::observeTurntable(Turntable& turntable) {
     for (const char* key : {"isPlaying", "reverse", "scratchingMode", "slipMode", "isHandOnTurntable",

@@ -5,6 +5,7 @@
 
 #include "Classes/Audio/Transitions/QORampController.h"
 #include "platform/runtime/ClassRegistry.h"
+#include "platform/runtime/SharedInstance.h"
 
 namespace mixlo {
 
@@ -29,7 +30,10 @@ Ref<MXTransition> MXRandomTransition::chooseTransition() {
     std::vector<std::string> names;
     for (const std::string& name : QORampController::availableTransitions())
         if (name != classInfo().name()) names.push_back(name);
-    static std::mt19937 generator{std::random_device{}()};
+    struct Generator {
+        std::mt19937 engine{std::random_device{}()};
+    };
+    std::mt19937& generator = SharedInstance<Generator>::get().engine;
     const std::string& name = names[std::uniform_int_distribution<std::size_t>(0, names.size() - 1)(generator)];
     Ref<MXTransition> transition = QORampController::transitionNamed(name);
     transition->setModel(&model());

@@ -6,6 +6,7 @@
 #include "Classes/App/Support/AppNotifications.h"
 #include "Classes/App/Support/MXAnimation.h"
 #include "Classes/Audio/Sync/MXSyncController.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/NotificationCenter.h"
@@ -21,7 +22,7 @@ MXTransition::~MXTransition() {
     if (animation_) animation_->stopAnimation();
 }
 
-MXModel& MXTransition::model() const { return model_ ? *model_ : MXModel::sharedMXModel(); }
+MXModel& MXTransition::model() const { return model_ ? *model_ : currentModel(); }
 
 const char* MXTransition::directionName(MXTransitionDirection direction) {
     switch (direction) {

@@ -5,6 +5,7 @@
 
 #include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/Audio/Transitions/TransitionClasses.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -44,7 +45,7 @@ Ref<MXTransition> QORampController::transitionNamed(std::string_view name) {
     return transition ? transition : make<MXTransition>();
 }
 
-MXModel& QORampController::model() const { return model_ ? *model_ : MXModel::sharedMXModel(); }
+MXModel& QORampController::model() const { return model_ ? *model_ : currentModel(); }
 
 bool QORampController::isRamping() const { return transition_ && transition_->isAnimating(); }
 

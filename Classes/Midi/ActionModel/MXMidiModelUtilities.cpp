@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/Effect.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Transformers/ValueTransformer.h"
@@ -28,7 +29,7 @@ float MXMidiModelUtilities::valueToInterval(float v, const Effect& e) {
 }
 
 float MXMidiModelUtilities::valueToEQInterval(float v) {
-    Ref<Effect> e = MXModel::sharedMXModel().turntable1()->effect("lowEQ");
+    Ref<Effect> e = currentModel().turntable1()->effect("lowEQ");
     float x = valueToInterval(v, *e);
     Ref<ValueTransformer> t = ValueTransformer::valueTransformerForName("EQintervalTransformer");
     if (!t) return x;
@@ -47,7 +48,7 @@ float MXMidiModelUtilities::valueToPanInterval(float v) {
 }
 
 float MXMidiModelUtilities::valueToSpeedSliderInterval(float v, std::int32_t forTurntableNumber) {
-    Ref<Turntable> deck = MXModel::sharedMXModel().turntableNumber(forTurntableNumber);
+    Ref<Turntable> deck = currentModel().turntableNumber(forTurntableNumber);
     double m = deck ? deck->effect("tempo")->maxValue() : 1.0;
     double c = valueToCenterInterval(v);
     if (!invertSpeedSlider()) c = -c;

@@ -7,6 +7,7 @@
 #include "Classes/Midi/ActionModel/MidiScreenActions.h"
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
 #include "Classes/Midi/ActionModel/QOMidiTurntable.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Mixer.h"
 #include "Classes/Model/ModelView.h"
@@ -22,7 +23,7 @@
 namespace mixlo {
 
 namespace {
-MXModel& djModel() { return MXModel::sharedMXModel(); }
+MXModel& djModel() { return currentModel(); }
 Ref<ModelViewState> viewState() { return djModel().view()->state(); }
 bool songLoaded(const Turntable& t) { return t.song() && t.song()->loadingSuccess(); }
 

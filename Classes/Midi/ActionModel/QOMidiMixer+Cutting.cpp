@@ -6,6 +6,7 @@
 #include "Classes/Audio/Sync/TurntableSyncAdditions.h"
 #include "Classes/Midi/ActionModel/QOMidiMixer.h"
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/Effect.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Mixer.h"
@@ -104,7 +105,7 @@ void QOMidiMixer::setCutCrossfade(std::int32_t v, bool video) {
 }
 
 void QOMidiMixer::setCutCrossfadeAutoValue(std::int32_t v, float cutsPerBeat) {
-    MXModel& model = MXModel::sharedMXModel();
+    MXModel& model = currentModel();
     std::int32_t n = 1;
     if (model.turntableNumber(1)->isHandOnTurntable())
         n = 2;

@@ -8,6 +8,7 @@
 #include "Classes/Audio/Transitions/QORampController.h"
 #include "Classes/Midi/ActionModel/MXMidiModelUtilities.h"
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/Effect.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Mixer.h"
@@ -122,7 +123,7 @@ MIXLO_DEFINE_CLASS(QOMidiMixer, QOMidiActionObject) {
         .integers("lineVolume%dKill", 1, 4, [](QOMidiMixer& m, int n, std::int32_t v) { m.setKill(v, n, false); })
         .integer("activeLineVolumeKill",
                  [](QOMidiMixer& m, std::int32_t v) {
-                     Ref<Turntable> active = MXModel::sharedMXModel().activeTurntable();
+                     Ref<Turntable> active = currentModel().activeTurntable();
                      m.setKill(v, active ? active->turntableNumber() : 0, true);
                  })
         .real("masterLevel",
@@ -195,7 +196,7 @@ MIXLO_DEFINE_CLASS(QOMidiMixer, QOMidiActionObject) {
     }
 }
 
-QOMidiMixer::QOMidiMixer(QOMidiModel* parent) : QOMidiActionObject(parent), mixer_(MXModel::sharedMXModel().mixer()) {
+QOMidiMixer::QOMidiMixer(QOMidiModel* parent) : QOMidiActionObject(parent), mixer_(currentModel().mixer()) {
     observeCuttingModes();
 }
 
@@ -214,7 +215,7 @@ void QOMidiMixer::setCrossfade(float v) {
     float x = MXMidiModelUtilities::valueToStandardInterval(v);
     Ref<QORampController> r = ramp();
     if (r->isRamping()) {
-        if (!MXModel::sharedMXModel().automix()) {
+        if (!currentModel().automix()) {
             r->stopRamping();
             mixer_->setMasterCrossfade(x);
         }

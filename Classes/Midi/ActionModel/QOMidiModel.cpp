@@ -6,11 +6,13 @@
 #include "Classes/Midi/ActionModel/QOMidiMusicLibrary.h"
 #include "Classes/Midi/ActionModel/QOMidiSampler.h"
 #include "Classes/Midi/ActionModel/QOMidiTurntable.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/ObservableDictionary.h"
 #include "Classes/Model/Turntable.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/SharedInstance.h"
 #include "platform/runtime/StringTable.h"
 
 namespace mixlo {
@@ -67,13 +69,7 @@ Ref<QOMidiModel> QOMidiModel::makeMidiModel(const Value& userInfo) {
 }
 
 QOMidiModel& QOMidiModel::applicationMidiModel() {
-    // Kept for the whole run, like the application's other shared objects.
-    static QOMidiModel* model = [] {
-        Ref<QOMidiModel> made = makeMidiModel(Value());
-        made->retain();
-        return made.get();
-    }();
-    return *model;
+    return SharedInstance<QOMidiModel>::get([] { return makeMidiModel(Value()); });
 }
 
 bool QOMidiModel::isModifierPressed() { return applicationMidiModel().modifier(); }
@@ -138,14 +134,14 @@ Ref<QOMidiSampler> QOMidiModel::sampler() {
 Ref<QOMidiTurntable> QOMidiModel::turntableNumber(std::int32_t number) {
     if (number < 1 || number > 2) return nullptr;
     auto& slot = turntables_[static_cast<std::size_t>(number - 1)];
-    if (!slot) slot = make<QOMidiTurntable>(this, MXModel::sharedMXModel().turntableNumber(number));
+    if (!slot) slot = make<QOMidiTurntable>(this, currentModel().turntableNumber(number));
     return slot;
 }
 
 Array QOMidiModel::turntables() { return Array{Value(turntableNumber(1)), Value(turntableNumber(2))}; }
 
 Ref<QOMidiTurntable> QOMidiModel::activeTurntable() {
-    Ref<Turntable> active = MXModel::sharedMXModel().activeTurntable();
+    Ref<Turntable> active = currentModel().activeTurntable();
     return active ? midiTurntableForModelTurntable(*active) : nullptr;
 }
 

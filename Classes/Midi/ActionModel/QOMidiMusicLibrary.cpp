@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Classes/Midi/ActionModel/MidiLibraryPresenter.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Turntable.h"
 
@@ -74,10 +75,9 @@ MIXLO_DEFINE_CLASS(QOMidiMusicLibrary, QOMidiActionObject) {
         .integer("togglePreview", withPresenter([](QOMidiMusicLibrary&, MidiLibraryPresenter& p, std::int32_t v) {
                      if (v == 127) p.externalControlTogglePreview();
                  }))
-        .integers("load%d", 1, 4,
-                  [](QOMidiMusicLibrary& l, int n, std::int32_t v) {
-                      l.load(v, MXModel::sharedMXModel().turntableNumber(n).get());
-                  })
+        .integers(
+            "load%d", 1, 4,
+            [](QOMidiMusicLibrary& l, int n, std::int32_t v) { l.load(v, currentModel().turntableNumber(n).get()); })
         .integer("loadSelection", [](QOMidiMusicLibrary& l, std::int32_t v) { l.load(v, nullptr); });
     for (const char* key : {"libraryBack", "toggleLibrarySource"})
         keys.integer(key, withPresenter([](QOMidiMusicLibrary&, MidiLibraryPresenter& p, std::int32_t v) {
@@ -131,7 +131,7 @@ void QOMidiMusicLibrary::load(std::int32_t v, Turntable* onTurntable) {
         return;
     }
     std::int32_t n = onTurntable ? onTurntable->turntableNumber()
-                                 : MXModel::sharedMXModel().inactiveTurntable()->turntableNumber();
+                                 : currentModel().inactiveTurntable()->turntableNumber();
     p->chooseTrack(onTurntable, n);
 }
 

@@ -4,6 +4,7 @@
 #include "Classes/App/Support/AppNotifications.h"
 #include "Classes/Midi/ActionModel/MXMidiModelUtilities.h"
 #include "Classes/Midi/ActionModel/MidiScreenActions.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/SamplePlayer.h"
 #include "Classes/Model/Sampler.h"
@@ -91,7 +92,7 @@ MIXLO_DEFINE_CLASS(QOMidiSampler, QOMidiActionObject) {
         });
 }
 
-QOMidiSampler::QOMidiSampler() : sampler_(MXModel::sharedMXModel().sampler()) {
+QOMidiSampler::QOMidiSampler() : sampler_(currentModel().sampler()) {
     for (const Value& p : sampler_->players())
         if (Ref<SamplePlayer> pad = p.objectAs<SamplePlayer>()) players_.push_back(make<QOMidiSamplePlayer>(pad));
     NotificationCenter::defaultCenter().post(kQOSamplerWillAppear);

@@ -6,6 +6,7 @@
 #include "Classes/Midi/ActionModel/MXMidiModelUtilities.h"
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
 #include "Classes/Midi/ActionModel/QOMidiTurntable.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/Effect.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Song.h"
@@ -84,7 +85,7 @@ void QOMidiTurntable::describeCoreActions(Keys& keys) {
                  onPress([](QOMidiTurntable&, Turntable& d) { d.turntableBPMTapper()->setTap(d.currentAudioTime()); }))
         .integer("bpmSync", &QOMidiTurntable::setBpmSync)
         .integer("turntableIsSyncMaster", onPress([](QOMidiTurntable&, Turntable& d) {
-                     MXModel::sharedMXModel().setMasterSyncTurntable(d.isSyncMaster() ? nullptr : Ref<Turntable>(&d));
+                     currentModel().setMasterSyncTurntable(d.isSyncMaster() ? nullptr : Ref<Turntable>(&d));
                  }))
         .integer("matchKey", &QOMidiTurntable::setMatchKey)
         .integer("backspin", onPress([](QOMidiTurntable&, Turntable& d) { d.spinInDirectionReverse(true, false); }))
@@ -222,7 +223,7 @@ void QOMidiTurntable::setSpeed(float v) {
         d.resetRelativeBaseSpeed();
     }
     if (d.syncMode()) {
-        if (MXModel::sharedMXModel().isTurntableAudible(&d))
+        if (currentModel().isTurntableAudible(&d))
             sync()->syncTempoOfSlavesToMasterTurntable(&d);
         else
             sync()->cancelSync(&d);
@@ -251,7 +252,7 @@ void QOMidiTurntable::setBpmSync(std::int32_t v) {
 void QOMidiTurntable::setMatchKey(std::int32_t v) {
     if (v != 127) return;
     Turntable& d = *turntable_;
-    Ref<Turntable> master = MXModel::sharedMXModel().masterTurntable(&d);
+    Ref<Turntable> master = currentModel().masterTurntable(&d);
     if (!master || !master->song() || !d.song()) return;
     int km = master->song()->keyIndex(), ks = d.song()->keyIndex();
     if (km < 0 || ks < 0) return;

@@ -3,6 +3,7 @@
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
 #include "Classes/Midi/ActionModel/QOMidiMusicLibrary.h"
 #include "Classes/Midi/ActionModel/QOMidiTurntable.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Turntable.h"
 #include "Classes/Tracks/Loading/QOTurntableCopy.h"
@@ -16,7 +17,7 @@ void QOMidiTurntable::describeMediaLibraryActions(Keys& keys) {
                  })
         .integer("copyTable", [](QOMidiTurntable& t, std::int32_t v) {
             if (v != 127) return;
-            Ref<Turntable> other = MXModel::sharedMXModel().otherTurntableTo(t.turntable().get());
+            Ref<Turntable> other = currentModel().otherTurntableTo(t.turntable().get());
             QOTurntableCopy::copyTurntable(t.turntable().get(), other.get());
         });
 }

@@ -6,6 +6,7 @@
 #include "Classes/App/Support/AppDelegateState.h"
 #include "Classes/Midi/Bar/MidiBarInterfaces.h"
 #include "Classes/Midi/Devices/QOMidiController.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Mixer.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -79,13 +80,13 @@ void MXTMidiBarController::installBar(ViewController* bar) {
 }
 
 void MXTMidiBarController::saveAppConfiguration() {
-    m_originalCrossfadeStyle = MXModel::sharedMXModel().mixer()->masterCrossfadeStyle();
+    m_originalCrossfadeStyle = currentModel().mixer()->masterCrossfadeStyle();
     savedCrossfadeStyle_ = true;
 }
 
 void MXTMidiBarController::resetAppConfiguration() {
     if (!savedCrossfadeStyle_) return;
-    MXModel::sharedMXModel().mixer()->setMasterCrossfadeStyle(m_originalCrossfadeStyle);
+    currentModel().mixer()->setMasterCrossfadeStyle(m_originalCrossfadeStyle);
     savedCrossfadeStyle_ = false;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/midi/MidiBackend.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/SharedInstance.h"
 #include "platform/runtime/StringTable.h"
 
 namespace mixlo {
@@ -30,10 +31,10 @@ MIXLO_DEFINE_CLASS(QOMidiController, Object) {
 namespace {
 
 // The manager made last; the object factory's registry keeps it alive.
-WeakRef<QOMidiController>& sharedManager() {
-    static WeakRef<QOMidiController> manager;
-    return manager;
-}
+struct LastManager {
+    WeakRef<QOMidiController> manager;
+};
+WeakRef<QOMidiController>& sharedManager() { return SharedInstance<LastManager>::get().manager; }
 
 // Names shorter than this never pair by their common start or end.
 constexpr std::size_t kMinimumCommonNameLength = 4;

@@ -6,6 +6,7 @@
 
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
 #include "platform/runtime/PropertyList.h"
+#include "platform/runtime/SharedInstance.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/ui/View.h"
 
@@ -22,13 +23,7 @@ QOTKeyBindingsController::QOTKeyBindingsController() {
 }
 
 QOTKeyBindingsController& QOTKeyBindingsController::sharedInstance() {
-    // Lives until the process ends.
-    static QOTKeyBindingsController* shared = [] {
-        auto* c = new QOTKeyBindingsController();
-        c->retain();
-        return c;
-    }();
-    return *shared;
+    return SharedInstance<QOTKeyBindingsController>::get();
 }
 
 bool QOTKeyBindingsController::parseKeyString(std::string_view string, std::string* inputKey,

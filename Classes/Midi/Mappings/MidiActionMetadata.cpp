@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Midi/Mappings/MidiActionMetadata.h"
 
+#include "platform/runtime/SharedInstance.h"
+
 namespace mixlo {
 
 namespace {
-MidiActionMetadataLookup& installedLookup() {
-    static MidiActionMetadataLookup lookup;
-    return lookup;
-}
+struct InstalledLookup {
+    MidiActionMetadataLookup lookup;
+};
+MidiActionMetadataLookup& installedLookup() { return SharedInstance<InstalledLookup>::get().lookup; }
 }  // namespace
 
 void setMidiActionMetadataLookup(MidiActionMetadataLookup lookup) { installedLookup() = std::move(lookup); }

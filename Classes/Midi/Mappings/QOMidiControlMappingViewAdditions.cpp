@@ -6,6 +6,7 @@
 #include "Classes/Model/MXModelViewUtilities.h"
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/PropertyList.h"
+#include "platform/runtime/SharedInstance.h"
 #include "platform/runtime/StringTable.h"
 
 namespace mixlo {
@@ -14,7 +15,10 @@ namespace {
 
 // The menu file, kept once it has been read; a missing file is looked for again.
 const Dictionary* mappingMenu() {
-    static std::optional<Dictionary> menu;
+    struct MappingMenu {
+        std::optional<Dictionary> menu;
+    };
+    std::optional<Dictionary>& menu = SharedInstance<MappingMenu>::get().menu;
     if (!menu) {
         Data bytes;
         if (!readWholeFile(resourcesFolder() + "/MidiMappingMenu.plist", bytes)) return nullptr;

@@ -8,6 +8,7 @@
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/PropertyList.h"
+#include "platform/runtime/SharedInstance.h"
 #include "platform/runtime/StringTable.h"
 
 namespace mixlo {
@@ -18,10 +19,10 @@ Value optionalString(const std::optional<std::string>& s) { return s ? Value(*s)
 
 // The tables read, by file path: a run keeps its table, and a run whose
 // resources folder changes (tests) reads the new one. Main thread only.
-std::map<std::string, Dictionary, std::less<>>& tables() {
-    static auto* loaded = new std::map<std::string, Dictionary, std::less<>>();
-    return *loaded;
-}
+struct MetadataTables {
+    std::map<std::string, Dictionary, std::less<>> byPath;
+};
+std::map<std::string, Dictionary, std::less<>>& tables() { return SharedInstance<MetadataTables>::get().byPath; }
 
 // The table, read from the resources when it has not been yet; null while
 // the file is missing or cannot be read (the next call tries again).

@@ -9,6 +9,7 @@
 #include "Classes/Midi/Mappings/QOMidiHIDElement.h"
 #include "Classes/Midi/Processing/QOMidiPacketProcessor.h"
 #include "Classes/Midi/Processing/QOMidiPacketSender.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/Effect.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Song.h"
@@ -42,7 +43,7 @@ std::int32_t truncated(double value) {
 // A controller addresses four decks at most.
 Ref<Turntable> deckForIndex(std::int64_t deckIndex) {
     if (deckIndex < 0 || deckIndex > 3) return nullptr;
-    return MXModel::sharedMXModel().turntableNumber(static_cast<std::int32_t>(deckIndex + 1));
+    return currentModel().turntableNumber(static_cast<std::int32_t>(deckIndex + 1));
 }
 
 Ref<QOMidiTurntable> actionDeck(const Ref<Turntable>& deck) {
@@ -239,7 +240,7 @@ void QOMidiPitchPlayHandler::updateAssignButtonLEDsForDeckIndex(std::int64_t dec
 void QOMidiPitchPlayHandler::startObserving() {
     stopObserving();
     WeakRef<QOMidiPitchPlayHandler> weak(this);
-    for (const Value& v : MXModel::sharedMXModel().turntables()) {
+    for (const Value& v : currentModel().turntables()) {
         Ref<Turntable> deck = v.objectAs<Turntable>();
         if (!deck) continue;
         const std::int64_t deckIndex = deck->turntableNumber() - 1;

@@ -3,14 +3,12 @@
 
 #include <algorithm>
 
+#include "platform/runtime/SharedInstance.h"
 #include "platform/runtime/UserDefaults.h"
 
 namespace mixlo {
 
-MidiForcedDefaults& MidiForcedDefaults::shared() {
-    static MidiForcedDefaults* instance = new MidiForcedDefaults();
-    return *instance;
-}
+MidiForcedDefaults& MidiForcedDefaults::shared() { return SharedInstance<MidiForcedDefaults>::get(); }
 
 void MidiForcedDefaults::install(const void* owner, const Dictionary& overrides) {
     UserDefaults& defaults = UserDefaults::standard();

@@ -11,6 +11,7 @@
 #include "Classes/Midi/Mappings/QOMidiControlMapping.h"
 #include "Classes/Midi/Mappings/QOMidiOutputMapping.h"
 #include "Classes/Midi/Processing/QOMidiPacketSender.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/MXModelViewUtilities.h"
 #include "Classes/Model/ObservableDictionary.h"
@@ -83,7 +84,7 @@ void QOMidiPacketProcessor::initWithPropertyList(const Array& controls, const Ar
             auto self = weak.lock();
             if (!self || !self->device()) return;
             MidiHandlerDevice& d = *self->device();
-            d.setTurntableSelected(MXModel::sharedMXModel().otherTurntableTo(d.turntableSelected().get()));
+            d.setTurntableSelected(currentModel().otherTurntableTo(d.turntableSelected().get()));
         }));
     notifications_.push_back(
         center.addObserver("QOMidiModelModifierStateChangeNotification", model_.get(), [weak](const Notification&) {
@@ -464,7 +465,7 @@ Ref<QOMidiTurntable> QOMidiPacketProcessor::turntableSelected() {
 
 void QOMidiPacketProcessor::setTurntableSelected(const Ref<QOMidiTurntable>& turntable) {
     if (!device() || !turntable) return;
-    device()->setTurntableSelected(MXModel::sharedMXModel().turntableNumber(turntable->turntableNumber()));
+    device()->setTurntableSelected(currentModel().turntableNumber(turntable->turntableNumber()));
 }
 
 void QOMidiPacketProcessor::modifierStateDidChange() {

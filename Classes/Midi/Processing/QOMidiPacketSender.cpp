@@ -11,6 +11,7 @@
 #include "Classes/Midi/Processing/MidiForcedDefaults.h"
 #include "Classes/Midi/Processing/MidiPacketEndpoints.h"
 #include "Classes/Midi/Processing/QOMidiPacketProcessor.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/MXModelViewUtilities.h"
 #include "Classes/Model/Turntable.h"
@@ -52,7 +53,7 @@ void QOMidiPacketSender::initWithPropertyList(const Array& outputs, MidiHandlerD
     setDevice(device);
     setPropertyList(outputs);
     if (device && automaticallySetsInitialTurntableSelected())
-        device->setTurntableSelected(MXModel::sharedMXModel().turntableNumber(1));
+        device->setTurntableSelected(currentModel().turntableNumber(1));
     if (device) {
         WeakRef<QOMidiPacketSender> weak(this);
         learnObservation_ = device->observe("midiLearn", ObservingNone, [weak](const Change&) {
@@ -61,7 +62,7 @@ void QOMidiPacketSender::initWithPropertyList(const Array& outputs, MidiHandlerD
     }
 }
 
-Object* QOMidiPacketSender::model() { return &MXModel::sharedMXModel(); }
+Object* QOMidiPacketSender::model() { return &currentModel(); }
 
 Object* QOMidiPacketSender::modifierStateModel() {
     QOMidiPacketProcessor* processor = packetProcessor();

@@ -2,6 +2,7 @@
 #include "Classes/Model/Bindings/MXModelUserDefaultsController.h"
 
 #include "Classes/App/Support/AppNotifications.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Settings/MXTDefaultsKeys.h"
 
@@ -56,7 +57,7 @@ MXModelUserDefaultsController::MXModelUserDefaultsController(Ref<Object> model, 
 }
 
 MXModelUserDefaultsController::MXModelUserDefaultsController()
-    : MXModelUserDefaultsController(Ref<Object>(&MXModel::sharedMXModel()), UserDefaults::standard()) {}
+    : MXModelUserDefaultsController(Ref<Object>(&currentModel()), UserDefaults::standard()) {}
 
 MXModelUserDefaultsController::~MXModelUserDefaultsController() {
     for (auto& observation : observations_) observation->invalidate();

@@ -2,6 +2,7 @@
 #include "Classes/Model/Bindings/QOTMidiModelController.h"
 
 #include "Classes/Model/Bindings/BindingClasses.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
@@ -26,7 +27,7 @@ QOTMidiModelController::QOTMidiModelController(Ref<Object> midiModel, Ref<Object
     : midiModel_(std::move(midiModel)), djModel_(std::move(djModel)) {}
 
 QOTMidiModelController::QOTMidiModelController()
-    : QOTMidiModelController(applicationMidiModel(), Ref<Object>(&MXModel::sharedMXModel())) {}
+    : QOTMidiModelController(applicationMidiModel(), Ref<Object>(&currentModel())) {}
 
 QOTMidiModelController::~QOTMidiModelController() {
     for (auto& [key, binding] : bindings_) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Model/Bindings/QOTModelBinder.h"
 
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Transformers/MXModelValueTransformer.h"
 #include "platform/runtime/SharedInstance.h"
@@ -13,7 +14,7 @@ MIXLO_DEFINE_CLASS(QOTModelBinder, Object) {
 
 QOTModelBinder::QOTModelBinder(Ref<Object> model) : model_(std::move(model)) {}
 
-QOTModelBinder::QOTModelBinder() : QOTModelBinder(Ref<Object>(&MXModel::sharedMXModel())) {}
+QOTModelBinder::QOTModelBinder() : QOTModelBinder(Ref<Object>(&currentModel())) {}
 
 QOTModelBinder::~QOTModelBinder() {
     for (auto& [key, binding] : bindings_)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Model/Transformers/EQintervalTransformer.h"
 
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/Effect.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Turntable.h"
@@ -15,7 +16,7 @@ struct Range {
 };
 
 Range lowEQRange() {
-    Ref<Effect> e = MXModel::sharedMXModel().turntable1()->effect("lowEQ");
+    Ref<Effect> e = currentModel().turntable1()->effect("lowEQ");
     Range r{e->minValue(), 0.0, e->maxValue(), e->defaultValue()};
     r.mid = (r.min + r.max) / 2.0;
     if (r.def <= r.min || r.def >= r.max) r.def = r.mid;

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/runtime/ClassRegistry.h"
+#include "platform/runtime/SharedInstance.h"
 
 namespace mixlo {
 
@@ -13,10 +14,7 @@ struct TransformerTable {
     std::mutex mutex;
     std::map<std::string, Ref<ValueTransformer>, std::less<>> byName;
 };
-TransformerTable& table() {
-    static TransformerTable* t = new TransformerTable();
-    return *t;
-}
+TransformerTable& table() { return SharedInstance<TransformerTable>::get(); }
 }  // namespace
 
 MIXLO_DEFINE_CLASS(ValueTransformer, Object) {}

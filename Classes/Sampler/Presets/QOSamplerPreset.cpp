@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Classes/App/Support/QOAppUtilities.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Sampler.h"
 #include "Classes/Sampler/Presets/BuiltInName.h"
@@ -105,7 +106,7 @@ bool QOSamplerPreset::deleteItem() {
 
 bool QOSamplerPreset::takeCurrentConfiguration() {
     Array paths, colors;
-    for (const Value& v : MXModel::sharedMXModel().sampler()->players()) {
+    for (const Value& v : currentModel().sampler()->players()) {
         Ref<SamplePlayer> pad = v.objectAs<SamplePlayer>();
         // Every pad keeps its place: an empty one is "", so later sounds do not move up.
         const Value path = pad->filePath();
@@ -120,7 +121,7 @@ bool QOSamplerPreset::takeCurrentConfiguration() {
 }
 
 void QOSamplerPreset::applyToSampler() {
-    Sampler& sampler = *MXModel::sharedMXModel().sampler();
+    Sampler& sampler = *currentModel().sampler();
     const Dictionary root = readPreset(path());
     std::size_t n = 0;
     for (const Value& path : root.get("paths").arrayValue())

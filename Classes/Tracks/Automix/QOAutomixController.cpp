@@ -7,6 +7,7 @@
 #include "Classes/App/Support/QOTAnalyticsController.h"
 #include "Classes/Audio/Transitions/QORampController.h"
 #include "Classes/Model/Bindings/BindingClasses.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Mixer.h"
 #include "Classes/Model/Turntable.h"
@@ -74,7 +75,7 @@ Ref<QOAutomixController> QOAutomixController::sharedInstance() {
     return QOSingletonController::shared().sharedInstanceOf<QOAutomixController>();
 }
 
-MXModel& QOAutomixController::model() const { return model_ ? *model_ : MXModel::sharedMXModel(); }
+MXModel& QOAutomixController::model() const { return model_ ? *model_ : currentModel(); }
 
 UserDefaults& QOAutomixController::defaults() const { return UserDefaults::standard(); }
 

@@ -6,6 +6,7 @@
 
 #include "Classes/App/Support/AppNotifications.h"
 #include "Classes/App/Support/QOSingletonController.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Mixer.h"
 #include "Classes/Tracks/History/HistorySetsFolder.h"
@@ -61,7 +62,7 @@ Ref<QOHistoryController> QOHistoryController::sharedInstance() {
     return QOSingletonController::shared().sharedInstanceOf<QOHistoryController>();
 }
 
-MXModel& QOHistoryController::model() const { return model_ ? *model_ : MXModel::sharedMXModel(); }
+MXModel& QOHistoryController::model() const { return model_ ? *model_ : currentModel(); }
 
 const std::vector<Ref<Object>>& QOHistoryController::sessions() {
     if (m_sessions) return *m_sessions;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Turntable.h"
 #include "Classes/Tracks/History/HistorySetsFolder.h"
@@ -25,7 +26,7 @@ MIXLO_DEFINE_CLASS(QOHistoryCurrentSession, QOAbstractTrackList) {
 
 QOHistoryCurrentSession::QOHistoryCurrentSession(MXModel* model) : model_(model), startDate_(Date::now()) {}
 
-MXModel& QOHistoryCurrentSession::model() const { return model_ ? *model_ : MXModel::sharedMXModel(); }
+MXModel& QOHistoryCurrentSession::model() const { return model_ ? *model_ : currentModel(); }
 
 void QOHistoryCurrentSession::addPlayedTrack(const Ref<QOTrack>& track) {
     std::size_t index = tracks().size();

@@ -8,6 +8,7 @@
 #include "Classes/App/Support/AppNotifications.h"
 #include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/App/Support/QOSingletonController.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Settings/MXTDefaultsKeys.h"
 #include "Classes/Tracks/History/QOHistoryController.h"
@@ -66,7 +67,7 @@ Ref<QOQueueController> QOQueueController::sharedInstance() {
 
 std::string QOQueueController::queuePath() { return AppFolders::documents() + "/.quendra/Queue.plist"; }
 
-MXModel& QOQueueController::model() const { return model_ ? *model_ : MXModel::sharedMXModel(); }
+MXModel& QOQueueController::model() const { return model_ ? *model_ : currentModel(); }
 
 bool QOQueueController::shuffle() const {
     return UserDefaults::standard().boolForKey(kMXAutomixShuffleSongs) && model().automix();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Tracks/Loading/LoadingClasses.h"
 
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Recording/QORecording.h"
 #include "Classes/Tracks/Loading/MXTMediaLibrary.h"
@@ -20,7 +21,7 @@ void registerLoadingClasses() {
     // A recording loads as any file does: onto the inactive deck, showing errors.
     QORecording::setLoadHandler([](const std::string& path) {
         return QOSongLoader::loadMediaObject(Value(Url::fileURL(path)),
-                                             MXModel::sharedMXModel().inactiveTurntable().get(), true);
+                                             currentModel().inactiveTurntable().get(), true);
     });
 }
 

@@ -3,6 +3,7 @@
 
 #include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/Audio/QOAudioController.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Transformers/TimeSecondsTransformer.h"
 #include "Classes/Tracks/Loading/MXTSongLoader.h"
@@ -92,8 +93,8 @@ MXTMediaLibrary::MXTMediaLibrary() {
     UserDefaults& defaults = UserDefaults::standard();
     defaults.registerDefaults(
         Dictionary{{kDisplayModeKey, Value(std::int32_t(0))}, {kThemeStyleKey, Value(std::int32_t(0))}});
-    preCueingObservation_ = MXModel::sharedMXModel().observe(
-        "mixer.preCueingPossible", ObservingNew | ObservingInitial, [](const Change& change) {
+    preCueingObservation_ =
+        currentModel().observe("mixer.preCueingPossible", ObservingNew | ObservingInitial, [](const Change& change) {
             UserDefaults::standard().setObject(Value(change.newValue.boolValue()), kPreCueingEnabledKey);
         });
     QUCMediaLibrary::setSharedMediaLibrary(make<PVTMediaLibrary>());
@@ -119,11 +120,11 @@ Ref<MXTMediaLibrary> MXTMediaLibrary::defaultLibrary() {
 }
 
 Ref<Turntable> MXTMediaLibrary::currentTurntableToLoad() const {
-    return currentTurntable_ ? currentTurntable_ : MXModel::sharedMXModel().inactiveTurntable();
+    return currentTurntable_ ? currentTurntable_ : currentModel().inactiveTurntable();
 }
 
 Ref<QOTrack> MXTMediaLibrary::currentMatchTrack() {
-    MXModel& model = MXModel::sharedMXModel();
+    MXModel& model = currentModel();
     Ref<Turntable> active = model.activeTurntable();
     if (currentMatchTrack_ && currentTurntableToLoad() == active) return currentMatchTrack_;
     Ref<QOTrack> track = active ? active->songTrack().objectAs<QOTrack>() : nullptr;
@@ -136,7 +137,7 @@ Ref<QOTrack> MXTMediaLibrary::currentMatchTrack() {
 }
 
 std::string MXTMediaLibrary::topTitleString() const {
-    MXModel& model = MXModel::sharedMXModel();
+    MXModel& model = currentModel();
     Ref<Turntable> target = currentTurntableToLoad();
     if (target == model.activeTurntable()) return target->isPlaying() ? localizedString("Active Deck") : "";
     Ref<Turntable> other = model.otherTurntableTo(target.get());

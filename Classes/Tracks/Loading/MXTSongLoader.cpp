@@ -11,6 +11,7 @@
 #include "Classes/App/Alerts/AlertPresenter.h"
 #include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Settings/MXTDefaultsKeys.h"
 #include "Classes/Tracks/Loading/LoadingKeys.h"
@@ -19,6 +20,7 @@
 #include "External/MediaLibrary/MediaLibrary/DeviceLibrary/QUTiTunesMediaObject.h"
 #include "platform/media/MusicItem.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/SharedInstance.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Pasteboard.h"
@@ -70,12 +72,7 @@ MIXLO_DEFINE_CLASS(MXTSongLoader, Object) {
 MXTSongLoader::~MXTSongLoader() = default;
 
 MXTSongLoader& MXTSongLoader::sharedInstance() {
-    static MXTSongLoader* loader = [] {
-        auto* made = new MXTSongLoader();
-        made->retain();  // never released
-        return made;
-    }();
-    return *loader;
+    return SharedInstance<MXTSongLoader>::get([] { return Ref<MXTSongLoader>(new MXTSongLoader()); });
 }
 
 void MXTSongLoader::setCurrentAlert(const Ref<Alert>& alert) {
@@ -101,7 +98,7 @@ bool MXTSongLoader::loadMediaObject(const Value& object, std::uint32_t ofType, T
                                     std::vector<std::string>{localizedString("OK")}));
         return false;
     }
-    MXModel& model = MXModel::sharedMXModel();
+    MXModel& model = currentModel();
     if (UserDefaults::standard().boolForKey(kMXLockActiveTable) && model.isTurntableAudible(onTurntable)) {
         auto alert =
             make<Alert>(localizedString(onTurntable->turntableNumber() == 1 ? "lockActiveTableAlertTitleLeft"
@@ -307,7 +304,7 @@ void MXTSongLoader::watchDecksForPastedFiles() {
         std::lock_guard lock(pastedFiles().mutex);
         if (pastedFiles().paths.empty()) return;
     }
-    for (const Value& deck : MXModel::sharedMXModel().turntables()) {
+    for (const Value& deck : currentModel().turntables()) {
         if (auto turntable = deck.objectAs<Turntable>())
             deckObservations_.push_back(
                 turntable->observe("song", ObservingNone, [this](const Change&) { deleteUnusedPastedFiles(); }));
@@ -316,7 +313,7 @@ void MXTSongLoader::watchDecksForPastedFiles() {
 
 void MXTSongLoader::deleteUnusedPastedFiles() {
     std::set<std::string> inUse;
-    for (const Value& deck : MXModel::sharedMXModel().turntables()) {
+    for (const Value& deck : currentModel().turntables()) {
         auto turntable = deck.objectAs<Turntable>();
         Ref<Song> song = turntable ? turntable->song() : nullptr;
         if (song && !song->URL().isNilOrNull()) inUse.insert(song->URL().urlValue().path());

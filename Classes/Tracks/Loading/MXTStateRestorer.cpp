@@ -6,6 +6,7 @@
 #include "Classes/App/Support/AppNotifications.h"
 #include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/DataLibraries/StoredKeyPaths.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
@@ -32,7 +33,7 @@ MIXLO_DEFINE_CLASS(MXTStateRestorer, Object) {
     });
 }
 
-MXTStateRestorer::MXTStateRestorer() : MXTStateRestorer(MXModel::sharedMXModel()) {}
+MXTStateRestorer::MXTStateRestorer() : MXTStateRestorer(currentModel()) {}
 
 MXTStateRestorer::MXTStateRestorer(MXModel& model) : model_(model) {
     WeakRef<MXTStateRestorer> weak(this);

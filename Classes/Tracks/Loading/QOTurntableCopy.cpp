@@ -3,11 +3,13 @@
 
 #include "Classes/App/Support/AppNotifications.h"
 #include "Classes/Audio/Sync/MXSyncController.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Tracks/Loading/LoadingKeys.h"
 #include "Classes/Tracks/Loading/QOSongLoader.h"
 #include "Classes/Tracks/QOTrack.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/SharedInstance.h"
 
 namespace mixlo {
 
@@ -67,14 +69,16 @@ void QOTurntableCopy::copyTurntable(Turntable* source, Turntable* toTurntable) {
         return;
     }
     // Registered once per run and kept: a copy in progress is known only by its track's mark.
-    static const auto observer = NotificationCenter::defaultCenter().addObserver(
-        kMXTurntableCopyLoadingSuccess, nullptr, [](const Notification& notification) {
-            auto* loaded = dynamic_cast<Turntable*>(notification.object);
-            if (!loaded) return;
-            Ref<Turntable> other = MXModel::sharedMXModel().otherTurntableTo(loaded);
-            copyAttributesOfTurntable(other.get(), loaded);
-        });
-    (void)observer;
+    struct CopyObserver {
+        Ref<NotificationObserver> token = NotificationCenter::defaultCenter().addObserver(
+            kMXTurntableCopyLoadingSuccess, nullptr, [](const Notification& notification) {
+                auto* loaded = dynamic_cast<Turntable*>(notification.object);
+                if (!loaded) return;
+                Ref<Turntable> other = currentModel().otherTurntableTo(loaded);
+                copyAttributesOfTurntable(other.get(), loaded);
+            });
+    };
+    SharedInstance<CopyObserver>::get();
     copy->setAttribute(kTrackReplicateKey, Value(true));
     QOSongLoader::loadMediaObject(Value(copy), toTurntable, false);
 }

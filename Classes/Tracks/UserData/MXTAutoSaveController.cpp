@@ -5,6 +5,7 @@
 #include "Classes/App/Support/AppNotifications.h"
 #include "Classes/DataLibraries/MXCachedDataLibrary.h"
 #include "Classes/DataLibraries/MXUserDataLibrary.h"
+#include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
@@ -13,7 +14,7 @@ namespace mixlo {
 
 MIXLO_DEFINE_CLASS(MXTAutoSaveController, Object) {}
 
-MXTAutoSaveController::MXTAutoSaveController() : MXTAutoSaveController(MXModel::sharedMXModel()) {}
+MXTAutoSaveController::MXTAutoSaveController() : MXTAutoSaveController(currentModel()) {}
 
 MXTAutoSaveController::MXTAutoSaveController(MXModel& model) : model_(model) {
     WeakRef<MXTAutoSaveController> weak(this);

@@ -2,6 +2,7 @@
 #include "platform/audio/units/AudioComponents.h"
 
 #include "platform/audio/units/ReverbUnit.h"
+#include "platform/runtime/SharedInstance.h"
 
 namespace mixlo {
 
@@ -10,12 +11,11 @@ bool matches(const std::string& asked, const std::string& offered) { return aske
 }  // namespace
 
 AudioComponents& AudioComponents::shared() {
-    static AudioComponents components = [] {
-        AudioComponents c;
-        c.add({ReverbUnit::kindDescription(), [] { return Ref<AudioUnit>(make<ReverbUnit>()); }});
+    return SharedInstance<AudioComponents>::get([] {
+        std::unique_ptr<AudioComponents> c(new AudioComponents());
+        c->add({ReverbUnit::kindDescription(), [] { return Ref<AudioUnit>(make<ReverbUnit>()); }});
         return c;
-    }();
-    return components;
+    });
 }
 
 const AudioComponents::Component* AudioComponents::findFirst(const AudioUnitDescription& description) const {

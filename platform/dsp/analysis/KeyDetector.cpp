@@ -8,6 +8,7 @@
 
 #include "dsp/keydetection/GetKeyMode.h"
 #include "platform/dsp/SampleRateConverter.h"
+#include "platform/runtime/SharedInstance.h"
 
 namespace mixlo {
 
@@ -25,10 +26,10 @@ constexpr std::size_t kScratchFrames = 4096;
 
 // The estimator rotates static profile tables in place while it processes a
 // block, so no two estimators may run at once anywhere in the process.
-std::mutex& estimatorLock() {
-    static std::mutex lock;
-    return lock;
-}
+struct EstimatorLock {
+    std::mutex lock;
+};
+std::mutex& estimatorLock() { return SharedInstance<EstimatorLock>::get().lock; }
 
 class ChromaKeyDetector final : public KeyDetector {
 public:

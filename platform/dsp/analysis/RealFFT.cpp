@@ -7,16 +7,13 @@
 #include <map>
 #include <mutex>
 
+#include "platform/runtime/SharedInstance.h"
+
 namespace mixlo {
 
 namespace {
 
 constexpr const char* kDomain = "RealFFTErrorDomain";
-
-std::mutex& plannerLock() {
-    static std::mutex lock;
-    return lock;
-}
 
 }  // namespace
 
@@ -33,16 +30,13 @@ std::unique_ptr<RealFFT> RealFFT::create(std::size_t size, Ref<Error>* error) {
     {
         // Plans live for the process: a handful of sizes are ever used, and
         // executing a plan needs no lock while making one does.
-        std::lock_guard<std::mutex> guard(plannerLock());
-        // One plan per size, destroyed at exit.
-        struct Plans {
-            std::map<std::size_t, Plan> bySize;
-            ~Plans() {
-                for (auto& entry : bySize) fftwf_destroy_plan(entry.second.plan);
-            }
+        struct Planner {
+            std::mutex lock;
+            std::map<std::size_t, Plan> bySize;  // one plan per size
         };
-        static Plans planStore;
-        auto& plans = planStore.bySize;
+        Planner& planner = SharedInstance<Planner>::get();
+        std::lock_guard<std::mutex> guard(planner.lock);
+        auto& plans = planner.bySize;
         auto it = plans.find(size);
         if (it == plans.end()) {
             float* in = fftwf_alloc_real(size);

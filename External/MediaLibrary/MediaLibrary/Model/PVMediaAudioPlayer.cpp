@@ -5,6 +5,7 @@
 
 #include "External/MediaLibrary/MediaLibrary/Model/MediaLibraryKeys.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/SharedInstance.h"
 
 namespace mixlo {
 
@@ -15,14 +16,6 @@ MIXLO_DEFINE_CLASS(PVMediaAudioPlayer, Object) {
         .property("duration", &P::duration)
         .property("currentTime", &P::currentTime);
 }
-
-namespace {
-std::mutex sharedMutex;
-Ref<PVMediaAudioPlayer>& sharedSlot() {
-    static auto* slot = new Ref<PVMediaAudioPlayer>();  // lives to the end of the process
-    return *slot;
-}
-}  // namespace
 
 void PVMediaAudioPlayer::setState(std::int32_t state) {
     willChangeValueForKey("state");
@@ -44,15 +37,10 @@ void PVMediaAudioPlayer::scanBackward(double seconds) {
     setTime(currentTime() - seconds);  // the playing kind keeps the time at or above 0
 }
 
-Ref<PVMediaAudioPlayer> PVMediaAudioPlayer::sharedPlayer() {
-    std::lock_guard lock(sharedMutex);
-    return sharedSlot();
-}
+Ref<PVMediaAudioPlayer> PVMediaAudioPlayer::sharedPlayer() { return SharedSlot<PVMediaAudioPlayer>::existing(); }
 
 void PVMediaAudioPlayer::setSharedPlayer(Ref<PVMediaAudioPlayer> player) {
-    Ref<PVMediaAudioPlayer> previous;
-    std::lock_guard lock(sharedMutex);
-    previous = std::exchange(sharedSlot(), std::move(player));
+    SharedSlot<PVMediaAudioPlayer>::set(std::move(player));
 }
 
 }  // namespace mixlo

@@ -7,20 +7,13 @@
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaDurationTransformer.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaFloatRoundingTransformer.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaObject.h"
+#include "platform/runtime/SharedInstance.h"
 
 namespace mixlo {
 
 MIXLO_DEFINE_CLASS(PVMediaObjectExtendedInfoDataSource, Object) {
     builder.property("keySupported", &PVMediaObjectExtendedInfoDataSource::isKeySupported);
 }
-
-namespace {
-std::mutex sharedMutex;
-Ref<PVMediaObjectExtendedInfoDataSource>& sharedSlot() {
-    static auto* slot = new Ref<PVMediaObjectExtendedInfoDataSource>();  // lives to the end of the process
-    return *slot;
-}
-}  // namespace
 
 PVMediaObjectExtendedInfoDataSource::PVMediaObjectExtendedInfoDataSource() {
     // The token ends the registration when the provider goes.
@@ -52,14 +45,11 @@ void PVMediaObjectExtendedInfoDataSource::didUpdateMediaObjectExtendedInfo(const
 }
 
 Ref<PVMediaObjectExtendedInfoDataSource> PVMediaObjectExtendedInfoDataSource::sharedDataSource() {
-    std::lock_guard lock(sharedMutex);
-    return sharedSlot();
+    return SharedSlot<PVMediaObjectExtendedInfoDataSource>::existing();
 }
 
 void PVMediaObjectExtendedInfoDataSource::setSharedDataSource(Ref<PVMediaObjectExtendedInfoDataSource> provider) {
-    Ref<PVMediaObjectExtendedInfoDataSource> previous;
-    std::lock_guard lock(sharedMutex);
-    previous = std::exchange(sharedSlot(), std::move(provider));
+    SharedSlot<PVMediaObjectExtendedInfoDataSource>::set(std::move(provider));
 }
 
 }  // namespace mixlo

@@ -6,6 +6,7 @@
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroup.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaObject.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaSource.h"
+#include "platform/runtime/SharedInstance.h"
 
 namespace mixlo {
 
@@ -14,12 +15,6 @@ MIXLO_DEFINE_CLASS(QUCMediaLibrary, Object) {
 }
 
 namespace {
-
-std::mutex sharedMutex;
-Ref<QUCMediaLibrary>& sharedSlot() {
-    static auto* slot = new Ref<QUCMediaLibrary>();  // lives to the end of the process
-    return *slot;
-}
 
 // "videos:bundle:/a.mp4" -> {"videos", "bundle:/a.mp4"}.
 std::pair<std::string, std::string> splitAddress(const Url& address) {
@@ -46,17 +41,10 @@ Ref<QUCMediaObject> QUCMediaLibrary::mediaObjectForLibraryURI(const Url& address
     return source ? source->mediaObjectForIdentifier(rest) : nullptr;
 }
 
-Ref<QUCMediaLibrary> QUCMediaLibrary::sharedLibrary() {
-    std::lock_guard lock(sharedMutex);
-    return sharedSlot();
-}
+Ref<QUCMediaLibrary> QUCMediaLibrary::sharedLibrary() { return SharedSlot<QUCMediaLibrary>::existing(); }
 
 void QUCMediaLibrary::setSharedMediaLibrary(Ref<QUCMediaLibrary> library) {
-    Ref<QUCMediaLibrary> previous;
-    {
-        std::lock_guard lock(sharedMutex);
-        previous = std::exchange(sharedSlot(), std::move(library));
-    }
+    SharedSlot<QUCMediaLibrary>::set(std::move(library));
 }
 
 }  // namespace mixlo
