@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/DeckScreens/DeckScreenClasses.h"
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
 #include "Classes/DeckScreens/MXTMainViewController.h"
 #include "Classes/DeckScreens/Widgets/MXTGLMetering.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Model/MXModel.h"
 #include "platform/gl/GLDisplay.h"
 #include "platform/runtime/NotificationCenter.h"

@@ -5,8 +5,8 @@
 
 #include "Classes/Analysis/MXProcessingDataManager.h"
 #include "Classes/Analysis/MXProcessingUtils.h"
+#include "Classes/Keys/DeviceProfile.h"
 #include "Classes/Model/TrackAttributes.h"
-#include "Classes/Settings/DeviceProfile.h"
 #include "Classes/Tracks/UserData/MXCachedDataLibrary.h"
 
 namespace mixlo {

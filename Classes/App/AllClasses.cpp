@@ -27,6 +27,7 @@
 #include "Classes/Model/ModelClasses.h"
 #include "Classes/Model/Transformers/TransformerClasses.h"
 #include "Classes/QOFilePlayer/FilePlayerClasses.h"
+#include "Classes/Sampler/Presets/SamplerPresetDefaults.h"
 #include "Classes/Sampler/SamplerClasses.h"
 #include "Classes/Tracks/Automix/AutomixClasses.h"
 #include "Classes/Tracks/History/HistoryClasses.h"
@@ -77,6 +78,7 @@ void registerAllClasses() {
     registerEffectsCatalogueClasses();
     registerAudioEngineClasses();
     registerSamplerClasses();
+    registerSamplerPresetDefaults();
     registerAnalysisClasses();
     registerUserDataClasses();
     registerDeckScreenClasses();

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/Decks/DeckChain.h"
 #include "Classes/Decks/MXTResampler.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Model/Turntable.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 #include "platform/runtime/ClassInfo.h"

@@ -3,9 +3,9 @@
 
 #include "Classes/Analysis/AnalysisNotifications.h"
 #include "Classes/Analysis/MXBpmSavingUtils.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/Transformers/KeySignatureIndexAccessibilityTransformer.h"
 #include "Classes/Model/Transformers/KeySignatureIndexTransformer.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "Classes/Tracks/QOTrack.h"
 #include "Classes/Tracks/QOTrackFactory.h"
 #include "Classes/Tracks/UserData/MXCachedDataLibrary.h"

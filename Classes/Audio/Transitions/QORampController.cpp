@@ -5,8 +5,8 @@
 
 #include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/Audio/Transitions/TransitionClasses.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/MXModel.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/UserDefaults.h"
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/Effect.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Transformers/ValueTransformer.h"
@@ -12,7 +13,7 @@
 namespace mixlo {
 
 namespace {
-bool invertSpeedSlider() { return UserDefaults::standard().boolForKey("MXInvertSpeedSliderScale"); }
+bool invertSpeedSlider() { return UserDefaults::standard().boolForKey(kMXInvertSpeedSliderScale); }
 }  // namespace
 
 float MXMidiModelUtilities::valueToStandardInterval(float v) { return v / 127.0f; }

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Tracks/Automix/QOAutomixController.h"
 
-#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
 #include "Classes/Audio/Transitions/QORampController.h"
+#include "Classes/Keys/AppNotifications.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/Bindings/BindingClasses.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Mixer.h"
 #include "Classes/Model/Turntable.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "Classes/Tracks/Automix/AutomixReadyRule.h"
 #include "Classes/Tracks/History/QOHistoryController.h"
 #include "Classes/Tracks/History/QOQueueController.h"

@@ -2,7 +2,7 @@
 #include "Classes/Tracks/UserData/MXTAutoSaveController.h"
 
 #include "Classes/Analysis/MXBpmSavingUtils.h"
-#include "Classes/App/Support/AppNotifications.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"

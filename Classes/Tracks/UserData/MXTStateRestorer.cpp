@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/App/Support/QOSingletonController.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"

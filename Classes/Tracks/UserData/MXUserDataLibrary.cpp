@@ -6,9 +6,9 @@
 
 #include "Classes/Analysis/TitleID.h"
 #include "Classes/App/Support/QOSingletonController.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "Classes/Tracks/UserData/StoredKeyPaths.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Observation.h"

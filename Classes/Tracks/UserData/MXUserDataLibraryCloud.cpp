@@ -6,9 +6,9 @@
 #include <future>
 #include <system_error>
 
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Turntable.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "Classes/Tracks/UserData/MXUserDataLibrary.h"
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/Log.h"

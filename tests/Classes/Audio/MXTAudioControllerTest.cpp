@@ -7,9 +7,9 @@
 #include <fstream>
 #include <thread>
 
-#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/Audio/MXTAudioController.h"
 #include "Classes/Audio/QORecordingLibrary.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Model/MXModel.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/OfflineRenderer.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "Classes/Settings/MXTDefaultsKeys.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "platform/runtime/UserDefaults.h"
 
 namespace mixlo {

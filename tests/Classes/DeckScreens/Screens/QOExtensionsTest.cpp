@@ -5,7 +5,7 @@
 
 #include "Classes/DeckScreens/QOExtensions.h"
 #include "Classes/DeckScreens/QOUIExtensions.h"
-#include "Classes/Settings/DeviceProfile.h"
+#include "Classes/Keys/DeviceProfile.h"
 #include "tests/platform/runtime/EnvironmentGuard.h"
 #include "tests/platform/ui/UiTestSupport.h"
 

@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "Classes/App/Alerts/AlertPresenter.h"
-#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/Audio/QORecording.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Tracks/Loading/LoadingKeys.h"
 #include "Classes/Tracks/Loading/MXTSongLoader.h"
 #include "Classes/Tracks/Loading/QOSongLoader.h"

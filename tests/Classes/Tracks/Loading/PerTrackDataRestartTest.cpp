@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/App/Support/AppNotifications.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Tracks/Loading/QOSongLoader.h"
 #include "Classes/Tracks/UserData/MXTAutoSaveController.h"

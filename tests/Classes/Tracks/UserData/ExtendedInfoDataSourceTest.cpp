@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Classes/Analysis/AnalysisNotifications.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/Transformers/KeySignatureIndexTransformer.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "Classes/Tracks/QOMediaItemExtendedInfoDataSource.h"
 #include "Classes/Tracks/QOTrack.h"
 #include "Classes/Tracks/UserData/MXCachedDataLibrary.h"

@@ -9,7 +9,7 @@
 
 #include "Classes/Analysis/AnalysisClasses.h"
 #include "Classes/Analysis/TitleID.h"
-#include "Classes/App/Support/AppNotifications.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/ModelClasses.h"
 #include "Classes/Model/Song.h"

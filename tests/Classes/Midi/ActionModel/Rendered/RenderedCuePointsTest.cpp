@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "Classes/Analysis/AnalysisClasses.h"
-#include "Classes/App/Support/AppNotifications.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Midi/ActionModel/ActionModelClasses.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/ModelClasses.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "Classes/Settings/MXTDefaultsKeys.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "External/MediaLibrary/MediaLibrary/DeviceLibrary/QUTiTunesMediaObject.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaObjectExtendedInfoDataSource.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentationSection.h"
