@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "Classes/Keys/DefaultsKeys.h"
+#include "External/MediaLibrary/MediaLibrary/Model/MediaLibraryKeys.h"
 #include "platform/runtime/StringTable.h"
 
 namespace mixlo {

@@ -6,9 +6,9 @@
 #include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/Effect.h"
 #include "Classes/Model/MXModel.h"
-#include "Classes/Model/Transformers/ValueTransformer.h"
 #include "Classes/Model/Turntable.h"
 #include "platform/runtime/UserDefaults.h"
+#include "platform/runtime/ValueTransformer.h"
 
 namespace mixlo {
 
