@@ -15,8 +15,8 @@
 
 #include "Classes/Analysis/AnalysisClasses.h"
 #include "Classes/Analysis/QOAudioProcessor.h"
+#include "Classes/Keys/DeviceProfile.h"
 #include "Classes/QOFilePlayer/FilePlayerClasses.h"
-#include "Classes/Settings/DeviceProfile.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "tests/support/AnalysisSignals.h"
 #include "tests/support/TempFolder.h"

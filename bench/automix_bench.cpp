@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "Classes/Audio/MXTAudioController.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Mixer.h"
 #include "Classes/Settings/MXTDefaults.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "Classes/Tracks/Automix/QOAutomixController.h"
 #include "Classes/Tracks/History/QOQueueController.h"
 #include "Classes/Tracks/QOTrackFactory.h"

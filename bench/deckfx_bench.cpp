@@ -26,7 +26,7 @@
 #include "Classes/Effects/QO3BandEQ.h"
 #include "Classes/Effects/QOFXContainer.h"
 #include "Classes/Effects/QOFilter.h"
-#include "Classes/Settings/DeviceProfile.h"
+#include "Classes/Keys/DeviceProfile.h"
 #include "bench/BenchCpu.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "tests/support/TempFolder.h"

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Classes/Midi/Processing/MidiByteParser.h"
+#include "Classes/Midi/Parser/MidiByteParser.h"
 
 namespace mixlo {
 namespace {

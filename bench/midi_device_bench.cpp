@@ -52,6 +52,7 @@
 #include "Classes/Model/Mixer.h"
 #include "Classes/Model/ModelClasses.h"
 #include "Classes/Model/Turntable.h"
+#include "Classes/Sampler/Presets/SamplerPresetDefaults.h"
 #include "Classes/Settings/MXTDefaults.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/audio/JackAudioDevice.h"
@@ -184,6 +185,7 @@ private:
             registerModelClasses();
             registerActionModelClasses();
             registerMidiMappingsClasses();
+            registerSamplerPresetDefaults();
             return true;
         }();
         (void)registered;

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "Classes/Audio/MXTAudioController.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Recording/MXCustomizedRecorder.h"
 #include "Classes/Sampler/Presets/QOSamplerPreset.h"
 #include "Classes/Sampler/QOAudioSampleRecorderController.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "bench/BenchEngine.h"
 #include "platform/audio/MultichannelMixerUnit.h"
 #include "platform/runtime/PropertyList.h"

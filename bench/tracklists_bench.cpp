@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Mixer.h"
 #include "Classes/Model/Turntable.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "Classes/Tracks/History/QOHistoryController.h"
 #include "Classes/Tracks/History/QOQueueController.h"
 #include "Classes/Tracks/QOTrackFactory.h"

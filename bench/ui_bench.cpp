@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/DeckScreens/DeckScreenClasses.h"
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
 #include "Classes/DeckScreens/MXTMainViewController.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Widgets/MXTGLMetering.h"
 #include "platform/gl/GLDisplay.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "Classes/Midi/Processing/MidiByteParser.h"
+#include "Classes/Midi/Parser/MidiByteParser.h"
 
 // A MIDI parser fuzz input: byte 0 picks the 14-bit full scale, byte 1 is the
 // pair offset (signed), byte 2 counts the (channel, controller) pairs that

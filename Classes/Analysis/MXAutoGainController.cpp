@@ -6,7 +6,7 @@
 
 #include "Classes/Analysis/AnalysisNotifications.h"
 #include "Classes/App/Support/MXAnimation.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/UserDefaults.h"
 

@@ -7,7 +7,7 @@
 
 #include "Classes/Analysis/AnalysisLayers.h"
 #include "Classes/Analysis/AnalysisStorage.h"
-#include "Classes/Settings/DeviceProfile.h"
+#include "Classes/Keys/DeviceProfile.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SharedInstance.h"
 

@@ -6,7 +6,7 @@
 #include "Classes/Analysis/AnalysisNotifications.h"
 #include "Classes/Analysis/MXProcessingDataManager.h"
 #include "Classes/Analysis/MXProcessingUtils.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SharedInstance.h"

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/Audio/QOAudioController.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Settings/MXTApplicationStateController.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"

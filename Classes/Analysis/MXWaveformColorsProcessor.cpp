@@ -9,7 +9,7 @@
 #include "Classes/Analysis/QOAudioProcessor.h"
 #include "Classes/App/Support/ColorConversion.h"
 #include "Classes/App/Support/PackedArray.h"
-#include "Classes/Settings/DeviceProfile.h"
+#include "Classes/Keys/DeviceProfile.h"
 #include "platform/runtime/Log.h"
 
 namespace mixlo {

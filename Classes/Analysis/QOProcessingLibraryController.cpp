@@ -6,8 +6,8 @@
 #include "Classes/Analysis/MXProcessingDataManager.h"
 #include "Classes/Analysis/MXProcessingUtils.h"
 #include "Classes/DataLibraries/MXCachedDataLibrary.h"
+#include "Classes/Keys/DeviceProfile.h"
 #include "Classes/Model/TrackAttributes.h"
-#include "Classes/Settings/DeviceProfile.h"
 
 namespace mixlo {
 

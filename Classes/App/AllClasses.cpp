@@ -29,6 +29,7 @@
 #include "Classes/Model/Transformers/TransformerClasses.h"
 #include "Classes/QOFilePlayer/FilePlayerClasses.h"
 #include "Classes/Recording/RecordingClasses.h"
+#include "Classes/Sampler/Presets/SamplerPresetDefaults.h"
 #include "Classes/Sampler/SamplerClasses.h"
 #include "Classes/Tracks/Automix/AutomixClasses.h"
 #include "Classes/Tracks/History/HistoryClasses.h"
@@ -83,6 +84,7 @@ void registerAllClasses() {
     registerRecordingClasses();
     registerAudioEngineClasses();
     registerSamplerClasses();
+    registerSamplerPresetDefaults();
     registerAnalysisClasses();
     registerUserDataClasses();
     registerDeckScreenClasses();

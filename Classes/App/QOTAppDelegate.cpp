@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "Classes/App/Support/AppNotifications.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Application.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Classes/Settings/MXTDefaultsKeys.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/Observation.h"
 

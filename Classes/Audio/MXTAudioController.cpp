@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Audio/MXTAudioController.h"
 
-#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/Decks/QOAudioTurntable.h"
+#include "Classes/Keys/AppNotifications.h"
+#include "Classes/Keys/DefaultsKeys.h"
+#include "Classes/Keys/DeviceProfile.h"
 #include "Classes/Model/Bindings/MXModelChangeDispatcher.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 #include "Classes/Sampler/QOCAAudioSampler.h"
-#include "Classes/Settings/DeviceProfile.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/NotificationCenter.h"

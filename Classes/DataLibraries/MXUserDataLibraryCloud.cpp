@@ -7,10 +7,10 @@
 #include <system_error>
 
 #include "Classes/DataLibraries/MXUserDataLibrary.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Turntable.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/OperationQueue.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/DeckScreens/AppPopoverPresenter.h"
 
-#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/DeckScreens/QOExtensions.h"
-#include "Classes/Settings/DeviceProfile.h"
+#include "Classes/Keys/AppNotifications.h"
+#include "Classes/Keys/DeviceProfile.h"
 #include "platform/runtime/NotificationCenter.h"
 
 namespace mixlo {

@@ -2,7 +2,7 @@
 #include "Classes/DeckScreens/MXTDisplayLinkViewController.h"
 
 #include "Classes/App/Support/AppDelegateState.h"
-#include "Classes/App/Support/AppNotifications.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Application.h"
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "Classes/DeckScreens/AppPopoverPresenter.h"
-#include "Classes/Settings/DeviceProfile.h"
+#include "Classes/Keys/DeviceProfile.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/ui/InterfaceFile.h"

@@ -3,13 +3,13 @@
 
 #include <stdexcept>
 
-#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
 #include "Classes/DeckScreens/AppPopoverPresenter.h"
 #include "Classes/DeckScreens/DeckScreenEngine.h"
 #include "Classes/DeckScreens/QOExtensions.h"
 #include "Classes/Decks/ScratchingEvents/QOScratchingEvent.h"
-#include "Classes/Settings/DeviceProfile.h"
+#include "Classes/Keys/AppNotifications.h"
+#include "Classes/Keys/DeviceProfile.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"

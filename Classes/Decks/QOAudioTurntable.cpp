@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/TrackAttributes.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/UserDefaults.h"
 
 namespace mixlo {

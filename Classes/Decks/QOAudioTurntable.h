@@ -3,12 +3,12 @@
 
 #include <cstdint>
 
-#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/Decks/DeckChain.h"
 #include "Classes/Decks/MXTResampler.h"
 #include "Classes/Effects/QO3BandEQ.h"
 #include "Classes/Effects/QOFXContainer.h"
 #include "Classes/Effects/QOFilter.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Model/Turntable.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 #include "platform/audio/AudioTypes.h"

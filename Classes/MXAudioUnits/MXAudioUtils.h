@@ -11,8 +11,7 @@ namespace mixlo {
 
 // Turns a crossfader position (0.0 = side 1 only, 1.0 = side 2 only) and a
 // curve style into two side factors and multiplies them into *volume1 and
-// *volume2 (the curves of applyCrossfadeCurve). Inline over the dsp library,
-// so the model uses it without linking the units library or its devices.
+// *volume2 (the curves of applyCrossfadeCurve). Inline over the dsp library.
 inline void MXAudioUtilsApplyCrossfade(float position, std::int32_t style, float* volume1, float* volume2) {
     applyCrossfadeCurve(position, style, volume1, volume2);
 }

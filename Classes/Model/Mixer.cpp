@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "Classes/MXAudioUnits/MXAudioUtils.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/PatternKey.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
+#include "platform/dsp/CrossfadeCurves.h"
 #include "platform/runtime/UserDefaults.h"
 
 namespace mixlo {
@@ -97,7 +97,7 @@ float Mixer::audibleVolumeForChannel(std::int32_t channel) const {
     if (!fader) return 0.0f;
     float left = 1.0f;
     float right = 1.0f;
-    MXAudioUtilsApplyCrossfade(masterCrossfade(), masterCrossfadeStyle_, &left, &right);
+    applyCrossfadeCurve(masterCrossfade(), masterCrossfadeStyle_, &left, &right);
     switch (crossfadeAssignmentForChannel(channel)) {
     case 1:
         return fader->currentValue() * left;

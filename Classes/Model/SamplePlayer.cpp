@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/ModelComponent.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/StringTable.h"

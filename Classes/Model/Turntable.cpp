@@ -3,9 +3,9 @@
 
 #include <cmath>
 
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/TurntableView.h"
 #include "Classes/Model/TurntableViewState.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/Observation.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/UserDefaults.h"

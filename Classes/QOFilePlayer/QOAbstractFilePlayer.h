@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Classes/App/Support/AppNotifications.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/MXAudioUnits/MXAbstractProcessingUnit.h"
 #include "Classes/QOFilePlayer/MXAudioUnitPlayer.h"
 #include "Classes/QOFilePlayer/MXPlayer.h"

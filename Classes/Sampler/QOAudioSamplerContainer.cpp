@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Sampler/QOAudioSamplerContainer.h"
 
-#include "Classes/App/Support/AppNotifications.h"
+#include "Classes/Keys/AppNotifications.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Sampler.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/UserDefaults.h"
 

@@ -1,23 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Settings/MXTDefaults.h"
 
-#include <filesystem>
+#include <mutex>
 
-#include "Classes/Sampler/Presets/QOSamplerPreset.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
+#include "Classes/Keys/DefaultsKeys.h"
+#include "External/MediaLibrary/MediaLibrary/Model/MediaLibraryKeys.h"
 #include "platform/runtime/StringTable.h"
 
 namespace mixlo {
 
 namespace {
-// The sampler keys of the built-in preset; without its folder there is no
-// preset at all, hence no name either.
-void applySamplerPreset(const std::string& folder, const std::string& fileName, Dictionary& table) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) return;
-    QOSamplerPreset((std::filesystem::path(folder) / fileName).string()).applyToUserDefaults(table);
+std::mutex& writerMutex() {
+    static std::mutex m;
+    return m;
+}
+MXTDefaults::SamplerDefaultsWriter& installedWriter() {
+    static MXTDefaults::SamplerDefaultsWriter writer;
+    return writer;
 }
 }  // namespace
+
+void MXTDefaults::setSamplerDefaultsWriter(SamplerDefaultsWriter writer) {
+    std::lock_guard lock(writerMutex());
+    installedWriter() = std::move(writer);
+}
 
 Dictionary MXTDefaults::defaultsTable(const DeviceProfile& device, const std::string& resources) {
     Dictionary t;
@@ -76,7 +82,12 @@ Dictionary MXTDefaults::defaultsTable(const DeviceProfile& device, const std::st
     i(kMXRecordingFileType, 4);
     i(kMXRecordingType, 0);
 
-    applySamplerPreset(resources + "/Sampler Presets", "1 Essentials.plist", t);
+    SamplerDefaultsWriter writeSamplerKeys;
+    {
+        std::lock_guard lock(writerMutex());
+        writeSamplerKeys = installedWriter();
+    }
+    if (writeSamplerKeys) writeSamplerKeys(t, resources);
 
     b(kMXiCloudEnabled, true);
     b(kPQVideoCrossfadeModeSeparate, false);

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <string>
 
-#include "Classes/Settings/DeviceProfile.h"
+#include "Classes/Keys/DeviceProfile.h"
 #include "platform/runtime/UserDefaults.h"
 
 namespace mixlo {
@@ -20,6 +21,13 @@ public:
 
     // The table itself, in registration order (a key written twice keeps the later value).
     static Dictionary defaultsTable(const DeviceProfile& device, const std::string& resourcesFolder);
+
+    // The sampler's keys come from its built-in preset, whose library sits
+    // above the settings: that library installs the writer of those keys
+    // (given the resources folder) before the defaults are registered.
+    // Without one the table holds no sampler keys. Installing again replaces it.
+    using SamplerDefaultsWriter = std::function<void(Dictionary& table, const std::string& resourcesFolder)>;
+    static void setSamplerDefaultsWriter(SamplerDefaultsWriter writer);
 };
 
 }  // namespace mixlo

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Tracks/QOMediaPreviewPlayer.h"
 
-#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/Audio/QOAudioController.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 
 namespace mixlo {

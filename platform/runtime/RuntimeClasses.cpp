@@ -6,6 +6,7 @@
 #include "platform/runtime/Object.h"
 #include "platform/runtime/OperationQueue.h"
 #include "platform/runtime/UserDefaults.h"
+#include "platform/runtime/ValueTransformer.h"
 
 namespace mixlo {
 
@@ -16,6 +17,7 @@ void registerRuntimeClasses() {
              &Error::staticClassInfo(),
              &Operation::staticClassInfo(),
              &UserDefaults::staticClassInfo(),
+             &ValueTransformer::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

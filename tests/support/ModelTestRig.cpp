@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Classes/Model/MXModel.h"
+#include "Classes/Sampler/Presets/SamplerPresetDefaults.h"
 #include "Classes/Settings/MXTDefaults.h"
 #include "platform/runtime/Object.h"
 
@@ -11,7 +12,10 @@ namespace mixlo::test {
 
 EngineTestHome::EngineTestHome()
     : TestHome("engine", {[this] { std::filesystem::create_directories(dir() / "Documents"); }, setMainThreadToCurrent,
-                          [] { MXTDefaults::registerDefaults(); }}) {}
+                          [] {
+                              registerSamplerPresetDefaults();
+                              MXTDefaults::registerDefaults();
+                          }}) {}
 
 void resetModel() {
     MXModel& model = MXModel::sharedMXModel();

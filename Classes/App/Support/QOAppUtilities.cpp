@@ -18,7 +18,7 @@
 #include <sstream>
 #include <thread>
 
-#include "Classes/Settings/DeviceProfile.h"
+#include "Classes/Keys/DeviceProfile.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/RunLoop.h"

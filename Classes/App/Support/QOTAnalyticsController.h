@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "Classes/Settings/MXTDefaultsKeys.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "platform/runtime/Value.h"
 
 namespace mixlo {

@@ -3,12 +3,12 @@
 
 #include <cmath>
 
-#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/App/Support/MXAnimation.h"
 #include "Classes/Audio/Sync/MXSyncController.h"
+#include "Classes/Keys/AppNotifications.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/UserDefaults.h"
 

@@ -5,9 +5,9 @@
 
 #include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/Audio/Transitions/TransitionClasses.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/UserDefaults.h"
 

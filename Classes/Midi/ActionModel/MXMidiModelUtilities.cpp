@@ -3,17 +3,18 @@
 
 #include <cmath>
 
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/Effect.h"
 #include "Classes/Model/MXModel.h"
-#include "Classes/Model/Transformers/ValueTransformer.h"
 #include "Classes/Model/Turntable.h"
 #include "platform/runtime/UserDefaults.h"
+#include "platform/runtime/ValueTransformer.h"
 
 namespace mixlo {
 
 namespace {
-bool invertSpeedSlider() { return UserDefaults::standard().boolForKey("MXInvertSpeedSliderScale"); }
+bool invertSpeedSlider() { return UserDefaults::standard().boolForKey(kMXInvertSpeedSliderScale); }
 }  // namespace
 
 float MXMidiModelUtilities::valueToStandardInterval(float v) { return v / 127.0f; }

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "Classes/Audio/Sync/MXSyncController.h"
+#include "Classes/Keys/DefaultsKeys.h"
+#include "Classes/Keys/MidiNotifications.h"
 #include "Classes/Midi/ActionModel/MidiScreenActions.h"
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
 #include "Classes/Midi/ActionModel/QOMidiTurntable.h"
@@ -15,7 +17,6 @@
 #include "Classes/Model/Recorder.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "Classes/Tracks/Automix/QOAutomixController.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/UserDefaults.h"
@@ -131,7 +132,7 @@ MIXLO_DEFINE_CLASS(QOMidiApplication, QOMidiActionObject) {
         .integer("turntableToggleSelected",
                  [](QOMidiApplication& a, std::int32_t v) {
                      if (v == 127 && a.parentMidiModel())
-                         NotificationCenter::defaultCenter().post("QOMidiModelTurntableSelectedToggleNotification",
+                         NotificationCenter::defaultCenter().post(kQOMidiModelTurntableSelectedToggleNotification,
                                                                   a.parentMidiModel());
                  })
         .integer("escape", [](QOMidiApplication&, std::int32_t v) {
@@ -231,7 +232,7 @@ void QOMidiApplication::setJogSeekMode(std::int32_t v) {
 void QOMidiApplication::setTurntableSelected(const Value& turntable) {
     Ref<Turntable> deck = turntable.objectAs<Turntable>();
     if (!deck || !parentMidiModel()) return;  // the notification never carries an empty entry
-    NotificationCenter::defaultCenter().post("QOMidiModelTurntableSelectedChangeNotification", parentMidiModel(),
+    NotificationCenter::defaultCenter().post(kQOMidiModelTurntableSelectedChangeNotification, parentMidiModel(),
                                              Dictionary{{"turntable", Value(deck)}});
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Classes/Audio/Sync/TurntableSyncAdditions.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Midi/ActionModel/QOMidiMixer.h"
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
 #include "Classes/Model/CurrentModel.h"
@@ -12,7 +13,6 @@
 #include "Classes/Model/Mixer.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Observation.h"
 #include "platform/runtime/UserDefaults.h"

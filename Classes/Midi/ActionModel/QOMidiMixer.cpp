@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Classes/Audio/Transitions/QORampController.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Midi/ActionModel/MXMidiModelUtilities.h"
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
 #include "Classes/Model/CurrentModel.h"
@@ -13,7 +14,6 @@
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Mixer.h"
 #include "Classes/Model/Turntable.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/UserDefaults.h"
 
 namespace mixlo {
@@ -191,7 +191,7 @@ MIXLO_DEFINE_CLASS(QOMidiMixer, QOMidiActionObject) {
                              Transition{"transitionTypeRandom", "MXRandomTransition"}}) {
         std::string transition = name;
         keys.integer(key, [transition](QOMidiMixer&, std::int32_t v) {
-            if (v == 127) UserDefaults::standard().setObject(Value(transition), "MXTransitionName");
+            if (v == 127) UserDefaults::standard().setObject(Value(transition), kMXTransitionName);
         });
     }
 }
@@ -284,13 +284,13 @@ void QOMidiMixer::onPlusMinusStep(Timer&, const std::string& key, float delta) {
 }
 
 void QOMidiMixer::onTransitionDurationStep(float delta) {
-    float current = UserDefaults::standard().floatForKey("MXAutomaticCrossfadeDuration");
+    float current = UserDefaults::standard().floatForKey(kMXAutomaticCrossfadeDuration);
     int position = 0;
     auto it = std::find(std::begin(kDurations), std::end(kDurations), current);
     if (it != std::end(kDurations))
         position = std::clamp(static_cast<int>(static_cast<float>(it - std::begin(kDurations)) + delta), 0,
                               kDurationCount - 1);
-    UserDefaults::standard().setObject(Value(kDurations[position]), "MXAutomaticCrossfadeDuration");
+    UserDefaults::standard().setObject(Value(kDurations[position]), kMXAutomaticCrossfadeDuration);
 }
 
 }  // namespace mixlo

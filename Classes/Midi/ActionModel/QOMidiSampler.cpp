@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Midi/ActionModel/QOMidiSampler.h"
 
-#include "Classes/App/Support/AppNotifications.h"
+#include "Classes/Keys/AppNotifications.h"
+#include "Classes/Keys/DeviceProfile.h"
 #include "Classes/Midi/ActionModel/MXMidiModelUtilities.h"
 #include "Classes/Midi/ActionModel/MidiScreenActions.h"
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/SamplePlayer.h"
 #include "Classes/Model/Sampler.h"
-#include "Classes/Settings/DeviceProfile.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/NotificationCenter.h"
 

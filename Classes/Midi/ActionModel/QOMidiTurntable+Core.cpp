@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Classes/Audio/Sync/MXSyncController.h"
+#include "Classes/Keys/DefaultsKeys.h"
+#include "Classes/Keys/DeviceProfile.h"
 #include "Classes/Midi/ActionModel/MXMidiModelUtilities.h"
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
 #include "Classes/Midi/ActionModel/QOMidiTurntable.h"
@@ -15,8 +17,6 @@
 #include "Classes/Model/TurntableDisplay.h"
 #include "Classes/Model/TurntableView.h"
 #include "Classes/Model/TurntableViewState.h"
-#include "Classes/Settings/DeviceProfile.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/UserDefaults.h"
 
 namespace mixlo {

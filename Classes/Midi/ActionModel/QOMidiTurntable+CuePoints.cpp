@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Classes/Audio/Sync/TurntableSyncAdditions.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Midi/ActionModel/QOMidiTurntable.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
@@ -102,8 +103,8 @@ void QOMidiTurntable::setCuePoint(int slot, std::int32_t keyDownValue) {
         t.setCueValue(slot, t.cuePointResetPositionForCuePointNumber(slot));
     });
     Turntable& d = *turntable_;
-    float p = UserDefaults::standard().boolForKey("MXAlignCuePointsToOnsets") && d.isPlaying() ? closestOnsetMaxDelta()
-                                                                                               : d.currentAudioTime();
+    float p = UserDefaults::standard().boolForKey(kMXAlignCuePointsToOnsets) && d.isPlaying() ? closestOnsetMaxDelta()
+                                                                                              : d.currentAudioTime();
     setCueValue(slot, p);
 }
 

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Midi/ActionModel/MXMidiModelUtilities.h"
 #include "Classes/Midi/ActionModel/QOMidiTurntable.h"
 #include "Classes/Model/Effect.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/UserDefaults.h"
 

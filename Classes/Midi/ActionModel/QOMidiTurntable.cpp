@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Midi/ActionModel/QOMidiTurntable.h"
 
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/UserDefaults.h"
 
 namespace mixlo {

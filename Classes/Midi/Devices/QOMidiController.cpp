@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "platform/midi/MidiBackend.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Log.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "Classes/App/Support/AppNotifications.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Midi/Devices/MidiEndpointProperties.h"
 #include "Classes/Model/Turntable.h"
 #include "platform/runtime/Log.h"

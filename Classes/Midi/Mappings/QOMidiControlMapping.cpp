@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
-#include "Classes/Midi/Devices/QOMidiUtils.h"
 #include "Classes/Midi/Mappings/MidiActionMetadata.h"
 #include "Classes/Midi/Mappings/QOMidiOutputMapping.h"
+#include "Classes/Midi/Support/QOMidiUtils.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/ui/Image.h"

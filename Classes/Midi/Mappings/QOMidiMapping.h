@@ -8,10 +8,10 @@
 #include <string_view>
 #include <utility>
 
-#include "Classes/Midi/Devices/MidiControlTypes.h"
 #include "Classes/Midi/Mappings/MidiCondition.h"
 #include "Classes/Midi/Mappings/MidiFileValues.h"
 #include "Classes/Midi/Mappings/QOMidiHIDElement.h"
+#include "Classes/Midi/Support/MidiControlTypes.h"
 #include "platform/runtime/ClassInfo.h"
 
 namespace mixlo {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Classes/Model/Transformers/ValueTransformer.h"
+#include "platform/runtime/ValueTransformer.h"
 
 namespace mixlo {
 

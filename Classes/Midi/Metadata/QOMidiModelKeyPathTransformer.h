@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "Classes/Model/Transformers/ValueTransformer.h"
+#include "platform/runtime/ValueTransformer.h"
 
 namespace mixlo {
 

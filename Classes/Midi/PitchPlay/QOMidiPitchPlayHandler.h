@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Classes/Midi/Parser/QOMidiEvent.h"
 #include "Classes/Midi/PitchPlay/QOMidiPitchPlaySetup.h"
-#include "Classes/Midi/Processing/QOMidiEvent.h"
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/Observation.h"
 

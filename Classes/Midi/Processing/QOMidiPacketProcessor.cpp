@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Classes/Decks/ScratchingEvents/QOScratchingEvent.h"
+#include "Classes/Keys/MidiNotifications.h"
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
 #include "Classes/Midi/ActionModel/QOMidiTurntable.h"
 #include "Classes/Midi/Mappings/MidiActionMetadata.h"
@@ -74,20 +75,20 @@ void QOMidiPacketProcessor::initWithPropertyList(const Array& controls, const Ar
     });
     NotificationCenter& center = NotificationCenter::defaultCenter();
     notifications_.push_back(center.addObserver(
-        "QOMidiModelTurntableSelectedChangeNotification", model_.get(), [weak](const Notification& n) {
+        kQOMidiModelTurntableSelectedChangeNotification, model_.get(), [weak](const Notification& n) {
             auto self = weak.lock();
             if (!self || !self->device()) return;
             self->device()->setTurntableSelected(n.userInfo.get("turntable").objectAs<Turntable>());
         }));
     notifications_.push_back(
-        center.addObserver("QOMidiModelTurntableSelectedToggleNotification", model_.get(), [weak](const Notification&) {
+        center.addObserver(kQOMidiModelTurntableSelectedToggleNotification, model_.get(), [weak](const Notification&) {
             auto self = weak.lock();
             if (!self || !self->device()) return;
             MidiHandlerDevice& d = *self->device();
             d.setTurntableSelected(currentModel().otherTurntableTo(d.turntableSelected().get()));
         }));
     notifications_.push_back(
-        center.addObserver("QOMidiModelModifierStateChangeNotification", model_.get(), [weak](const Notification&) {
+        center.addObserver(kQOMidiModelModifierStateChangeNotification, model_.get(), [weak](const Notification&) {
             if (auto self = weak.lock()) self->modifierStateDidChange();
         }));
 }

@@ -12,7 +12,7 @@
 
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
 #include "Classes/Midi/Mappings/QOMidiControlMapping.h"
-#include "Classes/Midi/Processing/MidiByteParser.h"
+#include "Classes/Midi/Parser/MidiByteParser.h"
 #include "Classes/Midi/Processing/MidiPacketEndpoints.h"
 #include "Classes/Midi/Processing/QOMidiAbstractPacketHandler.h"
 #include "platform/runtime/NotificationCenter.h"

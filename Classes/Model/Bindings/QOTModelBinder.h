@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "Classes/Model/Transformers/ValueTransformer.h"
 #include "platform/runtime/Observation.h"
+#include "platform/runtime/ValueTransformer.h"
 
 namespace mixlo {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "Classes/Model/Transformers/ValueTransformer.h"
+#include "platform/runtime/ValueTransformer.h"
 
 namespace mixlo {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Model/Transformers/KeySignatureIndexAccessibilityTransformer.h"
 
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/Transformers/KeySignatureIndexTransformer.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
 

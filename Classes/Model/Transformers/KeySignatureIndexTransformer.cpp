@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Model/Transformers/KeySignatureIndexTransformer.h"
 
-#include "Classes/Settings/MXTDefaultsKeys.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "platform/runtime/UserDefaults.h"
 
 namespace mixlo {

@@ -10,7 +10,6 @@
 #include "Classes/Model/Transformers/KeySignatureIndexTransformer.h"
 #include "Classes/Model/Transformers/MXModelValueTransformer.h"
 #include "Classes/Model/Transformers/TimeSecondsTransformer.h"
-#include "Classes/Model/Transformers/ValueTransformer.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo {
@@ -18,7 +17,6 @@ namespace mixlo {
 void registerTransformerClasses() {
     ClassRegistry& registry = ClassRegistry::shared();
     for (const ClassInfo* info : {
-             &ValueTransformer::staticClassInfo(),
              &MXModelValueTransformer::staticClassInfo(),
              &TimeSecondsTransformer::staticClassInfo(),
              &KeySignatureIndexTransformer::staticClassInfo(),

@@ -4,12 +4,12 @@
 #include <filesystem>
 
 #include "Classes/App/Support/QOAppUtilities.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Sampler.h"
 #include "Classes/Sampler/Presets/BuiltInName.h"
 #include "Classes/Sampler/Presets/QOSamplerPresetCollection.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/PropertyList.h"
 #include "platform/runtime/StringTable.h"

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/App/Support/QOSingletonController.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Mixer.h"

@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/App/Support/QOSingletonController.h"
+#include "Classes/Keys/AppNotifications.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "Classes/Tracks/History/QOHistoryController.h"
 #include "Classes/Tracks/History/StoredPropertyList.h"
 #include "Classes/Tracks/QOTrack.h"

@@ -20,8 +20,7 @@ void registerLoadingClasses() {
         registry.registerClass(*info);
     // A recording loads as any file does: onto the inactive deck, showing errors.
     QORecording::setLoadHandler([](const std::string& path) {
-        return QOSongLoader::loadMediaObject(Value(Url::fileURL(path)),
-                                             currentModel().inactiveTurntable().get(), true);
+        return QOSongLoader::loadMediaObject(Value(Url::fileURL(path)), currentModel().inactiveTurntable().get(), true);
     });
 }
 

@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/DataLibraries/StoredKeyPaths.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Song.h"

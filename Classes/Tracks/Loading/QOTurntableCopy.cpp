@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Tracks/Loading/QOTurntableCopy.h"
 
-#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/Audio/Sync/MXSyncController.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Tracks/Loading/LoadingKeys.h"

@@ -2,9 +2,9 @@
 #include "Classes/Tracks/UserData/MXTAutoSaveController.h"
 
 #include "Classes/Analysis/MXBpmSavingUtils.h"
-#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/DataLibraries/MXCachedDataLibrary.h"
 #include "Classes/DataLibraries/MXUserDataLibrary.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Song.h"

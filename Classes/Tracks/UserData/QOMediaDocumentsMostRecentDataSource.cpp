@@ -6,8 +6,8 @@
 #include <system_error>
 #include <unordered_set>
 
-#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/App/Support/QOSingletonController.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Tracks/QOTrackFactory.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Log.h"

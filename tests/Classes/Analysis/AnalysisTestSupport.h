@@ -10,7 +10,7 @@
 
 #include "Classes/Analysis/AnalysisLayers.h"
 #include "Classes/Analysis/QOProcessing.h"
-#include "Classes/Settings/DeviceProfile.h"
+#include "Classes/Keys/DeviceProfile.h"
 
 namespace mixlo::test {
 

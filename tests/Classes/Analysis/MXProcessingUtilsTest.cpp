@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/Analysis/MXProcessingUtils.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "platform/runtime/UserDefaults.h"
 #include "tests/Classes/Analysis/AnalysisTestSupport.h"
 #include "tests/support/LogCapture.h"

@@ -17,6 +17,7 @@
 #include "Classes/Recording/MXCustomizedRecorder.h"
 #include "Classes/Recording/MXRecorder.h"
 #include "Classes/Recording/QORecordingLibrary.h"
+#include "Classes/Sampler/Presets/SamplerPresetDefaults.h"
 #include "Classes/Settings/MXTDefaults.h"
 #include "platform/audio/MultichannelMixerUnit.h"
 #include "platform/audio/OfflineRenderer.h"
@@ -420,6 +421,7 @@ TEST(MXRecorderTest, QuittingTheApplicationWaitsForRecordingsStillBeingWritten) 
             ::setenv("MIXLO_HOME", dir.c_str(), 1);
             ::setenv("MIXLO_AUDIO_DEVICE", "null", 1);
             setMainThreadToCurrent();
+            registerSamplerPresetDefaults();
             MXTDefaults::registerDefaults();
             UserDefaults::standard().setObject(Value(5), "MXRecordingFileType");
             MXTAudioController* shared = MXTAudioController::sharedInstance();

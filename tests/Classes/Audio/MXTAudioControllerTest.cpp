@@ -7,8 +7,8 @@
 #include <fstream>
 #include <thread>
 
-#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/Audio/MXTAudioController.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Recording/QORecordingLibrary.h"
 #include "platform/audio/AudioSession.h"

@@ -7,10 +7,10 @@
 #include <functional>
 
 #include "Classes/DataLibraries/MXUserDataLibrary.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/UserDefaults.h"
 #include "tests/Classes/DataLibraries/DataLibraryTestSupport.h"

@@ -7,7 +7,7 @@
 #include "Classes/Effects/BCModulationFX.h"
 #include "Classes/Effects/QOChorusFlanger.h"
 #include "Classes/Effects/QOPhaser.h"
-#include "Classes/Settings/DeviceProfile.h"
+#include "Classes/Keys/DeviceProfile.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "tests/Classes/Effects/EffectRig.h"
 

@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "Classes/Keys/DefaultsKeys.h"
+#include "Classes/Keys/DeviceProfile.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Sampler/QOAudioSamplerContainer.h"
-#include "Classes/Settings/DeviceProfile.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/UserDefaults.h"
 #include "tests/support/RenderedEngine.h"

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <filesystem>
 
-#include "Classes/App/Support/AppNotifications.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Sampler/QOCAAudioSampler.h"
 #include "platform/audio/RenderThread.h"
 #include "platform/runtime/NotificationCenter.h"

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Sampler/Presets/QOSamplerPresetLibrary.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/runtime/Observation.h"
 #include "platform/runtime/PropertyList.h"
 #include "platform/runtime/StringTable.h"

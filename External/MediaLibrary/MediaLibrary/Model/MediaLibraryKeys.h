@@ -42,4 +42,11 @@ inline constexpr const char* kQUCMediaObjectExplicitContentAttribute = "explicit
 inline constexpr const char* kQUCMediaObjectBpmAttribute = "bpm";
 inline constexpr const char* kQUCMediaObjectKeyAttribute = "key";
 
+// The user-defaults keys the library reads (the application registers their
+// defaults and offers them in its settings).
+// Musical keys sort around the circle of fifths rather than by number.
+inline constexpr const char* kMXSortKeysInCircleOfFifth = "MXSortKeysInCircleOfFifth";
+// Items that live only in the cloud stay out of the lists.
+inline constexpr const char* kPVMediaHideiTunesMatchItems = "PVMediaHideiTunesMatchItems";
+
 }  // namespace mixlo

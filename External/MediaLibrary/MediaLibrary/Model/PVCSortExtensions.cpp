@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "Classes/Settings/MXTDefaultsKeys.h"
+#include "External/MediaLibrary/MediaLibrary/Model/MediaLibraryKeys.h"
 #include "platform/runtime/UserDefaults.h"
 
 namespace mixlo {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "External/MediaLibrary/MediaLibrary/Videos/QUTVideosiTunesVideosGroup.h"
 
-#include "Classes/Settings/MXTDefaultsKeys.h"
+#include "External/MediaLibrary/MediaLibrary/Model/MediaLibraryKeys.h"
 #include "External/MediaLibrary/MediaLibrary/Videos/QUTVideosiTunesVideosGroupPresentation.h"
 #include "External/MediaLibrary/MediaLibrary/Videos/VideosKeys.h"
 #include "platform/media/MediaTypes.h"

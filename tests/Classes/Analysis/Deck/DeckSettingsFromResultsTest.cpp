@@ -8,7 +8,7 @@
 #include "Classes/Analysis/MXAutoStartEndPointController.h"
 #include "Classes/Analysis/MXProcessingDataManager.h"
 #include "Classes/Analysis/MXProcessingTurntableController.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "platform/runtime/UserDefaults.h"
 #include "tests/Classes/Analysis/Deck/DeckTestSupport.h"
 #include "tests/support/TempFolder.h"

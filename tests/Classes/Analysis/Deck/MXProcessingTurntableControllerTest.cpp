@@ -7,7 +7,7 @@
 #include "Classes/Analysis/MXProcessingDataManager.h"
 #include "Classes/Analysis/MXProcessingFactory.h"
 #include "Classes/Analysis/MXProcessingUtils.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/UserDefaults.h"
 #include "tests/Classes/Analysis/Deck/DeckTestSupport.h"

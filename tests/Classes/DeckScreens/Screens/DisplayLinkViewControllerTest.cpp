@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The display link's life across appearance, activity and pop-ups.
-#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/DeckScreens/MXTDisplayLinkViewController.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "tests/Classes/DeckScreens/Screens/DeckScreenTestSupport.h"
 
 namespace mixlo::test {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The root deck screen: its children, the quarter-rate metering, scratch
 // gestures turned into action-model events, and the controller-logo animation.
-#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
 #include "Classes/DeckScreens/AppPopoverPresenter.h"
 #include "Classes/DeckScreens/DeckScreenClasses.h"
@@ -9,8 +8,9 @@
 #include "Classes/DeckScreens/MXTMainViewController.h"
 #include "Classes/DeckScreens/QOExtensions.h"
 #include "Classes/Decks/ScratchingEvents/QOScratchingEvent.h"
+#include "Classes/Keys/AppNotifications.h"
+#include "Classes/Keys/DeviceProfile.h"
 #include "Classes/Model/MXModel.h"
-#include "Classes/Settings/DeviceProfile.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"

@@ -2,10 +2,10 @@
 // The application's popover and the presentation helpers the panels share:
 // modal presentation that refuses to stack, dismissal of whatever shows a
 // controller, the status-bar flag and the popover size of panels.
-#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/DeckScreens/AppPopoverPresenter.h"
 #include "Classes/DeckScreens/QOExtensions.h"
-#include "Classes/Settings/DeviceProfile.h"
+#include "Classes/Keys/AppNotifications.h"
+#include "Classes/Keys/DeviceProfile.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"

@@ -5,7 +5,7 @@
 
 #include "Classes/DeckScreens/QOExtensions.h"
 #include "Classes/DeckScreens/ViewHelpers.h"
-#include "Classes/Settings/DeviceProfile.h"
+#include "Classes/Keys/DeviceProfile.h"
 #include "tests/platform/runtime/EnvironmentGuard.h"
 #include "tests/platform/ui/UiTestSupport.h"
 

@@ -2,7 +2,7 @@
 #include "ActionFixture.h"
 #include "Classes/Midi/ActionModel/MXMidiModelUtilities.h"
 #include "Classes/Model/Transformers/EQintervalTransformer.h"
-#include "Classes/Model/Transformers/ValueTransformer.h"
+#include "platform/runtime/ValueTransformer.h"
 
 namespace mixlo::test {
 namespace {

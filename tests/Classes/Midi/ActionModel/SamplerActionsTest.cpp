@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ActionFixture.h"
-#include "Classes/App/Support/AppNotifications.h"
+#include "Classes/Keys/AppNotifications.h"
+#include "Classes/Keys/DeviceProfile.h"
 #include "Classes/Midi/ActionModel/QOMidiSampler.h"
 #include "Classes/Model/SamplePlayer.h"
 #include "Classes/Model/Sampler.h"
-#include "Classes/Settings/DeviceProfile.h"
 #include "platform/runtime/NotificationCenter.h"
 
 namespace mixlo::test {

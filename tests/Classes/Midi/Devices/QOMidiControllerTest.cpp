@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "Classes/App/Alerts/AlertPresenter.h"
-#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Midi/Devices/QOMidiController.h"
 #include "platform/midi/VirtualMidiBus.h"
 #include "platform/runtime/AppFolders.h"

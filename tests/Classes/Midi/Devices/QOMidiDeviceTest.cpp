@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "Classes/App/Support/AppNotifications.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Midi/Devices/QOMidiDevice.h"
 #include "Classes/Midi/Mappings/MidiActionMetadata.h"
 #include "Classes/Model/MXModel.h"

@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "Classes/App/AllClasses.h"
-#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/Audio/MXTAudioController.h"
+#include "Classes/Keys/AppNotifications.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Midi/Devices/QOMidiController.h"
 #include "Classes/Midi/Devices/QOMidiDevice.h"
 #include "Classes/Model/MXModel.h"
@@ -23,7 +24,6 @@
 #include "Classes/Model/Turntable.h"
 #include "Classes/Model/TurntableDisplay.h"
 #include "Classes/Settings/MXTDefaults.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/midi/RtMidiBackend.h"
 #include "platform/runtime/NotificationCenter.h"

@@ -13,8 +13,8 @@
 
 #include "Classes/Midi/Metadata/QOMidiModelKeyPathTransformer.h"
 #include "Classes/Midi/Metadata/QOMidiModelMetadata.h"
-#include "Classes/Model/Transformers/ValueTransformer.h"
 #include "platform/runtime/PropertyList.h"
+#include "platform/runtime/ValueTransformer.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/Decks/ScratchingEvents/QOScratchingEvent.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Midi/ActionModel/QOMidiApplication.h"
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
 #include "Classes/Midi/ActionModel/QOMidiTurntable.h"

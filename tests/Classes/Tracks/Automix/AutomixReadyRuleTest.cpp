@@ -4,12 +4,12 @@
 #include <optional>
 #include <vector>
 
+#include "Classes/Keys/DefaultsKeys.h"
+#include "Classes/Keys/DeviceProfile.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
-#include "Classes/Settings/DeviceProfile.h"
 #include "Classes/Settings/MXTDefaults.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "Classes/Tracks/Automix/AutomixReadyRule.h"
 #include "platform/runtime/UserDefaults.h"
 #include "tests/support/TempFolder.h"

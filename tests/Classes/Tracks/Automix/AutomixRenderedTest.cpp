@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "Classes/App/Alerts/AlertPresenter.h"
-#include "Classes/App/Support/AppNotifications.h"
+#include "Classes/Keys/AppNotifications.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/MXAudioUnits/MXAudioUtils.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "Classes/Tracks/Automix/QOAutomixController.h"
 #include "Classes/Tracks/History/HistorySetsFolder.h"
 #include "Classes/Tracks/History/QOHistoryController.h"

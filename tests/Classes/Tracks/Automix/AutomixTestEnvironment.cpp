@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Model/ModelClasses.h"
+#include "Classes/Sampler/Presets/SamplerPresetDefaults.h"
 #include "Classes/Settings/MXTDefaults.h"
 #include "Classes/Tracks/Automix/AutomixClasses.h"
 #include "Classes/Tracks/History/HistoryClasses.h"
@@ -10,5 +11,6 @@
 namespace {
 const auto* const environment = mixlo::test::addPrivateProfile(
     {mixlo::registerModelClasses, mixlo::registerTracksClasses, mixlo::registerLoadingClasses,
-     mixlo::registerHistoryClasses, mixlo::registerAutomixClasses, [] { mixlo::MXTDefaults::registerDefaults(); }});
+     mixlo::registerHistoryClasses, mixlo::registerAutomixClasses, mixlo::registerSamplerPresetDefaults,
+     [] { mixlo::MXTDefaults::registerDefaults(); }});
 }  // namespace

@@ -9,10 +9,10 @@
 
 #include "Classes/App/Alerts/AlertPresenter.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Mixer.h"
 #include "Classes/Model/Turntable.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "Classes/Tracks/Automix/MXTAutomixControllerDelegate.h"
 #include "Classes/Tracks/Automix/QOAutomixController.h"
 #include "Classes/Tracks/History/QOQueueController.h"

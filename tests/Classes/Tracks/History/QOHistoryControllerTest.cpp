@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/App/Support/AppNotifications.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Mixer.h"
 #include "Classes/Model/Turntable.h"

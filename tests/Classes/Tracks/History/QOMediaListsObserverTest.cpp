@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/MXModel.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "Classes/Tracks/History/QOHistoryController.h"
 #include "Classes/Tracks/History/QOHistoryCurrentSession.h"
 #include "Classes/Tracks/History/QOMediaListsObserver.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Classes/App/Support/AppNotifications.h"
+#include "Classes/Keys/AppNotifications.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/MXModel.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "Classes/Tracks/History/QOHistoryController.h"
 #include "Classes/Tracks/History/QOQueueController.h"
 #include "Classes/Tracks/QOTrackFactory.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "Classes/App/Alerts/AlertPresenter.h"
-#include "Classes/App/Support/AppNotifications.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Recording/QORecording.h"
 #include "Classes/Tracks/Loading/LoadingClasses.h"
 #include "Classes/Tracks/Loading/LoadingKeys.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/DataLibraries/MXUserDataLibrary.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Tracks/Loading/QOSongLoader.h"
 #include "Classes/Tracks/UserData/MXTAutoSaveController.h"

@@ -8,7 +8,7 @@
 
 #include "Classes/App/Alerts/AlertPresenter.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Tracks/Loading/MXTSongLoader.h"
 #include "Classes/Tracks/Loading/QOSongLoader.h"
 #include "Classes/Tracks/MXTMediaItemTrack.h"

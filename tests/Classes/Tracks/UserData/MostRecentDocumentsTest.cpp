@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "Classes/App/Support/AppNotifications.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Tracks/MXTMediaDocumentTrack.h"
 #include "Classes/Tracks/UserData/QOMediaDocumentsMostRecentDataSource.h"
 #include "External/MediaLibrary/MediaLibrary/Documents/PVMediaDocument.h"

@@ -8,10 +8,10 @@
 #include <filesystem>
 
 #include "Classes/Analysis/AnalysisClasses.h"
-#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/DataLibraries/DataLibrariesClasses.h"
 #include "Classes/DataLibraries/MXUserDataLibrary.h"
 #include "Classes/DataLibraries/TitleID.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/ModelClasses.h"
 #include "Classes/Model/Song.h"

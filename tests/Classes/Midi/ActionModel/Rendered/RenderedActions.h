@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
 #include "Classes/Midi/ActionModel/QOMidiTurntable.h"
 #include "Classes/Model/Effect.h"
 #include "Classes/Model/Mixer.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "platform/audio/RenderThread.h"
 #include "platform/runtime/UserDefaults.h"
 #include "tests/Classes/Midi/ActionModel/ClickFixture.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "Classes/Analysis/AnalysisClasses.h"
-#include "Classes/App/Support/AppNotifications.h"
 #include "Classes/DataLibraries/DataLibrariesClasses.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Midi/ActionModel/ActionModelClasses.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/ModelClasses.h"

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "Classes/Settings/MXTDefaultsKeys.h"
 #include "External/MediaLibrary/MediaLibrary/DeviceLibrary/QUTiTunesMediaObject.h"
+#include "External/MediaLibrary/MediaLibrary/Model/MediaLibraryKeys.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaObjectExtendedInfoDataSource.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentationSection.h"
 #include "External/MediaLibrary/MediaLibrary/Videos/PVTMediaLibrary.h"

@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "Classes/Midi/Devices/HostTime.h"
-#include "Classes/Midi/Devices/MidiControlTypes.h"
-#include "Classes/Midi/Devices/QOMidiUtils.h"
+#include "Classes/Midi/Support/HostTime.h"
+#include "Classes/Midi/Support/MidiControlTypes.h"
+#include "Classes/Midi/Support/QOMidiUtils.h"
 
 namespace mixlo {
 namespace {

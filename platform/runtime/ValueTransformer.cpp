@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Model/Transformers/ValueTransformer.h"
+#include "platform/runtime/ValueTransformer.h"
 
 #include <map>
 #include <mutex>

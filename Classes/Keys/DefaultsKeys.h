@@ -6,6 +6,7 @@
 namespace mixlo {
 
 // The user-defaults keys. Stored preference files hold these exact strings.
+// The keys the media library reads are its own (MediaLibraryKeys.h).
 inline constexpr const char* kMXTurntableStopDelayEnabled = "MXTurntableStopDelayEnabled";
 inline constexpr const char* kMXTurntableStopDelay = "MXTurntableStopDelay";
 inline constexpr const char* kMXTurntableStartDelay = "MXTurntableStartDelay";
@@ -63,11 +64,9 @@ inline constexpr const char* kMXVisualizerTypeDeck2 = "MXVisualizerTypeDeck2";
 inline constexpr const char* kMXAutoRepeatSong = "MXAutoRepeatSong";
 inline constexpr const char* kMXShowElapsedTime = "MXShowElapsedTime";
 inline constexpr const char* kPVMediaShowSongCoverArtwork = "PVMediaShowSongCoverArtwork";
-inline constexpr const char* kPVMediaHideiTunesMatchItems = "PVMediaHideiTunesMatchItems";
 inline constexpr const char* kPVMediaLibraryMultipleSourcesEnabled = "PVMediaLibraryMultipleSourcesEnabled";
 inline constexpr const char* kMXKeyDetectorEnabled = "MXKeyDetectorEnabled";
 inline constexpr const char* kMXMakeMinorMajorKeyDistinction = "MXMakeMinorMajorKeyDistinction";
-inline constexpr const char* kMXSortKeysInCircleOfFifth = "MXSortKeysInCircleOfFifth";
 inline constexpr const char* kQOLimiterEnabled = "QOLimiterEnabled";
 inline constexpr const char* kQOQueueRemoveTrackWhenPlayed = "QOQueueRemoveTrackWhenPlayed";
 inline constexpr const char* kMXBeatAnalysisTempoStraight = "MXBeatAnalysisTempoStraight";

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Midi/Processing/MidiByteParser.h"
+#include "Classes/Midi/Parser/MidiByteParser.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Midi/Devices/MidiControlTypes.h"
+#include "Classes/Midi/Support/MidiControlTypes.h"
 
 #include <array>
 

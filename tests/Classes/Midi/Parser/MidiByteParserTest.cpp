@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "Classes/Midi/Processing/MidiByteParser.h"
+#include "Classes/Midi/Parser/MidiByteParser.h"
 #include "fuzz/MidiParserFuzzInput.h"
 #include "tests/support/LogCapture.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Midi/Devices/QOMidiUtils.h"
+#include "Classes/Midi/Support/QOMidiUtils.h"
 
 #include <array>
 

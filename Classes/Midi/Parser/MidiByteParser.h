@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "Classes/Midi/Processing/QOMidiEvent.h"
+#include "Classes/Midi/Parser/QOMidiEvent.h"
 #include "platform/runtime/Value.h"
 
 namespace mixlo {
