@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/audio/AudioTypes.h"
+
 namespace mixlo {
 
 // The rate every engine object is built at unless the facade is given another;
-// lengths in the engine's tables are stated for it. It is the session rate; this
-// engine links only the standard library, so it cannot name the session's constant.
-inline constexpr double kEngineBaseRate = 44100.0;
+// lengths in the engine's tables are stated for it. It is the session rate (a
+// header of constants alone: this engine still links only the standard library).
+inline constexpr double kEngineBaseRate = kSessionSampleRate;
 inline constexpr double kEngineMinRate = 11050.0;
 inline constexpr double kEngineMaxRate = 196000.0;
 

@@ -26,7 +26,6 @@ inline constexpr const char* kMXModelUserDefaultsControllerClassName = "MXModelU
 inline constexpr const char* kQOUbiquitousKeyValueStoreSyncControllerClassName =
     "QOUbiquitousKeyValueStoreSyncController";
 inline constexpr const char* kMXFXSelectionControllerClassName = "MXFXSelectionController";
-inline constexpr const char* kMXTThemeManagerClassName = "MXTThemeManager";
 inline constexpr const char* kMXTMediaLibraryClassName = "MXTMediaLibrary";
 inline constexpr const char* kQOSpotifySessionManagerClassName = "QOSpotifySessionManager";
 inline constexpr const char* kMXTStateRestorerClassName = "MXTStateRestorer";

@@ -20,6 +20,7 @@
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Settings/MXTDefaults.h"
+#include "Classes/Widgets/WidgetClasses.h"
 #include "platform/media/MusicLibrary.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/ClassRegistry.h"

@@ -274,7 +274,7 @@ void QOAudioController::startRecording() {
     const auto fileType = static_cast<std::int32_t>(UserDefaults::standard().integerForKey(kMXRecordingFileType));
     const std::optional<std::string> extension = MXRecorder::fileExtensionForFileType(fileType);
     if (!extension) {
-        refuseRecording(Error::make("MXRecorderErrorDomain", 1, format("Unknown recording file type %d", fileType)));
+        refuseRecording(Error::make(kMXRecorderErrorDomain, 1, format("Unknown recording file type %d", fileType)));
         return;
     }
     // Two recordings started within one displayed second must not share a file.
@@ -287,7 +287,7 @@ void QOAudioController::startRecording() {
     recorder->setSplitOutputMode(UserDefaults::standard().boolForKey(kMXTSplitOutput));
     if (!recorder->startRecordingToFile(path)) {
         refuseRecording(recorder->lastError() ? recorder->lastError()
-                                              : Error::make("MXRecorderErrorDomain", 2, "Cannot record to " + path));
+                                              : Error::make(kMXRecorderErrorDomain, 2, "Cannot record to " + path));
         return;
     }
     m_recorder = recorder;

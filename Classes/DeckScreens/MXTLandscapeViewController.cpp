@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
 
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Model/Bindings/QOTModelBinder.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
@@ -9,7 +10,6 @@
 namespace mixlo {
 
 namespace {
-constexpr const char* kThemeWasAppliedNotification = "MXTThemeManagerThemeWasAppliedNotification";
 constexpr const char* kMeterKeys[][2] = {
     {"leftValue", "leftMeter"},
     {"rightValue", "rightMeter"},
@@ -47,8 +47,8 @@ void MXTLandscapeViewController::viewDidLoad() {
                                                    : Ref<ImageView>(dynamic_cast<ImageView*>(subviews[0].get())))
         forEachMeter([&](MXTGLMetering& meter) { meter.setBackgroundImageView(backdrop); });
     WeakRef<MXTLandscapeViewController> weak(this);
-    themeObserver_ = NotificationCenter::defaultCenter().addObserver(kThemeWasAppliedNotification, nullptr,
-                                                                     [weak](const Notification&) {
+    themeObserver_ = NotificationCenter::defaultCenter().addObserver(kMXTThemeManagerThemeWasAppliedNotification,
+                                                                     nullptr, [weak](const Notification&) {
                                                                          if (auto self = weak.lock())
                                                                              self->themeWasApplied();
                                                                      });

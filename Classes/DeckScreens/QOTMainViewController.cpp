@@ -5,6 +5,7 @@
 
 #include "Classes/App/Support/QOTAnalyticsController.h"
 #include "Classes/DeckScreens/AppPopoverPresenter.h"
+#include "Classes/DeckScreens/DeckScreenClasses.h"
 #include "Classes/DeckScreens/DeckScreenEngine.h"
 #include "Classes/DeckScreens/QOExtensions.h"
 #include "Classes/Decks/ScratchingEvents/QOScratchingEvent.h"
@@ -23,15 +24,13 @@ namespace mixlo {
 
 namespace {
 constexpr const char* kActionModelClassName = "QOMidiModel";
-constexpr const char* kWaveFormViewClassName = "MXWaveFormView";
-constexpr const char* kAudioDevicesPanelClassName = "MXTAudioDevicesPanelViewController";
 
 bool isKindOfClassNamed(Object* object, const char* className) {
     const ClassInfo* info = ClassRegistry::shared().classNamed(className);
     return object && info && object->isKindOf(*info);
 }
 
-bool isWaveFormView(View* view) { return isKindOfClassNamed(view, kWaveFormViewClassName); }
+bool isWaveFormView(View* view) { return isKindOfClassNamed(view, kMXWaveFormViewClassName); }
 
 void warnNotInBuild(const char* className) {
     log("Warning: %@ is not part of this build (skipped)", std::string(className));
@@ -187,7 +186,7 @@ Rect QOTMainViewController::libraryButtonRectForTurntableNr(int turntableNr, Vie
 
 void QOTMainViewController::showRecordingPanelFromRect(const Rect& rect, View* inView,
                                                        unsigned permittedArrowDirections) {
-    presentPanel([] { return inNavigationController(makePanel("MXTRecordingPanelController")); }, rect, inView,
+    presentPanel([] { return inNavigationController(makePanel(kMXTRecordingPanelControllerClassName)); }, rect, inView,
                  permittedArrowDirections);
 }
 
@@ -196,26 +195,26 @@ void QOTMainViewController::showSpotifyPanelFromRect(const Rect& rect, View* inV
     presentPanel(
         [] {
             return inNavigationController(
-                panelFromClassOperation("MXTHistorySessionPanelController", "currentHistorySessionController"));
+                panelFromClassOperation(kMXTHistorySessionPanelControllerClassName, "currentHistorySessionController"));
         },
         rect, inView, permittedArrowDirections);
 }
 
 void QOTMainViewController::showAutomixPanelFromRect(const Rect& rect, View* inView,
                                                      unsigned permittedArrowDirections) {
-    presentPanel([] { return inNavigationController(makePanel("MXTAutomixPanelController")); }, rect, inView,
+    presentPanel([] { return inNavigationController(makePanel(kMXTAutomixPanelControllerClassName)); }, rect, inView,
                  permittedArrowDirections);
 }
 
 void QOTMainViewController::showSettingsPanelFromRect(const Rect& rect, View* inView,
                                                       unsigned permittedArrowDirections) {
-    presentPanel([] { return inNavigationController(makePanel("MXTSettingsPanelController")); }, rect, inView,
+    presentPanel([] { return inNavigationController(makePanel(kMXTSettingsPanelControllerClassName)); }, rect, inView,
                  permittedArrowDirections);
     QOTAnalyticsController::logEvent(QOTAnalyticsController::kOpenSettingsPanelEvent);
 }
 
 void QOTMainViewController::showInfoPanelFromRect(const Rect& rect, View* inView, unsigned permittedArrowDirections) {
-    presentPanel([] { return inNavigationController(makePanel("MXTInfoPanelViewController")); }, rect, inView,
+    presentPanel([] { return inNavigationController(makePanel(kMXTInfoPanelViewControllerClassName)); }, rect, inView,
                  permittedArrowDirections);
     QOTAnalyticsController::logEvent(QOTAnalyticsController::kOpenInfoPanelEvent);
 }
@@ -223,8 +222,8 @@ void QOTMainViewController::showInfoPanelFromRect(const Rect& rect, View* inView
 void QOTMainViewController::showThemePanelFromRect(const Rect& rect, View* inView, unsigned permittedArrowDirections) {
     presentPanel(
         []() -> Ref<ViewController> {
-            Ref<ViewController> settings = makePanel("MXTSettingsPanelController");
-            Ref<ViewController> themes = settings ? makePanel("MXTThemePanelViewController") : nullptr;
+            Ref<ViewController> settings = makePanel(kMXTSettingsPanelControllerClassName);
+            Ref<ViewController> themes = settings ? makePanel(kMXTThemePanelViewControllerClassName) : nullptr;
             if (!themes) return nullptr;
             auto stack = make<NavigationController>(settings);
             stack->pushViewController(themes, false);
@@ -236,7 +235,7 @@ void QOTMainViewController::showThemePanelFromRect(const Rect& rect, View* inVie
 void QOTMainViewController::multiRouteAudioEnabledChanged(const Change& change) {
     if (!change.oldValue.isNull() && change.oldValue == change.newValue) return;
     if (change.newValue.boolValue()) {
-        Ref<ViewController> panel = makePanel(kAudioDevicesPanelClassName);
+        Ref<ViewController> panel = makePanel(kMXTAudioDevicesPanelViewControllerClassName);
         if (!panel) return;
         WeakRef<ViewController> weakPanel(panel);
         panel->navigationItem().setRightBarButtonItem(
@@ -250,7 +249,7 @@ void QOTMainViewController::multiRouteAudioEnabledChanged(const Change& change) 
     }
     auto* stack = dynamic_cast<NavigationController*>(presentedViewController());
     if (stack && !stack->viewControllers().empty() &&
-        isKindOfClassNamed(stack->viewControllers().front().get(), kAudioDevicesPanelClassName))
+        isKindOfClassNamed(stack->viewControllers().front().get(), kMXTAudioDevicesPanelViewControllerClassName))
         dismissAnimated(*stack);
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "Classes/Effects/FXSlotMarker.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
 
@@ -17,7 +18,7 @@ const char* const kSlotNames[QOFXContainer::kSlotCount] = {"fx1", "fx2", "fx3", 
 // Names stored by earlier versions, understood in the first two slots only.
 const std::map<std::string, std::string, std::less<>>& oldTypeNames() {
     static const std::map<std::string, std::string, std::less<>> names = {
-        {"Strobe", "SVTempoGate"}, {"QOEcho", "BCDelay"},      {"Crush", "SVSampleRateReducer"},
+        {"Strobe", "SVTempoGate"}, {kQOEchoTypeName, "BCDelay"}, {"Crush", "SVSampleRateReducer"},
         {"Splash", "TQDoinkIt"},   {"AV Reverb", "TQAddverb"},
     };
     return names;

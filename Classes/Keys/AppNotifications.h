@@ -37,4 +37,9 @@ inline constexpr const char* kApplicationDidFinishLaunchingNotification = "Appli
 // before the main run loop stops.
 inline constexpr const char* kApplicationWillTerminateNotification = "ApplicationWillTerminateNotification";
 
+// The theme manager's announcement that a theme was applied to the screens.
+inline constexpr const char* kMXTThemeManagerThemeWasAppliedNotification = "MXTThemeManagerThemeWasAppliedNotification";
+// Set in the application's user information once the media library has shown.
+inline constexpr const char* kMXTMediaLibraryDidShow = "MXTMediaLibraryDidShow";
+
 }  // namespace mixlo

@@ -24,6 +24,7 @@ inline constexpr const char* kMXAutomaticCrossfadeDuration = "MXAutomaticCrossfa
 inline constexpr const char* kMXTransitionName = "MXTransitionName";
 inline constexpr const char* kMXAutoSyncOnTransition = "MXAutoSyncOnTransition";
 inline constexpr const char* kMXAutomixTransitionName = "MXAutomixTransitionName";
+inline constexpr const char* kMXAutomixMatch = "MXAutomixMatch";
 inline constexpr const char* kMXAutomixLimitSongDuration = "MXAutomixLimitSongDuration";
 inline constexpr const char* kMXAutomixTransitionDuration = "MXAutomixTransitionDuration";
 inline constexpr const char* kMXAutomixMaxPlayTimeAllowed = "MXAutomixMaxPlayTimeAllowed";
@@ -90,5 +91,10 @@ inline std::string samplePlayerHoldKey(int player) { return "MXSamplePlayer" + s
 inline std::string turntableFXTypeKey(int deck, const char* kind, int slot) {
     return "MXTurntable" + std::to_string(deck) + kind + "FX" + std::to_string(slot) + "Type";
 }
+
+// Registered values that name classes: the default visualisers and video effect.
+inline constexpr const char* kQOParticleGenerator1ClassName = "QOParticleGenerator1";
+inline constexpr const char* kQORotatingShapeClassName = "QORotatingShape";
+inline constexpr const char* kQOEchoTypeName = "QOEcho";
 
 }  // namespace mixlo

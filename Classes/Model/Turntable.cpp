@@ -215,7 +215,7 @@ void Turntable::installSong(Ref<Song> song) {
 void Turntable::resetForLoad() {
     setLooping(false);
     Ref<ObservableDictionary> userInfo = sharedUserInfo_.lock();
-    if (userInfo && userInfo->objectForKey("MXModelBlockReset").boolValue()) {
+    if (userInfo && userInfo->objectForKey(kMXModelBlockReset).boolValue()) {
         effect("pitch")->reset();
         return;
     }

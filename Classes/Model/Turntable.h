@@ -15,6 +15,9 @@
 
 namespace mixlo {
 
+// A load's user-information flag: keep the deck's settings as they are.
+inline constexpr const char* kMXModelBlockReset = "MXModelBlockReset";
+
 class Timer;
 class Turntable;
 

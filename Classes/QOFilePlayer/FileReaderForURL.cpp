@@ -6,6 +6,7 @@
 
 #include "Classes/QOFilePlayer/AVFileReader.h"
 #include "Classes/QOFilePlayer/CAFileReader.h"
+#include "Classes/QOFilePlayer/MXFileReader.h"
 #include "Classes/QOFilePlayer/OVFileReader.h"
 
 namespace mixlo {
@@ -24,14 +25,14 @@ Ref<MXFileReader> fileReaderForURL(const Url& url, StreamFormat* format, const D
     if (extension == "ogg" || extension == "oga") {
         reader = OVFileReader::make(url, format, options, &failure);
     } else if (lowercase(url.scheme()) == "spotify") {
-        failure = Error::make("MXFileReaderErrorDomain", 1, "Streamed tracks cannot be read: " + url.string);
+        failure = Error::make(kMXFileReaderErrorDomain, 1, "Streamed tracks cannot be read: " + url.string);
     } else if (extension == "mov" || !options.get(MXFileReaderOptionReadingAsset).isNilOrNull()) {
         reader = AVFileReader::make(url, format, options, &failure);
     } else {
         reader = CAFileReader::make(url, format, options, &failure);
     }
     if (!reader && !failure) {
-        failure = Error::make("MXFileReaderErrorDomain", 2, "Cannot read audio from " + url.string);
+        failure = Error::make(kMXFileReaderErrorDomain, 2, "Cannot read audio from " + url.string);
     }
     if (error) *error = reader ? nullptr : failure;
     return reader;

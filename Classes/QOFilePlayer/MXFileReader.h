@@ -9,6 +9,8 @@
 
 namespace mixlo {
 
+inline constexpr const char* kMXFileReaderErrorDomain = "MXFileReaderErrorDomain";
+
 // Option keys of a reader's options dictionary.
 inline constexpr const char* MXFileReaderOptionIsRealTime = "MXFileReaderOptionIsRealTime";
 inline constexpr const char* MXFileReaderOptionCachedFileFrameCount = "MXFileReaderOptionCachedFileFrameCount";

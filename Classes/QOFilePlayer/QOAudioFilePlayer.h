@@ -18,6 +18,8 @@
 
 namespace mixlo {
 
+inline constexpr const char* kQOAudioFilePlayerErrorDomain = "QOAudioFilePlayerErrorDomain";
+
 // Plays one audio file: a feeder thread decodes ahead into a read-ahead ring
 // (QOAudioBuffer), the render side copies out of it without waiting.
 //

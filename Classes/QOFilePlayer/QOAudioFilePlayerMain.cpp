@@ -120,7 +120,7 @@ Ref<MXFileReader> QOAudioFilePlayer::openReader(const LoadRequest& request, Ref<
     if (request.asset) options.set(MXFileReaderOptionReadingAsset, Value(request.asset));
     Ref<MXFileReader> reader = request.factory(location, &format, options, error);
     if (!reader && error && !*error)
-        *error = Error::make("QOAudioFilePlayerErrorDomain", 1, "Cannot open " + location.string);
+        *error = Error::make(kQOAudioFilePlayerErrorDomain, 1, "Cannot open " + location.string);
     return reader;
 }
 
@@ -143,7 +143,7 @@ void QOAudioFilePlayer::open(Ref<QOAudioFilePlayer> self, const LoadRequest& req
         } catch (const std::exception& e) {
             // Out of memory or a library's failure while opening fails this load only.
             source = nullptr;
-            error = Error::make("QOAudioFilePlayerErrorDomain", 2,
+            error = Error::make(kQOAudioFilePlayerErrorDomain, 2,
                                 "Cannot open " + request.url.urlValue().string + ": " + e.what());
         }
     }

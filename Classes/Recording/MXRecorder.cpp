@@ -67,19 +67,19 @@ bool MXRecorder::startRecordingToFile(const std::string& path) {
     if (recording_) return false;
     lastError_ = nullptr;
     if (isProcessing()) {
-        lastError_ = Error::make("MXRecorderErrorDomain", 4, "The previous recording is still being written");
+        lastError_ = Error::make(kMXRecorderErrorDomain, 4, "The previous recording is still being written");
         MIXLO_LOG_ERROR(lastError_);
         return false;
     }
     if (!unit_) {
-        lastError_ = Error::make("MXRecorderErrorDomain", 1, "No audio unit to record");
+        lastError_ = Error::make(kMXRecorderErrorDomain, 1, "No audio unit to record");
         MIXLO_LOG_ERROR(lastError_);
         return false;
     }
     Ref<Error> error;
     writer_ = makeWriter(path, &error);
     if (!writer_) {
-        lastError_ = error ? error : Error::make("MXRecorderErrorDomain", 2, "Cannot create " + path);
+        lastError_ = error ? error : Error::make(kMXRecorderErrorDomain, 2, "Cannot create " + path);
         MIXLO_LOG_ERROR(lastError_);
         return false;
     }
@@ -161,7 +161,7 @@ void MXRecorder::complete(bool finished) {
             destinationPath_);
     }
     if (!finished) {
-        lastError_ = Error::make("MXRecorderErrorDomain", 3, "Cannot finish " + destinationPath_);
+        lastError_ = Error::make(kMXRecorderErrorDomain, 3, "Cannot finish " + destinationPath_);
         MIXLO_LOG_ERROR(lastError_);
     }
     processing_.store(false, std::memory_order_release);

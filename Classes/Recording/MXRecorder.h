@@ -20,6 +20,8 @@
 
 namespace mixlo {
 
+inline constexpr const char* kMXRecorderErrorDomain = "MXRecorderErrorDomain";
+
 class AudioFileWriter;
 
 // Records what an audio unit renders to a file. A post-render notification

@@ -94,8 +94,8 @@ Dictionary MXTDefaults::defaultsTable(const DeviceProfile& device, const std::st
     b(kPQSizeToFitAutomatically, true);
     b(kPQEQColoringEnabled, true);
     b(kPQVideoCrossfadeModeSeparate, false);
-    s(kMXVisualizerTypeDeck1, "QOParticleGenerator1");
-    s(kMXVisualizerTypeDeck2, "QORotatingShape");
+    s(kMXVisualizerTypeDeck1, kQOParticleGenerator1ClassName);
+    s(kMXVisualizerTypeDeck2, kQORotatingShapeClassName);
 
     // Effect types per deck and slot: audio for four decks, video for two.
     for (int deck = 1; deck <= 4; ++deck) {
@@ -103,7 +103,7 @@ Dictionary MXTDefaults::defaultsTable(const DeviceProfile& device, const std::st
         t.set(turntableFXTypeKey(deck, "Audio", 2), Value("BCDelay"));
         t.set(turntableFXTypeKey(deck, "Audio", 3), Value("SVTempoGate"));
         if (deck <= 2) {
-            t.set(turntableFXTypeKey(deck, "Video", 1), Value("QOEcho"));
+            t.set(turntableFXTypeKey(deck, "Video", 1), Value(kQOEchoTypeName));
             t.set(turntableFXTypeKey(deck, "Video", 2), Value("Crush"));
         }
     }

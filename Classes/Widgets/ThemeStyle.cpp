@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Widgets/ThemeStyle.h"
 
+#include "Classes/Widgets/WidgetClasses.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
 
 namespace mixlo {
 
-namespace {
-constexpr const char* kThemeManagerClassName = "MXTThemeManager";
-}
+namespace {}
 
 void ThemeStyle::setName(std::optional<std::string> name, std::function<void()> apply) {
     observer_ = nullptr;
@@ -21,10 +20,10 @@ void ThemeStyle::setName(std::optional<std::string> name, std::function<void()> 
 
 Value ThemeStyle::style() const {
     if (!name_) return Value();
-    const ClassInfo* info = ClassRegistry::shared().classNamed(kThemeManagerClassName);
+    const ClassInfo* info = ClassRegistry::shared().classNamed(kMXTThemeManagerClassName);
     const ClassInfo::ClassOperation* shared = info ? info->classOperation("sharedManager") : nullptr;
     if (!shared) {
-        log("Warning: %@ is not part of this build (skipped)", std::string(kThemeManagerClassName));
+        log("Warning: %@ is not part of this build (skipped)", std::string(kMXTThemeManagerClassName));
         return Value();
     }
     Object* manager = (*shared)().object();

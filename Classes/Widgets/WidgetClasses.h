@@ -3,6 +3,9 @@
 
 namespace mixlo {
 
+// The theme manager, asked by name for the current theme.
+inline constexpr const char* kMXTThemeManagerClassName = "MXTThemeManager";
+
 // Registers the widgets, so that interface files can name them.
 void registerWidgetClasses();
 

@@ -9,6 +9,7 @@
 #include "platform/midi/VirtualMidiBus.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/SharedInstance.h"
 
 namespace mixlo {
 
@@ -31,10 +32,12 @@ bool merge(std::vector<Ref<MidiEndpoint>>& list, const std::vector<MidiEndpoint:
     return changed;
 }
 
-std::unique_ptr<MidiBackend>& sharedBackend() {
-    static std::unique_ptr<MidiBackend> backend;
-    return backend;
-}
+// The process's back end, replaced by setShared; main closes it explicitly at exit.
+struct SharedBackend {
+    std::unique_ptr<MidiBackend> backend;
+};
+
+std::unique_ptr<MidiBackend>& sharedBackend() { return SharedInstance<SharedBackend>::get().backend; }
 
 std::unique_ptr<MidiBackend> openRtMidi(RtMidiBackend::Api api) {
     Ref<Error> error;

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/runtime/Log.h"
+#include "platform/runtime/SharedInstance.h"
 #include "platform/runtime/StringTable.h"
 
 namespace mixlo {
@@ -54,32 +55,37 @@ Ref<Font> Font::boldSystemFont(double size) { return named("System-Bold", size);
 
 namespace {
 
-// The font map over the project's fontconfig file, and one context with fixed options.
+// The font map over the project's fontconfig file, and one context with fixed
+// options, made once and kept for the process.
+struct TextContext {
+    PangoContext* context;
+};
+
 PangoContext* textContext() {
-    static PangoContext* context = [] {
-        PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-        FcConfig* config = FcConfigCreate();
-        std::string file = resourcesFolder() + "/fonts.conf";
-        if (!FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(file.c_str()), FcTrue) ||
-            !FcConfigBuildFonts(config)) {
-            log("Warning: the font configuration %@ could not be read; using the system's fonts", file);
-            FcConfigDestroy(config);
-        } else {
-            pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
-            FcConfigDestroy(config);  // the font map keeps its own reference
-        }
-        PangoContext* c = pango_font_map_create_context(map);
-        g_object_unref(map);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        pango_cairo_context_set_font_options(c, options);
-        cairo_font_options_destroy(options);
-        pango_context_set_round_glyph_positions(c, FALSE);
-        return c;
-    }();
-    return context;
+    return SharedInstance<TextContext>::get([] {
+               PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+               FcConfig* config = FcConfigCreate();
+               std::string file = resourcesFolder() + "/fonts.conf";
+               if (!FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(file.c_str()), FcTrue) ||
+                   !FcConfigBuildFonts(config)) {
+                   log("Warning: the font configuration %@ could not be read; using the system's fonts", file);
+                   FcConfigDestroy(config);
+               } else {
+                   pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
+                   FcConfigDestroy(config);  // the font map keeps its own reference
+               }
+               PangoContext* c = pango_font_map_create_context(map);
+               g_object_unref(map);
+               cairo_font_options_t* options = cairo_font_options_create();
+               cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+               cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+               cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+               pango_cairo_context_set_font_options(c, options);
+               cairo_font_options_destroy(options);
+               pango_context_set_round_glyph_positions(c, FALSE);
+               return std::make_unique<TextContext>(TextContext{c});
+           })
+        .context;
 }
 
 PangoLayout* layoutFor(std::string_view text, const Font& font) {

@@ -51,7 +51,7 @@ QOMidiModel::~QOMidiModel() {
 
 const ClassInfo& QOMidiModel::midiModelClass() {
     const ClassInfo& base = staticClassInfo();
-    Value named = applicationInfoValue("QOMidiModelClass");
+    Value named = applicationInfoValue(kQOMidiModelClassKey);
     std::string name = named.isString() ? named.stringValue() : std::string();
     if (name.empty()) return base;
     const ClassInfo* info = ClassRegistry::shared().classNamed(name);

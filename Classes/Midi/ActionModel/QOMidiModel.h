@@ -11,6 +11,9 @@
 
 namespace mixlo {
 
+// The application-information key naming the controller model class.
+inline constexpr const char* kQOMidiModelClassKey = "QOMidiModelClass";
+
 class ObservableDictionary;
 class QOMidiApplication;
 class QOMidiMixer;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Classes/App/Support/AppDelegateState.h"
+#include "Classes/Midi/Bar/MidiBarClasses.h"
 #include "Classes/Midi/Bar/MidiBarInterfaces.h"
 #include "Classes/Midi/Devices/QOMidiController.h"
 #include "Classes/Model/CurrentModel.h"
@@ -30,12 +31,7 @@ MXTMidiBarController::MXTMidiBarController() {
 MXTMidiBarController::~MXTMidiBarController() = default;
 
 std::optional<std::string> MXTMidiBarController::barClassNameForUSBID(std::uint32_t usbId) {
-    static constexpr std::pair<std::uint32_t, const char*> kBars[] = {
-        {0x08E401A0, "MXTMidiBar3FXViewController"}, {0x2B730010, "MXTMidiBar3FXViewController"},
-        {0x26AD8893, "MXTMidiBar2FXViewController"}, {0x26AD65A2, "MXTMidiBar1FXViewController"},
-        {0x26AD8EB6, "MXTMidiBar3FXViewController"},
-    };
-    for (const auto& bar : kBars)
+    for (const auto& bar : kMXTMidiBarClassesByUSBID)
         if (bar.first == usbId) return bar.second;
     return std::nullopt;
 }

@@ -109,7 +109,7 @@ bool QOAutomixController::toggleAutomix() {
         return false;
     }
     if (m_tracks.empty() && m_playlistID.isNilOrNull() && m_delegate) m_delegate->automixSetDefaultTracks();
-    if (defaults().boolForKey("MXAutomixMatch")) {
+    if (defaults().boolForKey(kMXAutomixMatch)) {
         if (m_delegate) m_delegate->automixMatchNotAvailable();
         return false;
     }

@@ -15,6 +15,7 @@
 #include "External/MediaLibrary/MediaLibrary/Videos/PVTMediaLibrary.h"
 #include "platform/media/MusicItem.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/SharedInstance.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Screen.h"
@@ -111,12 +112,11 @@ MXTMediaLibrary::~MXTMediaLibrary() {
 }
 
 Ref<MXTMediaLibrary> MXTMediaLibrary::defaultLibrary() {
-    static Ref<MXTMediaLibrary> library = [] {
+    return Ref<MXTMediaLibrary>(&SharedInstance<MXTMediaLibrary>::get([] {
         if (auto registered = QOSingletonController::shared().registeredInstance("MXTMediaLibrary"))
             if (auto existing = Ref<MXTMediaLibrary>(dynamic_cast<MXTMediaLibrary*>(registered.get()))) return existing;
         return make<MXTMediaLibrary>();
-    }();
-    return library;
+    }));
 }
 
 Ref<Turntable> MXTMediaLibrary::currentTurntableToLoad() const {

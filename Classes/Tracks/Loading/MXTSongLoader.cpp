@@ -16,6 +16,7 @@
 #include "Classes/Model/MXModel.h"
 #include "Classes/Tracks/Loading/LoadingKeys.h"
 #include "Classes/Tracks/MXTFileTrack.h"
+#include "Classes/Tracks/QOAVAssetExporter.h"
 #include "Classes/Tracks/QOTrackFactory.h"
 #include "External/MediaLibrary/MediaLibrary/DeviceLibrary/QUTiTunesMediaObject.h"
 #include "platform/media/MusicItem.h"
@@ -183,7 +184,7 @@ void MXTSongLoader::showLoadingFailedAlertForTrack(QOTrack* track, const Ref<Err
     if (error) {
         if (auto underlying = error->userInfo().get("NSUnderlyingError").objectAs<Error>()) cause = underlying;
     }
-    if (!cause || (cause->domain() == "QOAVAssetExporterErrorDomain" && cause->code() == 1)) {
+    if (!cause || (cause->domain() == kQOAVAssetExporterErrorDomain && cause->code() == 1)) {
         showTrackNotAvailableAlertForTrack(track);
         return;
     }

@@ -22,7 +22,6 @@ namespace mixlo {
 namespace {
 constexpr const char* kLoadingStateAttribute = "_LoadingState_";
 // The application state entry of a library that was shown (a restored deck counts as such).
-constexpr const char* kMXTMediaLibraryDidShow = "MXTMediaLibraryDidShow";
 }  // namespace
 
 MIXLO_DEFINE_CLASS(MXTStateRestorer, Object) {

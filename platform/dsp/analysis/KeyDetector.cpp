@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dsp/keydetection/GetKeyMode.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/dsp/SampleRateConverter.h"
 #include "platform/runtime/SharedInstance.h"
 
@@ -15,8 +16,8 @@ namespace mixlo {
 namespace {
 
 constexpr const char* kDomain = "KeyDetectorErrorDomain";
-// The key estimator's own analysis rate (its profiles are tuned for it), not the session's.
-constexpr double kEstimatorRate = 44100.0;
+// The key estimator's analysis rate: its profiles are tuned for the session rate.
+constexpr double kEstimatorRate = kSessionSampleRate;
 constexpr float kTuningFrequency = 440.0f;
 // Seconds of chroma the estimator averages: longer than any stretch the
 // analysis judges at once, so the judgement covers all of it.
