@@ -36,11 +36,12 @@ bool QOTKeyBindingsController::parseKeyString(std::string_view string, std::stri
         if (at == std::string_view::npos) break;
         from = at + 1;
     }
-    std::string key = parts.back();
+    std::string key = std::move(parts.back());
     parts.pop_back();
     if (key.empty()) {
+        // "ctrl--": the split left an empty last part for the minus key.
         if (!parts.empty()) parts.pop_back();
-        key = "-";
+        key.push_back('-');
     }
     static const std::map<std::string, std::string, std::less<>> glyphs = {
         {"↑", KeyInput::upArrow},

@@ -22,7 +22,12 @@ std::string sqlite(const fs::path& database, const std::string& sql) {
 // rows, stops it with SIGTERM; the item IDs it left, one "path|id" a line.
 std::string launchUntilIndexed(const fs::path& home, int files) {
     const fs::path database = home / "caches/MediaIndex.sqlite";
-    const auto env = mixlo::test::environmentWith({{"MIXLO_HOME", home.string()}, {"MIXLO_AUDIO_DEVICE", "null"}});
+    // Leaks are still checked at exit. The sanitizer's tracking of dynamic
+    // TLS is off: GCC 12's leak checker keeps a stale dynamic-TLS range of a
+    // module the drivers load during start-up, and its tracer crashes on it
+    // when the application is stopped that early.
+    const auto env = mixlo::test::environmentWith(
+        {{"MIXLO_HOME", home.string()}, {"MIXLO_AUDIO_DEVICE", "null"}, {"ASAN_OPTIONS", "intercept_tls_get_addr=0"}});
     const pid_t pid = mixlo::test::spawnProcess({MIXLO_APP_PATH, "--headless"},
                                                 {(home / "out").string(), (home / "err").string(), true}, env);
     EXPECT_GT(pid, 0);

@@ -25,10 +25,12 @@ public:
 
     // Nil until set up, and while the group loads or has failed.
     const std::optional<Array>& content() const { return content_; }
-    void setContent(std::optional<Array> content) { setAndNotify(content_, std::move(content), "content"); }
+    void setContent(std::optional<Array> content) { setList(content_, std::move(content), "content"); }
+    void setContent(std::nullopt_t) { clearList(content_, "content"); }
     // QUCMediaGroupPresentationSection entries over content, or nil.
     const std::optional<Array>& sections() const { return sections_; }
-    void setSections(std::optional<Array> sections) { setAndNotify(sections_, std::move(sections), "sections"); }
+    void setSections(std::optional<Array> sections) { setList(sections_, std::move(sections), "sections"); }
+    void setSections(std::nullopt_t) { clearList(sections_, "sections"); }
     virtual bool isLoading() const;
     void setLoading(bool loading) { setAndNotify(loading_, loading, "loading"); }
     Ref<Error> error() const { return error_; }
@@ -39,6 +41,22 @@ protected:
     virtual void setupContent() {}
 
 private:
+    // A list is moved in, or the field reset for none. Clearing has its own
+    // path: GCC's optimiser reads a disengaged optional's vector as
+    // uninitialised when it is passed along and assigned.
+    void setList(std::optional<Array>& field, std::optional<Array>&& value, std::string_view key) {
+        if (!value) return clearList(field, key);
+        const bool observed = isObserved();
+        if (observed) willChangeValueForKey(key);
+        field.emplace(std::move(*value));
+        if (observed) didChangeValueForKey(key);
+    }
+    void clearList(std::optional<Array>& field, std::string_view key) {
+        const bool observed = isObserved();
+        if (observed) willChangeValueForKey(key);
+        field.reset();
+        if (observed) didChangeValueForKey(key);
+    }
     void groupLoadingChanged();
     void groupErrorChanged();
 
