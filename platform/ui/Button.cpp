@@ -21,25 +21,18 @@ Button::Button() {
 
 Button::Button(const Rect& frame) : Button() { setFrame(frame); }
 
-template <class T>
-T Button::lookup(const std::map<unsigned, T>& values, unsigned state) {
-    if (auto it = values.find(state); it != values.end()) return it->second;
-    if (auto it = values.find(ControlStateNormal); it != values.end()) return it->second;
-    return T{};
-}
-
 void Button::setTitle(std::string title, unsigned state) {
     titles_[state] = std::move(title);
     setNeedsDisplay();
 }
-std::string Button::titleForState(unsigned state) const { return lookup(titles_, state); }
+std::string Button::titleForState(unsigned state) const { return valueForState(titles_, state); }
 
 void Button::setTitleColor(Ref<Color> color, unsigned state) {
     titleColors_[state] = std::move(color);
     setNeedsDisplay();
 }
 Ref<Color> Button::titleColorForState(unsigned state) const {
-    Ref<Color> c = lookup(titleColors_, state);
+    Ref<Color> c = valueForState(titleColors_, state);
     return c ? c : Color::white(1);
 }
 
@@ -47,13 +40,13 @@ void Button::setImage(Ref<Image> image, unsigned state) {
     images_[state] = std::move(image);
     setNeedsDisplay();
 }
-Ref<Image> Button::imageForState(unsigned state) const { return lookup(images_, state); }
+Ref<Image> Button::imageForState(unsigned state) const { return valueForState(images_, state); }
 
 void Button::setBackgroundImage(Ref<Image> image, unsigned state) {
     backgrounds_[state] = std::move(image);
     setNeedsDisplay();
 }
-Ref<Image> Button::backgroundImageForState(unsigned state) const { return lookup(backgrounds_, state); }
+Ref<Image> Button::backgroundImageForState(unsigned state) const { return valueForState(backgrounds_, state); }
 
 void Button::setBackgroundCapInsets(const EdgeInsets& insets) {
     capInsets_ = insets;

@@ -45,8 +45,6 @@ public:
     Size sizeThatFits(Size size) const override;
 
 private:
-    template <class T>
-    static T lookup(const std::map<unsigned, T>& values, unsigned state);
     Size contentSize() const;
 
     std::map<unsigned, std::string> titles_;

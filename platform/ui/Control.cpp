@@ -10,8 +10,13 @@ MIXLO_DEFINE_CLASS(Control, View) {
         .property("enabled", &Control::isEnabled, &Control::setEnabled)
         .property("selected", &Control::isSelected, &Control::setSelected)
         .property("highlighted", &Control::isHighlighted, &Control::setHighlighted)
-        .property("tracking", &Control::isTracking);
+        .property("tracking", &Control::isTracking)
+        .property(
+            "applicationState", [](Control& c) { return Value(static_cast<std::int64_t>(c.applicationState())); },
+            [](Control& c, const Value& v) { c.setApplicationState(static_cast<unsigned>(v.int64Value())); });
 }
+
+Ref<Color> defaultControlTint() { return Color::rgba(0, 0.478, 1); }
 
 unsigned controlEventNamed(std::string_view name) {
     static constexpr std::pair<std::string_view, unsigned> names[] = {
@@ -24,6 +29,10 @@ unsigned controlEventNamed(std::string_view name) {
         {"touchUpOutside", ControlEventTouchUpOutside},
         {"touchCancel", ControlEventTouchCancel},
         {"valueChanged", ControlEventValueChanged},
+        {"editingDidBegin", ControlEventEditingDidBegin},
+        {"editingChanged", ControlEventEditingChanged},
+        {"editingDidEnd", ControlEventEditingDidEnd},
+        {"editingDidEndOnExit", ControlEventEditingDidEndOnExit},
     };
     for (const auto& [n, e] : names) {
         if (n == name) return e;
@@ -49,8 +58,15 @@ void Control::setHighlighted(bool on) {
     stateDidChange();
 }
 
+void Control::setApplicationState(unsigned bits) {
+    bits &= ControlStateApplication;
+    if (bits == applicationState_) return;
+    applicationState_ = bits;
+    stateDidChange();
+}
+
 unsigned Control::state() const {
-    unsigned bits = 0;
+    unsigned bits = applicationState_;
     if (highlighted_) bits |= ControlStateHighlighted;
     if (!enabled_) bits |= ControlStateDisabled;
     if (selected_) bits |= ControlStateSelected;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -14,7 +15,9 @@ enum ControlState : unsigned {
     ControlStateNormal = 0,
     ControlStateHighlighted = 1,
     ControlStateDisabled = 2,
-    ControlStateSelected = 4
+    ControlStateSelected = 4,
+    // Bits a control's owner sets for its own states; looked up like the others.
+    ControlStateApplication = 0x00FF0000
 };
 enum ControlEvents : unsigned {
     ControlEventTouchDown = 1,
@@ -26,7 +29,14 @@ enum ControlEvents : unsigned {
     ControlEventTouchUpOutside = 128,
     ControlEventTouchCancel = 256,
     ControlEventValueChanged = 4096,
+    ControlEventEditingDidBegin = 65536,
+    ControlEventEditingChanged = 131072,
+    ControlEventEditingDidEnd = 262144,
+    ControlEventEditingDidEndOnExit = 524288,
 };
+// The colour controls fill and tint with unless told otherwise: RGB(0, 0.478, 1).
+Ref<Color> defaultControlTint();
+
 // The event named as interface files spell it ("touchUpInside"); 0 when unknown.
 unsigned controlEventNamed(std::string_view name);
 
@@ -46,6 +56,9 @@ public:
     bool isHighlighted() const { return highlighted_; }
     void setHighlighted(bool on);
     bool isTracking() const { return tracking_; }
+    // The application's state bits (within ControlStateApplication; others are dropped).
+    unsigned applicationState() const { return applicationState_; }
+    void setApplicationState(unsigned bits);
     unsigned state() const;
     // Subclasses redraw on state changes.
     virtual void stateDidChange() { setNeedsDisplay(); }
@@ -69,6 +82,15 @@ public:
     void touchesEnded(const Touches& touches, const TouchEvent& event) override;
     void touchesCancelled(const Touches& touches, const TouchEvent& event) override;
 
+protected:
+    // A per-state value: the one set for exactly `state`, else the normal state's, else none.
+    template <class T>
+    static T valueForState(const std::map<unsigned, T>& values, unsigned state) {
+        if (auto it = values.find(state); it != values.end()) return it->second;
+        if (auto it = values.find(ControlStateNormal); it != values.end()) return it->second;
+        return T{};
+    }
+
 private:
     struct Target {
         WeakRef<Object> target;
@@ -78,6 +100,7 @@ private:
     };
     std::vector<Target> targets_;
     bool enabled_ = true, selected_ = false, highlighted_ = false;
+    unsigned applicationState_ = 0;
 
 protected:
     bool tracking_ = false;

@@ -2,6 +2,7 @@
 #include "platform/ui/UiClasses.h"
 
 #include "platform/runtime/ClassRegistry.h"
+#include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
@@ -10,6 +11,10 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PopoverController.h"
+#include "platform/ui/ProgressView.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Switch.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -29,6 +34,11 @@ void registerUiClasses() {
              &Font::staticClassInfo(),
              &Control::staticClassInfo(),
              &Button::staticClassInfo(),
+             &Slider::staticClassInfo(),
+             &Switch::staticClassInfo(),
+             &SegmentedControl::staticClassInfo(),
+             &ProgressView::staticClassInfo(),
+             &ActivityIndicator::staticClassInfo(),
              &Window::staticClassInfo(),
              &ViewController::staticClassInfo(),
              &Application::staticClassInfo(),
