@@ -10,6 +10,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PopoverController.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -29,6 +30,7 @@ void registerUiClasses() {
              &Font::staticClassInfo(),
              &Control::staticClassInfo(),
              &Button::staticClassInfo(),
+             &ScrollView::staticClassInfo(),
              &Window::staticClassInfo(),
              &ViewController::staticClassInfo(),
              &Application::staticClassInfo(),
