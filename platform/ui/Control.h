@@ -76,6 +76,9 @@ public:
     virtual bool continueTracking(Touch& touch, const TouchEvent& event);
     virtual void endTracking(Touch& touch, const TouchEvent& event);
     virtual void cancelTracking(const TouchEvent& event);
+    // Whether a horizontal drag that begins while it tracks stays with it
+    // rather than scrolling an enclosing scroll view (controls dragged sideways).
+    virtual bool keepsTrackingDuringHorizontalScroll() const { return false; }
 
     void touchesBegan(const Touches& touches, const TouchEvent& event) override;
     void touchesMoved(const Touches& touches, const TouchEvent& event) override;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/GestureRecognizer.h"
 
+#include <utility>
+
 #include "platform/ui/View.h"
 
 namespace mixlo {
@@ -20,6 +22,7 @@ void GestureRecognizer::setState(GestureState state) {
         for (const auto& touch : std::vector<Ref<Touch>>(touches_)) {
             if (touch->cancelledInView_ || !touch->view()) continue;
             touch->cancelledInView_ = true;
+            if (std::exchange(touch->delayedInView_, false)) continue;  // it never began there
             TouchEvent event;
             event.timestamp_ = touch->timestamp();
             event.all_ = {touch};
@@ -34,6 +37,15 @@ void GestureRecognizer::setState(GestureState state) {
         reset();
         state_ = GestureState::Possible;
     }
+}
+
+void GestureRecognizer::deliverDelayedTouch(Touch& touch) {
+    if (!std::exchange(touch.delayedInView_, false) || touch.cancelledInView_ || !touch.view()) return;
+    Ref<Touch> keep(&touch);
+    TouchEvent event;
+    event.timestamp_ = touch.timestamp();
+    event.all_ = {keep};
+    touch.view()->touchesBegan({keep}, event);
 }
 
 Point GestureRecognizer::locationInView(const View* view) const {

@@ -51,6 +51,13 @@ public:
     virtual void touchesCancelled(const Touches&, const TouchEvent&) {}
     virtual void reset() {}
 
+protected:
+    // For a recognizer that decides what a touch is before its view may see
+    // it: the view gets nothing of the touch until it is delivered (its
+    // beginning, at once); one cancelled while held back never reaches it.
+    static void delayTouchInView(Touch& touch) { touch.delayedInView_ = true; }
+    static void deliverDelayedTouch(Touch& touch);
+
 private:
     friend class View;
     friend class Window;

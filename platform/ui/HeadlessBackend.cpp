@@ -18,6 +18,10 @@ void HeadlessBackend::present(cairo_surface_t* frame, const std::vector<Rect>&) 
 
 bool HeadlessBackend::sendKeyDown(const KeyEvent& event) { return window_ && window_->dispatchKeyDown(event); }
 
+bool HeadlessBackend::sendWheel(Point location, double dx, double dy, std::uint32_t modifierFlags) {
+    return window_ && window_->dispatchWheel(location, dx, dy, modifierFlags);
+}
+
 bool HeadlessBackend::writePng(const std::string& path, Ref<Error>* error) const {
     if (!frame_) return setError(error, Error::make("MixloWindowErrorDomain", 1, "No frame has been presented yet."));
     cairo_status_t status = cairo_surface_write_to_png(frame_, path.c_str());

@@ -120,6 +120,9 @@ void SdlEventSource::deliver(const SDL_Event& event) {
     case SDL_MOUSEMOTION:
         id = event.motion.windowID;
         break;
+    case SDL_MOUSEWHEEL:
+        id = event.wheel.windowID;
+        break;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION:

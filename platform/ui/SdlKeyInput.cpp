@@ -57,15 +57,19 @@ std::optional<std::string> inputFor(SDL_Keycode code) {
 
 }  // namespace
 
+std::uint32_t modifierFlagsFromSdl(unsigned mod) {
+    std::uint32_t flags = 0;
+    if (mod & KMOD_SHIFT) flags |= KeyModifierShift;
+    if (mod & KMOD_CTRL) flags |= KeyModifierControl;
+    if (mod & KMOD_ALT) flags |= KeyModifierAlternate;
+    if (mod & KMOD_GUI) flags |= KeyModifierCommand;
+    return flags;
+}
+
 std::optional<KeyEvent> keyEventFromSdl(const SDL_Keysym& key, bool repeat) {
     std::optional<std::string> input = inputFor(key.sym);
     if (!input) return std::nullopt;
-    KeyEvent event{std::move(*input), 0, repeat};
-    if (key.mod & KMOD_SHIFT) event.modifierFlags |= KeyModifierShift;
-    if (key.mod & KMOD_CTRL) event.modifierFlags |= KeyModifierControl;
-    if (key.mod & KMOD_ALT) event.modifierFlags |= KeyModifierAlternate;
-    if (key.mod & KMOD_GUI) event.modifierFlags |= KeyModifierCommand;
-    return event;
+    return KeyEvent{std::move(*input), modifierFlagsFromSdl(key.mod), repeat};
 }
 
 }  // namespace mixlo

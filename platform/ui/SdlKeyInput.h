@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <optional>
 
 #include "platform/ui/KeyCommand.h"
@@ -16,5 +17,7 @@ namespace mixlo {
 // (command) become the modifier flags, left and right alike. Keys that are
 // none of these (function keys, lone modifiers) give nothing.
 std::optional<KeyEvent> keyEventFromSdl(const SDL_Keysym& key, bool repeat);
+// SDL's modifier state (SDL_Keymod) as modifier flags, as key events carry them.
+std::uint32_t modifierFlagsFromSdl(unsigned mod);
 
 }  // namespace mixlo

@@ -165,6 +165,14 @@ void SdlWindowBackend::handle(const SDL_Event& event) {
     case SDL_MOUSEMOTION:
         if (event.motion.which != SDL_TOUCH_MOUSEID && mouse_) mouse_->motion(toPoints(event.motion.x, event.motion.y));
         break;
+    case SDL_MOUSEWHEEL: {
+        if (!shown_ || event.wheel.which == SDL_TOUCH_MOUSEID) break;
+        // Natural-scrolling devices report flipped values: turned back, they match the finger.
+        double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        shown_->dispatchWheel(toPoints(event.wheel.mouseX, event.wheel.mouseY), flip * event.wheel.preciseX,
+                              flip * event.wheel.preciseY, modifierFlagsFromSdl(SDL_GetModState()));
+        break;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {

@@ -44,6 +44,7 @@ private:
     Point location_, previous_;                        // window points
     std::vector<Ref<GestureRecognizer>> recognizers_;  // fixed at touch-down
     bool cancelledInView_ = false;                     // a recognizer took it from its view
+    bool delayedInView_ = false;                       // a recognizer holds it back from its view
 };
 
 // The touches of one dispatch.

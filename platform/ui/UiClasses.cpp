@@ -15,6 +15,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -39,6 +40,7 @@ void registerUiClasses() {
              &SegmentedControl::staticClassInfo(),
              &ProgressView::staticClassInfo(),
              &ActivityIndicator::staticClassInfo(),
+             &ScrollView::staticClassInfo(),
              &Window::staticClassInfo(),
              &ViewController::staticClassInfo(),
              &Application::staticClassInfo(),

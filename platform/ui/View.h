@@ -137,6 +137,10 @@ public:
     bool isExclusiveTouch() const { return exclusiveTouch_; }
     void setExclusiveTouch(bool on) { exclusiveTouch_ = on; }
 
+    // A wheel asks it to move its content by `delta` points (positive:
+    // towards the content's right and bottom); answers whether it moved.
+    virtual bool scrollByWheel(Point /*delta*/) { return false; }
+
     // Keyboard focus. A view that edits text answers YES, so that while it
     // has focus typed keys are text, not key commands.
     virtual bool acceptsTextInput() const { return false; }

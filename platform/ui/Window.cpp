@@ -184,7 +184,7 @@ void Window::dispatchTouch(int id, TouchPhase phase, Point location) {
     // Recognizers first, each with every touch it received; then the view, unless one took the touch.
     auto recognizers = touch->recognizers_;
     for (auto& r : recognizers) deliver(*r, phase, these, event);
-    if (!touch->cancelledInView_) deliver(*touch->view(), phase, these, event);
+    if (!touch->cancelledInView_ && !touch->delayedInView_) deliver(*touch->view(), phase, these, event);
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
         for (auto& r : recognizers) {
             std::erase(r->touches_, touch);
@@ -196,6 +196,17 @@ void Window::dispatchTouch(int id, TouchPhase phase, Point location) {
             }
         }
     }
+}
+
+bool Window::dispatchWheel(Point location, double dx, double dy, std::uint32_t modifierFlags) {
+    Ref<Window> keep(this);
+    Point delta = modifierFlags & KeyModifierShift ? Point{kWheelNotch * (dx - dy), 0}
+                                                   : Point{kWheelNotch * dx, -kWheelNotch * dy};
+    if (delta == Point{}) return false;
+    for (View* v = hitTest(convertPointFrom(location, nullptr)); v; v = v->superview()) {
+        if (v->scrollByWheel(delta)) return true;
+    }
+    return false;
 }
 
 View* Window::firstResponder() const {

@@ -56,6 +56,15 @@ public:
     void dispatchTouch(int id, TouchPhase phase, Point location);
     std::size_t activeTouchCount() const { return touches_.size(); }
 
+    // Input, from any back end: a wheel turned by (dx, dy) notches, fractions
+    // from precise wheels and touchpads, with the pointer at `location` in
+    // window coordinates. dy > 0 turns away from the user (towards the top of
+    // the content), dx > 0 to the right; with shift (KeyModifierShift) the
+    // vertical wheel scrolls horizontally. The innermost view under the
+    // pointer that can move takes it; answers whether one did.
+    static constexpr double kWheelNotch = 40;  // points
+    bool dispatchWheel(Point location, double dx, double dy, std::uint32_t modifierFlags = 0);
+
     // Input, from any back end: a key going down. When the provider offers a
     // command matching it (automatic repeats never match, so a held key acts
     // once), the provider performs it; answers whether one did.

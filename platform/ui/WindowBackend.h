@@ -39,6 +39,8 @@ public:
     void attach(Window* window) override { window_ = window; }
     // A key going down in the window; answers whether a key command took it.
     bool sendKeyDown(const KeyEvent& event);
+    // A wheel turned over the window (Window::dispatchWheel); answers whether a view moved.
+    bool sendWheel(Point location, double dx, double dy, std::uint32_t modifierFlags = 0);
     bool writePng(const std::string& path, Ref<Error>* error = nullptr) const;
     int presentCount() const { return presents_; }
     cairo_surface_t* frame() const { return frame_; }

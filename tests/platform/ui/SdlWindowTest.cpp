@@ -10,6 +10,7 @@
 
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/SdlWindowBackend.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/Processes.h"
@@ -122,6 +123,35 @@ TEST(SdlWindow, ADragReachesARecognizerInPoints) {
         EXPECT_NEAR(last.x - first.x, 100 / scale, 1e-9);
         EXPECT_NEAR(last.y - first.y, 60 / scale, 1e-9);
     }
+}
+
+TEST(SdlWindow, WheelClicksScrollTheViewUnderThePointer) {
+    if (!insideXvfb()) return;
+    ShownWindow shown("Mixlo wheel", {200, 150}, 1);
+    ASSERT_TRUE(shown.window);
+    auto scroll = make<ScrollView>(Rect{0, 0, 200, 150});
+    scroll->setContentSize({200, 1000});
+    shown.window->addSubview(scroll);
+    ASSERT_TRUE(shown.settle());
+    // X's buttons 5 and 4 are one notch towards the user and one away.
+    shown.xdotool("mousemove --sync --window " + shown.xid + " 100 70 click 5 click 5 click 5");
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return scroll->contentOffset().y >= 120; }, kWait));
+    EXPECT_EQ(scroll->contentOffset().y, 120);
+    shown.xdotool("click 4");
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return scroll->contentOffset().y <= 80; }, kWait));
+    EXPECT_EQ(scroll->contentOffset().y, 80);
+    // A natural-scrolling device reports the other sign; flipped back, it moves the same way.
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.windowID = SDL_GetWindowID(shown.backend->sdlWindow());
+    wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    wheel.wheel.y = 1;
+    wheel.wheel.preciseY = 0.5;
+    wheel.wheel.mouseX = 100;
+    wheel.wheel.mouseY = 70;
+    ASSERT_EQ(SDL_PushEvent(&wheel), 1);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return scroll->contentOffset().y >= 100; }, kWait));
+    EXPECT_EQ(scroll->contentOffset().y, 100);
 }
 
 TEST(SdlWindow, TheCaptureShowsTheCompositorsFrame) {
