@@ -18,6 +18,8 @@ namespace mixlo {
 class Slider : public Control {
     MIXLO_OBJECT(Slider)
 public:
+    // A sideways drag inside a scrolling panel keeps moving the control.
+    bool keepsTrackingDuringHorizontalScroll() const override { return true; }
     static constexpr double kTrackHeight = 2;
     static constexpr double kThumbSize = 28;
     static constexpr double kThumbSlop = 10;           // points around the thumb that still grab it

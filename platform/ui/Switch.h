@@ -12,6 +12,8 @@ namespace mixlo {
 class Switch : public Control {
     MIXLO_OBJECT(Switch)
 public:
+    // A sideways drag inside a scrolling panel keeps moving the control.
+    bool keepsTrackingDuringHorizontalScroll() const override { return true; }
     static constexpr Size kSize{51, 31};
     static constexpr double kKnobSize = 27;
     static constexpr double kToggleDuration = 0.25;

@@ -9,13 +9,19 @@
 #include "platform/ui/DisplayLink.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/PopoverController.h"
+#include "platform/ui/PressAndHoldGestureRecognizer.h"
 #include "platform/ui/ProgressView.h"
+#include "platform/ui/ScreenEdgePanGestureRecognizer.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/Switch.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -48,6 +54,13 @@ void registerUiClasses() {
              &NavigationItem::staticClassInfo(),
              &BarButtonItem::staticClassInfo(),
              &PopoverController::staticClassInfo(),
+             &GestureRecognizer::staticClassInfo(),
+             &TapGestureRecognizer::staticClassInfo(),
+             &LongPressGestureRecognizer::staticClassInfo(),
+             &PressAndHoldGestureRecognizer::staticClassInfo(),
+             &PanGestureRecognizer::staticClassInfo(),
+             &ScreenEdgePanGestureRecognizer::staticClassInfo(),
+             &SwipeGestureRecognizer::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

@@ -160,7 +160,7 @@ void Window::dispatchTouch(int id, TouchPhase phase, Point location) {
             for (const auto& r : v->gestureRecognizers()) {
                 if (!r->isEnabled() || (r->delegate() && !r->delegate()->shouldReceiveTouch(*r, *touch))) continue;
                 touch->recognizers_.push_back(r);
-                r->touches_.push_back(touch);
+                r->addTouch(touch);
             }
         }
     } else {
@@ -181,20 +181,15 @@ void Window::dispatchTouch(int id, TouchPhase phase, Point location) {
     for (const auto& [other, t] : touches_) event.all_.push_back(t);
     if (phase != TouchPhase::Began && phase != TouchPhase::Moved) event.all_.push_back(touch);
     Touches these{touch};
-    // Recognizers first, each with every touch it received; then the view, unless one took the touch.
+    // Recognizers first (those not finished or held), each with every touch it received;
+    // then the view, unless one took the touch.
     auto recognizers = touch->recognizers_;
-    for (auto& r : recognizers) deliver(*r, phase, these, event);
+    for (auto& r : recognizers) {
+        if (r->receivesTouches()) deliver(*r, phase, these, event);
+    }
     if (!touch->cancelledInView_ && !touch->delayedInView_) deliver(*touch->view(), phase, these, event);
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
-        for (auto& r : recognizers) {
-            std::erase(r->touches_, touch);
-            GestureState s = r->state();
-            bool ended = s == GestureState::Ended || s == GestureState::Cancelled || s == GestureState::Failed;
-            if (ended && r->touches_.empty()) {
-                r->reset();
-                r->state_ = GestureState::Possible;
-            }
-        }
+        for (auto& r : recognizers) r->removeTouch(touch.get());
     }
 }
 
