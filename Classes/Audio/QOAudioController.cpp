@@ -401,7 +401,7 @@ void QOAudioController::bindModelFX() {
             d.bindAction(std::string(modelSlot) + ".type", prefix, true,
                          [this, number, slot = slot, slotPath](const Value& type) {
                              Ref<QOAudioTurntable> deck = turntableNumber(number);
-                             auto* container = deck ? dynamic_cast<QOFXContainer*>(deck->fxContainer().get()) : nullptr;
+                             Ref<QOFXContainer> container = deck ? deck->fxContainer() : nullptr;
                              if (!container) return;
                              MXModel& m = this->model();
                              QOFXContainer::SlotValues values;
