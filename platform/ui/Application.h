@@ -12,7 +12,7 @@ enum class ApplicationState { Active = 0, Inactive = 1, Background = 2 };
 // sets the state on its paths (launch, minimise, restore, stop); the key
 // window is the one the program opened (on screen or headless). Main thread
 // only; the shared instance lives until the process ends.
-class Application : public Object {
+class Application : public Object, public Responder {
     MIXLO_OBJECT(Application)
 public:
     static Application& shared();
@@ -24,6 +24,12 @@ public:
     Window* keyWindow() const { return keyWindow_.get(); }
     // Held until replaced; the program clears it before it ends.
     void setKeyWindow(Ref<Window> window) { keyWindow_ = std::move(window); }
+
+    // Sends an action to no particular target: the first responder along
+    // the chain (of the sender's window, else the key window) that has an
+    // action of that name performs it; with no first responder the walk
+    // starts at the sender. Answers whether anyone did.
+    bool sendAction(std::string_view name, Control& sender);
 
 private:
     ApplicationState state_ = ApplicationState::Inactive;

@@ -12,6 +12,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SharedInstance.h"
 #include "platform/runtime/StringTable.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 
@@ -120,6 +121,8 @@ public:
                     throw Invalid{"an action needs a sender, events and an action name"};
                 }
                 (void)object(a["sender"], "action sender");
+                if (a.contains("target") && a["target"] != "firstResponder")
+                    throw Invalid{"an action's target can only be \"firstResponder\""};
                 for (const auto& e : a["events"]) {
                     if (!e.is_string() || controlEventNamed(e.get<std::string>()) == 0) {
                         throw Invalid{"unknown control event " + e.dump()};
@@ -142,14 +145,20 @@ public:
             auto* answering = dynamic_cast<InterfaceOwner*>(owner);
             for (const auto& a : root["actions"]) {
                 std::string name = a["action"].get<std::string>();
-                Control::Action action = answering ? answering->actionNamed(name) : Control::Action{};
                 auto* control = dynamic_cast<Control*>(object(a["sender"], "sender").get());
+                unsigned events = 0;
+                for (const auto& e : a["events"]) events |= controlEventNamed(e.get<std::string>());
+                if (control && a.contains("target")) {
+                    // Whoever answers along the chain when the event comes.
+                    control->addTarget(
+                        nullptr, [name](Control& sender) { Application::shared().sendAction(name, sender); }, events);
+                    continue;
+                }
+                Control::Action action = answering ? answering->actionNamed(name) : Control::Action{};
                 if (!action || !control) {
                     log("Warning: interface file %@: no action %@ for %@, skipped", file_, name, a["sender"].dump());
                     continue;
                 }
-                unsigned events = 0;
-                for (const auto& e : a["events"]) events |= controlEventNamed(e.get<std::string>());
                 control->addTarget(owner, std::move(action), events);
             }
         }

@@ -2,6 +2,7 @@
 #include "platform/ui/NavigationController.h"
 
 #include "platform/runtime/Log.h"
+#include "platform/runtime/StringTable.h"
 
 namespace mixlo {
 
@@ -41,8 +42,12 @@ void NavigationController::loadView() {
     left_->addTarget(
         nullptr,
         [this](Control&) {
-            if (auto* top = topViewController(); top && top->navigationItem().leftBarButtonItem())
-                top->navigationItem().leftBarButtonItem()->tap();
+            ViewController* top = topViewController();
+            if (!top) return;
+            if (BarButtonItem* item = top->navigationItem().leftBarButtonItem())
+                item->tap();
+            else
+                popViewControllerAnimated(true);  // the back item
         },
         ControlEventTouchUpInside);
     right_->addTarget(
@@ -73,16 +78,25 @@ void NavigationController::showItem() {
     NavigationItem* item = top ? &top->navigationItem() : nullptr;
     title_->setText(item ? item->title() : std::string());
     const double width = view()->bounds().size.width;
-    auto place = [&](Button& button, BarButtonItem* bar, bool left) {
-        button.setHidden(!bar);
-        if (!bar) return;
-        button.setTitle(bar->title(), 0);
+    auto place = [&](Button& button, const std::string* title, bool left) {
+        button.setHidden(!title);
+        if (!title) return;
+        button.setTitle(*title, 0);
         button.sizeToFit();
         double w = button.frame().size.width;
         button.setFrame({left ? kButtonMargin : width - kButtonMargin - w, 0, w, kBarHeight});
     };
-    place(*left_, item ? item->leftBarButtonItem() : nullptr, true);
-    place(*right_, item ? item->rightBarButtonItem() : nullptr, false);
+    BarButtonItem* left = item ? item->leftBarButtonItem() : nullptr;
+    BarButtonItem* right = item ? item->rightBarButtonItem() : nullptr;
+    // Below the root, without a left button of its own, the back item: the
+    // previous controller's title, or "Back" when it has none.
+    std::string back;
+    if (!left && stack_.size() >= 2) {
+        back = stack_[stack_.size() - 2]->navigationItem().title();
+        if (back.empty()) back = localizedString("Back");
+    }
+    place(*left_, left ? &left->title() : back.empty() ? nullptr : &back, true);
+    place(*right_, right ? &right->title() : nullptr, false);
 }
 
 void NavigationController::pushViewController(const Ref<ViewController>& controller, bool animated) {

@@ -11,8 +11,10 @@
 namespace mixlo {
 
 // A stack of controllers under a 44-point bar that shows the top one's title
-// and buttons. Pushing slides the new one in from the right over 0.3 s,
-// popping slides it out again. Main thread only.
+// and buttons; below the root, a top controller without a left button gets a
+// back item (the previous title, else "Back") that pops it, animated.
+// Pushing slides the new one in from the right over 0.3 s, popping slides it
+// out again. Main thread only.
 class NavigationController : public ViewController {
     MIXLO_OBJECT(NavigationController)
 public:

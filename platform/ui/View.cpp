@@ -5,6 +5,7 @@
 
 #include "platform/ui/Screen.h"
 #include "platform/ui/Transaction.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 namespace mixlo {
@@ -165,7 +166,10 @@ void View::insertSubview(const Ref<View>& view, std::size_t index) {
     }
     layer_->insertSublayer(view->layer_, at);
     if (from != to) sendDidMove(*view);
-    if (oldParent != this) didAddSubview(view.get());
+    if (oldParent != this) {
+        view->updateTraitCollection();
+        didAddSubview(view.get());
+    }
 }
 
 void View::bringSubviewToFront(View* view) {
@@ -232,6 +236,34 @@ View* View::currentFirstResponder() const {
     Window* w = window();
     View* responder = w ? w->firstResponder() : nullptr;
     return responder && (responder == this || responder->isDescendantOf(this)) ? responder : nullptr;
+}
+
+Responder* View::nextResponder() const {
+    if (controller_) return controller_;
+    return superview_;
+}
+
+// ---- traits
+
+TraitCollection View::inheritedTraitCollection() const {
+    if (controller_) return controller_->traitCollection();
+    return superview_ ? superview_->traits_ : TraitCollection{};
+}
+
+void View::updateTraitCollection() {
+    Ref<View> keep(this);
+    if (controller_) controller_->updateTraitCollection();
+    const TraitCollection next = inheritedTraitCollection();
+    if (next != traits_) {
+        const TraitCollection previous = traits_;
+        traits_ = next;
+        traitCollectionDidChange(previous);
+    }
+    // By index: no copy of the list on a walk that usually changes nothing.
+    for (std::size_t i = 0; i < subviews_.size(); ++i) {
+        Ref<View> sub = subviews_[i];
+        sub->updateTraitCollection();
+    }
 }
 
 // ---- coordinates

@@ -11,10 +11,13 @@
 #include "platform/runtime/ClassInfo.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/Responder.h"
 #include "platform/ui/Touch.h"
+#include "platform/ui/TraitCollection.h"
 
 namespace mixlo {
 
+class ViewController;
 class Window;
 
 // How a view follows its superview's size changes.
@@ -44,7 +47,7 @@ enum ViewAnimationOptions : unsigned {
 
 // A rectangle of the interface: it owns a layer, which shows it; subviews
 // are shown in order above it. Main thread only.
-class View : public Object {
+class View : public Object, public Responder {
     MIXLO_OBJECT(View)
 public:
     View();
@@ -151,6 +154,15 @@ public:
     bool isFirstResponder() const;
     // The first responder within this view's hierarchy (this view or one below it), or null.
     View* currentFirstResponder() const;
+    // Its controller when it is that controller's view, else its superview.
+    Responder* nextResponder() const override;
+
+    // The traits that apply here: its controller's when it is a controller's
+    // view, else its superview's (a window's are its own). A change reaches
+    // traitCollectionDidChange once, the controller before its view, views
+    // before their subviews.
+    const TraitCollection& traitCollection() const { return traits_; }
+    virtual void traitCollectionDidChange(const TraitCollection& /*previous*/) {}
 
     // Recognizers see this view's touches, and those of the views below it, first.
     void addGestureRecognizer(const Ref<GestureRecognizer>& recognizer);
@@ -175,10 +187,15 @@ public:
 
 protected:
     virtual Window* asWindow() { return nullptr; }
+    // The traits this view would take now, from its controller or superview.
+    virtual TraitCollection inheritedTraitCollection() const;
+    // Takes the inherited traits here and below, telling whoever they change for.
+    void updateTraitCollection();
     void setWindowRoot(bool root) { isWindowRoot_ = root; }
 
 private:
     friend class Window;
+    friend class ViewController;  // sets and clears controller_
     void resizeSubviews(Size oldSize);
     void moveToWindow(Window* from, Window* to);  // sends will/did to this subtree
     void loseFocusLeaving(Window* from);          // this subtree leaves `from`
@@ -195,6 +212,8 @@ private:
     bool needsLayout_ = true;
     bool userInteractionEnabled_ = true, multipleTouchEnabled_ = false, exclusiveTouch_ = false;
     bool isWindowRoot_ = false;
+    ViewController* controller_ = nullptr;  // the controller whose view this is
+    TraitCollection traits_;
 };
 
 }  // namespace mixlo

@@ -28,6 +28,7 @@ MIXLO_DEFINE_CLASS(ViewController, Object) {
 }
 
 ViewController::~ViewController() {
+    if (view_ && view_->controller_ == this) view_->controller_ = nullptr;
     for (auto& child : children_) child->parent_ = nullptr;
     if (presented_) presented_->presenting_ = nullptr;
 }
@@ -38,7 +39,7 @@ View* ViewController::view() {
     if (!view_) {
         Ref<ViewController> keep(this);
         loadView();
-        if (!view_) view_ = make<View>();
+        if (!view_) adoptView(make<View>());
         viewDidLoad();
     }
     return view_.get();
@@ -54,12 +55,57 @@ void ViewController::loadView() {
         log("Error: %@", error->localizedDescription());
         return;
     }
-    view_ = loaded->root;
+    adoptView(loaded->root);
+}
+
+void ViewController::adoptView(Ref<View> view) {
+    if (view_ && view_->controller_ == this) view_->controller_ = nullptr;
+    view_ = std::move(view);
+    if (view_) view_->controller_ = this;
 }
 
 Control::Action ViewController::actionNamed(std::string_view name) {
     auto it = actions_.find(name);
     return it == actions_.end() ? Control::Action{} : it->second;
+}
+
+Responder* ViewController::nextResponder() const {
+    if (view_ && view_->superview()) return view_->superview();
+    return presentingViewController();
+}
+
+// ---- Traits
+
+void ViewController::updateTraitCollection() {
+    TraitCollection next;
+    if (parent_)
+        next = overrideFromParent_ ? parent_->traits_.overriddenBy(*overrideFromParent_) : parent_->traits_;
+    else if (view_ && view_->superview())
+        next = view_->superview()->traitCollection();
+    else if (ViewController* presenter = presentingViewController())
+        next = presenter->traits_;
+    else
+        return;  // nowhere yet: it keeps what it had
+    if (next == traits_) return;
+    Ref<ViewController> keep(this);
+    const TraitCollection previous = traits_;
+    traits_ = next;
+    traitCollectionDidChange(previous);
+}
+
+void ViewController::setOverrideTraitCollection(std::optional<TraitCollection> traits, ViewController* child) {
+    if (!child || child->parent_ != this) {
+        log("Warning: traits can be overridden only for a child controller");
+        return;
+    }
+    child->overrideFromParent_ = traits;
+    Ref<ViewController> keep(child);
+    child->updateTraitCollection();
+    if (child->view_) child->view_->updateTraitCollection();
+}
+
+std::optional<TraitCollection> ViewController::overrideTraitCollectionForChild(const ViewController* child) const {
+    return child && child->parent_ == this ? child->overrideFromParent_ : std::nullopt;
 }
 
 // ---- Appearance
@@ -114,6 +160,7 @@ void ViewController::removeFromParentViewController() {
     if (!parent) return;
     Ref<ViewController> keep(this);
     parent_ = nullptr;
+    overrideFromParent_.reset();
     std::erase_if(parent->children_, [this](const Ref<ViewController>& c) { return c.get() == this; });
     didMoveToParentViewController(nullptr);
 }
@@ -121,7 +168,7 @@ void ViewController::removeFromParentViewController() {
 // ---- Presentation
 
 Rect ViewController::presentationFrame(PresentationStyle style, const Rect& bounds) {
-    if (style == PresentationStyle::FullScreen || screenIsPhone()) return bounds;
+    if (style != PresentationStyle::FormSheet || screenIsPhone()) return bounds;
     return {bounds.origin.x + (bounds.size.width - kFormSheetSize.width) / 2,
             bounds.origin.y + (bounds.size.height - kFormSheetSize.height) / 2, kFormSheetSize.width,
             kFormSheetSize.height};
@@ -151,20 +198,26 @@ void ViewController::presentViewController(const Ref<ViewController>& controller
     Ref<ViewController> keep(this);
     presented_ = controller;
     controller->presenting_ = this;
-    const bool full = controller->presentationStyle_ == PresentationStyle::FullScreen || screenIsPhone();
+    const bool full = controller->coversPresenter();
+    const bool fades = controller->presentationStyle_ == PresentationStyle::OverFullScreen;
     const Rect to = presentationFrame(controller->presentationStyle_, window->bounds());
     View* shown = controller->view();
-    shown->setAutoresizingMask(full ? AutoresizingFlexibleWidth | AutoresizingFlexibleHeight
-                                    : AutoresizingFlexibleLeftMargin | AutoresizingFlexibleRightMargin |
-                                          AutoresizingFlexibleTopMargin | AutoresizingFlexibleBottomMargin);
+    shown->setAutoresizingMask(full || fades ? AutoresizingFlexibleWidth | AutoresizingFlexibleHeight
+                                             : AutoresizingFlexibleLeftMargin | AutoresizingFlexibleRightMargin |
+                                                   AutoresizingFlexibleTopMargin | AutoresizingFlexibleBottomMargin);
     Rect from = to;
-    from.origin.y = window->bounds().size.height;  // slides up from below the window
+    if (!fades) from.origin.y = window->bounds().size.height;  // slides up from below the window
     shown->setFrame(animated ? from : to);
+    if (animated && fades) shown->setAlpha(0);
     if (full) beginAppearanceTransition(false, animated);
     controller->beginAppearanceTransition(true, animated);
     window->addSubview(Ref<View>(shown));
     View::animate(
-        animated ? kTransitionDuration : 0, 0, ViewAnimationCurveEaseInOut, [&] { shown->setFrame(to); },
+        animated ? kTransitionDuration : 0, 0, ViewAnimationCurveEaseInOut,
+        [&] {
+            shown->setFrame(to);
+            if (fades) shown->setAlpha(1);
+        },
         [keep, controller, full, completion = std::move(completion)](bool) {
             controller->endAppearanceTransition();
             // What a full-screen controller covers need not be drawn.
@@ -191,18 +244,27 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
     if (controller->presented_) controller->dismissViewControllerAnimated(false);
     presented_ = nullptr;
     controller->presenting_ = nullptr;
-    const bool full = controller->presentationStyle_ == PresentationStyle::FullScreen || screenIsPhone();
+    const bool full = controller->coversPresenter();
+    const bool fades = controller->presentationStyle_ == PresentationStyle::OverFullScreen;
     View* shown = controller->view();
     Window* window = shown->window();
     if (full && view_) view_->setHidden(false);
     controller->beginAppearanceTransition(false, animated);
     if (full) beginAppearanceTransition(true, animated);
     Rect to = shown->frame();
-    if (window) to.origin.y = window->bounds().size.height;
+    if (window && !fades) to.origin.y = window->bounds().size.height;
     View::animate((animated && window) ? kTransitionDuration : 0, 0, ViewAnimationCurveEaseInOut,
-                  [&] { shown->setFrame(to); },
+                  [&] {
+                      if (fades)
+                          shown->setAlpha(0);
+                      else
+                          shown->setFrame(to);
+                  },
                   [keep, controller, full, completion = std::move(completion)](bool) {
-                      if (!controller->presenting_ && controller->view_) controller->view_->removeFromSuperview();
+                      if (!controller->presenting_ && controller->view_) {
+                          controller->view_->removeFromSuperview();
+                          controller->view_->setAlpha(1);
+                      }
                       controller->endAppearanceTransition();
                       if (full) keep->endAppearanceTransition();
                       if (completion) completion();

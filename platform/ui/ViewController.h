@@ -3,12 +3,14 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/ui/InterfaceFile.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
 
 namespace mixlo {
 
@@ -20,15 +22,16 @@ constexpr unsigned orientationMask(int orientation) { return 1u << orientation; 
 constexpr unsigned kAllOrientations = orientationMask(1) | orientationMask(2) | orientationMask(3) | orientationMask(4);
 
 // How a presented controller covers its window: all of it, or a 540x620
-// sheet in the middle (all of it on a phone).
-enum class PresentationStyle { FullScreen = 0, FormSheet = 2 };
+// sheet in the middle (all of it on a phone), or all of it with what it
+// covers still shown beneath (it fades in and out rather than sliding).
+enum class PresentationStyle { FullScreen = 0, FormSheet = 2, OverFullScreen = 5 };
 
 // Owns a view tree made on first use from its interface file (an empty view
 // when there is none) and answers the file's actions by name. It hears when
 // its view appears and disappears (in any window, headless ones included) and
 // passes that on to its children whose views are in its tree; it presents
 // other controllers over its window. Main thread only.
-class ViewController : public Object, public InterfaceOwner {
+class ViewController : public Object, public InterfaceOwner, public Responder {
     MIXLO_OBJECT(ViewController)
 public:
     static constexpr double kTransitionDuration = 0.3;  // seconds of a sliding presentation or push
@@ -45,7 +48,7 @@ public:
     // The interface file's name; empty means the class name.
     const std::string& interfaceName() const { return interfaceName_; }
     View* view();
-    void setView(Ref<View> view) { view_ = std::move(view); }
+    void setView(Ref<View> view) { adoptView(std::move(view)); }
     bool isViewLoaded() const { return static_cast<bool>(view_); }
     virtual void loadView();
     virtual void viewDidLoad() {}
@@ -55,6 +58,18 @@ public:
 
     void registerAction(std::string name, Control::Action action) { actions_[std::move(name)] = std::move(action); }
     Control::Action actionNamed(std::string_view name) override;
+    // Its view's superview, or the controller presenting it.
+    Responder* nextResponder() const override;
+
+    // Traits: its parent's (with what the parent overrides for it), else
+    // those of where its view is, else its presenter's. A change reaches
+    // traitCollectionDidChange once.
+    const TraitCollection& traitCollection() const { return traits_; }
+    virtual void traitCollectionDidChange(const TraitCollection& /*previous*/) {}
+    // Traits a child takes over its parent's (the unspecified ones stay
+    // inherited); nullopt removes them. Only for a child of this controller.
+    void setOverrideTraitCollection(std::optional<TraitCollection> traits, ViewController* child);
+    std::optional<TraitCollection> overrideTraitCollectionForChild(const ViewController* child) const;
 
     // Appearance. Containers and windows call begin/end around showing or
     // hiding a controller's view; a repeated call changes nothing.
@@ -109,6 +124,15 @@ public:
     virtual void didRotateFromInterfaceOrientation(int /*from*/) {}
 
 private:
+    friend class View;  // trait walks reach controllers through their views
+    void updateTraitCollection();
+    // Whether, presented, it hides the presenter's view (full screen, or a sheet on a phone).
+    bool coversPresenter() const {
+        return presentationStyle_ == PresentationStyle::FullScreen ||
+               (presentationStyle_ == PresentationStyle::FormSheet && screenIsPhone());
+    }
+    void adoptView(Ref<View> view);
+
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
     template <class F>
     void forEachChildInTree(F f);
@@ -125,6 +149,8 @@ private:
     ViewController* presenting_ = nullptr;
     Size preferredContentSize_;
     Ref<NavigationItem> navigationItem_;
+    TraitCollection traits_;
+    std::optional<TraitCollection> overrideFromParent_;
 };
 
 }  // namespace mixlo

@@ -6,6 +6,7 @@
 
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Transaction.h"
 #include "platform/ui/ViewController.h"
@@ -29,6 +30,7 @@ Window::Window(Size points, double scale, std::unique_ptr<WindowBackend> backend
     if (!FrameClock::main()) FrameClock::setMain(&frameClock_);
     frameClock_.setNeedsFrame();
     backend_->attach(this);
+    traits_ = inheritedTraitCollection();  // nothing below it yet to tell
 }
 
 Window::~Window() {
@@ -44,6 +46,13 @@ Window::~Window() {
 void Window::resize(Size points) {
     compositor_.resize(points, compositor_.scale());
     setFrame({0, 0, points.width, points.height});
+    updateTraitCollection();
+}
+
+Responder* Window::nextResponder() const { return &Application::shared(); }
+
+TraitCollection Window::inheritedTraitCollection() const {
+    return TraitCollection::forWindow(bounds().size, scale(), screenIsPhone());
 }
 
 void Window::setRootViewController(Ref<ViewController> controller) {

@@ -26,8 +26,11 @@ public:
     double scale() const { return compositor_.scale(); }
     Compositor& compositor() { return compositor_; }
     WindowBackend& backend() { return *backend_; }
-    // Resizes the window and its frame; the root view follows.
+    // Resizes the window and its frame; the root view follows, and so do the
+    // traits of everything in it.
     void resize(Size points);
+    // The application.
+    Responder* nextResponder() const override;
 
     // One frame at `time` (the clock's now by default): commit, layout,
     // display, animation sampling, damage, composite, present. Answers
@@ -77,6 +80,8 @@ public:
 
 protected:
     Window* asWindow() override { return this; }
+    // Its own, from its size, its scale and the kind of screen.
+    TraitCollection inheritedTraitCollection() const override;
 
 private:
     friend class View;  // focus changes

@@ -92,6 +92,41 @@ TEST_F(NavigationTest, BarButtonsShowTheTopItemAndAnswerTaps) {
     window->setRootViewController(nullptr);
 }
 
+TEST_F(NavigationTest, BelowTheRootABackItemNamesThePreviousTitleAndPopsAnimated) {
+    auto window = makeWindow({320, 480}, 1);
+    auto first = make<ViewController>(), second = make<ViewController>(), third = make<ViewController>();
+    first->navigationItem().setTitle("Settings");
+    auto nav = make<NavigationController>(first);
+    window->setRootViewController(nav);
+    nav->pushViewController(second, false);
+    EXPECT_FALSE(nav->leftButton()->isHidden());
+    EXPECT_EQ(nav->leftButton()->currentTitle(), "Settings");
+    nav->pushViewController(third, false);
+    EXPECT_EQ(nav->leftButton()->currentTitle(), "Back") << "an untitled previous controller";
+    first->navigationItem().setTitle("");
+
+    const Point back = nav->leftButton()->convertPoint({2, 22}, nullptr);
+    window->dispatchTouch(1, TouchPhase::Began, back);
+    window->dispatchTouch(1, TouchPhase::Ended, back);
+    Transaction::flush();
+    EXPECT_EQ(nav->topViewController(), second.get());
+    EXPECT_NEAR(third->view()->layer().presentationState(now() + 0.15).position.x, 320, 1e-6) << "sliding out";
+    EXPECT_EQ(nav->leftButton()->currentTitle(), "Back");
+    advance(0.35);
+    EXPECT_FALSE(third->view()->superview());
+
+    std::vector<std::string> taps;
+    second->navigationItem().setLeftBarButtonItem(make<BarButtonItem>("Close", [&] { taps.push_back("close"); }));
+    EXPECT_EQ(nav->leftButton()->currentTitle(), "Close") << "a left button of its own replaces the back item";
+    window->dispatchTouch(1, TouchPhase::Began, back);
+    window->dispatchTouch(1, TouchPhase::Ended, back);
+    EXPECT_EQ(taps, (std::vector<std::string>{"close"}));
+    EXPECT_EQ(nav->topViewController(), second.get());
+    nav->popViewControllerAnimated(false);
+    EXPECT_TRUE(nav->leftButton()->isHidden()) << "the root has none";
+    window->setRootViewController(nullptr);
+}
+
 TEST(PopoverPlacement, TakesTheFirstPermittedSideThatFits) {
     const Rect window{0, 0, 1024, 768};
     struct Case {
