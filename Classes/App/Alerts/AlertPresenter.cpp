@@ -15,16 +15,30 @@ void AlertPresenter::present(const Ref<Alert>& alert) {
     if (!alert || isPresenting(*alert)) return;
     pending_.push_back(alert);
     log("Alert: %@ — %@", alert->title(), alert->message());
-    if (Ref<Window> window = window_.lock()) {
-        auto panel = make<AlertPanel>(alert, window->bounds());
-        window->addSubview(panel);
-        panels_.push_back(panel);
+    if (Ref<Window> window = window_.lock()) show(alert, *window);
+}
+
+void AlertPresenter::show(const Ref<Alert>& alert, Window& window) {
+    auto controller = make<AlertController>(alert->title(), alert->message(), AlertControllerStyle::Alert);
+    for (int i = 0; i < alert->numberOfButtons(); ++i) {
+        const AlertActionStyle style = i == alert->cancelButtonIndex() ? AlertActionStyle::Cancel
+                                                                       : AlertActionStyle::Default;
+        // The controller keeps the alert; the alert never holds the controller, so no cycle.
+        controller->addAction(make<AlertAction>(alert->buttonTitleAtIndex(i), style,
+                                                [alert, i](AlertAction&) { alert->clickButtonAtIndex(i); }));
     }
+    View* view = controller->view();
+    view->setFrame(window.bounds());
+    controller->beginAppearanceTransition(true, false);
+    window.addSubview(Ref<View>(view));
+    view->layoutIfNeeded();  // placed at once, as it will be drawn
+    controller->endAppearanceTransition();
+    shown_.push_back({alert.get(), controller});
 }
 
 void AlertPresenter::remove(const Alert& alert) {
     std::erase_if(pending_, [&](const Ref<Alert>& a) { return a.get() == &alert; });
-    takeAwayPanel(alert);
+    takeAway(alert);
 }
 
 void AlertPresenter::removeAll() {
@@ -32,33 +46,28 @@ void AlertPresenter::removeAll() {
 }
 
 void AlertPresenter::setWindow(Window* window) {
-    for (const Ref<AlertPanel>& panel : panels_) panel->removeFromSuperview();
-    panels_.clear();
+    while (!shown_.empty()) takeAway(*shown_.back().alert);
     window_ = window;
     if (!window) return;
-    for (const Ref<Alert>& alert : pending_) {
-        auto panel = make<AlertPanel>(alert, window->bounds());
-        window->addSubview(panel);
-        panels_.push_back(panel);
-    }
+    for (const Ref<Alert>& alert : pending_) show(alert, *window);
 }
 
-AlertPanel* AlertPresenter::panelFor(const Alert& alert) const {
-    auto it =
-        std::find_if(panels_.begin(), panels_.end(), [&](const Ref<AlertPanel>& p) { return &p->alert() == &alert; });
-    return it == panels_.end() ? nullptr : it->get();
+AlertController* AlertPresenter::controllerFor(const Alert& alert) const {
+    auto it = std::find_if(shown_.begin(), shown_.end(), [&](const Shown& s) { return s.alert == &alert; });
+    return it == shown_.end() ? nullptr : it->controller.get();
 }
 
-void AlertPresenter::takeAwayPanel(const Alert& alert) {
-    auto it =
-        std::find_if(panels_.begin(), panels_.end(), [&](const Ref<AlertPanel>& p) { return &p->alert() == &alert; });
-    if (it == panels_.end()) return;
-    Ref<AlertPanel> panel = *it;
-    panels_.erase(it);
-    panel->removeFromSuperview();
-    // A button of this panel may be the one whose action got here: the panel
-    // lives until the run loop's next pass.
-    RunLoop::main().dispatchAsync([panel] {});
+void AlertPresenter::takeAway(const Alert& alert) {
+    auto it = std::find_if(shown_.begin(), shown_.end(), [&](const Shown& s) { return s.alert == &alert; });
+    if (it == shown_.end()) return;
+    Ref<AlertController> controller = it->controller;
+    shown_.erase(it);
+    controller->beginAppearanceTransition(false, false);
+    controller->view()->removeFromSuperview();
+    controller->endAppearanceTransition();
+    // A button of this alert may be the one whose action got here: the
+    // controller lives until the run loop's next pass.
+    RunLoop::main().dispatchAsync([controller] {});
 }
 
 bool AlertPresenter::isPresenting(const Alert& alert) const {

@@ -4,15 +4,16 @@
 #include <vector>
 
 #include "Classes/App/Alerts/Alert.h"
-#include "Classes/App/Alerts/AlertPanel.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/containers/AlertController.h"
 
 namespace mixlo {
 
 // The one place alerts are shown. It keeps every presented alert until a
 // button is chosen or it is dismissed, newest last, and logs each one as it
 // is presented. Given a window (the program's, when it has a display), it
-// also draws each pending alert over it, the newest on top. Main thread.
+// also shows each pending alert over it as the kit's alert, the newest on
+// top: the cancel button is the cancel action. Main thread.
 class AlertPresenter {
 public:
     static AlertPresenter& shared();
@@ -28,15 +29,20 @@ public:
 
     // The window alerts are drawn over; none keeps the logging form only.
     void setWindow(Window* window);
-    // The panel drawn for `alert`, nil when none is.
-    AlertPanel* panelFor(const Alert& alert) const;
+    // The alert controller showing `alert`, nil when none is.
+    AlertController* controllerFor(const Alert& alert) const;
 
 private:
-    void takeAwayPanel(const Alert& alert);
+    struct Shown {
+        Alert* alert;
+        Ref<AlertController> controller;
+    };
+    void show(const Ref<Alert>& alert, Window& window);
+    void takeAway(const Alert& alert);
 
     std::vector<Ref<Alert>> pending_;
     WeakRef<Window> window_;
-    std::vector<Ref<AlertPanel>> panels_;
+    std::vector<Shown> shown_;
 };
 
 }  // namespace mixlo

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "Classes/App/Alerts/AlertPanel.h"
 #include "Classes/App/Alerts/AlertPresenter.h"
-#include "platform/ui/Label.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 using namespace mixlo;
@@ -16,7 +14,7 @@ struct RecordingDelegate : AlertDelegate {
     void alertViewClickedButtonAtIndex(Alert&, int index) override { chosen.push_back(index); }
 };
 
-class AlertPanelTest : public mixlo::test::UiTest {
+class AlertPresenterTest : public mixlo::test::UiTest {
 protected:
     void TearDown() override {
         AlertPresenter::shared().removeAll();
@@ -43,7 +41,7 @@ protected:
 
 // Over a window an alert is a centred panel on the dimmed window; the tapped
 // button's index reaches the delegate and the panel goes with the alert.
-TEST_F(AlertPanelTest, DrawsACentredPanelOverTheDimmedWindowAndAnswersTheTappedButton) {
+TEST_F(AlertPresenterTest, DrawsACentredPanelOverTheDimmedWindowAndAnswersTheTappedButton) {
     window->setBackgroundColor(Color::white(1.0));
     const Png before = render("before.png");
     AlertPresenter::shared().setWindow(window.get());
@@ -51,14 +49,14 @@ TEST_F(AlertPanelTest, DrawsACentredPanelOverTheDimmedWindowAndAnswersTheTappedB
                              &delegate, "No", std::vector<std::string>{"Yes"});
     alert->show();
 
-    AlertPanel* panel = AlertPresenter::shared().panelFor(*alert);
+    AlertController* panel = AlertPresenter::shared().controllerFor(*alert);
     ASSERT_NE(panel, nullptr);
-    const Rect box = panel->panel()->convertRect(panel->panel()->bounds(), window.get());
+    const Rect box = panel->panelView()->convertRect(panel->panelView()->bounds(), window.get());
     EXPECT_NEAR(box.midX(), 512, 0.5);
     EXPECT_NEAR(box.midY(), 384, 0.5);
-    ASSERT_EQ(panel->buttons().size(), 2u);
-    EXPECT_EQ(panel->buttons()[0]->currentTitle(), "No");
-    EXPECT_EQ(panel->buttons()[1]->currentTitle(), "Yes");
+    ASSERT_EQ(panel->actionButtons().size(), 2u);
+    EXPECT_EQ(panel->actionButtons()[0]->currentTitle(), "No");
+    EXPECT_EQ(panel->actionButtons()[1]->currentTitle(), "Yes");
 
     const Png after = render("after.png");
     const auto outside = after.rgb(10, 10), inside = after.rgb(int(box.minX()) + 4, int(box.midY()));
@@ -66,13 +64,13 @@ TEST_F(AlertPanelTest, DrawsACentredPanelOverTheDimmedWindowAndAnswersTheTappedB
     EXPECT_LT(outside[0], 170);  // white under 40 % black
     EXPECT_GT(inside[0], 235);   // the panel's own light face
 
-    const Rect yes = panel->buttons()[1]->convertRect(panel->buttons()[1]->bounds(), window.get());
-    Ref<AlertPanel> kept = panel;
+    const Rect yes = panel->actionButtons()[1]->convertRect(panel->actionButtons()[1]->bounds(), window.get());
+    Ref<AlertController> kept(panel);
     tap({yes.midX(), yes.midY()});
     EXPECT_EQ(delegate.chosen, (std::vector<int>{1}));
     EXPECT_FALSE(alert->isVisible());
-    EXPECT_EQ(AlertPresenter::shared().panelFor(*alert), nullptr);
-    EXPECT_EQ(kept->superview(), nullptr);
+    EXPECT_EQ(AlertPresenter::shared().controllerFor(*alert), nullptr);
+    EXPECT_EQ(kept->view()->superview(), nullptr);
     advance(0);
     const Png gone = render("gone.png");
     EXPECT_EQ(gone.rgb(10, 10), (std::array<int, 3>{255, 255, 255}));
@@ -80,40 +78,19 @@ TEST_F(AlertPanelTest, DrawsACentredPanelOverTheDimmedWindowAndAnswersTheTappedB
 
 // Without a window the presenter keeps its logging form: nothing is drawn,
 // the alert stays pending, and a window given later shows what is pending.
-TEST_F(AlertPanelTest, HeadlessAlertsWaitAndAppearOnceAWindowIsGiven) {
+TEST_F(AlertPresenterTest, HeadlessAlertsWaitAndAppearOnceAWindowIsGiven) {
     auto first = make<Alert>("One", "", &delegate, "OK", std::vector<std::string>{});
     auto second = make<Alert>("Two", "", &delegate, "", std::vector<std::string>{"A", "B", "C"});
     first->show();
     second->show();
-    EXPECT_EQ(AlertPresenter::shared().panelFor(*first), nullptr);
+    EXPECT_EQ(AlertPresenter::shared().controllerFor(*first), nullptr);
     AlertPresenter::shared().setWindow(window.get());
-    AlertPanel* top = AlertPresenter::shared().panelFor(*second);
+    AlertController* top = AlertPresenter::shared().controllerFor(*second);
     ASSERT_NE(top, nullptr);
-    ASSERT_NE(AlertPresenter::shared().panelFor(*first), nullptr);
-    EXPECT_EQ(window->subviews().back().get(), top);  // the newest on top
-    EXPECT_EQ(top->buttons().size(), 3u);
+    ASSERT_NE(AlertPresenter::shared().controllerFor(*first), nullptr);
+    EXPECT_EQ(window->subviews().back().get(), top->view());  // the newest on top
+    EXPECT_EQ(top->actionButtons().size(), 3u);
     second->dismissWithClickedButtonIndex(0, false);
     EXPECT_TRUE(delegate.chosen.empty());
-    EXPECT_EQ(window->subviews().back().get(), AlertPresenter::shared().panelFor(*first));
-}
-
-TEST(AlertPanelWrapping, LinesFitTheWidthAndLongWordsStandAlone) {
-    const Ref<Font> font = Font::systemFont(13);
-    const double width = 120;
-    struct Case {
-        std::string text;
-        std::vector<std::string> lines;
-    };
-    for (const Case& c : std::vector<Case>{
-             {"", {""}},
-             {"short", {"short"}},
-             {"first\nsecond", {"first", "second"}},
-             {"a  b", {"a b"}},
-             {"Supercalifragilisticexpialidocious-and-more x", {"Supercalifragilisticexpialidocious-and-more", "x"}},
-         })
-        EXPECT_EQ(AlertPanel::wrappedLines(c.text, *font, width), c.lines) << c.text;
-    const auto lines = AlertPanel::wrappedLines(
-        "The selected playlist holds no song that can be played, so automix has nothing to play.", *font, width);
-    EXPECT_GT(lines.size(), 2u);
-    for (const std::string& line : lines) EXPECT_LE(Text::measure(line, *font).logical.size.width, width) << line;
+    EXPECT_EQ(window->subviews().back().get(), AlertPresenter::shared().controllerFor(*first)->view());
 }

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/ui/containers/ContainerClasses.h"
+
+#include "platform/runtime/ClassRegistry.h"
+#include "platform/ui/containers/AlertController.h"
+#include "platform/ui/containers/TabBar.h"
+
+namespace mixlo {
+
+void registerContainerClasses() {
+    ClassRegistry& registry = ClassRegistry::shared();
+    for (const ClassInfo* info : {
+             &TabBarItem::staticClassInfo(),
+             &TabBar::staticClassInfo(),
+             &AlertAction::staticClassInfo(),
+             &AlertController::staticClassInfo(),
+         })
+        registry.registerClass(*info);
+}
+
+}  // namespace mixlo

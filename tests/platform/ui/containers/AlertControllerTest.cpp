@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Alerts and action sheets presented over headless windows, judged by pixels
+// and touches through the window.
+#include <string>
+#include <vector>
+
+#include "platform/ui/Label.h"
+#include "platform/ui/containers/AlertController.h"
+#include "tests/platform/ui/UiTestSupport.h"
+
+namespace mixlo::test {
+namespace {
+
+class AlertControllerTest : public UiTest {
+protected:
+    void TearDown() override {
+        setScreenIsPhone(false);
+        if (window) window->setRootViewController(nullptr);
+        UiTest::TearDown();
+    }
+    // A white window of that kind with a root controller to present from.
+    void open(Size size, bool phone) {
+        setScreenIsPhone(phone);
+        window = makeWindow(size, 1);
+        root = make<ViewController>();
+        window->setRootViewController(root);
+        root->view()->setBackgroundColor(Color::white(1));
+    }
+    Ref<AlertAction> action(const std::string& title, AlertActionStyle style) {
+        return make<AlertAction>(title, style, [this](AlertAction& a) { chosen.push_back(a.title()); });
+    }
+    void tap(Point p) {
+        window->dispatchTouch(1, TouchPhase::Began, p);
+        window->dispatchTouch(1, TouchPhase::Ended, p);
+        advance(0.5);
+    }
+    Rect inWindow(View* v) const { return v->convertRect(v->bounds(), nullptr); }
+    static Point middle(const Rect& r) { return {r.midX(), r.midY()}; }
+
+    TempFolder folder;
+    Ref<Window> window;
+    Ref<ViewController> root;
+    std::vector<std::string> chosen;
+};
+
+// Whether a view and every view above it are shown.
+bool shown(const View* v) {
+    for (; v; v = v->superview())
+        if (v->isHidden()) return false;
+    return true;
+}
+
+// The reddest pixel of a rectangle: where red text is, if any.
+std::array<int, 3> reddest(const Png& png, const Rect& r) {
+    std::array<int, 3> best{0, 0, 0};
+    for (int y = int(r.minY()); y < int(r.maxY()); ++y)
+        for (int x = int(r.minX()); x < int(r.maxX()); ++x) {
+            auto p = png.rgb(x, y);
+            if (p[0] - p[2] > best[0] - best[2]) best = p;
+        }
+    return best;
+}
+
+TEST_F(AlertControllerTest, AnAlertIsACentredPanelOverADimmedWindowAndAnActionDismissesIt) {
+    open({1024, 768}, false);
+    auto alert = make<AlertController>("Delete the set?", "It goes for good.", AlertControllerStyle::Alert);
+    alert->addAction(action("Delete", AlertActionStyle::Destructive));
+    alert->addAction(action("Cancel", AlertActionStyle::Cancel));
+    root->presentViewController(alert, true);
+    advance(0.35);
+
+    const Rect panel = inWindow(alert->panelView());
+    EXPECT_NEAR(panel.size.width, AlertController::kAlertWidth, 1e-9);
+    EXPECT_NEAR(panel.midX(), 512, 0.5);
+    EXPECT_NEAR(panel.midY(), 384, 0.5);
+    // Two actions side by side, the cancel action on the left.
+    const Rect del = inWindow(alert->actionButtons()[0].get()), cancel = inWindow(alert->actionButtons()[1].get());
+    EXPECT_LT(cancel.maxX(), del.midX());
+    EXPECT_NEAR(del.minY(), cancel.minY(), 1e-9);
+
+    auto png = renderPng(*window, folder);
+    EXPECT_THAT(png->rgb(10, 10), ColorNear(std::array<int, 3>{153, 153, 153}, 2)) << "white under 40 % black";
+    EXPECT_TRUE(root->view()->superview()) << "what the alert covers stays shown";
+    const auto red = reddest(*png, del), blue = reddest(*png, cancel);
+    EXPECT_GT(red[0], 200);
+    EXPECT_LT(red[2], 120) << "destructive text is red";
+    EXPECT_LT(blue[0], 120) << "the cancel action's text is not";
+
+    tap(middle(del));
+    EXPECT_EQ(chosen, (std::vector<std::string>{"Delete"}));
+    EXPECT_FALSE(root->presentedViewController());
+    advance(0.35);
+    EXPECT_FALSE(alert->view()->superview());
+    png = renderPng(*window, folder, "gone.png");
+    EXPECT_EQ(png->rgb(10, 10), (std::array<int, 3>{255, 255, 255}));
+}
+
+TEST_F(AlertControllerTest, ThreeActionsStandInAColumnWithTheCancelActionLast) {
+    open({1024, 768}, false);
+    auto alert = make<AlertController>("Title", "", AlertControllerStyle::Alert);
+    alert->addAction(action("Cancel", AlertActionStyle::Cancel));
+    alert->addAction(action("One", AlertActionStyle::Default));
+    alert->addAction(action("Two", AlertActionStyle::Default));
+    alert->addAction(action("Again", AlertActionStyle::Cancel));  // a second cancel action is refused
+    root->presentViewController(alert, false);
+    window->renderFrame(now());
+    const auto& buttons = alert->actionButtons();
+    ASSERT_EQ(buttons.size(), 3u);
+    const Rect cancel = inWindow(buttons[0].get()), one = inWindow(buttons[1].get()), two = inWindow(buttons[2].get());
+    EXPECT_LT(one.minY(), two.minY());
+    EXPECT_LT(two.minY(), cancel.minY());
+    EXPECT_NEAR(one.size.width, AlertController::kAlertWidth, 1e-9);
+    // A touch outside an alert chooses nothing.
+    tap({10, 10});
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_EQ(root->presentedViewController(), alert.get());
+}
+
+// An action sheet: at the bottom of a phone, its cancel action apart; in a
+// popover beside its source on a tablet, where a touch outside cancels.
+TEST_F(AlertControllerTest, ASheetSitsAtTheBottomOfAPhoneAndInAPopoverOnATablet) {
+    struct Case {
+        Size size;
+        bool phone;
+        bool popover;
+    } cases[] = {{{375, 667}, true, false}, {{667, 375}, true, false}, {{1024, 768}, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size.width);
+        open(c.size, c.phone);
+        chosen.clear();
+        auto source = make<View>(Rect{c.size.width / 2 - 40, 60, 80, 30});
+        root->view()->addSubview(source);
+        auto sheet = make<AlertController>("Load a track", "", AlertControllerStyle::ActionSheet);
+        sheet->addAction(action("Deck A", AlertActionStyle::Default));
+        sheet->addAction(action("Deck B", AlertActionStyle::Default));
+        sheet->addAction(action("Cancel", AlertActionStyle::Cancel));
+        sheet->setSourceRect(source->bounds(), source.get());
+        root->presentViewController(sheet, false);
+        auto png = renderPng(*window, folder);
+        EXPECT_EQ(sheet->showsAsPopover(), c.popover);
+
+        const Rect panel = inWindow(sheet->panelView());
+        const Rect cancel = inWindow(sheet->actionButtons()[2].get());
+        const Rect deckB = inWindow(sheet->actionButtons()[1].get());
+        const Point outside{c.size.width - 5, 5};
+        if (!c.popover) {
+            EXPECT_NEAR(panel.maxY(), c.size.height - 8, 1e-9);
+            EXPECT_NEAR(panel.minX(), 8, 1e-9);
+            EXPECT_NEAR(panel.size.width, c.size.width - 16, 1e-9);
+            EXPECT_NEAR(cancel.maxY(), c.size.height - 8, 1e-9) << "the cancel action at the very bottom";
+            EXPECT_NEAR(cancel.minY() - deckB.maxY(), 8, 1e-9) << "apart from the others";
+            EXPECT_THAT(png->rgb(int(outside.x), int(outside.y)), ColorNear(std::array<int, 3>{153, 153, 153}, 2));
+        } else {
+            EXPECT_NEAR(panel.minY(), 90, 1e-9) << "below its source";
+            EXPECT_NEAR(panel.midX(), c.size.width / 2, 1e-9);
+            EXPECT_NEAR(panel.size.width, AlertController::kPopoverWidth, 1e-9);
+            EXPECT_FALSE(shown(sheet->actionButtons()[2].get())) << "no cancel button in a popover";
+            EXPECT_EQ(png->rgb(int(outside.x), int(outside.y)), (std::array<int, 3>{255, 255, 255})) << "not dimmed";
+        }
+        tap(outside);
+        EXPECT_EQ(chosen, (std::vector<std::string>{"Cancel"}));
+        advance(0.35);
+        EXPECT_FALSE(sheet->view()->superview());
+        window->setRootViewController(nullptr);
+    }
+}
+
+TEST(AlertTextWrapping, LinesFitTheWidthAndLongWordsStandAlone) {
+    const Ref<Font> font = Font::systemFont(13);
+    const double width = 120;
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"", {""}},
+             {"short", {"short"}},
+             {"first\nsecond", {"first", "second"}},
+             {"a  b", {"a b"}},
+             {"Supercalifragilisticexpialidocious-and-more x", {"Supercalifragilisticexpialidocious-and-more", "x"}},
+         })
+        EXPECT_EQ(AlertController::wrappedLines(c.text, *font, width), c.lines) << c.text;
+    const auto lines = AlertController::wrappedLines(
+        "The selected playlist holds no song that can be played, so automix has nothing to play.", *font, width);
+    EXPECT_GT(lines.size(), 2u);
+    for (const std::string& line : lines) EXPECT_LE(Text::measure(line, *font).logical.size.width, width) << line;
+}
+
+}  // namespace
+}  // namespace mixlo::test
