@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/Label.h"
+#include "platform/ui/TextRun.h"
 #include "platform/ui/containers/AlertController.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
@@ -22,6 +23,7 @@ protected:
     void open(Size size, bool phone) {
         setScreenIsPhone(phone);
         window = makeWindow(size, 1);
+        window->setCollectsTextRuns(true);
         root = make<ViewController>();
         window->setRootViewController(root);
         root->view()->setBackgroundColor(Color::white(1));
@@ -85,6 +87,16 @@ TEST_F(AlertControllerTest, AnAlertIsACentredPanelOverADimmedWindowAndAnActionDi
     EXPECT_GT(red[0], 200);
     EXPECT_LT(red[2], 120) << "destructive text is red";
     EXPECT_LT(blue[0], 120) << "the cancel action's text is not";
+    const TextRun* deleteRun = findTextRun(window->textRuns(), "Delete");
+    const TextRun* cancelRun = findTextRun(window->textRuns(), "Cancel");
+    ASSERT_TRUE(deleteRun && cancelRun);
+    EXPECT_NEAR(deleteRun->color[0], 1, 1e-3);
+    EXPECT_NEAR(deleteRun->color[1], 0.231, 1e-3);
+    EXPECT_NEAR(deleteRun->color[2], 0.188, 1e-3);
+    EXPECT_EQ(cancelRun->fontWeight, 700) << "the cancel action is bold";
+    EXPECT_EQ(deleteRun->fontWeight, 400);
+    ASSERT_TRUE(findTextRun(window->textRuns(), "Delete the set?"));
+    EXPECT_EQ(findTextRun(window->textRuns(), "Delete the set?")->fontWeight, 700);
 
     tap(middle(del));
     EXPECT_EQ(chosen, (std::vector<std::string>{"Delete"}));
