@@ -23,7 +23,7 @@ FlowGeometry::FlowGeometry(const FlowMetrics& metrics, double width, const std::
     for (int count : counts) {
         Section s;
         s.count = std::max(0, count);
-        s.lines = (s.count + columns_ - 1) / columns_;
+        s.lines = s.count / columns_ + (s.count % columns_ != 0);  // no overflow near the largest count
         s.top = y;
         s.itemsTop = y + metrics_.headerHeight + inset.top;
         double lines = s.lines > 0 ? s.lines * metrics_.itemSize.height + (s.lines - 1) * metrics_.lineSpacing : 0;

@@ -3,6 +3,7 @@
 // section headers, read back from the drawn frame; scrolling through many
 // sections on few views; taps selecting; items inserted and deleted in motion.
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,12 @@ TEST_F(CollectionViewTest, FlowsOfOddShapes) {
     FlowGeometry g = hostile.geometry(100, {1000});
     EXPECT_EQ(g.columns(), 1);
     EXPECT_TRUE(g.elementsIn({0, 0, 100, 100}).empty()) << "items of no size show nothing";
+    // The largest count a data source can answer: the last line holds the last item.
+    const int most = std::numeric_limits<int>::max();
+    FlowGeometry huge = FlowLayout().geometry(768, {most});
+    auto bottom = huge.elementsIn({0, huge.contentSize().height - 50, 768, 50});
+    ASSERT_EQ(bottom.size(), std::size_t(most % 12));
+    EXPECT_EQ(bottom.back().indexPath.row, most - 1);
 }
 
 TEST_F(CollectionViewTest, ScrollingThroughEverythingReusesAFewViews) {
