@@ -71,6 +71,24 @@ TEST_F(CollectionViewTest, SixColumnsShareTheSpareWidthUnderTheirHeaders) {
     }
 }
 
+TEST_F(CollectionViewTest, ANarrowerViewFlowsIntoFewerColumns) {
+    Grid g(1, {768, 600});
+    useSpecimenLayout(*g.layout);
+    g.source.fill(1, 20);
+    g.show();
+    g.collection->setFrame({0, 0, 500, 600});
+    auto png = g.frame();
+    // 460 pt of room: 4 items and 60 pt spare, 20 pt between each.
+    auto found = g.runs(*png, 110);
+    ASSERT_EQ(found.size(), 4u);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(found[k][0], 20 + 120 * k);
+        EXPECT_EQ(png->rgb(found[k][0] + 2, 110), itemColor(k));
+    }
+    EXPECT_EQ(g.at(*png, 70, 220), itemColor(4)) << "item 4 opens the second line";
+    EXPECT_EQ(g.collection->contentSize().height, 40 + 20 + 5 * 100 + 4 * 10 + 20);
+}
+
 TEST_F(CollectionViewTest, PointsFindTheItemsUnderThem) {
     Grid g(1, {768, 600});
     useSpecimenLayout(*g.layout);
