@@ -55,7 +55,8 @@ void TableHeaderView::setTitle(std::string title) {
 
 double TableHeaderView::heightFor(const std::string& title, double width) const {
     std::size_t n = wrapText(title, *font_, width - 2 * kMargin).size();
-    if (n == 0) return grouped_ && !footer_ ? kGroupedHeight : footer_ ? 0 : kPlainHeight;
+    // Without a title a grouped section still keeps its gap above; a plain one has no band.
+    if (n == 0) return grouped_ && !footer_ ? kGroupedHeight : 0;
     double extra = (n - 1) * lineHeight();
     if (!grouped_) return kPlainHeight + extra;
     return footer_ ? lineHeight() * n + 14 : kGroupedHeight + extra;
