@@ -156,9 +156,13 @@ void TreeView::expand(Object* item, bool animated) {
     appendChildren(item, rows_[row].level + 1, children);
     rows_.insert(rows_.begin() + row + 1, children.begin(), children.end());
     if (TreeDisclosureView* d = disclosureForRow(row)) d->setExpanded(true, animated);
+    if (!animated) {
+        reloadData();
+        return;
+    }
     std::vector<IndexPath> paths;
     for (int i = 0; i < int(children.size()); ++i) paths.push_back({0, row + 1 + i});
-    insertRows(paths, animated ? TableViewRowAnimation::Fade : TableViewRowAnimation::None);
+    insertRows(paths, TableViewRowAnimation::Fade);
 }
 
 void TreeView::collapse(Object* item, bool animated) {
@@ -169,9 +173,13 @@ void TreeView::collapse(Object* item, bool animated) {
     while (end < rowCount() && rows_[end].level > level) ++end;
     rows_.erase(rows_.begin() + row + 1, rows_.begin() + end);
     if (TreeDisclosureView* d = disclosureForRow(row)) d->setExpanded(false, animated);
+    if (!animated) {
+        reloadData();
+        return;
+    }
     std::vector<IndexPath> paths;
     for (int r = row + 1; r < end; ++r) paths.push_back({0, r});
-    deleteRows(paths, animated ? TableViewRowAnimation::Fade : TableViewRowAnimation::None);
+    deleteRows(paths, TableViewRowAnimation::Fade);
 }
 
 }  // namespace mixlo

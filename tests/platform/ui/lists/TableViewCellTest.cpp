@@ -37,11 +37,13 @@ struct CellWindow {
     static Rect inWindow(const View& v) { return v.convertRect(v.bounds(), nullptr); }
 };
 
+class TableViewCellTest : public UiTest {};
+
 bool isGrey(Rgb p) { return p[0] > 60 && p[0] < 200 && std::abs(p[0] - p[2]) < 20; }
 bool isBlue(Rgb p) { return p[2] > 200 && p[0] < 150; }
 bool isBlack(Rgb p) { return p[0] < 60 && p[1] < 60 && p[2] < 60; }
 
-TEST_F(UiTest, CellStylesSetOutTheirLabels) {
+TEST_F(TableViewCellTest, CellStylesSetOutTheirLabels) {
     struct Case {
         TableViewCellStyle style;
         Rect title, detail;  // in the cell; an empty detail: none
@@ -79,7 +81,7 @@ TEST_F(UiTest, CellStylesSetOutTheirLabels) {
     }
 }
 
-TEST_F(UiTest, AccessoriesAreDrawnAtTheRowsEnd) {
+TEST_F(TableViewCellTest, AccessoriesAreDrawnAtTheRowsEnd) {
     struct Case {
         TableViewCellAccessory type;
         bool (*inkTest)(Rgb);
@@ -116,7 +118,7 @@ TEST_F(UiTest, AccessoriesAreDrawnAtTheRowsEnd) {
     EXPECT_EQ(png->rgb(290, 42), (Rgb{255, 0, 0}));
 }
 
-TEST_F(UiTest, TheSeparatorIsOnePixelInsetFifteenPoints) {
+TEST_F(TableViewCellTest, TheSeparatorIsOnePixelInsetFifteenPoints) {
     for (double scale : {1.0, 2.0}) {
         SCOPED_TRACE(scale);
         CellWindow w(scale, TableViewCellStyle::Default);
