@@ -3,6 +3,7 @@
 // window at scale 2, scrolled, tapped, swiped, edited and updated through
 // the window, read back from the drawn frame and the views' geometry.
 #include "platform/runtime/ClassRegistry.h"
+#include "platform/ui/TextRun.h"
 #include "platform/ui/lists/ListClasses.h"
 #include "platform/ui/lists/TableView.h"
 #include "tests/platform/ui/lists/ListTestSupport.h"
@@ -28,6 +29,7 @@ struct BigTable {
         table->setDataSource(&model);
         table->setDelegate(&model);
         window->addSubview(table);
+        window->setCollectsTextRuns(true);
         window->renderFrame();
     }
     ~BigTable() {
@@ -46,6 +48,13 @@ struct BigTable {
         return n;
     }
     std::array<int, 3> at(const Png& png, double x, double y) const { return png.rgb(int(x * scale), int(y * scale)); }
+    // The logged run showing `text` in the last frame, in window points.
+    std::optional<Rect> runBox(std::string_view text) const {
+        const TextRun* run = findTextRun(window->textRuns(), text);
+        if (!run || run->text != text) return std::nullopt;
+        Rect b = run->box;
+        return Rect{b.minX() / scale, b.minY() / scale, b.size.width / scale, b.size.height / scale};
+    }
     double shownY(const View& v, double time) const {
         LayerState s = v.layer().presentationState(time);
         return s.position.y - s.bounds.size.height / 2 - table->contentOffset().y;
@@ -67,6 +76,14 @@ TEST_F(TableViewTest, AScrolledToSectionSitsUnderItsStickyHeader) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->textLabel().text(), "Row 50-00");
     EXPECT_EQ(BigTable::inWindow(*first), (Rect{0, kHeader, kCellWidth, kRow}));
+    // The log: the header's title centred in its band, the row's centred in the row.
+    std::optional<Rect> section = f.runBox("Section 50"), row = f.runBox("Row 50-00");
+    ASSERT_TRUE(section && row);
+    EXPECT_NEAR(section->midY(), kHeader / 2, 0.5);
+    EXPECT_EQ(section->minX(), TableHeaderView::kMargin);
+    EXPECT_NEAR(row->midY(), kHeader + kRow / 2, 0.5);
+    EXPECT_EQ(row->minX(), 15);
+    EXPECT_FALSE(f.runBox("Section 49")) << "scrolled away";
     // The header's grey band with its title, then the white row with its text.
     EXPECT_THAT(f.at(*png, 300, 4), ColorNear(std::array<int, 3>{247, 247, 247}, 1));
     EXPECT_GT(f.darkPixels(*png, {15, 0, 100, kHeader}), 20);
@@ -146,6 +163,10 @@ TEST_F(TableViewTest, TheIndexBringsItsSectionUp) {
     EXPECT_EQ(f.table->contentOffset().y, f.sectionTop(70));
     f.window->renderFrame();
     EXPECT_EQ(BigTable::inWindow(*f.table->headerView(70)).minY(), 0);
+    ASSERT_TRUE(f.runBox("Section 70"));
+    EXPECT_NEAR(f.runBox("Section 70")->midY(), kHeader / 2, 0.5);
+    ASSERT_TRUE(f.runBox("7"));
+    EXPECT_NEAR(f.runBox("7")->midY(), seven.y, 1);
     // A drag down the column follows the finger; the table itself does not move under it.
     Point two = index.convertPoint(index.centerOfTitle(2), nullptr);
     drag(*f.window, two, {two.x, two.y + 3 * SectionIndexView::kLineHeight}, 6);
@@ -191,6 +212,10 @@ TEST_F(TableViewTest, ASwipeRevealsDeleteAndATapDeletesOneRowWithAFade) {
               (Rect{kCellWidth - TableViewCell::kDeleteButtonWidth, y2, TableViewCell::kDeleteButtonWidth, kRow}));
     EXPECT_THAT(f.at(*png, button.minX() + 4, button.minY() + 4), ColorNear(std::array<int, 3>{255, 59, 48}, 1));
     EXPECT_GT(f.darkPixels(*png, BigTable::inWindow(cell->contentView())), 20) << "the title moved aside, still shown";
+    std::optional<Rect> label = f.runBox("Delete");
+    ASSERT_TRUE(label);
+    EXPECT_TRUE(button.contains(label->center())) << "at the row's end";
+    EXPECT_EQ(f.runBox("Row 0-02")->minX(), 0) << "the title moved aside past the row's start, clipped there";
 
     TableViewCell* next = f.table->cellForRow({0, 3});
     tap(*f.window, button.center());
@@ -391,7 +416,7 @@ TEST_F(TableViewTest, HeadersTakeTheirStyleHeightsAndWrapLongTitles) {
                 EXPECT_EQ(header, model.view.get());
             }
             if (auto* t = dynamic_cast<TableHeaderView*>(header); t && c.title == longTitle) {
-                EXPECT_EQ(t->lines().size(), 2u);
+                EXPECT_EQ(t->lineCount(), 2);
             }
         }
         table->setDataSource(nullptr);

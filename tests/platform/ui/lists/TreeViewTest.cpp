@@ -3,6 +3,7 @@
 // 20 pt per level, expanding and collapsing as animated row updates.
 #include <cmath>
 
+#include "platform/ui/TextRun.h"
 #include "platform/ui/lists/TreeView.h"
 #include "tests/platform/ui/lists/ListTestSupport.h"
 
@@ -85,6 +86,13 @@ TEST_F(TreeViewTest, ExpandingTurnsTheTriangleAndIndentsTheChildren) {
         EXPECT_EQ(cell->textLabel().convertPoint({0, 0}, nullptr).x, 35 + 20 * tree->levelOfRow(row));
     }
     EXPECT_EQ(tree->levelOfRow(2), 2);
+    window->setCollectsTextRuns(true);
+    window->renderFrame();
+    for (auto [name, level] : {std::pair{"Music", 0}, {"Rock", 1}, {"Loud", 2}, {"Jazz", 1}, {"Films", 0}}) {
+        const TextRun* run = findTextRun(window->textRuns(), name);
+        ASSERT_NE(run, nullptr) << name;
+        EXPECT_EQ(run->box.minX(), (35 + 20 * level) * 2) << name;
+    }
     // The triangle is drawn where it sits: grey ink in its box, none in a leaf's.
     png = renderPng(*window, folder);
     auto inkIn = [&](const View& v) {
