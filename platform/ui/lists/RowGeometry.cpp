@@ -57,17 +57,16 @@ std::optional<IndexPath> RowGeometry::rowAt(double y) const {
     return path;
 }
 
-std::vector<IndexPath> RowGeometry::rowsIn(double top, double bottom) const {
-    std::vector<IndexPath> rows;
+void RowGeometry::rowsIn(double top, double bottom, std::vector<IndexPath>& rows) const {
+    rows.clear();
     int total = int(rowStart_.size()) - 1;
-    if (total == 0 || bottom <= top) return rows;
+    if (total == 0 || bottom <= top) return;
     auto it = std::upper_bound(rowStart_.begin(), rowStart_.end() - 1, top);
     int flat = std::max(0, int(it - rowStart_.begin()) - 1);
     for (; flat < total && rowStart_[flat] < bottom; ++flat) {
         IndexPath path = pathOfFlat(flat);
         if (rowTop(path) + rowHeight(path) > top && rowHeight(path) > 0) rows.push_back(path);
     }
-    return rows;
 }
 
 }  // namespace mixlo

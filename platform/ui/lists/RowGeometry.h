@@ -38,8 +38,14 @@ public:
     std::optional<int> sectionAt(double y) const;
     // The row whose span holds y, none in a header, a footer or outside.
     std::optional<IndexPath> rowAt(double y) const;
-    // The rows meeting [top, bottom), in order.
-    std::vector<IndexPath> rowsIn(double top, double bottom) const;
+    // The rows meeting [top, bottom), in order, into `rows` (cleared first;
+    // its capacity is kept, so a steady scroll allocates nothing here).
+    void rowsIn(double top, double bottom, std::vector<IndexPath>& rows) const;
+    std::vector<IndexPath> rowsIn(double top, double bottom) const {
+        std::vector<IndexPath> rows;
+        rowsIn(top, bottom, rows);
+        return rows;
+    }
 
 private:
     IndexPath pathOfFlat(int flat) const;

@@ -199,8 +199,8 @@ View* TableView::footerView(int section) const {
 
 void TableView::scrollToRow(IndexPath path, TableViewScrollPosition position, bool animated) {
     ensureGeometry();
+    if (!geometry_.contains(path)) return;
     Rect row = rectForRow(path);
-    if (row.isEmpty() && !geometry_.contains(path)) return;
     // A plain table's sticky header covers the top of its section.
     double covered = style_ == TableViewStyle::Plain ? geometry_.headerHeight(path.section) : 0;
     double top = contentInset().top, visible = bounds().size.height - top - contentInset().bottom;
@@ -307,7 +307,8 @@ Rect TableView::shownRect(IndexPath path) const {
 
 void TableView::layoutCells() {
     Rect b = bounds();
-    std::vector<IndexPath> rows = geometry_.rowsIn(b.minY(), b.maxY());
+    std::vector<IndexPath>& rows = rowsScratch_;
+    geometry_.rowsIn(b.minY(), b.maxY(), rows);
     if (reorder_) std::erase(rows, reorder_->from);
     // Cells that left the view go back to their queues before new ones are asked for.
     for (auto it = visible_.begin(); it != visible_.end();) {

@@ -200,6 +200,7 @@ private:
     bool geometryValid_ = false;
     double geometryWidth_ = -1;
     std::map<IndexPath, Ref<TableViewCell>> visible_;
+    std::vector<IndexPath> rowsScratch_;  // the rows in sight, kept between layouts
     std::map<std::string, std::vector<Ref<TableViewCell>>> reusable_;
     std::map<std::string, CellFactory> factories_;
     std::map<int, Ref<View>> headers_, footers_;
