@@ -395,8 +395,6 @@ void TableView::layoutHeaders() {
             } else {
                 it->second->setFrame(r);
             }
-            // Headers stay above the rows (a sticky one above the one pushing it).
-            bringSubviewToFront(it->second.get());
         }
     }
 }
@@ -405,7 +403,27 @@ void TableView::layoutIndex() {
     if (index_->isHidden()) return;
     Rect b = bounds();
     index_->setFrame({b.maxX() - SectionIndexView::kWidth, b.minY(), SectionIndexView::kWidth, b.size.height});
-    bringSubviewToFront(index_.get());
+}
+
+void TableView::orderOverlays() {
+    // Over the rows: headers and footers, a dragged row, the index, the scroll indicators.
+    std::vector<View*>& top = overlaysScratch_;
+    top.clear();
+    for (auto* map : {&headers_, &footers_}) {
+        for (auto& [s, view] : *map) top.push_back(view.get());
+    }
+    if (reorder_) top.push_back(reorder_->cell.get());
+    if (!index_->isHidden()) top.push_back(index_.get());
+    top.push_back(&horizontalScrollIndicator());
+    top.push_back(&verticalScrollIndicator());
+    const auto& subs = subviews();
+    // Reordering moves layers (and repaints), so only when the order is off.
+    bool inOrder = subs.size() >= top.size() &&
+                   std::equal(top.begin(), top.end(), subs.end() - std::ptrdiff_t(top.size()),
+                              [](View* a, const Ref<View>& b) { return a == b.get(); });
+    if (!inOrder) {
+        for (View* view : top) bringSubviewToFront(view);
+    }
 }
 
 void TableView::layoutSubviews() {
@@ -414,8 +432,8 @@ void TableView::layoutSubviews() {
     ensureGeometry();
     layoutCells();
     layoutHeaders();
-    if (reorder_) bringSubviewToFront(reorder_->cell.get());
     layoutIndex();
+    orderOverlays();
 }
 
 void TableView::reloadData() {

@@ -180,6 +180,7 @@ private:
     Ref<View> supplementaryView(int section, bool footer);
     void recycleSupplementary(const Ref<View>& view);
     void layoutIndex();
+    void orderOverlays();
     void commit(TableUpdate& update);
     void animateOut(const Ref<TableViewCell>& cell, TableViewRowAnimation animation);
     void pickIndexTitle(int index);
@@ -201,6 +202,7 @@ private:
     double geometryWidth_ = -1;
     std::map<IndexPath, Ref<TableViewCell>> visible_;
     std::vector<IndexPath> rowsScratch_;  // the rows in sight, kept between layouts
+    std::vector<View*> overlaysScratch_;
     std::map<std::string, std::vector<Ref<TableViewCell>>> reusable_;
     std::map<std::string, CellFactory> factories_;
     std::map<int, Ref<View>> headers_, footers_;

@@ -160,6 +160,7 @@ void TableView::commit(TableUpdate& update) {
             }
             for (auto& [cell, animation] : leaving) animateOut(cell, animation);
             layoutHeaders();
+            orderOverlays();
         },
         [weak, gone](bool) {
             Ref<TableView> self = weak.lock();
