@@ -148,12 +148,23 @@ void TableViewCell::setAccessoryType(TableViewCellAccessory type) {
                 if (Ref<TableViewCell> self = weak.lock(); self && self->accessoryTapped_) self->accessoryTapped_();
             },
             ControlEventTouchUpInside);
-        builtAccessory_ = button;
+        if (type == TableViewCellAccessory::DetailButton) {
+            builtAccessory_ = button;
+            break;
+        }
+        // The detail button, then the disclosure chevron after it.
+        builtAccessory_ = make<View>();
+        builtAccessory_->addSubview(button);
+        builtAccessory_->addSubview(make<CellGlyphView>(CellGlyph::Chevron));
         break;
     }
     }
     if (builtAccessory_) addSubview(builtAccessory_);
     setNeedsLayout();
+}
+
+double TableViewCell::builtAccessoryWidth() const {
+    return accessoryType_ == TableViewCellAccessory::DetailDisclosureButton ? kDetailDisclosureWidth : kAccessoryWidth;
 }
 
 void TableViewCell::setAccessoryView(Ref<View> view) {
@@ -235,7 +246,7 @@ void TableViewCell::layoutSubviews() {
     if (editing_ && showsReorder_)
         right -= kReorderWidth;
     else if (!editing_ && accessory)
-        right -= accessoryView_ ? accessoryView_->sizeThatFits({w, h}).width + kMargin : kAccessoryWidth;
+        right -= accessoryView_ ? accessoryView_->sizeThatFits({w, h}).width + kMargin : builtAccessoryWidth();
     double shift = confirming_ ? -kDeleteButtonWidth : 0;
     contentView_->setFrame({left + shift, 0, std::max(0.0, right - left), h});
     layoutContent(contentView_->bounds());
@@ -244,9 +255,13 @@ void TableViewCell::layoutSubviews() {
     reorderGrip_->setFrame({w - kReorderWidth, 0, kReorderWidth, h});
     reorderGrip_->setAlpha(editing_ && showsReorder_ ? 1 : 0);
     if (accessory) {
-        Size s = accessoryView_ ? accessoryView_->sizeThatFits({w, h}) : Size{kAccessoryWidth, h};
-        double x = accessoryView_ ? w - kMargin - s.width : w - kAccessoryWidth;
+        Size s = accessoryView_ ? accessoryView_->sizeThatFits({w, h}) : Size{builtAccessoryWidth(), h};
+        double x = accessoryView_ ? w - kMargin - s.width : w - s.width;
         accessory->setFrame({x + shift, (h - s.height) / 2, s.width, s.height});
+        if (!accessoryView_ && accessoryType_ == TableViewCellAccessory::DetailDisclosureButton) {
+            builtAccessory_->subviews()[0]->setFrame({0, 0, kAccessoryWidth, h});
+            builtAccessory_->subviews()[1]->setFrame({kAccessoryWidth, 0, s.width - kAccessoryWidth, h});
+        }
         accessory->setAlpha(editing_ ? 0 : 1);
     }
     deleteButton_->setFrame({w + (confirming_ ? -kDeleteButtonWidth : 0), 0, kDeleteButtonWidth, h});

@@ -34,10 +34,11 @@ class TableViewCell : public View {
     MIXLO_OBJECT(TableViewCell)
 public:
     static constexpr double kDefaultHeight = 44;
-    static constexpr double kSeparatorInset = 15;  // points from the left
-    static constexpr double kEditingIndent = 38;   // the delete mark's column
-    static constexpr double kReorderWidth = 38;    // the grip's column
-    static constexpr double kAccessoryWidth = 38;  // the accessory's column
+    static constexpr double kSeparatorInset = 15;         // points from the left
+    static constexpr double kEditingIndent = 38;          // the delete mark's column
+    static constexpr double kReorderWidth = 38;           // the grip's column
+    static constexpr double kAccessoryWidth = 38;         // the accessory's column
+    static constexpr double kDetailDisclosureWidth = 62;  // the detail button and a chevron
     static constexpr double kDeleteButtonWidth = 82;
 
     TableViewCell();
@@ -100,6 +101,7 @@ public:
 
 private:
     void layoutContent(Rect content);
+    double builtAccessoryWidth() const;
     void showSelection(bool animated);
     void setUp();
 

@@ -82,15 +82,18 @@ TEST_F(TableViewCellTest, CellStylesSetOutTheirLabels) {
 }
 
 TEST_F(TableViewCellTest, AccessoriesAreDrawnAtTheRowsEnd) {
+    auto chevron = [](Rgb p) { return p[0] > 150 && p[0] < 230 && p[2] >= p[0]; };
     struct Case {
         TableViewCellAccessory type;
         bool (*inkTest)(Rgb);
+        double width;
+        bool (*chevronTest)(Rgb);  // in the last 24 pt
     } cases[] = {
-        {TableViewCellAccessory::None, nullptr},
-        {TableViewCellAccessory::DisclosureIndicator, [](Rgb p) { return p[0] > 150 && p[0] < 230 && p[2] >= p[0]; }},
-        {TableViewCellAccessory::DetailDisclosureButton, isBlue},
-        {TableViewCellAccessory::Checkmark, isBlue},
-        {TableViewCellAccessory::DetailButton, isBlue},
+        {TableViewCellAccessory::None, nullptr, 0, nullptr},
+        {TableViewCellAccessory::DisclosureIndicator, chevron, 38, nullptr},
+        {TableViewCellAccessory::DetailDisclosureButton, isBlue, 62, chevron},
+        {TableViewCellAccessory::Checkmark, isBlue, 38, nullptr},
+        {TableViewCellAccessory::DetailButton, isBlue, 38, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.type));
@@ -98,14 +101,17 @@ TEST_F(TableViewCellTest, AccessoriesAreDrawnAtTheRowsEnd) {
         w.cell->textLabel().setText("A title long enough to run under the accessory if it were not narrowed");
         w.cell->setAccessoryType(c.type);
         auto png = w.frame();
-        Rect column{320 - TableViewCell::kAccessoryWidth, 20, TableViewCell::kAccessoryWidth, 43};
+        Rect column{320 - c.width, 20, TableViewCell::kAccessoryWidth, 43};
         if (!c.inkTest) {
             EXPECT_EQ(w.cell->textLabel().frame().maxX(), 305) << "the title takes the room";
             EXPECT_EQ(w.ink(*png, {306, 20, 14, 43}), (Rgb{255, 255, 255}));
             continue;
         }
         EXPECT_TRUE(c.inkTest(w.ink(*png, column))) << w.ink(*png, column)[0];
-        EXPECT_EQ(w.cell->textLabel().frame().maxX(), 320 - TableViewCell::kAccessoryWidth - 15);
+        if (c.chevronTest) {
+            EXPECT_TRUE(c.chevronTest(w.ink(*png, {320 - 24, 20, 24, 43}))) << "and a chevron after it";
+        }
+        EXPECT_EQ(w.cell->textLabel().frame().maxX(), 320 - c.width - 15);
     }
     // A view of its own sits 15 pt from the end, centred.
     CellWindow w(1, TableViewCellStyle::Default);
