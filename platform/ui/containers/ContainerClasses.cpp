@@ -3,7 +3,9 @@
 
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/ui/containers/AlertController.h"
+#include "platform/ui/containers/MoreListController.h"
 #include "platform/ui/containers/TabBar.h"
+#include "platform/ui/containers/TabBarController.h"
 
 namespace mixlo {
 
@@ -12,6 +14,8 @@ void registerContainerClasses() {
     for (const ClassInfo* info : {
              &TabBarItem::staticClassInfo(),
              &TabBar::staticClassInfo(),
+             &TabBarController::staticClassInfo(),
+             &MoreListController::staticClassInfo(),
              &AlertAction::staticClassInfo(),
              &AlertController::staticClassInfo(),
          })
