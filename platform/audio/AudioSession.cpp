@@ -176,6 +176,13 @@ void AudioSession::checkDevice() {
     if (Ref<AudioDevice> jack = jackDevice(true)) setDevice(jack);
 }
 
+std::vector<AudioOutputPort> AudioSession::outputPorts() {
+    auto* router = dynamic_cast<AudioOutputRouter*>(device_.get());
+    if (!router) return {};
+    watchedPorts_ = router->outputPorts();
+    return *watchedPorts_;
+}
+
 void AudioSession::checkRoutePorts(const AudioOutputRouter& router) {
     std::vector<AudioOutputPort> ports = router.outputPorts();
     if (!watchedPorts_) {

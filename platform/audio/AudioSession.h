@@ -66,6 +66,9 @@ public:
 
     const Ref<AudioDevice>& device() const { return device_; }
     void setDevice(const Ref<AudioDevice>& device);
+    // The route's ports on a device that routes its outputs, else none. The
+    // watch compares the route with what was read here last.
+    std::vector<AudioOutputPort> outputPorts();
     // Output channels of the current route (2 without a device).
     std::uint32_t outputChannelCount() const;
 
@@ -89,7 +92,7 @@ private:
     Ref<AudioDevice> device_;
     Ref<Timer> watchTimer_;
     double nextJackProbe_ = 0.0;
-    // The route's ports at the last check of this device; none before the first.
+    // The route's ports as last read or checked on this device; none before.
     std::optional<std::vector<AudioOutputPort>> watchedPorts_;
 };
 
