@@ -80,7 +80,8 @@ std::vector<MXTAudioController::OutputChannelPair> MXTAudioController::outputCha
                 pair.detail = c + 1 < channels ? format("ch %u-%u", c + 1, c + 2) : format("ch %u", c + 1);
             pair.master = port.uid == channelMapMasterPortUID_ && c == channelMapMasterPortChannel_;
             pair.monitor = port.uid == channelMapMonitorPortUID_ && c == channelMapMonitorPortChannel_;
-            pair.monitorSelectable = !pair.master;
+            // A row that is the monitor choice keeps its checkmark and stays enabled.
+            pair.monitorSelectable = !pair.master || pair.monitor;
             pairs.push_back(std::move(pair));
         }
     }

@@ -124,7 +124,8 @@ public:
     // port's name, "ch 1-2"-style detail when the port has three channels
     // or more ("ch 3" for the lone channel of an odd port's last pair), and
     // whether it is the main choice, the monitor choice, and selectable as
-    // the monitor (not while it is the main choice). Observable as
+    // the monitor (not while it is the main choice, unless it is the monitor
+    // choice too). Observable as
     // "outputChannelPairs" (dictionaries with these keys).
     struct OutputChannelPair {
         std::string portName;
