@@ -44,7 +44,8 @@ TEST(JackRoute, ListsEachCardOnceAndRoutesEachOutputWhereItIsTold) {
     ASSERT_TRUE(server.start()) << "jackd did not start";
     test::JackPhysicalSink usb, card;
     ASSERT_TRUE(usb.start("usb", 12));
-    ASSERT_TRUE(card.start("card", 1));
+    const std::string cardName = "Card 2 \xC3\xA9";  // spaces and UTF-8 pass through
+    ASSERT_TRUE(card.start(cardName, 1));
 
     const auto info = JackAudioDevice::probe();
     ASSERT_TRUE(info);
@@ -58,11 +59,11 @@ TEST(JackRoute, ListsEachCardOnceAndRoutesEachOutputWhereItIsTold) {
     const std::vector<AudioOutputPort> ports = device->outputPorts();
     // A client's ports in the order of their numbers: playback_10 after playback_9.
     const std::vector<AudioOutputPort> expected = {{"system", "system", channels("system", 2)},
-                                                   {"card", "card", channels("card", 1)},
+                                                   {cardName, cardName, channels(cardName, 1)},
                                                    {"usb", "usb", channels("usb", 12)}};
     EXPECT_EQ(ports, expected);
     const std::vector<std::vector<std::string>> atStart = {
-        {"system:playback_1"}, {"system:playback_2"}, {"card:playback_1"}, {"usb:playback_1"}};
+        {"system:playback_1"}, {"system:playback_2"}, {cardName + ":playback_1"}, {"usb:playback_1"}};
     for (int n = 1; n <= 4; ++n) EXPECT_EQ(connections(server, n), atStart[n - 1]) << n;
 
     // Routing replaces every connection; an empty name leaves an output unconnected.
