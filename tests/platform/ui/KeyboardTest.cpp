@@ -31,7 +31,9 @@ TEST(SdlKeyInput, KeyCodesBecomeInputsAndModifiers) {
         {0x20AC, KMOD_NONE, "\xE2\x82\xAC", 0},  // €
         {SDLK_F1, KMOD_NONE, std::nullopt, 0},
         {SDLK_LSHIFT, KMOD_LSHIFT, std::nullopt, 0},
-        {SDLK_DELETE, KMOD_NONE, std::nullopt, 0},
+        {SDLK_DELETE, KMOD_NONE, KeyInput::deleteForward, 0},
+        {SDLK_HOME, KMOD_SHIFT, KeyInput::home, KeyModifierShift},
+        {SDLK_END, KMOD_NONE, KeyInput::end, 0},
         {0xD800, KMOD_NONE, std::nullopt, 0},  // no character
     };
     for (const Case& c : cases) {
