@@ -111,6 +111,8 @@ TextExtents Text::measure(std::string_view text, const Font& font) {
     return {toRect(logical), toRect(ink)};
 }
 
+PangoLayout* Text::newLayout(std::string_view text, const Font& font) { return layoutFor(text, font); }
+
 void Text::draw(cairo_t* cr, std::string_view text, const Font& font, Point origin) {
     PangoLayout* layout = layoutFor(text, font);
     cairo_save(cr);

@@ -48,6 +48,10 @@ namespace Text {
 TextExtents measure(std::string_view text, const Font& font);
 // Draws with the context's current source, its top-left corner at `origin`.
 void draw(cairo_t* cr, std::string_view text, const Font& font, Point origin);
+// A layout of one line set exactly as measure and draw set it, for views
+// that find positions in text they draw (cursor places, hit tests); the
+// caller releases it with g_object_unref.
+PangoLayout* newLayout(std::string_view text, const Font& font);
 }  // namespace Text
 
 }  // namespace mixlo
