@@ -375,9 +375,9 @@ bool TextField::keyDown(const KeyEvent& event) {
         moveCaret(selected && !shift ? selectionStart() : previousCursor(caret_), shift);
     } else if (key == KeyInput::rightArrow) {
         moveCaret(selected && !shift ? selectionEnd() : nextCursor(caret_), shift);
-    } else if (key == KeyInput::home || key == KeyInput::upArrow) {
+    } else if (key == KeyInput::home) {
         moveCaret(0, shift);
-    } else if (key == KeyInput::end || key == KeyInput::downArrow) {
+    } else if (key == KeyInput::end) {
         moveCaret(text_.size(), shift);
     } else if (key == "\b" || key == KeyInput::deleteForward) {
         if (!selected) {
