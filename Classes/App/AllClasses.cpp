@@ -48,6 +48,7 @@
 #include "platform/runtime/RuntimeClasses.h"
 #include "platform/ui/UiClasses.h"
 #include "platform/ui/entry/EntryClasses.h"
+#include "platform/ui/lists/CollectionClasses.h"
 
 namespace mixlo {
 
@@ -57,6 +58,7 @@ void registerAllClasses() {
     registerUnitClasses();
     registerMediaClasses();
     registerUiClasses();
+    registerCollectionClasses();
     registerEntryClasses();
     registerAppSupportClasses();
     registerModelClasses();

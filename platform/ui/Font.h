@@ -46,8 +46,11 @@ struct TextExtents {
 // Main thread only.
 namespace Text {
 TextExtents measure(std::string_view text, const Font& font);
-// Draws with the context's current source, its top-left corner at `origin`.
+// Draws with the context's current source, its top-left corner at `origin`;
+// records the run when a text-run recorder is attached to the context.
 void draw(cairo_t* cr, std::string_view text, const Font& font, Point origin);
+// The shared context every layout is made in.
+PangoContext* pangoContext();
 // A layout of one line set exactly as measure and draw set it, for views
 // that find positions in text they draw (cursor places, hit tests); the
 // caller releases it with g_object_unref.
