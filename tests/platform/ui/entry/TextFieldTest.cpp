@@ -107,7 +107,12 @@ TEST_F(TextFieldTest, ACompositionShowsUnderlinedAtTheCaretUntilCommitted) {
     EXPECT_TRUE(window->dispatchTextInput("漢"));
     EXPECT_EQ(field->text(), "aé東漢");
     EXPECT_EQ(field->markedText(), "");
+    window->setCollectsTextRuns(true);
     png = renderPng(*window, folder);
+    const TextRun* run = findTextRun(window->textRuns(), "aé東漢");
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->text, "aé東漢");
+    EXPECT_NEAR(run->box.minX(), textRect.minX(), 0.5);
     int dark = 0, probes = 0;
     for (double x = from + 1; x < to - 1; x += 1, ++probes) dark += png->rgb(int(x), underline)[0] < 100;
     EXPECT_LT(dark, probes / 2) << "committed text is not underlined";

@@ -62,6 +62,16 @@ TEST(TextFieldWindow, TypedTextAndADeadKeyComposeInTheField) {
     RunLoop::main().runUntil([&] { return w.field->text() == expected; }, kWait);
     EXPECT_EQ(w.field->text(), expected);
     EXPECT_EQ(w.field->markedText(), "");
+    // What shows is that text, in one run inside the field.
+    w.shown.window->setCollectsTextRuns(true);
+    w.field->setNeedsDisplay();
+    ASSERT_TRUE(w.shown.settle());
+    const TextRun* run = findTextRun(w.shown.window->textRuns(), expected);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->text, expected);
+    const Rect field = w.field->convertRect(w.field->textRect(), nullptr);
+    EXPECT_NEAR(run->box.minX(), field.minX(), 0.5);
+    EXPECT_LE(run->box.maxX(), field.maxX());
 }
 
 TEST(TextFieldWindow, AnEditingEventShowsMarkedTextUnderlined) {
