@@ -314,7 +314,7 @@ void TextField::insertText(const std::string& text) {
     // A commit takes the composition's place.
     marked_.clear();
     dropLayout();
-    if (kept.empty() && selectionStart() == selectionEnd()) {
+    if (kept.empty()) {
         if (composing) changed(false);
         return;
     }

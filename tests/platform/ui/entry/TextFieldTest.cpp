@@ -297,7 +297,10 @@ TEST_F(TextFieldTest, EditingEventsComeInOrderAndReturnEndsOnExitWhenTheDelegate
     field->setDelegate(&delegate);
     tap({100, 30});
     window->dispatchTextInput("ab");
-    window->dispatchTextInput("\r\n");  // a line break is no text for one line
+    key(KeyInput::leftArrow, KeyModifierShift);
+    window->dispatchTextInput("\r\n");  // a line break is no text for one line, nor deletes the selection
+    EXPECT_EQ(field->text(), "ab");
+    key(KeyInput::end);
     key("\b");
     EXPECT_TRUE(key("\r"));
     EXPECT_TRUE(field->isEditing()) << "the delegate said no";
