@@ -47,6 +47,7 @@
 #include "platform/media/MediaClasses.h"
 #include "platform/runtime/RuntimeClasses.h"
 #include "platform/ui/UiClasses.h"
+#include "platform/ui/entry/EntryClasses.h"
 #include "platform/ui/lists/CollectionClasses.h"
 #include "platform/ui/lists/ListClasses.h"
 
@@ -60,6 +61,7 @@ void registerAllClasses() {
     registerUiClasses();
     registerCollectionClasses();
     registerListClasses();
+    registerEntryClasses();
     registerAppSupportClasses();
     registerModelClasses();
     registerTransformerClasses();
