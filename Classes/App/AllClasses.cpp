@@ -48,6 +48,7 @@
 #include "platform/runtime/RuntimeClasses.h"
 #include "platform/ui/UiClasses.h"
 #include "platform/ui/containers/ContainerClasses.h"
+#include "platform/ui/entry/EntryClasses.h"
 #include "platform/ui/lists/CollectionClasses.h"
 #include "platform/ui/lists/ListClasses.h"
 
@@ -62,6 +63,7 @@ void registerAllClasses() {
     registerCollectionClasses();
     registerListClasses();
     registerContainerClasses();
+    registerEntryClasses();
     registerAppSupportClasses();
     registerModelClasses();
     registerTransformerClasses();
