@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/runtime/Log.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PopoverController.h"
@@ -26,6 +27,8 @@ constexpr double kLineGap = 4;
 constexpr double kAlertButtonHeight = 44;
 constexpr double kSheetButtonHeight = 57;
 constexpr double kSheetMargin = 8;
+constexpr double kFieldHeight = 26;
+constexpr double kFieldGap = 6;
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 Ref<Color> destructiveColor() { return Color::rgba(1, 0.231, 0.188); }
@@ -88,6 +91,23 @@ void AlertController::addAction(Ref<AlertAction> action) {
     if (!action) return;
     if (action->style() == AlertActionStyle::Cancel && cancelIndex() != kNone) return;  // one cancel action
     actions_.push_back(std::move(action));
+}
+
+void AlertController::addTextField(const std::function<void(TextField&)>& configure) {
+    if (style_ != AlertControllerStyle::Alert || isViewLoaded()) {
+        log("Warning: text fields go only into an alert, before it shows");
+        return;
+    }
+    auto field = make<TextField>(Rect{0, 0, kAlertWidth - 2 * kSideMargin, kFieldHeight});
+    field->setBorderStyle(TextBorderStyle::Line);
+    field->setFont(Font::systemFont(13));
+    field->setBackgroundColor(Color::white(1));
+    if (configure) configure(*field);
+    textFields_.push_back(field);
+}
+
+void AlertController::viewDidAppear(bool) {
+    if (!textFields_.empty()) textFields_.front()->becomeFirstResponder();
 }
 
 void AlertController::setSourceRect(const Rect& rect, View* view) {
@@ -191,6 +211,15 @@ void AlertController::layout() {
     };
 
     double y = layoutText(0, width);
+    if (!textFields_.empty()) {
+        y += textLines_.empty() ? kAlertTextPadding : 0;
+        for (const Ref<TextField>& field : textFields_) {
+            field->setFrame({kSideMargin, y, width - 2 * kSideMargin, kFieldHeight});
+            group_->addSubview(field);
+            y += kFieldHeight + kFieldGap;
+        }
+        y += kAlertTextPadding - kFieldGap;
+    }
     const std::size_t cancel = cancelIndex();
     // Alerts with two actions put them side by side, the cancel action left.
     if (alert && buttons_.size() == 2) {

@@ -8,12 +8,13 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/containers/AlertAction.h"
+#include "platform/ui/entry/TextField.h"
 
 namespace mixlo {
 
 enum class AlertControllerStyle : std::int32_t { ActionSheet = 0, Alert = 1 };
 
-// A title, a message and actions over the window, presented over full
+// A title, a message, text fields (alerts only) and actions over the window, presented over full
 // screen (or added to a window by whoever shows it). An alert is a 270-point
 // panel in the middle of the window dimmed by 40 % black, its actions side
 // by side when there are two, else one above the other with the cancel
@@ -21,7 +22,8 @@ enum class AlertControllerStyle : std::int32_t { ActionSheet = 0, Alert = 1 };
 // window, its cancel action apart below the others; on a regular one it is
 // a popover beside its source rectangle, whose cancel action is a touch
 // outside it. Choosing an action dismisses the controller, then runs the
-// action's handler. Main thread only.
+// action's handler, which reads the text fields. The first field has focus
+// once the alert shows. Main thread only.
 class AlertController : public ViewController {
     MIXLO_OBJECT(AlertController)
 public:
@@ -40,6 +42,11 @@ public:
     void addAction(Ref<AlertAction> action);
     const std::vector<Ref<AlertAction>>& actions() const { return actions_; }
 
+    // A text field under the message, made now and handed to `configure`;
+    // alerts only, before the view loads.
+    void addTextField(const std::function<void(TextField&)>& configure = {});
+    const std::vector<Ref<TextField>>& textFields() const { return textFields_; }
+
     // Where an action sheet points on a regular-width window, in `view`'s coordinates.
     void setSourceRect(const Rect& rect, View* view);
 
@@ -51,6 +58,7 @@ public:
     bool showsAsPopover() const;
 
     void loadView() override;
+    void viewDidAppear(bool animated) override;
     void traitCollectionDidChange(const TraitCollection& previous) override;
 
     // `text` broken at spaces (and at explicit line ends) into lines no wider
@@ -73,6 +81,7 @@ private:
     Ref<View> panel_, group_, cancelGroup_;
     std::vector<Ref<View>> textLines_, separators_;
     std::vector<Ref<Button>> buttons_;
+    std::vector<Ref<TextField>> textFields_;
 };
 
 }  // namespace mixlo

@@ -128,6 +128,30 @@ TEST_F(AlertControllerTest, ThreeActionsStandInAColumnWithTheCancelActionLast) {
     EXPECT_EQ(root->presentedViewController(), alert.get());
 }
 
+TEST_F(AlertControllerTest, WhatIsTypedIntoAnAlertsFieldReachesTheHandler) {
+    open({1024, 768}, false);
+    auto alert = make<AlertController>("Save the set", "Name it:", AlertControllerStyle::Alert);
+    alert->addTextField([](TextField& field) { field.setPlaceholder("Set name"); });
+    std::string read;
+    alert->addAction(make<AlertAction>("Save", AlertActionStyle::Default,
+                                       [&](AlertAction&) { read = alert->textFields()[0]->text(); }));
+    alert->addAction(action("Cancel", AlertActionStyle::Cancel));
+    root->presentViewController(alert, true);
+    advance(0.35);
+    ASSERT_EQ(alert->textFields().size(), 1u);
+    TextField* field = alert->textFields()[0].get();
+    EXPECT_EQ(field->placeholder(), "Set name");
+    EXPECT_TRUE(field->isFirstResponder()) << "focus on the first field once shown";
+    const Rect box = inWindow(field), panel = inWindow(alert->panelView());
+    EXPECT_TRUE(panel.contains({box.minX(), box.minY()}) && panel.contains({box.maxX(), box.maxY()}));
+    EXPECT_LT(box.maxY(), inWindow(alert->actionButtons()[0].get()).minY()) << "above the actions";
+
+    window->dispatchTextInput("Friday ");
+    window->dispatchTextInput("東京");
+    tap(middle(inWindow(alert->actionButtons()[0].get())));
+    EXPECT_EQ(read, "Friday 東京");
+}
+
 // An action sheet: at the bottom of a phone, its cancel action apart; in a
 // popover beside its source on a tablet, where a touch outside cancels.
 TEST_F(AlertControllerTest, ASheetSitsAtTheBottomOfAPhoneAndInAPopoverOnATablet) {
