@@ -18,6 +18,9 @@ MIXLO_DEFINE_CLASS(MXTTheme, Object) {
         .property("name", [](MXTTheme& t) { return optionalString(t.name()); })
         .property("iconName", [](MXTTheme& t) { return Value(t.iconName()); })
         .property(
+            "attributedName", [](MXTTheme& t) { return Value(t.attributedName()); },
+            [](MXTTheme& t, const Value& v) { t.setAttributedName(v.objectAs<AttributedString>()); })
+        .property(
             "styles", [](MXTTheme& t) { return Value(t.styles()); },
             [](MXTTheme& t, const Value& v) { t.setStyles(v.dictionaryValue()); })
         .property("loaded", &MXTTheme::isLoaded, &MXTTheme::setLoaded)
@@ -50,11 +53,11 @@ std::string MXTTheme::iconName() const {
     return bundle_.folderName() + "/" + (icon.isString() ? icon.stringValue() : std::string());
 }
 
-std::optional<std::vector<HtmlTextRun>> MXTTheme::attributedName() {
+Ref<AttributedString> MXTTheme::attributedName() {
     if (attributedName_) return attributedName_;
     Value html = bundle_.info.get(kMXTThemeAttributedNameKey);
-    if (!html.isString()) return std::nullopt;
-    attributedName_ = ThemeHtml::parse(html.stringValue());
+    if (!html.isString()) return nullptr;
+    attributedName_ = ThemeHtml::attributedString(html.stringValue());
     return attributedName_;
 }
 

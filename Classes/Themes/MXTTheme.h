@@ -49,9 +49,9 @@ public:
     // "<name>.bundle/<MXTThemeIconName>", for the named-image lookup.
     std::string iconName() const;
     // The display name from the bundle's HTML, read on first use and kept;
-    // none (and tried again next time) without one or when it reads as nothing.
-    std::optional<std::vector<HtmlTextRun>> attributedName();
-    void setAttributedName(std::optional<std::vector<HtmlTextRun>> name) { attributedName_ = std::move(name); }
+    // null (and tried again next time) without one or when it reads as nothing.
+    Ref<AttributedString> attributedName();
+    void setAttributedName(Ref<AttributedString> name) { attributedName_ = std::move(name); }
 
     // Builds the image styles (replacing entries of the same names) and marks
     // the theme loaded; subclasses add their colour styles after it.
@@ -77,7 +77,7 @@ private:
     ThemeBundle bundle_;
     Dictionary styles_;
     bool loaded_ = false, enabled_ = false;
-    std::optional<std::vector<HtmlTextRun>> attributedName_;
+    Ref<AttributedString> attributedName_;
 };
 
 }  // namespace mixlo

@@ -385,4 +385,18 @@ std::optional<std::vector<HtmlTextRun>> ThemeHtml::parse(std::string_view html) 
     return runs;
 }
 
+Ref<AttributedString> ThemeHtml::attributedString(std::string_view html) {
+    auto runs = parse(html);
+    if (!runs) return nullptr;
+    auto text = make<AttributedString>();
+    for (const HtmlTextRun& run : *runs) {
+        TextAttributes attributes;
+        if (run.bold) attributes.font = Font::boldSystemFont(kBoldFontSize);
+        attributes.color = run.color;
+        attributes.underline = run.underline;
+        text->append(run.text, std::move(attributes));
+    }
+    return text;
+}
+
 }  // namespace mixlo

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ui/AttributedString.h"
 #include "platform/ui/Color.h"
 
 namespace mixlo {
@@ -28,7 +29,13 @@ public:
     static constexpr std::size_t kMaxBytes = 64 * 1024;
     static constexpr std::size_t kMaxDepth = 64;  // deeper formatting tags keep their parent's look
 
+    // The size of the font a bold run gets; other runs keep the drawer's font.
+    static constexpr double kBoldFontSize = 17;
+
     static std::optional<std::vector<HtmlTextRun>> parse(std::string_view html);
+    // The same as attributed text (null for none). The kit's fonts have no
+    // italic face, so italic runs show upright.
+    static Ref<AttributedString> attributedString(std::string_view html);
     // "#rgb", "#rrggbb", "rgb(r, g, b)" or a basic colour name; null otherwise.
     static Ref<Color> parseColor(std::string_view text);
 };

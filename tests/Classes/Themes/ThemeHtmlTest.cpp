@@ -75,19 +75,37 @@ TEST(ThemeHtmlTest, HostileInputGivesNoneOrBoundedText) {
     EXPECT_EQ(describe(*runs), std::vector<std::string>{"deep|b|"});
 }
 
-// The name is read once and kept; without one the next call tries again.
-TEST(ThemeHtmlTest, AThemeKeepsItsDisplayName) {
-    MXTTheme theme;
+// The name is read once and kept; without one, or with one that reads as
+// nothing, the next call tries again.
+TEST(ThemeHtmlTest, AThemeKeepsItsDisplayNameAsAttributedText) {
+    auto theme = make<MXTTheme>();
     ThemeBundle bundle;
-    bundle.info.set("MXTThemeAttributedName", Value(std::string("<i>It</i>")));
-    theme.setBundle(bundle);
-    auto first = theme.attributedName();
+    bundle.info.set("MXTThemeAttributedName",
+                    Value(std::string("<b>Go</b>ld <font color=\"#ff0000\"><u>x</u></font>")));
+    theme->setBundle(bundle);
+    Ref<AttributedString> first = theme->attributedName();
     ASSERT_TRUE(first);
+    EXPECT_EQ(first->string(), "Gold x");
+    ASSERT_EQ(first->runs().size(), 3u);
+    const auto& bold = first->runs()[0].attributes;
+    ASSERT_TRUE(bold.font);
+    EXPECT_EQ(pango_font_description_get_weight(bold.font->pangoDescription()), PANGO_WEIGHT_BOLD);
+    EXPECT_FALSE(first->runs()[1].attributes.font) << "plain runs keep the drawer's font";
+    EXPECT_TRUE(first->runs()[2].attributes.underline);
+    ASSERT_TRUE(first->runs()[2].attributes.color);
+    EXPECT_DOUBLE_EQ(first->runs()[2].attributes.color->red(), 1.0);
     bundle.info.set("MXTThemeAttributedName", Value(std::string("changed")));
-    theme.setBundle(bundle);
-    EXPECT_EQ(describe(*theme.attributedName()), describe(*first));
-    MXTTheme none;
-    EXPECT_FALSE(none.attributedName());
+    theme->setBundle(bundle);
+    EXPECT_EQ(theme->attributedName(), first) << "the same object again";
+
+    auto none = make<MXTTheme>();
+    EXPECT_FALSE(none->attributedName());
+    bundle.info.set("MXTThemeAttributedName", Value(std::string("\xff")));
+    none->setBundle(bundle);
+    EXPECT_FALSE(none->attributedName()) << "invalid UTF-8 gives none";
+    bundle.info.set("MXTThemeAttributedName", Value(std::string("Now")));
+    none->setBundle(bundle);
+    EXPECT_EQ(none->attributedName()->string(), "Now") << "tried again";
 }
 
 }  // namespace
