@@ -48,6 +48,8 @@
 #include "platform/media/MediaClasses.h"
 #include "platform/runtime/RuntimeClasses.h"
 #include "platform/ui/UiClasses.h"
+#include "platform/ui/lists/CollectionClasses.h"
+#include "platform/ui/lists/ListClasses.h"
 
 namespace mixlo {
 
@@ -57,6 +59,8 @@ void registerAllClasses() {
     registerUnitClasses();
     registerMediaClasses();
     registerUiClasses();
+    registerCollectionClasses();
+    registerListClasses();
     registerAppSupportClasses();
     registerModelClasses();
     registerTransformerClasses();
