@@ -5,6 +5,7 @@
 #include "Classes/Themes/MXTGoldTheme.h"
 #include "Classes/Themes/MXTRedTheme.h"
 #include "Classes/Themes/MXTThemeManager.h"
+#include "Classes/Themes/MXTThemePanelViewController.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo {
@@ -17,6 +18,7 @@ void registerThemeClasses() {
              &MXTRedTheme::staticClassInfo(),
              &MXTGoldTheme::staticClassInfo(),
              &MXTThemeManager::staticClassInfo(),
+             &MXTThemePanelViewController::staticClassInfo(),
          })
         registry.registerClass(*info);
 }
