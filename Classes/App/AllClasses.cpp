@@ -31,6 +31,7 @@
 #include "Classes/Recording/RecordingClasses.h"
 #include "Classes/Sampler/Presets/SamplerPresetDefaults.h"
 #include "Classes/Sampler/SamplerClasses.h"
+#include "Classes/Themes/ThemeClasses.h"
 #include "Classes/Tracks/Automix/AutomixClasses.h"
 #include "Classes/Tracks/History/HistoryClasses.h"
 #include "Classes/Tracks/Loading/LoadingClasses.h"
@@ -96,6 +97,7 @@ void registerAllClasses() {
     registerAnalysisClasses();
     registerUserDataClasses();
     registerDeckScreenClasses();
+    registerThemeClasses();
     registerActionModelClasses();
     registerPitchPlayClasses();
     registerKeyboardClasses();

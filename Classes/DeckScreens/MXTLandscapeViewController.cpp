@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
 
+#include "Classes/DeckScreens/QOTMainViewController.h"
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/Model/Bindings/QOTModelBinder.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/PopoverController.h"
 #include "platform/ui/Transaction.h"
+#include "platform/ui/Window.h"
 
 namespace mixlo {
 
@@ -32,7 +35,21 @@ MIXLO_DEFINE_CLASS(MXTLandscapeViewController, MXTDisplayLinkViewController) {
             });
 }
 
+MXTLandscapeViewController::MXTLandscapeViewController() {
+    WeakRef<MXTLandscapeViewController> weak(this);
+    registerAction("a_showSettingsPanel", [weak](Control& sender) {
+        if (auto self = weak.lock()) self->a_showSettingsPanel(sender);
+    });
+}
+
 MXTLandscapeViewController::~MXTLandscapeViewController() { unbindMeters(); }
+
+void MXTLandscapeViewController::a_showSettingsPanel(Control& sender) {
+    Window* window = sender.window() ? sender.window() : Application::shared().keyWindow();
+    auto* main = dynamic_cast<QOTMainViewController*>(window ? window->rootViewController() : nullptr);
+    if (!main) return;
+    main->showSettingsPanelFromRect(sender.bounds().insetBy(0, 8), &sender, PopoverArrowUp);
+}
 
 void MXTLandscapeViewController::forEachMeter(const std::function<void(MXTGLMetering&)>& call) {
     if (m_turntable1Meetering) call(*m_turntable1Meetering);

@@ -7,13 +7,16 @@
 
 namespace mixlo {
 
-// The deck screen held in landscape: its backdrop and the two decks' stereo
-// level meters, bound to the decks' levels while the screen appears and
-// drawn from the display link, one deck every other frame. Main thread only.
+// The deck screen held in landscape: its themed backdrop, the settings
+// button and the two decks' stereo level meters, bound to the decks' levels
+// while the screen appears and drawn from the display link, one deck every
+// other frame. Main thread only.
 class MXTLandscapeViewController : public MXTDisplayLinkViewController, public MXTContentViewController {
     MIXLO_OBJECT(MXTLandscapeViewController)
 public:
-    MXTLandscapeViewController() = default;
+    static constexpr std::int64_t kSettingsButtonTag = 303;
+
+    MXTLandscapeViewController();
     ~MXTLandscapeViewController() override;
 
     MXTGLMetering* turntable1Meetering() const { return m_turntable1Meetering.get(); }
@@ -38,7 +41,10 @@ public:
     void showWaveformView(bool, bool) override {}
     void showSampler(bool, bool) override {}
     bool prefersStatusBarHidden() const override { return true; }
-    View* settingsButton() override { return nullptr; }
+    View* settingsButton() override { return view()->viewWithTag(kSettingsButtonTag); }
+    // The settings panel in the application's popover, pointing up at the
+    // sender with its bounds 8 points shorter at the top and bottom.
+    void a_showSettingsPanel(Control& sender);
     bool isShowingWaveformView() const override { return false; }
     bool isShowingSampler() const override { return false; }
 

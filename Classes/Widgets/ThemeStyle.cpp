@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Widgets/ThemeStyle.h"
 
+#include <charconv>
+
 #include "Classes/Widgets/WidgetClasses.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
 
 namespace mixlo {
-
-namespace {}
 
 void ThemeStyle::setName(std::optional<std::string> name, std::function<void()> apply) {
     observer_ = nullptr;
@@ -35,6 +35,16 @@ void ThemeStyle::applyTo(Object& control) const {
     const Value style = this->style();
     if (style.kind() != Value::Kind::Dictionary) return;
     for (const auto& [key, value] : style.dictionaryValue()) control.setValueForKeyPath(value, key);
+}
+
+bool ThemeStyle::forEachState(const Value& map, const std::function<void(unsigned, const Value&)>& set) {
+    if (map.kind() != Value::Kind::Dictionary) return false;
+    for (const auto& [key, value] : map.dictionaryValue()) {
+        unsigned state = 0;
+        const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), state);
+        if (error == std::errc() && end == key.data() + key.size()) set(state, value);
+    }
+    return true;
 }
 
 }  // namespace mixlo

@@ -26,6 +26,16 @@ public:
     // Sets each entry of the style on `control` by key path, in the style's order.
     void applyTo(Object& control) const;
 
+    // The "themeStyleName" property's value, and a name from one (nil
+    // or anything but a string: none).
+    static Value nameValue(const std::optional<std::string>& name) { return name ? Value(*name) : Value(); }
+    static std::optional<std::string> nameFrom(const Value& v) {
+        return v.kind() == Value::Kind::String ? std::optional(v.stringValue()) : std::nullopt;
+    }
+    // Calls `set(state, value)` for each entry of a state map whose key is an
+    // unsigned decimal number; false (nothing called) when `map` is no map.
+    static bool forEachState(const Value& map, const std::function<void(unsigned, const Value&)>& set);
+
 private:
     std::optional<std::string> name_;
     Ref<NotificationObserver> observer_;

@@ -5,7 +5,12 @@
 #include "Classes/Widgets/MXTCuePlayButton.h"
 #include "Classes/Widgets/MXTGLMetering.h"
 #include "Classes/Widgets/MXTGLMonoMetering.h"
+#include "Classes/Widgets/MXTStyledStateButton.h"
+#include "Classes/Widgets/MXTThemeableImageView.h"
+#include "Classes/Widgets/MXTThemeableLabel.h"
+#include "Classes/Widgets/MXTThemeableSlider.h"
 #include "Classes/Widgets/MXTThemeableView.h"
+#include "Classes/Widgets/QOTUppercaseLabel.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo {
@@ -19,6 +24,11 @@ void registerWidgetClasses() {
              &MXTThemeableButton::staticClassInfo(),
              &MXTButton::staticClassInfo(),
              &MXTCuePlayButton::staticClassInfo(),
+             &MXTStyledStateButton::staticClassInfo(),
+             &MXTThemeableImageView::staticClassInfo(),
+             &MXTThemeableLabel::staticClassInfo(),
+             &MXTThemeableSlider::staticClassInfo(),
+             &QOTUppercaseLabel::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

@@ -6,6 +6,8 @@
 #include <functional>
 #include <numbers>
 
+#include "platform/ui/LayerShadow.h"
+
 namespace mixlo {
 
 namespace {
@@ -151,6 +153,8 @@ void Compositor::update(Layer& layer, const AffineTransform& parentMatrix, bool 
     bool visible = parentVisible && !layer.isHidden() && shown.opacity > 0;
     AffineTransform matrix = layer.transformToSuperlayer(shown).concat(parentMatrix);
     Rect box = visible ? matrix.applyToRect(shown.bounds).integral() : Rect{};
+    if (visible && layer.hasShadow())
+        box = box.unionWith(matrix.applyToRect(layer.shadowBounds(shown.bounds)).integral());
     bool changed = layer.takeChanged() || running;
     bool moved = parentMoved || matrix != c.matrix || shown.opacity != c.opacity || visible != c.visible;
     if (changed || moved || box != c.box) {
@@ -218,6 +222,24 @@ void Compositor::paint(cairo_t* cr, Layer& layer, double time) {
     // Below full opacity a layer and its sublayers blend as one picture.
     bool group = s.opacity < 1;
     if (group) cairo_push_group(cr);
+    if (layer.hasShadow() && touchesDamage(c.box)) {
+        paintLayerShadow(cr, layer, b, c.matrix, [&](cairo_t* m) {
+            if (const auto& path = layer.shadowPath()) {
+                roundedRect(m, *path, layer.shadowPathCornerRadius());
+                cairo_fill(m);
+                return;
+            }
+            if (const auto& bg = s.backgroundColor; bg && bg->alpha() > 0) {
+                roundedRect(m, b, s.cornerRadius);
+                cairo_fill(m);
+            }
+            if (const auto& image = layer.contents(); image && image->surface()) {
+                Size natural{image->pixelWidth() / layer.contentsScale(), image->pixelHeight() / layer.contentsScale()};
+                paintSurface(m, image->surface(), contentsRect(layer.contentsGravity(), b, natural));
+            }
+            if (cairo_surface_t* backing = layer.backing()) paintSurface(m, backing, b);
+        });
+    }
     if (touchesDamage(c.box)) {
         if (const auto& bg = s.backgroundColor; bg && bg->alpha() > 0) {
             cairo_set_source_rgba(cr, bg->red(), bg->green(), bg->blue(), bg->alpha());

@@ -26,7 +26,18 @@ MIXLO_DEFINE_CLASS(Layer, Object) {
         .property("cornerRadius", &Layer::cornerRadius, &Layer::setCornerRadius)
         .property("masksToBounds", &Layer::masksToBounds, &Layer::setMasksToBounds)
         .property("contents", &Layer::contents, &Layer::setContents)
-        .property("contentsScale", &Layer::contentsScale, &Layer::setContentsScale);
+        .property("contentsScale", &Layer::contentsScale, &Layer::setContentsScale)
+        .property("shadowColor", &Layer::shadowColor, &Layer::setShadowColor)
+        .property("shadowOpacity", &Layer::shadowOpacity, &Layer::setShadowOpacity)
+        .property("shadowRadius", &Layer::shadowRadius, &Layer::setShadowRadius)
+        .property("shadowOffset", &Layer::shadowOffset, &Layer::setShadowOffset)
+        .property(
+            "shadowPath", [](Layer& l) { return l.shadowPath() ? toValue(*l.shadowPath()) : Value(); },
+            [](Layer& l, const Value& v) {
+                l.setShadowPath(v.isNil() ? std::nullopt : std::optional(ValueTraits<Rect>::fromValue(v)));
+            })
+        .property("shouldRasterize", &Layer::shouldRasterize, &Layer::setShouldRasterize)
+        .property("rasterizationScale", &Layer::rasterizationScale, &Layer::setRasterizationScale);
 }
 
 Layer::Layer() = default;
@@ -242,6 +253,43 @@ void Layer::setMasksToBounds(bool on) {
     if (on == masksToBounds_) return;
     masksToBounds_ = on;
     markChanged();
+}
+
+void Layer::setShadowColor(Ref<Color> color) {
+    shadowColor_ = std::move(color);
+    markChanged();
+}
+
+void Layer::setShadowOpacity(double opacity) {
+    opacity = std::clamp(opacity, 0.0, 1.0);
+    if (opacity == shadowOpacity_) return;
+    shadowOpacity_ = opacity;
+    markChanged();
+}
+
+void Layer::setShadowRadius(double radius) {
+    radius = std::max(0.0, radius);
+    if (radius == shadowRadius_) return;
+    shadowRadius_ = radius;
+    markChanged();
+}
+
+void Layer::setShadowOffset(Size offset) {
+    if (offset == shadowOffset_) return;
+    shadowOffset_ = offset;
+    markChanged();
+}
+
+void Layer::setShadowPath(std::optional<Rect> rect, double cornerRadius) {
+    shadowPath_ = rect;
+    shadowPathCornerRadius_ = std::max(0.0, cornerRadius);
+    markChanged();
+}
+
+Rect Layer::shadowBounds(const Rect& bounds) const {
+    if (!hasShadow()) return {};
+    Rect shape = shadowPath_ ? shadowPath_->unionWith(bounds) : bounds;
+    return shape.offsetBy(shadowOffset_.width, shadowOffset_.height).insetBy(-shadowRadius_, -shadowRadius_);
 }
 
 void Layer::setContents(Ref<Image> image) {

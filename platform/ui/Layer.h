@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,32 @@ public:
     void setCornerRadius(double r);
     bool masksToBounds() const { return masksToBounds_; }
     void setMasksToBounds(bool on);
+
+    // A blurred shadow under the layer, shown while the opacity is above 0:
+    // the shape of the shadow path (a rounded rectangle in bounds
+    // coordinates) when one is set, else of the background and the contents
+    // image; moved by the offset and blurred by the radius (about twice the
+    // spread of a Gaussian), all in points.
+    Ref<Color> shadowColor() const { return shadowColor_; }
+    void setShadowColor(Ref<Color> color);
+    double shadowOpacity() const { return shadowOpacity_; }
+    void setShadowOpacity(double opacity);
+    double shadowRadius() const { return shadowRadius_; }
+    void setShadowRadius(double radius);
+    Size shadowOffset() const { return shadowOffset_; }
+    void setShadowOffset(Size offset);
+    const std::optional<Rect>& shadowPath() const { return shadowPath_; }
+    double shadowPathCornerRadius() const { return shadowPathCornerRadius_; }
+    void setShadowPath(std::optional<Rect> rect, double cornerRadius = 0);
+    bool hasShadow() const { return shadowOpacity_ > 0 && shadowColor_ && shadowColor_->alpha() > 0; }
+    // The area the shadow may cover, in bounds coordinates (empty without one).
+    Rect shadowBounds(const Rect& bounds) const;
+    // Kept for the callers that set them; the compositor draws every layer
+    // from its tree each frame, so neither changes what is shown.
+    bool shouldRasterize() const { return shouldRasterize_; }
+    void setShouldRasterize(bool on) { shouldRasterize_ = on; }
+    double rasterizationScale() const { return rasterizationScale_; }
+    void setRasterizationScale(double scale) { rasterizationScale_ = scale; }
 
     Ref<Image> contents() const { return contents_; }
     void setContents(Ref<Image> image);
@@ -194,6 +221,13 @@ private:
     LayerState model_;
     Point anchorPoint_{0.5, 0.5};
     bool hidden_ = false, opaque_ = false, masksToBounds_ = false;
+    Ref<Color> shadowColor_ = Color::rgba(0, 0, 0, 1);
+    double shadowOpacity_ = 0, shadowRadius_ = 3;
+    Size shadowOffset_{0, -3};
+    std::optional<Rect> shadowPath_;
+    double shadowPathCornerRadius_ = 0;
+    bool shouldRasterize_ = false;
+    double rasterizationScale_ = 1;
     Ref<Color> borderColor_;
     Ref<Image> contents_;
     ContentsGravity gravity_ = ContentsGravity::Resize;

@@ -1,66 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Themeable views and buttons styled from a fake theme manager, and the cue-play press.
+// Themeable views and buttons styled through the theme manager, and the cue-play press.
 #include <gtest/gtest.h>
 
 #include "Classes/Widgets/MXTButton.h"
 #include "Classes/Widgets/MXTCuePlayButton.h"
 #include "Classes/Widgets/MXTThemeableView.h"
-#include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
-#include "tests/platform/ui/UiTestSupport.h"
+#include "tests/Classes/Widgets/ThemeFixture.h"
 
 namespace mixlo::test {
 
-// Answers every style name from its styles dictionary, as the theme does.
-class FakeTheme : public Object {
-    MIXLO_OBJECT(FakeTheme)
-public:
-    Dictionary styles;
-    Value valueForUndefinedKey(std::string_view key) override { return styles.get(key); }
-};
-MIXLO_DEFINE_CLASS(FakeTheme, Object) {}
-
-class MXTThemeManager : public Object {
-    MIXLO_OBJECT(MXTThemeManager)
-public:
-    Ref<FakeTheme> theme = make<FakeTheme>();
-    static Ref<MXTThemeManager>& shared() {
-        static Ref<MXTThemeManager> manager;
-        return manager;
-    }
-};
-MIXLO_DEFINE_CLASS(MXTThemeManager, Object) {
-    builder.classOperation("sharedManager", [] { return Value(MXTThemeManager::shared()); })
-        .property("theme", [](MXTThemeManager& m) { return Value(m.theme); });
-}
-
 namespace {
 
-class ThemeableTest : public UiTest {
-protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        ClassRegistry::shared().registerClass(MXTThemeManager::staticClassInfo());
-        MXTThemeManager::shared() = make<MXTThemeManager>();
-    }
-    void TearDown() override {
-        MXTThemeManager::shared() = nullptr;
-        UiTest::TearDown();
-    }
-    void setStyle(const std::string& name, Dictionary style) {
-        MXTThemeManager::shared()->theme->styles.set(name, Value(std::move(style)));
-    }
-    static void themeChanged() {
-        NotificationCenter::defaultCenter().post(kMXTThemeManagerThemeDidChangeNotification,
-                                                 MXTThemeManager::shared().get());
-    }
-    static Ref<Image> solid(double gray) {
-        return Image::draw({2, 2}, 1, [gray](cairo_t* cr) {
-            cairo_set_source_rgb(cr, gray, gray, gray);
-            cairo_paint(cr);
-        });
-    }
-};
+using ThemeableTest = ThemeFixture;
 
 TEST_F(ThemeableTest, NamingAStyleAppliesItAndFollowsThemeChangesUntilTheNameIsNil) {
     auto view = make<MXTThemeableView>();
@@ -105,8 +57,8 @@ TEST_F(ThemeableTest, UnknownStyleKeysAreIgnoredOnlyWhileAStyleIsNamed) {
     setLogSink(previous);
     auto nothing = make<MXTThemeableView>();
     nothing->setThemeStyleName("no such style");  // no style, nothing applied, nothing reported
-    MXTThemeManager::shared() = nullptr;
-    nothing->applyThemeStyle();  // no manager: nothing happens
+    MXTThemeManager::sharedManager().setTheme(nullptr);
+    nothing->applyThemeStyle();  // no current theme: nothing happens
 }
 
 TEST_F(ThemeableTest, ButtonStylesSetPerStateImagesAndColours) {

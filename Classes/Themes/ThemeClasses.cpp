@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/Themes/ThemeClasses.h"
+
+#include "Classes/Themes/MXTDefaultTheme.h"
+#include "Classes/Themes/MXTGoldTheme.h"
+#include "Classes/Themes/MXTRedTheme.h"
+#include "Classes/Themes/MXTThemeManager.h"
+#include "Classes/Themes/MXTThemePanelViewController.h"
+#include "platform/runtime/ClassRegistry.h"
+
+namespace mixlo {
+
+void registerThemeClasses() {
+    ClassRegistry& registry = ClassRegistry::shared();
+    for (const ClassInfo* info : {
+             &MXTTheme::staticClassInfo(),
+             &MXTDefaultTheme::staticClassInfo(),
+             &MXTRedTheme::staticClassInfo(),
+             &MXTGoldTheme::staticClassInfo(),
+             &MXTThemeManager::staticClassInfo(),
+             &MXTThemePanelViewController::staticClassInfo(),
+         })
+        registry.registerClass(*info);
+}
+
+}  // namespace mixlo

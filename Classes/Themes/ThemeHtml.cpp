@@ -1,0 +1,402 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/Themes/ThemeHtml.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdint>
+#include <utility>
+
+namespace mixlo {
+
+namespace {
+
+bool validUtf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        int extra;
+        std::uint32_t cp;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            extra = 1, cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2, cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3, cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + static_cast<std::size_t>(extra) >= s.size()) return false;
+        for (int k = 1; k <= extra; ++k) {
+            const auto d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        static constexpr std::uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return true;
+}
+
+void appendUtf8(std::string& out, std::uint32_t cp) {
+    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
+
+constexpr std::pair<const char*, std::uint32_t> kEntities[] = {
+    {"amp", '&'},      {"lt", '<'},       {"gt", '>'},       {"quot", '"'},      {"apos", '\''},    {"nbsp", 0xA0},
+    {"copy", 0xA9},    {"reg", 0xAE},     {"trade", 0x2122}, {"hellip", 0x2026}, {"mdash", 0x2014}, {"ndash", 0x2013},
+    {"laquo", 0xAB},   {"raquo", 0xBB},   {"middot", 0xB7},  {"bull", 0x2022},   {"deg", 0xB0},     {"euro", 0x20AC},
+    {"lsquo", 0x2018}, {"rsquo", 0x2019}, {"ldquo", 0x201C}, {"rdquo", 0x201D},
+};
+
+constexpr std::pair<const char*, std::uint32_t> kColorNames[] = {
+    {"black", 0x000000},  {"white", 0xFFFFFF},  {"red", 0xFF0000},     {"green", 0x008000}, {"lime", 0x00FF00},
+    {"blue", 0x0000FF},   {"yellow", 0xFFFF00}, {"gray", 0x808080},    {"grey", 0x808080},  {"silver", 0xC0C0C0},
+    {"maroon", 0x800000}, {"navy", 0x000080},   {"purple", 0x800080},  {"teal", 0x008080},  {"olive", 0x808000},
+    {"orange", 0xFFA500}, {"gold", 0xFFD700},   {"crimson", 0xDC143C},
+};
+
+// Decodes the references in `text` (an attribute value or a text stretch).
+std::string decodeReferences(std::string_view text) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] != '&') {
+            out += text[i++];
+            continue;
+        }
+        const std::size_t semi = text.find(';', i + 1);
+        if (semi == std::string_view::npos || semi - i > 12) {
+            out += text[i++];
+            continue;
+        }
+        const std::string_view name = text.substr(i + 1, semi - i - 1);
+        bool decoded = false;
+        if (name.size() > 1 && name[0] == '#') {
+            const bool hex = name[1] == 'x' || name[1] == 'X';
+            const std::string_view digits = name.substr(hex ? 2 : 1);
+            std::uint32_t cp = 0;
+            const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
+            if (!digits.empty() && error == std::errc() && end == digits.data() + digits.size()) {
+                appendUtf8(out, cp);
+                decoded = true;
+            } else if (!digits.empty() && error == std::errc::result_out_of_range) {
+                appendUtf8(out, 0xFFFD);
+                decoded = true;
+            }
+        } else {
+            for (const auto& [entity, cp] : kEntities) {
+                if (name == entity) {
+                    appendUtf8(out, cp);
+                    decoded = true;
+                    break;
+                }
+            }
+        }
+        if (decoded) {
+            i = semi + 1;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
+struct Tag {
+    std::string name;
+    bool closing = false;
+    std::vector<std::pair<std::string, std::string>> attributes;
+    std::string attribute(std::string_view key) const {
+        for (const auto& [k, v] : attributes)
+            if (k == key) return v;
+        return {};
+    }
+};
+
+// Reads the tag whose '<' is at `i`; returns the index past its '>' (the
+// end of the input when it never closes).
+std::size_t readTag(std::string_view s, std::size_t i, Tag& tag) {
+    std::size_t p = i + 1;
+    if (p < s.size() && s[p] == '/') tag.closing = true, ++p;
+    while (p < s.size() && (std::isalnum(static_cast<unsigned char>(s[p])) || s[p] == '-' || s[p] == ':'))
+        tag.name += static_cast<char>(std::tolower(static_cast<unsigned char>(s[p++])));
+    while (p < s.size() && s[p] != '>') {
+        if (std::isspace(static_cast<unsigned char>(s[p])) || s[p] == '/') {
+            ++p;
+            continue;
+        }
+        std::string key;
+        while (p < s.size() && !std::isspace(static_cast<unsigned char>(s[p])) && s[p] != '=' && s[p] != '>' &&
+               s[p] != '/')
+            key += static_cast<char>(std::tolower(static_cast<unsigned char>(s[p++])));
+        std::string value;
+        while (p < s.size() && std::isspace(static_cast<unsigned char>(s[p]))) ++p;
+        if (p < s.size() && s[p] == '=') {
+            ++p;
+            while (p < s.size() && std::isspace(static_cast<unsigned char>(s[p]))) ++p;
+            if (p < s.size() && (s[p] == '"' || s[p] == '\'')) {
+                const char quote = s[p++];
+                const std::size_t end = s.find(quote, p);
+                const std::size_t stop = end == std::string_view::npos ? s.size() : end;
+                value = decodeReferences(s.substr(p, stop - p));
+                p = stop == s.size() ? stop : stop + 1;
+            } else {
+                const std::size_t start = p;
+                while (p < s.size() && !std::isspace(static_cast<unsigned char>(s[p])) && s[p] != '>') ++p;
+                value = decodeReferences(s.substr(start, p - start));
+            }
+        }
+        if (!key.empty()) tag.attributes.emplace_back(std::move(key), std::move(value));
+    }
+    return p < s.size() ? p + 1 : s.size();
+}
+
+struct Look {
+    bool bold = false, italic = false, underline = false;
+    Ref<Color> color;
+};
+
+// A span's "color: …" and "font-weight: …" declarations.
+void applySpanStyle(std::string_view style, Look& look) {
+    while (!style.empty()) {
+        const std::size_t semi = style.find(';');
+        const std::string_view decl = style.substr(0, semi);
+        style = semi == std::string_view::npos ? std::string_view() : style.substr(semi + 1);
+        const std::size_t colon = decl.find(':');
+        if (colon == std::string_view::npos) continue;
+        const std::string property = lower(trim(decl.substr(0, colon)));
+        const std::string_view value = trim(decl.substr(colon + 1));
+        if (property == "color") {
+            if (Ref<Color> c = ThemeHtml::parseColor(value)) look.color = c;
+        } else if (property == "font-weight") {
+            const std::string v = lower(value);
+            int weight = 0;
+            const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), weight);
+            if (v == "bold" || v == "bolder" || (error == std::errc() && end == v.data() + v.size() && weight >= 600))
+                look.bold = true;
+            else if (v == "normal" || v == "lighter" || (error == std::errc() && weight > 0 && weight < 600))
+                look.bold = false;
+        }
+    }
+}
+
+class Reader {
+public:
+    std::vector<HtmlTextRun> runs;
+
+    void text(std::string_view raw) {
+        const std::string decoded = decodeReferences(raw);
+        for (char c : decoded) {
+            if (std::isspace(static_cast<unsigned char>(c))) c = ' ';
+            if (c == ' ') {
+                pendingSpace_ = true;
+                continue;
+            }
+            if (pendingSpace_ && !atLineStart_) put(" ");
+            pendingSpace_ = false;
+            put(std::string(1, c));
+        }
+    }
+
+    void lineBreak() {
+        pendingSpace_ = false;
+        put("\n");
+        atLineStart_ = true;
+    }
+
+    void open(const Tag& tag) {
+        Look look = stack_.back();
+        if (tag.name == "b" || tag.name == "strong")
+            look.bold = true;
+        else if (tag.name == "i" || tag.name == "em")
+            look.italic = true;
+        else if (tag.name == "u")
+            look.underline = true;
+        else if (tag.name == "font") {
+            if (Ref<Color> c = ThemeHtml::parseColor(tag.attribute("color"))) look.color = c;
+        } else if (tag.name == "span") {
+            applySpanStyle(tag.attribute("style"), look);
+        } else {
+            return;
+        }
+        if (stack_.size() > ThemeHtml::kMaxDepth) return;
+        stack_.push_back(std::move(look));
+        names_.push_back(tag.name);
+    }
+
+    void close(const Tag& tag) {
+        for (std::size_t k = names_.size(); k-- > 0;) {
+            if (names_[k] == tag.name) {
+                names_.resize(k);
+                stack_.resize(k + 1);
+                return;
+            }
+        }
+    }
+
+private:
+    void put(const std::string& piece) {
+        const Look& look = stack_.back();
+        if (piece != "\n") atLineStart_ = false;
+        if (!runs.empty()) {
+            HtmlTextRun& last = runs.back();
+            const bool sameColor = (!last.color && !look.color) ||
+                                   (last.color && look.color && last.color->equals(*look.color));
+            if (last.bold == look.bold && last.italic == look.italic && last.underline == look.underline && sameColor) {
+                last.text += piece;
+                return;
+            }
+        }
+        runs.push_back({piece, look.bold, look.italic, look.underline, look.color});
+    }
+
+    std::vector<Look> stack_{Look{}};
+    std::vector<std::string> names_;
+    bool pendingSpace_ = false, atLineStart_ = true;
+};
+
+}  // namespace
+
+Ref<Color> ThemeHtml::parseColor(std::string_view text) {
+    const std::string s = lower(trim(text));
+    auto fromHex = [](std::uint32_t v) {
+        return Color::rgba(((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0);
+    };
+    if (!s.empty() && s[0] == '#') {
+        std::string digits = s.substr(1);
+        if (digits.size() == 3) digits = {digits[0], digits[0], digits[1], digits[1], digits[2], digits[2]};
+        if (digits.size() != 6) return nullptr;
+        std::uint32_t v = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + 6, v, 16);
+        if (error != std::errc() || end != digits.data() + 6) return nullptr;
+        return fromHex(v);
+    }
+    if (s.rfind("rgb(", 0) == 0 && s.back() == ')') {
+        std::string_view body = std::string_view(s).substr(4, s.size() - 5);
+        double c[3];
+        for (int k = 0; k < 3; ++k) {
+            const std::size_t comma = body.find(',');
+            if ((k < 2) == (comma == std::string_view::npos)) return nullptr;
+            const std::string_view part = trim(body.substr(0, comma));
+            int v = -1;
+            const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), v);
+            if (error != std::errc() || end != part.data() + part.size() || v < 0 || v > 255) return nullptr;
+            c[k] = v / 255.0;
+            body = comma == std::string_view::npos ? std::string_view() : body.substr(comma + 1);
+        }
+        return Color::rgba(c[0], c[1], c[2]);
+    }
+    for (const auto& [name, v] : kColorNames)
+        if (s == name) return fromHex(v);
+    return nullptr;
+}
+
+std::optional<std::vector<HtmlTextRun>> ThemeHtml::parse(std::string_view html) {
+    if (html.size() > kMaxBytes || !validUtf8(html)) return std::nullopt;
+    Reader reader;
+    std::size_t i = 0;
+    while (i < html.size()) {
+        const std::size_t lt = html.find('<', i);
+        reader.text(html.substr(i, (lt == std::string_view::npos ? html.size() : lt) - i));
+        if (lt == std::string_view::npos) break;
+        if (html.compare(lt, 4, "<!--") == 0) {
+            const std::size_t end = html.find("-->", lt + 4);
+            i = end == std::string_view::npos ? html.size() : end + 3;
+            continue;
+        }
+        const bool startsTag = lt + 1 < html.size() &&
+                               (std::isalpha(static_cast<unsigned char>(html[lt + 1])) || html[lt + 1] == '/' ||
+                                html[lt + 1] == '!' || html[lt + 1] == '?');
+        if (!startsTag) {
+            reader.text("<");
+            i = lt + 1;
+            continue;
+        }
+        Tag tag;
+        i = readTag(html, lt, tag);
+        if (tag.closing) {
+            reader.close(tag);
+        } else if (tag.name == "br") {
+            reader.lineBreak();
+        } else if (tag.name == "script" || tag.name == "style") {
+            // Their content is program or style text, never shown.
+            const std::string closing = "</" + tag.name;
+            std::size_t p = i;
+            while (p < html.size()) {
+                const std::size_t next = html.find("</", p);
+                if (next == std::string_view::npos) {
+                    p = html.size();
+                    break;
+                }
+                if (lower(html.substr(next, closing.size())) == closing) {
+                    Tag end;
+                    p = readTag(html, next, end);
+                    break;
+                }
+                p = next + 2;
+            }
+            i = p;
+        } else {
+            reader.open(tag);
+        }
+    }
+    std::vector<HtmlTextRun> runs;
+    for (auto& run : reader.runs)
+        if (!run.text.empty()) runs.push_back(std::move(run));
+    // A trailing space or break shows nothing.
+    while (!runs.empty()) {
+        std::string& t = runs.back().text;
+        while (!t.empty() && (t.back() == ' ' || t.back() == '\n')) t.pop_back();
+        if (!t.empty()) break;
+        runs.pop_back();
+    }
+    if (runs.empty()) return std::nullopt;
+    return runs;
+}
+
+Ref<AttributedString> ThemeHtml::attributedString(std::string_view html) {
+    auto runs = parse(html);
+    if (!runs) return nullptr;
+    auto text = make<AttributedString>();
+    for (const HtmlTextRun& run : *runs) {
+        TextAttributes attributes;
+        if (run.bold) attributes.font = Font::boldSystemFont(kBoldFontSize);
+        attributes.color = run.color;
+        attributes.underline = run.underline;
+        text->append(run.text, std::move(attributes));
+    }
+    return text;
+}
+
+}  // namespace mixlo

@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The landscape deck screen from its shipped interface file under the shipped
+// themes: the backdrop's field, the settings button and the meters' cut of
+// the backdrop change in the frame after a theme is applied.
+#include "Classes/DeckScreens/AppPopoverPresenter.h"
+#include "Classes/DeckScreens/DeckScreenClasses.h"
+#include "Classes/DeckScreens/MXTLandscapeViewController.h"
+#include "Classes/DeckScreens/MXTMainViewController.h"
+#include "Classes/Keys/DeviceProfile.h"
+#include "Classes/Themes/MXTThemeManager.h"
+#include "Classes/Themes/ThemeClasses.h"
+#include "Classes/Themes/ThemeKeys.h"
+#include "platform/gl/GLDisplay.h"
+#include "platform/runtime/ClassRegistry.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PopoverController.h"
+#include "tests/Classes/DeckScreens/Screens/DeckScreenTestSupport.h"
+#include "tests/support/ModelTestRig.h"
+
+namespace mixlo::test {
+namespace {
+
+using Rgb = std::array<int, 3>;
+// The shipped art's colours (resources/artwork/themes/README.md).
+constexpr Rgb kDefaultField{0x1e, 0x2a, 0x3c}, kRedField{0x7a, 0x12, 0x26};
+constexpr Rgb kDefaultAccent{0x26, 0x80, 0xff}, kRedAccent{0xbf, 0x12, 0x38};
+
+// Stands in for the settings panel, which another screen family builds.
+class MXTSettingsPanelController : public ViewController {
+    MIXLO_OBJECT(MXTSettingsPanelController)
+};
+MIXLO_DEFINE_CLASS(MXTSettingsPanelController, ViewController) {}
+
+class ThemedDeckScreenTest : public DeckScreenTest {
+protected:
+    void SetUp() override {
+        GLDisplay::preferSoftwareRendering();
+        DeckScreenTest::SetUp();
+        registerDeckScreenClasses();
+        registerThemeClasses();
+        resetModel();
+        UserDefaults::standard().removeObject(kMXTThemeDefaultsKey);
+        Image::clearNamedCache();
+    }
+    void TearDown() override {
+        NotificationCenter::defaultCenter().post("QOTApplicationWillResignActive");
+        MXTThemeManager::setSharedManager(nullptr);
+        DeviceProfile::setCurrent(DeviceProfile::tablet());
+        setScreenIsPhone(false);
+        Image::clearNamedCache();
+        DeckScreenTest::TearDown();
+    }
+    // A launch: the remembered theme (none: the default) before any screen.
+    MXTThemeManager& launch() {
+        MXTThemeManager::setSharedManager(make<MXTThemeManager>());
+        MXTThemeManager::sharedManager().restoreTheme();
+        return MXTThemeManager::sharedManager();
+    }
+    static int countNear(const Png& png, const Rect& pixels, const Rgb& colour) {
+        int n = 0;
+        for (int y = int(pixels.minY()); y < int(pixels.maxY()); ++y)
+            for (int x = int(pixels.minX()); x < int(pixels.maxX()); ++x) {
+                auto p = png.rgb(x, y);
+                if (std::abs(p[0] - colour[0]) <= 2 && std::abs(p[1] - colour[1]) <= 2 &&
+                    std::abs(p[2] - colour[2]) <= 2)
+                    ++n;
+            }
+        return n;
+    }
+
+    EngineTestHome home_;
+    TempFolder folder_;
+};
+
+TEST_F(ThemedDeckScreenTest, ChoosingRedRestylesTheBackdropButtonAndMetersInTheNextFrame) {
+    for (double scale : {1.0, 2.0}) {
+        setScreenScale(scale);
+        Image::clearNamedCache();
+        MXTThemeManager& manager = launch();
+        auto window = makeWindow({1024, 768}, scale);
+        auto screen = make<MXTLandscapeViewController>();
+        window->addSubview(Ref<View>(screen->view()));
+        screen->viewWillAppear(false);
+        screen->viewDidAppear(false);
+        screen->displayLinkCallback(nullptr);
+        ASSERT_EQ(screen->view()->subviews()[0]->classInfo().name(), "MXTThemeableImageView");
+        ASSERT_TRUE(screen->settingsButton());
+        EXPECT_EQ(screen->settingsButton()->frame(), (Rect{964, 16, 44, 44}));
+
+        // The field covers x 400-624, y 120-300 points; probes inside its edges and at its centre.
+        const Point probes[] = {{402, 122}, {512, 210}, {621, 297}};
+        const Point button{968, 38};  // inside the button's rounded square, clear of its gear
+        const Rect meter{482 * scale, 140 * scale, 20 * scale, 100 * scale};
+        struct Step {
+            const char* theme;
+            Rgb field, accent;
+        } steps[] = {{"Default", kDefaultField, kDefaultAccent}, {"Red", kRedField, kRedAccent}};
+        for (const Step& step : steps) {
+            manager.setTheme(manager.themeForName(std::string(step.theme)));
+            auto png = renderPng(*window, folder_, "deck.png");
+            for (Point p : probes)
+                EXPECT_THAT(png->rgb(int(p.x * scale), int(p.y * scale)), ColorNear(step.field, 2))
+                    << step.theme << " at scale " << scale << " (" << p.x << ", " << p.y << ")";
+            EXPECT_THAT(png->rgb(int(button.x * scale), int(button.y * scale)), ColorNear(step.accent, 2))
+                << step.theme << " settings button at scale " << scale;
+            // The meters draw on the backdrop's piece behind them: the new theme's, never the old.
+            const Rgb other = step.field == kRedField ? kDefaultField : kRedField;
+            EXPECT_GT(countNear(*png, meter, step.field), 0) << step.theme << " at scale " << scale;
+            EXPECT_EQ(countNear(*png, meter, other), 0) << step.theme << " at scale " << scale;
+        }
+        screen->viewWillDisappear(false);
+    }
+}
+
+// A 4-inch phone's screen shows the "568h" backdrop, whose accent band runs along the bottom.
+TEST_F(ThemedDeckScreenTest, APhoneShowsTheTallBackdrop) {
+    DeviceProfile::setCurrent(DeviceProfile::phone());
+    setScreenIsPhone(true);
+    setScreenScale(2);
+    MXTThemeManager& manager = launch();
+    manager.setTheme(Ref<MXTTheme>(manager.redTheme()));
+    auto window = makeWindow({667, 375}, 2);
+    auto screen = make<MXTLandscapeViewController>();
+    window->addSubview(Ref<View>(screen->view()));
+    ASSERT_EQ(screen->view()->bounds().size, (Size{667, 375}));
+    auto png = renderPng(*window, folder_, "phone.png");
+    EXPECT_THAT(png->rgb(333 * 2, 365 * 2), ColorNear(kRedAccent, 2)) << "the band of the 568h art";
+    EXPECT_THAT(png->rgb(333 * 2, 105 * 2), ColorNear(kRedField, 2));
+    EXPECT_THAT(png->rgb(20 * 2, 200 * 2), testing::Not(ColorNear(kRedAccent, 2)));
+}
+
+// The settings button asks the window's root controller for the settings
+// panel, pointing up at the button 8 points in from its top and bottom.
+TEST_F(ThemedDeckScreenTest, TheSettingsButtonOpensTheSettingsPanelBelowIt) {
+    ClassRegistry::shared().registerClass(MXTSettingsPanelController::staticClassInfo());
+    launch();
+    auto window = makeWindow({1024, 768}, 1);
+    auto root = make<MXTMainViewController>();
+    window->setRootViewController(root);
+    auto popovers = make<AppPopoverPresenter>();
+    popovers->setRootViewController(root.get());
+    AppPopoverPresenter::setCurrent(popovers.get());
+    View* button = root->landscapeViewController()->view()->viewWithTag(303);
+    ASSERT_TRUE(button);
+    const Point centre = button->convertPoint({22, 22}, nullptr);
+    window->dispatchTouch(1, TouchPhase::Began, centre);
+    window->dispatchTouch(1, TouchPhase::Ended, centre);
+    PopoverController* shown = popovers->currentPopoverController();
+    ASSERT_TRUE(shown);
+    auto* stack = dynamic_cast<NavigationController*>(shown->contentViewController());
+    ASSERT_TRUE(stack);
+    EXPECT_TRUE(dynamic_cast<MXTSettingsPanelController*>(stack->topViewController()));
+    EXPECT_EQ(shown->popoverArrowDirection(), PopoverArrowUp);
+    unsigned arrow = 0;
+    const Rect anchor = button->convertRect(button->bounds().insetBy(0, 8), nullptr);
+    EXPECT_EQ(shown->panel()->frame(), PopoverController::placement(shown->panel()->frame().size, anchor,
+                                                                    PopoverArrowUp, window->bounds(), &arrow));
+    popovers->dismissPopoverAnimated(false);
+    advance(1);
+    AppPopoverPresenter::setCurrent(nullptr);
+    window->setRootViewController(nullptr);
+}
+
+}  // namespace
+}  // namespace mixlo::test

@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/Themes/ThemeClasses.h"
+#include "Classes/Widgets/WidgetClasses.h"
+#include "tests/support/PrivateProfile.h"
+
+namespace {
+// Applying a theme writes the user defaults: into a profile of the program's own.
+const auto* const environment =
+    mixlo::test::addPrivateProfile({mixlo::registerWidgetClasses, mixlo::registerThemeClasses});
+}  // namespace
