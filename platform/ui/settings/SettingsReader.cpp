@@ -63,7 +63,11 @@ Ref<SettingsReader> SettingsReader::read(const std::string& folder, const std::s
             return fail(
                 error, BadName,
                 "The settings page " + path.string() + " names the strings table \"" + table.stringValue() + "\"");
-        reader->stringsPath_ = (std::filesystem::path(folder) / (table.stringValue() + ".strings")).string();
+        const auto strings = std::filesystem::path(folder) / (table.stringValue() + ".strings");
+        if (!staysInside(strings, folder))
+            return fail(error, BadName,
+                        "The strings of the settings page " + path.string() + " lie outside its folder");
+        reader->stringsPath_ = strings.string();
     }
     auto localize = [&reader](std::string_view id) { return reader->localizedString(id); };
     for (const Value& item : items.arrayValue()) {
@@ -152,6 +156,12 @@ std::string SettingsReader::titleForSection(std::size_t section) const {
 std::string SettingsReader::footerForSection(std::size_t section) const {
     Ref<SettingsSpecifier> group = groupOfSection(section);
     return group ? group->footerText() : std::string();
+}
+
+SettingsReader::Layout SettingsReader::visibleLayout() const {
+    Layout layout;
+    for (const VisibleSection& section : visible_) layout.emplace_back(section.index, section.rows);
+    return layout;
 }
 
 std::optional<std::pair<std::size_t, std::size_t>> SettingsReader::indexPathForKey(std::string_view key) const {

@@ -57,6 +57,10 @@ public:
     Ref<SettingsSpecifier> groupOfSection(std::size_t section) const;
     std::string titleForSection(std::size_t section) const;
     std::string footerForSection(std::size_t section) const;
+    // What is shown: per visible section, its index in allSections() and the
+    // indexes of its visible rows there.
+    using Layout = std::vector<std::pair<std::size_t, std::vector<std::size_t>>>;
+    Layout visibleLayout() const;
     // Where the row of a key is shown; none when hidden or absent.
     std::optional<std::pair<std::size_t, std::size_t>> indexPathForKey(std::string_view key) const;
 

@@ -53,9 +53,6 @@ public:
     // A child pane's file name, without ".plist".
     const std::string& file() const { return file_; }
 
-    // A text field's flags.
-    bool isSecure() const { return properties_.get("IsSecure").boolValue(); }
-
 private:
     SettingsSpecifier(Type type, Dictionary properties) : type_(type), properties_(std::move(properties)) {}
 

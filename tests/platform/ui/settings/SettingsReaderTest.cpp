@@ -146,6 +146,10 @@ TEST_F(SettingsReaderTest, HostileFilesAndNamesFailWithAnError) {
     writeText(pages + "/BadTable.plist",
               "<plist version=\"1.0\"><dict><key>PreferenceSpecifiers</key><array/>"
               "<key>StringsTable</key><string>../../etc/passwd</string></dict></plist>");
+    writeText(pages + "/LinkedStrings.plist",
+              "<plist version=\"1.0\"><dict><key>PreferenceSpecifiers</key>"
+              "<array/><key>StringsTable</key><string>Out</string></dict></plist>");
+    std::filesystem::create_symlink("/etc/passwd", pages + "/Out.strings");
     std::string deep;
     for (int i = 0; i < 100000; ++i) deep += "<array>";
     writeText(pages + "/Deep.plist", "<plist version=\"1.0\">" + deep + "</plist>");
