@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace mixlo {
@@ -250,6 +251,46 @@ void Compositor::paint(cairo_t* cr, Layer& layer, double time) {
         cairo_paint_with_alpha(cr, s.opacity);
     }
     cairo_restore(cr);
+}
+
+void Compositor::setRecordsTextRuns(bool on) {
+    if (on == recordsTextRuns_) return;
+    recordsTextRuns_ = on;
+    if (!on || !root_) return;
+    // Backings drawn before were not recorded: draw them again.
+    std::function<void(Layer&)> redraw = [&](Layer& l) {
+        if (l.backing()) l.setNeedsDisplay();
+        for (const auto& sub : l.sublayers()) redraw(*sub);
+    };
+    redraw(*root_);
+}
+
+std::vector<TextRun> Compositor::visibleTextRuns() const {
+    std::vector<TextRun> runs;
+    if (root_) collectTextRuns(*root_, {0, 0, double(pixelWidth()), double(pixelHeight())}, 1, runs);
+    return runs;
+}
+
+void Compositor::collectTextRuns(Layer& layer, const Rect& clip, double opacity, std::vector<TextRun>& runs) const {
+    const auto& c = layer.composited();
+    if (!c.visible) return;
+    opacity *= c.shown.opacity;
+    if (opacity < kMinimumVisibleOpacity) return;
+    // A backing never shows beyond its bounds.
+    Rect within = clip.intersection(c.matrix.applyToRect(c.shown.bounds));
+    if (layer.backing()) {
+        for (const auto& run : layer.textRuns()) {
+            Rect box = c.matrix.applyToRect(run.box).intersection(within);
+            if (box.isEmpty()) continue;
+            TextRun shown = run;
+            shown.box = box;
+            shown.opacity = opacity;
+            runs.push_back(std::move(shown));
+        }
+    }
+    const Rect& inner = layer.masksToBounds() ? within : clip;
+    if (inner.isEmpty()) return;
+    for (const auto& sub : layer.sublayers()) collectTextRuns(*sub, inner, opacity, runs);
 }
 
 }  // namespace mixlo

@@ -50,9 +50,20 @@ public:
     // True while any animation in the tree is still running.
     bool isAnimating() const { return animating_; }
 
+    // Text: while on, drawn backings record their runs (turning it on redraws
+    // the backings there are), and visibleTextRuns lists those of the last
+    // render as shown: boxes in window pixels through every transform, cut by
+    // masking layers and the frame, without hidden or nearly transparent
+    // layers, with the opacity they show at.
+    void setRecordsTextRuns(bool on);
+    bool recordsTextRuns() const override { return recordsTextRuns_; }
+    std::vector<TextRun> visibleTextRuns() const;
+    static constexpr double kMinimumVisibleOpacity = 0.01;
+
 private:
     void update(Layer& layer, const AffineTransform& parentMatrix, bool parentMoved, bool parentVisible, double time);
     void paint(cairo_t* cr, Layer& layer, double time);
+    void collectTextRuns(Layer& layer, const Rect& clip, double opacity, std::vector<TextRun>& runs) const;
     bool touchesDamage(const Rect& box) const;
 
     Size size_;
@@ -67,6 +78,7 @@ private:
     std::function<void()> frameRequest_;
     bool animating_ = false;
     bool rendering_ = false;
+    bool recordsTextRuns_ = false;
 };
 
 }  // namespace mixlo

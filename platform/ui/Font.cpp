@@ -10,6 +10,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SharedInstance.h"
 #include "platform/runtime/StringTable.h"
+#include "platform/ui/TextLayout.h"
 
 namespace mixlo {
 
@@ -61,7 +62,9 @@ struct TextContext {
     PangoContext* context;
 };
 
-PangoContext* textContext() {
+}  // namespace
+
+PangoContext* Text::pangoContext() {
     return SharedInstance<TextContext>::get([] {
                PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
                FcConfig* config = FcConfigCreate();
@@ -88,8 +91,10 @@ PangoContext* textContext() {
         .context;
 }
 
+namespace {
+
 PangoLayout* layoutFor(std::string_view text, const Font& font) {
-    PangoLayout* layout = pango_layout_new(textContext());
+    PangoLayout* layout = pango_layout_new(Text::pangoContext());
     pango_layout_set_font_description(layout, font.pangoDescription());
     pango_layout_set_single_paragraph_mode(layout, TRUE);
     pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
@@ -112,14 +117,11 @@ TextExtents Text::measure(std::string_view text, const Font& font) {
 }
 
 void Text::draw(cairo_t* cr, std::string_view text, const Font& font, Point origin) {
-    PangoLayout* layout = layoutFor(text, font);
-    cairo_save(cr);
-    cairo_move_to(cr, origin.x, origin.y);
-    pango_cairo_update_context(cr, textContext());
-    pango_layout_context_changed(layout);
-    pango_cairo_show_layout(cr, layout);
-    cairo_restore(cr);
-    g_object_unref(layout);
+    TextLayout layout;
+    layout.setSingleParagraph(true);
+    layout.setFont(Ref<Font>(const_cast<Font*>(&font)));
+    layout.setText(AttributedString::withString(text));
+    layout.draw(cr, origin);
 }
 
 }  // namespace mixlo

@@ -46,8 +46,11 @@ struct TextExtents {
 // Main thread only.
 namespace Text {
 TextExtents measure(std::string_view text, const Font& font);
-// Draws with the context's current source, its top-left corner at `origin`.
+// Draws with the context's current source, its top-left corner at `origin`;
+// records the run when a text-run recorder is attached to the context.
 void draw(cairo_t* cr, std::string_view text, const Font& font, Point origin);
+// The shared context every layout is made in.
+PangoContext* pangoContext();
 }  // namespace Text
 
 }  // namespace mixlo

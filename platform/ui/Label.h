@@ -3,12 +3,11 @@
 
 #include <string>
 
+#include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/View.h"
 
 namespace mixlo {
-
-enum class TextAlignment : std::int32_t { Left = 0, Center = 1, Right = 2 };
 
 // One line of text: its line box centred vertically, placed horizontally by
 // the alignment. Not interactive.

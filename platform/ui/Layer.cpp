@@ -280,6 +280,7 @@ void Layer::displayIfNeeded() {
         cairo_surface_destroy(backing_);
         backing_ = nullptr;
     }
+    textRuns_.clear();
     if (w <= 0 || h <= 0 || w > Image::kMaxSide || h > Image::kMaxSide) return;
     if (!backing_) backing_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(backing_);
@@ -288,8 +289,16 @@ void Layer::displayIfNeeded() {
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_scale(cr, contentsScale_, contentsScale_);
     cairo_translate(cr, -b.origin.x, -b.origin.y);
+    LayerHost* shownBy = host();
+    if (shownBy && shownBy->recordsTextRuns()) TextRunRecorder::attach(cr, &textRuns_);
     drawInContext(cr);
     cairo_destroy(cr);
+    // Recorded in backing pixels: back to bounds coordinates.
+    for (auto& run : textRuns_) {
+        const Rect& r = run.box;
+        run.box = {b.origin.x + r.minX() / contentsScale_, b.origin.y + r.minY() / contentsScale_,
+                   r.size.width / contentsScale_, r.size.height / contentsScale_};
+    }
     cairo_surface_flush(backing_);
     markChanged();
 }

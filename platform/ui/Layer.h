@@ -13,6 +13,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/TextRun.h"
 
 namespace mixlo {
 
@@ -41,6 +42,8 @@ public:
     virtual ~LayerHost() = default;
     virtual void setNeedsFrame() = 0;
     virtual void addDamage(const Rect& pixels) = 0;
+    // Whether drawn backings should record the text they paint.
+    virtual bool recordsTextRuns() const { return false; }
 };
 
 // The animatable part of a layer's state; the presentation copy is this
@@ -109,6 +112,9 @@ public:
     void setNeedsDisplayOnBoundsChange(bool on) { needsDisplayOnBoundsChange_ = on; }
     void displayIfNeeded();
     virtual void drawInContext(cairo_t* cr);
+    // The text the backing shows, in bounds coordinates; recorded only while
+    // the host asks for it, as of the last display.
+    const std::vector<TextRun>& textRuns() const { return textRuns_; }
 
     // The tree.
     Layer* superlayer() const { return superlayer_; }
@@ -194,6 +200,7 @@ private:
     double contentsScale_ = 1;
     bool needsDisplay_ = false, needsDisplayOnBoundsChange_ = false;
     cairo_surface_t* backing_ = nullptr;
+    std::vector<TextRun> textRuns_;
 
     Layer* superlayer_ = nullptr;
     std::vector<Ref<Layer>> sublayers_;

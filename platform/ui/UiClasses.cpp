@@ -4,6 +4,7 @@
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/AttributedString.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/DisplayLink.h"
@@ -39,6 +40,7 @@ void registerUiClasses() {
              &ImageView::staticClassInfo(),
              &Label::staticClassInfo(),
              &Font::staticClassInfo(),
+             &AttributedString::staticClassInfo(),
              &Control::staticClassInfo(),
              &Button::staticClassInfo(),
              &Slider::staticClassInfo(),

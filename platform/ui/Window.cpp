@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/Window.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "platform/runtime/Log.h"
@@ -28,6 +34,11 @@ Window::Window(Size points, double scale, std::unique_ptr<WindowBackend> backend
     compositor_.setFrameRequest([this] { frameClock_.setNeedsFrame(); });
     if (!FrameClock::main()) FrameClock::setMain(&frameClock_);
     frameClock_.setNeedsFrame();
+    if (const char* path = std::getenv("MIXLO_TEXT_RUN_LOG"); path && *path) {
+        textRunLog_ = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (textRunLog_ < 0) log("Warning: the text-run log %@ could not be opened: %@", path, std::strerror(errno));
+        setCollectsTextRuns(true);
+    }
     backend_->attach(this);
 }
 
@@ -39,6 +50,13 @@ Window::~Window() {
     }
     compositor_.setFrameRequest({});
     compositor_.setRootLayer(nullptr);
+    if (textRunLog_ >= 0) ::close(textRunLog_);
+}
+
+void Window::setCollectsTextRuns(bool on) {
+    collectsTextRuns_ = on;
+    compositor_.setRecordsTextRuns(on);
+    if (!on) textRuns_.clear();
 }
 
 void Window::resize(Size points) {
@@ -100,6 +118,19 @@ bool Window::renderFrame(double time) {
     display(layer());
     const auto& damage = compositor_.render(time);
     if (damage.empty()) return false;
+    ++frameNumber_;
+    if (collectsTextRuns_) {
+        textRuns_ = compositor_.visibleTextRuns();
+        if (textRunLog_ >= 0) {
+            std::string line = textRunsJson(textRuns_, frameNumber_, time, scale()) + "\n";
+            // One write per line, so that lines of several windows do not interleave.
+            if (::write(textRunLog_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+                log("Warning: the text-run log could not be written: %@", std::strerror(errno));
+                ::close(textRunLog_);
+                textRunLog_ = -1;
+            }
+        }
+    }
     backend_->present(compositor_.frame(), damage);
     if (!presented_) {
         presented_ = true;

@@ -38,6 +38,14 @@ public:
     // True when a frame would change something or an animation runs.
     bool needsFrame() const { return compositor_.needsFrame(); }
 
+    // The text runs of the last presented frame (Compositor::visibleTextRuns),
+    // collected only while asked: by this flag, or for every window by
+    // MIXLO_TEXT_RUN_LOG=FILE, which also appends each frame's runs to FILE
+    // as one line of JSON.
+    void setCollectsTextRuns(bool on);
+    bool collectsTextRuns() const { return collectsTextRuns_; }
+    const std::vector<TextRun>& textRuns() const { return textRuns_; }
+
     // The controller whose view fills the window (following its size); it
     // appears at once, headless windows included, and the one it replaces disappears.
     ViewController* rootViewController() const { return root_.get(); }
@@ -86,6 +94,10 @@ private:
     Ref<ViewController> root_;
     int orientation_ = 0;  // 0: from the shape
     bool presented_ = false;
+    bool collectsTextRuns_ = false;
+    std::vector<TextRun> textRuns_;
+    int textRunLog_ = -1;  // the log file, when asked for
+    long frameNumber_ = 0;
     std::map<int, Ref<Touch>> touches_;
     KeyCommandProvider* keyCommandProvider_ = nullptr;
     WeakRef<View> firstResponder_;
