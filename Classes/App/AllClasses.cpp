@@ -47,6 +47,7 @@
 #include "platform/media/MediaClasses.h"
 #include "platform/runtime/RuntimeClasses.h"
 #include "platform/ui/UiClasses.h"
+#include "platform/ui/lists/CollectionClasses.h"
 
 namespace mixlo {
 
@@ -56,6 +57,7 @@ void registerAllClasses() {
     registerUnitClasses();
     registerMediaClasses();
     registerUiClasses();
+    registerCollectionClasses();
     registerAppSupportClasses();
     registerModelClasses();
     registerTransformerClasses();
