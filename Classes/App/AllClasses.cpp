@@ -48,6 +48,7 @@
 #include "platform/runtime/RuntimeClasses.h"
 #include "platform/ui/UiClasses.h"
 #include "platform/ui/lists/CollectionClasses.h"
+#include "platform/ui/lists/ListClasses.h"
 
 namespace mixlo {
 
@@ -58,6 +59,7 @@ void registerAllClasses() {
     registerMediaClasses();
     registerUiClasses();
     registerCollectionClasses();
+    registerListClasses();
     registerAppSupportClasses();
     registerModelClasses();
     registerTransformerClasses();
