@@ -49,6 +49,7 @@
 #include "platform/ui/UiClasses.h"
 #include "platform/ui/lists/CollectionClasses.h"
 #include "platform/ui/lists/ListClasses.h"
+#include "platform/ui/settings/SettingsClasses.h"
 
 namespace mixlo {
 
@@ -60,6 +61,7 @@ void registerAllClasses() {
     registerUiClasses();
     registerCollectionClasses();
     registerListClasses();
+    registerSettingsClasses();
     registerAppSupportClasses();
     registerModelClasses();
     registerTransformerClasses();

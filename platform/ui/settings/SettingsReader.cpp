@@ -164,11 +164,4 @@ SettingsReader::Layout SettingsReader::visibleLayout() const {
     return layout;
 }
 
-std::optional<std::pair<std::size_t, std::size_t>> SettingsReader::indexPathForKey(std::string_view key) const {
-    for (std::size_t s = 0; s < visible_.size(); ++s)
-        for (std::size_t r = 0; r < visible_[s].rows.size(); ++r)
-            if (sections_[visible_[s].index].rows[visible_[s].rows[r]]->key() == key) return std::pair{r, s};
-    return std::nullopt;
-}
-
 }  // namespace mixlo

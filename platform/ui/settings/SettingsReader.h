@@ -61,8 +61,6 @@ public:
     // indexes of its visible rows there.
     using Layout = std::vector<std::pair<std::size_t, std::vector<std::size_t>>>;
     Layout visibleLayout() const;
-    // Where the row of a key is shown; none when hidden or absent.
-    std::optional<std::pair<std::size_t, std::size_t>> indexPathForKey(std::string_view key) const;
 
 private:
     struct VisibleSection {

@@ -79,14 +79,17 @@ Ref<SettingsSpecifier> SettingsSpecifier::make(const Dictionary& properties, con
             return refuse(reason, "slider " + s->key_ + " with an empty range");
         break;
     }
-    case Type::MultiValue: {
+    case Type::MultiValue:
+    case Type::TitleValue: {
+        // A read-only value may name its choices too, to show a title for the stored value.
         const Value values = properties.get("Values"), titles = properties.get("Titles");
+        if (*type == Type::TitleValue && values.isNil() && titles.isNil()) break;
         if (values.kind() != Value::Kind::Array || titles.kind() != Value::Kind::Array ||
             values.arrayValue().size() != titles.arrayValue().size() || values.arrayValue().empty())
-            return refuse(reason, "multi-value " + s->key_ + " without matching values and titles");
+            return refuse(reason, typeName + " " + s->key_ + " without matching values and titles");
         s->values_ = values.arrayValue();
         for (const Value& title : titles.arrayValue()) {
-            if (!title.isString()) return refuse(reason, "multi-value " + s->key_ + " with a title that is no text");
+            if (!title.isString()) return refuse(reason, typeName + " " + s->key_ + " with a title that is no text");
             s->titles_.push_back(localize(title.stringValue()));
         }
         break;

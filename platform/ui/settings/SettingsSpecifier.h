@@ -44,7 +44,7 @@ public:
     double minimumValue() const { return minimum_; }
     double maximumValue() const { return maximum_; }
 
-    // A multi-value's choices and their localised titles, same length.
+    // A multi-value's (or a title-value's) choices and their localised titles, same length.
     const Array& values() const { return values_; }
     const std::vector<std::string>& titles() const { return titles_; }
     // The position of a stored value among the choices; none when unlisted.

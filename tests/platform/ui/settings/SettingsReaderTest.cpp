@@ -118,14 +118,13 @@ TEST_F(SettingsReaderTest, MarkedGroupsAndRowsGiveTheirKeysAndHiddenKeysTakeThem
     EXPECT_EQ(reader->numberOfRowsInSection(0), 2u);
     EXPECT_EQ(reader->specifierAt(1, 0)->key(), "NotMarked");
     EXPECT_EQ(reader->groupOfSection(1)->key(), "After");
-    EXPECT_EQ(reader->indexPathForKey("Last"), (std::pair<std::size_t, std::size_t>{0, 1}));
-    EXPECT_EQ(reader->indexPathForKey("Sync"), std::nullopt);
+    EXPECT_EQ(reader->specifierAt(0, 1)->key(), "Last");
     // A section whose every row is hidden goes too.
     reader->setHiddenKeys({"Last"});
     EXPECT_EQ(reader->numberOfSections(), 2u);
     reader->setHiddenKeys({});
     EXPECT_EQ(reader->numberOfSections(), 3u);
-    EXPECT_EQ(reader->indexPathForKey("Sync"), (std::pair<std::size_t, std::size_t>{0, 1}));
+    EXPECT_EQ(reader->specifierAt(0, 1)->key(), "Sync");
 }
 
 TEST_F(SettingsReaderTest, HostileFilesAndNamesFailWithAnError) {
