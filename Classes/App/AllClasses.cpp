@@ -47,6 +47,7 @@
 #include "platform/media/MediaClasses.h"
 #include "platform/runtime/RuntimeClasses.h"
 #include "platform/ui/UiClasses.h"
+#include "platform/ui/entry/EntryClasses.h"
 #include "platform/ui/lists/CollectionClasses.h"
 #include "platform/ui/lists/ListClasses.h"
 #include "platform/ui/settings/SettingsClasses.h"
@@ -61,6 +62,7 @@ void registerAllClasses() {
     registerUiClasses();
     registerCollectionClasses();
     registerListClasses();
+    registerEntryClasses();
     registerSettingsClasses();
     registerAppSupportClasses();
     registerModelClasses();

@@ -35,9 +35,29 @@ MIXLO_DEFINE_CLASS(MXTAudioController, QOAudioController) {
     builder.property("multiRouteAudioEnabled", &MXTAudioController::isMultiRouteAudioEnabled,
                      &MXTAudioController::setMultiRouteAudioEnabled);
     builder.property("outputPorts", &MXTAudioController::outputPorts);
-    builder.property("outputChannelPairCount", [](MXTAudioController& c) {
-        return Value(static_cast<std::int64_t>(c.outputChannelPairCount()));
-    });
+    builder
+        .property("outputChannelPairCount",
+                  [](MXTAudioController& c) { return Value(static_cast<std::int64_t>(c.outputChannelPairCount())); })
+        .dependsOn({"outputPorts"});
+    builder
+        .property("outputChannelPairs",
+                  [](MXTAudioController& c) {
+                      Array rows;
+                      for (const OutputChannelPair& pair : c.outputChannelPairs()) {
+                          rows.push_back(Value(Dictionary{{"portName", Value(pair.portName)},
+                                                          {"UID", Value(pair.uid)},
+                                                          {"channel", Value(static_cast<std::int64_t>(pair.channel))},
+                                                          {"detail", Value(pair.detail)},
+                                                          {"master", Value(pair.master)},
+                                                          {"monitor", Value(pair.monitor)},
+                                                          {"monitorSelectable", Value(pair.monitorSelectable)}}));
+                      }
+                      return Value(std::move(rows));
+                  })
+        .dependsOn({"outputPorts", "channelMapMasterPortUID", "channelMapMasterPortChannel", "channelMapMonitorPortUID",
+                    "channelMapMonitorPortChannel"});
+    builder.property("outputDevices", &MXTAudioController::outputDevices);
+    builder.property("currentOutputDevice", &MXTAudioController::currentOutputDevice);
     builder.property("channelMapMasterPortUID", &MXTAudioController::channelMapMasterPortUID,
                      &MXTAudioController::setChannelMapMasterPortUID);
     builder.property("channelMapMasterPortChannel", &MXTAudioController::channelMapMasterPortChannel,
@@ -191,12 +211,19 @@ void MXTAudioController::setupNotifications() {
         MXGraph::kUpdateTimedOutNotification, m_graph.get(),
         [](const Notification& n) { NotificationCenter::defaultCenter().post(kMXGraphUnknownUpdateError, n.object); });
     splitOutputObservation_ = UserDefaults::standard().observe(kSplitOutputKey, ObservingNew, [weak](const Change&) {
-        if (Ref<MXTAudioController> self = weak.lock()) self->updatePreCueingPossible();
+        Ref<MXTAudioController> self = weak.lock();
+        if (!self) return;
+        self->updatePreCueingPossible();
+        // Split output takes the monitor pair's choice away; without it the monitor gets one back.
+        self->settleChoices();
+        self->updateChannelMap();
     });
 }
 
 void MXTAudioController::routeChanged() {
     const Ref<AudioDevice>& current = AudioSession::sharedInstance().device();
+    willChangeValueForKey("outputDevices");
+    willChangeValueForKey("currentOutputDevice");
     if (current && current != device_) {
         // The output unit takes the new device's channel count when the graph initialises it again.
         const bool wasRunning = isGraphRunning();
@@ -205,7 +232,12 @@ void MXTAudioController::routeChanged() {
         device_ = current;
         if (wasRunning) startGraph();
     }
+    outputDevices_.reset();
+    didChangeValueForKey("currentOutputDevice");
+    didChangeValueForKey("outputDevices");
     updateMultiChannelOutput();
+    updateOutputPorts();
+    settleChoices();
     updateChannelMap();
     updatePreCueingPossible();
 }
@@ -273,11 +305,5 @@ Ref<QOAudioFilePlayer> MXTAudioController::recPlayer() {
     }
     return m_recPlayer;
 }
-
-void MXTAudioController::setMultiRouteAudioEnabled(bool) {
-    // One output route only: there is no multi-route category to switch to.
-}
-
-Value MXTAudioController::outputPortForChannelPairIndex(std::uint32_t, std::uint32_t*) const { return Value(); }
 
 }  // namespace mixlo

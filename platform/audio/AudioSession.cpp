@@ -38,6 +38,9 @@ int findDevice(const std::vector<PortAudioDevice::Info>& devices, const std::str
     };
     if (choice == "alsa") return pick([](const auto& d) { return d.hostApi == "ALSA"; });
     if (choice == "default") return pick([](const auto& d) { return d.isHostApiDefault; });
+    // A name as the list gives it picks that device, even when another device's name contains it.
+    for (const auto& d : devices)
+        if (lower(d.name) == lower(choice)) return d.index;
     return pick([&](const auto& d) { return contains(d.name, choice); });
 }
 }  // namespace
@@ -68,6 +71,23 @@ Ref<AudioDevice> jackDevice(bool quiet) {
     return make<JackAudioDevice>(*server);
 }
 }  // namespace
+
+std::vector<std::string> AudioSession::outputDeviceNames() {
+    // PortAudio opens a JACK client of its own while it looks for devices.
+    JackAudioDevice::closeLostClients();
+    std::vector<std::string> names;
+    for (const PortAudioDevice::Info& d : PortAudioDevice::outputDevices()) names.push_back(d.name);
+    return names;
+}
+
+void AudioSession::switchToPreferredDevice(std::string choice) {
+    setPreferredDevice(std::move(choice));
+    if (const char* env = std::getenv("MIXLO_AUDIO_DEVICE"); env && *env) return;
+    if (device_ && lower(device_->name()) == lower(preferredDevice_)) return;
+    Ref<AudioDevice> next = chooseDevice();
+    if (device_ && next->name() == device_->name()) return;
+    setDevice(next);
+}
 
 std::string AudioSession::choice() const {
     if (const char* env = std::getenv("MIXLO_AUDIO_DEVICE"); env && *env) return env;
@@ -108,6 +128,7 @@ void AudioSession::setDevice(const Ref<AudioDevice>& device) {
     Dictionary info{{"previousDevice", Value(device_ ? device_->name() : std::string())},
                     {"device", Value(device ? device->name() : std::string())}};
     device_ = device;
+    watchedPorts_.reset();
     if (device && device->name() == "null") {
         log("Warning: the audio engine runs on the null device: nothing will be heard");
     } else if (device) {
@@ -142,6 +163,9 @@ void AudioSession::checkDevice() {
         setDevice(chooseDevice());
         return;
     }
+    if (auto* router = dynamic_cast<AudioOutputRouter*>(device_.get()); router && device_->isRunning()) {
+        checkRoutePorts(*router);
+    }
     // Back to JACK when a server answers again, unless another device was chosen.
     const std::string choice = lower(this->choice());
     if (isOnJack() || !(choice.empty() || choice == "jack")) return;
@@ -150,6 +174,34 @@ void AudioSession::checkDevice() {
     nextJackProbe_ = now + kJackProbeInterval;
     // Quietly: a server the engine cannot use is told of when a device is chosen, not at every probe.
     if (Ref<AudioDevice> jack = jackDevice(true)) setDevice(jack);
+}
+
+std::vector<AudioOutputPort> AudioSession::outputPorts() {
+    auto* router = dynamic_cast<AudioOutputRouter*>(device_.get());
+    if (!router) return {};
+    watchedPorts_ = router->outputPorts();
+    return *watchedPorts_;
+}
+
+void AudioSession::checkRoutePorts(const AudioOutputRouter& router) {
+    std::vector<AudioOutputPort> ports = router.outputPorts();
+    if (!watchedPorts_) {
+        watchedPorts_ = std::move(ports);
+        return;
+    }
+    if (ports == *watchedPorts_) return;
+    std::uint32_t channels = 0;
+    for (const AudioOutputPort& port : ports) channels += static_cast<std::uint32_t>(port.channels.size());
+    watchedPorts_ = std::move(ports);
+    if (isOnJack() && JackAudioDevice::channelsForPlaybackPorts(channels) != device_->outputChannelCount()) {
+        if (Ref<AudioDevice> jack = jackDevice(true)) {
+            setDevice(jack);
+            return;
+        }
+    }
+    const std::string name = device_->name();
+    NotificationCenter::defaultCenter().postOnMainThread(
+        kRouteChangeNotification, this, Dictionary{{"previousDevice", Value(name)}, {"device", Value(name)}});
 }
 
 std::uint32_t AudioSession::outputChannelCount() const { return device_ ? device_->outputChannelCount() : 2; }

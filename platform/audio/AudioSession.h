@@ -2,10 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioOutputRouter.h"
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/RunLoop.h"
 
@@ -27,8 +30,12 @@ namespace mixlo {
 //
 // While watched, a device that goes away (its server shuts down, its card
 // disappears) is replaced by the next one in that order, and a session that
-// fell back from JACK returns to it once a server answers again. The watch is
-// a timer on the main run loop; the render thread takes no part in it.
+// fell back from JACK returns to it once a server answers again. On a device
+// that routes its outputs (JACK) the watch also compares the route's ports
+// with those it saw last: a port plugged in or out is a route change too
+// (the same device in both names), and on JACK one that changes how many
+// outputs the engine's client should have opens a new JACK device. The watch
+// is a timer on the main run loop; the render thread takes no part in it.
 class AudioSession : public Object {
     MIXLO_OBJECT(AudioSession)
 public:
@@ -46,6 +53,12 @@ public:
     void setPreferredDevice(std::string choice) { preferredDevice_ = std::move(choice); }
     const std::string& preferredDevice() const { return preferredDevice_; }
 
+    // The sound cards a user can pick, by name (PortAudio's output devices).
+    static std::vector<std::string> outputDeviceNames();
+    // Makes `choice` the preferred device and, unless the environment names
+    // one, moves to the device the rules now pick when that is another one.
+    void switchToPreferredDevice(std::string choice);
+
     // The device the rules above pick, one that opens now; never null.
     Ref<AudioDevice> chooseDevice() const;
     // True when a JACK server (the one JACK_DEFAULT_SERVER names, else the default) answers.
@@ -53,6 +66,9 @@ public:
 
     const Ref<AudioDevice>& device() const { return device_; }
     void setDevice(const Ref<AudioDevice>& device);
+    // The route's ports on a device that routes its outputs, else none. The
+    // watch compares the route with what was read here last.
+    std::vector<AudioOutputPort> outputPorts();
     // Output channels of the current route (2 without a device).
     std::uint32_t outputChannelCount() const;
 
@@ -67,6 +83,7 @@ public:
 
 private:
     bool isOnJack() const;
+    void checkRoutePorts(const AudioOutputRouter& router);
 
     std::string choice() const;
 
@@ -75,6 +92,8 @@ private:
     Ref<AudioDevice> device_;
     Ref<Timer> watchTimer_;
     double nextJackProbe_ = 0.0;
+    // The route's ports as last read or checked on this device; none before.
+    std::optional<std::vector<AudioOutputPort>> watchedPorts_;
 };
 
 }  // namespace mixlo

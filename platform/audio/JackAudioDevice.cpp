@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/AudioLibraryMessages.h"
@@ -20,10 +22,49 @@ const char** playbackPorts(jack_client_t* client) {
     return jack_get_ports(client, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput);
 }
 
-std::uint32_t count(const char** ports) {
-    std::uint32_t n = 0;
-    while (ports && ports[n]) ++n;
-    return n;
+// "playback_2" before "playback_10": by the name without its trailing digits, then by their number.
+bool channelBefore(const std::string& a, const std::string& b) {
+    auto split = [](const std::string& name) {
+        std::size_t digits = name.size();
+        while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9') --digits;
+        // Without leading zeros, a longer number is a larger one.
+        std::size_t start = digits;
+        while (start + 1 < name.size() && name[start] == '0') ++start;
+        const std::string number = name.substr(start);
+        return std::tuple(name.substr(0, digits), number.size(), number, name);
+    };
+    return split(a) < split(b);
+}
+
+// The route: the physical playback ports grouped by the client owning them,
+// "system" first, then by name; a client's own in the order of their numbers.
+std::vector<AudioOutputPort> routePorts(jack_client_t* client) {
+    const char** ports = playbackPorts(client);
+    const std::string self = jack_get_client_name(client);
+    std::vector<AudioOutputPort> route;
+    for (std::size_t i = 0; ports && ports[i]; ++i) {
+        const std::string channel = ports[i];
+        const std::size_t colon = channel.find(':');
+        if (colon == std::string::npos || colon == 0) continue;
+        const std::string owner = channel.substr(0, colon);
+        if (owner == self) continue;
+        auto port = std::find_if(route.begin(), route.end(), [&](const AudioOutputPort& p) { return p.uid == owner; });
+        if (port == route.end()) port = route.insert(route.end(), AudioOutputPort{owner, owner, {}});
+        port->channels.push_back(channel);
+    }
+    jack_free(ports);
+    for (AudioOutputPort& port : route) std::sort(port.channels.begin(), port.channels.end(), channelBefore);
+    std::sort(route.begin(), route.end(), [](const AudioOutputPort& a, const AudioOutputPort& b) {
+        return std::pair(a.uid != "system", a.uid) < std::pair(b.uid != "system", b.uid);
+    });
+    return route;
+}
+
+std::vector<std::string> routeChannels(jack_client_t* client) {
+    std::vector<std::string> channels;
+    for (AudioOutputPort& port : routePorts(client))
+        for (std::string& channel : port.channels) channels.push_back(std::move(channel));
+    return channels;
 }
 
 struct JackClients {
@@ -84,10 +125,8 @@ std::optional<JackAudioDevice::ServerInfo> JackAudioDevice::probe() {
     AudioLibraryMessages::runQuietly([&] {
         jack_client_t* client = jack_client_open("mixlo-probe", JackNoStartServer, nullptr);
         if (!client) return;
-        const char** ports = playbackPorts(client);
-        info =
-            ServerInfo{static_cast<double>(jack_get_sample_rate(client)), jack_get_buffer_size(client), count(ports)};
-        jack_free(ports);
+        info = ServerInfo{static_cast<double>(jack_get_sample_rate(client)), jack_get_buffer_size(client),
+                          static_cast<std::uint32_t>(routeChannels(client).size())};
         jack_client_close(client);
     });
     return info;
@@ -98,11 +137,12 @@ std::string JackAudioDevice::serverName() {
     return name && *name ? name : "default";
 }
 
+std::uint32_t JackAudioDevice::channelsForPlaybackPorts(std::uint32_t playbackPorts) {
+    return playbackPorts >= kOutputChannels ? kOutputChannels : playbackPorts > 0 ? playbackPorts : 2;
+}
+
 JackAudioDevice::JackAudioDevice(const ServerInfo& info)
-    : channels_(info.playbackPorts >= kOutputChannels ? kOutputChannels
-                : info.playbackPorts > 0              ? info.playbackPorts
-                                                      : 2),
-      bufferFrames_(info.bufferFrames) {}
+    : channels_(channelsForPlaybackPorts(info.playbackPorts)), bufferFrames_(info.bufferFrames) {}
 
 JackAudioDevice::~JackAudioDevice() { stop(); }
 
@@ -149,13 +189,12 @@ bool JackAudioDevice::start(AudioRenderSource* source, Ref<Error>* error) {
         return setError(error, fail(client, kCannotActivate, "Cannot activate the JACK client", result));
     }
     bufferFrames_ = jack_get_buffer_size(client);
-    const char** playback = playbackPorts(client);
-    for (std::uint32_t c = 0; c < channels_ && c < count(playback); ++c) {
-        if (jack_connect(client, jack_port_name(ports_[c]), playback[c]) != 0) {
-            log("Warning: cannot connect %@ to %@", jack_port_name(ports_[c]), playback[c]);
+    const std::vector<std::string> route = routeChannels(client);
+    for (std::uint32_t c = 0; c < channels_ && c < route.size(); ++c) {
+        if (jack_connect(client, jack_port_name(ports_[c]), route[c].c_str()) != 0) {
+            log("Warning: cannot connect %@ to %@", jack_port_name(ports_[c]), route[c]);
         }
     }
-    jack_free(playback);
     openDevices().push_back(this);
     running_.store(true, std::memory_order_release);
     return true;
@@ -168,6 +207,30 @@ void JackAudioDevice::stop() {
     ports_ = {};
     lost_.store(false, std::memory_order_release);
     running_.store(false, std::memory_order_release);
+}
+
+std::vector<AudioOutputPort> JackAudioDevice::outputPorts() const {
+    std::lock_guard lock(clientsMutex());
+    jack_client_t* client = client_.load();
+    if (!client || isLost()) return {};
+    return routePorts(client);
+}
+
+bool JackAudioDevice::routeOutputs(const std::vector<std::string>& destinations, Ref<Error>* error) {
+    std::lock_guard lock(clientsMutex());
+    jack_client_t* client = client_.load();
+    if (!client || isLost())
+        return setError(error, Error::make(kAudioErrorDomain, kNotRunning, "The JACK client is not running"));
+    for (std::uint32_t c = 0; c < channels_; ++c) jack_port_disconnect(client, ports_[c]);
+    for (std::uint32_t c = 0; c < channels_ && c < destinations.size(); ++c) {
+        if (destinations[c].empty()) continue;
+        const char* output = jack_port_name(ports_[c]);
+        if (const int result = jack_connect(client, output, destinations[c].c_str()); result != 0) {
+            return setError(error, Error::make(kAudioErrorDomain, kCannotConnect,
+                                               format("Cannot connect %@ to %@", output, destinations[c]), result));
+        }
+    }
+    return true;
 }
 
 int JackAudioDevice::process(std::uint32_t frames, void* userData) {

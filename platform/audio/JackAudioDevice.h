@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioOutputRouter.h"
 
 typedef struct _jack_client jack_client_t;
 typedef struct _jack_port jack_port_t;
@@ -14,8 +15,11 @@ typedef struct _jack_port jack_port_t;
 namespace mixlo {
 
 // Plays through a JACK server as a client of its own ("mixlo") with one
-// output port per channel ("out_1" to "out_4"), each connected to the
-// server's playback port of the same number when there is one. The server is
+// output port per channel ("out_1" to "out_4"), each connected at start to
+// the route's channel of the same number when there is one. The route is
+// every client's physical playback ports: each client owning some is an
+// output port of the route ("system" first, then by name), and the device
+// counts the channels of all of them. The server is
 // the one JACK_DEFAULT_SERVER names, else the default; the device never
 // starts one. JACK's process thread renders, with the scheduling the server
 // gives it.
@@ -30,7 +34,7 @@ namespace mixlo {
 // be freed twice. Each open here (`probe`, `start`) therefore first closes
 // the clients of lost devices, and so does `closeLostClients`, which is for
 // callers about to let another library open a JACK client.
-class JackAudioDevice : public AudioDevice {
+class JackAudioDevice : public AudioDevice, public AudioOutputRouter {
 public:
     static constexpr const char* kClientName = "mixlo";
 
@@ -65,6 +69,7 @@ public:
     // A device for the server `info` describes: 4 channels when it has 4
     // playback ports, else as many as it has, 2 when it has none.
     explicit JackAudioDevice(const ServerInfo& info);
+    static std::uint32_t channelsForPlaybackPorts(std::uint32_t playbackPorts);
     ~JackAudioDevice() override;
 
     bool start(AudioRenderSource* source, Ref<Error>* error) override;
@@ -77,12 +82,19 @@ public:
     bool isLost() const override { return lost_.load(std::memory_order_acquire); }
     std::uint64_t xrunCount() const override { return xruns_.load(std::memory_order_relaxed); }
 
+    // The clients owning physical playback ports, ours never among them:
+    // name and UID are the client's name, the channels its playback ports.
+    std::vector<AudioOutputPort> outputPorts() const override;
+    bool routeOutputs(const std::vector<std::string>& destinations, Ref<Error>* error) override;
+
     // Error codes in kAudioErrorDomain.
     enum ErrorCode : std::int64_t {
         kNoServer = 200,
         kWrongSampleRate = 201,
         kCannotRegisterPort = 202,
-        kCannotActivate = 203
+        kCannotActivate = 203,
+        kCannotConnect = 204,
+        kNotRunning = 205
     };
 
 private:

@@ -116,6 +116,8 @@ TextExtents Text::measure(std::string_view text, const Font& font) {
     return {toRect(logical), toRect(ink)};
 }
 
+PangoLayout* Text::newLayout(std::string_view text, const Font& font) { return layoutFor(text, font); }
+
 void Text::draw(cairo_t* cr, std::string_view text, const Font& font, Point origin) {
     TextLayout layout;
     layout.setSingleParagraph(true);

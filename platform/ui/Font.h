@@ -51,6 +51,10 @@ TextExtents measure(std::string_view text, const Font& font);
 void draw(cairo_t* cr, std::string_view text, const Font& font, Point origin);
 // The shared context every layout is made in.
 PangoContext* pangoContext();
+// A layout of one line set exactly as measure and draw set it, for views
+// that find positions in text they draw (cursor places, hit tests); the
+// caller releases it with g_object_unref.
+PangoLayout* newLayout(std::string_view text, const Font& font);
 }  // namespace Text
 
 }  // namespace mixlo

@@ -19,6 +19,10 @@ inline constexpr const char* downArrow = "<down>";
 inline constexpr const char* leftArrow = "<left>";
 inline constexpr const char* rightArrow = "<right>";
 inline constexpr const char* escape = "<escape>";
+inline constexpr const char* home = "<home>";
+inline constexpr const char* end = "<end>";
+// The key that deletes forwards (backspace is "\b").
+inline constexpr const char* deleteForward = "<delete>";
 }  // namespace KeyInput
 
 // Modifier flags of key events and key commands. Caps Lock and Num Lock are

@@ -38,6 +38,7 @@ bool SdlEventSource::retain(Ref<Error>* error) {
         }
         self.wakeType_ = SDL_RegisterEvents(1);
         self.started_ = true;
+        Pasteboard::general().setClipboard(&self.clipboard_);
     }
     self.users_ = 1;
     RunLoop::main().setEventSource(&self);
@@ -58,6 +59,7 @@ void SdlEventSource::shutDown() {
     SdlEventSource& self = shared();
     if (!self.started_ || self.users_ > 0) return;
     self.started_ = false;
+    Pasteboard::general().setClipboard(nullptr);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
 }
@@ -131,6 +133,12 @@ void SdlEventSource::deliver(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         id = event.key.windowID;
+        break;
+    case SDL_TEXTINPUT:
+        id = event.text.windowID;
+        break;
+    case SDL_TEXTEDITING:
+        id = event.edit.windowID;
         break;
     default:
         return;

@@ -9,6 +9,7 @@
 
 #include "platform/runtime/Error.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/ui/SdlClipboard.h"
 
 namespace mixlo {
 
@@ -18,7 +19,8 @@ class SdlWindowBackend;
 // the loop sleeps in SDL_WaitEventTimeout until an event, its next timer or a
 // block posted from another thread (a pushed wake-up event). The loop waits
 // in it while a window is open; SDL's video starts with the first window and
-// stays until shutDown(). Main thread only, except wake().
+// stays until shutDown(), the general pasteboard's text going to and coming
+// from the desktop's clipboard meanwhile. Main thread only, except wake().
 class SdlEventSource final : public RunLoopEventSource {
 public:
     // Starts SDL's video for one more window; false with an error when there is no display.
@@ -40,6 +42,7 @@ private:
 
     std::map<std::uint32_t, SdlWindowBackend*> windows_;
     std::deque<SDL_Event> held_;  // events taken off SDL's queue while waiting
+    SdlClipboard clipboard_;      // the general pasteboard's text while video runs
     std::uint32_t wakeType_ = 0;
     int users_ = 0;
     bool started_ = false;

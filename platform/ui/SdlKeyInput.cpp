@@ -37,6 +37,12 @@ std::optional<std::string> inputFor(SDL_Keycode code) {
         return KeyInput::rightArrow;
     case SDLK_ESCAPE:
         return KeyInput::escape;
+    case SDLK_HOME:
+        return KeyInput::home;
+    case SDLK_END:
+        return KeyInput::end;
+    case SDLK_DELETE:
+        return KeyInput::deleteForward;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
         return std::string("\r");
@@ -49,7 +55,7 @@ std::optional<std::string> inputFor(SDL_Keycode code) {
     }
     // Key codes of keys that type a character are that character's code
     // point; the others carry the scan-code mask.
-    if (code < 0x20 || code == SDLK_DELETE || (code & SDLK_SCANCODE_MASK) || code > 0x10FFFF ||
+    if (code < 0x20 || code == 0x7F || (code & SDLK_SCANCODE_MASK) || code > 0x10FFFF ||
         (code >= 0xD800 && code <= 0xDFFF))
         return std::nullopt;
     return utf8(std::uint32_t(code));

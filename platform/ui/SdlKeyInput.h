@@ -12,8 +12,8 @@ namespace mixlo {
 
 // An SDL key press as a key event: a printable key gives the character of
 // its key code (the unshifted character on the current layout) as UTF-8;
-// return, backspace and tab give "\r", "\b" and "\t"; escape and the four
-// arrows give their KeyInput constants; shift, control, alt and the Super key
+// return, backspace and tab give "\r", "\b" and "\t"; escape, the four
+// arrows, home, end and delete give their KeyInput constants; shift, control, alt and the Super key
 // (command) become the modifier flags, left and right alike. Keys that are
 // none of these (function keys, lone modifiers) give nothing.
 std::optional<KeyEvent> keyEventFromSdl(const SDL_Keysym& key, bool repeat);

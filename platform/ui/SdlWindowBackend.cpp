@@ -69,7 +69,21 @@ void SdlWindowBackend::attach(Window* window) {
     shown_ = window;
     mouse_ = window ? std::make_unique<MouseTouches>(*window) : nullptr;
     fingers_.clear();
-    if (window) SDL_ShowWindow(window_);
+    if (!window) return;
+    // SDL takes text from the start; here only a text-editing view asks for it.
+    SDL_StopTextInput();
+    SDL_ShowWindow(window_);
+}
+
+void SdlWindowBackend::startTextInput() { SDL_StartTextInput(); }
+
+void SdlWindowBackend::stopTextInput() { SDL_StopTextInput(); }
+
+void SdlWindowBackend::setTextInputRect(const Rect& points) {
+    const double f = unitsPerPoint();
+    Rect r = Rect{points.origin.x * f, points.origin.y * f, points.size.width * f, points.size.height * f}.integral();
+    SDL_Rect rect{int(r.origin.x), int(r.origin.y), int(r.size.width), int(r.size.height)};
+    SDL_SetTextInputRect(&rect);
 }
 
 void SdlWindowBackend::present(cairo_surface_t* frame, const std::vector<Rect>& damage) {
@@ -101,12 +115,17 @@ void SdlWindowBackend::present(cairo_surface_t* frame, const std::vector<Rect>& 
     ++presents_;
 }
 
-Point SdlWindowBackend::toPoints(double x, double y) const {
+double SdlWindowBackend::unitsPerPoint() const {
     int unitsW = 0, unitsH = 0, pixelsW = 0, pixelsH = 0;
     SDL_GetWindowSize(window_, &unitsW, &unitsH);
     SDL_GetWindowSizeInPixels(window_, &pixelsW, &pixelsH);
-    double ratio = unitsW > 0 ? double(pixelsW) / unitsW : 1.0;
-    return {x * ratio / scale_, y * ratio / scale_};
+    double ratio = unitsW > 0 && pixelsW > 0 ? double(pixelsW) / unitsW : 1.0;
+    return scale_ / ratio;
+}
+
+Point SdlWindowBackend::toPoints(double x, double y) const {
+    const double f = unitsPerPoint();
+    return {x / f, y / f};
 }
 
 void SdlWindowBackend::sizeChanged() {
@@ -144,8 +163,14 @@ void SdlWindowBackend::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_CLOSE:
             if (handlers_.closed) handlers_.closed();
             break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // Only editing follows focus (a caret stops blinking); meters keep
+            // moving in an unfocused window.
+            if (shown_) shown_->setActive(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+            break;
         default:
-            break;  // focus changes nothing: meters keep moving in an unfocused window
+            break;
         }
         break;
     case SDL_MOUSEBUTTONDOWN:
@@ -195,6 +220,12 @@ void SdlWindowBackend::handle(const SDL_Event& event) {
     case SDL_KEYDOWN:
         if (!shown_) break;
         if (auto key = keyEventFromSdl(event.key.keysym, event.key.repeat != 0)) shown_->dispatchKeyDown(*key);
+        break;
+    case SDL_TEXTINPUT:
+        if (shown_) shown_->dispatchTextInput(event.text.text);
+        break;
+    case SDL_TEXTEDITING:
+        if (shown_) shown_->dispatchTextEditing(event.edit.text, event.edit.start, event.edit.length);
         break;
     default:
         break;

@@ -30,7 +30,9 @@ double chooseWindowScale(std::optional<double> forced, double drawablePerWindowU
 // is finger 1, the right one while the left is held finger 2, touch-screen
 // fingers map by id; mouse events SDL makes up from touches are ignored.
 // Keys going down while the window has keyboard focus go to the window
-// (Window::dispatchKeyDown).
+// (Window::dispatchKeyDown), and so do text and an input method's
+// composition while a text-editing view has focus (Window::dispatchTextInput
+// and dispatchTextEditing); the window is active while it has that focus.
 // Main thread only.
 class SdlWindowBackend final : public WindowBackend {
 public:
@@ -65,6 +67,9 @@ public:
     void present(cairo_surface_t* frame, const std::vector<Rect>& damage) override;
     double refreshRate() const override;
     void attach(Window* window) override;
+    void startTextInput() override;
+    void stopTextInput() override;
+    void setTextInputRect(const Rect& points) override;
 
     // An event for this window, from the event source.
     void handle(const SDL_Event& event);
@@ -72,6 +77,7 @@ public:
 private:
     SdlWindowBackend(SDL_Window* window, double scale, Size points);
     Point toPoints(double x, double y) const;  // window units to points
+    double unitsPerPoint() const;
     void sizeChanged();
 
     SDL_Window* window_;

@@ -209,18 +209,18 @@ Window* View::window() const {
 bool View::becomeFirstResponder() {
     Window* w = window();
     if (!w) return false;
-    w->firstResponder_ = this;
+    w->setFirstResponder(this);
     return true;
 }
 
 void View::resignFirstResponder() {
-    if (isFirstResponder()) window()->firstResponder_ = WeakRef<View>();
+    if (isFirstResponder()) window()->setFirstResponder(nullptr);
 }
 
 void View::loseFocusLeaving(Window* from) {
     if (!from) return;
     if (View* responder = from->firstResponder(); responder && responder->isDescendantOf(this))
-        from->firstResponder_ = WeakRef<View>();
+        from->setFirstResponder(nullptr);
 }
 
 bool View::isFirstResponder() const {

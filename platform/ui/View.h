@@ -10,6 +10,7 @@
 
 #include "platform/runtime/ClassInfo.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/KeyCommand.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Touch.h"
 
@@ -142,8 +143,19 @@ public:
     virtual bool scrollByWheel(Point /*delta*/) { return false; }
 
     // Keyboard focus. A view that edits text answers YES, so that while it
-    // has focus typed keys are text, not key commands.
+    // has focus typed keys are text, not key commands, and the window's
+    // back end takes text input (an input method's composition included).
     virtual bool acceptsTextInput() const { return false; }
+    // Told when this view gains or loses focus, and when its window becomes
+    // active or inactive while it has focus.
+    virtual void focusDidChange() {}
+    // What reaches the first responder: a key no key command took (repeats
+    // included; answers whether it was used), committed text, and an input
+    // method's composition (`start` and `length` in characters within it; an
+    // empty text ends it). Text is valid UTF-8.
+    virtual bool keyDown(const KeyEvent& /*event*/) { return false; }
+    virtual void insertText(const std::string& /*text*/) {}
+    virtual void setMarkedText(const std::string& /*text*/, int /*start*/, int /*length*/) {}
     // Makes this view its window's first responder; NO outside a window.
     bool becomeFirstResponder();
     // Gives up focus when this view has it.

@@ -14,6 +14,7 @@
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Transaction.h"
+#include "platform/ui/Utf8.h"
 #include "platform/ui/ViewController.h"
 
 namespace mixlo {
@@ -242,18 +243,59 @@ View* Window::firstResponder() const {
 }
 
 bool Window::dispatchKeyDown(const KeyEvent& event) {
-    if (event.isRepeat || !keyCommandProvider_) return false;
     Ref<Window> keep(this);
-    const std::vector<KeyCommand>* commands = keyCommandProvider_->currentKeyCommandsInView(*this);
-    if (!commands) return false;
-    for (const KeyCommand& command : *commands) {
+    const std::vector<KeyCommand>* commands =
+        event.isRepeat || !keyCommandProvider_ ? nullptr : keyCommandProvider_->currentKeyCommandsInView(*this);
+    for (const KeyCommand& command : commands ? *commands : std::vector<KeyCommand>{}) {
         if (!command.matches(event)) continue;
         // A copy: performing the command may replace the provider's list.
         KeyCommand chosen = command;
         keyCommandProvider_->handleKeyCommand(chosen);
         return true;
     }
-    return false;
+    Ref<View> responder(firstResponder());
+    return responder && responder->keyDown(event);
+}
+
+bool Window::dispatchTextInput(const std::string& text) {
+    Ref<View> responder(firstResponder());
+    if (!responder || !responder->acceptsTextInput() || text.empty()) return false;
+    Ref<Window> keep(this);
+    responder->insertText(validUtf8(text));
+    return true;
+}
+
+bool Window::dispatchTextEditing(const std::string& text, int start, int length) {
+    Ref<View> responder(firstResponder());
+    if (!responder || !responder->acceptsTextInput()) return false;
+    Ref<Window> keep(this);
+    responder->setMarkedText(validUtf8(text), start, length);
+    return true;
+}
+
+void Window::setFirstResponder(View* view) {
+    Ref<View> old(firstResponder());
+    if (old.get() == view) return;
+    Ref<Window> keep(this);
+    Ref<View> next(view);
+    firstResponder_ = view ? WeakRef<View>(next) : WeakRef<View>();
+    if (old) old->focusDidChange();
+    if (next && next->isFirstResponder()) next->focusDidChange();
+    const bool text = firstResponder() && firstResponder()->acceptsTextInput();
+    if (text != textInputStarted_) {
+        textInputStarted_ = text;
+        if (text)
+            backend_->startTextInput();
+        else
+            backend_->stopTextInput();
+    }
+}
+
+void Window::setActive(bool active) {
+    if (active == active_) return;
+    active_ = active;
+    Ref<View> responder(firstResponder());
+    if (responder) responder->focusDidChange();
 }
 
 void MouseTouches::buttonDown(int button, Point p) {

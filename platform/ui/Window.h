@@ -83,17 +83,33 @@ public:
     // The view with keyboard focus (View::becomeFirstResponder), or null.
     View* firstResponder() const;
 
+    // Input, from any back end: text typed or committed by an input method,
+    // and an input method's composition (View::setMarkedText), for the first
+    // responder when it accepts text. Invalid UTF-8 is replaced (U+FFFD).
+    // Answers whether a view took it.
+    bool dispatchTextInput(const std::string& text);
+    bool dispatchTextEditing(const std::string& text, int start, int length);
+    // Where the first responder edits text, in window points, for the back end.
+    void setTextInputRect(const Rect& points) { backend_->setTextInputRect(points); }
+
+    // Whether the window has the desktop's keyboard focus (headless windows always do).
+    bool isActive() const { return active_; }
+    void setActive(bool active);
+
 protected:
     Window* asWindow() override { return this; }
 
 private:
     friend class View;  // focus changes
+    void setFirstResponder(View* view);
     Compositor compositor_;
     FrameClock frameClock_;
     std::unique_ptr<WindowBackend> backend_;
     Ref<ViewController> root_;
     int orientation_ = 0;  // 0: from the shape
     bool presented_ = false;
+    bool active_ = true;
+    bool textInputStarted_ = false;
     bool collectsTextRuns_ = false;
     std::vector<TextRun> textRuns_;
     int textRunLog_ = -1;  // the log file, when asked for

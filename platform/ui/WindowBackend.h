@@ -24,10 +24,17 @@ public:
     virtual double refreshRate() const { return 0; }
     // The window the back end shows (null when it goes), for input it delivers.
     virtual void attach(Window* window) { (void)window; }
+    // Text input (typed text and an input method's composition) is taken
+    // only while a text-editing view has focus; the rectangle, in window
+    // points, is where that view edits (an input method's window goes beside it).
+    virtual void startTextInput() {}
+    virtual void stopTextInput() {}
+    virtual void setTextInputRect(const Rect& points) { (void)points; }
 };
 
 // No display: keeps the last frame and writes it as PNG on request. Key
-// events are injected (the test driver) and reach the window as a display's do.
+// events are injected (the test driver) and reach the window as a display's
+// do; text comes through Window::dispatchTextInput and dispatchTextEditing.
 class HeadlessBackend final : public WindowBackend {
 public:
     HeadlessBackend() = default;
@@ -41,6 +48,12 @@ public:
     bool sendKeyDown(const KeyEvent& event);
     // A wheel turned over the window (Window::dispatchWheel); answers whether a view moved.
     bool sendWheel(Point location, double dx, double dy, std::uint32_t modifierFlags = 0);
+    // Text input is recorded, as a display's back end would set it.
+    void startTextInput() override { textInputActive_ = true; }
+    void stopTextInput() override { textInputActive_ = false; }
+    void setTextInputRect(const Rect& points) override { textInputRect_ = points; }
+    bool isTextInputActive() const { return textInputActive_; }
+    Rect textInputRect() const { return textInputRect_; }
     bool writePng(const std::string& path, Ref<Error>* error = nullptr) const;
     int presentCount() const { return presents_; }
     cairo_surface_t* frame() const { return frame_; }
@@ -49,6 +62,8 @@ private:
     cairo_surface_t* frame_ = nullptr;
     Window* window_ = nullptr;
     int presents_ = 0;
+    bool textInputActive_ = false;
+    Rect textInputRect_;
 };
 
 }  // namespace mixlo

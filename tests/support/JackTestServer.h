@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/audio/AudioTypes.h"
 #include "platform/audio/JackAudioDevice.h"
@@ -51,6 +52,23 @@ public:
     const std::string& name() const { return name_; }
     // `jack_lsp` of this server with `flags` ("-c": connections).
     std::string ports(const std::string& flags = "") const { return listPorts(name_, flags); }
+    // What `jack_lsp -c` shows connected to the port `port` ("mixlo:out_1"), in its order.
+    std::vector<std::string> connections(const std::string& port) const {
+        // The port's own line, not where it is listed under a port it is connected to.
+        const std::string listing = "\n" + ports("-c");
+        const std::string line = "\n" + port + "\n";
+        std::vector<std::string> found;
+        auto at = listing.find(line);
+        if (at == std::string::npos) return found;
+        at += line.size();
+        while (listing.compare(at, 3, "   ") == 0) {
+            const auto end = listing.find('\n', at);
+            if (end == std::string::npos) break;
+            found.push_back(listing.substr(at + 3, end - at - 3));
+            at = end + 1;
+        }
+        return found;
+    }
 
     // `jack_lsp` of the server `name`. The server is named through the
     // environment: jack_lsp's own `-s NAME` copies the name into a buffer one

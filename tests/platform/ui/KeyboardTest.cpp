@@ -31,7 +31,9 @@ TEST(SdlKeyInput, KeyCodesBecomeInputsAndModifiers) {
         {0x20AC, KMOD_NONE, "\xE2\x82\xAC", 0},  // €
         {SDLK_F1, KMOD_NONE, std::nullopt, 0},
         {SDLK_LSHIFT, KMOD_LSHIFT, std::nullopt, 0},
-        {SDLK_DELETE, KMOD_NONE, std::nullopt, 0},
+        {SDLK_DELETE, KMOD_NONE, KeyInput::deleteForward, 0},
+        {SDLK_HOME, KMOD_SHIFT, KeyInput::home, KeyModifierShift},
+        {SDLK_END, KMOD_NONE, KeyInput::end, 0},
         {0xD800, KMOD_NONE, std::nullopt, 0},  // no character
     };
     for (const Case& c : cases) {
@@ -127,6 +129,75 @@ TEST_F(WindowKeys, TheFirstResponderIsOneViewOfTheWindowUntilItLeaves) {
     outer = nullptr;
     field = nullptr;
     EXPECT_EQ(window->firstResponder(), nullptr) << "gone";
+}
+
+// A view that records what reaches it as the window's first responder.
+class RecordingResponder : public View {
+public:
+    explicit RecordingResponder(bool text) : text_(text) {}
+    bool acceptsTextInput() const override { return text_; }
+    void focusDidChange() override {
+        told.push_back(std::string("focus ") + (isFirstResponder() ? "in" : "out") +
+                       (window() && window()->isActive() ? "" : " inactive"));
+    }
+    bool keyDown(const KeyEvent& event) override {
+        told.push_back("key " + event.input + (event.isRepeat ? " repeat" : ""));
+        return event.input != "?";
+    }
+    void insertText(const std::string& text) override { told.push_back("text " + text); }
+    void setMarkedText(const std::string& text, int start, int length) override {
+        told.push_back("marked " + text + " " + std::to_string(start) + " " + std::to_string(length));
+    }
+    std::vector<std::string> told;
+
+private:
+    bool text_;
+};
+
+TEST_F(WindowKeys, KeysNoCommandTakesTextAndCompositionsReachTheFirstResponder) {
+    auto window = makeWindow({200, 100}, 1);
+    auto& backend = static_cast<HeadlessBackend&>(window->backend());
+    auto field = make<RecordingResponder>(true);
+    auto plain = make<RecordingResponder>(false);
+    window->addSubview(field);
+    window->addSubview(plain);
+    RecordingKeyCommands keys;
+    KeyCommand z{"z", 0, {}};
+    z.associateValue("name", Value("z"));
+    keys.commands.push_back(z);
+    window->setKeyCommandProvider(&keys);
+
+    EXPECT_FALSE(window->dispatchTextInput("a")) << "nobody has focus";
+    field->becomeFirstResponder();
+    EXPECT_TRUE(backend.isTextInputActive());
+    EXPECT_TRUE(backend.sendKeyDown({"z", 0, false}));  // the command first
+    EXPECT_TRUE(backend.sendKeyDown({"z", 0, true}));   // a repeat is no command
+    EXPECT_FALSE(backend.sendKeyDown({"?", 0, false}));
+    EXPECT_TRUE(
+        window->dispatchTextInput("a\xFF"
+                                  "b"));
+    EXPECT_FALSE(window->dispatchTextInput(""));
+    EXPECT_TRUE(window->dispatchTextEditing("\xE3\x81\x8B", 1, 0));
+    window->setActive(false);
+    window->setActive(false);  // no change, no news
+    window->setActive(true);
+    plain->becomeFirstResponder();
+    EXPECT_FALSE(backend.isTextInputActive()) << "a view that takes no text";
+    EXPECT_FALSE(window->dispatchTextInput("b"));
+    EXPECT_FALSE(window->dispatchTextEditing("b", 0, 0));
+    field->becomeFirstResponder();
+    EXPECT_TRUE(backend.isTextInputActive());
+    field->removeFromSuperview();
+    EXPECT_FALSE(backend.isTextInputActive()) << "focus leaves with the view";
+
+    EXPECT_EQ(keys.performed, (std::vector<std::string>{"z"}));
+    EXPECT_EQ(field->told, (std::vector<std::string>{"focus in", "key z repeat", "key ?",
+                                                     "text a\xEF\xBF\xBD"
+                                                     "b",
+                                                     "marked \xE3\x81\x8B 1 0", "focus in inactive", "focus in",
+                                                     "focus out", "focus in", "focus out"}));
+    EXPECT_EQ(plain->told, (std::vector<std::string>{"focus in", "focus out"}));
+    window->setKeyCommandProvider(nullptr);
 }
 
 }  // namespace

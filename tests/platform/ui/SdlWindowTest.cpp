@@ -12,6 +12,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SdlWindowBackend.h"
+#include "tests/platform/ui/ShownWindow.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/Processes.h"
 #include "tests/support/Xvfb.h"
@@ -19,8 +20,6 @@
 
 namespace mixlo::test {
 namespace {
-
-constexpr double kWait = 10;  // seconds of real time for the server to answer
 
 TEST(WindowScale, FollowsTheOptionThenTheDisplay) {
     struct Case {
@@ -36,44 +35,6 @@ TEST(WindowScale, FollowsTheOptionThenTheDisplay) {
         EXPECT_EQ(chooseWindowScale(c.forced, c.drawableRatio, c.dpi), c.scale)
             << c.drawableRatio << " " << c.dpi << " " << c.forced.value_or(0);
 }
-
-// A window on the private server, its frames on the real clock.
-struct ShownWindow {
-    Ref<Window> window;
-    SdlWindowBackend* backend = nullptr;
-    std::string xid;
-
-    ShownWindow(const std::string& title, Size points, double scale) {
-        RunLoop::main().setClock(nullptr);
-        Ref<Error> error;
-        auto opened = SdlWindowBackend::open({title, points, scale, false}, &error);
-        if (!opened) {
-            ADD_FAILURE() << error->localizedDescription();
-            return;
-        }
-        backend = opened.get();
-        setScreenScale(scale);
-        window = make<Window>(points, scale, std::move(opened));
-        window->setBackgroundColor(Color::rgba(1, 1, 1));
-        xid = findWindowNamed(title, kWait);
-        EXPECT_FALSE(xid.empty()) << "no window named " << title;
-    }
-    ~ShownWindow() {
-        window = nullptr;
-        setScreenScale(1);
-    }
-    // Runs the loop until every change has been presented.
-    bool settle() {
-        return RunLoop::main().runUntil(
-            [&] { return backend->presentCount() > 0 && !window->needsFrame() && !window->frameClock().isArmed(); },
-            kWait);
-    }
-    void xdotool(const std::string& args) {
-        commandOutput("xdotool " + args + " >/dev/null 2>&1");
-        // The server has the events now; the loop takes them in within a few refreshes.
-        RunLoop::main().runUntil([] { return false; }, 0.2);
-    }
-};
 
 TEST(SdlWindow, AClickIsATouchDownThenUpInside) {
     if (!insideXvfb()) return;

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/ui/entry/EntryClasses.h"
+
+#include "platform/runtime/ClassRegistry.h"
+#include "platform/ui/entry/SearchBar.h"
+#include "platform/ui/entry/TextField.h"
+
+namespace mixlo {
+
+void registerEntryClasses() {
+    ClassRegistry& registry = ClassRegistry::shared();
+    for (const ClassInfo* info : {&TextField::staticClassInfo(), &SearchBar::staticClassInfo()})
+        registry.registerClass(*info);
+}
+
+}  // namespace mixlo
