@@ -7,6 +7,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/entry/TextField.h"
 #include "platform/ui/settings/SettingsValuesController.h"
 
 namespace mixlo {
@@ -27,6 +28,8 @@ const char* identifierFor(Type type) {
         return "SettingsMultiValueCell";
     case Type::TitleValue:
         return "SettingsTitleValueCell";
+    case Type::TextField:
+        return "SettingsTextFieldCell";
     case Type::ChildPane:
         return "SettingsChildPaneCell";
     default:
@@ -134,8 +137,11 @@ void SettingsPageController::viewDidLoad() {
     table.registerCell("SettingsSliderCell", [weak] {
         auto cell = make<TableViewCell>(TableViewCellStyle::Default, "SettingsSliderCell");
         cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+        // Held in a box of its own width: a slider alone would take the whole row.
+        auto box = make<View>(Rect{{0, 0}, {kSliderWidth, 34}});
         auto control = make<Slider>();
-        control->setFrame({{0, 0}, {kSliderWidth, 34}});
+        control->setFrame(box->bounds());
+        box->addSubview(control);
         control->setContinuous(false);
         control->addTarget(
             nullptr,
@@ -145,7 +151,23 @@ void SettingsPageController::viewDidLoad() {
                 if (page && s) page->write(Value(static_cast<Slider&>(sender).value()), *s);
             },
             ControlEventValueChanged);
-        cell->setAccessoryView(control);
+        cell->setAccessoryView(box);
+        return cell;
+    });
+    table.registerCell("SettingsTextFieldCell", [weak] {
+        auto cell = make<TableViewCell>(TableViewCellStyle::Default, "SettingsTextFieldCell");
+        cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+        auto field = make<TextField>();
+        field->setFrame({{0, 0}, {kTextFieldWidth, 31}});
+        field->addTarget(
+            nullptr,
+            [weak](Control& sender) {
+                Ref<SettingsPageController> page = weak.lock();
+                Ref<SettingsSpecifier> s = specifierOf(cellOf(sender));
+                if (page && s) page->write(Value(static_cast<TextField&>(sender).text()), *s);
+            },
+            ControlEventEditingDidEnd);  // Return sends it too, after ended on exit
+        cell->setAccessoryView(field);
         return cell;
     });
     for (const char* identifier : {"SettingsMultiValueCell", "SettingsTitleValueCell"})
@@ -236,12 +258,15 @@ void SettingsPageController::configure(TableViewCell& cell, const SettingsSpecif
         static_cast<Switch&>(*cell.accessoryView()).setOn(specifier.isOnForValue(value));
         break;
     case Type::Slider: {
-        auto& slider = static_cast<Slider&>(*cell.accessoryView());
+        auto& slider = static_cast<Slider&>(*cell.accessoryView()->subviews().front());
         slider.setMinimumValue(specifier.minimumValue());
         slider.setMaximumValue(specifier.maximumValue());
         slider.setValue(value.doubleValue());
         break;
     }
+    case Type::TextField:
+        static_cast<TextField&>(*cell.accessoryView()).setText(value.stringValue());
+        break;
     case Type::MultiValue:
         cell.detailTextLabel()->setText(titleForValue(specifier, value));
         cell.setAccessoryType(TableViewCellAccessory::DisclosureIndicator);

@@ -49,6 +49,7 @@ class SettingsPageController : public TableViewController {
     MIXLO_OBJECT(SettingsPageController)
 public:
     static constexpr double kSliderWidth = 180;
+    static constexpr double kTextFieldWidth = 180;
 
     SettingsPageController() : TableViewController(TableViewStyle::Grouped) {}
     // A page that cannot be read shows no rows and logs why.

@@ -64,7 +64,7 @@ protected:
         case Type::ToggleSwitch:
             return static_cast<Switch&>(*cell.accessoryView()).isOn() ? s.trueValue() : s.falseValue();
         case Type::Slider:
-            return static_cast<Slider&>(*cell.accessoryView()).value();
+            return static_cast<Slider&>(*cell.accessoryView()->subviews().front()).value();
         default:
             for (std::size_t i = 0; i < s.titles().size(); ++i)
                 if (s.titles()[i] == cell.detailTextLabel()->text()) return s.values()[i];
@@ -130,7 +130,7 @@ TEST_F(SettingsPagesDrivingTest, DrivingEveryControlStoresItsDefaultAndRemovingI
                 tap(*cell.accessoryView());
                 break;
             case Type::Slider: {
-                auto& slider = static_cast<Slider&>(*cell.accessoryView());
+                auto& slider = static_cast<Slider&>(*cell.accessoryView()->subviews().front());
                 slider.setValue(registered.doubleValue());
                 slider.sendActionsForControlEvents(ControlEventValueChanged);
                 break;

@@ -5,6 +5,7 @@
 #include "platform/runtime/PropertyList.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/entry/TextField.h"
 #include "platform/ui/settings/SettingsPageController.h"
 #include "platform/ui/settings/SettingsValuesController.h"
 #include "tests/platform/ui/UiTestSupport.h"
@@ -168,7 +169,16 @@ TEST_F(SettingsPageControllerTest, AChoiceListChecksOnlyAListedStoredValueAndSto
     EXPECT_EQ(cell(*page_, 0, 2).detailTextLabel()->text(), "First");
 }
 
-TEST_F(SettingsPageControllerTest, ChildPagesAndCustomRowsDoTheirPart) {
+TEST_F(SettingsPageControllerTest, TextFieldsChildPagesAndCustomRowsDoTheirPart) {
+    // Typed text is stored when Return ends the editing, not before.
+    auto& field = static_cast<TextField&>(*cell(*page_, 0, 4).accessoryView());
+    tap(field);
+    window_->dispatchTextInput("Mine");
+    EXPECT_TRUE(UserDefaults::standard().objectForKey("TestName").isNil());
+    EXPECT_TRUE(window_->dispatchKeyDown({"\r"}));
+    EXPECT_EQ(UserDefaults::standard().objectForKey("TestName"), Value("Mine"));
+    EXPECT_EQ(posted_, std::vector<std::string>{"TestName"});
+
     tap(cell(*page_, 1, 1));
     EXPECT_EQ(delegate_.selected, std::vector<std::string>{"TestButton"});
 
