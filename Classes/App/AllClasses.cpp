@@ -52,6 +52,7 @@
 #include "platform/ui/entry/EntryClasses.h"
 #include "platform/ui/lists/CollectionClasses.h"
 #include "platform/ui/lists/ListClasses.h"
+#include "platform/ui/settings/SettingsClasses.h"
 
 namespace mixlo {
 
@@ -65,6 +66,7 @@ void registerAllClasses() {
     registerListClasses();
     registerContainerClasses();
     registerEntryClasses();
+    registerSettingsClasses();
     registerAppSupportClasses();
     registerModelClasses();
     registerTransformerClasses();

@@ -151,10 +151,14 @@ Value applicationInfoValue(std::string_view key) {
     return info.kind() == Value::Kind::Dictionary ? info.dictionaryValue().get(key) : Value();
 }
 
-std::optional<std::string> localizedStringIfPresent(std::string_view key, std::string_view table) {
-    auto strings = tableAt(resourcesFolder() + "/" + std::string(table) + ".strings");
+std::optional<std::string> localizedStringInFile(std::string_view key, const std::string& stringsPath) {
+    auto strings = tableAt(stringsPath);
     if (auto it = strings->find(key); it != strings->end()) return it->second;
     return std::nullopt;
+}
+
+std::optional<std::string> localizedStringIfPresent(std::string_view key, std::string_view table) {
+    return localizedStringInFile(key, resourcesFolder() + "/" + std::string(table) + ".strings");
 }
 
 std::string localizedString(std::string_view key, std::string_view table) {

@@ -15,6 +15,8 @@ namespace mixlo {
 std::string localizedString(std::string_view key, std::string_view table = "Localizable");
 // The same text, or none when the table has no entry for the key.
 std::optional<std::string> localizedStringIfPresent(std::string_view key, std::string_view table = "Localizable");
+// The text for a key in the strings file at a given path, or none.
+std::optional<std::string> localizedStringInFile(std::string_view key, const std::string& stringsPath);
 
 // The resources folder (MIXLO_RESOURCES overrides the built-in location).
 std::string resourcesFolder();
