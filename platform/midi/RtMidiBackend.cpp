@@ -4,6 +4,7 @@
 #include <RtMidi.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/audio/AudioLibraryMessages.h"
@@ -33,8 +34,8 @@ void logRtMidiError(RtMidiError::Type type, const std::string& text, void*) {
     }
 }
 
-// RtMidi's callback, on the MIDI system's thread (JACK's real-time process
-// thread): the bytes and the time into the source's ring, nothing more.
+// RtMidi's callback, on the ALSA sequencer's thread: the bytes and the time
+// into the source's ring, nothing more.
 void receive(double, std::vector<unsigned char>* message, void* port) {
     static_cast<MidiInputPort*>(port)->deliver(message->data(), message->size(), hostTimeNanoseconds());
 }
@@ -137,6 +138,7 @@ void RtMidiBackend::closeClientsIfLost() {
     std::lock_guard lock(clientsMutex_);
     if (clientsClosed_) return;
     inputs_.clear();
+    jackInputs_.clear();
     outputs_.clear();
     inputLister_.reset();
     outputLister_.reset();
@@ -220,6 +222,12 @@ bool RtMidiBackend::openInput(MidiInputPort& port, Ref<Error>* error) {
     std::lock_guard lock(clientsMutex_);
     if (clientsClosed_ || serverLost())
         return setError(error, Error::make(kMidiErrorDomain, kNoMidiSystem, "The JACK server went away"));
+    if (api_ == Api::Jack) {
+        auto input = JackMidiInput::open(kClientName, source.key(), port, error);
+        if (!input) return false;
+        jackInputs_[&port] = std::move(input);
+        return true;
+    }
     try {
         const std::optional<unsigned> index = inputIndex(source.key());
         if (!index)
@@ -246,6 +254,14 @@ void RtMidiBackend::closeInput(MidiInputPort& port) {
     // Closing the client ends its callbacks before the port goes.
     std::lock_guard lock(clientsMutex_);
     inputs_.erase(&port);
+    jackInputs_.erase(&port);
+}
+
+std::uint64_t RtMidiBackend::longestInputCycleNanoseconds() {
+    std::lock_guard lock(clientsMutex_);
+    std::uint64_t longest = 0;
+    for (const auto& [port, input] : jackInputs_) longest = std::max(longest, input->longestCycleNanoseconds());
+    return longest;
 }
 
 bool RtMidiBackend::sendMessage(const MidiEndpoint& destination, std::span<const std::uint8_t> message) {
