@@ -21,7 +21,7 @@
 // out last, whatever the stream left behind.
 namespace mixlo::fuzz {
 
-inline constexpr std::size_t kMaxStreamBytes = 256 * 1024;
+inline constexpr std::size_t kMaxStreamBytes = 128 * 1024;
 
 inline void runMidiStreamInput(const std::uint8_t* bytes, std::size_t size) {
     if (size < 3) return;

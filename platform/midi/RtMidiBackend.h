@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/audio/JackAudioDevice.h"
+#include "platform/midi/AlsaMidiInput.h"
 #include "platform/midi/JackMidiInput.h"
 #include "platform/midi/JackServerWatch.h"
 #include "platform/midi/MidiBackend.h"
@@ -21,7 +22,8 @@ namespace mixlo {
 class AlsaSequencerInfo;
 
 // The MIDI system on JACK MIDI or the ALSA sequencer: RtMidi lists the
-// ports and sends; on JACK a source's input comes straight from libjack.
+// ports and sends; a source's input comes straight from libjack or the
+// sequencer (JackMidiInput, AlsaMidiInput).
 //
 // Every port of ours belongs to a client named kClientName (JACK numbers
 // the second and later ones "mixlo-midi-01" and so on): one client lists the
@@ -31,10 +33,10 @@ class AlsaSequencerInfo;
 //
 // The lists are polled every 0.5 s on a thread of the back end (RtMidi has
 // no hot-plug events). A source's bytes arrive on the MIDI system's thread
-// and go into the source's ring with a host-time stamp, raw: on JACK each
-// event as it came (JackMidiInput, in JACK's real-time process thread),
-// so that no message, however long, is assembled there; the parser on the
-// receive thread bounds SysEx. RtMidi's own messages reach the log through
+// and go into the source's ring with a host-time stamp, raw: each event as
+// it came (on JACK in its real-time process thread), so that no message,
+// however long, is assembled there; the parser on the receive thread
+// bounds SysEx. RtMidi's own messages reach the log through
 // its error callback.
 //
 // On JACK a client of our own watches the server. When it goes away the
@@ -72,7 +74,6 @@ private:
     // Lists both directions and updates the endpoint lists.
     void list();
     // The index of the port `key` in RtMidi's current list, with clientsMutex_ held.
-    std::optional<unsigned> inputIndex(const std::string& key);
     std::optional<unsigned> outputIndex(const std::string& key);
     std::vector<MidiEndpoint::PortInfo> describe(const std::vector<std::string>& names);
     void poll();
@@ -85,16 +86,16 @@ private:
     Api api_;
     std::unique_ptr<JackServerWatch> watch_;  // JACK only
     std::atomic<bool> lossTold_{false};
-    // Guards RtMidi's objects: the listers (poll and main threads), the
-    // inputs and outputs (main thread, and whoever closes lost clients).
+    // Guards the clients: the listers (poll and main threads), the inputs
+    // and outputs (main thread, and whoever closes lost clients).
     std::mutex clientsMutex_;
     bool clientsClosed_ = false;  // the server went away and the clients are closed
     std::unique_ptr<RtMidiIn> inputLister_;
     std::unique_ptr<RtMidiOut> outputLister_;
     std::unique_ptr<AlsaSequencerInfo> alsa_;
-    std::map<MidiInputPort*, std::unique_ptr<RtMidiIn>> inputs_;           // ALSA
-    std::map<MidiInputPort*, std::unique_ptr<JackMidiInput>> jackInputs_;  // JACK
-    std::map<std::string, std::unique_ptr<RtMidiOut>> outputs_;            // by destination key
+    std::map<MidiInputPort*, std::unique_ptr<AlsaMidiInput>> alsaInputs_;
+    std::map<MidiInputPort*, std::unique_ptr<JackMidiInput>> jackInputs_;
+    std::map<std::string, std::unique_ptr<RtMidiOut>> outputs_;  // by destination key
     std::mutex pollMutex_;
     std::condition_variable pollWake_;
     bool stopping_ = false;  // guarded by pollMutex_

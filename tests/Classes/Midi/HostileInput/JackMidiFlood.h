@@ -10,20 +10,20 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/Classes/Midi/HostileInput/HostileInputSupport.h"
+
 namespace mixlo::test {
 
 // A JACK MIDI peer that floods its "out" port: a stream of `total` bytes,
 // at most `perCycle` of them a cycle in events of up to kEventBytes, then
-// a short tail of note and key-pressure messages (never a control change,
-// which a random stream may have taught the parser to hold for its pair), each an event of its own.
+// kTail: note and key-pressure messages (never a control change, which a
+// random stream may have taught the parser to hold for its pair), each an event of its own.
 // The stream is one SysEx that never ends (F0 and data bytes) or random
 // bytes of every kind. Nothing in its process callback allocates.
 class JackMidiFlood {
 public:
     enum class Kind { EndlessSysex, RandomBytes };
     static constexpr std::size_t kEventBytes = 1024;
-    static constexpr std::array<std::array<std::uint8_t, 3>, 3> kTail = {
-        {{0x90, 0x3C, 0x64}, {0xA1, 0x3C, 0x50}, {0x80, 0x3C, 0x00}}};
 
     explicit JackMidiFlood(const std::string& clientName) {
         client_ = jack_client_open(clientName.c_str(), JackNoStartServer, nullptr);
