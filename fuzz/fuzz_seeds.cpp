@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the fuzz targets' starting corpus into <folder>/property_list,
-// <folder>/audio_reader, <folder>/preset_reader and <folder>/midi_mapping:
+// <folder>/audio_reader, <folder>/preset_reader, <folder>/midi_parser,
+// <folder>/midi_stream and <folder>/midi_mapping:
 // small valid property lists in both forms, tiny audio files in each format
 // the readers take, one effect preset of every version, and controller
 // mapping files.
@@ -17,6 +18,7 @@
 #include "effects/PresetFile.h"
 #include "fuzz/AudioFuzzInput.h"
 #include "fuzz/MidiParserFuzzInput.h"
+#include "fuzz/MidiStreamFuzzInput.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/runtime/PropertyList.h"
 
@@ -143,6 +145,13 @@ bool writeMidiBytes(const fs::path& folder) {
     return true;
 }
 
+// Streams that open a SysEx and never close it.
+bool writeMidiStreams(const fs::path& folder) {
+    for (const auto& [name, bytes] : fuzz::midiStreamSeeds())
+        if (!writeFile(folder / name, Data(bytes.begin(), bytes.end()))) return false;
+    return true;
+}
+
 // Mapping files in both forms, and the 56-byte binary list whose UTF-16
 // string holds U+0000 (libplist 2.2 aborts on it).
 bool writeMidiMappings(const fs::path& folder) {
@@ -212,10 +221,11 @@ int main(int argc, char** argv) {
     fs::create_directories(root / "audio_reader");
     fs::create_directories(root / "preset_reader");
     fs::create_directories(root / "midi_parser");
+    fs::create_directories(root / "midi_stream");
     fs::create_directories(root / "midi_mapping");
     return writePropertyLists(root / "property_list") && writeAudio(root / "audio_reader") &&
                    writePresets(root / "preset_reader") && writeMidiBytes(root / "midi_parser") &&
-                   writeMidiMappings(root / "midi_mapping")
+                   writeMidiStreams(root / "midi_stream") && writeMidiMappings(root / "midi_mapping")
                ? 0
                : 1;
 }

@@ -12,7 +12,8 @@ namespace mixlo {
 
 // Appends the packed values of a run of partial waveform results to buffers
 // made on first use, so that a song's waveform grows while it is analysed.
-// Each buffer is sized from a count key of the first partial result.
+// Each buffer is sized from a count key of the first partial result; values
+// beyond it move the series to a larger buffer (up to kMaxCount values).
 class SongWaveAccumulator {
 public:
     struct Series {
@@ -37,6 +38,9 @@ public:
     bool didFail() const { return didFail_; }
 
 private:
+    // Appends to a series' buffer, replacing it by a larger one when full; false past kMaxCount.
+    bool append(std::size_t series, const std::uint8_t* bytes, std::uint64_t length);
+
     std::vector<Series> series_;
     bool didFail_ = false;
     std::vector<Ref<QOMutableData>> buffers_;

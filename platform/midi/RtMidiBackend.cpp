@@ -4,10 +4,12 @@
 #include <RtMidi.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/audio/AudioLibraryMessages.h"
 #include "platform/audio/JackAudioDevice.h"
+#include "platform/midi/AlsaMidiInput.h"
 #include "platform/midi/AlsaSequencerInfo.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Log.h"
@@ -31,12 +33,6 @@ void logRtMidiError(RtMidiError::Type type, const std::string& text, void*) {
         log("Error: MIDI: %@", text);
         break;
     }
-}
-
-// RtMidi's callback, on the MIDI system's thread (JACK's real-time process
-// thread): the bytes and the time into the source's ring, nothing more.
-void receive(double, std::vector<unsigned char>* message, void* port) {
-    static_cast<MidiInputPort*>(port)->deliver(message->data(), message->size(), hostTimeNanoseconds());
 }
 
 bool isOwnClient(std::string_view client) {
@@ -136,7 +132,8 @@ void RtMidiBackend::closeClientsIfLost() {
     if (!serverLost()) return;
     std::lock_guard lock(clientsMutex_);
     if (clientsClosed_) return;
-    inputs_.clear();
+    alsaInputs_.clear();
+    jackInputs_.clear();
     outputs_.clear();
     inputLister_.reset();
     outputLister_.reset();
@@ -196,15 +193,6 @@ void RtMidiBackend::list() {
     updateEndpoints(sources, destinations);
 }
 
-std::optional<unsigned> RtMidiBackend::inputIndex(const std::string& key) {
-    const auto names = portNames(*inputLister_);
-    for (unsigned i = 0; i < names.size(); ++i) {
-        const auto infos = describe({names[i]});
-        if (!infos.empty() && infos.front().key == key) return i;
-    }
-    return std::nullopt;
-}
-
 std::optional<unsigned> RtMidiBackend::outputIndex(const std::string& key) {
     const auto names = portNames(*outputLister_);
     for (unsigned i = 0; i < names.size(); ++i) {
@@ -220,24 +208,16 @@ bool RtMidiBackend::openInput(MidiInputPort& port, Ref<Error>* error) {
     std::lock_guard lock(clientsMutex_);
     if (clientsClosed_ || serverLost())
         return setError(error, Error::make(kMidiErrorDomain, kNoMidiSystem, "The JACK server went away"));
-    try {
-        const std::optional<unsigned> index = inputIndex(source.key());
-        if (!index)
-            return setError(error, Error::make(kMidiErrorDomain, kNoSuchEndpoint,
-                                               "The MIDI source \"" + source.key() + "\" is gone"));
-        auto input = std::make_unique<RtMidiIn>(rtMidiApi(api_), kClientName);
-        input->setErrorCallback(&logRtMidiError);
-        input->ignoreTypes(false, false, false);  // the parser sees every byte
-        input->setCallback(&receive, &port);
-        input->openPort(*index, "in");
-        if (!input->isPortOpen())
-            return setError(error, Error::make(kMidiErrorDomain, kCannotOpenPort,
-                                               "Cannot connect to the MIDI source \"" + source.key() + "\""));
-        inputs_[&port] = std::move(input);
+    if (api_ == Api::Jack) {
+        auto input = JackMidiInput::open(kClientName, source.key(), port, error);
+        if (!input) return false;
+        jackInputs_[&port] = std::move(input);
         return true;
-    } catch (const RtMidiError& e) {
-        return setError(error, Error::make(kMidiErrorDomain, kCannotOpenPort, e.getMessage()));
     }
+    auto input = AlsaMidiInput::open(kClientName, source.key(), port, error);
+    if (!input) return false;
+    alsaInputs_[&port] = std::move(input);
+    return true;
 }
 
 void RtMidiBackend::closeInput(MidiInputPort& port) {
@@ -245,7 +225,15 @@ void RtMidiBackend::closeInput(MidiInputPort& port) {
     if (serverLost()) return JackAudioDevice::closeLostClients();
     // Closing the client ends its callbacks before the port goes.
     std::lock_guard lock(clientsMutex_);
-    inputs_.erase(&port);
+    alsaInputs_.erase(&port);
+    jackInputs_.erase(&port);
+}
+
+std::uint64_t RtMidiBackend::longestInputCycleNanoseconds() {
+    std::lock_guard lock(clientsMutex_);
+    std::uint64_t longest = 0;
+    for (const auto& [port, input] : jackInputs_) longest = std::max(longest, input->longestCycleNanoseconds());
+    return longest;
 }
 
 bool RtMidiBackend::sendMessage(const MidiEndpoint& destination, std::span<const std::uint8_t> message) {

@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "platform/audio/JackAudioDevice.h"
+#include "platform/midi/AlsaMidiInput.h"
+#include "platform/midi/JackMidiInput.h"
 #include "platform/midi/JackServerWatch.h"
 #include "platform/midi/MidiBackend.h"
 
@@ -19,7 +21,9 @@ namespace mixlo {
 
 class AlsaSequencerInfo;
 
-// The MIDI system through RtMidi, on JACK MIDI or the ALSA sequencer.
+// The MIDI system on JACK MIDI or the ALSA sequencer: RtMidi lists the
+// ports and sends; a source's input comes straight from libjack or the
+// sequencer (JackMidiInput, AlsaMidiInput).
 //
 // Every port of ours belongs to a client named kClientName (JACK numbers
 // the second and later ones "mixlo-midi-01" and so on): one client lists the
@@ -29,9 +33,11 @@ class AlsaSequencerInfo;
 //
 // The lists are polled every 0.5 s on a thread of the back end (RtMidi has
 // no hot-plug events). A source's bytes arrive on the MIDI system's thread
-// (JACK's process thread, which is real-time) and go into the source's ring
-// with a host-time stamp. RtMidi's own messages reach the log through its
-// error callback.
+// and go into the source's ring with a host-time stamp, raw: each event as
+// it came (on JACK in its real-time process thread), so that no message,
+// however long, is assembled there; the parser on the receive thread
+// bounds SysEx. RtMidi's own messages reach the log through
+// its error callback.
 //
 // On JACK a client of our own watches the server. When it goes away the
 // back end says so once, lists no ports and sends nothing from then on; a
@@ -54,6 +60,8 @@ public:
 
     std::string name() const override { return api_ == Api::Jack ? "jack" : "alsa"; }
     void restart() override;
+    // JACK: the longest any connected source's process callback took so far, in nanoseconds.
+    std::uint64_t longestInputCycleNanoseconds();
 
 protected:
     bool openInput(MidiInputPort& port, Ref<Error>* error) override;
@@ -66,7 +74,6 @@ private:
     // Lists both directions and updates the endpoint lists.
     void list();
     // The index of the port `key` in RtMidi's current list, with clientsMutex_ held.
-    std::optional<unsigned> inputIndex(const std::string& key);
     std::optional<unsigned> outputIndex(const std::string& key);
     std::vector<MidiEndpoint::PortInfo> describe(const std::vector<std::string>& names);
     void poll();
@@ -79,14 +86,15 @@ private:
     Api api_;
     std::unique_ptr<JackServerWatch> watch_;  // JACK only
     std::atomic<bool> lossTold_{false};
-    // Guards RtMidi's objects: the listers (poll and main threads), the
-    // inputs and outputs (main thread, and whoever closes lost clients).
+    // Guards the clients: the listers (poll and main threads), the inputs
+    // and outputs (main thread, and whoever closes lost clients).
     std::mutex clientsMutex_;
     bool clientsClosed_ = false;  // the server went away and the clients are closed
     std::unique_ptr<RtMidiIn> inputLister_;
     std::unique_ptr<RtMidiOut> outputLister_;
     std::unique_ptr<AlsaSequencerInfo> alsa_;
-    std::map<MidiInputPort*, std::unique_ptr<RtMidiIn>> inputs_;
+    std::map<MidiInputPort*, std::unique_ptr<AlsaMidiInput>> alsaInputs_;
+    std::map<MidiInputPort*, std::unique_ptr<JackMidiInput>> jackInputs_;
     std::map<std::string, std::unique_ptr<RtMidiOut>> outputs_;  // by destination key
     std::mutex pollMutex_;
     std::condition_variable pollWake_;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <string>
 
@@ -82,6 +84,57 @@ TEST(SongWaveProcessor, TheSongsWaveformsGrowWithEveryPartialResult) {
     }
 }
 
+// A decoder may deliver more frames than it announced: the holders keep
+// every value of every partial result, in order, with nothing logged, and a
+// buffer handed out before the series outgrew it still holds a true prefix.
+TEST(SongWaveProcessor, MoreValuesThanTheAnnouncedLengthAreKept) {
+    test::LayersInPlace layers(AnalysisLayers::real());
+    constexpr std::int64_t kFrames = 200000;
+    std::vector<float> noise(kFrames);
+    std::uint32_t state = 1;
+    for (float& f : noise) {
+        state = state * 1664525u + 1013904223u;
+        f = static_cast<float>(state >> 8) / static_cast<float>(1u << 24) - 0.5f;
+    }
+    MXWaveformProcessor wave;
+    MXWaveformColorsProcessor colors;
+    auto waveHolder = make<SongWaveProcessor>();
+    auto colorsHolder = make<SongWaveColorsProcessor>();
+    const std::pair<QOProcessing*, SongProcessor*> pairs[] = {{&wave, waveHolder.get()}, {&colors, colorsHolder.get()}};
+    for (const auto& [processor, holder] : pairs) {
+        // A quarter of the length announced.
+        ASSERT_TRUE(processor->initWithAudioFormat(test::analysisFormat(), test::kAnalysisBlock, kFrames / 4, Value()));
+        test::LogCapture log;
+        std::map<std::string, Data> expected;
+        std::map<std::string, Ref<QOMutableData>> first;  // the buffer of each series handed out first
+        test::feed(*processor, kFrames, test::vectorSource(noise), [&](const Value& partial) {
+            holder->setTemporaryProcessedAnalyzeInfo(partial);
+            const Value published = holder->temporaryProcessedAnalyzeInfo();
+            ASSERT_EQ(published.kind(), Value::Kind::Dictionary);
+            for (const auto& [key, value] : partial.dictionaryValue()) {
+                if (value.kind() != Value::Kind::Data || key.find("Wave") == std::string::npos) continue;
+                Ref<QOMutableData> buffer = bufferAt(published, key.c_str());
+                if (!buffer) continue;
+                expected[key].insert(expected[key].end(), value.dataValue().begin(), value.dataValue().end());
+                if (!first.contains(key)) first[key] = buffer;
+            }
+        });
+        EXPECT_EQ(log.lines, std::vector<std::string>{});
+        const Value published = holder->temporaryProcessedAnalyzeInfo();
+        ASSERT_EQ(published.kind(), Value::Kind::Dictionary);
+        ASSERT_FALSE(expected.empty());
+        int outgrown = 0;
+        for (const auto& [key, bytes] : expected) {
+            SCOPED_TRACE(key);
+            EXPECT_EQ(bufferAt(published, key.c_str())->parseToData(), bytes);
+            const Data prefix = first[key]->parseToData();
+            if (prefix.size() < bytes.size()) ++outgrown;
+            EXPECT_TRUE(std::equal(prefix.begin(), prefix.end(), bytes.begin()));
+        }
+        EXPECT_GT(outgrown, 0);
+    }
+}
+
 TEST(SongWaveProcessor, AFailedBufferStopsThePartialResultsForGood) {
     auto floats = [](std::initializer_list<std::uint8_t> b) { return Value(Data(b)); };
     const Value small = Value(Dictionary{{"lowRateWaveSamples", floats({0x3F, 0x80, 0, 0, 0x40, 0, 0, 0})},
@@ -99,11 +152,7 @@ TEST(SongWaveProcessor, AFailedBufferStopsThePartialResultsForGood) {
          false,
          3,
          {}},
-        {"values beyond the room are refused as a whole",
-         {small, small},
-         false,
-         2,
-         {"Error: Appending 8 bytes exceeds max length 12 (current length 8)"}},
+        {"values beyond the room move to a larger buffer", {small, small}, false, 4, {}},
         {"no count: room for 50000 values",
          {Value(Dictionary{{"lowRateWaveSamples", floats({0, 0, 0, 0})}})},
          false,

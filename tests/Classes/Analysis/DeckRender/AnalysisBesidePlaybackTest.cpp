@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <map>
 
 #include "Classes/Analysis/MXBPMDetector.h"
 #include "Classes/Analysis/MXKeyDetector.h"
@@ -12,6 +14,7 @@
 #include "platform/audio/RenderThread.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "tests/Classes/Analysis/Deck/DeckTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/RenderedEngine.h"
 #include "tests/support/TempFolder.h"
 
@@ -167,6 +170,49 @@ TEST_F(AnalysisBesidePlayback, RenderPathStaysCleanWhileTheOtherDeckAnalyses) {
     EXPECT_TRUE(model.turntable1()->isPlaying());
     EXPECT_NEAR(model.turntable2()->song()->bpm(), 124.0f, 0.05f);
     controller->shutdown();
+}
+
+// A FLAC or Ogg file loaded over a deck that plays is analysed to the same
+// results as on an idle deck, and nothing the analysis makes is dropped.
+TEST_F(AnalysisBesidePlayback, AFileLoadedOverAPlayingDeckGetsTheSameResultsAsOnAnIdleDeck) {
+    test::registerDeckTestClasses();
+    test::LibrariesInPlace libraries;
+    TempFolder folder;
+    const std::string wav = folder / "drums.wav";
+    test::writeDrums(wav, 124.0, 30.0);
+    ASSERT_EQ(std::system(("sox '" + wav + "' '" + (folder / "drums.flac") + "' && ffmpeg -loglevel error -i '" + wav +
+                           "' '" + (folder / "drums.ogg") + "'")
+                              .c_str()),
+              0);
+    const char* keys[] = {"beatGridInfo", "newGainInfo", "keyInfo", "waveInfo", "waveColorsInfo"};
+    for (const char* extension : {"flac", "ogg"}) {
+        SCOPED_TRACE(extension);
+        std::map<std::string, Value> results[2];
+        for (bool playing : {false, true}) {
+            test::LogCapture log;
+            auto controller = make<MXProcessingTurntableController>(model.turntable2());
+            load(2, wav);
+            model.turntable2()->setIsPlaying(playing);
+            run(0.3);
+            ASSERT_EQ(model.turntable2()->isPlaying(), playing);
+            load(2, folder / (std::string("drums.") + extension));
+            Ref<QOAudioProcessor> analysis = controller->processor();
+            ASSERT_TRUE(analysis);
+            for (int slice = 0; slice < 120 && !analysis->isFinished(); ++slice)
+                run(0.5, [](double) { RunLoop::main().runOnce(); });
+            ASSERT_TRUE(test::waitFor([&] { return analysis->isFinished(); }, 120.0));
+            model.turntable2()->setIsPlaying(false);
+            controller->shutdown();
+            for (const char* key : keys)
+                results[playing][key] = model.turntable2()->valueForKeyPath(std::string("song.processors.") + key +
+                                                                            ".processedAnalyzeInfo");
+            for (const auto& line : log.lines) EXPECT_EQ(line.find("exceeds"), std::string::npos) << line;
+        }
+        for (const char* key : keys) {
+            EXPECT_EQ(results[1][key].kind(), Value::Kind::Dictionary) << key;
+            EXPECT_TRUE(results[0][key] == results[1][key]) << key;
+        }
+    }
 }
 
 }  // namespace
