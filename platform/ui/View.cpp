@@ -80,6 +80,7 @@ MIXLO_DEFINE_CLASS(View, Object) {
         .property("opaque", &View::isOpaque, &View::setOpaque)
         .property("backgroundColor", &View::backgroundColor, &View::setBackgroundColor)
         .property("contentMode", &View::contentMode, &View::setContentMode)
+        .property("tintColor", &View::tintColor, &View::setTintColor)
         .property("contentScaleFactor", &View::contentScaleFactor, &View::setContentScaleFactor)
         .property("tag", &View::tag, &View::setTag)
         .property("accessibilityLabel", &View::accessibilityLabel, &View::setAccessibilityLabel)
@@ -165,7 +166,10 @@ void View::insertSubview(const Ref<View>& view, std::size_t index) {
     }
     layer_->insertSublayer(view->layer_, at);
     if (from != to) sendDidMove(*view);
-    if (oldParent != this) didAddSubview(view.get());
+    if (oldParent != this) {
+        if (!view->tintColor_) view->tintChanged();
+        didAddSubview(view.get());
+    }
 }
 
 void View::bringSubviewToFront(View* view) {
@@ -309,6 +313,27 @@ void View::resizeSubviews(Size old) {
 }
 
 // ---- drawing and hit testing
+
+Ref<Color> View::tintColor() const {
+    for (const View* v = this; v; v = v->superview_) {
+        if (v->tintColor_) return v->tintColor_;
+    }
+    return Color::rgba(kDefaultTint[0], kDefaultTint[1], kDefaultTint[2]);
+}
+
+void View::setTintColor(Ref<Color> color) {
+    tintColor_ = std::move(color);
+    tintChanged();
+}
+
+void View::tintChanged() {
+    Ref<View> keep(this);
+    tintColorDidChange();
+    auto subs = subviews_;
+    for (auto& sub : subs) {
+        if (!sub->tintColor_) sub->tintChanged();
+    }
+}
 
 void View::draw(cairo_t*, const Rect&) {}
 
