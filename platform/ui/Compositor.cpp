@@ -92,6 +92,53 @@ void paintSurface(cairo_t* cr, cairo_surface_t* surface, const Rect& dest) {
     cairo_restore(cr);
 }
 
+// Paints one layer with the state it shows and its matrix to device pixels:
+// background, contents or backing (when `own`), the sublayers, the border,
+// all blended as one picture below full opacity. Shared by frames and snapshots.
+template <class Sublayers>
+void paintLayer(cairo_t* cr, const Layer& layer, const LayerState& s, const AffineTransform& matrix, bool own,
+                Sublayers&& paintSublayers) {
+    const Rect& b = s.bounds;
+    cairo_save(cr);
+    cairo_matrix_t m = toCairo(matrix);
+    cairo_set_matrix(cr, &m);
+    // Below full opacity a layer and its sublayers blend as one picture.
+    bool group = s.opacity < 1;
+    if (group) cairo_push_group(cr);
+    if (own) {
+        if (const auto& bg = s.backgroundColor; bg && bg->alpha() > 0) {
+            cairo_set_source_rgba(cr, bg->red(), bg->green(), bg->blue(), bg->alpha());
+            roundedRect(cr, b, s.cornerRadius);
+            cairo_fill(cr);
+        }
+    }
+    if (layer.masksToBounds()) {
+        roundedRect(cr, b, s.cornerRadius);
+        cairo_clip(cr);
+    }
+    if (own) {
+        if (const auto& image = layer.contents(); image && image->surface()) {
+            Size natural{image->pixelWidth() / layer.contentsScale(), image->pixelHeight() / layer.contentsScale()};
+            paintSurface(cr, image->surface(), contentsRect(layer.contentsGravity(), b, natural));
+        }
+        if (cairo_surface_t* backing = layer.backing()) paintSurface(cr, backing, b);
+    }
+    paintSublayers();
+    if (double w = s.borderWidth; w > 0 && layer.borderColor() && own) {
+        cairo_set_matrix(cr, &m);
+        const auto& bc = layer.borderColor();
+        cairo_set_source_rgba(cr, bc->red(), bc->green(), bc->blue(), bc->alpha());
+        cairo_set_line_width(cr, w);
+        roundedRect(cr, b.insetBy(w / 2, w / 2), std::max(0.0, s.cornerRadius - w / 2));
+        cairo_stroke(cr);
+    }
+    if (group) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, s.opacity);
+    }
+    cairo_restore(cr);
+}
+
 }  // namespace
 
 Compositor::Compositor(Size points, double scale) : size_(points), scale_(scale) { resize(points, scale); }
@@ -209,48 +256,22 @@ const std::vector<Rect>& Compositor::render(double time) {
 void Compositor::paint(cairo_t* cr, Layer& layer, double time) {
     const auto& c = layer.composited();
     if (!c.visible || !touchesDamage(c.subtreeBox)) return;
-    const LayerState& s = c.shown;
-    const Rect& b = s.bounds;
     ++paintCount_;
-    cairo_save(cr);
-    cairo_matrix_t m = toCairo(c.matrix);
-    cairo_set_matrix(cr, &m);
-    // Below full opacity a layer and its sublayers blend as one picture.
-    bool group = s.opacity < 1;
-    if (group) cairo_push_group(cr);
-    if (touchesDamage(c.box)) {
-        if (const auto& bg = s.backgroundColor; bg && bg->alpha() > 0) {
-            cairo_set_source_rgba(cr, bg->red(), bg->green(), bg->blue(), bg->alpha());
-            roundedRect(cr, b, s.cornerRadius);
-            cairo_fill(cr);
+    paintLayer(cr, layer, c.shown, c.matrix, touchesDamage(c.box), [&] {
+        auto subs = layer.sublayers();
+        for (auto& sub : subs) paint(cr, *sub, time);
+    });
+}
+
+void Compositor::paintAsShown(cairo_t* cr, Layer& layer, const AffineTransform& matrix, double time) {
+    LayerState shown = layer.presentationState(time);
+    if (layer.isHidden() || !(shown.opacity > 0)) return;
+    paintLayer(cr, layer, shown, matrix, true, [&] {
+        for (const auto& sub : layer.sublayers()) {
+            LayerState subShown = sub->presentationState(time);
+            paintAsShown(cr, *sub, sub->transformToSuperlayer(subShown).concat(matrix), time);
         }
-    }
-    if (layer.masksToBounds()) {
-        roundedRect(cr, b, s.cornerRadius);
-        cairo_clip(cr);
-    }
-    if (touchesDamage(c.box)) {
-        if (const auto& image = layer.contents(); image && image->surface()) {
-            Size natural{image->pixelWidth() / layer.contentsScale(), image->pixelHeight() / layer.contentsScale()};
-            paintSurface(cr, image->surface(), contentsRect(layer.contentsGravity(), b, natural));
-        }
-        if (cairo_surface_t* backing = layer.backing()) paintSurface(cr, backing, b);
-    }
-    auto subs = layer.sublayers();
-    for (auto& sub : subs) paint(cr, *sub, time);
-    if (double w = s.borderWidth; w > 0 && layer.borderColor() && touchesDamage(c.box)) {
-        cairo_set_matrix(cr, &m);
-        const auto& bc = layer.borderColor();
-        cairo_set_source_rgba(cr, bc->red(), bc->green(), bc->blue(), bc->alpha());
-        cairo_set_line_width(cr, w);
-        roundedRect(cr, b.insetBy(w / 2, w / 2), std::max(0.0, s.cornerRadius - w / 2));
-        cairo_stroke(cr);
-    }
-    if (group) {
-        cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, s.opacity);
-    }
-    cairo_restore(cr);
+    });
 }
 
 void Compositor::setRecordsTextRuns(bool on) {

@@ -2,7 +2,10 @@
 #include "platform/ui/View.h"
 
 #include <algorithm>
+#include <functional>
 
+#include "platform/runtime/RunLoop.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Transaction.h"
 #include "platform/ui/Window.h"
@@ -336,6 +339,28 @@ void View::tintChanged() {
 }
 
 void View::draw(cairo_t*, const Rect&) {}
+
+Ref<Image> View::snapshotImage() {
+    layoutIfNeeded();
+    std::function<void(Layer&)> display = [&](Layer& l) {
+        l.displayIfNeeded();
+        for (const auto& sub : l.sublayers()) display(*sub);
+    };
+    display(*layer_);
+    Window* w = window();
+    double scale = w ? w->scale() : contentScaleFactor();
+    double time = RunLoop::main().clock().now();
+    Rect b = bounds();
+    AffineTransform matrix =
+        AffineTransform::translation(-b.origin.x, -b.origin.y).concat(AffineTransform::scale(scale, scale));
+    return Image::draw(b.size, scale, [&](cairo_t* cr) { Compositor::paintAsShown(cr, *layer_, matrix, time); });
+}
+
+Ref<View> View::snapshotView() {
+    auto view = make<ImageView>(snapshotImage());
+    view->setFrame(frame());
+    return view;
+}
 
 bool View::pointInside(Point p) const { return bounds().contains(p); }
 

@@ -134,6 +134,13 @@ public:
     virtual void draw(cairo_t* cr, const Rect& rect);
     void setNeedsDisplay() { layer_->setNeedsDisplay(); }
 
+    // This view and its subviews as they show now (laid out and drawn first),
+    // painted by the compositor's code into an image of the bounds at the
+    // window's scale (the view's own outside a window); null when empty.
+    Ref<Image> snapshotImage();
+    // An image view of the snapshot at this view's frame.
+    Ref<View> snapshotView();
+
     // Hit testing: the deepest visible, interactive view under the point (in
     // this view's coordinates), or null.
     virtual bool pointInside(Point p) const;
