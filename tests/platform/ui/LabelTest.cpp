@@ -256,6 +256,19 @@ TEST_F(LabelTest, AttributedRunsShowTheirOwnLookAndLinks) {
     EXPECT_EQ(label->linkAtPoint(label->convertPointFrom({r.midX() / 2, r.midY() / 2}, nullptr)), "");
 }
 
+TEST_F(LabelTest, BrokenUtf8AndNulBytesShowAsReplacementCharacters) {
+    auto window = makeWindow({300, 60}, 1);
+    auto label = make<Label>(Rect{0, 0, 300, 40});
+    label->setText(std::string("ab\xff\xc3(\0cd\xe6\x9d", 10));
+    window->addSubview(label);
+    auto runs = shownRuns(*window);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].text.rfind("ab\uFFFD\uFFFD(\uFFFDcd\uFFFD", 0), 0u) << runs[0].text;
+    EXPECT_TRUE(g_utf8_validate(runs[0].text.data(), gssize(runs[0].text.size()), nullptr));
+    auto measured = Text::measure(std::string("x\xff", 2), *Font::systemFont(17));
+    EXPECT_GT(measured.logical.size.width, Text::measure("x", *Font::systemFont(17)).logical.size.width);
+}
+
 TEST_F(LabelTest, BaselinesSitUnderTheGlyphs) {
     auto window = makeWindow({200, 200}, 2);
     window->setBackgroundColor(Color::white(1));
