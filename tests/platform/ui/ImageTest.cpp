@@ -212,6 +212,26 @@ TEST_F(ImageTest, TintedScaledAndResizableCopies) {
     EXPECT_TRUE(caps->tinted(*Color::white(1))->isResizable());
 }
 
+TEST_F(ImageTest, CopiesAreMadeFromOneImageOnManyThreads) {
+    auto shared = framed(1);
+    std::vector<int> wrong(8, 0);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i) {
+        threads.emplace_back([&, i] {
+            for (int n = 0; n < 40; ++n) {
+                auto tinted = shared->resizable({3, 3, 3, 3})->tinted(*Color::rgba(0, 1, 0));
+                auto scaled = shared->scaled({18, 18}, 1);
+                auto mode = shared->withRenderingMode(ImageRenderingMode::AlwaysTemplate);
+                wrong[i] += tinted->pixel(4, 4) != 0xFF00FF00u || !tinted->isResizable();
+                wrong[i] += scaled->pixel(0, 0) != 0xFFFF0000u || scaled->pixel(9, 9) != 0xFF0000FFu;
+                wrong[i] += mode->surface() != shared->surface();
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    for (int w : wrong) EXPECT_EQ(w, 0);
+}
+
 TEST_F(ImageTest, ImageViewStretchesResizableImagesInNineParts) {
     for (double scale : {1.0, 2.0}) {
         SCOPED_TRACE(scale);
