@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <numbers>
 
 namespace mixlo {
@@ -274,17 +273,7 @@ void Compositor::paintAsShown(cairo_t* cr, Layer& layer, const AffineTransform& 
     });
 }
 
-void Compositor::setRecordsTextRuns(bool on) {
-    if (on == recordsTextRuns_) return;
-    recordsTextRuns_ = on;
-    if (!on || !root_) return;
-    // Backings drawn before were not recorded: draw them again.
-    std::function<void(Layer&)> redraw = [&](Layer& l) {
-        if (l.backing()) l.setNeedsDisplay();
-        for (const auto& sub : l.sublayers()) redraw(*sub);
-    };
-    redraw(*root_);
-}
+void Compositor::setRecordsTextRuns(bool on) { recordsTextRuns_ = on; }
 
 std::vector<TextRun> Compositor::visibleTextRuns() const {
     std::vector<TextRun> runs;

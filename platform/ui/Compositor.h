@@ -55,8 +55,8 @@ public:
     // bounds coordinates to the context's device pixels (snapshots).
     static void paintAsShown(cairo_t* cr, Layer& layer, const AffineTransform& matrix, double time);
 
-    // Text: while on, drawn backings record their runs (turning it on redraws
-    // the backings there are), and visibleTextRuns lists those of the last
+    // Text: while on, drawn backings record their runs (the window draws
+    // again those drawn unrecorded), and visibleTextRuns lists those of the last
     // render as shown: boxes in window pixels through every transform, cut by
     // masking layers and the frame, without hidden or nearly transparent
     // layers, with the opacity they show at.
