@@ -103,8 +103,11 @@ Size Button::sizeThatFits(Size) const { return contentSize(); }
 
 void Button::draw(cairo_t* cr, const Rect&) {
     unsigned s = state();
-    if (Ref<Image> background = backgroundImageForState(s)) drawNineSlice(cr, *background, bounds(), capInsets_);
+    if (Ref<Image> background = backgroundImageForState(s)) {
+        drawNineSlice(cr, *background, bounds(), capInsets_ == EdgeInsets{} ? background->capInsets() : capInsets_);
+    }
     if (Ref<Image> image = imageForState(s)) {
+        if (image->isTemplate()) image = image->tinted(*tintColor());
         Rect r = imageRect();
         cairo_save(cr);
         cairo_translate(cr, r.minX(), r.minY());
@@ -120,37 +123,6 @@ void Button::draw(cairo_t* cr, const Rect&) {
         Rect logical = Text::measure(title, *font_).logical;
         cairo_set_source_rgba(cr, color->red(), color->green(), color->blue(), color->alpha());
         Text::draw(cr, title, *font_, {r.minX() - logical.minX(), r.minY() - logical.minY()});
-    }
-}
-
-void drawNineSlice(cairo_t* cr, const Image& image, const Rect& dest, const EdgeInsets& caps) {
-    if (dest.isEmpty() || !image.surface()) return;
-    double scale = image.scale();
-    Size size = image.size();
-    // Source columns and rows in points, and where each lands.
-    const double sx[4] = {0, caps.left, size.width - caps.right, size.width};
-    const double sy[4] = {0, caps.top, size.height - caps.bottom, size.height};
-    const double dx[4] = {dest.minX(), dest.minX() + caps.left, dest.maxX() - caps.right, dest.maxX()};
-    const double dy[4] = {dest.minY(), dest.minY() + caps.top, dest.maxY() - caps.bottom, dest.maxY()};
-    for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 3; ++col) {
-            double sw = sx[col + 1] - sx[col], sh = sy[row + 1] - sy[row];
-            double dw = dx[col + 1] - dx[col], dh = dy[row + 1] - dy[row];
-            if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) continue;
-            // Each part samples only its own pixels, so stretched parts do not bleed into each other.
-            cairo_surface_t* part = cairo_surface_create_for_rectangle(image.surface(), sx[col] * scale,
-                                                                       sy[row] * scale, sw * scale, sh * scale);
-            cairo_save(cr);
-            cairo_rectangle(cr, dx[col], dy[row], dw, dh);
-            cairo_clip(cr);
-            cairo_translate(cr, dx[col], dy[row]);
-            cairo_scale(cr, dw / sw / scale, dh / sh / scale);
-            cairo_set_source_surface(cr, part, 0, 0);
-            cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-            cairo_paint(cr);
-            cairo_restore(cr);
-            cairo_surface_destroy(part);
-        }
     }
 }
 

@@ -10,7 +10,8 @@
 namespace mixlo {
 
 // A control showing, per state, a title, its colour, an image and a
-// background image stretched in nine parts around its cap insets. A value
+// background image stretched in nine parts around its cap insets (the
+// button's, else the image's own). A template image shows in the tint. A value
 // missing for the current state falls back to the normal state's. The image
 // sits left of the title, the two centred together.
 class Button : public Control {
@@ -42,6 +43,7 @@ public:
     // "title", "titleColor", "image", "backgroundImage" from interface files.
     void setValuesForState(unsigned state, const Dictionary& values) override;
     void draw(cairo_t* cr, const Rect& rect) override;
+    void tintColorDidChange() override { setNeedsDisplay(); }
     Size sizeThatFits(Size size) const override;
 
 private:
@@ -53,9 +55,5 @@ private:
     EdgeInsets capInsets_;
     Ref<Font> font_ = Font::boldSystemFont(15);
 };
-
-// Draws an image into `dest` (points) in nine parts: the corners at their
-// size, the edges stretched along, the centre both ways.
-void drawNineSlice(cairo_t* cr, const Image& image, const Rect& dest, const EdgeInsets& caps);
 
 }  // namespace mixlo

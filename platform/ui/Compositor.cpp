@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <numbers>
 
 #include "platform/ui/LayerShadow.h"
@@ -91,6 +90,71 @@ void paintSurface(cairo_t* cr, cairo_surface_t* surface, const Rect& dest) {
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_rectangle(cr, 0, 0, pw, ph);
     cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+// Paints one layer with the state it shows and its matrix to device pixels:
+// background, contents or backing (when `own`), the sublayers, the border,
+// all blended as one picture below full opacity. Shared by frames and snapshots.
+template <class Sublayers>
+void paintLayer(cairo_t* cr, const Layer& layer, const LayerState& s, const AffineTransform& matrix, bool own,
+                Sublayers&& paintSublayers) {
+    const Rect& b = s.bounds;
+    cairo_save(cr);
+    cairo_matrix_t m = toCairo(matrix);
+    cairo_set_matrix(cr, &m);
+    // Below full opacity a layer and its sublayers blend as one picture.
+    bool group = s.opacity < 1;
+    if (group) cairo_push_group(cr);
+    if (own && layer.hasShadow()) {
+        paintLayerShadow(cr, layer, b, matrix, [&](cairo_t* m) {
+            if (const auto& path = layer.shadowPath()) {
+                roundedRect(m, *path, layer.shadowPathCornerRadius());
+                cairo_fill(m);
+                return;
+            }
+            if (const auto& bg = s.backgroundColor; bg && bg->alpha() > 0) {
+                roundedRect(m, b, s.cornerRadius);
+                cairo_fill(m);
+            }
+            if (const auto& image = layer.contents(); image && image->surface()) {
+                Size natural{image->pixelWidth() / layer.contentsScale(), image->pixelHeight() / layer.contentsScale()};
+                paintSurface(m, image->surface(), contentsRect(layer.contentsGravity(), b, natural));
+            }
+            if (cairo_surface_t* backing = layer.backing()) paintSurface(m, backing, b);
+        });
+    }
+    if (own) {
+        if (const auto& bg = s.backgroundColor; bg && bg->alpha() > 0) {
+            cairo_set_source_rgba(cr, bg->red(), bg->green(), bg->blue(), bg->alpha());
+            roundedRect(cr, b, s.cornerRadius);
+            cairo_fill(cr);
+        }
+    }
+    if (layer.masksToBounds()) {
+        roundedRect(cr, b, s.cornerRadius);
+        cairo_clip(cr);
+    }
+    if (own) {
+        if (const auto& image = layer.contents(); image && image->surface()) {
+            Size natural{image->pixelWidth() / layer.contentsScale(), image->pixelHeight() / layer.contentsScale()};
+            paintSurface(cr, image->surface(), contentsRect(layer.contentsGravity(), b, natural));
+        }
+        if (cairo_surface_t* backing = layer.backing()) paintSurface(cr, backing, b);
+    }
+    paintSublayers();
+    if (double w = s.borderWidth; w > 0 && layer.borderColor() && own) {
+        cairo_set_matrix(cr, &m);
+        const auto& bc = layer.borderColor();
+        cairo_set_source_rgba(cr, bc->red(), bc->green(), bc->blue(), bc->alpha());
+        cairo_set_line_width(cr, w);
+        roundedRect(cr, b.insetBy(w / 2, w / 2), std::max(0.0, s.cornerRadius - w / 2));
+        cairo_stroke(cr);
+    }
+    if (group) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, s.opacity);
+    }
     cairo_restore(cr);
 }
 
@@ -213,79 +277,25 @@ const std::vector<Rect>& Compositor::render(double time) {
 void Compositor::paint(cairo_t* cr, Layer& layer, double time) {
     const auto& c = layer.composited();
     if (!c.visible || !touchesDamage(c.subtreeBox)) return;
-    const LayerState& s = c.shown;
-    const Rect& b = s.bounds;
     ++paintCount_;
-    cairo_save(cr);
-    cairo_matrix_t m = toCairo(c.matrix);
-    cairo_set_matrix(cr, &m);
-    // Below full opacity a layer and its sublayers blend as one picture.
-    bool group = s.opacity < 1;
-    if (group) cairo_push_group(cr);
-    if (layer.hasShadow() && touchesDamage(c.box)) {
-        paintLayerShadow(cr, layer, b, c.matrix, [&](cairo_t* m) {
-            if (const auto& path = layer.shadowPath()) {
-                roundedRect(m, *path, layer.shadowPathCornerRadius());
-                cairo_fill(m);
-                return;
-            }
-            if (const auto& bg = s.backgroundColor; bg && bg->alpha() > 0) {
-                roundedRect(m, b, s.cornerRadius);
-                cairo_fill(m);
-            }
-            if (const auto& image = layer.contents(); image && image->surface()) {
-                Size natural{image->pixelWidth() / layer.contentsScale(), image->pixelHeight() / layer.contentsScale()};
-                paintSurface(m, image->surface(), contentsRect(layer.contentsGravity(), b, natural));
-            }
-            if (cairo_surface_t* backing = layer.backing()) paintSurface(m, backing, b);
-        });
-    }
-    if (touchesDamage(c.box)) {
-        if (const auto& bg = s.backgroundColor; bg && bg->alpha() > 0) {
-            cairo_set_source_rgba(cr, bg->red(), bg->green(), bg->blue(), bg->alpha());
-            roundedRect(cr, b, s.cornerRadius);
-            cairo_fill(cr);
-        }
-    }
-    if (layer.masksToBounds()) {
-        roundedRect(cr, b, s.cornerRadius);
-        cairo_clip(cr);
-    }
-    if (touchesDamage(c.box)) {
-        if (const auto& image = layer.contents(); image && image->surface()) {
-            Size natural{image->pixelWidth() / layer.contentsScale(), image->pixelHeight() / layer.contentsScale()};
-            paintSurface(cr, image->surface(), contentsRect(layer.contentsGravity(), b, natural));
-        }
-        if (cairo_surface_t* backing = layer.backing()) paintSurface(cr, backing, b);
-    }
-    auto subs = layer.sublayers();
-    for (auto& sub : subs) paint(cr, *sub, time);
-    if (double w = s.borderWidth; w > 0 && layer.borderColor() && touchesDamage(c.box)) {
-        cairo_set_matrix(cr, &m);
-        const auto& bc = layer.borderColor();
-        cairo_set_source_rgba(cr, bc->red(), bc->green(), bc->blue(), bc->alpha());
-        cairo_set_line_width(cr, w);
-        roundedRect(cr, b.insetBy(w / 2, w / 2), std::max(0.0, s.cornerRadius - w / 2));
-        cairo_stroke(cr);
-    }
-    if (group) {
-        cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, s.opacity);
-    }
-    cairo_restore(cr);
+    paintLayer(cr, layer, c.shown, c.matrix, touchesDamage(c.box), [&] {
+        auto subs = layer.sublayers();
+        for (auto& sub : subs) paint(cr, *sub, time);
+    });
 }
 
-void Compositor::setRecordsTextRuns(bool on) {
-    if (on == recordsTextRuns_) return;
-    recordsTextRuns_ = on;
-    if (!on || !root_) return;
-    // Backings drawn before were not recorded: draw them again.
-    std::function<void(Layer&)> redraw = [&](Layer& l) {
-        if (l.backing()) l.setNeedsDisplay();
-        for (const auto& sub : l.sublayers()) redraw(*sub);
-    };
-    redraw(*root_);
+void Compositor::paintAsShown(cairo_t* cr, Layer& layer, const AffineTransform& matrix, double time) {
+    LayerState shown = layer.presentationState(time);
+    if (layer.isHidden() || !(shown.opacity > 0)) return;
+    paintLayer(cr, layer, shown, matrix, true, [&] {
+        for (const auto& sub : layer.sublayers()) {
+            LayerState subShown = sub->presentationState(time);
+            paintAsShown(cr, *sub, sub->transformToSuperlayer(subShown).concat(matrix), time);
+        }
+    });
 }
+
+void Compositor::setRecordsTextRuns(bool on) { recordsTextRuns_ = on; }
 
 std::vector<TextRun> Compositor::visibleTextRuns() const {
     std::vector<TextRun> runs;

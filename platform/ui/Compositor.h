@@ -50,8 +50,13 @@ public:
     // True while any animation in the tree is still running.
     bool isAnimating() const { return animating_; }
 
-    // Text: while on, drawn backings record their runs (turning it on redraws
-    // the backings there are), and visibleTextRuns lists those of the last
+    // Paints a layer and its sublayers as they show at `time` with the same
+    // code as frames, whatever was composited: `matrix` maps the layer's
+    // bounds coordinates to the context's device pixels (snapshots).
+    static void paintAsShown(cairo_t* cr, Layer& layer, const AffineTransform& matrix, double time);
+
+    // Text: while on, drawn backings record their runs (the window draws
+    // again those drawn unrecorded), and visibleTextRuns lists those of the last
     // render as shown: boxes in window pixels through every transform, cut by
     // masking layers and the frame, without hidden or nearly transparent
     // layers, with the opacity they show at.

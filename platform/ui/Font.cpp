@@ -92,37 +92,25 @@ PangoContext* Text::pangoContext() {
 }
 
 namespace {
-
-PangoLayout* layoutFor(std::string_view text, const Font& font) {
-    PangoLayout* layout = pango_layout_new(Text::pangoContext());
-    pango_layout_set_font_description(layout, font.pangoDescription());
-    pango_layout_set_single_paragraph_mode(layout, TRUE);
-    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
-    return layout;
+// Fonts are always made by Font::named, so a reference can be taken.
+void setLine(TextLayout& layout, std::string_view text, const Font& font) {
+    layout.setSingleParagraph(true);
+    layout.setFont(Ref<Font>(const_cast<Font*>(&font)));
+    layout.setText(AttributedString::withString(text));
 }
-
-Rect toRect(const PangoRectangle& r) {
-    return {double(r.x) / PANGO_SCALE, double(r.y) / PANGO_SCALE, double(r.width) / PANGO_SCALE,
-            double(r.height) / PANGO_SCALE};
-}
-
 }  // namespace
 
 TextExtents Text::measure(std::string_view text, const Font& font) {
-    PangoLayout* layout = layoutFor(text, font);
-    PangoRectangle ink, logical;
-    pango_layout_get_extents(layout, &ink, &logical);
-    g_object_unref(layout);
-    return {toRect(logical), toRect(ink)};
+    TextLayout layout;
+    setLine(layout, text, font);
+    return {layout.logicalRect(), layout.inkRect()};
 }
 
 PangoLayout* Text::newLayout(std::string_view text, const Font& font) { return layoutFor(text, font); }
 
 void Text::draw(cairo_t* cr, std::string_view text, const Font& font, Point origin) {
     TextLayout layout;
-    layout.setSingleParagraph(true);
-    layout.setFont(Ref<Font>(const_cast<Font*>(&font)));
-    layout.setText(AttributedString::withString(text));
+    setLine(layout, text, font);
     layout.draw(cr, origin);
 }
 

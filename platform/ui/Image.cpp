@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -136,6 +137,11 @@ NamedCache& namedCache() { return SharedInstance<NamedCache>::get(); }
 }  // namespace
 
 Ref<Image> Image::named(std::string_view name) {
+    // Names come from interface files and themes: none may reach outside the folder.
+    if (name.starts_with('/') || name.find("..") != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos) {
+        return nullptr;
+    }
     std::string base(name);
     if (base.size() > 4 && base.compare(base.size() - 4, 4, ".png") == 0) base.resize(base.size() - 4);
     if (base.size() > 3 && base.compare(base.size() - 3, 3, "@2x") == 0) base.resize(base.size() - 3);
@@ -176,6 +182,86 @@ std::uint32_t Image::pixel(int x, int y) const {
     std::uint32_t word;
     std::memcpy(&word, data + y * stride + x * 4, 4);
     return word;
+}
+
+Ref<Image> Image::copy() const {
+    auto image = make<Image>();
+    image->surface_ = cairo_surface_reference(surface_);
+    image->scale_ = scale_;
+    image->capInsets_ = capInsets_;
+    image->renderingMode_ = renderingMode_;
+    return image;
+}
+
+Ref<Image> Image::resizable(const EdgeInsets& capInsets) const {
+    Size s = size();
+    auto within = [](double v, double limit) { return std::isfinite(v) ? std::clamp(v, 0.0, limit) : 0.0; };
+    auto image = copy();
+    image->capInsets_ = {within(capInsets.top, s.height), within(capInsets.left, s.width),
+                         within(capInsets.bottom, s.height), within(capInsets.right, s.width)};
+    return image;
+}
+
+Ref<Image> Image::withRenderingMode(ImageRenderingMode mode) const {
+    auto image = copy();
+    image->renderingMode_ = mode;
+    return image;
+}
+
+Ref<Image> Image::tinted(const Color& color) const {
+    if (!surface_) return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth(), pixelHeight());
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgba(cr, color.red(), color.green(), color.blue(), color.alpha());
+    cairo_mask_surface(cr, surface_, 0, 0);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    Ref<Image> image = adoptSurface(surface, scale_);
+    if (image) image->capInsets_ = capInsets_;
+    return image;
+}
+
+Ref<Image> Image::scaled(Size points, double scale) const {
+    if (!surface_ || !(scale > 0)) return nullptr;
+    Size from = size();
+    return draw(points, scale, [&](cairo_t* cr) {
+        cairo_scale(cr, points.width / from.width / scale_, points.height / from.height / scale_);
+        cairo_set_source_surface(cr, surface_, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_paint(cr);
+    });
+}
+
+void drawNineSlice(cairo_t* cr, const Image& image, const Rect& dest, const EdgeInsets& caps) {
+    if (dest.isEmpty() || !image.surface()) return;
+    double scale = image.scale();
+    Size size = image.size();
+    // Source columns and rows in points, and where each lands.
+    const double sx[4] = {0, caps.left, size.width - caps.right, size.width};
+    const double sy[4] = {0, caps.top, size.height - caps.bottom, size.height};
+    const double dx[4] = {dest.minX(), dest.minX() + caps.left, dest.maxX() - caps.right, dest.maxX()};
+    const double dy[4] = {dest.minY(), dest.minY() + caps.top, dest.maxY() - caps.bottom, dest.maxY()};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            double sw = sx[col + 1] - sx[col], sh = sy[row + 1] - sy[row];
+            double dw = dx[col + 1] - dx[col], dh = dy[row + 1] - dy[row];
+            if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) continue;
+            // Each part samples only its own pixels, so stretched parts do not bleed into each other.
+            cairo_surface_t* part = cairo_surface_create_for_rectangle(image.surface(), sx[col] * scale,
+                                                                       sy[row] * scale, sw * scale, sh * scale);
+            cairo_save(cr);
+            cairo_rectangle(cr, dx[col], dy[row], dw, dh);
+            cairo_clip(cr);
+            cairo_translate(cr, dx[col], dy[row]);
+            cairo_scale(cr, dw / sw / scale, dh / sh / scale);
+            cairo_set_source_surface(cr, part, 0, 0);
+            cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            cairo_surface_destroy(part);
+        }
+    }
 }
 
 }  // namespace mixlo

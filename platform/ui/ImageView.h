@@ -6,7 +6,8 @@
 namespace mixlo {
 
 // Shows an image (or its highlighted image while highlighted) under the
-// view's content mode. Not interactive unless asked.
+// view's content mode; a resizable image is stretched in nine parts over
+// the bounds, a template image shows in the tint. Not interactive unless asked.
 class ImageView : public View {
     MIXLO_OBJECT(ImageView)
 public:
@@ -21,10 +22,13 @@ public:
     void setHighlighted(bool on);
     // The image's size in points.
     Size sizeThatFits(Size size) const override;
+    void tintColorDidChange() override { show(); }
+    void draw(cairo_t* cr, const Rect& rect) override;
 
 private:
     void show();
     Ref<Image> image_, highlightedImage_;
+    Ref<Image> nineSlice_;  // drawn instead of shown as contents
     bool highlighted_ = false;
 };
 

@@ -338,7 +338,8 @@ void Layer::displayIfNeeded() {
     cairo_scale(cr, contentsScale_, contentsScale_);
     cairo_translate(cr, -b.origin.x, -b.origin.y);
     LayerHost* shownBy = host();
-    if (shownBy && shownBy->recordsTextRuns()) TextRunRecorder::attach(cr, &textRuns_);
+    textRunsRecorded_ = shownBy && shownBy->recordsTextRuns();
+    if (textRunsRecorded_) TextRunRecorder::attach(cr, &textRuns_);
     drawInContext(cr);
     cairo_destroy(cr);
     // Recorded in backing pixels: back to bounds coordinates.

@@ -142,6 +142,8 @@ public:
     // The text the backing shows, in bounds coordinates; recorded only while
     // the host asks for it, as of the last display.
     const std::vector<TextRun>& textRuns() const { return textRuns_; }
+    // Whether the backing there is was drawn with its runs recorded.
+    bool textRunsRecorded() const { return textRunsRecorded_; }
 
     // The tree.
     Layer* superlayer() const { return superlayer_; }
@@ -235,6 +237,7 @@ private:
     bool needsDisplay_ = false, needsDisplayOnBoundsChange_ = false;
     cairo_surface_t* backing_ = nullptr;
     std::vector<TextRun> textRuns_;
+    bool textRunsRecorded_ = false;
 
     Layer* superlayer_ = nullptr;
     std::vector<Ref<Layer>> sublayers_;

@@ -18,6 +18,8 @@ Rect toRect(const PangoRectangle& r) { return {points(r.x), points(r.y), points(
 
 PangoAttrList* attributesFor(const AttributedString& text) {
     PangoAttrList* list = pango_attr_list_new();
+    // Lines broken inside a word end where the text does, with no hyphen added.
+    pango_attr_list_insert(list, pango_attr_insert_hyphens_new(FALSE));
     auto add = [&](PangoAttribute* a, const AttributedString::Run& run) {
         a->start_index = static_cast<guint>(run.start);
         a->end_index = static_cast<guint>(run.start + run.length);

@@ -2,7 +2,10 @@
 #include "platform/ui/View.h"
 
 #include <algorithm>
+#include <functional>
 
+#include "platform/runtime/RunLoop.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Transaction.h"
 #include "platform/ui/ViewController.h"
@@ -81,6 +84,7 @@ MIXLO_DEFINE_CLASS(View, Object) {
         .property("opaque", &View::isOpaque, &View::setOpaque)
         .property("backgroundColor", &View::backgroundColor, &View::setBackgroundColor)
         .property("contentMode", &View::contentMode, &View::setContentMode)
+        .property("tintColor", &View::tintColor, &View::setTintColor)
         .property("contentScaleFactor", &View::contentScaleFactor, &View::setContentScaleFactor)
         .property("tag", &View::tag, &View::setTag)
         .property("accessibilityLabel", &View::accessibilityLabel, &View::setAccessibilityLabel)
@@ -168,6 +172,7 @@ void View::insertSubview(const Ref<View>& view, std::size_t index) {
     if (from != to) sendDidMove(*view);
     if (oldParent != this) {
         view->updateTraitCollection();
+        if (!view->tintColor_) view->tintChanged();
         didAddSubview(view.get());
     }
 }
@@ -342,7 +347,50 @@ void View::resizeSubviews(Size old) {
 
 // ---- drawing and hit testing
 
+Ref<Color> View::tintColor() const {
+    for (const View* v = this; v; v = v->superview_) {
+        if (v->tintColor_) return v->tintColor_;
+    }
+    return Color::rgba(kDefaultTint[0], kDefaultTint[1], kDefaultTint[2]);
+}
+
+void View::setTintColor(Ref<Color> color) {
+    tintColor_ = std::move(color);
+    tintChanged();
+}
+
+void View::tintChanged() {
+    Ref<View> keep(this);
+    tintColorDidChange();
+    auto subs = subviews_;
+    for (auto& sub : subs) {
+        if (!sub->tintColor_) sub->tintChanged();
+    }
+}
+
 void View::draw(cairo_t*, const Rect&) {}
+
+Ref<Image> View::snapshotImage() {
+    layoutIfNeeded();
+    std::function<void(Layer&)> display = [&](Layer& l) {
+        l.displayIfNeeded();
+        for (const auto& sub : l.sublayers()) display(*sub);
+    };
+    display(*layer_);
+    Window* w = window();
+    double scale = w ? w->scale() : contentScaleFactor();
+    double time = RunLoop::main().clock().now();
+    Rect b = bounds();
+    AffineTransform matrix =
+        AffineTransform::translation(-b.origin.x, -b.origin.y).concat(AffineTransform::scale(scale, scale));
+    return Image::draw(b.size, scale, [&](cairo_t* cr) { Compositor::paintAsShown(cr, *layer_, matrix, time); });
+}
+
+Ref<View> View::snapshotView() {
+    auto view = make<ImageView>(snapshotImage());
+    view->setFrame(frame());
+    return view;
+}
 
 bool View::pointInside(Point p) const { return bounds().contains(p); }
 

@@ -126,9 +126,24 @@ public:
     bool autoresizesSubviews() const { return autoresizesSubviews_; }
     void setAutoresizesSubviews(bool on) { autoresizesSubviews_ = on; }
 
+    // The colour template images and tinted controls draw in: the view's
+    // own, else its superview's, else the default blue. Null inherits.
+    static constexpr double kDefaultTint[3] = {0, 0.478, 1};
+    Ref<Color> tintColor() const;
+    void setTintColor(Ref<Color> color);
+    // Told when the tint this view shows changes (its own, an ancestor's or a new superview's).
+    virtual void tintColorDidChange() {}
+
     // Drawing: subclasses that draw override draw and call setNeedsDisplay.
     virtual void draw(cairo_t* cr, const Rect& rect);
     void setNeedsDisplay() { layer_->setNeedsDisplay(); }
+
+    // This view and its subviews as they show now (laid out and drawn first),
+    // painted by the compositor's code into an image of the bounds at the
+    // window's scale (the view's own outside a window); null when empty.
+    Ref<Image> snapshotImage();
+    // An image view of the snapshot at this view's frame.
+    Ref<View> snapshotView();
 
     // Hit testing: the deepest visible, interactive view under the point (in
     // this view's coordinates), or null.
@@ -211,11 +226,13 @@ private:
     void resizeSubviews(Size oldSize);
     void moveToWindow(Window* from, Window* to);  // sends will/did to this subtree
     void loseFocusLeaving(Window* from);          // this subtree leaves `from`
+    void tintChanged();                           // here and below, where it is inherited
 
     Ref<Layer> layer_;
     View* superview_ = nullptr;
     std::vector<Ref<View>> subviews_;
     std::vector<Ref<GestureRecognizer>> gestureRecognizers_;
+    Ref<Color> tintColor_;
     ContentMode contentMode_ = 0;
     std::int64_t tag_ = 0;
     std::string accessibilityLabel_, accessibilityValue_;

@@ -121,6 +121,8 @@ bool Window::renderFrame(double time) {
     Transaction::flush();
     layoutIfNeeded();
     std::function<void(Layer&)> display = [&](Layer& l) {
+        // A backing drawn before runs were asked for, or outside this window, is drawn again to record them.
+        if (collectsTextRuns_ && l.backing() && !l.textRunsRecorded()) l.setNeedsDisplay();
         l.displayIfNeeded();
         auto subs = l.sublayers();
         for (auto& sub : subs) display(*sub);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "tests/platform/runtime/EnvironmentGuard.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
@@ -151,6 +152,154 @@ TEST_F(ImageTest, NamedFromManyThreadsSharesOneImage) {
         ASSERT_TRUE(g);
         EXPECT_EQ(g.get(), got[0].get());
     }
+}
+
+TEST_F(ImageTest, NamesThatCouldLeaveTheFolderAreRefused) {
+    writePng(folder_ / "secret.png", 2, 255);
+    std::filesystem::create_directories(folder_ / "Images/Skin.bundle");
+    writePng(image("Skin.bundle/ok.png"), 2, 255);
+    for (const char* name : {"../secret", "Skin.bundle/../../secret", "..", "/etc/passwd", "/"}) {
+        EXPECT_FALSE(Image::named(name)) << name;
+    }
+    EXPECT_FALSE(Image::named(std::string("Skin.bundle/ok\0../../secret", 27))) << "a NUL byte";
+    EXPECT_TRUE(Image::named("Skin.bundle/ok")) << "a folder inside is fine";
+}
+
+// A 9×9-pixel image: a 3-pixel red frame around a blue centre, at `scale`.
+Ref<Image> framed(double scale) {
+    return Image::draw({9 / scale, 9 / scale}, scale, [&](cairo_t* cr) {
+        cairo_identity_matrix(cr);
+        cairo_set_source_rgb(cr, 1, 0, 0);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 0, 0, 1);
+        cairo_rectangle(cr, 3, 3, 3, 3);
+        cairo_fill(cr);
+    });
+}
+
+TEST_F(ImageTest, TintedScaledAndResizableCopies) {
+    // Tinting keeps each pixel's coverage.
+    auto shape = Image::draw({2, 1}, 1, [](cairo_t* cr) {
+        cairo_set_source_rgba(cr, 0.2, 0.9, 0.1, 1);
+        cairo_rectangle(cr, 0, 0, 1, 1);
+        cairo_fill(cr);
+        cairo_set_source_rgba(cr, 0.2, 0.9, 0.1, 0.5);
+        cairo_rectangle(cr, 1, 0, 1, 1);
+        cairo_fill(cr);
+    });
+    auto tinted = shape->tinted(*Color::rgba(1, 0, 0));
+    EXPECT_EQ(tinted->pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(tinted->pixel(1, 0) >> 24, shape->pixel(1, 0) >> 24);
+    EXPECT_EQ(tinted->pixel(1, 0) & 0x0000FFFFu, 0u) << "no green or blue left";
+
+    // Scaling redraws at the new size; a uniform image stays uniform.
+    auto red = Image::draw({10, 10}, 1, [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 1, 0, 0);
+        cairo_paint(cr);
+    });
+    auto scaled = red->scaled({5, 3}, 2);
+    ASSERT_TRUE(scaled);
+    EXPECT_EQ(scaled->pixelWidth(), 10);
+    EXPECT_EQ(scaled->pixelHeight(), 6);
+    EXPECT_EQ(scaled->size(), (Size{5, 3}));
+    for (auto [x, y] : {std::pair{0, 0}, {9, 5}, {4, 3}}) EXPECT_EQ(scaled->pixel(x, y), 0xFFFF0000u);
+
+    // Resizable and template copies share the pixels; insets stay within the image.
+    auto caps = framed(1)->resizable({3, 3, 3, 30});
+    EXPECT_EQ(caps->capInsets(), (EdgeInsets{3, 3, 3, 9}));
+    EXPECT_EQ(caps->surface(), caps->withRenderingMode(ImageRenderingMode::AlwaysTemplate)->surface());
+    EXPECT_TRUE(caps->withRenderingMode(ImageRenderingMode::AlwaysTemplate)->isTemplate());
+    EXPECT_TRUE(caps->tinted(*Color::white(1))->isResizable());
+}
+
+TEST_F(ImageTest, CopiesAreMadeFromOneImageOnManyThreads) {
+    auto shared = framed(1);
+    std::vector<int> wrong(8, 0);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i) {
+        threads.emplace_back([&, i] {
+            for (int n = 0; n < 40; ++n) {
+                auto tinted = shared->resizable({3, 3, 3, 3})->tinted(*Color::rgba(0, 1, 0));
+                auto scaled = shared->scaled({18, 18}, 1);
+                auto mode = shared->withRenderingMode(ImageRenderingMode::AlwaysTemplate);
+                wrong[i] += tinted->pixel(4, 4) != 0xFF00FF00u || !tinted->isResizable();
+                wrong[i] += scaled->pixel(0, 0) != 0xFFFF0000u || scaled->pixel(9, 9) != 0xFF0000FFu;
+                wrong[i] += mode->surface() != shared->surface();
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    for (int w : wrong) EXPECT_EQ(w, 0);
+}
+
+TEST_F(ImageTest, ImageViewStretchesResizableImagesInNineParts) {
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        setScreenScale(scale);
+        auto window = makeWindow({100, 60}, scale);
+        // The image's frame is 3 pixels, so 3/scale points wide at its own scale.
+        auto image = framed(scale)->resizable({3 / scale, 3 / scale, 3 / scale, 3 / scale});
+        auto view = make<ImageView>(image);
+        view->setFrame({10, 10, 60, 30});
+        window->addSubview(view);
+        TempFolder folder;
+        auto png = renderPng(*window, folder);
+        auto px = [&](double x, double y) { return png->rgb(int(x * scale), int(y * scale)); };
+        const std::array<int, 3> red{255, 0, 0}, blue{0, 0, 255};
+        double edge = 3 / scale;
+        EXPECT_EQ(px(10, 10), red);
+        EXPECT_EQ(px(10 + edge - 0.5 / scale, 25), red) << "the left edge keeps its width";
+        EXPECT_EQ(px(10 + edge + 0.5 / scale, 25), blue);
+        EXPECT_EQ(px(40, 25), blue) << "the centre stretches";
+        EXPECT_EQ(px(70 - edge + 0.5 / scale, 25), red);
+        EXPECT_EQ(px(40, 40 - edge + 0.5 / scale), red);
+        // Growing it redraws the parts at the new size.
+        view->setFrame({10, 10, 80, 40});
+        auto grown = renderPng(*window, folder, "grown.png");
+        EXPECT_EQ(grown->rgb(int((90 - edge + 0.5 / scale) * scale), int(30 * scale)), red);
+        EXPECT_EQ(grown->rgb(int(80 * scale), int(30 * scale)), blue);
+    }
+}
+
+TEST_F(ImageTest, TemplateImagesShowInTheInheritedTint) {
+    auto window = makeWindow({60, 40}, 2);
+    auto shape = Image::draw({10, 10}, 2, [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+        cairo_paint(cr);
+    });
+    auto parent = make<View>(Rect{0, 0, 60, 40});
+    window->addSubview(parent);
+    auto templated = make<ImageView>(shape->withRenderingMode(ImageRenderingMode::AlwaysTemplate));
+    templated->setFrame({5, 5, 10, 10});
+    auto original = make<ImageView>(shape);
+    original->setFrame({30, 5, 10, 10});
+    TempFolder folder;
+    auto probe = [&](const std::string& name, const Ref<ImageView>& view) {
+        auto png = renderPng(*window, folder, name);
+        Point c = view->convertPoint({5, 5}, nullptr);
+        return png->rgb(int(c.x * 2), int(c.y * 2));
+    };
+    parent->addSubview(templated);
+    parent->addSubview(original);
+    EXPECT_EQ(probe("default.png", templated), (std::array<int, 3>{0, 122, 255})) << "the default tint";
+    EXPECT_THAT(probe("original.png", original), ColorNear((std::array<int, 3>{77, 77, 77}), 1))
+        << "originals keep their colours";
+
+    window->setTintColor(Color::rgba(1, 0, 0));
+    EXPECT_EQ(probe("window.png", templated), (std::array<int, 3>{255, 0, 0})) << "inherited from far up";
+    parent->setTintColor(Color::rgba(0, 1, 0));
+    EXPECT_EQ(probe("parent.png", templated), (std::array<int, 3>{0, 255, 0})) << "the nearest wins";
+    EXPECT_EQ(templated->tintColor()->green(), 1);
+
+    // Moved under another superview it takes that one's tint.
+    auto other = make<View>(Rect{0, 0, 60, 40});
+    other->setTintColor(Color::rgba(1, 1, 0));
+    window->addSubview(other);
+    other->addSubview(templated);
+    EXPECT_EQ(probe("moved.png", templated), (std::array<int, 3>{255, 255, 0}));
+    parent->setTintColor(nullptr);
+    templated->setTintColor(Color::rgba(0, 0, 0));
+    EXPECT_EQ(probe("own.png", templated), (std::array<int, 3>{0, 0, 0}));
 }
 
 }  // namespace

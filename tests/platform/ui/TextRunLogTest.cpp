@@ -40,6 +40,15 @@ TEST_F(TextRunLogTest, NothingIsCollectedUnlessAsked) {
     EXPECT_NEAR(run->box.size.width, extents.size.width, 1e-6);
     EXPECT_NEAR(run->box.size.height, extents.size.height, 1e-6);
     EXPECT_NEAR(run->box.minY(), 10 + (40 - extents.size.height) / 2, 1e-6) << "the line is centred";
+
+    // A label drawn outside any window (here for a snapshot) is drawn again once shown.
+    auto early = make<Label>(Rect{10, 60, 180, 30});
+    early->setText("Early");
+    early->snapshotImage();
+    ASSERT_TRUE(early->layer().backing());
+    window->addSubview(early);
+    window->renderFrame();
+    EXPECT_TRUE(findTextRun(window->textRuns(), "Early"));
 }
 
 // Labels under a clipping, scaled and faded parent, at scale 2.
