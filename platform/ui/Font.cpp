@@ -106,7 +106,13 @@ TextExtents Text::measure(std::string_view text, const Font& font) {
     return {layout.logicalRect(), layout.inkRect()};
 }
 
-PangoLayout* Text::newLayout(std::string_view text, const Font& font) { return layoutFor(text, font); }
+PangoLayout* Text::newLayout(std::string_view text, const Font& font) {
+    TextLayout layout;
+    setLine(layout, text, font);
+    PangoLayout* shared = layout.pangoLayout();
+    g_object_ref(shared);  // outlives the layout object that made it
+    return shared;
+}
 
 void Text::draw(cairo_t* cr, std::string_view text, const Font& font, Point origin) {
     TextLayout layout;
