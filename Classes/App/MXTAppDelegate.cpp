@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "Classes/App/AppAudioDevicesPanelEngine.h"
 #include "Classes/App/AppClasses.h"
 #include "Classes/App/AppDeckScreenEngine.h"
 #include "Classes/App/AppScreenActions.h"
@@ -50,6 +51,8 @@ MXTAppDelegate::~MXTAppDelegate() {
     // What the deck screens' launch step installed goes with this delegate.
     if (screenActions_) {
         if (DeckScreenEngine::current() == deckScreenEngine_.get()) DeckScreenEngine::setCurrent(nullptr);
+        if (MXTAudioDevicesPanelEngine::current() == audioDevicesPanelEngine_.get())
+            MXTAudioDevicesPanelEngine::setCurrent(nullptr);
         if (MidiScreenActions::current() == screenActions_.get()) MidiScreenActions::setCurrent(nullptr);
         if (window_->keyCommandProvider() == &QOTKeyBindingsController::sharedInstance())
             window_->setKeyCommandProvider(nullptr);
@@ -111,6 +114,8 @@ void MXTAppDelegate::buildDeckScreens() {
     // The screens reach the engine through here from their first load.
     deckScreenEngine_ = std::make_unique<AppDeckScreenEngine>();
     DeckScreenEngine::setCurrent(deckScreenEngine_.get());
+    audioDevicesPanelEngine_ = std::make_unique<AppAudioDevicesPanelEngine>();
+    MXTAudioDevicesPanelEngine::setCurrent(audioDevicesPanelEngine_.get());
     rootViewController_ = make<MXTMainViewController>();
     popoverPresenter().setRootViewController(rootViewController_.get());
     window_->setRootViewController(Ref<ViewController>(rootViewController_.get()));

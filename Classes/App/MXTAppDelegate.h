@@ -11,6 +11,7 @@
 
 namespace mixlo {
 
+class AppAudioDevicesPanelEngine;
 class AppDeckScreenEngine;
 class AppScreenActions;
 class QOTMainViewController;
@@ -70,6 +71,7 @@ private:
     Ref<QOTMainViewController> rootViewController_;
     std::unique_ptr<AppScreenActions> screenActions_;
     std::unique_ptr<AppDeckScreenEngine> deckScreenEngine_;
+    std::unique_ptr<AppAudioDevicesPanelEngine> audioDevicesPanelEngine_;
 };
 
 }  // namespace mixlo
