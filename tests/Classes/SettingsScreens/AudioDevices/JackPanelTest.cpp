@@ -16,10 +16,10 @@
 #include "platform/audio/AudioSession.h"
 #include "platform/runtime/RunLoop.h"
 #include "tests/Classes/SettingsScreens/AudioDevices/PanelTestSupport.h"
+#include "tests/support/DeckTone.h"
 #include "tests/support/EngineTestRig.h"
 #include "tests/support/JackPhysicalSink.h"
 #include "tests/support/JackTestServer.h"
-#include "tests/support/TestAudioFile.h"
 
 namespace mixlo::test {
 namespace {
@@ -106,18 +106,9 @@ TEST_F(JackPanel, ATappedPairCarriesTheMixAndTheMastersPairIsDimmedForTheMonitor
     EXPECT_EQ(monitorChoices, 0) << "the tap reached the engine";
     EXPECT_FALSE(shown.table().indexPathForSelectedRow());
 
-    // A 1 kHz tone at half scale on deck 1, the crossfader on its side, is
-    // heard at unity gain on the card's first pair and nowhere else on it.
-    const std::string song = (home.dir() / "tone.wav").string();
-    writeSineFile(song, {}, 1000.0, 30.0, 0.5f);
-    MXModel& model = MXModel::sharedMXModel();
-    Ref<Turntable> deck = model.turntable1();
-    deck->song()->setURL(Value(Url::fileURL(song)));
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return deck->song()->loadingSuccess(); }, 10.0));
-    model.mixer()->setMasterCrossfade(0.0f);
-    deck->setIsPlaying(true);
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return deck->currentAudioTime() > 1.5f; }, 10.0));
-    const double expected = 0.5 / std::sqrt(2.0);
+    // A tone on deck 1 is heard at unity gain on the card's first pair and nowhere else on it.
+    ASSERT_TRUE(playToneOnDeckOne((home.dir() / "tone.wav").string()));
+    const double expected = kDeckToneRms;
     const std::vector<double> rms = usb.rms();
     ASSERT_EQ(rms.size(), 4u);
     EXPECT_NEAR(decibels(rms[0] / expected), 0.0, 1.0) << rms[0];

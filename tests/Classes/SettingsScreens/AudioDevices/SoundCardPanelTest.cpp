@@ -18,8 +18,8 @@
 #include "platform/runtime/UserDefaults.h"
 #include "tests/Classes/SettingsScreens/AudioDevices/PanelTestSupport.h"
 #include "tests/platform/runtime/EnvironmentGuard.h"
+#include "tests/support/DeckTone.h"
 #include "tests/support/EngineTestRig.h"
-#include "tests/support/TestAudioFile.h"
 
 namespace mixlo::test {
 namespace {
@@ -66,12 +66,8 @@ TEST_F(SoundCardPanel, ATappedCardIsPlayedThroughWithTheDeckPlayingOnUnlessTheEn
     EXPECT_TRUE(shown.checked({2, 0}));
     EXPECT_FALSE(shown.checked({2, 1}));
 
-    const std::string song = (home.dir() / "tone.wav").string();
-    writeSineFile(song, {}, 1000.0, 30.0, 0.5f);
+    ASSERT_TRUE(playToneOnDeckOne((home.dir() / "tone.wav").string()));
     Ref<Turntable> deck = MXModel::sharedMXModel().turntable1();
-    deck->song()->setURL(Value(Url::fileURL(song)));
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return deck->song()->loadingSuccess(); }, 10.0));
-    deck->setIsPlaying(true);
 
     // The environment's device wins: the pick is remembered, the card stays.
     shown.tap({2, 1});
