@@ -3,6 +3,7 @@
 // USB card (the sink): what it shows, where a tapped row sends the engine's
 // outputs and the tone of a deck, the master's pair dimmed in the monitor
 // section, and the card pulled out and plugged back in with three channels.
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -150,6 +151,37 @@ TEST_F(JackPanel, ACardPulledOutReloadsTheTableAndOneWithThreeChannelsEndsWithOn
     shown.tap({0, 2});
     EXPECT_EQ(server.connections("mixlo:out_1"), Names{"usb:playback_3"});
     EXPECT_TRUE(server.connections("mixlo:out_2").empty());
+}
+
+// Card names come from other programs on the server: bytes that are not
+// UTF-8 show as replacement characters, and the longest name JACK takes is
+// cut to the row's width.
+TEST_F(JackPanel, CardNamesThatAreNotTextOrTooLongShowAsText) {
+    ShownPanel shown;
+    const struct {
+        std::string name, shown;  // shown: cut with "…" when empty
+        int row;                  // after "system", by name
+    } cases[] = {{"bad\xff\xfe", "bad\uFFFD\uFFFD", 1}, {std::string(63, 'x'), "", 3}};
+    for (const auto& c : cases) {
+        JackPhysicalSink card;
+        ASSERT_TRUE(card.start(c.name, 2)) << c.name;
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return controller->outputChannelPairCount() == 4; }, 5.0));
+        const std::vector<TextRun> runs = shown.runs();
+        ASSERT_EQ(runs.size(), 2u + 2u * 6u);
+        for (const TextRun& run : runs) {
+            EXPECT_TRUE(g_utf8_validate(run.text.data(), gssize(run.text.size()), nullptr));
+            EXPECT_LE(run.box.maxX(), shown.window->bounds().size.width * ShownPanel::kScale) << run.text;
+        }
+        const std::vector<TextRun> row = shown.runsOfRow({0, c.row});
+        ASSERT_EQ(row.size(), 1u);
+        if (c.shown.empty()) {
+            EXPECT_NE(row[0].text.find("…"), std::string::npos) << row[0].text;
+        } else {
+            EXPECT_EQ(row[0].text, c.shown);
+        }
+        card.stop(SIGKILL);
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return controller->outputChannelPairCount() == 3; }, 5.0));
+    }
 }
 
 }  // namespace
