@@ -4,6 +4,7 @@
 // through the window (touches, text, wheel) and judged by the frame's text
 // runs and pixel probes.
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -493,6 +494,24 @@ TEST_F(GalleryTest, GesturePadLabelsWhatItRecognised) {
         render();
         EXPECT_TRUE(shows(gallery->recognised())) << "the label shows it";
         advance(1);
+    }
+}
+
+TEST_F(GalleryTest, AGalleryFileItCannotUseIsAnError) {
+    std::ofstream(folder / "bare.json") << R"({"format": 1, "view": {"subviews": [{"id": "table"}]}})";
+    std::ofstream(folder / "broken.json") << "{";
+    struct Case {
+        std::string path;
+        std::int64_t code;
+    };
+    for (const Case& c :
+         {Case{folder / "missing.json", InterfaceErrorUnreadable}, Case{folder.path(), InterfaceErrorUnreadable},
+          Case{"/dev/zero", InterfaceErrorUnreadable}, Case{folder / "broken.json", InterfaceErrorMalformed},
+          Case{folder / "bare.json", InterfaceErrorInvalid}}) {
+        Ref<Error> error;
+        EXPECT_FALSE(Gallery::load(c.path, &error)) << c.path;
+        ASSERT_TRUE(error) << c.path;
+        EXPECT_EQ(error->code(), c.code) << c.path;
     }
 }
 

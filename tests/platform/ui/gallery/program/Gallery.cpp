@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/platform/ui/gallery/program/Gallery.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -51,26 +47,6 @@ bool hasExpectedWidgets(const Gallery& g) {
            g.widget<Label>("recognised") && g.widget<Label>("outcome") && g.widget("overlays");
 }
 
-std::optional<std::string> readFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_size > static_cast<off_t>(InterfaceFile::kMaxBytes)) {
-        if (fd >= 0) ::close(fd);
-        return std::nullopt;
-    }
-    std::string text(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t got = 0;
-    while (got < text.size()) {
-        ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    text.resize(got);
-    return text;
-}
-
 }  // namespace
 
 Gallery::Gallery() = default;
@@ -80,12 +56,6 @@ Gallery::~Gallery() {
 }
 
 Ref<Gallery> Gallery::load(const std::string& path, Ref<Error>* error) {
-    std::optional<std::string> text = readFile(path);
-    if (!text) {
-        setError(error, Error::make(kInterfaceErrorDomain, InterfaceErrorUnreadable,
-                                    "The gallery file \"" + path + "\" is missing, not a regular file or too large."));
-        return nullptr;
-    }
     // The file names the kit's classes.
     registerUiClasses();
     registerListClasses();
@@ -96,7 +66,7 @@ Ref<Gallery> Gallery::load(const std::string& path, Ref<Error>* error) {
     gallery->registerActions();
     InterfaceFile::setImageResolver(
         [](const std::string& name, const std::string& prefix) { return galleryImage(prefix + name); });
-    std::optional<LoadedInterface> loaded = InterfaceFile::loadFromString(*text, path, gallery.get(), error);
+    std::optional<LoadedInterface> loaded = InterfaceFile::loadFile(path, gallery.get(), error);
     InterfaceFile::setImageResolver({});
     if (!loaded) return nullptr;
     gallery->widgets_ = std::move(*loaded);
