@@ -277,6 +277,18 @@ TEST_F(GalleryTest, TextTabTakesTypingAndShowsLabelsAndTints) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_TRUE(lines.back()->text.ends_with("…")) << lines.back()->text;
 
+    // Attributed text: each run drawn with its own attributes, the link found under its run.
+    ASSERT_TRUE(shows("Bold, ") && shows("red, ") && shows("underlined") && shows(" and a link"));
+    EXPECT_EQ(run("Bold, ")->fontWeight, 700);
+    EXPECT_EQ(run("red, ")->fontWeight, 400);
+    EXPECT_NEAR(run("red, ")->color[0], 1, 1e-3);
+    EXPECT_TRUE(run("underlined")->underline);
+    EXPECT_FALSE(run("red, ")->underline);
+    Label& attributed = *gallery->widget<Label>("attributedLabel");
+    auto inLabel = [&](std::string_view text) { return attributed.convertPointFrom(centre(text), nullptr); };
+    EXPECT_EQ(attributed.linkAtPoint(inLabel(" and a link")), "https://example.org/");
+    EXPECT_EQ(attributed.linkAtPoint(inLabel("underlined")), "");
+
     // Typing into the field after a tap on it.
     TextField& field = *gallery->widget<TextField>("field");
     tap({190, 185});

@@ -42,9 +42,20 @@ namespace {
 
 // The ids the code relies on, each with the class it must have.
 bool hasExpectedWidgets(const Gallery& g) {
-    return g.widget<TableView>("table") && g.widget<TableView>("cells") && g.widget<CollectionView>("collection") &&
-           g.widget<TreeView>("tree") && g.widget("gestures") && g.widget("pad") && g.widget("holdPad") &&
-           g.widget<Label>("recognised") && g.widget<Label>("outcome") && g.widget("overlays");
+    return g.widget<Label>("attributedLabel") && g.widget<TableView>("table") && g.widget<TableView>("cells") &&
+           g.widget<CollectionView>("collection") && g.widget<TreeView>("tree") && g.widget("gestures") &&
+           g.widget("pad") && g.widget("holdPad") && g.widget<Label>("recognised") && g.widget<Label>("outcome") &&
+           g.widget("overlays");
+}
+
+// Runs of their own font, colour, underline and link: what a file cannot write.
+Ref<AttributedString> attributedSample() {
+    auto text = make<AttributedString>();
+    text->append("Bold, ", {Font::boldSystemFont(17), nullptr, false, {}, TextAlignment::Left});
+    text->append("red, ", {nullptr, Color::rgba(1, 0.231, 0.188), false, {}, TextAlignment::Left});
+    text->append("underlined", {nullptr, nullptr, true, {}, TextAlignment::Left});
+    text->append(" and a link", {nullptr, Color::rgba(0, 0.478, 1), true, "https://example.org/", TextAlignment::Left});
+    return text;
 }
 
 }  // namespace
@@ -76,6 +87,7 @@ Ref<Gallery> Gallery::load(const std::string& path, Ref<Error>* error) {
         return nullptr;
     }
     gallery->content_ = std::make_unique<GalleryContent>(*gallery);
+    gallery->widget<Label>("attributedLabel")->setAttributedText(attributedSample());
 
     // Each page of the root becomes a tab; the overlays sit in a navigation stack to push onto.
     std::vector<Ref<ViewController>> tabs;
