@@ -75,6 +75,7 @@ Ref<Gallery> Gallery::load(const std::string& path, Ref<Error>* error) {
     registerContainerClasses();
     Ref<Gallery> gallery = make<Gallery>();
     gallery->registerActions();
+    // The drawn images stand in while the file loads; nothing else in these programs installs a resolver.
     InterfaceFile::setImageResolver(
         [](const std::string& name, const std::string& prefix) { return galleryImage(prefix + name); });
     std::optional<LoadedInterface> loaded = InterfaceFile::loadFile(path, gallery.get(), error);
@@ -119,7 +120,9 @@ void Gallery::registerActions() {
     registerAction("pushPage", [this](Control&) { pushPage(); });
     registerAction("refresh", [](Control& sender) {
         // Pretend the data took a second to come.
-        WeakRef<RefreshControl> refresh(static_cast<RefreshControl*>(&sender));
+        auto* control = dynamic_cast<RefreshControl*>(&sender);
+        if (!control) return;
+        WeakRef<RefreshControl> refresh(control);
         RunLoop::main().performAfterDelay(1.0, [refresh] {
             if (Ref<RefreshControl> r = refresh.lock()) r->endRefreshing();
         });

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/platform/ui/gallery/program/SectionedRows.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace mixlo::gallery {
