@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/runtime/PropertyList.h"
+#include "tests/support/DeckTone.h"
 #include "tests/support/JackPhysicalSink.h"
 #include "tests/support/JackTestServer.h"
 #include "tests/support/Processes.h"
@@ -81,6 +83,10 @@ TEST(AudioDevicesPanelInTheApp, TheSheetComesWithTheCardAndAClickRoutesTheTone) 
     if (!insideXvfb()) return;
     TempFolder folder;
     const fs::path home = fs::path(folder.path()) / "home";
+    // Auto gain would level the deck some time after its analysis; the tone stays at the level it was made at.
+    fs::create_directories(home / "config");
+    ASSERT_TRUE(PropertyList::writeFile(Value(Dictionary{{"MXAutoGainEnabled", Value(false)}}),
+                                        (home / "config/defaults.plist").string(), PropertyList::Format::XML));
     const std::string tone = (fs::path(folder.path()) / "tone.wav").string();
     ASSERT_TRUE(writeSineFile(tone, {}, 1000.0, 60.0, 0.5f));
 
@@ -127,8 +133,8 @@ TEST(AudioDevicesPanelInTheApp, TheSheetComesWithTheCardAndAClickRoutesTheTone) 
     EXPECT_EQ(server.connections("mixlo:out_4"), Names{"system:playback_2"});
 
     // Once the deck plays (the file loads meanwhile), the card's first pair
-    // carries the tone, at half its level with the crossfader in the middle
-    // of a fresh profile, and its second pair nothing.
+    // carries the tone at unity gain (the crossfader in the middle leaves
+    // both sides whole) and its second pair nothing.
     // A steady level: two looks a second apart within 0.1 dB.
     std::vector<double> rms, earlier;
     EXPECT_TRUE(waitFor(
@@ -140,7 +146,7 @@ TEST(AudioDevicesPanelInTheApp, TheSheetComesWithTheCardAndAClickRoutesTheTone) 
         20.0, 1.0))
         << testing::PrintToString(earlier) << testing::PrintToString(rms);
     ASSERT_EQ(rms.size(), 4u);
-    const double expected = 0.5 * 0.5 / std::sqrt(2.0);
+    const double expected = kDeckToneRms;
     EXPECT_NEAR(decibels(rms[0] / expected), 0.0, 1.0) << rms[0];
     EXPECT_NEAR(decibels(rms[1] / expected), 0.0, 1.0) << rms[1];
     EXPECT_LT(rms[2], 1e-6);
