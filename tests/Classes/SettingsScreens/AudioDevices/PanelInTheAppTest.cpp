@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -122,6 +123,11 @@ TEST(AudioDevicesPanelInTheApp, TheSheetComesWithTheCardAndAClickRoutesTheTone) 
         << "no sheet with the card's pairs:\n"
         << readTextFile(out);
 
+    const std::vector<ShownRun> sheet = lastFrame(runsLog);
+    EXPECT_TRUE(runNamed(sheet, "Audio Device Setup")) << "the sheet's title";
+    EXPECT_TRUE(runNamed(sheet, "Done"));
+    EXPECT_EQ(std::count_if(sheet.begin(), sheet.end(), [](const ShownRun& r) { return r.text == "Master Output"; }), 1)
+        << "one sheet";
     const int x = int(row->x + row->width / 2), y = int(row->y + row->height / 2);
     commandOutput("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
                   " click 1");
