@@ -31,6 +31,7 @@
 #include "Classes/Recording/RecordingClasses.h"
 #include "Classes/Sampler/Presets/SamplerPresetDefaults.h"
 #include "Classes/Sampler/SamplerClasses.h"
+#include "Classes/SettingsScreens/SettingsScreenClasses.h"
 #include "Classes/Themes/ThemeClasses.h"
 #include "Classes/Tracks/Automix/AutomixClasses.h"
 #include "Classes/Tracks/History/HistoryClasses.h"
@@ -100,6 +101,7 @@ void registerAllClasses() {
     registerUserDataClasses();
     registerDeckScreenClasses();
     registerThemeClasses();
+    registerSettingsScreenClasses();
     registerActionModelClasses();
     registerPitchPlayClasses();
     registerKeyboardClasses();

@@ -7,6 +7,7 @@
 #include "Classes/App/AppClasses.h"
 #include "Classes/App/AppDeckScreenEngine.h"
 #include "Classes/App/AppScreenActions.h"
+#include "Classes/App/AppSettingsPanelEngine.h"
 #include "Classes/App/QOObjectFactory.h"
 #include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
@@ -50,6 +51,7 @@ MXTAppDelegate::~MXTAppDelegate() {
     // What the deck screens' launch step installed goes with this delegate.
     if (screenActions_) {
         if (DeckScreenEngine::current() == deckScreenEngine_.get()) DeckScreenEngine::setCurrent(nullptr);
+        if (SettingsPanelEngine::current() == settingsPanelEngine_.get()) SettingsPanelEngine::setCurrent(nullptr);
         if (MidiScreenActions::current() == screenActions_.get()) MidiScreenActions::setCurrent(nullptr);
         if (window_->keyCommandProvider() == &QOTKeyBindingsController::sharedInstance())
             window_->setKeyCommandProvider(nullptr);
@@ -111,6 +113,8 @@ void MXTAppDelegate::buildDeckScreens() {
     // The screens reach the engine through here from their first load.
     deckScreenEngine_ = std::make_unique<AppDeckScreenEngine>();
     DeckScreenEngine::setCurrent(deckScreenEngine_.get());
+    settingsPanelEngine_ = std::make_unique<AppSettingsPanelEngine>();
+    SettingsPanelEngine::setCurrent(settingsPanelEngine_.get());
     rootViewController_ = make<MXTMainViewController>();
     popoverPresenter().setRootViewController(rootViewController_.get());
     window_->setRootViewController(Ref<ViewController>(rootViewController_.get()));

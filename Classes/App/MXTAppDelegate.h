@@ -12,6 +12,7 @@
 namespace mixlo {
 
 class AppDeckScreenEngine;
+class AppSettingsPanelEngine;
 class AppScreenActions;
 class QOTMainViewController;
 class MXTDisplayLinkViewController;
@@ -70,6 +71,7 @@ private:
     Ref<QOTMainViewController> rootViewController_;
     std::unique_ptr<AppScreenActions> screenActions_;
     std::unique_ptr<AppDeckScreenEngine> deckScreenEngine_;
+    std::unique_ptr<AppSettingsPanelEngine> settingsPanelEngine_;
 };
 
 }  // namespace mixlo
