@@ -170,7 +170,8 @@ void MXTSettingsPanelController::viewDidLoad() {
     TableViewController::viewDidLoad();
     navigationItem().setTitle(text("Settings"));
     setupSettingsSections();
-    if (versionLabel_) versionLabel_->setText(formatWithSingleArgument(versionLabel_->text(), QOAppUtilities::appVersion()));
+    if (versionLabel_)
+        versionLabel_->setText(formatWithSingleArgument(versionLabel_->text(), QOAppUtilities::appVersion()));
     if (infoLabel_) infoLabel_->setText(text("SettingsPanelInfo"));
     WeakRef<C> weak(this);
     navigationItem().setLeftBarButtonItem(BarButtonItem::system(BarButtonItem::SystemItem::Done, [weak] {
@@ -291,7 +292,8 @@ Ref<TableViewCell> MXTSettingsPanelController::cellForRow(TableView&, IndexPath 
         return skinCell();
     case Settings: {
         SettingsReader* reader = settingsReader();
-        Ref<SettingsSpecifier> specifier = reader ? reader->specifierAt(static_cast<std::size_t>(path.row), 0) : nullptr;
+        Ref<SettingsSpecifier> specifier = reader ? reader->specifierAt(static_cast<std::size_t>(path.row), 0)
+                                                  : nullptr;
         Ref<TableViewCell> cell = disclosureCell(specifier ? specifier->title() : "", true);
         if (specifier)
             if (const Value* image = specifier->properties().find("IconFile"); image && image->isString())
@@ -470,12 +472,14 @@ void MXTSettingsPanelController::didSelectRow(TableView& table, IndexPath path) 
             if (panel)
                 navigation->pushViewController(panel, true);
             else
-                log("Warning: %@ is not part of this build (skipped)", std::string(kMXTAudioDevicesPanelViewControllerClassName));
+                log("Warning: %@ is not part of this build (skipped)",
+                    std::string(kMXTAudioDevicesPanelViewControllerClassName));
         }
         break;
     case Settings: {
         SettingsReader* reader = settingsReader();
-        Ref<SettingsSpecifier> specifier = reader ? reader->specifierAt(static_cast<std::size_t>(path.row), 0) : nullptr;
+        Ref<SettingsSpecifier> specifier = reader ? reader->specifierAt(static_cast<std::size_t>(path.row), 0)
+                                                  : nullptr;
         if (specifier && navigation)
             navigation->pushViewController(
                 make<QOTAppSettingsViewController>(reader->folder(), specifier->file(), specifier->title(), this),

@@ -133,9 +133,8 @@ protected:
     // The panel's own rows and footers down to the pages: the texts it
     // shows, the footer's lines as one "footer" or "mono footer".
     std::vector<std::string> ownRows() const {
-        static const std::set<std::string> own{"OUTPUT LEVELS", "HEADPHONES", "Volume",     "Master",
-                                               "Hardware Audio", "Split Output", "Cue Volume", "Cue",
-                                               "Mix",            "Audio Device Setup"};
+        static const std::set<std::string> own{"OUTPUT LEVELS", "HEADPHONES", "Volume", "Master", "Hardware Audio",
+                                               "Split Output",  "Cue Volume", "Cue",    "Mix",    "Audio Device Setup"};
         std::vector<std::string> shown;
         for (const TextRun& run : runs()) {
             std::string text = run.text;
@@ -198,26 +197,88 @@ struct PanelCase {
 
 TEST_F(SettingsPanelTest, LevelAndOutputRowsFollowControllerAudioChannelsPreCueingSplitAndMono) {
     const std::vector<PanelCase> cases{
-        {"plain", false, false, 2, false, false, false,
-         {"OUTPUT LEVELS", "Volume", "HEADPHONES", "Split Output", "footer"}, {false}},
-        {"split, pre-cueing possible", false, false, 2, true, true, false,
-         {"OUTPUT LEVELS", "Volume", "HEADPHONES", "Split Output", "Cue Volume", "Cue", "Mix", "footer"}, {true}},
-        {"split with mono audio", false, false, 2, true, true, true,
-         {"OUTPUT LEVELS", "Volume", "HEADPHONES", "Split Output", "Cue Volume", "Cue", "Mix", "mono footer"}, {true}},
-        {"3 channels keep the split switch", false, false, 3, true, false, false,
-         {"OUTPUT LEVELS", "Volume", "HEADPHONES", "Split Output", "Cue Volume", "Cue", "Mix", "footer"}, {false}},
-        {"4 channels", false, false, 4, true, false, false,
-         {"OUTPUT LEVELS", "Master", "HEADPHONES", "Cue Volume", "Cue", "Mix", "Audio Device Setup"}, {}},
-        {"4 channels, no pre-cueing", false, false, 4, false, false, false,
-         {"OUTPUT LEVELS", "Master", "HEADPHONES", "Cue Volume"}, {}},
-        {"controller audio in use", true, false, 2, true, false, false,
-         {"OUTPUT LEVELS", "Hardware Audio", "HEADPHONES", "Split Output", "footer"}, {true, false}},
-        {"controller audio switched off", true, true, 2, true, false, false,
+        {"plain",
+         false,
+         false,
+         2,
+         false,
+         false,
+         false,
+         {"OUTPUT LEVELS", "Volume", "HEADPHONES", "Split Output", "footer"},
+         {false}},
+        {"split, pre-cueing possible",
+         false,
+         false,
+         2,
+         true,
+         true,
+         false,
+         {"OUTPUT LEVELS", "Volume", "HEADPHONES", "Split Output", "Cue Volume", "Cue", "Mix", "footer"},
+         {true}},
+        {"split with mono audio",
+         false,
+         false,
+         2,
+         true,
+         true,
+         true,
+         {"OUTPUT LEVELS", "Volume", "HEADPHONES", "Split Output", "Cue Volume", "Cue", "Mix", "mono footer"},
+         {true}},
+        {"3 channels keep the split switch",
+         false,
+         false,
+         3,
+         true,
+         false,
+         false,
+         {"OUTPUT LEVELS", "Volume", "HEADPHONES", "Split Output", "Cue Volume", "Cue", "Mix", "footer"},
+         {false}},
+        {"4 channels",
+         false,
+         false,
+         4,
+         true,
+         false,
+         false,
+         {"OUTPUT LEVELS", "Master", "HEADPHONES", "Cue Volume", "Cue", "Mix", "Audio Device Setup"},
+         {}},
+        {"4 channels, no pre-cueing",
+         false,
+         false,
+         4,
+         false,
+         false,
+         false,
+         {"OUTPUT LEVELS", "Master", "HEADPHONES", "Cue Volume"},
+         {}},
+        {"controller audio in use",
+         true,
+         false,
+         2,
+         true,
+         false,
+         false,
+         {"OUTPUT LEVELS", "Hardware Audio", "HEADPHONES", "Split Output", "footer"},
+         {true, false}},
+        {"controller audio switched off",
+         true,
+         true,
+         2,
+         true,
+         false,
+         false,
          {"OUTPUT LEVELS", "Volume", "Hardware Audio", "HEADPHONES", "Split Output", "Cue Volume", "Cue", "Mix",
           "footer"},
          {false, false}},
-        {"controller audio in use, 4 channels", true, false, 4, true, false, false,
-         {"OUTPUT LEVELS", "Hardware Audio", "HEADPHONES", "Audio Device Setup"}, {true}},
+        {"controller audio in use, 4 channels",
+         true,
+         false,
+         4,
+         true,
+         false,
+         false,
+         {"OUTPUT LEVELS", "Hardware Audio", "HEADPHONES", "Audio Device Setup"},
+         {true}},
     };
     for (const PanelCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -293,9 +354,8 @@ TEST_F(SettingsPanelTest, SplitOutputZeroesTheCueMixBeforeTheDefaultChanges) {
     currentModel().mixer()->setPreCueMix(0.7f);
     auto panel = show();
     std::vector<float> mixWhenStored;
-    auto seen = UserDefaults::standard().observe(kMXTSplitOutput, 0, [&](const Change&) {
-        mixWhenStored.push_back(currentModel().mixer()->preCueMix());
-    });
+    auto seen = UserDefaults::standard().observe(
+        kMXTSplitOutput, 0, [&](const Change&) { mixWhenStored.push_back(currentModel().mixer()->preCueMix()); });
     TableView& table = panel->tableView();
     auto* toggle = dynamic_cast<Switch*>(
         table.cellForRow({sectionOf(*panel, MXTSettingsPanelController::Output), 0})->accessoryView().get());
@@ -319,9 +379,8 @@ TEST_F(SettingsPanelTest, ControllerAudioSwitchWritesItsFlagAndBringsTheLevelBac
     EXPECT_EQ(currentModel().userInfo()->objectForKey(kQOTMidiHardwareAudioDisabled), Value(true));
     advance(1);
     window_->renderFrame();
-    EXPECT_EQ(ownRows(),
-              (std::vector<std::string>{"OUTPUT LEVELS", "Volume", "Hardware Audio", "HEADPHONES", "Split Output",
-                                        "footer"}));
+    EXPECT_EQ(ownRows(), (std::vector<std::string>{"OUTPUT LEVELS", "Volume", "Hardware Audio", "HEADPHONES",
+                                                   "Split Output", "footer"}));
     EXPECT_EQ(switchStates(*panel), (std::vector<bool>{false, false}));
 }
 

@@ -9,6 +9,6 @@
 
 namespace {
 const auto* const environment = mixlo::test::addPrivateProfile(
-    {mixlo::registerUiClasses, mixlo::registerListClasses, mixlo::registerSettingsClasses,
-     mixlo::registerWidgetClasses, mixlo::registerThemeClasses, mixlo::registerSettingsScreenClasses});
+    {mixlo::registerUiClasses, mixlo::registerListClasses, mixlo::registerSettingsClasses, mixlo::registerWidgetClasses,
+     mixlo::registerThemeClasses, mixlo::registerSettingsScreenClasses});
 }  // namespace
