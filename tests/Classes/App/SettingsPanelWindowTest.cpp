@@ -2,11 +2,11 @@
 // The settings panel in MixloApp's window, driven with the mouse and the wheel
 // on a display of the test's own: what it stores survives a restart.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -15,8 +15,8 @@
 #include "platform/runtime/PropertyList.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"
-#include "tests/support/XwdImage.h"
 #include "tests/support/Xvfb.h"
+#include "tests/support/XwdImage.h"
 
 namespace {
 
@@ -118,8 +118,7 @@ public:
     }
     void drag(double x, double y, double toX) const {
         const std::string w = " --window " + window_ + " ";
-        commandOutput("xdotool mousemove" + w + std::to_string(int(x)) + " " + std::to_string(int(y)) +
-                      " mousedown 1");
+        commandOutput("xdotool mousemove" + w + std::to_string(int(x)) + " " + std::to_string(int(y)) + " mousedown 1");
         for (int step = 1; step <= 6; ++step)
             commandOutput("xdotool mousemove" + w + std::to_string(int(x + (toX - x) * step / 6)) + " " +
                           std::to_string(int(y)) + " sleep 0.05");
