@@ -236,7 +236,9 @@ void MXTSettingsPanelController::hardwareAudioChanged() {
     std::vector<int> changed;
     for (std::size_t s = 0; s < sections_.size(); ++s)
         if (sections_[s] == Levels || sections_[s] == Output) changed.push_back(static_cast<int>(s));
-    tableView().reloadSections(changed, TableViewRowAnimation::Automatic);
+    // Not animated: the level cells are the interface file's single objects,
+    // and a row fading out would take the very cell that comes back with it.
+    tableView().reloadSections(changed, TableViewRowAnimation::None);
     updateSize();
 }
 

@@ -47,6 +47,9 @@ public:
     void a_toggleSplitOutput(Switch& sender);
     void a_toggleHardwareAudio(Switch& sender);
 
+    // Every orientation but upside down.
+    bool shouldAutorotateToInterfaceOrientation(int orientation) const override { return orientation != 2; }
+
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

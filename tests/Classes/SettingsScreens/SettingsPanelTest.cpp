@@ -382,6 +382,24 @@ TEST_F(SettingsPanelTest, ControllerAudioSwitchWritesItsFlagAndBringsTheLevelBac
     EXPECT_EQ(ownRows(), (std::vector<std::string>{"OUTPUT LEVELS", "Volume", "Hardware Audio", "HEADPHONES",
                                                    "Split Output", "footer"}));
     EXPECT_EQ(switchStates(*panel), (std::vector<bool>{false, false}));
+
+    // The controller comes back and its switch stays: the level cell of the
+    // interface file leaves and arrives again as the rows reload, fully shown.
+    setModel(true, false, false);
+    settle();
+    EXPECT_EQ(ownRows(), (std::vector<std::string>{"OUTPUT LEVELS", "Hardware Audio", "HEADPHONES", "Split Output",
+                                                   "footer"}));
+    currentModel().userInfo()->setObject(Value(true), kQOTMidiHardwareAudioDisabled);
+    currentModel().userInfo()->setObject(Value(), kQOTMidiHardwareAudioShowSwitch);
+    settle();
+    EXPECT_EQ(ownRows(), (std::vector<std::string>{"OUTPUT LEVELS", "Volume", "HEADPHONES", "Split Output", "footer"}));
+    currentModel().userInfo()->setObject(Value(true), kQOTMidiHardwareAudioShowSwitch);
+    settle();
+    EXPECT_EQ(ownRows(), (std::vector<std::string>{"OUTPUT LEVELS", "Volume", "Hardware Audio", "HEADPHONES",
+                                                   "Split Output", "footer"}));
+    const auto volume = run("Volume");
+    ASSERT_TRUE(volume);
+    EXPECT_GT(volume->opacity, 0.99);
 }
 
 TEST_F(SettingsPanelTest, SectionsSkinRowVersionAndWhatTheRowsOpen) {
