@@ -387,8 +387,8 @@ TEST_F(SettingsPanelTest, ControllerAudioSwitchWritesItsFlagAndBringsTheLevelBac
     // interface file leaves and arrives again as the rows reload, fully shown.
     setModel(true, false, false);
     settle();
-    EXPECT_EQ(ownRows(), (std::vector<std::string>{"OUTPUT LEVELS", "Hardware Audio", "HEADPHONES", "Split Output",
-                                                   "footer"}));
+    EXPECT_EQ(ownRows(),
+              (std::vector<std::string>{"OUTPUT LEVELS", "Hardware Audio", "HEADPHONES", "Split Output", "footer"}));
     currentModel().userInfo()->setObject(Value(true), kQOTMidiHardwareAudioDisabled);
     currentModel().userInfo()->setObject(Value(), kQOTMidiHardwareAudioShowSwitch);
     settle();
