@@ -19,6 +19,7 @@
 #include "Classes/Themes/MXTThemeManager.h"
 #include "Classes/Themes/MXTThemePanelViewController.h"
 #include "platform/runtime/ClassRegistry.h"
+#include "platform/runtime/PropertyList.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Application.h"
@@ -493,9 +494,10 @@ TEST_F(SettingsPanelTest, ThePopoverTakesTheTableHeightCappedByTheWindowAndTheWh
 // The pages the panel opens: what it hides, draws and rewrites.
 class SettingsPagesOfThePanelTest : public SettingsPanelTest {
 protected:
-    Ref<QOTAppSettingsViewController> open(const std::string& file) {
+    Ref<QOTAppSettingsViewController> open(const std::string& file,
+                                           const std::string& folder = resourcesFolder() + "/Settings") {
         panel_ = show();
-        auto page = make<QOTAppSettingsViewController>(resourcesFolder() + "/Settings", file, file, panel_.get());
+        auto page = make<QOTAppSettingsViewController>(folder, file, file, panel_.get());
         navigation_->pushViewController(page, false);
         advance(1);
         window_->renderFrame();
@@ -522,6 +524,23 @@ TEST_F(SettingsPagesOfThePanelTest, MidiRestartFooterCountsTheConnectedDevices) 
         EXPECT_TRUE(run(footer)) << devices;
         window_->setRootViewController(nullptr);
     }
+
+    // A translation's count text fills its first placeholder only; anything
+    // else with a "%" prints as it stands and reads nothing.
+    TempFolder pages;
+    ASSERT_TRUE(PropertyList::writeFile(
+        Dictionary{{"StringsTable", "Odd"},
+                   {"PreferenceSpecifiers",
+                    Array{Value(Dictionary{{"Type", "PSGroupSpecifier"}, {"FooterText", "MidiRestartFooter"}}),
+                          Value(Dictionary{
+                              {"Type", "CustomViewSpecifier"}, {"Key", "MidiRestartButton"}, {"Title", "Restart"}})}}},
+        pages / "Odd.plist", PropertyList::Format::XML));
+    std::ofstream(pages / "Odd.strings") << "\"MidiRestartFooter\" = \"%s%n %lu of %d (%@) at 100%\";\n";
+    engine_.midiDevices = 3;
+    open("Odd", pages.path());
+    EXPECT_TRUE(run("%s%n 3 of %d (%@) at 100%")) << "no footer as expected";
+    window_->setRootViewController(nullptr);
+
     // The restart button rescans and the count is read again.
     auto page = open("Controllers");
     SettingsReader& reader = *page->reader();
