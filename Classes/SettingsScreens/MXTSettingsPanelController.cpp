@@ -103,10 +103,12 @@ void MXTSettingsPanelController::loadView() {
 }
 
 SettingsReader* MXTSettingsPanelController::settingsReader() {
-    if (!reader_) {
+    if (!reader_ && !readerFailed_) {
         Ref<Error> error;
         reader_ = SettingsReader::read(resourcesFolder() + "/Settings", "Root", &error);
         if (!reader_) {
+            // Said once; the panel then shows no pages.
+            readerFailed_ = true;
             log("Error: %@", error->localizedDescription());
             return nullptr;
         }

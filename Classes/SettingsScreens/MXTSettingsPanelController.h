@@ -104,6 +104,7 @@ private:
     Ref<Label> versionLabel_, infoLabel_;
     std::vector<int> sections_;
     Ref<SettingsReader> reader_;
+    bool readerFailed_ = false;
     std::map<std::string, Ref<View>> footerViews_;
     Ref<NotificationObserver> settingChanged_;
     Ref<Observation> sessionValid_;

@@ -28,6 +28,7 @@
 #include "platform/ui/TextRun.h"
 #include "tests/platform/runtime/EnvironmentGuard.h"
 #include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 namespace mixlo {
@@ -489,6 +490,27 @@ TEST_F(SettingsPanelTest, ThePopoverTakesTheTableHeightCappedByTheWindowAndTheWh
     EXPECT_TRUE(window_->dispatchWheel(inside, 0, -2));
     EXPECT_EQ(table.contentOffset().y, 120);
     popover->dismissPopoverAnimated(false);
+}
+
+TEST_F(SettingsPanelTest, AnUnreadableRootLeavesThePanelItsOwnRowsAndSaysSoOnce) {
+    namespace fs = std::filesystem;
+    TempFolder resources;
+    const fs::path shipped = resourcesFolder();
+    fs::create_directories(resources / "Interface");
+    fs::create_directories(resources / "Settings");
+    fs::copy(shipped / "Interface/MXTSettingsPanelController.json", resources / "Interface");
+    fs::copy(shipped / "Localizable.strings", resources.path());
+    std::ofstream(resources / "Settings/Root.plist") << "<?xml version=\"1.0\"?><plist><dict><key>Pref";
+    EnvironmentGuard env;
+    env.set("MIXLO_RESOURCES", resources.path());
+    LogCapture log;
+    auto panel = show();
+    EXPECT_EQ(ownRows(), (std::vector<std::string>{"OUTPUT LEVELS", "Volume", "HEADPHONES", "Split Output", "footer"}));
+    EXPECT_EQ(panel->tableView().numberOfRows(sectionOf(*panel, MXTSettingsPanelController::Settings)), 0);
+    panel->tableView().reloadData();
+    EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
+                            [](const std::string& line) { return line.starts_with("Error: "); }),
+              1);
 }
 
 // The pages the panel opens: what it hides, draws and rewrites.
