@@ -471,7 +471,7 @@ TEST_F(SettingsPanelTest, OnlyTheLastOutputRowOfAMultiChannelOutputOpensTheDevic
 TEST_F(SettingsPanelTest, ThePopoverTakesTheTableHeightCappedByTheWindowAndTheWheelScrollsIt) {
     auto panel = make<MXTSettingsPanelController>();
     auto stack = make<NavigationController>(panel);
-    window_ = makeWindow({1024, 768}, 1);
+    window_ = makeWindow({1024, 500}, 1);
     auto anchor = make<View>(Rect{960, 10, 44, 44});
     window_->addSubview(anchor);
     auto popover = make<PopoverController>(stack);
@@ -482,13 +482,17 @@ TEST_F(SettingsPanelTest, ThePopoverTakesTheTableHeightCappedByTheWindowAndTheWh
     const Rect last = table.rectForSection(table.numberOfSections() - 1);
     EXPECT_EQ(panel->preferredContentSize().width, last.size.width);
     EXPECT_EQ(panel->preferredContentSize().height, last.maxY() + 20);
-    // Taller than the room below the button: the table scrolls the rest.
+    // Taller than the room below the button: the popover takes all of it and the table scrolls the rest.
+    EXPECT_EQ(popover->panel()->frame().size.height, 500 - anchor->frame().maxY());
+    EXPECT_EQ(table.bounds().size.height, popover->panel()->frame().size.height - 44);
     EXPECT_GT(table.contentSize().height, table.bounds().size.height);
     const Point inside = table.convertPoint({100, 100}, nullptr);
     EXPECT_TRUE(window_->dispatchWheel(inside, 0, -1));
     EXPECT_EQ(table.contentOffset().y, 40);
     EXPECT_TRUE(window_->dispatchWheel(inside, 0, -2));
     EXPECT_EQ(table.contentOffset().y, 120);
+    window_->dispatchWheel(inside, 0, -50);
+    EXPECT_EQ(table.contentOffset().y, table.contentSize().height - table.bounds().size.height);
     popover->dismissPopoverAnimated(false);
 }
 
