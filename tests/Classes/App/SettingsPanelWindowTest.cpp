@@ -222,9 +222,9 @@ TEST(SettingsPanelWindow, PanelScrollsPagesStoreAndTheSkinRestylesAcrossRestarts
     ASSERT_TRUE(app.stop()) << app.output();
     const auto stored = app.stored();
     EXPECT_EQ(stored.get("MXAutoPlay"), mixlo::Value(false));
-    // Dragged right by half the track: well over a second longer (the pan takes its first points).
+    // Dragged right by half the thumb's travel: half the 0-3 s range longer.
     const double stopDelay = stored.get("MXTurntableStopDelay").doubleValue();
-    EXPECT_GT(stopDelay, 0.6 + 1.0);
+    EXPECT_NEAR(stopDelay, 0.6 + 1.5, 0.05);
 
     // After a restart the page shows both: the switch off, the thumb where it was left.
     ASSERT_TRUE(app.start()) << app.output();
