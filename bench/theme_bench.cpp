@@ -6,7 +6,6 @@
 // multiples of a floor measured in the same run: one cairo_paint of a flat
 // frame-sized image into a frame-sized surface.
 #include <benchmark/benchmark.h>
-#include <cairo.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +15,7 @@
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
 #include "Classes/Themes/MXTThemeManager.h"
 #include "Classes/Themes/ThemeClasses.h"
+#include "bench/FrameFloor.h"
 #include "platform/gl/GLDisplay.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/FrameClock.h"
@@ -27,38 +27,10 @@ using namespace mixlo;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
-}
-
-double floorMedianMs(int width, int height) {
-    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_surface_t* flat = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* f = cairo_create(flat);
-    cairo_set_source_rgb(f, 0.2, 0.3, 0.4);
-    cairo_paint(f);
-    cairo_destroy(f);
-    std::vector<double> times;
-    for (int i = 0; i < 200; ++i) {
-        cairo_t* cr = cairo_create(target);
-        auto start = Clock::now();
-        cairo_set_source_surface(cr, flat, 0, 0);
-        cairo_paint(cr);
-        cairo_surface_flush(target);
-        times.push_back(millisecondsSince(start));
-        cairo_destroy(cr);
-    }
-    cairo_surface_destroy(flat);
-    cairo_surface_destroy(target);
-    return percentile(times, 0.5);
-}
+using bench::Clock;
+using bench::floorMedianMs;
+using bench::millisecondsSince;
+using bench::percentile;
 
 // The landscape screen in a 1024x768-point headless window, showing the
 // default theme of a new manager.
@@ -102,12 +74,7 @@ void setUpOnce() {
 }
 
 void report(benchmark::State& state, const std::vector<double>& times, double scale) {
-    const double floorMs = floorMedianMs(int(1024 * scale), int(768 * scale));
-    state.counters["median_ms"] = percentile(times, 0.5);
-    state.counters["p99_ms"] = percentile(times, 0.99);
-    state.counters["floor_ms"] = floorMs;
-    state.counters["median_x_floor"] = percentile(times, 0.5) / floorMs;
-    state.counters["p99_x_floor"] = percentile(times, 0.99) / floorMs;
+    bench::reportFrameTimes(state, times, floorMedianMs(int(1024 * scale), int(768 * scale)));
 }
 
 // Each iteration a new manager and an empty image cache: Gold's first use.

@@ -32,6 +32,7 @@
 #include "Classes/Sampler/Presets/SamplerPresetDefaults.h"
 #include "Classes/Sampler/SamplerClasses.h"
 #include "Classes/SettingsScreens/AudioDevices/MXTAudioDevicesPanelClasses.h"
+#include "Classes/SettingsScreens/SettingsScreenClasses.h"
 #include "Classes/Themes/ThemeClasses.h"
 #include "Classes/Tracks/Automix/AutomixClasses.h"
 #include "Classes/Tracks/History/HistoryClasses.h"
@@ -102,6 +103,7 @@ void registerAllClasses() {
     registerDeckScreenClasses();
     registerThemeClasses();
     registerAudioDevicesPanelClasses();
+    registerSettingsScreenClasses();
     registerActionModelClasses();
     registerPitchPlayClasses();
     registerKeyboardClasses();

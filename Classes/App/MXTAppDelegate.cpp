@@ -8,6 +8,7 @@
 #include "Classes/App/AppClasses.h"
 #include "Classes/App/AppDeckScreenEngine.h"
 #include "Classes/App/AppScreenActions.h"
+#include "Classes/App/AppSettingsPanelEngine.h"
 #include "Classes/App/QOObjectFactory.h"
 #include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
@@ -53,6 +54,7 @@ MXTAppDelegate::~MXTAppDelegate() {
         if (DeckScreenEngine::current() == deckScreenEngine_.get()) DeckScreenEngine::setCurrent(nullptr);
         if (MXTAudioDevicesPanelEngine::current() == audioDevicesPanelEngine_.get())
             MXTAudioDevicesPanelEngine::setCurrent(nullptr);
+        if (SettingsPanelEngine::current() == settingsPanelEngine_.get()) SettingsPanelEngine::setCurrent(nullptr);
         if (MidiScreenActions::current() == screenActions_.get()) MidiScreenActions::setCurrent(nullptr);
         if (window_->keyCommandProvider() == &QOTKeyBindingsController::sharedInstance())
             window_->setKeyCommandProvider(nullptr);
@@ -116,6 +118,8 @@ void MXTAppDelegate::buildDeckScreens() {
     DeckScreenEngine::setCurrent(deckScreenEngine_.get());
     audioDevicesPanelEngine_ = std::make_unique<AppAudioDevicesPanelEngine>();
     MXTAudioDevicesPanelEngine::setCurrent(audioDevicesPanelEngine_.get());
+    settingsPanelEngine_ = std::make_unique<AppSettingsPanelEngine>();
+    SettingsPanelEngine::setCurrent(settingsPanelEngine_.get());
     rootViewController_ = make<MXTMainViewController>();
     popoverPresenter().setRootViewController(rootViewController_.get());
     window_->setRootViewController(Ref<ViewController>(rootViewController_.get()));

@@ -13,6 +13,7 @@ namespace mixlo {
 
 class AppAudioDevicesPanelEngine;
 class AppDeckScreenEngine;
+class AppSettingsPanelEngine;
 class AppScreenActions;
 class QOTMainViewController;
 class MXTDisplayLinkViewController;
@@ -72,6 +73,7 @@ private:
     std::unique_ptr<AppScreenActions> screenActions_;
     std::unique_ptr<AppDeckScreenEngine> deckScreenEngine_;
     std::unique_ptr<AppAudioDevicesPanelEngine> audioDevicesPanelEngine_;
+    std::unique_ptr<AppSettingsPanelEngine> settingsPanelEngine_;
 };
 
 }  // namespace mixlo

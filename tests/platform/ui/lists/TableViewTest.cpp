@@ -354,6 +354,12 @@ TEST_F(TableViewTest, SectionsComeAndGoWithTheirRows) {
     f.table->reloadRows({{0, 2}}, TableViewRowAnimation::None);
     f.window->renderFrame();
     EXPECT_EQ(f.table->cellForRow({0, 2})->textLabel().text(), "Changed");
+    // A reloaded section asks for its header again.
+    f.model.headerTitles_[0] = "Renamed";
+    f.table->reloadSections({0}, TableViewRowAnimation::None);
+    f.window->renderFrame();
+    EXPECT_TRUE(f.runBox("Renamed"));
+    EXPECT_FALSE(f.runBox("Section 0"));
 }
 
 TEST_F(TableViewTest, AnUpdateThatDoesNotAddUpIsLoggedAndReloads) {
