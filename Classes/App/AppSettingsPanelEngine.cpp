@@ -13,6 +13,11 @@ std::uint32_t AppSettingsPanelEngine::outputChannelCount() {
     return audio ? audio->outputChannelCount() : 2;
 }
 
+bool AppSettingsPanelEngine::soundCardsSelectable() {
+    auto* audio = dynamic_cast<MXTAudioController*>(QOAudioController::sharedInstance());
+    return audio && !audio->outputDevices().arrayValue().empty();
+}
+
 std::size_t AppSettingsPanelEngine::midiDeviceCount() {
     Ref<QOMidiController> midi = QOMidiController::sharedMidiController();
     return midi ? midi->devices().size() : 0;

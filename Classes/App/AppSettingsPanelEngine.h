@@ -12,6 +12,7 @@ namespace mixlo {
 class AppSettingsPanelEngine final : public SettingsPanelEngine {
 public:
     std::uint32_t outputChannelCount() override;
+    bool soundCardsSelectable() override;
     std::size_t midiDeviceCount() override;
     void rescanMidiDevices() override;
     Ref<Object> streamingSessionManager() override;

@@ -130,6 +130,24 @@ bool MXTSettingsPanelController::hasMultiChannelOutput() const {
     return engine() && engine()->outputChannelCount() > 3;
 }
 
+// The rows' kinds in order: k = row (+1 with a multi-channel output, whose
+// cue pair replaces split output; +2 more past the first row while the
+// hardware's own audio is in use, which owns the cue levels). One sound card
+// that the user may pick brings device setup without multi-channel output.
+std::vector<MXTSettingsPanelController::OutputRow> MXTSettingsPanelController::outputRows() const {
+    const bool multiChannel = hasMultiChannelOutput();
+    const bool hardware = hardwareAudioEnabled();
+    const int count = !currentModel().mixer()->preCueingPossible() ? 1 : hardware ? 1 : 3;
+    std::vector<OutputRow> rows;
+    for (int row = 0; row < count; ++row) {
+        int k = row + (multiChannel ? 1 : 0);
+        if (hardware && k > 0) k += 2;
+        rows.push_back(k >= 3 ? OutputRow::DeviceSetup : static_cast<OutputRow>(k));
+    }
+    if (!multiChannel && engine() && engine()->soundCardsSelectable()) rows.push_back(OutputRow::DeviceSetup);
+    return rows;
+}
+
 std::set<std::string> MXTSettingsPanelController::keysToHideInSettings() const {
     std::set<std::string> properties;
     if (!DeviceProfile::current().isDualCoreOrBetter()) properties.insert("DualCoreOrBetter");
@@ -252,8 +270,7 @@ int MXTSettingsPanelController::numberOfRows(TableView&, int section) {
         if (!userInfoFlag(kQOTMidiHardwareAudioShowSwitch)) return 1;
         return hardwareAudioEnabled() ? 1 : 2;
     case Output:
-        if (!currentModel().mixer()->preCueingPossible()) return 1;
-        return hardwareAudioEnabled() ? 1 : 3;
+        return static_cast<int>(outputRows().size());
     case Skin:
         return 1;
     case Settings: {
@@ -275,23 +292,21 @@ Ref<TableViewCell> MXTSettingsPanelController::cellForRow(TableView&, IndexPath 
                                            : levelCell(systemVolumeCell_, Color::hsb(2.0 / 3.0, 0.08, 0.8, 0.5));
         return switchCell(text("Hardware Audio"), &C::a_toggleHardwareAudio, hardware, "HardwareAudioCell");
     }
-    case Output: {
-        int k = path.row + (hasMultiChannelOutput() ? 1 : 0);
-        if (hardware && k > 0) k += 2;
-        switch (k) {
-        case 0:
+    case Output:
+        switch (outputRows().at(static_cast<std::size_t>(path.row))) {
+        case OutputRow::SplitOutput:
             return switchCell(text("Split Output"), &C::a_toggleSplitOutput, splitOutputEnabled(), "SplitAudioCell");
-        case 1:
+        case OutputRow::PreCueingVolume:
             return levelCell(preCueingVolumeCell_, Color::white(1));
-        case 2:
+        case OutputRow::CueMix:
             return levelCell(cueMixCell_, Color::white(1));
-        default: {
+        case OutputRow::DeviceSetup: {
             Ref<TableViewCell> cell = disclosureCell(text("Audio Device Setup"), true);
             cell->imageView().setImage(Image::named("icon-audiosettings"));
             return cell;
         }
         }
-    }
+        return nullptr;
     case Skin:
         return skinCell();
     case Settings: {
@@ -469,7 +484,7 @@ void MXTSettingsPanelController::didSelectRow(TableView& table, IndexPath path) 
     NavigationController* navigation = navigationController();
     switch (sectionId(path.section)) {
     case Output:
-        if (hasMultiChannelOutput() && path.row == numberOfRows(table, path.section) - 1 && navigation) {
+        if (outputRows().at(static_cast<std::size_t>(path.row)) == OutputRow::DeviceSetup && navigation) {
             const ClassInfo* info = ClassRegistry::shared().classNamed(kMXTAudioDevicesPanelViewControllerClassName);
             Ref<Object> made = info ? info->create() : nullptr;
             Ref<ViewController> panel(dynamic_cast<ViewController*>(made.get()));

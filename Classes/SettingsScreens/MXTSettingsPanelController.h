@@ -88,6 +88,8 @@ public:
 private:
     void setupSettingsSections();
     int sectionId(int section) const;
+    enum class OutputRow { SplitOutput, PreCueingVolume, CueMix, DeviceSetup };
+    std::vector<OutputRow> outputRows() const;
     Ref<TableViewCell> levelCell(const Ref<TableViewCell>& cell, Ref<Color> background);
     Ref<TableViewCell> switchCell(const std::string& title, void (MXTSettingsPanelController::*action)(Switch&),
                                   bool state, const std::string& reuseIdentifier);

@@ -9,7 +9,7 @@
 namespace mixlo {
 
 // What the settings panel asks of parts it does not link: the output's
-// channel count, the connected MIDI devices and their rescan, and the
+// channel count, whether a sound card can be picked, the connected MIDI devices and their rescan, and the
 // streaming service's session manager. The application installs one at
 // launch; with none installed the output has two channels, no MIDI device
 // is connected and there is no session. Main thread.
@@ -17,6 +17,8 @@ class SettingsPanelEngine {
 public:
     virtual ~SettingsPanelEngine() = default;
     virtual std::uint32_t outputChannelCount() = 0;
+    // Where outputs are not routed, the user picks the one sound card.
+    virtual bool soundCardsSelectable() = 0;
     virtual std::size_t midiDeviceCount() = 0;
     virtual void rescanMidiDevices() = 0;
     // The session manager, observable as "sessionValid"; null while there is none.

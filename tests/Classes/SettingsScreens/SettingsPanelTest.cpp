@@ -54,10 +54,12 @@ namespace {
 
 struct FakeEngine : SettingsPanelEngine {
     std::uint32_t channels = 2;
+    bool soundCards = false;
     std::size_t midiDevices = 0;
     int rescans = 0;
     Ref<FakeStreamingSession> session = make<FakeStreamingSession>();
     std::uint32_t outputChannelCount() override { return channels; }
+    bool soundCardsSelectable() override { return soundCards; }
     std::size_t midiDeviceCount() override { return midiDevices; }
     void rescanMidiDevices() override { ++rescans; }
     Ref<Object> streamingSessionManager() override { return session; }
@@ -195,6 +197,7 @@ struct PanelCase {
     bool preCueingPossible, split, mono;
     std::vector<std::string> rows;
     std::vector<bool> switches;
+    bool soundCards = false;  // one card, picked from a list
 };
 
 TEST_F(SettingsPanelTest, LevelAndOutputRowsFollowControllerAudioChannelsPreCueingSplitAndMono) {
@@ -272,6 +275,17 @@ TEST_F(SettingsPanelTest, LevelAndOutputRowsFollowControllerAudioChannelsPreCuei
          {"OUTPUT LEVELS", "Volume", "Hardware Audio", "HEADPHONES", "Split Output", "Cue Volume", "Cue", "Mix",
           "footer"},
          {false, false}},
+        {"a sound card to pick",
+         false,
+         false,
+         2,
+         true,
+         false,
+         false,
+         {"OUTPUT LEVELS", "Volume", "HEADPHONES", "Split Output", "Cue Volume", "Cue", "Mix", "Audio Device Setup",
+          "footer"},
+         {false},
+         true},
         {"controller audio in use, 4 channels",
          true,
          false,
@@ -286,6 +300,7 @@ TEST_F(SettingsPanelTest, LevelAndOutputRowsFollowControllerAudioChannelsPreCuei
         SCOPED_TRACE(c.name);
         setModel(c.showSwitch, c.disabled, c.preCueingPossible);
         engine_.channels = c.channels;
+        engine_.soundCards = c.soundCards;
         UserDefaults::standard().setObject(Value(c.split), kMXTSplitOutput);
         Application::shared().setMonoAudioEnabled(c.mono);
         auto panel = show();
@@ -442,12 +457,13 @@ TEST_F(SettingsPanelTest, SectionsSkinRowVersionAndWhatTheRowsOpen) {
     EXPECT_EQ(page->navigationItem().title(), "Mixing");
     EXPECT_EQ(page->delegate(), panel.get());
     settle();
+    settle();
     navigation_->popViewControllerAnimated(false);
     tapRow(table, {sectionOf(*panel, MXTSettingsPanelController::Skin), 0});
     EXPECT_TRUE(dynamic_cast<MXTThemePanelViewController*>(navigation_->topViewController()));
 }
 
-TEST_F(SettingsPanelTest, OnlyTheLastOutputRowOfAMultiChannelOutputOpensTheDevicesPanel) {
+TEST_F(SettingsPanelTest, OnlyTheDeviceSetupRowOpensTheDevicesPanel) {
     // The devices panel as the registry makes it by name.
     static ClassInfo devices("MXTAudioDevicesPanelViewController", &ViewController::staticClassInfo());
     devices.setFactory([] { return Ref<Object>(make<ViewController>()); });
@@ -466,6 +482,16 @@ TEST_F(SettingsPanelTest, OnlyTheLastOutputRowOfAMultiChannelOutputOpensTheDevic
     tapRow(table, {output, 2});
     ASSERT_EQ(navigation_->viewControllers().size(), 2u);
     EXPECT_STREQ(navigation_->topViewController()->classInfo().name().c_str(), "ViewController");
+
+    // Two channels and a sound card to pick: the row after the cue levels.
+    settle();
+    navigation_->popViewControllerAnimated(false);
+    engine_.channels = 2;
+    engine_.soundCards = true;
+    table.reloadData();
+    ASSERT_EQ(table.numberOfRows(output), 4);
+    tapRow(table, {output, 3});
+    EXPECT_EQ(navigation_->viewControllers().size(), 2u);
 }
 
 TEST_F(SettingsPanelTest, ThePopoverTakesTheTableHeightCappedByTheWindowAndTheWheelScrollsIt) {
