@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <map>
 #include <numbers>
 #include <string>
 #include <thread>
@@ -16,8 +18,8 @@
 #include "Classes/QOFilePlayer/FilePlayerClasses.h"
 #include "platform/runtime/RunLoop.h"
 #include "tests/Classes/Analysis/AnalysisTestSupport.h"
+#include "tests/Classes/Analysis/RenderedSongs.h"
 #include "tests/support/AnalysisSignals.h"
-#include "tests/support/MidiFile.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestAudioFile.h"
 
@@ -186,17 +188,95 @@ TEST_F(AnalysisPipelineTest, TempoAndKeyOfRenderedSongs) {
     const Case cases[] = {{96.0, 2, false, 4}, {118.0, 4, true, 15}, {132.0, 10, false, 20}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.bpm) + " BPM, key index " + std::to_string(c.keyIndex));
-        const std::string midiPath = folder_ / "song.mid";
-        const std::string wavPath = folder_ / "song.wav";
-        std::ofstream(midiPath, std::ios::binary) << gmSong(c.bpm, c.tonic, c.minor, 60.0).bytes();
-        const std::string render = "fluidsynth -ni -R 0 -C 0 -r " + std::to_string(std::lround(kSessionSampleRate)) +
-                                   " -F '" + wavPath + "' /usr/share/sounds/sf2/TimGM6mb.sf2 '" + midiPath +
-                                   "' > /dev/null 2>&1";
-        ASSERT_EQ(std::system(render.c_str()), 0) << render;
+        const std::string wavPath = test::renderedSong(gmSong(c.bpm, c.tonic, c.minor, 60.0));
+        ASSERT_FALSE(wavPath.empty());
         auto collector = analyse(wavPath, {"MXBPMDetector", "MXKeyDetector"});
         EXPECT_NEAR(valueForKeyPath(collector.result.get("beatGridInfo"), "bpm").floatValue(), c.bpm, 0.02);
         EXPECT_EQ(valueForKeyPath(collector.result.get("keyInfo"), "keyIndex").int64Value(), c.keyIndex);
     }
+}
+
+// The key index of a key: 2k for the major key on pitch class k, 2k + 1 for
+// its relative minor.
+int keyIndexOf(int tonic, bool minor) { return minor ? 2 * ((tonic + 3) % 12) + 1 : 2 * tonic; }
+
+// The classic Krumhansl-Schmuckler estimate from the notes themselves: the
+// key whose listener-rated profile correlates best with how long each pitch
+// class sounds. As a key index.
+int krumhanslSchmucklerKeyIndex(const std::array<double, 12>& durations) {
+    static constexpr double kMajor[12] = {6.35, 2.23, 3.48, 2.33, 4.38, 4.09, 2.52, 5.19, 2.39, 3.66, 2.29, 2.88};
+    static constexpr double kMinor[12] = {6.33, 2.68, 3.52, 5.38, 2.60, 3.53, 2.54, 4.75, 3.98, 2.69, 3.34, 3.17};
+    int best = -1;
+    double bestR = -2.0;
+    for (bool minor : {false, true})
+        for (int tonic = 0; tonic < 12; ++tonic) {
+            const double* profile = minor ? kMinor : kMajor;
+            double md = 0.0, mp = 0.0;
+            for (int i = 0; i < 12; ++i) {
+                md += durations[static_cast<std::size_t>(i)] / 12.0;
+                mp += profile[i] / 12.0;
+            }
+            double sdp = 0.0, sdd = 0.0, spp = 0.0;
+            for (int i = 0; i < 12; ++i) {
+                const double d = durations[static_cast<std::size_t>((tonic + i) % 12)] - md;
+                const double p = profile[i] - mp;
+                sdp += d * p;
+                sdd += d * d;
+                spp += p * p;
+            }
+            const double r = sdp / std::sqrt(sdd * spp);
+            if (r > bestR) {
+                bestR = r;
+                best = keyIndexOf(tonic, minor);
+            }
+        }
+    return best;
+}
+
+// Two tables of every key, each key in a progression of its own, rendered by
+// the General MIDI synthesiser. The reference is the Krumhansl-Schmuckler key
+// of the notes, which is the intended key or its relative (i-VI-III-VII
+// repeated evenly is the relative major's vi-IV-I-V). A key a fifth away (one
+// step round the circle of fifths) or further is never right; the relative
+// major or minor shares every note, and is counted apart.
+TEST_F(AnalysisPipelineTest, KeyOfRenderedProgressionsInEveryKey) {
+    struct Progression {
+        const char* name;
+        bool minor;
+        std::vector<std::vector<int>> chords;
+    };
+    const Progression progressions[] = {
+        {"I-V-vi-IV", false, {{0, 4, 7}, {7, 11, 14}, {9, 12, 16}, {5, 9, 12}}},
+        {"I-IV-V-I", false, {{0, 4, 7}, {5, 9, 12}, {7, 11, 14}, {0, 4, 7}}},
+        {"i-VI-III-VII", true, {{0, 3, 7}, {8, 12, 15}, {3, 7, 10}, {10, 14, 17}}},
+        {"i-iv-v-i", true, {{0, 3, 7}, {5, 8, 12}, {7, 10, 14}, {0, 3, 7}}},
+    };
+    std::map<std::string, int> exact, relative;
+    for (const Progression& progression : progressions)
+        for (int tonic = 0; tonic < 12; ++tonic) {
+            SCOPED_TRACE(std::string(progression.name) + " on pitch class " + std::to_string(tonic));
+            const auto song = test::progressionSong(120.0, tonic, progression.chords, 8);
+            const int reference = krumhanslSchmucklerKeyIndex(song.pitchClassBeats);
+            ASSERT_EQ(reference / 2, keyIndexOf(tonic, progression.minor) / 2) << "the notes are in another key";
+            const std::string wav = test::renderedSong(song.midi);
+            ASSERT_FALSE(wav.empty());
+            const auto found = valueForKeyPath(analyse(wav, {"MXKeyDetector"}).result.get("keyInfo"), "keyIndex");
+            ASSERT_TRUE(found.isNumber());
+            const auto detected = static_cast<int>(found.int64Value());
+            if (detected == reference) {
+                ++exact[progression.name];
+            } else if (detected / 2 == reference / 2) {
+                ++relative[progression.name];
+            } else {
+                ADD_FAILURE() << "key index " << detected << " for " << reference;
+            }
+        }
+    for (const Progression& progression : progressions)
+        std::printf("%-13s exact %2d of 12, relative %2d\n", progression.name, exact[progression.name],
+                    relative[progression.name]);
+    // Each table of 24 keys: all but two exactly.
+    EXPECT_GE(exact["I-V-vi-IV"] + exact["i-VI-III-VII"], 22);
+    EXPECT_GE(exact["I-IV-V-I"] + exact["i-iv-v-i"], 22);
 }
 
 // Compressed files go through the real decoders and the resampler; the
