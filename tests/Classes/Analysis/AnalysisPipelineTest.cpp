@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -140,9 +141,13 @@ TEST_F(AnalysisPipelineTest, LoudnessOfSineFiles) {
 // chord roots, string and piano chords, one chord per bar: I-IV-V-I in
 // major, i-iv-V-i (harmonic minor) in minor, and a flute walking the scale.
 // Without the tune, chords alone left some major keys heard as their
-// parallel minor. Two beats of rest come first.
-test::MidiFile gmSong(double bpm, int tonic, bool minor, double seconds) {
+// parallel minor. Two beats of rest come first. With kickOnly the same song
+// has nothing but its kick drum.
+test::MidiFile gmSong(double bpm, int tonic, bool minor, double seconds, bool kickOnly = false) {
     test::MidiFile midi;
+    const auto other = [&](int channel, int key, int velocity, std::int64_t start, std::int64_t length) {
+        if (!kickOnly) midi.addNote(channel, key, velocity, start, length);
+    };
     const int q = midi.ticksPerQuarter();
     midi.setTempo(bpm);
     midi.setProgram(0, 33);  // fingered electric bass
@@ -159,18 +164,17 @@ test::MidiFile gmSong(double bpm, int tonic, bool minor, double seconds) {
     for (int bar = 0; bar < bars; ++bar) {
         const std::int64_t barStart = leadIn + std::int64_t{bar} * 4 * q;
         const auto& chord = chords[static_cast<std::size_t>(bar % 4)];
-        for (int note : chord) midi.addNote(1, 60 + tonic + note, 70, barStart, 4 * q);
-        if (bar % 4 == 0) midi.addNote(test::MidiFile::kDrumChannel, 49, 90, barStart, q);
+        for (int note : chord) other(1, 60 + tonic + note, 70, barStart, 4 * q);
+        if (bar % 4 == 0) other(test::MidiFile::kDrumChannel, 49, 90, barStart, q);
         for (int beat = 0; beat < 4; ++beat) {
             const std::int64_t t = barStart + beat * q;
             midi.addNote(test::MidiFile::kDrumChannel, 36, 110, t, q / 4);
-            if (beat % 2 == 1) midi.addNote(test::MidiFile::kDrumChannel, 38, 100, t, q / 4);
-            for (int half = 0; half < 2; ++half)
-                midi.addNote(test::MidiFile::kDrumChannel, 42, 80, t + half * q / 2, q / 4);
-            midi.addNote(0, 36 + tonic + chord[0] % 12, 95, t, q / 2);
+            if (beat % 2 == 1) other(test::MidiFile::kDrumChannel, 38, 100, t, q / 4);
+            for (int half = 0; half < 2; ++half) other(test::MidiFile::kDrumChannel, 42, 80, t + half * q / 2, q / 4);
+            other(0, 36 + tonic + chord[0] % 12, 95, t, q / 2);
             const int step = melody[bar % 4][beat];
-            midi.addNote(3, 72 + tonic + (step < 0 ? scale[6] - 12 : scale[step]), 85, t, q);
-            for (int note : chord) midi.addNote(2, 60 + tonic + note, 60, t, q / 2);
+            other(3, 72 + tonic + (step < 0 ? scale[6] - 12 : scale[step]), 85, t, q);
+            for (int note : chord) other(2, 60 + tonic + note, 60, t, q / 2);
         }
     }
     return midi;
@@ -193,6 +197,63 @@ TEST_F(AnalysisPipelineTest, TempoAndKeyOfRenderedSongs) {
         auto collector = analyse(wavPath, {"MXBPMDetector", "MXKeyDetector"});
         EXPECT_NEAR(valueForKeyPath(collector.result.get("beatGridInfo"), "bpm").floatValue(), c.bpm, 0.02);
         EXPECT_EQ(valueForKeyPath(collector.result.get("keyInfo"), "keyIndex").int64Value(), c.keyIndex);
+    }
+}
+
+// Where the kick drum of a rendered song strikes each beat until the song
+// ends: the first sample that reaches a tenth of the hit's peak, in seconds.
+// The synthesiser starts notes a few milliseconds after their MIDI time.
+std::vector<double> renderedBeatOnsets(const std::string& kickPath, double bpm, double leadInBeats) {
+    std::vector<double> onsets;
+    const auto channels = test::readAudioFile(kickPath);
+    if (channels.empty()) return onsets;
+    const std::vector<float>& left = channels.front();
+    const auto window = static_cast<std::int64_t>(0.02 * kSessionSampleRate);
+    const auto frames = static_cast<std::int64_t>(left.size());
+    float firstPeak = 0.0f;
+    for (double beat = leadInBeats;; beat += 1.0) {
+        const auto expected = static_cast<std::int64_t>(std::lround(beat * 60.0 / bpm * kSessionSampleRate));
+        if (expected + window >= frames) break;
+        float peak = 0.0f;
+        for (std::int64_t i = expected - window; i < expected + window; ++i)
+            peak = std::max(peak, std::fabs(left[static_cast<std::size_t>(i)]));
+        if (firstPeak == 0.0f) firstPeak = peak;
+        if (!(peak > 0.5f * firstPeak)) break;
+        std::int64_t i = expected - window;
+        while (std::fabs(left[static_cast<std::size_t>(i)]) < 0.1f * peak) ++i;
+        onsets.push_back(static_cast<double>(i) / kSessionSampleRate);
+    }
+    return onsets;
+}
+
+// The beat grid of rendered songs at several tempos lies on the kick's attacks
+// (within 2 ms, the grid as a whole neither early nor late), at the tempo
+// within 0.01 BPM.
+TEST_F(AnalysisPipelineTest, BeatGridOfRenderedSongsLiesOnTheAttacks) {
+    for (double bpm : {92.0, 118.0, 127.5, 140.0}) {
+        SCOPED_TRACE(std::to_string(bpm) + " BPM");
+        const std::string song = test::renderedSong(gmSong(bpm, 7, false, 60.0));
+        const std::string kick = test::renderedSong(gmSong(bpm, 7, false, 60.0, true));
+        ASSERT_FALSE(song.empty() || kick.empty());
+        const auto onsets = renderedBeatOnsets(kick, bpm, 2.0);
+        ASSERT_GT(onsets.size(), 50u);
+        const Value info = analyse(song, {"MXBPMDetector"}).result.get("beatGridInfo");
+        EXPECT_NEAR(valueForKeyPath(info, "bpm").doubleValue(), bpm, 0.01);
+        const auto marks = floatsOf(valueForKeyPath(info, "beats"));
+        ASSERT_GT(marks.size(), 2 * onsets.size() - 4);
+        std::vector<double> errors;
+        for (double onset : onsets) {
+            const auto nearest = std::min_element(marks.begin(), marks.end(), [&](float a, float b) {
+                return std::fabs(a - onset) < std::fabs(b - onset);
+            });
+            errors.push_back(*nearest - onset);
+        }
+        std::sort(errors.begin(), errors.end());
+        std::printf("%6.1f BPM: beat minus attack %+.2f ms median, %+.2f ... %+.2f ms\n", bpm,
+                    1000.0 * errors[errors.size() / 2], 1000.0 * errors.front(), 1000.0 * errors.back());
+        EXPECT_LE(std::fabs(errors[errors.size() / 2]), 0.001);
+        EXPECT_GE(errors.front(), -0.002);
+        EXPECT_LE(errors.back(), 0.002);
     }
 }
 
