@@ -19,8 +19,8 @@
 #include "Classes/QOFilePlayer/FilePlayerClasses.h"
 #include "platform/runtime/RunLoop.h"
 #include "tests/Classes/Analysis/AnalysisTestSupport.h"
-#include "tests/Classes/Analysis/RenderedSongs.h"
 #include "tests/support/AnalysisSignals.h"
+#include "tests/support/RenderedSongs.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestAudioFile.h"
 
@@ -136,50 +136,6 @@ TEST_F(AnalysisPipelineTest, LoudnessOfSineFiles) {
     }
 }
 
-// A General MIDI song in a key at a tempo: drums (kick on every beat, snare
-// on 2 and 4, hats on the eighths, a crash every fourth bar), a bass on the
-// chord roots, string and piano chords, one chord per bar: I-IV-V-I in
-// major, i-iv-V-i (harmonic minor) in minor, and a flute walking the scale.
-// Without the tune, chords alone left some major keys heard as their
-// parallel minor. Two beats of rest come first. With kickOnly the same song
-// has nothing but its kick drum.
-test::MidiFile gmSong(double bpm, int tonic, bool minor, double seconds, bool kickOnly = false) {
-    test::MidiFile midi;
-    const auto other = [&](int channel, int key, int velocity, std::int64_t start, std::int64_t length) {
-        if (!kickOnly) midi.addNote(channel, key, velocity, start, length);
-    };
-    const int q = midi.ticksPerQuarter();
-    midi.setTempo(bpm);
-    midi.setProgram(0, 33);  // fingered electric bass
-    midi.setProgram(1, 48);  // string ensemble
-    midi.setProgram(2, 0);   // grand piano
-    midi.setProgram(3, 73);  // flute
-    const int third = minor ? 3 : 4;
-    const std::vector<std::vector<int>> chords = {{0, third, 7}, {5, minor ? 8 : 9, 12}, {7, 11, 14}, {0, third, 7}};
-    const int scale[] = {0, 2, minor ? 3 : 4, 5, 7, minor ? 8 : 9, 11};
-    // The tune in scale steps, one a beat; -1 is the leading tone below.
-    const int melody[4][4] = {{0, 1, 2, 3}, {4, 5, 4, 3}, {2, 1, -1, 1}, {2, 1, 0, 0}};
-    const auto bars = static_cast<int>(seconds * bpm / 240.0);
-    const std::int64_t leadIn = 2 * q;
-    for (int bar = 0; bar < bars; ++bar) {
-        const std::int64_t barStart = leadIn + std::int64_t{bar} * 4 * q;
-        const auto& chord = chords[static_cast<std::size_t>(bar % 4)];
-        for (int note : chord) other(1, 60 + tonic + note, 70, barStart, 4 * q);
-        if (bar % 4 == 0) other(test::MidiFile::kDrumChannel, 49, 90, barStart, q);
-        for (int beat = 0; beat < 4; ++beat) {
-            const std::int64_t t = barStart + beat * q;
-            midi.addNote(test::MidiFile::kDrumChannel, 36, 110, t, q / 4);
-            if (beat % 2 == 1) other(test::MidiFile::kDrumChannel, 38, 100, t, q / 4);
-            for (int half = 0; half < 2; ++half) other(test::MidiFile::kDrumChannel, 42, 80, t + half * q / 2, q / 4);
-            other(0, 36 + tonic + chord[0] % 12, 95, t, q / 2);
-            const int step = melody[bar % 4][beat];
-            other(3, 72 + tonic + (step < 0 ? scale[6] - 12 : scale[step]), 85, t, q);
-            for (int note : chord) other(2, 60 + tonic + note, 60, t, q / 2);
-        }
-    }
-    return midi;
-}
-
 // Songs a General MIDI synthesiser renders from a MIDI file the test writes:
 // real instruments, not the test's own synthesis, at three tempos in three keys.
 TEST_F(AnalysisPipelineTest, TempoAndKeyOfRenderedSongs) {
@@ -192,38 +148,12 @@ TEST_F(AnalysisPipelineTest, TempoAndKeyOfRenderedSongs) {
     const Case cases[] = {{96.0, 2, false, 4}, {118.0, 4, true, 15}, {132.0, 10, false, 20}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.bpm) + " BPM, key index " + std::to_string(c.keyIndex));
-        const std::string wavPath = test::renderedSong(gmSong(c.bpm, c.tonic, c.minor, 60.0));
-        ASSERT_FALSE(wavPath.empty());
+        const std::string wavPath = test::renderedSong(test::gmSong(c.bpm, c.tonic, c.minor, 60.0));
+        ASSERT_FALSE(wavPath.empty()) << "fluidsynth did not render the song";
         auto collector = analyse(wavPath, {"MXBPMDetector", "MXKeyDetector"});
         EXPECT_NEAR(valueForKeyPath(collector.result.get("beatGridInfo"), "bpm").floatValue(), c.bpm, 0.02);
         EXPECT_EQ(valueForKeyPath(collector.result.get("keyInfo"), "keyIndex").int64Value(), c.keyIndex);
     }
-}
-
-// Where the kick drum of a rendered song strikes each beat until the song
-// ends: the first sample that reaches a tenth of the hit's peak, in seconds.
-// The synthesiser starts notes a few milliseconds after their MIDI time.
-std::vector<double> renderedBeatOnsets(const std::string& kickPath, double bpm, double leadInBeats) {
-    std::vector<double> onsets;
-    const auto channels = test::readAudioFile(kickPath);
-    if (channels.empty()) return onsets;
-    const std::vector<float>& left = channels.front();
-    const auto window = static_cast<std::int64_t>(0.02 * kSessionSampleRate);
-    const auto frames = static_cast<std::int64_t>(left.size());
-    float firstPeak = 0.0f;
-    for (double beat = leadInBeats;; beat += 1.0) {
-        const auto expected = static_cast<std::int64_t>(std::lround(beat * 60.0 / bpm * kSessionSampleRate));
-        if (expected + window >= frames) break;
-        float peak = 0.0f;
-        for (std::int64_t i = expected - window; i < expected + window; ++i)
-            peak = std::max(peak, std::fabs(left[static_cast<std::size_t>(i)]));
-        if (firstPeak == 0.0f) firstPeak = peak;
-        if (!(peak > 0.5f * firstPeak)) break;
-        std::int64_t i = expected - window;
-        while (std::fabs(left[static_cast<std::size_t>(i)]) < 0.1f * peak) ++i;
-        onsets.push_back(static_cast<double>(i) / kSessionSampleRate);
-    }
-    return onsets;
 }
 
 // The beat grid of rendered songs at several tempos lies on the kick's attacks
@@ -232,23 +162,16 @@ std::vector<double> renderedBeatOnsets(const std::string& kickPath, double bpm, 
 TEST_F(AnalysisPipelineTest, BeatGridOfRenderedSongsLiesOnTheAttacks) {
     for (double bpm : {92.0, 118.0, 127.5, 140.0}) {
         SCOPED_TRACE(std::to_string(bpm) + " BPM");
-        const std::string song = test::renderedSong(gmSong(bpm, 7, false, 60.0));
-        const std::string kick = test::renderedSong(gmSong(bpm, 7, false, 60.0, true));
-        ASSERT_FALSE(song.empty() || kick.empty());
-        const auto onsets = renderedBeatOnsets(kick, bpm, 2.0);
+        const std::string song = test::renderedSong(test::gmSong(bpm, 7, false, 60.0));
+        const std::string kick = test::renderedSong(test::gmSong(bpm, 7, false, 60.0, true));
+        ASSERT_FALSE(song.empty() || kick.empty()) << "fluidsynth did not render the songs";
+        const auto onsets = test::renderedBeatOnsets(kick, bpm, 2.0);
         ASSERT_GT(onsets.size(), 50u);
         const Value info = analyse(song, {"MXBPMDetector"}).result.get("beatGridInfo");
         EXPECT_NEAR(valueForKeyPath(info, "bpm").doubleValue(), bpm, 0.01);
         const auto marks = floatsOf(valueForKeyPath(info, "beats"));
         ASSERT_GT(marks.size(), 2 * onsets.size() - 4);
-        std::vector<double> errors;
-        for (double onset : onsets) {
-            const auto nearest = std::min_element(marks.begin(), marks.end(), [&](float a, float b) {
-                return std::fabs(a - onset) < std::fabs(b - onset);
-            });
-            errors.push_back(*nearest - onset);
-        }
-        std::sort(errors.begin(), errors.end());
+        const auto errors = test::beatErrors(std::vector<double>(marks.begin(), marks.end()), onsets);
         std::printf("%6.1f BPM: beat minus attack %+.2f ms median, %+.2f ... %+.2f ms\n", bpm,
                     1000.0 * errors[errors.size() / 2], 1000.0 * errors.front(), 1000.0 * errors.back());
         EXPECT_LE(std::fabs(errors[errors.size() / 2]), 0.001);
@@ -320,7 +243,7 @@ TEST_F(AnalysisPipelineTest, KeyOfRenderedProgressionsInEveryKey) {
             const int reference = krumhanslSchmucklerKeyIndex(song.pitchClassBeats);
             ASSERT_EQ(reference / 2, keyIndexOf(tonic, progression.minor) / 2) << "the notes are in another key";
             const std::string wav = test::renderedSong(song.midi);
-            ASSERT_FALSE(wav.empty());
+            ASSERT_FALSE(wav.empty()) << "fluidsynth did not render the song";
             const auto found = valueForKeyPath(analyse(wav, {"MXKeyDetector"}).result.get("keyInfo"), "keyIndex");
             ASSERT_TRUE(found.isNumber());
             const auto detected = static_cast<int>(found.int64Value());
