@@ -69,7 +69,9 @@ public:
             for (std::size_t i = 0; i < n; ++i) {
                 float s = 0.0f;
                 for (std::uint32_t c = 0; c < channels_; ++c) s += channels[c][done + i];
-                mono_[i] = s / static_cast<float>(channels_);
+                // A sample that is not a finite number would spoil the
+                // whole average: it counts as silence.
+                mono_[i] = std::isfinite(s) ? s / static_cast<float>(channels_) : 0.0f;
             }
             convertAndAppend(mono_.data(), n);
             done += n;
