@@ -14,8 +14,8 @@ namespace {
 
 constexpr double kRate = 22050.0;
 
-std::unique_ptr<BeatTracker> trackerFed(const std::vector<float>& mono, std::size_t block = 4096) {
-    auto tracker = makeBeatTracker(kRate, 1, nullptr);
+std::unique_ptr<BeatTracker> trackerFed(const std::vector<float>& mono, std::size_t block = 4096, double rate = kRate) {
+    auto tracker = makeBeatTracker(rate, 1, nullptr);
     for (std::size_t at = 0; at < mono.size(); at += block) {
         const float* plane = mono.data() + at;
         tracker->process(&plane, std::min(block, mono.size() - at));
@@ -96,11 +96,7 @@ TEST(BeatTracker, GridLiesOnTheAttacks) {
             const auto at = static_cast<std::size_t>((pattern.firstBeatSeconds + 20.5 * pattern.beatSeconds) * c.rate);
             std::fill_n(pattern.mono.begin() + static_cast<std::ptrdiff_t>(at), 64, c.stray);
         }
-        auto tracker = makeBeatTracker(c.rate, 1, nullptr);
-        for (std::size_t at = 0; at < pattern.mono.size(); at += 4096) {
-            const float* plane = pattern.mono.data() + at;
-            tracker->process(&plane, std::min<std::size_t>(4096, pattern.mono.size() - at));
-        }
+        auto tracker = trackerFed(pattern.mono, 4096, c.rate);
         ASSERT_TRUE(tracker->finish());
         ASSERT_TRUE(tracker->computeGrid(0, false));
         std::vector<double> errors;
