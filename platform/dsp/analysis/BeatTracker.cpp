@@ -136,14 +136,16 @@ public:
 
     void process(const float* const* channels, std::size_t frames) override {
         if (finished_) return;
+        const std::size_t binSize = levelBinFrames();
+        const float scale = 1.0f / static_cast<float>(channels_);
         for (std::size_t i = 0; i < frames; ++i) {
-            float s = 0.0f;
-            for (std::uint32_t c = 0; c < channels_; ++c) s += channels[c][i];
-            s /= static_cast<float>(channels_);
+            float s = channels[0][i];
+            for (std::uint32_t c = 1; c < channels_; ++c) s += channels[c][i];
+            s *= scale;
             pending_.push_back(s);
             binLevel_ = std::max(binLevel_, std::fabs(s - previousSample_));
             previousSample_ = s;
-            if (++binFrames_ == levelBinFrames()) {
+            if (++binFrames_ == binSize) {
                 levels_.push_back(binLevel_);
                 binLevel_ = 0.0f;
                 binFrames_ = 0;
