@@ -53,8 +53,8 @@ std::vector<Stage> launchStages(const std::string& log, double startSeconds) {
         if (std::sscanf(line.c_str() + at, " at %lf ms (steady clock %lf s), RSS %lld kB, PSS %lld kB", &ms, &steady,
                         &rss, &pss) != 4)
             continue;
-        stages.push_back({line.substr(tag.size(), at - tag.size()), (steady - startSeconds) * 1000, rss / 1024.0,
-                          pss / 1024.0});
+        stages.push_back(
+            {line.substr(tag.size(), at - tag.size()), (steady - startSeconds) * 1000, rss / 1024.0, pss / 1024.0});
     }
     return stages;
 }
@@ -87,8 +87,7 @@ Launch launch(bool window, bool locked) {
     }
     double firstFrameMs = -1;
     if (mixlo::test::waitFor(
-            [&] { return readTextFile(err).find("Window: first frame presented") != std::string::npos; }, 30.0,
-            0.001))
+            [&] { return readTextFile(err).find("Window: first frame presented") != std::string::npos; }, 30.0, 0.001))
         firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     if (firstFrameMs >= 0) std::this_thread::sleep_for(std::chrono::seconds(3));
     const auto settled = ProcessMemory::read(pid);
