@@ -14,6 +14,7 @@
 #include "Classes/App/MXTAppDelegate.h"
 #include "Classes/Audio/QOAudioController.h"
 #include "Classes/Keys/DeviceProfile.h"
+#include "Classes/Midi/Keyboard/QOTKeyBindingsController.h"
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Tracks/Loading/QOSongLoader.h"
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(kUsage, stdout);
+            std::fputs(QOTKeyBindingsController::bindingsHelp().c_str(), stdout);
             return 0;
         } else if (std::strcmp(argv[i], "--headless") == 0) {
             headless = true;
