@@ -45,10 +45,14 @@ TEST(MemoryLock, AReadyStackTakesNoFaultInItsSlices) {
     EXPECT_EQ(faultsUsingStack(true), 0);
 }
 
-// Size, resident and locked kilobytes of the mappings whose header line in
-// smaps names `name`, or (with `address`) of the one mapping holding it.
+// Size and resident kilobytes of the mappings whose header line in smaps
+// names `name`, or (with `address`) of the one mapping holding it; whether
+// every one of them is locked ("lo" among its flags; smaps' Locked figure is a
+// proportional share, below the resident size for pages other processes map
+// too), and whether any is locked only as it is touched ("lf").
 struct Mapped {
-    long sizeKiB = 0, residentKiB = 0, lockedKiB = 0;
+    long sizeKiB = 0, residentKiB = 0;
+    bool locked = true, onFault = false;
 };
 Mapped mapped(const std::string& name, const void* address = nullptr) {
     std::ifstream smaps("/proc/self/smaps");
@@ -67,7 +71,10 @@ Mapped mapped(const std::string& name, const void* address = nullptr) {
         long kib = 0;
         if (std::sscanf(line.c_str(), "Size: %ld kB", &kib) == 1) total.sizeKiB += kib;
         if (std::sscanf(line.c_str(), "Rss: %ld kB", &kib) == 1) total.residentKiB += kib;
-        if (std::sscanf(line.c_str(), "Locked: %ld kB", &kib) == 1) total.lockedKiB += kib;
+        if (line.rfind("VmFlags:", 0) == 0) {
+            total.locked = total.locked && (line + " ").find(" lo ") != std::string::npos;
+            total.onFault = total.onFault || (line + " ").find(" lf ") != std::string::npos;
+        }
     }
     return total;
 }
@@ -95,9 +102,11 @@ TEST(MemoryLock, LocksWhatIsTouchedAndTheLibrariesAskedForWithoutCommittingWhole
     // The maths library, asked for, is resident and locked in full.
     const Mapped libm = mapped("/libm.so");
     ASSERT_GT(libm.sizeKiB, 0);
-    EXPECT_EQ(libm.lockedKiB, libm.sizeKiB);
-    EXPECT_GT(stack.lockedKiB, 0) << "what the thread touched is locked";
-    EXPECT_EQ(stack.lockedKiB, stack.residentKiB);
+    EXPECT_EQ(libm.residentKiB, libm.sizeKiB);
+    EXPECT_TRUE(libm.locked);
+    EXPECT_FALSE(libm.onFault) << "the library asked for is locked in full, not page by page";
+    EXPECT_TRUE(stack.locked);
+    EXPECT_TRUE(stack.onFault) << "a stack is locked as it is touched";
 #endif
     EXPECT_FALSE(MemoryLock::lockLibraryContaining(nullptr));
 }
