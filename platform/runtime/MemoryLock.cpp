@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -65,17 +66,18 @@ bool lockOnce() {
     return true;
 }
 
-bool gLocked = false;
+std::atomic<bool> gLocked{false};
 
 }  // namespace
 
 bool MemoryLock::lockProcessMemory() {
-    static const bool locked = gLocked = lockOnce();
+    static const bool locked = lockOnce();
+    gLocked.store(locked, std::memory_order_release);
     return locked;
 }
 
 bool MemoryLock::lockLibraryContaining(const void* address) {
-    if (!gLocked) return false;
+    if (!gLocked.load(std::memory_order_acquire)) return false;
     struct Search {
         std::uintptr_t address;
         bool found = false;
