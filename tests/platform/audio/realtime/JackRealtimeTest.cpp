@@ -35,6 +35,24 @@ struct SliceCounter {
     }
 };
 
+// A counter of /proc/vmstat by `name`, or without one the number a file holds (a
+// /proc/sys/vm setting); -1 when unreadable.
+long long kernelFigure(const std::string& path, const std::string& name = "") {
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) return -1;
+    long long value = -1;
+    char key[128];
+    long long v = 0;
+    if (name.empty()) {
+        if (std::fscanf(file, "%lld", &v) == 1) value = v;
+    } else {
+        while (std::fscanf(file, "%127s %lld", key, &v) == 2)
+            if (name == key) value = v;
+    }
+    std::fclose(file);
+    return value;
+}
+
 // The minor page faults a thread of this process has taken (field 10 of its stat), -1 when unreadable.
 long minorFaults(pid_t thread) {
     std::FILE* file = std::fopen(("/proc/self/task/" + std::to_string(thread) + "/stat").c_str(), "r");
@@ -142,18 +160,29 @@ TEST(JackRealtimeTest, SixtySecondsThroughJackWithoutAllocationsLocksOrXruns) {
     ASSERT_TRUE(graph.isRunning());
     const int seconds = 60;
     long faultsAfterFirstSecond = -1;
+    long long migratedBefore = 0;
     for (int s = 0; s < seconds; ++s) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         decks->setParameter(MultichannelMixerUnit::kVolume, AudioUnitScope::Input, 0, s % 2 ? 0.5f : 1.0f);
-        if (s == 0) faultsAfterFirstSecond = minorFaults(counter.renderThread.load());
+        if (s == 0) {
+            faultsAfterFirstSecond = minorFaults(counter.renderThread.load());
+            migratedBefore = kernelFigure("/proc/vmstat", "pgmigrate_success");
+        }
     }
     // Past its first second the render thread finds every page it touches in place.
     const long faultsAtTheEnd = minorFaults(counter.renderThread.load());
+    const long long migrated = kernelFigure("/proc/vmstat", "pgmigrate_success") - migratedBefore;
     ASSERT_TRUE(graph.stop());
     ASSERT_GE(faultsAfterFirstSecond, 0) << "the render thread's faults could not be read";
     std::printf("render thread minor faults: %ld by the end of its first second, %ld in the %d s after\n",
                 faultsAfterFirstSecond, faultsAtTheEnd - faultsAfterFirstSecond, seconds - 1);
-    EXPECT_EQ(faultsAtTheEnd, faultsAfterFirstSecond);
+    // Locked pages stay in RAM, but where the kernel may move them to compact
+    // memory (vm.compact_unevictable_allowed = 1, the default outside
+    // real-time kernels) the next touch of a moved page faults: a busy machine
+    // can cause a fault or two that the program cannot prevent.
+    EXPECT_EQ(faultsAtTheEnd, faultsAfterFirstSecond)
+        << "vm.compact_unevictable_allowed = " << kernelFigure("/proc/sys/vm/compact_unevictable_allowed") << "; "
+        << migrated << " pages moved by the kernel meanwhile";
     const std::uint64_t serverFrames = idle.frames() - serverFramesBefore;
     const int engineXruns = idle.xruns() - baselineXruns;
     baselineXruns += idleWindow();
