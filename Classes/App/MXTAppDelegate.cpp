@@ -193,7 +193,7 @@ void MXTAppDelegate::setActionModelUserInfo() {
     const ClassInfo::ClassOperation* op = info ? info->classOperation("applicationMidiModel") : nullptr;
     Ref<Object> actionModel = op ? Ref<Object>((*op)().object()) : nullptr;
     if (!actionModel) {
-        log("Warning: %@ is not part of this build (skipped)", std::string(kQOMidiModelClassName));
+        logSkippedClass(kQOMidiModelClassName);
         return;
     }
     actionModel->setValueForKey(
@@ -201,15 +201,14 @@ void MXTAppDelegate::setActionModelUserInfo() {
 }
 
 void MXTAppDelegate::createSharedInstance(const char* className) {
-    if (!registry_.sharedInstanceForClassWithName(className))
-        log("Warning: %@ is not part of this build (skipped)", std::string(className));
+    if (!registry_.sharedInstanceForClassWithName(className)) logSkippedClass(className);
 }
 
 void MXTAppDelegate::runClassOperation(const char* className, const char* operation) {
     const ClassInfo* info = ClassRegistry::shared().classNamed(className);
     const ClassInfo::ClassOperation* op = info ? info->classOperation(operation) : nullptr;
     if (!op) {
-        log("Warning: %@ is not part of this build (skipped)", std::string(className));
+        logSkippedClass(className);
         return;
     }
     (*op)();
