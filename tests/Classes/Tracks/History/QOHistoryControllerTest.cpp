@@ -65,6 +65,18 @@ struct HistoryStage {
     std::vector<std::string> indexNames() { return HistorySetsFolder::readIndex(); }
 };
 
+// Runs the test `name` of this program as a process of its own on the profile at `home`; it must pass.
+void runSecondProcess(const fs::path& home, const std::string& name) {
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::string log = (home / "second.log").string();
+    pid_t child =
+        test::spawnProcess({self, "--gtest_filter=QOHistoryControllerTest." + name}, {log, log, true},
+                           test::environmentWith({{"MIXLO_HISTORY_SECOND_PROCESS", home.string()}, {"TZ", "UTC"}}));
+    std::optional<int> status = test::waitForExit(child, 60.0);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0) << test::commandOutput("cat " + test::shellQuoted(log));
+}
+
 // The file names of the entries; stored entries find their files on the next run-loop turn.
 std::vector<std::string> names(const std::vector<Ref<QOTrack>>& tracks) {
     for (const Ref<QOTrack>& t : tracks) t->mediaObject();
@@ -212,14 +224,7 @@ TEST(QOHistoryControllerTest, ASavedSetIsListedByTheNextProcess) {
     std::string set = test::commandOutput("plistutil -f xml -i " + test::shellQuoted(setPath));
     EXPECT_NE(set.find("<key>Playback Deck Number</key>"), std::string::npos) << set;
     EXPECT_NE(set.find("<date>2026-12-15T01:40:00Z</date>"), std::string::npos) << set;
-    std::string self = fs::read_symlink("/proc/self/exe").string();
-    std::string log = (s.home.dir() / "second.log").string();
-    pid_t child = test::spawnProcess(
-        {self, "--gtest_filter=QOHistoryControllerTest.SecondProcessListsTheSavedSets"}, {log, log, true},
-        test::environmentWith({{"MIXLO_HISTORY_SECOND_PROCESS", s.home.dir().string()}, {"TZ", "UTC"}}));
-    std::optional<int> status = test::waitForExit(child, 60.0);
-    ASSERT_TRUE(status);
-    EXPECT_EQ(*status, 0) << test::commandOutput("cat " + test::shellQuoted(log));
+    runSecondProcess(s.home.dir(), "SecondProcessListsTheSavedSets");
 }
 
 }  // namespace
@@ -303,13 +308,5 @@ TEST(QOHistoryControllerTest, SongsWithLatin1NamesAreKeptInASetAcrossARestart) {
     ASSERT_EQ(s.history->currentSession()->sessionTracks().size(), 2u);
     MusicLibrary::setDefaultLibrary(nullptr);
     library = nullptr;
-
-    std::string self = fs::read_symlink("/proc/self/exe").string();
-    std::string output = (s.home.dir() / "second.log").string();
-    pid_t child = test::spawnProcess(
-        {self, "--gtest_filter=QOHistoryControllerTest.SecondProcessFindsTheLatin1Songs"}, {output, output, true},
-        test::environmentWith({{"MIXLO_HISTORY_SECOND_PROCESS", s.home.dir().string()}, {"TZ", "UTC"}}));
-    std::optional<int> status = test::waitForExit(child, 60.0);
-    ASSERT_TRUE(status);
-    EXPECT_EQ(*status, 0) << test::commandOutput("cat " + test::shellQuoted(output));
+    runSecondProcess(s.home.dir(), "SecondProcessFindsTheLatin1Songs");
 }
