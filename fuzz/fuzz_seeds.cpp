@@ -2,7 +2,8 @@
 // Writes the fuzz targets' starting corpus into <folder>/property_list,
 // <folder>/audio_reader, <folder>/preset_reader, <folder>/midi_parser,
 // <folder>/midi_stream and <folder>/midi_mapping:
-// small valid property lists in both forms, tiny audio files in each format
+// small valid property lists in both forms (and a few holding text that is
+// not UTF-8, as other writers could store it), tiny audio files in each format
 // the readers take, one effect preset of every version, and controller
 // mapping files.
 #include <sndfile.h>
