@@ -2,7 +2,8 @@
 // Writes the fuzz targets' starting corpus into <folder>/property_list,
 // <folder>/audio_reader, <folder>/preset_reader, <folder>/midi_parser,
 // <folder>/midi_stream and <folder>/midi_mapping:
-// small valid property lists in both forms, tiny audio files in each format
+// small valid property lists in both forms (and a few holding text that is
+// not UTF-8, as other writers could store it), tiny audio files in each format
 // the readers take, one effect preset of every version, and controller
 // mapping files.
 #include <sndfile.h>
@@ -47,6 +48,11 @@ bool writePropertyLists(const fs::path& folder) {
                          {"recent", Value(nested)}}),
         Value(Array{Value("a"), Value(-1), Value(false), Value(Array{}), Value(Dictionary{})}),
         Value("a lone string with <markup> & entities"),
+        // Text of every UTF-8 length, as strings and keys, and the unsigned integers.
+        Value(Dictionary{{"caf\xC3\xA9", Value("/home/u/Music/caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xA7.mp3")},
+                         {"\xF4\x8F\xBF\xBF", Value("\xEF\xBF\xBF")},
+                         {"big", Value(Array{Value::unsignedInteger(std::uint64_t{1} << 63),
+                                             Value::unsignedInteger(~std::uint64_t{0})})}}),
     };
     int n = 0;
     for (const Value& value : values) {
@@ -61,7 +67,21 @@ bool writePropertyLists(const fs::path& folder) {
             if (!writeFile(folder / ("list-" + std::to_string(n++)), data)) return false;
         }
     }
-    return true;
+    // Text that is not UTF-8, as other writers could store it: no writer of
+    // ours makes these. Latin-1, a lone surrogate and an overlong "/".
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">";
+    const std::string texts[] = {"/home/u/Music/caf\xE9 \xFF.mp3", "\xED\xA0\x80", "\xC0\xAF"};
+    for (const std::string& text : texts) {
+        const std::string list = xml + "<dict><key>" + text + "</key><string>" + text + "</string></dict></plist>";
+        if (!writeFile(folder / ("not-utf8-" + std::to_string(n++)), Data(list.begin(), list.end()))) return false;
+    }
+    // A binary list of one 8-bit string: Latin-1 "caf\xE9".
+    const Data latin1{'b', 'p', 'l', 'i', 's', 't', '0', '0', 0x54, 'c', 'a', 'f', 0xE9,  // the string
+                      8,                                                                  // the offset table
+                      0,   0,   0,   0,   0,   0,   1,   1,                               // the trailer
+                      0,   0,   0,   0,   0,   0,   0,   1,   0,    0,   0,   0,   0,
+                      0,   0,   0,   0,   0,   0,   0,   0,   0,    0,   13};
+    return writeFile(folder / "not-utf8-binary", latin1);
 }
 
 constexpr int kSessionRate = static_cast<int>(kSessionSampleRate);

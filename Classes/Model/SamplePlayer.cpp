@@ -7,6 +7,7 @@
 #include "Classes/Model/ModelComponent.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/PathText.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
 
@@ -56,12 +57,12 @@ Value SamplePlayer::filePath() const {
     std::string resources = resourcesFolder();
     if (!resources.empty() && path.size() > resources.size() + 1 && path.compare(0, resources.size(), resources) == 0 &&
         path[resources.size()] == '/')
-        return Value(path.substr(resources.size() + 1));
-    return Value(path);
+        return Value(storedTextForPath(path.substr(resources.size() + 1)));
+    return Value(storedTextForPath(path));
 }
 
 void SamplePlayer::setFilePath(const Value& path) {
-    std::string p = path.isString() ? path.stringValue() : std::string();
+    std::string p = path.isString() ? pathForStoredText(path.stringValue()) : std::string();
     if (p.empty()) {
         setFileURL(Value());
         return;

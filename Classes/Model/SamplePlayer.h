@@ -26,7 +26,9 @@ public:
     // Assigning a sound (even the same one) stops the pad and marks it not loaded.
     Value fileURL() const { return fileURL_ ? Value(*fileURL_) : Value(); }
     void setFileURL(const Value& url);
-    // Bundle-relative for built-in samples, absolute for the user's files.
+    // Bundle-relative for built-in samples, absolute for the user's files; in
+    // the stored text form of paths (storedTextForPath), as defaults and
+    // presets keep it, so a name that is not UTF-8 comes back as it was.
     Value filePath() const;
     void setFilePath(const Value& path);
     Value name() const;

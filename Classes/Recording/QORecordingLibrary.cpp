@@ -10,6 +10,7 @@
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/PathText.h"
 #include "platform/runtime/PropertyList.h"
 #include "platform/runtime/SharedInstance.h"
 
@@ -36,7 +37,7 @@ std::vector<std::string> readNames(const std::string& path) {
     Value list = PropertyList::readFile(path);
     if (list.kind() != Value::Kind::Array) return names;
     for (const Value& v : list.arrayValue()) {
-        if (v.kind() == Value::Kind::String) names.push_back(v.stringValue());
+        if (v.kind() == Value::Kind::String) names.push_back(pathForStoredText(v.stringValue()));
     }
     return names;
 }
@@ -77,7 +78,8 @@ bool QORecordingLibrary::writeList(const std::vector<std::string>& names) {
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
     Array array;
-    for (const auto& n : names) array.emplace_back(n);
+    // File names are bytes; the list keeps them in the stored form of paths.
+    for (const auto& n : names) array.emplace_back(storedTextForPath(n));
     if (!PropertyList::writeFile(Value(std::move(array)), path, PropertyList::Format::XML)) {
         log("Error writing file: %@", path);
         return false;

@@ -9,6 +9,7 @@
 #include "Classes/Sampler/QOSampleCollection.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/PathText.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/StringTable.h"
 
@@ -79,7 +80,7 @@ void QOSample::setName(const std::string& name) {
     // Loaded pads follow the file.
     for (const Value& v : currentModel().sampler()->players()) {
         Ref<SamplePlayer> pad = v.objectAs<SamplePlayer>();
-        if (pad->filePath() == Value(oldPath)) pad->setFilePath(Value(*target));
+        if (pad->filePath() == Value(storedTextForPath(oldPath))) pad->setFilePath(Value(storedTextForPath(*target)));
     }
 }
 

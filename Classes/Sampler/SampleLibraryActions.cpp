@@ -7,6 +7,7 @@
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "platform/runtime/AppFolders.h"
+#include "platform/runtime/PathText.h"
 #include "platform/runtime/StringTable.h"
 
 namespace mixlo {
@@ -40,7 +41,7 @@ void assignRecording(QOSampleLibrary& library, const std::string& path, SamplePl
         if (collection->path() == folder) collection->refresh();
 
     Ref<QOSample> sample = path.empty() ? nullptr : library.sampleForPath(path);
-    pad.setFilePath(sample ? Value(sample->path()) : Value());
+    pad.setFilePath(sample ? Value(storedTextForPath(sample->path())) : Value());
 }
 
 }  // namespace
@@ -66,7 +67,7 @@ bool SampleLibraryActions::deleteSample(QOSample& sample) {
     if (!sample.deleteItem()) return false;
     for (const Value& v : currentModel().sampler()->players()) {
         Ref<SamplePlayer> pad = v.objectAs<SamplePlayer>();
-        if (pad->filePath() == Value(path)) pad->setFilePath(Value());
+        if (pad->filePath() == Value(storedTextForPath(path))) pad->setFilePath(Value());
     }
     if (Ref<QOSampleCollection> collection = sample.collection()) collection->refresh();
     return true;

@@ -2,19 +2,14 @@
 #include "Classes/Tracks/MXTFileTrack.h"
 
 #include <charconv>
-#include <filesystem>
 
+#include "platform/media/MediaText.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/PathText.h"
 
 namespace mixlo {
 
 MIXLO_DEFINE_CLASS(MXTFileTrack, QOTrack) {}
-
-namespace {
-
-std::string fileStem(const Url& url) { return std::filesystem::path(url.path()).stem().string(); }
-
-}  // namespace
 
 Ref<MXTFileTrack> MXTFileTrack::trackWithURL(const Url& url) {
     auto asset = FileAsset::assetWithURL(url);
@@ -42,7 +37,8 @@ std::string MXTFileTrack::name() const {
     if (Value stored = attribute(kTrackNameKey); !stored.isNil()) return stored.stringValue();
     auto fileAsset = asset();
     if (fileAsset && !fileAsset->title().empty()) return fileAsset->title();
-    return fileStem(URL());
+    // Shown and stored as a label: a name that is not UTF-8 reads as the library shows it.
+    return displayText(fileStem(URL().path()));
 }
 
 std::string MXTFileTrack::artistValue() const {
@@ -80,7 +76,8 @@ std::string MXTFileTrack::persistentID() const {
     char number[64];
     const double duration = attribute(kTrackDurationKey).doubleValue();
     auto result = std::to_chars(number, number + sizeof number, duration, std::chars_format::fixed, 1);
-    return fileStem(URL()) + "-" + std::string(number, result.ptr);
+    // Stored as a key of the track's data: the file name in the stored form of paths.
+    return storedTextForPath(fileStem(URL().path())) + "-" + std::string(number, result.ptr);
 }
 
 Ref<QOTrack> MXTFileTrack::copy() const {

@@ -2,8 +2,10 @@
 #include "platform/runtime/PropertyList.h"
 
 #include <plist/plist.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -12,6 +14,7 @@
 
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/PropertyListReading.h"
+#include "platform/runtime/Utf8.h"
 
 namespace mixlo::PropertyList {
 
@@ -34,13 +37,37 @@ Ref<Error> makeError(ErrorCode code, std::string message) {
 
 Node toNode(const Value& value, Ref<Error>* error);
 
-// The library keeps strings NUL-terminated, so it would cut such text short.
-Node stringNode(const std::string& text, Ref<Error>* error) {
+// The library keeps strings NUL-terminated, so it would cut such text short;
+// and text that is not UTF-8 would come back cut or unreadable.
+bool isStorableText(const std::string& text, const char* what, Ref<Error>* error) {
     if (text.find('\0') != std::string::npos) {
-        setError(error, makeError(Unsupported, "A string holding a NUL character cannot be stored in a property list"));
-        return nullptr;
+        setError(error, makeError(Unsupported, std::string("A ") + what +
+                                                   " holding a NUL character cannot be stored in a property list"));
+        return false;
     }
+    if (!isValidUtf8(text)) {
+        setError(error, makeError(Unsupported, std::string("A ") + what +
+                                                   " that is not valid UTF-8 cannot be stored in a property list"));
+        return false;
+    }
+    return true;
+}
+
+Node stringNode(const std::string& text, Ref<Error>* error) {
+    if (!isStorableText(text, "string", error)) return nullptr;
     return Node(plist_new_string(text.c_str()));
+}
+
+// The library writes an integer in the unsigned form (16 bytes in the binary
+// form) only when it read one that way, so a value above the signed range is
+// made by reading its XML form.
+Node unsignedNode(std::uint64_t value) {
+    if (value <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        return Node(plist_new_uint(value));
+    const std::string xml = "<plist version=\"1.0\"><integer>" + std::to_string(value) + "</integer></plist>";
+    plist_t node = nullptr;
+    plist_from_xml(xml.c_str(), static_cast<std::uint32_t>(xml.size()), &node);
+    return Node(node);
 }
 
 Node dateNode(const Date& date, Ref<Error>* error) {
@@ -73,11 +100,7 @@ Node containerNode(const Value& value, Ref<Error>* error) {
     }
     Node dict(plist_new_dict());
     for (const auto& [key, element] : value.dictionaryValue()) {
-        if (key.find('\0') != std::string::npos) {
-            setError(error,
-                     makeError(Unsupported, "A key holding a NUL character cannot be stored in a property list"));
-            return nullptr;
-        }
+        if (!isStorableText(key, "key", error)) return nullptr;
         Node child = toNode(element, error);
         if (!child) return nullptr;
         plist_dict_set_item(dict.get(), key.c_str(), child.release());
@@ -93,6 +116,11 @@ Node toNode(const Value& value, Ref<Error>* error) {
     case Value::Kind::Int64:
         // Integers are stored as 64-bit two's complement, so negative values survive.
         return Node(plist_new_uint(static_cast<std::uint64_t>(value.int64Value())));
+    case Value::Kind::UInt64: {
+        Node node = unsignedNode(value.uint64Value());
+        if (!node) setError(error, makeError(WriteFailed, "An unsigned integer could not be encoded"));
+        return node;
+    }
     case Value::Kind::Float:
     case Value::Kind::Double:
         return Node(plist_new_real(value.doubleValue()));
@@ -148,7 +176,39 @@ Data toData(const Value& value, Format format, Ref<Error>* error) {
     return Data(bytes, bytes + length);
 }
 
+namespace {
+
+// The errno that tells why what is at `path` cannot be read as a file, or 0
+// when it is a regular file (through links) or nothing is there. Opening a
+// FIFO or a device could block or act on it, so only its status is looked at.
+int notARegularFile(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return 0;  // the read reports it
+    if (::stat(path.c_str(), &info) != 0) return errno == ELOOP ? ELOOP : 0;
+    if (S_ISREG(info.st_mode)) return 0;
+    return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+}
+
+Value movedAside(const std::string& path, ErrorCode code, const std::string& reason, Ref<Error> underlying,
+                 Ref<Error>* error) {
+    std::string aside = moveAsideDamagedFile(path);
+    std::string message = "The property list \"" + path + "\" cannot be read (" + reason + ")";
+    message += aside.empty() ? " and could not be moved aside" : "; it was moved to \"" + aside + "\"";
+    auto e = makeError(code, message);
+    Dictionary info{{"path", Value(path)}, {"damagedPath", Value(aside)}};
+    if (underlying) info.set("underlyingError", Value(underlying));
+    e->setUserInfo(std::move(info));
+    setError(error, e);
+    return {};
+}
+
+}  // namespace
+
 Value readFile(const std::string& path, Ref<Error>* error) {
+    if (int err = notARegularFile(path)) {
+        auto fileError = Error::make(kFileErrorDomain, err, "Not a regular file \"" + path + "\"", err);
+        return movedAside(path, ReadFailed, "it is no regular file", fileError, error);
+    }
     Data bytes;
     Ref<Error> fileError;
     if (!readWholeFile(path, bytes, &fileError)) {
@@ -162,14 +222,8 @@ Value readFile(const std::string& path, Ref<Error>* error) {
     if (!value.isNil()) return value;
     // Damaged or not, a file that cannot be read is kept aside, so that the next
     // write cannot destroy what the user may still recover.
-    std::string aside = moveAsideDamagedFile(path);
-    std::string message =
-        "The property list \"" + path + "\" cannot be read (" + parseError->localizedDescription() + ")";
-    message += aside.empty() ? " and could not be moved aside" : "; it was moved to \"" + aside + "\"";
-    auto e = makeError(static_cast<ErrorCode>(parseError->code()), message);
-    e->setUserInfo(Dictionary{{"path", Value(path)}, {"damagedPath", Value(aside)}});
-    setError(error, e);
-    return {};
+    return movedAside(path, static_cast<ErrorCode>(parseError->code()), parseError->localizedDescription(), nullptr,
+                      error);
 }
 
 bool writeFile(const Value& value, const std::string& path, Format format, Ref<Error>* error) {

@@ -6,18 +6,11 @@
 #include <vector>
 
 #include "platform/runtime/PropertyListReading.h"
+#include "platform/runtime/Utf8.h"
 
 namespace mixlo::PropertyList::Reading {
 
 namespace {
-
-// Integers come back as Int32 when they fit, else Int64 (stored as 64-bit two's complement).
-Value integerValue(std::uint64_t raw) {
-    auto v = static_cast<std::int64_t>(raw);
-    if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())
-        return Value(static_cast<std::int32_t>(v));
-    return Value(v);
-}
 
 // The binary form: "bplist00", objects, a table of their offsets, and a
 // 32-byte trailer giving the widths of offsets and references, the number of
@@ -134,8 +127,15 @@ private:
         case 0x1: {
             if (o.info > 4 || !fits(std::size_t(1) << o.info)) return damaged("a malformed integer");
             const std::size_t width = std::size_t(1) << o.info;
-            // 16-byte integers carry the unsigned 64-bit range in their low half.
-            out = integerValue(readBE(o.body + (width > 8 ? width - 8 : 0), std::min<std::size_t>(width, 8)));
+            if (width < 16) {
+                // Narrower than 8 bytes is unsigned; 8 bytes is two's complement.
+                out = integerValue(static_cast<std::int64_t>(readBE(o.body, width)));
+                return spend(0);
+            }
+            // 16-byte integers carry the unsigned 64-bit range in their low half
+            // (a high half of zero); others are read as their low half's signed value.
+            const std::uint64_t low = readBE(o.body + 8, 8);
+            out = readBE(o.body, 8) == 0 ? unsignedIntegerValue(low) : integerValue(static_cast<std::int64_t>(low));
             return spend(0);
         }
         case 0x2:
@@ -170,11 +170,13 @@ private:
         }
     }
 
-    // ASCII or UTF-16 text as UTF-8. NUL is refused: the writer could not store it back.
+    // ASCII or UTF-16 text as UTF-8. NUL and bytes that are not UTF-8 are
+    // refused: the writer could not store them back.
     bool string(const Object& o, std::string& out) {
         if (o.kind == 0x5) {
             out.assign(reinterpret_cast<const char*>(bytes_.data() + o.body), o.count);
             if (out.find('\0') != std::string::npos) return damaged("a string holds a NUL character");
+            if (!isValidUtf8(out)) return damaged("a string is not UTF-8");
             return true;
         }
         if (o.kind != 0x6) return damaged("a dictionary key is no string");

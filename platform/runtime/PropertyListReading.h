@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,18 @@ inline void appendUtf8(std::string& out, std::uint32_t c) {
         out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
+}
+
+// Integers come back as Int32 when they fit, else Int64; values above the
+// signed 64-bit range as UInt64.
+inline Value integerValue(std::int64_t v) {
+    if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())
+        return Value(static_cast<std::int32_t>(v));
+    return Value(v);
+}
+inline Value unsignedIntegerValue(std::uint64_t v) {
+    if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return Value::unsignedInteger(v);
+    return integerValue(static_cast<std::int64_t>(v));
 }
 
 // `bytes` starts with the binary form's magic; nil with *error set on failure.

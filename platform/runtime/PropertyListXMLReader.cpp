@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/runtime/PropertyListReading.h"
+#include "platform/runtime/Utf8.h"
 
 namespace mixlo::PropertyList::Reading {
 
@@ -22,8 +23,7 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
-// Integers as the writer stores them: 64-bit two's complement, so the unsigned
-// range wraps into the negative one. Decimal or 0x-prefixed hexadecimal.
+// Integers from -2^63 to 2^64 - 1, decimal or 0x-prefixed hexadecimal.
 std::optional<Value> integerFrom(std::string_view s) {
     s = trimmed(s);
     bool negative = false;
@@ -39,11 +39,9 @@ std::optional<Value> integerFrom(std::string_view s) {
     std::uint64_t magnitude = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), magnitude, base);
     if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-    if (negative && magnitude > std::uint64_t(1) << 63) return std::nullopt;
-    auto v = static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
-    if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())
-        return Value(static_cast<std::int32_t>(v));
-    return Value(v);
+    if (!negative) return unsignedIntegerValue(magnitude);
+    if (magnitude > std::uint64_t(1) << 63) return std::nullopt;
+    return integerValue(static_cast<std::int64_t>(0 - magnitude));
 }
 
 std::optional<Value> realFrom(std::string_view s) {
@@ -306,6 +304,8 @@ private:
                 Tag end;
                 if (!tag(end)) return false;
                 if (!end.closing || end.name != name) return damaged("an element inside <" + std::string(name) + ">");
+                // Text no writer could store back is refused here, once, whatever element holds it.
+                if (!isValidUtf8(out)) return damaged("<" + std::string(name) + "> holds text that is not UTF-8");
                 return true;
             }
         }

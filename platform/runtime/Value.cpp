@@ -106,6 +106,12 @@ Value Value::null() {
     return v;
 }
 
+Value Value::unsignedInteger(std::uint64_t v) {
+    Value value;
+    value.storage_ = v;
+    return value;
+}
+
 Value::Value(Data v) : storage_(std::make_shared<const Data>(std::move(v))) {}
 Value::Value(Array v) : storage_(std::make_shared<const Array>(std::move(v))) {}
 Value::Value(Dictionary v) : storage_(std::make_shared<const Dictionary>(std::move(v))) {}
@@ -118,6 +124,7 @@ bool Value::isNumber() const {
     case Kind::Bool:
     case Kind::Int32:
     case Kind::Int64:
+    case Kind::UInt64:
     case Kind::Float:
     case Kind::Double:
         return true;
@@ -134,6 +141,8 @@ double Value::doubleValue() const {
         return std::get<std::int32_t>(storage_);
     case Kind::Int64:
         return static_cast<double>(std::get<std::int64_t>(storage_));
+    case Kind::UInt64:
+        return static_cast<double>(std::get<std::uint64_t>(storage_));
     case Kind::Float:
         return std::get<float>(storage_);
     case Kind::Double:
@@ -153,6 +162,8 @@ std::int64_t Value::int64Value() const {
         return std::get<std::int32_t>(storage_);
     case Kind::Int64:
         return std::get<std::int64_t>(storage_);
+    case Kind::UInt64:
+        return static_cast<std::int64_t>(std::get<std::uint64_t>(storage_));
     case Kind::String:
         return std::strtoll(std::get<std::string>(storage_).c_str(), nullptr, 10);
     default: {
@@ -161,6 +172,11 @@ std::int64_t Value::int64Value() const {
         return static_cast<std::int64_t>(d);
     }
     }
+}
+
+std::uint64_t Value::uint64Value() const {
+    if (auto* u = std::get_if<std::uint64_t>(&storage_)) return *u;
+    return static_cast<std::uint64_t>(int64Value());
 }
 
 std::int32_t Value::intValue() const { return static_cast<std::int32_t>(int64Value()); }
@@ -226,9 +242,13 @@ Object* Value::object() const {
 bool Value::operator==(const Value& other) const {
     if (isNumber() && other.isNumber()) {
         Kind a = kind(), b = other.kind();
-        bool aInt = a == Kind::Int32 || a == Kind::Int64 || a == Kind::Bool;
-        bool bInt = b == Kind::Int32 || b == Kind::Int64 || b == Kind::Bool;
-        if (aInt && bInt) return int64Value() == other.int64Value();
+        auto isInteger = [](Kind k) {
+            return k == Kind::Int32 || k == Kind::Int64 || k == Kind::UInt64 || k == Kind::Bool;
+        };
+        // Integers compare by sign and magnitude, so 2^64 - 1 is not -1.
+        auto isNegative = [](const Value& v) { return v.kind() != Kind::UInt64 && v.int64Value() < 0; };
+        if (isInteger(a) && isInteger(b))
+            return isNegative(*this) == isNegative(other) && uint64Value() == other.uint64Value();
         return doubleValue() == other.doubleValue();
     }
     if (kind() != other.kind()) return false;
@@ -258,6 +278,8 @@ std::string Value::description() const {
     case Kind::Int32:
     case Kind::Int64:
         return std::to_string(int64Value());
+    case Kind::UInt64:
+        return std::to_string(uint64Value());
     case Kind::Float:
         std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(std::get<float>(storage_)));
         return buf;

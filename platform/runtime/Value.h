@@ -50,6 +50,7 @@ public:
         Bool,
         Int32,
         Int64,
+        UInt64,
         Float,
         Double,
         String,
@@ -66,6 +67,9 @@ public:
     Value(bool v) : storage_(v) {}
     Value(std::int32_t v) : storage_(v) {}
     Value(std::int64_t v) : storage_(v) {}
+    // Named rather than implicit, so that sizes and counts keep making signed
+    // integers; property lists carry values above the signed range this way.
+    static Value unsignedInteger(std::uint64_t v);
     Value(float v) : storage_(v) {}
     Value(double v) : storage_(v) {}
     Value(const char* v) : storage_(std::string(v)) {}
@@ -89,7 +93,8 @@ public:
 
     bool boolValue() const;
     std::int32_t intValue() const;
-    std::int64_t int64Value() const;
+    std::int64_t int64Value() const;    // an unsigned value above its range wraps, as two's complement
+    std::uint64_t uint64Value() const;  // a negative value wraps the same way
     float floatValue() const;
     double doubleValue() const;
     const std::string& stringValue() const;  // empty for non-strings
@@ -119,9 +124,9 @@ private:
     struct NullTag {
         bool operator==(const NullTag&) const = default;
     };
-    std::variant<std::monostate, NullTag, bool, std::int32_t, std::int64_t, float, double, std::string, Url,
-                 std::shared_ptr<const Data>, Date, std::shared_ptr<const Array>, std::shared_ptr<const Dictionary>,
-                 Ref<Object>>
+    std::variant<std::monostate, NullTag, bool, std::int32_t, std::int64_t, std::uint64_t, float, double, std::string,
+                 Url, std::shared_ptr<const Data>, Date, std::shared_ptr<const Array>,
+                 std::shared_ptr<const Dictionary>, Ref<Object>>
         storage_;
 };
 

@@ -8,10 +8,10 @@
 namespace mixlo {
 
 // Reads a property list the application stored (a set, the index, the
-// queue). Only a regular file is read: anything else at the path (a FIFO, a
-// device, a folder) gives nil at once instead of blocking or failing late.
-// Missing and unreadable files give nil; damaged ones are kept aside by the
-// property-list reader.
+// queue). Missing and unreadable files give nil. Damaged ones, and anything
+// at the path that is no regular file (a FIFO, a device, a folder), are kept
+// aside by the property-list reader without blocking, so the next save
+// writes a fresh file; the latter are logged.
 Value readStoredPropertyList(const std::string& path);
 
 }  // namespace mixlo

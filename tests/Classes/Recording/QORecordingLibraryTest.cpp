@@ -77,6 +77,17 @@ TEST_F(QORecordingLibraryTest, StartUpListTakesTheFolderNewestFirstAndLaterCopie
     EXPECT_EQ(names(), (std::vector<std::string>{"new", "old"}));
 }
 
+// A file name that is not UTF-8 is listed in the stored form of paths and
+// still names its file when the list is read again.
+TEST_F(QORecordingLibraryTest, ARecordingNamedInLatin1StaysListed) {
+    const std::string path = touch("caf\xE9 \xFF.wav");
+    library.addRecordingWithPath(path);
+    EXPECT_EQ(listed(), std::vector<std::string>{"caf%E9 %FF.wav"});
+    library.refresh();
+    ASSERT_EQ(library.recordings().size(), 1u);
+    EXPECT_EQ(library.recordings()[0]->path(), path);
+}
+
 TEST_F(QORecordingLibraryTest, RenamingKeepsThePlaceAndRefusesCollisions) {
     library.addRecordingWithPath(touch("a.wav"));
     library.addRecordingWithPath(touch("b.wav"));

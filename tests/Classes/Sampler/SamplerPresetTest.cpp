@@ -43,6 +43,8 @@ protected:
 TEST_F(SamplerPresetTest, SavedPadsComeBackInPlaceWithEmptyPadsKept) {
     pad(1).setFilePath(Value(documents("mine.aif")));
     pad(3).setFilePath(Value("Samples/Essentials/Kick.wav"));
+    const std::string latin1 = documents("caf\xE9 \xFF.aif");  // a file name that is not UTF-8
+    pad(5).setFileURL(Value(Url::fileURL(latin1)));
     for (int n = 1; n <= 12; ++n) pad(n).setColorIndex(n % 7);
     const Array saved = paths();
     const std::string file = documents("Preset 1.plist");
@@ -57,6 +59,7 @@ TEST_F(SamplerPresetTest, SavedPadsComeBackInPlaceWithEmptyPadsKept) {
     EXPECT_EQ(root.get("paths").arrayValue()[0], Value(documents("mine.aif")));
     EXPECT_EQ(root.get("paths").arrayValue()[1], Value(""));
     EXPECT_EQ(root.get("paths").arrayValue()[2], Value("Samples/Essentials/Kick.wav"));
+    EXPECT_EQ(root.get("paths").arrayValue()[4], Value(documents("caf%E9 %FF.aif")));
     ASSERT_EQ(root.get("colors").arrayValue().size(), 12u);
     EXPECT_EQ(root.get("colors").arrayValue()[5].int64Value(), 6);
 
@@ -66,6 +69,7 @@ TEST_F(SamplerPresetTest, SavedPadsComeBackInPlaceWithEmptyPadsKept) {
     pad(4).setColorIndex(0);
     preset.applyToSampler();
     EXPECT_EQ(paths(), saved);
+    EXPECT_EQ(pad(5).fileURL().urlValue().path(), latin1);
     EXPECT_EQ(pad(4).colorIndex(), 4);
     EXPECT_EQ(sampler().presetName(), Value("Preset"));
 }

@@ -11,6 +11,7 @@
 #include "External/MediaLibrary/MediaLibrary/FileSystem/QUCFileSystemMediaObject.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/Observation.h"
+#include "platform/runtime/PropertyList.h"
 #include "platform/runtime/RunLoop.h"
 #include "tests/platform/media/MediaFixtures.h"
 #include "tests/support/LogCapture.h"
@@ -39,6 +40,15 @@ TEST(MXTFileTrack, IdentityNameAndMediaTypeFromTheFile) {
     auto loop = MXTFileTrack::trackWithURLAsset(make<FileAsset>(Url::fileURL("/music/Loop.wav"), info));
     EXPECT_EQ(loop->persistentID(), "Loop-245.4");
     EXPECT_EQ(loop->objectForKey("Persistent ID").stringValue(), "Loop-245.4");
+    // A Latin-1 file name: the identifier keeps its bytes escaped, the name shows what can be shown,
+    // and both can be stored.
+    auto latin1 = MXTFileTrack::trackWithURLAsset(make<FileAsset>(Url::fileURL("/music/caf\xE9 100%.wav"), info));
+    EXPECT_EQ(latin1->persistentID(), "caf%E9 100%25-245.4");
+    EXPECT_EQ(latin1->name(), "caf\xEF\xBF\xBD 100%");
+    Ref<Error> error;
+    EXPECT_FALSE(
+        PropertyList::toData(Value(QOTrackFactory::archivedTrack(*latin1)), PropertyList::Format::XML, &error).empty())
+        << error->description();
 
     TempFolder folder;
     test::makeMediaFile(folder / "tagged.m4a", 1, {"Night Drive", "Alpha Crew", "Roads", "", 0, 0, true});

@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <limits>
 
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/Object.h"
@@ -48,6 +52,8 @@ Dictionary everyKind() {
         {"negativeInt32", Value(std::int32_t(-2147483647 - 1))},
         {"int64", Value(std::int64_t(1) << 40)},
         {"negativeInt64", Value(-(std::int64_t(1) << 40) - 3)},
+        {"twoToThe63", Value::unsignedInteger(std::uint64_t(1) << 63)},
+        {"uint64Max", Value::unsignedInteger(std::numeric_limits<std::uint64_t>::max())},
         {"float", Value(0.25f)},
         {"double", Value(-1.5e300)},
         {"unicode", Value("Beat \"grid\" <&> \xC3\xA9t\xC3\xA9 \xE2\x9C\x93")},
@@ -170,9 +176,12 @@ TEST(PropertyList, EveryKindRoundTripsInBothFormsKeepingOrder) {
             else
                 EXPECT_EQ(*read, original);
         }
-        // Integers come back as Int32 when they fit, else Int64; reals as Double.
+        // Integers come back as Int32 when they fit, else Int64, and UInt64 above
+        // the signed range; reals as Double.
         EXPECT_EQ(dict.get("negativeInt32").kind(), Value::Kind::Int32);
         EXPECT_EQ(dict.get("negativeInt64").kind(), Value::Kind::Int64);
+        EXPECT_EQ(dict.get("twoToThe63").kind(), Value::Kind::UInt64);
+        EXPECT_EQ(dict.get("uint64Max").kind(), Value::Kind::UInt64);
         EXPECT_EQ(dict.get("float").kind(), Value::Kind::Double);
         EXPECT_EQ(dict.get("yes").kind(), Value::Kind::Bool);
         EXPECT_EQ(dict.get("date").kind(), Value::Kind::Date);
@@ -206,6 +215,7 @@ TEST(PropertyList, FilesMatchPlistutilConversionBothWays) {
         Ref<Error> error;
         Value read = PropertyList::readFile(path, &error);
         EXPECT_EQ(read.dictionaryValue().get("negativeInt64"), Value(-(std::int64_t(1) << 40) - 3)) << path;
+        EXPECT_EQ(read.dictionaryValue().get("uint64Max"), everyKind().get("uint64Max")) << path;
         EXPECT_EQ(read.dictionaryValue().get("nested"), everyKind().get("nested")) << path;
     }
 }
@@ -422,16 +432,20 @@ TEST(PropertyList, ReadsWhatOtherWritersMayProduce) {
                           {"b", Value(Data{0, 1, 0xFF})},
                           {"e", Value("")},
                           {"t", Value(true)}})},
-        {"XML integers across the 64-bit range",
+        {"XML integers across the 64-bit range, signed and unsigned",
          bytesOf(xml + "<array><integer>18446744073709551615</integer><integer>-9223372036854775808</integer>"
-                       "</array></plist>"),
-         Value(Array{Value(-1), Value(std::numeric_limits<std::int64_t>::min())})},
-        {"binary one-byte widths, a UTF-16 pair and a 16-byte integer",
-         binaryList({{0xA3, 1, 2, 3},
+                       "<integer>9223372036854775808</integer><integer>0x8000000000000000</integer></array></plist>"),
+         Value(Array{Value::unsignedInteger(std::numeric_limits<std::uint64_t>::max()),
+                     Value(std::numeric_limits<std::int64_t>::min()), Value::unsignedInteger(std::uint64_t(1) << 63),
+                     Value::unsignedInteger(std::uint64_t(1) << 63)})},
+        {"binary one-byte widths, a UTF-16 pair and integers of 8 and 16 bytes",
+         binaryList({{0xA4, 1, 2, 3, 4},
                      {0x62, 0xD8, 0x3D, 0xDE, 0x00},
                      join({{0x14}, Data(8, 0), Data(8, 0xFF)}),
+                     join({{0x13}, Data(8, 0xFF)}),
                      {0x22, 0x3F, 0x80, 0, 0}}),
-         Value(Array{Value("\xF0\x9F\x98\x80"), Value(-1), Value(1.0)})},
+         Value(Array{Value("\xF0\x9F\x98\x80"), Value::unsignedInteger(std::numeric_limits<std::uint64_t>::max()),
+                     Value(-1), Value(1.0)})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -467,4 +481,143 @@ TEST(PropertyList, UnusableFileIsMovedAsideLikeADamagedOne) {
     Data aside;
     ASSERT_TRUE(readWholeFile(path + ".damaged", aside));
     EXPECT_EQ(aside, archive);
+}
+
+TEST(PropertyList, UnsignedIntegersAreWrittenInTheirUnsignedForm) {
+    const Value values(Array{Value::unsignedInteger(std::uint64_t(1) << 63),
+                             Value::unsignedInteger(std::numeric_limits<std::uint64_t>::max())});
+    const Data xml = PropertyList::toData(values, PropertyList::Format::XML);
+    const std::string text(xml.begin(), xml.end());
+    EXPECT_NE(text.find("<integer>9223372036854775808</integer>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<integer>18446744073709551615</integer>"), std::string::npos) << text;
+
+    // The binary form's 16-byte integer: a high half of zero, the value in the low half.
+    const Data binary = PropertyList::toData(values, PropertyList::Format::Binary);
+    for (const Data& low : {join({{0x80}, Data(7, 0)}), Data(8, 0xFF)}) {
+        const Data expected = join({{0x14}, Data(8, 0), low});
+        EXPECT_NE(std::search(binary.begin(), binary.end(), expected.begin(), expected.end()), binary.end());
+    }
+    EXPECT_EQ(PropertyList::fromData(xml), values);
+    EXPECT_EQ(PropertyList::fromData(binary), values);
+}
+
+// Text that is not UTF-8 can neither be written nor read; valid text of every
+// sequence length round-trips byte for byte, as a string and as a key.
+TEST(PropertyList, TextMustBeValidUtf8BothWays) {
+    using namespace std::string_literals;
+    const std::string valid[] = {
+        ""s,
+        "plain ascii"s,
+        "caf\xC3\xA9"s,                             // two bytes
+        "\xC2\x80 \xDF\xBF"s,                       // the two-byte range's ends
+        "\xE2\x82\xAC \xED\x9F\xBF \xEE\x80\x80"s,  // three bytes; just below and above the surrogates
+        "\xEF\xBF\xBF"s,                            // U+FFFF
+        "\xF0\x9F\x8E\xA7 \xF4\x8F\xBF\xBF"s,       // four bytes; U+10FFFF
+        "100% /home/u/Music/caf\xC3\xA9.mp3"s,
+    };
+    const std::string invalid[] = {
+        "/home/u/Music/caf\xE9 \xFF.mp3"s,  // Latin-1
+        "\x80"s,                            // a continuation byte alone
+        "a\xBF"s,                           //
+        "\xFE\xFF"s,                        // bytes that never occur
+        "\xC0\xAF"s,                        // overlong "/"
+        "\xC1\xBF"s,                        // overlong
+        "\xE0\x80\xAF"s,                    // overlong, three bytes
+        "\xE0\x9F\xBF"s,                    //
+        "\xF0\x8F\xBF\xBF"s,                // overlong, four bytes
+        "\xED\xA0\x80"s,                    // U+D800, a lone surrogate
+        "\xED\xBF\xBF"s,                    // U+DFFF
+        "\xED\xA0\xBD\xED\xB8\x80"s,        // a surrogate pair spelt in UTF-8
+        "\xF4\x90\x80\x80"s,                // past U+10FFFF
+        "\xF5\x80\x80\x80"s,                //
+        "\xC3"s,                            // cut short at the end
+        "x\xE2\x82"s,                       //
+        "\xF0\x9F\x8E"s,                    //
+        "\xE2\x82x"s,                       // cut short by the next character
+    };
+    const auto formats = {PropertyList::Format::XML, PropertyList::Format::Binary};
+    for (const std::string& text : valid) {
+        SCOPED_TRACE(text);
+        const Value value(Dictionary{{text, Value(text)}});
+        for (auto format : formats) {
+            Ref<Error> error;
+            Value back = PropertyList::fromData(PropertyList::toData(value, format, &error), &error);
+            ASSERT_EQ(back.kind(), Value::Kind::Dictionary) << error->description();
+            ASSERT_EQ(back.dictionaryValue().size(), 1u);
+            EXPECT_EQ(back.dictionaryValue().begin()->first, text);
+            EXPECT_EQ(back.dictionaryValue().begin()->second.stringValue(), text);
+        }
+    }
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">";
+    for (const std::string& text : invalid) {
+        SCOPED_TRACE(::testing::PrintToString(text));
+        for (const Value& value : {Value(Array{Value(text)}), Value(Dictionary{{text, Value(1)}})}) {
+            for (auto format : formats) {
+                Ref<Error> error;
+                EXPECT_TRUE(PropertyList::toData(value, format, &error).empty());
+                ASSERT_TRUE(error);
+                EXPECT_EQ(error->code(), PropertyList::Unsupported);
+            }
+        }
+        // As other writers could store it: raw bytes in XML, an 8-bit string in the binary form.
+        ASSERT_LT(text.size(), 256u);
+        const Data eightBit = join({{0x5F, 0x10, static_cast<std::uint8_t>(text.size())}, bytesOf(text)});
+        const Data stored[] = {
+            bytesOf(xml + "<string>" + text + "</string></plist>"),
+            bytesOf(xml + "<dict><key>" + text + "</key><true/></dict></plist>"),
+            bytesOf(xml + "<string><![CDATA[" + text + "]]></string></plist>"),
+            binaryList({join({{0xA1}, ref(1)}), eightBit}),
+            binaryList({join({{0xD1}, ref(1), ref(2)}), eightBit, {0x09}}),
+        };
+        for (const Data& bytes : stored) {
+            Ref<Error> error;
+            EXPECT_TRUE(PropertyList::fromData(bytes, &error).isNil());
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->code(), PropertyList::Damaged) << error->description();
+        }
+    }
+    // A file holding such text is damaged, so it is kept aside for a fresh one.
+    TempFolder folder;
+    const std::string path = folder / "defaults.plist";
+    writeTextFile(path, xml + "<dict><key>MusicFolder</key><string>/home/u/caf\xE9</string></dict></plist>");
+    Ref<Error> error;
+    EXPECT_TRUE(PropertyList::readFile(path, &error).isNil());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->userInfo().get("damagedPath"), Value(path + ".damaged"));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// Whatever stands at the path in a file's place is moved aside unopened, so
+// that a FIFO cannot block the reader, nor a link make it read a device.
+TEST(PropertyList, WhatIsNoRegularFileIsMovedAsideUnopened) {
+    TempFolder folder;
+    const std::string path = folder / "defaults.plist";
+    writeTextFile(folder / "target.plist", "<plist><string>kept</string></plist>");
+    struct Case {
+        const char* what;
+        std::function<int()> make;
+    };
+    const Case cases[] = {
+        {"FIFO", [&] { return ::mkfifo(path.c_str(), 0600); }},
+        {"folder", [&] { return ::mkdir(path.c_str(), 0700); }},
+        {"link to /dev/zero", [&] { return ::symlink("/dev/zero", path.c_str()); }},
+        {"link to itself", [&] { return ::symlink(path.c_str(), path.c_str()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(path + ".damaged");
+        ASSERT_EQ(c.make(), 0);
+        Ref<Error> error;
+        EXPECT_TRUE(PropertyList::readFile(path, &error).isNil());
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code(), PropertyList::ReadFailed);
+        EXPECT_EQ(error->userInfo().get("damagedPath"), Value(path + ".damaged"));
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), std::filesystem::file_type::not_found);
+        EXPECT_TRUE(PropertyList::writeFile(Value("fresh"), path, PropertyList::Format::XML));
+        EXPECT_EQ(PropertyList::readFile(path), Value("fresh"));
+        std::filesystem::remove(path);
+    }
+    // A link to a regular file is read through, as before.
+    ASSERT_EQ(::symlink((folder / "target.plist").c_str(), path.c_str()), 0);
+    EXPECT_EQ(PropertyList::readFile(path), Value("kept"));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
@@ -52,6 +53,22 @@ TEST(Value, EqualityComparesNumbersByValueAndObjectsByIdentity) {
     EXPECT_EQ(Value(a), Value(a));
     EXPECT_NE(Value(a), Value(b));
     EXPECT_EQ(Value(Array{1, "x"}), Value(Array{1, "x"}));
+}
+
+TEST(Value, UnsignedIntegersAboveTheSignedRangeKeepTheirValue) {
+    const std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
+    const Value top = Value::unsignedInteger(max);
+    EXPECT_EQ(top.kind(), Value::Kind::UInt64);
+    EXPECT_TRUE(top.isNumber());
+    EXPECT_EQ(top.uint64Value(), max);
+    EXPECT_EQ(top.description(), "18446744073709551615");
+    EXPECT_DOUBLE_EQ(top.doubleValue(), 18446744073709551615.0);
+    // Same bits, other number: 2^64 - 1 is not -1, and 2^63 is not -2^63.
+    EXPECT_NE(top, Value(-1));
+    EXPECT_NE(Value::unsignedInteger(std::uint64_t(1) << 63), Value(std::numeric_limits<std::int64_t>::min()));
+    EXPECT_EQ(Value::unsignedInteger(5), Value(5));
+    EXPECT_EQ(Value::unsignedInteger(1), Value(true));
+    EXPECT_EQ(top, Value::unsignedInteger(max));
 }
 
 TEST(Value, DictionaryKeepsInsertionOrderAndNilRemoves) {

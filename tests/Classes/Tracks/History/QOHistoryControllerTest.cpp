@@ -14,9 +14,11 @@
 #include "Classes/Tracks/History/HistorySetsFolder.h"
 #include "Classes/Tracks/History/QOHistoryController.h"
 #include "Classes/Tracks/History/QOHistorySavedSession.h"
+#include "Classes/Tracks/MXTMediaItemTrack.h"
 #include "Classes/Tracks/QOTrack.h"
 #include "Classes/Tracks/QOTrackFactory.h"
 #include "External/MediaLibrary/MediaLibrary/FileSystem/QUCFileSystemMediaObject.h"
+#include "platform/media/MusicLibrary.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/PropertyList.h"
 #include "platform/runtime/RunLoop.h"
@@ -62,6 +64,18 @@ struct HistoryStage {
     }
     std::vector<std::string> indexNames() { return HistorySetsFolder::readIndex(); }
 };
+
+// Runs the test `name` of this program as a process of its own on the profile at `home`; it must pass.
+void runSecondProcess(const fs::path& home, const std::string& name) {
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::string log = (home / "second.log").string();
+    pid_t child =
+        test::spawnProcess({self, "--gtest_filter=QOHistoryControllerTest." + name}, {log, log, true},
+                           test::environmentWith({{"MIXLO_HISTORY_SECOND_PROCESS", home.string()}, {"TZ", "UTC"}}));
+    std::optional<int> status = test::waitForExit(child, 60.0);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0) << test::commandOutput("cat " + test::shellQuoted(log));
+}
 
 // The file names of the entries; stored entries find their files on the next run-loop turn.
 std::vector<std::string> names(const std::vector<Ref<QOTrack>>& tracks) {
@@ -210,14 +224,89 @@ TEST(QOHistoryControllerTest, ASavedSetIsListedByTheNextProcess) {
     std::string set = test::commandOutput("plistutil -f xml -i " + test::shellQuoted(setPath));
     EXPECT_NE(set.find("<key>Playback Deck Number</key>"), std::string::npos) << set;
     EXPECT_NE(set.find("<date>2026-12-15T01:40:00Z</date>"), std::string::npos) << set;
-    std::string self = fs::read_symlink("/proc/self/exe").string();
-    std::string log = (s.home.dir() / "second.log").string();
-    pid_t child = test::spawnProcess(
-        {self, "--gtest_filter=QOHistoryControllerTest.SecondProcessListsTheSavedSets"}, {log, log, true},
-        test::environmentWith({{"MIXLO_HISTORY_SECOND_PROCESS", s.home.dir().string()}, {"TZ", "UTC"}}));
-    std::optional<int> status = test::waitForExit(child, 60.0);
-    ASSERT_TRUE(status);
-    EXPECT_EQ(*status, 0) << test::commandOutput("cat " + test::shellQuoted(log));
+    runSecondProcess(s.home.dir(), "SecondProcessListsTheSavedSets");
 }
 
 }  // namespace
+
+namespace {
+
+// File names in Latin-1, as a music folder on Linux can hold them.
+const std::string kIndexedName = "caf\xE9 \xFF.wav";
+const std::string kBrowsedName = "d\xE9j\xE0 vu.wav";
+
+// The library over the profile's music folder, installed as the default.
+Ref<MusicLibrary> openLibrary(const fs::path& home) {
+    Ref<Error> error;
+    Ref<MusicLibrary> library = MusicLibrary::open((home / "MediaIndex.sqlite").string(),
+                                                   {{(home / "Music").string(), MediaRootKind::Music}}, &error);
+    MusicLibrary::setDefaultLibrary(library);
+    return library;
+}
+
+// Indexes the music folder once.
+bool scan(MusicLibrary& library) {
+    int notices = 0;
+    auto observer = NotificationCenter::defaultCenter().addObserver(kMusicLibraryDidChangeNotification, &library,
+                                                                    [&](const Notification&) { ++notices; });
+    library.beginGeneratingLibraryChangeNotifications();
+    const bool indexed = RunLoop::main().runUntil([&] { return notices > 0 && library.index().isIdle(); }, 60);
+    library.endGeneratingLibraryChangeNotifications();
+    return indexed;
+}
+
+}  // namespace
+
+// The second half of the test below, run by it as a process of its own.
+TEST(QOHistoryControllerTest, SecondProcessFindsTheLatin1Songs) {
+    const char* home = std::getenv("MIXLO_HISTORY_SECOND_PROCESS");
+    if (!home) GTEST_SKIP() << "run by SongsWithLatin1NamesAreKeptInASetAcrossARestart";
+    ::setenv("MIXLO_HOME", home, 1);  // the first process's profile
+    Ref<MusicLibrary> library = openLibrary(home);
+    ASSERT_TRUE(library);
+    Ref<QOHistoryController> history = make<QOHistoryController>(make<MXModel>().get());
+    ASSERT_EQ(history->countOfSessions(), 1u);
+    std::vector<Ref<QOTrack>> tracks =
+        dynamic_cast<QOHistorySession&>(*history->objectInSessionsAtIndex(0)).sessionTracks();
+    ASSERT_EQ(tracks.size(), 2u);
+    EXPECT_EQ(tracks[0]->className(), "MXTMediaItemTrack");
+    EXPECT_EQ(tracks[0]->URL().path(), (fs::path(home) / "Music" / kIndexedName).string());
+    EXPECT_EQ(tracks[0]->historySessionEntryTurntableNumber(), 1);
+    names(tracks);
+    EXPECT_EQ(tracks[1]->URL().path(), (fs::path(home) / "media" / kBrowsedName).string());
+    EXPECT_EQ(tracks[1]->historySessionEntryTurntableNumber(), 2);
+    MusicLibrary::setDefaultLibrary(nullptr);
+}
+
+// An indexed song and a browsed file, both named in Latin-1, played from the
+// decks: the set that keeps them is written, and the next process finds both files.
+TEST(QOHistoryControllerTest, SongsWithLatin1NamesAreKeptInASetAcrossARestart) {
+    HistoryStage s;
+    test::makeMediaFile((s.home.dir() / "Music" / kIndexedName).string(), 1);
+    Ref<MusicLibrary> library = openLibrary(s.home.dir());
+    ASSERT_TRUE(library);
+    ASSERT_TRUE(scan(*library));
+    ASSERT_EQ(MusicQuery::songsQuery()->items().size(), 1u);
+    Ref<MusicItem> item = MusicQuery::songsQuery()->items().front();
+    const std::string browsed = (s.home.dir() / "media" / kBrowsedName).string();
+    test::makeMediaFile(browsed, 1);
+    const Ref<QOTrack> tracks[] = {
+        MXTMediaItemTrack::trackWithMediaItem(Value(item)),
+        QOTrackFactory::trackForMediaObject(Value(make<QUCFileSystemMediaObject>(Url::fileURL(browsed), nullptr))),
+    };
+    for (int n : {1, 2}) {
+        Ref<Turntable> deck = s.model->turntableNumber(n);
+        deck->setSongTrack(Value(tracks[n - 1]));
+        deck->song()->setLoadingSuccess(true);
+        s.model->mixer()->volumeEffectForChannel(n)->setCurrentValue(1.0f);
+        deck->setIsPlaying(true);
+        s.clock->advance(30.0);
+    }
+    test::LogCapture log;
+    s.resignActive();
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    ASSERT_EQ(s.history->currentSession()->sessionTracks().size(), 2u);
+    MusicLibrary::setDefaultLibrary(nullptr);
+    library = nullptr;
+    runSecondProcess(s.home.dir(), "SecondProcessFindsTheLatin1Songs");
+}
