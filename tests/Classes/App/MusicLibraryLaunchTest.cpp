@@ -3,9 +3,12 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "tests/support/HostileMusicFolder.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"
 
@@ -59,6 +62,41 @@ TEST(MusicLibraryLaunch, TheHeadlessApplicationIndexesTheMusicFolderAndKeepsItsI
     std::string first = launchUntilIndexed(home, 3);
     EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 3);
     EXPECT_EQ(launchUntilIndexed(home, 3), first);
+}
+
+TEST(MusicLibraryLaunch, TheApplicationQuitsAtOnceWhileAScanRuns) {
+    TempFolder folder;
+    const fs::path home = folder.path(), music = home / "Music";
+    mixlo::test::makeHostileMusicFolder((music / "hostile").string(), 3000);
+    // Files whose sound is followed by a sparse hole of 64 GiB keep every
+    // reader busy for as long as its budget lets it.
+    for (int i = 0; i < 16; ++i) {
+        const fs::path path = music / ("endless " + std::to_string(i) + ".ogg");
+        ASSERT_EQ(
+            std::system(("ffmpeg -nostdin -v error -f lavfi -i sine=duration=1 -c:a libvorbis '" + path.string() + "'")
+                            .c_str()),
+            0);
+        fs::resize_file(path, 64ull << 30);
+    }
+    const fs::path database = home / "caches/MediaIndex.sqlite";
+    const auto env = mixlo::test::environmentWith(
+        {{"MIXLO_HOME", home.string()}, {"MIXLO_AUDIO_DEVICE", "null"}, {"ASAN_OPTIONS", "intercept_tls_get_addr=0"}});
+    const pid_t pid = mixlo::test::spawnProcess({MIXLO_APP_PATH, "--headless"},
+                                                {(home / "out").string(), (home / "err").string(), true}, env);
+    ASSERT_GT(pid, 0);
+    // The scan is under way once its first rows are committed.
+    EXPECT_TRUE(mixlo::test::waitFor(
+        [&] {
+            return fs::exists(database.string() + "-wal") && sqlite(database, "SELECT count(*) FROM items") != "0\n";
+        },
+        60, 0.1));
+    const auto start = std::chrono::steady_clock::now();
+    ::kill(pid, SIGTERM);
+    std::optional<int> status = mixlo::test::waitForExit(pid, 30);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!status) status = mixlo::test::stopProcess(pid, SIGKILL);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << "\n" << readTextFile(home / "err");
+    EXPECT_LT(seconds, 2.0);
 }
 
 }  // namespace

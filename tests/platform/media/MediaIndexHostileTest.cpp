@@ -109,7 +109,8 @@ TEST(MediaIndexHostile, HugeTagTextIsCutAndHugeArtworkIsNotRead) {
     const MediaFileInfo& info = items[0].info;
     EXPECT_EQ(info.title.size(), kMaxTagNameBytes / 3 * 3);
     EXPECT_EQ(title.compare(0, info.title.size(), info.title), 0);
-    EXPECT_EQ(info.comments, comment.substr(0, kMaxTagCommentBytes));
+    EXPECT_EQ(info.comments.size(), kMaxTagCommentBytes);
+    EXPECT_TRUE(comment.starts_with(info.comments));
     EXPECT_EQ(info.artist, "Artist");
     EXPECT_FALSE(info.hasArtwork);
     EXPECT_TRUE(readEmbeddedArtwork(path).empty());
@@ -175,6 +176,24 @@ TEST(MediaIndexHostile, TheWatcherFollowsLinksOnlyInsideTheFolder) {
         10, 0.01));
     watcher.unsubscribe(token);
     for (const auto& path : heard) EXPECT_EQ(path.rfind(music + "/", 0), 0u) << path;
+}
+
+TEST(MediaIndexHostile, AFileThatWouldTakeMinutesToReadIsGivenUpOn) {
+    TempFolder folder;
+    const std::string music = folder / "Music";
+    // Sound followed by 64 GiB of a sparse hole: readers that look for the
+    // last page or frame would read all of it.
+    for (const char* name : {"endless.ogg", "endless.mp3", "endless.flac"}) {
+        test::makeMediaFile(music + "/" + name, 1, {"Endless"});
+        fs::resize_file(music + "/" + name, 64ull << 30);
+    }
+    test::makeMediaFile(music + "/fine.wav", 1, {"Fine"});
+    auto start = std::chrono::steady_clock::now();
+    auto index = scanned(folder / "MediaIndex.sqlite", music, 120);
+    ASSERT_TRUE(index);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+              2 * ReadBudget::kDefaultSeconds);
+    EXPECT_EQ(index->items({MediaPredicate::equal("title", "Fine")}).size(), 1u);
 }
 
 // Empty files, noise, forged and overrunning tags, FIFOs, cut containers,
