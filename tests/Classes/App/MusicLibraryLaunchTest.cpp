@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "tests/support/HostileMusicFolder.h"
 #include "tests/support/Processes.h"
@@ -67,15 +68,18 @@ TEST(MusicLibraryLaunch, TheHeadlessApplicationIndexesTheMusicFolderAndKeepsItsI
 TEST(MusicLibraryLaunch, TheApplicationQuitsAtOnceWhileAScanRuns) {
     TempFolder folder;
     const fs::path home = folder.path(), music = home / "Music";
-    mixlo::test::makeHostileMusicFolder((music / "hostile").string(), 3000);
+    const int sound = mixlo::test::makeHostileMusicFolder((music / "hostile").string(), 3000);
     // Files whose sound is followed by a sparse hole of 64 GiB keep every
     // reader busy for as long as its budget lets it.
+    const fs::path seed = home / "seed.ogg";
+    ASSERT_EQ(
+        std::system(
+            ("ffmpeg -nostdin -v error -f lavfi -i sine=duration=1 -c:a libvorbis '" + seed.string() + "'").c_str()),
+        0);
+    const std::string ogg = readTextFile(seed);
     for (int i = 0; i < 16; ++i) {
         const fs::path path = music / ("endless " + std::to_string(i) + ".ogg");
-        ASSERT_EQ(
-            std::system(("ffmpeg -nostdin -v error -f lavfi -i sine=duration=1 -c:a libvorbis '" + path.string() + "'")
-                            .c_str()),
-            0);
+        writeTextFile(path, ogg);
         fs::resize_file(path, 64ull << 30);
     }
     const fs::path database = home / "caches/MediaIndex.sqlite";
@@ -84,12 +88,10 @@ TEST(MusicLibraryLaunch, TheApplicationQuitsAtOnceWhileAScanRuns) {
     const pid_t pid = mixlo::test::spawnProcess({MIXLO_APP_PATH, "--headless"},
                                                 {(home / "out").string(), (home / "err").string(), true}, env);
     ASSERT_GT(pid, 0);
-    // The scan is under way once its first rows are committed.
-    EXPECT_TRUE(mixlo::test::waitFor(
-        [&] {
-            return fs::exists(database.string() + "-wal") && sqlite(database, "SELECT count(*) FROM items") != "0\n";
-        },
-        60, 0.1));
+    // The scan starts as the index opens (its write-ahead log appears); a
+    // second later the readers are deep in the files above.
+    EXPECT_TRUE(mixlo::test::waitFor([&] { return fs::exists(database.string() + "-wal"); }, 60, 0.05));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     const auto start = std::chrono::steady_clock::now();
     ::kill(pid, SIGTERM);
     std::optional<int> status = mixlo::test::waitForExit(pid, 30);
@@ -97,6 +99,8 @@ TEST(MusicLibraryLaunch, TheApplicationQuitsAtOnceWhileAScanRuns) {
     if (!status) status = mixlo::test::stopProcess(pid, SIGKILL);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << "\n" << readTextFile(home / "err");
     EXPECT_LT(seconds, 2.0);
+    // It quit in the middle of the scan.
+    EXPECT_LT(std::stoi(sqlite(database, "SELECT count(*) FROM items")), sound);
 }
 
 }  // namespace
