@@ -22,18 +22,23 @@ std::string sqlite(const fs::path& database, const std::string& sql) {
     return commandOutput("sqlite3 '" + database.string() + "' '" + sql + "' 2>/dev/null");
 }
 
-// Starts the application on the profile, waits until its index holds `files`
-// rows, stops it with SIGTERM; the item IDs it left, one "path|id" a line.
-std::string launchUntilIndexed(const fs::path& home, int files) {
-    const fs::path database = home / "caches/MediaIndex.sqlite";
+// The headless application on the profile at `home`, on the null device.
+pid_t startHeadless(const fs::path& home) {
     // Leaks are still checked at exit. The sanitizer's tracking of dynamic
     // TLS is off: GCC 12's leak checker keeps a stale dynamic-TLS range of a
     // module the drivers load during start-up, and its tracer crashes on it
     // when the application is stopped that early.
     const auto env = mixlo::test::environmentWith(
         {{"MIXLO_HOME", home.string()}, {"MIXLO_AUDIO_DEVICE", "null"}, {"ASAN_OPTIONS", "intercept_tls_get_addr=0"}});
-    const pid_t pid = mixlo::test::spawnProcess({MIXLO_APP_PATH, "--headless"},
-                                                {(home / "out").string(), (home / "err").string(), true}, env);
+    return mixlo::test::spawnProcess({MIXLO_APP_PATH, "--headless"},
+                                     {(home / "out").string(), (home / "err").string(), true}, env);
+}
+
+// Starts the application on the profile, waits until its index holds `files`
+// rows, stops it with SIGTERM; the item IDs it left, one "path|id" a line.
+std::string launchUntilIndexed(const fs::path& home, int files) {
+    const fs::path database = home / "caches/MediaIndex.sqlite";
+    const pid_t pid = startHeadless(home);
     EXPECT_GT(pid, 0);
     // The write-ahead log exists while the application has the index open
     // (a clean exit removes it), so the rows counted are this launch's.
@@ -83,10 +88,7 @@ TEST(MusicLibraryLaunch, TheApplicationQuitsAtOnceWhileAScanRuns) {
         fs::resize_file(path, 64ull << 30);
     }
     const fs::path database = home / "caches/MediaIndex.sqlite";
-    const auto env = mixlo::test::environmentWith(
-        {{"MIXLO_HOME", home.string()}, {"MIXLO_AUDIO_DEVICE", "null"}, {"ASAN_OPTIONS", "intercept_tls_get_addr=0"}});
-    const pid_t pid = mixlo::test::spawnProcess({MIXLO_APP_PATH, "--headless"},
-                                                {(home / "out").string(), (home / "err").string(), true}, env);
+    const pid_t pid = startHeadless(home);
     ASSERT_GT(pid, 0);
     // The scan starts as the index opens (its write-ahead log appears); a
     // second later the readers are deep in the files above.

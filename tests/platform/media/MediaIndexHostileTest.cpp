@@ -44,17 +44,6 @@ std::set<std::string> indexedPaths(MediaIndex& index, const std::string& root) {
     return paths;
 }
 
-std::unique_ptr<MediaIndex> scanned(const std::string& database, const std::string& music, double seconds = 120) {
-    Ref<Error> error;
-    auto index = MediaIndex::open(database, &error);
-    EXPECT_TRUE(index) << (error ? error->description() : "");
-    if (!index) return nullptr;
-    index->addRoot(music, MediaRootKind::Music);
-    index->rescanAll();
-    EXPECT_TRUE(index->waitUntilIdle(seconds));
-    return index;
-}
-
 TEST(MediaTextClip, CutsAtACharacterBoundary) {
     struct Case {
         std::string text;
@@ -101,7 +90,7 @@ TEST(MediaIndexHostile, HugeTagTextIsCutAndHugeArtworkIsNotRead) {
 
     rusage before{}, after{};
     ::getrusage(RUSAGE_SELF, &before);
-    auto index = scanned(folder / "MediaIndex.sqlite", music);
+    auto index = test::openIndex(folder / "MediaIndex.sqlite", music);
     ::getrusage(RUSAGE_SELF, &after);
     ASSERT_TRUE(index);
     auto items = index->items({});
@@ -136,7 +125,7 @@ TEST(MediaIndexHostile, LinksAreFollowedOnlyWhereTheyStayInsideTheFolder) {
     fs::create_directory_symlink("../Music/sub", outside + "/back");
     fs::create_directory_symlink("../Outside/back", music + "/detour");
 
-    auto index = scanned(folder / "MediaIndex.sqlite", music, 60);
+    auto index = test::openIndex(folder / "MediaIndex.sqlite", music, 60);
     ASSERT_TRUE(index);
     EXPECT_EQ(indexedPaths(*index, music), (std::set<std::string>{"in.mp3", "sub/deep.mp3", "round trip.mp3"}));
 
@@ -189,7 +178,7 @@ TEST(MediaIndexHostile, AFileThatWouldTakeMinutesToReadIsGivenUpOn) {
     }
     test::makeMediaFile(music + "/fine.wav", 1, {"Fine"});
     auto start = std::chrono::steady_clock::now();
-    auto index = scanned(folder / "MediaIndex.sqlite", music, 120);
+    auto index = test::openIndex(folder / "MediaIndex.sqlite", music, 120);
     ASSERT_TRUE(index);
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
               2 * ReadBudget::kDefaultSeconds);
@@ -216,7 +205,7 @@ int HostileFolder::good_ = 0;
 TEST_F(HostileFolder, IsScannedWithItsSoundFilesIndexed) {
     TempFolder db;
     const std::string music = *folder_ / "Music";
-    auto index = scanned(db / "MediaIndex.sqlite", music, 120);
+    auto index = test::openIndex(db / "MediaIndex.sqlite", music, 120);
     ASSERT_TRUE(index);
     std::set<std::string> paths = indexedPaths(*index, music);
     for (int i = 0; i < 2000; i += 10) {
