@@ -187,25 +187,11 @@ TEST(MediaIndexHostile, AFileThatWouldTakeMinutesToReadIsGivenUpOn) {
 
 // Empty files, noise, forged and overrunning tags, FIFOs, cut containers,
 // link loops and names that are not UTF-8, a fifth of them sound files.
-class HostileFolder : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        folder_ = new TempFolder();
-        good_ = test::makeHostileMusicFolder(*folder_ / "Music", 2000);
-    }
-    static void TearDownTestSuite() { delete folder_; }
-
-    static TempFolder* folder_;
-    static int good_;
-};
-
-TempFolder* HostileFolder::folder_ = nullptr;
-int HostileFolder::good_ = 0;
-
-TEST_F(HostileFolder, IsScannedWithItsSoundFilesIndexed) {
-    TempFolder db;
-    const std::string music = *folder_ / "Music";
-    auto index = test::openIndex(db / "MediaIndex.sqlite", music, 120);
+TEST(MediaIndexHostile, AHostileFolderIsScannedWithItsSoundFilesIndexed) {
+    TempFolder folder;
+    const std::string music = folder / "Music";
+    const int sound = test::makeHostileMusicFolder(music, 2000);
+    auto index = test::openIndex(folder / "MediaIndex.sqlite", music, 120);
     ASSERT_TRUE(index);
     std::set<std::string> paths = indexedPaths(*index, music);
     for (int i = 0; i < 2000; i += 10) {
@@ -213,19 +199,29 @@ TEST_F(HostileFolder, IsScannedWithItsSoundFilesIndexed) {
         EXPECT_TRUE(paths.count(dir + "good " + std::to_string(i) + ".mp3")) << i;
         EXPECT_TRUE(paths.count(dir + "caf\xe9 " + std::to_string(i + 4) + " \xff.wav")) << i;
     }
-    EXPECT_GE(paths.size(), static_cast<std::size_t>(good_));
+    EXPECT_GE(paths.size(), static_cast<std::size_t>(sound));
     EXPECT_TRUE(std::all_of(paths.begin(), paths.end(), [](const std::string& p) {
         return p.find("empty ") == std::string::npos && p.find("pipe ") == std::string::npos &&
                p.find("again/") == std::string::npos && p.find("up/") == std::string::npos;
     }));
 }
 
-TEST_F(HostileFolder, ClosingTheIndexCancelsTheScanAtOnce) {
-    TempFolder db;
+TEST(MediaIndexHostile, ClosingTheIndexCancelsTheScanAtOnce) {
+    TempFolder folder;
+    const std::string music = folder / "Music";
+    test::makeHostileMusicFolder(music + "/hostile", 500);
+    // Reads that would go on for their whole budget.
+    test::makeMediaFile(music + "/endless 0.ogg", 1);
+    const std::string ogg = readTextFile(music + "/endless 0.ogg");
+    for (int i = 0; i < 16; ++i) {
+        const std::string path = music + "/endless " + std::to_string(i) + ".ogg";
+        writeTextFile(path, ogg);
+        fs::resize_file(path, 64ull << 30);
+    }
     Ref<Error> error;
-    auto index = MediaIndex::open(db / "MediaIndex.sqlite", &error);
+    auto index = MediaIndex::open(folder / "MediaIndex.sqlite", &error);
     ASSERT_TRUE(index);
-    index->addRoot(*folder_ / "Music", MediaRootKind::Music);
+    index->addRoot(music, MediaRootKind::Music);
     index->rescanAll();
     ASSERT_FALSE(index->waitUntilIdle(0.3));  // well under way
     auto start = std::chrono::steady_clock::now();
