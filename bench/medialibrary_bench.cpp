@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The media index: full scans and rescans of a folder of small tagged files
-// against a bare single-threaded TagLib loop, and query latency on 100 000 rows.
+// against a bare single-threaded TagLib loop (rate and CPU per file), a
+// hostile folder against the clean one, and query latency on 100 000 rows.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <taglib/fileref.h>
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "platform/media/MediaIndex.h"
+#include "tests/support/HostileMusicFolder.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"
 
@@ -24,6 +26,14 @@ namespace fs = std::filesystem;
 
 constexpr int kFilesPerFormat = 2000;
 const char* kFormats[] = {"mp3", "m4a", "flac", "ogg", "wav"};
+
+// CPU seconds this process has used, every thread.
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 double peakResidentMiB() {
     rusage usage{};
@@ -72,50 +82,104 @@ std::vector<std::string> allFiles() {
     return files;
 }
 
-// Files per second of a single-threaded TagLib loop reading tags and audio properties.
-double bareTagLibRate() {
-    static const double rate = [] {
+struct BareTagLib {
+    double filesPerSecond;
+    double cpuMsPerFile;
+};
+
+// A single-threaded TagLib loop reading tags and audio properties: the floor.
+const BareTagLib& bareTagLib() {
+    static const BareTagLib bare = [] {
         auto files = allFiles();
         for (const auto& f : files) TagLib::FileRef warm(f.c_str());  // page cache
         auto start = std::chrono::steady_clock::now();
+        double cpu = processCpuSeconds();
         std::size_t seen = 0;
         for (const auto& f : files) {
             TagLib::FileRef file(f.c_str(), true);
             if (!file.isNull() && file.tag() && file.audioProperties()) seen += file.tag()->title().size() > 0;
         }
         benchmark::DoNotOptimize(seen);
-        return static_cast<double>(files.size()) /
-               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (seen != files.size()) std::abort();
+        double n = static_cast<double>(files.size());
+        return BareTagLib{n / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                          (processCpuSeconds() - cpu) * 1000 / n};
     }();
-    return rate;
+    return bare;
+}
+
+struct ScanFigures {
+    double seconds, cpuSeconds;
+    std::size_t items;
+};
+
+// A first scan of `folder` into a new index.
+ScanFigures fullScan(const std::string& folder, unsigned readers) {
+    TempFolder db;
+    Ref<Error> error;
+    auto index = MediaIndex::open(db / "MediaIndex.sqlite", &error, readers);
+    index->addRoot(folder, MediaRootKind::Music);
+    auto start = std::chrono::steady_clock::now();
+    double cpu = processCpuSeconds();
+    index->rescanAll();
+    index->waitUntilIdle(600);
+    ScanFigures figures{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                        processCpuSeconds() - cpu, index->itemCount()};
+    return figures;
+}
+
+double loadAverage() {
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
 }
 
 void BM_FullScan(benchmark::State& state) {
     const std::string& music = musicFolder();
-    double baseline = bareTagLibRate();
+    const BareTagLib& bare = bareTagLib();
     unsigned readers = state.range(0) ? static_cast<unsigned>(state.range(0)) : std::thread::hardware_concurrency();
-    std::size_t files = 0;
-    double seconds = 0;
+    ScanFigures total{0, 0, 0};
     for (auto _ : state) {
-        TempFolder db;
-        Ref<Error> error;
-        auto index = MediaIndex::open(db / "MediaIndex.sqlite", &error, readers);
-        index->addRoot(music, MediaRootKind::Music);
-        auto start = std::chrono::steady_clock::now();
-        index->rescanAll();
-        index->waitUntilIdle(600);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        files = index->itemCount();
-        if (files != std::size(kFormats) * kFilesPerFormat) state.SkipWithError("not every file was indexed");
+        ScanFigures scan = fullScan(music, readers);
+        if (scan.items != std::size(kFormats) * kFilesPerFormat) state.SkipWithError("not every file was indexed");
+        total.seconds += scan.seconds;
+        total.cpuSeconds += scan.cpuSeconds;
+        total.items += scan.items;
     }
-    double rate = static_cast<double>(files) * static_cast<double>(state.iterations()) / seconds;
+    double rate = static_cast<double>(total.items) / total.seconds;
+    double cpuMs = total.cpuSeconds * 1000 / static_cast<double>(total.items);
     state.counters["readers"] = readers;
     state.counters["files_per_s"] = rate;
-    state.counters["bare_taglib_files_per_s"] = baseline;
-    state.counters["ratio"] = rate / baseline;
+    state.counters["bare_taglib_files_per_s"] = bare.filesPerSecond;
+    state.counters["ratio"] = rate / bare.filesPerSecond;
+    state.counters["cpu_ms_per_file"] = cpuMs;
+    state.counters["bare_taglib_cpu_ms_per_file"] = bare.cpuMsPerFile;
+    state.counters["cpu_ratio"] = cpuMs / bare.cpuMsPerFile;
+    state.counters["load_average"] = loadAverage();
     state.counters["peak_rss_MiB"] = peakResidentMiB();
 }
 BENCHMARK(BM_FullScan)->Arg(2)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// A folder of as many entries full of damaged files, special files and link
+// loops against the clean folder, scanned in the same run.
+void BM_HostileScan(benchmark::State& state) {
+    static const std::string hostile = [] {
+        std::string folder = TempFolder::forProgram() / "Hostile";
+        mixlo::test::makeHostileMusicFolder(folder, static_cast<int>(std::size(kFormats)) * kFilesPerFormat);
+        return folder;
+    }();
+    const std::string& clean = musicFolder();
+    unsigned readers = std::thread::hardware_concurrency();
+    double hostileSeconds = 0, cleanSeconds = 0;
+    for (auto _ : state) {
+        hostileSeconds += fullScan(hostile, readers).seconds;
+        cleanSeconds += fullScan(clean, readers).seconds;
+    }
+    state.counters["hostile_s"] = hostileSeconds / static_cast<double>(state.iterations());
+    state.counters["clean_s"] = cleanSeconds / static_cast<double>(state.iterations());
+    state.counters["ratio"] = hostileSeconds / cleanSeconds;
+    state.counters["load_average"] = loadAverage();
+}
+BENCHMARK(BM_HostileScan)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_RescanUnchanged(benchmark::State& state) {
     TempFolder db;
@@ -133,6 +197,8 @@ void BM_RescanUnchanged(benchmark::State& state) {
     }
     state.counters["files_per_s"] =
         static_cast<double>(index->itemCount()) * static_cast<double>(state.iterations()) / seconds;
+    state.counters["rescan_ms"] = seconds * 1000 / static_cast<double>(state.iterations());
+    state.counters["load_average"] = loadAverage();
     state.counters["peak_rss_MiB"] = peakResidentMiB();
 }
 BENCHMARK(BM_RescanUnchanged)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "platform/media/MediaText.h"
+#include "platform/media/ResolvedPath.h"
 #include "platform/runtime/Log.h"
 
 namespace mixlo {
@@ -62,8 +63,9 @@ int FileWatcher::subscribe(const std::string& folder, bool recursive, Handler ha
     std::string path = folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
     std::lock_guard lock(mutex_);
     int token = nextToken_++;
-    subscriptions_[token] = Subscription{path, recursive, std::move(handler)};
-    watchTree(path, recursive);
+    const Subscription& added = subscriptions_[token] =
+        Subscription{path, resolvedPath(path), recursive, std::move(handler)};
+    watchTree(path, recursive, added.resolvedFolder);
     return token;
 }
 
@@ -128,12 +130,15 @@ void FileWatcher::watchFolder(const std::string& folder) {
     unwatched_.erase(folder);
 }
 
-void FileWatcher::watchTree(const std::string& folder, bool recursive) {
+void FileWatcher::watchTree(const std::string& folder, bool recursive, const std::string& within) {
     std::set<std::pair<dev_t, ino_t>> walked;
-    std::vector<std::string> pending{folder};
-    while (!pending.empty()) {
-        std::string current = std::move(pending.back());
-        pending.pop_back();
+    // Real folders before those reached through links, so that a folder with
+    // a second name inside keeps its own path in the events.
+    std::vector<std::string> pending{folder}, linked;
+    while (!pending.empty() || !linked.empty()) {
+        std::vector<std::string>& from = pending.empty() ? linked : pending;
+        std::string current = std::move(from.back());
+        from.pop_back();
         struct stat info {};
         if (::stat(current.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
         if (!walked.insert({info.st_dev, info.st_ino}).second) continue;
@@ -148,8 +153,11 @@ void FileWatcher::watchTree(const std::string& folder, bool recursive) {
         while (dirent* entry = ::readdir(dir)) {
             if (entry->d_name[0] == '.') continue;
             struct stat child {};
-            if (::fstatat(fd, entry->d_name, &child, 0) == 0 && S_ISDIR(child.st_mode))
-                pending.push_back(current + "/" + entry->d_name);
+            if (::fstatat(fd, entry->d_name, &child, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            std::string path = current + "/" + entry->d_name;
+            bool isLink = S_ISLNK(child.st_mode);
+            if (isLink && (!resolvesInside(path, within) || ::fstatat(fd, entry->d_name, &child, 0) != 0)) continue;
+            if (S_ISDIR(child.st_mode)) (isLink ? linked : pending).push_back(std::move(path));
         }
         ::closedir(dir);
     }
@@ -169,10 +177,10 @@ void FileWatcher::forgetTree(const std::string& folder) {
         u = inside(*u, folder) ? unwatched_.erase(u) : std::next(u);
 }
 
-bool FileWatcher::wantsRecursive(const std::string& path) {
+const FileWatcher::Subscription* FileWatcher::recursiveSubscriptionFor(const std::string& path) {
     for (const auto& [token, s] : subscriptions_)
-        if (s.recursive && inside(path, s.folder)) return true;
-    return false;
+        if (s.recursive && inside(path, s.folder)) return &s;
+    return nullptr;
 }
 
 void FileWatcher::dispatch(const std::string& path, std::uint32_t events) {
@@ -234,7 +242,8 @@ void FileWatcher::run() {
                 events |= Created;
                 if (folder) {
                     std::lock_guard lock(mutex_);
-                    if (wantsRecursive(path)) watchTree(path, true);
+                    if (const Subscription* s = recursiveSubscriptionFor(path))
+                        watchTree(path, true, s->resolvedFolder);
                 }
             }
             if (event->mask & (IN_DELETE | IN_MOVED_FROM)) {

@@ -52,17 +52,20 @@ public:
 private:
     struct Subscription {
         std::string folder;
+        std::string resolvedFolder;  // links below it are followed only to what lies inside this
         bool recursive;
         Handler handler;
     };
 
     void run();
-    // With mutex_ held: watches `folder` and (recursive) its subfolders.
-    void watchTree(const std::string& folder, bool recursive);
+    // With mutex_ held: watches `folder` and (recursive) its subfolders,
+    // reached through links only when they resolve inside `within`.
+    void watchTree(const std::string& folder, bool recursive, const std::string& within);
     void watchFolder(const std::string& folder);
     void forgetTree(const std::string& folder);
     void dispatch(const std::string& path, std::uint32_t events);
-    bool wantsRecursive(const std::string& path);
+    // The recursive subscription that covers `path`, if any.
+    const Subscription* recursiveSubscriptionFor(const std::string& path);
 
     int inotify_ = -1;
     int wake_ = -1;  // eventfd that ends the thread

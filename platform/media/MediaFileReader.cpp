@@ -5,6 +5,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <fcntl.h>
 #include <taglib/aifffile.h>
 #include <taglib/attachedpictureframe.h>
 #include <taglib/flacfile.h>
@@ -24,9 +25,12 @@ extern "C" {
 #include <cmath>
 #include <ctime>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "platform/audio/files/AudioFileSource.h"
 #include "platform/audio/files/MediaFormatInput.h"
+#include "platform/media/MediaText.h"
 #include "platform/media/MediaTypes.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SharedInstance.h"
@@ -49,12 +53,27 @@ void silenceTagLib() {
     (void)once;
 }
 
-// Opens the file for TagLib over a descriptor already checked to be a regular file.
-std::unique_ptr<TagLib::File> openTagged(const std::string& path, std::unique_ptr<TagLib::FileStream>* stream) {
+// The file as TagLib reads it, within a read's budget: once the time is up,
+// the bytes are spent or the caller cancels, every read finds the end of the
+// file, and TagLib gives up on what it was parsing.
+class BoundedStream : public TagLib::FileStream {
+public:
+    BoundedStream(int fd, ReadBudget& budget) : TagLib::FileStream(fd, true), budget_(budget) {}  // closes fd
+
+    TagLib::ByteVector readBlock(unsigned long length) override {
+        auto granted = static_cast<unsigned long>(budget_.take(length));
+        return granted ? TagLib::FileStream::readBlock(granted) : TagLib::ByteVector();
+    }
+
+private:
+    ReadBudget& budget_;
+};
+
+// Opens the file for TagLib over a descriptor already checked to be a regular file (and takes it).
+std::unique_ptr<TagLib::File> openTagged(int fd, const std::string& path, ReadBudget& budget,
+                                         std::unique_ptr<BoundedStream>* stream) {
     silenceTagLib();
-    int fd = openRegularFile(path, nullptr);
-    if (fd < 0) return nullptr;
-    *stream = std::make_unique<TagLib::FileStream>(fd, true);  // closes fd
+    *stream = std::make_unique<BoundedStream>(fd, budget);
     if (!(*stream)->isOpen()) return nullptr;
     TagLib::IOStream* s = stream->get();
     std::string id = typeIdentifierForFileName(path).identifier;
@@ -79,10 +98,23 @@ std::unique_ptr<TagLib::File> openTagged(const std::string& path, std::unique_pt
     return file;
 }
 
-std::string text(const TagLib::PropertyMap& map, const char* key) {
+std::unique_ptr<TagLib::File> openTagged(const std::string& path, ReadBudget& budget,
+                                         std::unique_ptr<BoundedStream>* stream) {
+    int fd = openRegularFile(path, nullptr);
+    return fd < 0 ? nullptr : openTagged(fd, path, budget, stream);
+}
+
+// The tag's first value as UTF-8 of at most `maxBytes` bytes. A character
+// is at least one byte, so cutting the wide string first keeps a huge value
+// from being converted whole.
+std::string text(const TagLib::PropertyMap& map, const char* key, std::size_t maxBytes = kMaxTagNameBytes) {
     auto it = map.find(key);
     if (it == map.end() || it->second.isEmpty()) return "";
-    return it->second.front().to8Bit(true);
+    const TagLib::String& value = it->second.front();
+    std::string utf8 =
+        (value.size() > maxBytes ? value.substr(0, static_cast<unsigned>(maxBytes)) : value).to8Bit(true);
+    utf8.resize(clipText(utf8, maxBytes).size());
+    return utf8;
 }
 
 // "3/12" gives 3 and 12; text that is no number gives 0.
@@ -105,7 +137,7 @@ void readTags(TagLib::File& file, MediaFileInfo* info) {
     info->albumArtist = text(map, "ALBUMARTIST");
     info->genre = text(map, "GENRE");
     info->composer = text(map, "COMPOSER");
-    info->comments = text(map, "COMMENT");
+    info->comments = text(map, "COMMENT", kMaxTagCommentBytes);
     number(map, "TRACKNUMBER", &info->track, &info->trackCount);
     number(map, "DISCNUMBER", &info->disc, &info->discCount);
     number(map, "DATE", &info->year);
@@ -182,15 +214,13 @@ std::optional<double> durationFromHeaders(const AVFormatContext* format) {
     return longest;
 }
 
-bool probe(const std::string& path, MediaFileInfo* info, std::string* reason) {
-    Ref<Error> error;
-    int fd = openRegularFile(path, &error);
-    if (fd < 0) {
-        *reason = error ? error->localizedDescription() : "cannot open";
-        return false;
-    }
+int interruptRead(void* budget) { return static_cast<ReadBudget*>(budget)->exhausted() ? 1 : 0; }
+
+// The container as FFmpeg reads it, from the start of `fd` (taken).
+bool probe(int fd, const std::string& path, MediaFileInfo* info, std::string* reason, ReadBudget& budget) {
     int status = 0;
-    auto input = MediaFormatInput::open(fd, path, &status);
+    const AVIOInterruptCB interrupt{interruptRead, &budget};
+    auto input = MediaFormatInput::open(fd, path, &status, &interrupt);
     // Decoding frames to find what the headers leave out is the costly part
     // of a probe: skipped when the headers say it all.
     std::optional<double> headerDuration = input ? durationFromHeaders(input->format()) : std::nullopt;
@@ -199,18 +229,20 @@ bool probe(const std::string& path, MediaFileInfo* info, std::string* reason) {
         return false;
     }
     AVFormatContext* format = input->format();
+    bool hasAudio = false;
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         const AVStream* stream = format->streams[i];
         const AVCodecParameters* codec = stream->codecpar;
         // A stream counts once its decoder parameters were found.
         if (codec->codec_type == AVMEDIA_TYPE_AUDIO && codec->sample_rate > 0 && codec->ch_layout.nb_channels > 0) {
-            if (!info->hasAudio) info->sampleRate = codec->sample_rate;
-            info->hasAudio = true;
+            if (!hasAudio) info->sampleRate = codec->sample_rate;
+            hasAudio = true;
         } else if (codec->codec_type == AVMEDIA_TYPE_VIDEO && codec->width > 0 && codec->height > 0 &&
                    !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
             info->hasVideo = true;
         }
     }
+    info->hasAudio = hasAudio;
     if (!info->hasAudio && !info->hasVideo) {
         *reason = "no sound or pictures found";
         return false;
@@ -223,34 +255,110 @@ bool probe(const std::string& path, MediaFileInfo* info, std::string* reason) {
     } else {
         info->duration = static_cast<double>(format->duration) / AV_TIME_BASE;
     }
-    if (format->bit_rate > 0) info->bitRate = format->bit_rate;
+    info->bitRate = format->bit_rate > 0 ? format->bit_rate : 0;
     if (const AVDictionaryEntry* entry = av_dict_get(format->metadata, "creation_time", nullptr, 0))
         info->creationTime = parseCreationTime(entry->value);
     return true;
 }
 
-}  // namespace
-
-bool readMediaFile(const std::string& path, MediaFileInfo* info, std::string* reason) {
-    *info = MediaFileInfo{};
-    std::string why;
-    if (!probe(path, info, &why)) {
-        *reason = why.empty() ? "unreadable" : why;
+// The sound's length and rate as the format's headers give them to TagLib;
+// false when they do not give all of them.
+bool takeAudioProperties(const TagLib::AudioProperties* audio, MediaFileInfo* info) {
+    if (!audio || audio->lengthInMilliseconds() <= 0 || audio->sampleRate() <= 0 || audio->channels() <= 0)
         return false;
-    }
-    std::unique_ptr<TagLib::FileStream> stream;
-    if (auto file = openTagged(path, &stream)) {
-        readTags(*file, info);
-        TagLib::ByteVector picture = artwork(*file);
-        info->hasArtwork = !picture.isEmpty() && picture.size() <= kMaxArtworkBytes;
-        if (info->sampleRate == 0 && file->audioProperties()) info->sampleRate = file->audioProperties()->sampleRate();
-    }
+    info->duration = audio->lengthInMilliseconds() / 1000.0;
+    info->sampleRate = audio->sampleRate();
+    info->bitRate = audio->bitrate() > 0 ? static_cast<std::int64_t>(audio->bitrate()) * 1000 : 0;
+    info->hasAudio = true;
     return true;
 }
 
+}  // namespace
+
+ReadBudget::ReadBudget(double seconds, std::uint64_t bytes, const std::atomic<bool>* cancelled)
+    : deadline_(std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                       std::chrono::duration<double>(seconds))),
+      seconds_(seconds),
+      bytesLeft_(bytes),
+      cancelled_(cancelled) {}
+
+bool ReadBudget::exhausted() {
+    if (out_ == Out::No) {
+        if (cancelled_ && cancelled_->load(std::memory_order_relaxed))
+            out_ = Out::Cancelled;
+        else if (std::chrono::steady_clock::now() >= deadline_)
+            out_ = Out::Time;
+        else if (bytesLeft_ == 0)
+            out_ = Out::Bytes;
+    }
+    return out_ != Out::No;
+}
+
+std::uint64_t ReadBudget::take(std::uint64_t wanted) {
+    if (exhausted()) return 0;
+    std::uint64_t granted = std::min(wanted, bytesLeft_);
+    bytesLeft_ -= granted;
+    if (granted < wanted) out_ = Out::Bytes;
+    return granted;
+}
+
+std::string ReadBudget::reason() const {
+    switch (out_) {
+    case Out::No:
+        return "";
+    case Out::Time:
+        return "reading took longer than " + std::to_string(static_cast<int>(seconds_)) + " s";
+    case Out::Bytes:
+        return "more to read than a media file needs";
+    case Out::Cancelled:
+        return "cancelled";
+    }
+    return "";
+}
+
+bool readMediaFile(const std::string& path, MediaFileInfo* info, std::string* reason, ReadBudget budget) {
+    *info = MediaFileInfo{};
+    Ref<Error> error;
+    int fd = openRegularFile(path, &error);
+    if (fd < 0) {
+        *reason = error ? error->localizedDescription() : "cannot open";
+        return false;
+    }
+    // FFmpeg, when it is needed, reads a second descriptor of the same open file.
+    int again = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    bool described = false;
+    {
+        std::unique_ptr<BoundedStream> stream;
+        if (auto file = openTagged(fd, path, budget, &stream)) {
+            readTags(*file, info);
+            TagLib::ByteVector picture = artwork(*file);
+            info->hasArtwork = !picture.isEmpty() && picture.size() <= kMaxArtworkBytes;
+            described = !typeIdentifierForFileName(path).conformsToMovie &&
+                        takeAudioProperties(file->audioProperties(), info);
+        }
+    }
+    if (!described && !budget.exhausted()) {
+        if (again < 0 || ::lseek(again, 0, SEEK_SET) != 0) {
+            if (again >= 0) ::close(again);
+            *reason = "cannot read the file again";
+            return false;
+        }
+        std::string why;
+        described = probe(std::exchange(again, -1), path, info, &why, budget);
+        if (!described) *reason = why.empty() ? "unreadable" : why;
+    }
+    if (again >= 0) ::close(again);
+    if (budget.exhausted()) {
+        *reason = budget.reason();
+        return false;
+    }
+    return described;
+}
+
 std::vector<std::uint8_t> readEmbeddedArtwork(const std::string& path) {
-    std::unique_ptr<TagLib::FileStream> stream;
-    auto file = openTagged(path, &stream);
+    ReadBudget budget;
+    std::unique_ptr<BoundedStream> stream;
+    auto file = openTagged(path, budget, &stream);
     if (!file) return {};
     TagLib::ByteVector picture = artwork(*file);
     if (picture.isEmpty() || picture.size() > kMaxArtworkBytes) return {};

@@ -53,7 +53,7 @@ std::unique_ptr<MediaIndex> MediaIndex::open(const std::string& path, Ref<Error>
     std::unique_ptr<MediaIndex> index(new MediaIndex(path));
     if (!index->openDatabase(error)) return nullptr;
     unsigned width = readers ? readers : std::max(1u, std::thread::hardware_concurrency());
-    index->readPool_ = std::make_unique<OperationQueue>(static_cast<int>(width));
+    for (unsigned i = 0; i < width; ++i) index->readerThreads_.emplace_back([raw = index.get()] { raw->readerLoop(); });
     index->writerThread_ = std::thread([raw = index.get()] { raw->writerLoop(); });
     index->scanThread_ = std::thread([raw = index.get()] { raw->scanLoop(); });
     return index;
@@ -117,17 +117,20 @@ MediaIndex::~MediaIndex() {
     }
     scanReady_.notify_all();
     if (scanThread_.joinable()) scanThread_.join();
-    if (readPool_) {
-        readPool_->cancelAllOperations();
-        readPool_->waitUntilAllOperationsAreFinished();
+    // Files not yet read are dropped; those being read see cancelled_ and give up.
+    {
+        std::lock_guard lock(readMutex_);
+        for (std::size_t i = 0; i < reads_.size(); ++i) endWork();
+        reads_.clear();
     }
+    readReady_.notify_all();
+    for (auto& reader : readerThreads_) reader.join();
     {
         std::lock_guard lock(writeMutex_);
         stopping_ = true;
     }
     writeReady_.notify_all();
     if (writerThread_.joinable()) writerThread_.join();
-    readPool_.reset();
 }
 
 void MediaIndex::beginWork() { pending_.fetch_add(1); }

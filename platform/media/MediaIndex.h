@@ -19,7 +19,6 @@
 #include "platform/media/MediaRecords.h"
 #include "platform/media/SqliteConnection.h"
 #include "platform/runtime/Error.h"
-#include "platform/runtime/OperationQueue.h"
 
 namespace mixlo {
 
@@ -152,7 +151,18 @@ private:
     std::thread scanThread_;
     std::atomic<bool> cancelled_{false};
 
-    std::unique_ptr<OperationQueue> readPool_;
+    // The readers: files to read, first found first, taken by a fixed set of threads.
+    struct ReadJob {
+        std::int64_t rootId = 0;
+        MediaRootKind kind = MediaRootKind::Music;
+        std::string path;
+    };
+    void readerLoop();
+    void submitRead(ReadJob job);
+    std::mutex readMutex_;
+    std::condition_variable readReady_;
+    std::deque<ReadJob> reads_;
+    std::vector<std::thread> readerThreads_;
 };
 
 }  // namespace mixlo

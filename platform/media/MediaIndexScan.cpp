@@ -16,6 +16,7 @@
 #include "platform/media/MediaText.h"
 #include "platform/media/MediaTypes.h"
 #include "platform/media/PlaylistFile.h"
+#include "platform/media/ResolvedPath.h"
 #include "platform/runtime/Log.h"
 
 namespace mixlo {
@@ -195,13 +196,14 @@ void MediaIndex::runScan(const Scan& scan) {
             skipped.erase(s);
             if (same) return;
         }
-        beginWork();
-        readPool_->addOperation(
-            [this, root = scan.rootId, kind = scan.kind, path](Operation&) { readAndWrite(root, kind, path, 0); });
+        submitRead({scan.rootId, scan.kind, path});
     };
 
+    // Links are followed only where they lead inside the root as it
+    // resolves; a refresh may name a path that reaches in through a link.
+    const std::string resolvedRoot = resolvedPath(scan.root);
     FileStat top{};
-    if (statPath(scan.start, &top)) {
+    if (resolvesInside(scan.start, resolvedRoot) && statPath(scan.start, &top)) {
         if (S_ISREG(top.mode)) {
             consider(scan.start, scan.start.substr(scan.start.rfind('/') + 1), top);
         } else if (S_ISDIR(top.mode)) {
@@ -242,17 +244,17 @@ void MediaIndex::runScan(const Scan& scan) {
                 }
                 while (dirent* entry = ::readdir(dir)) {
                     if (entry->d_name[0] == '.') continue;  // hidden, ".", ".."
+                    bool isLink = entry->d_type == DT_LNK;
+                    if (entry->d_type == DT_UNKNOWN) {
+                        struct stat own {};
+                        isLink = ::fstatat(fd, entry->d_name, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(own.st_mode);
+                    }
+                    std::string path = folder + "/" + entry->d_name;
+                    if (isLink && !resolvesInside(path, resolvedRoot)) continue;
                     FileStat st{};
                     if (!statFile(fd, entry->d_name, &st)) continue;  // gone, or a dangling link
-                    std::string path = folder + "/" + entry->d_name;
                     if (S_ISDIR(st.mode)) {
                         if (nested.count(path) || walked.count({st.device, st.inode})) continue;
-                        bool isLink = entry->d_type == DT_LNK;
-                        if (entry->d_type == DT_UNKNOWN) {
-                            struct stat own {};
-                            isLink = ::fstatat(fd, entry->d_name, &own, AT_SYMLINK_NOFOLLOW) == 0 &&
-                                     S_ISLNK(own.st_mode);
-                        }
                         // A real folder is claimed when found; one reached
                         // through a link when its turn comes, after every real one.
                         if (isLink) {
@@ -292,6 +294,29 @@ void MediaIndex::runScan(const Scan& scan) {
         rows);
 }
 
+void MediaIndex::submitRead(ReadJob job) {
+    beginWork();
+    {
+        std::lock_guard lock(readMutex_);
+        reads_.push_back(std::move(job));
+    }
+    readReady_.notify_one();
+}
+
+void MediaIndex::readerLoop() {
+    for (;;) {
+        ReadJob job;
+        {
+            std::unique_lock lock(readMutex_);
+            readReady_.wait(lock, [this] { return cancelled_.load() || !reads_.empty(); });
+            if (cancelled_) return;
+            job = std::move(reads_.front());
+            reads_.pop_front();
+        }
+        readAndWrite(job.rootId, job.kind, std::move(job.path), 0);
+    }
+}
+
 void MediaIndex::readAndWrite(std::int64_t rootId, MediaRootKind kind, std::string path, int attempt) {
     (void)kind;
     FileStat before{}, after{};
@@ -299,7 +324,8 @@ void MediaIndex::readAndWrite(std::int64_t rootId, MediaRootKind kind, std::stri
     std::string reason;
     bool read = false;
     if (!cancelled_ && statPath(path, &before) && S_ISREG(before.mode)) {
-        read = readMediaFile(path, &info, &reason);
+        read = readMediaFile(path, &info, &reason,
+                             ReadBudget(ReadBudget::kDefaultSeconds, ReadBudget::kDefaultBytes, &cancelled_));
         if (!statPath(path, &after)) before.mode = 0;  // gone while read
     }
     if (cancelled_) {

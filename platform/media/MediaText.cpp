@@ -85,6 +85,15 @@ std::string escapeForLog(std::string_view bytes) {
     return out;
 }
 
+std::string_view clipText(std::string_view utf8, std::size_t maxBytes) {
+    if (utf8.size() <= maxBytes) return utf8;
+    std::size_t cut = maxBytes;
+    // Back over continuation bytes (10xxxxxx) to the start of the character
+    // the cut falls in; a character has at most three of them.
+    for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80; ++back) --cut;
+    return utf8.substr(0, cut);
+}
+
 std::string fileStem(std::string_view path) {
     auto slash = path.rfind('/');
     std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);

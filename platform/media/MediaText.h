@@ -19,6 +19,10 @@ std::string foldText(std::string_view utf8);
 // UTF-8 are written as \xNN.
 std::string escapeForLog(std::string_view bytes);
 
+// The longest prefix of `utf8` of at most `maxBytes` bytes that does not
+// end inside a character.
+std::string_view clipText(std::string_view utf8, std::size_t maxBytes);
+
 // The last path component without its extension.
 std::string fileStem(std::string_view path);
 

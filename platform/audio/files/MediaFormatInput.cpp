@@ -17,18 +17,7 @@ namespace {
 
 constexpr int kIOBufferBytes = 32768;
 
-int readFile(void* opaque, std::uint8_t* buffer, int size) {
-    int fd = *static_cast<int*>(opaque);
-    for (;;) {
-        ssize_t got = ::read(fd, buffer, static_cast<std::size_t>(size));
-        if (got > 0) return static_cast<int>(got);
-        if (got == 0) return AVERROR_EOF;
-        if (errno != EINTR) return AVERROR(errno);
-    }
-}
-
-std::int64_t seekFile(void* opaque, std::int64_t offset, int whence) {
-    int fd = *static_cast<int*>(opaque);
+std::int64_t seekDescriptor(int fd, std::int64_t offset, int whence) {
     if (whence == AVSEEK_SIZE) {
         struct stat info {};
         return ::fstat(fd, &info) == 0 ? static_cast<std::int64_t>(info.st_size) : AVERROR(errno);
@@ -39,13 +28,33 @@ std::int64_t seekFile(void* opaque, std::int64_t offset, int whence) {
 
 }  // namespace
 
-std::unique_ptr<MediaFormatInput> MediaFormatInput::open(int fd, const std::string& path, int* status) {
+std::int64_t MediaFormatInput::seekFile(void* opaque, std::int64_t offset, int whence) {
+    return seekDescriptor(static_cast<MediaFormatInput*>(opaque)->fd_, offset, whence);
+}
+
+int MediaFormatInput::readFile(void* opaque, std::uint8_t* buffer, int size) {
+    auto* input = static_cast<MediaFormatInput*>(opaque);
+    if (input->interrupted_ && input->interrupted_(input->interruptOpaque_)) return AVERROR_EXIT;
+    for (;;) {
+        ssize_t got = ::read(input->fd_, buffer, static_cast<std::size_t>(size));
+        if (got > 0) return static_cast<int>(got);
+        if (got == 0) return AVERROR_EOF;
+        if (errno != EINTR) return AVERROR(errno);
+    }
+}
+
+std::unique_ptr<MediaFormatInput> MediaFormatInput::open(int fd, const std::string& path, int* status,
+                                                         const AVIOInterruptCB* interrupt) {
     std::unique_ptr<MediaFormatInput> input(new MediaFormatInput());
     input->fd_ = fd;
+    if (interrupt) {
+        input->interrupted_ = interrupt->callback;
+        input->interruptOpaque_ = interrupt->opaque;
+    }
     *status = 0;
     auto* ioBuffer = static_cast<std::uint8_t*>(av_malloc(kIOBufferBytes));
     if (ioBuffer)
-        input->io_ = avio_alloc_context(ioBuffer, kIOBufferBytes, 0, &input->fd_, readFile, nullptr, seekFile);
+        input->io_ = avio_alloc_context(ioBuffer, kIOBufferBytes, 0, input.get(), readFile, nullptr, seekFile);
     input->format_ = input->io_ ? avformat_alloc_context() : nullptr;
     if (!input->format_) {
         if (!input->io_) av_free(ioBuffer);
@@ -53,6 +62,7 @@ std::unique_ptr<MediaFormatInput> MediaFormatInput::open(int fd, const std::stri
         return nullptr;
     }
     input->format_->pb = input->io_;
+    if (interrupt) input->format_->interrupt_callback = *interrupt;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     *status = avformat_open_input(&input->format_, ("file:" + path).c_str(), nullptr, &options);

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 struct AVFormatContext;
 struct AVIOContext;
+struct AVIOInterruptCB;
 
 namespace mixlo {
 
@@ -17,8 +19,10 @@ namespace mixlo {
 class MediaFormatInput {
 public:
     // Takes `fd` (closed also on failure) and opens the container; nullptr
-    // with the FFmpeg status in *status when it cannot.
-    static std::unique_ptr<MediaFormatInput> open(int fd, const std::string& path, int* status);
+    // with the FFmpeg status in *status when it cannot. With `interrupt`,
+    // every read of the file and FFmpeg's own loops give up once it says so.
+    static std::unique_ptr<MediaFormatInput> open(int fd, const std::string& path, int* status,
+                                                  const AVIOInterruptCB* interrupt = nullptr);
     ~MediaFormatInput();
     MediaFormatInput(const MediaFormatInput&) = delete;
     MediaFormatInput& operator=(const MediaFormatInput&) = delete;
@@ -28,7 +32,12 @@ public:
 private:
     MediaFormatInput() = default;
 
+    static int readFile(void* opaque, std::uint8_t* buffer, int size);
+    static std::int64_t seekFile(void* opaque, std::int64_t offset, int whence);
+
     int fd_ = -1;
+    int (*interrupted_)(void*) = nullptr;
+    void* interruptOpaque_ = nullptr;
     AVIOContext* io_ = nullptr;  // FFmpeg reads fd_ through it
     AVFormatContext* format_ = nullptr;
 };

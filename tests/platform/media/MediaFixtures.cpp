@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/platform/media/MediaFixtures.h"
 
+#include <gtest/gtest.h>
 #include <taglib/attachedpictureframe.h>
 #include <taglib/fileref.h>
 #include <taglib/flacfile.h>
@@ -140,6 +141,17 @@ double ffprobeDuration(const std::string& path) {
                                     " 2>/dev/null");
     if (out.empty() || out.find("N/A") != std::string::npos) return -1;
     return std::strtod(out.c_str(), nullptr);
+}
+
+std::unique_ptr<MediaIndex> openIndex(const std::string& database, const std::string& music, double seconds) {
+    Ref<Error> error;
+    auto index = MediaIndex::open(database, &error);
+    EXPECT_TRUE(index) << (error ? error->description() : "");
+    if (!index) return nullptr;
+    index->addRoot(music, MediaRootKind::Music);
+    index->rescanAll();
+    EXPECT_TRUE(index->waitUntilIdle(seconds));
+    return index;
 }
 
 std::string integrityCheck(const std::string& database) {

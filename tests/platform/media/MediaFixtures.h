@@ -4,7 +4,10 @@
 // Tagged media files made by the tests: seeds synthesised once per program
 // with ffmpeg, copied and tagged with TagLib.
 
+#include <memory>
 #include <string>
+
+#include "platform/media/MediaIndex.h"
 
 namespace mixlo::test {
 
@@ -25,6 +28,11 @@ void makeMediaFile(const std::string& path, int seconds, const FixtureTags& tags
 
 // Container duration as ffprobe reads it; -1 when ffprobe rejects the file.
 double ffprobeDuration(const std::string& path);
+
+// A new or reopened index at `database` with `music` as its music folder,
+// scanned: nullptr (with a failure) when it cannot be opened; a failure too
+// when the scan does not end within `seconds`.
+std::unique_ptr<MediaIndex> openIndex(const std::string& database, const std::string& music, double seconds = 120);
 
 // "ok" when the database passes the sqlite3 tool's integrity check.
 std::string integrityCheck(const std::string& database);

@@ -19,17 +19,7 @@ namespace mixlo {
 namespace {
 
 using test::makeMediaFile;
-
-std::unique_ptr<MediaIndex> openIndex(const std::string& database, const std::string& music) {
-    Ref<Error> error;
-    auto index = MediaIndex::open(database, &error);
-    EXPECT_TRUE(index) << (error ? error->description() : "");
-    if (!index) return nullptr;
-    index->addRoot(music, MediaRootKind::Music);
-    index->rescanAll();
-    EXPECT_TRUE(index->waitUntilIdle(120));
-    return index;
-}
+using test::openIndex;
 
 std::map<std::string, std::uint64_t> idsByPath(MediaIndex& index) {
     std::map<std::string, std::uint64_t> ids;
