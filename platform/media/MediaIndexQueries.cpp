@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Queries and search over read connections. Every value from outside is a
-// bound parameter; search words become quoted FTS strings or escaped LIKE patterns.
+// bound parameter; search words become quoted FTS strings, byte-search
+// arguments or escaped LIKE patterns.
 #include <sqlite3.h>
 
 #include <array>
