@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The media index: full scans and rescans of a folder of small tagged files
 // against a bare single-threaded TagLib loop (rate and CPU per file), a
-// hostile folder against the clean one, and query latency on 100 000 rows.
+// hostile folder against the clean one, and query latency on 100 000 rows
+// beside SQLite's plain queries.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <taglib/fileref.h>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "platform/media/MediaIndex.h"
+#include "platform/media/MediaIndexRows.h"
 #include "tests/support/HostileMusicFolder.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"
@@ -264,27 +266,62 @@ void latencies(benchmark::State& state, int runs, Query query) {
     state.counters["p99_us"] = times[times.size() * 99 / 100];
 }
 
-void BM_SearchWord(benchmark::State& state) {
-    auto& q = queryIndex();
-    std::size_t found = 0;
-    latencies(state, 200,
-              [&](int i) { found += q.index->search({{q.words[static_cast<std::size_t>(i) % 100]}}).size(); });
-    state.counters["rows_found_avg"] = static_cast<double>(found) / 200.0 / static_cast<double>(state.iterations());
+// The percentiles of `times` in microseconds, sorted in place.
+std::pair<double, double> percentiles(std::vector<double>& times) {
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times[times.size() * 99 / 100]};
+}
 
-    // The peer: the same word as a LIKE scan by the sqlite3 tool on the same file.
-    std::string word = q.words[0], like;
-    for (const char* column : {"title_fold", "name_fold", "artist_fold", "album_fold", "genre_fold", "comments_fold"})
-        like += std::string(like.empty() ? "" : " OR ") + column + " LIKE '%" + word + "%'";
-    std::string script = q.folder / "scan.sql";
-    writeTextFile(script, ".timer on\nSELECT count(*) FROM items WHERE " + like + ";\n");
-    std::string out = test::commandOutput("sqlite3 '" + q.index->path() + "' < '" + script + "'");
-    auto at = out.find("real ");
-    double scanSeconds = at == std::string::npos ? 0 : std::strtod(out.c_str() + at + 5, nullptr);
-    state.counters["like_scan_us"] = scanSeconds * 1e6;
-    state.counters["ratio_vs_like_scan"] = scanSeconds * 1e6 / state.counters["p50_us"];
+// The peer: the plain query a search would be without the trigram index, a
+// LIKE over every folded column, read into records the same way.
+std::size_t likeSearch(SqliteConnection& db, const std::string& word) {
+    static const char* columns[] = {"name_fold",  "title_fold",  "comments_fold",
+                                    "album_fold", "artist_fold", "genre_fold"};
+    std::string where;
+    for (const char* column : columns) where += std::string(where.empty() ? "" : " OR ") + column + " LIKE ?";
+    SqliteStatement select = db.prepare("SELECT " + std::string(media_index::kItemColumns) + " FROM items WHERE " +
+                                        where + " ORDER BY items.path");
+    for (int i = 1; i <= 6; ++i) select.bindText(i, "%" + word + "%");
+    std::size_t rows = 0;
+    while (select.step()) rows += !media_index::rowToRecord(select).path.empty();
+    return rows;
+}
+
+// One keystroke of typing a word: the first `range(0)` letters of each of the
+// 100 title words (4: the whole word), ours beside the plain LIKE query on the
+// same file in the same run. Both must find the same rows.
+void BM_SearchKeystroke(benchmark::State& state) {
+    auto& q = queryIndex();
+    auto letters = static_cast<std::size_t>(state.range(0));
+    SqliteConnection peer;
+    peer.open(q.index->path(), true);
+    std::vector<double> ours, plain;
+    std::size_t found = 0, peerFound = 0, queries = 0;
+    for (auto _ : state) {
+        for (const auto& word : q.words) {
+            std::string typed = word.substr(0, letters);
+            auto start = std::chrono::steady_clock::now();
+            found += q.index->search({{typed}}).size();
+            auto middle = std::chrono::steady_clock::now();
+            peerFound += likeSearch(peer, typed);
+            auto end = std::chrono::steady_clock::now();
+            ours.push_back(std::chrono::duration<double, std::micro>(middle - start).count());
+            plain.push_back(std::chrono::duration<double, std::micro>(end - middle).count());
+            ++queries;
+        }
+    }
+    if (found != peerFound) state.SkipWithError("the search and the LIKE query found different rows");
+    auto [p50, p99] = percentiles(ours);
+    auto [likeP50, likeP99] = percentiles(plain);
+    state.counters["p50_us"] = p50;
+    state.counters["p99_us"] = p99;
+    state.counters["like_p50_us"] = likeP50;
+    state.counters["like_p99_us"] = likeP99;
+    state.counters["ratio_p99_like_vs_ours"] = likeP99 / p99;
+    state.counters["rows_found_avg"] = static_cast<double>(found) / static_cast<double>(queries);
     state.counters["database_MiB"] = static_cast<double>(fs::file_size(q.index->path())) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_SearchWord)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_SearchKeystroke)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Iterations(1)->UseRealTime();
 
 void BM_SearchThreeWords(benchmark::State& state) {
     auto& q = queryIndex();
@@ -296,15 +333,6 @@ void BM_SearchThreeWords(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchThreeWords)->Iterations(1)->UseRealTime();
 
-void BM_SearchTwoCharacters(benchmark::State& state) {
-    auto& q = queryIndex();
-    latencies(state, 50, [&](int i) {
-        std::string word{static_cast<char>('a' + i % 26), static_cast<char>('a' + (i * 7) % 26)};
-        benchmark::DoNotOptimize(q.index->search({{word}}));
-    });
-}
-BENCHMARK(BM_SearchTwoCharacters)->Iterations(1)->UseRealTime();
-
 void BM_ItemByID(benchmark::State& state) {
     auto& q = queryIndex();
     latencies(state, 5000, [&](int i) {
@@ -313,10 +341,43 @@ void BM_ItemByID(benchmark::State& state) {
 }
 BENCHMARK(BM_ItemByID)->Iterations(1)->UseRealTime();
 
-void BM_AllAlbums(benchmark::State& state) {
+// The album or artist list of every track, beside the plain query reading the
+// same rows in the same order.
+void BM_GroupingList(benchmark::State& state) {
     auto& q = queryIndex();
-    latencies(state, 5, [&](int) { benchmark::DoNotOptimize(q.index->collections(MediaGrouping::Album, {})); });
+    bool albums = state.range(0) == 0;
+    std::string order = albums ? "album_fold, album_id, disc, track, title_fold, path"
+                               : "artist_fold, artist_id, title_fold, path";
+    SqliteConnection peer;
+    peer.open(q.index->path(), true);
+    std::vector<double> ours, plain;
+    std::size_t groups = 0, items = 0, peerItems = 0;
+    for (auto _ : state) {
+        for (int run = 0; run < 5; ++run) {
+            auto start = std::chrono::steady_clock::now();
+            auto lists = q.index->collections(albums ? MediaGrouping::Album : MediaGrouping::Artist, {});
+            auto middle = std::chrono::steady_clock::now();
+            SqliteStatement select =
+                peer.prepare("SELECT " + std::string(media_index::kItemColumns) + " FROM items ORDER BY " + order);
+            while (select.step()) peerItems += !media_index::rowToRecord(select).path.empty();
+            auto end = std::chrono::steady_clock::now();
+            groups = lists.size();
+            for (const auto& list : lists) items += list.items.size();
+            ours.push_back(std::chrono::duration<double, std::micro>(middle - start).count());
+            plain.push_back(std::chrono::duration<double, std::micro>(end - middle).count());
+        }
+    }
+    if (items != peerItems || items == 0) state.SkipWithError("the grouping missed rows");
+    auto [p50, p99] = percentiles(ours);
+    auto [plainP50, plainP99] = percentiles(plain);
+    state.SetLabel(albums ? "albums" : "artists");
+    state.counters["p50_us"] = p50;
+    state.counters["p99_us"] = p99;
+    state.counters["plain_p50_us"] = plainP50;
+    state.counters["plain_p99_us"] = plainP99;
+    state.counters["groups"] = static_cast<double>(groups);
+    state.counters["items"] = static_cast<double>(items) / static_cast<double>(ours.size());
 }
-BENCHMARK(BM_AllAlbums)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_GroupingList)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime();
 
 }  // namespace

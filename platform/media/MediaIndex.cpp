@@ -235,6 +235,8 @@ std::unique_ptr<SqliteConnection> MediaIndex::takeReader() {
     auto reader = std::make_unique<SqliteConnection>();
     if (reader->open(path_, true) != SQLITE_OK)
         log("Error: media index: cannot read %s: %s", path_, reader->lastError());
+    // Searches and lists read the whole items table: mapped, its pages cost no read call each.
+    reader->execute("PRAGMA mmap_size = 268435456");
     return reader;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Queries and search over read connections. Every value from outside is a
-// bound parameter; search words become quoted FTS strings or escaped LIKE patterns.
+// bound parameter; search words become quoted FTS strings, byte-search
+// arguments or escaped LIKE patterns.
 #include <sqlite3.h>
 
 #include <array>
@@ -8,6 +9,7 @@
 #include "platform/media/MediaIndex.h"
 #include "platform/media/MediaIndexRows.h"
 #include "platform/media/MediaText.h"
+#include "platform/runtime/Log.h"
 
 namespace mixlo {
 
@@ -110,22 +112,35 @@ std::string likePattern(std::string_view text) {
     return out + "%";
 }
 
+// Whether the trigram index can answer a search for `folded`: it holds no
+// shorter runs, FTS5 reads its query only up to a NUL, and it builds a phrase
+// in time square in its length (a pasted megabyte would hold the search for
+// minutes; the scan answers such a word at once).
+bool trigramSearchable(const std::string& folded) {
+    constexpr std::size_t kLongestPhrase = 256;
+    std::size_t characters = characterCount(folded);
+    return characters >= 3 && characters <= kLongestPhrase && folded.find('\0') == std::string::npos;
+}
+
 // The clause for one word found in any of the folded `columns`.
 void addContains(Clause& clause, const std::vector<std::string_view>& columns, const std::string& folded) {
     if (columns.empty()) {
         clause.add("0");
         return;
     }
-    if (characterCount(folded) >= 3) {
+    if (trigramSearchable(folded)) {
         std::string filter = "{";
         for (std::size_t i = 0; i < columns.size(); ++i) filter += (i ? " " : "") + std::string(columns[i]);
         clause.add("items.id IN (SELECT rowid FROM items_search WHERE items_search MATCH ?)");
         clause.param(filter + "} : " + ftsString(folded));
     } else {
+        // Both sides are folded, so a plain byte search matches as a
+        // case-insensitive LIKE would; instr also takes the word's length
+        // as bound, where LIKE would stop at a NUL in it.
         std::string any = "(";
         for (std::size_t i = 0; i < columns.size(); ++i) {
-            any += (i ? " OR " : "") + std::string("items.") + std::string(columns[i]) + " LIKE ? ESCAPE '\\'";
-            clause.param(likePattern(folded));
+            any += (i ? " OR " : "") + std::string("instr(items.") + std::string(columns[i]) + ", ?) > 0";
+            clause.param(folded);
         }
         clause.add(any + ")");
     }
@@ -318,7 +333,7 @@ std::vector<MediaItemRecord> MediaIndex::search(const MediaSearchRequest& reques
     for (const auto& word : request.words) {
         std::string folded = foldText(word);
         if (folded.empty()) continue;
-        if (characterCount(folded) >= 3 && !columns.empty()) {
+        if (trigramSearchable(folded) && !columns.empty()) {
             std::string filter = "{";
             for (std::size_t i = 0; i < columns.size(); ++i) filter += (i ? " " : "") + std::string(columns[i]);
             match += (match.empty() ? "" : " AND ") + filter + "} : " + ftsString(folded);
@@ -350,7 +365,9 @@ std::vector<MediaItemRecord> MediaIndex::search(const MediaSearchRequest& reques
     std::string condition = match.empty() ? where.sql
                                           : "items_search MATCH ?" + (where.sql.empty() ? "" : " AND " + where.sql);
     if (!condition.empty()) sql += " WHERE " + condition;
-    sql += match.empty() ? " ORDER BY items.path" : " ORDER BY bm25(items_search), items.path";
+    // "+": a word scan reads the table in its own order and sorts the few
+    // hits, where walking the path index would fetch every row at random.
+    sql += match.empty() ? " ORDER BY +items.path" : " ORDER BY bm25(items_search), items.path";
     std::vector<MediaItemRecord> out;
     auto reader = takeReader();
     {
@@ -359,6 +376,7 @@ std::vector<MediaItemRecord> MediaIndex::search(const MediaSearchRequest& reques
         if (!match.empty()) select.bindText(first++, match);
         where.bind(select, first);
         while (select.step()) out.push_back(rowToRecord(select));
+        if (select.status() != SQLITE_DONE) log("Error: media index: search failed: %s", reader->lastError());
     }
     returnReader(std::move(reader));
     return out;

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/media/MediaIndex.h"
+#include "platform/media/MediaText.h"
 #include "platform/media/MediaTypes.h"
 #include "platform/runtime/Value.h"
 #include "tests/platform/media/MediaFixtures.h"
@@ -260,6 +261,90 @@ TEST_F(IndexedFolder, SearchFindsEveryWordInAnyAttribute) {
         std::sort(titles.begin(), titles.end());
         EXPECT_EQ(titles, c.titles);
     }
+}
+
+// Whatever a search word spells (FTS5 or LIKE syntax, NUL, broken UTF-8, a
+// megabyte), it is looked for as written: the answer is what a plain folded
+// substring test over the attributes gives, and the query never fails.
+TEST_F(IndexedFolder, SearchWordsAreLiteralWhateverTheySpell) {
+    const std::string nul("o\0", 2), nulInside("ha\0lo", 5);
+    const std::string words[] = {
+        "\"",
+        "\"\"",
+        "\"and\" co",
+        "s \"and",
+        "*",
+        "ne*",
+        "near(",
+        "NEAR(1)",
+        "NEAR(a b)",
+        "^halo",
+        "^",
+        "title:halo",
+        "title_fold:",
+        "{title_fold} : halo",
+        "-live",
+        "+",
+        "(",
+        ")",
+        ":",
+        "AND",
+        "OR",
+        "NOT",
+        "%",
+        "_",
+        "\\",
+        nul,
+        nulInside,
+        "\xff\xfe",
+        "beyonc\xc3",
+        "o\xcc",
+        std::string(1 << 20, 'a'),
+        std::string(1 << 20, '"'),
+    };
+    auto contains = [](const std::string& text, const std::string& word) {
+        return foldText(text).find(word) != std::string::npos;
+    };
+    const auto all = index_->items({});
+    test::LogCapture log;
+    for (const auto& word : words) {
+        SCOPED_TRACE(escapeForLog(word.substr(0, 40)));
+        std::string folded = foldText(word);
+        std::set<std::string> expected, found;
+        for (const auto& item : all) {
+            const auto& i = item.info;
+            if (contains(item.name, folded) || contains(i.title, folded) || contains(i.comments, folded) ||
+                contains(i.album, folded) || contains(i.artist, folded) || contains(i.genre, folded))
+                expected.insert(item.path);
+        }
+        for (const auto& item : index_->search({{word}})) found.insert(item.path);
+        EXPECT_EQ(found, expected);
+    }
+    EXPECT_EQ(log.lines, std::vector<std::string>{});
+}
+
+// Words too long for a quick trigram phrase are still found when a title holds them.
+TEST(MediaIndexSearch, AVeryLongWordFindsTheTitleThatHoldsIt) {
+    TempFolder folder;
+    Ref<Error> error;
+    auto index = MediaIndex::open(folder / "MediaIndex.sqlite", &error);
+    ASSERT_TRUE(index);
+    std::string title;
+    for (int i = 0; title.size() < 600; ++i) title += "Verse" + std::to_string(i) + "-";
+    MediaItemRecord record;
+    record.persistentID = 7;
+    record.path = "/music/long.mp3";
+    record.name = "long.mp3";
+    record.typeIdentifier = "public.mp3";
+    record.mediaType = 1;
+    record.info.title = title;
+    index->writeRecord(record);
+    ASSERT_TRUE(index->waitUntilIdle(60));
+    for (std::size_t length : {255u, 256u, 257u, 600u}) {
+        SCOPED_TRACE(length);
+        EXPECT_EQ(index->search({{title.substr(10, length)}}).size(), 1u);
+    }
+    EXPECT_TRUE(index->search({{title + "x"}}).empty());
 }
 
 }  // namespace
