@@ -179,8 +179,10 @@ TEST(JackRealtimeTest, SixtySecondsThroughJackWithoutAllocationsLocksOrXruns) {
     // Locked pages stay in RAM, but where the kernel may move them to compact
     // memory (vm.compact_unevictable_allowed = 1, the default outside
     // real-time kernels) the next touch of a moved page faults: a busy machine
-    // can cause a fault or two that the program cannot prevent.
-    EXPECT_EQ(faultsAtTheEnd, faultsAfterFirstSecond)
+    // can cause a fault or two that the program cannot prevent. Only then is
+    // a handful allowed; a page the program left unlocked faults every time.
+    const bool kernelMovedPages = kernelFigure("/proc/sys/vm/compact_unevictable_allowed") != 0 && migrated > 0;
+    EXPECT_LE(faultsAtTheEnd - faultsAfterFirstSecond, kernelMovedPages ? 4 : 0)
         << "vm.compact_unevictable_allowed = " << kernelFigure("/proc/sys/vm/compact_unevictable_allowed") << "; "
         << migrated << " pages moved by the kernel meanwhile";
     const std::uint64_t serverFrames = idle.frames() - serverFramesBefore;
