@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/ui/ChildList.h"
 #include "platform/ui/LayerShadow.h"
 
 namespace mixlo {
@@ -231,11 +232,10 @@ void Compositor::update(Layer& layer, const AffineTransform& parentMatrix, bool 
     c.opacity = shown.opacity;
     c.visible = visible;
     c.shown = std::move(shown);
-    auto subs = layer.sublayers();
-    for (auto& sub : subs) {
-        update(*sub, matrix, moved, visible, time);
-        c.subtreeBox = c.subtreeBox.unionWith(sub->composited().subtreeBox);
-    }
+    forEachChild(layer.sublayers(), [&](Layer& sub) {
+        update(sub, matrix, moved, visible, time);
+        c.subtreeBox = c.subtreeBox.unionWith(sub.composited().subtreeBox);
+    });
 }
 
 const std::vector<Rect>& Compositor::render(double time) {
@@ -268,7 +268,8 @@ const std::vector<Rect>& Compositor::render(double time) {
         cairo_destroy(cr);
         cairo_surface_flush(frame_);
     }
-    painted_ = std::move(damage_);
+    // Swapped, not moved, so both lists keep their capacity from frame to frame.
+    painted_.swap(damage_);
     damage_.clear();
     needsFrame_ = needsFrame_ || animating_;
     return painted_;
@@ -278,10 +279,8 @@ void Compositor::paint(cairo_t* cr, Layer& layer, double time) {
     const auto& c = layer.composited();
     if (!c.visible || !touchesDamage(c.subtreeBox)) return;
     ++paintCount_;
-    paintLayer(cr, layer, c.shown, c.matrix, touchesDamage(c.box), [&] {
-        auto subs = layer.sublayers();
-        for (auto& sub : subs) paint(cr, *sub, time);
-    });
+    paintLayer(cr, layer, c.shown, c.matrix, touchesDamage(c.box),
+               [&] { forEachChild(layer.sublayers(), [&](Layer& sub) { paint(cr, sub, time); }); });
 }
 
 void Compositor::paintAsShown(cairo_t* cr, Layer& layer, const AffineTransform& matrix, double time) {
