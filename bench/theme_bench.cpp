@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A theme switch of the whole landscape deck screen, headless, from setTheme
-// to the end of the composed frame, at scales 1 and 2: the first use of a
+// to the end of the presented frame, at scales 1 and 2: the first use of a
 // theme (its 250 image lookups and their decoding, with the image cache
-// emptied first) and switches between loaded themes. Also given as
-// multiples of a floor measured in the same run: one cairo_paint of a flat
-// frame-sized image into a frame-sized surface.
+// emptied first; budget 150 ms) and switches between loaded themes (budget:
+// p99 8 ms). Also given as multiples of a floor measured in the same run: one
+// cairo_paint of a flat frame-sized image into a frame-sized surface.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -16,6 +16,8 @@
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
 #include "Classes/Themes/MXTThemeManager.h"
 #include "Classes/Themes/ThemeClasses.h"
+#include "Classes/Themes/ThemeImages.h"
+#include "bench/FrameTimes.h"
 #include "platform/gl/GLDisplay.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/FrameClock.h"
@@ -27,38 +29,8 @@ using namespace mixlo;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
-}
-
-double floorMedianMs(int width, int height) {
-    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_surface_t* flat = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* f = cairo_create(flat);
-    cairo_set_source_rgb(f, 0.2, 0.3, 0.4);
-    cairo_paint(f);
-    cairo_destroy(f);
-    std::vector<double> times;
-    for (int i = 0; i < 200; ++i) {
-        cairo_t* cr = cairo_create(target);
-        auto start = Clock::now();
-        cairo_set_source_surface(cr, flat, 0, 0);
-        cairo_paint(cr);
-        cairo_surface_flush(target);
-        times.push_back(millisecondsSince(start));
-        cairo_destroy(cr);
-    }
-    cairo_surface_destroy(flat);
-    cairo_surface_destroy(target);
-    return percentile(times, 0.5);
-}
+using Clock = bench::FrameClockTime;
+using bench::millisecondsSince;
 
 // The landscape screen in a 1024x768-point headless window, showing the
 // default theme of a new manager.
@@ -88,6 +60,7 @@ struct ThemedScreen {
         window->renderFrame(clock->now());
         return millisecondsSince(start);
     }
+    int presents() const { return static_cast<HeadlessBackend&>(window->backend()).presentCount(); }
 };
 
 void setUpOnce() {
@@ -101,16 +74,31 @@ void setUpOnce() {
     (void)done;
 }
 
-void report(benchmark::State& state, const std::vector<double>& times, double scale) {
-    const double floorMs = floorMedianMs(int(1024 * scale), int(768 * scale));
-    state.counters["median_ms"] = percentile(times, 0.5);
-    state.counters["p99_ms"] = percentile(times, 0.99);
-    state.counters["floor_ms"] = floorMs;
-    state.counters["median_x_floor"] = percentile(times, 0.5) / floorMs;
-    state.counters["p99_x_floor"] = percentile(times, 0.99) / floorMs;
+// Counts the theme image lookups while it lives.
+struct CountedLookups {
+    int plain = 0, device = 0;
+    ThemeImageLookup previous;
+    CountedLookups() {
+        previous = setThemeImageLookup([this](const std::string& path, bool deviceSpecific) {
+            ++(deviceSpecific ? device : plain);
+            return previous(path, deviceSpecific);
+        });
+    }
+    ~CountedLookups() { setThemeImageLookup(previous); }
+    CountedLookups(const CountedLookups&) = delete;
+    CountedLookups& operator=(const CountedLookups&) = delete;
+};
+
+// Median, p99, the worst and the budget, also as multiples of the floor.
+void report(benchmark::State& state, const std::vector<double>& times, double scale, double budgetMs) {
+    bench::reportFrameTimes(state, times, bench::floorMedianMs(int(1024 * scale), int(768 * scale)));
+    state.counters["max_ms"] = bench::percentile(times, 1.0);
+    state.counters["budget_ms"] = budgetMs;
 }
 
-// Each iteration a new manager and an empty image cache: Gold's first use.
+// Each iteration a new manager and an empty image cache: Gold's first use,
+// which must look up every image of the theme (the real decoding work) and
+// present a frame. Budget: the worst first use within 150 ms.
 void FirstUse(benchmark::State& state) {
     setUpOnce();
     test::TestHome home("theme-bench");
@@ -120,15 +108,21 @@ void FirstUse(benchmark::State& state) {
         state.PauseTiming();
         ThemedScreen deck(scale);
         MXTTheme* gold = MXTThemeManager::sharedManager().goldTheme();
+        CountedLookups lookups;
+        const int presents = deck.presents();
         state.ResumeTiming();
         times.push_back(deck.switchTo(gold));
+        if (lookups.plain != MXTTheme::kPlainLookups || lookups.device != MXTTheme::kDeviceLookups)
+            state.SkipWithError("the first use did not look up every image of the theme");
+        if (deck.presents() == presents) state.SkipWithError("the switch presented no frame");
     }
     MXTThemeManager::setSharedManager(nullptr);
-    report(state, times, scale);
+    report(state, times, scale, 150);
 }
 BENCHMARK(FirstUse)->ArgName("scale")->Arg(1)->Arg(2)->Iterations(20)->Unit(benchmark::kMillisecond);
 
-// Red and Gold loaded, switched in turn.
+// Red and Gold loaded, switched in turn: no lookups, a restyled frame each
+// time. Budget: p99 within 8 ms.
 void LoadedSwitch(benchmark::State& state) {
     setUpOnce();
     test::TestHome home("theme-bench");
@@ -137,11 +131,15 @@ void LoadedSwitch(benchmark::State& state) {
     MXTThemeManager& manager = MXTThemeManager::sharedManager();
     deck.switchTo(manager.redTheme());
     deck.switchTo(manager.goldTheme());
+    CountedLookups lookups;
+    const int presents = deck.presents();
     std::vector<double> times;
     int i = 0;
     for (auto _ : state) times.push_back(deck.switchTo(i++ % 2 ? manager.goldTheme() : manager.redTheme()));
+    if (lookups.plain + lookups.device != 0) state.SkipWithError("a loaded theme looked its images up again");
+    if (deck.presents() - presents != int(times.size())) state.SkipWithError("a switch presented no frame");
     MXTThemeManager::setSharedManager(nullptr);
-    report(state, times, scale);
+    report(state, times, scale, 8);
 }
 BENCHMARK(LoadedSwitch)->ArgName("scale")->Arg(1)->Arg(2)->Iterations(300)->Unit(benchmark::kMillisecond);
 

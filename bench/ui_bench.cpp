@@ -21,6 +21,7 @@
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Widgets/MXTGLMetering.h"
+#include "bench/FrameTimes.h"
 #include "platform/gl/GLDisplay.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/RunLoop.h"
@@ -34,39 +35,9 @@ using namespace mixlo;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
-}
-
-// The floor: one flat frame-sized image painted over a frame-sized surface.
-double floorMedianMs(int width, int height) {
-    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_surface_t* flat = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* f = cairo_create(flat);
-    cairo_set_source_rgb(f, 0.2, 0.3, 0.4);
-    cairo_paint(f);
-    cairo_destroy(f);
-    std::vector<double> times;
-    for (int i = 0; i < 200; ++i) {
-        cairo_t* cr = cairo_create(target);
-        auto start = Clock::now();
-        cairo_set_source_surface(cr, flat, 0, 0);
-        cairo_paint(cr);
-        cairo_surface_flush(target);
-        times.push_back(millisecondsSince(start));
-        cairo_destroy(cr);
-    }
-    cairo_surface_destroy(flat);
-    cairo_surface_destroy(target);
-    return percentile(times, 0.5);
-}
+using Clock = bench::FrameClockTime;
+using bench::floorMedianMs;
+using bench::millisecondsSince;
 
 // The application's root deck screen in a headless window of `pixels` at scale 1.
 struct DeckScreen {
@@ -116,15 +87,6 @@ struct DeckScreen {
     int presents() const { return static_cast<HeadlessBackend&>(window->backend()).presentCount(); }
 };
 
-void report(benchmark::State& state, const std::vector<double>& times, double floorMs) {
-    const double median = percentile(times, 0.5), p99 = percentile(times, 0.99);
-    state.counters["median_ms"] = median;
-    state.counters["p99_ms"] = p99;
-    state.counters["floor_ms"] = floorMs;
-    state.counters["median_x_floor"] = median / floorMs;
-    state.counters["p99_x_floor"] = p99 / floorMs;
-}
-
 void runFrames(benchmark::State& state, Size pixels, const std::function<void(DeckScreen&, int)>& change) {
     DeckScreen deck(pixels);
     const double floorMs = floorMedianMs(int(pixels.width), int(pixels.height));
@@ -133,7 +95,7 @@ void runFrames(benchmark::State& state, Size pixels, const std::function<void(De
     const int before = deck.presents();
     for (auto _ : state) times.push_back(deck.frame([&](int n) { change(deck, n); }, i++));
     if (deck.presents() == before) state.SkipWithError("no frame presented anything: no real work was timed");
-    report(state, times, floorMs);
+    bench::reportFrameTimes(state, times, floorMs);
 }
 
 // Both decks' levels moved as the engine's meters move them.
@@ -299,7 +261,7 @@ void StereoMeterFrame(benchmark::State& state) {
     if (meter->presentCount() - before < int(times.size()) / 2)
         state.SkipWithError("most frames presented nothing: no real work was timed");
     state.counters["leds"] = meter->ledCount();
-    report(state, times, floorMs);
+    bench::reportFrameTimes(state, times, floorMs);
     setScreenScale(1);
 }
 BENCHMARK(StereoMeterFrame)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Frame times of the UI benchmarks. No other program draws our views, so each
+// figure is also given as a multiple of a floor measured in the same run:
+// one cairo_paint of a flat frame-sized image into a frame-sized surface.
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace mixlo::bench {
+
+using FrameClockTime = std::chrono::steady_clock;
+
+inline double millisecondsSince(FrameClockTime::time_point start) {
+    return std::chrono::duration<double, std::milli>(FrameClockTime::now() - start).count();
+}
+
+// The value at fraction p of the sorted values (p = 0.5 the median).
+inline double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
+// The floor: the median time of one flat image painted over a surface of
+// `width` x `height` pixels.
+inline double floorMedianMs(int width, int height) {
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_t* flat = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* f = cairo_create(flat);
+    cairo_set_source_rgb(f, 0.2, 0.3, 0.4);
+    cairo_paint(f);
+    cairo_destroy(f);
+    std::vector<double> times;
+    for (int i = 0; i < 200; ++i) {
+        cairo_t* cr = cairo_create(target);
+        auto start = FrameClockTime::now();
+        cairo_set_source_surface(cr, flat, 0, 0);
+        cairo_paint(cr);
+        cairo_surface_flush(target);
+        times.push_back(millisecondsSince(start));
+        cairo_destroy(cr);
+    }
+    cairo_surface_destroy(flat);
+    cairo_surface_destroy(target);
+    return percentile(times, 0.5);
+}
+
+// Median and p99 in milliseconds and as multiples of the floor.
+inline void reportFrameTimes(benchmark::State& state, const std::vector<double>& times, double floorMs) {
+    const double median = percentile(times, 0.5), p99 = percentile(times, 0.99);
+    state.counters["median_ms"] = median;
+    state.counters["p99_ms"] = p99;
+    state.counters["floor_ms"] = floorMs;
+    state.counters["median_x_floor"] = median / floorMs;
+    state.counters["p99_x_floor"] = p99 / floorMs;
+}
+
+}  // namespace mixlo::bench
