@@ -246,11 +246,13 @@ struct Scroller {
     Motion motion;
     int frame = 0;
     int stills = 0;        // frames whose input moves nothing (a finger going down)
+    bool touched = false;  // whether the last frame had input (else a fling coasted)
     double direction = 1;  // +1 towards the end of the table
 
     // The input of the next frame.
     void input(TableScreen& screen) {
         const Size size = screen.points();
+        touched = true;
         switch (motion) {
         case Motion::Fling: {
             // A finger moving 50 pt per frame for 0.1 s, lifted at 3000 pt/s;
@@ -269,6 +271,8 @@ struct Scroller {
                 const Point p{x, from - direction * kStep * step};
                 screen.window->dispatchTouch(1, TouchPhase::Moved, p);
                 if (step == kMoves) screen.window->dispatchTouch(1, TouchPhase::Ended, p);
+            } else {
+                touched = false;
             }
             break;
         }
@@ -387,7 +391,7 @@ void CellReuse(benchmark::State& state, Motion motion) {
         const long long presents = screen.backend->presents;
         const int stills = scroller.stills;
         long long steadyFrames = 0, steadyNews = 0, steadyMallocs = 0, enteringNews = 0, enteringMallocs = 0;
-        long long worstSteadyNews = 0;
+        long long worstSteadyNews = 0, coastingFrames = 0, coastingNews = 0;
         std::vector<IndexPath> shown = screen.shownRowsAndHeaders();
         for (int i = 0; i < 2000; ++i) {
             const long long news = newCalls.load(), mallocs = mallocCalls.load();
@@ -400,6 +404,7 @@ void CellReuse(benchmark::State& state, Motion motion) {
                 steadyNews += frameNews;
                 steadyMallocs += frameMallocs;
                 worstSteadyNews = std::max(worstSteadyNews, frameNews);
+                if (!scroller.touched) ++coastingFrames, coastingNews += frameNews;
             } else {
                 enteringNews += frameNews;
                 enteringMallocs += frameMallocs;
@@ -417,6 +422,11 @@ void CellReuse(benchmark::State& state, Motion motion) {
         state.counters["new_on_steady_frames"] = double(steadyNews);
         state.counters["worst_steady_frame_news"] = double(worstSteadyNews);
         state.counters["new_per_entering_frame"] = double(enteringNews) / entering;
+        if (coastingFrames > 0) {
+            // Steady frames without input: the fling coasting on its own.
+            state.counters["coasting_steady_frames"] = double(coastingFrames);
+            state.counters["new_on_coasting_steady_frames"] = double(coastingNews);
+        }
         if (kCountsMalloc) {
             state.counters["malloc_per_frame"] = double(steadyMallocs + enteringMallocs) / 2000;
             state.counters["malloc_per_steady_frame"] = double(steadyMallocs) / double(steadyFrames);

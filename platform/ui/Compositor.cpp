@@ -87,6 +87,15 @@ void paintSurface(cairo_t* cr, cairo_surface_t* surface, const Rect& dest) {
     cairo_save(cr);
     cairo_translate(cr, dest.minX(), dest.minY());
     cairo_scale(cr, dest.size.width / pw, dest.size.height / ph);
+    // Shown pixel for pixel (neither scaled nor turned), the picture lands on
+    // whole device pixels: a fractional position (a list coasting) would
+    // otherwise resample every pixel of it, several times the cost of a copy.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy == 0 && m.yx == 0 && std::abs(m.xx - 1) < 1e-9 && std::abs(m.yy - 1) < 1e-9) {
+        cairo_matrix_init_translate(&m, std::round(m.x0), std::round(m.y0));
+        cairo_set_matrix(cr, &m);
+    }
     cairo_set_source_surface(cr, surface, 0, 0);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_rectangle(cr, 0, 0, pw, ph);
