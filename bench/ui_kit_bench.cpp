@@ -18,8 +18,8 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -131,8 +131,15 @@ double scrollSeconds = 60;  // --scroll_seconds
 // enough to be cut with "…" at 320 points.
 std::string titleFor(int i) {
     static const char* const names[] = {
-        "Midnight Drive", "Café de Flore — Été indien", "東京の夜に駆ける", "Hold On", "Über den Wolken, Señorita",
-        "青春コンプレックス", "Lost in the Groove", "Ça plane pour moi", "밤양갱 (Night Version)",
+        "Midnight Drive",
+        "Café de Flore — Été indien",
+        "東京の夜に駆ける",
+        "Hold On",
+        "Über den Wolken, Señorita",
+        "青春コンプレックス",
+        "Lost in the Groove",
+        "Ça plane pour moi",
+        "밤양갱 (Night Version)",
     };
     std::string title = format("%@ %d", names[i % 9], i);
     if (i % 2) title += " (Extended Club Mix with the Long Intro and Outro)";
@@ -350,7 +357,8 @@ void TableScrolling(benchmark::State& state, Motion motion) {
     if (!rowsAreDrawn(screen)) state.SkipWithError("the frame does not show the rows on screen");
     bench::reportFrameTimes(state, times, floorMs);
     state.counters["budget_p99_ms"] = 8;
-    state.counters["damaged_share"] = (screen.backend->damagedPixels - damaged) / frames / (pixels.width * pixels.height);
+    state.counters["damaged_share"] =
+        (screen.backend->damagedPixels - damaged) / frames / (pixels.width * pixels.height);
     state.counters["mean_speed_pt_s"] = std::abs(screen.offset() - start) / (frames / 60);
     state.SetLabel(motionName(motion));
 }
