@@ -362,17 +362,17 @@ void TableScrolling(benchmark::State& state, Motion motion) {
     state.counters["mean_speed_pt_s"] = std::abs(screen.offset() - start) / (frames / 60);
     state.SetLabel(motionName(motion));
 }
+// 1280x800 points at scale 1, and 2048x1536 pixels at scale 2.
+void bothWindows(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"w", "h", "scale"})->Args({1280, 800, 1})->Args({2048, 1536, 2});
+}
 BENCHMARK_CAPTURE(TableScrolling, fling, Motion::Fling)
-    ->ArgNames({"w", "h", "scale"})
-    ->Args({1280, 800, 1})
-    ->Args({2048, 1536, 2})
+    ->Apply(bothWindows)
     ->Iterations(1200)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TableScrolling, wheel, Motion::WheelNotch)
-    ->ArgNames({"w", "h", "scale"})
-    ->Args({1280, 800, 1})
-    ->Args({2048, 1536, 2})
+    ->Apply(bothWindows)
     ->Iterations(1200)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
@@ -445,9 +445,7 @@ void CellReuse(benchmark::State& state, Motion motion) {
     state.SetLabel(kCountsMalloc ? motionName(motion) : "malloc not counted under a sanitizer");
 }
 BENCHMARK_CAPTURE(CellReuse, slow_wheel, Motion::SlowWheel)
-    ->ArgNames({"w", "h", "scale"})
-    ->Args({1280, 800, 1})
-    ->Args({2048, 1536, 2})
+    ->Apply(bothWindows)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(CellReuse, fling, Motion::Fling)
