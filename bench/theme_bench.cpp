@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 #include <vector>
 
 #include "Classes/DeckScreens/DeckScreenClasses.h"
@@ -53,12 +54,14 @@ struct ThemedScreen {
         window->renderFrame(clock->now());
     }
     ~ThemedScreen() { FrameClock::setMain(nullptr); }
-    double switchTo(MXTTheme* theme) {
+    // Wall and CPU milliseconds of one switch.
+    std::pair<double, double> switchTo(MXTTheme* theme) {
         clock->advance(1.0 / 60);
         auto start = Clock::now();
+        const double cpu = bench::processCpuMs();
         MXTThemeManager::sharedManager().setTheme(Ref<MXTTheme>(theme));
         window->renderFrame(clock->now());
-        return millisecondsSince(start);
+        return {millisecondsSince(start), bench::processCpuMs() - cpu};
     }
     int presents() const { return static_cast<HeadlessBackend&>(window->backend()).presentCount(); }
 };
@@ -90,9 +93,19 @@ struct CountedLookups {
 };
 
 // Median, p99, the worst and the budget, also as multiples of the floor.
-void report(benchmark::State& state, const std::vector<double>& times, double scale, double budgetMs) {
-    bench::reportFrameTimes(state, times, bench::floorMedianMs(int(1024 * scale), int(768 * scale)));
-    state.counters["max_ms"] = bench::percentile(times, 1.0);
+// Wall and CPU times of switches.
+struct Switches {
+    std::vector<double> wall, cpu;
+    void add(std::pair<double, double> times) {
+        wall.push_back(times.first);
+        cpu.push_back(times.second);
+    }
+};
+
+void report(benchmark::State& state, const Switches& times, double scale, double budgetMs) {
+    bench::reportFrameTimes(state, times.wall, bench::floorMedianMs(int(1024 * scale), int(768 * scale)));
+    bench::reportCpuTimes(state, times.cpu);
+    state.counters["max_ms"] = bench::percentile(times.wall, 1.0);
     state.counters["budget_ms"] = budgetMs;
 }
 
@@ -103,7 +116,7 @@ void FirstUse(benchmark::State& state) {
     setUpOnce();
     test::TestHome home("theme-bench");
     const double scale = double(state.range(0));
-    std::vector<double> times;
+    Switches times;
     for (auto _ : state) {
         state.PauseTiming();
         ThemedScreen deck(scale);
@@ -111,7 +124,7 @@ void FirstUse(benchmark::State& state) {
         CountedLookups lookups;
         const int presents = deck.presents();
         state.ResumeTiming();
-        times.push_back(deck.switchTo(gold));
+        times.add(deck.switchTo(gold));
         if (lookups.plain != MXTTheme::kPlainLookups || lookups.device != MXTTheme::kDeviceLookups)
             state.SkipWithError("the first use did not look up every image of the theme");
         if (deck.presents() == presents) state.SkipWithError("the switch presented no frame");
@@ -133,11 +146,11 @@ void LoadedSwitch(benchmark::State& state) {
     deck.switchTo(manager.goldTheme());
     CountedLookups lookups;
     const int presents = deck.presents();
-    std::vector<double> times;
+    Switches times;
     int i = 0;
-    for (auto _ : state) times.push_back(deck.switchTo(i++ % 2 ? manager.goldTheme() : manager.redTheme()));
+    for (auto _ : state) times.add(deck.switchTo(i++ % 2 ? manager.goldTheme() : manager.redTheme()));
     if (lookups.plain + lookups.device != 0) state.SkipWithError("a loaded theme looked its images up again");
-    if (deck.presents() - presents != int(times.size())) state.SkipWithError("a switch presented no frame");
+    if (deck.presents() - presents != int(times.wall.size())) state.SkipWithError("a switch presented no frame");
     MXTThemeManager::setSharedManager(nullptr);
     report(state, times, scale, 8);
 }

@@ -344,18 +344,21 @@ void TableScrolling(benchmark::State& state, Motion motion) {
     const long long presents = screen.backend->presents;
     const int stills = scroller.stills;
     const double damaged = screen.backend->damagedPixels, start = screen.offset();
-    std::vector<double> times;
+    std::vector<double> times, cpuTimes;
     for (auto _ : state) {
         const auto begin = Clock::now();
+        const double cpu = bench::processCpuMs();
         scroller.input(screen);
         screen.frame();
         times.push_back(millisecondsSince(begin));
+        cpuTimes.push_back(bench::processCpuMs() - cpu);
     }
     const auto frames = double(times.size());
     if (screen.backend->presents - presents < static_cast<long long>(times.size()) - (scroller.stills - stills))
         state.SkipWithError("a frame presented nothing: not every timed frame drew");
     if (!rowsAreDrawn(screen)) state.SkipWithError("the frame does not show the rows on screen");
     bench::reportFrameTimes(state, times, floorMs);
+    bench::reportCpuTimes(state, cpuTimes);
     state.counters["budget_p99_ms"] = 8;
     state.counters["damaged_share"] =
         (screen.backend->damagedPixels - damaged) / frames / (pixels.width * pixels.height);
