@@ -383,11 +383,15 @@ BENCHMARK_CAPTURE(TableScrolling, wheel, Motion::WheelNotch)
 // ---- reuse and allocations
 
 // 2000 frames after a second of warm-up. Frames that bring a row or header
-// in fill a reused cell (new texts); all others should allocate nothing.
+// in fill a reused cell (new texts); all others should allocate nothing, bar
+// what input events make (a touch, a gesture).
 void CellReuse(benchmark::State& state, Motion motion) {
     const Size pixels = pixelsOf(state);
     TableScreen screen(pixels, scaleOf(state));
     Scroller scroller{motion};
+    // The warm-up passes the first section's end, where a second header
+    // joins the sticky one (the one view the table makes for that, once).
+    screen.table->setContentOffset({0, screen.table->rectForSection(1).minY() - screen.points().height - 100});
     if (TableViewCell::instancesMade() == 0 || View::instancesMade() == 0 || Layer::instancesMade() == 0) {
         state.SkipWithError("the instance counters did not see the table's cells made");
         return;
