@@ -2,6 +2,8 @@
 // Track analysis against peers on the same 3-minute 44.1 kHz stereo file,
 // each iteration timing ours and the peer back to back:
 //  - our decoding plus beat stage against `aubio tempo -i FILE`;
+//  - where our beat grid and `aubio beat -i FILE` place the beats of songs a
+//    General MIDI synthesiser renders, against the rendered attacks;
 //  - our decoding plus loudness meter over the whole file against ffmpeg's
 //    EBU R 128 filter (its per-frame lines at the verbose log level, not shown).
 // "ratio" is our wall time over the peer's (below 1: we are faster).
@@ -33,6 +35,7 @@
 #include "platform/runtime/UserDefaults.h"
 #include "tests/support/AnalysisSignals.h"
 #include "tests/support/Processes.h"
+#include "tests/support/RenderedSongs.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestAudioFile.h"
 
@@ -86,9 +89,10 @@ struct ResultCollector : QOAudioProcessorDelegate {
     void processorAboutToExitThread(QOAudioProcessor& processor) override { result = processor.processingResultInfo(); }
 };
 
-// Decodes the fixture through the one processor, on this thread; its result.
-Dictionary analyse(const char* processorClass) {
-    auto op = make<QOAudioProcessor>(Url::fileURL(fixture()), nullptr);
+// Decodes a file (the fixture unless told) through the one processor, on
+// this thread; its result.
+Dictionary analyse(const char* processorClass, const std::string& path = fixture()) {
+    auto op = make<QOAudioProcessor>(Url::fileURL(path), nullptr);
     op->setProcessorClassNames({processorClass});
     ResultCollector collector;
     op->setDelegate(&collector);
@@ -129,6 +133,67 @@ void BM_BeatAgainstAubio(benchmark::State& state) {
     state.counters["ratio"] = peer > 0 ? ours / peer : 0.0;
 }
 BENCHMARK(BM_BeatAgainstAubio)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Where the beats lie against the attacks of a rendered song at a tempo of
+// state.range(0) / 10 BPM (a General MIDI song, 60 s, its kick on every
+// beat): ours (the grid's marks) beside `aubio beat -i FILE`, each beat
+// minus the kick's rendered attack, in ms. "ratio" is our 90th percentile
+// distance over aubio's.
+void BM_BeatPhaseAgainstAubio(benchmark::State& state) {
+    setUp();
+    const double bpm = static_cast<double>(state.range(0)) / 10.0;
+    const std::string song = test::renderedSong(test::gmSong(bpm, 7, false, 60.0));
+    const std::string kick = test::renderedSong(test::gmSong(bpm, 7, false, 60.0, true));
+    const auto onsets = song.empty() || kick.empty() ? std::vector<double>{} : test::renderedBeatOnsets(kick, bpm, 2.0);
+    if (onsets.size() < 50) {
+        state.SkipWithError("fluidsynth did not render the songs");
+        return;
+    }
+    const std::string peerBeats = TempFolder::forProgram() / "aubio-beat.txt";
+    double ours = 0.0, peer = 0.0;
+    std::vector<double> ourErrors, peerErrors;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const Dictionary info = analyse("MXBPMDetector", song).get("beatGridInfo").dictionaryValue();
+        ours += secondsSince(start);
+        if (std::abs(info.get("bpm").doubleValue() - bpm) > 0.01) state.SkipWithError("our tempo is off");
+        std::vector<double> marks;
+        for (const Value& mark : info.get("beats").arrayValue()) marks.push_back(mark.doubleValue());
+        ourErrors = test::beatErrors(marks, onsets);
+        const double seconds = runPeer("aubio beat -i '" + song + "' > '" + peerBeats + "'");
+        // One beat time in seconds a line.
+        std::ifstream in(peerBeats);
+        std::vector<double> beats{std::istream_iterator<double>(in), std::istream_iterator<double>()};
+        if (seconds < 0 || beats.size() < onsets.size() / 2) state.SkipWithError("aubio did not track the song");
+        peerErrors = test::beatErrors(beats, onsets);
+        peer += seconds;
+    }
+    if (ourErrors.empty() || peerErrors.empty()) return;
+    // The 90th percentile of the distance from the attacks, in ms: aubio
+    // takes a few seconds to settle on the beat.
+    const auto p90 = [](const std::vector<double>& errors) {
+        std::vector<double> distances;
+        for (double e : errors) distances.push_back(1000.0 * std::fabs(e));
+        std::sort(distances.begin(), distances.end());
+        return distances[distances.size() * 9 / 10];
+    };
+    state.counters["ours_median_ms"] = 1000.0 * ourErrors[ourErrors.size() / 2];
+    state.counters["ours_p90_ms"] = p90(ourErrors);
+    state.counters["ours_worst_ms"] = 1000.0 * std::max(-ourErrors.front(), ourErrors.back());
+    state.counters["aubio_median_ms"] = 1000.0 * peerErrors[peerErrors.size() / 2];
+    state.counters["aubio_p90_ms"] = p90(peerErrors);
+    state.counters["ratio"] = p90(ourErrors) / p90(peerErrors);
+    state.counters["ours_ms"] = 1000.0 * ours / static_cast<double>(state.iterations());
+    state.counters["aubio_ms"] = 1000.0 * peer / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BeatPhaseAgainstAubio)
+    ->Arg(920)
+    ->Arg(1180)
+    ->Arg(1275)
+    ->Arg(1400)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_LoudnessAgainstFfmpeg(benchmark::State& state) {
     setUp();

@@ -18,7 +18,7 @@
 #include "Classes/Themes/MXTThemeManager.h"
 #include "Classes/Themes/ThemeClasses.h"
 #include "Classes/Themes/ThemeImages.h"
-#include "bench/FrameTimes.h"
+#include "bench/FrameFloor.h"
 #include "platform/gl/GLDisplay.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/FrameClock.h"
@@ -30,7 +30,7 @@ using namespace mixlo;
 
 namespace {
 
-using Clock = bench::FrameClockTime;
+using bench::Clock;
 using bench::millisecondsSince;
 
 // The landscape screen in a 1024x768-point headless window, showing the

@@ -21,7 +21,7 @@
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Widgets/MXTGLMetering.h"
-#include "bench/FrameTimes.h"
+#include "bench/FrameFloor.h"
 #include "platform/gl/GLDisplay.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/RunLoop.h"
@@ -35,9 +35,10 @@ using namespace mixlo;
 
 namespace {
 
-using Clock = bench::FrameClockTime;
+using bench::Clock;
 using bench::floorMedianMs;
 using bench::millisecondsSince;
+using bench::percentile;
 
 // The application's root deck screen in a headless window of `pixels` at scale 1.
 struct DeckScreen {

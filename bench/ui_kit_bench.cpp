@@ -28,7 +28,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/FrameTimes.h"
+#include "bench/FrameFloor.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/RunLoop.h"
@@ -119,7 +119,7 @@ using namespace mixlo;
 
 namespace {
 
-using Clock = bench::FrameClockTime;
+using bench::Clock;
 using bench::millisecondsSince;
 using bench::percentile;
 

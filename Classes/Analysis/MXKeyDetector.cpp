@@ -10,7 +10,8 @@ namespace mixlo {
 
 MIXLO_DEFINE_CLASS(MXKeyDetector, QOProcessing) {
     builder.classOperation("analyzeInfoKey", [] { return Value("keyInfo"); });
-    builder.classOperation("analyzeInfoVersion", [] { return Value(std::int32_t{1}); });
+    // Version 1 keys were often a fifth off: stored ones are judged again.
+    builder.classOperation("analyzeInfoVersion", [] { return Value(std::int32_t{2}); });
 }
 
 namespace {

@@ -31,6 +31,8 @@
 #include "Classes/Recording/RecordingClasses.h"
 #include "Classes/Sampler/Presets/SamplerPresetDefaults.h"
 #include "Classes/Sampler/SamplerClasses.h"
+#include "Classes/SettingsScreens/AudioDevices/MXTAudioDevicesPanelClasses.h"
+#include "Classes/SettingsScreens/SettingsScreenClasses.h"
 #include "Classes/Themes/ThemeClasses.h"
 #include "Classes/Tracks/Automix/AutomixClasses.h"
 #include "Classes/Tracks/History/HistoryClasses.h"
@@ -100,6 +102,8 @@ void registerAllClasses() {
     registerUserDataClasses();
     registerDeckScreenClasses();
     registerThemeClasses();
+    registerAudioDevicesPanelClasses();
+    registerSettingsScreenClasses();
     registerActionModelClasses();
     registerPitchPlayClasses();
     registerKeyboardClasses();

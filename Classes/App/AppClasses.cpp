@@ -4,8 +4,23 @@
 #include "Classes/App/MXTAppDelegate.h"
 #include "Classes/App/QOTAppDelegate.h"
 #include "platform/runtime/ClassRegistry.h"
+#include "platform/runtime/Log.h"
 
 namespace mixlo {
+
+bool isClassNotYetBuilt(std::string_view className) {
+    for (const char* name : {kQOMidiClockControllerClassName, kQOUbiquitousKeyValueStoreSyncControllerClassName,
+                             kMXFXSelectionControllerClassName, kQOSpotifySessionManagerClassName})
+        if (className == name) return true;
+    return false;
+}
+
+void logSkippedClass(std::string_view className) {
+    if (isClassNotYetBuilt(className))
+        logDebug("%@ is not part of this build (skipped)", className);
+    else
+        log("Warning: %@ is not part of this build (skipped)", className);
+}
 
 void registerAppClasses() {
     ClassRegistry& registry = ClassRegistry::shared();

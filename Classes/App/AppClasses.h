@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <string_view>
+
 namespace mixlo {
 
 // The classes the launch asks for by name: the shared controllers, in the
 // order they are made, then the objects made or restored around them. A name
-// that is not part of the build is skipped with a warning.
+// that is not part of the build is skipped (logSkippedClass).
 inline constexpr const char* kMXTAudioControllerClassName = "MXTAudioController";
 inline constexpr const char* kMXCachedDataLibraryClassName = "MXCachedDataLibrary";
 inline constexpr const char* kMXUserDataLibraryClassName = "MXUserDataLibrary";
@@ -29,6 +31,14 @@ inline constexpr const char* kMXFXSelectionControllerClassName = "MXFXSelectionC
 inline constexpr const char* kMXTMediaLibraryClassName = "MXTMediaLibrary";
 inline constexpr const char* kQOSpotifySessionManagerClassName = "QOSpotifySessionManager";
 inline constexpr const char* kMXTStateRestorerClassName = "MXTStateRestorer";
+
+// Whether the launch's class of this name is one the build is known not to
+// have yet.
+bool isClassNotYetBuilt(std::string_view className);
+// Tells of a class the launch skipped because the build has none: at debug
+// level when it is known not to be built yet (nothing is wrong with the
+// install), else as a warning.
+void logSkippedClass(std::string_view className);
 
 // Registers the shell's own classes: the application delegates.
 void registerAppClasses();

@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <mutex>
 
+#include "Classes/App/AppAudioDevicesPanelEngine.h"
 #include "Classes/App/AppClasses.h"
 #include "Classes/App/AppDeckScreenEngine.h"
 #include "Classes/App/AppScreenActions.h"
+#include "Classes/App/AppSettingsPanelEngine.h"
 #include "Classes/App/QOObjectFactory.h"
 #include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
@@ -50,6 +52,9 @@ MXTAppDelegate::~MXTAppDelegate() {
     // What the deck screens' launch step installed goes with this delegate.
     if (screenActions_) {
         if (DeckScreenEngine::current() == deckScreenEngine_.get()) DeckScreenEngine::setCurrent(nullptr);
+        if (MXTAudioDevicesPanelEngine::current() == audioDevicesPanelEngine_.get())
+            MXTAudioDevicesPanelEngine::setCurrent(nullptr);
+        if (SettingsPanelEngine::current() == settingsPanelEngine_.get()) SettingsPanelEngine::setCurrent(nullptr);
         if (MidiScreenActions::current() == screenActions_.get()) MidiScreenActions::setCurrent(nullptr);
         if (window_->keyCommandProvider() == &QOTKeyBindingsController::sharedInstance())
             window_->setKeyCommandProvider(nullptr);
@@ -111,6 +116,10 @@ void MXTAppDelegate::buildDeckScreens() {
     // The screens reach the engine through here from their first load.
     deckScreenEngine_ = std::make_unique<AppDeckScreenEngine>();
     DeckScreenEngine::setCurrent(deckScreenEngine_.get());
+    audioDevicesPanelEngine_ = std::make_unique<AppAudioDevicesPanelEngine>();
+    MXTAudioDevicesPanelEngine::setCurrent(audioDevicesPanelEngine_.get());
+    settingsPanelEngine_ = std::make_unique<AppSettingsPanelEngine>();
+    SettingsPanelEngine::setCurrent(settingsPanelEngine_.get());
     rootViewController_ = make<MXTMainViewController>();
     popoverPresenter().setRootViewController(rootViewController_.get());
     window_->setRootViewController(Ref<ViewController>(rootViewController_.get()));
@@ -184,7 +193,7 @@ void MXTAppDelegate::setActionModelUserInfo() {
     const ClassInfo::ClassOperation* op = info ? info->classOperation("applicationMidiModel") : nullptr;
     Ref<Object> actionModel = op ? Ref<Object>((*op)().object()) : nullptr;
     if (!actionModel) {
-        log("Warning: %@ is not part of this build (skipped)", std::string(kQOMidiModelClassName));
+        logSkippedClass(kQOMidiModelClassName);
         return;
     }
     actionModel->setValueForKey(
@@ -192,15 +201,14 @@ void MXTAppDelegate::setActionModelUserInfo() {
 }
 
 void MXTAppDelegate::createSharedInstance(const char* className) {
-    if (!registry_.sharedInstanceForClassWithName(className))
-        log("Warning: %@ is not part of this build (skipped)", std::string(className));
+    if (!registry_.sharedInstanceForClassWithName(className)) logSkippedClass(className);
 }
 
 void MXTAppDelegate::runClassOperation(const char* className, const char* operation) {
     const ClassInfo* info = ClassRegistry::shared().classNamed(className);
     const ClassInfo::ClassOperation* op = info ? info->classOperation(operation) : nullptr;
     if (!op) {
-        log("Warning: %@ is not part of this build (skipped)", std::string(className));
+        logSkippedClass(className);
         return;
     }
     (*op)();

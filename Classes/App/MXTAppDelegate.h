@@ -11,7 +11,9 @@
 
 namespace mixlo {
 
+class AppAudioDevicesPanelEngine;
 class AppDeckScreenEngine;
+class AppSettingsPanelEngine;
 class AppScreenActions;
 class QOTMainViewController;
 class MXTDisplayLinkViewController;
@@ -70,6 +72,8 @@ private:
     Ref<QOTMainViewController> rootViewController_;
     std::unique_ptr<AppScreenActions> screenActions_;
     std::unique_ptr<AppDeckScreenEngine> deckScreenEngine_;
+    std::unique_ptr<AppAudioDevicesPanelEngine> audioDevicesPanelEngine_;
+    std::unique_ptr<AppSettingsPanelEngine> settingsPanelEngine_;
 };
 
 }  // namespace mixlo

@@ -38,7 +38,7 @@ std::vector<Ref<Object>> QOObjectFactory::createObjects() {
     for (const std::string& name : factoryClasses()) {
         Ref<Object> object = registry_.sharedInstanceForClassWithName(name);
         if (!object) {
-            log("Warning: %@ is not part of this build (skipped)", name);
+            logSkippedClass(name);
             continue;
         }
         made.push_back(object);

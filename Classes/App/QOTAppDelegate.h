@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Classes/App/Support/AppDelegateState.h"
-#include "Classes/DeckScreens/AppPopoverPresenter.h"
+#include "Classes/App/Support/AppPopoverPresenter.h"
 #include "platform/runtime/ClassInfo.h"
 
 namespace mixlo {

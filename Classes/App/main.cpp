@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,12 +14,14 @@
 #include "Classes/App/MXTAppDelegate.h"
 #include "Classes/Audio/QOAudioController.h"
 #include "Classes/Keys/DeviceProfile.h"
+#include "Classes/Midi/Keyboard/QOTKeyBindingsController.h"
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Tracks/Loading/QOSongLoader.h"
 #include "platform/media/MusicLibrary.h"
 #include "platform/midi/MidiBackend.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/ProcessMemory.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
@@ -43,6 +46,21 @@ constexpr const char* kUsage =
     "  MIXLO_HOME=DIR           keep documents, settings and caches under DIR\n"
     "  MIXLO_AUDIO_DEVICE=NAME  the output device: null, jack, alsa, default or part of a name\n"
     "  MIXLO_MIDI_API=NAME      the MIDI system: jack, alsa, virtual or none\n";
+
+using SteadyClock = std::chrono::steady_clock;
+SteadyClock::time_point gMainStart;
+
+// With debug logging, one line per stage of the launch: the time since main
+// began, the steady clock (which start-up measurements compare with the
+// time they started the program), and the memory held.
+void logLaunchStage(const char* stage) {
+    if (!debugLogging()) return;
+    const SteadyClock::time_point now = SteadyClock::now();
+    const ProcessMemory memory = ProcessMemory::read().value_or(ProcessMemory{});
+    logDebug("Launch: %s at %.1f ms (steady clock %.6f s), RSS %d kB, PSS %d kB", stage,
+             std::chrono::duration<double, std::milli>(now - gMainStart).count(),
+             std::chrono::duration<double>(now.time_since_epoch()).count(), memory.residentKiB, memory.proportionalKiB);
+}
 
 // Stops the application as a stop signal does.
 void stopApplication() {
@@ -79,18 +97,21 @@ Ref<Window> openWindow(bool headless, std::optional<double> scale) {
         std::fprintf(stderr, "MixloApp: %s; running headless\n", error->localizedDescription().c_str());
     }
     setScreenScale(scale.value_or(1.0));
-    return make<Window>(points, screenScale(), std::make_unique<HeadlessBackend>());
+    // No one sees a headless program's frames: its GL views never open the display.
+    return make<Window>(points, screenScale(), std::make_unique<HeadlessBackend>(false));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    gMainStart = SteadyClock::now();
     bool headless = false;
     std::optional<double> scale;
     std::optional<std::string> file;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(kUsage, stdout);
+            std::fputs(QOTKeyBindingsController::bindingsHelp().c_str(), stdout);
             return 0;
         } else if (std::strcmp(argv[i], "--headless") == 0) {
             headless = true;
@@ -117,8 +138,11 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     setMainThreadToCurrent();
+    logLaunchStage("main");
     registerAllClasses();
+    logLaunchStage("classes registered");
     Application::shared().setKeyWindow(openWindow(headless, scale));
+    logLaunchStage("window opened");
     Ref<MXTAppDelegate> delegate = make<MXTAppDelegate>();
 
     std::thread([signals] {
@@ -130,7 +154,9 @@ int main(int argc, char** argv) {
     // The controller manager, made at launch, finds its ports through the shared back end.
     MidiBackend::setShared(MidiBackend::makeDefault());
     delegate->didFinishLaunchingWithOptions({});
+    logLaunchStage("finished launching");
     delegate->becomeActive();
+    logLaunchStage("active");
     // A file given to the program loads as one opened from another application
     // does, from the run loop's first pass, once the engine follows the model.
     if (file)

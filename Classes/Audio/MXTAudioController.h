@@ -75,6 +75,8 @@ public:
 
     // The output has more than two channels.
     bool hasMultiChannelOutput() const;
+    // The output's channels; 2 before set-up.
+    std::uint32_t outputChannelCount() const;
     // The rules that follow the output's channel count (set-up and route changes).
     void updateMultiChannelOutput();
     // The model's "mixer.preCueingPossible": a cue pair of its own, or split output.
@@ -183,7 +185,6 @@ private:
     void setMonitorChoice(const std::string& uid, std::int64_t channel);
     // The channels of the pair starting at `channel` of the port `uid`: none, one or two.
     std::vector<std::string> pairChannels(const std::string& uid, std::int64_t channel) const;
-    std::uint32_t outputChannelCount() const;
 
     Ref<AudioDevice> device_;
     Ref<OutputUnit> outputUnit_;

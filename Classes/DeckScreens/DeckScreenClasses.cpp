@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/DeckScreens/DeckScreenClasses.h"
 
+#include "Classes/App/Support/QOExtensions.h"
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
 #include "Classes/DeckScreens/MXTMainViewController.h"
-#include "Classes/DeckScreens/QOExtensions.h"
 #include "Classes/Widgets/WidgetClasses.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/ui/UiClasses.h"

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Classes/Keys/PanelClasses.h"
+
 namespace mixlo {
 
 // Classes the deck screens reach by name: present when their libraries are built.
 inline constexpr const char* kMXWaveFormViewClassName = "MXWaveFormView";
-inline constexpr const char* kMXTAudioDevicesPanelViewControllerClassName = "MXTAudioDevicesPanelViewController";
 inline constexpr const char* kMXTRecordingPanelControllerClassName = "MXTRecordingPanelController";
 inline constexpr const char* kMXTHistorySessionPanelControllerClassName = "MXTHistorySessionPanelController";
 inline constexpr const char* kMXTAutomixPanelControllerClassName = "MXTAutomixPanelController";

@@ -3,11 +3,11 @@
 
 #include <stdexcept>
 
+#include "Classes/App/Support/AppPopoverPresenter.h"
+#include "Classes/App/Support/QOExtensions.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
-#include "Classes/DeckScreens/AppPopoverPresenter.h"
 #include "Classes/DeckScreens/DeckScreenClasses.h"
 #include "Classes/DeckScreens/DeckScreenEngine.h"
-#include "Classes/DeckScreens/QOExtensions.h"
 #include "Classes/Decks/ScratchingEvents/QOScratchingEvent.h"
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/Keys/DeviceProfile.h"

@@ -64,7 +64,12 @@ std::int32_t SVTempoGate::processBuffer(AudioBufferList* buffer, std::uint32_t n
             // (a knob change can leave the phase several periods ahead).
             if (phase >= period) phase = phase - period < period ? phase - period : std::fmod(phase, period);
             const float gate = std::clamp(phase / period, 0.0f, 1.0f) < kOpenShare ? 1.0f : 0.0f;
-            if (envelope != gate) envelope = kSmoothing * gate + (1.0f - kSmoothing) * envelope;
+            if (envelope != gate) {
+                envelope = kSmoothing * gate + (1.0f - kSmoothing) * envelope;
+                // Land on the gate once within -120 dB: a tail left to decay
+                // would pass through denormal numbers in every closed half.
+                if (std::abs(envelope - gate) < 1e-6f) envelope = gate;
+            }
             x[i] = static_cast<float>(static_cast<double>(x[i] * envelope * w) + static_cast<double>(x[i]) * (1.0 - w));
         }
         phase_[c] = phase;

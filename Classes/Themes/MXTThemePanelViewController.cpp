@@ -27,9 +27,10 @@ Ref<TableViewCell> MXTThemePanelViewController::cellForRow(TableView& table, Ind
     const auto themes = manager.enabledThemes();
     if (path.row < 0 || path.row >= static_cast<int>(themes.size())) return cell;
     MXTTheme& theme = *themes[static_cast<std::size_t>(path.row)];
-    // The display name's text; its look waits for labels that show attributed text.
-    Ref<AttributedString> name = theme.attributedName();
-    cell->textLabel().setText(name ? name->string() : theme.name().value_or(""));
+    if (Ref<AttributedString> name = theme.attributedName())
+        cell->textLabel().setAttributedText(name);
+    else
+        cell->textLabel().setText(theme.name().value_or(""));
     cell->imageView().setImage(Image::named(theme.iconName()));
     cell->setAccessoryType(&theme == manager.theme() ? TableViewCellAccessory::Checkmark
                                                      : TableViewCellAccessory::None);

@@ -38,7 +38,8 @@ void GLSpriteView::setBackgroundImageView(Ref<ImageView> view) {
 }
 
 void GLSpriteView::loadBackgroundTexture() {
-    if (!m_backgroundImageView) return;
+    // Before the first frame there is no context to hold a texture: the frame loads it.
+    if (!m_backgroundImageView || !context()) return;
     Ref<Image> image = m_backgroundImageView->image();
     if (!image) return;
     m_bgTexture = nullptr;

@@ -2,6 +2,9 @@
 #include "platform/audio/AudioGraph.h"
 
 #include <chrono>
+#include <cmath>
+#include <cstring>
+#include <exception>
 #include <thread>
 
 #include "platform/audio/OutputUnit.h"
@@ -203,8 +206,13 @@ bool AudioGraph::start() {
     if (!initialize()) return false;
     if (snapshots_.empty()) publish();
     // Before the first slice: the render thread and the threads that feed it
-    // must never wait for a page.
-    MemoryLock::lockProcessMemory();
+    // must never wait for a page. The C, maths and C++ runtime libraries
+    // serve every unit's slice.
+    if (MemoryLock::lockProcessMemory()) {
+        MemoryLock::lockLibraryContaining(reinterpret_cast<const void*>(&::memmove));
+        MemoryLock::lockLibraryContaining(reinterpret_cast<const void*>(&::sinf));
+        MemoryLock::lockLibraryContaining(reinterpret_cast<const void*>(&std::terminate));
+    }
     running_.store(true, std::memory_order_release);
     Ref<Error> error;
     if (!device_->start(this, &error)) {

@@ -189,16 +189,21 @@ void AudioSession::checkRoutePorts(const AudioOutputRouter& router) {
         watchedPorts_ = std::move(ports);
         return;
     }
-    if (ports == *watchedPorts_) return;
+    // The outputs follow the route's channels whether or not the ports changed
+    // since the last read: the engine may have read the new route first (a
+    // card's ports appear one by one), and a new device that could not be
+    // opened is tried again at the next look.
     std::uint32_t channels = 0;
     for (const AudioOutputPort& port : ports) channels += static_cast<std::uint32_t>(port.channels.size());
-    watchedPorts_ = std::move(ports);
     if (isOnJack() && JackAudioDevice::channelsForPlaybackPorts(channels) != device_->outputChannelCount()) {
-        if (Ref<AudioDevice> jack = jackDevice(true)) {
+        Ref<AudioDevice> jack = jackDevice(true);
+        if (jack && jack->outputChannelCount() != device_->outputChannelCount()) {
             setDevice(jack);
             return;
         }
     }
+    if (ports == *watchedPorts_) return;
+    watchedPorts_ = std::move(ports);
     const std::string name = device_->name();
     NotificationCenter::defaultCenter().postOnMainThread(
         kRouteChangeNotification, this, Dictionary{{"previousDevice", Value(name)}, {"device", Value(name)}});

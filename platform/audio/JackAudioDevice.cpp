@@ -12,6 +12,7 @@
 
 #include "platform/audio/AudioLibraryMessages.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/MemoryLock.h"
 #include "platform/runtime/SharedInstance.h"
 
 namespace mixlo {
@@ -175,7 +176,9 @@ bool JackAudioDevice::start(AudioRenderSource* source, Ref<Error>* error) {
             return setError(error,
                             fail(client, kCannotRegisterPort, format("Cannot register JACK port out_%u", c + 1)));
     }
-    // Everything the process thread reads is in place before the client is activated.
+    // Everything the process thread reads is in place before the client is
+    // activated, the client library's pages included.
+    MemoryLock::lockLibraryContaining(reinterpret_cast<const void*>(&jack_port_get_buffer));
     client_.store(client);
     source_ = source;
     sampleTime_ = 0;

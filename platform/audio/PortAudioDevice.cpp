@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/audio/AudioLibraryMessages.h"
+#include "platform/runtime/MemoryLock.h"
 
 namespace mixlo {
 
@@ -109,6 +110,8 @@ bool PortAudioDevice::start(AudioRenderSource* source, Ref<Error>* error) {
     const PaStreamParameters output = streamParameters();
     source_ = source;
     sampleTime_ = 0;
+    // The stream's thread runs the audio library's code every cycle.
+    MemoryLock::lockLibraryContaining(reinterpret_cast<const void*>(&Pa_StartStream));
     PaStream* stream = nullptr;
     PaError status = quietly([&] {
         return Pa_OpenStream(&stream, nullptr, &output, kSessionSampleRate, bufferFrames_, paClipOff,

@@ -1,15 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/audio/RenderThread.h"
 
+#include "platform/runtime/MemoryLock.h"
+
 namespace mixlo {
 
 namespace {
 thread_local int renderDepth = 0;
+thread_local bool stackInPlace = false;
 constexpr int kEventKinds = static_cast<int>(RenderThread::Event::Wait) + 1;
 std::atomic<std::uint64_t> counts[kEventKinds];
 }  // namespace
 
-RenderThread::Scope::Scope() { ++renderDepth; }
+RenderThread::Scope::Scope() {
+    ++renderDepth;
+    // The first slice of a thread maps the stack its later slices use, so
+    // they take no page fault.
+    if (!stackInPlace) {
+        stackInPlace = true;
+        MemoryLock::prefaultStack();
+    }
+}
 RenderThread::Scope::~Scope() { --renderDepth; }
 
 // Not instrumented by ThreadSanitizer: the test build's allocation and free

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "platform/runtime/Log.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 
 namespace mixlo {
 
@@ -29,6 +31,17 @@ void GLView::initCode() {
 
 void GLView::awakeFromNib() {
     View::awakeFromNib();
+    // The context comes with the first frame drawn: opening the display
+    // loads the GL driver, which a view never drawn has no use for.
+    wantsContext_ = true;
+}
+
+bool GLView::makeContextIfWanted() {
+    if (context_ || !wantsContext_) return context_ != nullptr;
+    // A view about to appear (in no window yet) will be shown in the key window.
+    Window* shownIn = window() ? window() : Application::shared().keyWindow();
+    if (shownIn && !shownIn->backend().framesAreSeen()) return false;
+    wantsContext_ = false;  // tried once
     Ref<GLContext> context = GLContext::create();
     if (!context) {
         log("Failed to create ES context");
@@ -36,7 +49,7 @@ void GLView::awakeFromNib() {
         log("Failed to set ES context current");
     }
     setContext(context);
-    setFramebuffer();
+    return context_ != nullptr;
 }
 
 void GLView::setContext(Ref<GLContext> context) {
@@ -81,7 +94,7 @@ void GLView::deleteFramebuffer() {
 }
 
 bool GLView::setFramebuffer() {
-    if (!context_) return false;
+    if (!makeContextIfWanted()) return false;
     context_->makeCurrent();
     if (!defaultFramebuffer_) createFramebuffer();
     const auto& fb = GLDisplay::shared()->framebuffers();

@@ -8,7 +8,7 @@ namespace mixlo {
 
 // The base of every OpenGL ES 1.1 view: one context, one framebuffer with one
 // RGBA colour renderbuffer of the view's size in pixels (scale capped at 2),
-// and the projection set up before each frame. Subclasses draw between
+// both made when the first frame is drawn, and the projection set up before each frame. Subclasses draw between
 // setFramebuffer and presentFramebuffer; presenting reads the pixels back
 // into the view's layer contents. Main thread only.
 class GLView : public View {
@@ -43,11 +43,15 @@ public:
     int presentCount() const { return presents_; }
 
     void layoutSubviews() override;
-    // Makes the context and the first framebuffer.
+    // Lets the view draw: its context and framebuffer are made by the first
+    // setFramebuffer, so the GL display opens only once a frame is drawn.
     void awakeFromNib() override;
 
 private:
     void initCode();
+    // Makes the context an awoken view draws with, on first use; answers whether there is one.
+    bool makeContextIfWanted();
+    bool wantsContext_ = false;
 
     Ref<GLContext> context_;
     GLint framebufferWidth_ = 0, framebufferHeight_ = 0;

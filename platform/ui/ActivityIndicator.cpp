@@ -7,7 +7,9 @@ namespace mixlo {
 
 MIXLO_DEFINE_CLASS(ActivityIndicator, View) {
     builder.mainThreadOnly()
-        .property("animating", &ActivityIndicator::isAnimating)
+        .property(
+            "animating", [](ActivityIndicator& a) { return Value(a.isAnimating()); },
+            [](ActivityIndicator& a, const Value& on) { on.boolValue() ? a.startAnimating() : a.stopAnimating(); })
         .property("hidesWhenStopped", &ActivityIndicator::hidesWhenStopped, &ActivityIndicator::setHidesWhenStopped)
         .property("color", &ActivityIndicator::color, &ActivityIndicator::setColor);
 }

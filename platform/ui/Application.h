@@ -31,8 +31,13 @@ public:
     // starts at the sender. Answers whether anyone did.
     bool sendAction(std::string_view name, Control& sender);
 
+    // The desktop offers no mono-audio accessibility setting: NO unless set.
+    bool isMonoAudioEnabled() const { return monoAudio_; }
+    void setMonoAudioEnabled(bool on) { monoAudio_ = on; }
+
 private:
     ApplicationState state_ = ApplicationState::Inactive;
+    bool monoAudio_ = false;
     Ref<Window> keyWindow_;
 };
 

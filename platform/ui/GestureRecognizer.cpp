@@ -96,7 +96,17 @@ void GestureRecognizer::deliverDelayedTouch(Touch& touch) {
     TouchEvent event;
     event.timestamp_ = touch.timestamp();
     event.all_ = {keep};
+    // The view sees the touch begin where it went down, so that what it
+    // grabs there (a slider's thumb) keeps its offset; the moves since then
+    // come with the touch's next event.
+    const Point location = touch.location_, previous = touch.previous_;
+    const TouchPhase phase = touch.phase_;
+    touch.location_ = touch.previous_ = touch.downLocation_;
+    touch.phase_ = TouchPhase::Began;
     touch.view()->touchesBegan({keep}, event);
+    touch.location_ = location;
+    touch.previous_ = previous;
+    touch.phase_ = phase;
 }
 
 void GestureRecognizer::requireToFail(const Ref<GestureRecognizer>& other) {

@@ -343,7 +343,10 @@ bool InterfaceFile::exists(std::string_view name) {
 }
 
 std::optional<LoadedInterface> InterfaceFile::load(std::string_view name, Object* owner, Ref<Error>* error) {
-    std::string path = pathForName(name);
+    return loadFile(pathForName(name), owner, error);
+}
+
+std::optional<LoadedInterface> InterfaceFile::loadFile(const std::string& path, Object* owner, Ref<Error>* error) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(kMaxBytes)) {

@@ -55,6 +55,8 @@ public:
 
     // `owner` receives outlets (by key) and, when it is an InterfaceOwner, actions.
     static std::optional<LoadedInterface> load(std::string_view name, Object* owner, Ref<Error>* error = nullptr);
+    // The same from a file anywhere (at most kMaxBytes, a regular file).
+    static std::optional<LoadedInterface> loadFile(const std::string& path, Object* owner, Ref<Error>* error = nullptr);
     static std::optional<LoadedInterface> loadFromString(const std::string& text, std::string_view fileName,
                                                          Object* owner, Ref<Error>* error = nullptr);
 };

@@ -130,10 +130,11 @@ void PopoverController::presentFromRect(const Rect& rect, View* view, unsigned p
     content->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     panel_->addSubview(Ref<View>(content));
     overlay_->addSubview(panel_);
+    // Heard before the content appears: a panel may size itself as it does.
+    contentSize_ = content_->observe("preferredContentSize", ObservingNew, [this](const Change&) { place(); });
     content_->beginAppearanceTransition(true, animated);
     if (animated) panel_->setAlpha(0);
     container->addSubview(overlay_);
-    contentSize_ = content_->observe("preferredContentSize", ObservingNew, [this](const Change&) { place(); });
     Ref<ViewController> shown = content_;
     View::animate(
         animated ? kFadeDuration : 0, [panel = panel_] { panel->setAlpha(1); },

@@ -42,6 +42,7 @@ private:
     Ref<View> view_;
     Window* window_ = nullptr;
     Point location_, previous_;                        // window points
+    Point downLocation_;                               // where it went down, window points
     std::vector<Ref<GestureRecognizer>> recognizers_;  // fixed at touch-down
     bool cancelledInView_ = false;                     // a recognizer took it from its view
     bool delayedInView_ = false;                       // a recognizer holds it back from its view

@@ -194,7 +194,7 @@ void Window::dispatchTouch(int id, TouchPhase phase, Point location) {
         touch->identity_ = id;
         touch->view_ = hit;
         touch->window_ = this;
-        touch->location_ = touch->previous_ = location;
+        touch->location_ = touch->previous_ = touch->downLocation_ = location;
         bool again = now - lastUp_.time <= kMultiTapInterval &&
                      std::hypot(location.x - lastUp_.where.x, location.y - lastUp_.where.y) <= kMultiTapDistance;
         touch->tapCount_ = again ? lastUp_.count + 1 : 1;

@@ -24,6 +24,9 @@ public:
     virtual double refreshRate() const { return 0; }
     // The window the back end shows (null when it goes), for input it delivers.
     virtual void attach(Window* window) { (void)window; }
+    // Whether anyone sees the frames: a display, or a test that reads them.
+    // Views whose drawing needs costly set-up (the GL display) wait for a window whose frames are seen.
+    virtual bool framesAreSeen() const { return true; }
     // Text input (typed text and an input method's composition) is taken
     // only while a text-editing view has focus; the rectangle, in window
     // points, is where that view edits (an input method's window goes beside it).
@@ -37,7 +40,8 @@ public:
 // do; text comes through Window::dispatchTextInput and dispatchTextEditing.
 class HeadlessBackend final : public WindowBackend {
 public:
-    HeadlessBackend() = default;
+    // `framesSeen` false: the frames are kept but no one looks at them (the headless program).
+    explicit HeadlessBackend(bool framesSeen = true) : framesSeen_(framesSeen) {}
     ~HeadlessBackend() override;
     HeadlessBackend(const HeadlessBackend&) = delete;
     HeadlessBackend& operator=(const HeadlessBackend&) = delete;
@@ -57,8 +61,10 @@ public:
     bool writePng(const std::string& path, Ref<Error>* error = nullptr) const;
     int presentCount() const { return presents_; }
     cairo_surface_t* frame() const { return frame_; }
+    bool framesAreSeen() const override { return framesSeen_; }
 
 private:
+    bool framesSeen_;
     cairo_surface_t* frame_ = nullptr;
     Window* window_ = nullptr;
     int presents_ = 0;

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <sstream>
 
+#include "tests/support/JackTestServer.h"
 #include "tests/support/Processes.h"
 
 extern char** environ;
@@ -28,6 +30,7 @@ bool JackPhysicalSink::start(const std::string& name, int ports) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input[0], 0);
     posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    name_ = name;
     std::string path = MIXLO_JACK_PHYSICAL_SINK, count = std::to_string(ports), client = name;
     char* argv[] = {path.data(), client.data(), count.data(), nullptr};
     pid_t pid = -1;
@@ -66,7 +69,17 @@ void JackPhysicalSink::stop(int signal) {
     if (fromSink_ >= 0) ::close(fromSink_);
     toSink_ = fromSink_ = -1;
     pending_.clear();
-    if (pid_ > 0) stopProcess(pid_, signal);
+    if (pid_ > 0) {
+        stopProcess(pid_, signal);
+        // Until the server has let the client go: a server stopped while it
+        // still holds a killed client's ports ends without leaving its slot
+        // in JACK's registry of servers, of which there are only a few.
+        const char* server = std::getenv("JACK_DEFAULT_SERVER");
+        const std::string ports = "\n" + name_ + ":";
+        waitFor(
+            [&] { return ("\n" + JackTestServer::listPorts(server ? server : "")).find(ports) == std::string::npos; },
+            5.0, 0.05);
+    }
     pid_ = -1;
 }
 

@@ -24,7 +24,8 @@ public:
     bool start(const std::string& name = "usb", int ports = 4);
     // Every port's RMS over the last second; empty when the sink does not answer within 5 s.
     std::vector<double> rms();
-    // Ends it with `signal` (SIGKILL: a device pulled out) and waits for it.
+    // Ends it with `signal` (SIGKILL: a device pulled out) and waits for it
+    // and for the server to drop its ports (5 s at most).
     void stop(int signal = SIGTERM);
     bool isRunning() const { return pid_ > 0; }
 
@@ -32,6 +33,7 @@ private:
     // A line from the sink without its newline; false on a time-out or the end of its output.
     bool readLine(std::string* line, double seconds);
 
+    std::string name_;
     pid_t pid_ = -1;
     int toSink_ = -1;
     int fromSink_ = -1;

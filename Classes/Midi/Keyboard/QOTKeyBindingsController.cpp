@@ -22,6 +22,30 @@ QOTKeyBindingsController::QOTKeyBindingsController() {
     if (bindings.kind() == Value::Kind::Array) configureKeyCommandsWithBindings(bindings.arrayValue());
 }
 
+std::string QOTKeyBindingsController::bindingsHelp() {
+    const Value bindings = PropertyList::readFile(resourcesFolder() + "/KeyBindings/Default.plist");
+    if (bindings.kind() != Value::Kind::Array) return "";
+    return "\nKeys (resources/KeyBindings/Default.plist):\n" + describeBindings(bindings.arrayValue());
+}
+
+std::string QOTKeyBindingsController::describeBindings(const Array& bindings) {
+    std::string text;
+    for (const Value& entry : bindings) {
+        if (entry.kind() != Value::Kind::Dictionary) continue;
+        const Dictionary& d = entry.dictionaryValue();
+        if (!d.get("inputKey").isString() || !d.get("keyPath").isString()) continue;
+        std::string key = d.get("inputKey").stringValue();
+        if (!parseKeyString(key, nullptr, nullptr)) continue;
+        if (key == " ") key = "space";
+        if (key == "⎋") key = "esc";
+        // Padded by characters, not bytes, so that arrow glyphs line up.
+        std::size_t width = 0;
+        for (unsigned char c : key) width += (c & 0xC0) != 0x80;
+        text += "  " + key + std::string(width < 10 ? 10 - width : 1, ' ') + d.get("keyPath").stringValue() + "\n";
+    }
+    return text;
+}
+
 QOTKeyBindingsController& QOTKeyBindingsController::sharedInstance() {
     return SharedInstance<QOTKeyBindingsController>::get();
 }

@@ -24,6 +24,10 @@ public:
     static QOTKeyBindingsController& sharedInstance();
 
     static bool parseKeyString(std::string_view string, std::string* inputKey, std::uint32_t* modifiers);
+    // The binding file as the program's help lists it: a heading, then one
+    // line per binding, the key (space and escape by name) and its action key path.
+    static std::string bindingsHelp();
+    static std::string describeBindings(const Array& bindings);
     void configureKeyCommandsWithBindings(const Array& bindings);
     const std::optional<std::vector<KeyCommand>>& keyCommands() const { return keyCommands_; }
 

@@ -34,6 +34,15 @@ constexpr double kDetectionDelayHops = -0.56;
 constexpr double kEstimateSeconds = 10.0;
 constexpr double kEstimateRefreshSeconds = 5.0;
 constexpr int kOnsetNeighbourhood = 3;
+// The grid's phase is settled on the audio itself, in bins of a sixteenth of
+// a hop: the detection function's hops are too coarse for it, and how late
+// its rise comes depends on how an attack builds up (a kick drum's grid was
+// 3 to 4 ms late on it). A bin's level is the largest step between samples,
+// which a bass note's slow swing hardly reaches but an attack does.
+constexpr std::size_t kLevelBinsPerHop = 16;
+// An attack starts in the first bin whose level rises a quarter of the way
+// from the quiet before it to the hit's peak.
+constexpr double kAttackFraction = 0.25;
 
 double median(std::vector<double> values) {
     if (values.empty()) return 0.0;
@@ -108,6 +117,10 @@ public:
         pending_.reserve(hop_);
         hopAudio_.assign(hop_, 0.0f);
         df_.clear();
+        levels_.clear();
+        previousSample_ = 0.0f;
+        binLevel_ = 0.0f;
+        binFrames_ = 0;
         framesFed_ = 0;
         finished_ = false;
         estimate_.reset();
@@ -123,10 +136,20 @@ public:
 
     void process(const float* const* channels, std::size_t frames) override {
         if (finished_) return;
+        const std::size_t binSize = levelBinFrames();
+        const float scale = 1.0f / static_cast<float>(channels_);
         for (std::size_t i = 0; i < frames; ++i) {
-            float s = 0.0f;
-            for (std::uint32_t c = 0; c < channels_; ++c) s += channels[c][i];
-            pending_.push_back(s / static_cast<float>(channels_));
+            float s = channels[0][i];
+            for (std::uint32_t c = 1; c < channels_; ++c) s += channels[c][i];
+            s *= scale;
+            pending_.push_back(s);
+            binLevel_ = std::max(binLevel_, std::fabs(s - previousSample_));
+            previousSample_ = s;
+            if (++binFrames_ == binSize) {
+                levels_.push_back(binLevel_);
+                binLevel_ = 0.0f;
+                binFrames_ = 0;
+            }
             if (pending_.size() == hop_) consumeHop();
         }
         framesFed_ += static_cast<std::int64_t>(frames);
@@ -369,13 +392,55 @@ private:
         if (auto refined = fitLine(keptNumbers, keptPositions)) line = *refined;
     }
 
+    std::size_t levelBinFrames() const { return std::max<std::size_t>(1, hop_ / kLevelBinsPerHop); }
+
+    // Beat n of a grid line, in frames.
+    double beatFrame(const Line& line, double n) const {
+        return (line.intercept + line.slope * n - kDetectionDelayHops) * static_cast<double>(hop_);
+    }
+
+    // How far, in frames, the attacks lie from the grid's beats: the median
+    // over the beats with a clear attack, within half a hop.
+    double attackOffset(const Line& line) const {
+        const auto binFrames = static_cast<double>(levelBinFrames());
+        const auto bins = static_cast<std::ptrdiff_t>(levels_.size());
+        const auto reach = static_cast<std::ptrdiff_t>(kLevelBinsPerHop);
+        const auto level = [&](std::ptrdiff_t j) { return levels_[static_cast<std::size_t>(j)]; };
+        std::vector<double> offsets, rises;
+        for (double n = -std::floor(line.intercept / line.slope);; n += 1.0) {
+            const double beat = beatFrame(line, n);
+            const auto centre = static_cast<std::ptrdiff_t>(std::floor(beat / binFrames));
+            if (centre + reach / 2 >= bins) break;
+            if (centre - reach < 0) continue;
+            std::ptrdiff_t peak = centre - reach / 2;
+            for (std::ptrdiff_t j = peak; j <= centre + reach / 2; ++j)
+                if (level(j) > level(peak)) peak = j;
+            std::ptrdiff_t quiet = peak;
+            for (std::ptrdiff_t j = centre - reach; j < peak; ++j)
+                if (level(j) < level(quiet)) quiet = j;
+            if (!(level(peak) > level(quiet))) continue;
+            const float threshold = level(quiet) + static_cast<float>(kAttackFraction) * (level(peak) - level(quiet));
+            std::ptrdiff_t start = quiet + 1;
+            while (start < peak && level(start) < threshold) ++start;
+            offsets.push_back((static_cast<double>(start) + 0.5) * binFrames - beat);
+            rises.push_back(level(peak) - level(quiet));
+        }
+        if (offsets.empty()) return 0.0;
+        // Beats without an attack of their own say nothing of the phase.
+        const double clear = 0.25 * median(rises);
+        std::vector<double> kept;
+        for (std::size_t i = 0; i < offsets.size(); ++i)
+            if (rises[i] >= clear) kept.push_back(offsets[i]);
+        const double half = 0.5 * static_cast<double>(hop_);
+        return std::clamp(median(kept), -half, half);
+    }
+
     // Marks every half period over the audio fed; the down-beat finder says
     // which quarter beat starts a bar.
     void layMarks(const Line& line, std::int64_t startFrame, bool useStart) {
         const double markFrames = line.slope * static_cast<double>(hop_) / kMarksPerBeat;
         // A beat position of the grid, in frames.
-        const double anchor = useStart ? static_cast<double>(startFrame)
-                                       : (line.intercept - kDetectionDelayHops) * static_cast<double>(hop_);
+        const double anchor = useStart ? static_cast<double>(startFrame) : beatFrame(line, 0.0) + attackOffset(line);
         const double firstIndex = std::ceil(-anchor / markFrames);
         const auto total = static_cast<double>(framesFed_);
         std::vector<double> quarterBeats;
@@ -410,6 +475,10 @@ private:
     std::vector<float> pending_;
     std::vector<float> hopAudio_;
     std::vector<double> df_;
+    std::vector<float> levels_;
+    float previousSample_ = 0.0f;
+    float binLevel_ = 0.0f;
+    std::size_t binFrames_ = 0;
     std::int64_t framesFed_ = 0;
     bool finished_ = false;
     std::optional<float> estimate_;

@@ -57,8 +57,9 @@ public:
 
 // A tracker on Queen Mary DSP: a complex spectral-difference detection
 // function (hop 256 frames at 22050 Hz, scaled with the rate), its tempo and
-// beat tracker, a least-squares constant-tempo fit refined between hops, and
-// its down-beat finder. Without a hint the tempo is taken in the octave
+// beat tracker, a least-squares constant-tempo fit refined between hops whose
+// phase is then settled on the attacks in the audio (to a sixteenth of a
+// hop), and its down-beat finder. Without a hint the tempo is taken in the octave
 // 75 <= BPM < 150. Fails for a rate outside 8000 ... 192000 Hz or no channels
 // or more than two.
 std::unique_ptr<BeatTracker> makeBeatTracker(double sampleRate, std::uint32_t channels, Ref<Error>* error);

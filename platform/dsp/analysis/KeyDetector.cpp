@@ -2,6 +2,7 @@
 #include "platform/dsp/analysis/KeyDetector.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -24,6 +25,17 @@ constexpr float kTuningFrequency = 440.0f;
 constexpr double kChromaAverageSeconds = 60.0;
 constexpr double kMedianAverageSeconds = 10.0;
 constexpr std::size_t kScratchFrames = 4096;
+
+// How much each scale degree (from the tonic, in semitones) weighs in a key,
+// as measured on the chroma of recorded music rather than on listeners'
+// ratings: harmonics that fall on the fifth and third are already in them.
+// The estimator's own 36-bin chord profiles rate the second and third degree
+// as high as the tonic and fifth, which on songs where the subdominant chord
+// sounds as long as the tonic chord names the key a fifth below.
+constexpr std::array<double, 12> kMajorProfile = {7.24, 3.50, 3.58, 2.85, 5.82, 4.56,
+                                                  2.45, 6.99, 3.39, 4.56, 4.07, 4.46};
+constexpr std::array<double, 12> kMinorProfile = {7.00, 3.14, 4.36, 5.40, 3.67, 4.09,
+                                                  3.91, 6.20, 3.63, 2.87, 5.35, 3.83};
 
 // The estimator rotates static profile tables in place while it processes a
 // block, so no two estimators may run at once anywhere in the process.
@@ -57,7 +69,9 @@ public:
             for (std::size_t i = 0; i < n; ++i) {
                 float s = 0.0f;
                 for (std::uint32_t c = 0; c < channels_; ++c) s += channels[c][done + i];
-                mono_[i] = s / static_cast<float>(channels_);
+                // A sample that is not a finite number would spoil the
+                // whole average: it counts as silence.
+                mono_[i] = std::isfinite(s) ? s / static_cast<float>(channels_) : 0.0f;
             }
             convertAndAppend(mono_.data(), n);
             done += n;
@@ -70,23 +84,27 @@ public:
         finished_ = true;
         if (blocksJudged_ == 0) return std::nullopt;
 
-        // The strengths are correlations (-1 ... 1) of the averaged chroma
-        // with each key's profile, C major first; only positive ones count as
-        // evidence for a key.
-        const double* strengths = estimator_->getKeyStrengths();
+        // The strengths are correlations (-1 ... 1) of the pitch classes
+        // with each key's profile; only positive ones count as evidence.
+        const std::array<double, 12> classes = pitchClasses(estimator_->getMeanHPCP());
         Result result;
+        std::array<double, kKeyCount> strengths{};
         double total = 0.0;
-        for (int k = 0; k < kKeyCount; ++k) total += std::max(0.0, strengths[k]);
-        if (total <= 0.0) return result;
-        float best = 0.0f;
-        for (int k = 0; k < kKeyCount; ++k) {
-            const int key = ourKeyForEstimatorKey(k);
-            result.probabilities[static_cast<std::size_t>(key)] =
-                static_cast<float>(std::max(0.0, strengths[k]) / total);
+        for (int minor = 0; minor < 2; ++minor) {
+            for (int tonic = 0; tonic < 12; ++tonic) {
+                const int key = minor * 12 + (tonic + 3) % 12;
+                const double r = profileCorrelation(classes, minor ? kMinorProfile : kMajorProfile, tonic);
+                strengths[static_cast<std::size_t>(key)] = std::max(0.0, r);
+                total += strengths[static_cast<std::size_t>(key)];
+            }
         }
+        if (!(total > 0.0)) return result;
+        float best = 0.0f;
         for (int key = 0; key < kKeyCount; ++key) {
-            if (result.probabilities[static_cast<std::size_t>(key)] > best) {
-                best = result.probabilities[static_cast<std::size_t>(key)];
+            const auto k = static_cast<std::size_t>(key);
+            result.probabilities[k] = static_cast<float>(strengths[k] / total);
+            if (result.probabilities[k] > best) {
+                best = result.probabilities[k];
                 result.key = key;
             }
         }
@@ -94,12 +112,35 @@ public:
     }
 
 private:
-    // The estimator's order: C major, C sharp major ... B major, then the
-    // minors from C the same way. Ours starts each mode at A.
-    static int ourKeyForEstimatorKey(int k) {
-        const int mode = k / 12;
-        const int tonic = k % 12;
-        return mode * 12 + (tonic + 3) % 12;
+    // The estimator's averaged chroma has three bins per semitone, C's
+    // centred on bin 1; the pitch class takes all three. A bin that is not
+    // a number (a silent start) counts as nothing.
+    static std::array<double, 12> pitchClasses(const double* chroma) {
+        std::array<double, 12> classes{};
+        for (int bin = 0; bin < 3 * 12; ++bin)
+            if (std::isfinite(chroma[bin])) classes[static_cast<std::size_t>(bin / 3)] += chroma[bin];
+        return classes;
+    }
+
+    // Pearson correlation of the pitch classes with a profile whose tonic
+    // is pitch class tonic; 0 when either is flat.
+    static double profileCorrelation(const std::array<double, 12>& classes, const std::array<double, 12>& profile,
+                                     int tonic) {
+        double meanClass = 0.0, meanProfile = 0.0;
+        for (int i = 0; i < 12; ++i) {
+            meanClass += classes[static_cast<std::size_t>(i)] / 12.0;
+            meanProfile += profile[static_cast<std::size_t>(i)] / 12.0;
+        }
+        double cross = 0.0, classSquares = 0.0, profileSquares = 0.0;
+        for (int i = 0; i < 12; ++i) {
+            const double c = classes[static_cast<std::size_t>((i + tonic) % 12)] - meanClass;
+            const double p = profile[static_cast<std::size_t>(i)] - meanProfile;
+            cross += c * p;
+            classSquares += c * c;
+            profileSquares += p * p;
+        }
+        const double denominator = std::sqrt(classSquares * profileSquares);
+        return denominator > 0.0 ? cross / denominator : 0.0;
     }
 
     // Null mono flushes the converter at the end of the stream.

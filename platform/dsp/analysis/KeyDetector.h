@@ -35,9 +35,11 @@ public:
     virtual std::optional<Result> finish() = 0;
 };
 
-// A detector on the chroma key estimator of Queen Mary DSP. The audio is
-// mixed to mono and brought to 44100 Hz first: the estimator's chromagram
-// reaches above 2 kHz after it decimates by 8. Judges up to the last minute
+// A detector on the averaged chromagram of Queen Mary DSP's key estimator:
+// the key whose major or minor profile correlates best with the chroma's
+// twelve pitch classes. The audio is mixed to mono and brought to 44100 Hz
+// first: the estimator's chromagram reaches above 2 kHz after it decimates
+// by 8. Judges up to the last minute
 // of what it was fed. Fails for an unusable rate or no channels or more than
 // two.
 std::unique_ptr<KeyDetector> makeKeyDetector(double sampleRate, std::uint32_t channels, Ref<Error>* error);

@@ -55,33 +55,6 @@ private:
     WeakRef<AlertController> owner_;
 };
 
-std::vector<std::string> AlertController::wrappedLines(std::string_view text, const Font& font, double width) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        const std::string_view paragraph = text.substr(start, end - start);
-        std::string line;
-        std::size_t at = 0;
-        while (at < paragraph.size()) {
-            const std::size_t space = std::min(paragraph.find(' ', at), paragraph.size());
-            const std::string_view word = paragraph.substr(at, space - at);
-            at = space + 1;
-            if (word.empty()) continue;
-            std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
-            if (!line.empty() && Text::measure(candidate, font).logical.size.width > width) {
-                lines.push_back(std::move(line));
-                line = std::string(word);
-            } else {
-                line = std::move(candidate);
-            }
-        }
-        lines.push_back(std::move(line));
-        start = end + 1;
-    }
-    return lines;
-}
-
 AlertController::AlertController(std::string title, std::string message, AlertControllerStyle style)
     : title_(std::move(title)), message_(std::move(message)), style_(style) {
     setModalPresentationStyle(PresentationStyle::OverFullScreen);
@@ -166,27 +139,29 @@ void AlertController::traitCollectionDidChange(const TraitCollection&) {
 }
 
 double AlertController::layoutText(double y, double width) {
-    for (const Ref<View>& line : textLines_) line->removeFromSuperview();
-    textLines_.clear();
+    for (const Ref<View>& label : textLabels_) label->removeFromSuperview();
+    textLabels_.clear();
     if (title_.empty() && message_.empty()) return y;
     const bool alert = style_ == AlertControllerStyle::Alert;
     const double padding = alert ? kAlertTextPadding : kSheetTextPadding;
     const Ref<Color> colour = alert ? Color::white(0) : Color::white(0.56);
     y += padding;
+    // One label per text, wrapped by word (inside a word only when it alone is too wide).
     auto addLines = [&](const std::string& text, const Ref<Font>& font) {
         if (text.empty()) return;
-        for (const std::string& line : wrappedLines(text, *font, width - 2 * kSideMargin)) {
-            const double height = Text::measure(line.empty() ? " " : line, *font).logical.size.height;
-            auto label = make<Label>(Rect{kSideMargin, y, width - 2 * kSideMargin, height});
-            label->setText(line);
-            label->setFont(font);
-            label->setTextColor(colour);
-            label->setTextAlignment(TextAlignment::Center);
-            group_->addSubview(label);
-            textLines_.push_back(label);
-            y += height;
-        }
-        y += kLineGap;
+        const double labelWidth = width - 2 * kSideMargin;
+        auto label = make<Label>(Rect{kSideMargin, y, labelWidth, 0});
+        label->setNumberOfLines(0);
+        label->setLineBreakMode(LineBreakMode::WordWrap);
+        label->setText(text);
+        label->setFont(font);
+        label->setTextColor(colour);
+        label->setTextAlignment(TextAlignment::Center);
+        const double height = label->sizeThatFits({labelWidth, 0}).height;
+        label->setFrame({kSideMargin, y, labelWidth, height});
+        group_->addSubview(label);
+        textLabels_.push_back(label);
+        y += height + kLineGap;
     };
     addLines(title_, alert ? Font::boldSystemFont(17) : Font::boldSystemFont(13));
     addLines(message_, Font::systemFont(13));
@@ -212,7 +187,7 @@ void AlertController::layout() {
 
     double y = layoutText(0, width);
     if (!textFields_.empty()) {
-        y += textLines_.empty() ? kAlertTextPadding : 0;
+        y += textLabels_.empty() ? kAlertTextPadding : 0;
         for (const Ref<TextField>& field : textFields_) {
             field->setFrame({kSideMargin, y, width - 2 * kSideMargin, kFieldHeight});
             group_->addSubview(field);

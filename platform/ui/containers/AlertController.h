@@ -61,10 +61,6 @@ public:
     void viewDidAppear(bool animated) override;
     void traitCollectionDidChange(const TraitCollection& previous) override;
 
-    // `text` broken at spaces (and at explicit line ends) into lines no wider
-    // than `width`; a word wider than that stands on a line of its own.
-    static std::vector<std::string> wrappedLines(std::string_view text, const Font& font, double width);
-
 private:
     class Backdrop;
     void layout();
@@ -79,7 +75,7 @@ private:
     Rect sourceRect_;
     WeakRef<View> sourceView_;
     Ref<View> panel_, group_, cancelGroup_;
-    std::vector<Ref<View>> textLines_, separators_;
+    std::vector<Ref<View>> textLabels_, separators_;
     std::vector<Ref<Button>> buttons_;
     std::vector<Ref<TextField>> textFields_;
 };

@@ -47,6 +47,8 @@ public:
     // Whether the row at `old` gets a new cell (a reload of it or its section).
     bool isReloaded(IndexPath old) const;
     std::optional<int> newSection(int old) const;
+    // Whether the section at `old` is reloaded: its header and footer are asked for again.
+    bool isSectionReloaded(int old) const { return reloadSections_.count(old) != 0; }
     // The animation of a row leaving from `old`, and of one arriving at `path`.
     TableViewRowAnimation leaving(IndexPath old) const;
     TableViewRowAnimation arriving(IndexPath path) const;

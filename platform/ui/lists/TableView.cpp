@@ -499,8 +499,11 @@ void TableView::touchesBegan(const Touches& touches, const TouchEvent&) {
         }
     }
     if (!row || !allowsSelection_ || (editing_ && !allowsSelectionDuringEditing_)) return;
+    TableViewCell* cell = cellForRow(*row);
+    // A cell that takes no touches is not selected either (the touch reaches the table through it).
+    if (cell && !cell->isUserInteractionEnabled()) return;
     pressed_ = row;
-    if (TableViewCell* cell = cellForRow(*row)) cell->setHighlighted(true, false);
+    if (cell) cell->setHighlighted(true, false);
 }
 
 void TableView::touchesMoved(const Touches& touches, const TouchEvent&) {

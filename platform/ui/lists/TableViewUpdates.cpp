@@ -117,7 +117,8 @@ void TableView::commit(TableUpdate& update) {
     for (auto* map : {&headers_, &footers_}) {
         std::map<int, Ref<View>> moved;
         for (auto& [s, view] : *map) {
-            if (std::optional<int> now = update.newSection(s))
+            std::optional<int> now = update.newSection(s);
+            if (now && !update.isSectionReloaded(s))
                 moved.emplace(*now, view);
             else
                 recycleSupplementary(view);

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <map>
 #include <numbers>
 #include <string>
 #include <thread>
@@ -17,7 +20,7 @@
 #include "platform/runtime/RunLoop.h"
 #include "tests/Classes/Analysis/AnalysisTestSupport.h"
 #include "tests/support/AnalysisSignals.h"
-#include "tests/support/MidiFile.h"
+#include "tests/support/RenderedSongs.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestAudioFile.h"
 
@@ -133,47 +136,6 @@ TEST_F(AnalysisPipelineTest, LoudnessOfSineFiles) {
     }
 }
 
-// A General MIDI song in a key at a tempo: drums (kick on every beat, snare
-// on 2 and 4, hats on the eighths, a crash every fourth bar), a bass on the
-// chord roots, string and piano chords, one chord per bar: I-IV-V-I in
-// major, i-iv-V-i (harmonic minor) in minor, and a flute walking the scale.
-// Without the tune, chords alone left some major keys heard as their
-// parallel minor. Two beats of rest come first.
-test::MidiFile gmSong(double bpm, int tonic, bool minor, double seconds) {
-    test::MidiFile midi;
-    const int q = midi.ticksPerQuarter();
-    midi.setTempo(bpm);
-    midi.setProgram(0, 33);  // fingered electric bass
-    midi.setProgram(1, 48);  // string ensemble
-    midi.setProgram(2, 0);   // grand piano
-    midi.setProgram(3, 73);  // flute
-    const int third = minor ? 3 : 4;
-    const std::vector<std::vector<int>> chords = {{0, third, 7}, {5, minor ? 8 : 9, 12}, {7, 11, 14}, {0, third, 7}};
-    const int scale[] = {0, 2, minor ? 3 : 4, 5, 7, minor ? 8 : 9, 11};
-    // The tune in scale steps, one a beat; -1 is the leading tone below.
-    const int melody[4][4] = {{0, 1, 2, 3}, {4, 5, 4, 3}, {2, 1, -1, 1}, {2, 1, 0, 0}};
-    const auto bars = static_cast<int>(seconds * bpm / 240.0);
-    const std::int64_t leadIn = 2 * q;
-    for (int bar = 0; bar < bars; ++bar) {
-        const std::int64_t barStart = leadIn + std::int64_t{bar} * 4 * q;
-        const auto& chord = chords[static_cast<std::size_t>(bar % 4)];
-        for (int note : chord) midi.addNote(1, 60 + tonic + note, 70, barStart, 4 * q);
-        if (bar % 4 == 0) midi.addNote(test::MidiFile::kDrumChannel, 49, 90, barStart, q);
-        for (int beat = 0; beat < 4; ++beat) {
-            const std::int64_t t = barStart + beat * q;
-            midi.addNote(test::MidiFile::kDrumChannel, 36, 110, t, q / 4);
-            if (beat % 2 == 1) midi.addNote(test::MidiFile::kDrumChannel, 38, 100, t, q / 4);
-            for (int half = 0; half < 2; ++half)
-                midi.addNote(test::MidiFile::kDrumChannel, 42, 80, t + half * q / 2, q / 4);
-            midi.addNote(0, 36 + tonic + chord[0] % 12, 95, t, q / 2);
-            const int step = melody[bar % 4][beat];
-            midi.addNote(3, 72 + tonic + (step < 0 ? scale[6] - 12 : scale[step]), 85, t, q);
-            for (int note : chord) midi.addNote(2, 60 + tonic + note, 60, t, q / 2);
-        }
-    }
-    return midi;
-}
-
 // Songs a General MIDI synthesiser renders from a MIDI file the test writes:
 // real instruments, not the test's own synthesis, at three tempos in three keys.
 TEST_F(AnalysisPipelineTest, TempoAndKeyOfRenderedSongs) {
@@ -186,17 +148,119 @@ TEST_F(AnalysisPipelineTest, TempoAndKeyOfRenderedSongs) {
     const Case cases[] = {{96.0, 2, false, 4}, {118.0, 4, true, 15}, {132.0, 10, false, 20}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.bpm) + " BPM, key index " + std::to_string(c.keyIndex));
-        const std::string midiPath = folder_ / "song.mid";
-        const std::string wavPath = folder_ / "song.wav";
-        std::ofstream(midiPath, std::ios::binary) << gmSong(c.bpm, c.tonic, c.minor, 60.0).bytes();
-        const std::string render = "fluidsynth -ni -R 0 -C 0 -r " + std::to_string(std::lround(kSessionSampleRate)) +
-                                   " -F '" + wavPath + "' /usr/share/sounds/sf2/TimGM6mb.sf2 '" + midiPath +
-                                   "' > /dev/null 2>&1";
-        ASSERT_EQ(std::system(render.c_str()), 0) << render;
+        const std::string wavPath = test::renderedSong(test::gmSong(c.bpm, c.tonic, c.minor, 60.0));
+        ASSERT_FALSE(wavPath.empty()) << "fluidsynth did not render the song";
         auto collector = analyse(wavPath, {"MXBPMDetector", "MXKeyDetector"});
         EXPECT_NEAR(valueForKeyPath(collector.result.get("beatGridInfo"), "bpm").floatValue(), c.bpm, 0.02);
         EXPECT_EQ(valueForKeyPath(collector.result.get("keyInfo"), "keyIndex").int64Value(), c.keyIndex);
     }
+}
+
+// The beat grid of rendered songs at several tempos lies on the kick's attacks
+// (within 2 ms, the grid as a whole neither early nor late), at the tempo
+// within 0.01 BPM.
+TEST_F(AnalysisPipelineTest, BeatGridOfRenderedSongsLiesOnTheAttacks) {
+    for (double bpm : {92.0, 118.0, 127.5, 140.0}) {
+        SCOPED_TRACE(std::to_string(bpm) + " BPM");
+        const std::string song = test::renderedSong(test::gmSong(bpm, 7, false, 60.0));
+        const std::string kick = test::renderedSong(test::gmSong(bpm, 7, false, 60.0, true));
+        ASSERT_FALSE(song.empty() || kick.empty()) << "fluidsynth did not render the songs";
+        const auto onsets = test::renderedBeatOnsets(kick, bpm, 2.0);
+        ASSERT_GT(onsets.size(), 50u);
+        const Value info = analyse(song, {"MXBPMDetector"}).result.get("beatGridInfo");
+        EXPECT_NEAR(valueForKeyPath(info, "bpm").doubleValue(), bpm, 0.01);
+        const auto marks = floatsOf(valueForKeyPath(info, "beats"));
+        ASSERT_GT(marks.size(), 2 * onsets.size() - 4);
+        const auto errors = test::beatErrors(std::vector<double>(marks.begin(), marks.end()), onsets);
+        std::printf("%6.1f BPM: beat minus attack %+.2f ms median, %+.2f ... %+.2f ms\n", bpm,
+                    1000.0 * errors[errors.size() / 2], 1000.0 * errors.front(), 1000.0 * errors.back());
+        EXPECT_LE(std::fabs(errors[errors.size() / 2]), 0.001);
+        EXPECT_GE(errors.front(), -0.002);
+        EXPECT_LE(errors.back(), 0.002);
+    }
+}
+
+// The key index of a key: 2k for the major key on pitch class k, 2k + 1 for
+// its relative minor.
+int keyIndexOf(int tonic, bool minor) { return minor ? 2 * ((tonic + 3) % 12) + 1 : 2 * tonic; }
+
+// The classic Krumhansl-Schmuckler estimate from the notes themselves: the
+// key whose listener-rated profile correlates best with how long each pitch
+// class sounds. As a key index.
+int krumhanslSchmucklerKeyIndex(const std::array<double, 12>& durations) {
+    static constexpr double kMajor[12] = {6.35, 2.23, 3.48, 2.33, 4.38, 4.09, 2.52, 5.19, 2.39, 3.66, 2.29, 2.88};
+    static constexpr double kMinor[12] = {6.33, 2.68, 3.52, 5.38, 2.60, 3.53, 2.54, 4.75, 3.98, 2.69, 3.34, 3.17};
+    int best = -1;
+    double bestR = -2.0;
+    for (bool minor : {false, true})
+        for (int tonic = 0; tonic < 12; ++tonic) {
+            const double* profile = minor ? kMinor : kMajor;
+            double md = 0.0, mp = 0.0;
+            for (int i = 0; i < 12; ++i) {
+                md += durations[static_cast<std::size_t>(i)] / 12.0;
+                mp += profile[i] / 12.0;
+            }
+            double sdp = 0.0, sdd = 0.0, spp = 0.0;
+            for (int i = 0; i < 12; ++i) {
+                const double d = durations[static_cast<std::size_t>((tonic + i) % 12)] - md;
+                const double p = profile[i] - mp;
+                sdp += d * p;
+                sdd += d * d;
+                spp += p * p;
+            }
+            const double r = sdp / std::sqrt(sdd * spp);
+            if (r > bestR) {
+                bestR = r;
+                best = keyIndexOf(tonic, minor);
+            }
+        }
+    return best;
+}
+
+// Two tables of every key, each key in a progression of its own, rendered by
+// the General MIDI synthesiser. The reference is the Krumhansl-Schmuckler key
+// of the notes, which is the intended key or its relative (i-VI-III-VII
+// repeated evenly is the relative major's vi-IV-I-V). A key a fifth away (one
+// step round the circle of fifths) or further is never right; the relative
+// major or minor shares every note, and is counted apart.
+TEST_F(AnalysisPipelineTest, KeyOfRenderedProgressionsInEveryKey) {
+    struct Progression {
+        const char* name;
+        bool minor;
+        std::vector<std::vector<int>> chords;
+    };
+    const Progression progressions[] = {
+        {"I-V-vi-IV", false, {{0, 4, 7}, {7, 11, 14}, {9, 12, 16}, {5, 9, 12}}},
+        {"I-IV-V-I", false, {{0, 4, 7}, {5, 9, 12}, {7, 11, 14}, {0, 4, 7}}},
+        {"i-VI-III-VII", true, {{0, 3, 7}, {8, 12, 15}, {3, 7, 10}, {10, 14, 17}}},
+        {"i-iv-v-i", true, {{0, 3, 7}, {5, 8, 12}, {7, 10, 14}, {0, 3, 7}}},
+    };
+    std::map<std::string, int> exact, relative;
+    for (const Progression& progression : progressions)
+        for (int tonic = 0; tonic < 12; ++tonic) {
+            SCOPED_TRACE(std::string(progression.name) + " on pitch class " + std::to_string(tonic));
+            const auto song = test::progressionSong(120.0, tonic, progression.chords, 8);
+            const int reference = krumhanslSchmucklerKeyIndex(song.pitchClassBeats);
+            ASSERT_EQ(reference / 2, keyIndexOf(tonic, progression.minor) / 2) << "the notes are in another key";
+            const std::string wav = test::renderedSong(song.midi);
+            ASSERT_FALSE(wav.empty()) << "fluidsynth did not render the song";
+            const auto found = valueForKeyPath(analyse(wav, {"MXKeyDetector"}).result.get("keyInfo"), "keyIndex");
+            ASSERT_TRUE(found.isNumber());
+            const auto detected = static_cast<int>(found.int64Value());
+            if (detected == reference) {
+                ++exact[progression.name];
+            } else if (detected / 2 == reference / 2) {
+                ++relative[progression.name];
+            } else {
+                ADD_FAILURE() << "key index " << detected << " for " << reference;
+            }
+        }
+    for (const Progression& progression : progressions)
+        std::printf("%-13s exact %2d of 12, relative %2d\n", progression.name, exact[progression.name],
+                    relative[progression.name]);
+    // Each table of 24 keys: all but two exactly.
+    EXPECT_GE(exact["I-V-vi-IV"] + exact["i-VI-III-VII"], 22);
+    EXPECT_GE(exact["I-IV-V-I"] + exact["i-iv-v-i"], 22);
 }
 
 // Compressed files go through the real decoders and the resampler; the

@@ -43,14 +43,15 @@ TEST(MXProcessingUtils, ChoosesWhatStillNeedsAnalysis) {
     };
     const std::vector<std::string> all = {"MXBPMDetector", "MXZGainDetector", "MXWaveformProcessor",
                                           "MXWaveformColorsProcessor", "MXKeyDetector"};
-    Dictionary failedGain = storedAtVersions(4, 1, 4, 4, 1);
+    Dictionary failedGain = storedAtVersions(4, 1, 4, 4, 2);
     failedGain.set("newGainInfo",
                    Value(Dictionary{{"version", Value(std::int32_t{1})}, {"errorOccured", Value(true)}}));
     const Case cases[] = {
         {"nothing stored", 4, true, std::nullopt, Value(), all},
-        {"all current", 4, true, storedAtVersions(4, 1, 4, 4, 1), Value(), {}},
-        {"older beat grid", 4, true, storedAtVersions(3, 1, 4, 4, 1), Value(), {"MXBPMDetector"}},
-        {"newer beat grid", 4, true, storedAtVersions(5, 1, 4, 4, 1), Value(), {"MXBPMDetector"}},
+        {"all current", 4, true, storedAtVersions(4, 1, 4, 4, 2), Value(), {}},
+        {"older beat grid", 4, true, storedAtVersions(3, 1, 4, 4, 2), Value(), {"MXBPMDetector"}},
+        {"newer beat grid", 4, true, storedAtVersions(5, 1, 4, 4, 2), Value(), {"MXBPMDetector"}},
+        {"key of the first version", 4, true, storedAtVersions(4, 1, 4, 4, 1), Value(), {"MXKeyDetector"}},
         {"a failed entry counts as done", 4, true, failedGain, Value(), {}},
         {"single core",
          1,

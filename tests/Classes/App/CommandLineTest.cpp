@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/PropertyList.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"
 
@@ -75,6 +76,32 @@ TEST_P(CommandLine, PrintsTheOptionsAndExitsWithoutStartingTheEngine) {
         EXPECT_EQ(usage.rfind("MixloApp: unknown option '" + call.args.back() + "'\n", 0), 0u) << usage;
     }
     EXPECT_FALSE(fs::exists(dir / "home")) << "the application made its data folders";
+}
+
+// The help lists every binding of the keyboard's file, each with its key on its line.
+TEST(CommandLineHelp, ListsTheKeyboardBindings) {
+    TempFolder folder;
+    Outcome outcome = runApp({"--help"}, folder.path());
+    ASSERT_TRUE(outcome.exited);
+    const mixlo::Value bindings =
+        mixlo::PropertyList::readFile(std::string(MIXLO_SOURCE_DIR) + "/resources/KeyBindings/Default.plist");
+    ASSERT_EQ(bindings.kind(), mixlo::Value::Kind::Array);
+    ASSERT_GT(bindings.arrayValue().size(), 10u);
+    const std::size_t heading = outcome.out.find("Keys (resources/KeyBindings/Default.plist):\n");
+    ASSERT_NE(heading, std::string::npos) << outcome.out;
+    const std::string keys = outcome.out.substr(heading);
+    for (const mixlo::Value& entry : bindings.arrayValue()) {
+        std::string key = entry.dictionaryValue().get("inputKey").stringValue();
+        if (key == " ") key = "space";
+        if (key == "⎋") key = "esc";
+        const std::string path = entry.dictionaryValue().get("keyPath").stringValue();
+        const std::size_t at = keys.find("\n  " + key + " ");
+        ASSERT_NE(at, std::string::npos) << key << " missing from:\n" << keys;
+        const std::string line = keys.substr(at + 1, keys.find('\n', at + 1) - at - 1);
+        EXPECT_TRUE(line.size() > path.size() &&
+                    line.compare(line.size() - path.size() - 1, std::string::npos, " " + path) == 0)
+            << line;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine,

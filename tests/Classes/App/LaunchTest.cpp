@@ -6,11 +6,12 @@
 #include <filesystem>
 
 #include "Classes/App/AllClasses.h"
+#include "Classes/App/AppClasses.h"
 #include "Classes/App/MXTAppDelegate.h"
 #include "Classes/App/QOObjectFactory.h"
 #include "Classes/App/Support/AwakeFromNib.h"
+#include "Classes/App/Support/QOExtensions.h"
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
-#include "Classes/DeckScreens/QOExtensions.h"
 #include "Classes/DeckScreens/QOTMainViewController.h"
 #include "Classes/Keys/AppNotifications.h"
 #include "platform/runtime/AppFolders.h"
@@ -69,6 +70,8 @@ TEST(Launch, RunsTheStartUpSequenceOnceInOrder) {
     classes.registerClass(RecordingController<kAudio>::staticClassInfo());
     std::vector<std::string> logged;
     LogSink previous = setLogSink([&](const std::string& line) { logged.push_back(line); });
+    const bool debugWas = debugLogging();
+    setDebugLogging(true);
 
     QOSingletonController registry;
     auto delegate = make<MXTAppDelegate>(registry);
@@ -90,10 +93,13 @@ TEST(Launch, RunsTheStartUpSequenceOnceInOrder) {
     for (const char* name : {kAudio, kPrecueing, kFXSelection, "MXModelUserDefaultsController",
                              "QOTMidiModelController", "QOTModelBinder"})
         EXPECT_TRUE(registry.registeredInstance(name)) << name;
-    // A controller missing from the build is skipped with a warning.
+    // A controller the build does not have yet is skipped, told of at debug level only.
     EXPECT_NE(
-        std::find(logged.begin(), logged.end(), "Warning: QOMidiClockController is not part of this build (skipped)"),
+        std::find(logged.begin(), logged.end(), "Debug: QOMidiClockController is not part of this build (skipped)"),
         logged.end());
+    for (const std::string& line : logged)
+        EXPECT_FALSE(line.rfind("Warning: ", 0) == 0 && line.find("not part of this build") != std::string::npos)
+            << line;
     EXPECT_TRUE(delegate->appDidFinishLaunching());
     EXPECT_TRUE(fs::is_directory(AppFolders::documents() + "/.quendra"));
     EXPECT_EQ(PropertyList::readFile(AppFolders::documents() + "/.quendra/Recordings.plist"), Value(Array{}));
@@ -105,7 +111,32 @@ TEST(Launch, RunsTheStartUpSequenceOnceInOrder) {
     EXPECT_EQ(logged, std::vector<std::string>{"WARNING: didFinishLaunching called more than once (ignored)"});
     EXPECT_EQ(journal().size(), 6u);
     EXPECT_EQ(finishedWhenPosted.size(), 1u);
+    setDebugLogging(debugWas);
     setLogSink(previous);
+}
+
+TEST(Launch, SkippedClassIsAWarningUnlessTheBuildIsKnownNotToHaveItYet) {
+    struct Case {
+        const char* className;
+        bool debug;
+        std::vector<std::string> lines;
+    };
+    const std::string known = "QOSpotifySessionManager is not part of this build (skipped)";
+    const std::string other = "MXTAudioController is not part of this build (skipped)";
+    for (const Case& c :
+         {Case{"QOSpotifySessionManager", false, {}}, Case{"QOSpotifySessionManager", true, {"Debug: " + known}},
+          Case{"MXTAudioController", false, {"Warning: " + other}},
+          Case{"MXTAudioController", true, {"Warning: " + other}}}) {
+        SCOPED_TRACE(std::string(c.className) + (c.debug ? " with debug logging" : ""));
+        std::vector<std::string> logged;
+        LogSink previous = setLogSink([&](const std::string& line) { logged.push_back(line); });
+        const bool debugWas = debugLogging();
+        setDebugLogging(c.debug);
+        logSkippedClass(c.className);
+        setDebugLogging(debugWas);
+        setLogSink(previous);
+        EXPECT_EQ(logged, c.lines);
+    }
 }
 
 TEST(Launch, SendingTheApplicationAwayPostsTheLifeCycleAndFlushesDefaults) {

@@ -11,10 +11,10 @@
 #include "Classes/Model/MXModel.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/runtime/RunLoop.h"
+#include "tests/support/DeckTone.h"
 #include "tests/support/EngineTestRig.h"
 #include "tests/support/JackPhysicalSink.h"
 #include "tests/support/JackTestServer.h"
-#include "tests/support/TestAudioFile.h"
 
 namespace mixlo {
 namespace {
@@ -52,19 +52,10 @@ TEST(JackRouting, TheChosenPairsCarryTheMixAndACardPulledOutIsFollowed) {
     EXPECT_EQ(server.connections("mixlo:out_3"), Names{"system:playback_1"});
     EXPECT_EQ(server.connections("mixlo:out_4"), Names{"system:playback_2"});
 
-    // A 1 kHz tone at half scale on deck 1, the crossfader on its side:
-    // the main pair plays it at unity gain, an RMS of 0.5 / sqrt(2).
-    const std::string song = (home.dir() / "tone.wav").string();
-    test::writeSineFile(song, {}, 1000.0, 30.0, 0.5f);
-    MXModel& model = MXModel::sharedMXModel();
-    Ref<Turntable> deck = model.turntable1();
-    deck->song()->setURL(Value(Url::fileURL(song)));
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return deck->song()->loadingSuccess(); }, 10.0));
-    model.mixer()->setMasterCrossfade(0.0f);
-    deck->setIsPlaying(true);
-    // A second and a half: the sink's last second is all tone.
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return deck->currentAudioTime() > 1.5f; }, 10.0));
-    const double expected = 0.5 / std::sqrt(2.0);
+    // A tone on deck 1: the main pair plays it at unity gain.
+    ASSERT_TRUE(test::playToneOnDeckOne((home.dir() / "tone.wav").string()));
+    Ref<Turntable> deck = MXModel::sharedMXModel().turntable1();
+    const double expected = test::kDeckToneRms;
     std::vector<double> rms = usb.rms();
     ASSERT_EQ(rms.size(), 4u);
     EXPECT_NEAR(decibels(rms[0] / expected), 0.0, 1.0) << rms[0];

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every unit under a minute of random knob, wet/dry, tempo and switch changes.
-#include <chrono>
 #include <random>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "Classes/Effects/QOAbstractFX.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -16,7 +18,7 @@ const char* const kUnits[] = {
     "SVTempoGate", "SVSampleRateReducer", "BCDelay",  "BCLowPassFilter", "BCHighPassFilter", "BCFlanger", "BCPhaser",
     "QODelay",     "QOChorusFlanger",     "QOPhaser", "ZPLowPassFilter", "ZPHighPassFilter", "AUCAReverb"};
 
-TEST_F(UnitRobustness, StaysFiniteAndBoundedAndFastAfterSilence) {
+TEST_F(UnitRobustness, StaysFiniteAndBoundedAndOffDenormalsAfterSilence) {
     for (const char* type : kUnits) {
         SCOPED_TRACE(type);
         Ref<Object> object = ClassRegistry::shared().create(type);
@@ -60,19 +62,20 @@ TEST_F(UnitRobustness, StaysFiniteAndBoundedAndFastAfterSilence) {
         EXPECT_TRUE(finite);
         EXPECT_LE(worst, 4.0f);
 
-        // Loud, then silent: the silent blocks cost no more than the loud ones.
+        // Silence: once any tail has decayed, no arithmetic touches a denormal
+        // number, the slow path that makes a silent effect cost many times a
+        // loud one. The processor's sticky denormal-operand flag tells.
         unit->setEnabled(true);
         unit->setParameterValue(0.5f);
         unit->setWetDryValue(1.0f);
-        auto timeBlocks = [&](float level, int count) {
-            const auto start = std::chrono::steady_clock::now();
-            for (int i = 0; i < count; ++i) block(level);
-            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        };
-        const double loud = timeBlocks(1.0f, 2000);
-        timeBlocks(0.0f, 20000);  // long enough for any tail to decay into the denormal range
-        const double silent = timeBlocks(0.0f, 2000);
-        EXPECT_LT(silent, 3.0 * loud + 0.05);
+        for (int i = 0; i < 2000; ++i) block(1.0f);
+        for (int i = 0; i < 20000; ++i) block(0.0f);  // long enough for any tail to decay into the denormal range
+#if defined(__SSE__)
+        constexpr unsigned kDenormalOperand = 0x02;
+        _mm_setcsr(_mm_getcsr() & ~0x3Fu);
+        for (int i = 0; i < 2000; ++i) block(0.0f);
+        EXPECT_EQ(_mm_getcsr() & kDenormalOperand, 0u);
+#endif
     }
     expectRenderClean();
 }

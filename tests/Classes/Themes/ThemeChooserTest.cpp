@@ -54,6 +54,18 @@ TEST_F(ThemeChooserTest, RowsShowTheEnabledThemesWithTheirNamesAndTheCurrentChec
     manager.restoreTheme();
     auto chooser = show();
     EXPECT_EQ(rowTexts(), (std::vector<std::string>{"Default", "Red", "Gold"}));
+    // The names keep the look of their HTML: Gold bold, Red in its colour.
+    const std::vector<TextRun> runs = window_->textRuns();
+    const TextRun* gold = findTextRun(runs, "Gold");
+    const TextRun* red = findTextRun(runs, "Red");
+    const TextRun* plain = findTextRun(runs, "Default");
+    ASSERT_TRUE(gold && red && plain);
+    EXPECT_EQ(gold->fontWeight, 700);
+    EXPECT_EQ(plain->fontWeight, 400);
+    EXPECT_NEAR(red->color[0], 0xbf / 255.0, 0.01);
+    EXPECT_NEAR(red->color[1], 0x12 / 255.0, 0.01);
+    EXPECT_NEAR(red->color[2], 0x38 / 255.0, 0.01);
+    EXPECT_EQ(plain->color, (std::array<double, 4>{0, 0, 0, 1}));
     EXPECT_EQ(checkmarks(chooser->tableView(), 3), (std::vector<bool>{true, false, false}));
     TableViewCell* row = chooser->tableView().cellForRow({0, 2});
     ASSERT_TRUE(row && row->imageView().image());

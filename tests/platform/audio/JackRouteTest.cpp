@@ -177,5 +177,31 @@ TEST(JackRoute, TheWatchTellsOfCardsComingAndGoing) {
     RunLoop::main().runOnce();
 }
 
+// A card whose ports the engine read before the watch looked (its ports
+// appear one by one, and a route change in between has the engine read them
+// all) still gets the engine a device with outputs for it.
+TEST(JackRoute, ACardTheEngineReadFirstStillGetsItsOutputs) {
+    test::JackTestServer server(serverName("read-first"), {.playbackPorts = 2});
+    ASSERT_TRUE(server.start()) << "jackd did not start";
+    AudioSession& session = AudioSession::sharedInstance();
+    auto first = make<JackAudioDevice>(*JackAudioDevice::probe());
+    SilentSource source;
+    ASSERT_TRUE(first->start(&source, nullptr));
+    session.setDevice(first);
+    session.checkDevice();
+    ASSERT_EQ(first->outputChannelCount(), 2u);
+
+    test::JackPhysicalSink usb;
+    ASSERT_TRUE(usb.start("usb", 4));
+    ASSERT_TRUE(test::waitFor([&] { return session.outputPorts().size() == 2; }, 5.0));
+    session.checkDevice();
+    EXPECT_NE(session.device(), first);
+    EXPECT_EQ(session.device()->outputChannelCount(), 4u);
+
+    first->stop();
+    session.setDevice(nullptr);
+    RunLoop::main().runOnce();
+}
+
 }  // namespace
 }  // namespace mixlo

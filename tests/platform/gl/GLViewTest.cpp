@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gl/GLView.h"
+#include "platform/ui/Application.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace mixlo::test {
@@ -49,6 +50,8 @@ TEST_F(GLViewTest, FramebufferFollowsScaleCappedAtTwoAndRebuildsAfterLayout) {
         setScreenScale(c.screen);
         auto view = make<GLView>(Rect{0, 0, 100, 50});
         view->awakeFromNib();
+        EXPECT_FALSE(view->context()) << "the display opens with the first frame, not before";
+        ASSERT_TRUE(view->setFramebuffer());
         ASSERT_TRUE(view->context());
         EXPECT_EQ(view->framebufferWidth(), c.w);
         EXPECT_EQ(view->framebufferHeight(), c.h);
@@ -130,6 +133,29 @@ TEST_F(GLViewTest, PresentShowsTheFramebufferUprightInTheComposedFrame) {
         EXPECT_EQ(png->rgb(px(50), px(20)), (std::array<int, 3>{0, 0, 255}));
         EXPECT_EQ(png->rgb(px(5), px(20)), (std::array<int, 3>{0, 0, 0})) << "outside the view";
     }
+}
+
+// The headless program's window: its frames are kept but no one looks, so
+// its GL views never open the display (and never load the GL driver).
+TEST_F(GLViewTest, ViewsOfAWindowWhoseFramesNoOneSeesMakeNoContext) {
+    auto unseen = make<Window>(Size{120, 80}, 1.0, std::make_unique<HeadlessBackend>(false));
+    auto inside = make<GLView>(Rect{10, 10, 100, 50});
+    unseen->addSubview(inside);
+    inside->awakeFromNib();
+    EXPECT_FALSE(inside->setFramebuffer());
+    EXPECT_FALSE(inside->context());
+    // Not yet in a window: it is about to appear in the key window.
+    Application::shared().setKeyWindow(unseen);
+    auto appearing = make<GLView>(Rect{0, 0, 10, 10});
+    appearing->awakeFromNib();
+    EXPECT_FALSE(appearing->setFramebuffer());
+    Application::shared().setKeyWindow(makeWindow({120, 80}, 1.0));
+    EXPECT_TRUE(appearing->setFramebuffer()) << "the key window's frames are seen";
+    Application::shared().setKeyWindow(nullptr);
+    // Moved into a seen window, the first view draws.
+    auto seen = makeWindow({120, 80}, 1.0);
+    seen->addSubview(inside);
+    EXPECT_TRUE(inside->setFramebuffer());
 }
 
 // The display may be opened from a worker while the main thread asks for it too.

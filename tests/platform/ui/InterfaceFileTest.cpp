@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/runtime/ClassRegistry.h"
+#include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/InterfaceFile.h"
 #include "platform/ui/UiClasses.h"
@@ -242,6 +243,21 @@ TEST_F(InterfaceFileTest, ControllerUsesTheResolvedNameElseAnEmptyView) {
     ASSERT_TRUE(broken->view()) << "an empty view, and the error logged";
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0].rfind("Error: ", 0), 0u);
+}
+
+// Kit properties that files set by key path.
+TEST_F(InterfaceFileTest, KitKeyPathsAreSettable) {
+    LogCapture log;
+    auto loaded = InterfaceFile::loadFromString(
+        R"({"format": 1, "view": {"subviews": [
+            {"id": "on", "class": "ActivityIndicator", "properties": {"animating": true}},
+            {"id": "off", "class": "ActivityIndicator", "properties": {"animating": false}}]}})",
+        "Kit.json", nullptr);
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(static_cast<ActivityIndicator&>(*loaded->objects.at("on")).isAnimating());
+    EXPECT_FALSE(static_cast<ActivityIndicator&>(*loaded->objects.at("off")).isAnimating());
+    EXPECT_TRUE(log.lines.empty()) << ::testing::PrintToString(log.lines);
+    static_cast<ActivityIndicator&>(*loaded->objects.at("on")).stopAnimating();
 }
 
 }  // namespace

@@ -242,6 +242,18 @@ TEST_F(NavigationTest, APopoverFollowsTheSizeOfThePanelOnTopOfItsStack) {
     EXPECT_EQ(popover->panel()->frame().size, (Size{400, 344}));
     popover->dismissPopoverAnimated(false);
     second->setPreferredContentSize({100, 100});  // no longer shown: nothing follows
+
+    // A panel that sizes itself as it appears is shown at that size.
+    struct SizedOnAppearing : ViewController {
+        void viewWillAppear(bool animated) override {
+            ViewController::viewWillAppear(animated);
+            setPreferredContentSize({300, 400});
+        }
+    };
+    auto late = make<PopoverController>(make<NavigationController>(make<SizedOnAppearing>()));
+    late->presentFromRect({500, 10, 20, 20}, root->view(), PopoverArrowUp, false);
+    EXPECT_EQ(late->panel()->frame().size, (Size{300, 444}));
+    late->dismissPopoverAnimated(false);
     window->setRootViewController(nullptr);
 }
 

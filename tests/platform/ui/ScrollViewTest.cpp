@@ -8,6 +8,7 @@
 
 #include "platform/ui/Control.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/UiClasses.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
@@ -376,6 +377,27 @@ TEST_F(ScrollViewTest, ContentTouchesWaitForTheScrollViewToDecide) {
         EXPECT_FALSE(control->isTracking());
         advance(1);
     }
+}
+
+// A slider's thumb dragged quickly sideways in a scroll view that holds
+// touches back follows the whole drag: the slider sees the touch begin where
+// it went down, not where it was when the scroll view let it go.
+TEST_F(ScrollViewTest, AQuickSidewaysThumbDragKeepsItsGrab) {
+    Bands f(1);
+    auto slider = make<Slider>(Rect{50, 100, 300, 34});
+    slider->setValue(0.5);
+    f.scroll->addSubview(slider);
+    const Rect thumb = slider->convertRect(slider->thumbRect(), nullptr);
+    const double travel = slider->trackRect().size.width - slider->thumbRect().size.width;
+    const Point down{thumb.midX(), thumb.midY()};
+    f.window->dispatchTouch(1, TouchPhase::Began, down);
+    for (double dx : {12.0, 24.0, 36.0}) {
+        advance(0.02);
+        f.window->dispatchTouch(1, TouchPhase::Moved, {down.x + dx, down.y});
+    }
+    f.window->dispatchTouch(1, TouchPhase::Ended, {down.x + 36, down.y});
+    EXPECT_NEAR(slider->value(), 0.5 + 36 / travel, 1e-6);
+    EXPECT_EQ(f.offset(), 0);
 }
 
 TEST_F(ScrollViewTest, AnimatedOffsetsAndRevealingRectangles) {

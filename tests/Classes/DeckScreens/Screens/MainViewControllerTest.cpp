@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The root deck screen: its children, the quarter-rate metering, scratch
 // gestures turned into action-model events, and the controller-logo animation.
+#include "Classes/App/Support/AppPopoverPresenter.h"
+#include "Classes/App/Support/QOExtensions.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
-#include "Classes/DeckScreens/AppPopoverPresenter.h"
 #include "Classes/DeckScreens/DeckScreenClasses.h"
 #include "Classes/DeckScreens/DeckScreenEngine.h"
 #include "Classes/DeckScreens/MXTMainViewController.h"
-#include "Classes/DeckScreens/QOExtensions.h"
 #include "Classes/Decks/ScratchingEvents/QOScratchingEvent.h"
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/Keys/DeviceProfile.h"
@@ -72,12 +72,15 @@ MIXLO_DEFINE_CLASS(MXWaveFormView, View) {
     builder.property("isDetailShown", [](MXWaveFormView& v) { return Value(v.detailShown); });
 }
 
-// The panels the root controller makes by name. The automix panel stays out
+// The panels the root controller makes by name, each with an empty view
+// rather than the real panel's interface file. The automix panel stays out
 // of the build, to show what a missing panel does.
-#define MIXLO_FAKE_PANEL(Name)           \
-    class Name : public ViewController { \
-        MIXLO_OBJECT(Name)               \
-    };                                   \
+#define MIXLO_FAKE_PANEL(Name)                              \
+    class Name : public ViewController {                    \
+        MIXLO_OBJECT(Name)                                  \
+    public:                                                 \
+        void loadView() override { setView(make<View>()); } \
+    };                                                      \
     MIXLO_DEFINE_CLASS(Name, ViewController) {}
 MIXLO_FAKE_PANEL(MXTRecordingPanelController)
 MIXLO_FAKE_PANEL(MXTSettingsPanelController)

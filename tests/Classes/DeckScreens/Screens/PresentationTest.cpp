@@ -2,8 +2,8 @@
 // The application's popover and the presentation helpers the panels share:
 // modal presentation that refuses to stack, dismissal of whatever shows a
 // controller, the status-bar flag and the popover size of panels.
-#include "Classes/DeckScreens/AppPopoverPresenter.h"
-#include "Classes/DeckScreens/QOExtensions.h"
+#include "Classes/App/Support/AppPopoverPresenter.h"
+#include "Classes/App/Support/QOExtensions.h"
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/Keys/DeviceProfile.h"
 #include "platform/runtime/NotificationCenter.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Classes/DeckScreens/QOExtensions.h"
+#include "Classes/App/Support/QOExtensions.h"
 #include "Classes/DeckScreens/ViewHelpers.h"
 #include "Classes/Keys/DeviceProfile.h"
 #include "tests/platform/runtime/EnvironmentGuard.h"

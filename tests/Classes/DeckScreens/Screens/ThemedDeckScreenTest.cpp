@@ -2,7 +2,7 @@
 // The landscape deck screen from its shipped interface file under the shipped
 // themes: the backdrop's field, the settings button and the meters' cut of
 // the backdrop change in the frame after a theme is applied.
-#include "Classes/DeckScreens/AppPopoverPresenter.h"
+#include "Classes/App/Support/AppPopoverPresenter.h"
 #include "Classes/DeckScreens/DeckScreenClasses.h"
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
 #include "Classes/DeckScreens/MXTMainViewController.h"

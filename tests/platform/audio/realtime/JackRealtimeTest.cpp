@@ -6,6 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <thread>
 
 #include "platform/audio/AudioGraph.h"
@@ -22,12 +24,47 @@ namespace {
 
 struct SliceCounter {
     std::atomic<std::uint64_t> frames{0};
+    std::atomic<pid_t> renderThread{0};  // the kernel's id of the thread rendering, from its first slice
     static AudioStatus count(void* context, std::uint32_t* flags, const AudioTimeStamp*, std::uint32_t,
                              std::uint32_t frames, AudioBufferList*) {
-        if (*flags & kRenderActionPostRender) static_cast<SliceCounter*>(context)->frames += frames;
+        auto* self = static_cast<SliceCounter*>(context);
+        if (*flags & kRenderActionPostRender) self->frames += frames;
+        if (self->renderThread.load(std::memory_order_relaxed) == 0)
+            self->renderThread.store(::gettid(), std::memory_order_relaxed);
         return kAudioNoErr;
     }
 };
+
+// A counter of /proc/vmstat by `name`, or without one the number a file holds (a
+// /proc/sys/vm setting); -1 when unreadable.
+long long kernelFigure(const std::string& path, const std::string& name = "") {
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) return -1;
+    long long value = -1;
+    char key[128];
+    long long v = 0;
+    if (name.empty()) {
+        if (std::fscanf(file, "%lld", &v) == 1) value = v;
+    } else {
+        while (std::fscanf(file, "%127s %lld", key, &v) == 2)
+            if (name == key) value = v;
+    }
+    std::fclose(file);
+    return value;
+}
+
+// The minor page faults a thread of this process has taken (field 10 of its stat), -1 when unreadable.
+long minorFaults(pid_t thread) {
+    std::FILE* file = std::fopen(("/proc/self/task/" + std::to_string(thread) + "/stat").c_str(), "r");
+    if (!file) return -1;
+    char line[1024] = {};
+    const bool read = std::fgets(line, sizeof line, file) != nullptr;
+    std::fclose(file);
+    const char* fields = read ? std::strrchr(line, ')') : nullptr;  // the name may hold spaces
+    long faults = -1;
+    if (fields && std::sscanf(fields + 2, "%*c %*d %*d %*d %*d %*d %*u %ld", &faults) != 1) return -1;
+    return faults;
+}
 
 // A client that does nothing in its cycle: the xruns it is told of in a
 // window where nothing else runs are what the server and the machine cause
@@ -122,11 +159,30 @@ TEST(JackRealtimeTest, SixtySecondsThroughJackWithoutAllocationsLocksOrXruns) {
     ASSERT_TRUE(graph.start());
     ASSERT_TRUE(graph.isRunning());
     const int seconds = 60;
+    long faultsAfterFirstSecond = -1;
+    long long migratedBefore = 0;
     for (int s = 0; s < seconds; ++s) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         decks->setParameter(MultichannelMixerUnit::kVolume, AudioUnitScope::Input, 0, s % 2 ? 0.5f : 1.0f);
+        if (s == 0) {
+            faultsAfterFirstSecond = minorFaults(counter.renderThread.load());
+            migratedBefore = kernelFigure("/proc/vmstat", "pgmigrate_success");
+        }
     }
+    // Past its first second the render thread finds every page it touches in place.
+    const long faultsAtTheEnd = minorFaults(counter.renderThread.load());
+    const long long migrated = kernelFigure("/proc/vmstat", "pgmigrate_success") - migratedBefore;
     ASSERT_TRUE(graph.stop());
+    ASSERT_GE(faultsAfterFirstSecond, 0) << "the render thread's faults could not be read";
+    std::printf("render thread minor faults: %ld by the end of its first second, %ld in the %d s after\n",
+                faultsAfterFirstSecond, faultsAtTheEnd - faultsAfterFirstSecond, seconds - 1);
+    // Locked pages stay in RAM, but where the kernel may move them to compact
+    // memory (vm.compact_unevictable_allowed = 1, the default outside
+    // real-time kernels) the next touch of a moved page faults: a busy machine
+    // can cause a fault or two that the program cannot prevent.
+    EXPECT_EQ(faultsAtTheEnd, faultsAfterFirstSecond)
+        << "vm.compact_unevictable_allowed = " << kernelFigure("/proc/sys/vm/compact_unevictable_allowed") << "; "
+        << migrated << " pages moved by the kernel meanwhile";
     const std::uint64_t serverFrames = idle.frames() - serverFramesBefore;
     const int engineXruns = idle.xruns() - baselineXruns;
     baselineXruns += idleWindow();

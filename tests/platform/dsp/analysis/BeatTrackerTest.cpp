@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,8 +14,8 @@ namespace {
 
 constexpr double kRate = 22050.0;
 
-std::unique_ptr<BeatTracker> trackerFed(const std::vector<float>& mono, std::size_t block = 4096) {
-    auto tracker = makeBeatTracker(kRate, 1, nullptr);
+std::unique_ptr<BeatTracker> trackerFed(const std::vector<float>& mono, std::size_t block = 4096, double rate = kRate) {
+    auto tracker = makeBeatTracker(rate, 1, nullptr);
     for (std::size_t at = 0; at < mono.size(); at += block) {
         const float* plane = mono.data() + at;
         tracker->process(&plane, std::min(block, mono.size() - at));
@@ -73,6 +74,42 @@ TEST(BeatTracker, FindsTempoGridAndDownBeatOfDrumPatterns) {
         EXPECT_LT(*tracker->markPosition(0), kRate * 30.0 / bpm + 1);
         EXPECT_FALSE(tracker->markPosition(tracker->markCount()));
         EXPECT_FALSE(tracker->markPosition(-1));
+    }
+}
+
+// The grid's beats sit on the attacks, neither early nor late, at either
+// rate: the detection function alone placed them 3 to 4 ms late. One loud
+// click between two beats, or a stretch of samples that are not numbers,
+// does not move the grid.
+TEST(BeatTracker, GridLiesOnTheAttacks) {
+    struct Case {
+        const char* name;
+        double rate;
+        float stray;  // written over 64 samples half-way between two beats
+    };
+    for (const Case& c :
+         {Case{"clean", 22050.0, 0.0f}, Case{"clean", 44100.0, 0.0f}, Case{"a loud click", 22050.0, 1.0f},
+          Case{"not numbers", 22050.0, NAN}, Case{"infinite", 44100.0, INFINITY}}) {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.rate));
+        auto pattern = test::drumPattern(126.0, 30.0, c.rate);
+        if (c.stray != 0.0f) {
+            const auto at = static_cast<std::size_t>((pattern.firstBeatSeconds + 20.5 * pattern.beatSeconds) * c.rate);
+            std::fill_n(pattern.mono.begin() + static_cast<std::ptrdiff_t>(at), 64, c.stray);
+        }
+        auto tracker = trackerFed(pattern.mono, 4096, c.rate);
+        ASSERT_TRUE(tracker->finish());
+        ASSERT_TRUE(tracker->computeGrid(0, false));
+        std::vector<double> errors;
+        for (int i = 0; i < tracker->markCount(); ++i) {
+            const double beats = (static_cast<double>(*tracker->markPosition(i)) / c.rate - pattern.firstBeatSeconds) /
+                                 pattern.beatSeconds;
+            if (beats > -0.5 && std::fabs(beats - std::round(beats)) < 0.25)
+                errors.push_back((beats - std::round(beats)) * pattern.beatSeconds);
+        }
+        ASSERT_GT(errors.size(), 50u);
+        std::sort(errors.begin(), errors.end());
+        EXPECT_NEAR(errors[errors.size() / 2], 0.0, 0.001);
+        EXPECT_LT(std::max(-errors.front(), errors.back()), 0.002);
     }
 }
 

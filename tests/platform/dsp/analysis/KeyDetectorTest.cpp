@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -53,6 +54,19 @@ TEST(KeyDetector, MixesStereoAndTakesTheEstimatorRateAsIs) {
     auto result = detect(test::keyCadence(4, true, 12.0, kSessionSampleRate), 2, kSessionSampleRate, 1000);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->key, keyNumber(4, true));
+}
+
+// Samples that are not finite numbers (a damaged float file) count as
+// silence: the rest of the audio still names the key.
+TEST(KeyDetector, SamplesThatAreNotNumbersCountAsSilence) {
+    for (float stray : {NAN, INFINITY, -INFINITY}) {
+        SCOPED_TRACE(stray);
+        auto audio = test::keyCadence(9, false, 12.0, kRate);
+        std::fill_n(audio.begin() + static_cast<std::ptrdiff_t>(3 * kRate), 100, stray);
+        auto result = detect(audio);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->key, keyNumber(9, false));
+    }
 }
 
 TEST(KeyDetector, TooLittleAudioGivesNoJudgement) {

@@ -201,25 +201,53 @@ TEST_F(AlertControllerTest, ASheetSitsAtTheBottomOfAPhoneAndInAPopoverOnATablet)
     }
 }
 
-TEST(AlertTextWrapping, LinesFitTheWidthAndLongWordsStandAlone) {
-    const Ref<Font> font = Font::systemFont(13);
-    const double width = 120;
+// The alert's texts wrap as labels do: at spaces and line ends, inside a word
+// only when it alone is wider than the panel, every line within the panel.
+TEST_F(AlertControllerTest, AlertTextsWrapWithinThePanel) {
+    open({1024, 768}, false);
     struct Case {
-        std::string text;
-        std::vector<std::string> lines;
+        std::string message;
+        std::vector<std::string> lines;  // shown lines, top to bottom; empty: only check the widths
     };
-    for (const Case& c : std::vector<Case>{
-             {"", {""}},
-             {"short", {"short"}},
-             {"first\nsecond", {"first", "second"}},
-             {"a  b", {"a b"}},
-             {"Supercalifragilisticexpialidocious-and-more x", {"Supercalifragilisticexpialidocious-and-more", "x"}},
-         })
-        EXPECT_EQ(AlertController::wrappedLines(c.text, *font, width), c.lines) << c.text;
-    const auto lines = AlertController::wrappedLines(
-        "The selected playlist holds no song that can be played, so automix has nothing to play.", *font, width);
-    EXPECT_GT(lines.size(), 2u);
-    for (const std::string& line : lines) EXPECT_LE(Text::measure(line, *font).logical.size.width, width) << line;
+    const Case cases[] = {
+        {"short", {"short"}},
+        {"first\nsecond", {"first", "second"}},
+        {"Supercalifragilisticexpialidocious-and-Supercalifragilisticexpialidocious x", {}},
+        {"The selected playlist holds no song that can be played, so automix has nothing to play.", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        auto alert = make<AlertController>("", c.message, AlertControllerStyle::Alert);
+        alert->addAction(action("OK", AlertActionStyle::Default));
+        root->presentViewController(alert, false);
+        window->renderFrame();
+        const Rect panel = inWindow(alert->panelView());
+        std::vector<const TextRun*> lines;
+        for (const TextRun& run : window->textRuns())
+            if (run.text != "OK") lines.push_back(&run);
+        std::string joined;
+        for (const TextRun* run : lines) {
+            EXPECT_GE(run->box.minX(), panel.minX()) << run->text;
+            EXPECT_LE(run->box.maxX(), panel.maxX()) << run->text;
+            joined += run->text;
+        }
+        if (!c.lines.empty()) {
+            ASSERT_EQ(lines.size(), c.lines.size());
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                EXPECT_EQ(lines[i]->text, c.lines[i]);
+                if (i > 0) {
+                    EXPECT_GT(lines[i]->box.minY(), lines[i - 1]->box.minY());
+                }
+            }
+        } else {
+            EXPECT_GT(lines.size(), 1u);
+            std::string spaced = c.message;
+            std::erase(spaced, ' ');
+            std::erase(joined, ' ');
+            EXPECT_EQ(joined, spaced) << "no text lost between lines";
+        }
+        root->dismissViewControllerAnimated(false);
+    }
 }
 
 }  // namespace

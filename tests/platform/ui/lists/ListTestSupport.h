@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,11 @@ public:
         cell->textLabel().setText(rows_[p.section][p.row]);
         return cell;
     }
-    std::string titleForHeader(TableView&, int s) override { return format("Section %d", s); }
+    std::map<int, std::string> headerTitles_;  // in place of "Section n"
+    std::string titleForHeader(TableView&, int s) override {
+        auto it = headerTitles_.find(s);
+        return it != headerTitles_.end() ? it->second : format("Section %d", s);
+    }
     std::vector<std::string> sectionIndexTitles(TableView&) override { return index_; }
     int sectionForSectionIndexTitle(TableView&, const std::string&, int i) override {
         return i * int(rows_.size()) / int(index_.size());

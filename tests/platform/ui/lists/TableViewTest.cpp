@@ -188,7 +188,14 @@ TEST_F(TableViewTest, SelectionShowsAndFadesOverThreeTenths) {
     advance(0.16);
     png = f.frame();
     EXPECT_THAT(f.at(*png, row.x, row.y), ColorNear(std::array<int, 3>{255, 255, 255}, 0));
-    // A drag that scrolls selects nothing.
+    // A tap on a row whose cell takes no touches selects nothing.
+    const Point other{300, kHeader + kRow * 4 + 22};
+    f.table->cellForRow({0, 4})->setUserInteractionEnabled(false);
+    tap(*f.window, other);
+    EXPECT_EQ(f.model.selections_.size(), 1u);
+    png = f.frame();
+    EXPECT_THAT(f.at(*png, other.x, other.y), ColorNear(std::array<int, 3>{255, 255, 255}, 0)) << "not highlighted";
+    // Nor does a drag that scrolls.
     drag(*f.window, row, {row.x, row.y - 100}, 5);
     EXPECT_EQ(f.model.selections_.size(), 1u);
 }
@@ -347,6 +354,12 @@ TEST_F(TableViewTest, SectionsComeAndGoWithTheirRows) {
     f.table->reloadRows({{0, 2}}, TableViewRowAnimation::None);
     f.window->renderFrame();
     EXPECT_EQ(f.table->cellForRow({0, 2})->textLabel().text(), "Changed");
+    // A reloaded section asks for its header again.
+    f.model.headerTitles_[0] = "Renamed";
+    f.table->reloadSections({0}, TableViewRowAnimation::None);
+    f.window->renderFrame();
+    EXPECT_TRUE(f.runBox("Renamed"));
+    EXPECT_FALSE(f.runBox("Section 0"));
 }
 
 TEST_F(TableViewTest, AnUpdateThatDoesNotAddUpIsLoggedAndReloads) {

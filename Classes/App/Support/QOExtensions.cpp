@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/DeckScreens/QOExtensions.h"
+#include "Classes/App/Support/QOExtensions.h"
 
 #include <filesystem>
 
-#include "Classes/DeckScreens/AppPopoverPresenter.h"
+#include "Classes/App/Support/AppPopoverPresenter.h"
 #include "Classes/Keys/DeviceProfile.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/StringTable.h"
@@ -115,11 +115,26 @@ void dismissAnimated(ViewController& controller, std::function<void()> completio
     }
 }
 
-void updatePopoverContentSize(ViewController& controller) {
-    Size size = controller.view()->bounds().size;
+namespace {
+void setPopoverContentSize(ViewController& controller, Size size) {
     const DeviceProfile& device = DeviceProfile::current();
     if (device.iPadPro() && !device.isSplitViewModeEnabled() && size.width == 320) size.width = 400;
     controller.setPreferredContentSize(size);
+}
+}  // namespace
+
+void updatePopoverContentSize(ViewController& controller) {
+    setPopoverContentSize(controller, controller.view()->bounds().size);
+}
+
+void updatePopoverContentSize(ViewController& controller, TableView& table) {
+    const int sections = table.numberOfSections();
+    if (sections == 0) return;
+    const Rect last = table.rectForSection(sections - 1);
+    const double bottom = last.maxY();
+    if (bottom <= 0) return;
+    setPopoverContentSize(controller,
+                          {last.size.width, bottom + (table.style() == TableViewStyle::Grouped ? 20.0 : 0.0)});
 }
 
 }  // namespace mixlo

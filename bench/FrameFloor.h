@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Frame times of the UI benchmarks. No other program draws our views, so each
-// figure is also given as a multiple of a floor measured in the same run:
-// one cairo_paint of a flat frame-sized image into a frame-sized surface.
+// Frame times of screens no other program draws, reported with a floor
+// measured in the same run: one cairo_paint of a flat frame-sized image into
+// a frame-sized surface.
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -15,10 +15,10 @@
 
 namespace mixlo::bench {
 
-using FrameClockTime = std::chrono::steady_clock;
+using Clock = std::chrono::steady_clock;
 
-inline double millisecondsSince(FrameClockTime::time_point start) {
-    return std::chrono::duration<double, std::milli>(FrameClockTime::now() - start).count();
+inline double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 // CPU time of every thread of this process so far, in milliseconds. On a
@@ -29,15 +29,14 @@ inline double processCpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
-// The value at fraction p of the sorted values (p = 0.5 the median).
+// The value at fraction p of the sorted values (p = 0.5 the median); 0 for none.
 inline double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
 }
 
-// The floor: the median time of one flat image painted over a surface of
-// `width` x `height` pixels.
+// The median time of the floor at this size in pixels.
 inline double floorMedianMs(int width, int height) {
     cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_surface_t* flat = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -48,7 +47,7 @@ inline double floorMedianMs(int width, int height) {
     std::vector<double> times;
     for (int i = 0; i < 200; ++i) {
         cairo_t* cr = cairo_create(target);
-        auto start = FrameClockTime::now();
+        auto start = Clock::now();
         cairo_set_source_surface(cr, flat, 0, 0);
         cairo_paint(cr);
         cairo_surface_flush(target);
@@ -60,7 +59,7 @@ inline double floorMedianMs(int width, int height) {
     return percentile(times, 0.5);
 }
 
-// Median and p99 in milliseconds and as multiples of the floor.
+// Median and p99 of the frame times, in milliseconds and as multiples of the floor.
 inline void reportFrameTimes(benchmark::State& state, const std::vector<double>& times, double floorMs) {
     const double median = percentile(times, 0.5), p99 = percentile(times, 0.99);
     state.counters["median_ms"] = median;

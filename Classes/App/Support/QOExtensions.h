@@ -7,6 +7,7 @@
 
 #include "platform/ui/Image.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/lists/TableView.h"
 
 namespace mixlo {
 
@@ -47,5 +48,10 @@ void dismissAnimated(ViewController& controller, std::function<void()> completio
 // The popover size a panel asks for: its view's size, where a 320-point width
 // becomes 400 on a large tablet showing the application alone.
 void updatePopoverContentSize(ViewController& controller);
+// The popover size of a panel that is a table: as wide as its last section
+// and as tall as that section's bottom edge (20 points more when grouped),
+// widened as above; an empty table leaves the size as it is. The popover
+// caps it by the window and the table scrolls the rest.
+void updatePopoverContentSize(ViewController& controller, TableView& table);
 
 }  // namespace mixlo

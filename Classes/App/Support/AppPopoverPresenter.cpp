@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/DeckScreens/AppPopoverPresenter.h"
+#include "Classes/App/Support/AppPopoverPresenter.h"
 
-#include "Classes/DeckScreens/QOExtensions.h"
+#include "Classes/App/Support/QOExtensions.h"
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/Keys/DeviceProfile.h"
 #include "platform/runtime/NotificationCenter.h"

@@ -1,0 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+namespace mixlo {
+
+// Registers the settings screens with the class registry.
+void registerSettingsScreenClasses();
+
+}  // namespace mixlo

@@ -1,6 +1,0 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
-// Fontconfig keeps font patterns for the life of the process and frees them
-// only on FcFini, which nothing may call while Pango holds its font map.
-// SDL's window system opens the session bus, whose library keeps its globals
-// until dbus_shutdown, which SDL never calls.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }

@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/platform/ui/gallery/program/Gallery.h"
+
+#include "platform/runtime/RunLoop.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/UiClasses.h"
+#include "platform/ui/containers/AlertController.h"
+#include "platform/ui/containers/ContainerClasses.h"
+#include "platform/ui/entry/EntryClasses.h"
+#include "platform/ui/entry/TextField.h"
+#include "platform/ui/lists/CollectionClasses.h"
+#include "platform/ui/lists/ListClasses.h"
+#include "platform/ui/lists/RefreshControl.h"
+#include "tests/platform/ui/gallery/program/CellSamples.h"
+#include "tests/platform/ui/gallery/program/ColourGrid.h"
+#include "tests/platform/ui/gallery/program/FolderTree.h"
+#include "tests/platform/ui/gallery/program/GalleryImages.h"
+#include "tests/platform/ui/gallery/program/GesturePad.h"
+#include "tests/platform/ui/gallery/program/SectionedRows.h"
+
+namespace mixlo::gallery {
+
+// What the lists and the pads are given; the views hold none of it.
+class GalleryContent {
+public:
+    explicit GalleryContent(const Gallery& g)
+        : rows(*g.widget<TableView>("table")),
+          cells(*g.widget<TableView>("cells")),
+          grid(*g.widget<CollectionView>("collection")),
+          tree(*g.widget<TreeView>("tree")),
+          pad(*g.widget("gestures"), *g.widget("pad"), *g.widget("holdPad"), *g.widget<Label>("recognised")) {}
+
+    SectionedRows rows;
+    CellSamples cells;
+    ColourGrid grid;
+    FolderTree tree;
+    GesturePad pad;
+};
+
+namespace {
+
+// The ids the code relies on, each with the class it must have.
+bool hasExpectedWidgets(const Gallery& g) {
+    return g.widget<Label>("attributedLabel") && g.widget<TableView>("table") && g.widget<TableView>("cells") &&
+           g.widget<CollectionView>("collection") && g.widget<TreeView>("tree") && g.widget("gestures") &&
+           g.widget("pad") && g.widget("holdPad") && g.widget<Label>("recognised") && g.widget<Label>("outcome") &&
+           g.widget("overlays");
+}
+
+// Runs of their own font, colour, underline and link: what a file cannot write.
+Ref<AttributedString> attributedSample() {
+    auto text = make<AttributedString>();
+    text->append("Bold, ", {Font::boldSystemFont(17), nullptr, false, {}, TextAlignment::Left});
+    text->append("red, ", {nullptr, Color::rgba(1, 0.231, 0.188), false, {}, TextAlignment::Left});
+    text->append("underlined", {nullptr, nullptr, true, {}, TextAlignment::Left});
+    text->append(" and a link", {nullptr, Color::rgba(0, 0.478, 1), true, "https://example.org/", TextAlignment::Left});
+    return text;
+}
+
+}  // namespace
+
+Gallery::Gallery() = default;
+
+Gallery::~Gallery() {
+    if (popover_) popover_->dismissPopoverAnimated(false);
+}
+
+Ref<Gallery> Gallery::load(const std::string& path, Ref<Error>* error) {
+    // The file names the kit's classes.
+    registerUiClasses();
+    registerListClasses();
+    registerCollectionClasses();
+    registerEntryClasses();
+    registerContainerClasses();
+    Ref<Gallery> gallery = make<Gallery>();
+    gallery->registerActions();
+    // The drawn images stand in while the file loads; nothing else in these programs installs a resolver.
+    InterfaceFile::setImageResolver(
+        [](const std::string& name, const std::string& prefix) { return galleryImage(prefix + name); });
+    std::optional<LoadedInterface> loaded = InterfaceFile::loadFile(path, gallery.get(), error);
+    InterfaceFile::setImageResolver({});
+    if (!loaded) return nullptr;
+    gallery->widgets_ = std::move(*loaded);
+    if (!hasExpectedWidgets(*gallery)) {
+        setError(error, Error::make(kInterfaceErrorDomain, InterfaceErrorInvalid,
+                                    "The gallery file \"" + path + "\" lacks a widget the gallery fills."));
+        return nullptr;
+    }
+    gallery->content_ = std::make_unique<GalleryContent>(*gallery);
+    gallery->widget<Label>("attributedLabel")->setAttributedText(attributedSample());
+
+    // Each page of the root becomes a tab; the overlays sit in a navigation stack to push onto.
+    std::vector<Ref<ViewController>> tabs;
+    const std::vector<Ref<View>> pages = gallery->widgets_.root->subviews();
+    for (const Ref<View>& page : pages) {
+        page->removeFromSuperview();
+        auto controller = make<ViewController>();
+        controller->setView(page);
+        controller->navigationItem().setTitle(page->accessibilityLabel());
+        if (page.get() != gallery->widget("overlays")) {
+            tabs.push_back(controller);
+            continue;
+        }
+        auto stack = make<NavigationController>(controller);
+        tabBarItemOf(*stack).setTitle(page->accessibilityLabel());
+        gallery->overlayStack_ = stack;
+        tabs.push_back(stack);
+    }
+    gallery->setViewControllers(std::move(tabs));
+    return gallery;
+}
+
+std::string Gallery::recognised() const { return content_->pad.recognised(); }
+
+void Gallery::registerActions() {
+    registerAction("showAlert", [this](Control&) { showAlert(); });
+    registerAction("showActionSheet", [this](Control& sender) { showActionSheet(sender); });
+    registerAction("showPopover", [this](Control& sender) { showPopover(sender); });
+    registerAction("pushPage", [this](Control&) { pushPage(); });
+    registerAction("refresh", [](Control& sender) {
+        // Pretend the data took a second to come.
+        auto* control = dynamic_cast<RefreshControl*>(&sender);
+        if (!control) return;
+        WeakRef<RefreshControl> refresh(control);
+        RunLoop::main().performAfterDelay(1.0, [refresh] {
+            if (Ref<RefreshControl> r = refresh.lock()) r->endRefreshing();
+        });
+    });
+}
+
+void Gallery::tell(const std::string& outcome) { widget<Label>("outcome")->setText(outcome); }
+
+void Gallery::showAlert() {
+    auto alert = make<AlertController>("Name the set", "The name shows in the set list.", AlertControllerStyle::Alert);
+    alert->addTextField([](TextField& field) { field.setPlaceholder("Name"); });
+    WeakRef<AlertController> weak(alert.get());
+    alert->addAction(
+        make<AlertAction>("Cancel", AlertActionStyle::Cancel, [this](AlertAction&) { tell("Cancelled"); }));
+    alert->addAction(make<AlertAction>("Save", AlertActionStyle::Default, [this, weak](AlertAction&) {
+        Ref<AlertController> shown = weak.lock();
+        tell("Saved as \"" + (shown ? shown->textFields().front()->text() : std::string()) + "\"");
+    }));
+    presentViewController(alert, true);
+}
+
+void Gallery::showActionSheet(View& source) {
+    auto sheet = make<AlertController>("The set", "", AlertControllerStyle::ActionSheet);
+    for (auto [title, style] :
+         {std::pair{"Share", AlertActionStyle::Default}, std::pair{"Delete", AlertActionStyle::Destructive},
+          std::pair{"Cancel", AlertActionStyle::Cancel}}) {
+        sheet->addAction(make<AlertAction>(title, style, [this](AlertAction& a) { tell("Chose " + a.title()); }));
+    }
+    sheet->setSourceRect(source.bounds(), &source);
+    presentViewController(sheet, true);
+}
+
+void Gallery::showPopover(View& source) {
+    auto content = make<ViewController>();
+    content->setPreferredContentSize({240, 100});
+    auto label = make<Label>(Rect{0, 0, 240, 100});
+    label->setText("A popover");
+    label->setTextAlignment(TextAlignment::Center);
+    label->setBackgroundColor(Color::white(1));
+    content->setView(label);
+    popover_ = make<PopoverController>(content);
+    popover_->presentFromRect(source.bounds(), &source, PopoverArrowLeft | PopoverArrowRight, true);
+}
+
+void Gallery::pushPage() {
+    auto page = make<ViewController>();
+    page->navigationItem().setTitle("Pushed page");
+    auto label = make<Label>(Rect{40, 40, 400, 24});
+    label->setText("Go back with the bar's back item");
+    auto view = make<View>(Rect{0, 0, 1024, 675});
+    view->setBackgroundColor(Color::white(1));
+    view->addSubview(label);
+    page->setView(view);
+    if (Ref<NavigationController> stack = overlayStack_.lock()) stack->pushViewController(page, true);
+}
+
+}  // namespace mixlo::gallery
