@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,7 +21,17 @@ inline double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// CPU time of every thread of this process so far, in milliseconds. On a
+// busy machine a frame's CPU time shows its work without its waits for a core.
+inline double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// The value at fraction p of the sorted values (p = 0.5 the median); 0 for none.
 inline double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
 }
@@ -56,6 +67,12 @@ inline void reportFrameTimes(benchmark::State& state, const std::vector<double>&
     state.counters["floor_ms"] = floorMs;
     state.counters["median_x_floor"] = median / floorMs;
     state.counters["p99_x_floor"] = p99 / floorMs;
+}
+
+// Median and p99 of the same frames' CPU times.
+inline void reportCpuTimes(benchmark::State& state, const std::vector<double>& cpuTimes) {
+    state.counters["median_cpu_ms"] = percentile(cpuTimes, 0.5);
+    state.counters["p99_cpu_ms"] = percentile(cpuTimes, 0.99);
 }
 
 }  // namespace mixlo::bench

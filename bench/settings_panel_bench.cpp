@@ -61,16 +61,18 @@ void PanelScrolling(benchmark::State& state) {
     const Point inside = table.convertPoint({100, 100}, nullptr);
 
     const double floorMs = bench::floorMedianMs(int(state.range(1)), int(state.range(2)));
-    std::vector<double> times;
+    std::vector<double> times, cpuTimes;
     double direction = -1;  // a notch down moves the rows up
     int moved = 0;
     for (auto _ : state) {
         clock->advance(1.0 / 60);
         const double before = table.contentOffset().y;
         const auto start = bench::Clock::now();
+        const double cpu = bench::processCpuMs();
         window->dispatchWheel(inside, 0, direction);
         window->renderFrame(clock->now());
         times.push_back(bench::millisecondsSince(start));
+        cpuTimes.push_back(bench::processCpuMs() - cpu);
         if (table.contentOffset().y != before)
             ++moved;
         else
@@ -78,6 +80,7 @@ void PanelScrolling(benchmark::State& state) {
     }
     if (moved < int(times.size()) / 2) state.SkipWithError("the panel hardly scrolled: no real work was timed");
     bench::reportFrameTimes(state, times, floorMs);
+    bench::reportCpuTimes(state, cpuTimes);
     state.counters["content_pt"] = table.contentSize().height;
     state.counters["shown_pt"] = table.bounds().size.height;
     popover->dismissPopoverAnimated(false);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <optional>
 
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SharedInstance.h"
@@ -123,7 +124,28 @@ Ref<Timer> RunLoop::unschedule(Timer* timer) {
 }
 
 int RunLoop::runPosted() {
-    std::deque<std::function<void()>> blocks;
+    using Blocks = std::deque<std::function<void()>>;
+    // The outermost pass runs the blocks from one queue kept for the loop's
+    // life, so a loop posting every pass settles into allocating nothing; a
+    // pass inside a block (a nested loop) takes a queue of its own.
+    static thread_local Blocks kept;
+    static thread_local bool keptInUse = false;
+    std::optional<Blocks> own;
+    {
+        std::lock_guard lock(mutex_);
+        if (posted_.empty()) return 0;
+    }
+    Blocks& blocks = keptInUse ? own.emplace() : kept;
+    const bool outermost = !keptInUse;
+    keptInUse = true;
+    struct Release {
+        bool outermost;
+        Blocks& blocks;
+        ~Release() {
+            blocks.clear();
+            if (outermost) keptInUse = false;
+        }
+    } release{outermost, blocks};
     {
         std::lock_guard lock(mutex_);
         blocks.swap(posted_);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/ui/ChildList.h"
 #include "platform/ui/LayerShadow.h"
 
 namespace mixlo {
@@ -86,6 +87,15 @@ void paintSurface(cairo_t* cr, cairo_surface_t* surface, const Rect& dest) {
     cairo_save(cr);
     cairo_translate(cr, dest.minX(), dest.minY());
     cairo_scale(cr, dest.size.width / pw, dest.size.height / ph);
+    // Shown pixel for pixel (neither scaled nor turned), the picture lands on
+    // whole device pixels: a fractional position (a list coasting) would
+    // otherwise resample every pixel of it, several times the cost of a copy.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy == 0 && m.yx == 0 && std::abs(m.xx - 1) < 1e-9 && std::abs(m.yy - 1) < 1e-9) {
+        cairo_matrix_init_translate(&m, std::round(m.x0), std::round(m.y0));
+        cairo_set_matrix(cr, &m);
+    }
     cairo_set_source_surface(cr, surface, 0, 0);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_rectangle(cr, 0, 0, pw, ph);
@@ -231,11 +241,10 @@ void Compositor::update(Layer& layer, const AffineTransform& parentMatrix, bool 
     c.opacity = shown.opacity;
     c.visible = visible;
     c.shown = std::move(shown);
-    auto subs = layer.sublayers();
-    for (auto& sub : subs) {
-        update(*sub, matrix, moved, visible, time);
-        c.subtreeBox = c.subtreeBox.unionWith(sub->composited().subtreeBox);
-    }
+    forEachChild(layer.sublayers(), [&](Layer& sub) {
+        update(sub, matrix, moved, visible, time);
+        c.subtreeBox = c.subtreeBox.unionWith(sub.composited().subtreeBox);
+    });
 }
 
 const std::vector<Rect>& Compositor::render(double time) {
@@ -268,7 +277,8 @@ const std::vector<Rect>& Compositor::render(double time) {
         cairo_destroy(cr);
         cairo_surface_flush(frame_);
     }
-    painted_ = std::move(damage_);
+    // Swapped, not moved, so both lists keep their capacity from frame to frame.
+    painted_.swap(damage_);
     damage_.clear();
     needsFrame_ = needsFrame_ || animating_;
     return painted_;
@@ -278,10 +288,8 @@ void Compositor::paint(cairo_t* cr, Layer& layer, double time) {
     const auto& c = layer.composited();
     if (!c.visible || !touchesDamage(c.subtreeBox)) return;
     ++paintCount_;
-    paintLayer(cr, layer, c.shown, c.matrix, touchesDamage(c.box), [&] {
-        auto subs = layer.sublayers();
-        for (auto& sub : subs) paint(cr, *sub, time);
-    });
+    paintLayer(cr, layer, c.shown, c.matrix, touchesDamage(c.box),
+               [&] { forEachChild(layer.sublayers(), [&](Layer& sub) { paint(cr, sub, time); }); });
 }
 
 void Compositor::paintAsShown(cairo_t* cr, Layer& layer, const AffineTransform& matrix, double time) {

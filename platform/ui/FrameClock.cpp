@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "platform/ui/ChildList.h"
 #include "platform/ui/DisplayLink.h"
 
 namespace mixlo {
@@ -41,15 +43,22 @@ void FrameClock::setNeedsFrame() {
 }
 
 void FrameClock::arm(long long refresh) {
-    if (timer_ && armedFor_ <= refresh) return;
-    if (timer_) timer_->invalidate();
+    if (armed_ && armedFor_ <= refresh) return;
+    armed_ = true;
     armedFor_ = refresh;
-    double delay = std::max(0.0, refresh * period_ - RunLoop::main().clock().now());
-    timer_ = RunLoop::main().performAfterDelay(delay, [this, refresh] {
-        timer_ = nullptr;
-        double now = RunLoop::main().clock().now();
-        frame(std::max(refresh, refreshAt(now)));
-    });
+    RunLoop& loop = RunLoop::main();
+    if (!timer_) {
+        // One timer for the clock's life, parked at "never" between frames,
+        // so that a steady stream of frames makes no timers.
+        timer_ = make<Timer>(period_, true, [this](Timer& timer) {
+            timer.setFireTime(std::numeric_limits<double>::infinity());
+            armed_ = false;
+            double now = RunLoop::main().clock().now();
+            frame(std::max(armedFor_, refreshAt(now)));
+        });
+        loop.addTimer(timer_);
+    }
+    timer_->setFireTime(std::max(refresh * period_, loop.clock().now()));
 }
 
 bool FrameClock::linksDue() const {
@@ -65,16 +74,15 @@ void FrameClock::frame(long long refresh) {
     double time = refresh * period_;
     inFrame_ = true;
     wantsAnother_ = false;
-    auto links = links_;
-    for (auto& link : links) {
-        if (link->clock_ != this || link->paused_ || !link->valid_) continue;
-        if (refresh < link->nextRefresh_) continue;
-        link->nextRefresh_ = refresh + link->frameInterval_;
-        link->timestamp_ = time;
-        link->duration_ = period_;
-        Ref<DisplayLink> keep = link;
-        if (link->action_) link->action_(*link);
-    }
+    // Links added or removed by an action take effect from the next frame.
+    forEachChild(links_, [&](DisplayLink& link) {
+        if (link.clock_ != this || link.paused_ || !link.valid_) return;
+        if (refresh < link.nextRefresh_) return;
+        link.nextRefresh_ = refresh + link.frameInterval_;
+        link.timestamp_ = time;
+        link.duration_ = period_;
+        if (link.action_) link.action_(link);
+    });
     bool more = handler_ ? handler_(time) : false;
     ++frames_;
     inFrame_ = false;

@@ -38,7 +38,7 @@ public:
     void setFrameHandler(std::function<bool(double time)> handler) { handler_ = std::move(handler); }
     // Something changed: a frame at the next refresh.
     void setNeedsFrame();
-    bool isArmed() const { return static_cast<bool>(timer_); }
+    bool isArmed() const { return armed_; }
     long long framesRendered() const { return frames_; }
     const std::vector<Ref<DisplayLink>>& links() const { return links_; }
 
@@ -56,6 +56,7 @@ private:
     std::function<bool(double)> handler_;
     std::vector<Ref<DisplayLink>> links_;
     Ref<Timer> timer_;
+    bool armed_ = false;
     long long armedFor_ = -1;
     long long lastRefresh_ = -1;  // the refresh of the last frame
     long long frames_ = 0;

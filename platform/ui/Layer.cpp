@@ -2,10 +2,12 @@
 #include "platform/ui/Layer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
 #include "platform/runtime/RunLoop.h"
+#include "platform/ui/ChildList.h"
 #include "platform/ui/Transaction.h"
 
 namespace mixlo {
@@ -40,7 +42,13 @@ MIXLO_DEFINE_CLASS(Layer, Object) {
         .property("rasterizationScale", &Layer::rasterizationScale, &Layer::setRasterizationScale);
 }
 
-Layer::Layer() = default;
+namespace {
+std::atomic<std::uint64_t> layersMade{0};
+}  // namespace
+
+Layer::Layer() { layersMade.fetch_add(1, std::memory_order_relaxed); }
+
+std::uint64_t Layer::instancesMade() { return layersMade.load(std::memory_order_relaxed); }
 
 Layer::~Layer() {
     for (auto& sub : sublayers_) sub->superlayer_ = nullptr;
@@ -465,8 +473,7 @@ void Layer::finishAnimations(double time) {
         markChanged();
         for (auto& a : ended) a->finish(true);
     }
-    auto subs = sublayers_;
-    for (auto& sub : subs) sub->finishAnimations(time);
+    forEachChild(sublayers_, [time](Layer& sub) { sub.finishAnimations(time); });
 }
 
 LayerState Layer::presentationState(double time) const {

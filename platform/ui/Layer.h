@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -66,6 +67,8 @@ class Layer : public Object {
 public:
     Layer();
     ~Layer() override;
+    // How many layers this process has made; reuse is checked against it.
+    static std::uint64_t instancesMade();
 
     // Geometry in the superlayer's coordinates. The anchor point (unit
     // coordinates of the bounds) sits at `position`; the transform turns the

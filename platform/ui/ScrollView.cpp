@@ -2,6 +2,7 @@
 #include "platform/ui/ScrollView.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Window.h"
@@ -25,6 +26,7 @@ MIXLO_DEFINE_CLASS(ScrollView, View) {
 
 namespace {
 double now() { return RunLoop::main().clock().now(); }
+constexpr double kNever = std::numeric_limits<double>::infinity();
 ScrollView* scrollViewOf(GestureRecognizer& r) { return static_cast<ScrollView*>(r.view()); }
 }  // namespace
 
@@ -59,6 +61,7 @@ ScrollView::ScrollView(const Rect& frame) : ScrollView() { setFrame(frame); }
 
 ScrollView::~ScrollView() {
     if (link_) link_->invalidate();
+    if (fadeTimer_) fadeTimer_->invalidate();
 }
 
 void ScrollView::setContentSize(Size size) {
@@ -224,13 +227,27 @@ void ScrollView::showIndicators() {
         indicator->layer().removeAnimation("opacity");
         indicator->setAlpha(1);
     }
+    if (fadeTimer_) fadeTimer_->setFireTime(kNever);
     layoutIndicators();
 }
 
 void ScrollView::fadeIndicators() {
-    View::animate(kIndicatorFadeDuration, kIndicatorFadeDelay, ViewAnimationCurveEaseInOut, [this] {
-        for (auto& indicator : indicators_) indicator->setAlpha(0);
-    });
+    // The delay runs on one timer kept for the view's life (parked at "never"
+    // between uses), so that motion going on, a wheel turned notch after
+    // notch, only moves the fade's start and makes nothing new.
+    if (!fadeTimer_) {
+        WeakRef<ScrollView> weak(this);
+        fadeTimer_ = make<Timer>(kIndicatorFadeDelay, true, [weak](Timer& timer) {
+            timer.setFireTime(kNever);
+            Ref<ScrollView> self = weak.lock();
+            if (!self) return;
+            View::animate(kIndicatorFadeDuration, 0, ViewAnimationCurveEaseInOut, [&self] {
+                for (auto& indicator : self->indicators_) indicator->setAlpha(0);
+            });
+        });
+        RunLoop::main().addTimer(fadeTimer_);
+    }
+    fadeTimer_->setFireTime(now() + kIndicatorFadeDelay);
 }
 
 void ScrollView::layoutIndicators() {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/runtime/RunLoop.h"
 #include "platform/ui/DisplayLink.h"
 #include "platform/ui/ScrollAxisMotion.h"
 #include "platform/ui/ScrollDragRecognizer.h"
@@ -77,6 +78,7 @@ private:
     bool dragging_ = false;
     ScrollAxisMotion x_, y_;
     Ref<DisplayLink> link_;
+    Ref<Timer> fadeTimer_;     // starts the indicators' fade
     Ref<View> indicators_[2];  // horizontal, vertical
 };
 

@@ -52,6 +52,19 @@ struct PendingRun {
     Rect box;
 };
 
+// Pango takes every update of a context for a change and lays out again every
+// layout made in it, so updating it for each draw would lay each text out
+// twice (once measured, once drawn). With metrics unhinted only a new scale
+// or rotation of the target matters; a translation never does.
+void matchContextToTarget(cairo_t* cr) {
+    PangoContext* context = Text::pangoContext();
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const PangoMatrix* current = pango_context_get_matrix(context);
+    if (current && current->xx == m.xx && current->xy == m.xy && current->yx == m.yx && current->yy == m.yy) return;
+    pango_cairo_update_context(cr, context);
+}
+
 }  // namespace
 
 TextLayout::~TextLayout() {
@@ -217,7 +230,7 @@ double TextLayout::lastBaseline() const {
 
 void TextLayout::draw(cairo_t* cr, Point origin) const {
     PangoLayout* layout = pangoLayout();
-    pango_cairo_update_context(cr, Text::pangoContext());
+    matchContextToTarget(cr);
     const int shown = lineCount();
     const bool recording = text_ && TextRunRecorder::isAttached(cr);
     const std::array<double, 4> defaultColor = sourceColor(cr);

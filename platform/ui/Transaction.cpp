@@ -51,16 +51,28 @@ struct State {
 State& state() { return SharedInstance<State>::get(); }
 
 void push(bool implicit) {
-    auto& s = state();
     Frame f;
     f.implicit = implicit;
-    f.group = std::make_shared<CompletionGroup>();
-    if (!s.stack.empty()) {
-        f.group->parent = s.stack.back().group;
-        f.group->parent->add();
-    }
-    s.stack.push_back(std::move(f));
+    state().stack.push_back(std::move(f));
 }
+
+// The completion group of the transaction at `index`, made when first needed
+// (most transactions, such as the implicit one of each frame, never wait for
+// anything); each group counts in those of the transactions around it.
+const std::shared_ptr<CompletionGroup>& groupAt(std::size_t index) {
+    auto& stack = state().stack;
+    if (!stack[index].group) {
+        auto group = std::make_shared<CompletionGroup>();
+        if (index > 0) {
+            group->parent = groupAt(index - 1);
+            group->parent->add();
+        }
+        stack[index].group = std::move(group);
+    }
+    return stack[index].group;
+}
+
+const std::shared_ptr<CompletionGroup>& currentGroup() { return groupAt(state().stack.size() - 1); }
 
 template <class T, class Get>
 std::optional<T> inherited(Get get) {
@@ -85,7 +97,7 @@ void pop() {
             layer->animationStarted();
         }
     }
-    f.group->close();
+    if (f.group) f.group->close();
 }
 
 }  // namespace
@@ -144,7 +156,7 @@ void Transaction::setDisableActions(bool disable) {
 
 void Transaction::setCompletion(std::function<void()> completion) {
     ensureOpen();
-    state().stack.back().group->completion = [c = std::move(completion)](bool) {
+    currentGroup()->completion = [c = std::move(completion)](bool) {
         if (c) c();
     };
 }
@@ -159,15 +171,14 @@ const ViewAnimationContext* Transaction::viewAnimation() {
 
 void Transaction::beginViewAnimation(const ViewAnimationContext& context, std::function<void(bool)> completion) {
     push(false);
-    auto& f = state().stack.back();
-    f.viewAnimation = context;
-    f.group->completion = std::move(completion);
+    state().stack.back().viewAnimation = context;
+    currentGroup()->completion = std::move(completion);
 }
 
 void Transaction::addAnimation(const Ref<Layer>& layer, const Ref<BasicAnimation>& animation) {
     ensureOpen();
     auto& s = state();
-    animation->group_ = s.stack.back().group;
+    animation->group_ = currentGroup();
     animation->group_->add();
     s.uncommitted.emplace_back(layer, animation);
 }

@@ -2,9 +2,11 @@
 #include "platform/ui/View.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 
 #include "platform/runtime/RunLoop.h"
+#include "platform/ui/ChildList.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Transaction.h"
@@ -59,14 +61,12 @@ ContentsGravity gravityFor(ContentMode mode) {
 
 void sendWillMove(View& view, Window* to) {
     view.willMoveToWindow(to);
-    auto subs = view.subviews();
-    for (auto& sub : subs) sendWillMove(*sub, to);
+    forEachChild(view.subviews(), [to](View& sub) { sendWillMove(sub, to); });
 }
 
 void sendDidMove(View& view) {
     view.didMoveToWindow();
-    auto subs = view.subviews();
-    for (auto& sub : subs) sendDidMove(*sub);
+    forEachChild(view.subviews(), [](View& sub) { sendDidMove(sub); });
 }
 
 }  // namespace
@@ -97,7 +97,16 @@ MIXLO_DEFINE_CLASS(View, Object) {
             [](View& v, const Value& m) { v.setAutoresizingMask(static_cast<unsigned>(m.int64Value())); });
 }
 
-View::View() : layer_(new ViewLayer(this)) { layer_->setContentsScale(screenScale()); }
+namespace {
+std::atomic<std::uint64_t> viewsMade{0};
+}  // namespace
+
+View::View() : layer_(new ViewLayer(this)) {
+    viewsMade.fetch_add(1, std::memory_order_relaxed);
+    layer_->setContentsScale(screenScale());
+}
+
+std::uint64_t View::instancesMade() { return viewsMade.load(std::memory_order_relaxed); }
 
 View::View(const Rect& frame) : View() { setFrame(frame); }
 
@@ -306,8 +315,7 @@ void View::layoutIfNeeded() {
         needsLayout_ = false;
         layoutSubviews();
     }
-    auto subs = subviews_;
-    for (auto& sub : subs) sub->layoutIfNeeded();
+    forEachChild(subviews_, [](View& sub) { sub.layoutIfNeeded(); });
 }
 
 void View::sizeToFit() {
@@ -362,10 +370,9 @@ void View::setTintColor(Ref<Color> color) {
 void View::tintChanged() {
     Ref<View> keep(this);
     tintColorDidChange();
-    auto subs = subviews_;
-    for (auto& sub : subs) {
-        if (!sub->tintColor_) sub->tintChanged();
-    }
+    forEachChild(subviews_, [](View& sub) {
+        if (!sub.tintColor_) sub.tintChanged();
+    });
 }
 
 void View::draw(cairo_t*, const Rect&) {}

@@ -54,6 +54,8 @@ public:
     View();
     explicit View(const Rect& frame);
     ~View() override;
+    // How many views this process has made; reuse is checked against it.
+    static std::uint64_t instancesMade();
 
     Layer& layer() const { return *layer_; }
 

@@ -13,6 +13,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ChildList.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Transaction.h"
 #include "platform/ui/Utf8.h"
@@ -120,14 +121,13 @@ bool Window::renderFrame(double time) {
     Ref<Window> keep(this);
     Transaction::flush();
     layoutIfNeeded();
-    std::function<void(Layer&)> display = [&](Layer& l) {
+    auto display = [this](auto& self, Layer& l) -> void {
         // A backing drawn before runs were asked for, or outside this window, is drawn again to record them.
         if (collectsTextRuns_ && l.backing() && !l.textRunsRecorded()) l.setNeedsDisplay();
         l.displayIfNeeded();
-        auto subs = l.sublayers();
-        for (auto& sub : subs) display(*sub);
+        forEachChild(l.sublayers(), [&](Layer& sub) { self(self, sub); });
     };
-    display(layer());
+    display(display, layer());
     const auto& damage = compositor_.render(time);
     if (damage.empty()) return false;
     ++frameNumber_;

@@ -2,6 +2,7 @@
 #include "platform/ui/lists/TableViewCell.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -59,7 +60,14 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
     setUp();
 }
 
+namespace {
+std::atomic<std::uint64_t> cellsMade{0};
+}  // namespace
+
+std::uint64_t TableViewCell::instancesMade() { return cellsMade.load(std::memory_order_relaxed); }
+
 void TableViewCell::setUp() {
+    cellsMade.fetch_add(1, std::memory_order_relaxed);
     View::setFrame({0, 0, 320, kDefaultHeight});
     setBackgroundColor(Color::white(1));
     setClipsToBounds(true);

@@ -43,6 +43,8 @@ public:
 
     TableViewCell();
     TableViewCell(TableViewCellStyle style, std::string reuseIdentifier);
+    // How many cells this process has made; reuse is checked against it.
+    static std::uint64_t instancesMade();
 
     TableViewCellStyle style() const { return style_; }
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }

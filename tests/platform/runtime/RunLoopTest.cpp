@@ -124,6 +124,27 @@ TEST_F(RunLoopTest, RunOnceRunsWhatIsDueWithoutWaiting) {
     EXPECT_EQ(spins, 1);
 }
 
+// A block may run the loop again (a modal wait): what was posted before it
+// still runs once, after it, and what it posts runs in the nested pass.
+TEST_F(RunLoopTest, ABlockRunningTheLoopAgainLosesAndRepeatsNothing) {
+    std::vector<std::string> ran;
+    auto post = [&](std::string name) { RunLoop::main().dispatchAsync([&ran, name] { ran.push_back(name); }); };
+    RunLoop::main().dispatchAsync([&] {
+        ran.push_back("outer");
+        post("inside");
+        RunLoop::main().dispatchAsync([&] {
+            ran.push_back("nested");
+            post("inside nested");
+            RunLoop::main().runOnce();
+        });
+        RunLoop::main().runOnce();
+    });
+    post("after");
+    RunLoop::main().runOnce();
+    EXPECT_EQ(ran, (std::vector<std::string>{"outer", "inside", "nested", "inside nested", "after"}));
+    EXPECT_EQ(RunLoop::main().runOnce(), 0) << "nothing left over";
+}
+
 TEST_F(RunLoopTest, BlocksPostedFromOtherThreadsRunOnTheLoopThreadInOrder) {
     constexpr int kThreads = 4, kEach = 500;
     std::vector<std::vector<int>> seen(kThreads);

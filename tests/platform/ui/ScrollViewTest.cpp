@@ -204,6 +204,25 @@ TEST_F(ScrollViewTest, TheIndicatorShowsTheVisiblePartThenFades) {
     }
 }
 
+// Notch after notch the indicator stays; it fades 0.5 s after the last one.
+TEST_F(ScrollViewTest, AWheelTurnedOnKeepsTheIndicatorUntilItStops) {
+    Bands f(1);
+    const View& bar = f.scroll->verticalScrollIndicator();
+    auto shown = [&] { return bar.layer().presentationState(now()).opacity; };
+    for (int i = 0; i < 5; ++i) {
+        f.window->dispatchWheel({200, 200}, 0, -1);
+        advance(0.4);
+        EXPECT_EQ(shown(), 1) << "notch " << i;
+    }
+    advance(0.1 + 0.125);
+    EXPECT_GT(shown(), 0.05);
+    EXPECT_LT(shown(), 0.95) << "fading from 0.5 s after the last notch";
+    advance(0.125 + 1e-6);
+    EXPECT_EQ(shown(), 0);
+    f.window->dispatchWheel({200, 200}, 0, -1);
+    EXPECT_EQ(shown(), 1) << "a new notch shows it again";
+}
+
 TEST_F(ScrollViewTest, WheelNotchesMoveFortyPointsAndClampWithoutBounce) {
     for (double scale : {1.0, 2.0}) {
         SCOPED_TRACE(scale);
