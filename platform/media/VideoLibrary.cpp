@@ -77,10 +77,11 @@ std::vector<VideoAsset> VideoLibrary::fetchAssetsWithLocalIdentifiers(
     return assets;
 }
 
-VideoChangeDetails VideoLibrary::changeDetails(const std::vector<VideoAsset>& kept, bool ascending) const {
+VideoChangeDetails VideoLibrary::changeDetails(const std::vector<VideoAsset>& kept, int albumType, int albumSubtype,
+                                               bool ascending) const {
     VideoChangeDetails details;
     details.before = kept;
-    details.after = fetchAssets(kSmartAlbumType, kAllVideosSubtype, ascending);
+    details.after = fetchAssets(albumType, albumSubtype, ascending);
     std::map<std::string, std::size_t> before, after;
     for (std::size_t i = 0; i < kept.size(); ++i) before[kept[i].localIdentifier] = i;
     for (std::size_t i = 0; i < details.after.size(); ++i) after[details.after[i].localIdentifier] = i;

@@ -60,8 +60,9 @@ public:
     std::vector<VideoAsset> fetchAssets(int albumType, int albumSubtype, bool ascending) const;
     // The assets with these identifiers, in the order asked; unknown ones are left out.
     std::vector<VideoAsset> fetchAssetsWithLocalIdentifiers(const std::vector<std::string>& identifiers) const;
-    // Compares `kept` with a fresh fetch of the same album and order.
-    VideoChangeDetails changeDetails(const std::vector<VideoAsset>& kept, bool ascending) const;
+    // Compares `kept`, fetched from this album in this order, with a fresh fetch of it.
+    VideoChangeDetails changeDetails(const std::vector<VideoAsset>& kept, int albumType, int albumSubtype,
+                                     bool ascending) const;
 
     const std::string& folder() const { return folder_; }
 

@@ -73,7 +73,7 @@ TEST_F(VideosFolder, ChangeDetailsAgainstTheKeptResult) {
 
     test::makeMediaFile(videos_ + "/third.mp4", 1);
     rescan();
-    auto added = library.changeDetails(kept, true);
+    auto added = library.changeDetails(kept, 2, 202, true);
     EXPECT_EQ(added.insertedIndexes, std::vector<std::size_t>{2});
     EXPECT_TRUE(added.removedIndexes.empty());
     EXPECT_TRUE(added.changedIndexes.empty());
@@ -84,7 +84,7 @@ TEST_F(VideosFolder, ChangeDetailsAgainstTheKeptResult) {
     std::filesystem::remove(videos_ + "/first.mp4");
     test::makeMediaFile(videos_ + "/fourth.mp4", 1);
     rescan();
-    auto swapped = library.changeDetails(kept, true);
+    auto swapped = library.changeDetails(kept, 2, 202, true);
     EXPECT_EQ(swapped.removedIndexes, std::vector<std::size_t>{0});
     EXPECT_EQ(swapped.insertedIndexes, std::vector<std::size_t>{2});
     EXPECT_EQ(names(swapped.after), (std::vector<std::string>{"second.mp4", "third.mp4", "fourth.mp4"}));
@@ -92,12 +92,14 @@ TEST_F(VideosFolder, ChangeDetailsAgainstTheKeptResult) {
     kept = swapped.after;
     std::ofstream(videos_ + "/third.mp4", std::ios::app) << "trailing bytes";
     rescan();
-    auto modified = library.changeDetails(kept, true);
+    auto modified = library.changeDetails(kept, 2, 202, true);
     EXPECT_EQ(modified.changedIndexes, std::vector<std::size_t>{1});
     EXPECT_TRUE(modified.insertedIndexes.empty());
     EXPECT_TRUE(modified.removedIndexes.empty());
 
-    EXPECT_FALSE(library.changeDetails(modified.after, true).hasChanges());
+    EXPECT_FALSE(library.changeDetails(modified.after, 2, 202, true).hasChanges());
+    // Another album sees none of the folder's videos come or go.
+    EXPECT_FALSE(library.changeDetails({}, 3, 0, true).hasChanges());
 }
 
 }  // namespace

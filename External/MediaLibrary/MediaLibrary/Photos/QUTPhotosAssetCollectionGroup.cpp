@@ -97,7 +97,7 @@ void QUTPhotosAssetCollectionGroup::loadMediaObjects() {
 
 void QUTPhotosAssetCollectionGroup::photoLibraryDidChange() {
     if (!videos_ || isLoading()) return;
-    VideoChangeDetails details = videos_->changeDetails(fetchResult_, ascending_);
+    VideoChangeDetails details = videos_->changeDetails(fetchResult_, type_, subType_, ascending_);
     if (!details.hasChanges()) return;
     // Insertions and removals are applied whenever there are any, also when
     // they balance out or come with modified videos; a change that only

@@ -93,6 +93,24 @@ protected:
         return growth;
     }
 
+    // A flood from a connected peer leaves memory flat and no invalid event,
+    // keeps the render thread's counters at zero, and the ordinary messages
+    // sent after it arrive.
+    void floodThenReceiveTheTail(test::JackMidiFlood& peer, test::JackMidiFlood::Kind kind) {
+        ASSERT_TRUE(peer.isActive());
+        ASSERT_NO_FATAL_FAILURE(connect(peer));
+        RenderThread::resetCounters();
+        EXPECT_LT(flood(peer, kind), kMaxGrowth);
+        ASSERT_TRUE(test::waitFor(
+            [&] {
+                backend->receiveThread().flush(1.0);
+                return peer.tailSent() && consumer.lastThree() == test::kTail;
+            },
+            5.0));
+        EXPECT_EQ(consumer.invalid(), 0u);
+        EXPECT_EQ(RenderThread::counters(), RenderThread::Counters{});
+    }
+
     TempFolder serverFolder;
     test::JackTestServer server{"mixlo-flood-" + std::to_string(::getpid()),
                                 {.period = kPeriod, .logPath = serverFolder.path() + "/jackd.log"}};
@@ -110,22 +128,9 @@ protected:
 // within a period.
 TEST_F(JackMidiFloodTest, AnEndlessSysexIsDroppedAndLaterMessagesArrive) {
     test::JackMidiFlood peer("flood");
-    ASSERT_TRUE(peer.isActive());
-    ASSERT_NO_FATAL_FAILURE(connect(peer));
-    RenderThread::resetCounters();
-
-    const std::int64_t growth = flood(peer, test::JackMidiFlood::Kind::EndlessSysex);
-    EXPECT_LT(growth, kMaxGrowth);
-    ASSERT_TRUE(test::waitFor(
-        [&] {
-            backend->receiveThread().flush(1.0);
-            return peer.tailSent() && consumer.lastThree() == test::kTail;
-        },
-        5.0));
-    EXPECT_EQ(consumer.invalid(), 0u);
+    ASSERT_NO_FATAL_FAILURE(floodThenReceiveTheTail(peer, test::JackMidiFlood::Kind::EndlessSysex));
     EXPECT_EQ(consumer.droppedSysex(), 1u);
     EXPECT_EQ(sysexWarnings, 1);
-    EXPECT_EQ(RenderThread::counters(), RenderThread::Counters{});
     const auto periodNanoseconds = static_cast<std::uint64_t>(1e9 * kPeriod / kSessionSampleRate);
     EXPECT_LT(backend->longestInputCycleNanoseconds(), periodNanoseconds);
     backend->disconnectSource(*source, &consumer);
@@ -135,20 +140,7 @@ TEST_F(JackMidiFloodTest, AnEndlessSysexIsDroppedAndLaterMessagesArrive) {
 // invalid event, flat memory, and the messages after it still arrive.
 TEST_F(JackMidiFloodTest, ARandomByteFloodLeavesNoTrace) {
     test::JackMidiFlood peer("noise");
-    ASSERT_TRUE(peer.isActive());
-    ASSERT_NO_FATAL_FAILURE(connect(peer));
-    RenderThread::resetCounters();
-
-    const std::int64_t growth = flood(peer, test::JackMidiFlood::Kind::RandomBytes);
-    EXPECT_LT(growth, kMaxGrowth);
-    ASSERT_TRUE(test::waitFor(
-        [&] {
-            backend->receiveThread().flush(1.0);
-            return peer.tailSent() && consumer.lastThree() == test::kTail;
-        },
-        5.0));
-    EXPECT_EQ(consumer.invalid(), 0u);
-    EXPECT_EQ(RenderThread::counters(), RenderThread::Counters{});
+    ASSERT_NO_FATAL_FAILURE(floodThenReceiveTheTail(peer, test::JackMidiFlood::Kind::RandomBytes));
     backend->disconnectSource(*source, &consumer);
 }
 
