@@ -97,7 +97,7 @@ Paced renderPaced(AudioGraph& graph, std::uint32_t frames, std::size_t slices) {
 void PacedEngineSlice(benchmark::State& state) {
     const auto frames = static_cast<std::uint32_t>(state.range(0));
     const bool keyLock = state.range(1) != 0;
-    test::EngineTestHome home;
+    const test::EngineTestHome& home = bench::sharedEngineHome();
     const test::ChordWithClicks music(static_cast<std::size_t>(kFileSeconds * kSessionSampleRate));
     auto controller = bench::startTwoDeckEngine(
         home,
