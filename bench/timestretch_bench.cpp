@@ -249,7 +249,17 @@ void VarispeedSlice(benchmark::State& state) {
         benchmark::DoNotOptimize(l.data());
     }
 }
-BENCHMARK(VarispeedSlice)->Arg(108)->Arg(150)->Arg(-100)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(VarispeedSlice)
+    ->Arg(108)
+    ->Arg(150)
+    ->Arg(-100)
+    ->Arg(300)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(201)
+    ->Arg(25)
+    ->Arg(400)
+    ->Unit(benchmark::kMicrosecond);
 
 // The rate never steady: each slice ramps to a new rate between the
 // argument and the argument plus one (hundredths), as in a scratch or a
