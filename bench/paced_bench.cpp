@@ -16,6 +16,8 @@
 // burst). Without load, a run in which any slice was silent, or any key-lock
 // output ran dry, reports an error instead of figures; under load the dry
 // cycles and silent slices are the figures (dry, silent), per run.
+// silent_at_switch counts the silent slices while the decks hand over from
+// the varispeed to key lock, before the measured run.
 // MIXLO_PACED_SECONDS sets the length of a run (30 s by default).
 
 #include <benchmark/benchmark.h>
@@ -25,6 +27,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -136,13 +139,17 @@ void PacedEngineSlice(benchmark::State& state) {
         static_cast<float>(kRate), keyLock);
     MXModel& model = MXModel::sharedMXModel();
 
+    std::optional<BusyLoad> load;
+    load.emplace(loadPerCore * std::max(1u, std::thread::hardware_concurrency()));
     // A warm-up second starts the key-lock units; what is measured follows.
-    renderPaced(*controller->graph(), frames, static_cast<std::size_t>(kSessionSampleRate / frames));
+    // Its silent slices are those of the hand-over from the varispeed to the
+    // key-lock units (the units prime meanwhile), reported apart.
+    const std::int64_t silentAtSwitch =
+        renderPaced(*controller->graph(), frames, static_cast<std::size_t>(kSessionSampleRate / frames)).silent;
     const std::uint64_t dryBefore = bench::dryCycles(*controller);
     const auto slices = static_cast<std::size_t>(runSeconds() * kSessionSampleRate / frames);
     Paced paced;
     for (auto _ : state) {
-        const BusyLoad load(loadPerCore * std::max(1u, std::thread::hardware_concurrency()));
         paced = renderPaced(*controller->graph(), frames, slices);
         std::vector<double> sorted = paced.seconds;
         std::sort(sorted.begin(), sorted.end());
@@ -150,6 +157,7 @@ void PacedEngineSlice(benchmark::State& state) {
         paced.seconds = std::move(sorted);
     }
     const std::uint64_t dry = bench::dryCycles(*controller) - dryBefore;
+    load.reset();
     for (int deck = 1; deck <= 2; ++deck) model.turntableNumber(deck)->setIsPlaying(false);
     controller = nullptr;
 
@@ -172,6 +180,7 @@ void PacedEngineSlice(benchmark::State& state) {
     state.counters["max_us"] = t.back() * 1e6;
     state.counters["dry"] = static_cast<double>(dry);
     state.counters["silent"] = static_cast<double>(paced.silent);
+    state.counters["silent_at_switch"] = static_cast<double>(silentAtSwitch);
     state.counters["late_wakes"] = static_cast<double>(paced.lateWakes);
 }
 BENCHMARK(PacedEngineSlice)
