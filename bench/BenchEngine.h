@@ -21,6 +21,14 @@
 
 namespace mixlo::bench {
 
+// The home of every engine run in one program. The shared defaults keep the
+// path of the config folder they first wrote to, and a second home would
+// clear that folder: every later write of the defaults would fail.
+inline const test::EngineTestHome& sharedEngineHome() {
+    static const test::EngineTestHome home;
+    return home;
+}
+
 // Writes deck `deck`'s file (1 or 2) at `path`.
 using DeckFileWriter = std::function<void(const std::string& path, int deck)>;
 

@@ -40,7 +40,7 @@ bool keyLockWorking(MXTAudioController& controller) {
 
 void BM_EngineSlice(benchmark::State& state) {
     const bool keyLock = state.range(0) != 0;
-    test::EngineTestHome home;
+    const test::EngineTestHome& home = bench::sharedEngineHome();
     auto controller = bench::startTwoDeckEngine(
         home, [](const std::string& path, int deck) { test::writeSineFile(path, {}, 440.0 * deck, 60.0); }, 1.08f,
         keyLock);

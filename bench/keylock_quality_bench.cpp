@@ -11,7 +11,7 @@
 // - stray_db: energy within 25 Hz of each partial but off it, relative to the
 //   partial (worst partial; the unstretched input shows the signal's floor);
 // - smear_ms: the time holding the middle 90 % of a click's high-passed
-//   energy (mean over the clicks).
+//   energy above the background around it (mean over the clicks).
 //
 // The "input" row measures the signal itself: the floor of each figure.
 
@@ -178,14 +178,22 @@ Quality measure(const std::vector<float>& out, double rate) {
     for (std::size_t k = 0;; ++k) {
         const auto at = static_cast<std::size_t>(static_cast<double>(ChordWithClicks::clickFrame(k)) / rate);
         if (at + span >= high.size()) break;
+        // The background (noise and whatever the stretcher adds above 6 kHz)
+        // is taken from the outer halves of the span and subtracted: over
+        // 0.2 s it holds several per cent of the energy, so left in, the
+        // 5 % and 95 % points would measure the floor, not the click.
+        double background = 0.0;
+        for (std::size_t i = 0; i < span / 2; ++i)
+            background += high[at - span + i] * high[at - span + i] + high[at + span / 2 + i] * high[at + span / 2 + i];
+        background /= static_cast<double>(span);
         double total = 0.0;
-        for (std::size_t i = at - span; i < at + span; ++i) total += high[i] * high[i];
+        for (std::size_t i = at - span; i < at + span; ++i) total += high[i] * high[i] - background;
         double running = 0.0;
         std::size_t from = 0, to = 0;
-        for (std::size_t i = at - span; i < at + span; ++i) {
-            running += high[i] * high[i];
+        for (std::size_t i = at - span; i < at + span && to == 0; ++i) {
+            running += high[i] * high[i] - background;
             if (from == 0 && running >= 0.05 * total) from = i;
-            if (running <= 0.95 * total) to = i;
+            if (running >= 0.95 * total) to = i;
         }
         smearSum += 1e3 * static_cast<double>(to - from) / kRate;
         ++clicks;

@@ -6,21 +6,28 @@
 // cold between slices, the feeder and key-lock worker threads waking and
 // competing for the CPU.
 //
-// Arguments: slice frames (64, 128) and key lock on both decks (0, 1).
+// Arguments: slice frames (64, 128), key lock on both decks (0, 1), and
+// load: busy threads at normal priority, per core, running beside the engine
+// (0, 1, 3: a load average of about 0, 8 and 24 on 8 cores).
 // Counters: median, p99 and max of the slice times (µs); the manual time is
 // the median; late_wakes counts the times the render thread itself woke more
 // than a slice late (the machine, not the engine: as an audio device does,
 // the pace then starts afresh instead of rendering the missed slices in a
-// burst). A run in which any slice was silent, or any key-lock output ran
-// dry, reports an error instead of figures. MIXLO_PACED_SECONDS sets the
-// length of a run (30 s by default).
+// burst). Without load, a run in which any slice was silent, or any key-lock
+// output ran dry, reports an error instead of figures; under load the dry
+// cycles and silent slices are the figures (dry, silent), per run.
+// silent_at_switch counts the silent slices while the decks hand over from
+// the varispeed to key lock, before the measured run.
+// MIXLO_PACED_SECONDS sets the length of a run (30 s by default).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -94,10 +101,31 @@ Paced renderPaced(AudioGraph& graph, std::uint32_t frames, std::size_t slices) {
     return paced;
 }
 
+// Threads that keep every core busy at normal priority while they live.
+class BusyLoad {
+public:
+    explicit BusyLoad(unsigned threads) {
+        for (unsigned i = 0; i < threads; ++i)
+            threads_.emplace_back([this] {
+                volatile std::uint64_t spin = 0;
+                while (!stop_.load(std::memory_order_relaxed)) spin = spin + 1;
+            });
+    }
+    ~BusyLoad() {
+        stop_.store(true);
+        for (std::thread& t : threads_) t.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
 void PacedEngineSlice(benchmark::State& state) {
     const auto frames = static_cast<std::uint32_t>(state.range(0));
     const bool keyLock = state.range(1) != 0;
-    test::EngineTestHome home;
+    const auto loadPerCore = static_cast<unsigned>(state.range(2));
+    const test::EngineTestHome& home = bench::sharedEngineHome();
     const test::ChordWithClicks music(static_cast<std::size_t>(kFileSeconds * kSessionSampleRate));
     auto controller = bench::startTwoDeckEngine(
         home,
@@ -111,8 +139,13 @@ void PacedEngineSlice(benchmark::State& state) {
         static_cast<float>(kRate), keyLock);
     MXModel& model = MXModel::sharedMXModel();
 
+    std::optional<BusyLoad> load;
+    load.emplace(loadPerCore * std::max(1u, std::thread::hardware_concurrency()));
     // A warm-up second starts the key-lock units; what is measured follows.
-    renderPaced(*controller->graph(), frames, static_cast<std::size_t>(kSessionSampleRate / frames));
+    // Its silent slices are those of the hand-over from the varispeed to the
+    // key-lock units (the units prime meanwhile), reported apart.
+    const std::int64_t silentAtSwitch =
+        renderPaced(*controller->graph(), frames, static_cast<std::size_t>(kSessionSampleRate / frames)).silent;
     const std::uint64_t dryBefore = bench::dryCycles(*controller);
     const auto slices = static_cast<std::size_t>(runSeconds() * kSessionSampleRate / frames);
     Paced paced;
@@ -124,14 +157,17 @@ void PacedEngineSlice(benchmark::State& state) {
         paced.seconds = std::move(sorted);
     }
     const std::uint64_t dry = bench::dryCycles(*controller) - dryBefore;
+    load.reset();
     for (int deck = 1; deck <= 2; ++deck) model.turntableNumber(deck)->setIsPlaying(false);
     controller = nullptr;
 
     std::string label = std::to_string(frames) + " frames" + (keyLock ? ", key lock" : "");
+    if (loadPerCore > 0) label += ", " + std::to_string(loadPerCore) + " busy threads per core";
     if (!paced.realTime) label += " (real-time priority refused: normal priority)";
     state.SetLabel(label);
-    // Figures for silent or dry slices would time the wrong work.
-    if (paced.silent > 0 || dry > 0) {
+    // Figures for silent or dry slices would time the wrong work, unless
+    // running dry under load is what is measured.
+    if (loadPerCore == 0 && (paced.silent > 0 || dry > 0)) {
         state.SkipWithError(("timed " + std::to_string(paced.silent) + " silent slices and " + std::to_string(dry) +
                              " dry key-lock cycles (render thread woke late " + std::to_string(paced.lateWakes) +
                              " times)")
@@ -142,12 +178,14 @@ void PacedEngineSlice(benchmark::State& state) {
     state.counters["median_us"] = t[t.size() / 2] * 1e6;
     state.counters["p99_us"] = t[t.size() * 99 / 100] * 1e6;
     state.counters["max_us"] = t.back() * 1e6;
-    state.counters["dry"] = 0;
+    state.counters["dry"] = static_cast<double>(dry);
+    state.counters["silent"] = static_cast<double>(paced.silent);
+    state.counters["silent_at_switch"] = static_cast<double>(silentAtSwitch);
     state.counters["late_wakes"] = static_cast<double>(paced.lateWakes);
 }
 BENCHMARK(PacedEngineSlice)
-    ->ArgsProduct({{64, 128}, {0, 1}})
-    ->ArgNames({"frames", "keylock"})
+    ->ArgsProduct({{64, 128}, {0, 1}, {0, 1, 3}})
+    ->ArgNames({"frames", "keylock", "load"})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMicrosecond);

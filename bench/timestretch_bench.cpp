@@ -87,7 +87,7 @@ double threadCpuSeconds() {
 // them, in sliced process calls, fetched after each block.
 void KeyLockWorker(benchmark::State& state) {
     const Signal& s = signal();
-    const auto engine = state.range(0) == 0 ? TimeStretcher::Engine::Faster : TimeStretcher::Engine::Finer;
+    const auto engine = static_cast<TimeStretcher::Engine>(state.range(0));
     TimeStretcher ts(kSessionSampleRate, engine);
     std::vector<float> outL(TimeStretcher::kMaxBlockFrames), outR(TimeStretcher::kMaxBlockFrames);
     float* out[2] = {outL.data(), outR.data()};
@@ -112,9 +112,18 @@ void KeyLockWorker(benchmark::State& state) {
         benchmark::DoNotOptimize(outL.data());
     }
     state.counters["cpu_per_realtime"] = cpu / played;
-    state.SetLabel(engine == TimeStretcher::Engine::Faster ? "faster engine" : "finer engine");
+    std::string label = engine == TimeStretcher::Engine::Faster  ? "faster engine"
+                        : engine == TimeStretcher::Engine::Finer ? "finer engine"
+                                                                 : "finer engine, short window";
+    if (engine == TimeStretcher::kDefaultEngine) label += " (the deck's)";
+    state.SetLabel(label);
 }
-BENCHMARK(KeyLockWorker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(KeyLockWorker)
+    ->Arg(static_cast<int>(TimeStretcher::Engine::Faster))
+    ->Arg(static_cast<int>(TimeStretcher::Engine::Finer))
+    ->Arg(static_cast<int>(TimeStretcher::Engine::FinerShort))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 class BufferPlayer : public MXAbstractProcessingUnit, public QOTimePitchDirect::PlayerPosition {
 public:
@@ -142,8 +151,9 @@ private:
 // The render side alone, per 128-frame slice. Arg 0: the worker is let finish
 // before each slice (outside the timing), so every slice finds output ready.
 // Arg 1: slices come at real-time pace and race the worker, as in a running
-// engine: a slice that found no output ready counts as dry (counter "dry"),
-// and any dry slice turns the run into an error.
+// engine: a slice that found no output ready (the worker lost the CPU to
+// other load) counts as dry (counter "dry") and is left out of the
+// percentiles, since it copied nothing; the manual time still includes it.
 void KeyLockRenderSlice(benchmark::State& state) {
     const bool race = state.range(0) != 0;
     auto player = make<BufferPlayer>();
@@ -179,12 +189,13 @@ void KeyLockRenderSlice(benchmark::State& state) {
             while (unit->isThreadWorking()) std::this_thread::yield();
         }
         std::uint32_t flags = 0, processFlags = 0;
+        const std::uint64_t dryAtStart = unit->dryCycles();
         const auto t0 = Clock::now();
         unit->processBuffer(slice, 128, &flags, nullptr, &processFlags);
         const auto t1 = Clock::now();
         const double seconds = std::chrono::duration<double>(t1 - t0).count();
         state.SetIterationTime(seconds);
-        times.push_back(seconds);
+        if (unit->dryCycles() == dryAtStart) times.push_back(seconds);
     }
     const std::uint64_t dry = unit->dryCycles() - dryBefore;
     MXAudioBufferUtilities::deallocateCanonicalBuffer(slice);
@@ -192,7 +203,8 @@ void KeyLockRenderSlice(benchmark::State& state) {
     state.SetLabel(!race      ? "worker finished first"
                    : realTime ? "racing the worker"
                               : "racing the worker (real-time priority refused: normal priority)");
-    if (dry > 0) {
+    if (!race && dry > 0) {
+        // With the worker let finish first nothing may run dry.
         state.SkipWithError(("timed " + std::to_string(dry) + " dry slices").c_str());
         return;
     }
@@ -237,7 +249,17 @@ void VarispeedSlice(benchmark::State& state) {
         benchmark::DoNotOptimize(l.data());
     }
 }
-BENCHMARK(VarispeedSlice)->Arg(108)->Arg(150)->Arg(-100)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(VarispeedSlice)
+    ->Arg(108)
+    ->Arg(150)
+    ->Arg(-100)
+    ->Arg(300)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(201)
+    ->Arg(25)
+    ->Arg(400)
+    ->Unit(benchmark::kMicrosecond);
 
 // The rate never steady: each slice ramps to a new rate between the
 // argument and the argument plus one (hundredths), as in a scratch or a

@@ -117,11 +117,22 @@ std::uint32_t QOTimePitchDirect::pullInput(std::uint32_t n, bool checkForJump) {
             ++wait;
             continue;
         }
-        MXAudioBufferListCopy(tmpList_, pullList_, 0, k, m);
         const double t1 = playerPosition_ ? static_cast<double>(playerPosition_->currentFrame()) : t;
-        QOQueueWithCArrayImpl::putIncrementalNrOfElements(static_cast<int>(m), t, t1, &stampQueue_);
-        k += m;
+        // A player whose feeder fell behind in the middle of the pull (after a
+        // far cue, say) fills the rest with zeros and moves on only by what
+        // it played: those zeros are no part of the file, and stretched they
+        // would put everything after them late. Keep what came and ask for
+        // the rest after a short wait, as for a silent pull.
+        std::uint32_t got = m;
+        if (playerPosition_ && t1 >= t && t1 - t < m && wait < 5) got = static_cast<std::uint32_t>(t1 - t);
+        MXAudioBufferListCopy(tmpList_, pullList_, 0, k, got);
+        if (got > 0) QOQueueWithCArrayImpl::putIncrementalNrOfElements(static_cast<int>(got), t, t1, &stampQueue_);
+        k += got;
         t = t1;
+        if (got < m) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(secondsFromFrames(wait * kPullFrames)));
+            ++wait;
+        }
     }
     return k;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -35,12 +36,18 @@ public:
         const std::uint64_t jump = jump_.exchange(kNoJump);
         if (jump != kNoJump) frame_.store(static_cast<std::int64_t>(jump));
         std::int64_t f = frame_.load();
-        for (std::uint32_t i = 0; i < numFrames; ++i, ++f) {
-            const float v = f < static_cast<std::int64_t>(samples_.size()) ? samples_[f] : 0.0f;
+        // Behind its feeder, a player plays what it has and zeros after it.
+        std::uint32_t played = numFrames;
+        if (shortPulls_ > 0) {
+            --shortPulls_;
+            played = std::min(numFrames, shortPullFrames_);
+        }
+        for (std::uint32_t i = 0; i < numFrames; ++i) {
+            const float v = i < played && f + i < static_cast<std::int64_t>(samples_.size()) ? samples_[f + i] : 0.0f;
             buffer->channel(0)[i] = v;
             buffer->channel(1)[i] = v;
         }
-        frame_.store(f);
+        frame_.store(f + played);
         return 0;
     }
     std::int64_t currentFrame() override {
@@ -60,6 +67,12 @@ public:
         jumps_.fetch_add(1);
     }
     void setFrame(std::int64_t frame) { frame_.store(frame); }
+    // The next `pulls` renders play only `frames` frames each (worker thread
+    // only once the unit runs: set before it pulls).
+    void playShort(int pulls, std::uint32_t frames) {
+        shortPulls_ = pulls;
+        shortPullFrames_ = frames;
+    }
 
     // A stalled source (a slow disk, say): while held, a pull waits inside.
     void hold() { held_.store(true); }
@@ -74,6 +87,8 @@ private:
     std::atomic<std::uint64_t> jump_{kNoJump};
     std::atomic<std::int64_t> target_{0};
     std::atomic<std::uint64_t> jumps_{0};
+    int shortPulls_ = 0;
+    std::uint32_t shortPullFrames_ = 0;
 };
 
 // Drives a unit as the render thread would, but lets the worker finish each
@@ -193,6 +208,37 @@ TEST(QOTimePitchDirect, HeardPositionFollowsTheClicks) {
         c += 100;  // one check per click
     }
     EXPECT_GE(checked, 45);
+}
+
+// A player whose feeder is behind after a cue fills its pulls with zeros
+// after the frames it has: the click after the cue point must still be
+// heard where its distance from the cue point puts it, and the heard
+// position must point at it.
+TEST(QOTimePitchDirect, PlayerBehindItsFeederDelaysNothingAfterTheCue) {
+    constexpr std::int64_t kClick = 44100, kLeadIn = 2000;
+    constexpr double kRate = 1.08;
+    std::vector<float> clicks(framesFromSeconds(3), 0.0f);
+    for (int i = 0; i < 32; ++i) clicks[kClick + i] = 0.9f;
+    const struct {
+        const char* name;
+        int pulls;
+        std::uint32_t frames;
+    } cases[] = {{"in step", 0, 0}, {"one frame of a pull", 1, 1}, {"a few frames of four pulls", 4, 16}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyLockRig rig(clicks);
+        rig.unit->setRate(static_cast<float>(kRate));
+        rig.player->playShort(c.pulls, c.frames);
+        rig.start(static_cast<float>(secondsFromFrames(kClick - kLeadIn)));
+        rig.run(0.2);
+        std::size_t at = 0;
+        while (at < rig.out.size() && std::fabs(rig.out[at]) < 0.3f) ++at;
+        ASSERT_LT(at, rig.out.size()) << "no click";
+        const double late = static_cast<double>(at) - static_cast<double>(kLeadIn) / kRate;
+        EXPECT_LE(std::fabs(late), QOTimePitchDirect::kJumpLatencyFrames) << "heard " << late << " frames late";
+        const double heard = rig.heard[at / 128 + 1] * kSessionSampleRate;
+        EXPECT_NEAR(heard, static_cast<double>(kClick), 128.0 * kRate + QOTimePitchDirect::kJumpLatencyFrames);
+    }
 }
 
 TEST(QOTimePitchDirect, ImmediateResetStartsFromSilenceAndFadesIn) {
