@@ -48,10 +48,15 @@ protected:
         index_->rescanAll();
         if (waitForScan) {
             ASSERT_TRUE(index_->waitUntilIdle(60));
-            // The first scan's notice can follow idle by a moment: let it
-            // arrive before counting from zero.
+            // The first scan's notices (one per notice interval, the last
+            // just after idle) must all have arrived before counting from
+            // zero: wait for the first, then for a quiet half second.
             if (index_->itemCount() > 0) {
                 ASSERT_TRUE(test::waitFor([&] { return notices_.load() > 0; }, 10));
+                for (int seen = -1; seen != notices_.load();) {
+                    seen = notices_.load();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                }
             }
             notices_ = 0;
         }
