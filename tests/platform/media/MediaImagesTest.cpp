@@ -132,7 +132,10 @@ TEST(ImageCache, ManyThreadsAtOnce) {
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < 2000; ++i) {
-                std::string key = std::to_string((i * 7 + t) % 100);
+                // A cycle of 100 keys through 50 places always misses in
+                // one thread alone; each thread's hot key, read every fourth
+                // turn, stays and hits whatever the scheduling.
+                std::string key = i % 4 == 0 ? "hot" + std::to_string(t) : std::to_string((i * 7 + t) % 100);
                 if (cache.object(key))
                     ++hits;
                 else
