@@ -37,7 +37,7 @@ public:
 
 // A detector on the averaged chromagram of Queen Mary DSP's key estimator:
 // the key whose major or minor profile correlates best with the chroma's
-// twelve pitch classes. The audio is mixed to mono and brought to 44100 Hz
+// twelve pitch classes. The audio is mixed to mono and brought to the session rate
 // first: the estimator's chromagram reaches above 2 kHz after it decimates
 // by 8. Judges up to the last minute
 // of what it was fed. Fails for an unusable rate or no channels or more than

@@ -215,7 +215,7 @@ TEST(QOTimePitchDirect, HeardPositionFollowsTheClicks) {
 // heard where its distance from the cue point puts it, and the heard
 // position must point at it.
 TEST(QOTimePitchDirect, PlayerBehindItsFeederDelaysNothingAfterTheCue) {
-    constexpr std::int64_t kClick = 44100, kLeadIn = 2000;
+    const std::int64_t kClick = framesFromSeconds(1.0), kLeadIn = 2000;
     constexpr double kRate = 1.08;
     std::vector<float> clicks(framesFromSeconds(3), 0.0f);
     for (int i = 0; i < 32; ++i) clicks[kClick + i] = 0.9f;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioTypes.h"
 #include "platform/dsp/analysis/BeatTracker.h"
 #include "tests/support/AnalysisSignals.h"
 
@@ -88,8 +89,8 @@ TEST(BeatTracker, GridLiesOnTheAttacks) {
         float stray;  // written over 64 samples half-way between two beats
     };
     for (const Case& c :
-         {Case{"clean", 22050.0, 0.0f}, Case{"clean", 44100.0, 0.0f}, Case{"a loud click", 22050.0, 1.0f},
-          Case{"not numbers", 22050.0, NAN}, Case{"infinite", 44100.0, INFINITY}}) {
+         {Case{"clean", kRate, 0.0f}, Case{"clean", kSessionSampleRate, 0.0f}, Case{"a loud click", kRate, 1.0f},
+          Case{"not numbers", kRate, NAN}, Case{"infinite", kSessionSampleRate, INFINITY}}) {
         SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.rate));
         auto pattern = test::drumPattern(126.0, 30.0, c.rate);
         if (c.stray != 0.0f) {
