@@ -96,12 +96,7 @@ protected:
         UiTest::TearDown();
     }
     // Lets animations under way finish.
-    void settle() {
-        for (int i = 0; i < 20; ++i) {
-            advance(0.05);
-            window_->renderFrame();
-        }
-    }
+    void settle() { settleFrames(*window_, 20, 0.05); }
     static void setModel(bool showSwitch, bool disabled, bool preCueingPossible) {
         MXModel& model = currentModel();
         model.userInfo()->setObject(showSwitch ? Value(true) : Value(), kQOTMidiHardwareAudioShowSwitch);
@@ -171,11 +166,7 @@ protected:
         for (const auto& [y, on] : found) states.push_back(on);
         return states;
     }
-    void tap(View& view, Point at) {
-        const Point p = view.convertPoint(at, nullptr);
-        window_->dispatchTouch(1, TouchPhase::Began, p);
-        window_->dispatchTouch(1, TouchPhase::Ended, p);
-    }
+    void tap(View& view, Point at) { tapAt(*window_, view, at); }
     void tapRow(TableView& table, IndexPath path) {
         const Rect r = table.rectForRow(path);
         tap(table, {r.midX(), r.midY()});

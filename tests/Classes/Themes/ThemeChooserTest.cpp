@@ -42,9 +42,7 @@ protected:
     }
     void tapRow(TableView& table, int row) {
         const Rect r = table.rectForRow({0, row});
-        const Point p = table.convertPoint({r.midX(), r.midY()}, nullptr);
-        window_->dispatchTouch(1, TouchPhase::Began, p);
-        window_->dispatchTouch(1, TouchPhase::Ended, p);
+        tapAt(*window_, table, {r.midX(), r.midY()});
     }
     Ref<Window> window_;
 };

@@ -34,6 +34,14 @@ protected:
     }
     // Steps the clock (firing due timers and posted blocks).
     void advance(double seconds) { RunLoop::main().advance(seconds); }
+    // Steps the clock in `steps` steps of `seconds`, drawing a frame after
+    // each: animations under way finish as they would on screen.
+    void settleFrames(Window& window, int steps = 10, double seconds = 0.1) {
+        for (int i = 0; i < steps; ++i) {
+            advance(seconds);
+            window.renderFrame();
+        }
+    }
     double now() const { return clock_->now(); }
 
     std::shared_ptr<ManualClock> clock_;
@@ -41,6 +49,13 @@ protected:
 
 inline Ref<Window> makeWindow(Size points, double scale) {
     return make<Window>(points, scale, std::make_unique<HeadlessBackend>());
+}
+
+// One finger down and up at a point of a view (the view's own coordinates).
+inline void tapAt(Window& window, const View& view, Point at) {
+    const Point p = view.convertPoint(at, nullptr);
+    window.dispatchTouch(1, TouchPhase::Began, p);
+    window.dispatchTouch(1, TouchPhase::Ended, p);
 }
 
 // Pixels of a PNG the headless back end wrote, straight RGBA.

@@ -85,9 +85,7 @@ public:
     }
     void tap(IndexPath path) {
         const Rect r = table().rectForRow(path);
-        const Point p = table().convertPoint({r.midX(), r.midY()}, nullptr);
-        window->dispatchTouch(1, TouchPhase::Began, p);
-        window->dispatchTouch(1, TouchPhase::Ended, p);
+        tapAt(*window, table(), {r.midX(), r.midY()});
     }
 
     Ref<Window> window;

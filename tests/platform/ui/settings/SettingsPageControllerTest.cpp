@@ -93,16 +93,9 @@ protected:
         UserDefaults::standard().unregisterDefault("TestRegistered");
         UiTest::TearDown();
     }
-    void settle() {
-        for (int i = 0; i < 10; ++i) {
-            advance(0.1);
-            window_->renderFrame();
-        }
-    }
+    void settle() { settleFrames(*window_); }
     void tap(const View& view) {
-        Point p = view.convertPoint({view.bounds().size.width / 2, view.bounds().size.height / 2}, nullptr);
-        window_->dispatchTouch(1, TouchPhase::Began, p);
-        window_->dispatchTouch(1, TouchPhase::Ended, p);
+        test::tapAt(*window_, view, {view.bounds().size.width / 2, view.bounds().size.height / 2});
         settle();
     }
     TableViewCell& cell(TableViewController& c, int section, int row) {
