@@ -7,11 +7,12 @@
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <vector>
+
+#include "bench/BenchCpu.h"
 
 namespace mixlo::bench {
 
@@ -23,11 +24,7 @@ inline double millisecondsSince(Clock::time_point start) {
 
 // CPU time of every thread of this process so far, in milliseconds. On a
 // busy machine a frame's CPU time shows its work without its waits for a core.
-inline double processCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
+inline double processCpuMs() { return processSeconds() * 1e3; }
 
 // The value at fraction p of the sorted values (p = 0.5 the median); 0 for none.
 inline double percentile(std::vector<double> v, double p) {

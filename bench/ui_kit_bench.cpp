@@ -22,7 +22,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <new>
 #include <string>
 #include <string_view>
@@ -31,6 +30,7 @@
 #include "bench/FrameFloor.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Object.h"
+#include "platform/runtime/ProcessMemory.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/FrameClock.h"
 #include "platform/ui/Screen.h"
@@ -548,11 +548,8 @@ BENCHMARK(TextLayout1000Rows)->Iterations(30)->Unit(benchmark::kMillisecond);
 // ---- resident memory
 
 double residentMegabytes() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
-    return 0;
+    const auto memory = ProcessMemory::read();
+    return memory ? static_cast<double>(memory->residentKiB) / 1024 : 0;
 }
 
 // Flings and wheel notches in turn, back to back, for --scroll_seconds of

@@ -22,6 +22,20 @@ Value portValue(const AudioOutputPort& port) {
 std::uint32_t pairsOf(const AudioOutputPort& port) {
     return static_cast<std::uint32_t>((port.channels.size() + 1) / 2);
 }
+
+// The port holding pair `pairIndex` of the route, counted across its ports,
+// and the pair's first channel on it; null past the last pair.
+const AudioOutputPort* portOfPair(const std::vector<AudioOutputPort>& ports, std::uint32_t pairIndex,
+                                  std::uint32_t& channel) {
+    for (const AudioOutputPort& port : ports) {
+        if (pairIndex < pairsOf(port)) {
+            channel = pairIndex * 2;
+            return &port;
+        }
+        pairIndex -= pairsOf(port);
+    }
+    return nullptr;
+}
 }  // namespace
 
 void MXTAudioController::updateOutputPorts() {
@@ -57,14 +71,11 @@ std::uint32_t MXTAudioController::outputChannelPairCount() const {
 }
 
 Value MXTAudioController::outputPortForChannelPairIndex(std::uint32_t pairIndex, std::uint32_t* channelIndex) const {
-    for (const AudioOutputPort& port : ports_) {
-        if (pairIndex < pairsOf(port)) {
-            if (channelIndex) *channelIndex = pairIndex * 2;
-            return portValue(port);
-        }
-        pairIndex -= pairsOf(port);
-    }
-    return Value();
+    std::uint32_t channel = 0;
+    const AudioOutputPort* port = portOfPair(ports_, pairIndex, channel);
+    if (!port) return Value();
+    if (channelIndex) *channelIndex = channel;
+    return portValue(*port);
 }
 
 std::vector<MXTAudioController::OutputChannelPair> MXTAudioController::outputChannelPairs() const {
@@ -89,16 +100,9 @@ std::vector<MXTAudioController::OutputChannelPair> MXTAudioController::outputCha
 }
 
 void MXTAudioController::chooseOutputChannelPair(std::uint32_t pairIndex, bool monitor) {
-    std::string chosen;
     std::uint32_t channel = 0;
-    for (const AudioOutputPort& port : ports_) {
-        if (pairIndex < pairsOf(port)) {
-            chosen = port.uid;
-            channel = pairIndex * 2;
-            break;
-        }
-        pairIndex -= pairsOf(port);
-    }
+    const AudioOutputPort* port = portOfPair(ports_, pairIndex, channel);
+    std::string chosen = port ? port->uid : std::string();
     if (monitor) {
         setChannelMapMonitorPortUID(std::move(chosen));
         setChannelMapMonitorPortChannel(channel);

@@ -3,18 +3,10 @@
 
 namespace mixlo {
 
-namespace {
-Value nameValue(const std::optional<std::string>& name) { return name ? Value(*name) : Value(); }
-std::optional<std::string> nameFrom(const Value& v) {
-    if (v.kind() != Value::Kind::String) return std::nullopt;
-    return v.stringValue();
-}
-}  // namespace
-
 MIXLO_DEFINE_CLASS(MXTThemeableView, View) {
     builder.mainThreadOnly().property(
-        "themeStyleName", [](MXTThemeableView& v) { return nameValue(v.themeStyleName()); },
-        [](MXTThemeableView& v, const Value& name) { v.setThemeStyleName(nameFrom(name)); });
+        "themeStyleName", [](MXTThemeableView& v) { return ThemeStyle::nameValue(v.themeStyleName()); },
+        [](MXTThemeableView& v, const Value& name) { v.setThemeStyleName(ThemeStyle::nameFrom(name)); });
 }
 
 void MXTThemeableView::setThemeStyleName(std::optional<std::string> name) {

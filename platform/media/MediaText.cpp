@@ -4,30 +4,18 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
-#include <unicode/utf8.h>
 
 #include <cstdint>
 
+#include "platform/runtime/Utf8.h"
+
 namespace mixlo {
-
-namespace {
-
-// Length of the valid UTF-8 sequence at `i`, 0 when the bytes there are not one.
-std::size_t validSequence(std::string_view s, std::size_t i) {
-    std::int32_t at = static_cast<std::int32_t>(i);
-    std::int32_t length = static_cast<std::int32_t>(std::min<std::size_t>(s.size(), INT32_MAX));
-    UChar32 c = 0;
-    U8_NEXT(reinterpret_cast<const std::uint8_t*>(s.data()), at, length, c);
-    return c < 0 ? 0 : static_cast<std::size_t>(at) - i;
-}
-
-}  // namespace
 
 std::string displayText(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
-        std::size_t n = validSequence(bytes, i);
+        std::size_t n = utf8SequenceLength(bytes.substr(i));
         if (n == 0) {
             out += "\xEF\xBF\xBD";
             ++i;
@@ -71,7 +59,7 @@ std::string escapeForLog(std::string_view bytes) {
     std::string out;
     for (std::size_t i = 0; i < bytes.size();) {
         auto c = static_cast<unsigned char>(bytes[i]);
-        std::size_t n = c < 0x20 || c == 0x7F ? 0 : validSequence(bytes, i);
+        std::size_t n = c < 0x20 || c == 0x7F ? 0 : utf8SequenceLength(bytes.substr(i));
         if (n == 0) {
             out += "\\x";
             out += hex[c >> 4];

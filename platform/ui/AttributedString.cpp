@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/AttributedString.h"
 
-#include <glib.h>
-
 #include <algorithm>
+
+#include "platform/ui/Utf8.h"
 
 namespace mixlo {
 
@@ -18,13 +18,7 @@ Ref<AttributedString> AttributedString::withString(std::string_view text, TextAt
 void AttributedString::append(std::string_view text, TextAttributes attributes) {
     if (text.empty()) return;
     std::size_t start = text_.size();
-    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
-        text_.append(text);
-    } else {
-        gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
-        text_.append(valid);
-        g_free(valid);
-    }
+    text_.append(validUtf8(text));
     runs_.push_back({start, text_.size() - start, std::move(attributes)});
 }
 

@@ -103,6 +103,16 @@ void paintSurface(cairo_t* cr, cairo_surface_t* surface, const Rect& dest) {
     cairo_restore(cr);
 }
 
+// A layer's own pictures in bounds b: its contents image placed by its
+// gravity, then the backing its view drew.
+void paintContents(cairo_t* cr, const Layer& layer, const Rect& b) {
+    if (const auto& image = layer.contents(); image && image->surface()) {
+        Size natural{image->pixelWidth() / layer.contentsScale(), image->pixelHeight() / layer.contentsScale()};
+        paintSurface(cr, image->surface(), contentsRect(layer.contentsGravity(), b, natural));
+    }
+    if (cairo_surface_t* backing = layer.backing()) paintSurface(cr, backing, b);
+}
+
 // Paints one layer with the state it shows and its matrix to device pixels:
 // background, contents or backing (when `own`), the sublayers, the border,
 // all blended as one picture below full opacity. Shared by frames and snapshots.
@@ -127,11 +137,7 @@ void paintLayer(cairo_t* cr, const Layer& layer, const LayerState& s, const Affi
                 roundedRect(m, b, s.cornerRadius);
                 cairo_fill(m);
             }
-            if (const auto& image = layer.contents(); image && image->surface()) {
-                Size natural{image->pixelWidth() / layer.contentsScale(), image->pixelHeight() / layer.contentsScale()};
-                paintSurface(m, image->surface(), contentsRect(layer.contentsGravity(), b, natural));
-            }
-            if (cairo_surface_t* backing = layer.backing()) paintSurface(m, backing, b);
+            paintContents(m, layer, b);
         });
     }
     if (own) {
@@ -145,13 +151,7 @@ void paintLayer(cairo_t* cr, const Layer& layer, const LayerState& s, const Affi
         roundedRect(cr, b, s.cornerRadius);
         cairo_clip(cr);
     }
-    if (own) {
-        if (const auto& image = layer.contents(); image && image->surface()) {
-            Size natural{image->pixelWidth() / layer.contentsScale(), image->pixelHeight() / layer.contentsScale()};
-            paintSurface(cr, image->surface(), contentsRect(layer.contentsGravity(), b, natural));
-        }
-        if (cairo_surface_t* backing = layer.backing()) paintSurface(cr, backing, b);
-    }
+    if (own) paintContents(cr, layer, b);
     paintSublayers();
     if (double w = s.borderWidth; w > 0 && layer.borderColor() && own) {
         cairo_set_matrix(cr, &m);

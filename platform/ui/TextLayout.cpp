@@ -206,10 +206,8 @@ Rect TextLayout::inkRect() const {
     Rect box;
     int index = 0;
     do {
-        PangoRectangle ink;
-        pango_layout_iter_get_line_extents(it, &ink, nullptr);
-        PangoRectangle logical;
-        pango_layout_iter_get_line_extents(it, nullptr, &logical);
+        PangoRectangle ink, logical;
+        pango_layout_iter_get_line_extents(it, &ink, &logical);
         box = box.unionWith(toRect(ink).offsetBy(alignmentOffset(points(logical.width)), 0));
     } while (++index < shown && pango_layout_iter_next_line(it));
     pango_layout_iter_free(it);

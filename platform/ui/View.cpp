@@ -273,11 +273,7 @@ void View::updateTraitCollection() {
         traits_ = next;
         traitCollectionDidChange(previous);
     }
-    // By index: no copy of the list on a walk that usually changes nothing.
-    for (std::size_t i = 0; i < subviews_.size(); ++i) {
-        Ref<View> sub = subviews_[i];
-        sub->updateTraitCollection();
-    }
+    forEachChild(subviews_, [](View& sub) { sub.updateTraitCollection(); });
 }
 
 // ---- coordinates

@@ -100,8 +100,11 @@ void ViewController::setOverrideTraitCollection(std::optional<TraitCollection> t
     }
     child->overrideFromParent_ = traits;
     Ref<ViewController> keep(child);
-    child->updateTraitCollection();
-    if (child->view_) child->view_->updateTraitCollection();
+    // A loaded view brings its controller up to date first.
+    if (child->view_)
+        child->view_->updateTraitCollection();
+    else
+        child->updateTraitCollection();
 }
 
 std::optional<TraitCollection> ViewController::overrideTraitCollectionForChild(const ViewController* child) const {

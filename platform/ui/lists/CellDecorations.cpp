@@ -22,20 +22,15 @@ Ref<Color> ownColor(CellGlyph glyph) {
 }
 }  // namespace
 
-CellGlyphView::CellGlyphView(CellGlyph glyph) : glyph_(glyph), tint_(ownColor(glyph)) {
+CellGlyphView::CellGlyphView(CellGlyph glyph) : glyph_(glyph), color_(ownColor(glyph)) {
     setBackgroundColor(Color::clear());
     setContentMode(3);
     setUserInteractionEnabled(glyph == CellGlyph::Info);
 }
 
-void CellGlyphView::setTint(Ref<Color> tint) {
-    tint_ = tint ? std::move(tint) : ownColor(glyph_);
-    setNeedsDisplay();
-}
-
 void CellGlyphView::draw(cairo_t* cr, const Rect&) {
     Point c = bounds().center();
-    setColor(cr, *tint_);
+    setColor(cr, *color_);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     switch (glyph_) {

@@ -209,7 +209,7 @@ void SettingsPageController::keyChanged(const std::string& key) {
     // Rows out of sight are filled afresh when they come into it.
     TableView& table = tableView();
     for (IndexPath path : table.visibleIndexPaths()) {
-        Ref<SettingsSpecifier> s = reader_->specifierAt(std::size_t(path.row), std::size_t(path.section));
+        Ref<SettingsSpecifier> s = specifierAt(path);
         if (s && s->key() == key && s->type() != Type::CustomView)
             if (TableViewCell* cell = table.cellForRow(path)) configure(*cell, *s);
     }
@@ -231,16 +231,18 @@ std::string SettingsPageController::titleForFooter(TableView& table, int section
     return reader_ ? reader_->footerForSection(std::size_t(section)) : std::string();
 }
 
+Ref<SettingsSpecifier> SettingsPageController::specifierAt(IndexPath path) const {
+    return reader_ ? reader_->specifierAt(std::size_t(path.row), std::size_t(path.section)) : nullptr;
+}
+
 double SettingsPageController::heightForRow(TableView& table, IndexPath path) {
-    Ref<SettingsSpecifier> s = reader_ ? reader_->specifierAt(std::size_t(path.row), std::size_t(path.section))
-                                       : nullptr;
+    Ref<SettingsSpecifier> s = specifierAt(path);
     if (s && s->type() == Type::CustomView && delegate_) return delegate_->heightForSpecifier(*this, table, *s);
     return -1;
 }
 
 Ref<TableViewCell> SettingsPageController::cellForRow(TableView& table, IndexPath path) {
-    Ref<SettingsSpecifier> s = reader_ ? reader_->specifierAt(std::size_t(path.row), std::size_t(path.section))
-                                       : nullptr;
+    Ref<SettingsSpecifier> s = specifierAt(path);
     if (!s) return make<TableViewCell>();
     if (s->type() == Type::CustomView && delegate_)
         if (Ref<TableViewCell> cell = delegate_->cellForSpecifier(*this, table, *s)) return cell;
@@ -284,8 +286,7 @@ void SettingsPageController::configure(TableViewCell& cell, const SettingsSpecif
 }
 
 void SettingsPageController::didSelectRow(TableView& table, IndexPath path) {
-    Ref<SettingsSpecifier> s = reader_ ? reader_->specifierAt(std::size_t(path.row), std::size_t(path.section))
-                                       : nullptr;
+    Ref<SettingsSpecifier> s = specifierAt(path);
     if (!s) return;
     switch (s->type()) {
     case Type::MultiValue:

@@ -86,6 +86,7 @@ protected:
     virtual Ref<ViewController> valuesControllerFor(const Ref<SettingsSpecifier>& specifier);
 
 private:
+    Ref<SettingsSpecifier> specifierAt(IndexPath path) const;  // null without a readable page
     void configure(TableViewCell& cell, const SettingsSpecifier& specifier);
     void startObserving();
     void keyChanged(const std::string& key);

@@ -22,6 +22,7 @@
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Application.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/PrivateProfile.h"
 #include "tests/support/Processes.h"
 
@@ -128,14 +129,12 @@ TEST(Launch, SkippedClassIsAWarningUnlessTheBuildIsKnownNotToHaveItYet) {
           Case{"MXTAudioController", false, {"Warning: " + other}},
           Case{"MXTAudioController", true, {"Warning: " + other}}}) {
         SCOPED_TRACE(std::string(c.className) + (c.debug ? " with debug logging" : ""));
-        std::vector<std::string> logged;
-        LogSink previous = setLogSink([&](const std::string& line) { logged.push_back(line); });
+        test::LogCapture log;
         const bool debugWas = debugLogging();
         setDebugLogging(c.debug);
         logSkippedClass(c.className);
         setDebugLogging(debugWas);
-        setLogSink(previous);
-        EXPECT_EQ(logged, c.lines);
+        EXPECT_EQ(log.lines, c.lines);
     }
 }
 

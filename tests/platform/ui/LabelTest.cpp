@@ -83,10 +83,6 @@ std::vector<TextRun> shownRuns(Window& window) {
     return window.textRuns();
 }
 
-bool endsWith(const std::string& s, std::string_view tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 TEST_F(LabelTest, ThreeTruncatedLinesShowAsThreeRunsEndingInAnEllipsis) {
     for (double scale : {1.0, 2.0}) {
         SCOPED_TRACE(scale);
@@ -105,7 +101,7 @@ TEST_F(LabelTest, ThreeTruncatedLinesShowAsThreeRunsEndingInAnEllipsis) {
         for (std::size_t i = 0; i < 3; ++i) {
             EXPECT_LE(recorded[i].box.size.width, 150) << recorded[i].text;
             EXPECT_LE(runs[i].box.size.width, 150 * scale);
-            EXPECT_EQ(endsWith(runs[i].text, "…"), i == 2) << runs[i].text;
+            EXPECT_EQ(runs[i].text.ends_with("…"), i == 2) << runs[i].text;
             if (i > 0) {
                 EXPECT_GT(runs[i].box.minY(), runs[i - 1].box.minY());
             }
@@ -140,7 +136,7 @@ TEST_F(LabelTest, LineBreakModesWrapOrCutWhereTheySay) {
         const std::string& t = runs[0].text;
         EXPECT_EQ(t.find("…") != std::string::npos, c.ellipsis) << t;
         EXPECT_EQ(t.rfind(c.starts, 0), 0u) << t;
-        EXPECT_TRUE(endsWith(t, c.ends)) << t;
+        EXPECT_TRUE(t.ends_with(c.ends)) << t;
         if (c.ellipsis) {
             EXPECT_LE(runs[0].box.size.width, 120);
         } else {

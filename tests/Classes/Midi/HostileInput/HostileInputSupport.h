@@ -1,17 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <unistd.h>
-
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <vector>
 
 #include "Classes/Midi/Parser/MidiByteParser.h"
 #include "platform/midi/MidiReceiveThread.h"
+#include "platform/runtime/ProcessMemory.h"
 
 namespace mixlo::test {
 
@@ -34,10 +32,8 @@ inline double floodSeconds() {
 }
 
 inline std::int64_t residentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    std::int64_t size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * ::sysconf(_SC_PAGESIZE);
+    const auto memory = ProcessMemory::read();
+    return memory ? memory->residentKiB * 1024 : 0;
 }
 
 inline bool isValid(const QOMidiEvent& event) {
