@@ -82,7 +82,7 @@ bool MediaIndex::openDatabase(Ref<Error>* error) {
                 std::string reason;
                 if (problem.empty() && writer_.execute("PRAGMA journal_mode=WAL") == SQLITE_OK &&
                     writer_.execute("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON") == SQLITE_OK &&
-                    migrateMediaSchema(writer_, fileVersion, &reason)) {
+                    migrateMediaSchema(writer_, fileVersion, &reason) && prepareSearchUpkeep(writer_)) {
                     SqliteStatement rows = writer_.prepare("SELECT path, kind FROM roots");
                     while (rows.step()) roots_[rows.text(0)] = static_cast<MediaRootKind>(rows.integer(1));
                     return true;
@@ -201,7 +201,7 @@ void MediaIndex::writerLoop() {
             }
         }
         lock.unlock();
-        if (writer_.execute("COMMIT") != SQLITE_OK) {
+        if (!flushSearchUpkeep(writer_) || writer_.execute("COMMIT") != SQLITE_OK) {
             log("Error: media index: cannot commit: %s", writer_.lastError());
             writer_.execute("ROLLBACK");
         }

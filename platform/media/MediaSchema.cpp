@@ -12,7 +12,7 @@ namespace {
 
 // Each change to the schema is a new step at the end. A step that has been
 // released is never edited: files in the field already ran it.
-constexpr std::array<std::string_view, 1> kSteps{
+constexpr std::array<std::string_view, 2> kSteps{
     // 1: roots, items with their search index, playlists, skipped files.
     R"sql(
 CREATE TABLE roots(
@@ -100,7 +100,58 @@ CREATE TABLE skipped(
     mtime INTEGER NOT NULL,
     reason TEXT NOT NULL);
 )sql",
+    // 2: the search index is kept by the writer in batches (see the upkeep
+    // below) instead of row by row; the grouping lists read covering indexes.
+    R"sql(
+DROP TRIGGER items_search_insert;
+DROP TRIGGER items_search_delete;
+DROP TRIGGER items_search_update;
+CREATE INDEX items_album_list ON items(album_fold, album_id, album);
+CREATE INDEX items_artist_list ON items(artist_fold, artist_id, artist);
+CREATE INDEX items_genre_list ON items(genre_fold, genre_id, genre);
+)sql",
 };
+
+// FTS5 flushes its pending terms whenever a row arrives with a lower rowid
+// than the one before, and item IDs are random: indexed row by row, nearly
+// every row became a segment of its own to merge later. The writer's own
+// temporary triggers note what changed (testing for an entry already there:
+// the statement that fires a trigger imposes its own conflict policy on it); the batch is indexed in rowid order
+// just before it commits, so readers never see the two apart.
+constexpr std::string_view kUpkeepSetup = R"sql(
+CREATE TEMP TABLE search_stale(
+    id INTEGER PRIMARY KEY, name_fold, title_fold, comments_fold, album_fold, artist_fold, genre_fold);
+CREATE TEMP TABLE search_fresh(id INTEGER PRIMARY KEY);
+CREATE TEMP TRIGGER search_note_insert AFTER INSERT ON main.items BEGIN
+    INSERT INTO search_fresh SELECT new.id WHERE new.id NOT IN (SELECT id FROM search_fresh);
+END;
+CREATE TEMP TRIGGER search_note_delete AFTER DELETE ON main.items BEGIN
+    INSERT INTO search_stale
+    SELECT old.id, old.name_fold, old.title_fold, old.comments_fold, old.album_fold, old.artist_fold, old.genre_fold
+    WHERE old.id NOT IN (SELECT id FROM search_fresh) AND old.id NOT IN (SELECT id FROM search_stale);
+END;
+CREATE TEMP TRIGGER search_note_update AFTER UPDATE ON main.items BEGIN
+    INSERT INTO search_stale
+    SELECT old.id, old.name_fold, old.title_fold, old.comments_fold, old.album_fold, old.artist_fold, old.genre_fold
+    WHERE old.id NOT IN (SELECT id FROM search_fresh) AND old.id NOT IN (SELECT id FROM search_stale);
+    INSERT INTO search_fresh SELECT new.id WHERE new.id NOT IN (SELECT id FROM search_fresh);
+END;
+)sql";
+
+// The stale entries hold the values as indexed before the batch (a row
+// first seen in this batch was never indexed, so it has none); the fresh
+// rows are indexed as they stand now, those deleted meanwhile not at all.
+constexpr std::string_view kUpkeepFlush = R"sql(
+INSERT INTO items_search(items_search, rowid, name_fold, title_fold, comments_fold, album_fold, artist_fold, genre_fold)
+SELECT 'delete', id, name_fold, title_fold, comments_fold, album_fold, artist_fold, genre_fold
+FROM search_stale ORDER BY id;
+INSERT INTO items_search(rowid, name_fold, title_fold, comments_fold, album_fold, artist_fold, genre_fold)
+SELECT items.id, items.name_fold, items.title_fold, items.comments_fold, items.album_fold, items.artist_fold,
+    items.genre_fold
+FROM search_fresh JOIN main.items ON items.id = search_fresh.id ORDER BY search_fresh.id;
+DELETE FROM search_stale;
+DELETE FROM search_fresh;
+)sql";
 
 }  // namespace
 
@@ -126,5 +177,9 @@ bool migrateMediaSchema(SqliteConnection& db, int fromVersion, std::string* reas
     }
     return true;
 }
+
+bool prepareSearchUpkeep(SqliteConnection& db) { return db.execute(kUpkeepSetup) == 0; }
+
+bool flushSearchUpkeep(SqliteConnection& db) { return db.execute(kUpkeepFlush) == 0; }
 
 }  // namespace mixlo

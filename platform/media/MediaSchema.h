@@ -14,4 +14,10 @@ int mediaSchemaVersion();  // the number of steps this build knows
 // reason when a step fails (the file is left as it was).
 bool migrateMediaSchema(SqliteConnection& db, int fromVersion, std::string* reason);
 
+// The search index follows the items table through the writing connection:
+// set up once on it after migrating, then flushed inside every write
+// transaction before it commits. False when the statements fail.
+bool prepareSearchUpkeep(SqliteConnection& db);
+bool flushSearchUpkeep(SqliteConnection& db);
+
 }  // namespace mixlo

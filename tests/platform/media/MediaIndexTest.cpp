@@ -348,4 +348,63 @@ TEST(MediaIndexSearch, AVeryLongWordFindsTheTitleThatHoldsIt) {
 }
 
 }  // namespace
+// The search index follows every insert, update and delete, whether they
+// come in one write batch or many, and stays equal to the rows it indexes.
+TEST(MediaIndexSearch, TheSearchFollowsInsertsUpdatesAndDeletes) {
+    test::LogCapture log;
+    TempFolder folder;
+    Ref<Error> error;
+    auto index = MediaIndex::open(folder / "MediaIndex.sqlite", &error);
+    ASSERT_TRUE(index);
+    auto write = [&](std::uint64_t id, const std::string& dir, const std::string& title) {
+        MediaItemRecord record;
+        record.persistentID = id;
+        record.path = "/m/" + dir + "/" + std::to_string(id) + ".mp3";
+        record.name = std::to_string(id) + ".mp3";
+        record.typeIdentifier = "public.mp3";
+        record.mediaType = 1;
+        record.info.title = title;
+        index->writeRecord(record);
+    };
+    auto titles = [&](const std::string& word) {
+        std::multiset<std::string> out;
+        for (const auto& item : index->search({{word}})) out.insert(item.info.title);
+        return out;
+    };
+    auto ftsCheck = [&] {
+        return test::commandOutput("sqlite3 " + test::shellQuoted(index->path()) +
+                                   " \"INSERT INTO items_search(items_search) VALUES('integrity-check')\" 2>&1");
+    };
+    // Descending IDs, so rows arrive out of rowid order.
+    for (std::uint64_t id = 9; id >= 1; --id)
+        write(id * 1000003, id % 2 ? "odd" : "even", "alpha " + std::to_string(id));
+    ASSERT_TRUE(index->waitUntilIdle(60));
+    EXPECT_EQ(titles("alpha").size(), 9u);
+    // In one batch: an indexed row changed twice, a new row written and changed, a row renamed away and back.
+    write(3 * 1000003, "odd", "gamma three");
+    write(3 * 1000003, "odd", "gamma again");
+    write(77, "new", "beta new");
+    write(77, "new", "delta new");
+    write(4 * 1000003, "even", "epsilon four");
+    write(4 * 1000003, "even", "alpha 4");
+    ASSERT_TRUE(index->waitUntilIdle(60));
+    index->removeRoot("/m/even");
+    ASSERT_TRUE(index->waitUntilIdle(60));
+    const std::pair<std::string, std::multiset<std::string>> cases[] = {
+        {"alpha", {"alpha 1", "alpha 5", "alpha 7", "alpha 9"}},
+        {"gamma", {"gamma again"}},
+        {"three", {}},
+        {"beta", {}},
+        {"delta", {"delta new"}},
+        {"epsilon", {}},
+        {"a", {"alpha 1", "alpha 5", "alpha 7", "alpha 9", "gamma again", "delta new"}},
+    };
+    for (const auto& [word, expected] : cases) {
+        SCOPED_TRACE(word);
+        EXPECT_EQ(titles(word), expected);
+    }
+    EXPECT_EQ(ftsCheck(), "");
+    EXPECT_EQ(log.lines, std::vector<std::string>{});
+}
+
 }  // namespace mixlo
