@@ -341,40 +341,66 @@ void BM_ItemByID(benchmark::State& state) {
 }
 BENCHMARK(BM_ItemByID)->Iterations(1)->UseRealTime();
 
-// The album or artist list of every track, beside the plain query reading the
-// same rows in the same order.
+// The album or artist list of every track as the library lists it (grouped
+// in SQL, no items read), beside the same grouping read by SQLite from the
+// table without the name index and beside the old list that read every item;
+// then opening one group. All must find the same groups and counts.
 void BM_GroupingList(benchmark::State& state) {
     auto& q = queryIndex();
     bool albums = state.range(0) == 0;
-    std::string order = albums ? "album_fold, album_id, disc, track, title_fold, path"
-                               : "artist_fold, artist_id, title_fold, path";
+    MediaGrouping grouping = albums ? MediaGrouping::Album : MediaGrouping::Artist;
+    std::string column = albums ? "album" : "artist";
     SqliteConnection peer;
     peer.open(q.index->path(), true);
-    std::vector<double> ours, plain;
-    std::size_t groups = 0, items = 0, peerItems = 0;
+    std::vector<double> ours, plain, everyItem, open;
+    std::size_t groups = 0, items = 0, peerGroups = 0, peerItems = 0, fullItems = 0;
     for (auto _ : state) {
-        for (int run = 0; run < 5; ++run) {
+        for (int run = 0; run < 20; ++run) {
             auto start = std::chrono::steady_clock::now();
-            auto lists = q.index->collections(albums ? MediaGrouping::Album : MediaGrouping::Artist, {});
+            auto list = q.index->groups(grouping, {});
             auto middle = std::chrono::steady_clock::now();
-            SqliteStatement select =
-                peer.prepare("SELECT " + std::string(media_index::kItemColumns) + " FROM items ORDER BY " + order);
-            while (select.step()) peerItems += !media_index::rowToRecord(select).path.empty();
+            SqliteStatement select = peer.prepare("SELECT " + column + "_id, min(" + column +
+                                                  "), count(*) FROM items NOT INDEXED GROUP BY " + column + "_fold, " +
+                                                  column + "_id ORDER BY " + column + "_fold, " + column + "_id");
+            peerGroups = 0;
+            while (select.step()) {
+                ++peerGroups;
+                peerItems += static_cast<std::size_t>(select.integer(2)) + select.text(1).empty();
+            }
             auto end = std::chrono::steady_clock::now();
-            groups = lists.size();
-            for (const auto& list : lists) items += list.items.size();
+            groups = list.size();
+            for (const auto& g : list) items += g.count;
             ours.push_back(std::chrono::duration<double, std::micro>(middle - start).count());
             plain.push_back(std::chrono::duration<double, std::micro>(end - middle).count());
+            auto opened = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(q.index->groupItems(
+                grouping, list[static_cast<std::size_t>(run) * 7919 % list.size()].persistentID, {}));
+            open.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - opened).count());
+            if (run < 3) {
+                auto full = std::chrono::steady_clock::now();
+                for (const auto& c : q.index->collections(grouping, {})) fullItems += c.items.size();
+                everyItem.push_back(
+                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - full).count());
+            }
         }
     }
-    if (items != peerItems || items == 0) state.SkipWithError("the grouping missed rows");
+    if (items != peerItems || groups != peerGroups || items == 0 || fullItems * ours.size() != items * 3)
+        state.SkipWithError("the group list and the plain query differ");
     auto [p50, p99] = percentiles(ours);
     auto [plainP50, plainP99] = percentiles(plain);
+    auto [openP50, openP99] = percentiles(open);
+    auto [fullP50, fullP99] = percentiles(everyItem);
     state.SetLabel(albums ? "albums" : "artists");
     state.counters["p50_us"] = p50;
     state.counters["p99_us"] = p99;
-    state.counters["plain_p50_us"] = plainP50;
-    state.counters["plain_p99_us"] = plainP99;
+    state.counters["plain_group_by_p50_us"] = plainP50;
+    state.counters["plain_group_by_p99_us"] = plainP99;
+    state.counters["ratio_p99_plain_vs_ours"] = plainP99 / p99;
+    state.counters["every_item_list_p50_us"] = fullP50;
+    state.counters["every_item_list_p99_us"] = fullP99;
+    state.counters["open_group_p50_us"] = openP50;
+    state.counters["open_group_p99_us"] = openP99;
     state.counters["groups"] = static_cast<double>(groups);
     state.counters["items"] = static_cast<double>(items) / static_cast<double>(ours.size());
 }

@@ -75,6 +75,13 @@ public:
     std::vector<MediaItemRecord> items(const std::vector<MediaPredicate>& predicates);
     std::vector<MediaCollectionRecord> collections(MediaGrouping grouping,
                                                    const std::vector<MediaPredicate>& predicates);
+    // The albums, artists or genres holding items that match, in the order
+    // collections() lists them, read in SQL without the items. Other
+    // groupings give none.
+    std::vector<MediaGroupRecord> groups(MediaGrouping grouping, const std::vector<MediaPredicate>& predicates);
+    // The matching items of one group, in the order collections() gives them.
+    std::vector<MediaItemRecord> groupItems(MediaGrouping grouping, std::uint64_t groupID,
+                                            const std::vector<MediaPredicate>& predicates);
     // Items with every word, best first (rank, then path).
     std::vector<MediaItemRecord> search(const MediaSearchRequest& request);
     std::size_t itemCount();

@@ -43,6 +43,13 @@ struct Clause {
         else
             param(std::get<std::int64_t>(value));
     }
+    // Both clauses must hold; the other's parameters follow these.
+    void append(const Clause& other) {
+        if (other.sql.empty()) return;
+        add(other.sql);
+        texts.insert(texts.end(), other.texts.begin(), other.texts.end());
+        blob.insert(blob.end(), other.blob.begin(), other.blob.end());
+    }
     void bind(SqliteStatement& statement, int first = 1) const {
         for (std::size_t i = 0; i < texts.size(); ++i) {
             int at = first + static_cast<int>(i);
@@ -199,6 +206,27 @@ Clause whereClause(const std::vector<MediaPredicate>& predicates) {
     return clause;
 }
 
+// How a grouping groups items: its identity and name columns and the order of its items.
+struct GroupColumns {
+    std::string_view id, name, fold, order;
+};
+
+std::optional<GroupColumns> groupColumns(MediaGrouping grouping) {
+    switch (grouping) {
+    case MediaGrouping::Album:
+        return GroupColumns{"album_id", "album", "album_fold",
+                            "items.album_fold, items.album_id, items.disc, items.track, items.title_fold, items.path"};
+    case MediaGrouping::Artist:
+        return GroupColumns{"artist_id", "artist", "artist_fold",
+                            "items.artist_fold, items.artist_id, items.title_fold, items.path"};
+    case MediaGrouping::Genre:
+        return GroupColumns{"genre_id", "genre", "genre_fold",
+                            "items.genre_fold, items.genre_id, items.title_fold, items.path"};
+    default:
+        return std::nullopt;
+    }
+}
+
 std::string selectItems(const Clause& where, std::string_view order) {
     std::string sql = "SELECT " + std::string(kItemColumns) + " FROM items";
     if (!where.sql.empty()) sql += " WHERE " + where.sql;
@@ -280,25 +308,9 @@ std::vector<MediaCollectionRecord> MediaIndex::collections(MediaGrouping groupin
             if (predicates.empty() || !list.items.empty()) out.push_back(std::move(list));
         }
     } else {
-        std::string_view idColumn, nameColumn, order;
-        switch (grouping) {
-        case MediaGrouping::Album:
-            idColumn = "album_id", nameColumn = "album";
-            order = "items.album_fold, items.album_id, items.disc, items.track, items.title_fold, items.path";
-            break;
-        case MediaGrouping::Artist:
-            idColumn = "artist_id", nameColumn = "artist";
-            order = "items.artist_fold, items.artist_id, items.title_fold, items.path";
-            break;
-        case MediaGrouping::Genre:
-            idColumn = "genre_id", nameColumn = "genre";
-            order = "items.genre_fold, items.genre_id, items.title_fold, items.path";
-            break;
-        default:
-            idColumn = "id", nameColumn = "title";
-            order = "items.title_fold, items.path";
-            break;
-        }
+        GroupColumns columns =
+            groupColumns(grouping).value_or(GroupColumns{"id", "title", "title_fold", "items.title_fold, items.path"});
+        std::string_view idColumn = columns.id, nameColumn = columns.name, order = columns.order;
         std::string sql = "SELECT items." + std::string(idColumn) + ", items." + std::string(nameColumn) + ", " +
                           std::string(kItemColumns) + " FROM items";
         if (!where.sql.empty()) sql += " WHERE " + where.sql;
@@ -310,6 +322,53 @@ std::vector<MediaCollectionRecord> MediaIndex::collections(MediaGrouping groupin
             if (out.empty() || out.back().persistentID != id) out.push_back({id, select.text(1), {}});
             out.back().items.push_back(rowToRecord(select, 2));
         }
+    }
+    returnReader(std::move(reader));
+    return out;
+}
+
+std::vector<MediaGroupRecord> MediaIndex::groups(MediaGrouping grouping,
+                                                 const std::vector<MediaPredicate>& predicates) {
+    auto columns = groupColumns(grouping);
+    if (!columns) return {};
+    Clause where = whereClause(predicates);
+    // The groups are counted here from a walk in list order: without
+    // predicates the name index covers it, and SQLite's GROUP BY would spend
+    // twice as long aggregating each row. A group's name is its first in
+    // that index, the least spelling of it.
+    std::string id(columns->id), fold(columns->fold);
+    std::string sql = "SELECT items." + id + ", items." + std::string(columns->name) + " FROM items";
+    if (!where.sql.empty()) sql += " WHERE " + where.sql;
+    sql += " ORDER BY items." + fold + ", items." + id + ", items." + std::string(columns->name);
+    std::vector<MediaGroupRecord> out;
+    auto reader = takeReader();
+    {
+        SqliteStatement select = reader->prepare(sql);
+        where.bind(select);
+        while (select.step()) {
+            auto group = static_cast<std::uint64_t>(select.integer(0));
+            if (out.empty() || out.back().persistentID != group) out.push_back({group, select.text(1), 0});
+            ++out.back().count;
+        }
+    }
+    returnReader(std::move(reader));
+    return out;
+}
+
+std::vector<MediaItemRecord> MediaIndex::groupItems(MediaGrouping grouping, std::uint64_t groupID,
+                                                    const std::vector<MediaPredicate>& predicates) {
+    auto columns = groupColumns(grouping);
+    if (!columns) return {};
+    Clause where;
+    where.add("items." + std::string(columns->id) + " = ?");
+    where.param(asStored(groupID));
+    where.append(whereClause(predicates));
+    std::vector<MediaItemRecord> out;
+    auto reader = takeReader();
+    {
+        SqliteStatement select = reader->prepare(selectItems(where, columns->order));
+        where.bind(select);
+        while (select.step()) out.push_back(rowToRecord(select));
     }
     returnReader(std::move(reader));
     return out;

@@ -56,6 +56,14 @@ struct MediaCollectionRecord {
     std::vector<MediaItemRecord> items;
 };
 
+// A group as a list shows it: what names it and how many items it holds,
+// without the items.
+struct MediaGroupRecord {
+    std::uint64_t persistentID = 0;
+    std::string name;  // album title, artist or genre
+    std::size_t count = 0;
+};
+
 // The attributes a search looks in.
 enum class MediaSearchAttribute { FileName, Title, Comments, Keywords, Album, Artists, Genre };
 

@@ -37,6 +37,14 @@ MIXLO_DEFINE_CLASS(MusicCollection, Object) {
         .property("name", [](MusicCollection& c) { return Value(c.name()); });
 }
 
+const std::vector<Ref<MusicItem>>& MusicCollection::items() const {
+    std::call_once(loaded_, [this] {
+        if (loader_) items_ = loader_();
+        loader_ = nullptr;
+    });
+    return items_;
+}
+
 Ref<Image> MusicItem::artwork(int width, int height) const {
     if (!record_.info.hasArtwork) return nullptr;
     return decodeArtwork(readEmbeddedArtwork(record_.path), width, height, ImageScaling::Fit, nullptr);

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <vector>
 
 #include "platform/media/MediaRecords.h"
 #include "platform/runtime/ClassInfo.h"
@@ -55,22 +57,33 @@ private:
 class MusicCollection : public Object {
     MIXLO_OBJECT(MusicCollection)
 public:
+    using ItemLoader = std::function<std::vector<Ref<MusicItem>>()>;
+
     MusicCollection() = default;
     MusicCollection(std::uint64_t persistentID, std::string name, std::vector<Ref<MusicItem>> items)
-        : persistentID_(persistentID), name_(std::move(name)), items_(std::move(items)) {}
+        : persistentID_(persistentID), name_(std::move(name)), count_(items.size()), items_(std::move(items)) {}
+    // A collection of `count` items that `loader` reads the first time they
+    // are asked for, on the asking thread: a long list of albums or artists
+    // costs no item until one is opened.
+    MusicCollection(std::uint64_t persistentID, std::string name, std::size_t count, ItemLoader loader)
+        : persistentID_(persistentID), name_(std::move(name)), count_(count), loader_(std::move(loader)) {}
 
     std::uint64_t persistentID() const { return persistentID_; }
-    const std::vector<Ref<MusicItem>>& items() const { return items_; }
-    std::size_t count() const { return items_.size(); }
+    const std::vector<Ref<MusicItem>>& items() const;
+    // The number of items when the collection was listed.
+    std::size_t count() const { return count_; }
     // The first item, nil for an empty collection.
-    Ref<MusicItem> representativeItem() const { return items_.empty() ? nullptr : items_.front(); }
+    Ref<MusicItem> representativeItem() const { return items().empty() ? nullptr : items().front(); }
     // The album title, artist, genre or playlist name the collection gathers.
     const std::string& name() const { return name_; }
 
 private:
     std::uint64_t persistentID_ = 0;
     std::string name_;
-    std::vector<Ref<MusicItem>> items_;
+    std::size_t count_ = 0;
+    mutable std::once_flag loaded_;
+    mutable ItemLoader loader_;
+    mutable std::vector<Ref<MusicItem>> items_;
 };
 
 }  // namespace mixlo

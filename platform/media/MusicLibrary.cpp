@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/media/MusicLibrary.h"
 
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -86,6 +87,18 @@ Ref<MusicItem> MusicLibrary::itemWithPersistentID(std::uint64_t persistentID) {
 std::vector<Ref<MusicCollection>> MusicLibrary::collections(MediaGrouping grouping,
                                                             const std::vector<MediaPredicate>& predicates) {
     std::vector<Ref<MusicCollection>> out;
+    if (grouping == MediaGrouping::Album || grouping == MediaGrouping::Artist || grouping == MediaGrouping::Genre) {
+        // The list is read grouped; each collection reads its items when opened.
+        for (auto& g : index_->groups(grouping, predicates)) {
+            auto loader = [library = WeakRef<MusicLibrary>(this), grouping, id = g.persistentID, predicates] {
+                Ref<MusicLibrary> owner = library.lock();
+                return owner ? wrap(owner->index_->groupItems(grouping, id, predicates))
+                             : std::vector<Ref<MusicItem>>{};
+            };
+            out.push_back(make<MusicCollection>(g.persistentID, std::move(g.name), g.count, std::move(loader)));
+        }
+        return out;
+    }
     for (auto& c : index_->collections(grouping, predicates))
         out.push_back(make<MusicCollection>(c.persistentID, std::move(c.name), wrap(std::move(c.items))));
     return out;
@@ -96,10 +109,11 @@ std::vector<Ref<MusicItem>> MusicQuery::items(MusicLibrary* library) const {
     MusicLibrary* target = library ? library : fallback.get();
     if (!target) return {};
     if (grouping_ == MediaGrouping::Title) return target->items(predicates_);
-    std::vector<Ref<MusicItem>> out;
-    for (const auto& c : target->collections(grouping_, predicates_))
-        out.insert(out.end(), c->items().begin(), c->items().end());
-    return out;
+    // Every item in the grouping's order, in one query.
+    std::vector<MediaItemRecord> records;
+    for (auto& c : target->index().collections(grouping_, predicates_))
+        std::move(c.items.begin(), c.items.end(), std::back_inserter(records));
+    return wrap(std::move(records));
 }
 
 std::vector<Ref<MusicCollection>> MusicQuery::collections(MusicLibrary* library) const {

@@ -189,6 +189,35 @@ TEST_F(IndexedFolder, CollectionsGroupByAlbumArtistAndGenre) {
     }
 }
 
+// A group list read without its items names the same groups, in the same
+// order and with the same counts, as the full collections; each group's
+// items come on their own in the collection's order.
+TEST_F(IndexedFolder, GroupListsMatchTheCollectionsWithoutReadingTheItems) {
+    const std::vector<MediaPredicate> filters[] = {{},
+                                                   {MediaPredicate::mediaType(kMediaTypeAnyAudio)},
+                                                   {MediaPredicate::contains("title", "e")},
+                                                   {MediaPredicate::equal("genre", "nothing")}};
+    for (MediaGrouping grouping : {MediaGrouping::Album, MediaGrouping::Artist, MediaGrouping::Genre}) {
+        for (const auto& predicates : filters) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(grouping) << " with " << predicates.size());
+            auto collections = index_->collections(grouping, predicates);
+            auto groups = index_->groups(grouping, predicates);
+            ASSERT_EQ(groups.size(), collections.size());
+            for (std::size_t i = 0; i < groups.size(); ++i) {
+                EXPECT_EQ(groups[i].persistentID, collections[i].persistentID);
+                EXPECT_EQ(groups[i].name, collections[i].name);
+                EXPECT_EQ(groups[i].count, collections[i].items.size());
+                std::vector<std::string> expected, found;
+                for (const auto& item : collections[i].items) expected.push_back(item.path);
+                for (const auto& item : index_->groupItems(grouping, groups[i].persistentID, predicates))
+                    found.push_back(item.path);
+                EXPECT_EQ(found, expected);
+            }
+        }
+    }
+    EXPECT_TRUE(index_->groups(MediaGrouping::Playlist, {}).empty());
+}
+
 TEST_F(IndexedFolder, PredicatesSelectItems) {
     struct Case {
         std::string label;

@@ -58,6 +58,16 @@ TEST(MusicLibrary, ItemsCollectionsAndChangesThroughTheLibrary) {
     ASSERT_EQ(albums.size(), 1u);
     EXPECT_EQ(albums[0]->count(), 2u);
     EXPECT_EQ(albums[0]->representativeItem()->title(), "One");
+    // An album's items are read when first asked for, once, whichever threads ask.
+    auto album = MusicQuery::albumsQuery()->collections().at(0);
+    std::vector<const std::vector<Ref<MusicItem>>*> seen(4);
+    std::vector<std::thread> askers;
+    for (auto& s : seen) askers.emplace_back([&album, &s] { s = &album->items(); });
+    for (auto& t : askers) t.join();
+    for (auto* s : seen) EXPECT_EQ(s, seen[0]);
+    ASSERT_EQ(seen[0]->size(), 2u);
+    EXPECT_EQ(seen[0]->at(1)->title(), "Two");
+    EXPECT_EQ(MusicQuery::albumsQuery()->items().size(), 2u);
     auto query = make<MusicQuery>(std::vector<MediaPredicate>{MediaPredicate::contains("title", "tw")});
     ASSERT_EQ(query->items().size(), 1u);
 
