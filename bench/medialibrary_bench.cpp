@@ -288,40 +288,90 @@ std::size_t likeSearch(SqliteConnection& db, const std::string& word) {
 }
 
 // One keystroke of typing a word: the first `range(0)` letters of each of the
-// 100 title words (4: the whole word), ours beside the plain LIKE query on the
-// same file in the same run. Both must find the same rows.
+// 100 title words (4: the whole word). What the search shows at once is its
+// first page (`kFirstPage` hits); the whole list follows. Both beside the
+// plain LIKE query on the same file in the same run, which must find the
+// same rows.
+constexpr std::size_t kFirstPage = 100;
+
 void BM_SearchKeystroke(benchmark::State& state) {
     auto& q = queryIndex();
     auto letters = static_cast<std::size_t>(state.range(0));
     SqliteConnection peer;
     peer.open(q.index->path(), true);
-    std::vector<double> ours, plain;
+    std::vector<double> page, whole, plain;
     std::size_t found = 0, peerFound = 0, queries = 0;
+    bool pagesFull = true;
     for (auto _ : state) {
         for (const auto& word : q.words) {
             std::string typed = word.substr(0, letters);
+            MediaSearchRequest request{{typed}};
+            request.limit = kFirstPage;
             auto start = std::chrono::steady_clock::now();
-            found += q.index->search({{typed}}).size();
+            std::size_t first = q.index->search(request).size();
+            auto paged = std::chrono::steady_clock::now();
+            std::size_t all = q.index->search({{typed}}).size();
             auto middle = std::chrono::steady_clock::now();
             peerFound += likeSearch(peer, typed);
             auto end = std::chrono::steady_clock::now();
-            ours.push_back(std::chrono::duration<double, std::micro>(middle - start).count());
+            found += all;
+            pagesFull = pagesFull && first == std::min(all, kFirstPage);
+            page.push_back(std::chrono::duration<double, std::micro>(paged - start).count());
+            whole.push_back(std::chrono::duration<double, std::micro>(middle - paged).count());
             plain.push_back(std::chrono::duration<double, std::micro>(end - middle).count());
             ++queries;
         }
     }
-    if (found != peerFound) state.SkipWithError("the search and the LIKE query found different rows");
-    auto [p50, p99] = percentiles(ours);
+    if (found != peerFound || !pagesFull) state.SkipWithError("the search and the LIKE query found different rows");
+    auto [p50, p99] = percentiles(page);
+    auto [wholeP50, wholeP99] = percentiles(whole);
     auto [likeP50, likeP99] = percentiles(plain);
-    state.counters["p50_us"] = p50;
-    state.counters["p99_us"] = p99;
+    state.counters["first_page_p50_us"] = p50;
+    state.counters["first_page_p99_us"] = p99;
+    state.counters["whole_list_p50_us"] = wholeP50;
+    state.counters["whole_list_p99_us"] = wholeP99;
     state.counters["like_p50_us"] = likeP50;
     state.counters["like_p99_us"] = likeP99;
-    state.counters["ratio_p99_like_vs_ours"] = likeP99 / p99;
+    state.counters["ratio_p99_like_vs_first_page"] = likeP99 / p99;
     state.counters["rows_found_avg"] = static_cast<double>(found) / static_cast<double>(queries);
     state.counters["database_MiB"] = static_cast<double>(fs::file_size(q.index->path())) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_SearchKeystroke)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Iterations(1)->UseRealTime();
+
+// The worst keystroke: one or two characters that no row holds, so the
+// first page is never filled and the whole walk runs (beside LIKE).
+void BM_SearchShortWordNowhere(benchmark::State& state) {
+    auto& q = queryIndex();
+    SqliteConnection peer;
+    peer.open(q.index->path(), true);
+    const char* words[] = {"9q", "8x", "7z", "6w", "5v", "#", "~", "q9", "x8", "\\"};
+    std::vector<double> page, plain;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        for (int run = 0; run < 10; ++run) {
+            for (const char* word : words) {
+                MediaSearchRequest request{{word}};
+                request.limit = kFirstPage;
+                auto start = std::chrono::steady_clock::now();
+                found += q.index->search(request).size();
+                auto middle = std::chrono::steady_clock::now();
+                found += likeSearch(peer, word);
+                auto end = std::chrono::steady_clock::now();
+                page.push_back(std::chrono::duration<double, std::micro>(middle - start).count());
+                plain.push_back(std::chrono::duration<double, std::micro>(end - middle).count());
+            }
+        }
+    }
+    if (found != 0) state.SkipWithError("a word meant to match nothing matched");
+    auto [p50, p99] = percentiles(page);
+    auto [likeP50, likeP99] = percentiles(plain);
+    state.counters["first_page_p50_us"] = p50;
+    state.counters["first_page_p99_us"] = p99;
+    state.counters["like_p50_us"] = likeP50;
+    state.counters["like_p99_us"] = likeP99;
+    state.counters["ratio_p99_like_vs_first_page"] = likeP99 / p99;
+}
+BENCHMARK(BM_SearchShortWordNowhere)->Iterations(1)->UseRealTime();
 
 void BM_SearchThreeWords(benchmark::State& state) {
     auto& q = queryIndex();

@@ -82,7 +82,8 @@ public:
     // The matching items of one group, in the order collections() gives them.
     std::vector<MediaItemRecord> groupItems(MediaGrouping grouping, std::uint64_t groupID,
                                             const std::vector<MediaPredicate>& predicates);
-    // Items with every word, best first (rank, then path).
+    // Items with every word, best first (rank, then path); with a limit, the
+    // first page of that list.
     std::vector<MediaItemRecord> search(const MediaSearchRequest& request);
     std::size_t itemCount();
 

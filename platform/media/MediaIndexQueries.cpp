@@ -420,13 +420,20 @@ std::vector<MediaItemRecord> MediaIndex::search(const MediaSearchRequest& reques
         where.add(any + ")");
     }
     std::string sql = "SELECT " + std::string(kItemColumns) + " FROM items";
+    if (match.empty() && request.limit) sql += " INDEXED BY items_search_walk";
     if (!match.empty()) sql += " JOIN items_search ON items_search.rowid = items.id";
     std::string condition = match.empty() ? where.sql
                                           : "items_search MATCH ?" + (where.sql.empty() ? "" : " AND " + where.sql);
     if (!condition.empty()) sql += " WHERE " + condition;
     // "+": a word scan reads the table in its own order and sorts the few
-    // hits, where walking the path index would fetch every row at random.
-    sql += match.empty() ? " ORDER BY +items.path" : " ORDER BY bm25(items_search), items.path";
+    // hits, where walking the path index would fetch every row at random;
+    // but the first page of a short word's hits, often most rows, comes
+    // soonest from the path index's walk, stopping when the page is full.
+    if (!match.empty())
+        sql += " ORDER BY bm25(items_search), items.path";
+    else
+        sql += request.limit ? " ORDER BY items.path" : " ORDER BY +items.path";
+    if (request.limit) sql += " LIMIT " + std::to_string(request.limit);
     std::vector<MediaItemRecord> out;
     auto reader = takeReader();
     {

@@ -72,6 +72,7 @@ struct MediaSearchRequest {
     std::vector<MediaSearchAttribute> attributes = {};  // empty: all
     std::vector<std::string> scopes = {};               // folders; empty: everywhere
     std::vector<std::string> typeIdentifiers = {};      // empty: any
+    std::size_t limit = 0;                              // at most this many of the first hits; 0: all
 };
 
 }  // namespace mixlo

@@ -109,6 +109,7 @@ DROP TRIGGER items_search_update;
 CREATE INDEX items_album_list ON items(album_fold, album_id, album);
 CREATE INDEX items_artist_list ON items(artist_fold, artist_id, artist);
 CREATE INDEX items_genre_list ON items(genre_fold, genre_id, genre);
+CREATE INDEX items_search_walk ON items(path, name_fold, title_fold, comments_fold, album_fold, artist_fold, genre_fold);
 )sql",
 };
 

@@ -292,6 +292,26 @@ TEST_F(IndexedFolder, SearchFindsEveryWordInAnyAttribute) {
     }
 }
 
+// What a search shows at once is its first page: the head of the whole list,
+// for short words read by a walk in path order and for longer ones by rank.
+TEST_F(IndexedFolder, ASearchPageIsTheHeadOfTheWholeList) {
+    const std::string words[] = {"e", "ee", "o", "\"", std::string("o\0", 2), "bey", "live", "nine", "zzz", "%"};
+    for (const auto& word : words) {
+        for (const auto& scopes : {std::vector<std::string>{}, std::vector<std::string>{music_ + "/d"}}) {
+            MediaSearchRequest request{{word}, {}, scopes};
+            std::vector<std::string> whole;
+            for (const auto& item : index_->search(request)) whole.push_back(item.path);
+            for (std::size_t limit : {1u, 2u, 5u, 100u}) {
+                SCOPED_TRACE(testing::Message() << escapeForLog(word) << " " << scopes.size() << " " << limit);
+                request.limit = limit;
+                std::vector<std::string> page;
+                for (const auto& item : index_->search(request)) page.push_back(item.path);
+                EXPECT_EQ(page, std::vector<std::string>(whole.begin(), whole.begin() + std::min(whole.size(), limit)));
+            }
+        }
+    }
+}
+
 // Whatever a search word spells (FTS5 or LIKE syntax, NUL, broken UTF-8, a
 // megabyte), it is looked for as written: the answer is what a plain folded
 // substring test over the attributes gives, and the query never fails.
