@@ -6,6 +6,7 @@
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupMediaObjectsPresentation.h"
 #include "platform/media/FileSearchQuery.h"
 #include "platform/media/MusicLibrary.h"
+#include "platform/runtime/RunLoop.h"
 
 namespace mixlo {
 
@@ -38,13 +39,33 @@ void QUCFileSystemFileSearchOperation::main() {
         request.words = FileSearchQuery::words(searchTerm_);
         for (const Url& scope : searchScopeURLs_) request.scopes.push_back(scope.path());
         request.typeIdentifiers.assign(contentTypes_.begin(), contentTypes_.end());
-        hits = FileSearchQuery(library_->index()).run(request);
+        FileSearchQuery query(library_->index());
+        request.limit = firstPageBlock_ ? kFirstPageHits : 0;
+        hits = query.run(request);
+        if (request.limit && hits.size() == request.limit && !isCancelled()) {
+            RunLoop::main().dispatchAsync(
+                [self = Ref<QUCFileSystemFileSearchOperation>(this), page = resultsGroup(hits)] {
+                    if (!self->isCancelled()) self->firstPageBlock_(page);
+                });
+            request.limit = 0;
+            hits = query.run(request);
+        }
     }
     if (isCancelled()) {
         setExecuting(false);
         return;
     }
-    // Built here and handed over complete: nothing observes it yet.
+    Ref<QUCMediaObjectSearchResultsGroup> group = resultsGroup(hits);
+    {
+        std::lock_guard lock(mutex_);
+        searchResults_ = group;
+    }
+    setExecuting(false);
+}
+
+// Built here and handed over complete: nothing observes it yet.
+Ref<QUCMediaObjectSearchResultsGroup> QUCFileSystemFileSearchOperation::resultsGroup(
+    const std::vector<MediaItemRecord>& hits) const {
     Ref<QUCMediaSource> source = source_.lock();
     auto group = make<QUCMediaObjectSearchResultsGroup>(source.get());
     group->setTypeIdentifier(kQUCFileSystemSearchResultsType);
@@ -56,11 +77,7 @@ void QUCFileSystemFileSearchOperation::main() {
         group->addSearchResult(make<QUCFileSystemMediaObject>(Url::fileURL(hits[i].path), source.get()),
                                static_cast<float>(n - i) / static_cast<float>(n));
     }
-    {
-        std::lock_guard lock(mutex_);
-        searchResults_ = group;
-    }
-    setExecuting(false);
+    return group;
 }
 
 }  // namespace mixlo

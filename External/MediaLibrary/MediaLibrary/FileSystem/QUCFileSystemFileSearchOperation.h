@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,7 +18,10 @@ class QUCFileSystemSource;
 // One search of the indexed files under some folders: every word of the
 // text in one of the searched attributes, of an allowed type, best first,
 // scored (n - i) / n. The text is only ever searched for, never read as
-// query syntax. Runs on the search queue.
+// query syntax. Runs on the search queue. A search of one keystroke can
+// find most of a library: its first page of hits (`kFirstPageHits`) is read
+// first and, when more may follow, handed to the first-page block on the
+// main thread while the whole list is read.
 class QUCFileSystemFileSearchOperation : public PVCOperation {
     MIXLO_OBJECT(QUCFileSystemFileSearchOperation)
 public:
@@ -31,6 +35,12 @@ public:
     // Nil until gathered, and for a search without folders or cancelled.
     Ref<QUCMediaObjectSearchResultsGroup> searchResults() const;
 
+    static constexpr std::size_t kFirstPageHits = 100;
+    using FirstPageBlock = std::function<void(Ref<QUCMediaObjectSearchResultsGroup>)>;
+    // Set before the operation is queued; called on the main thread unless
+    // the first page is the whole list or the search was cancelled.
+    void setFirstPageBlock(FirstPageBlock block) { firstPageBlock_ = std::move(block); }
+
 protected:
     void main() override;
 
@@ -42,6 +52,9 @@ private:
     Ref<MusicLibrary> library_;
     mutable std::mutex mutex_;
     Ref<QUCMediaObjectSearchResultsGroup> searchResults_;
+    FirstPageBlock firstPageBlock_;
+
+    Ref<QUCMediaObjectSearchResultsGroup> resultsGroup(const std::vector<MediaItemRecord>& hits) const;
 };
 
 }  // namespace mixlo

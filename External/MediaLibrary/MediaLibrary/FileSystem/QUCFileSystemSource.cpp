@@ -104,6 +104,9 @@ void QUCFileSystemSource::searchMediaObjects(const std::string& text, SearchProg
         if (auto* folder = dynamic_cast<QUCFileSystemFolderGroup*>(group.get())) scopes.push_back(folder->folderURL());
     auto operation =
         make<QUCFileSystemFileSearchOperation>(std::move(scopes), allowedContentTypes_, text, this, searchLibrary_);
+    operation->setFirstPageBlock([text, block = progressBlock](Ref<QUCMediaObjectSearchResultsGroup> page) {
+        if (block) block(text, false, nullptr, page);
+    });
     operation->setCompletionBlock(
         [weak = WeakRef<QUCFileSystemFileSearchOperation>(operation), text, block = std::move(progressBlock)] {
             Ref<QUCFileSystemFileSearchOperation> done = weak.lock();

@@ -47,7 +47,8 @@ public:
 
     // Cancels the running search and starts one over the root folders; the
     // block gets (text, true, nil, results) on the main thread unless the
-    // search was cancelled.
+    // search was cancelled, and before that (text, false, nil, first page)
+    // when the first page of hits is not the whole list.
     void searchMediaObjects(const std::string& text, SearchProgressBlock progressBlock) override;
     Ref<QUCFileSystemFileSearchOperation> searchOperation() const { return searchOperation_; }
 

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "External/MediaLibrary/MediaLibrary/FileSystem/QUCFileSystemFileSearchOperation.h"
 #include "External/MediaLibrary/MediaLibrary/FileSystem/QUCFileSystemFolderGroup.h"
+#include "External/MediaLibrary/MediaLibrary/FileSystem/QUCFileSystemMediaObject.h"
 #include "External/MediaLibrary/MediaLibrary/FileSystem/QUCFileSystemSource.h"
 #include "platform/media/MusicLibrary.h"
 #include "platform/runtime/Observation.h"
@@ -217,6 +220,44 @@ TEST(QUCFileSystemSource, SearchScoresHitsAndOnlyTheLastSearchAnswers) {
         EXPECT_EQ(g, nullptr) << "no folders, no results group";
     });
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return called; }, 30));
+}
+
+// A search finding more than a page hands over its first page, the head of
+// the whole list, before the whole list.
+TEST(QUCFileSystemSource, AWideSearchShowsItsFirstPageFirst) {
+    TempFolder folder;
+    const std::string music = folder / "Music";
+    Ref<Error> error;
+    auto library = MusicLibrary::open(folder / "MediaIndex.sqlite", {{music, MediaRootKind::Music}}, &error);
+    ASSERT_TRUE(library) << error->description();
+    const std::size_t total = QUCFileSystemFileSearchOperation::kFirstPageHits * 2 + 7;
+    for (std::size_t i = 0; i < total; ++i) {
+        MediaItemRecord record;
+        record.persistentID = i + 1;
+        record.path = music + "/" + std::to_string(1000 + i) + ".mp3";
+        record.name = std::to_string(1000 + i) + ".mp3";
+        record.typeIdentifier = "public.mp3";
+        record.mediaType = 1;
+        record.info.title = "Track";
+        library->index().writeRecord(record);
+    }
+    ASSERT_TRUE(library->index().waitUntilIdle(60));
+    auto source = make<QUCFileSystemSource>(std::set<std::string>{"public.mp3"}, false, library);
+    source->addRootFolderURL(Url::fileURL(music));
+    std::vector<std::pair<bool, std::vector<std::string>>> answers;
+    source->searchMediaObjects("t", [&](const std::string&, bool finished, Ref<Error>, Ref<QUCMediaGroup> group) {
+        std::vector<std::string> paths;
+        const auto objects = group->mediaObjects().value();
+        for (const auto& object : objects)
+            paths.push_back(static_cast<QUCFileSystemMediaObject&>(*object).URL()->path());
+        answers.emplace_back(finished, std::move(paths));
+    });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !answers.empty() && answers.back().first; }, 30));
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_FALSE(answers[0].first);
+    ASSERT_EQ(answers[0].second.size(), QUCFileSystemFileSearchOperation::kFirstPageHits);
+    ASSERT_EQ(answers[1].second.size(), total);
+    EXPECT_TRUE(std::equal(answers[0].second.begin(), answers[0].second.end(), answers[1].second.begin()));
 }
 
 TEST(QUCMediaObjectSearchResultsGroup, ScoresPairWithTheirObjects) {
