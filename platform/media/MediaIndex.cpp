@@ -18,8 +18,11 @@ using namespace media_index;
 
 namespace {
 
-// A batch of writes is committed after this many rows or this long, whichever comes first.
-constexpr int kBatchRows = 1000;
+// A batch of writes is committed after this many rows or this long, whichever
+// comes first. Rows land at random places in the tables (their IDs are
+// random), so each commit rewrites most of their pages: few, large batches
+// write far less than many small ones.
+constexpr int kBatchRows = 20000;
 constexpr double kBatchSeconds = 0.25;
 // While work goes on, changes are announced at most this often.
 constexpr double kNoticeInterval = 1.0;
@@ -81,7 +84,8 @@ bool MediaIndex::openDatabase(Ref<Error>* error) {
                 check = SqliteStatement();
                 std::string reason;
                 if (problem.empty() && writer_.execute("PRAGMA journal_mode=WAL") == SQLITE_OK &&
-                    writer_.execute("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON") == SQLITE_OK &&
+                    writer_.execute("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA cache_size=-65536") ==
+                        SQLITE_OK &&
                     migrateMediaSchema(writer_, fileVersion, &reason) && prepareSearchUpkeep(writer_)) {
                     SqliteStatement rows = writer_.prepare("SELECT path, kind FROM roots");
                     while (rows.step()) roots_[rows.text(0)] = static_cast<MediaRootKind>(rows.integer(1));
