@@ -272,6 +272,14 @@ std::pair<double, double> percentiles(std::vector<double>& times) {
     return {times[times.size() / 2], times[times.size() * 99 / 100]};
 }
 
+// Reports the percentiles of `times` as "<name>_p50_us" and "<name>_p99_us"; returns the p99.
+double reportPercentiles(benchmark::State& state, const std::string& name, std::vector<double>& times) {
+    auto [p50, p99] = percentiles(times);
+    state.counters[name + "_p50_us"] = p50;
+    state.counters[name + "_p99_us"] = p99;
+    return p99;
+}
+
 // The peer: the plain query a search would be without the trigram index, a
 // LIKE over every folded column, read into records the same way.
 std::size_t likeSearch(SqliteConnection& db, const std::string& word) {
@@ -323,16 +331,9 @@ void BM_SearchKeystroke(benchmark::State& state) {
         }
     }
     if (found != peerFound || !pagesFull) state.SkipWithError("the search and the LIKE query found different rows");
-    auto [p50, p99] = percentiles(page);
-    auto [wholeP50, wholeP99] = percentiles(whole);
-    auto [likeP50, likeP99] = percentiles(plain);
-    state.counters["first_page_p50_us"] = p50;
-    state.counters["first_page_p99_us"] = p99;
-    state.counters["whole_list_p50_us"] = wholeP50;
-    state.counters["whole_list_p99_us"] = wholeP99;
-    state.counters["like_p50_us"] = likeP50;
-    state.counters["like_p99_us"] = likeP99;
-    state.counters["ratio_p99_like_vs_first_page"] = likeP99 / p99;
+    double p99 = reportPercentiles(state, "first_page", page);
+    reportPercentiles(state, "whole_list", whole);
+    state.counters["ratio_p99_like_vs_first_page"] = reportPercentiles(state, "like", plain) / p99;
     state.counters["rows_found_avg"] = static_cast<double>(found) / static_cast<double>(queries);
     state.counters["database_MiB"] = static_cast<double>(fs::file_size(q.index->path())) / (1024.0 * 1024.0);
 }
@@ -363,13 +364,8 @@ void BM_SearchShortWordNowhere(benchmark::State& state) {
         }
     }
     if (found != 0) state.SkipWithError("a word meant to match nothing matched");
-    auto [p50, p99] = percentiles(page);
-    auto [likeP50, likeP99] = percentiles(plain);
-    state.counters["first_page_p50_us"] = p50;
-    state.counters["first_page_p99_us"] = p99;
-    state.counters["like_p50_us"] = likeP50;
-    state.counters["like_p99_us"] = likeP99;
-    state.counters["ratio_p99_like_vs_first_page"] = likeP99 / p99;
+    double p99 = reportPercentiles(state, "first_page", page);
+    state.counters["ratio_p99_like_vs_first_page"] = reportPercentiles(state, "like", plain) / p99;
 }
 BENCHMARK(BM_SearchShortWordNowhere)->Iterations(1)->UseRealTime();
 
@@ -437,20 +433,11 @@ void BM_GroupingList(benchmark::State& state) {
     }
     if (items != peerItems || groups != peerGroups || items == 0 || fullItems * ours.size() != items * 3)
         state.SkipWithError("the group list and the plain query differ");
-    auto [p50, p99] = percentiles(ours);
-    auto [plainP50, plainP99] = percentiles(plain);
-    auto [openP50, openP99] = percentiles(open);
-    auto [fullP50, fullP99] = percentiles(everyItem);
     state.SetLabel(albums ? "albums" : "artists");
-    state.counters["p50_us"] = p50;
-    state.counters["p99_us"] = p99;
-    state.counters["plain_group_by_p50_us"] = plainP50;
-    state.counters["plain_group_by_p99_us"] = plainP99;
-    state.counters["ratio_p99_plain_vs_ours"] = plainP99 / p99;
-    state.counters["every_item_list_p50_us"] = fullP50;
-    state.counters["every_item_list_p99_us"] = fullP99;
-    state.counters["open_group_p50_us"] = openP50;
-    state.counters["open_group_p99_us"] = openP99;
+    double p99 = reportPercentiles(state, "list", ours);
+    state.counters["ratio_p99_plain_vs_ours"] = reportPercentiles(state, "plain_group_by", plain) / p99;
+    reportPercentiles(state, "every_item_list", everyItem);
+    reportPercentiles(state, "open_group", open);
     state.counters["groups"] = static_cast<double>(groups);
     state.counters["items"] = static_cast<double>(items) / static_cast<double>(ours.size());
 }
