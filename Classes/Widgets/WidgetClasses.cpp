@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Widgets/WidgetClasses.h"
 
+#include "Classes/Widgets/MXTAudioItemCell.h"
 #include "Classes/Widgets/MXTButton.h"
 #include "Classes/Widgets/MXTCuePlayButton.h"
 #include "Classes/Widgets/MXTGLMetering.h"
 #include "Classes/Widgets/MXTGLMonoMetering.h"
+#include "Classes/Widgets/MXTLibraryButton.h"
 #include "Classes/Widgets/MXTStyledStateButton.h"
 #include "Classes/Widgets/MXTThemeableImageView.h"
 #include "Classes/Widgets/MXTThemeableLabel.h"
@@ -29,6 +31,8 @@ void registerWidgetClasses() {
              &MXTThemeableLabel::staticClassInfo(),
              &MXTThemeableSlider::staticClassInfo(),
              &QOTUppercaseLabel::staticClassInfo(),
+             &MXTLibraryButton::staticClassInfo(),
+             &MXTAudioItemCell::staticClassInfo(),
          })
         registry.registerClass(*info);
 }
