@@ -11,6 +11,9 @@
 #include "Classes/Widgets/MXTThemeableSlider.h"
 #include "Classes/Widgets/MXTThemeableView.h"
 #include "Classes/Widgets/QOTUppercaseLabel.h"
+#include "Classes/Widgets/Turntable/MXLoadingAnimationLayer.h"
+#include "Classes/Widgets/Turntable/MXScratchingInterface.h"
+#include "Classes/Widgets/Turntable/MXTVinyl.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo {
@@ -29,6 +32,10 @@ void registerWidgetClasses() {
              &MXTThemeableLabel::staticClassInfo(),
              &MXTThemeableSlider::staticClassInfo(),
              &QOTUppercaseLabel::staticClassInfo(),
+             &MXTTurntableView::staticClassInfo(),
+             &MXScratchingInterface::staticClassInfo(),
+             &MXTVinyl::staticClassInfo(),
+             &MXLoadingAnimationLayer::staticClassInfo(),
          })
         registry.registerClass(*info);
 }
