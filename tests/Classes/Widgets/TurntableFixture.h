@@ -28,7 +28,8 @@ inline constexpr std::array<Rgb, 5> kMarkerColours{
 // - "turntable": a 190-pt platter, a cyan dot at radius 91 on +x;
 // - "needle-down"/"needle-up": a 60×150 arm pivoting at (30, 38) with a
 //   magenta tip dot at (30, 143), straight below the pivot;
-// - pin and mount: small dots; "vinyl-gloss": clear; markers: 8-pt dots.
+// - pin and mount: small dots; "vinyl-gloss": clear; markers: 8-pt dots;
+// - "vinyl-sticker": an orange 10-pt square at kStickerCentre of the record.
 // The theme's "turntableStyles" names them.
 class TurntableFixture : public ThemeFixture {
 protected:
@@ -36,6 +37,8 @@ protected:
     static constexpr Point kArmTipInArt{30, 143};
     static constexpr double kMarkRadiusShare = 0.8;
     static constexpr double kPlatterMarkRadius = 91;
+    // The tape sticker's orange square, in the record's points.
+    static constexpr Point kStickerCentre{87, 20};
 
     void SetUp() override {
         ThemeFixture::SetUp();
@@ -166,6 +169,11 @@ protected:
         art("needle-mount", {12, 12}, [](cairo_t* cr) { disc(cr, 6, 6, 6, {30, 30, 30}); });
         art("pin", {6, 6}, [](cairo_t* cr) { disc(cr, 3, 3, 3, {220, 220, 220}); });
         art("vinyl-gloss", {174, 174}, [](cairo_t*) {});
+        art("vinyl-sticker", {174, 174}, [](cairo_t* cr) {
+            cairo_rectangle(cr, kStickerCentre.x - 5, kStickerCentre.y - 5, 10, 10);
+            cairo_set_source_rgb(cr, 1, 0.5, 0);
+            cairo_fill(cr);
+        });
         const char* markers[] = {"cuepointWhite", "cuepointGray", "cuepointRed", "cuepointGreen", "cuepointBlue"};
         for (std::size_t i = 0; i < 5; ++i)
             art(markers[i], {8, 8}, [c = kMarkerColours[i]](cairo_t* cr) { disc(cr, 4, 4, 4, c); });
