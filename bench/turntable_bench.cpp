@@ -214,8 +214,7 @@ void BM_VinylComposition(benchmark::State& state) {
         times.push_back(millisecondsSince(start));
     }
     RunLoop::main().runOnce();
-    if (!vinyl.contents() || vinyl.contents() == vinyl.vinylImage())
-        state.SkipWithError("no composed picture arrived");
+    if (!vinyl.contents() || vinyl.contents() == vinyl.vinylImage()) state.SkipWithError("no composed picture arrived");
     state.counters["median_ms"] = percentile(times, 0.5);
     state.counters["p99_ms"] = percentile(times, 0.99);
 }

@@ -172,7 +172,9 @@ TEST_P(TurntableViewTest, TheLoopArcCoversTheLoopsShareOfATurn) {
     auto png = frame();
     const Point c = vinylCentre();
     const auto& k = *view_->configuration();
-    auto radiusOf = [&](float t) { return k.vinylInnerSize() + (1 - t / 180) * (k.vinylOuterSize() - k.vinylInnerSize()); };
+    auto radiusOf = [&](float t) {
+        return k.vinylInnerSize() + (1 - t / 180) * (k.vinylOuterSize() - k.vinylInnerSize());
+    };
     const double middle = (radiusOf(10.0f) + radiusOf(10.9f)) / 2;
     // A marker for 10.0 s at the deck's time 10.0 s sits at this screen angle; the arc reaches back half a turn.
     const double end = k.cuepointRotOffset() + 10.0 / 180 * k.cuepointMaxRotOffset();
