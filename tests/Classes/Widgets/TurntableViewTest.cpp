@@ -4,6 +4,7 @@
 // vinyl, the platter, the arm, the markers and the loop arc; the loading
 // states; and the arm dragged and dropped.
 #include "Classes/Widgets/Turntable/MXLoadingAnimationLayer.h"
+#include "platform/ui/Button.h"
 #include "tests/Classes/Widgets/TurntableFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -336,6 +337,14 @@ TEST_P(TurntableViewTest, ControlsFlyInLayerAndThemeChanges) {
     EXPECT_EQ(withButton->libraryButton()->superview(), withButton.get());
     EXPECT_EQ(withButton->powerButton()->superview(), nullptr) << "made on asking, but not shown";
     EXPECT_EQ(library->superview(), view_.get());
+    // The large landscape layout has the power button and its light.
+    auto powered = make<MXTTurntableView>();
+    static_cast<Button*>(powered->powerButton())->setImage(ThemeFixture::solid(0.4)->scaled({40, 40}, 1), 0);
+    powered->powerLight()->setImage(ThemeFixture::solid(0.6)->scaled({11, 11}, 1));
+    powered->loadWithConfiguration(MXTTurntableViewConfigs::turntableViewConfigsForType(0), deck_);
+    EXPECT_EQ(powered->powerButton()->frame(), (Rect{47, 364, 40, 40}));
+    EXPECT_EQ(powered->powerLight()->frame(), (Rect{104, 330, 11, 11})) << "(109, 335) less 5.5, halves away from 0";
+    EXPECT_EQ(powered->powerLight()->superview(), powered.get());
 
     {
         LogCapture log;
