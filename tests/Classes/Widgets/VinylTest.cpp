@@ -2,6 +2,8 @@
 // The record's picture: the waveform engraved into rings, the cover on the
 // label or over the whole record, the tape sticker, and the compositions
 // on the shared queue (only the newest shows; a layer may go mid-way).
+#include "Classes/Keys/DefaultsKeys.h"
+#include "platform/runtime/UserDefaults.h"
 #include "tests/Classes/Widgets/TurntableFixture.h"
 
 namespace mixlo::test {
@@ -160,6 +162,15 @@ TEST_P(VinylCoverTest, AFullCoverIsItsCentredCircleMaskedToTheRecord) {
     vinyl.setShowTapeMarker(false);
     settle();
     EXPECT_NE(at(*frame(), sticker), (Rgb{255, 128, 0}));
+
+    // A record made while the user's defaults ask for the tape and the label-only cover.
+    UserDefaults::standard().setObject(Value(true), kMXShowTapeOnVinyl);
+    UserDefaults::standard().setObject(Value(true), kMXShowArtworkOnLabelOnly);
+    auto fresh = make<MXTVinyl>(vinyl.vinylImage(), Image::named("vinyl-sticker"), view_->configuration());
+    EXPECT_TRUE(fresh->showTapeMarker());
+    EXPECT_TRUE(fresh->showArtworkOnLabel());
+    UserDefaults::standard().removeObject(kMXShowTapeOnVinyl);
+    UserDefaults::standard().removeObject(kMXShowArtworkOnLabelOnly);
 }
 
 TEST_P(VinylCoverTest, OnlyTheNewestCompositionShows) {
