@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
+
 #include "Classes/Tracks/Loading/VinylAnimationStage.h"
+#include "Classes/Widgets/Turntable/MXTTurntableView.h"
 
 namespace mixlo {
 
 class MXTAppDelegate;
 
 // The record fly-in's stage on the running deck screens: the content view
-// and the landing record player the application delegate answers for a deck
-// (its vinylAnimationContentView / vinylAnimationTurntableView; the latter
-// lands a record only when it is a VinylLandingView). Installed by the
-// delegate at launch and removed with it. Main thread.
+// and the record player the application delegate answers for a deck (its
+// vinylAnimationContentView / vinylAnimationTurntableView), the record
+// player reached through one landing per deck. Installed by the delegate at
+// launch and removed with it. Main thread.
 class AppVinylAnimationStage final : public VinylAnimationStage {
 public:
     explicit AppVinylAnimationStage(MXTAppDelegate& delegate) : delegate_(delegate) {}
@@ -20,7 +23,20 @@ public:
     VinylLandingView* landingView(int turntableNumber) override;
 
 private:
+    // A deck's record player as a landing place; it holds the view weakly.
+    class TurntableLanding final : public VinylLandingView {
+    public:
+        WeakRef<MXTTurntableView> turntableView;
+        View* landingView() override { return turntableView.lock().get(); }
+        Point vinylCenter() override;
+        double vinylWidth() override;
+        Ref<Image> vinylImageForCoverArtwork(const Ref<Image>& artwork) override;
+        void setNeedleIsOpen(bool open) override;
+        void setCurrentAnimatedLayer(const Ref<Layer>& layer, const Ref<Image>& renderedVinyl) override;
+    };
+
     MXTAppDelegate& delegate_;
+    std::array<TurntableLanding, 2> landings_;
 };
 
 }  // namespace mixlo

@@ -13,6 +13,9 @@
 #include "Classes/Widgets/MXTThemeableSlider.h"
 #include "Classes/Widgets/MXTThemeableView.h"
 #include "Classes/Widgets/QOTUppercaseLabel.h"
+#include "Classes/Widgets/Turntable/MXLoadingAnimationLayer.h"
+#include "Classes/Widgets/Turntable/MXScratchingInterface.h"
+#include "Classes/Widgets/Turntable/MXTVinyl.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo {
@@ -33,6 +36,10 @@ void registerWidgetClasses() {
              &QOTUppercaseLabel::staticClassInfo(),
              &MXTLibraryButton::staticClassInfo(),
              &MXTAudioItemCell::staticClassInfo(),
+             &MXTTurntableView::staticClassInfo(),
+             &MXScratchingInterface::staticClassInfo(),
+             &MXTVinyl::staticClassInfo(),
+             &MXLoadingAnimationLayer::staticClassInfo(),
          })
         registry.registerClass(*info);
 }
