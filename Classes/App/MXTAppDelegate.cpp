@@ -197,9 +197,7 @@ void MXTAppDelegate::createDataFolders() {
 }
 
 void MXTAppDelegate::setActionModelUserInfo() {
-    const ClassInfo* info = ClassRegistry::shared().classNamed(kQOMidiModelClassName);
-    const ClassInfo::ClassOperation* op = info ? info->classOperation("applicationMidiModel") : nullptr;
-    Ref<Object> actionModel = op ? Ref<Object>((*op)().object()) : nullptr;
+    Ref<Object> actionModel = applicationMidiModel();
     if (!actionModel) {
         logSkippedClass(kQOMidiModelClassName);
         return;
