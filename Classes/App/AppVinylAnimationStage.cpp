@@ -1,17 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/App/AppVinylAnimationStage.h"
 
-#include "Classes/App/MXTAppDelegate.h"
-
 namespace mixlo {
 
-View* AppVinylAnimationStage::contentView(int turntableNumber) {
-    return delegate_.vinylAnimationContentView(turntableNumber);
-}
+View* AppVinylAnimationStage::contentView(int turntableNumber) { return contentView_(turntableNumber); }
 
 VinylLandingView* AppVinylAnimationStage::landingView(int turntableNumber) {
     if (turntableNumber < 1 || turntableNumber > 2) return nullptr;
-    auto* view = dynamic_cast<MXTTurntableView*>(delegate_.vinylAnimationTurntableView(turntableNumber));
+    auto* view = dynamic_cast<MXTTurntableView*>(turntableView_(turntableNumber));
     if (!view) return nullptr;
     TurntableLanding& landing = landings_[static_cast<std::size_t>(turntableNumber - 1)];
     landing.turntableView = view;

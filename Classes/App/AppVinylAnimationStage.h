@@ -2,22 +2,23 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 #include "Classes/Tracks/Loading/VinylAnimationStage.h"
 #include "Classes/Widgets/Turntable/MXTTurntableView.h"
 
 namespace mixlo {
 
-class MXTAppDelegate;
-
 // The record fly-in's stage on the running deck screens: the content view
-// and the record player the application delegate answers for a deck (its
-// vinylAnimationContentView / vinylAnimationTurntableView), the record
-// player reached through one landing per deck. Installed by the delegate at
-// launch and removed with it. Main thread.
+// and the record player the screens answer for a deck (the application
+// delegate's vinylAnimationContentView / vinylAnimationTurntableView), the
+// record player reached through one landing per deck. Installed by the
+// delegate at launch and removed with it. Main thread.
 class AppVinylAnimationStage final : public VinylAnimationStage {
 public:
-    explicit AppVinylAnimationStage(MXTAppDelegate& delegate) : delegate_(delegate) {}
+    using ViewForDeck = std::function<View*(int turntableNumber)>;
+    AppVinylAnimationStage(ViewForDeck contentView, ViewForDeck turntableView)
+        : contentView_(std::move(contentView)), turntableView_(std::move(turntableView)) {}
 
     View* contentView(int turntableNumber) override;
     VinylLandingView* landingView(int turntableNumber) override;
@@ -35,7 +36,7 @@ private:
         void setCurrentAnimatedLayer(const Ref<Layer>& layer, const Ref<Image>& renderedVinyl) override;
     };
 
-    MXTAppDelegate& delegate_;
+    ViewForDeck contentView_, turntableView_;
     std::array<TurntableLanding, 2> landings_;
 };
 

@@ -134,7 +134,9 @@ void MXTAppDelegate::buildDeckScreens() {
     MidiScreenActions::setCurrent(screenActions_.get());
     deckTrackActions_ = std::make_unique<AppDeckTrackActions>();
     DeckTrackActions::setCurrent(deckTrackActions_.get());
-    vinylAnimationStage_ = std::make_unique<AppVinylAnimationStage>(*this);
+    vinylAnimationStage_ =
+        std::make_unique<AppVinylAnimationStage>([this](int deck) { return vinylAnimationContentView(deck); },
+                                                 [this](int deck) { return vinylAnimationTurntableView(deck); });
     VinylAnimationStage::setCurrent(vinylAnimationStage_.get());
 }
 
