@@ -7,8 +7,10 @@
 #include "Classes/App/AppAudioDevicesPanelEngine.h"
 #include "Classes/App/AppClasses.h"
 #include "Classes/App/AppDeckScreenEngine.h"
+#include "Classes/App/AppDeckTrackActions.h"
 #include "Classes/App/AppScreenActions.h"
 #include "Classes/App/AppSettingsPanelEngine.h"
+#include "Classes/App/AppVinylAnimationStage.h"
 #include "Classes/App/QOObjectFactory.h"
 #include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
@@ -56,6 +58,8 @@ MXTAppDelegate::~MXTAppDelegate() {
             MXTAudioDevicesPanelEngine::setCurrent(nullptr);
         if (SettingsPanelEngine::current() == settingsPanelEngine_.get()) SettingsPanelEngine::setCurrent(nullptr);
         if (MidiScreenActions::current() == screenActions_.get()) MidiScreenActions::setCurrent(nullptr);
+        if (DeckTrackActions::current() == deckTrackActions_.get()) DeckTrackActions::setCurrent(nullptr);
+        if (VinylAnimationStage::current() == vinylAnimationStage_.get()) VinylAnimationStage::setCurrent(nullptr);
         if (window_->keyCommandProvider() == &QOTKeyBindingsController::sharedInstance())
             window_->setKeyCommandProvider(nullptr);
     }
@@ -128,6 +132,12 @@ void MXTAppDelegate::buildDeckScreens() {
     window_->setKeyCommandProvider(&QOTKeyBindingsController::sharedInstance());
     screenActions_ = std::make_unique<AppScreenActions>(*this);
     MidiScreenActions::setCurrent(screenActions_.get());
+    deckTrackActions_ = std::make_unique<AppDeckTrackActions>();
+    DeckTrackActions::setCurrent(deckTrackActions_.get());
+    vinylAnimationStage_ =
+        std::make_unique<AppVinylAnimationStage>([this](int deck) { return vinylAnimationContentView(deck); },
+                                                 [this](int deck) { return vinylAnimationTurntableView(deck); });
+    VinylAnimationStage::setCurrent(vinylAnimationStage_.get());
 }
 
 void MXTAppDelegate::setDisplayLinkPaused(bool paused) {
@@ -189,9 +199,7 @@ void MXTAppDelegate::createDataFolders() {
 }
 
 void MXTAppDelegate::setActionModelUserInfo() {
-    const ClassInfo* info = ClassRegistry::shared().classNamed(kQOMidiModelClassName);
-    const ClassInfo::ClassOperation* op = info ? info->classOperation("applicationMidiModel") : nullptr;
-    Ref<Object> actionModel = op ? Ref<Object>((*op)().object()) : nullptr;
+    Ref<Object> actionModel = applicationMidiModel();
     if (!actionModel) {
         logSkippedClass(kQOMidiModelClassName);
         return;

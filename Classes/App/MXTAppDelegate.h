@@ -15,6 +15,8 @@ class AppAudioDevicesPanelEngine;
 class AppDeckScreenEngine;
 class AppSettingsPanelEngine;
 class AppScreenActions;
+class AppDeckTrackActions;
+class AppVinylAnimationStage;
 class QOTMainViewController;
 class MXTDisplayLinkViewController;
 
@@ -71,6 +73,8 @@ private:
     Ref<Window> window_;
     Ref<QOTMainViewController> rootViewController_;
     std::unique_ptr<AppScreenActions> screenActions_;
+    std::unique_ptr<AppDeckTrackActions> deckTrackActions_;
+    std::unique_ptr<AppVinylAnimationStage> vinylAnimationStage_;
     std::unique_ptr<AppDeckScreenEngine> deckScreenEngine_;
     std::unique_ptr<AppAudioDevicesPanelEngine> audioDevicesPanelEngine_;
     std::unique_ptr<AppSettingsPanelEngine> settingsPanelEngine_;

@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Widgets/WidgetClasses.h"
 
+#include "Classes/Widgets/MXTAudioItemCell.h"
 #include "Classes/Widgets/MXTButton.h"
 #include "Classes/Widgets/MXTCuePlayButton.h"
 #include "Classes/Widgets/MXTGLMetering.h"
 #include "Classes/Widgets/MXTGLMonoMetering.h"
+#include "Classes/Widgets/MXTLibraryButton.h"
 #include "Classes/Widgets/MXTStyledStateButton.h"
 #include "Classes/Widgets/MXTThemeableImageView.h"
 #include "Classes/Widgets/MXTThemeableLabel.h"
 #include "Classes/Widgets/MXTThemeableSlider.h"
 #include "Classes/Widgets/MXTThemeableView.h"
 #include "Classes/Widgets/QOTUppercaseLabel.h"
+#include "Classes/Widgets/Turntable/MXLoadingAnimationLayer.h"
+#include "Classes/Widgets/Turntable/MXScratchingInterface.h"
+#include "Classes/Widgets/Turntable/MXTVinyl.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo {
@@ -29,6 +34,12 @@ void registerWidgetClasses() {
              &MXTThemeableLabel::staticClassInfo(),
              &MXTThemeableSlider::staticClassInfo(),
              &QOTUppercaseLabel::staticClassInfo(),
+             &MXTLibraryButton::staticClassInfo(),
+             &MXTAudioItemCell::staticClassInfo(),
+             &MXTTurntableView::staticClassInfo(),
+             &MXScratchingInterface::staticClassInfo(),
+             &MXTVinyl::staticClassInfo(),
+             &MXLoadingAnimationLayer::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

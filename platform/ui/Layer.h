@@ -58,6 +58,7 @@ struct LayerState {
     Ref<Color> backgroundColor;
     double borderWidth = 0;
     double cornerRadius = 0;
+    double shadowOpacity = 0;
 };
 
 // A rectangle of drawn content in a tree of layers: background, contents
@@ -87,7 +88,7 @@ public:
     double opacity() const { return model_.opacity; }
     void setOpacity(double o);
     bool isHidden() const { return hidden_; }
-    void setHidden(bool hidden);
+    virtual void setHidden(bool hidden);
     bool isOpaque() const { return opaque_; }
     void setOpaque(bool opaque);
     Ref<Color> backgroundColor() const { return model_.backgroundColor; }
@@ -108,7 +109,7 @@ public:
     // spread of a Gaussian), all in points.
     Ref<Color> shadowColor() const { return shadowColor_; }
     void setShadowColor(Ref<Color> color);
-    double shadowOpacity() const { return shadowOpacity_; }
+    double shadowOpacity() const { return model_.shadowOpacity; }
     void setShadowOpacity(double opacity);
     double shadowRadius() const { return shadowRadius_; }
     void setShadowRadius(double radius);
@@ -117,9 +118,15 @@ public:
     const std::optional<Rect>& shadowPath() const { return shadowPath_; }
     double shadowPathCornerRadius() const { return shadowPathCornerRadius_; }
     void setShadowPath(std::optional<Rect> rect, double cornerRadius = 0);
-    bool hasShadow() const { return shadowOpacity_ > 0 && shadowColor_ && shadowColor_->alpha() > 0; }
-    // The area the shadow may cover, in bounds coordinates (empty without one).
-    Rect shadowBounds(const Rect& bounds) const;
+    // With the model's shadow opacity, or the one a shown state has (animatable).
+    bool hasShadow() const { return hasShadow(model_); }
+    bool hasShadow(const LayerState& shown) const {
+        return shown.shadowOpacity > 0 && shadowColor_ && shadowColor_->alpha() > 0;
+    }
+    // The area the shadow of a shown state may cover, in its bounds coordinates (empty without one).
+    Rect shadowBounds(const LayerState& shown) const;
+    // The area a shadow of these bounds covers, whatever its opacity.
+    Rect shadowArea(const Rect& bounds) const;
     // Kept for the callers that set them; the compositor draws every layer
     // from its tree each frame, so neither changes what is shown.
     bool shouldRasterize() const { return shouldRasterize_; }
@@ -142,6 +149,9 @@ public:
     void setNeedsDisplayOnBoundsChange(bool on) { needsDisplayOnBoundsChange_ = on; }
     void displayIfNeeded();
     virtual void drawInContext(cairo_t* cr);
+    // Vector content drawn straight into each frame above the contents and
+    // backing (no backing kept), in bounds coordinates; nothing by default.
+    virtual void paintVectorContents(cairo_t* /*cr*/) const {}
     // The text the backing shows, in bounds coordinates; recorded only while
     // the host asks for it, as of the last display.
     const std::vector<TextRun>& textRuns() const { return textRuns_; }
@@ -227,7 +237,7 @@ private:
     Point anchorPoint_{0.5, 0.5};
     bool hidden_ = false, opaque_ = false, masksToBounds_ = false;
     Ref<Color> shadowColor_ = Color::rgba(0, 0, 0, 1);
-    double shadowOpacity_ = 0, shadowRadius_ = 3;
+    double shadowRadius_ = 3;
     Size shadowOffset_{0, -3};
     std::optional<Rect> shadowPath_;
     double shadowPathCornerRadius_ = 0;
