@@ -29,18 +29,10 @@ double worstStrayInBandDb(const std::vector<float>& samples, const std::function
     const auto last = static_cast<std::size_t>(topHz / binHz);
     double worst = -400.0;
     for (std::size_t start = 0; start + kSize <= samples.size(); start += kHop) {
-        double lo = 1e300, hi = -1.0;
-        bool judged = true;
-        for (std::size_t i = start; i < start + kSize && judged; i += 64) {
-            const double f = frequencyAt(i);
-            judged = f >= 0.0;
-            lo = std::min(lo, f);
-            hi = std::max(hi, f);
-        }
-        const double fEnd = frequencyAt(start + kSize - 1);
-        if (!judged || fEnd < 0.0) continue;
-        lo = std::min(lo, fEnd) / binHz - kGuardBins;
-        hi = std::max(hi, fEnd) / binHz + kGuardBins;
+        double lo = 0.0, hi = 0.0;
+        if (!expectedRange(frequencyAt, start, kSize, lo, hi)) continue;
+        lo = lo / binHz - kGuardBins;
+        hi = hi / binHz + kGuardBins;
         const std::vector<double>& power = spectrum.of(samples.data() + start);
         double stray = 0.0;
         for (std::size_t k = first; k <= last; ++k) {
