@@ -165,7 +165,7 @@ VarispeedResampler::VarispeedResampler(std::uint32_t maxFramesPerSlice, double m
       pairs_(kernelTables().pairs.data()) {
     // A slice covers at most maxFrames * maxRate input frames, plus the
     // kernel's reach on both sides at its widest.
-    capacity_ = static_cast<std::uint32_t>(std::ceil(maxFrames_ * maxRate_)) + 2 * reach(kMaxStretch) + 8;
+    capacity_ = static_cast<std::uint32_t>(std::ceil(maxFrames_ * maxRate_)) + 2 * reach(0.0, kMaxStretch) + 8;
     store_ = std::make_unique<float[]>(4 * static_cast<std::size_t>(capacity_));
     for (int c = 0; c < 2; ++c) {
         window_[c] = store_.get() + c * capacity_;
@@ -173,9 +173,9 @@ VarispeedResampler::VarispeedResampler(std::uint32_t maxFramesPerSlice, double m
     }
 }
 
-std::uint32_t VarispeedResampler::reach(double stretch) {
-    return std::max(static_cast<std::uint32_t>(kHalfWidth),
-                    static_cast<std::uint32_t>(std::ceil(kStretchedHalfWidth * stretch)));
+std::uint32_t VarispeedResampler::reach(double slowest, double stretch) {
+    const auto stretched = static_cast<std::uint32_t>(std::ceil(kStretchedHalfWidth * stretch));
+    return slowest < kFullFrom ? std::max(static_cast<std::uint32_t>(kHalfWidth), stretched) : stretched;
 }
 
 double VarispeedResampler::clampRate(double rate) const {
@@ -234,7 +234,10 @@ void VarispeedResampler::render(double rate, float* const* out, std::uint32_t n,
         lo = std::min(lo, p);
         hi = std::max(hi, p);
     }
-    const double r = reach(widest);
+    // The slowest speed of the slice (zero when it passes through it) tells
+    // whether the slow kernel's reach is needed.
+    const double slowest = from * to <= 0.0 ? 0.0 : std::min(std::fabs(from), std::fabs(to));
+    const double r = reach(slowest, widest);
     fillWindow(static_cast<std::int64_t>(std::floor(lo - r)), static_cast<std::int64_t>(std::floor(hi + r)) + 1,
                source);
 
@@ -258,29 +261,32 @@ void VarispeedResampler::render(double rate, float* const* out, std::uint32_t n,
 }
 
 void VarispeedResampler::playFrame(double p, double speed, float& left, float& right) const {
-    // The slow kernel's taps from floor(p) - 23; the first sits
-    // (1 - frac(p)) * kSteps into the table, as does every other.
-    const auto whole = static_cast<double>(floorToInt(p));
-    const double u = (whole + 1.0 - p) * kSteps;
+    // A kernel of 2 h taps from floor(p) - (h - 1): the first sits
+    // (1 - frac(p)) * kSteps into its table, as does every other.
+    const auto whole = floorToInt(p);
+    const double u = (static_cast<double>(whole) + 1.0 - p) * kSteps;
     const auto row = static_cast<int>(u);
     const auto f = static_cast<float>(u - row);
-    const std::int64_t base = static_cast<std::int64_t>(whole) - (kSlowHalfWidth - 1) - windowFirst_;
-    const float* const l = window_[0] + base;
-    const float* const r = window_[1] + base;
-    const float* const slow = slowPhases_ + static_cast<std::ptrdiff_t>(row) * 2 * kSlowTaps;
+    const std::int64_t base = whole - windowFirst_;
     const float* const full = fullPhases_ + static_cast<std::ptrdiff_t>(row) * 2 * kFullTaps;
     if (speed >= kFullFrom) {
-        applyKernel([&](int k) { return full[k] + f * full[kFullTaps + k]; }, l + kFullOffset, r + kFullOffset,
+        const std::int64_t first = base - (kFullHalfWidth - 1);
+        applyKernel([&](int k) { return full[k] + f * full[kFullTaps + k]; }, window_[0] + first, window_[1] + first,
                     kFullTaps, left, right);
-    } else if (speed <= kSlowUntil) {
-        applyKernel([&](int k) { return slow[k] + f * slow[kSlowTaps + k]; }, l, r, kSlowTaps, left, right);
-    } else {
-        const auto w = static_cast<float>((speed - kSlowUntil) / (kFullFrom - kSlowUntil));
-        float c[kSlowTaps];
-        for (int k = 0; k < kSlowTaps; ++k) c[k] = (1.0f - w) * (slow[k] + f * slow[kSlowTaps + k]);
-        for (int k = 0; k < kFullTaps; ++k) c[kFullOffset + k] += w * (full[k] + f * full[kFullTaps + k]);
-        applyKernel([&](int k) { return c[k]; }, l, r, kSlowTaps, left, right);
+        return;
     }
+    const float* const slow = slowPhases_ + static_cast<std::ptrdiff_t>(row) * 2 * kSlowTaps;
+    const std::int64_t first = base - (kSlowHalfWidth - 1);
+    if (speed <= kSlowUntil) {
+        applyKernel([&](int k) { return slow[k] + f * slow[kSlowTaps + k]; }, window_[0] + first, window_[1] + first,
+                    kSlowTaps, left, right);
+        return;
+    }
+    const auto w = static_cast<float>((speed - kSlowUntil) / (kFullFrom - kSlowUntil));
+    float c[kSlowTaps];
+    for (int k = 0; k < kSlowTaps; ++k) c[k] = (1.0f - w) * (slow[k] + f * slow[kSlowTaps + k]);
+    for (int k = 0; k < kFullTaps; ++k) c[kFullOffset + k] += w * (full[k] + f * full[kFullTaps + k]);
+    applyKernel([&](int k) { return c[k]; }, window_[0] + first, window_[1] + first, kSlowTaps, left, right);
 }
 
 void VarispeedResampler::playStretchedFrame(double p, double speed, Stretch& stretch, float& left, float& right) const {

@@ -18,8 +18,9 @@ namespace mixlo {
 // tabulated once, finely enough that linear interpolation between table
 // entries serves any fractional position. A kernel is centred on the
 // position played, so output frame i is the file position position() names;
-// it reads kHalfWidth frames ahead of it (more when stretched), which the
-// caller's read-ahead accounting already covers.
+// it reads kHalfWidth frames ahead of it below |rate| 0.95,
+// kStretchedHalfWidth from there to 1 and that times the stretch above,
+// which the caller's read-ahead accounting already covers.
 //
 // The kernel follows the rate, so that for content anywhere up to the
 // input's Nyquist frequency no image or alias lands in the output's band up
@@ -75,8 +76,9 @@ private:
     double clampRate(double rate) const;
     // Makes the window hold the frames first .. last (inclusive).
     void fillWindow(std::int64_t first, std::int64_t last, VarispeedSource& source);
-    // Frames the kernel reaches on either side of the position at a stretch.
-    static std::uint32_t reach(double stretch);
+    // Frames the kernels reach on either side of the position for the
+    // speeds from `slowest` up to a stretch.
+    static std::uint32_t reach(double slowest, double stretch);
     // The stretch chosen for the last stretched frame, kept while the rate
     // stays the same.
     struct Stretch {
