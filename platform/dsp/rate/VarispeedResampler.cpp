@@ -16,25 +16,26 @@ namespace {
 // than the kernels' own stopbands.
 constexpr int kSteps = 1024;
 
-// Two windowed-sinc kernels (Kaiser windows), both flat within 0.0003 dB to
-// 16 kHz at 44.1 kHz.
+// Two windowed-sinc kernels (Kaiser windows), both flat within 0.0001 dB to
+// 16 kHz at 44.1 kHz, and far enough down at their images of the band that a
+// moving position is played within -119 dB of the signal there.
 //
 // The full-band kernel's sinc has its zeros at whole frames, so whole
 // positions play the input frames exactly; its transition runs from 0.363
-// to 0.637 of the input rate (about 105 dB down from there on). Images of
+// to 0.637 of the input rate (115 dB down from there on). Images of
 // content up to the input's Nyquist frequency then land above 16 kHz at any
 // rate from 0.73 to 1, and stretched by the rate above 1 it keeps whatever
 // would fold back below 16 kHz out of the output.
 constexpr int kFullHalfWidth = VarispeedResampler::kStretchedHalfWidth;
-constexpr double kFullBeta = 10.5;
+constexpr double kFullBeta = 11.5;
 constexpr double kFullCutoff = 0.5;
 // Played slower than 0.73, images of content near the input's Nyquist
-// frequency land below 16 kHz: the slow kernel is down 104 dB from the
+// frequency land below 16 kHz: the slow kernel is down 112 dB from the
 // input's Nyquist frequency on (its transition starts at 16 kHz), so
 // nothing of the input's spectrum repeats into the output at all.
 constexpr int kSlowHalfWidth = VarispeedResampler::kHalfWidth;
-constexpr double kSlowBeta = 10.5;
-constexpr double kSlowCutoff = 0.43;
+constexpr double kSlowBeta = 11.5;
+constexpr double kSlowCutoff = 0.434;
 // Between these rates each frame's kernel is a blend of the two, moving
 // with the rate, so the top octave's level never steps as the rate moves.
 constexpr double kSlowUntil = 0.75;

@@ -24,12 +24,12 @@ namespace mixlo {
 //
 // The kernel follows the rate, so that for content anywhere up to the
 // input's Nyquist frequency no image or alias lands in the output's band up
-// to 16 kHz. Slower than 0.75 a 48-tap kernel whose stopband starts at the
-// input's Nyquist frequency rejects every image; from 0.95 to 1 a 28-tap
+// to 16 kHz. Slower than 0.75 a 56-tap kernel whose stopband starts at the
+// input's Nyquist frequency rejects every image; from 0.95 to 1 a 32-tap
 // kernel with its zeros at whole frames (whole positions play the input
 // frames exactly) lets images through only where they land above 16 kHz;
 // in between each frame blends the two by its rate. Above |rate| 1 the
-// 28-tap kernel is stretched by |rate| (its cutoff lowered by the same
+// 32-tap kernel is stretched by |rate| (its cutoff lowered by the same
 // factor) so that nothing folds back below 16 kHz; the stretch is rounded
 // down, by 0.8 % at most, to one at which the taps of a frame lie a whole,
 // odd number of table entries apart. The stretch stops at kMaxStretch: a
@@ -48,9 +48,9 @@ class VarispeedResampler {
 public:
     static constexpr double kDefaultMaxRate = 16.0;
     // Frames the kernel reaches on either side of the position at |rate| <= 1.
-    static constexpr int kHalfWidth = 24;
+    static constexpr int kHalfWidth = 28;
     // Above |rate| 1 it reaches this many times the stretch.
-    static constexpr int kStretchedHalfWidth = 14;
+    static constexpr int kStretchedHalfWidth = 16;
     static constexpr double kMaxStretch = 4.0;
 
     // maxFramesPerSlice bounds one render call; maxRate bounds |rate| (larger
