@@ -360,10 +360,14 @@ void MXTResampler::renderHandOver(AudioBufferList* buffer, std::uint32_t numFram
     const std::uint32_t rest = numFrames - before;
     if (crossed_ == 0 && (jumped || !timePitch_->hasOutputReady())) {
         // Not primed in time (the worker lost its CPU), or the player jumped
-        // (a cue, which the unit restarts at): the resampler fades out, the
-        // unit fades in when it has primed.
-        BufferOps::fadeOut(out, 2, before);
-        BufferOps::zero(out, 2, before, rest);
+        // (a cue, which the unit restarts at): the resampler plays on a fade's
+        // length past the takeover, fading out; the unit fades in when it has
+        // primed.
+        const std::uint32_t fading = std::min(rest, BufferOps::kFadeFrames);
+        float* tail[2] = {out[0] + before, out[1] + before};
+        if (fading > 0) varispeed_.render(played, tail, fading, *source_);
+        BufferOps::fadeOut(out, 2, before + fading);
+        BufferOps::zero(out, 2, before + fading, rest - fading);
         source_->endHandOver();
         handingOver_ = false;
         heardFrame_.store(timePitch_->heardFrame(), std::memory_order_release);
