@@ -8,6 +8,10 @@
 // VarispeedSlice: the varispeed resampler per 128-frame slice at steady
 // rates, and VarispeedMovingSlice with the rate moving every slice;
 // SoxrVariableRateSlice: libsoxr's variable-rate mode on the same slices.
+// VarispeedFullBandImages: the worst image or alias that full-band input (a
+// sweep to 20 kHz, notched white noise) leaves in the output's 20 Hz to
+// 16 kHz, dB against the content, ours beside libsoxr's variable-rate mode
+// on the same input at the same rate; ours also in reverse.
 //
 // Set MIXLO_TIMESTRETCH_WAV=path to also write the 30 s test signal as a
 // 32-bit float WAV file, for timing other stretchers on the same audio.
@@ -35,6 +39,7 @@
 #include "platform/dsp/rate/TimeStretcher.h"
 #include "platform/dsp/rate/VarispeedResampler.h"
 #include "platform/runtime/ThreadScheduling.h"
+#include "tests/support/ImageMeasure.h"
 #include "tests/support/TestAudioFile.h"
 
 namespace {
@@ -318,6 +323,152 @@ void SoxrVariableRateSlice(benchmark::State& state) {
     soxr_delete(soxr);
 }
 BENCHMARK(SoxrVariableRateSlice)->Arg(108)->Arg(150)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+// A mono signal on both channels, silence outside it.
+class VectorSource : public VarispeedSource {
+public:
+    explicit VectorSource(const std::vector<float>& samples) : samples_(samples) {}
+    void readFrames(std::int64_t first, std::uint32_t count, float* const* channels) override {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::int64_t f = first + i;
+            const float v = f >= 0 && f < static_cast<std::int64_t>(samples_.size()) ? samples_[f] : 0.0f;
+            channels[0][i] = v;
+            channels[1][i] = v;
+        }
+    }
+
+private:
+    const std::vector<float>& samples_;
+};
+
+// `frames` output frames of ours at a steady rate from `start`, left channel.
+std::vector<float> varispeedPlays(const std::vector<float>& input, double rate, double start, std::size_t frames) {
+    VectorSource source(input);
+    VarispeedResampler resampler(kMaxFramesPerSlice);
+    resampler.setRate(rate);
+    resampler.setPosition(start);
+    std::vector<float> l(128), r(128), out;
+    float* dst[2] = {l.data(), r.data()};
+    while (out.size() < frames) {
+        resampler.render(rate, dst, 128, source);
+        out.insert(out.end(), l.begin(), l.end());
+    }
+    out.resize(frames);
+    return out;
+}
+
+// libsoxr's variable-rate mode over the whole input at a steady rate.
+std::vector<float> soxrPlays(const std::vector<float>& input, double rate) {
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, SOXR_VR);
+    soxr_error_t error = nullptr;
+    soxr_t soxr = soxr_create(4.0, 1.0, 1, &error, &io, &quality, nullptr);
+    if (error) return {};
+    soxr_set_io_ratio(soxr, rate, 0);
+    constexpr std::size_t kChunk = 4096;
+    // Room for all a chunk makes, so that none of it waits inside.
+    const auto room = static_cast<std::size_t>(kChunk / rate) + 4096;
+    std::vector<float> out(static_cast<std::size_t>(static_cast<double>(input.size()) / rate) + 2 * room);
+    std::size_t read = 0, written = 0;
+    while (read < input.size() && written + room <= out.size()) {
+        std::size_t used = 0, done = 0;
+        soxr_process(soxr, input.data() + read, std::min(kChunk, input.size() - read), &used, out.data() + written,
+                     room, &done);
+        read += used;
+        written += done;
+    }
+    soxr_delete(soxr);
+    out.resize(written);
+    return out;
+}
+
+// The output frame at which libsoxr plays the input's first frame at a
+// rate: where an impulse comes out.
+double soxrDelay(double rate) {
+    std::vector<float> impulse(65536, 0.0f);
+    constexpr std::size_t kAt = 8192;
+    impulse[kAt] = 1.0f;
+    const std::vector<float> out = soxrPlays(impulse, rate);
+    const auto peak =
+        std::max_element(out.begin(), out.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+    return static_cast<double>(peak - out.begin()) - static_cast<double>(kAt) / rate;
+}
+
+const std::vector<test::Band>& benchNotches() {
+    static const std::vector<test::Band> notches = {
+        {800, 1400}, {2600, 3600}, {5500, 7000}, {10000, 12000}, {14000, 16000}};
+    return notches;
+}
+
+// Worst images in the band of a converter's output for the sweep (played
+// from `start`, output frame i at input frame start + rate * i) and noise.
+struct Images {
+    double sweepDb, noiseDb;
+};
+
+Images measureImages(const test::LogSweep& sweep, std::size_t sweepFrames, const std::vector<float>& out, double start,
+                     double rate, const std::vector<float>& noiseOut) {
+    const double last = static_cast<double>(sweepFrames) - 256.0;
+    const double sweepDb = test::worstStrayInBandDb(
+        out,
+        [&](std::size_t i) {
+            const double at = start + rate * static_cast<double>(i);
+            return i >= 512 && at >= 256.0 && at <= last ? sweep.hzAt(at) * std::fabs(rate) : -1.0;
+        },
+        sweep.amplitude, 16000.0);
+    return {sweepDb, test::worstNotchFillDb(noiseOut, rate, benchNotches(), 16000.0)};
+}
+
+// The argument is the rate in hundredths.
+void VarispeedFullBandImages(benchmark::State& state) {
+    const double rate = static_cast<double>(state.range(0)) / 100.0;
+    const double speed = std::fabs(rate);
+    const test::LogSweep sweep{20.0, 20000.0, 5.0};
+    const std::vector<float> sweepIn = sweep.samples();
+    const std::vector<float> noiseIn = test::notchedNoise(std::size_t{1} << 20, benchNotches(), 27);
+    constexpr std::size_t kNoiseFrames = 32768 * 6;
+    Images ours{}, peer{};
+    for (auto _ : state) {
+        const double start = rate > 0 ? 0.5 : static_cast<double>(sweepIn.size()) - 0.5;
+        const auto frames = static_cast<std::size_t>(static_cast<double>(sweepIn.size()) / speed);
+        const std::vector<float> noise = varispeedPlays(
+            noiseIn, rate, rate > 0 ? 1024.5 : static_cast<double>(noiseIn.size()) - 1024.5, kNoiseFrames);
+        ours = measureImages(sweep, sweepIn.size(), varispeedPlays(sweepIn, rate, start, frames), start, rate,
+                             std::vector<float>(noise.begin() + 512, noise.end()));
+        if (rate > 0) {
+            const double delay = soxrDelay(rate);
+            const std::vector<float> soxrSweep = soxrPlays(sweepIn, rate);
+            std::vector<float> soxrNoise = soxrPlays(noiseIn, rate);
+            const auto skip = static_cast<std::size_t>(std::max(0.0, delay)) + 4096;
+            soxrNoise = std::vector<float>(soxrNoise.begin() + static_cast<std::ptrdiff_t>(skip),
+                                           soxrNoise.begin() + static_cast<std::ptrdiff_t>(skip + kNoiseFrames));
+            // Output frame i of libsoxr plays input frame (i - delay) * rate.
+            peer = measureImages(sweep, sweepIn.size(), soxrSweep, -delay * rate, rate, soxrNoise);
+        }
+        benchmark::DoNotOptimize(ours);
+    }
+    state.counters["sweep_db"] = ours.sweepDb;
+    state.counters["noise_db"] = ours.noiseDb;
+    if (rate > 0) {
+        state.counters["soxr_sweep_db"] = peer.sweepDb;
+        state.counters["soxr_noise_db"] = peer.noiseDb;
+    }
+    state.SetLabel(rate > 0 ? "dB below the content, ours and libsoxr's"
+                            : "dB below the content (libsoxr plays forward only)");
+}
+BENCHMARK(VarispeedFullBandImages)
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(73)
+    ->Arg(92)
+    ->Arg(108)
+    ->Arg(150)
+    ->Arg(200)
+    ->Arg(400)
+    ->Arg(-50)
+    ->Arg(-400)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 struct WavOnRequest {
     WavOnRequest() {

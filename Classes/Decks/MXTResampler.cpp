@@ -36,7 +36,34 @@ public:
     QOAudioFilePlayer* player_ = nullptr;
     std::int64_t anchorStream_ = 0;
 
+    PlayerSource() : store_(std::make_unique<float[]>(2 * std::size_t{kHandOverFrames})) {}
+
+    // Reads kHandOverFrames frames ahead from the player; the resampler is
+    // served those alone until endHandOver (the key-lock unit pulls the
+    // player meanwhile). Answers the file frame of the first.
+    std::int64_t beginHandOver() {
+        handOverFile_ = player_->currentFrame();
+        handOverStream_ = anchorStream_;
+        float* dst[2] = {store_.get(), store_.get() + kHandOverFrames};
+        player_->readForward(dst, kHandOverFrames);
+        anchorStream_ += kHandOverFrames;
+        handingOver_ = true;
+        return handOverFile_;
+    }
+    void endHandOver() { handingOver_ = false; }
+    // The stream coordinate of the first frame read ahead.
+    std::int64_t handOverStream() const { return handOverStream_; }
+
     void readFrames(std::int64_t first, std::uint32_t count, float* const* channels) override {
+        if (handingOver_) {
+            for (std::uint32_t i = 0; i < count; ++i) {
+                const std::int64_t k = first + i - handOverStream_;
+                const bool held = k >= 0 && k < kHandOverFrames;
+                channels[0][i] = held ? store_[static_cast<std::size_t>(k)] : 0.0f;
+                channels[1][i] = held ? store_[kHandOverFrames + static_cast<std::size_t>(k)] : 0.0f;
+            }
+            return;
+        }
         if (!player_ || count == 0) {
             BufferOps::zero(channels, 2, 0, count);
             return;
@@ -73,8 +100,15 @@ public:
 
     // The file frame of a stream position.
     double fileFrame(double stream) const {
+        if (handingOver_) return static_cast<double>(handOverFile_) + (stream - static_cast<double>(handOverStream_));
         return static_cast<double>(player_->currentFrame()) + (stream - static_cast<double>(anchorStream_));
     }
+
+private:
+    std::unique_ptr<float[]> store_;
+    bool handingOver_ = false;
+    std::int64_t handOverStream_ = 0;
+    std::int64_t handOverFile_ = 0;
 };
 
 class MXTResampler::PlayerPositionAdapter : public QOTimePitchDirect::PlayerPosition {
@@ -104,9 +138,10 @@ MXTResampler::MXTResampler(const StreamFormat& format, std::uint32_t maxFramesTo
       keyLockSupported_(keyLockSupported),
       source_(std::make_unique<PlayerSource>()),
       positionAdapter_(std::make_unique<PlayerPositionAdapter>()),
-      varispeed_(maxFramesToRender) {}
+      varispeed_(maxFramesToRender),
+      unitSlice_(MXAudioBufferUtilities::allocateCanonicalBufferWithNumFrames(maxFramesToRender)) {}
 
-MXTResampler::~MXTResampler() = default;
+MXTResampler::~MXTResampler() { MXAudioBufferUtilities::deallocateCanonicalBuffer(unitSlice_); }
 
 void MXTResampler::setFilePlayer(const Ref<QOAudioFilePlayer>& player) {
     player_ = player;
@@ -218,8 +253,17 @@ std::int32_t MXTResampler::processBuffer(AudioBufferList* buffer, std::uint32_t 
 
     const bool keyLock = keyLockActive_.load(std::memory_order_relaxed);
     const bool want = wantsKeyLock(rate);
+    if (handingOver_ && crossed_ > 0 && !(want && !switchingOut_)) {
+        // The unit has started: it is stopped as any playing unit is.
+        source_->endHandOver();
+        handingOver_ = false;
+    }
     if (!keyLock && want)
         switchToKeyLock(buffer, numFrames, rate);
+    else if (handingOver_ && want && !switchingOut_)
+        renderHandOver(buffer, numFrames, actionFlags, timeStamp, renderProcessFlags, rate);
+    else if (handingOver_)
+        abandonHandOver(buffer, numFrames, rate);
     else if (keyLock && (want && !switchingOut_))
         renderKeyLock(buffer, numFrames, actionFlags, timeStamp, renderProcessFlags, rate);
     else if (keyLock)
@@ -237,7 +281,7 @@ void MXTResampler::runSlipClock(std::uint32_t numFrames) {
 }
 
 double MXTResampler::liveHeardFrame() const {
-    if (keyLockActive_.load(std::memory_order_relaxed)) return timePitch_->heardFrame();
+    if (keyLockActive_.load(std::memory_order_relaxed) && !handingOver_) return timePitch_->heardFrame();
     return source_->fileFrame(varispeed_.position());
 }
 
@@ -253,24 +297,128 @@ void MXTResampler::renderVarispeed(AudioBufferList* buffer, std::uint32_t numFra
     heardFrame_.store(source_->fileFrame(varispeed_.position()), std::memory_order_release);
 }
 
+namespace {
+
+double keyLockRate(double rate) {
+    return std::clamp(rate, double{QOTimePitchDirect::kMinRate}, double{QOTimePitchDirect::kMaxRate});
+}
+
+}  // namespace
+
 void MXTResampler::switchToKeyLock(AudioBufferList* buffer, std::uint32_t numFrames, double rate) {
-    // The last resampled slice fades out; the unit starts from silence.
-    renderVarispeed(buffer, numFrames, rate);
-    fade(buffer, numFrames, false);
-    // The unit starts at the frame the resampler would play next (the
-    // nearest whole one), where it puts the player.
-    player_->jumpToFrame(std::llround(heardFrame_.load(std::memory_order_acquire)));
-    timePitch_->setRate(
-        static_cast<float>(std::clamp(rate, double{QOTimePitchDirect::kMinRate}, double{QOTimePitchDirect::kMaxRate})));
-    timePitch_->resetToFilePosition(player_->currentFrame(), true);
+    timePitch_->setRate(static_cast<float>(keyLockRate(rate)));
     keyLockActive_.store(true, std::memory_order_release);
     switchingOut_ = false;
+    // This slice still plays resampled.
+    renderVarispeed(buffer, numFrames, rate);
+    // The frames read ahead must lie one after another in the file: not
+    // across a loop's end or the file's.
+    const bool straight = !player_->looping() && player_->currentFrame() + kHandOverFrames <= player_->frameCount();
+    if (straight && player_->numFramesReady() >= kHandOverFrames) {
+        // The unit primes at the frame where it will take over while the
+        // resampler plays up to there.
+        const std::int64_t first = source_->beginHandOver();
+        player_->jumpToFrame(first + (kHandOverFrames - kHandOverTail));
+        timePitch_->resetToFilePosition(player_->currentFrame(), true);
+        handOverJumps_ = player_->jumpCount();
+        handingOver_ = true;
+        crossed_ = 0;
+        return;
+    }
+    // The last resampled slice fades out; the unit starts from silence at
+    // the frame the resampler would play next (the nearest whole one), where
+    // it puts the player.
+    fade(buffer, numFrames, false);
+    player_->jumpToFrame(std::llround(heardFrame_.load(std::memory_order_acquire)));
+    timePitch_->resetToFilePosition(player_->currentFrame(), true);
+}
+
+void MXTResampler::renderHandOver(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
+                                  const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags, double rate) {
+    const double played = keyLockRate(rate);
+    timePitch_->setRate(static_cast<float>(played));
+    float* out[2] = {buffer->channel(0), buffer->channel(buffer->numberBuffers > 1 ? 1 : 0)};
+    // The resampler's frames before the takeover.
+    std::uint32_t before = 0;
+    const bool jumped = player_->jumpCount() != handOverJumps_;
+    if (crossed_ == 0 && jumped) {
+        // A cue: the resampler's last frames fade out in this slice.
+        before = numFrames;
+        varispeed_.render(played, out, numFrames, *source_);
+    } else if (crossed_ == 0) {
+        const double ahead =
+            static_cast<double>(source_->handOverStream() + (kHandOverFrames - kHandOverTail)) - varispeed_.position();
+        before = ahead <= 0.0 ? 0 : static_cast<std::uint32_t>(std::min<double>(numFrames, std::ceil(ahead / played)));
+        if (before > 0) varispeed_.render(played, out, before, *source_);
+    }
+    runSlipClock(numFrames);
+    currentRate_.store(static_cast<float>(played), std::memory_order_release);
+    if (before == numFrames && !jumped) {
+        heardFrame_.store(source_->fileFrame(varispeed_.position()), std::memory_order_release);
+        return;
+    }
+    const std::uint32_t rest = numFrames - before;
+    if (crossed_ == 0 && (jumped || !timePitch_->hasOutputReady())) {
+        // Not primed in time (the worker lost its CPU), or the player jumped
+        // (a cue, which the unit restarts at): the resampler plays on a fade's
+        // length past the takeover, fading out; the unit fades in when it has
+        // primed.
+        const std::uint32_t fading = std::min(rest, BufferOps::kFadeFrames);
+        float* tail[2] = {out[0] + before, out[1] + before};
+        if (fading > 0) varispeed_.render(played, tail, fading, *source_);
+        BufferOps::fadeOut(out, 2, before + fading);
+        BufferOps::zero(out, 2, before + fading, rest - fading);
+        source_->endHandOver();
+        handingOver_ = false;
+        heardFrame_.store(timePitch_->heardFrame(), std::memory_order_release);
+        return;
+    }
+    // The unit plays from the takeover on, its first frames fading in; the
+    // resampler's fade out under them, gain for gain.
+    MXAudioBufferListSetDataByteSize(unitSlice_, rest * static_cast<std::uint32_t>(sizeof(float)));
+    timePitch_->processBuffer(unitSlice_, rest, actionFlags, timeStamp, renderProcessFlags);
+    const float* unit[2] = {unitSlice_->channel(0), unitSlice_->channel(1)};
+    const std::uint32_t fading = std::min(rest, BufferOps::kFadeFrames - crossed_);
+    float* tail[2] = {out[0] + before, out[1] + before};
+    if (fading > 0) {
+        varispeed_.render(played, tail, fading, *source_);
+        for (std::uint32_t i = 0; i < fading; ++i) {
+            const float gain = 1.0f - static_cast<float>(crossed_ + i) / static_cast<float>(BufferOps::kFadeFrames - 1);
+            for (int c = 0; c < 2; ++c) tail[c][i] = tail[c][i] * std::max(gain, 0.0f) + unit[c][i];
+        }
+    }
+    for (int c = 0; c < 2; ++c) std::copy(unit[c] + fading, unit[c] + rest, tail[c] + fading);
+    crossed_ += fading;
+    if (crossed_ >= BufferOps::kFadeFrames) {
+        source_->endHandOver();
+        handingOver_ = false;
+    }
+    heardFrame_.store(timePitch_->heardFrame(), std::memory_order_release);
+}
+
+void MXTResampler::abandonHandOver(AudioBufferList* buffer, std::uint32_t numFrames, double rate) {
+    if (!switchingOut_) {
+        timePitch_->stopWorking();
+        switchingOut_ = true;
+    }
+    // The resampler plays on from the frames read ahead until the worker has
+    // stopped pulling the player, then goes back to the player from the
+    // frame it plays next.
+    renderVarispeed(buffer, numFrames, rate);
+    if (timePitch_->isThreadWorking()) return;
+    fade(buffer, numFrames, false);
+    source_->endHandOver();
+    player_->jumpToFrame(std::llround(heardFrame_.load(std::memory_order_acquire)));
+    reset();
+    fadeInNext_ = true;
+    switchingOut_ = false;
+    handingOver_ = false;
+    keyLockActive_.store(false, std::memory_order_release);
 }
 
 void MXTResampler::renderKeyLock(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
                                  const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags, double rate) {
-    const float clamped =
-        static_cast<float>(std::clamp(rate, double{QOTimePitchDirect::kMinRate}, double{QOTimePitchDirect::kMaxRate}));
+    const auto clamped = static_cast<float>(keyLockRate(rate));
     timePitch_->setRate(clamped);
     timePitch_->processBuffer(buffer, numFrames, actionFlags, timeStamp, renderProcessFlags);
     runSlipClock(numFrames);

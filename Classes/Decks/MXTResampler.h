@@ -22,10 +22,16 @@ namespace mixlo {
 // Key lock is used while pitch preservation is on, or the pitch effect is on
 // with a shift, and the rate is forward and no rate delegate drives the deck.
 // The time-pitch unit is made the first time it is needed (when the device
-// supports it). Switching to it: one last resampled slice faded out, then the
-// unit restarts at the player's position. Switching back: the unit is told to
-// stop and rendered until its worker has stopped, then the player is lined
-// up with the position the unit last played, so no audio is skipped or repeated.
+// supports it). Switching to it: the unit needs time to prime, so the
+// resampler reads kHandOverFrames ahead from the player and plays them while
+// the unit primes at the frame where it will take over (the player put
+// there); at that frame the unit's first audio fades in while the
+// resampler's fades out, so no slice falls silent and no audio is skipped or
+// repeated. A player without that much ready, or a unit not primed in time,
+// falls back to a fade out, then silence until the unit's first audio.
+// Switching back: the unit is told to stop and rendered until its worker has
+// stopped, then the player is lined up with the position the unit last
+// played, so no audio is skipped or repeated.
 //
 // Keys bound by the controller: "rate" (the deck's "temporarySpeed", through
 // QOAudioTurntable), "preservesPitch", "pitchSemitones", "enablePitch",
@@ -41,6 +47,12 @@ public:
     // The deck's player, also made the unit's input.
     void setFilePlayer(const Ref<QOAudioFilePlayer>& player);
     const Ref<QOAudioFilePlayer>& filePlayer() const { return player_; }
+
+    // Frames read ahead for the hand-over to key lock; the unit takes over
+    // kHandOverTail frames before their end (the resampler's kernel and its
+    // fade reach past the frame where it hands over).
+    static constexpr std::uint32_t kHandOverFrames = 8192;
+    static constexpr std::uint32_t kHandOverTail = 512;
 
     float rate() const { return m_rate.load(std::memory_order_relaxed); }
     void setRate(float rate);
@@ -73,6 +85,11 @@ private:
     void ensureTimePitchUnit();
     void renderVarispeed(AudioBufferList* buffer, std::uint32_t numFrames, double rate);
     void switchToKeyLock(AudioBufferList* buffer, std::uint32_t numFrames, double rate);
+    // The hand-over: the resampler plays the frames read ahead until the
+    // unit takes over; abandoned when key lock is no longer wanted before.
+    void renderHandOver(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
+                        const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags, double rate);
+    void abandonHandOver(AudioBufferList* buffer, std::uint32_t numFrames, double rate);
     void renderKeyLock(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
                        const AudioTimeStamp* timeStamp, std::uint32_t* renderProcessFlags, double rate);
     void switchFromKeyLock(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,
@@ -103,6 +120,13 @@ private:
     std::atomic<bool> keyLockActive_{false};
     // Render side.
     bool switchingOut_ = false;
+    bool handingOver_ = false;
+    // Frames of the hand-over's cross-fade played so far.
+    std::uint32_t crossed_ = 0;
+    // The player's jump count when the hand-over began: a cue meanwhile ends it.
+    std::uint64_t handOverJumps_ = 0;
+    // The unit's frames in the slice where it takes over.
+    AudioBufferList* unitSlice_;
     bool fadeInNext_ = false;
     bool rateDelegateActive_ = false;
     bool slipSeen_ = false;

@@ -109,6 +109,9 @@ public:
     void resetRenderBuffer();
     // The worker stops producing; render until isThreadWorking() is false.
     void stopWorking();
+    // The next cycle finds audio to play: the worker has primed since the
+    // last reset, or output is left over.
+    bool hasOutputReady() const;
     // The file frame of the next frame the render side plays: a whole frame,
     // since the player feeding the unit always plays at rate 1.
     double heardFrame() const { return heardPosition_.load(std::memory_order_relaxed); }

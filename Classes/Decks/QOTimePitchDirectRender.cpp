@@ -48,6 +48,11 @@ void QOTimePitchDirect::resetRenderBuffer() {
 
 void QOTimePitchDirect::stopWorking() { m_shouldStopWorking.store(true); }
 
+bool QOTimePitchDirect::hasOutputReady() const {
+    return m_renderBufferNumFrames > m_currentFrameOffset ||
+           (m_threadWorkDone.load(std::memory_order_acquire) && !resetPending());
+}
+
 void QOTimePitchDirect::countDryCycle() {
     if (outputStarted_ && !m_shouldStopWorking.load(std::memory_order_relaxed))
         dryCycles_.store(dryCycles_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);

@@ -87,6 +87,22 @@ ToneMeasure measureTone(const std::vector<float>& samples, double frequency, std
     return {amplitude, 10.0 * std::log10(std::max(s.outside, 1e-300) / s.inside)};
 }
 
+bool expectedRange(const std::function<double(std::size_t)>& frequencyAt, std::size_t start, std::size_t frames,
+                   double& lo, double& hi) {
+    lo = 1e300;
+    hi = -1.0;
+    for (std::size_t i = start; i < start + frames; i += 64) {
+        const double f = frequencyAt(i);
+        if (f < 0.0) return false;
+        lo = std::min(lo, f);
+        hi = std::max(hi, f);
+    }
+    const double last = frequencyAt(start + frames - 1);
+    lo = std::min(lo, last);
+    hi = std::max(hi, last);
+    return last >= 0.0;
+}
+
 double worstStrayEnergyDb(const std::vector<float>& samples, const std::function<double(std::size_t)>& frequencyAt,
                           double sampleRate) {
     constexpr std::size_t kSize = 4096, kHop = 1024;
@@ -94,18 +110,8 @@ double worstStrayEnergyDb(const std::vector<float>& samples, const std::function
     const double binHz = sampleRate / static_cast<double>(kSize);
     double worst = -400.0;
     for (std::size_t start = 0; start + kSize <= samples.size(); start += kHop) {
-        double lo = 1e300, hi = -1.0;
-        bool judged = true;
-        for (std::size_t i = start; i < start + kSize && judged; i += 64) {
-            const double f = frequencyAt(i);
-            judged = f >= 0.0;
-            lo = std::min(lo, f);
-            hi = std::max(hi, f);
-        }
-        const double fEnd = frequencyAt(start + kSize - 1);
-        if (!judged || fEnd < 0.0) continue;
-        lo = std::min(lo, fEnd);
-        hi = std::max(hi, fEnd);
+        double lo = 0.0, hi = 0.0;
+        if (!expectedRange(frequencyAt, start, kSize, lo, hi)) continue;
         const Split s =
             split(spectrum.of(samples.data() + start), binHz, lo / binHz - kGuardBins, hi / binHz + kGuardBins);
         worst = std::max(worst, 10.0 * std::log10(std::max(s.outside, 1e-300) / (s.inside + s.outside)));

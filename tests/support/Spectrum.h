@@ -44,6 +44,12 @@ struct ToneMeasure {
 ToneMeasure measureTone(const std::vector<float>& samples, double frequency, std::size_t first,
                         double sampleRate = kSessionSampleRate);
 
+// The range of `frequencyAt` over frames [start, start + frames) (looked at
+// every 64 frames and at the last), or false when any of them is not to be
+// judged (a negative value).
+bool expectedRange(const std::function<double(std::size_t)>& frequencyAt, std::size_t start, std::size_t frames,
+                   double& lo, double& hi);
+
 // For a signal whose instantaneous frequency is known, the worst ratio (dB)
 // of the energy lying away from that frequency (20 Hz .. 20 kHz) to the whole,
 // over windows of 4096 frames hopped by 1024. `frequencyAt(frame)` gives the

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "tests/Classes/Decks/DeckChainRig.h"
 #include "tests/support/SignalMeasure.h"
@@ -141,18 +145,24 @@ TEST(DeckChain, KeyLockCueIsHeardWithinOneSlice) {
     struct {
         const char* name;
         std::int64_t click;  // file frame of the click after the cue point
+        bool keyLockJustOn;  // key lock switched on in the slice before the cue
     } cases[] = {
-        {"back into the ring", framesFromSeconds(2)},
-        {"ahead, beyond the ring", framesFromSeconds(20)},
+        {"back into the ring", framesFromSeconds(2), false},
+        {"ahead, beyond the ring", framesFromSeconds(20), false},
+        {"while key lock takes over", framesFromSeconds(20), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DeckChainRig rig;
         ASSERT_TRUE(rig.load(clicks));
         rig.resampler->setRate(static_cast<float>(kRate));
-        rig.resampler->setPreservesPitch(true);
+        rig.resampler->setPreservesPitch(!c.keyLockJustOn);
         rig.player->setPlaying(true);
         rig.run(3.6);  // halfway between two clicks
+        if (c.keyLockJustOn) {
+            rig.resampler->setPreservesPitch(true);
+            rig.cycle();
+        }
         ASSERT_TRUE(rig.resampler->isKeyLockActive());
         const std::size_t cueAt = rig.left.size();
         rig.player->setStartFrameInSeconds(
@@ -170,6 +180,60 @@ TEST(DeckChain, KeyLockCueIsHeardWithinOneSlice) {
         const double heard = rig.heard[cycle] * kSessionSampleRate + static_cast<double>(heardAt % 128) * kRate;
         EXPECT_NEAR(heard, static_cast<double>(c.click), 128.0 + QOTimePitchDirect::kJumpLatencyFrames);
     }
+}
+
+// Key lock switched on a playing deck at 64-frame slices paced in real
+// time, the worker left to keep up on its own as in a running engine: the
+// unit needs several slices to prime, yet no slice falls silent and none
+// steps beyond the tone's own steepest step, also when key lock is switched
+// off again while the unit primes; the render path neither allocates nor
+// waits meanwhile.
+TEST(DeckChain, KeyLockSwitchOnAPlayingDeckLeavesNoSilentSlice) {
+    constexpr std::uint32_t kSlice = 64;
+    constexpr float kRate = 1.1f;
+    DeckChainRig rig;
+    ASSERT_TRUE(rig.load(test::writeTone("tone4", 1000.0, 4.0)));
+    rig.resampler->setRate(kRate);
+    rig.player->setPlaying(true);
+    rig.run(0.5);
+    AudioBufferList* slice = MXAudioBufferUtilities::allocateCanonicalBufferWithNumFrames(kSlice);
+    std::vector<float> left;
+    std::size_t silent = 0;
+    const auto period = std::chrono::duration<double>(kSlice / kSessionSampleRate);
+    auto due = std::chrono::steady_clock::now();
+    RenderThread::resetCounters();
+    const auto play = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * kSessionSampleRate / kSlice); ++i) {
+            std::this_thread::sleep_until(due);
+            due += std::chrono::duration_cast<std::chrono::steady_clock::duration>(period);
+            {
+                RenderThread::Scope scope;
+                std::uint32_t flags = 0, processFlags = 0;
+                rig.resampler->processBuffer(slice, kSlice, &flags, nullptr, &processFlags);
+            }
+            float loudest = 0.0f;
+            for (std::uint32_t k = 0; k < kSlice; ++k) loudest = std::max(loudest, std::fabs(slice->channel(0)[k]));
+            if (loudest < 0.01f) ++silent;
+            left.insert(left.end(), slice->channel(0), slice->channel(0) + kSlice);
+        }
+    };
+    play(0.1);
+    rig.resampler->setPreservesPitch(true);
+    play(0.05);
+    rig.resampler->setPreservesPitch(false);
+    play(0.2);
+    EXPECT_FALSE(rig.resampler->isKeyLockActive());
+    rig.resampler->setPreservesPitch(true);
+    play(0.6);
+    EXPECT_TRUE(rig.resampler->isKeyLockActive());
+    EXPECT_EQ(RenderThread::counters(), RenderThread::Counters{});
+    MXAudioBufferUtilities::deallocateCanonicalBuffer(slice);
+    EXPECT_EQ(silent, 0u);
+    const float slope =
+        0.5f * 2.0f * static_cast<float>(M_PI) * 1000.0f * kRate / static_cast<float>(kSessionSampleRate);
+    float worst = 0;
+    for (std::size_t i = 1; i < left.size(); ++i) worst = std::max(worst, std::fabs(left[i] - left[i - 1]));
+    EXPECT_LT(worst, slope * 1.15f);
 }
 
 TEST(DeckChain, RenderPathNeitherAllocatesNorWaitsOnLocks) {

@@ -108,8 +108,9 @@ TEST(FramePosition, CueAtTenMinutesIsHeardAtItsExactFrame) {
     }
 }
 
-// Key lock switched on and off ten minutes in: the time-pitch unit starts at
-// the very frame the resampler would have played next, and the resampler
+// Key lock switched on and off ten minutes in: the resampler plays on,
+// frame for frame, while the time-pitch unit primes, and the unit takes over
+// at the very frame the resampler would have played next; the resampler
 // goes on from the very frame the unit was playing.
 TEST(FramePosition, SwitchingKeyLockKeepsThePositionToTheFrame) {
     MarkerDeck deck;
@@ -122,10 +123,20 @@ TEST(FramePosition, SwitchingKeyLockKeepsThePositionToTheFrame) {
     ASSERT_GT(before, static_cast<double>(kCueFrame));
 
     deck.resampler->setPreservesPitch(true);
-    deck.record();  // the last resampled slice, then the switch
-    ASSERT_TRUE(deck.resampler->isKeyLockActive());
-    EXPECT_EQ(deck.resampler->timePitchUnit()->heardFrame(), before + 128);
+    const std::size_t from = deck.left.size();
     deck.play(0.3);
+    ASSERT_TRUE(deck.resampler->isKeyLockActive());
+    // Frame for frame until the unit's first frame fades in.
+    std::size_t exact = 0;
+    while (from + exact < deck.left.size() &&
+           deck.left[from + exact] == marker(static_cast<std::int64_t>(before) + static_cast<std::int64_t>(exact)))
+        ++exact;
+    EXPECT_GE(exact, MXTResampler::kHandOverFrames - MXTResampler::kHandOverTail);
+    // From there the unit plays on from that frame: no frame skipped or repeated.
+    const std::size_t takeover = (from + exact) / 128 + 1;
+    ASSERT_LT(takeover + 8, deck.heardFrames.size());
+    for (std::size_t c = takeover; c < takeover + 8; ++c)
+        EXPECT_NEAR(deck.heardFrames[c], before + static_cast<double>((c - from / 128) * 128), 1.0) << "cycle " << c;
 
     deck.resampler->setPreservesPitch(false);
     for (int i = 0; i < 200 && deck.resampler->isKeyLockActive(); ++i) deck.record();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dsp/rate/VarispeedResampler.h"
+#include "tests/support/ImageMeasure.h"
 #include "tests/support/SignalMeasure.h"
 #include "tests/support/Spectrum.h"
 #include "tests/support/TestSignals.h"
@@ -176,15 +177,10 @@ TEST(VarispeedQuality, SinesComeOutCleanAndAtTheirLevel) {
 
 TEST(VarispeedQuality, SweepLeavesNoAliasesOrImages) {
     // 20 Hz to 20 kHz over 10 s, logarithmic.
-    const double seconds = 10.0, octaves = std::log2(1000.0);
-    const std::size_t length = framesFromSeconds(seconds);
-    const auto inputHz = [&](double frame) { return 20.0 * std::exp2(octaves * frame / kSessionSampleRate / seconds); };
-    std::vector<float> sweep(length);
-    const double k = seconds / (octaves * std::numbers::ln2);
-    for (std::size_t i = 0; i < length; ++i)
-        sweep[i] = 0.5f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 20.0 * k *
-                                                      (inputHz(static_cast<double>(i)) / 20.0 - 1.0)));
-    ArraySource source(sweep);
+    const test::LogSweep sweep{20.0, 20000.0, 10.0};
+    const std::size_t length = sweep.frames();
+    const auto inputHz = [&](double frame) { return sweep.hzAt(frame); };
+    ArraySource source(sweep.samples());
     for (double rate : kQualityRates) {
         const double start = rate > 0 ? 0.0 : static_cast<double>(length);
         const auto frames = static_cast<std::size_t>(static_cast<double>(length) / std::fabs(rate)) - 256;
@@ -197,6 +193,40 @@ TEST(VarispeedQuality, SweepLeavesNoAliasesOrImages) {
             return judged ? f * std::fabs(rate) : -1.0;
         });
         EXPECT_LE(worst, -90.0) << "rate " << rate;
+    }
+}
+
+// Full-band content (cymbals reach past 16 kHz) at any rate from 0.25 to 4,
+// either way: nothing of it may repeat or fold into the output's band up to
+// 16 kHz above -90 dB. A sweep to 20 kHz finds each image and alias apart;
+// noise with notches finds them all at once, where the notches land.
+TEST(VarispeedQuality, FullBandContentLeavesNoImageOrAliasBelow16kHz) {
+    const test::LogSweep sweep{20.0, 20000.0, 5.0};
+    ArraySource sweepSource(sweep.samples());
+    const std::vector<test::Band> notches = {{800, 1400}, {2600, 3600}, {5500, 7000}, {10000, 12000}, {14000, 16000}};
+    ArraySource noiseSource(test::notchedNoise(std::size_t{1} << 20, notches, 27));
+    for (double rate : {0.25, 0.5, 0.73, 0.85, 0.92, 1.0, 1.08, 1.5, 2.0, 2.5, 3.0, 4.0, -0.5, -1.08, -2.0, -4.0}) {
+        const double speed = std::fabs(rate);
+        // Rate 1 from a whole frame plays the input itself: from half a frame.
+        const double start = (rate > 0 ? 0.0 : static_cast<double>(sweepSource.size())) + 0.5;
+        const auto frames = static_cast<std::size_t>(static_cast<double>(sweepSource.size()) / speed) - 512;
+        const auto out = playSteady(sweepSource, rate, start, frames);
+        const double sweepDb = test::worstStrayInBandDb(
+            out,
+            [&](std::size_t i) {
+                const double at = start + rate * static_cast<double>(i);
+                return i >= 256 && at >= 64.0 && at <= static_cast<double>(sweepSource.size()) - 64.0
+                           ? sweep.hzAt(at) * speed
+                           : -1.0;
+            },
+            sweep.amplitude, 16000.0);
+        EXPECT_LE(sweepDb, -90.0) << "sweep at rate " << rate;
+
+        const double noiseStart = rate > 0 ? 1024.5 : static_cast<double>(noiseSource.size()) - 1024.5;
+        const auto played = playSteady(noiseSource, rate, noiseStart, std::size_t{32768} * 6);
+        const std::vector<float> steady(played.begin() + 256, played.end());
+        const double noiseDb = test::worstNotchFillDb(steady, rate, notches, 16000.0);
+        EXPECT_LE(noiseDb, -90.0) << "noise at rate " << rate;
     }
 }
 
