@@ -47,7 +47,8 @@ std::string musicSectionTitle(std::string_view name) {
     std::size_t end = std::min<std::size_t>(name.size(), 1);
     while (end < name.size() && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) ++end;
     std::string folded = foldText(name.substr(0, end));
-    if (!folded.empty() && folded[0] >= 'a' && folded[0] <= 'z') return std::string(1, static_cast<char>(folded[0] - 'a' + 'A'));
+    if (!folded.empty() && folded[0] >= 'a' && folded[0] <= 'z')
+        return std::string(1, static_cast<char>(folded[0] - 'a' + 'A'));
     return "#";
 }
 

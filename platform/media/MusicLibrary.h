@@ -59,7 +59,7 @@ private:
 
 // A run of a query's collections that share an index letter.
 struct MusicQuerySection {
-    std::string title;  // "A" to "Z", or "#"
+    std::string title;                       // "A" to "Z", or "#"
     std::uint64_t location = 0, length = 0;  // counted in the query's collections
 };
 

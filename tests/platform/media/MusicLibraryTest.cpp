@@ -86,9 +86,9 @@ TEST(MusicLibrary, CollectionSectionsRunAToZThenHashOverTheCollections) {
     struct Song {
         std::string title, album;
     };
-    const std::vector<Song> songs{{"apple", "Zeta"},  {"Apple", "Zeta"},  {"7 Nation", "beta"}, {"Élan", "1st"},
-                                  {"東京", "Ölig"},   {"", "beta"},       {"Zebra", ""},        {"banana", "beta"},
-                                  {"#hash", "Zeta"}};
+    const std::vector<Song> songs{{"apple", "Zeta"}, {"Apple", "Zeta"},  {"7 Nation", "beta"},
+                                  {"Élan", "1st"},   {"東京", "Ölig"},   {"", "beta"},
+                                  {"Zebra", ""},     {"banana", "beta"}, {"#hash", "Zeta"}};
     for (std::size_t i = 0; i < songs.size(); ++i) {
         MediaItemRecord record;
         record.persistentID = 100 + i;
