@@ -157,15 +157,18 @@ std::vector<Ref<MusicCollection>> MusicQuery::collections(MusicLibrary* library)
     return collections;
 }
 
-std::vector<MusicQuerySection> MusicQuery::collectionSections(MusicLibrary* library) const {
+std::vector<MusicQuerySection> musicSectionsOfCollections(const std::vector<Ref<MusicCollection>>& collections) {
     std::vector<MusicQuerySection> sections;
-    auto list = collections(library);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        std::string title = musicSectionTitle(list[i]->name());
+    for (std::size_t i = 0; i < collections.size(); ++i) {
+        std::string title = musicSectionTitle(collections[i]->name());
         if (sections.empty() || sections.back().title != title) sections.push_back({std::move(title), i, 0});
         ++sections.back().length;
     }
     return sections;
+}
+
+std::vector<MusicQuerySection> MusicQuery::collectionSections(MusicLibrary* library) const {
+    return musicSectionsOfCollections(collections(library));
 }
 
 }  // namespace mixlo

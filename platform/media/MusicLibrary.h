@@ -67,6 +67,9 @@ struct MusicQuerySection {
 // that is A to Z, else "#".
 std::string musicSectionTitle(std::string_view name);
 
+// The sections over collections in a query's order: one per run of a letter.
+std::vector<MusicQuerySection> musicSectionsOfCollections(const std::vector<Ref<MusicCollection>>& collections);
+
 // A query of a library: filter predicates and a grouping.
 class MusicQuery : public Object {
     MIXLO_OBJECT(MusicQuery)
