@@ -69,10 +69,7 @@ static void addStyleMethods(PVTTheme& theme, MethodColours c,
         d.set("highlightedColor", Value(white(1)));
         d.set("backgroundFillColor", Value(c.albumsBackground));
         d.set("disabledColor", Value(theme.disabledTextColor()));
-        d.set("titleFont", Value(Font::boldSystemFont(17)));
-        for (const char* key : {"artistFont", "artistFullScreenFont"}) d.set(key, Value(Font::systemFont(17)));
-        for (const char* key : {"bpmFont", "bpmFullScreenFont", "durationFont"})
-            d.set(key, Value(Font::systemFont(14)));
+        setDetailsFonts(d, false);
         return d;
     });
     add("tabBarStyles", [c] { return Dictionary{{"barStyle", Value(c.barStyle)}, {"borderColor", Value(c.divider)}}; });
@@ -208,10 +205,7 @@ void PVMediaLibraryIOS7DarkTheme::setupCommonStyles(const std::string& prefix, c
     details.set("disabledColor", Value(disabledTextColor()));
     setImage(details, "inQueueImage", tinted("status-queued", tint));
     setImage(details, "inHistoryImage", tinted("status-played", tint));
-    details.set("titleFont", Value(Font::boldSystemFont(17)));
-    for (const char* key : {"artistFont", "artistFullScreenFont"}) details.set(key, Value(Font::systemFont(17)));
-    for (const char* key : {"bpmFont", "bpmFullScreenFont", "durationFont", "keyFont"})
-        details.set(key, Value(Font::systemFont(14)));
+    setDetailsFonts(details);
     setImage(details, "explicitContentImage", bundleImage("icon-explicit"));
     setImage(details, "explicitContentCompactImage", bundleImage("icon-explicit-compact"));
     setStyle(name("SearchFullScreenTableCellDetailsViewStyles"), std::move(details));

@@ -29,6 +29,14 @@ Ref<Image> tinted(std::string_view name, const Ref<Color>& tint) {
     return image && tint ? tintedImageWithColor(*image, *tint) : nullptr;
 }
 
+void setDetailsFonts(Dictionary& style, bool keyFont) {
+    style.set("titleFont", Value(Font::boldSystemFont(17)));
+    for (const char* key : {"artistFont", "artistFullScreenFont"}) style.set(key, Value(Font::systemFont(17)));
+    for (const char* key : {"bpmFont", "bpmFullScreenFont", "durationFont"})
+        style.set(key, Value(Font::systemFont(14)));
+    if (keyFont) style.set("keyFont", Value(Font::systemFont(14)));
+}
+
 Ref<Image> templateImage(std::string_view name) {
     Ref<Image> image = PVTTheme::bundleImage(name);
     return image ? image->withRenderingMode(ImageRenderingMode::AlwaysTemplate) : nullptr;
@@ -96,10 +104,7 @@ void PVTTheme::loadTheme() {
     for (const char* key : {"titleColor", "artistColor", "bpmColor", "durationColor", "keyColor"})
         preview.set(key, Value(Color::white(0)));
     preview.set("backgroundFillColor", Value(white));
-    preview.set("titleFont", Value(Font::boldSystemFont(17)));
-    for (const char* key : {"artistFont", "artistFullScreenFont"}) preview.set(key, Value(Font::systemFont(17)));
-    for (const char* key : {"bpmFont", "bpmFullScreenFont", "durationFont", "keyFont"})
-        preview.set(key, Value(Font::systemFont(14)));
+    setDetailsFonts(preview);
     setImage(preview, "placeholderArtworkImage", placeholderArtworkSongImage());
     setStyle("previewCellDetailsViewStyles", std::move(preview));
 }
@@ -141,10 +146,7 @@ void PVTTheme::setupCommonStyles(const std::string& prefix, const Ref<Color>& ti
         d.set("disabledColor", Value(disabledTextColor()));
         setImage(d, "inQueueImage", tinted("status-queued", tint));
         setImage(d, "inHistoryImage", tinted("status-played", tint));
-        d.set("titleFont", Value(Font::boldSystemFont(17)));
-        for (const char* key : {"artistFont", "artistFullScreenFont"}) d.set(key, Value(Font::systemFont(17)));
-        for (const char* key : {"bpmFont", "bpmFullScreenFont", "durationFont", "keyFont"})
-            d.set(key, Value(Font::systemFont(14)));
+        setDetailsFonts(d);
         if (set == DetailsSet::A || set == DetailsSet::C) setImage(d, "placeholderArtworkImage", placeholder);
         if (set != DetailsSet::B) {
             setImage(d, "explicitContentImage", bundleImage("icon-explicit"));

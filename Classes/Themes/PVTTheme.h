@@ -124,6 +124,9 @@ void setImage(Dictionary& style, std::string_view key, const Ref<Image>& image);
 Value perState(std::initializer_list<std::pair<unsigned, Ref<Image>>> images);
 // The bundle image tinted with `tint`; null when missing.
 Ref<Image> tinted(std::string_view name, const Ref<Color>& tint);
+// The fonts of a drawn details view: bold 17 title, 17 artist, 14 tempo,
+// duration and (with `keyFont`) key.
+void setDetailsFonts(Dictionary& style, bool keyFont = true);
 // The bundle image drawn as a template; null when missing.
 Ref<Image> templateImage(std::string_view name);
 }  // namespace theme_style

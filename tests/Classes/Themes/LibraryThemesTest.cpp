@@ -144,5 +144,41 @@ TEST(LibraryThemes, BundleImagesAndMissingOnes) {
     EXPECT_TRUE(theme->valueForKey("spotifyQueuePlaceholderViewStyles").dictionaryValue().get("image").isNil());
 }
 
+// The shipped bundle holds every image the styles name, in both looks.
+TEST(LibraryThemes, ShippedStylesHoldEveryImage) {
+    for (Ref<PVTTheme> theme : {Ref<PVTTheme>(PVTTheme::make<PVMediaLibraryIOS7LightTheme>()),
+                                Ref<PVTTheme>(PVTTheme::make<PVMediaLibraryIOS7DarkTheme>())}) {
+        SCOPED_TRACE(theme->className());
+        for (const char* prefix : {"itunes", "spotify", "videos", "history"}) {
+            SCOPED_TRACE(prefix);
+            auto style = [&](const char* suffix) { return theme->valueForKey(prefix + std::string(suffix)); };
+            for (const char* suffix : {"TableCellDetailsViewStyles", "TableCellDetailsViewVideoStyles",
+                                       "QueueFullScreenTableCellDetailsViewStyles"})
+                for (const char* key : {"inQueueImage", "inHistoryImage", "placeholderArtworkImage",
+                                        "explicitContentImage", "explicitContentCompactImage"})
+                    EXPECT_TRUE(style(suffix).dictionaryValue().get(key).objectAs<Image>()) << suffix << " " << key;
+            for (const char* suffix : {"QueuePlaceholderViewStyles", "PlaceholderViewErrorStyles",
+                                       "PlaceholderViewNoSongsStyles", "PlaceholderViewNoVideosStyles"})
+                EXPECT_TRUE(style(suffix).dictionaryValue().get("image").objectAs<Image>()) << suffix;
+            EXPECT_TRUE(
+                style("CollectionCellViewVideoStyles").dictionaryValue().get("placeholderImage").objectAs<Image>());
+            EXPECT_EQ(style("QueueButtonStyles").dictionaryValue().get("image").dictionaryValue().size(), 2u);
+            EXPECT_EQ(style("SortButtonStyles").dictionaryValue().get("backgroundImage").dictionaryValue().size(), 2u);
+            EXPECT_TRUE(style("TableCellViewStyles")
+                            .dictionaryValue()
+                            .get("contextMenuButton.styles")
+                            .dictionaryValue()
+                            .get("image")
+                            .dictionaryValue()
+                            .get("0")
+                            .objectAs<Image>());
+        }
+        EXPECT_TRUE(theme->valueForKey("spotifyNowPlayingTableHeaderViewStyles")
+                        .dictionaryValue()
+                        .get("currentTrackImageView.image")
+                        .objectAs<Image>());
+    }
+}
+
 }  // namespace
 }  // namespace mixlo
