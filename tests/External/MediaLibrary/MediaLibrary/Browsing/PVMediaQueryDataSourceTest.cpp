@@ -141,11 +141,15 @@ TEST_F(DataSourceTest, AStaleResultIsDropped) {
     EXPECT_EQ(states_seen_, (std::vector<int>{1, 3, 2}));
 }
 
-// A data source gone while its load runs is simply not updated.
+// A data source gone while its load runs is simply not updated; the worker
+// sorting by key reads the key order setting while the main thread changes it.
 TEST_F(DataSourceTest, DestroyedWhileLoading) {
     for (int i = 0; i < 20; ++i) {
         auto source = make<PVMediaQueryDataSource>(MediaGrouping::Title, std::vector<MediaPredicate>{}, library_);
+        source->setSortDescriptor(PVMediaSortDescriptor{"key", i % 2 == 0});
+        source->setDisplaySectionsWhenSorted(true);
         source->load();
+        UserDefaults::standard().setObject(Value(i % 3 == 0), kMXSortKeysInCircleOfFifth);
     }
     PVMediaDataSource::queue().waitUntilAllOperationsAreFinished();
     RunLoop::main().runOnce();
