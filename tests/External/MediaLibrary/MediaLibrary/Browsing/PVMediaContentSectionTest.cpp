@@ -24,6 +24,10 @@ TEST(PVMediaContentSection, TitlesOfSortedSongs) {
         {"title", Value("e\xCC\x81tude"), "E\xCC\x81"},  // a letter and its combining accent are one grapheme
         {"title", Value("東京"), "東"},
         {"title", Value("ßig"), "SS"},
+        {"title",
+         Value("\xFF"
+               "abc"),
+         "\xEF\xBF\xBD"},  // a byte that is not UTF-8 reads as U+FFFD
         {"bpm", Value(119.6), "120"},
         {"bpm", Value(120.4), "120"},
         {"bpm", Value(), ""},

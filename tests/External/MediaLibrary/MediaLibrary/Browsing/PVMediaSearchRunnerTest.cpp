@@ -89,6 +89,10 @@ TEST_F(SearchTest, SectionsComeAsSongsArtistsAlbums) {
         {"coast", "Albums: Band Song Harbour Lights", false},
         {"'%_'; DROP TABLE items;--", "", true},
         {"%", "", true},
+        // Hostile texts are values like any other: a NUL, bytes that are not UTF-8, a very long text.
+        {std::string("har\0bour", 8), "", true},
+        {"\xFF\xFEharbour", "", true},
+        {std::string(100000, 'x'), "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
