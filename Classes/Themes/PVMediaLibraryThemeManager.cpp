@@ -7,7 +7,11 @@
 namespace mixlo {
 
 MIXLO_DEFINE_CLASS(PVMediaLibraryThemeManager, Object) {
-    builder.property("theme", [](PVMediaLibraryThemeManager& m) { return Value(m.theme()); });
+    // Views below the themes reach the manager by class name through the registry.
+    builder.property("theme", [](PVMediaLibraryThemeManager& m) { return Value(m.theme()); })
+        .classOperation("sharedManager", [] {
+            return Value(Ref<PVMediaLibraryThemeManager>(&PVMediaLibraryThemeManager::sharedManager()));
+        });
 }
 
 PVMediaLibraryThemeManager& PVMediaLibraryThemeManager::sharedManager() {

@@ -82,11 +82,14 @@ std::string PVTTheme::bundleString(const std::string& key) {
 }
 
 Value PVTTheme::styleNamed(std::string_view name) {
+    loadTheme();
     if (auto method = styleMethods_.find(name); method != styleMethods_.end()) return Value(method->second());
     return styles_.get(name);
 }
 
 void PVTTheme::loadTheme() {
+    if (loaded_) return;
+    loaded_ = true;
     setupCommonStyles("itunes", itunesTintColor());
     setupCommonStyles("spotify", spotifyTintColor());
     setupCommonStyles("videos", videosTintColor());

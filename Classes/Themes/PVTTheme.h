@@ -30,7 +30,8 @@ struct PVTThemeAppearance {
 class PVTTheme : public Object {
     MIXLO_OBJECT(PVTTheme)
 public:
-    // A theme with all its styles built.
+    // A theme with all its styles built (one made by class name builds them
+    // when first asked for a style).
     template <class T>
     static Ref<T> make() {
         Ref<T> theme = mixlo::make<T>();
@@ -38,7 +39,10 @@ public:
         return theme;
     }
 
-    const Dictionary& styles() const { return styles_; }
+    const Dictionary& styles() {
+        loadTheme();
+        return styles_;
+    }
     // The style of a name: a style method of that name first, else the
     // stored style; nil when neither has it.
     Value styleNamed(std::string_view name);
@@ -92,7 +96,7 @@ public:
     PVTTheme() = default;
 
 protected:
-    // Builds every style: the four sources, then the fixed names.
+    // Builds every style, once: the four sources, then the fixed names.
     void loadTheme();
     // The styles of one source (prefix and tint); subclasses add theirs after this.
     virtual void setupCommonStyles(const std::string& prefix, const Ref<Color>& tint);
@@ -110,6 +114,7 @@ protected:
     PVTThemeAppearance appearance_;
 
 private:
+    bool loaded_ = false;
     Dictionary styles_;
     std::map<std::string, std::function<Dictionary()>, std::less<>> styleMethods_;
 };

@@ -6,6 +6,7 @@
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "Classes/Themes/PVTImageExtensions.h"
+#include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/StringTable.h"
 #include "tests/support/TempFolder.h"
@@ -91,6 +92,17 @@ TEST(LibraryThemes, ManagerAppliesThenAnnounces) {
     manager.setTheme(dark);
     manager.setTheme(dark);
     observer = nullptr;
+    // Views below the themes find the manager, its theme and a style by name alone.
+    const ClassInfo* info = ClassRegistry::shared().classNamed("PVMediaLibraryThemeManager");
+    ASSERT_TRUE(info && info->classOperation("sharedManager"));
+    Object* found = (*info->classOperation("sharedManager"))().object();
+    EXPECT_EQ(found, &manager);
+    EXPECT_EQ(found->valueForKeyPath("theme.historyTableViewStyles").kind(), Value::Kind::Dictionary);
+    // A theme made by class name is as complete as one made directly.
+    Ref<Object> byName = ClassRegistry::shared().create("PVMediaLibraryIOS7DarkTheme");
+    ASSERT_TRUE(byName);
+    EXPECT_EQ(byName->valueForKey("spotifyTableViewStyles").dictionaryValue().size(),
+              dark->valueForKey("spotifyTableViewStyles").dictionaryValue().size());
     ASSERT_EQ(spinners.size(), 3u);
     EXPECT_NEAR(spinners[0], 0.302, 1e-9);
     EXPECT_EQ(spinners[1], 1.0);
