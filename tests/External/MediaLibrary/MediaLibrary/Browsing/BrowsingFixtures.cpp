@@ -5,26 +5,26 @@ namespace mixlo::test {
 
 namespace {
 
-MediaItemRecord recordFor(const SongSpec& spec, std::uint64_t id) {
+MediaItemRecord recordFor(const FixtureSong& song, std::uint64_t id) {
     MediaItemRecord record;
     record.persistentID = id;
     record.path = "/m/" + std::to_string(id) + ".flac";
     record.name = std::to_string(id) + ".flac";
     record.typeIdentifier = "org.xiph.flac";
     record.mediaType = 1;
-    record.info.title = spec.title;
-    record.info.artist = spec.artist;
-    record.info.duration = spec.time;
+    record.info.title = song.title;
+    record.info.artist = song.artist;
+    record.info.duration = song.time;
     return record;
 }
 
 }  // namespace
 
-Ref<MusicItem> makeSong(const SongSpec& spec, std::uint64_t id) {
-    auto song = make<MusicItem>(recordFor(spec, id));
-    song->setBpm(spec.bpm);
-    song->setKey(spec.key);
-    return song;
+Ref<MusicItem> makeSong(const FixtureSong& song, std::uint64_t id) {
+    auto item = make<MusicItem>(recordFor(song, id));
+    item->setBpm(song.bpm);
+    item->setKey(song.key);
+    return item;
 }
 
 std::vector<std::string> titlesOf(const std::vector<Ref<Object>>& items) {
@@ -37,7 +37,7 @@ std::vector<std::string> titlesOf(const std::vector<Ref<Object>>& items) {
     return titles;
 }
 
-Ref<MusicLibrary> libraryWithSongs(const std::string& folder, const std::vector<SongSpec>& songs) {
+Ref<MusicLibrary> libraryWithSongs(const std::string& folder, const std::vector<FixtureSong>& songs) {
     Ref<Error> error;
     Ref<MusicLibrary> library = MusicLibrary::open(folder + "/MediaIndex.sqlite", {}, &error);
     if (!library) return nullptr;

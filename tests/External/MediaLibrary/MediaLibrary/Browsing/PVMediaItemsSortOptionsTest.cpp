@@ -19,7 +19,7 @@ using Sort = std::optional<PVMediaSortDescriptor>;
 // unknown last either way, a key out of 0..23 being unknown; time is numeric.
 TEST(PVMediaItemsSort, OrdersByEachKeyBothWays) {
     test::TestHome home;
-    const std::vector<test::SongSpec> songs{
+    const std::vector<test::FixtureSong> songs{
         {"apple", "The Band X", 3, Value(120), Value(6)}, {"Apple", "band y", 10, Value(), Value()},
         {"Zebra", "", 2, Value(90.0), Value(14)},         {"Élan", "Band Y", 5, Value(128.4), Value(30)},
         {"banana", "ärger", 4, Value(100), Value(0)},

@@ -13,7 +13,7 @@
 namespace mixlo {
 namespace {
 
-const std::vector<test::SongSpec> kSongs{
+const std::vector<test::FixtureSong> kSongs{
     {"apple", "X", 3, Value(120)},  {"Apple", "Y", 1}, {"7 Nation", "X", 2, Value(90)}, {"", "Y", 5, Value(121)},
     {"banana", "X", 4, Value(119)}, {"Élan", "X", 6},
 };

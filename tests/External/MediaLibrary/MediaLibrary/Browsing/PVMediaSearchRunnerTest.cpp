@@ -22,7 +22,7 @@ class SearchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RunLoop::main().setClock(clock_);
-        std::vector<test::SongSpec> songs;
+        std::vector<test::FixtureSong> songs;
         for (const auto& s : kSongs) songs.push_back({s.title, s.artist});
         library_ = test::libraryWithSongs(folder_.path(), songs);
         ASSERT_TRUE(library_);
