@@ -185,6 +185,11 @@ TEST(LibraryThemes, ShippedStylesHoldEveryImage) {
                             .get("0")
                             .objectAs<Image>());
         }
+        EXPECT_EQ(theme->valueForKey("searchPlaceholderViewStyles").dictionaryValue().get("label.text").stringValue(),
+                  "No Results");
+        EXPECT_EQ(
+            theme->valueForKey("itunesPlaceholderViewNoSongsStyles").dictionaryValue().get("label.text").stringValue(),
+            "No Songs");
         EXPECT_TRUE(theme->valueForKey("spotifyNowPlayingTableHeaderViewStyles")
                         .dictionaryValue()
                         .get("currentTrackImageView.image")
