@@ -6,6 +6,8 @@
 #include "Classes/Themes/MXTRedTheme.h"
 #include "Classes/Themes/MXTThemeManager.h"
 #include "Classes/Themes/MXTThemePanelViewController.h"
+#include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
+#include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo {
@@ -19,6 +21,10 @@ void registerThemeClasses() {
              &MXTGoldTheme::staticClassInfo(),
              &MXTThemeManager::staticClassInfo(),
              &MXTThemePanelViewController::staticClassInfo(),
+             &PVTTheme::staticClassInfo(),
+             &PVMediaLibraryIOS7LightTheme::staticClassInfo(),
+             &PVMediaLibraryIOS7DarkTheme::staticClassInfo(),
+             &PVMediaLibraryThemeManager::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

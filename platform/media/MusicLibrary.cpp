@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/media/MusicLibrary.h"
 
+#include <algorithm>
 #include <iterator>
 #include <mutex>
 #include <thread>
@@ -8,6 +9,7 @@
 #include "platform/media/FileWatcher.h"
 #include "platform/media/MediaFolders.h"
 #include "platform/media/MediaIndexMonitor.h"
+#include "platform/media/MediaText.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/SharedInstance.h"
@@ -23,7 +25,32 @@ std::vector<Ref<MusicItem>> wrap(std::vector<MediaItemRecord> records) {
     return items;
 }
 
+bool isLetterSection(std::string_view name) { return musicSectionTitle(name) != "#"; }
+
+// The index lists by folded name and path; names outside A to Z go last,
+// each part keeping that order.
+template <typename T, typename Name>
+void orderBySection(std::vector<T>& list, Name name) {
+    std::stable_partition(list.begin(), list.end(), [&](const T& entry) { return isLetterSection(name(entry)); });
+}
+
+MusicLibrary* libraryOr(MusicLibrary* library, Ref<MusicLibrary>& fallback) {
+    if (library) return library;
+    fallback = MusicLibrary::defaultLibrary();
+    return fallback.get();
+}
+
 }  // namespace
+
+std::string musicSectionTitle(std::string_view name) {
+    // The first character alone is folded: a long name costs no more.
+    std::size_t end = std::min<std::size_t>(name.size(), 1);
+    while (end < name.size() && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) ++end;
+    std::string folded = foldText(name.substr(0, end));
+    if (!folded.empty() && folded[0] >= 'a' && folded[0] <= 'z')
+        return std::string(1, static_cast<char>(folded[0] - 'a' + 'A'));
+    return "#";
+}
 
 MIXLO_DEFINE_CLASS(MusicLibrary, Object) {}
 MIXLO_DEFINE_CLASS(MusicQuery, Object) {}
@@ -105,21 +132,43 @@ std::vector<Ref<MusicCollection>> MusicLibrary::collections(MediaGrouping groupi
 }
 
 std::vector<Ref<MusicItem>> MusicQuery::items(MusicLibrary* library) const {
-    Ref<MusicLibrary> fallback = library ? nullptr : MusicLibrary::defaultLibrary();
-    MusicLibrary* target = library ? library : fallback.get();
+    Ref<MusicLibrary> fallback;
+    MusicLibrary* target = libraryOr(library, fallback);
     if (!target) return {};
-    if (grouping_ == MediaGrouping::Title) return target->items(predicates_);
-    // Every item in the grouping's order, in one query.
+    if (grouping_ == MediaGrouping::Title) {
+        auto items = target->items(predicates_);
+        orderBySection(items, [](const Ref<MusicItem>& item) -> const std::string& { return item->title(); });
+        return items;
+    }
+    // Every item in the order of the collections, in one query.
+    auto collections = target->index().collections(grouping_, predicates_);
+    orderBySection(collections, [](const MediaCollectionRecord& c) -> const std::string& { return c.name; });
     std::vector<MediaItemRecord> records;
-    for (auto& c : target->index().collections(grouping_, predicates_))
-        std::move(c.items.begin(), c.items.end(), std::back_inserter(records));
+    for (auto& c : collections) std::move(c.items.begin(), c.items.end(), std::back_inserter(records));
     return wrap(std::move(records));
 }
 
 std::vector<Ref<MusicCollection>> MusicQuery::collections(MusicLibrary* library) const {
-    Ref<MusicLibrary> fallback = library ? nullptr : MusicLibrary::defaultLibrary();
-    MusicLibrary* target = library ? library : fallback.get();
-    return target ? target->collections(grouping_, predicates_) : std::vector<Ref<MusicCollection>>{};
+    Ref<MusicLibrary> fallback;
+    MusicLibrary* target = libraryOr(library, fallback);
+    if (!target) return {};
+    auto collections = target->collections(grouping_, predicates_);
+    orderBySection(collections, [](const Ref<MusicCollection>& c) -> const std::string& { return c->name(); });
+    return collections;
+}
+
+std::vector<MusicQuerySection> musicSectionsOfCollections(const std::vector<Ref<MusicCollection>>& collections) {
+    std::vector<MusicQuerySection> sections;
+    for (std::size_t i = 0; i < collections.size(); ++i) {
+        std::string title = musicSectionTitle(collections[i]->name());
+        if (sections.empty() || sections.back().title != title) sections.push_back({std::move(title), i, 0});
+        ++sections.back().length;
+    }
+    return sections;
+}
+
+std::vector<MusicQuerySection> MusicQuery::collectionSections(MusicLibrary* library) const {
+    return musicSectionsOfCollections(collections(library));
 }
 
 }  // namespace mixlo

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/media/MediaIndex.h"
@@ -56,6 +57,19 @@ private:
     std::unique_ptr<MediaIndexMonitor> monitor_;
 };
 
+// A run of a query's collections that share an index letter.
+struct MusicQuerySection {
+    std::string title;                       // "A" to "Z", or "#"
+    std::uint64_t location = 0, length = 0;  // counted in the query's collections
+};
+
+// The index letter of a collection's name: its folded first letter when
+// that is A to Z, else "#".
+std::string musicSectionTitle(std::string_view name);
+
+// The sections over collections in a query's order: one per run of a letter.
+std::vector<MusicQuerySection> musicSectionsOfCollections(const std::vector<Ref<MusicCollection>>& collections);
+
 // A query of a library: filter predicates and a grouping.
 class MusicQuery : public Object {
     MIXLO_OBJECT(MusicQuery)
@@ -85,9 +99,14 @@ public:
     MediaGrouping groupingType() const { return grouping_; }
     void setGroupingType(MediaGrouping grouping) { grouping_ = grouping; }
 
-    // Runs over `library` (the default library when null).
+    // Run over `library` (the default library when null). Collections come
+    // by section (A to Z, then "#"), then folded name and path, and the items
+    // in the order of their collections, so that a section's range reads
+    // the same entries of either list.
     std::vector<Ref<MusicItem>> items(MusicLibrary* library = nullptr) const;
     std::vector<Ref<MusicCollection>> collections(MusicLibrary* library = nullptr) const;
+    // The sections over collections(), in order; none when there is no collection.
+    std::vector<MusicQuerySection> collectionSections(MusicLibrary* library = nullptr) const;
 
 private:
     std::vector<MediaPredicate> predicates_;

@@ -76,5 +76,69 @@ TEST(MusicLibrary, ItemsCollectionsAndChangesThroughTheLibrary) {
     EXPECT_TRUE(MusicQuery::songsQuery()->items().empty());
 }
 
+// Collections come by index letter, A to Z then "#", and the sections'
+// ranges read the same entries of the collections and of the items.
+TEST(MusicLibrary, CollectionSectionsRunAToZThenHashOverTheCollections) {
+    TempFolder folder;
+    Ref<Error> error;
+    Ref<MusicLibrary> library = MusicLibrary::open(folder / "MediaIndex.sqlite", {}, &error);
+    ASSERT_TRUE(library);
+    struct Song {
+        std::string title, album;
+    };
+    const std::vector<Song> songs{{"apple", "Zeta"}, {"Apple", "Zeta"},  {"7 Nation", "beta"},
+                                  {"Élan", "1st"},   {"東京", "Ölig"},   {"", "beta"},
+                                  {"Zebra", ""},     {"banana", "beta"}, {"#hash", "Zeta"}};
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        MediaItemRecord record;
+        record.persistentID = 100 + i;
+        record.path = "/m/" + std::to_string(i) + ".flac";
+        record.name = std::to_string(i) + ".flac";
+        record.typeIdentifier = "org.xiph.flac";
+        record.mediaType = 1;
+        record.info.title = songs[i].title;
+        record.info.album = songs[i].album;
+        library->index().writeRecord(record);
+    }
+    ASSERT_TRUE(library->index().waitUntilIdle(60));
+
+    auto describe = [](const std::vector<MusicQuerySection>& sections) {
+        std::string out;
+        for (const auto& s : sections)
+            out += s.title + ":" + std::to_string(s.location) + "+" + std::to_string(s.length) + " ";
+        return out;
+    };
+    struct Case {
+        MediaGrouping grouping;
+        std::vector<std::string> names;  // collections in order
+        std::string sections;
+    };
+    const std::vector<Case> cases{
+        // "apple" and "Apple" fold alike and keep path order; "Élan" folds to E.
+        {MediaGrouping::Title,
+         {"apple", "Apple", "banana", "Élan", "Zebra", "", "#hash", "7 Nation", "東京"},
+         "A:0+2 B:2+1 E:3+1 Z:4+1 #:5+4 "},
+        {MediaGrouping::Album, {"beta", "Ölig", "Zeta", "", "1st"}, "B:0+1 O:1+1 Z:2+1 #:3+2 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.grouping));
+        MusicQuery query({}, c.grouping);
+        std::vector<std::string> names;
+        auto collections = query.collections(library.get());
+        for (const auto& collection : collections) names.push_back(collection->name());
+        EXPECT_EQ(names, c.names);
+        auto sections = query.collectionSections(library.get());
+        EXPECT_EQ(describe(sections), c.sections);
+        // Items follow their collections, so a section's range reads the right rows.
+        std::vector<std::uint64_t> expected;
+        for (const auto& collection : collections)
+            for (const auto& item : collection->items()) expected.push_back(item->persistentID());
+        std::vector<std::uint64_t> ids;
+        for (const auto& item : query.items(library.get())) ids.push_back(item->persistentID());
+        EXPECT_EQ(ids, expected);
+    }
+    EXPECT_TRUE(MusicQuery({MediaPredicate::equal("title", "none")}).collectionSections(library.get()).empty());
+}
+
 }  // namespace
 }  // namespace mixlo

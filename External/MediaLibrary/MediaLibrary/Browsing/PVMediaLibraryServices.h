@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryExternalControl.h"
+#include "platform/runtime/ClassInfo.h"
+
+namespace mixlo {
+
+class PVMediaLibraryController;
+
+inline constexpr const char* kPVMediaLibraryThemeStyle = "PVMediaLibraryThemeStyle";
+inline constexpr const char* kPVMediaPreviewModeEnabled = "PVMediaPreviewModeEnabled";
+
+// The grouping of the list a choice was made from.
+enum PVMediaGroupingType : std::int32_t {
+    PVMediaGroupingTypeNone = -1,
+    PVMediaGroupingTypeSongs = 0,
+    PVMediaGroupingTypeAlbums = 1,
+    PVMediaGroupingTypeArtists = 2,
+    PVMediaGroupingTypeGenres = 3,
+    PVMediaGroupingTypePlaylists = 4,
+    PVMediaGroupingTypeMatch = 5,
+};
+
+// What the library tells the application that embeds it.
+class PVMediaLibraryViewControllerDelegate {
+public:
+    virtual ~PVMediaLibraryViewControllerDelegate() = default;
+
+    virtual void libraryDidChangedDisplayMode(PVMediaLibraryController& library) = 0;
+    // A chosen item to load: its place `atIndex` in `inObjects` (not-found
+    // for none), the collection the list shows (or nil) and the list's grouping.
+    virtual void libraryViewController(PVMediaLibraryController& library, const Ref<Object>& didSelectMediaObject,
+                                       std::uint64_t atIndex, const std::vector<Ref<Object>>& inObjects,
+                                       const Ref<Object>& inCollection, std::int32_t withGroupingType) = 0;
+    virtual void libraryViewControllerShouldAnalyseMediaObjects(PVMediaLibraryController& library,
+                                                                const std::vector<Ref<Object>>& objects) = 0;
+    virtual std::optional<std::string> remainingTimeToDisplay(PVMediaLibraryController& library) = 0;
+};
+
+// The application's automix queue as the library sees it (tracks are the
+// application's track objects).
+class PVMediaQueueDataSource {
+public:
+    virtual ~PVMediaQueueDataSource() = default;
+    virtual void addTrackList(const std::vector<Ref<Object>>& tracks) = 0;
+    virtual void removeTrackList(const std::vector<Ref<Object>>& tracks) = 0;
+    virtual bool containsMediaObject(const Object* mediaObject) const = 0;
+};
+
+// The application's history of sets as the library sees it. The object that
+// adopts it announces "currentTrack" changes by key-value observation.
+class PVMediaHistoryDataSource {
+public:
+    virtual ~PVMediaHistoryDataSource() = default;
+    virtual Ref<Object> currentTrack() const = 0;
+    virtual bool containsMediaObject(const Object* mediaObject) const = 0;
+    virtual std::vector<Ref<Object>> sessions() = 0;
+    virtual void addSession() = 0;
+    virtual void removeObjectFromSessionsAtIndex(std::size_t index) = 0;
+};
+
+// The library's top controller, as the application's presenter and the
+// library's screens reach it: the sources, the theme style, external
+// control (forwarded to the current source), and the services every screen
+// goes through (queue, analysis, remaining time, preview mode). Main thread.
+class PVMediaLibraryController : public PVMediaLibraryExternalControl {
+public:
+    ~PVMediaLibraryController() override = default;
+
+    // Not retained: the application's presenter, which outlives the library.
+    PVMediaLibraryViewControllerDelegate* delegate() const { return delegate_; }
+    void setDelegate(PVMediaLibraryViewControllerDelegate* delegate) { delegate_ = delegate; }
+    // The application's queue and history, retained: objects that adopt the
+    // protocols (anything else counts as none); the history object is the
+    // one to observe for "currentTrack".
+    PVMediaQueueDataSource* queueDataSource() const { return dynamic_cast<PVMediaQueueDataSource*>(queue_.get()); }
+    void setQueueDataSource(Ref<Object> source) { queue_ = std::move(source); }
+    PVMediaHistoryDataSource* historyDataSource() const {
+        return dynamic_cast<PVMediaHistoryDataSource*>(history_.get());
+    }
+    const Ref<Object>& historyObject() const { return history_; }
+    void setHistoryDataSource(Ref<Object> source) { history_ = std::move(source); }
+
+    // The application's track of each object that has one, in order, added
+    // to (removed from) the queue; the queue is not called when none has.
+    void addMediaObjectToQueue(const Ref<Object>& object);
+    void addMediaObjectsToQueue(const std::vector<Ref<Object>>& objects);
+    void removeMediaObjectFromQueue(const Ref<Object>& object);
+    void removeMediaObjectsFromQueue(const std::vector<Ref<Object>>& objects);
+    // Asks the delegate to analyse the objects (nothing without one).
+    void analyseMediaObjects(const std::vector<Ref<Object>>& objects);
+    // The delegate's status text for the screens' titles; none without a delegate.
+    std::optional<std::string> remainingTimeToDisplay();
+    // Flips "PVMediaPreviewModeEnabled"; turning it off unloads the preview player.
+    void togglePreviewMode();
+
+    // The source numbers shown, and the current one.
+    virtual std::vector<std::int64_t> activeSources() const = 0;
+    virtual std::int64_t currentSource() const = 0;
+    virtual void setCurrentSource(std::int64_t source, bool animate, bool overrideDefault) = 0;
+    // 0 light, 1 dark (other values are stored but change no theme).
+    virtual std::int64_t themeStyle() const = 0;
+    virtual void setThemeStyle(std::int64_t style) = 0;
+    void toggleTheme() { setThemeStyle(themeStyle() == 0 ? 1 : 0); }
+    virtual std::int32_t displayMode() const = 0;
+    virtual void initiateRestoreState() = 0;
+    // Closes the library.
+    virtual void cancel() = 0;
+
+    bool answersExternalControl(PVMediaExternalControlCommand command) const override;
+
+private:
+    std::vector<Ref<Object>> tracksFor(const std::vector<Ref<Object>>& objects) const;
+
+    PVMediaLibraryViewControllerDelegate* delegate_ = nullptr;
+    Ref<Object> queue_, history_;
+};
+
+}  // namespace mixlo
