@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -44,6 +45,37 @@ inline std::vector<Bytes> receivedSince(JackMidiController& controller, std::siz
     const auto all = controller.received();
     for (std::size_t i = from; i < all.size(); ++i) out.push_back(all[i].bytes);
     return out;
+}
+
+// "b0 07 64", as jack_midi_dump writes a message.
+inline std::string hex(const Bytes& message) {
+    std::string out;
+    for (std::uint8_t b : message) {
+        char two[4];
+        std::snprintf(two, sizeof two, "%02x", b);
+        out += (out.empty() ? "" : " ") + std::string(two);
+    }
+    return out;
+}
+
+inline std::string hex(const std::vector<Bytes>& messages) {
+    std::string out;
+    for (const auto& m : messages) out += hex(m) + "\n";
+    return out;
+}
+
+// The (last) port connected to `port` in a `jack_lsp -c` listing; empty when none.
+inline std::string connectedPort(const std::string& listing, const std::string& port) {
+    std::istringstream lines(listing);
+    std::string found;
+    bool underPort = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line[0] != ' ')
+            underPort = line == port;
+        else if (underPort)
+            found = line.substr(line.find_first_not_of(' '));
+    }
+    return found;
 }
 
 inline bool contains(const std::vector<Bytes>& list, const Bytes& bytes) {

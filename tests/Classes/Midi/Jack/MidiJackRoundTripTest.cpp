@@ -40,23 +40,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// "b0 07 64", as jack_midi_dump writes a message.
-std::string hex(const Bytes& message) {
-    std::string out;
-    for (std::uint8_t b : message) {
-        char two[4];
-        std::snprintf(two, sizeof two, "%02x", b);
-        out += (out.empty() ? "" : " ") + std::string(two);
-    }
-    return out;
-}
-
-std::string hex(const std::vector<Bytes>& messages) {
-    std::string out;
-    for (const auto& m : messages) out += hex(m) + "\n";
-    return out;
-}
-
 const auto* const profile =
     addPrivateProfile({registerAllClasses, [] { MXTDefaults::registerDefaults(); }}, PrivateProfile::Clock::System);
 
@@ -150,17 +133,7 @@ TEST_F(MidiJackRoundTrip, AScriptedControllerDrivesTheMixerAndADeckAndFollowsThe
     ASSERT_TRUE(setUp) << readTextFile(serverLog);
 
     // jack_midi_dump reads our output port from here on, as an independent observer.
-    std::string ourPort;
-    {
-        std::istringstream lines(server.ports("-c"));
-        bool underControllerIn = false;
-        for (std::string line; std::getline(lines, line);) {
-            if (!line.empty() && line[0] != ' ')
-                underControllerIn = line == controller->inPort();
-            else if (underControllerIn)
-                ourPort = line.substr(line.find_first_not_of(' '));
-        }
-    }
+    const std::string ourPort = connectedPort(server.ports("-c"), controller->inPort());
     ASSERT_EQ(ourPort.rfind(RtMidiBackend::kClientName, 0), 0u) << server.ports("-c");
     const std::string dumpLog = folder.path() + "/dump";
     ChildGuard dump(spawnProcess({"jack_midi_dump", "-a", "dump"}, {dumpLog, "", true}));
