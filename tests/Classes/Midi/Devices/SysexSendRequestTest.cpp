@@ -101,8 +101,8 @@ TEST_F(SysexSendRequestTest, AChunkKeepsWholeMessagesTogetherAndCutsOnlyALongerO
         std::vector<std::size_t> chunks;
     };
     const Case cases[] = {
-        {{100, 100, 100}, {200, 100}}, {{256}, {256}},           {{257}, {256, 1}},
-        {{300}, {256, 44}},            {{10, 300, 10}, {10, 256, 54}}, {{2, 2, 2}, {6}},
+        {{100, 100, 100}, {200, 100}},  {{256}, {256}},   {{257}, {256, 1}}, {{300}, {256, 44}},
+        {{10, 300, 10}, {10, 256, 54}}, {{2, 2, 2}, {6}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.chunks));
