@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "Classes/Midi/Devices/QOMidiHIDDefinition.h"
 #include "Classes/Midi/Devices/QOMidiHIDInputElement.h"
 #include "Classes/Midi/Devices/QOMidiHIDOutputElement.h"
 #include "Classes/Midi/Devices/QOMidiHIDReportDescriptor.h"
@@ -218,6 +219,43 @@ TEST(HIDElement, ControlTypesBoundsAndOverlaps) {
     auto report = QOMidiHIDReportDescriptor::reportDescriptorWithID(1, 2, {knob});
     EXPECT_FALSE(knob->isOutOfBounds());
     EXPECT_TRUE(far->isOutOfBounds()) << "in no report";
+}
+
+// A pad with a play button and its LED, and a knob without one, over two input reports.
+class PadHIDDefinition : public QOMidiHIDDefinition {
+public:
+    void load() override {
+        play = QOMidiHIDInputElement::elementWithKeyNameByteIndexBitIndex("play", "Play", 1, 0);
+        knob = QOMidiHIDInputElement::elementWithKeyNameByteIndexNumBytes("knob", "Knob", 1, 1);
+        playLed = QOMidiHIDOutputElement::elementWithKeyNameByteIndexBitIndex("play", "Play LED", 1, 0);
+        setInputReportDescriptors({QOMidiHIDReportDescriptor::reportDescriptorWithID(1, 2, {play}),
+                                   QOMidiHIDReportDescriptor::reportDescriptorWithID(2, 2, {knob})});
+        setOutputReportDescriptors({QOMidiHIDReportDescriptor::reportDescriptorWithID(3, 2, {playLed})});
+    }
+    Ref<QOMidiHIDInputElement> play, knob;
+    Ref<QOMidiHIDOutputElement> playLed;
+};
+
+TEST(HIDDefinition, LinksInputElementsToTheirOutputsAndFindsElementsAndReports) {
+    auto definition = make<PadHIDDefinition>();
+    definition->load();
+    EXPECT_EQ(definition->play->outputElement(), Ref<QOMidiHIDElement>(definition->playLed));
+    EXPECT_FALSE(definition->knob->outputElement());
+    EXPECT_EQ(definition->inputElementForKey("knob"), Ref<QOMidiHIDElement>(definition->knob));
+    EXPECT_EQ(definition->outputElementForKey("play"), Ref<QOMidiHIDElement>(definition->playLed));
+    EXPECT_FALSE(definition->outputElementForKey("knob"));
+    EXPECT_EQ(definition->inputElementsForKeys({"knob", "play"}).size(), 2u);
+    EXPECT_TRUE(definition->outputElementsForKeys({"knob"}).empty());
+    EXPECT_EQ(definition->inputReportDescriptorWithID(2)->elements().front(), Ref<QOMidiHIDElement>(definition->knob));
+    EXPECT_FALSE(definition->outputReportDescriptorWithID(1));
+
+    // The same list again links nothing anew.
+    definition->play->setOutputElement(nullptr);
+    definition->setInputReportDescriptors(definition->inputReportDescriptors());
+    EXPECT_FALSE(definition->play->outputElement());
+    definition->assignOutputElements();
+    EXPECT_TRUE(definition->play->outputElement());
+    EXPECT_TRUE(make<QOMidiHIDDefinition>()->inputReportDescriptors().empty()) << "the base declares none";
 }
 
 }  // namespace
