@@ -13,15 +13,13 @@ MIXLO_DEFINE_CLASS(QOMidiHIDInputElement, QOMidiHIDElement) {}
 Ref<QOMidiHIDInputElement> QOMidiHIDInputElement::elementWithKeyNameByteIndexBitIndex(std::string key, std::string name,
                                                                                       std::uint64_t byteIndex,
                                                                                       std::uint8_t bitIndex) {
-    auto element = make<QOMidiHIDInputElement>(std::move(key), std::move(name), byteIndex, 1);
-    element->setBitIndex(bitIndex);
-    return element;
+    return bitElement<QOMidiHIDInputElement>(std::move(key), std::move(name), byteIndex, bitIndex);
 }
 
 Ref<QOMidiHIDInputElement> QOMidiHIDInputElement::elementWithKeyNameByteIndexNumBytes(std::string key, std::string name,
                                                                                       std::uint64_t byteIndex,
                                                                                       std::uint64_t numBytes) {
-    return make<QOMidiHIDInputElement>(std::move(key), std::move(name), byteIndex, numBytes * 8);
+    return bytesElement<QOMidiHIDInputElement>(std::move(key), std::move(name), byteIndex, numBytes);
 }
 
 Ref<QOMidiHIDElement> QOMidiHIDInputElement::outputElement() const { return outputElement_; }

@@ -16,16 +16,14 @@ Ref<QOMidiHIDOutputElement> QOMidiHIDOutputElement::elementWithKeyNameByteIndexB
                                                                                         std::string name,
                                                                                         std::uint64_t byteIndex,
                                                                                         std::uint8_t bitIndex) {
-    auto element = make<QOMidiHIDOutputElement>(std::move(key), std::move(name), byteIndex, 1);
-    element->setBitIndex(bitIndex);
-    return element;
+    return bitElement<QOMidiHIDOutputElement>(std::move(key), std::move(name), byteIndex, bitIndex);
 }
 
 Ref<QOMidiHIDOutputElement> QOMidiHIDOutputElement::elementWithKeyNameByteIndexNumBytes(std::string key,
                                                                                         std::string name,
                                                                                         std::uint64_t byteIndex,
                                                                                         std::uint64_t numBytes) {
-    return make<QOMidiHIDOutputElement>(std::move(key), std::move(name), byteIndex, numBytes * 8);
+    return bytesElement<QOMidiHIDOutputElement>(std::move(key), std::move(name), byteIndex, numBytes);
 }
 
 void QOMidiHIDOutputElement::setMidiValue(double midiValue) {

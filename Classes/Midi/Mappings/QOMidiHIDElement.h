@@ -73,6 +73,18 @@ public:
     bool fitsIn(std::uint64_t length) const;
 
 protected:
+    // The two common shapes: one bit at `bitIndex`, and `numBytes` whole bytes from bit 0.
+    template <class Element>
+    static Ref<Element> bitElement(std::string key, std::string name, std::uint64_t byteIndex, std::uint8_t bitIndex) {
+        auto element = make<Element>(std::move(key), std::move(name), byteIndex, 1);
+        element->setBitIndex(bitIndex);
+        return element;
+    }
+    template <class Element>
+    static Ref<Element> bytesElement(std::string key, std::string name, std::uint64_t byteIndex,
+                                     std::uint64_t numBytes) {
+        return make<Element>(std::move(key), std::move(name), byteIndex, numBytes * 8);
+    }
     // Starts past bit 0 and spans bytes: assembled little-endian, byte order ignored.
     bool isUnalignedSpan() const { return bitIndex_ != 0 && bitIndex_ + numBits_ > 8; }
 

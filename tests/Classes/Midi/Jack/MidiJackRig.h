@@ -9,14 +9,18 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "Classes/Midi/Mappings/QOMidiConfiguration.h"
+#include "platform/midi/RtMidiBackend.h"
 #include "platform/runtime/PropertyList.h"
 #include "tests/support/JackMidiController.h"
+#include "tests/support/JackTestServer.h"
 #include "tests/support/MidiMappingEntry.h"
 #include "tests/support/Processes.h"
 
@@ -76,6 +80,20 @@ inline std::string connectedPort(const std::string& listing, const std::string& 
             found = line.substr(line.find_first_not_of(' '));
     }
     return found;
+}
+
+// Starts `jack_midi_dump -a` (into `log`) as an independent reader of the
+// port of ours that feeds a scripted controller's `inPort`; it reads from
+// when this returns.
+inline void dumpOurPortInto(const JackTestServer& server, const std::string& inPort, const std::string& log,
+                            std::optional<ChildGuard>& dump) {
+    const std::string ourPort = connectedPort(server.ports("-c"), inPort);
+    ASSERT_EQ(ourPort.rfind(RtMidiBackend::kClientName, 0), 0u) << server.ports("-c");
+    dump.emplace(spawnProcess({"jack_midi_dump", "-a", "dump"}, {log, "", true}));
+    ASSERT_GT(dump->pid(), 0);
+    ASSERT_TRUE(waitFor([&] { return server.ports().find("dump:input") != std::string::npos; }, 5.0));
+    ASSERT_EQ(std::system(("jack_connect '" + ourPort + "' dump:input").c_str()), 0);
+    ASSERT_TRUE(waitFor([&] { return server.ports("-c").find("   dump:input") != std::string::npos; }, 5.0));
 }
 
 inline bool contains(const std::vector<Bytes>& list, const Bytes& bytes) {

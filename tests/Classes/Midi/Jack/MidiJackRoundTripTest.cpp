@@ -133,14 +133,9 @@ TEST_F(MidiJackRoundTrip, AScriptedControllerDrivesTheMixerAndADeckAndFollowsThe
     ASSERT_TRUE(setUp) << readTextFile(serverLog);
 
     // jack_midi_dump reads our output port from here on, as an independent observer.
-    const std::string ourPort = connectedPort(server.ports("-c"), controller->inPort());
-    ASSERT_EQ(ourPort.rfind(RtMidiBackend::kClientName, 0), 0u) << server.ports("-c");
     const std::string dumpLog = folder.path() + "/dump";
-    ChildGuard dump(spawnProcess({"jack_midi_dump", "-a", "dump"}, {dumpLog, "", true}));
-    ASSERT_GT(dump.pid(), 0);
-    ASSERT_TRUE(waitFor([&] { return server.ports().find("dump:input") != std::string::npos; }, 5.0));
-    ASSERT_EQ(std::system(("jack_connect '" + ourPort + "' dump:input").c_str()), 0);
-    ASSERT_TRUE(waitFor([&] { return server.ports("-c").find("   dump:input") != std::string::npos; }, 5.0));
+    std::optional<ChildGuard> dump;
+    ASSERT_NO_FATAL_FAILURE(dumpOurPortInto(server, controller->inPort(), dumpLog, dump));
     RunLoop::main().runUntil([] { return false; }, 0.3);
     const std::size_t observed = controller->received().size();
 
@@ -205,7 +200,7 @@ TEST_F(MidiJackRoundTrip, AScriptedControllerDrivesTheMixerAndADeckAndFollowsThe
     // jack_midi_dump saw what the controller received: one message per event.
     const auto received = receivedSince(*controller, observed);
     waitFor([&] { return dumpedMessages(readTextFile(dumpLog)).size() >= received.size(); }, 2.0);
-    dump.stop(SIGTERM);
+    dump->stop(SIGTERM);
     const std::string dumpText = readTextFile(dumpLog);
     EXPECT_EQ(dumpText.find("Assertion"), std::string::npos) << dumpText;
     std::vector<std::string> expected;

@@ -3,7 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,14 +49,9 @@ TEST(SysexOverJack, TheChunksJoinToTheMessageAtTheWireRate) {
     Ref<QOMidiSysexSendRequest> hello = QOMidiSysexSendRequest::requestWithData({0xF0, 0x7D, 0x00, 0xF7});
     ASSERT_TRUE(hello->sendToDestinationEndpoint(destination));
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return finished == 1 && loader.received().size() == 1; }, 5.0));
-    const std::string ourPort = connectedPort(server.ports("-c"), loader.inPort());
-    ASSERT_EQ(ourPort.rfind(RtMidiBackend::kClientName, 0), 0u) << server.ports("-c");
     const std::string dumpLog = folder.path() + "/dump";
-    ChildGuard dump(spawnProcess({"jack_midi_dump", "-a", "dump"}, {dumpLog, "", true}));
-    ASSERT_GT(dump.pid(), 0);
-    ASSERT_TRUE(waitFor([&] { return server.ports().find("dump:input") != std::string::npos; }, 5.0));
-    ASSERT_EQ(std::system(("jack_connect '" + ourPort + "' dump:input").c_str()), 0);
-    ASSERT_TRUE(waitFor([&] { return server.ports("-c").find("   dump:input") != std::string::npos; }, 5.0));
+    std::optional<ChildGuard> dump;
+    ASSERT_NO_FATAL_FAILURE(dumpOurPortInto(server, loader.inPort(), dumpLog, dump));
 
     // 32 blocks of 256 bytes: about 2.6 s on the wire.
     Bytes image;
@@ -84,7 +79,7 @@ TEST(SysexOverJack, TheChunksJoinToTheMessageAtTheWireRate) {
     EXPECT_NEAR(rate, QOMidiSysexSendRequest::kBytesPerSecond, 0.03 * QOMidiSysexSendRequest::kBytesPerSecond);
 
     waitFor([&] { return dumpedMessages(readTextFile(dumpLog)).size() >= 32; }, 2.0);
-    dump.stop(SIGTERM);
+    dump->stop(SIGTERM);
     std::string dumped, expected;
     for (const std::string& line : dumpedMessages(readTextFile(dumpLog))) dumped += line + " ";
     expected = hex(image) + " ";
