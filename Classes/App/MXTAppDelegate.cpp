@@ -15,7 +15,9 @@
 #include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
 #include "Classes/DeckScreens/MXTMainViewController.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Keys/DeviceProfile.h"
+#include "Classes/Midi/ActionModel/QOCrossfaderActionsController.h"
 #include "Classes/Midi/Keyboard/QOTKeyBindingsController.h"
 #include "Classes/Midi/Metadata/QOMidiModelMetadata.h"
 #include "Classes/Model/Bindings/BindingClasses.h"
@@ -51,6 +53,8 @@ MXTAppDelegate::MXTAppDelegate(QOSingletonController& registry) : registry_(regi
 
 MXTAppDelegate::~MXTAppDelegate() {
     if (defaultsTimer_) defaultsTimer_->invalidate();
+    if (crossfaderStartObservation_) crossfaderStartObservation_->invalidate();
+    setCrossfaderStartEnabled(false);
     // What the deck screens' launch step installed goes with this delegate.
     if (screenActions_) {
         if (DeckScreenEngine::current() == deckScreenEngine_.get()) DeckScreenEngine::setCurrent(nullptr);
@@ -95,6 +99,7 @@ bool MXTAppDelegate::didFinishLaunchingWithOptions(const Dictionary&) {
     defaultsTimer_ =
         Timer::scheduledTimer(kDefaultsSyncInterval, true, [](Timer&) { UserDefaults::standard().synchronize(); });
 
+    followCrossfaderStart();
     buildDeckScreens();
     QOTAnalyticsController::setUp();
     createSharedInstance(kMXTMediaLibraryClassName);
@@ -206,6 +211,25 @@ void MXTAppDelegate::setActionModelUserInfo() {
     }
     actionModel->setValueForKey(
         Value(Dictionary{{"autodetectSpinning", Value(false)}, {"rampingSpinningThreshold", Value(0.0)}}), "userInfo");
+}
+
+void MXTAppDelegate::followCrossfaderStart() {
+    WeakRef<MXTAppDelegate> weak(this);
+    crossfaderStartObservation_ = UserDefaults::standard().observe(
+        kMXCrossfaderStartEnabled, ObservingNew | ObservingInitial, [weak](const Change& change) {
+            if (Ref<MXTAppDelegate> self = weak.lock()) self->setCrossfaderStartEnabled(change.newValue.boolValue());
+        });
+}
+
+void MXTAppDelegate::setCrossfaderStartEnabled(bool enabled) {
+    if (enabled == static_cast<bool>(crossfaderActionsController_)) return;
+    if (enabled) {
+        crossfaderActionsController_ = make<QOCrossfaderActionsController>();
+        return;
+    }
+    // Its observation ends before it goes, so no late change reaches it.
+    crossfaderActionsController_->stopObserving();
+    crossfaderActionsController_ = nullptr;
 }
 
 void MXTAppDelegate::createSharedInstance(const char* className) {

@@ -6,6 +6,7 @@
 
 #include "Classes/App/QOTAppDelegate.h"
 #include "Classes/App/Support/QOSingletonController.h"
+#include "platform/runtime/Observation.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Window.h"
 
@@ -17,6 +18,7 @@ class AppSettingsPanelEngine;
 class AppScreenActions;
 class AppDeckTrackActions;
 class AppVinylAnimationStage;
+class QOCrossfaderActionsController;
 class QOTMainViewController;
 class MXTDisplayLinkViewController;
 
@@ -65,11 +67,16 @@ private:
     void openMusicLibrary();
     void setActionModelUserInfo();
     void createSharedInstance(const char* className);
+    // Makes or destroys the fader-start controller as its user default says.
+    void followCrossfaderStart();
+    void setCrossfaderStartEnabled(bool enabled);
     void runClassOperation(const char* className, const char* operation);
 
     QOSingletonController& registry_;
     bool launchCalled_ = false;
     Ref<Timer> defaultsTimer_;
+    Ref<Observation> crossfaderStartObservation_;
+    Ref<QOCrossfaderActionsController> crossfaderActionsController_;
     Ref<Window> window_;
     Ref<QOTMainViewController> rootViewController_;
     std::unique_ptr<AppScreenActions> screenActions_;

@@ -77,6 +77,8 @@ inline constexpr const char* kMXMidiHamsterSwitch = "MXMidiHamsterSwitch";
 inline constexpr const char* kMXMidiPitchBendAdaptive = "MXMidiPitchBendAdaptive";
 inline constexpr const char* kMXMidiJogSeekPitchBendMode = "MXMidiJogSeekPitchBendMode";
 inline constexpr const char* kMidiSpeedScaleRelative = "MidiSpeedScaleRelative";
+// Fader start: the crossfader starts and parks decks (QOCrossfaderActionsController).
+inline constexpr const char* kMXCrossfaderStartEnabled = "MXCrossfaderStartEnabled";
 inline constexpr const char* kMXSamplePresetName = "MXSamplePresetName";
 inline constexpr const char* kMXMasterCrossfadeStyle = "MXMasterCrossfadeStyle";
 inline constexpr const char* kPQVideoTransitionType = "PQVideoTransitionType";

@@ -14,4 +14,8 @@ inline constexpr const char* kQOMidiModelTurntableSelectedToggleNotification =
 // A modifier (shift) button changed state.
 inline constexpr const char* kQOMidiModelModifierStateChangeNotification = "QOMidiModelModifierStateChangeNotification";
 
+// A long SysEx transfer ended, completely, cancelled or with its destination
+// gone; the object is the request. Posted on the main thread.
+inline constexpr const char* kQOMidiSysexSendRequestFinishedNotification = "QOMidiSysexSendRequestFinishedNotification";
+
 }  // namespace mixlo

@@ -121,7 +121,7 @@ Dictionary MXTDefaults::defaultsTable(const DeviceProfile& device, const std::st
     b(kMXBeatAnalysisTempoStraight, false);
     // The controllers' switches, all off until the user sets them.
     for (const char* key : {kMXMidiCrossfadeCuttingMode, kMXMidiHamsterSwitch, kMXMidiPitchBendAdaptive,
-                            kMXMidiJogSeekPitchBendMode, kMidiSpeedScaleRelative})
+                            kMXMidiJogSeekPitchBendMode, kMidiSpeedScaleRelative, kMXCrossfaderStartEnabled})
         b(key, false);
     return t;
 }

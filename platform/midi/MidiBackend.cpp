@@ -146,6 +146,18 @@ bool MidiBackend::send(const Ref<MidiEndpoint>& destination, std::span<const std
     return sent;
 }
 
+bool MidiBackend::sendSysexFragment(const Ref<MidiEndpoint>& destination, std::span<const std::uint8_t> fragment) {
+    if (!destination || destination->isSource() || !destination->isOnline()) return false;
+    const bool sysexOnly = std::all_of(fragment.begin(), fragment.end(),
+                                       [](std::uint8_t b) { return b < 0x80 || b == 0xF0 || b == 0xF7; });
+    if (fragment.empty() || fragment.size() > kMaxSendBytes || !sysexOnly) {
+        log("Warning: MIDI: a SysEx fragment of %u bytes for \"%@\" is not one; not sent", fragment.size(),
+            destination->displayName());
+        return false;
+    }
+    return sendMessage(*destination, fragment);
+}
+
 void MidiBackend::releaseDestination(const MidiEndpoint& destination) { closeOutput(destination); }
 
 }  // namespace mixlo

@@ -75,6 +75,11 @@ public:
     // More than kMaxSendBytes is refused with a warning; bytes that belong to
     // no message are left out with a warning. False when nothing could be sent.
     bool send(const Ref<MidiEndpoint>& destination, std::span<const std::uint8_t> bytes);
+    // Sends a piece of a long SysEx transfer as one event, as it stands: the
+    // splitter would drop a message without its end, so this path does not
+    // take it. Only SysEx bytes (0xF0, 0xF7 and data bytes) and at most
+    // kMaxSendBytes; anything else is refused with a warning. False when not sent.
+    bool sendSysexFragment(const Ref<MidiEndpoint>& destination, std::span<const std::uint8_t> fragment);
     // Closes what the back end opened to send to the destination (a sender leaving).
     void releaseDestination(const MidiEndpoint& destination);
 

@@ -37,13 +37,13 @@ std::vector<Ref<SettingsReader>> shippedPages() {
 // The registered keys no page offers: the remote's password and its
 // companions (a phone remote this build lacks; a password is never kept in
 // the preferences), the panel's own split-output rows, the effect slots and
-// the sampler pads, and the controllers' crossfader and pitch-bend switches,
-// which the controller panel sets.
+// the sampler pads, and the controllers' crossfader, pitch-bend and
+// fader-start switches, which the controller panel sets.
 bool offeredNowhere(const std::string& key) {
     static const std::set<std::string> keys{
-        kMXiPhonePassword,           kMXiPhoneRequiresPassword,   kMXLookForiPhoneDevices, kMXTSplitOutput,
-        kMXTPreCueingVolume,         kMXMidiCrossfadeCuttingMode, kMXMidiHamsterSwitch,    kMXMidiPitchBendAdaptive,
-        kMXMidiJogSeekPitchBendMode, kMidiSpeedScaleRelative,
+        kMXiPhonePassword,           kMXiPhoneRequiresPassword,   kMXLookForiPhoneDevices,   kMXTSplitOutput,
+        kMXTPreCueingVolume,         kMXMidiCrossfadeCuttingMode, kMXMidiHamsterSwitch,      kMXMidiPitchBendAdaptive,
+        kMXMidiJogSeekPitchBendMode, kMidiSpeedScaleRelative,     kMXCrossfaderStartEnabled,
     };
     for (int deck = 1; deck <= 4; ++deck)
         for (const char* kind : {"Audio", "Video"})

@@ -119,5 +119,28 @@ TEST(VirtualMidiBus, OneSendTakesAtMostFourKilobytesAndSaysWhatItLeavesOut) {
                              "Warning: MIDI: 3 bytes for \"in\" belong to no whole message; left out"}));
 }
 
+// The fragment path carries a cut SysEx message as it stands, which the
+// whole-message path would drop, and nothing but SysEx bytes.
+TEST(VirtualMidiBus, SysexFragmentsGoOutAsTheyStandAndOnlySysexBytesAreTaken) {
+    VirtualMidiBus bus(std::make_shared<ManualClock>());
+    auto destination = bus.addDestination({"ctl-in", "in", "ctl", 0, "ctl"});
+    const Bytes taken[] = {{0xF0, 0x7D, 0x01},
+                           {0x02, 0x03},
+                           {0x04, 0xF7, 0xF0, 0x05, 0xF7},
+                           {0xF7},
+                           Bytes(MidiBackend::kMaxSendBytes, 0x11)};
+    for (const Bytes& fragment : taken) EXPECT_TRUE(bus.sendSysexFragment(destination, fragment));
+    EXPECT_EQ(bus.sentMessages(*destination), std::vector<Bytes>(std::begin(taken), std::end(taken)));
+
+    test::LogCapture log;
+    bus.clearSentMessages();
+    const Bytes refused[] = {{}, {0xF0, 0x90, 0x3C}, {0xF8}, Bytes(MidiBackend::kMaxSendBytes + 1, 0x11)};
+    for (const Bytes& fragment : refused) EXPECT_FALSE(bus.sendSysexFragment(destination, fragment));
+    EXPECT_TRUE(bus.sentMessages(*destination).empty());
+    EXPECT_EQ(log.lines.size(), std::size(refused));
+    bus.removeEndpoint(destination);
+    EXPECT_FALSE(bus.sendSysexFragment(destination, taken[0])) << "offline";
+}
+
 }  // namespace
 }  // namespace mixlo

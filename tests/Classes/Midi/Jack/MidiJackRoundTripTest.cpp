@@ -40,23 +40,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// "b0 07 64", as jack_midi_dump writes a message.
-std::string hex(const Bytes& message) {
-    std::string out;
-    for (std::uint8_t b : message) {
-        char two[4];
-        std::snprintf(two, sizeof two, "%02x", b);
-        out += (out.empty() ? "" : " ") + std::string(two);
-    }
-    return out;
-}
-
-std::string hex(const std::vector<Bytes>& messages) {
-    std::string out;
-    for (const auto& m : messages) out += hex(m) + "\n";
-    return out;
-}
-
 const auto* const profile =
     addPrivateProfile({registerAllClasses, [] { MXTDefaults::registerDefaults(); }}, PrivateProfile::Clock::System);
 
@@ -150,24 +133,9 @@ TEST_F(MidiJackRoundTrip, AScriptedControllerDrivesTheMixerAndADeckAndFollowsThe
     ASSERT_TRUE(setUp) << readTextFile(serverLog);
 
     // jack_midi_dump reads our output port from here on, as an independent observer.
-    std::string ourPort;
-    {
-        std::istringstream lines(server.ports("-c"));
-        bool underControllerIn = false;
-        for (std::string line; std::getline(lines, line);) {
-            if (!line.empty() && line[0] != ' ')
-                underControllerIn = line == controller->inPort();
-            else if (underControllerIn)
-                ourPort = line.substr(line.find_first_not_of(' '));
-        }
-    }
-    ASSERT_EQ(ourPort.rfind(RtMidiBackend::kClientName, 0), 0u) << server.ports("-c");
     const std::string dumpLog = folder.path() + "/dump";
-    ChildGuard dump(spawnProcess({"jack_midi_dump", "-a", "dump"}, {dumpLog, "", true}));
-    ASSERT_GT(dump.pid(), 0);
-    ASSERT_TRUE(waitFor([&] { return server.ports().find("dump:input") != std::string::npos; }, 5.0));
-    ASSERT_EQ(std::system(("jack_connect '" + ourPort + "' dump:input").c_str()), 0);
-    ASSERT_TRUE(waitFor([&] { return server.ports("-c").find("   dump:input") != std::string::npos; }, 5.0));
+    std::optional<ChildGuard> dump;
+    ASSERT_NO_FATAL_FAILURE(dumpOurPortInto(server, controller->inPort(), dumpLog, dump));
     RunLoop::main().runUntil([] { return false; }, 0.3);
     const std::size_t observed = controller->received().size();
 
@@ -232,7 +200,7 @@ TEST_F(MidiJackRoundTrip, AScriptedControllerDrivesTheMixerAndADeckAndFollowsThe
     // jack_midi_dump saw what the controller received: one message per event.
     const auto received = receivedSince(*controller, observed);
     waitFor([&] { return dumpedMessages(readTextFile(dumpLog)).size() >= received.size(); }, 2.0);
-    dump.stop(SIGTERM);
+    dump->stop(SIGTERM);
     const std::string dumpText = readTextFile(dumpLog);
     EXPECT_EQ(dumpText.find("Assertion"), std::string::npos) << dumpText;
     std::vector<std::string> expected;
