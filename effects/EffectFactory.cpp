@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "effects/EffectFactory.h"
 
+#include "effects/TQDialtroPhaser.h"
 #include "effects/TQMultiModeFilterWhirlon.h"
+#include "effects/TQReverb3.h"
 
 namespace mixlo {
 
@@ -9,6 +11,10 @@ std::unique_ptr<TQEffect> createEffect(int engineId, TQSystemInfo* context) {
     switch (engineId) {
     case TQMultiModeFilterWhirlon::kEngineId:
         return std::make_unique<TQMultiModeFilterWhirlon>(engineId, context);
+    case TQDialtroPhaser::kEngineId:
+        return std::make_unique<TQDialtroPhaser>(engineId, context);
+    case TQReverb3::kEngineId:
+        return std::make_unique<TQReverb3>(engineId, context);
     default:
         return nullptr;
     }
