@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "effects/EffectFactory.h"
 
+#include "effects/TQBeatStretcherDialtro.h"
 #include "effects/TQMultiModeFilterWhirlon.h"
 
 namespace mixlo {
@@ -9,6 +10,8 @@ std::unique_ptr<TQEffect> createEffect(int engineId, TQSystemInfo* context) {
     switch (engineId) {
     case TQMultiModeFilterWhirlon::kEngineId:
         return std::make_unique<TQMultiModeFilterWhirlon>(engineId, context);
+    case TQBeatStretcherDialtro::kEngineId:
+        return std::make_unique<TQBeatStretcherDialtro>(engineId, context);
     default:
         return nullptr;
     }
