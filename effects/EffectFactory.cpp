@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "effects/EffectFactory.h"
 
+#include "effects/TQBeatStretcherDialtro.h"
 #include "effects/TQDialtroPhaser.h"
 #include "effects/TQMultiModeFilterWhirlon.h"
 #include "effects/TQReverb3.h"
@@ -15,6 +16,8 @@ std::unique_ptr<TQEffect> createEffect(int engineId, TQSystemInfo* context) {
         return std::make_unique<TQDialtroPhaser>(engineId, context);
     case TQReverb3::kEngineId:
         return std::make_unique<TQReverb3>(engineId, context);
+    case TQBeatStretcherDialtro::kEngineId:
+        return std::make_unique<TQBeatStretcherDialtro>(engineId, context);
     default:
         return nullptr;
     }
