@@ -5,6 +5,7 @@
 #include "effects/TQDialtroPhaser.h"
 #include "effects/TQMultiModeFilterWhirlon.h"
 #include "effects/TQReverb3.h"
+#include "effects/TQSliceArranger.h"
 
 namespace mixlo {
 
@@ -16,6 +17,8 @@ std::unique_ptr<TQEffect> createEffect(int engineId, TQSystemInfo* context) {
         return std::make_unique<TQDialtroPhaser>(engineId, context);
     case TQReverb3::kEngineId:
         return std::make_unique<TQReverb3>(engineId, context);
+    case TQSliceArranger::kEngineId:
+        return std::make_unique<TQSliceArranger>(engineId, context);
     case TQBeatStretcherDialtro::kEngineId:
         return std::make_unique<TQBeatStretcherDialtro>(engineId, context);
     default:

@@ -14,6 +14,7 @@
 #include "effects/PresetFile.h"
 #include "effects/TQChunk.h"
 #include "effects/TQMixloLib.h"
+#include "effects/TQSliceArranger.h"
 #include "effects/TQSystemInfo.h"
 #include "tests/effects/EffectsTestSupport.h"
 
@@ -73,19 +74,25 @@ TEST(ShippedPresets, WobbelbassWobblesWithItsLfo) {
 }
 
 // One row per shipped preset: its effect type and the property its
-// description promises (an LFO period in beats, or an echo in frames).
+// description promises: an LFO period in beats, an echo in frames, or the
+// length of a segment (the first slice step) in beats.
 struct Shipped {
     const char* name;
     int type;
-    double lfoBeats;    // 0: no synced LFO
-    double echoFrames;  // 0: no fixed echo
+    double lfoBeats;      // 0: no synced LFO
+    double echoFrames;    // 0: no fixed echo
+    double segmentBeats;  // 0: no segments
 };
 constexpr Shipped kShipped[] = {
-    {"HighPassX1", 0, 0, 0},      {"LowPassX1", 0, 0, 0},     {"WobbelPass", 0, 1, 0},
-    {"Wobbelbass", 0, 2, 0},      {"AutoFreeze", 3, 0, 1116}, {"powercontrol", 10, 4, 0},
-    {"powercontrolX1", 10, 8, 0}, {"FullPhaser", 10, 2, 0},   {"Stage8", 10, 1, 0},
+    {"HighPassX1", 0, 0, 0, 0},      {"LowPassX1", 0, 0, 0, 0},        {"WobbelPass", 0, 1, 0, 0},
+    {"Wobbelbass", 0, 2, 0, 0},      {"AutoFreeze", 3, 0, 1116, 0},    {"powercontrol", 10, 4, 0, 0},
+    {"powercontrolX1", 10, 8, 0, 0}, {"FullPhaser", 10, 2, 0, 0},      {"Stage8", 10, 1, 0, 0},
+    {"BassGun", 17, 0, 0, 0.25},     {"SnareGun", 17, 0, 0, 0.5},      {"Turnaround", 17, 0, 0, 0.5},
+    {"BumbleBee", 17, 0, 0, 0.25},   {"complexer", 17, 0, 0, 1.0 / 3}, {"Raumzeit", 17, 0, 0, 1.5},
+    {"Slow Up", 17, 0, 0, 0.5},      {"TripppleTrap", 17, 0, 0, 0.75}, {"UngUng", 17, 0, 0, 0.5},
+    {"WakeUp", 17, 0, 0, 0.75},
 };
-constexpr int kBuiltTypes[] = {0, 3, 10};
+constexpr int kBuiltTypes[] = {0, 3, 10, 17};
 
 std::vector<std::uint8_t> fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -146,6 +153,32 @@ TEST(ShippedPresets, SyncedLfosRunAtTheirPeriodInBeats) {
                 if (std::norm(sum) > bestPower) bestPower = std::norm(sum), bestPeriod = period;
             }
             EXPECT_NEAR(bestPeriod * 200.0 / beat, row.lfoBeats, 0.01 * row.lfoBeats);
+        }
+    }
+}
+
+// The first segment of each slice preset, counted frame by frame on the slot.
+TEST(ShippedPresets, SliceSegmentsLastTheirBeats) {
+    for (const Shipped& row : kShipped) {
+        if (row.segmentBeats == 0) continue;
+        for (double bpm : {120.0, 128.0}) {
+            SCOPED_TRACE(testing::Message() << row.name << " at " << bpm);
+            auto slot = TQMixloLib::create(engineIdForType(row.type), test::kRate, createEffect);
+            ASSERT_EQ(slot->loadPreset(presetPath(row.name)), kPresetLoaded);
+            slot->setBPM(bpm);
+            slot->engine().startQuantise = 0;
+            slot->setActive(true);
+            auto& slices = dynamic_cast<TQSliceArranger&>(slot->engine().effect());
+            float left = 0.1f, right = 0.1f;
+            slot->process(&left, &right, 1, 0.0);
+            int frames = 1;
+            while (slices.stepIndex() == 0 && frames < 200000) {
+                slot->process(&left, &right, 1, 0.0);
+                ++frames;
+            }
+            // A step changes one frame before its nominal end (it reads the frame before its slice),
+            // and a hard fill of three repeats drops the remainder of its division by three.
+            EXPECT_NEAR(frames, row.segmentBeats * slot->context().samplesPerBeat, 3.0);
         }
     }
 }
