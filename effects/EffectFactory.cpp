@@ -6,6 +6,7 @@
 #include "effects/TQMultiModeFilterWhirlon.h"
 #include "effects/TQReverb3.h"
 #include "effects/TQSliceArranger.h"
+#include "effects/TQTonalizerEffect.h"
 
 namespace mixlo {
 
@@ -19,6 +20,8 @@ std::unique_ptr<TQEffect> createEffect(int engineId, TQSystemInfo* context) {
         return std::make_unique<TQReverb3>(engineId, context);
     case TQSliceArranger::kEngineId:
         return std::make_unique<TQSliceArranger>(engineId, context);
+    case TQTonalizerEffect::kEngineId:
+        return std::make_unique<TQTonalizerEffect>(engineId, context);
     case TQBeatStretcherDialtro::kEngineId:
         return std::make_unique<TQBeatStretcherDialtro>(engineId, context);
     default:

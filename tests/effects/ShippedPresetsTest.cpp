@@ -79,20 +79,22 @@ TEST(ShippedPresets, WobbelbassWobblesWithItsLfo) {
 struct Shipped {
     const char* name;
     int type;
-    double lfoBeats;      // 0: no synced LFO
-    double echoFrames;    // 0: no fixed echo
-    double segmentBeats;  // 0: no segments
+    double lfoBeats;             // 0: no synced LFO
+    double echoFrames;           // 0: no fixed echo
+    double segmentBeats;         // 0: no segments
+    const char* note = nullptr;  // the text of the first parameter at knob 0
 };
-constexpr Shipped kShipped[] = {
+const Shipped kShipped[] = {
     {"HighPassX1", 0, 0, 0, 0},      {"LowPassX1", 0, 0, 0, 0},        {"WobbelPass", 0, 1, 0, 0},
     {"Wobbelbass", 0, 2, 0, 0},      {"AutoFreeze", 3, 0, 1116, 0},    {"powercontrol", 10, 4, 0, 0},
     {"powercontrolX1", 10, 8, 0, 0}, {"FullPhaser", 10, 2, 0, 0},      {"Stage8", 10, 1, 0, 0},
     {"BassGun", 17, 0, 0, 0.25},     {"SnareGun", 17, 0, 0, 0.5},      {"Turnaround", 17, 0, 0, 0.5},
     {"BumbleBee", 17, 0, 0, 0.25},   {"complexer", 17, 0, 0, 1.0 / 3}, {"Raumzeit", 17, 0, 0, 1.5},
     {"Slow Up", 17, 0, 0, 0.5},      {"TripppleTrap", 17, 0, 0, 0.75}, {"UngUng", 17, 0, 0, 0.5},
-    {"WakeUp", 17, 0, 0, 0.75},
+    {"WakeUp", 17, 0, 0, 0.75},      {"DoinkIt", 20, 0, 0, 0, "C0"},   {"JumpALotNoFadeOut", 20, 2, 0, 0},
+    {"Octavius", 20, 0, 0, 0, "C1"}, {"Tonalizer", 20, 0, 0, 0, "G1"}, {"UpToHold", 20, 0, 0, 0, "D1"},
 };
-constexpr int kBuiltTypes[] = {0, 3, 10, 17};
+constexpr int kBuiltTypes[] = {0, 3, 10, 17, 20};
 
 std::vector<std::uint8_t> fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -180,6 +182,22 @@ TEST(ShippedPresets, SliceSegmentsLastTheirBeats) {
             // and a hard fill of three repeats drops the remainder of its division by three.
             EXPECT_NEAR(frames, row.segmentBeats * slot->context().samplesPerBeat, 3.0);
         }
+    }
+}
+
+TEST(ShippedPresets, TonalNotesAtKnobZero) {
+    for (const Shipped& row : kShipped) {
+        if (!row.note) continue;
+        SCOPED_TRACE(row.name);
+        auto slot = TQMixloLib::create(engineIdForType(row.type), test::kRate, createEffect);
+        ASSERT_EQ(slot->loadPreset(presetPath(row.name)), kPresetLoaded);
+        slot->setKnob(0.0f);
+        slot->engine().startQuantise = 0;
+        slot->setActive(true);
+        std::vector<float> left(400, 0.1f), right(400, 0.1f);
+        slot->process(left.data(), right.data(), 400, 0.0);
+        const TQEffect& effect = slot->engine().effect();
+        EXPECT_EQ(effect.getParameterText(0, effect.parameterValue(0)), row.note);
     }
 }
 
