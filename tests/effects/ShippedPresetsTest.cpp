@@ -14,6 +14,7 @@
 #include "effects/PresetFile.h"
 #include "effects/TQChunk.h"
 #include "effects/TQMixloLib.h"
+#include "effects/TQPitchLooperWhirlon.h"
 #include "effects/TQSliceArranger.h"
 #include "effects/TQSystemInfo.h"
 #include "tests/effects/EffectsTestSupport.h"
@@ -83,18 +84,43 @@ struct Shipped {
     double echoFrames;           // 0: no fixed echo
     double segmentBeats;         // 0: no segments
     const char* note = nullptr;  // the text of the first parameter at knob 0
+    double loopBeats = 0;        // 0: no loop
 };
+// clang-format off
 const Shipped kShipped[] = {
-    {"HighPassX1", 0, 0, 0, 0},      {"LowPassX1", 0, 0, 0, 0},        {"WobbelPass", 0, 1, 0, 0},
-    {"Wobbelbass", 0, 2, 0, 0},      {"AutoFreeze", 3, 0, 1116, 0},    {"powercontrol", 10, 4, 0, 0},
-    {"powercontrolX1", 10, 8, 0, 0}, {"FullPhaser", 10, 2, 0, 0},      {"Stage8", 10, 1, 0, 0},
-    {"BassGun", 17, 0, 0, 0.25},     {"SnareGun", 17, 0, 0, 0.5},      {"Turnaround", 17, 0, 0, 0.5},
-    {"BumbleBee", 17, 0, 0, 0.25},   {"complexer", 17, 0, 0, 1.0 / 3}, {"Raumzeit", 17, 0, 0, 1.5},
-    {"Slow Up", 17, 0, 0, 0.5},      {"TripppleTrap", 17, 0, 0, 0.75}, {"UngUng", 17, 0, 0, 0.5},
-    {"WakeUp", 17, 0, 0, 0.75},      {"DoinkIt", 20, 0, 0, 0, "C0"},   {"JumpALotNoFadeOut", 20, 2, 0, 0},
-    {"Octavius", 20, 0, 0, 0, "C1"}, {"Tonalizer", 20, 0, 0, 0, "G1"}, {"UpToHold", 20, 0, 0, 0, "D1"},
+    // name                type lfo  echo  segment  note     loop
+    {"HighPassX1",          0,  0,   0,    0},
+    {"LowPassX1",           0,  0,   0,    0},
+    {"WobbelPass",          0,  1,   0,    0},
+    {"Wobbelbass",          0,  2,   0,    0},
+    {"AutoFreeze",          3,  0,   1116, 0},
+    {"powercontrol",        10, 4,   0,    0},
+    {"powercontrolX1",      10, 8,   0,    0},
+    {"FullPhaser",          10, 2,   0,    0},
+    {"Stage8",              10, 1,   0,    0},
+    {"BassGun",             17, 0,   0,    0.25},
+    {"SnareGun",            17, 0,   0,    0.5},
+    {"Turnaround",          17, 0,   0,    0.5},
+    {"BumbleBee",           17, 0,   0,    0.25},
+    {"complexer",           17, 0,   0,    1.0 / 3},
+    {"Raumzeit",            17, 0,   0,    1.5},
+    {"Slow Up",             17, 0,   0,    0.5},
+    {"TripppleTrap",        17, 0,   0,    0.75},
+    {"UngUng",              17, 0,   0,    0.5},
+    {"WakeUp",              17, 0,   0,    0.75},
+    {"DoinkIt",             20, 0,   0,    0,       "C0"},
+    {"JumpALotNoFadeOut",   20, 2,   0,    0},
+    {"Octavius",            20, 0,   0,    0,       "C1"},
+    {"Tonalizer",           20, 0,   0,    0,       "G1"},
+    {"UpToHold",            20, 0,   0,    0,       "D1"},
+    {"AutoDouble",          12, 0,   0,    0,       nullptr, 1},
+    {"BitchLooper",         12, 0,   0,    0,       nullptr, 0.5},
+    {"Decay",               12, 0,   0,    0,       nullptr, 1},
+    {"PitchLooper",         12, 0,   0,    0,       nullptr, 2},
+    {"Retrigga",            12, 0,   0,    0,       nullptr, 0.5},
 };
-constexpr int kBuiltTypes[] = {0, 3, 10, 17, 20};
+constexpr int kBuiltTypes[] = {0, 3, 10, 12, 17, 20};
+// clang-format on
 
 std::vector<std::uint8_t> fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -198,6 +224,26 @@ TEST(ShippedPresets, TonalNotesAtKnobZero) {
         slot->process(left.data(), right.data(), 400, 0.0);
         const TQEffect& effect = slot->engine().effect();
         EXPECT_EQ(effect.getParameterText(0, effect.parameterValue(0)), row.note);
+    }
+}
+
+// The loop of each looper preset, switched on at knob 0 on a slot, at two tempos.
+TEST(ShippedPresets, LoopsLastTheirBeats) {
+    for (const Shipped& row : kShipped) {
+        if (row.loopBeats == 0) continue;
+        for (double bpm : {120.0, 128.0}) {
+            SCOPED_TRACE(testing::Message() << row.name << " at " << bpm);
+            auto slot = TQMixloLib::create(engineIdForType(row.type), test::kRate, createEffect);
+            ASSERT_EQ(slot->loadPreset(presetPath(row.name)), kPresetLoaded);
+            slot->setBPM(bpm);
+            slot->setKnob(0.0f);
+            slot->engine().startQuantise = 0;
+            slot->setActive(true);
+            std::vector<float> left(400, 0.1f), right(400, 0.1f);
+            slot->process(left.data(), right.data(), 400, 0.0);
+            auto& looper = dynamic_cast<TQPitchLooperWhirlon&>(slot->engine().effect());
+            EXPECT_NEAR(looper.loopLength(), row.loopBeats * slot->context().samplesPerBeat, 1.0);
+        }
     }
 }
 
