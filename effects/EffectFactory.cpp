@@ -4,6 +4,7 @@
 #include "effects/TQBeatStretcherDialtro.h"
 #include "effects/TQDialtroPhaser.h"
 #include "effects/TQMultiModeFilterWhirlon.h"
+#include "effects/TQPitchDelayT.h"
 #include "effects/TQPitchLooperWhirlon.h"
 #include "effects/TQReverb3.h"
 #include "effects/TQSliceArranger.h"
@@ -25,6 +26,8 @@ std::unique_ptr<TQEffect> createEffect(int engineId, TQSystemInfo* context) {
         return std::make_unique<TQTonalizerEffect>(engineId, context);
     case TQPitchLooperWhirlon::kEngineId:
         return std::make_unique<TQPitchLooperWhirlon>(engineId, context);
+    case TQPitchDelayT::kEngineId:
+        return std::make_unique<TQPitchDelayT>(engineId, context);
     case TQBeatStretcherDialtro::kEngineId:
         return std::make_unique<TQBeatStretcherDialtro>(engineId, context);
     default:

@@ -14,6 +14,7 @@
 #include "effects/PresetFile.h"
 #include "effects/TQChunk.h"
 #include "effects/TQMixloLib.h"
+#include "effects/TQPitchDelayT.h"
 #include "effects/TQPitchLooperWhirlon.h"
 #include "effects/TQSliceArranger.h"
 #include "effects/TQSystemInfo.h"
@@ -85,6 +86,7 @@ struct Shipped {
     double segmentBeats;         // 0: no segments
     const char* note = nullptr;  // the text of the first parameter at knob 0
     double loopBeats = 0;        // 0: no loop
+    double echoBeats = 0;        // 0: no synced echo
 };
 // clang-format off
 const Shipped kShipped[] = {
@@ -118,8 +120,12 @@ const Shipped kShipped[] = {
     {"Decay",               12, 0,   0,    0,       nullptr, 1},
     {"PitchLooper",         12, 0,   0,    0,       nullptr, 2},
     {"Retrigga",            12, 0,   0,    0,       nullptr, 0.5},
+    {"Pitch DelayXX3",      11, 0,   0,    0,       nullptr, 0,   0.5},
+    {"Pitchpass",           11, 0,   0,    0,       nullptr, 0,   1},
+    {"QuackQuack",          11, 0,   0,    0,       nullptr, 0,   0.5},
+    {"StutterDelay",        11, 0,   0,    0,       nullptr, 0,   0.25},
 };
-constexpr int kBuiltTypes[] = {0, 3, 10, 12, 17, 20};
+constexpr int kBuiltTypes[] = {0, 3, 10, 11, 12, 17, 20};
 // clang-format on
 
 std::vector<std::uint8_t> fileBytes(const std::string& path) {
@@ -243,6 +249,27 @@ TEST(ShippedPresets, LoopsLastTheirBeats) {
             slot->process(left.data(), right.data(), 400, 0.0);
             auto& looper = dynamic_cast<TQPitchLooperWhirlon&>(slot->engine().effect());
             EXPECT_NEAR(looper.loopLength(), row.loopBeats * slot->context().samplesPerBeat, 1.0);
+        }
+    }
+}
+
+// The left echo of each delay preset at knob 0 on a slot, at two tempos: the
+// line's delay field less the pitch heads' offset of 1024 frames.
+TEST(ShippedPresets, EchoesLastTheirBeats) {
+    for (const Shipped& row : kShipped) {
+        if (row.echoBeats == 0) continue;
+        for (double bpm : {120.0, 128.0}) {
+            SCOPED_TRACE(testing::Message() << row.name << " at " << bpm);
+            auto slot = TQMixloLib::create(engineIdForType(row.type), test::kRate, createEffect);
+            ASSERT_EQ(slot->loadPreset(presetPath(row.name)), kPresetLoaded);
+            slot->setBPM(bpm);
+            slot->setKnob(0.0f);
+            slot->engine().startQuantise = 0;
+            slot->setActive(true);
+            std::vector<float> left(400, 0.1f), right(400, 0.1f);
+            slot->process(left.data(), right.data(), 400, 0.0);
+            auto& delay = dynamic_cast<TQPitchDelayT&>(slot->engine().effect());
+            EXPECT_NEAR(delay.delayField(0) - 1024.0, row.echoBeats * slot->context().samplesPerBeat, 1.0);
         }
     }
 }
