@@ -9,6 +9,7 @@
 #include "effects/TQReverb3.h"
 #include "effects/TQSliceArranger.h"
 #include "effects/TQTonalizerEffect.h"
+#include "effects/TQTriggerLooper.h"
 
 namespace mixlo {
 
@@ -28,6 +29,8 @@ std::unique_ptr<TQEffect> createEffect(int engineId, TQSystemInfo* context) {
         return std::make_unique<TQPitchLooperWhirlon>(engineId, context);
     case TQPitchDelayT::kEngineId:
         return std::make_unique<TQPitchDelayT>(engineId, context);
+    case TQTriggerLooper::kEngineId:
+        return std::make_unique<TQTriggerLooper>(engineId, context);
     case TQBeatStretcherDialtro::kEngineId:
         return std::make_unique<TQBeatStretcherDialtro>(engineId, context);
     default:

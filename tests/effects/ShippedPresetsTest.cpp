@@ -18,6 +18,7 @@
 #include "effects/TQPitchLooperWhirlon.h"
 #include "effects/TQSliceArranger.h"
 #include "effects/TQSystemInfo.h"
+#include "effects/TQTriggerLooper.h"
 #include "tests/effects/EffectsTestSupport.h"
 
 namespace mixlo {
@@ -124,8 +125,11 @@ const Shipped kShipped[] = {
     {"Pitchpass",           11, 0,   0,    0,       nullptr, 0,   1},
     {"QuackQuack",          11, 0,   0,    0,       nullptr, 0,   0.5},
     {"StutterDelay",        11, 0,   0,    0,       nullptr, 0,   0.25},
+    {"AutoMat",             7,  0,   0,    0,       nullptr, 0.5},
+    {"GateLooper",          7,  0.5, 0,    0,       nullptr, 0.25},
+    {"LooperDefault",       7,  0,   0,    0,       nullptr, 1},
 };
-constexpr int kBuiltTypes[] = {0, 3, 10, 11, 12, 17, 20};
+constexpr int kBuiltTypes[] = {0, 3, 7, 10, 11, 12, 17, 20};
 // clang-format on
 
 std::vector<std::uint8_t> fileBytes(const std::string& path) {
@@ -164,6 +168,15 @@ TEST(ShippedPresets, SyncedLfosRunAtTheirPeriodInBeats) {
             ASSERT_EQ(slot->loadPreset(presetPath(row.name)), kPresetLoaded);
             slot->setBPM(bpm);
             slot->setActive(true);
+            // The parameter LFO 1 drives, as the preset's modulation matrix says.
+            std::vector<std::uint8_t> bytes = fileBytes(presetPath(row.name));
+            TQChunk chunk(bytes);
+            PresetHeader header;
+            PresetBody body;
+            ASSERT_EQ(readPresetHeader(chunk, header), kPresetLoaded);
+            ASSERT_EQ(readPresetBody(chunk, engineIdForType(row.type), body), PresetBodyRead::Read);
+            int target = 0;
+            while (target < 3 && body.modulation[static_cast<std::size_t>(target)][0] == 0.0f) ++target;
             const double beat = test::kRate * 60.0 / bpm;
             EXPECT_NEAR(slot->engine().lfo1().phaseIncrement(),
                         200.0 / (2.0 * std::trunc(row.lfoBeats / 2.0 * slot->context().samplesPerBeat)), 1e-9);
@@ -175,7 +188,7 @@ TEST(ShippedPresets, SyncedLfosRunAtTheirPeriodInBeats) {
                 std::fill(left.begin(), left.end(), 0.1f);
                 std::fill(right.begin(), right.end(), 0.1f);
                 slot->process(left.data(), right.data(), 200, std::fmod(k * 200.0 / beat, 4.0));
-                trace.push_back(slot->engine().effect().parameterValue(0));
+                trace.push_back(slot->engine().effect().parameterValue(target));
             }
             double mean = 0;
             for (double v : trace) mean += v / static_cast<double>(trace.size());
@@ -247,8 +260,11 @@ TEST(ShippedPresets, LoopsLastTheirBeats) {
             slot->setActive(true);
             std::vector<float> left(400, 0.1f), right(400, 0.1f);
             slot->process(left.data(), right.data(), 400, 0.0);
-            auto& looper = dynamic_cast<TQPitchLooperWhirlon&>(slot->engine().effect());
-            EXPECT_NEAR(looper.loopLength(), row.loopBeats * slot->context().samplesPerBeat, 1.0);
+            const TQEffect& effect = slot->engine().effect();
+            double length = 0;
+            if (auto* pitch = dynamic_cast<const TQPitchLooperWhirlon*>(&effect)) length = pitch->loopLength();
+            if (auto* trigger = dynamic_cast<const TQTriggerLooper*>(&effect)) length = trigger->loopLength();
+            EXPECT_NEAR(length, row.loopBeats * slot->context().samplesPerBeat, 1.0);
         }
     }
 }
