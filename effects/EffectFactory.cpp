@@ -7,6 +7,7 @@
 #include "effects/TQPitchDelayT.h"
 #include "effects/TQPitchLooperWhirlon.h"
 #include "effects/TQReverb3.h"
+#include "effects/TQRinger.h"
 #include "effects/TQSliceArranger.h"
 #include "effects/TQTonalizerEffect.h"
 #include "effects/TQTriggerLooper.h"
@@ -31,6 +32,8 @@ std::unique_ptr<TQEffect> createEffect(int engineId, TQSystemInfo* context) {
         return std::make_unique<TQPitchDelayT>(engineId, context);
     case TQTriggerLooper::kEngineId:
         return std::make_unique<TQTriggerLooper>(engineId, context);
+    case TQRinger::kEngineId:
+        return std::make_unique<TQRinger>(engineId, context);
     case TQBeatStretcherDialtro::kEngineId:
         return std::make_unique<TQBeatStretcherDialtro>(engineId, context);
     default:

@@ -128,8 +128,10 @@ const Shipped kShipped[] = {
     {"AutoMat",             7,  0,   0,    0,       nullptr, 0.5},
     {"GateLooper",          7,  0.5, 0,    0,       nullptr, 0.25},
     {"LooperDefault",       7,  0,   0,    0,       nullptr, 1},
+    {"Listen Ring",         16, 0,   0,    0,       "54.00"},
+    {"Siren",               16, 2,   0,    0},
 };
-constexpr int kBuiltTypes[] = {0, 3, 7, 10, 11, 12, 17, 20};
+constexpr int kBuiltTypes[] = {0, 3, 7, 10, 11, 12, 16, 17, 20};
 // clang-format on
 
 std::vector<std::uint8_t> fileBytes(const std::string& path) {
