@@ -9,6 +9,7 @@
 #include "effects/TQReverb3.h"
 #include "effects/TQRinger.h"
 #include "effects/TQSliceArranger.h"
+#include "effects/TQTapeStopper.h"
 #include "effects/TQTonalizerEffect.h"
 #include "effects/TQTriggerLooper.h"
 
@@ -34,6 +35,8 @@ std::unique_ptr<TQEffect> createEffect(int engineId, TQSystemInfo* context) {
         return std::make_unique<TQTriggerLooper>(engineId, context);
     case TQRinger::kEngineId:
         return std::make_unique<TQRinger>(engineId, context);
+    case TQTapeStopper::kEngineId:
+        return std::make_unique<TQTapeStopper>(engineId, context);
     case TQBeatStretcherDialtro::kEngineId:
         return std::make_unique<TQBeatStretcherDialtro>(engineId, context);
     default:

@@ -18,6 +18,7 @@
 #include "effects/TQPitchLooperWhirlon.h"
 #include "effects/TQSliceArranger.h"
 #include "effects/TQSystemInfo.h"
+#include "effects/TQTapeStopper.h"
 #include "effects/TQTriggerLooper.h"
 #include "tests/effects/EffectsTestSupport.h"
 
@@ -130,8 +131,10 @@ const Shipped kShipped[] = {
     {"LooperDefault",       7,  0,   0,    0,       nullptr, 1},
     {"Listen Ring",         16, 0,   0,    0,       "54.00"},
     {"Siren",               16, 2,   0,    0},
+    {"Dictator Voice",      21, 0,   0,    0,       nullptr, 1},
+    {"Scratch",             21, 0,   0,    0,       nullptr, 2},
 };
-constexpr int kBuiltTypes[] = {0, 3, 7, 10, 11, 12, 16, 17, 20};
+constexpr int kBuiltTypes[] = {0, 3, 7, 10, 11, 12, 16, 17, 20, 21};
 // clang-format on
 
 std::vector<std::uint8_t> fileBytes(const std::string& path) {
@@ -266,6 +269,7 @@ TEST(ShippedPresets, LoopsLastTheirBeats) {
             double length = 0;
             if (auto* pitch = dynamic_cast<const TQPitchLooperWhirlon*>(&effect)) length = pitch->loopLength();
             if (auto* trigger = dynamic_cast<const TQTriggerLooper*>(&effect)) length = trigger->loopLength();
+            if (auto* tape = dynamic_cast<const TQTapeStopper*>(&effect)) length = tape->period();
             EXPECT_NEAR(length, row.loopBeats * slot->context().samplesPerBeat, 1.0);
         }
     }
