@@ -9,6 +9,7 @@
 #include "effects/TQReverb3.h"
 #include "effects/TQRinger.h"
 #include "effects/TQSliceArranger.h"
+#include "effects/TQStutter.h"
 #include "effects/TQTapeStopper.h"
 #include "effects/TQTonalizerEffect.h"
 #include "effects/TQTriggerLooper.h"
@@ -37,6 +38,8 @@ std::unique_ptr<TQEffect> createEffect(int engineId, TQSystemInfo* context) {
         return std::make_unique<TQRinger>(engineId, context);
     case TQTapeStopper::kEngineId:
         return std::make_unique<TQTapeStopper>(engineId, context);
+    case TQStutter::kEngineId:
+        return std::make_unique<TQStutter>(engineId, context);
     case TQBeatStretcherDialtro::kEngineId:
         return std::make_unique<TQBeatStretcherDialtro>(engineId, context);
     default:

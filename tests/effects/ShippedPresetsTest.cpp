@@ -17,6 +17,7 @@
 #include "effects/TQPitchDelayT.h"
 #include "effects/TQPitchLooperWhirlon.h"
 #include "effects/TQSliceArranger.h"
+#include "effects/TQStutter.h"
 #include "effects/TQSystemInfo.h"
 #include "effects/TQTapeStopper.h"
 #include "effects/TQTriggerLooper.h"
@@ -133,8 +134,9 @@ const Shipped kShipped[] = {
     {"Siren",               16, 2,   0,    0},
     {"Dictator Voice",      21, 0,   0,    0,       nullptr, 1},
     {"Scratch",             21, 0,   0,    0,       nullptr, 2},
+    {"Standarte",           19, 0,   0,    0,       nullptr, 0.25},
 };
-constexpr int kBuiltTypes[] = {0, 3, 7, 10, 11, 12, 16, 17, 20, 21};
+constexpr int kBuiltTypes[] = {0, 3, 7, 10, 11, 12, 16, 17, 19, 20, 21};
 // clang-format on
 
 std::vector<std::uint8_t> fileBytes(const std::string& path) {
@@ -270,6 +272,7 @@ TEST(ShippedPresets, LoopsLastTheirBeats) {
             if (auto* pitch = dynamic_cast<const TQPitchLooperWhirlon*>(&effect)) length = pitch->loopLength();
             if (auto* trigger = dynamic_cast<const TQTriggerLooper*>(&effect)) length = trigger->loopLength();
             if (auto* tape = dynamic_cast<const TQTapeStopper*>(&effect)) length = tape->period();
+            if (auto* stutter = dynamic_cast<const TQStutter*>(&effect)) length = stutter->segmentLength();
             EXPECT_NEAR(length, row.loopBeats * slot->context().samplesPerBeat, 1.0);
         }
     }
