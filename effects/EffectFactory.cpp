@@ -4,6 +4,7 @@
 #include "effects/TQBeatStretcherDialtro.h"
 #include "effects/TQDialtroPhaser.h"
 #include "effects/TQMultiModeFilterWhirlon.h"
+#include "effects/TQPanLooper.h"
 #include "effects/TQPitchDelayT.h"
 #include "effects/TQPitchLooperWhirlon.h"
 #include "effects/TQReverb3.h"
@@ -40,6 +41,8 @@ std::unique_ptr<TQEffect> createEffect(int engineId, TQSystemInfo* context) {
         return std::make_unique<TQTapeStopper>(engineId, context);
     case TQStutter::kEngineId:
         return std::make_unique<TQStutter>(engineId, context);
+    case TQPanLooper::kEngineId:
+        return std::make_unique<TQPanLooper>(engineId, context);
     case TQBeatStretcherDialtro::kEngineId:
         return std::make_unique<TQBeatStretcherDialtro>(engineId, context);
     default:

@@ -14,6 +14,7 @@
 #include "effects/PresetFile.h"
 #include "effects/TQChunk.h"
 #include "effects/TQMixloLib.h"
+#include "effects/TQPanLooper.h"
 #include "effects/TQPitchDelayT.h"
 #include "effects/TQPitchLooperWhirlon.h"
 #include "effects/TQSliceArranger.h"
@@ -135,8 +136,9 @@ const Shipped kShipped[] = {
     {"Dictator Voice",      21, 0,   0,    0,       nullptr, 1},
     {"Scratch",             21, 0,   0,    0,       nullptr, 2},
     {"Standarte",           19, 0,   0,    0,       nullptr, 0.25},
+    {"Loopdown",            8,  0,   0,    0,       nullptr, 1},
 };
-constexpr int kBuiltTypes[] = {0, 3, 7, 10, 11, 12, 16, 17, 19, 20, 21};
+constexpr int kBuiltTypes[] = {0, 3, 7, 8, 10, 11, 12, 16, 17, 19, 20, 21};
 // clang-format on
 
 std::vector<std::uint8_t> fileBytes(const std::string& path) {
@@ -273,6 +275,7 @@ TEST(ShippedPresets, LoopsLastTheirBeats) {
             if (auto* trigger = dynamic_cast<const TQTriggerLooper*>(&effect)) length = trigger->loopLength();
             if (auto* tape = dynamic_cast<const TQTapeStopper*>(&effect)) length = tape->period();
             if (auto* stutter = dynamic_cast<const TQStutter*>(&effect)) length = stutter->segmentLength();
+            if (auto* pan = dynamic_cast<const TQPanLooper*>(&effect)) length = pan->loopLength();
             EXPECT_NEAR(length, row.loopBeats * slot->context().samplesPerBeat, 1.0);
         }
     }
