@@ -8,6 +8,7 @@
 #include "effects/TQPitchDelayT.h"
 #include "effects/TQPitchLooperWhirlon.h"
 #include "effects/TQReverb3.h"
+#include "effects/TQReverseDelayV.h"
 #include "effects/TQRinger.h"
 #include "effects/TQSliceArranger.h"
 #include "effects/TQStutter.h"
@@ -43,6 +44,8 @@ std::unique_ptr<TQEffect> createEffect(int engineId, TQSystemInfo* context) {
         return std::make_unique<TQStutter>(engineId, context);
     case TQPanLooper::kEngineId:
         return std::make_unique<TQPanLooper>(engineId, context);
+    case TQReverseDelayV::kEngineId:
+        return std::make_unique<TQReverseDelayV>(engineId, context);
     case TQBeatStretcherDialtro::kEngineId:
         return std::make_unique<TQBeatStretcherDialtro>(engineId, context);
     default:
