@@ -3,6 +3,7 @@
 
 #include "effects/TQBeatStretcherDialtro.h"
 #include "effects/TQDialtroPhaser.h"
+#include "effects/TQFilterBank.h"
 #include "effects/TQMultiModeFilterWhirlon.h"
 #include "effects/TQPanLooper.h"
 #include "effects/TQPitchDelayT.h"
@@ -46,6 +47,8 @@ std::unique_ptr<TQEffect> createEffect(int engineId, TQSystemInfo* context) {
         return std::make_unique<TQPanLooper>(engineId, context);
     case TQReverseDelayV::kEngineId:
         return std::make_unique<TQReverseDelayV>(engineId, context);
+    case TQFilterBank::kEngineId:
+        return std::make_unique<TQFilterBank>(engineId, context);
     case TQBeatStretcherDialtro::kEngineId:
         return std::make_unique<TQBeatStretcherDialtro>(engineId, context);
     default:

@@ -13,6 +13,7 @@
 #include "effects/EffectFactory.h"
 #include "effects/PresetFile.h"
 #include "effects/TQChunk.h"
+#include "effects/TQFilterBank.h"
 #include "effects/TQMixloLib.h"
 #include "effects/TQPanLooper.h"
 #include "effects/TQPitchDelayT.h"
@@ -137,8 +138,10 @@ const Shipped kShipped[] = {
     {"Scratch",             21, 0,   0,    0,       nullptr, 2},
     {"Standarte",           19, 0,   0,    0,       nullptr, 0.25},
     {"Loopdown",            8,  0,   0,    0,       nullptr, 1},
+    {"cavedrop",            18, 0,   0,    0,       nullptr, 0,   0.5},
+    {"SpacedIllusion",      18, 0,   0,    0,       nullptr, 0,   1},
 };
-constexpr int kBuiltTypes[] = {0, 3, 7, 8, 10, 11, 12, 16, 17, 19, 20, 21};
+constexpr int kBuiltTypes[] = {0, 3, 7, 8, 10, 11, 12, 15, 16, 17, 18, 19, 20, 21};
 // clang-format on
 
 std::vector<std::uint8_t> fileBytes(const std::string& path) {
@@ -281,8 +284,9 @@ TEST(ShippedPresets, LoopsLastTheirBeats) {
     }
 }
 
-// The left echo of each delay preset at knob 0 on a slot, at two tempos: the
-// line's delay field less the pitch heads' offset of 1024 frames.
+// The first echo of each delay preset at knob 0 on a slot, at two tempos: the
+// pitch delay's delay field less its heads' offset of 1024 frames, or the
+// filter bank's second tap.
 TEST(ShippedPresets, EchoesLastTheirBeats) {
     for (const Shipped& row : kShipped) {
         if (row.echoBeats == 0) continue;
@@ -294,10 +298,14 @@ TEST(ShippedPresets, EchoesLastTheirBeats) {
             slot->setKnob(0.0f);
             slot->engine().startQuantise = 0;
             slot->setActive(true);
-            std::vector<float> left(400, 0.1f), right(400, 0.1f);
-            slot->process(left.data(), right.data(), 400, 0.0);
-            auto& delay = dynamic_cast<TQPitchDelayT&>(slot->engine().effect());
-            EXPECT_NEAR(delay.delayField(0) - 1024.0, row.echoBeats * slot->context().samplesPerBeat, 1.0);
+            // A second of rendering: the filter bank's taps glide for 100 ms first.
+            std::vector<float> left(64, 0.1f), right(64, 0.1f);
+            for (int block = 0; block < 700; ++block) slot->process(left.data(), right.data(), 64, 0.0);
+            const TQEffect& effect = slot->engine().effect();
+            double echo = 0;
+            if (auto* delay = dynamic_cast<const TQPitchDelayT*>(&effect)) echo = delay->delayField(0) - 1024.0;
+            if (auto* bank = dynamic_cast<const TQFilterBank*>(&effect)) echo = bank->tapDelay(1);
+            EXPECT_NEAR(echo, row.echoBeats * slot->context().samplesPerBeat, 1.0);
         }
     }
 }
