@@ -15,6 +15,7 @@
 #include "effects/TQStutter.h"
 #include "effects/TQTapeStopper.h"
 #include "effects/TQTonalizerEffect.h"
+#include "effects/TQTransientLooper.h"
 #include "effects/TQTriggerLooper.h"
 
 namespace mixlo {
@@ -49,6 +50,8 @@ std::unique_ptr<TQEffect> createEffect(int engineId, TQSystemInfo* context) {
         return std::make_unique<TQReverseDelayV>(engineId, context);
     case TQFilterBank::kEngineId:
         return std::make_unique<TQFilterBank>(engineId, context);
+    case TQTransientLooper::kEngineId:
+        return std::make_unique<TQTransientLooper>(engineId, context);
     case TQBeatStretcherDialtro::kEngineId:
         return std::make_unique<TQBeatStretcherDialtro>(engineId, context);
     default:

@@ -22,6 +22,7 @@
 #include "effects/TQStutter.h"
 #include "effects/TQSystemInfo.h"
 #include "effects/TQTapeStopper.h"
+#include "effects/TQTransientLooper.h"
 #include "effects/TQTriggerLooper.h"
 #include "tests/effects/EffectsTestSupport.h"
 
@@ -140,8 +141,10 @@ const Shipped kShipped[] = {
     {"Loopdown",            8,  0,   0,    0,       nullptr, 1},
     {"cavedrop",            18, 0,   0,    0,       nullptr, 0,   0.5},
     {"SpacedIllusion",      18, 0,   0,    0,       nullptr, 0,   1},
+    {"BeatfollowVerb",      13, 0,   0,    0,       nullptr, 1},
+    {"Reactor",             13, 0,   0,    0,       nullptr, 0.5},
 };
-constexpr int kBuiltTypes[] = {0, 3, 7, 8, 10, 11, 12, 15, 16, 17, 18, 19, 20, 21};
+constexpr int kBuiltTypes[] = {0, 3, 4, 7, 8, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 21};
 // clang-format on
 
 std::vector<std::uint8_t> fileBytes(const std::string& path) {
@@ -279,6 +282,8 @@ TEST(ShippedPresets, LoopsLastTheirBeats) {
             if (auto* tape = dynamic_cast<const TQTapeStopper*>(&effect)) length = tape->period();
             if (auto* stutter = dynamic_cast<const TQStutter*>(&effect)) length = stutter->segmentLength();
             if (auto* pan = dynamic_cast<const TQPanLooper*>(&effect)) length = pan->loopLength();
+            if (auto* holds = dynamic_cast<const TQTransientLooper*>(&effect))
+                length = holds->holdFrames(effect.parameterValue(1));
             EXPECT_NEAR(length, row.loopBeats * slot->context().samplesPerBeat, 1.0);
         }
     }
