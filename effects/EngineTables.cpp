@@ -214,6 +214,18 @@ const BarLengthLists& barLengthLists() {
     return lists;
 }
 
+void buildDivisionLists() {
+    straightDivisionList();
+    tripletDivisionList();
+    straightDivisionListWithOff();
+    tripletDivisionListWithOff();
+    barDivisionListWithOff();
+    barTripletDivisionListWithOff();
+    dottedTripletDivisionList();
+    dottedTripletDivisionListWithOff();
+    barLengthLists();
+}
+
 double noteValue(int index) { return index >= 0 && index < kNoteValueCount ? kNoteValues[index].value : 0.0; }
 const char* noteName(int index) { return index >= 0 && index < kNoteValueCount ? kNoteValues[index].name : ""; }
 

@@ -21,6 +21,10 @@ struct DivisionList {
     std::uint32_t count() const { return static_cast<std::uint32_t>(entries.size()); }
 };
 
+// Builds every division list now, so that the render thread never builds
+// (allocates) one on first use.
+void buildDivisionLists();
+
 const DivisionList& straightDivisionList();
 const DivisionList& tripletDivisionList();
 const DivisionList& straightDivisionListWithOff();
