@@ -146,7 +146,7 @@ bool writeAudio(const fs::path& folder) {
 // engine id: its position among the ids the factory builds.
 std::uint8_t selector(std::int32_t engineId) {
     std::vector<TQBPMChangeInterface*> listeners;
-    TQSystemInfo context(44100.0, &listeners);
+    TQSystemInfo context(kSessionSampleRate, &listeners);
     std::uint8_t position = 0;
     for (int id = 0; id < engineId; ++id)
         if (createEffect(id, &context)) ++position;
