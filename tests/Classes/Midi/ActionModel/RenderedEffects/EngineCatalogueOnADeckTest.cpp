@@ -82,5 +82,34 @@ TEST_F(EngineCatalogueOnADeck, SelectNextReachesEveryTypeAndTheBuiltOnesPlay) {
     }
 }
 
+// A looper and a delay in the instant slot and in the optional slot, set
+// through the model's key paths: each builds and renders.
+TEST_F(EngineCatalogueOnADeck, LooperAndDelayBuildInTheInstantAndOptionalSlots) {
+    model.mixer()->setMasterCrossfade(0.0f);
+    const std::string path = (home.dir() / "tone.wav").string();
+    writeFile(path, 30.0, [](std::int64_t i, float* frame) {
+        frame[0] = frame[1] = 0.25f * static_cast<float>(std::sin(2 * M_PI * 220.0 * static_cast<double>(i) / 44100.0));
+    });
+    load(1, path);
+    deck().setIsPlaying(true);
+    run(0.5);
+    test::LogCapture log;
+    QOMidiModel& app = QOMidiModel::applicationMidiModel();
+    for (const std::string slot : {"instantFX", "optionalFx"}) {
+        for (const char* type : {"TQAutoMat", "TQPitchDelayXX3"}) {
+            SCOPED_TRACE(slot + " " + type);
+            app.setValueForKeyPath(Value(type), "turntable1." + slot + ".type");
+            app.setValueForKeyPath(Value(true), "turntable1." + slot + ".enabled");
+            const std::size_t from = out[0].size();
+            run(1.5);
+            app.setValueForKeyPath(Value(false), "turntable1." + slot + ".enabled");
+            run(0.2);
+            for (std::size_t i = from; i < out[0].size(); ++i) ASSERT_TRUE(std::isfinite(out[0][i]));
+        }
+    }
+    for (const std::string& line : log.lines)
+        EXPECT_EQ(line.find("Failed to initialize FX"), std::string::npos) << line;
+}
+
 }  // namespace
 }  // namespace mixlo
