@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "effects/EngineTables.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace mixlo {
@@ -90,6 +91,44 @@ constexpr Scale kScales[kScaleCount] = {
     {"Spanish 8 tone", {0, 1, 3, 4, 5, 6, 8, 10, 12, 13, 15, 16, 17}},
 };
 
+// Closes a cycle: the guard point repeats the first, and each difference
+// leads to the next point (the last one repeats the first difference).
+Wavetable closed(Wavetable t) {
+    t.values[1024] = t.values[0];
+    for (int i = 0; i < 1024; ++i) t.differences[i] = t.values[i + 1] - t.values[i];
+    t.differences[1024] = t.differences[0];
+    return t;
+}
+
+// Harmonics 1, 1 + step, … up to `highest`, at 1/k (1/k² with alternating
+// signs for the triangle), scaled so that the largest point is `peak`.
+Wavetable harmonicSeries(int highest, int step, bool triangle, double peak) {
+    std::array<double, 1024> sum{};
+    for (int k = 1; k <= highest; k += step) {
+        double amplitude = triangle ? ((k / 2) % 2 ? -1.0 : 1.0) / (static_cast<double>(k) * k) : 1.0 / k;
+        for (int i = 0; i < 1024; ++i) {
+            double shift = triangle ? 0.0 : 0.5;
+            sum[static_cast<std::size_t>(i)] += amplitude * std::sin(2.0 * M_PI * k * (i + shift) / 1024.0);
+        }
+    }
+    double largest = 0;
+    for (double v : sum) largest = std::max(largest, v);
+    Wavetable t{};
+    for (int i = 0; i < 1024; ++i) t.values[i] = static_cast<float>(sum[static_cast<std::size_t>(i)] * peak / largest);
+    return closed(t);
+}
+
+// Primality of every number up to the largest prime of the table.
+std::vector<bool> sieve() {
+    constexpr auto kLast = static_cast<std::size_t>(kLargestPrime);
+    std::vector<bool> prime(kLast + 1, true);
+    prime[0] = prime[1] = false;
+    for (std::size_t n = 2; n * n <= kLast; ++n)
+        if (prime[n])
+            for (std::size_t m = n * n; m <= kLast; m += n) prime[m] = false;
+    return prime;
+}
+
 }  // namespace
 
 const DivisionEntry& DivisionList::pick(float value) const {
@@ -175,6 +214,18 @@ const BarLengthLists& barLengthLists() {
     return lists;
 }
 
+void buildDivisionLists() {
+    straightDivisionList();
+    tripletDivisionList();
+    straightDivisionListWithOff();
+    tripletDivisionListWithOff();
+    barDivisionListWithOff();
+    barTripletDivisionListWithOff();
+    dottedTripletDivisionList();
+    dottedTripletDivisionListWithOff();
+    barLengthLists();
+}
+
 double noteValue(int index) { return index >= 0 && index < kNoteValueCount ? kNoteValues[index].value : 0.0; }
 const char* noteName(int index) { return index >= 0 && index < kNoteValueCount ? kNoteValues[index].name : ""; }
 
@@ -196,9 +247,57 @@ const Wavetable& sineWavetable() {
     static const Wavetable table = [] {
         Wavetable t{};
         for (int i = 0; i < 1024; ++i) t.values[i] = static_cast<float>(std::sin(2.0 * M_PI * i / 1024.0));
-        t.values[1024] = t.values[0];
-        for (int i = 0; i < 1024; ++i) t.differences[i] = t.values[i + 1] - t.values[i];
-        t.differences[1024] = t.differences[0];
+        return closed(t);
+    }();
+    return table;
+}
+
+const Wavetable& sawtoothWavetable() {
+    static const Wavetable table = harmonicSeries(511, 1, false, 1.0);
+    return table;
+}
+
+const Wavetable& squareWavetable() {
+    static const Wavetable table = harmonicSeries(511, 2, false, 0.998);
+    return table;
+}
+
+const Wavetable& triangleWavetable() {
+    static const Wavetable table = harmonicSeries(27, 2, true, 0.919);
+    return table;
+}
+
+const Wavetable& limitedSquareWavetable() {
+    static const Wavetable table = harmonicSeries(145, 2, false, 0.998);
+    return table;
+}
+
+const Wavetable& limitedSawtoothWavetable() {
+    static const Wavetable table = harmonicSeries(153, 1, false, 0.997);
+    return table;
+}
+
+const std::array<float, kPrimeCount>& primeTable() {
+    static const std::array<float, kPrimeCount> table = [] {
+        std::array<float, kPrimeCount> t{};
+        const std::vector<bool> prime = sieve();
+        int count = 0;
+        for (int n = 2; count < kPrimeCount; ++n)
+            if (prime[static_cast<std::size_t>(n)]) t[static_cast<std::size_t>(count++)] = static_cast<float>(n);
+        return t;
+    }();
+    return table;
+}
+
+const std::array<float, kPrimeIndexCount>& primeIndexTable() {
+    static const std::array<float, kPrimeIndexCount> table = [] {
+        std::array<float, kPrimeIndexCount> t{};
+        const std::vector<bool> prime = sieve();
+        int primesSoFar = 0;
+        for (int i = 0; i < kPrimeIndexCount; ++i) {
+            if (prime[static_cast<std::size_t>(i)]) ++primesSoFar;
+            t[static_cast<std::size_t>(i)] = static_cast<float>(std::max(primesSoFar - 1, 0));
+        }
         return t;
     }();
     return table;

@@ -21,6 +21,10 @@ struct DivisionList {
     std::uint32_t count() const { return static_cast<std::uint32_t>(entries.size()); }
 };
 
+// Builds every division list now, so that the render thread never builds
+// (allocates) one on first use.
+void buildDivisionLists();
+
 const DivisionList& straightDivisionList();
 const DivisionList& tripletDivisionList();
 const DivisionList& straightDivisionListWithOff();
@@ -58,5 +62,26 @@ struct Wavetable {
     std::array<float, 1025> differences;
 };
 const Wavetable& sineWavetable();
+
+// Band-limited shapes built from their harmonic series (sine phases, the
+// jump of saw and square half-way between the last point and the first):
+// a saw of every harmonic up to the 511th, a square of the odd ones up to the
+// 511th, a triangle of the odd ones up to the 27th (falling with k², signs
+// alternating), and a square and a saw limited to the 145th and 153rd
+// harmonic, which alias less when an oscillator reads them fast.
+const Wavetable& sawtoothWavetable();
+const Wavetable& squareWavetable();
+const Wavetable& triangleWavetable();
+const Wavetable& limitedSquareWavetable();
+const Wavetable& limitedSawtoothWavetable();
+
+// The primes from 2 to the largest, 44101 (4590 of them), and for every i
+// below the largest the index in that list of the largest prime not above i
+// (0 below 3).
+inline constexpr int kPrimeCount = 4590;
+inline constexpr int kLargestPrime = 44101;
+inline constexpr int kPrimeIndexCount = kLargestPrime - 1;
+const std::array<float, kPrimeCount>& primeTable();
+const std::array<float, kPrimeIndexCount>& primeIndexTable();
 
 }  // namespace mixlo

@@ -40,6 +40,10 @@ const std::map<Key, ModedParameter>& table() {
         m[{3, 0}] = {{"Threshold", "Active"}};
         m[{3, 1}] = {{"Sync", "SyncT", "Free"}};
         m[{3, 2}] = {{"Freeze", "Reverb", "Looper"}};
+        // Beat stretcher: Position is a flag; windows 5..7 are the further grain shapes.
+        m[{4, 0}] = {{"Amount", "Position"}, true};
+        m[{4, 1}] = {{"Triangle", "Hann", "Sine", "Linear", "Tukey"}, false, 3};
+        m[{4, 2}] = {{"Forward", "Backward", "Ping Pong"}};
         // Filter bank
         m[{5, 0}] = {{"Tonal", "Sync", "Free"}};
         m[{5, 1}] = {{"Off", "Akea", "Duka", "Tria", "Mura", "Desa", "Sura", "Kora", "Jona", "Riga"}};

@@ -41,7 +41,7 @@ Lists expectedLists() {
 
 TEST(ParameterModes, EveryListAsTheTextsGiveIt) {
     Lists expected = expectedLists();
-    ASSERT_EQ(expected.size(), 44u);
+    ASSERT_EQ(expected.size(), 47u);
     TQSystemInfo info(test::kRate, nullptr);
     for (int id = 0; id <= 28; ++id) {
         test::RecordingEffect effect(id, &info, &test::recordingLog());
@@ -87,6 +87,33 @@ TEST(ParameterModes, FilterIgnoresModesOutsideItsLists) {
     filter->getParameterModeNames(1, none);
     filter->getParameterModeNames(3, none);
     EXPECT_TRUE(none.empty());
+}
+
+// The value texts of every built effect at the edges its parameters have,
+// kept as data beside the tests.
+TEST(ParameterTexts, EdgeCasesAsTheDataFileGivesThem) {
+    std::ifstream in(std::string(MIXLO_SOURCE_DIR) + "/tests/effects/files/parameter-texts.txt");
+    std::vector<TQBPMChangeInterface*> listeners;
+    TQSystemInfo info(test::kRate, &listeners);
+    int rows = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        int id = 0, index = 0;
+        std::string modeIndex, mode;
+        float value = 0;
+        fields >> id >> index >> modeIndex >> mode >> value;
+        const std::size_t open = line.find('"'), close = line.rfind('"');
+        const std::string expected = line.substr(open + 1, close - open - 1);
+        std::unique_ptr<TQEffect> effect = createEffect(id, &info);
+        ASSERT_TRUE(effect) << line;
+        if (modeIndex != "-")
+            effect->setParameterMode(std::stoi(modeIndex), static_cast<std::uint32_t>(std::stoi(mode)));
+        EXPECT_EQ(effect->getParameterText(index, value), expected) << line;
+        ++rows;
+    }
+    EXPECT_GE(rows, 40);
 }
 
 }  // namespace
