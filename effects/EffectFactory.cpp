@@ -2,6 +2,7 @@
 #include "effects/EffectFactory.h"
 
 #include "effects/TQBeatStretcherDialtro.h"
+#include "effects/TQFilterPattern.h"
 #include "effects/TQMultiModeFilterWhirlon.h"
 
 namespace mixlo {
@@ -12,6 +13,8 @@ std::unique_ptr<TQEffect> createEffect(int engineId, TQSystemInfo* context) {
         return std::make_unique<TQMultiModeFilterWhirlon>(engineId, context);
     case TQBeatStretcherDialtro::kEngineId:
         return std::make_unique<TQBeatStretcherDialtro>(engineId, context);
+    case TQFilterPattern::kEngineId:
+        return std::make_unique<TQFilterPattern>(engineId, context);
     default:
         return nullptr;
     }
