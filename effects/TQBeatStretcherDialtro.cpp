@@ -21,8 +21,7 @@ double unit(float value) { return std::isnan(value) ? 0.0 : std::clamp(static_ca
 
 }  // namespace
 
-TQBeatStretcherDialtro::TQBeatStretcherDialtro(int engineId, TQSystemInfo* context)
-    : TQEffect(engineId, 4, context) {
+TQBeatStretcherDialtro::TQBeatStretcherDialtro(int engineId, TQSystemInfo* context) : TQEffect(engineId, 4, context) {
     setName("Stretcher");
     const char* names[4] = {"Amount", "Grainsize", "Distance", "Pitch"};
     for (int i = 0; i < 4; ++i) setParameterName(i, names[i]);
@@ -165,8 +164,7 @@ void TQBeatStretcherDialtro::updateTempoBuffers(bool) {
     captureSpan_ = span;
     maxGrainLength_ = static_cast<std::uint32_t>(context_->rateRatio * kMaxGrainAtBaseRate);
     // The reservation covers the slowest tempo; never reach past it.
-    const std::uint32_t frames =
-        std::min(static_cast<std::uint32_t>(span) + maxGrainLength_, captureLeft_.capacity());
+    const std::uint32_t frames = std::min(static_cast<std::uint32_t>(span) + maxGrainLength_, captureLeft_.capacity());
     captureLeft_.grow(frames);
     captureRight_.grow(frames);
     // The voices keep the shape they were given, whatever the tempo.
@@ -211,7 +209,8 @@ void TQBeatStretcherDialtro::scheduleGrain(int frames) {
     bool grain = true;
     if (capturing_) {
         if (pitchRatio_ > 1.0) {
-            const double lead = backward ? length : static_cast<double>(static_cast<int>(length - length / pitchRatio_));
+            const double lead = backward ? length
+                                         : static_cast<double>(static_cast<int>(length - length / pitchRatio_));
             const double ahead = (writePosition_ - frames) - readPosition_;
             if (ahead <= lead) {
                 grain = readPosition_ > lead;

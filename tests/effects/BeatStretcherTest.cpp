@@ -69,8 +69,9 @@ double shape(int k, double x) {
         case 3:
             return std::min({1.0, i / 24.0, (255 - i) / 24.0});
         case 4:
-            return i < 64 ? (1 - std::cos(0.024639944 * 2 * i)) / 2
-                          : i < 192 ? 1.0 : (1 - std::cos(0.024639944 * 2 * (255 - i))) / 2;
+            return i < 64    ? (1 - std::cos(0.024639944 * 2 * i)) / 2
+                   : i < 192 ? 1.0
+                             : (1 - std::cos(0.024639944 * 2 * (255 - i))) / 2;
         case 5:
             return 0.3635819 - 0.4891775 * std::cos(c) + 0.1365995 * std::cos(2 * c) + 0.0106411 * std::cos(3 * c);
         case 6: {
@@ -106,7 +107,7 @@ TEST(BeatStretcher, ParametersAndTexts) {
         float value;
         const char* text;
     } texts[] = {{0, 0.5f, "50.00"}, {1, 0.7f, "71 ms"}, {2, 0.2f, "28 ms"}, {3, 0.5f, "0"},
-                 {3, 0.75f, "6"},    {3, 0.25f, "-6"},   {3, 0.49f, "0"},   {4, 0.5f, ""}};
+                 {3, 0.75f, "6"},    {3, 0.25f, "-6"},   {3, 0.49f, "0"},    {4, 0.5f, ""}};
     for (const Text& t : texts) EXPECT_EQ(fx.getParameterText(t.index, t.value), t.text) << t.index << " " << t.value;
     struct Ratio {
         float value;
@@ -161,8 +162,8 @@ TEST(BeatStretcher, GrainsSpanTheirLengthAndFollowEveryWindow) {
                 if (grain > 0) start = static_cast<int>(nextGrain(out, static_cast<std::size_t>(start))) / 64 * 64;
                 double worst = 0;
                 for (int i = 0; i < length - 1; ++i)
-                    worst = std::max(worst, std::fabs(out[static_cast<std::size_t>(start + i)] -
-                                                      shape(k, 255.0 * i / length)));
+                    worst = std::max(
+                        worst, std::fabs(out[static_cast<std::size_t>(start + i)] - shape(k, 255.0 * i / length)));
                 EXPECT_LT(worst, 1e-3) << "grain " << grain;
                 // The last frame and the gap up to the next grain are silent.
                 for (int i = length - 1; i < 4410 - 64; ++i)
@@ -241,8 +242,8 @@ TEST(BeatStretcher, SlowestTempoNeedsNoNewStorage) {
 
 // A full-wet slot of the stretcher from a writer-made preset, Hann grains.
 std::unique_ptr<TQMixloLib> stretcherSlot(float amount, float grain, float distance, float pitch, bool position) {
-    return test::loadedSlot(4, test::effectBody(4, {amount, grain, distance, pitch},
-                                                {{0, position ? 1 : 0}, {1, 1}, {2, 0}}));
+    return test::loadedSlot(
+        4, test::effectBody(4, {amount, grain, distance, pitch}, {{0, position ? 1 : 0}, {1, 1}, {2, 0}}));
 }
 
 // The strongest frequency within ±100 cents of `around`: a DFT on a 0.1-cent grid.
