@@ -28,11 +28,11 @@ struct Move {
 };
 
 Move moveOf(std::uint32_t move) {
-    static constexpr Move kMoves[13] = {
-        {0.01f, 0.6f, 0, false}, {0.01f, 0.6f, 2, false}, {0.6f, 0.0f, 2, true},  {0.1f, 0.8f, 2, false},
-        {0.3f, 0.0f, 2, true},   {0.01f, 1.0f, 0, false}, {1.0f, 0.0f, 0, true},  {0.01f, 0.7f, 3, false},
-        {0.7f, 0.0f, 3, true},   {0.01f, 0.3f, 3, false}, {0.4f, 0.01f, 3, true}, {0.01f, 0.1f, 3, false},
-        {0.2f, 0.1f, 3, true}};
+    static constexpr Move kMoves[13] = {{0.01f, 0.6f, 0, false}, {0.01f, 0.6f, 2, false}, {0.6f, 0.0f, 2, true},
+                                        {0.1f, 0.8f, 2, false},  {0.3f, 0.0f, 2, true},   {0.01f, 1.0f, 0, false},
+                                        {1.0f, 0.0f, 0, true},   {0.01f, 0.7f, 3, false}, {0.7f, 0.0f, 3, true},
+                                        {0.01f, 0.3f, 3, false}, {0.4f, 0.01f, 3, true},  {0.01f, 0.1f, 3, false},
+                                        {0.2f, 0.1f, 3, true}};
     if (move <= 12) return kMoves[move];
     if (move <= 21) return {0.0f, 1.0f, 0, false};
     if (move <= 30) return {0.0f, 1.0f, 3, false};
