@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "effects/EffectFactory.h"
+#include "effects/PresetFile.h"
+#include "effects/TQChunk.h"
+#include "effects/TQFilterPattern.h"
+#include "effects/TQMixloLib.h"
+#include "tests/effects/EffectsTestSupport.h"
+
+namespace mixlo {
+namespace {
+
+std::string presetPath(const std::string& name) {
+    return std::string(MIXLO_TEST_BINARY_DIR) + "/bundle/resources/Effect Presets/" + name + ".tqx";
+}
+
+struct Shipped {
+    const char* name;
+    int type;
+    int engineId;
+};
+constexpr Shipped kShipped[] = {
+    {"FilterMachine", 1, 25},
+    {"HinkNHonk", 1, 25},
+    {"Sylvester", 1, 25},
+};
+
+TEST(EnginePresets, LoadIntoTheirEngineAndRoundTripByteForByte) {
+    for (const Shipped& s : kShipped) {
+        SCOPED_TRACE(s.name);
+        auto engine = createEffectEngine(s.type, test::kRate);
+        ASSERT_NE(engine, nullptr);
+        EXPECT_EQ(engine->loadPreset(presetPath(s.name)), kPresetLoaded);
+        TQChunk chunk;
+        ASSERT_TRUE(chunk.loadFromFile(presetPath(s.name), kPresetMaxBytes));
+        PresetHeader header;
+        PresetBody body;
+        ASSERT_EQ(readPresetHeader(chunk, header), kPresetLoaded);
+        ASSERT_EQ(readPresetBody(chunk, s.engineId, body), PresetBodyRead::Read);
+        EXPECT_EQ(body.name, s.name);
+        EXPECT_EQ(presetBytes(header, body), chunk.bytes());
+    }
+}
+
+// The slot of a shipped preset with the knob at `knob`.
+std::unique_ptr<TQMixloLib> shippedSlot(const Shipped& s, float knob) {
+    auto slot = TQMixloLib::create(s.engineId, test::kRate, createEffect);
+    EXPECT_EQ(slot->loadPreset(presetPath(s.name)), kPresetLoaded);
+    slot->setKnob(knob);
+    return slot;
+}
+
+TEST(EnginePresets, FilterMachineKnobPicksThePattern) {
+    // Pattern 0: 1/8, 3/8, then 1/8 bars; pattern 10 (knob 0.4): four quarter bars.
+    struct Case {
+        float knob;
+        std::vector<std::size_t> boundaries;
+    } cases[] = {{0.0f, {11025, 44100, 55125, 66150, 77175, 88200}}, {0.4f, {22050, 44100, 66150, 88200}}};
+    for (const Case& c : cases) {
+        auto slot = shippedSlot(kShipped[0], c.knob);
+        std::vector<float> out = test::renderSlot(*slot, test::noise(90000, 4, 0.3f, 0.2f));
+        EXPECT_EQ(static_cast<TQFilterPattern&>(slot->engine().effect()).pattern(), c.knob == 0.0f ? 0 : 10);
+        for (std::size_t end : c.boundaries) EXPECT_EQ(out[end], 0.0f) << c.knob << " " << end;
+    }
+}
+
+TEST(EnginePresets, SylvesterSweepsTwiceABeatAtEveryTempo) {
+    for (double bpm : {90.0, 120.0, 174.0}) {
+        SCOPED_TRACE(bpm);
+        auto slot = shippedSlot(kShipped[2], 0.5f);
+        slot->setBPM(bpm);
+        slot->setActive(true);
+        auto& fx = static_cast<TQFilterPattern&>(slot->engine().effect());
+        // The sweep value block by block; its rising crossings of the middle mark the cycles.
+        std::vector<float> left(64), right(64);
+        std::vector<double> crossings;
+        float last = 0;
+        const double mid = 0.5 * (0.05 + 0.7);
+        for (int block = 0; block < 4000; ++block) {
+            left.assign(64, 0.1f);
+            right = left;
+            slot->process(left.data(), right.data(), 64, 0.0);
+            float v = fx.sweepValue();
+            if (block > 0 && last < mid && v >= mid) crossings.push_back(64.0 * block);
+            last = v;
+        }
+        ASSERT_GE(crossings.size(), 10u);
+        const double period = (crossings.back() - crossings.front()) / static_cast<double>(crossings.size() - 1);
+        const double beat = test::kRate * 60.0 / bpm;
+        EXPECT_NEAR(period, beat / 2, 0.01 * beat / 2);
+    }
+}
+
+}  // namespace
+}  // namespace mixlo
