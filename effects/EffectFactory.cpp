@@ -3,6 +3,7 @@
 
 #include "effects/TQBeatStretcherDialtro.h"
 #include "effects/TQFilterPattern.h"
+#include "effects/TQFlangerWhirlon.h"
 #include "effects/TQMultiModeFilterWhirlon.h"
 
 namespace mixlo {
@@ -15,6 +16,8 @@ std::unique_ptr<TQEffect> createEffect(int engineId, TQSystemInfo* context) {
         return std::make_unique<TQBeatStretcherDialtro>(engineId, context);
     case TQFilterPattern::kEngineId:
         return std::make_unique<TQFilterPattern>(engineId, context);
+    case TQFlangerWhirlon::kEngineId:
+        return std::make_unique<TQFlangerWhirlon>(engineId, context);
     default:
         return nullptr;
     }

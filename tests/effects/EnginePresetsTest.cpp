@@ -9,6 +9,7 @@
 #include "effects/PresetFile.h"
 #include "effects/TQChunk.h"
 #include "effects/TQFilterPattern.h"
+#include "effects/TQFlangerWhirlon.h"
 #include "effects/TQMixloLib.h"
 #include "tests/effects/EffectsTestSupport.h"
 
@@ -28,6 +29,19 @@ constexpr Shipped kShipped[] = {
     {"FilterMachine", 1, 25},
     {"HinkNHonk", 1, 25},
     {"Sylvester", 1, 25},
+    {"Toleranz", 2, 27},
+};
+
+// Where a signal of block-by-block values crosses `level` upward, in frames;
+// the mean distance between the crossings.
+struct Crossings {
+    std::vector<double> at;
+    bool below = false;
+    void add(double frame, double value, double level) {
+        if (below && value >= level) at.push_back(frame);
+        below = value < level;
+    }
+    double period() const { return (at.back() - at.front()) / static_cast<double>(at.size() - 1); }
 };
 
 TEST(EnginePresets, LoadIntoTheirEngineAndRoundTripByteForByte) {
@@ -78,21 +92,42 @@ TEST(EnginePresets, SylvesterSweepsTwiceABeatAtEveryTempo) {
         auto& fx = static_cast<TQFilterPattern&>(slot->engine().effect());
         // The sweep value block by block; its rising crossings of the middle mark the cycles.
         std::vector<float> left(64), right(64);
-        std::vector<double> crossings;
-        float last = 0;
+        Crossings crossings;
         const double mid = 0.5 * (0.05 + 0.7);
         for (int block = 0; block < 4000; ++block) {
             left.assign(64, 0.1f);
             right = left;
             slot->process(left.data(), right.data(), 64, 0.0);
-            float v = fx.sweepValue();
-            if (block > 0 && last < mid && v >= mid) crossings.push_back(64.0 * block);
-            last = v;
+            crossings.add(64.0 * block, fx.sweepValue(), mid);
         }
-        ASSERT_GE(crossings.size(), 10u);
-        const double period = (crossings.back() - crossings.front()) / static_cast<double>(crossings.size() - 1);
+        ASSERT_GE(crossings.at.size(), 10u);
+        const double period = crossings.period();
         const double beat = test::kRate * 60.0 / bpm;
         EXPECT_NEAR(period, beat / 2, 0.01 * beat / 2);
+    }
+}
+
+TEST(EnginePresets, ToleranzSweepsOnceABarAndItsKnobFeedsBack) {
+    for (double bpm : {90.0, 120.0, 174.0}) {
+        SCOPED_TRACE(bpm);
+        auto slot = shippedSlot(kShipped[3], 1.0f);
+        slot->setBPM(bpm);
+        slot->setActive(true);
+        auto& fx = static_cast<TQFlangerWhirlon&>(slot->engine().effect());
+        std::vector<float> left(200), right(200);
+        Crossings crossings;
+        const double bar = 4 * test::kRate * 60.0 / bpm;
+        // The middle of the swept range: the rest delay plus half the LFO's reach.
+        const double mid = 0.5 * (fx.delayTarget(0.2f, 0) + fx.delayTarget(0.8f, 0));
+        for (int block = 0; block < static_cast<int>(5 * bar / 200); ++block) {
+            left.assign(200, 0.0f);
+            right = left;
+            slot->process(left.data(), right.data(), 200, 0.0);
+            crossings.add(200.0 * block, fx.currentDelay(0), mid);
+        }
+        ASSERT_GE(crossings.at.size(), 3u);
+        EXPECT_NEAR(crossings.period(), bar, 0.01 * bar);
+        EXPECT_NEAR(fx.parameterValue(2), 0.8f, 1e-6);
     }
 }
 
