@@ -2,9 +2,12 @@
 #include "effects/EffectFactory.h"
 
 #include "effects/TQBeatStretcherDialtro.h"
+#include "effects/TQDialtroPhaser.h"
 #include "effects/TQFilterPattern.h"
 #include "effects/TQFlangerWhirlon.h"
 #include "effects/TQMultiModeFilterWhirlon.h"
+#include "effects/TQReverb3.h"
+#include "effects/TQSliceArranger.h"
 
 namespace mixlo {
 
@@ -12,6 +15,12 @@ std::unique_ptr<TQEffect> createEffect(int engineId, TQSystemInfo* context) {
     switch (engineId) {
     case TQMultiModeFilterWhirlon::kEngineId:
         return std::make_unique<TQMultiModeFilterWhirlon>(engineId, context);
+    case TQDialtroPhaser::kEngineId:
+        return std::make_unique<TQDialtroPhaser>(engineId, context);
+    case TQReverb3::kEngineId:
+        return std::make_unique<TQReverb3>(engineId, context);
+    case TQSliceArranger::kEngineId:
+        return std::make_unique<TQSliceArranger>(engineId, context);
     case TQBeatStretcherDialtro::kEngineId:
         return std::make_unique<TQBeatStretcherDialtro>(engineId, context);
     case TQFilterPattern::kEngineId:

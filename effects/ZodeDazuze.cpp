@@ -211,7 +211,10 @@ bool ZodeDazuze::controlUpdate() {
 }
 
 void ZodeDazuze::evaluateMixLaw() {
-    const float m = shapedMix_, f = fade_;
+    // The fade overshoots both ends by up to a step; seen unclamped it would
+    // lift the dry signal and invert the wet one just before the cut to the
+    // untouched input, a click at every switch-off.
+    const float m = shapedMix_, f = std::clamp(fade_, 0.0f, 1.0f);
     mixFade_ = f;
     if (values_->settings[5] > 0.5f) {
         dryTarget_ = 1.0;

@@ -7,11 +7,16 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "effects/EffectFactory.h"
+#include "effects/PresetBody.h"
 #include "effects/PresetFile.h"
+#include "effects/TQEffect.h"
+#include "effects/TQSystemInfo.h"
 
 using namespace mixlo;
 
@@ -107,6 +112,14 @@ int main(int argc, char** argv) {
         PresetBody body;
         body.modeCount = 0;
         if (!describe(description, body)) return 1;
+        // The preset must fit the effect it names, as the engine will check it on loading.
+        std::vector<TQBPMChangeInterface*> listeners;
+        TQSystemInfo context(44100.0, &listeners);
+        std::unique_ptr<TQEffect> effect = createEffect(body.effectId, &context);
+        if (!effect || !presetBodyValid(body, *effect)) {
+            std::fprintf(stderr, "%s: not a valid preset of effect %d\n", description.c_str(), body.effectId);
+            return 1;
+        }
         std::filesystem::path out = folder / description.stem();
         out += ".tqx";
         if (!writePresetFile(out.string(), {}, body)) {

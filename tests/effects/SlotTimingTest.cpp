@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -117,11 +118,40 @@ TEST(SlotTiming, FadesInAndOutOverThreeControlPeriods) {
         render(*lib, frame, 200, 200, 0.0, &results);
         fades.push_back(lib->engine().mixFade());
     }
-    const float expected[] = {0.907f, 1.361f, 1.0f, 0.547f, 0.093f, -0.361f};
+    const float expected[] = {0.907f, 1.0f, 1.0f, 0.547f, 0.093f, 0.0f};
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(fades[static_cast<std::size_t>(i)], expected[i], 1e-3) << i;
     EXPECT_EQ(recordingLog().stops, 1);
     EXPECT_EQ(results, (std::vector<bool>{true, true, true, true, true, true, false, false, false}));
     EXPECT_EQ(recordingLog().starts, 1);
+}
+
+// An effect whose output is silence: the slot's output is then the dry
+// share alone, which must never rise above the input on the way in or out.
+class Silencer : public TQEffect {
+public:
+    Silencer(int id, TQSystemInfo* context) : TQEffect(id, 4, context) {}
+    void process(float* left, float* right, int frames) override {
+        std::fill(left, left + frames, 0.0f);
+        std::fill(right, right + frames, 0.0f);
+    }
+};
+
+TEST(SlotTiming, TheDryShareNeverExceedsTheInputAroundTheFades) {
+    auto lib = TQMixloLib::create(24, test::kRate, [](int id, TQSystemInfo* context) -> std::unique_ptr<TQEffect> {
+        return std::make_unique<Silencer>(id, context);
+    });
+    std::vector<float> left(200), right(200);
+    float loudest = 0;
+    for (int period = 0; period < 12; ++period) {
+        if (period == 0) lib->setActive(true);
+        if (period == 6) lib->setActive(false);
+        std::fill(left.begin(), left.end(), 0.5f);
+        std::fill(right.begin(), right.end(), 0.5f);
+        lib->process(left.data(), right.data(), 200, 0.0);
+        for (float v : left) loudest = std::max(loudest, v);
+    }
+    EXPECT_LE(loudest, 0.5f + 1e-6f);
+    EXPECT_EQ(left.back(), 0.5f);  // off again: the input untouched
 }
 
 TEST(SlotTiming, SwitchOffWhileWaitingCancelsTheStart) {
