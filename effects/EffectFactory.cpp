@@ -7,6 +7,7 @@
 #include "effects/TQFlangerWhirlon.h"
 #include "effects/TQMultiModeFilterWhirlon.h"
 #include "effects/TQReverb3.h"
+#include "effects/TQVowelFilterWhirlon.h"
 #include "effects/TQSliceArranger.h"
 
 namespace mixlo {
@@ -27,6 +28,8 @@ std::unique_ptr<TQEffect> createEffect(int engineId, TQSystemInfo* context) {
         return std::make_unique<TQFilterPattern>(engineId, context);
     case TQFlangerWhirlon::kEngineId:
         return std::make_unique<TQFlangerWhirlon>(engineId, context);
+    case TQVowelFilterWhirlon::kEngineId:
+        return std::make_unique<TQVowelFilterWhirlon>(engineId, context);
     default:
         return nullptr;
     }

@@ -117,6 +117,8 @@ const std::map<Key, ModedParameter>& table() {
         m[{24, 0}] = {{"Highpass", "Bandpass", "Lowpass", "Comb", "12dB LP", "12dB HP", "12dB BR", "12dB BP", "24dB LP",
                        "24dB HP", "24dB BR", "24dB BP"}};
         m[{24, 2}] = {{"Unlink", "Link"}};
+        // Vowel filter
+        m[{18, 0}] = {{"Highpass", "Lowpass", "Bandpass", "Comp"}};
         // Filter pattern: ten step variations and the periodic sweep
         m[{25, 0}] = {{"Var1", "Var2", "Var3", "Var4", "Var5", "Var6", "Var7", "Var8", "Var9", "Var10", "Vexmoor"}};
         m[{25, 1}] = {{"Normal", "Length*2", "Length*3", "Length*4"}};
