@@ -7,8 +7,8 @@
 #include "effects/TQFlangerWhirlon.h"
 #include "effects/TQMultiModeFilterWhirlon.h"
 #include "effects/TQReverb3.h"
-#include "effects/TQVowelFilterWhirlon.h"
 #include "effects/TQSliceArranger.h"
+#include "effects/TQVowelFilterWhirlon.h"
 
 namespace mixlo {
 

@@ -34,8 +34,8 @@ TQFlangerWhirlon::TQFlangerWhirlon(int engineId, TQSystemInfo* context)
         setParameter(i, defaults[i]);
     }
     join(context_, this);
-    const double coefficient = std::pow(0.01, static_cast<double>(357.14285f) /
-                                                   static_cast<double>(static_cast<int>(context_->sampleRate)));
+    const double coefficient =
+        std::pow(0.01, static_cast<double>(357.14285f) / static_cast<double>(static_cast<int>(context_->sampleRate)));
     for (Limiter& limiter : limiters_) limiter.attack = limiter.release = coefficient;
 }
 

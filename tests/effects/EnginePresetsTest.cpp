@@ -11,6 +11,7 @@
 #include "effects/TQFilterPattern.h"
 #include "effects/TQFlangerWhirlon.h"
 #include "effects/TQMixloLib.h"
+#include "effects/TQVowelFilterWhirlon.h"
 #include "tests/effects/EffectsTestSupport.h"
 
 namespace mixlo {
@@ -26,10 +27,8 @@ struct Shipped {
     int engineId;
 };
 constexpr Shipped kShipped[] = {
-    {"FilterMachine", 1, 25},
-    {"HinkNHonk", 1, 25},
-    {"Sylvester", 1, 25},
-    {"Toleranz", 2, 27},
+    {"FilterMachine", 1, 25}, {"HinkNHonk", 1, 25},   {"Sylvester", 1, 25},
+    {"Toleranz", 2, 27},      {"JaiJaiJaJa", 23, 18}, {"vowelLfo", 23, 18},
 };
 
 // Where a signal of block-by-block values crosses `level` upward, in frames;
@@ -129,6 +128,54 @@ TEST(EnginePresets, ToleranzSweepsOnceABarAndItsKnobFeedsBack) {
         EXPECT_NEAR(crossings.period(), bar, 0.01 * bar);
         EXPECT_NEAR(fx.parameterValue(2), 0.8f, 1e-6);
     }
+}
+
+TEST(EnginePresets, VowelSweepsFollowTheTempoAndTheKnob) {
+    struct Case {
+        const Shipped& preset;
+        float knob;
+        double beats;  // one vowel cycle
+    } cases[] = {{kShipped[4], 0.5f, 0.25}, {kShipped[4], 0.0f, 0.5}, {kShipped[5], 0.5f, 4.0}};
+    for (const Case& c : cases) {
+        for (double bpm : {90.0, 120.0, 174.0}) {
+            SCOPED_TRACE(testing::Message() << c.preset.name << " knob " << c.knob << " at " << bpm);
+            auto slot = shippedSlot(c.preset, c.knob);
+            slot->setBPM(bpm);
+            slot->setActive(true);
+            auto& fx = static_cast<TQVowelFilterWhirlon&>(slot->engine().effect());
+            const double cycle = c.beats * test::kRate * 60.0 / bpm;
+            std::vector<float> left(200), right(200);
+            Crossings crossings;
+            double low = 1, high = 0;
+            std::vector<float> mixes;
+            for (int block = 0; block < static_cast<int>(12 * cycle / 200); ++block) {
+                left.assign(200, 0.0f);
+                right = left;
+                slot->process(left.data(), right.data(), 200, 0.0);
+                mixes.push_back(fx.mixPosition());
+            }
+            for (float m : mixes) low = std::min<double>(low, m), high = std::max<double>(high, m);
+            for (std::size_t i = 0; i < mixes.size(); ++i)
+                crossings.add(200.0 * static_cast<double>(i), mixes[i], 0.5 * (low + high));
+            ASSERT_GE(crossings.at.size(), 8u);
+            EXPECT_NEAR(crossings.period(), cycle, 0.01 * cycle);
+        }
+    }
+    // vowelLfo's knob sets how far the sweep reaches.
+    double reach[2];
+    for (int k = 0; k < 2; ++k) {
+        auto slot = shippedSlot(kShipped[5], k == 0 ? 0.5f : 1.0f);
+        slot->setActive(true);
+        auto& fx = static_cast<TQVowelFilterWhirlon&>(slot->engine().effect());
+        std::vector<float> left(200), right(200);
+        reach[k] = 0;
+        for (int block = 0; block < 2000; ++block) {
+            slot->process(left.data(), right.data(), 200, 0.0);
+            reach[k] = std::max<double>(reach[k], fx.mixPosition());
+        }
+    }
+    EXPECT_NEAR(reach[0], 0.5, 0.02);
+    EXPECT_NEAR(reach[1], 1.0, 0.02);
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST(EffectFactory, MakesOnlyTheEffectsItHas) {
     EXPECT_EQ(knobTargetCount(28), 4);
 
     EXPECT_NE(createEffectEngine(0, kRate), nullptr);
-    for (int type : {24, -1, 9, 23}) EXPECT_EQ(createEffectEngine(type, kRate), nullptr) << type;
+    for (int type : {24, -1, 9}) EXPECT_EQ(createEffectEngine(type, kRate), nullptr) << type;
 }
 
 class SpyListener : public TQBPMChangeInterface {
