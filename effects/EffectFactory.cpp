@@ -5,6 +5,7 @@
 #include "effects/TQDialtroPhaser.h"
 #include "effects/TQFilterPattern.h"
 #include "effects/TQFlangerWhirlon.h"
+#include "effects/TQMetalAmpWhirlon.h"
 #include "effects/TQMultiModeFilterWhirlon.h"
 #include "effects/TQReverb3.h"
 #include "effects/TQSliceArranger.h"
@@ -30,6 +31,8 @@ std::unique_ptr<TQEffect> createEffect(int engineId, TQSystemInfo* context) {
         return std::make_unique<TQFlangerWhirlon>(engineId, context);
     case TQVowelFilterWhirlon::kEngineId:
         return std::make_unique<TQVowelFilterWhirlon>(engineId, context);
+    case TQMetalAmpWhirlon::kEngineId:
+        return std::make_unique<TQMetalAmpWhirlon>(engineId, context);
     default:
         return nullptr;
     }

@@ -119,6 +119,9 @@ const std::map<Key, ModedParameter>& table() {
         m[{24, 2}] = {{"Unlink", "Link"}};
         // Vowel filter
         m[{18, 0}] = {{"Highpass", "Lowpass", "Bandpass", "Comp"}};
+        // Metal amp
+        m[{23, 0}] = {{"Mono", "Stereo"}};
+        m[{23, 1}] = {{"Normal", "SoftLimit", "HardLimit", "EvilLimit"}};
         // Filter pattern: ten step variations and the periodic sweep
         m[{25, 0}] = {{"Var1", "Var2", "Var3", "Var4", "Var5", "Var6", "Var7", "Var8", "Var9", "Var10", "Vexmoor"}};
         m[{25, 1}] = {{"Normal", "Length*2", "Length*3", "Length*4"}};
