@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,28 @@ TEST(EnginePresets, VowelSweepsFollowTheTempoAndTheKnob) {
     }
     EXPECT_NEAR(reach[0], 0.5, 0.02);
     EXPECT_NEAR(reach[1], 1.0, 0.02);
+}
+
+TEST(EnginePresets, DynaDriveBreaksUpMoreWhenLouder) {
+    double last = -1;
+    for (double db : {-30.0, -20.0, -10.0}) {
+        auto slot = shippedSlot(kShipped[6], 0.5f);
+        std::vector<float> x(static_cast<std::size_t>(test::kRate));
+        for (std::size_t i = 0; i < x.size(); ++i)
+            x[i] = static_cast<float>(std::pow(10.0, db / 20) * std::sin(2 * M_PI * 1000 * i / test::kRate));
+        std::vector<float> y = test::renderSlot(*slot, x);
+        auto component = [&y](double hz) {
+            std::complex<double> sum = 0;
+            for (std::size_t i = y.size() / 2; i < y.size(); ++i)
+                sum += static_cast<double>(y[i]) * std::polar(1.0, -2 * M_PI * hz * i / test::kRate);
+            return std::abs(sum);
+        };
+        double harmonics = 0;
+        for (int h = 2; h <= 8; ++h) harmonics += component(1000.0 * h) * component(1000.0 * h);
+        const double thd = std::sqrt(harmonics) / component(1000);
+        EXPECT_GT(thd, last) << db;
+        last = thd;
+    }
 }
 
 }  // namespace
