@@ -28,8 +28,8 @@ struct Shipped {
     int engineId;
 };
 constexpr Shipped kShipped[] = {
-    {"FilterMachine", 1, 25}, {"HinkNHonk", 1, 25},   {"Sylvester", 1, 25},
-    {"Toleranz", 2, 27},      {"JaiJaiJaJa", 23, 18}, {"vowelLfo", 23, 18},
+    {"FilterMachine", 1, 25}, {"HinkNHonk", 1, 25}, {"Sylvester", 1, 25}, {"Toleranz", 2, 27},
+    {"JaiJaiJaJa", 23, 18},   {"vowelLfo", 23, 18}, {"DynaDrive", 5, 23}, {"gressor", 5, 23},
 };
 
 // Where a signal of block-by-block values crosses `level` upward, in frames;
