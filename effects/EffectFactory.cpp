@@ -8,6 +8,7 @@
 #include "effects/TQMetalAmpWhirlon.h"
 #include "effects/TQMultiModeFilterWhirlon.h"
 #include "effects/TQReverb3.h"
+#include "effects/TQReverbHQ.h"
 #include "effects/TQSliceArranger.h"
 #include "effects/TQVowelFilterWhirlon.h"
 
@@ -33,6 +34,8 @@ std::unique_ptr<TQEffect> createEffect(int engineId, TQSystemInfo* context) {
         return std::make_unique<TQVowelFilterWhirlon>(engineId, context);
     case TQMetalAmpWhirlon::kEngineId:
         return std::make_unique<TQMetalAmpWhirlon>(engineId, context);
+    case TQReverbHQ::kEngineId:
+        return std::make_unique<TQReverbHQ>(engineId, context);
     default:
         return nullptr;
     }

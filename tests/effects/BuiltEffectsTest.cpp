@@ -20,6 +20,8 @@ TEST(BuiltEffects, FactoryMakesEachByNameAndParameters) {
         std::array<const char*, 4> parameters;
     } cases[] = {
         {4, 4, "Stretcher", {"Amount", "Grainsize", "Distance", "Pitch"}},
+        {13, 14, "Reverb HQ", {"Size", "Reverb Time", "Reflectivity", "Input"}},
+        {23, 5, "TQMetalAmpWhirlon", {"Drive", "Low", "Mid", "High"}},
         {18, 23, "Vowelfilter", {"Vowel A", "Vowel B", "Vowel Mix", "Resonance"}},
         {25, 1, "TQFilterPattern", {"Pattern", "Resonance", "SweepSpeed", "SweepRange"}},
         {27, 2, "test", {"Delay Left", "Delay Right", "Feedback", "Filter"}},
