@@ -12,6 +12,7 @@
 #include "effects/TQFilterPattern.h"
 #include "effects/TQFlangerWhirlon.h"
 #include "effects/TQMixloLib.h"
+#include "effects/TQReverbHQ.h"
 #include "effects/TQVowelFilterWhirlon.h"
 #include "tests/effects/EffectsTestSupport.h"
 
@@ -28,8 +29,8 @@ struct Shipped {
     int engineId;
 };
 constexpr Shipped kShipped[] = {
-    {"FilterMachine", 1, 25}, {"HinkNHonk", 1, 25}, {"Sylvester", 1, 25}, {"Toleranz", 2, 27},
-    {"JaiJaiJaJa", 23, 18},   {"vowelLfo", 23, 18}, {"DynaDrive", 5, 23}, {"gressor", 5, 23},
+    {"FilterMachine", 1, 25}, {"HinkNHonk", 1, 25}, {"Sylvester", 1, 25}, {"Toleranz", 2, 27}, {"JaiJaiJaJa", 23, 18},
+    {"vowelLfo", 23, 18},     {"DynaDrive", 5, 23}, {"gressor", 5, 23},   {"Addverb", 14, 13}, {"TurnItOff", 14, 13},
 };
 
 // Where a signal of block-by-block values crosses `level` upward, in frames;
@@ -199,6 +200,23 @@ TEST(EnginePresets, DynaDriveBreaksUpMoreWhenLouder) {
         EXPECT_GT(thd, last) << db;
         last = thd;
     }
+}
+
+TEST(EnginePresets, AddverbGrowsWithTheKnobAndTurnItOffHoldsItsTail) {
+    double last = 0;
+    for (float knob : {0.0f, 0.5f, 1.0f}) {
+        auto slot = shippedSlot(kShipped[8], knob);
+        test::renderSlot(*slot, std::vector<float>(4000, 0.0f));
+        auto& fx = static_cast<TQReverbHQ&>(slot->engine().effect());
+        EXPECT_GT(fx.reverbTime(), last) << knob;
+        EXPECT_EQ(fx.modeCutoff(), 0.12834f);
+        last = fx.reverbTime();
+    }
+    // With the knob at the top the reverb takes no input: dry noise passes alone.
+    auto slot = shippedSlot(kShipped[9], 1.0f);
+    const std::vector<float> input = test::noise(20000, 8, 0.5f);
+    std::vector<float> out = test::renderSlot(*slot, input);
+    for (std::size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], input[i]) << i;
 }
 
 }  // namespace
