@@ -46,10 +46,10 @@ PresetBody effectBody(int engineId, std::array<float, 4> values,
     return body;
 }
 
-std::unique_ptr<TQMixloLib> loadedSlot(int engineId, const PresetBody& body) {
+std::unique_ptr<TQMixloLib> loadedSlot(int engineId, const PresetBody& body, double rate) {
     TempFolder folder;
     EXPECT_TRUE(writePresetFile(folder / "fixture.tqx", {}, body));
-    auto slot = TQMixloLib::create(engineId, kRate, createEffect);
+    auto slot = TQMixloLib::create(engineId, rate, createEffect);
     EXPECT_EQ(slot->loadPreset(folder / "fixture.tqx"), kPresetLoaded);
     return slot;
 }

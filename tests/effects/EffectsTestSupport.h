@@ -57,7 +57,7 @@ PresetBody filterBody(std::int32_t version = kPresetLastVersion);
 PresetBody effectBody(int engineId, std::array<float, 4> values,
                       std::initializer_list<std::pair<std::int32_t, std::int32_t>> modes);
 // The facade of an engine id with `body` loaded through a preset file.
-std::unique_ptr<TQMixloLib> loadedSlot(int engineId, const PresetBody& body);
+std::unique_ptr<TQMixloLib> loadedSlot(int engineId, const PresetBody& body, double rate = kSessionSampleRate);
 // Switches the slot on at `bpm` and renders `input` on both channels in host
 // blocks of `block` frames from bar position 0; the left output.
 std::vector<float> renderSlot(TQMixloLib& slot, const std::vector<float>& input, double bpm = 120, int block = 256);
