@@ -7,6 +7,7 @@
 #include "effects/TQFlangerWhirlon.h"
 #include "effects/TQMetalAmpWhirlon.h"
 #include "effects/TQMultiModeFilterWhirlon.h"
+#include "effects/TQPatternDelay.h"
 #include "effects/TQReverb3.h"
 #include "effects/TQReverbHQ.h"
 #include "effects/TQSliceArranger.h"
@@ -36,6 +37,8 @@ std::unique_ptr<TQEffect> createEffect(int engineId, TQSystemInfo* context) {
         return std::make_unique<TQMetalAmpWhirlon>(engineId, context);
     case TQReverbHQ::kEngineId:
         return std::make_unique<TQReverbHQ>(engineId, context);
+    case TQPatternDelay::kEngineId:
+        return std::make_unique<TQPatternDelay>(engineId, context);
     default:
         return nullptr;
     }

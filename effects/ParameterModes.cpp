@@ -119,6 +119,11 @@ const std::map<Key, ModedParameter>& table() {
         m[{24, 2}] = {{"Unlink", "Link"}};
         // Vowel filter
         m[{18, 0}] = {{"Highpass", "Lowpass", "Bandpass", "Comp"}};
+        // Pattern delay: the head flag has no names.
+        m[{20, 0}] = {{"Sync", "Sync TP", "Free"}};
+        m[{20, 1}] = {{"Off", "Fade"}, true};
+        m[{20, 2}] = {{}, true};
+        m[{20, 3}] = {{"Off", "2nd", "3rd"}};
         // Metal amp
         m[{23, 0}] = {{"Mono", "Stereo"}};
         m[{23, 1}] = {{"Normal", "SoftLimit", "HardLimit", "EvilLimit"}};
