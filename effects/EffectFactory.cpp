@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "effects/EffectFactory.h"
 
+#include "effects/TQAmper.h"
 #include "effects/TQBeatStretcherDialtro.h"
 #include "effects/TQDialtroPhaser.h"
 #include "effects/TQFilterPattern.h"
@@ -39,6 +40,8 @@ std::unique_ptr<TQEffect> createEffect(int engineId, TQSystemInfo* context) {
         return std::make_unique<TQReverbHQ>(engineId, context);
     case TQPatternDelay::kEngineId:
         return std::make_unique<TQPatternDelay>(engineId, context);
+    case TQAmper::kEngineId:
+        return std::make_unique<TQAmper>(engineId, context);
     default:
         return nullptr;
     }

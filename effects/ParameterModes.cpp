@@ -124,6 +124,9 @@ const std::map<Key, ModedParameter>& table() {
         m[{20, 1}] = {{"Off", "Fade"}, true};
         m[{20, 2}] = {{}, true};
         m[{20, 3}] = {{"Off", "2nd", "3rd"}};
+        // Amp and bit crusher
+        m[{22, 2}] = {{"Normal", "Hi", "Low", "Clip"}};
+        m[{22, 3}] = {{"Normal", "Dynamic", "Absurd"}};
         // Metal amp
         m[{23, 0}] = {{"Mono", "Stereo"}};
         m[{23, 1}] = {{"Normal", "SoftLimit", "HardLimit", "EvilLimit"}};

@@ -22,6 +22,7 @@ TEST(BuiltEffects, FactoryMakesEachByNameAndParameters) {
         {4, 4, "Stretcher", {"Amount", "Grainsize", "Distance", "Pitch"}},
         {13, 14, "Reverb HQ", {"Size", "Reverb Time", "Reflectivity", "Input"}},
         {20, 9, "test", {"Delay Time", "Pattern", "Amount", "Decay"}},
+        {22, 6, "Amper", {"Volume", "Pan", "Crush", "Samplerate"}},
         {23, 5, "TQMetalAmpWhirlon", {"Drive", "Low", "Mid", "High"}},
         {18, 23, "Vowelfilter", {"Vowel A", "Vowel B", "Vowel Mix", "Resonance"}},
         {25, 1, "TQFilterPattern", {"Pattern", "Resonance", "SweepSpeed", "SweepRange"}},
