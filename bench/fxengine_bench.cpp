@@ -324,9 +324,10 @@ const std::vector<PeerCase>& peerCases() {
     static const std::vector<PeerCase> cases = {
         {"reverb HQ vs sox reverb", {"", 13, {0.61f, 0.5f, 0.5489f, 1.0f}, {}, false, 0}, " reverb 50 50 100", false},
         {"flanger vs sox flanger", {"", 27, {0.3f, 0.4f, 0.5f, 0.5f}, {{3, 1}}, false, 0}, " flanger", false},
-        {"pattern delay vs sox echos",
+        // sox takes at most seven delays: its chain carries the first seven taps.
+        {"pattern delay vs sox echos (7 of 8 taps)",
          {"", 20, {0.3f, 0.27f, 0.0f, 0.8f}, {}, false, 0},
-         " echos 0.8 0.9 250 0.75 500 0.54 750 0.36 1000 0.22 1250 0.11 1500 0.04 1750 0.01 2000 0.006",
+         " echos 0.8 0.9 250 0.75 500 0.54 750 0.36 1000 0.22 1250 0.11 1500 0.04 1750 0.01",
          false},
         {"metal amp vs sox overdrive and equalizers",
          {"", 23, {0.5f, 0.5f, 0.5f, 0.5f}, {{0, 1}}, false, 0},

@@ -181,13 +181,23 @@ void TQPatternDelay::updateGlides() {
     }
 }
 
-float TQPatternDelay::read(const float* line, double position) const {
+void TQPatternDelay::readHead(double position, float gain, float& left, float& right) const {
+    if (gain == 0.0f) return;
     const auto length = static_cast<double>(bufferLength_);
-    position = wrap(position, length);
+    // Heads lie within a few line lengths of the line: stepping by whole
+    // lengths is the floor-modulo, without a division per read.
+    if (position < 0.0 || position >= length) {
+        if (position < -4.0 * length || position >= 4.0 * length) position = wrap(position, length);
+        while (position < 0.0) position += length;
+        while (position >= length) position -= length;
+    }
     const auto i = static_cast<std::uint32_t>(position);
-    const float a = line[i];
-    const float b = line[i + 1 < bufferLength_ ? i + 1 : 0];
-    return a + static_cast<float>(position - i) * (b - a);
+    const std::uint32_t next = i + 1 < bufferLength_ ? i + 1 : 0;
+    const auto f = static_cast<float>(position - i);
+    const float* l = lines_[0].data();
+    const float* r = lines_[1].data();
+    left += (l[i] + f * (l[next] - l[i])) * gain;
+    right += (r[i] + f * (r[next] - r[i])) * gain;
 }
 
 void TQPatternDelay::process(float* left, float* right, int frames) {
@@ -227,10 +237,8 @@ void TQPatternDelay::process(float* left, float* right, int frames) {
         for (std::size_t k = 0; k < kTaps; ++k) {
             const double a = base + phaseA_[k] + (k == 0 && directFirstTap_ ? delay_ : 0.0);
             const double b = base + phaseB_[k];
-            const float gainA = headGain(phaseA_[k]) * gains[k];
-            const float gainB = headGain(phaseB_[k]) * gains[k];
-            outLeft += read(lineLeft, a) * gainA + read(lineLeft, b) * gainB;
-            outRight += read(lineRight, a) * gainA + read(lineRight, b) * gainB;
+            readHead(a, headGain(phaseA_[k]) * gains[k], outLeft, outRight);
+            readHead(b, headGain(phaseB_[k]) * gains[k], outLeft, outRight);
             const Tap& now = kTapPatterns[p][k];
             const Tap& next = kTapPatterns[p + 1][k];
             const float drift = (now.drift + (next.drift - now.drift) * f) * amount;

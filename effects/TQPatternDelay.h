@@ -36,7 +36,8 @@ public:
     std::size_t reservedBytes() const;
 
 private:
-    float read(const float* line, double position) const;
+    // Adds one read head's interpolated samples, times its gain, to both sums.
+    void readHead(double position, float gain, float& left, float& right) const;
 
     TQSampleBuffer lines_[2];
     std::uint32_t bufferLength_ = 0;
