@@ -293,3 +293,46 @@ TEST(BeatStretcher, FirstGrainAtRatioTwoWaitsForItsCountdown) {
 
 }  // namespace
 }  // namespace mixlo
+
+namespace mixlo {
+namespace {
+
+TEST(BeatStretcher, PositionPlacesTheReadPointInTheCaptureAtEveryTempo) {
+    // A chirp rising 100 Hz a second from 200 Hz at the switch-on; once the
+    // capture is complete the knob moves Position to 0.5: four beats in.
+    struct Case {
+        double bpm, hz;
+    } cases[] = {{120, 400.0}, {90, 466.7}, {174, 337.9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bpm);
+        PresetBody body = test::effectBody(4, {0.0f, 0.7f, 1.0f, 0.5f}, {{0, 1}, {1, 1}, {2, 0}});
+        body.knobDepths[0] = 1.0f;  // the knob adds to Position
+        auto slot = test::loadedSlot(4, body);
+        slot->setKnob(0.0f);
+        const double beat = kRate * 60.0 / c.bpm;
+        const auto captured = static_cast<std::size_t>(8 * beat + 5512 + 2000);
+        std::vector<float> chirp(captured + static_cast<std::size_t>(kRate));
+        for (std::size_t i = 0; i < chirp.size(); ++i) {
+            const double t = static_cast<double>(i) / kRate;
+            chirp[i] = static_cast<float>(0.5 * std::sin(2 * M_PI * (200 * t + 50 * t * t)));
+        }
+        std::vector<float> left = chirp, right = chirp;
+        slot->setBPM(c.bpm);
+        slot->setActive(true);
+        for (std::size_t at = 0; at < left.size(); at += 256) {
+            if (at == captured / 256 * 256) slot->setKnob(0.5f);
+            const int n = static_cast<int>(std::min<std::size_t>(256, left.size() - at));
+            slot->process(left.data() + at, right.data() + at, n, 0.0);
+        }
+        auto& fx = dynamic_cast<TQBeatStretcherDialtro&>(slot->engine().effect());
+        EXPECT_FALSE(fx.capturing());
+        EXPECT_NEAR(fx.readPosition(), 0.5 * fx.captureSpan(), 1.0);
+        // A whole grain of the placed read point, measured alone.
+        const std::size_t start = nextGrain(left, captured + 5000);
+        const double hz = peakHz(left, start, 3150, c.hz);
+        EXPECT_NEAR(hz, c.hz, 0.02 * c.hz);
+    }
+}
+
+}  // namespace
+}  // namespace mixlo
