@@ -87,6 +87,52 @@ void BM_FilterSlice(benchmark::State& state) {
 }
 BENCHMARK(BM_FilterSlice)->ArgName("type")->Arg(0)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
 
+// One 128-frame slice of an effect through the facade with one of its
+// shipped presets (its modulators running), at the deck tempo of 120 BPM.
+void BM_ShippedPresetSlice(benchmark::State& state, int type, const std::string& preset) {
+    auto engine = createEffectEngine(type, kSessionSampleRate);
+    auto* lib = dynamic_cast<TQMixloLib*>(engine.get());
+    if (!lib) return state.SkipWithError("no engine");
+    if (!preset.empty()) {
+        const std::string path = std::string(MIXLO_BENCH_PRESETS) + "/" + preset + ".tqx";
+        if (lib->loadPreset(path) != kPresetLoaded) return state.SkipWithError("preset");
+    }
+    lib->setBPM(120.0);
+    lib->setKnob(0.75f);
+    runSlices(state, *lib);
+}
+
+// Building an effect's slot on the main thread (its buffers reserved for the
+// slowest tempo and zeroed) and loading the preset.
+void BM_BuildWithPreset(benchmark::State& state, int type, const std::string& preset) {
+    for (auto _ : state) {
+        auto engine = createEffectEngine(type, kSessionSampleRate);
+        if (!preset.empty() &&
+            engine->loadPreset(std::string(MIXLO_BENCH_PRESETS) + "/" + preset + ".tqx") != kPresetLoaded)
+            return state.SkipWithError("preset");
+        benchmark::DoNotOptimize(engine.get());
+    }
+}
+
+// The heaviest shipped preset of every effect (the reverse delay has none: its default).
+const int kShippedSlices = [] {
+    const std::pair<int, const char*> presets[] = {
+        {3, "AutoFreeze"}, {10, "FullPhaser"},     {17, "TripppleTrap"}, {20, "JumpALotNoFadeOut"}, {12, "BitchLooper"},
+        {11, "Pitchpass"}, {7, "GateLooper"},      {16, "Siren"},        {21, "Scratch"},           {19, "Standarte"},
+        {8, "Loopdown"},   {18, "SpacedIllusion"}, {13, "Reactor"},      {13, "BeatfollowVerb"},    {15, ""},
+    };
+    for (const auto& [type, name] : presets) {
+        const std::string label = *name ? name : "ReverseDelay";
+        benchmark::RegisterBenchmark(("BM_ShippedPresetSlice/" + label).c_str(), BM_ShippedPresetSlice, type,
+                                     std::string(name))
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_BuildWithPreset/" + label).c_str(), BM_BuildWithPreset, type,
+                                     std::string(name))
+            ->Unit(benchmark::kMicrosecond);
+    }
+    return 0;
+}();
+
 class PassThrough : public TQEffect {
 public:
     PassThrough(int id, TQSystemInfo* context) : TQEffect(id, 4, context) {}

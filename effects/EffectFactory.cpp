@@ -4,14 +4,25 @@
 #include "effects/TQAmper.h"
 #include "effects/TQBeatStretcherDialtro.h"
 #include "effects/TQDialtroPhaser.h"
+#include "effects/TQFilterBank.h"
 #include "effects/TQFilterPattern.h"
 #include "effects/TQFlangerWhirlon.h"
 #include "effects/TQMetalAmpWhirlon.h"
 #include "effects/TQMultiModeFilterWhirlon.h"
+#include "effects/TQPanLooper.h"
 #include "effects/TQPatternDelay.h"
+#include "effects/TQPitchDelayT.h"
+#include "effects/TQPitchLooperWhirlon.h"
 #include "effects/TQReverb3.h"
 #include "effects/TQReverbHQ.h"
+#include "effects/TQReverseDelayV.h"
+#include "effects/TQRinger.h"
 #include "effects/TQSliceArranger.h"
+#include "effects/TQStutter.h"
+#include "effects/TQTapeStopper.h"
+#include "effects/TQTonalizerEffect.h"
+#include "effects/TQTransientLooper.h"
+#include "effects/TQTriggerLooper.h"
 #include "effects/TQVowelFilterWhirlon.h"
 
 namespace mixlo {
@@ -26,6 +37,28 @@ std::unique_ptr<TQEffect> createEffect(int engineId, TQSystemInfo* context) {
         return std::make_unique<TQReverb3>(engineId, context);
     case TQSliceArranger::kEngineId:
         return std::make_unique<TQSliceArranger>(engineId, context);
+    case TQTonalizerEffect::kEngineId:
+        return std::make_unique<TQTonalizerEffect>(engineId, context);
+    case TQPitchLooperWhirlon::kEngineId:
+        return std::make_unique<TQPitchLooperWhirlon>(engineId, context);
+    case TQPitchDelayT::kEngineId:
+        return std::make_unique<TQPitchDelayT>(engineId, context);
+    case TQTriggerLooper::kEngineId:
+        return std::make_unique<TQTriggerLooper>(engineId, context);
+    case TQRinger::kEngineId:
+        return std::make_unique<TQRinger>(engineId, context);
+    case TQTapeStopper::kEngineId:
+        return std::make_unique<TQTapeStopper>(engineId, context);
+    case TQStutter::kEngineId:
+        return std::make_unique<TQStutter>(engineId, context);
+    case TQPanLooper::kEngineId:
+        return std::make_unique<TQPanLooper>(engineId, context);
+    case TQReverseDelayV::kEngineId:
+        return std::make_unique<TQReverseDelayV>(engineId, context);
+    case TQFilterBank::kEngineId:
+        return std::make_unique<TQFilterBank>(engineId, context);
+    case TQTransientLooper::kEngineId:
+        return std::make_unique<TQTransientLooper>(engineId, context);
     case TQBeatStretcherDialtro::kEngineId:
         return std::make_unique<TQBeatStretcherDialtro>(engineId, context);
     case TQFilterPattern::kEngineId:

@@ -120,7 +120,7 @@ Wavetable harmonicSeries(int highest, int step, bool triangle, double peak) {
 
 // Primality of every number up to the largest prime of the table.
 std::vector<bool> sieve() {
-    constexpr std::size_t kLast = 44101;
+    constexpr auto kLast = static_cast<std::size_t>(kLargestPrime);
     std::vector<bool> prime(kLast + 1, true);
     prime[0] = prime[1] = false;
     for (std::size_t n = 2; n * n <= kLast; ++n)
@@ -212,6 +212,18 @@ const BarLengthLists& barLengthLists() {
         return out;
     }();
     return lists;
+}
+
+void buildDivisionLists() {
+    straightDivisionList();
+    tripletDivisionList();
+    straightDivisionListWithOff();
+    tripletDivisionListWithOff();
+    barDivisionListWithOff();
+    barTripletDivisionListWithOff();
+    dottedTripletDivisionList();
+    dottedTripletDivisionListWithOff();
+    barLengthLists();
 }
 
 double noteValue(int index) { return index >= 0 && index < kNoteValueCount ? kNoteValues[index].value : 0.0; }

@@ -21,6 +21,10 @@ struct DivisionList {
     std::uint32_t count() const { return static_cast<std::uint32_t>(entries.size()); }
 };
 
+// Builds every division list now, so that the render thread never builds
+// (allocates) one on first use.
+void buildDivisionLists();
+
 const DivisionList& straightDivisionList();
 const DivisionList& tripletDivisionList();
 const DivisionList& straightDivisionListWithOff();
@@ -71,10 +75,12 @@ const Wavetable& triangleWavetable();
 const Wavetable& limitedSquareWavetable();
 const Wavetable& limitedSawtoothWavetable();
 
-// The primes from 2 to 44101 (4590 of them), and for every i below 44100 the
-// index in that list of the largest prime not above i (0 below 3).
+// The primes from 2 to the largest, 44101 (4590 of them), and for every i
+// below the largest the index in that list of the largest prime not above i
+// (0 below 3).
 inline constexpr int kPrimeCount = 4590;
-inline constexpr int kPrimeIndexCount = 44100;
+inline constexpr int kLargestPrime = 44101;
+inline constexpr int kPrimeIndexCount = kLargestPrime - 1;
 const std::array<float, kPrimeCount>& primeTable();
 const std::array<float, kPrimeIndexCount>& primeIndexTable();
 

@@ -33,6 +33,8 @@ public:
     void updateGlides() override;
     std::string getParameterText(int index, float value) const override;
 
+    // The output level of the reverb (1.05 as built); an owning effect raises it.
+    void setWet(float wet) { wet_ = wet; }
     float roomSize() const { return roomSize_; }
     float wet1() const { return wet1_; }
     float wet2() const { return wet2_; }

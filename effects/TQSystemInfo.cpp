@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "effects/EngineConstants.h"
+#include "effects/EngineTables.h"
 
 namespace mixlo {
 
@@ -11,6 +12,8 @@ TQSystemInfo::TQSystemInfo(double rate, std::vector<TQBPMChangeInterface*>* list
     sampleRate = static_cast<float>(kEngineBaseRate);
     if (rate >= kEngineMinRate && rate <= kEngineMaxRate) sampleRate = static_cast<float>(rate);
     glideTables.reserve(4);
+    // The effects of this instance pick tempo divisions on the render thread.
+    buildDivisionLists();
 
     // Single-precision accumulation, as the engine's tables were always built.
     noteFrequencies_[0] = 1.0219750f;

@@ -16,7 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "effects/EffectFactory.h"
+#include "effects/PresetBody.h"
 #include "effects/PresetFile.h"
+#include "effects/TQChunk.h"
+#include "effects/TQEffect.h"
+#include "effects/TQSystemInfo.h"
 #include "fuzz/AudioFuzzInput.h"
 #include "fuzz/MidiParserFuzzInput.h"
 #include "fuzz/MidiStreamFuzzInput.h"
@@ -137,6 +142,17 @@ bool writeAudio(const fs::path& folder) {
 
 }  // namespace
 
+// The leading byte with which the preset fuzz target picks the effect of an
+// engine id: its position among the ids the factory builds.
+std::uint8_t selector(std::int32_t engineId) {
+    std::vector<TQBPMChangeInterface*> listeners;
+    TQSystemInfo context(kSessionSampleRate, &listeners);
+    std::uint8_t position = 0;
+    for (int id = 0; id < engineId; ++id)
+        if (createEffect(id, &context)) ++position;
+    return position;
+}
+
 // One preset of every body version, with a step table, modes and a name.
 bool writePresets(const fs::path& folder) {
     for (std::int32_t version = kPresetFirstVersion; version <= kPresetLastVersion; ++version) {
@@ -152,7 +168,21 @@ bool writePresets(const fs::path& folder) {
         body.startQuantise = 3;
         body.name = "seed";
         std::vector<std::uint8_t> bytes = presetBytes({}, body);
+        bytes.insert(bytes.begin(), selector(24));
         if (!writeFile(folder / ("preset-" + std::to_string(version) + ".tqx"), Data(bytes.begin(), bytes.end())))
+            return false;
+    }
+    // Every shipped preset, led by the byte that picks its own effect.
+    for (const auto& entry : fs::directory_iterator(MIXLO_EFFECT_PRESETS)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        TQChunk chunk(bytes);
+        PresetHeader header;
+        PresetBody shipped;
+        if (readPresetHeader(chunk, header) != kPresetLoaded) return false;
+        readPresetBody(chunk, -1, shipped);  // stops after the effect id
+        bytes.insert(bytes.begin(), selector(shipped.effectId));
+        if (!writeFile(folder / ("shipped-" + entry.path().filename().string()), Data(bytes.begin(), bytes.end())))
             return false;
     }
     return true;

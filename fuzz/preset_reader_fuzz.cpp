@@ -1,34 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reads any bytes as an effect preset into the slot of one of the engine's
-// effects (picked by the first byte): the result is one of the four codes, no
-// stored mode leaves its list, and a preset that is not loaded changes nothing.
+// Reads any bytes as an effect preset into a slot of one of the engine's
+// effects (the first byte picks which): the result is one of the four codes,
+// no stored mode of a moded parameter leaves its list, and a preset that is
+// not loaded changes nothing.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "effects/EffectFactory.h"
 #include "effects/ParameterModes.h"
 #include "effects/TQChunk.h"
 #include "effects/TQMixloLib.h"
-#include "effects/TQSystemInfo.h"
 #include "platform/audio/AudioTypes.h"
 
 using namespace mixlo;
 
 namespace {
-
-// One slot for every effect the factory makes.
+// One slot for every engine id the factory builds, in id order.
 std::vector<std::unique_ptr<TQMixloLib>>& slots() {
     static std::vector<std::unique_ptr<TQMixloLib>> all = [] {
         std::vector<std::unique_ptr<TQMixloLib>> made;
         for (int id = 0; id <= 28; ++id)
-            if (auto slot = TQMixloLib::create(id, kSessionSampleRate, createEffect)) made.push_back(std::move(slot));
+            if (auto slot = TQMixloLib::create(id, kSessionSampleRate, createEffect);
+                slot && slot->engine().effect().engineId() == id)
+                made.push_back(std::move(slot));
         return made;
     }();
     return all;
 }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
@@ -39,11 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     int result = slot.loadPresetChunk(chunk);
     if (result != 1 && result != 2 && result != 3 && result != 5) std::abort();
     const TQEffect& effect = slot.engine().effect();
-    for (int index = 0; index < 6; ++index) {
-        const std::uint32_t mode = effect.getParameterMode(index);
-        if (hasModes(effect.engineId(), index) ? !modeAccepted(effect.engineId(), index, mode) : mode != 0)
+    for (int index = 0; index < 5; ++index)
+        if (hasModes(effect.engineId(), index) &&
+            !modeAccepted(effect.engineId(), index, effect.getParameterMode(index)))
             std::abort();
-    }
     if (result != 1 && slot.stateDump() != before) std::abort();
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "effects/EffectFactory.h"
+#include "effects/EngineConstants.h"
 #include "effects/PresetBody.h"
 #include "effects/PresetFile.h"
 #include "effects/TQEffect.h"
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
         if (!describe(description, body)) return 1;
         // The preset must fit the effect it names, as the engine will check it on loading.
         std::vector<TQBPMChangeInterface*> listeners;
-        TQSystemInfo context(44100.0, &listeners);
+        TQSystemInfo context(kEngineBaseRate, &listeners);
         std::unique_ptr<TQEffect> effect = createEffect(body.effectId, &context);
         if (!effect || !presetBodyValid(body, *effect)) {
             std::fprintf(stderr, "%s: not a valid preset of effect %d\n", description.c_str(), body.effectId);

@@ -13,9 +13,17 @@
 #include "effects/EffectFactory.h"
 #include "effects/PresetFile.h"
 #include "effects/TQChunk.h"
+#include "effects/TQFilterBank.h"
 #include "effects/TQMixloLib.h"
+#include "effects/TQPanLooper.h"
+#include "effects/TQPitchDelayT.h"
+#include "effects/TQPitchLooperWhirlon.h"
 #include "effects/TQSliceArranger.h"
+#include "effects/TQStutter.h"
 #include "effects/TQSystemInfo.h"
+#include "effects/TQTapeStopper.h"
+#include "effects/TQTransientLooper.h"
+#include "effects/TQTriggerLooper.h"
 #include "tests/effects/EffectsTestSupport.h"
 
 namespace mixlo {
@@ -79,20 +87,65 @@ TEST(ShippedPresets, WobbelbassWobblesWithItsLfo) {
 struct Shipped {
     const char* name;
     int type;
-    double lfoBeats;      // 0: no synced LFO
-    double echoFrames;    // 0: no fixed echo
-    double segmentBeats;  // 0: no segments
+    double lfoBeats;             // 0: no synced LFO
+    double echoFrames;           // 0: no fixed echo
+    double segmentBeats;         // 0: no segments
+    const char* note = nullptr;  // the text of the first parameter at knob 0
+    double loopBeats = 0;        // 0: no loop
+    double echoBeats = 0;        // 0: no synced echo
 };
-constexpr Shipped kShipped[] = {
-    {"HighPassX1", 0, 0, 0, 0},      {"LowPassX1", 0, 0, 0, 0},        {"WobbelPass", 0, 1, 0, 0},
-    {"Wobbelbass", 0, 2, 0, 0},      {"AutoFreeze", 3, 0, 1116, 0},    {"powercontrol", 10, 4, 0, 0},
-    {"powercontrolX1", 10, 8, 0, 0}, {"FullPhaser", 10, 2, 0, 0},      {"Stage8", 10, 1, 0, 0},
-    {"BassGun", 17, 0, 0, 0.25},     {"SnareGun", 17, 0, 0, 0.5},      {"Turnaround", 17, 0, 0, 0.5},
-    {"BumbleBee", 17, 0, 0, 0.25},   {"complexer", 17, 0, 0, 1.0 / 3}, {"Raumzeit", 17, 0, 0, 1.5},
-    {"Slow Up", 17, 0, 0, 0.5},      {"TripppleTrap", 17, 0, 0, 0.75}, {"UngUng", 17, 0, 0, 0.5},
-    {"WakeUp", 17, 0, 0, 0.75},
+// clang-format off
+const Shipped kShipped[] = {
+    // name                type lfo  echo  segment  note     loop
+    {"HighPassX1",          0,  0,   0,    0},
+    {"LowPassX1",           0,  0,   0,    0},
+    {"WobbelPass",          0,  1,   0,    0},
+    {"Wobbelbass",          0,  2,   0,    0},
+    {"AutoFreeze",          3,  0,   1116, 0},
+    {"powercontrol",        10, 4,   0,    0},
+    {"powercontrolX1",      10, 8,   0,    0},
+    {"FullPhaser",          10, 2,   0,    0},
+    {"Stage8",              10, 1,   0,    0},
+    {"BassGun",             17, 0,   0,    0.25},
+    {"SnareGun",            17, 0,   0,    0.5},
+    {"Turnaround",          17, 0,   0,    0.5},
+    {"BumbleBee",           17, 0,   0,    0.25},
+    {"complexer",           17, 0,   0,    1.0 / 3},
+    {"Raumzeit",            17, 0,   0,    1.5},
+    {"Slow Up",             17, 0,   0,    0.5},
+    {"TripppleTrap",        17, 0,   0,    0.75},
+    {"UngUng",              17, 0,   0,    0.5},
+    {"WakeUp",              17, 0,   0,    0.75},
+    {"DoinkIt",             20, 0,   0,    0,       "C0"},
+    {"JumpALotNoFadeOut",   20, 2,   0,    0},
+    {"Octavius",            20, 0,   0,    0,       "C1"},
+    {"Tonalizer",           20, 0,   0,    0,       "G1"},
+    {"UpToHold",            20, 0,   0,    0,       "D1"},
+    {"AutoDouble",          12, 0,   0,    0,       nullptr, 1},
+    {"BitchLooper",         12, 0,   0,    0,       nullptr, 0.5},
+    {"Decay",               12, 0,   0,    0,       nullptr, 1},
+    {"PitchLooper",         12, 0,   0,    0,       nullptr, 2},
+    {"Retrigga",            12, 0,   0,    0,       nullptr, 0.5},
+    {"Pitch DelayXX3",      11, 0,   0,    0,       nullptr, 0,   0.5},
+    {"Pitchpass",           11, 0,   0,    0,       nullptr, 0,   1},
+    {"QuackQuack",          11, 0,   0,    0,       nullptr, 0,   0.5},
+    {"StutterDelay",        11, 0,   0,    0,       nullptr, 0,   0.25},
+    {"AutoMat",             7,  0,   0,    0,       nullptr, 0.5},
+    {"GateLooper",          7,  0.5, 0,    0,       nullptr, 0.25},
+    {"LooperDefault",       7,  0,   0,    0,       nullptr, 1},
+    {"Listen Ring",         16, 0,   0,    0,       "54.00"},
+    {"Siren",               16, 2,   0,    0},
+    {"Dictator Voice",      21, 0,   0,    0,       nullptr, 1},
+    {"Scratch",             21, 0,   0,    0,       nullptr, 2},
+    {"Standarte",           19, 0,   0,    0,       nullptr, 0.25},
+    {"Loopdown",            8,  0,   0,    0,       nullptr, 1},
+    {"cavedrop",            18, 0,   0,    0,       nullptr, 0,   0.5},
+    {"SpacedIllusion",      18, 0,   0,    0,       nullptr, 0,   1},
+    {"BeatfollowVerb",      13, 0,   0,    0,       nullptr, 1},
+    {"Reactor",             13, 0,   0,    0,       nullptr, 0.5},
 };
-constexpr int kBuiltTypes[] = {0, 3, 10, 17};
+constexpr int kBuiltTypes[] = {0, 3, 4, 7, 8, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 21};
+// clang-format on
 
 std::vector<std::uint8_t> fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -130,6 +183,15 @@ TEST(ShippedPresets, SyncedLfosRunAtTheirPeriodInBeats) {
             ASSERT_EQ(slot->loadPreset(presetPath(row.name)), kPresetLoaded);
             slot->setBPM(bpm);
             slot->setActive(true);
+            // The parameter LFO 1 drives, as the preset's modulation matrix says.
+            std::vector<std::uint8_t> bytes = fileBytes(presetPath(row.name));
+            TQChunk chunk(bytes);
+            PresetHeader header;
+            PresetBody body;
+            ASSERT_EQ(readPresetHeader(chunk, header), kPresetLoaded);
+            ASSERT_EQ(readPresetBody(chunk, engineIdForType(row.type), body), PresetBodyRead::Read);
+            int target = 0;
+            while (target < 3 && body.modulation[static_cast<std::size_t>(target)][0] == 0.0f) ++target;
             const double beat = test::kRate * 60.0 / bpm;
             EXPECT_NEAR(slot->engine().lfo1().phaseIncrement(),
                         200.0 / (2.0 * std::trunc(row.lfoBeats / 2.0 * slot->context().samplesPerBeat)), 1e-9);
@@ -141,7 +203,7 @@ TEST(ShippedPresets, SyncedLfosRunAtTheirPeriodInBeats) {
                 std::fill(left.begin(), left.end(), 0.1f);
                 std::fill(right.begin(), right.end(), 0.1f);
                 slot->process(left.data(), right.data(), 200, std::fmod(k * 200.0 / beat, 4.0));
-                trace.push_back(slot->engine().effect().parameterValue(0));
+                trace.push_back(slot->engine().effect().parameterValue(target));
             }
             double mean = 0;
             for (double v : trace) mean += v / static_cast<double>(trace.size());
@@ -179,6 +241,76 @@ TEST(ShippedPresets, SliceSegmentsLastTheirBeats) {
             // A step changes one frame before its nominal end (it reads the frame before its slice),
             // and a hard fill of three repeats drops the remainder of its division by three.
             EXPECT_NEAR(frames, row.segmentBeats * slot->context().samplesPerBeat, 3.0);
+        }
+    }
+}
+
+TEST(ShippedPresets, TonalNotesAtKnobZero) {
+    for (const Shipped& row : kShipped) {
+        if (!row.note) continue;
+        SCOPED_TRACE(row.name);
+        auto slot = TQMixloLib::create(engineIdForType(row.type), test::kRate, createEffect);
+        ASSERT_EQ(slot->loadPreset(presetPath(row.name)), kPresetLoaded);
+        slot->setKnob(0.0f);
+        slot->engine().startQuantise = 0;
+        slot->setActive(true);
+        std::vector<float> left(400, 0.1f), right(400, 0.1f);
+        slot->process(left.data(), right.data(), 400, 0.0);
+        const TQEffect& effect = slot->engine().effect();
+        EXPECT_EQ(effect.getParameterText(0, effect.parameterValue(0)), row.note);
+    }
+}
+
+// The loop of each looper preset, switched on at knob 0 on a slot, at two tempos.
+TEST(ShippedPresets, LoopsLastTheirBeats) {
+    for (const Shipped& row : kShipped) {
+        if (row.loopBeats == 0) continue;
+        for (double bpm : {120.0, 128.0}) {
+            SCOPED_TRACE(testing::Message() << row.name << " at " << bpm);
+            auto slot = TQMixloLib::create(engineIdForType(row.type), test::kRate, createEffect);
+            ASSERT_EQ(slot->loadPreset(presetPath(row.name)), kPresetLoaded);
+            slot->setBPM(bpm);
+            slot->setKnob(0.0f);
+            slot->engine().startQuantise = 0;
+            slot->setActive(true);
+            std::vector<float> left(400, 0.1f), right(400, 0.1f);
+            slot->process(left.data(), right.data(), 400, 0.0);
+            const TQEffect& effect = slot->engine().effect();
+            double length = 0;
+            if (auto* pitch = dynamic_cast<const TQPitchLooperWhirlon*>(&effect)) length = pitch->loopLength();
+            if (auto* trigger = dynamic_cast<const TQTriggerLooper*>(&effect)) length = trigger->loopLength();
+            if (auto* tape = dynamic_cast<const TQTapeStopper*>(&effect)) length = tape->period();
+            if (auto* stutter = dynamic_cast<const TQStutter*>(&effect)) length = stutter->segmentLength();
+            if (auto* pan = dynamic_cast<const TQPanLooper*>(&effect)) length = pan->loopLength();
+            if (auto* holds = dynamic_cast<const TQTransientLooper*>(&effect))
+                length = holds->holdFrames(effect.parameterValue(1));
+            EXPECT_NEAR(length, row.loopBeats * slot->context().samplesPerBeat, 1.0);
+        }
+    }
+}
+
+// The first echo of each delay preset at knob 0 on a slot, at two tempos: the
+// pitch delay's delay field less its heads' offset of 1024 frames, or the
+// filter bank's second tap.
+TEST(ShippedPresets, EchoesLastTheirBeats) {
+    for (const Shipped& row : kShipped) {
+        if (row.echoBeats == 0) continue;
+        for (double bpm : {120.0, 128.0}) {
+            SCOPED_TRACE(testing::Message() << row.name << " at " << bpm);
+            auto slot = TQMixloLib::create(engineIdForType(row.type), test::kRate, createEffect);
+            ASSERT_EQ(slot->loadPreset(presetPath(row.name)), kPresetLoaded);
+            slot->setBPM(bpm);
+            slot->setKnob(0.0f);
+            slot->engine().startQuantise = 0;
+            slot->setActive(true);
+            // A second of rendering: the filter bank's taps glide for 100 ms first.
+            std::vector<float> left(64, 0.1f), right(64, 0.1f);
+            for (int block = 0; block < 700; ++block) slot->process(left.data(), right.data(), 64, 0.0);
+            const TQEffect& effect = slot->engine().effect();
+            double echo = 0;
+            if (auto* delay = dynamic_cast<const TQPitchDelayT*>(&effect)) echo = delay->delayField(0) - 1024.0;
+            if (auto* bank = dynamic_cast<const TQFilterBank*>(&effect)) echo = bank->tapDelay(1);
+            EXPECT_NEAR(echo, row.echoBeats * slot->context().samplesPerBeat, 1.0);
         }
     }
 }

@@ -11,6 +11,7 @@
 
 #include "Classes/Effects/Engine/EffectsEngineClasses.h"
 #include "Classes/Effects/Engine/TQPresetClasses.h"
+#include "effects/TQMixloEffectInterface.h"
 #include "platform/audio/RenderThread.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "tests/Classes/Effects/Engine/FakeEngine.h"
@@ -237,14 +238,23 @@ TEST_F(TQAbstractFXTest, FailuresAndTheirMessages) {
         auto unit = make<TQAbstractFX>();
         EXPECT_FALSE(unit->initWithFXType(type, std::nullopt, kMaxFramesPerSlice));
     }
-    // A type whose engine effect is not built.
-    EXPECT_FALSE(make<TQAutoMat>()->initWithFormat(StreamFormat::renderChain(), kMaxFramesPerSlice));
+    // A preset class whose engine effect is not built (while there is one).
+    std::vector<std::string> expected{"TQAbstractFX invalid FX type: 24", "TQAbstractFX invalid FX type: -1"};
+    for (const TQPresetClass& preset : tqPresetClasses()) {
+        if (createEffectEngine(preset.type, kSessionSampleRate)) continue;
+        const std::string name = preset.classInfo().name();
+        Ref<Object> object = ClassRegistry::shared().create(name);
+        auto* unit = dynamic_cast<TQAbstractFX*>(object.get());
+        ASSERT_TRUE(unit) << name;
+        EXPECT_FALSE(unit->initWithFormat(StreamFormat::renderChain(), kMaxFramesPerSlice));
+        expected.push_back(name + " could not initialize");
+        break;
+    }
     // A block size below 1024 is replaced.
     auto small = make<TQAbstractFX>();
     EXPECT_TRUE(small->initWithFXType(0, std::nullopt, 512));
-    EXPECT_EQ(log.lines,
-              (std::vector<std::string>{"TQAbstractFX invalid FX type: 24", "TQAbstractFX invalid FX type: -1",
-                                        "TQAutoMat could not initialize", "Warning! maxNumFrames too small: 512"}));
+    expected.emplace_back("Warning! maxNumFrames too small: 512");
+    EXPECT_EQ(log.lines, expected);
     // It renders 4096-frame blocks.
     small->setEnabled(true);
     block(*small, 4096);
