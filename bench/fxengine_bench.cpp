@@ -172,6 +172,30 @@ void BM_BuildUnitWithPreset(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildUnitWithPreset)->Unit(benchmark::kMicrosecond);
 
+// Stereo noise of `frames` frames, interleaved, also written as raw floats to "in.f32" in `folder`.
+std::vector<float> writeNoise(const TempFolder& folder, std::size_t frames) {
+    std::vector<float> interleaved(frames * 2);
+    std::mt19937 random(60);
+    std::normal_distribution<float> noise(0.0f, 0.1f);
+    for (float& x : interleaved) x = noise(random);
+    std::ofstream out(folder / "in.f32", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(interleaved.data()), static_cast<std::streamsize>(interleaved.size() * 4));
+    return interleaved;
+}
+
+// Switches the slot on and runs both channels through it in host blocks; the CPU seconds it took.
+double processWhole(TQMixloLib& lib, std::vector<float>& left, std::vector<float>& right) {
+    lib.setActive(true);
+    const double start = processSeconds();
+    for (std::size_t at = 0; at < left.size(); at += kIOBufferFrames) {
+        int n = static_cast<int>(std::min<std::size_t>(kIOBufferFrames, left.size() - at));
+        lib.process(left.data() + at, right.data() + at, n, 0.0);
+    }
+    const double seconds = processSeconds() - start;
+    benchmark::DoNotOptimize(left.data());
+    return seconds;
+}
+
 // 60 s of stereo noise through our 12 dB (or 24 dB) low-pass and through sox's
 // lowpass (once or twice cascaded), both as CPU seconds per second of audio;
 // sox's decoding and writing, measured alone, is taken off its figure.
@@ -179,15 +203,7 @@ void BM_AgainstSox(benchmark::State& state) {
     const bool twentyFour = state.range(0) == 8;
     const std::size_t frames = static_cast<std::size_t>(kSessionSampleRate * 60);
     TempFolder folder;
-    std::vector<float> interleaved(frames * 2);
-    std::mt19937 random(60);
-    std::normal_distribution<float> noise(0.0f, 0.1f);
-    for (float& x : interleaved) x = noise(random);
-    {
-        std::ofstream out(folder / "in.f32", std::ios::binary);
-        out.write(reinterpret_cast<const char*>(interleaved.data()),
-                  static_cast<std::streamsize>(interleaved.size() * 4));
-    }
+    const std::vector<float> interleaved = writeNoise(folder, frames);
     std::string rate = std::to_string(static_cast<int>(kSessionSampleRate));
     std::string io =
         "sox -D -t f32 -r " + rate + " -c 2 '" + folder / "in.f32" + "' -t f32 '" + folder / "out.f32" + "'";
@@ -207,14 +223,7 @@ void BM_AgainstSox(benchmark::State& state) {
             return body;
         }());
         lib->loadPreset(presets / "p.tqx");
-        lib->setActive(true);
-        double start = processSeconds();
-        for (std::size_t at = 0; at < frames; at += kIOBufferFrames) {
-            int n = static_cast<int>(std::min<std::size_t>(kIOBufferFrames, frames - at));
-            lib->process(left.data() + at, right.data() + at, n, 0.0);
-        }
-        double ours = processSeconds() - start;
-        benchmark::DoNotOptimize(left.data());
+        double ours = processWhole(*lib, left, right);
         if (left[frames / 2] == interleaved[frames]) state.SkipWithError("the filter did not run");
         state.counters["ours_cpu_per_s"] = ours / 60.0;
         state.counters["sox_cpu_per_s"] = (sox - decode) / 60.0;
@@ -394,15 +403,7 @@ void BM_EngineEffectAgainstPeer(benchmark::State& state) {
     state.SetLabel(c.label);
     const std::size_t frames = static_cast<std::size_t>(kSessionSampleRate * 60);
     TempFolder folder;
-    std::vector<float> interleaved(frames * 2);
-    std::mt19937 random(60);
-    std::normal_distribution<float> noise(0.0f, 0.1f);
-    for (float& x : interleaved) x = noise(random);
-    {
-        std::ofstream out(folder / "in.f32", std::ios::binary);
-        out.write(reinterpret_cast<const char*>(interleaved.data()),
-                  static_cast<std::streamsize>(interleaved.size() * 4));
-    }
+    const std::vector<float> interleaved = writeNoise(folder, frames);
     const std::string rate = std::to_string(static_cast<int>(kSessionSampleRate));
     const std::string io =
         "sox -D -t f32 -r " + rate + " -c 2 '" + folder / "in.f32" + "' -t f32 '" + folder / "out.f32" + "'";
@@ -424,14 +425,7 @@ void BM_EngineEffectAgainstPeer(benchmark::State& state) {
         for (std::size_t i = 0; i < frames; ++i) left[i] = interleaved[2 * i], right[i] = interleaved[2 * i + 1];
         auto lib = TQMixloLib::create(c.ours.engineId, kSessionSampleRate, createEffect);
         if (lib->loadPreset(presets / "p.tqx") != kPresetLoaded) return state.SkipWithError("preset");
-        lib->setActive(true);
-        double start = processSeconds();
-        for (std::size_t at = 0; at < frames; at += kIOBufferFrames) {
-            int n = static_cast<int>(std::min<std::size_t>(kIOBufferFrames, frames - at));
-            lib->process(left.data() + at, right.data() + at, n, 0.0);
-        }
-        double ours = processSeconds() - start;
-        benchmark::DoNotOptimize(left.data());
+        double ours = processWhole(*lib, left, right);
         if (left[frames / 2] == interleaved[frames]) state.SkipWithError("the effect did not run");
         state.counters["ours_cpu_per_s"] = ours / 60.0;
         state.counters["peer_cpu_per_s"] = (peer - decode) / 60.0;
