@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "effects/EngineConstants.h"
 #include "effects/TQSystemInfo.h"
 
 namespace mixlo {
@@ -53,8 +52,7 @@ TQFilterBank::TQFilterBank(int engineId, TQSystemInfo* context) : TQEffect(engin
     setName("FilterBank");
     const char* names[4] = {"Delay Time", "Frequency", "Resonance", "Band"};
     for (int i = 0; i < 4; ++i) setParameterName(i, names[i]);
-    // Eight beats and a frame at the slowest tempo, so tempo changes never allocate.
-    const auto slowest = static_cast<std::uint32_t>(8.0 * context->sampleRate * 60.0 / kEngineMinTempo) + 2;
+    const std::uint32_t slowest = context->framesAtSlowestTempo(8.0);
     lineLeft_.reserve(slowest);
     lineRight_.reserve(slowest);
     updateTempoBuffers(false);

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "effects/EngineConstants.h"
 #include "effects/EngineTables.h"
 #include "effects/TQSystemInfo.h"
 
@@ -29,8 +28,7 @@ TQPitchDelayT::TQPitchDelayT(int engineId, TQSystemInfo* context) : TQEffect(eng
     setName("PitchDelay");
     const char* names[4] = {"Delay Left", "Delay Right", "Feedback", "Pitch"};
     for (int i = 0; i < 4; ++i) setParameterName(i, names[i]);
-    // A bar and a frame at the slowest tempo, so tempo changes never allocate.
-    const auto slowest = static_cast<std::uint32_t>(4.0 * context->sampleRate * 60.0 / kEngineMinTempo) + 2;
+    const std::uint32_t slowest = context->framesAtSlowestTempo(4.0);
     for (TQSampleBuffer& line : lines_) line.reserve(slowest);
     updateTempoBuffers(false);
     const float starts[4] = {0.75f, 0.75f, 0.5f, 0.75f};

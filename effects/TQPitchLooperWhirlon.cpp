@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "effects/EngineConstants.h"
 #include "effects/EngineTables.h"
 #include "effects/TQSystemInfo.h"
 
@@ -43,8 +42,7 @@ TQPitchLooperWhirlon::TQPitchLooperWhirlon(int engineId, TQSystemInfo* context) 
     setName("PitchLooper");
     const char* names[4] = {"Size", "Pitch", "Trigger", "Decay"};
     for (int i = 0; i < 4; ++i) setParameterName(i, names[i]);
-    // Three beats at the slowest tempo, so tempo changes never allocate.
-    const auto slowest = static_cast<std::uint32_t>(3.0 * context->sampleRate * 60.0 / kEngineMinTempo) + 1;
+    const std::uint32_t slowest = context->framesAtSlowestTempo(3.0);
     recordLeft_.reserve(slowest);
     recordRight_.reserve(slowest);
     initState();

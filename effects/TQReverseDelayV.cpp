@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "effects/EngineConstants.h"
 #include "effects/EngineTables.h"
 #include "effects/TQSystemInfo.h"
 
@@ -15,8 +14,7 @@ TQReverseDelayV::TQReverseDelayV(int engineId, TQSystemInfo* context) : TQEffect
     setName("Reverse Delay");
     const char* names[4] = {"Time Left", "Time Right", "Feedback", "Fade"};
     for (int i = 0; i < 4; ++i) setParameterName(i, names[i]);
-    // Six beats at the slowest tempo, so tempo changes never allocate.
-    const auto slowest = static_cast<std::uint32_t>(6.0 * context->sampleRate * 60.0 / kEngineMinTempo) + 1;
+    const std::uint32_t slowest = context->framesAtSlowestTempo(6.0);
     for (TQSampleBuffer& line : lines_) line.reserve(slowest);
     updateTempoBuffers(false);
     const float starts[4] = {0.1f, 0.2f, 0.5f, 0.25f};

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "effects/EngineConstants.h"
 #include "effects/TQSystemInfo.h"
 
 namespace mixlo {
@@ -18,9 +17,7 @@ TQSliceArranger::TQSliceArranger(int engineId, TQSystemInfo* context) : TQEffect
     setName("SliceLooper");
     const char* names[4] = {"Pattern", "Fill 1", "Fill 2", "Decay"};
     for (int i = 0; i < 4; ++i) setParameterName(i, names[i]);
-    // Two bars and a frame at the slowest tempo, so tempo changes never allocate.
-    const auto slowestBeat = static_cast<float>(context->sampleRate * 60.0 / kEngineMinTempo);
-    const std::uint32_t capacity = 2 * static_cast<std::uint32_t>(slowestBeat * 4.0f) + 2;
+    const std::uint32_t capacity = context->framesAtSlowestTempo(8.0);
     recordLeft_.reserve(capacity);
     recordRight_.reserve(capacity);
     updateTempoBuffers(false);

@@ -78,4 +78,8 @@ float TQSystemInfo::semitoneRatio(float semitones) const {
     return ratios_[k] + (semitones - whole) * ratioDifferences_[k + 1];
 }
 
+std::uint32_t TQSystemInfo::framesAtSlowestTempo(double beats) const {
+    return static_cast<std::uint32_t>(beats * sampleRate * 60.0 / kEngineMinTempo) + 2;
+}
+
 }  // namespace mixlo

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace mixlo {
@@ -21,6 +22,11 @@ public:
 
     // Stores the tempo and recomputes the tempo factors (no listener is told).
     void setTempo(double tempo);
+
+    // Frames of `beats` at the slowest tempo the engine takes, with a frame to
+    // spare: what a tempo-sized buffer reserves so that tempo changes never
+    // allocate.
+    std::uint32_t framesAtSlowestTempo(double beats) const;
 
     // Frequency of a MIDI note (−36..128), linear between whole notes.
     float noteTable(float note) const;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "effects/EngineConstants.h"
 #include "effects/EngineTables.h"
 #include "effects/TQSystemInfo.h"
 
@@ -19,8 +18,7 @@ TQTapeStopper::TQTapeStopper(int engineId, TQSystemInfo* context) : TQEffect(eng
     setName("TapeStopper");
     const char* names[4] = {"Size", "Slow Down", "Down Slope", "Up Slope"};
     for (int i = 0; i < 4; ++i) setParameterName(i, names[i]);
-    // A bar and a frame at the slowest tempo, so tempo changes never allocate.
-    const auto slowest = static_cast<std::uint32_t>(4.0 * context->sampleRate * 60.0 / kEngineMinTempo) + 2;
+    const std::uint32_t slowest = context->framesAtSlowestTempo(4.0);
     recordLeft_.reserve(slowest);
     recordRight_.reserve(slowest);
     updateTempoBuffers(false);

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "effects/EngineConstants.h"
 #include "effects/EngineTables.h"
 #include "effects/TQSystemInfo.h"
 
@@ -24,8 +23,7 @@ TQTonalizerEffect::TQTonalizerEffect(int engineId, TQSystemInfo* context) : TQEf
     setName("Tonalizer");
     const char* names[4] = {"Note Left", "Note Right", "Feedback", "Hold"};
     for (int i = 0; i < 4; ++i) setParameterName(i, names[i]);
-    // Four beats at the slowest tempo, so tempo changes never allocate.
-    const auto slowest = static_cast<std::uint32_t>(4.0 * context->sampleRate * 60.0 / kEngineMinTempo) + 1;
+    const std::uint32_t slowest = context->framesAtSlowestTempo(4.0);
     for (TQSampleBuffer& line : lines_) line.reserve(slowest);
     updateTempoBuffers(false);
     const float starts[4] = {0.0f, 0.0f, 0.85f, 0.25f};

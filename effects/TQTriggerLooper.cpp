@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "effects/EngineConstants.h"
 #include "effects/EngineTables.h"
 #include "effects/TQSystemInfo.h"
 
@@ -20,8 +19,7 @@ TQTriggerLooper::TQTriggerLooper(int engineId, TQSystemInfo* context) : TQEffect
     setName("TriggerLooper");
     const char* names[4] = {"Size", "Swing", "Trigger", "Amp"};
     for (int i = 0; i < 4; ++i) setParameterName(i, names[i]);
-    // Four beats at the slowest tempo, so tempo changes never allocate.
-    const auto slowest = static_cast<std::uint32_t>(4.0 * context->sampleRate * 60.0 / kEngineMinTempo) + 1;
+    const std::uint32_t slowest = context->framesAtSlowestTempo(4.0);
     loopLeft_.reserve(slowest);
     loopRight_.reserve(slowest);
     initState();

@@ -147,6 +147,18 @@ const Shipped kShipped[] = {
 constexpr int kBuiltTypes[] = {0, 3, 4, 7, 8, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 21};
 // clang-format on
 
+// A slot of the row's effect with its preset, switched on at once (no start
+// grid) at a tempo with the knob at 0.
+std::unique_ptr<TQMixloLib> switchedOn(const Shipped& row, double bpm) {
+    auto slot = TQMixloLib::create(engineIdForType(row.type), test::kRate, createEffect);
+    EXPECT_EQ(slot->loadPreset(presetPath(row.name)), kPresetLoaded) << row.name;
+    slot->setBPM(bpm);
+    slot->setKnob(0.0f);
+    slot->engine().startQuantise = 0;
+    slot->setActive(true);
+    return slot;
+}
+
 std::vector<std::uint8_t> fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -225,11 +237,7 @@ TEST(ShippedPresets, SliceSegmentsLastTheirBeats) {
         if (row.segmentBeats == 0) continue;
         for (double bpm : {120.0, 128.0}) {
             SCOPED_TRACE(testing::Message() << row.name << " at " << bpm);
-            auto slot = TQMixloLib::create(engineIdForType(row.type), test::kRate, createEffect);
-            ASSERT_EQ(slot->loadPreset(presetPath(row.name)), kPresetLoaded);
-            slot->setBPM(bpm);
-            slot->engine().startQuantise = 0;
-            slot->setActive(true);
+            auto slot = switchedOn(row, bpm);
             auto& slices = dynamic_cast<TQSliceArranger&>(slot->engine().effect());
             float left = 0.1f, right = 0.1f;
             slot->process(&left, &right, 1, 0.0);
@@ -249,11 +257,7 @@ TEST(ShippedPresets, TonalNotesAtKnobZero) {
     for (const Shipped& row : kShipped) {
         if (!row.note) continue;
         SCOPED_TRACE(row.name);
-        auto slot = TQMixloLib::create(engineIdForType(row.type), test::kRate, createEffect);
-        ASSERT_EQ(slot->loadPreset(presetPath(row.name)), kPresetLoaded);
-        slot->setKnob(0.0f);
-        slot->engine().startQuantise = 0;
-        slot->setActive(true);
+        auto slot = switchedOn(row, 120.0);
         std::vector<float> left(400, 0.1f), right(400, 0.1f);
         slot->process(left.data(), right.data(), 400, 0.0);
         const TQEffect& effect = slot->engine().effect();
@@ -267,12 +271,7 @@ TEST(ShippedPresets, LoopsLastTheirBeats) {
         if (row.loopBeats == 0) continue;
         for (double bpm : {120.0, 128.0}) {
             SCOPED_TRACE(testing::Message() << row.name << " at " << bpm);
-            auto slot = TQMixloLib::create(engineIdForType(row.type), test::kRate, createEffect);
-            ASSERT_EQ(slot->loadPreset(presetPath(row.name)), kPresetLoaded);
-            slot->setBPM(bpm);
-            slot->setKnob(0.0f);
-            slot->engine().startQuantise = 0;
-            slot->setActive(true);
+            auto slot = switchedOn(row, bpm);
             std::vector<float> left(400, 0.1f), right(400, 0.1f);
             slot->process(left.data(), right.data(), 400, 0.0);
             const TQEffect& effect = slot->engine().effect();
@@ -297,12 +296,7 @@ TEST(ShippedPresets, EchoesLastTheirBeats) {
         if (row.echoBeats == 0) continue;
         for (double bpm : {120.0, 128.0}) {
             SCOPED_TRACE(testing::Message() << row.name << " at " << bpm);
-            auto slot = TQMixloLib::create(engineIdForType(row.type), test::kRate, createEffect);
-            ASSERT_EQ(slot->loadPreset(presetPath(row.name)), kPresetLoaded);
-            slot->setBPM(bpm);
-            slot->setKnob(0.0f);
-            slot->engine().startQuantise = 0;
-            slot->setActive(true);
+            auto slot = switchedOn(row, bpm);
             // A second of rendering: the filter bank's taps glide for 100 ms first.
             std::vector<float> left(64, 0.1f), right(64, 0.1f);
             for (int block = 0; block < 700; ++block) slot->process(left.data(), right.data(), 64, 0.0);

@@ -150,10 +150,9 @@ TEST(EngineUnits, SwappingUnderRenderNeitherAllocatesNorLocksNorFrees) {
             rendered.fetch_add(1);
         }
     });
-    const char* const types[] = {"TQHighPassFilter", "TQLowPassFilter",   "TQWobbelPass", "TQWobbelbass",
-                                 "TQAutoMat",        "TQFilterMachine",   "TQHinkNHonk",  "TQSylvester",
-                                 "TQToleranz",       "TQDynaDrive",       "TQGressor",    "TQAddverb",
-                                 "TQReverb",         "TQReverbTurnItOff", "TQJaiJaiJaJa", "TQVowelLfo"};
+    // Every engine class the catalogue offers, the unbuildable ones included.
+    std::vector<std::string> types{"TQLowPassFilter"};
+    for (const TQPresetClass& preset : tqPresetClasses()) types.emplace_back(preset.classInfo().name());
     std::mt19937 random(17);
     for (int change = 0; change < 200; ++change) {
         QOFXContainer::SlotValues values;
@@ -161,7 +160,7 @@ TEST(EngineUnits, SwappingUnderRenderNeitherAllocatesNorLocksNorFrees) {
         values.parameterValue = static_cast<float>(random() % 100) / 100.0f;
         values.wetDryValue = static_cast<float>(random() % 100) / 100.0f;
         deck->offset = static_cast<std::int64_t>(random() % 88200);
-        container->setFxType(QOFXContainer::kFx1, Value(types[random() % std::size(types)]), &values);
+        container->setFxType(QOFXContainer::kFx1, Value(types[random() % types.size()]), &values);
         container->setBpmValue(100.0f + static_cast<float>(random() % 60));
         // Let the render thread take the unit and play it for a few blocks.
         const std::int64_t until = rendered.load() + 4;

@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <vector>
+
+#include "effects/EffectFactory.h"
+#include "effects/PresetFile.h"
+#include "effects/TQChunk.h"
+#include "effects/TQMixloLib.h"
+#include "tests/effects/EffectsTestSupport.h"
+
+namespace mixlo {
+namespace {
+
+using test::kRate;
+
+// A fourth-order high-pass at 10 kHz (two RBJ sections) in double.
+struct HighPass {
+    struct Section {
+        double b0, b1, b2, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        explicit Section(double q) {
+            const double w = 2 * M_PI * 10000.0 / kRate, c = std::cos(w), alpha = std::sin(w) / (2 * q);
+            const double n = 1 / (1 + alpha);
+            b0 = b2 = (1 + c) / 2 * n, b1 = -(1 + c) * n, a1 = -2 * c * n, a2 = (1 - alpha) * n;
+        }
+        double run(double x) {
+            const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1, x1 = x, y2 = y1, y1 = y;
+            return y;
+        }
+    };
+    Section first{0.5412}, second{1.3066};
+    std::vector<double> run(const std::vector<float>& v) {
+        std::vector<double> out(v.size());
+        for (std::size_t i = 0; i < v.size(); ++i) out[i] = second.run(first.run(v[i]));
+        return out;
+    }
+};
+
+// dBFS of the high band in the 10 ms window centred on a frame.
+double windowDb(const std::vector<double>& high, std::size_t centre) {
+    const std::size_t half = 220;
+    double sum = 0;
+    for (std::size_t i = centre - half; i < centre + half; ++i) sum += high[i] * high[i];
+    return 10 * std::log10(sum / (2.0 * half) + 1e-30);
+}
+
+// Every shipped preset on a 110 Hz sine at −12 dBFS, switched on and off at
+// five random points: the high band around the start and around the end of
+// the fade-out stays within 3 dB of the larger of −70 dBFS and the loudest
+// 10 ms of a bar of the effect running steadily.
+TEST(NoClicks, SwitchingOnAndOffIsNoLouderUpTopThanPlaying) {
+    const std::filesystem::path folder = std::string(MIXLO_TEST_BINARY_DIR) + "/bundle/resources/Effect Presets";
+    std::mt19937 random(110);
+    const float amplitude = 0.25f;
+    // The measure tells a hard cut of the sine from its steady playing.
+    {
+        std::vector<float> cut(44100);
+        for (std::size_t i = 0; i < 22150; ++i)  // cut at a crest
+            cut[i] = amplitude * static_cast<float>(std::sin(2 * M_PI * 110.0 * i / kRate));
+        const std::vector<double> high = HighPass().run(cut);
+        ASSERT_GT(windowDb(high, 22150), -60.0);
+        ASSERT_LT(windowDb(high, 11025), -70.0);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        TQChunk chunk(bytes);
+        PresetHeader header;
+        PresetBody body;
+        ASSERT_EQ(readPresetHeader(chunk, header), kPresetLoaded);
+        readPresetBody(chunk, -1, body);
+        auto slot = TQMixloLib::create(body.effectId, kRate, createEffect);
+        ASSERT_EQ(slot->loadPreset(entry.path().string()), kPresetLoaded);
+        slot->engine().startQuantise = 0;
+        slot->setBPM(120.0);
+        const std::size_t total = static_cast<std::size_t>(12 * kRate);
+        std::vector<float> left(total), right(total);
+        for (std::size_t i = 0; i < total; ++i)
+            left[i] = right[i] = amplitude * static_cast<float>(std::sin(2 * M_PI * 110.0 * i / kRate));
+        // Five on/off pairs at random block boundaries, each on for 1.5..2 s.
+        std::vector<std::size_t> ons, offs, ends;
+        std::size_t next = 4416;  // block boundaries: multiples of 64
+        for (int k = 0; k < 5; ++k) {
+            const std::size_t on = next + (random() % 40) * 64;
+            ons.push_back(on);
+            offs.push_back(on + 66176 + (random() % 300) * 64);
+            next = offs.back() + 8832;
+        }
+        const std::size_t steadyFrom = ons[0] + 44100, steadyTo = steadyFrom + 88200;
+        bool wasRunning = false;
+        for (std::size_t at = 0; at < total; at += 64) {
+            for (std::size_t k = 0; k < ons.size(); ++k) {
+                if (at == ons[k]) slot->setActive(true);
+                if (at == offs[k]) slot->setActive(false);
+            }
+            slot->process(left.data() + at, right.data() + at, 64, std::fmod(at / test::kBeatAt120, 4.0));
+            // The fade-out has ended where the slot stops running.
+            const bool running = slot->engine().running != 0.0f;
+            if (wasRunning && !running) ends.push_back(at + 64);
+            wasRunning = running;
+        }
+        ASSERT_GE(ends.size(), 5u);
+        const std::vector<double> high = HighPass().run(left);
+        double steady = -70;
+        for (std::size_t c = steadyFrom; c < steadyTo; c += 110) steady = std::max(steady, windowDb(high, c));
+        for (std::size_t k = 0; k < 5; ++k) {
+            EXPECT_LE(windowDb(high, ons[k]), steady + 3.0) << "on " << k;
+            EXPECT_LE(windowDb(high, ends[k]), steady + 3.0) << "off " << k;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace mixlo
