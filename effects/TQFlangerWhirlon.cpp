@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "effects/EngineConstants.h"
 #include "effects/TQSystemInfo.h"
 
 namespace mixlo {
@@ -25,8 +24,7 @@ TQFlangerWhirlon::TQFlangerWhirlon(int engineId, TQSystemInfo* context)
     const char* names[4] = {"Delay Left", "Delay Right", "Feedback", "Filter"};
     const float defaults[4] = {0.0f, 0.01f, 0.58f, 0.5f};
     // The lines hold four beats at the slowest tempo, so a tempo change never allocates.
-    const float slowestBeat = static_cast<float>(context_->sampleRate * 60.0 / kEngineMinTempo);
-    for (TQSampleBuffer& line : lines_) line.reserve(static_cast<std::uint32_t>(slowestBeat * 4.0f) + 1);
+    for (TQSampleBuffer& line : lines_) line.reserve(context_->framesAtSlowestTempo(4.0));
     updateTempoBuffers(false);
     for (int i = 0; i < 4; ++i) {
         setParameterName(i, names[i]);

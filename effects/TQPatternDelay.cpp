@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "effects/EngineConstants.h"
 #include "effects/TQSystemInfo.h"
 #include "effects/TimeParameters.h"
 
@@ -56,8 +55,7 @@ TQPatternDelay::TQPatternDelay(int engineId, TQSystemInfo* context)
     const float defaults[4] = {0.3f, 0.27f, 1.0f, 0.8f};
     window_.setShape(0);
     // Sixteen beats at the slowest tempo: a tempo change never allocates.
-    const float slowestBeat = static_cast<float>(context_->sampleRate * 60.0 / kEngineMinTempo);
-    for (TQSampleBuffer& line : lines_) line.reserve(static_cast<std::uint32_t>(slowestBeat * 16.0f) + 1);
+    for (TQSampleBuffer& line : lines_) line.reserve(context_->framesAtSlowestTempo(16.0));
     updateTempoBuffers(false);
     for (int i = 0; i < 4; ++i) {
         setParameterName(i, names[i]);
