@@ -92,6 +92,12 @@ TEST(FilterPattern, PatternVariationsRemapMovesAndTheLastStepEndsOnTheBar) {
     EXPECT_EQ(fx->getParameterText(2, 0.3f), "0.50");
     fx->setParameterMode(2, 3);
     EXPECT_EQ(fx->getParameterText(2, 0.3f), "1.33");
+    // The pattern's bar follows the length multiplier at once, whatever tempo changes came before.
+    fx->setParameterMode(1, 1);
+    fx->updateTempoBuffers(true);
+    EXPECT_EQ(fx->barLength(), 2 * 88200.0);
+    fx->setParameterMode(1, 0);
+    EXPECT_EQ(fx->barLength(), 88200.0);
     // Modes outside the lists change nothing.
     for (int index = 0; index < 4; ++index) {
         std::uint32_t before = fx->getParameterMode(index);
