@@ -87,8 +87,8 @@ TEST(VowelFilter, BandpassAndLowpassFollowTheirFilters) {
         Vowel v(type, 0.375f, 0.375f, 0.0f, 0.7f);  // "A": 1000 and 1400 Hz
         ASSERT_FLOAT_EQ(v.fx.formant(0), 1000.0f);
         const double rho = std::pow(0.7, 0.84);
-        for (int k = 0; k < 12; ++k) {
-            const double hz = 100.0 * std::pow(80.0, k / 11.0);
+        for (int k = 0; k < 30; ++k) {
+            const double hz = 100.0 * std::pow(80.0, k / 29.0);
             const Complex z = std::polar(1.0, -2 * M_PI * hz / kRate);  // z^-1
             Complex h = 0;
             for (int f = 0; f < 2; ++f) {
