@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <vector>
 
 #include "effects/EffectFactory.h"
@@ -109,6 +110,50 @@ TEST(Flanger, TempoChangesMoveNoEchoAndNeedNoStorage) {
     for (std::size_t k = 1; k <= 3; ++k) {
         std::size_t at = kImpulseAt + 1521 * k;
         EXPECT_EQ(loudest(after, at - 100, at + 100), loudest(before, at - 100, at + 100)) << k;
+    }
+}
+
+}  // namespace
+}  // namespace mixlo
+
+namespace mixlo {
+namespace {
+
+// The pitched comb's response peaks sit on the harmonics of its delay.
+TEST(Flanger, PitchedCombPeaksOnItsHarmonics) {
+    for (float p : {0.0f, 0.5f, 1.0f}) {
+        TQSystemInfo info(test::kRate, nullptr);
+        TQFlangerWhirlon fx(27, &info);
+        for (int index : {0, 1}) fx.setParameterMode(index, 2);
+        fx.setParameterMode(3, 1);
+        const float values[4] = {p, p, 0.58f, 0.5f};
+        for (int i = 0; i < 4; ++i) fx.setParameter(i, values[i]);
+        fx.start();
+        const std::uint32_t d = fx.delayTarget(p, 2);
+        std::vector<float> left(static_cast<std::size_t>(d) * 40 + 4096, 0.0f), right;
+        left[0] = 0.1f;
+        right = left;
+        for (std::size_t at = 0; at < left.size(); at += 200) {
+            fx.updateGlides();
+            for (std::size_t piece = at; piece < std::min(at + 200, left.size()); piece += 64)
+                fx.process(left.data() + piece, right.data() + piece,
+                           static_cast<int>(std::min({std::size_t{64}, at + 200 - piece, left.size() - piece})));
+        }
+        auto magnitude = [&left](double hz) {
+            std::complex<double> sum = 0, turn = std::polar(1.0, -2 * M_PI * hz / test::kRate), at = 1;
+            for (float h : left) sum += static_cast<double>(h) * at, at *= turn;
+            return std::abs(sum);
+        };
+        const double spacing = test::kRate / d;
+        for (int k : {1, 2, 3, static_cast<int>(5000 / spacing)}) {
+            // The peak within ±30 cents of the harmonic, by ternary search on the smooth response.
+            double lo = k * spacing * std::pow(2.0, -30 / 1200.0), hi = k * spacing * std::pow(2.0, 30 / 1200.0);
+            for (int step = 0; step < 40; ++step) {
+                const double a = lo + (hi - lo) / 3, b = hi - (hi - lo) / 3;
+                (magnitude(a) < magnitude(b) ? lo : hi) = magnitude(a) < magnitude(b) ? a : b;
+            }
+            EXPECT_NEAR(1200 * std::log2(0.5 * (lo + hi) / (k * spacing)), 0.0, 1.0) << "D " << d << " harmonic " << k;
+        }
     }
 }
 
