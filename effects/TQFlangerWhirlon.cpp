@@ -167,6 +167,7 @@ float highPassValue(float q) {
 
 int TQFlangerWhirlon::start() {
     writePosition_ = 0;
+    inputFade_ = 0.0f;
     for (TQSampleBuffer& line : lines_) line.clear();
     setTargets(true);
     knobTarget_ = knobCurrent_ = smoothedFilter_ = parameterValue(3);
@@ -200,6 +201,9 @@ void TQFlangerWhirlon::process(float* left, float* right, int frames) {
     if (writePosition_ >= ring) writePosition_ = 0;
     for (int i = 0; i < frames; ++i) {
         const std::uint32_t w = writePosition_;
+        // After a switch-on the lines take the input in over one control
+        // period, so the first echo rises instead of stepping in.
+        if (inputFade_ < 1.0f) inputFade_ = std::min(1.0f, inputFade_ + context_->glideFactor);
         for (int ch = 0; ch < 2; ++ch) {
             Glide& glide = glides_[ch];
             glide.current += glide.increment;
@@ -212,7 +216,7 @@ void TQFlangerWhirlon::process(float* left, float* right, int frames) {
             const float b = line[j + 1 < ring ? j + 1 : 0];
             const float tap = a + (position - static_cast<float>(j)) * (b - a);
             const float out = limiters_[ch].apply(tap);
-            lines[ch][w] = io[ch][i] + g * out;
+            lines[ch][w] = io[ch][i] * inputFade_ + g * out;
             io[ch][i] = out;
         }
         writePosition_ = w + 1 >= ring ? 0 : w + 1;

@@ -55,6 +55,7 @@ private:
     std::uint32_t ringLength_ = 0;
     Limiter limiters_[2];
     std::uint32_t writePosition_ = 0;
+    float inputFade_ = 1.0f;
     std::uint32_t feedbackMode_ = 0, delayModes_[2] = {0, 0}, filterMode_ = 0;
 };
 

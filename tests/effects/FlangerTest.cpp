@@ -130,8 +130,10 @@ TEST(Flanger, PitchedCombPeaksOnItsHarmonics) {
         for (int i = 0; i < 4; ++i) fx.setParameter(i, values[i]);
         fx.start();
         const std::uint32_t d = fx.delayTarget(p, 2);
+        // The impulse follows the lines' input fade-in after the switch-on.
+        constexpr std::size_t kAt = 256;
         std::vector<float> left(static_cast<std::size_t>(d) * 40 + 4096, 0.0f), right;
-        left[0] = 0.1f;
+        left[kAt] = 0.1f;
         right = left;
         for (std::size_t at = 0; at < left.size(); at += 200) {
             fx.updateGlides();
@@ -141,7 +143,7 @@ TEST(Flanger, PitchedCombPeaksOnItsHarmonics) {
         }
         auto magnitude = [&left](double hz) {
             std::complex<double> sum = 0, turn = std::polar(1.0, -2 * M_PI * hz / test::kRate), at = 1;
-            for (float h : left) sum += static_cast<double>(h) * at, at *= turn;
+            for (std::size_t i = kAt; i < left.size(); ++i) sum += static_cast<double>(left[i]) * at, at *= turn;
             return std::abs(sum);
         };
         const double spacing = test::kRate / d;
