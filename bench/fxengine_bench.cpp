@@ -4,9 +4,12 @@
 // both LFOs and the envelope follower modulating), the slot engine alone
 // around a pass-through effect, the 12 and 24 dB low-passes against sox on
 // the same 60 s of stereo noise, building a slot and loading a preset, and
-// an engine-backed unit in a deck's effect container.
+// an engine-backed unit in a deck's effect container; then each engine effect
+// at its costliest setting, its building, and the effects against their
+// nearest sox or rubberband counterparts.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <ctime>
 #include <fstream>
@@ -169,6 +172,30 @@ void BM_BuildUnitWithPreset(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildUnitWithPreset)->Unit(benchmark::kMicrosecond);
 
+// Stereo noise of `frames` frames, interleaved, also written as raw floats to "in.f32" in `folder`.
+std::vector<float> writeNoise(const TempFolder& folder, std::size_t frames) {
+    std::vector<float> interleaved(frames * 2);
+    std::mt19937 random(60);
+    std::normal_distribution<float> noise(0.0f, 0.1f);
+    for (float& x : interleaved) x = noise(random);
+    std::ofstream out(folder / "in.f32", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(interleaved.data()), static_cast<std::streamsize>(interleaved.size() * 4));
+    return interleaved;
+}
+
+// Switches the slot on and runs both channels through it in host blocks; the CPU seconds it took.
+double processWhole(TQMixloLib& lib, std::vector<float>& left, std::vector<float>& right) {
+    lib.setActive(true);
+    const double start = processSeconds();
+    for (std::size_t at = 0; at < left.size(); at += kIOBufferFrames) {
+        int n = static_cast<int>(std::min<std::size_t>(kIOBufferFrames, left.size() - at));
+        lib.process(left.data() + at, right.data() + at, n, 0.0);
+    }
+    const double seconds = processSeconds() - start;
+    benchmark::DoNotOptimize(left.data());
+    return seconds;
+}
+
 // 60 s of stereo noise through our 12 dB (or 24 dB) low-pass and through sox's
 // lowpass (once or twice cascaded), both as CPU seconds per second of audio;
 // sox's decoding and writing, measured alone, is taken off its figure.
@@ -176,15 +203,7 @@ void BM_AgainstSox(benchmark::State& state) {
     const bool twentyFour = state.range(0) == 8;
     const std::size_t frames = static_cast<std::size_t>(kSessionSampleRate * 60);
     TempFolder folder;
-    std::vector<float> interleaved(frames * 2);
-    std::mt19937 random(60);
-    std::normal_distribution<float> noise(0.0f, 0.1f);
-    for (float& x : interleaved) x = noise(random);
-    {
-        std::ofstream out(folder / "in.f32", std::ios::binary);
-        out.write(reinterpret_cast<const char*>(interleaved.data()),
-                  static_cast<std::streamsize>(interleaved.size() * 4));
-    }
+    const std::vector<float> interleaved = writeNoise(folder, frames);
     std::string rate = std::to_string(static_cast<int>(kSessionSampleRate));
     std::string io =
         "sox -D -t f32 -r " + rate + " -c 2 '" + folder / "in.f32" + "' -t f32 '" + folder / "out.f32" + "'";
@@ -204,14 +223,7 @@ void BM_AgainstSox(benchmark::State& state) {
             return body;
         }());
         lib->loadPreset(presets / "p.tqx");
-        lib->setActive(true);
-        double start = processSeconds();
-        for (std::size_t at = 0; at < frames; at += kIOBufferFrames) {
-            int n = static_cast<int>(std::min<std::size_t>(kIOBufferFrames, frames - at));
-            lib->process(left.data() + at, right.data() + at, n, 0.0);
-        }
-        double ours = processSeconds() - start;
-        benchmark::DoNotOptimize(left.data());
+        double ours = processWhole(*lib, left, right);
         if (left[frames / 2] == interleaved[frames]) state.SkipWithError("the filter did not run");
         state.counters["ours_cpu_per_s"] = ours / 60.0;
         state.counters["sox_cpu_per_s"] = (sox - decode) / 60.0;
@@ -281,5 +293,145 @@ void BM_ContainerSlice(benchmark::State& state) {
         benchmark::Counter(bareSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ContainerSlice)->Unit(benchmark::kMicrosecond);
+
+// The engine effects, each at its costliest setting: a writer-made full-wet
+// preset with both LFOs and the envelope follower modulating the parameters
+// the setting leaves free.
+struct EngineEffectCase {
+    const char* label;
+    int engineId;
+    std::array<float, 4> values;
+    std::vector<std::pair<std::int32_t, std::int32_t>> modes;
+    bool modulated;
+    double aimPercent;
+};
+
+const std::vector<EngineEffectCase>& engineEffectCases() {
+    static const std::vector<EngineEffectCase> cases = {
+        {"stretcher, ten voices", 4, {0.0f, 1.0f, 0.0f, 0.0f}, {{0, 0}, {1, 1}, {2, 2}}, false, 1.0},
+        {"reverb HQ, size gliding", 13, {0.6f, 0.5f, 0.5f, 1.0f}, {{2, 8}}, true, 1.0},
+        {"reverb HQ, settled", 13, {0.6f, 0.5f, 0.5f, 1.0f}, {{2, 8}}, false, 1.0},
+        {"vowel filter, band-pass", 18, {0.2f, 0.8f, 0.5f, 0.8f}, {{0, 2}}, true, 0.5},
+        {"pattern delay, drifting", 20, {0.3f, 0.6f, 1.0f, 1.0f}, {{1, 1}}, true, 0.5},
+        {"amp, clip and hold", 22, {0.6f, 0.4f, 0.7f, 0.3f}, {{2, 3}, {3, 1}}, true, 0.5},
+        {"metal amp, stereo limit", 23, {0.8f, 0.5f, 0.5f, 0.5f}, {{0, 1}, {1, 2}}, true, 0.5},
+        {"filter pattern, formants", 25, {0.48f, 0.5f, 0.5f, 0.3f}, {{2, 2}}, true, 0.5},
+        {"filter pattern, periodic", 25, {0.7f, 0.5f, 0.5f, 0.3f}, {{0, 10}, {2, 3}}, true, 0.5},
+        {"flanger, pitched comb", 27, {0.5f, 0.6f, 0.9f, 0.3f}, {{0, 2}, {1, 1}, {3, 2}}, true, 0.5},
+    };
+    return cases;
+}
+
+PresetBody engineEffectBody(const EngineEffectCase& c) {
+    PresetBody body;
+    body.effectId = c.engineId;
+    body.baseValues = {c.values[0], c.values[1], c.values[2], c.values[3], 1.0f};
+    body.mixLaw = 0;
+    for (auto mode : c.modes) body.modes[static_cast<std::size_t>(body.modeCount++)] = mode;
+    if (c.modulated) {
+        for (auto& target : body.modulation) target = {0.3f, 0.2f, 0.2f};
+        body.lfo1 = {{0.9f, 0.0f, 1.0f}, {0.5f, 0.5f, 0.5f}, {}};
+        body.lfo1Record.rateMode = 2;
+        body.lfo2Record.waveform = 12;
+    }
+    return body;
+}
+
+void BM_EngineEffectSlice(benchmark::State& state) {
+    const EngineEffectCase& c = engineEffectCases()[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(c.label);
+    TempFolder folder;
+    writePresetFile(folder / "p.tqx", {}, engineEffectBody(c));
+    auto lib = TQMixloLib::create(c.engineId, kSessionSampleRate, createEffect);
+    if (!lib || lib->loadPreset(folder / "p.tqx") != kPresetLoaded) return state.SkipWithError("preset");
+    state.counters["aim_percent"] = c.aimPercent;
+    runSlices(state, *lib);
+}
+BENCHMARK(BM_EngineEffectSlice)->ArgName("case")->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
+
+// Building each engine effect's slot and loading its preset on the main
+// thread, and the bytes the effect reserves there.
+void BM_BuildEngineEffect(benchmark::State& state) {
+    const EngineEffectCase& c = engineEffectCases()[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(c.label);
+    TempFolder folder;
+    writePresetFile(folder / "p.tqx", {}, engineEffectBody(c));
+    for (auto _ : state) {
+        auto lib = TQMixloLib::create(c.engineId, kSessionSampleRate, createEffect);
+        if (lib->loadPreset(folder / "p.tqx") != kPresetLoaded) return state.SkipWithError("preset");
+        benchmark::DoNotOptimize(lib.get());
+    }
+}
+BENCHMARK(BM_BuildEngineEffect)->ArgName("case")->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
+
+// 60 s of stereo noise through an engine effect and through its nearest sox
+// (or rubberband) counterpart, as CPU seconds per second of audio; the peer's
+// decoding and writing, measured alone, is taken off its figure (rubberband
+// decodes inside its own run, so its figure includes that).
+struct PeerCase {
+    const char* label;
+    EngineEffectCase ours;
+    std::string peer;  // the sox effect chain, or a whole rubberband command
+    bool rubberband;
+};
+
+const std::vector<PeerCase>& peerCases() {
+    static const std::vector<PeerCase> cases = {
+        {"reverb HQ vs sox reverb", {"", 13, {0.61f, 0.5f, 0.5489f, 1.0f}, {}, false, 0}, " reverb 50 50 100", false},
+        {"flanger vs sox flanger", {"", 27, {0.3f, 0.4f, 0.5f, 0.5f}, {{3, 1}}, false, 0}, " flanger", false},
+        // sox takes at most seven delays: its chain carries the first seven taps.
+        {"pattern delay vs sox echos (7 of 8 taps)",
+         {"", 20, {0.3f, 0.27f, 0.0f, 0.8f}, {}, false, 0},
+         " echos 0.8 0.9 250 0.75 500 0.54 750 0.36 1000 0.22 1250 0.11 1500 0.04 1750 0.01",
+         false},
+        {"metal amp vs sox overdrive and equalizers",
+         {"", 23, {0.5f, 0.5f, 0.5f, 0.5f}, {{0, 1}}, false, 0},
+         " overdrive 20 equalizer 240 1.5q 3 equalizer 750 0.7q 0 equalizer 3600 0.7q -2",
+         false},
+        {"vowel filter vs two sox bandpasses",
+         {"", 18, {0.375f, 0.375f, 0.0f, 0.7f}, {{0, 2}}, false, 0},
+         " bandpass 1000 2q bandpass 1400 2q",
+         false},
+        {"stretcher at 1.5 vs sox pitch", {"", 4, {0.0f, 0.7f, 0.2f, 0.75f}, {{0, 0}}, false, 0}, " pitch 702", false},
+        {"stretcher at 1.5 vs rubberband", {"", 4, {0.0f, 0.7f, 0.2f, 0.75f}, {{0, 0}}, false, 0}, "-p 7.02", true},
+    };
+    return cases;
+}
+
+void BM_EngineEffectAgainstPeer(benchmark::State& state) {
+    const PeerCase& c = peerCases()[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(c.label);
+    const std::size_t frames = static_cast<std::size_t>(kSessionSampleRate * 60);
+    TempFolder folder;
+    const std::vector<float> interleaved = writeNoise(folder, frames);
+    const std::string rate = std::to_string(static_cast<int>(kSessionSampleRate));
+    const std::string io =
+        "sox -D -t f32 -r " + rate + " -c 2 '" + folder / "in.f32" + "' -t f32 '" + folder / "out.f32" + "'";
+    if (c.rubberband) {
+        // rubberband reads a sound file: the same noise as a float WAV.
+        if (childSeconds("sox -D -t f32 -r " + rate + " -c 2 '" + folder / "in.f32" + "' -e floating-point '" +
+                         folder / "in.wav" + "'") < 0)
+            return state.SkipWithError("sox did not run");
+    }
+    std::vector<float> left(frames), right(frames);
+    TempFolder presets;
+    writePresetFile(presets / "p.tqx", {}, engineEffectBody(c.ours));
+    for (auto _ : state) {
+        double decode = c.rubberband ? 0.0 : childSeconds(io);
+        double peer = c.rubberband ? childSeconds("rubberband -q " + c.peer + " '" + folder / "in.wav" + "' '" +
+                                                  folder / "out.wav" + "'")
+                                   : childSeconds(io + c.peer);
+        if (decode < 0 || peer < 0) return state.SkipWithError("the peer did not run");
+        for (std::size_t i = 0; i < frames; ++i) left[i] = interleaved[2 * i], right[i] = interleaved[2 * i + 1];
+        auto lib = TQMixloLib::create(c.ours.engineId, kSessionSampleRate, createEffect);
+        if (lib->loadPreset(presets / "p.tqx") != kPresetLoaded) return state.SkipWithError("preset");
+        double ours = processWhole(*lib, left, right);
+        if (left[frames / 2] == interleaved[frames]) state.SkipWithError("the effect did not run");
+        state.counters["ours_cpu_per_s"] = ours / 60.0;
+        state.counters["peer_cpu_per_s"] = (peer - decode) / 60.0;
+        state.counters["ratio_ours_to_peer"] = ours / std::max(peer - decode, 1e-9);
+    }
+}
+BENCHMARK(BM_EngineEffectAgainstPeer)->ArgName("case")->DenseRange(0, 6)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "effects/EffectFactory.h"
 
+#include "effects/TQAmper.h"
 #include "effects/TQBeatStretcherDialtro.h"
 #include "effects/TQDialtroPhaser.h"
 #include "effects/TQFilterBank.h"
+#include "effects/TQFilterPattern.h"
+#include "effects/TQFlangerWhirlon.h"
+#include "effects/TQMetalAmpWhirlon.h"
 #include "effects/TQMultiModeFilterWhirlon.h"
 #include "effects/TQPanLooper.h"
+#include "effects/TQPatternDelay.h"
 #include "effects/TQPitchDelayT.h"
 #include "effects/TQPitchLooperWhirlon.h"
 #include "effects/TQReverb3.h"
+#include "effects/TQReverbHQ.h"
 #include "effects/TQReverseDelayV.h"
 #include "effects/TQRinger.h"
 #include "effects/TQSliceArranger.h"
@@ -17,6 +23,7 @@
 #include "effects/TQTonalizerEffect.h"
 #include "effects/TQTransientLooper.h"
 #include "effects/TQTriggerLooper.h"
+#include "effects/TQVowelFilterWhirlon.h"
 
 namespace mixlo {
 
@@ -54,6 +61,20 @@ std::unique_ptr<TQEffect> createEffect(int engineId, TQSystemInfo* context) {
         return std::make_unique<TQTransientLooper>(engineId, context);
     case TQBeatStretcherDialtro::kEngineId:
         return std::make_unique<TQBeatStretcherDialtro>(engineId, context);
+    case TQFilterPattern::kEngineId:
+        return std::make_unique<TQFilterPattern>(engineId, context);
+    case TQFlangerWhirlon::kEngineId:
+        return std::make_unique<TQFlangerWhirlon>(engineId, context);
+    case TQVowelFilterWhirlon::kEngineId:
+        return std::make_unique<TQVowelFilterWhirlon>(engineId, context);
+    case TQMetalAmpWhirlon::kEngineId:
+        return std::make_unique<TQMetalAmpWhirlon>(engineId, context);
+    case TQReverbHQ::kEngineId:
+        return std::make_unique<TQReverbHQ>(engineId, context);
+    case TQPatternDelay::kEngineId:
+        return std::make_unique<TQPatternDelay>(engineId, context);
+    case TQAmper::kEngineId:
+        return std::make_unique<TQAmper>(engineId, context);
     default:
         return nullptr;
     }

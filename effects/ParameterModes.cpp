@@ -117,6 +117,24 @@ const std::map<Key, ModedParameter>& table() {
         m[{24, 0}] = {{"Highpass", "Bandpass", "Lowpass", "Comb", "12dB LP", "12dB HP", "12dB BR", "12dB BP", "24dB LP",
                        "24dB HP", "24dB BR", "24dB BP"}};
         m[{24, 2}] = {{"Unlink", "Link"}};
+        // Vowel filter
+        m[{18, 0}] = {{"Highpass", "Lowpass", "Bandpass", "Comp"}};
+        // Pattern delay: the head flag has no names.
+        m[{20, 0}] = {{"Sync", "Sync TP", "Free"}};
+        m[{20, 1}] = {{"Off", "Fade"}, true};
+        m[{20, 2}] = {{}, true};
+        m[{20, 3}] = {{"Off", "2nd", "3rd"}};
+        // Amp and bit crusher
+        m[{22, 2}] = {{"Normal", "Hi", "Low", "Clip"}};
+        m[{22, 3}] = {{"Normal", "Dynamic", "Absurd"}};
+        // Metal amp
+        m[{23, 0}] = {{"Mono", "Stereo"}};
+        m[{23, 1}] = {{"Normal", "SoftLimit", "HardLimit", "EvilLimit"}};
+        // Filter pattern: ten step variations and the periodic sweep
+        m[{25, 0}] = {{"Var1", "Var2", "Var3", "Var4", "Var5", "Var6", "Var7", "Var8", "Var9", "Var10", "Vexmoor"}};
+        m[{25, 1}] = {{"Normal", "Length*2", "Length*3", "Length*4"}};
+        m[{25, 2}] = {{"PingPong", "Repeat", "Synced", "SyncedX"}};
+        m[{25, 3}] = {{"Normal", "Inverse", "Smart"}};
         // Flanger
         m[{27, 0}] = {{"Flanger", "Chorus"}, false, 1};  // 2: pitched comb
         m[{27, 1}] = {{"Flanger", "Chorus"}, false, 1};

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "effects/EngineConstants.h"
 #include "effects/ParameterModes.h"
 #include "effects/TQSystemInfo.h"
 
@@ -36,8 +35,7 @@ TQBeatStretcherDialtro::TQBeatStretcherDialtro(int engineId, TQSystemInfo* conte
     }
     // Room for the capture at the slowest tempo the engine admits, so that a
     // tempo change on the render thread only moves the used length.
-    const float slowestBeat = static_cast<float>(context_->sampleRate * 60.0 / kEngineMinTempo);
-    const auto reserve = static_cast<std::uint32_t>(slowestBeat * kCaptureBeats) + maxGrainLength_;
+    const std::uint32_t reserve = context_->framesAtSlowestTempo(kCaptureBeats) + maxGrainLength_;
     for (TQSampleBuffer* buffer : {&captureLeft_, &captureRight_}) {
         buffer->reserve(reserve);
         buffer->grow(static_cast<std::uint32_t>(captureSpan_) + maxGrainLength_);

@@ -194,10 +194,7 @@ TEST(BeatStretcher, PingPongAlternatesTheDirection) {
 
 TEST(BeatStretcher, AmountOneRepeatsOneGrainAtTheGrainDistance) {
     Stretcher s(1.0f, 0.2f, 0.3f, 0.5f, 1);
-    std::vector<float> noise(30000);
-    std::uint32_t seed = 7;
-    for (float& x : noise) seed = seed * 1664525u + 1013904223u, x = static_cast<float>(seed >> 8) / 8388608.0f - 1;
-    std::vector<float> out = s.run(noise);
+    std::vector<float> out = s.run(test::noise(30000, 7));
     // Grain starts: the first non-zero frame after a silent one.
     std::vector<std::size_t> starts;
     for (std::size_t at = nextGrain(out, 0); at < out.size(); at = nextGrain(out, at)) starts.push_back(at - 1);
@@ -243,31 +240,10 @@ TEST(BeatStretcher, SlowestTempoNeedsNoNewStorage) {
     for (float y : out) ASSERT_TRUE(std::isfinite(y));
 }
 
-// A full-wet slot of the stretcher from a writer-made preset (mix law 0).
+// A full-wet slot of the stretcher from a writer-made preset, Hann grains.
 std::unique_ptr<TQMixloLib> stretcherSlot(float amount, float grain, float distance, float pitch, bool position) {
-    PresetBody body;
-    body.effectId = 4;
-    body.baseValues = {amount, grain, distance, pitch, 1.0f};
-    body.mixLaw = 0;
-    body.modeCount = 3;
-    body.modes = {{{0, position ? 1 : 0}, {1, 1}, {2, 0}, {0, 0}, {0, 0}}};
-    TempFolder folder;
-    EXPECT_TRUE(writePresetFile(folder / "s.tqx", {}, body));
-    auto slot = TQMixloLib::create(4, kRate, createEffect);
-    EXPECT_EQ(slot->loadPreset(folder / "s.tqx"), kPresetLoaded);
-    return slot;
-}
-
-// Renders `input` through a switched-on slot in host blocks of 256 frames; the left output.
-std::vector<float> render(TQMixloLib& slot, const std::vector<float>& input, double bpm = 120) {
-    slot.setBPM(bpm);
-    slot.setActive(true);
-    std::vector<float> left = input, right = input;
-    for (std::size_t at = 0; at < left.size(); at += 256) {
-        int n = static_cast<int>(std::min<std::size_t>(256, left.size() - at));
-        slot.process(left.data() + at, right.data() + at, n, 0.0);
-    }
-    return left;
+    return test::loadedSlot(
+        4, test::effectBody(4, {amount, grain, distance, pitch}, {{0, position ? 1 : 0}, {1, 1}, {2, 0}}));
 }
 
 // The strongest frequency within ±100 cents of `around`: a DFT on a 0.1-cent grid.
@@ -293,7 +269,7 @@ TEST(BeatStretcher, PitchRatioThroughTheFacade) {
     for (const Case& c : cases) {
         // Hann grains of 1477 frames, 4410 apart: each sounds alone and is measured whole.
         auto slot = stretcherSlot(0.0f, 0.3f, 1.0f, c.pitch, false);
-        std::vector<float> out = render(*slot, sine);
+        std::vector<float> out = test::renderSlot(*slot, sine);
         const std::size_t start = nextGrain(out, 3 * 4410);
         const auto span = static_cast<std::size_t>(1477 / (c.pitch <= 0.5f ? c.pitch + 0.5 : 2.0 * c.pitch));
         double hz = peakHz(out, start, span, c.hz);
@@ -303,10 +279,7 @@ TEST(BeatStretcher, PitchRatioThroughTheFacade) {
 
 TEST(BeatStretcher, FirstGrainAtRatioTwoWaitsForItsCountdown) {
     auto slot = stretcherSlot(0.0f, 0.7f, 0.2f, 1.0f, false);
-    std::vector<float> noise(8000);
-    std::uint32_t seed = 3;
-    for (float& x : noise) seed = seed * 1664525u + 1013904223u, x = static_cast<float>(seed >> 8) / 8388608.0f - 1;
-    std::vector<float> out = render(*slot, noise);
+    std::vector<float> out = test::renderSlot(*slot, test::noise(8000, 3));
     auto& fx = dynamic_cast<TQBeatStretcherDialtro&>(slot->engine().effect());
     ASSERT_EQ(fx.grainLength(), 3153u);
     // The slot fades the dry signal out over its first 600 frames; then only
@@ -316,6 +289,49 @@ TEST(BeatStretcher, FirstGrainAtRatioTwoWaitsForItsCountdown) {
     float loudest = 0;
     for (std::size_t i = firstGrain; i < firstGrain + 1000; ++i) loudest = std::max(loudest, std::fabs(out[i]));
     EXPECT_GT(loudest, 0.05f);
+}
+
+}  // namespace
+}  // namespace mixlo
+
+namespace mixlo {
+namespace {
+
+TEST(BeatStretcher, PositionPlacesTheReadPointInTheCaptureAtEveryTempo) {
+    // A chirp rising 100 Hz a second from 200 Hz at the switch-on; once the
+    // capture is complete the knob moves Position to 0.5: four beats in.
+    struct Case {
+        double bpm, hz;
+    } cases[] = {{120, 400.0}, {90, 466.7}, {174, 337.9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bpm);
+        PresetBody body = test::effectBody(4, {0.0f, 0.7f, 1.0f, 0.5f}, {{0, 1}, {1, 1}, {2, 0}});
+        body.knobDepths[0] = 1.0f;  // the knob adds to Position
+        auto slot = test::loadedSlot(4, body);
+        slot->setKnob(0.0f);
+        const double beat = kRate * 60.0 / c.bpm;
+        const auto captured = static_cast<std::size_t>(8 * beat + 5512 + 2000);
+        std::vector<float> chirp(captured + static_cast<std::size_t>(kRate));
+        for (std::size_t i = 0; i < chirp.size(); ++i) {
+            const double t = static_cast<double>(i) / kRate;
+            chirp[i] = static_cast<float>(0.5 * std::sin(2 * M_PI * (200 * t + 50 * t * t)));
+        }
+        std::vector<float> left = chirp, right = chirp;
+        slot->setBPM(c.bpm);
+        slot->setActive(true);
+        for (std::size_t at = 0; at < left.size(); at += 256) {
+            if (at == captured / 256 * 256) slot->setKnob(0.5f);
+            const int n = static_cast<int>(std::min<std::size_t>(256, left.size() - at));
+            slot->process(left.data() + at, right.data() + at, n, 0.0);
+        }
+        auto& fx = dynamic_cast<TQBeatStretcherDialtro&>(slot->engine().effect());
+        EXPECT_FALSE(fx.capturing());
+        EXPECT_NEAR(fx.readPosition(), 0.5 * fx.captureSpan(), 1.0);
+        // A whole grain of the placed read point, measured alone.
+        const std::size_t start = nextGrain(left, captured + 5000);
+        const double hz = peakHz(left, start, 3150, c.hz);
+        EXPECT_NEAR(hz, c.hz, 0.02 * c.hz);
+    }
 }
 
 }  // namespace

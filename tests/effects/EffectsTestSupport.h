@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +51,18 @@ std::unique_ptr<TQMixloLib> makeRecordingSlot(int engineId = 24);
 
 // A valid multi-mode filter preset body of the given version.
 PresetBody filterBody(std::int32_t version = kPresetLastVersion);
+
+// A full-wet body of an engine effect (mix law 0, wet/dry 1, knob depths 0.5,
+// no modulation, no start quantisation) with its four values and modes.
+PresetBody effectBody(int engineId, std::array<float, 4> values,
+                      std::initializer_list<std::pair<std::int32_t, std::int32_t>> modes);
+// The facade of an engine id with `body` loaded through a preset file.
+std::unique_ptr<TQMixloLib> loadedSlot(int engineId, const PresetBody& body, double rate = kSessionSampleRate);
+// Switches the slot on at `bpm` and renders `input` on both channels in host
+// blocks of `block` frames from bar position 0; the left output.
+std::vector<float> renderSlot(TQMixloLib& slot, const std::vector<float>& input, double bpm = 120, int block = 256);
+// Seeded white noise of amplitude `level` around `offset`.
+std::vector<float> noise(std::size_t frames, std::uint32_t seed, float level = 1.0f, float offset = 0.0f);
 
 // Fills both channels with a constant.
 void fill(std::vector<float>& left, std::vector<float>& right, std::size_t frames, float value);

@@ -99,7 +99,7 @@ TEST(ShippedPresetMutations, NeverHalfApply) {
                 ASSERT_EQ(now, state) << "round " << round << " result " << result;
         }
     }
-    EXPECT_EQ(presets, 46);
+    EXPECT_EQ(presets, 56);
 }
 
 // A mode past its parameter's list, or a text claiming 2 GiB: refused whole.

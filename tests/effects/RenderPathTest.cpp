@@ -107,7 +107,7 @@ TEST(EngineRenderPath, EveryShippedPresetRendersSafely) {
         }
         EXPECT_EQ(RenderThread::counters(), RenderThread::Counters{});
     }
-    EXPECT_EQ(presets, 46);
+    EXPECT_EQ(presets, 56);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST(TempoState, NoteAndSemitoneTablesInterpolate) {
 
 TEST(EffectFactory, MakesOnlyTheEffectsItHas) {
     TQSystemInfo info(kRate, nullptr);
-    for (int id : {0, 6, 10, 15, 28, -1, 20}) EXPECT_EQ(createEffect(id, &info), nullptr) << id;
+    for (int id : {0, 6, 10, 15, 28, -1}) EXPECT_EQ(createEffect(id, &info), nullptr) << id;
     auto filter = createEffect(24, &info);
     ASSERT_NE(filter, nullptr);
     EXPECT_EQ(filter->name(), "Multi_Mode_Filter");
@@ -62,7 +62,7 @@ TEST(EffectFactory, MakesOnlyTheEffectsItHas) {
     EXPECT_EQ(knobTargetCount(28), 4);
 
     EXPECT_NE(createEffectEngine(0, kRate), nullptr);
-    for (int type : {24, -1, 1, 9, 23}) EXPECT_EQ(createEffectEngine(type, kRate), nullptr) << type;
+    for (int type : {24, -1}) EXPECT_EQ(createEffectEngine(type, kRate), nullptr) << type;
 }
 
 class SpyListener : public TQBPMChangeInterface {

@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The preset classes of the engine effects on a playing deck, set and switched
+// through the model's key paths with the presets the build writes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Classes/Effects/EffectsClasses.h"
+#include "Classes/Effects/Engine/EffectsEngineClasses.h"
+#include "Classes/Model/Song.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/RenderedEngine.h"
+
+namespace mixlo::test {
+namespace {
+
+class EngineEffectClassesOnADeck : public RenderedEngine {
+protected:
+    static void SetUpTestSuite() {
+        registerEffectsClasses();
+        registerEffectsEngineClasses();
+    }
+    void TearDown() override {
+        model.setValueForKeyPath(Value(false), "turntable1.fx1.enabled");
+        model.setValueForKeyPath(Value(), "turntable1.fx1.type");
+        RenderedEngine::TearDown();
+    }
+
+    // A music-like fixture on a 120 BPM grid: a bass line, a chord, hats of noise.
+    std::string fixture(const std::string& name) {
+        const std::string path = (home.dir() / (name + ".wav")).string();
+        writeFile(path, 8.0, [](std::int64_t i, float* frame) {
+            const double t = static_cast<double>(i) / kRate;
+            const double beat = std::fmod(t, 0.5);
+            double x = 0.2 * std::sin(2 * M_PI * (t < 4 ? 55.0 : 73.4) * t) * std::exp(-4 * beat);
+            for (double hz : {220.0, 277.2, 329.6}) x += 0.05 * std::sin(2 * M_PI * hz * t);
+            const auto n = static_cast<std::uint32_t>(i * 2654435761u);
+            x += 0.05 * (static_cast<double>(n >> 8) / 8388608.0 - 1.0) * std::exp(-30 * std::fmod(t, 0.25));
+            frame[0] = frame[1] = static_cast<float>(x);
+        });
+        return path;
+    }
+
+    // Plays a fresh copy of the fixture from its start on a fresh engine; with
+    // a type, enables it at 1 s and switches it off at 3 s. The left output
+    // from the first sound.
+    std::vector<float> play(const char* type, double seconds = 5.0) {
+        RenderedEngine::TearDown();
+        RenderedEngine::SetUp();
+        const std::string path = fixture(type ? type : "dry");
+        model.setValueForKeyPath(Value(false), "turntable1.fx1.enabled");
+        model.setValueForKeyPath(Value(), "turntable1.fx1.type");
+        model.setValueForKeyPath(Value(false), "turntable1.isPlaying");
+        model.mixer()->setMasterCrossfade(0.0f);
+        load(1, path);
+        Ref<Turntable> deck = model.turntableNumber(1);
+        Array beats;
+        for (int i = 0; i < 16; ++i) beats.push_back(Value(0.5 * i));
+        deck->song()->setBeats(Value(beats));
+        deck->song()->setFirstDownBeatIndex(0);
+        deck->song()->setTimeSignatureIndex(4);
+        deck->song()->setManualBpm(120.0f);
+        if (type) {
+            model.setValueForKeyPath(Value(type), "turntable1.fx1.type");
+            model.setValueForKeyPath(Value(1.0f), "turntable1.fx1.wetDryValue");
+        }
+        out.clear();
+        model.setValueForKeyPath(Value(true), "turntable1.isPlaying");
+        run(seconds, [&](double t) {
+            if (!type) return;
+            if (t >= 1.0 && t < 1.0 + 1.5 * kSlice / kRate)
+                model.setValueForKeyPath(Value(true), "turntable1.fx1.enabled");
+            if (t >= 3.0 && t < 3.0 + 1.5 * kSlice / kRate)
+                model.setValueForKeyPath(Value(false), "turntable1.fx1.enabled");
+        });
+        // From the song's first sound on.
+        std::size_t start = 0;
+        while (start < out[0].size() && std::fabs(out[0][start]) < 1e-3f) ++start;
+        return std::vector<float>(out[0].begin() + static_cast<long>(start), out[0].end());
+    }
+};
+
+TEST_F(EngineEffectClassesOnADeck, EachClassBuildsSoundsAndLetsGo) {
+    const std::vector<float> dry = play(nullptr);
+    const auto second = static_cast<std::size_t>(kRate);
+    for (const char* type : {"TQFilterMachine", "TQHinkNHonk", "TQSylvester", "TQToleranz", "TQDynaDrive", "TQGressor",
+                             "TQAddverb", "TQReverb", "TQReverbTurnItOff", "TQJaiJaiJaJa", "TQVowelLfo"}) {
+        SCOPED_TRACE(type);
+        LogCapture log;
+        const std::vector<float> wet = play(type);
+        for (const std::string& line : log.lines) {
+            EXPECT_EQ(line.find("could not initialize"), std::string::npos) << line;
+            EXPECT_EQ(line.find("Error loading effect preset"), std::string::npos) << line;
+            EXPECT_EQ(line.find("Failed to initialize FX"), std::string::npos) << line;
+        }
+        ASSERT_GT(std::min(wet.size(), dry.size()), 4 * second + second / 2);
+        auto drySample = [&](std::size_t i) { return dry[i]; };
+        // Before the switch-on the deck plays untouched.
+        for (std::size_t i = 0; i < second / 2; ++i) ASSERT_NEAR(wet[i], drySample(i), 1e-6) << i;
+        // While on, the effect clearly changes the sound: the difference holds
+        // more than a tenth of the dry signal's energy.
+        double difference = 0, energy = 0;
+        for (std::size_t i = 2 * second; i < 3 * second; ++i) {
+            const double d = static_cast<double>(wet[i]) - drySample(i);
+            difference += d * d;
+            energy += static_cast<double>(drySample(i)) * drySample(i);
+        }
+        EXPECT_GT(difference, energy * 0.1) << difference / energy;
+        // A second after the switch-off the deck plays untouched again.
+        for (std::size_t i = 4 * second; i < std::min(wet.size(), dry.size()); ++i)
+            ASSERT_NEAR(wet[i], drySample(i), 1e-6) << i;
+    }
+}
+
+}  // namespace
+}  // namespace mixlo::test
