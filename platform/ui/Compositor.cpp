@@ -126,8 +126,8 @@ void paintLayer(cairo_t* cr, const Layer& layer, const LayerState& s, const Affi
     // Below full opacity a layer and its sublayers blend as one picture.
     bool group = s.opacity < 1;
     if (group) cairo_push_group(cr);
-    if (own && layer.hasShadow()) {
-        paintLayerShadow(cr, layer, b, matrix, [&](cairo_t* m) {
+    if (own && layer.hasShadow(s)) {
+        paintLayerShadow(cr, layer, s, matrix, [&](cairo_t* m) {
             if (const auto& path = layer.shadowPath()) {
                 roundedRect(m, *path, layer.shadowPathCornerRadius());
                 cairo_fill(m);
@@ -227,8 +227,8 @@ void Compositor::update(Layer& layer, const AffineTransform& parentMatrix, bool 
     bool visible = parentVisible && !layer.isHidden() && shown.opacity > 0;
     AffineTransform matrix = layer.transformToSuperlayer(shown).concat(parentMatrix);
     Rect box = visible ? matrix.applyToRect(shown.bounds).integral() : Rect{};
-    if (visible && layer.hasShadow())
-        box = box.unionWith(matrix.applyToRect(layer.shadowBounds(shown.bounds)).integral());
+    if (visible && layer.hasShadow(shown))
+        box = box.unionWith(matrix.applyToRect(layer.shadowBounds(shown)).integral());
     bool changed = layer.takeChanged() || running;
     bool moved = parentMoved || matrix != c.matrix || shown.opacity != c.opacity || visible != c.visible;
     if (changed || moved || box != c.box) {

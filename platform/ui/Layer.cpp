@@ -57,7 +57,7 @@ Layer::~Layer() {
 
 bool Layer::isAnimatableKey(std::string_view key) {
     return key == "position" || key == "bounds" || key == "opacity" || key == "transform" || key == "backgroundColor" ||
-           key == "borderWidth" || key == "cornerRadius";
+           key == "borderWidth" || key == "cornerRadius" || key == "shadowOpacity";
 }
 
 // ---- animatable values
@@ -79,7 +79,10 @@ AnimatableValue Layer::currentValue(std::string_view key, const LayerState& s) c
         if (c) v.c = {c->red(), c->green(), c->blue(), c->alpha()};
         v.count = 4;
     } else {
-        v.c[0] = key == "opacity" ? s.opacity : key == "borderWidth" ? s.borderWidth : s.cornerRadius;
+        v.c[0] = key == "opacity"         ? s.opacity
+                 : key == "borderWidth"   ? s.borderWidth
+                 : key == "shadowOpacity" ? s.shadowOpacity
+                                          : s.cornerRadius;
         v.count = 1;
     }
     return v;
@@ -100,6 +103,8 @@ void Layer::applyValue(std::string_view key, const AnimatableValue& v, LayerStat
         s.borderWidth = v.c[0];
     } else if (key == "cornerRadius") {
         s.cornerRadius = v.c[0];
+    } else if (key == "shadowOpacity") {
+        s.shadowOpacity = std::clamp(v.c[0], 0.0, 1.0);
     }
 }
 
@@ -119,6 +124,8 @@ AnimatableValue Layer::valueFromAnimationValue(std::string_view key, const Value
         s.borderWidth = value.doubleValue();
     } else if (key == "cornerRadius") {
         s.cornerRadius = value.doubleValue();
+    } else if (key == "shadowOpacity") {
+        s.shadowOpacity = value.doubleValue();
     }
     return currentValue(key, s);
 }
@@ -270,8 +277,8 @@ void Layer::setShadowColor(Ref<Color> color) {
 
 void Layer::setShadowOpacity(double opacity) {
     opacity = std::clamp(opacity, 0.0, 1.0);
-    if (opacity == shadowOpacity_) return;
-    shadowOpacity_ = opacity;
+    if (opacity == model_.shadowOpacity) return;
+    model_.shadowOpacity = opacity;
     markChanged();
 }
 
@@ -294,8 +301,9 @@ void Layer::setShadowPath(std::optional<Rect> rect, double cornerRadius) {
     markChanged();
 }
 
-Rect Layer::shadowBounds(const Rect& bounds) const {
-    if (!hasShadow()) return {};
+Rect Layer::shadowBounds(const LayerState& s) const {
+    if (!hasShadow(s)) return {};
+    const Rect& bounds = s.bounds;
     Rect shape = shadowPath_ ? shadowPath_->unionWith(bounds) : bounds;
     return shape.offsetBy(shadowOffset_.width, shadowOffset_.height).insetBy(-shadowRadius_, -shadowRadius_);
 }

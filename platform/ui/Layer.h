@@ -58,6 +58,7 @@ struct LayerState {
     Ref<Color> backgroundColor;
     double borderWidth = 0;
     double cornerRadius = 0;
+    double shadowOpacity = 0;
 };
 
 // A rectangle of drawn content in a tree of layers: background, contents
@@ -108,7 +109,7 @@ public:
     // spread of a Gaussian), all in points.
     Ref<Color> shadowColor() const { return shadowColor_; }
     void setShadowColor(Ref<Color> color);
-    double shadowOpacity() const { return shadowOpacity_; }
+    double shadowOpacity() const { return model_.shadowOpacity; }
     void setShadowOpacity(double opacity);
     double shadowRadius() const { return shadowRadius_; }
     void setShadowRadius(double radius);
@@ -117,9 +118,14 @@ public:
     const std::optional<Rect>& shadowPath() const { return shadowPath_; }
     double shadowPathCornerRadius() const { return shadowPathCornerRadius_; }
     void setShadowPath(std::optional<Rect> rect, double cornerRadius = 0);
-    bool hasShadow() const { return shadowOpacity_ > 0 && shadowColor_ && shadowColor_->alpha() > 0; }
-    // The area the shadow may cover, in bounds coordinates (empty without one).
-    Rect shadowBounds(const Rect& bounds) const;
+    // Whether the shadow shows in a state (the model's, or a presentation's
+    // while the opacity is animated).
+    bool hasShadow(const LayerState& s) const {
+        return s.shadowOpacity > 0 && shadowColor_ && shadowColor_->alpha() > 0;
+    }
+    bool hasShadow() const { return hasShadow(model_); }
+    // The area the shadow of a state may cover, in bounds coordinates (empty without one).
+    Rect shadowBounds(const LayerState& s) const;
     // Kept for the callers that set them; the compositor draws every layer
     // from its tree each frame, so neither changes what is shown.
     bool shouldRasterize() const { return shouldRasterize_; }
@@ -227,7 +233,7 @@ private:
     Point anchorPoint_{0.5, 0.5};
     bool hidden_ = false, opaque_ = false, masksToBounds_ = false;
     Ref<Color> shadowColor_ = Color::rgba(0, 0, 0, 1);
-    double shadowOpacity_ = 0, shadowRadius_ = 3;
+    double shadowRadius_ = 3;
     Size shadowOffset_{0, -3};
     std::optional<Rect> shadowPath_;
     double shadowPathCornerRadius_ = 0;
