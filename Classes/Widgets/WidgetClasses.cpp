@@ -1,15 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Widgets/WidgetClasses.h"
 
+#include "Classes/Widgets/MXGainIndicator.h"
+#include "Classes/Widgets/MXTAlternateLabelSlider.h"
+#include "Classes/Widgets/MXTBPMLabel.h"
 #include "Classes/Widgets/MXTButton.h"
+#include "Classes/Widgets/MXTCenterTrackSlider.h"
 #include "Classes/Widgets/MXTCuePlayButton.h"
 #include "Classes/Widgets/MXTGLMetering.h"
 #include "Classes/Widgets/MXTGLMonoMetering.h"
+#include "Classes/Widgets/MXTInvisibleSlider.h"
+#include "Classes/Widgets/MXTKeyDisplayView.h"
+#include "Classes/Widgets/MXTMixerSlider.h"
+#include "Classes/Widgets/MXTSpeedSlider.h"
 #include "Classes/Widgets/MXTStyledStateButton.h"
 #include "Classes/Widgets/MXTThemeableImageView.h"
 #include "Classes/Widgets/MXTThemeableLabel.h"
 #include "Classes/Widgets/MXTThemeableSlider.h"
 #include "Classes/Widgets/MXTThemeableView.h"
+#include "Classes/Widgets/QOTAlternateLabel.h"
+#include "Classes/Widgets/QOTStyledLabel.h"
 #include "Classes/Widgets/QOTUppercaseLabel.h"
 #include "platform/runtime/ClassRegistry.h"
 
@@ -29,6 +39,19 @@ void registerWidgetClasses() {
              &MXTThemeableLabel::staticClassInfo(),
              &MXTThemeableSlider::staticClassInfo(),
              &QOTUppercaseLabel::staticClassInfo(),
+             &MXTSlider::staticClassInfo(),
+             &MXTResettingSlider::staticClassInfo(),
+             &MXTFineAdjustSlider::staticClassInfo(),
+             &MXTSpeedSlider::staticClassInfo(),
+             &MXTAlternateLabelSlider::staticClassInfo(),
+             &MXTCenterTrackSlider::staticClassInfo(),
+             &MXTMixerSlider::staticClassInfo(),
+             &MXTInvisibleSlider::staticClassInfo(),
+             &MXGainIndicator::staticClassInfo(),
+             &QOTStyledLabel::staticClassInfo(),
+             &QOTAlternateLabel::staticClassInfo(),
+             &MXTBPMLabel::staticClassInfo(),
+             &MXTKeyDisplayView::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

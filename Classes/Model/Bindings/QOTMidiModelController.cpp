@@ -7,6 +7,7 @@
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SharedInstance.h"
+#include "platform/ui/Control.h"
 
 namespace mixlo {
 
@@ -73,6 +74,19 @@ void QOTMidiModelController::bindKey(Object* receiver, std::string_view key, std
     if (const Value* name = options.find("valueTransformerName"); name && name->isString())
         binding->transformer = ValueTransformer::valueTransformerForName(name->stringValue());
     bindings_[id] = binding;
+    // A control presses and releases the action itself.
+    if (auto* control = dynamic_cast<Control*>(receiver); control && (key.empty() || binding->addTouchActions)) {
+        static constexpr std::pair<unsigned, ControlEvent> kEvents[] = {
+            {ControlEventTouchDown, ControlEvent::TouchDown},
+            {ControlEventTouchUpInside, ControlEvent::TouchUpInside},
+            {ControlEventTouchUpOutside, ControlEvent::TouchUpOutside},
+            {ControlEventTouchCancel, ControlEvent::TouchCancel},
+        };
+        for (const auto& [mask, event] : kEvents) {
+            control->addTarget(
+                this, [this, event = event](Control& sender) { sendControlEvent(sender, event); }, mask);
+        }
+    }
     if (key.empty()) return;
 
     Binding* b = binding.get();
@@ -113,6 +127,7 @@ void QOTMidiModelController::sendControlEvent(Object& control, ControlEvent even
 }
 
 void QOTMidiModelController::unbindFromMidiModel(Object& receiver) {
+    if (auto* control = dynamic_cast<Control*>(&receiver)) control->removeTargets(this);
     for (auto it = bindings_.begin(); it != bindings_.end();) {
         if (it->first.first == &receiver) {
             if (it->second->stateObservation) it->second->stateObservation->invalidate();
