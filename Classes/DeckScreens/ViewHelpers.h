@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "Classes/Widgets/QOImageUtilities.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -24,12 +25,5 @@ inline constexpr const char* kFontAttributeName = "font";
 inline constexpr const char* kForegroundColorAttributeName = "foregroundColor";
 Dictionary attributesForFont(const Ref<Font>& font, const Ref<Color>& color);
 
-class QOImageUtilities {
-public:
-    // A new image of the source's pixel size times the factor (truncated), at
-    // the source's scale; the source itself for a factor of 1 or 0 or without
-    // an image. A factor that gives no pixel, too many, or is not a number gives null.
-    static Ref<Image> copyCGImage(const Ref<Image>& image, float resizedWithFactor);
-};
 
 }  // namespace mixlo

@@ -17,7 +17,7 @@ public:
     const std::optional<std::string>& themeStyleName() const { return style_.name(); }
     // A nil name stops observing and keeps what was applied.
     void setThemeStyleName(std::optional<std::string> name);
-    void applyThemeStyle();
+    virtual void applyThemeStyle();
     void themeDidChange() { applyThemeStyle(); }
     // Style keys for other kinds of control are ignored while a style name is set.
     void setValueForUndefinedKey(const Value& value, std::string_view key) override;

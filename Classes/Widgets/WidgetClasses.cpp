@@ -21,6 +21,9 @@
 #include "Classes/Widgets/QOTAlternateLabel.h"
 #include "Classes/Widgets/QOTStyledLabel.h"
 #include "Classes/Widgets/QOTUppercaseLabel.h"
+#include "Classes/Widgets/Turntable/MXLoadingAnimationLayer.h"
+#include "Classes/Widgets/Turntable/MXScratchingInterface.h"
+#include "Classes/Widgets/Turntable/MXTVinyl.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo {
@@ -52,6 +55,10 @@ void registerWidgetClasses() {
              &QOTAlternateLabel::staticClassInfo(),
              &MXTBPMLabel::staticClassInfo(),
              &MXTKeyDisplayView::staticClassInfo(),
+             &MXTTurntableView::staticClassInfo(),
+             &MXScratchingInterface::staticClassInfo(),
+             &MXTVinyl::staticClassInfo(),
+             &MXLoadingAnimationLayer::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

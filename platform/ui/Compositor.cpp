@@ -111,6 +111,7 @@ void paintContents(cairo_t* cr, const Layer& layer, const Rect& b) {
         paintSurface(cr, image->surface(), contentsRect(layer.contentsGravity(), b, natural));
     }
     if (cairo_surface_t* backing = layer.backing()) paintSurface(cr, backing, b);
+    layer.paintVectorContents(cr);
 }
 
 // Paints one layer with the state it shows and its matrix to device pixels:
@@ -127,7 +128,7 @@ void paintLayer(cairo_t* cr, const Layer& layer, const LayerState& s, const Affi
     bool group = s.opacity < 1;
     if (group) cairo_push_group(cr);
     if (own && layer.hasShadow(s)) {
-        paintLayerShadow(cr, layer, s, matrix, [&](cairo_t* m) {
+        paintLayerShadow(cr, layer, s.shadowOpacity, b, matrix, [&](cairo_t* m) {
             if (const auto& path = layer.shadowPath()) {
                 roundedRect(m, *path, layer.shadowPathCornerRadius());
                 cairo_fill(m);

@@ -104,7 +104,7 @@ void Layer::applyValue(std::string_view key, const AnimatableValue& v, LayerStat
     } else if (key == "cornerRadius") {
         s.cornerRadius = v.c[0];
     } else if (key == "shadowOpacity") {
-        s.shadowOpacity = std::clamp(v.c[0], 0.0, 1.0);
+        s.shadowOpacity = v.c[0];
     }
 }
 
@@ -278,8 +278,7 @@ void Layer::setShadowColor(Ref<Color> color) {
 void Layer::setShadowOpacity(double opacity) {
     opacity = std::clamp(opacity, 0.0, 1.0);
     if (opacity == model_.shadowOpacity) return;
-    model_.shadowOpacity = opacity;
-    markChanged();
+    changeAnimatable("shadowOpacity", [&] { model_.shadowOpacity = opacity; });
 }
 
 void Layer::setShadowRadius(double radius) {
@@ -301,9 +300,11 @@ void Layer::setShadowPath(std::optional<Rect> rect, double cornerRadius) {
     markChanged();
 }
 
-Rect Layer::shadowBounds(const LayerState& s) const {
-    if (!hasShadow(s)) return {};
-    const Rect& bounds = s.bounds;
+Rect Layer::shadowBounds(const LayerState& shown) const {
+    return hasShadow(shown) ? shadowArea(shown.bounds) : Rect{};
+}
+
+Rect Layer::shadowArea(const Rect& bounds) const {
     Rect shape = shadowPath_ ? shadowPath_->unionWith(bounds) : bounds;
     return shape.offsetBy(shadowOffset_.width, shadowOffset_.height).insetBy(-shadowRadius_, -shadowRadius_);
 }

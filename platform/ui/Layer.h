@@ -118,14 +118,15 @@ public:
     const std::optional<Rect>& shadowPath() const { return shadowPath_; }
     double shadowPathCornerRadius() const { return shadowPathCornerRadius_; }
     void setShadowPath(std::optional<Rect> rect, double cornerRadius = 0);
-    // Whether the shadow shows in a state (the model's, or a presentation's
-    // while the opacity is animated).
-    bool hasShadow(const LayerState& s) const {
-        return s.shadowOpacity > 0 && shadowColor_ && shadowColor_->alpha() > 0;
-    }
+    // With the model's shadow opacity, or the one a shown state has (animatable).
     bool hasShadow() const { return hasShadow(model_); }
-    // The area the shadow of a state may cover, in bounds coordinates (empty without one).
-    Rect shadowBounds(const LayerState& s) const;
+    bool hasShadow(const LayerState& shown) const {
+        return shown.shadowOpacity > 0 && shadowColor_ && shadowColor_->alpha() > 0;
+    }
+    // The area the shadow of a shown state may cover, in its bounds coordinates (empty without one).
+    Rect shadowBounds(const LayerState& shown) const;
+    // The area a shadow of these bounds covers, whatever its opacity.
+    Rect shadowArea(const Rect& bounds) const;
     // Kept for the callers that set them; the compositor draws every layer
     // from its tree each frame, so neither changes what is shown.
     bool shouldRasterize() const { return shouldRasterize_; }
@@ -148,6 +149,9 @@ public:
     void setNeedsDisplayOnBoundsChange(bool on) { needsDisplayOnBoundsChange_ = on; }
     void displayIfNeeded();
     virtual void drawInContext(cairo_t* cr);
+    // Vector content drawn straight into each frame above the contents and
+    // backing (no backing kept), in bounds coordinates; nothing by default.
+    virtual void paintVectorContents(cairo_t* /*cr*/) const {}
     // The text the backing shows, in bounds coordinates; recorded only while
     // the host asks for it, as of the last display.
     const std::vector<TextRun>& textRuns() const { return textRuns_; }

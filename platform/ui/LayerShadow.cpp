@@ -31,16 +31,16 @@ void boxBlur(std::uint8_t* data, int count, int length, int pitch, int step, int
 
 }  // namespace
 
-void paintLayerShadow(cairo_t* cr, const Layer& layer, const LayerState& shown, const AffineTransform& matrix,
-                      const std::function<void(cairo_t*)>& shape) {
-    if (!layer.hasShadow(shown)) return;
+void paintLayerShadow(cairo_t* cr, const Layer& layer, double opacity, const Rect& bounds,
+                      const AffineTransform& matrix, const std::function<void(cairo_t*)>& shape) {
+    if (!(opacity > 0)) return;
     const double scale = std::sqrt(std::abs(matrix.a * matrix.d - matrix.b * matrix.c));
     cairo_save(cr);
     cairo_identity_matrix(cr);
     double x1, y1, x2, y2;
     cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
     cairo_restore(cr);
-    const Rect area = matrix.applyToRect(layer.shadowBounds(shown))
+    const Rect area = matrix.applyToRect(layer.shadowArea(bounds))
                           .intersection(Rect{x1, y1, x2 - x1, y2 - y1}.insetBy(-layer.shadowRadius() * scale,
                                                                                -layer.shadowRadius() * scale))
                           .integral();
@@ -73,7 +73,7 @@ void paintLayerShadow(cairo_t* cr, const Layer& layer, const LayerState& shown, 
     const Ref<Color>& c = layer.shadowColor();
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    cairo_set_source_rgba(cr, c->red(), c->green(), c->blue(), c->alpha() * shown.shadowOpacity);
+    cairo_set_source_rgba(cr, c->red(), c->green(), c->blue(), c->alpha() * opacity);
     cairo_mask_surface(cr, mask, area.minX(), area.minY());
     cairo_restore(cr);
     cairo_surface_destroy(mask);

@@ -19,6 +19,7 @@
 #include "platform/ui/ScreenEdgePanGestureRecognizer.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SegmentedControl.h"
+#include "platform/ui/ShapeLayer.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/Switch.h"
@@ -34,6 +35,7 @@ void registerUiClasses() {
              &Color::staticClassInfo(),
              &Image::staticClassInfo(),
              &Layer::staticClassInfo(),
+             &ShapeLayer::staticClassInfo(),
              &BasicAnimation::staticClassInfo(),
              &DisplayLink::staticClassInfo(),
              &View::staticClassInfo(),
