@@ -77,7 +77,6 @@ public:
     const std::vector<Ref<Object>>& queuedTracks() const { return queuedTracks_; }
     const std::vector<Ref<Object>>& cancelledTracks() const { return cancelledTracks_; }
 
-    static std::string displayTitleForTrack(TrackAttributes* track);
     static Ref<ObservableDictionary> processorInfoForTrack(const Ref<Object>& track);
     // The processor info with the track's "artist", "name" and "bpm".
     static Ref<ObservableDictionary> userInfoForTrack(const Ref<Object>& track);

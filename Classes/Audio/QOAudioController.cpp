@@ -149,6 +149,8 @@ void QOAudioController::updateCurrentTimeInModel() {
         // Observers of the song's time hear of it about once a second.
         if (std::trunc(songTime) != std::trunc(audioTime) || (songTime == 0.0f && audioTime != 0.0f))
             song.setCurrentTime(audioTime);
+        TurntableDisplay& display = *deck->display();
+        display.setCurrentDisplayTime(display.showElapsedTime() ? audioTime : audioTime - song.duration());
         // The play LEDs of controllers blink on this while the last seconds play.
         const float remaining = song.duration() - audioTime;
         deck->display()->setIsApproachingEndOfSong(deck->isPlaying() && song.duration() > 0.0f &&

@@ -18,11 +18,19 @@ public:
     virtual void scratching(QOScratchingGestureRecognizer& recognizer, bool changedMultitouch) = 0;
 };
 
-// A recognizer whose delegate turns finger movement into scratching. The
-// target slot holds what the current gesture drives, for the delegate's use.
-// Main thread only.
+// Turns the movement of one finger over its view into scratch steps for its
+// delegate: a begin when the finger lands, a signed step per movement (half
+// a point of travel per step; degrees around the centre in rotary mode), an
+// end when it lifts. A second finger is tracked only for the multitouch flag;
+// when the scratching finger lifts while another stays, the scratch is handed
+// to that finger as an end and a new begin. The direction is decided by each
+// clear movement until a subclass fixes it. The target slot holds what the
+// current gesture drives, for the delegate's use. Main thread only.
 class QOScratchingGestureRecognizer : public GestureRecognizer {
+    MIXLO_OBJECT(QOScratchingGestureRecognizer)
 public:
+    enum Direction { kDirectionNone = 0, kDirectionVertical = 1, kDirectionHorizontal = 2, kDirectionRotary = 3 };
+
     explicit QOScratchingGestureRecognizer(QOScratchingGestureRecognizerDelegate* delegate = nullptr) {
         setDelegate(delegate);
     }
@@ -37,9 +45,66 @@ public:
         GestureRecognizer::setDelegate(delegate);
     }
 
+    int scratchingDirection() const { return scratchingDirection_; }
+    void setScratchingDirection(int direction) { scratchingDirection_ = direction; }
+    int scratchingStatus() const { return scratchingStatus_; }
+    void setScratchingStatus(int status) { scratchingStatus_ = status; }
+    // Normalised window coordinates; the middle of the view's bounds until set.
+    Point centerPoint();
+    void setCenterPoint(Point point) { centerPoint_ = point; }
+    Ref<Touch> scratchingTouch() const { return scratchingTouch_.lock(); }
+    Ref<Touch> secondTouch() const { return secondTouch_.lock(); }
+
+    void startScratching();
+    void endScratching();
+    virtual void determineScratchingDirection(Point point, Point previousPoint);
+    // A point of the view in window coordinates over the window's size.
+    Point normalizePoint(Point point) const;
+    // Where a scratch may start; everywhere here.
+    virtual bool isPointOnVinyl(Point) const { return true; }
+
+    void touchesBegan(const Touches& touches, const TouchEvent& event) override;
+    void touchesMoved(const Touches& touches, const TouchEvent& event) override;
+    void touchesEnded(const Touches& touches, const TouchEvent& event) override;
+    void touchesCancelled(const Touches& touches, const TouchEvent& event) override;
+    void reset() override;
+
+protected:
+    void didAttachToView() override;
+
 private:
     Ref<Object> target_;
     QOScratchingGestureRecognizerDelegate* delegate_ = nullptr;
+    int scratchingDirection_ = kDirectionNone;
+    int scratchingStatus_ = 0;
+    Point centerPoint_;
+    bool invertHorizontal_ = false;
+    // Fingers are not retained: a finger that went away is no finger.
+    WeakRef<Touch> scratchingTouch_, secondTouch_;
+};
+
+// Reads left and right movement only: a drag to the left scratches forward.
+class QOHorizontalScratchingGestureRecognizer : public QOScratchingGestureRecognizer {
+    MIXLO_OBJECT(QOHorizontalScratchingGestureRecognizer)
+public:
+    explicit QOHorizontalScratchingGestureRecognizer(QOScratchingGestureRecognizerDelegate* delegate = nullptr)
+        : QOScratchingGestureRecognizer(delegate) {
+        setScratchingDirection(kDirectionHorizontal);
+    }
+    void determineScratchingDirection(Point, Point) override {}
+    void reset() override;
+};
+
+// Reads up and down movement only: a drag upwards scratches forward.
+class QOVerticalScratchingGestureRecognizer : public QOScratchingGestureRecognizer {
+    MIXLO_OBJECT(QOVerticalScratchingGestureRecognizer)
+public:
+    explicit QOVerticalScratchingGestureRecognizer(QOScratchingGestureRecognizerDelegate* delegate = nullptr)
+        : QOScratchingGestureRecognizer(delegate) {
+        setScratchingDirection(kDirectionVertical);
+    }
+    void determineScratchingDirection(Point, Point) override {}
+    void reset() override;
 };
 
 }  // namespace mixlo

@@ -28,4 +28,9 @@ public:
     virtual Url assetURL() { return objectForKey("assetURL").urlValue(); }
 };
 
+// "Artist - Name" as decks and lists show a track: the name part only when
+// there is a name, runs of spaces made single, the ends trimmed; empty for
+// no track.
+std::string displayTitleForTrack(TrackAttributes* track);
+
 }  // namespace mixlo

@@ -209,6 +209,7 @@ void Turntable::installSong(Ref<Song> song) {
     setAndNotify(aboutToLoadNewSong_, true, "aboutToLoadNewSong");
     resetForLoad();
     setAndNotify(song_, std::move(song), "song");
+    display()->setTitle(displayTitleForTrack(song_->trackAttributes()));
     setAndNotify(aboutToLoadNewSong_, false, "aboutToLoadNewSong");
 }
 

@@ -75,6 +75,8 @@ public:
     virtual void reset() {}
 
 protected:
+    // Once it sits on a view (`view()` is that view).
+    virtual void didAttachToView() {}
     // For a recognizer that decides what a touch is before its view may see
     // it: the view gets nothing of the touch until it is delivered (its
     // beginning, at once); one cancelled while held back never reaches it.

@@ -413,6 +413,7 @@ void View::addGestureRecognizer(const Ref<GestureRecognizer>& recognizer) {
     if (recognizer->view_) recognizer->view_->removeGestureRecognizer(recognizer.get());
     recognizer->view_ = this;
     gestureRecognizers_.push_back(recognizer);
+    recognizer->didAttachToView();
 }
 
 void View::removeGestureRecognizer(GestureRecognizer* recognizer) {

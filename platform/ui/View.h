@@ -44,6 +44,9 @@ enum ViewAnimationOptions : unsigned {
     ViewAnimationCurveEaseIn = 1 << 16,
     ViewAnimationCurveEaseOut = 2 << 16,
     ViewAnimationCurveLinear = 3 << 16,
+    // Of View::transition.
+    ViewAnimationTransitionFlipFromLeft = 1 << 20,
+    ViewAnimationTransitionFlipFromRight = 2 << 20,
 };
 
 // A rectangle of the interface: it owns a layer, which shows it; subviews
@@ -213,6 +216,19 @@ public:
                         std::function<void(bool finished)> completion = {}) {
         animate(duration, 0, 0, animations, std::move(completion));
     }
+
+    // Replaces `from` in its superview by `to` (at its place among the
+    // subviews) with a flip about the vertical centre line: over the first
+    // half `from` narrows to nothing (its width times cos θ, θ from 0 to 90°
+    // along the options' curve), then `to` takes its place and widens back
+    // (θ from 90° to 180°). There is no perspective, so flipping from the
+    // left or from the right looks the same. A transition already running on
+    // `from` stops there (its completion learns NO); with
+    // ViewAnimationBeginFromCurrentState this one takes the angle where that
+    // one stood, otherwise `from` starts at its full width. With a duration
+    // <= 0 the views swap at once. Nothing happens to a `from` without a superview.
+    static void transition(View* from, const Ref<View>& to, double duration, unsigned options,
+                           std::function<void(bool finished)> completion = {});
 
 protected:
     virtual Window* asWindow() { return nullptr; }

@@ -357,9 +357,9 @@ TEST(QOProcessingLibraryController, DisplayTitles) {
     };
     for (const Case& c : cases) {
         LibraryTrack track("file:///x.wav", c.name, c.artist);
-        EXPECT_EQ(QOProcessingLibraryController::displayTitleForTrack(&track), c.title) << c.artist << "|" << c.name;
+        EXPECT_EQ(displayTitleForTrack(&track), c.title) << c.artist << "|" << c.name;
     }
-    EXPECT_EQ(QOProcessingLibraryController::displayTitleForTrack(nullptr), "");
+    EXPECT_EQ(displayTitleForTrack(nullptr), "");
 }
 
 }  // namespace

@@ -107,6 +107,25 @@ TEST_F(AudioController, TheSongTimeFollowsTheAudioOncePerWholeSecond) {
     EXPECT_FLOAT_EQ(deck.song()->currentTime(), 13.0f);
 }
 
+// The deck display's time follows the audio on every update, elapsed or as
+// the (negative) time left, whichever the display shows.
+TEST_F(AudioController, TheDisplayTimeIsElapsedOrRemainingAudioTime) {
+    FixedPosition position;
+    Turntable& deck = *model.turntable1();
+    deck.setAudioTimeDelegate(&position);
+    deck.song()->setDuration(200.0f);
+    struct Case {
+        bool elapsed;
+        float seconds, shown;
+    } cases[] = {{true, 100.4f, 100.4f}, {true, 100.7f, 100.7f}, {false, 100.7f, -99.3f}, {false, 0.0f, -200.0f}};
+    for (const Case& c : cases) {
+        deck.display()->setShowElapsedTime(c.elapsed);
+        position.seconds = c.seconds;
+        controller->updateCurrentTimeInModel();
+        EXPECT_FLOAT_EQ(deck.display()->currentDisplayTime(), c.shown) << c.elapsed << " " << c.seconds;
+    }
+}
+
 TEST_F(AudioController, APlayingDeckWarnsOfItsSongsEndInItsLastThirtySeconds) {
     FixedPosition position;
     Turntable& deck = *model.turntable1();

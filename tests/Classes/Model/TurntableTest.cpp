@@ -43,6 +43,19 @@ TEST(Turntable, SetSongTrackMarksTheTrackReplacesTheSongAndKeepsPathObservations
     EXPECT_TRUE(deck->song()->URL().isNil());
 }
 
+TEST(Turntable, TheDisplayTitleIsTheLoadedTracksAndEmptyWithoutOne) {
+    auto model = make<MXModel>();
+    Ref<Turntable> deck = model->turntable1();
+    Watch title(*model, "turntable1.display.title");
+    auto track = make<FakeTrack>();
+    track->attributes.set("Artist", Value("  The  Artist"));
+    deck->setSongTrack(Value(track));
+    EXPECT_EQ(title.last, Value("The Artist - A"));
+    deck->unload();
+    EXPECT_EQ(title.last, Value(""));
+    EXPECT_EQ(title.count, 2);
+}
+
 TEST(Turntable, LoadingResetsPitchOnlyWhenBlockedAndEffectsOnlyWithAutoReset) {
     struct Case {
         const char* name;
