@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
 
+#include "Classes/App/Support/QOExtensions.h"
 #include "Classes/DeckScreens/QOTMainViewController.h"
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Keys/DeviceProfile.h"
+#include "Classes/Model/Bindings/QOBinding.h"
+#include "Classes/Model/Bindings/QOTMidiModelController.h"
 #include "Classes/Model/Bindings/QOTModelBinder.h"
+#include "Classes/Widgets/MXTBPMLabel.h"
+#include "Classes/Widgets/MXTKeyDisplayView.h"
+#include "Classes/Widgets/MXTMixerSlider.h"
+#include "Classes/Widgets/SliderConfiguration.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
@@ -119,6 +126,9 @@ void MXTLandscapeViewController::viewDidLoad() {
                 if (auto self = weak.lock()) self->keyDetectorEnabledChanged(change.newValue.boolValue());
             });
     }
+    if (auto* crossfader = dynamic_cast<MXTMixerSlider*>(view()->viewWithTag(kCrossfaderTag)))
+        configureWithAdjustingHeightToKnobSize(*crossfader, true);
+    configureDeckLabels();
     addTurntableControllers();
     // The first subview is the backdrop the GL views cut their background from.
     const auto& subviews = view()->subviews();
@@ -131,6 +141,31 @@ void MXTLandscapeViewController::viewDidLoad() {
                                                                          if (auto self = weak.lock())
                                                                              self->themeWasApplied();
                                                                      });
+}
+
+// Each deck's tempo label and key display, told their deck; their panels point up.
+void MXTLandscapeViewController::configureDeckLabels() {
+    for (int d = 0; d < 2; ++d) {
+        if (auto* tempo = dynamic_cast<MXTBPMLabel*>(view()->viewWithTag(kTempoLabelTags[d]))) {
+            TextAttributes attributes;
+            attributes.font = Font::named("Helvetica-Light", 14);
+            attributes.color = Color::white(1);
+            tempo->setDefaultAttributes(attributes);
+            tempo->setTextContentMode(4);
+            tempo->setTurntableNumber(d + 1);
+            tempo->setPopoverArrowDirection(PopoverArrowUp);
+        }
+        if (auto* key = dynamic_cast<MXTKeyDisplayView*>(view()->viewWithTag(kKeyDisplayTags[d]))) {
+            key->setTurntableNumber(d + 1);
+            key->setPopoverArrowDirection(PopoverArrowUp);
+            key->clefView()->setImage(platformImageNamed("icon-clef.png"));
+            key->clefView()->setHighlightedImage(platformImageNamed("icon-clef-active.png"));
+            key->disclosureView()->setImage(platformImageNamed("key-disclosure.png"));
+            key->keyLabelView()->setFont(Font::named("Helvetica-Light", 14));
+            key->keyLabelView()->setTextColor(Color::hsb(220.0 / 360, 0.2, 0.4, 1));
+            key->keyLabelView()->setHighlightedTextColor(Color::white(1));
+        }
+    }
 }
 
 // Key detection on: the key displays show and the tempo labels move down
@@ -171,6 +206,11 @@ void MXTLandscapeViewController::unbindMeters() {
 void MXTLandscapeViewController::viewWillAppear(bool animated) {
     _currentUpdateValue = 0;
     bindMeters();
+    bindControls(*view());
+    if (auto* crossfader = dynamic_cast<MXTMixerSlider*>(view()->viewWithTag(kCrossfaderTag)))
+        QOTMidiModelController::sharedInstance()->bindKey(crossfader->cutControl().get(), "selected",
+                                                          "mixer.cutCrossfade", false,
+                                                          Dictionary{{"addTouchActions", Value(true)}});
     if (Application::shared().applicationState() != ApplicationState::Background)
         forEachMeter([](MXTGLMetering& meter) { meter.updateDrawing(); });
     for (auto& controller : m_turntableViewController)
@@ -186,6 +226,9 @@ void MXTLandscapeViewController::viewDidAppear(bool animated) {
 
 void MXTLandscapeViewController::viewWillDisappear(bool animated) {
     unbindMeters();
+    unbindControls(*view());
+    if (auto* crossfader = dynamic_cast<MXTMixerSlider*>(view()->viewWithTag(kCrossfaderTag)))
+        QOTMidiModelController::sharedInstance()->unbindFromMidiModel(*crossfader->cutControl());
     MXTDisplayLinkViewController::viewWillDisappear(animated);
 }
 

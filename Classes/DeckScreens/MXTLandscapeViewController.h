@@ -62,6 +62,7 @@ private:
     void bindMeters();
     void unbindMeters();
     void addTurntableControllers();
+    void configureDeckLabels();
     void keyDetectorEnabledChanged(bool enabled);
     // Deck 1 for any number but 2.
     MXTTurntableViewController& deckController(int turntableNr) const;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/DeckScreens/MXTTurntableViewController.h"
 
-#include <algorithm>
-
 #include "Classes/App/Support/AppPopoverPresenter.h"
 #include "Classes/App/Support/QOExtensions.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
@@ -10,8 +8,12 @@
 #include "Classes/DeckScreens/ViewHelpers.h"
 #include "Classes/Keys/DeviceProfile.h"
 #include "Classes/Model/Bindings/QOBinding.h"
+#include "Classes/Model/Bindings/QOTMidiModelController.h"
+#include "Classes/Model/Bindings/QOTModelBinder.h"
+#include "Classes/Model/MXModel.h"
 #include "Classes/Settings/MXTApplicationStateController.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/ValueTransformer.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Color.h"
@@ -24,19 +26,18 @@ constexpr const char* kLibraryShownKey = "MXTMediaLibraryDidShow";
 constexpr const char* kGlowAnimationKey = "glowAnimation";
 constexpr int kOpenToolsEvent = 10;
 
-// `to` takes the place (superview, frame, order) of `from`.
-void switchViews(View& from, View& to) {
-    View* superview = from.superview();
-    if (!superview) return;
-    Ref<View> keep(&from);
-    const auto& siblings = superview->subviews();
-    const auto at =
-        std::find_if(siblings.begin(), siblings.end(), [&](const Ref<View>& v) { return v.get() == &from; });
-    const std::size_t index = static_cast<std::size_t>(at - siblings.begin());
-    to.setFrame(from.frame());
-    from.removeFromSuperview();
-    superview->insertSubview(Ref<View>(&to), index);
+// Deck menus and library buttons of any class: told what they have a key for.
+void setIfAnswered(Object& object, const char* key, const Value& value) {
+    if (object.classInfo().property(key)) object.setValueForKey(value, key);
 }
+
+// The record's keys and the model paths they follow ("userDefaults…" as they stand, else on the deck).
+constexpr const char* kVinylBindings[][2] = {
+    {"artwork", "song.track.artworkImage"},
+    {"currentWaveformData", "song.processors.waveInfo.processedAnalyzeInfo.lowRateWaveSamples"},
+    {"showTapeMarker", "userDefaults.MXShowTapeOnVinyl"},
+    {"showArtworkOnLabel", "userDefaults.MXShowArtworkOnLabelOnly"},
+};
 
 std::string interfaceNameFor(int turntableNumber) {
     return "MXTTurntableViewController-" + std::to_string(turntableNumber);
@@ -53,7 +54,9 @@ MIXLO_DEFINE_CLASS(MXTTurntableViewController, MXTAbstractDeckToolViewController
     builder.mainThreadOnly()
         .property(
             "turntableView", [](MXTTurntableViewController& c) { return Value(c.turntableView_); },
-            [](MXTTurntableViewController& c, const Value& v) { c.turntableView_ = v.objectAs<View>(); })
+            [](MXTTurntableViewController& c, const Value& v) {
+                c.turntableView_ = v.objectAs<MXScratchingInterface>();
+            })
         .property(
             "turntableMeetering", [](MXTTurntableViewController& c) { return Value(c.turntableMeetering_); },
             [](MXTTurntableViewController& c, const Value& v) { c.turntableMeetering_ = v.objectAs<MXTGLMetering>(); })
@@ -94,7 +97,8 @@ int MXTTurntableViewController::configurationTypeForViewMode(int viewMode) {
 }
 
 Control* MXTTurntableViewController::libraryButton() {
-    return dynamic_cast<Control*>(view()->viewWithTag(kLibraryButtonTag));
+    View* button = turntableView_ ? turntableView_->libraryButton() : nullptr;
+    return dynamic_cast<Control*>(button ? button : view()->viewWithTag(kLibraryButtonTag));
 }
 
 void MXTTurntableViewController::viewDidLoad() {
@@ -103,8 +107,17 @@ void MXTTurntableViewController::viewDidLoad() {
     setIsBindingsContainer(*view(), true);
     configurationType_ = configurationTypeForViewMode(viewMode());
     const std::string side = turntableNumber() == 2 ? "Right" : "Left";
+    if (turntableView_) {
+        turntableView_->loadWithConfiguration(MXTTurntableViewConfigs::turntableViewConfigsForType(configurationType_),
+                                              MXModel::sharedMXModel().turntableNumber(turntableNumber()));
+        turntableView_->setDelegate(this);
+        if (View* power = turntableView_->powerButton()) power->setAccessibilityLabel(side + " turntable power");
+        QOTModelBinder& binder = *QOTModelBinder::sharedInstance();
+        binder.bindKey(*turntableView_, "loading", deckKeyPath("loading"));
+        binder.bindKey(*turntableView_, "loaded", deckKeyPath("song.loadingSuccess"));
+    }
     if (Control* library = libraryButton()) {
-        library->setValueForKey(Value(turntableNumber()), "turntableNumber");
+        setIfAnswered(*library, "turntableNumber", Value(turntableNumber()));
         library->setAccessibilityLabel(side + " choose track");
         WeakRef<MXTTurntableViewController> weak(this);
         library->addTarget(
@@ -116,9 +129,9 @@ void MXTTurntableViewController::viewDidLoad() {
     }
     if (turntableMeetering_) turntableMeetering_->setImagePrefix(MXTToolsViewModePrefix(viewMode()));
     if (View* menu = view()->viewWithTag(kDeckMenuButtonTag)) {
-        menu->setValueForKey(Value(turntableNumber()), "turntableNumber");
+        setIfAnswered(*menu, "turntableNumber", Value(turntableNumber()));
         const int arrow = DeviceProfile::current().iPad() ? (turntableNumber() == 1 ? 3 : 4) : 0;
-        menu->setValueForKey(Value(arrow), "menuArrowDirection");
+        setIfAnswered(*menu, "menuArrowDirection", Value(arrow));
     }
     for (std::int64_t tag : {kTempoSliderTag, kGainSliderTag})
         if (View* slider = view()->viewWithTag(tag)) slider->setBounds({0, 0, 37, 136});
@@ -149,9 +162,27 @@ void MXTTurntableViewController::viewDidLoad() {
     }
 }
 
+void MXTTurntableViewController::unbindControls() {
+    if (!turntableView_) return;
+    Ref<QOTModelBinder> binder = QOTModelBinder::sharedInstance();
+    for (const char* key : {"loading", "loaded"}) binder->unbindFromModelWithKey(*turntableView_, key);
+}
+
 void MXTTurntableViewController::viewWillAppear(bool animated) {
     if (transitionView_) bindControlsWithTurntableNumber(*transitionView_, turntableNumber());
     bindControlsWithTurntableNumber(*view(), turntableNumber());
+    QOTModelBinder& binder = *QOTModelBinder::sharedInstance();
+    if (MXTVinyl* vinyl = turntableView_ ? turntableView_->rotatingVinyl() : nullptr)
+        for (const auto& [key, path] : kVinylBindings)
+            binder.bindKey(*vinyl, key, path[0] == 'u' ? std::string(path) : deckKeyPath(path));
+    if (turntableView_ && DeviceProfile::current().iPad()) {
+        if (ImageView* light = turntableView_->powerLight())
+            binder.bindKey(*light, "hidden", deckKeyPath("isPlaying"),
+                           ValueTransformer::valueTransformerForName("NegateBooleanTransformer"));
+        if (View* power = turntableView_->powerButton())
+            QOTMidiModelController::sharedInstance()->bindKey(power, "selected", deckKeyPath("brakeTransitionEffect"),
+                                                              false, Dictionary{{"modelKeyPath", Value::null()}});
+    }
     WeakRef<MXTTurntableViewController> weak(this);
     libraryShownObservation_ = MXTApplicationStateController::applicationUserInfo()->observe(
         kLibraryShownKey, ObservingNew | ObservingInitial, [weak](const Change& change) {
@@ -178,6 +209,14 @@ void MXTTurntableViewController::viewDidAppear(bool animated) {
 void MXTTurntableViewController::viewWillDisappear(bool animated) {
     if (transitionView_) mixlo::unbindControls(*transitionView_);
     mixlo::unbindControls(*view());
+    Ref<QOTModelBinder> binder = QOTModelBinder::sharedInstance();
+    if (MXTVinyl* vinyl = turntableView_ ? turntableView_->rotatingVinyl() : nullptr)
+        for (const auto& binding : kVinylBindings) binder->unbindFromModelWithKey(*vinyl, binding[0]);
+    if (turntableView_ && DeviceProfile::current().iPad()) {
+        if (ImageView* light = turntableView_->powerLight()) binder->unbindFromModelWithKey(*light, "hidden");
+        if (View* power = turntableView_->powerButton())
+            QOTMidiModelController::sharedInstance()->unbindFromMidiModel(*power);
+    }
     libraryShownObservation_ = nullptr;
     if (Control* library = libraryButton()) library->layer().removeAllAnimations();
     MXTAbstractDeckToolViewController::viewWillDisappear(animated);
@@ -210,14 +249,18 @@ void MXTTurntableViewController::showTools(bool show, bool animated) {
                                      [keyLock, show] { keyLock->setAlpha(show ? 0.0 : 1.0); }, {});
     }
     Ref<MXTAbstractDeckToolViewController> sheet = toolsSheet_;
+    Ref<MXTTurntableViewController> self(this);
+    constexpr unsigned kFromCurrent = ViewAnimationBeginFromCurrentState;
     if (show) {
         addChildViewController(sheet);
-        switchViews(*transitionView_, *sheet->view());
-        sheet->didMoveToParentViewController(this);
+        sheet->view()->setFrame(transitionView_->frame());  // the sheet takes the record player's place
+        View::transition(transitionView_.get(), Ref<View>(sheet->view()), d,
+                         ViewAnimationTransitionFlipFromLeft | kFromCurrent,
+                         [self, sheet](bool) { sheet->didMoveToParentViewController(self.get()); });
     } else {
         sheet->willMoveToParentViewController(nullptr);
-        switchViews(*sheet->view(), *transitionView_);
-        sheet->removeFromParentViewController();
+        View::transition(sheet->view(), transitionView_, d, ViewAnimationTransitionFlipFromRight | kFromCurrent,
+                         [sheet](bool) { sheet->removeFromParentViewController(); });
     }
     if (auto* container = dynamic_cast<MXTDeckViewContainer*>(parentViewController()))
         container->deckTools(turntableNumber(), show, d);
@@ -250,25 +293,31 @@ Rect MXTTurntableViewController::libraryButtonRectForTurntableNr(int, View* inVi
     return library ? library->convertRect(library->bounds(), inView) : Rect{};
 }
 
+std::string MXTTurntableViewController::deckKeyPath(std::string_view key) const {
+    return "turntable" + std::to_string(turntableNumber()) + "." + std::string(key);
+}
+
 void MXTTurntableViewController::sendScratch(const char* key, double midiValue) {
     Ref<Object> deck = actionDeck(turntableNumber());
     QOTMainViewController::sendScratchEvent(deck.get(), key, midiValue, scratchingAcceleration_);
 }
 
-void MXTTurntableViewController::scratchingBegan() { sendScratch("scratchingMode", 127.0); }
+void MXTTurntableViewController::scratchingBegan(MXScratchingInterface&) { sendScratch("scratchingMode", 127.0); }
 
-void MXTTurntableViewController::scratchingMoved(float byAngle) {
+void MXTTurntableViewController::scratchingMoved(MXScratchingInterface&, float byAngle) {
     sendScratch("scratchingWheelMove", static_cast<double>(byAngle * 0.4f));
 }
 
-void MXTTurntableViewController::scratchingEnded() { sendScratch("scratchingMode", 0.0); }
+void MXTTurntableViewController::scratchingEnded(MXScratchingInterface&) { sendScratch("scratchingMode", 0.0); }
 
-void MXTTurntableViewController::scratchingChangedMultitouch(bool changedMultitouch) {
+void MXTTurntableViewController::scratching(MXScratchingInterface&, bool changedMultitouch) {
     Ref<Object> model = QOTMainViewController::actionModel();
     if (model) model->setValueForKeyPath(Value(changedMultitouch ? 127 : 0), "application.modifier");
 }
 
+// Under the tools sheet only the meter is drawn.
 void MXTTurntableViewController::displayLinkCallback(DisplayLink*) {
+    if (turntableView_ && !isShowingTools_) turntableView_->updateDrawing();
     if (turntableMeetering_) turntableMeetering_->updateDrawing();
 }
 

@@ -4,6 +4,9 @@
 #include "Classes/DeckScreens/MXTAbstractDeckToolViewController.h"
 #include "Classes/DeckScreens/MXTContentViewController.h"
 #include "Classes/Widgets/MXTGLMetering.h"
+#include "Classes/Widgets/Turntable/MXScratchingInterface.h"
+#include "Classes/Widgets/Turntable/MXTTurntableViewConfigs.h"
+#include "Classes/Widgets/Turntable/MXTVinyl.h"
 #include "platform/runtime/Observation.h"
 #include "platform/ui/Button.h"
 
@@ -23,7 +26,9 @@ public:
 // which was shown), lets the library button choose a track and makes it
 // glow until the media library was shown once, and redraws the record
 // player and its meter on each refresh. Main thread only.
-class MXTTurntableViewController : public MXTAbstractDeckToolViewController, public MXTLibraryButtonRectProvider {
+class MXTTurntableViewController : public MXTAbstractDeckToolViewController,
+                                   public MXScratchingInterfaceDelegate,
+                                   public MXTLibraryButtonRectProvider {
     MIXLO_OBJECT(MXTTurntableViewController)
 public:
     static constexpr std::int64_t kKeyLockButtonTag = 402, kTempoSliderTag = 403, kGainSliderTag = 404,
@@ -41,7 +46,7 @@ public:
     static int configurationTypeForViewMode(int viewMode);
     int configurationType() const { return configurationType_; }
 
-    View* turntableView() const { return turntableView_.get(); }
+    MXScratchingInterface* turntableView() const { return turntableView_.get(); }
     MXTGLMetering* turntableMeetering() const { return turntableMeetering_.get(); }
     View* transitionView() const { return transitionView_.get(); }
     Control* libraryButton();
@@ -56,17 +61,17 @@ public:
     void a_showKeyPanel(View& sender);
     Rect libraryButtonRectForTurntableNr(int turntableNr, View* inView) override;
 
-    // The record player's scratching: a finger lands, turns by an angle in
-    // degrees (clockwise positive), lifts; a second finger joins or leaves.
-    void scratchingBegan();
-    void scratchingMoved(float byAngle);
-    void scratchingEnded();
-    void scratchingChangedMultitouch(bool changedMultitouch);
+    // The record player's scratching, as the deck's scratch events.
+    void scratchingBegan(MXScratchingInterface& view) override;
+    void scratchingMoved(MXScratchingInterface& view, float byAngle) override;
+    void scratchingEnded(MXScratchingInterface& view) override;
+    void scratching(MXScratchingInterface& view, bool changedMultitouch) override;
 
     void displayLinkCallback(DisplayLink* link) override;
     void displayLinkFlush() override;
     void parentWillAppear(bool /*animated*/) {}
 
+    void unbindControls() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
@@ -78,8 +83,11 @@ public:
 private:
     void libraryShownChanged(const Value& shown);
     void sendScratch(const char* key, double midiValue);
+    // "turntable<deck>." followed by the key.
+    std::string deckKeyPath(std::string_view key) const;
 
-    Ref<View> turntableView_, transitionView_;
+    Ref<MXScratchingInterface> turntableView_;
+    Ref<View> transitionView_;
     Ref<MXTGLMetering> turntableMeetering_;
     Ref<MXTAbstractDeckToolViewController> toolsSheet_;
     float scratchingAcceleration_ = 0;

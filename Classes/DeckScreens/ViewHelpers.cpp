@@ -32,5 +32,4 @@ Dictionary attributesForFont(const Ref<Font>& font, const Ref<Color>& color) {
     return attributes;
 }
 
-
 }  // namespace mixlo

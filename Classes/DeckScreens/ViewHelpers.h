@@ -25,5 +25,4 @@ inline constexpr const char* kFontAttributeName = "font";
 inline constexpr const char* kForegroundColorAttributeName = "foregroundColor";
 Dictionary attributesForFont(const Ref<Font>& font, const Ref<Color>& color);
 
-
 }  // namespace mixlo

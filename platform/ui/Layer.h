@@ -88,7 +88,7 @@ public:
     double opacity() const { return model_.opacity; }
     void setOpacity(double o);
     bool isHidden() const { return hidden_; }
-    void setHidden(bool hidden);
+    virtual void setHidden(bool hidden);
     bool isOpaque() const { return opaque_; }
     void setOpaque(bool opaque);
     Ref<Color> backgroundColor() const { return model_.backgroundColor; }

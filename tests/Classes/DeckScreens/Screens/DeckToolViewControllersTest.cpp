@@ -83,7 +83,7 @@ protected:
   "view": { "class": "View", "frame": [0, 0, 512, 400], "subviews": [
       { "class": "ImageView", "frame": [0, 0, 512, 400] },
       { "class": "View", "id": "transition", "frame": [0, 0, 512, 360], "subviews": [
-          { "class": "View", "id": "turntable", "frame": [0, 0, 400, 360] } ] },
+          { "class": "MXScratchingInterface", "id": "turntable", "frame": [0, 0, 400, 360] } ] },
       { "class": "MXTGLMetering", "id": "meter", "frame": [480, 20, 20, 100] },
       { "class": "Button", "id": "keyLock", "frame": [420, 300, 40, 30], "tag": 402 },
       { "class": "Button", "id": "tools", "frame": [420, 340, 40, 30], "tag": 405 },
@@ -214,23 +214,26 @@ TEST_F(DeckToolViewControllersTest, ToolsFlipInAndOutRememberTheirStateAndComeBa
     tools->sendActionsForControlEvents(ControlEventTouchUpInside);
     ASSERT_TRUE(controller->isShowingTools());
     View* sheet = controller->toolsSheetView();
+    advance(0.2);
+    EXPECT_EQ(sheet->superview(), nullptr) << "the record player turns away first";
+    EXPECT_EQ(controller->toolsSheetViewController()->parentViewController(), controller.get());
+    advance(0.4);
     EXPECT_EQ(sheet->superview(), controller->view());
     EXPECT_EQ(sheet->frame(), (Rect{0, 0, 512, 360})) << "in the transition view's place";
     EXPECT_EQ(controller->transitionView()->superview(), nullptr);
     EXPECT_EQ(controller->toolsSheetViewController()->parentViewController(), controller.get());
     EXPECT_TRUE(tools->isSelected());
     EXPECT_TRUE(MXTApplicationStateController::applicationUserInfo()->objectForKey("MXTToolsOpen-1").boolValue());
-    advance(0.3);
     EXPECT_EQ(keyLock->alpha(), 0.0) << "faded out over the first half of the flip";
 
     tools->sendActionsForControlEvents(ControlEventTouchUpInside);
     EXPECT_FALSE(controller->isShowingTools());
+    advance(0.6);
     EXPECT_EQ(controller->transitionView()->superview(), controller->view());
     EXPECT_EQ(sheet->superview(), nullptr);
     EXPECT_EQ(controller->toolsSheetView(), sheet) << "kept for the next time";
     EXPECT_EQ(controller->toolsSheetViewController()->parentViewController(), nullptr);
     EXPECT_FALSE(tools->isSelected());
-    advance(0.6);
     EXPECT_EQ(keyLock->alpha(), 1.0);
     EXPECT_EQ(sheetsMade_, 1);
     using Call = std::tuple<int, bool, double>;
@@ -256,7 +259,11 @@ TEST_F(DeckToolViewControllersTest, TheControllerBarLayoutHasNoTools) {
     EXPECT_TRUE(MXTApplicationStateController::applicationUserInfo()->objectForKey("MXTToolsOpen-1").isNil());
 }
 
+// Here the library button is the file's (tag 409): the record player is a plain view.
 TEST_F(DeckToolViewControllersTest, LibraryButtonGlowsUntilTheLibraryWasShownAndChoosesTrack) {
+    std::string file = kTurntableFile;
+    file.replace(file.find("MXScratchingInterface"), std::string_view("MXScratchingInterface").size(), "View");
+    writeInterface("MXTTurntableViewController-2", file);
     auto window = makeWindow({512, 400}, 1);
     auto controller = shown(2, 0, window);
     Control* library = controller->libraryButton();
@@ -291,14 +298,16 @@ TEST_F(DeckToolViewControllersTest, ScratchingBecomesTheDecksScratchEventsAndThe
     auto controller = shown(2, 0, window);
     QOMidiModel& actions = *QOMidiModel::shared();
     EXPECT_EQ(actions.decks[1]->values.size(), 1u) << "wave slip off as it appeared";
-    controller->scratchingBegan();
+    MXScratchingInterface& vinyl = *controller->turntableView();
+    EXPECT_EQ(vinyl.delegate(), controller.get());
+    controller->scratchingBegan(vinyl);
     for (int i = 0; i < 9; ++i) {
         advance(0.01);
-        controller->scratchingMoved(10.0f);
+        controller->scratchingMoved(vinyl, 10.0f);
     }
-    controller->scratchingChangedMultitouch(true);
-    controller->scratchingChangedMultitouch(false);
-    controller->scratchingEnded();
+    controller->scratching(vinyl, true);
+    controller->scratching(vinyl, false);
+    controller->scratchingEnded(vinyl);
 
     const auto& events = actions.decks[1]->events;
     ASSERT_EQ(events.size(), 11u);
