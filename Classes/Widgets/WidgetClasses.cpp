@@ -4,6 +4,7 @@
 #include "Classes/Widgets/MXGainIndicator.h"
 #include "Classes/Widgets/MXTAlternateLabelSlider.h"
 #include "Classes/Widgets/MXTBPMLabel.h"
+#include "Classes/Widgets/MXTBounceLoopButton.h"
 #include "Classes/Widgets/MXTButton.h"
 #include "Classes/Widgets/MXTCenterTrackSlider.h"
 #include "Classes/Widgets/MXTCuePlayButton.h"
@@ -11,13 +12,18 @@
 #include "Classes/Widgets/MXTGLMonoMetering.h"
 #include "Classes/Widgets/MXTInvisibleSlider.h"
 #include "Classes/Widgets/MXTKeyDisplayView.h"
+#include "Classes/Widgets/MXTKillSlider.h"
 #include "Classes/Widgets/MXTMixerSlider.h"
+#include "Classes/Widgets/MXTPassthroughSlider.h"
+#include "Classes/Widgets/MXTRightImageButton.h"
 #include "Classes/Widgets/MXTSpeedSlider.h"
 #include "Classes/Widgets/MXTStyledStateButton.h"
+#include "Classes/Widgets/MXTSwitchSlider.h"
 #include "Classes/Widgets/MXTThemeableImageView.h"
 #include "Classes/Widgets/MXTThemeableLabel.h"
 #include "Classes/Widgets/MXTThemeableSlider.h"
 #include "Classes/Widgets/MXTThemeableView.h"
+#include "Classes/Widgets/QOPassthroughView.h"
 #include "Classes/Widgets/QOTAlternateLabel.h"
 #include "Classes/Widgets/QOTStyledLabel.h"
 #include "Classes/Widgets/QOTUppercaseLabel.h"
@@ -59,6 +65,13 @@ void registerWidgetClasses() {
              &MXScratchingInterface::staticClassInfo(),
              &MXTVinyl::staticClassInfo(),
              &MXLoadingAnimationLayer::staticClassInfo(),
+             &MXTKillSlider::staticClassInfo(),
+             &MXTSwitchSlider::staticClassInfo(),
+             &MXTPassthroughSlider::staticClassInfo(),
+             &QOPassthroughView::staticClassInfo(),
+             &QOPassthroughImageView::staticClassInfo(),
+             &MXTBounceLoopButton::staticClassInfo(),
+             &MXTRightImageButton::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

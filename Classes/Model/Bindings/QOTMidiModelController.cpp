@@ -4,6 +4,7 @@
 #include "Classes/Model/Bindings/BindingClasses.h"
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
+#include "Classes/Model/MXModelViewUtilities.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SharedInstance.h"
@@ -91,16 +92,26 @@ void QOTMidiModelController::bindKey(Object* receiver, std::string_view key, std
 
     Binding* b = binding.get();
     if (auto path = stateKeyPath(toMidiModelKeyPath, blend, options); path && djModel_) {
-        b->stateObservation = djModel_->observe(*path, ObservingNew | ObservingInitial, [b](const Change& change) {
-            Ref<Object> control = b->receiver.lock();
-            if (!control) return;
-            Value value = change.newValue.orNil();
-            if (b->transformer) value = b->transformer->transformedValue(value);
-            // The control shows the state; that is not a user change to send back.
-            b->showingState = true;
-            control->setValueForKeyPath(value, b->key);
-            b->showingState = false;
-        });
+        bool flipped = !options.find("modelKeyPath") && stateFlippedSource_ &&
+                       stateFlippedSource_(toMidiModelKeyPath, blend);
+        b->stateObservation =
+            djModel_->observe(*path, ObservingNew | ObservingInitial, [b, path = *path, flipped](const Change& change) {
+                Ref<Object> control = b->receiver.lock();
+                if (!control) return;
+                Value value = change.newValue.orNil();
+                if (value.kind() == Value::Kind::Bool) {
+                    if (flipped) value = Value(!value.boolValue());
+                } else if (value.isNumber()) {
+                    // A parameter shows as the fraction of its range that controls move through.
+                    float view = MXModelViewUtilities::viewValueForModelValue(value.floatValue(), path);
+                    value = Value(flipped ? 1 - view : view);
+                }
+                if (b->transformer) value = b->transformer->transformedValue(value);
+                // The control shows the state; that is not a user change to send back.
+                b->showingState = true;
+                control->setValueForKeyPath(value, b->key);
+                b->showingState = false;
+            });
     }
     b->controlObservation = receiver->observe(key, ObservingNew, [this, b](const Change& change) {
         if (!b->showingState) sendAction(*b, change.newValue.orNil());
