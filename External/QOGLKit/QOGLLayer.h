@@ -17,6 +17,12 @@ public:
     // so that, unmoved, it covers (0, 0, image size).
     QOGLLayer(const Image* image, GLSpriteView* forView);
     ~QOGLLayer() override;
+    // A sprite of the loading spinner's picture at `size` (pixels).
+    static Ref<QOGLLayer> loadingLayerForSize(Size size, GLSpriteView* forView);
+    // That picture: 24 spokes round the centre from 0.28 to 0.41 of the
+    // smaller side, 0.03 of it wide with round caps; the first points up and
+    // is black, each next one 15° clockwise and brighter by 0.82/24, all at 0.7.
+    static Ref<Image> loadingSpinnerImage(Size size);
 
     void updateLayerWithNewImage(const Image* image);
     void deleteTexture();
