@@ -21,6 +21,9 @@ public:
     virtual Responder* nextResponder() const { return nullptr; }
     // What this responder does for an action of that name; empty when it has none.
     virtual Action actionNamed(std::string_view /*name*/) { return {}; }
+    // Whether it offers the action now (an edit menu shows only those); by
+    // default, whether it has the action.
+    virtual bool canPerformAction(std::string_view name) { return static_cast<bool>(actionNamed(name)); }
 };
 
 }  // namespace mixlo
