@@ -12,6 +12,7 @@
 #include "Classes/Model/Bindings/QOTModelBinder.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Settings/MXTApplicationStateController.h"
+#include "Classes/Widgets/SliderConfiguration.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/ValueTransformer.h"
 #include "platform/ui/Animation.h"
@@ -134,7 +135,8 @@ void MXTTurntableViewController::viewDidLoad() {
         setIfAnswered(*menu, "menuArrowDirection", Value(arrow));
     }
     for (std::int64_t tag : {kTempoSliderTag, kGainSliderTag})
-        if (View* slider = view()->viewWithTag(tag)) slider->setBounds({0, 0, 37, 136});
+        if (auto* slider = dynamic_cast<Slider*>(view()->viewWithTag(tag)))
+            configureVerticalWithSize(*slider, {37, 136});
     if (View* keyLock = view()->viewWithTag(kKeyLockButtonTag)) {
         if (!DeviceProfile::current().supportsKeyLock()) {
             keyLock->removeFromSuperview();
