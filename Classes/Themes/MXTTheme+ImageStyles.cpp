@@ -174,7 +174,8 @@ constexpr Composite kTurntable[] = {
     {"powerLight.image", "light.png", "portrait-light.png", Plain},
 };
 
-constexpr const char* kTableImages[] = {"vinyl.png", "portrait-vinyl.png", "portrait-vinyl-568h.png"};
+constexpr const char* kTableImages[] = {"vinyl.png",       "portrait-vinyl.png", "portrait-vinyl-568h.png",
+                                        "vinyl-gloss.png", "vinyl-sticker.png",  "turntable-gloss.png"};
 
 // The file of a state (0 normal, 1 pressed, 2 disabled, 4 active, 5 active
 // and pressed) for the normal-state file `file`.

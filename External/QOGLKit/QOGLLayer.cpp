@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "External/QOGLKit/QOGLLayer.h"
 
-#include "External/QOGLKit/GLSpriteView.h"
-
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+
+#include "External/QOGLKit/GLSpriteView.h"
 
 namespace mixlo {
 

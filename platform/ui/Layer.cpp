@@ -300,9 +300,7 @@ void Layer::setShadowPath(std::optional<Rect> rect, double cornerRadius) {
     markChanged();
 }
 
-Rect Layer::shadowBounds(const LayerState& shown) const {
-    return hasShadow(shown) ? shadowArea(shown.bounds) : Rect{};
-}
+Rect Layer::shadowBounds(const LayerState& shown) const { return hasShadow(shown) ? shadowArea(shown.bounds) : Rect{}; }
 
 Rect Layer::shadowArea(const Rect& bounds) const {
     Rect shape = shadowPath_ ? shadowPath_->unionWith(bounds) : bounds;

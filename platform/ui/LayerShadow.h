@@ -14,7 +14,7 @@ namespace mixlo {
 // (bounds to window pixels) already set; the shape is moved by the offset,
 // blurred by the radius at the matrix's scale and painted in the shadow colour
 // at `opacity` (the shown shadow opacity). Only the part inside the current clip is made.
-void paintLayerShadow(cairo_t* cr, const Layer& layer, double opacity, const Rect& bounds, const AffineTransform& matrix,
-                      const std::function<void(cairo_t*)>& shape);
+void paintLayerShadow(cairo_t* cr, const Layer& layer, double opacity, const Rect& bounds,
+                      const AffineTransform& matrix, const std::function<void(cairo_t*)>& shape);
 
 }  // namespace mixlo

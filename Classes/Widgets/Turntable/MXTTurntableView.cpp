@@ -76,7 +76,7 @@ MXTTurntableView::~MXTTurntableView() = default;
 
 View* MXTTurntableView::libraryButton() {
     if (!libraryButton_) {
-        Ref<Object> made = ClassRegistry::shared().create("MXTLibraryButton", "MXTThemeableButton");
+        Ref<Object> made = ClassRegistry::shared().create(kMXTLibraryButtonClassName, "MXTThemeableButton");
         libraryButton_ = Ref<View>(dynamic_cast<View*>(made.get()));
         if (!libraryButton_) libraryButton_ = make<MXTThemeableButton>();
         libraryButton_->setOpaque(false);
@@ -507,7 +507,8 @@ float MXTTurntableView::draggedTime(Point p) const {
     const float length = configs_->needleRange().length;
     // The turn since the drag began, unwrapped: crossing the pivot's +x
     // direction (359° to 0°) is a turn of 1°, not of -359°.
-    const double turned = wrapped(QOMathUtilities::convertPoint(p, configs_->needleCenter()) - needleStartDraggingAngle_);
+    const double turned =
+        wrapped(QOMathUtilities::convertPoint(p, configs_->needleCenter()) - needleStartDraggingAngle_);
     float time = needleStartDraggingAudioTime_ + static_cast<float>(turned / length * duration);
     time = std::min(time, duration);
     return std::max(time, 0.0f);
@@ -587,8 +588,7 @@ void MXTTurntableView::updateCuepointLayer(Layer* layer, double seconds, bool sh
 void MXTTurntableView::updateCuepointsPositions() {
     const Song* song = modelTurntable_ ? modelTurntable_->song().get() : nullptr;
     const bool loaded = songLoadingStatus_ == 1 && song;
-    updateCuepointLayer(cuepoints_[0].get(), song ? song->songStart() : 0,
-                        loaded && song->showSongStartPointInView());
+    updateCuepointLayer(cuepoints_[0].get(), song ? song->songStart() : 0, loaded && song->showSongStartPointInView());
     updateCuepointLayer(cuepoints_[1].get(), song ? song->songEnd() : 0, loaded && song->showSongEndPointInView());
     for (int n = 1; n <= 3; ++n) {
         const float cue = song ? song->cuePoint(n) : 0.0f;

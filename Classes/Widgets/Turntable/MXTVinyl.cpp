@@ -151,7 +151,8 @@ void MXTVinyl::setVinylImage(const Ref<Image>& image) {
 }
 
 Ref<Image> MXTVinyl::vinylImgForCoverArtwork(const Ref<Image>& artwork) const {
-    Inputs in{configs_, vinylImage_, tapeImage_, artworkMask_, grayLabelOverlay_, artwork, nullptr, showArtworkOnLabel_};
+    Inputs in{configs_,          vinylImage_, tapeImage_, artworkMask_,
+              grayLabelOverlay_, artwork,     nullptr,    showArtworkOnLabel_};
     return coverPicture(in, artwork);
 }
 

@@ -40,7 +40,7 @@ TEST_P(LoadingAnimationLayerTest, TwentyFourGreySpokesTurnFifteenDegreesAStep) {
     EXPECT_TRUE(spinner_->isRunning());
     EXPECT_EQ(spinner_->position(), 13) << "shown at 12 and stepped at once";
     EXPECT_NEAR(std::remainder(TransformParts::of(spinner_->transform()).angle - 13 * std::numbers::pi / 12,
-                                2 * std::numbers::pi),
+                               2 * std::numbers::pi),
                 0, 1e-9);
     // The spokes as drawn, at 4 pixels a point: on a 100×60 layer they run
     // from radius 16.8 to 24.6, 1.8 wide; spoke k (k × 0.82/24 grey at 0.7)

@@ -75,8 +75,8 @@ TEST_F(ScratchingInterfaceTest, ASecondFingerReportsMultitouchUntilItLifts) {
     touch(2, TouchPhase::Began, polar(centre, 30, 90));
     touch(1, TouchPhase::Ended, polar(centre, 60, 180));
     touch(2, TouchPhase::Ended, polar(centre, 30, 90));
-    EXPECT_EQ(recorder_.take(), (std::vector<std::string>{"began", "multitouch YES", "multitouch NO",
-                                                          "multitouch YES", "ended", "multitouch NO"}))
+    EXPECT_EQ(recorder_.take(), (std::vector<std::string>{"began", "multitouch YES", "multitouch NO", "multitouch YES",
+                                                          "ended", "multitouch NO"}))
         << "the second finger never takes the scratch over";
 }
 
@@ -120,9 +120,9 @@ TEST_F(ScratchingInterfaceTest, TheArmsCircleIsNotTheVinyl) {
         Point at;  // view points
         bool arm;
     };
-    for (const Case& c : {Case{"centre", grab, true}, Case{"boundary", edge, true},
-                          Case{"just beyond", {edge.x + (centre.x - grab.x) / d, edge.y + (centre.y - grab.y) / d},
-                               false}}) {
+    for (const Case& c :
+         {Case{"centre", grab, true}, Case{"boundary", edge, true},
+          Case{"just beyond", {edge.x + (centre.x - grab.x) / d, edge.y + (centre.y - grab.y) / d}, false}}) {
         SCOPED_TRACE(c.name);
         touch(1, TouchPhase::Began, inWindow(c.at));
         EXPECT_EQ(deck_->isNeedleDragged(), c.arm);

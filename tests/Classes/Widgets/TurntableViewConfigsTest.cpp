@@ -30,21 +30,21 @@ TEST(TurntableViewConfigsTest, EachTypeHasItsLayout) {
         Point powerAt, lightAt;
     };
     const Case cases[] = {
-        {0, nullptr, 320, {210, 210}, 57, 158, 35, 28, {371, 66}, {49, 71}, 361.8f, 26.7f, 0, 60, 210, -13, true,
-         {60, 67}, true, {67, 384}, {109, 335}},
-        {1, "portrait-", 480, {316, 316}, 86, 236, 38, 28, {560, 105}, {73, 100}, 363.5f, 27, 0, 100, 360, -13, true,
-         {88, 100}, true, {100, 574}, {163, 503}},
+        {0,     nullptr, 320, {210, 210}, 57,  158,  35,       28,   {371, 66}, {49, 71},  361.8f,
+         26.7f, 0,       60,  210,        -13, true, {60, 67}, true, {67, 384}, {109, 335}},
+        {1,  "portrait-", 480, {316, 316}, 86,  236,  38,        28,   {560, 105}, {73, 100}, 363.5f,
+         27, 0,           100, 360,        -13, true, {88, 100}, true, {100, 574}, {163, 503}},
         {2, "portraitmidi-", 260, {150, 150}, 46, 128, 0, 0, {}, {}, 0, 0, 0, 0, 0, 0, false, {}, false, {}, {}},
-        {3, nullptr, 174, {120, 112}, 31, 83, 36, 30, {199, 33}, {30, 38}, 359.5f, 27, 0, 50, 105, -3, true, {41, 31},
-         false, {}, {}},
-        {4, "portrait-", 238, {160, 152}, 43, 117, 31, 25, {276, 43}, {40, 54}, 359.4f, 27, 0, 50, 145, -3, true,
-         {50, 41}, false, {}, {}},
-        {5, nullptr, 508, {353, 327}, 110, 246, 48, 30, {609, 551}, {149, 117}, 355, 24, -13, 70, 370, -45, false,
-         {125, 561}, false, {115, 621}, {198, 548}},
-        {6, nullptr, 320, {190, 195}, 69, 152, 40, 25, {346, 333}, {48, 63}, 359, 23, -10, 50, 210, -13, false,
-         {38, 337}, false, {44, 372}, {77, 345}},
-        {7, nullptr, 168, {122, 116}, 36, 82, 45, 25, {211, 172}, {24, 42}, 365.5f, 24, -6, 50, 105, -3, false,
-         {30, 175}, false, {}, {}},
+        {3,  nullptr, 174, {120, 112}, 31, 83,   36,       30,    {199, 33}, {30, 38}, 359.5f,
+         27, 0,       50,  105,        -3, true, {41, 31}, false, {},        {}},
+        {4,  "portrait-", 238, {160, 152}, 43, 117,  31,       25,    {276, 43}, {40, 54}, 359.4f,
+         27, 0,           50,  145,        -3, true, {50, 41}, false, {},        {}},
+        {5,  nullptr, 508, {353, 327}, 110, 246,   48,         30,    {609, 551}, {149, 117}, 355,
+         24, -13,     70,  370,        -45, false, {125, 561}, false, {115, 621}, {198, 548}},
+        {6,  nullptr, 320, {190, 195}, 69,  152,   40,        25,    {346, 333}, {48, 63}, 359,
+         23, -10,     50,  210,        -13, false, {38, 337}, false, {44, 372},  {77, 345}},
+        {7,  nullptr, 168, {122, 116}, 36, 82,    45,        25,    {211, 172}, {24, 42}, 365.5f,
+         24, -6,      50,  105,        -3, false, {30, 175}, false, {},         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -83,9 +83,9 @@ TEST(TurntableViewConfigsTest, TypeFourTakesTheTallPhoneLayoutOnTallPhonesOnly) 
         float width;
         std::optional<std::string> suffix;
     };
-    for (const Case& c : {Case{DeviceProfile::tablet(), 238, std::nullopt}, Case{phone(480), 238, std::nullopt},
-                          Case{phone(568), 262, "-568h"}, Case{phone(667), 262, "-568h"},
-                          Case{phone(736), 262, "-568h"}}) {
+    for (const Case& c :
+         {Case{DeviceProfile::tablet(), 238, std::nullopt}, Case{phone(480), 238, std::nullopt},
+          Case{phone(568), 262, "-568h"}, Case{phone(667), 262, "-568h"}, Case{phone(736), 262, "-568h"}}) {
         SCOPED_TRACE(c.device.screenLongSide);
         auto k = MXTTurntableViewConfigs::turntableViewConfigsForType(4, c.device, 2.0);
         EXPECT_EQ(k->vinylWidth(), c.width);

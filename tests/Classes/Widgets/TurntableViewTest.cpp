@@ -5,6 +5,7 @@
 // states; and the arm dragged and dropped.
 #include "Classes/Widgets/Turntable/MXLoadingAnimationLayer.h"
 #include "tests/Classes/Widgets/TurntableFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace mixlo::test {
 namespace {
@@ -172,7 +173,9 @@ TEST_P(TurntableViewTest, TheLoopArcCoversTheLoopsShareOfATurn) {
     auto png = frame();
     const Point c = vinylCentre();
     const auto& k = *view_->configuration();
-    auto radiusOf = [&](float t) { return k.vinylInnerSize() + (1 - t / 180) * (k.vinylOuterSize() - k.vinylInnerSize()); };
+    auto radiusOf = [&](float t) {
+        return k.vinylInnerSize() + (1 - t / 180) * (k.vinylOuterSize() - k.vinylInnerSize());
+    };
     const double middle = (radiusOf(10.0f) + radiusOf(10.9f)) / 2;
     // A marker for 10.0 s at the deck's time 10.0 s sits at this screen angle; the arc reaches back half a turn.
     const double end = k.cuepointRotOffset() + 10.0 / 180 * k.cuepointMaxRotOffset();
@@ -318,6 +321,49 @@ TEST_P(TurntableViewTest, TheDraggedArmTellsTheDeckAndDropsThere) {
     flat->mouseUpAtPoint({10, 10});
     EXPECT_TRUE(std::isfinite(deck_->needlePosition()));
     EXPECT_TRUE(std::isfinite(deck_->startPosition()));
+}
+
+TEST_P(TurntableViewTest, ControlsFlyInLayerAndThemeChanges) {
+    Ref<Image> button = ThemeFixture::solid(0.3)->scaled({30, 21}, GetParam());
+    setStyle("addSongButtonStyles", {{"image", Value(Dictionary{{"0", Value(button)}})}});
+    makePlayer(3, GetParam());
+    // The layout's library button, centred on its position; no power button in this layout.
+    View* library = view_->libraryButton();
+    auto withButton = make<MXTTurntableView>();
+    withButton->libraryButton()->setValueForKey(Value(std::string("addSongButtonStyles")), "themeStyleName");
+    withButton->loadWithConfiguration(MXTTurntableViewConfigs::turntableViewConfigsForType(3), deck_);
+    EXPECT_EQ(withButton->libraryButton()->frame(), (Rect{26, 21, 30, 21})) << "(41, 31) less half of 30 × 21, rounded";
+    EXPECT_EQ(withButton->libraryButton()->superview(), withButton.get());
+    EXPECT_EQ(withButton->powerButton()->superview(), nullptr) << "made on asking, but not shown";
+    EXPECT_EQ(library->superview(), view_.get());
+
+    {
+        LogCapture log;
+        withButton->loadWithConfiguration(MXTTurntableViewConfigs::turntableViewConfigsForType(0), deck_);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("already loaded"), std::string::npos);
+        EXPECT_EQ(withButton->vinylWidth(), 174) << "the first layout stays";
+    }
+
+    // The fly-in's layer is released at the next change of loading, faded to 0.7 and then removed.
+    auto flying = make<Layer>();
+    window_->layer().addSublayer(flying);
+    Ref<Image> record = ThemeFixture::solid(0.9);
+    view_->setCurrentAnimatedLayer(flying, record, nullptr);
+    EXPECT_EQ(view_->rotatingVinyl()->contents(), record) << "the flown record shows at once";
+    view_->setLoading(true);
+    EXPECT_EQ(flying->opacity(), 0.7);
+    EXPECT_EQ(flying->superlayer(), &window_->layer()) << "until its fade ends";
+    settleFrames(*window_, 5);
+    EXPECT_EQ(flying->superlayer(), nullptr);
+    view_->setLoading(false);  // finds none
+
+    // A theme change gives the record the theme's vinyl.
+    Ref<Image> themedVinyl = ThemeFixture::solid(0.2)->scaled({174, 174}, GetParam());
+    setStyle("images", {{"vinyl.png", Value(themedVinyl)}});
+    view_->rotatingVinyl()->setArtwork(nullptr, false);
+    themeChanged();
+    EXPECT_EQ(view_->rotatingVinyl()->vinylImage(), themedVinyl);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, TurntableViewTest, ::testing::Values(1.0, 2.0));

@@ -154,8 +154,8 @@ TEST_P(VinylCoverTest, AFullCoverIsItsCentredCircleMaskedToTheRecord) {
 
     vinyl.setShowTapeMarker(true);
     settle();
-    const Point sticker = inWindow({view_->vinylCenter().x - 87 + kStickerCentre.x,
-                                    view_->vinylCenter().y - 87 + kStickerCentre.y});
+    const Point sticker =
+        inWindow({view_->vinylCenter().x - 87 + kStickerCentre.x, view_->vinylCenter().y - 87 + kStickerCentre.y});
     EXPECT_EQ(at(*frame(), sticker), (Rgb{255, 128, 0})) << "the tape over the cover";
     vinyl.setShowTapeMarker(false);
     settle();
@@ -170,8 +170,7 @@ TEST_P(VinylCoverTest, OnlyTheNewestCompositionShows) {
     settle();
     // 50 covers in one turn, each a plain colour: the label ends in the last.
     std::vector<Ref<Image>> covers;
-    for (int i = 0; i < 50; ++i)
-        covers.push_back(ThemeFixture::solid(i / 49.0));
+    for (int i = 0; i < 50; ++i) covers.push_back(ThemeFixture::solid(i / 49.0));
     for (const auto& c : covers) vinyl.setArtwork(c, false);
     settle();
     const auto label = at(*frame(), polar(vinylCentre(), 14, 45));
