@@ -2,6 +2,7 @@
 // The styled, alternate and BPM labels and the key display, drawn headless:
 // texts read from the window's text-run log, placement from the ink box.
 #include "Classes/App/Support/AppPopoverPresenter.h"
+#include "Classes/Widgets/MXTAlternateLabelSlider.h"
 #include "Classes/Widgets/MXTBPMLabel.h"
 #include "Classes/Widgets/MXTKeyDisplayView.h"
 #include "Classes/Widgets/QOTAlternateLabel.h"
@@ -159,6 +160,17 @@ TEST_F(DeckLabelsTest, TheAlternateLabelShowsTheTextItsFlagPicks) {
     label->setValueForKey(Value("LOW CUT"), "text");  // kept for later
     EXPECT_EQ(label->text(), "-6.00dB");
     label->setAlternate(false);
+    EXPECT_EQ(textIn(*label), "LOW CUT");
+
+    // Its slider shows the alternate text while touched.
+    auto slider = make<MXTAlternateLabelSlider>();
+    slider->setFrame({10, 60, 200, 30});
+    slider->setLabel(label);
+    root->view()->addSubview(slider);
+    const Point p = slider->convertPoint({20, 15}, nullptr);
+    window->dispatchTouch(1, TouchPhase::Began, p);
+    EXPECT_EQ(textIn(*label), "-6.00dB");
+    window->dispatchTouch(1, TouchPhase::Ended, p);
     EXPECT_EQ(textIn(*label), "LOW CUT");
 }
 
