@@ -59,7 +59,7 @@ void MXTKillSlider::touchesEnded(const Touches& touches, const TouchEvent& event
     if (killHeld_) {
         releaseKill(ControlEventTouchUpInside);
         Slider::touchesCancelled(touches, event);
-    } else if (unkillStart_ && event.timestamp() - *unkillStart_ <= kUnkillTapTime) {
+    } else if (unkillStart_ && event.timestamp() - *unkillStart_ <= kUnkillTapTime + 1e-9) {  // clock rounding
         unkillStart_.reset();
         killControl_->sendActionsForControlEvents(ControlEventTouchDown);
         killControl_->sendActionsForControlEvents(ControlEventTouchUpInside);

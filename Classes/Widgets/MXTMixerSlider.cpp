@@ -25,13 +25,15 @@ void MXTMixerSlider::touchesBegan(const Touches& touches, const TouchEvent& even
     if (touches.empty()) return;
     Ref<Control> keep(this);
     double range = maximumValue() - minimumValue();
-    std::optional<double> t = valueForTouch(*touches.front());
+    std::optional<double> finger = valueForTouch(*touches.front());
+    // Positions compare as single-precision numbers, as the model keeps them: 0.52 is not inside (0.48, 0.52).
+    const float t = finger ? static_cast<float>(*finger) : 0;
+    const float k = range > 0 ? static_cast<float>(value() / range) : 0;
     // A slider without width or range takes no value from the finger: every touch is an ordinary one.
-    if (!t || !(range > 0) || std::abs(*t - value() / range) <= kCutDistance) {
+    if (!finger || !(range > 0) || std::abs(t - k) <= static_cast<float>(kCutDistance)) {
         MXTResettingSlider::touchesBegan(touches, event);
     } else {
-        double k = value() / range;
-        if (k > 0.48 && k < 0.52) changeValue(*t < 0.5 ? 0.51 : 0.49);
+        if (k > 0.48f && k < 0.52f) changeValue(t < 0.5f ? 0.51 : 0.49);
         cutControl_->setSelected(true);
         cutControl_->sendActionsForControlEvents(ControlEventTouchDown);
     }

@@ -37,7 +37,11 @@ void MXTSlider::touchesBegan(const Touches& touches, const TouchEvent& event) {
 void MXTSlider::touchesMoved(const Touches& touches, const TouchEvent& event) {
     Ref<Control> keep(this);
     if (moveAnywhere_ && !touchBeganHighlighted_ && touches.size() == 1 && event.touchesForView(this).size() == 1) {
-        if (auto v = valueForTouch(*touches.front()); v && std::abs(*v - value()) < kPickUpDistance) changeValue(*v);
+        if (auto v = valueForTouch(*touches.front()); v && std::abs(*v - value()) < kPickUpDistance) {
+            // As the kit's own dragging: a slider that is not continuous tells only at the end.
+            setValue(*v);
+            if (isContinuous()) sendActionsForControlEvents(ControlEventValueChanged);
+        }
     }
     MXTThemeableSlider::touchesMoved(touches, event);
 }
