@@ -7,6 +7,7 @@
 #include "Classes/App/AppAudioDevicesPanelEngine.h"
 #include "Classes/App/AppClasses.h"
 #include "Classes/App/AppDeckScreenEngine.h"
+#include "Classes/App/AppDeckTrackActions.h"
 #include "Classes/App/AppScreenActions.h"
 #include "Classes/App/AppSettingsPanelEngine.h"
 #include "Classes/App/QOObjectFactory.h"
@@ -56,6 +57,7 @@ MXTAppDelegate::~MXTAppDelegate() {
             MXTAudioDevicesPanelEngine::setCurrent(nullptr);
         if (SettingsPanelEngine::current() == settingsPanelEngine_.get()) SettingsPanelEngine::setCurrent(nullptr);
         if (MidiScreenActions::current() == screenActions_.get()) MidiScreenActions::setCurrent(nullptr);
+        if (DeckTrackActions::current() == deckTrackActions_.get()) DeckTrackActions::setCurrent(nullptr);
         if (window_->keyCommandProvider() == &QOTKeyBindingsController::sharedInstance())
             window_->setKeyCommandProvider(nullptr);
     }
@@ -129,6 +131,8 @@ void MXTAppDelegate::buildDeckScreens() {
     window_->setKeyCommandProvider(&QOTKeyBindingsController::sharedInstance());
     screenActions_ = std::make_unique<AppScreenActions>(*this);
     MidiScreenActions::setCurrent(screenActions_.get());
+    deckTrackActions_ = std::make_unique<AppDeckTrackActions>();
+    DeckTrackActions::setCurrent(deckTrackActions_.get());
 }
 
 void MXTAppDelegate::setDisplayLinkPaused(bool paused) {

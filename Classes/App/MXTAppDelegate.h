@@ -15,6 +15,7 @@ class AppAudioDevicesPanelEngine;
 class AppDeckScreenEngine;
 class AppSettingsPanelEngine;
 class AppScreenActions;
+class AppDeckTrackActions;
 class QOTMainViewController;
 class MXTDisplayLinkViewController;
 
@@ -71,6 +72,7 @@ private:
     Ref<Window> window_;
     Ref<QOTMainViewController> rootViewController_;
     std::unique_ptr<AppScreenActions> screenActions_;
+    std::unique_ptr<AppDeckTrackActions> deckTrackActions_;
     std::unique_ptr<AppDeckScreenEngine> deckScreenEngine_;
     std::unique_ptr<AppAudioDevicesPanelEngine> audioDevicesPanelEngine_;
     std::unique_ptr<AppSettingsPanelEngine> settingsPanelEngine_;

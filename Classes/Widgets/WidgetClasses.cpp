@@ -3,6 +3,7 @@
 
 #include "Classes/Widgets/MXGainIndicator.h"
 #include "Classes/Widgets/MXTAlternateLabelSlider.h"
+#include "Classes/Widgets/MXTAudioItemCell.h"
 #include "Classes/Widgets/MXTBPMLabel.h"
 #include "Classes/Widgets/MXTBounceLoopButton.h"
 #include "Classes/Widgets/MXTButton.h"
@@ -13,6 +14,7 @@
 #include "Classes/Widgets/MXTInvisibleSlider.h"
 #include "Classes/Widgets/MXTKeyDisplayView.h"
 #include "Classes/Widgets/MXTKillSlider.h"
+#include "Classes/Widgets/MXTLibraryButton.h"
 #include "Classes/Widgets/MXTMixerSlider.h"
 #include "Classes/Widgets/MXTPassthroughSlider.h"
 #include "Classes/Widgets/MXTRightImageButton.h"
@@ -72,6 +74,8 @@ void registerWidgetClasses() {
              &QOPassthroughImageView::staticClassInfo(),
              &MXTBounceLoopButton::staticClassInfo(),
              &MXTRightImageButton::staticClassInfo(),
+             &MXTLibraryButton::staticClassInfo(),
+             &MXTAudioItemCell::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/SharedInstance.h"
 #include "platform/ui/Transaction.h"
 #include "platform/ui/View.h"
 
@@ -14,6 +15,12 @@ namespace mixlo {
 namespace {
 
 constexpr double kStepInterval = 1.0 / 60;
+
+class FlipTransition;
+// The flips under way, each kept until it stops.
+struct Running {
+    std::vector<Ref<FlipTransition>> list;
+};
 
 class FlipTransition : public Object {
 public:
@@ -25,16 +32,7 @@ public:
     Ref<Timer> timer;
     bool swapped = false;
 
-    static std::vector<Ref<FlipTransition>>& running() {
-        static std::vector<Ref<FlipTransition>> list;
-        return list;
-    }
-    // The one whose shown view is `view`, if any.
-    static Ref<FlipTransition> showing(const View* view) {
-        for (const auto& t : running())
-            if ((t->swapped ? t->to : t->from).get() == view) return t;
-        return nullptr;
-    }
+    static std::vector<Ref<FlipTransition>>& running() { return SharedInstance<Running>::get().list; }
 
     double angleAt(double now) const {
         const double p = std::clamp((now - start) / duration, 0.0, 1.0);
@@ -71,6 +69,13 @@ public:
     }
 };
 
+// The flip whose shown view is `view`, if any.
+Ref<FlipTransition> flipShowing(const View* view) {
+    for (const auto& t : FlipTransition::running())
+        if ((t->swapped ? t->to : t->from).get() == view) return t;
+    return nullptr;
+}
+
 TimingCurve curveOf(unsigned options) {
     switch (options & (3u << 16)) {
     case ViewAnimationCurveEaseIn:
@@ -94,7 +99,7 @@ void View::transition(View* from, const Ref<View>& to, double duration, unsigned
     flip->to = to;
     flip->fromTransform = from->transform();
     flip->toTransform = to->transform();
-    if (Ref<FlipTransition> earlier = FlipTransition::showing(from)) {
+    if (Ref<FlipTransition> earlier = flipShowing(from)) {
         // `from` is that one's shown view: its transform before the flip is the one to keep.
         flip->fromTransform = earlier->swapped ? earlier->toTransform : earlier->fromTransform;
         const double angle = earlier->angleAt(RunLoop::main().clock().now());

@@ -16,14 +16,11 @@ MIXLO_DEFINE_CLASS(QOTMidiModelController, Object) {
     builder.classOperation("sharedInstance", [] { return Value(sharedInstance()); });
 }
 
-namespace {
-// The application-wide action model, once its class is part of the build.
 Ref<Object> applicationMidiModel() {
     const ClassInfo* info = ClassRegistry::shared().classNamed(kQOMidiModelClassName);
     const ClassInfo::ClassOperation* op = info ? info->classOperation("applicationMidiModel") : nullptr;
     return op ? Ref<Object>((*op)().object()) : nullptr;
 }
-}  // namespace
 
 QOTMidiModelController::QOTMidiModelController(Ref<Object> midiModel, Ref<Object> djModel)
     : midiModel_(std::move(midiModel)), djModel_(std::move(djModel)) {}

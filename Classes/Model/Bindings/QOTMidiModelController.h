@@ -13,6 +13,9 @@
 
 namespace mixlo {
 
+// The application-wide action model, once its class is part of the build; null otherwise.
+Ref<Object> applicationMidiModel();
+
 // The touch events of an on-screen control that reach the action model.
 enum class ControlEvent { TouchDown, TouchUpInside, TouchUpOutside, TouchCancel };
 

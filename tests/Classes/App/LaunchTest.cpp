@@ -11,15 +11,21 @@
 #include "Classes/App/QOObjectFactory.h"
 #include "Classes/App/Support/AwakeFromNib.h"
 #include "Classes/App/Support/QOExtensions.h"
+#include "Classes/Audio/QOAudioController.h"
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
 #include "Classes/DeckScreens/QOTMainViewController.h"
 #include "Classes/Keys/AppNotifications.h"
+#include "Classes/Model/CurrentModel.h"
+#include "Classes/Model/MXModel.h"
+#include "Classes/Model/Song.h"
+#include "Classes/Widgets/DeckTrackActions.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/PropertyList.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "tests/support/LogCapture.h"
@@ -251,6 +257,20 @@ TEST(Launch, BuildsTheDeckScreensInAHeadlessWindow) {
     EXPECT_EQ(delegate->vinylAnimationContentView(1), nullptr);
     EXPECT_EQ(delegate->vinylAnimationTurntableView(2), nullptr);
     EXPECT_THROW(delegate->portraitViewController(), std::logic_error);
+
+    // The decks' track menus reach the loaders: the scratch-tools track the
+    // build made loads onto a deck.
+    DeckTrackActions* tracks = DeckTrackActions::current();
+    ASSERT_NE(tracks, nullptr);
+    Ref<Turntable> deck = currentModel().turntable1();
+    tracks->loadFile(resourcesFolder() + "/ScratchTools.m4a", *deck);
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return deck->song()->loadingSuccess(); }, 10.0));
+    EXPECT_NEAR(deck->song()->duration(), 30.0, 0.1);
+    EXPECT_EQ(deck->display()->title(), "- ScratchTools");  // no artist
+    // A deck with a song renders through the resampler, whose static tables
+    // go at exit: stop the engine first.
+    ASSERT_NE(QOAudioController::sharedInstance(), nullptr);
+    QOAudioController::sharedInstance()->stopGraph();
 
     EXPECT_FALSE(delegate->isDisplayLinkPaused());
     delegate->setDisplayLinkPaused(true);
