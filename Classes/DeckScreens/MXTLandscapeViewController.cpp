@@ -61,6 +61,11 @@ void MXTLandscapeViewController::a_showSettingsPanel(Control& sender) {
     main->showSettingsPanelFromRect(sender.bounds().insetBy(0, 8), &sender, PopoverArrowUp);
 }
 
+void MXTLandscapeViewController::forEachShownDeck(const std::function<void(MXTTurntableViewController&)>& call) {
+    for (int d = 0; d < 2; ++d)
+        if (m_isShowingTurntables[d]) call(*m_turntableViewController[d]);
+}
+
 void MXTLandscapeViewController::forEachMeter(const std::function<void(MXTGLMetering&)>& call) {
     if (m_turntable1Meetering) call(*m_turntable1Meetering);
     if (m_turntable2Meetering) call(*m_turntable2Meetering);
@@ -215,16 +220,25 @@ void MXTLandscapeViewController::viewWillAppear(bool animated) {
         forEachMeter([](MXTGLMetering& meter) { meter.updateDrawing(); });
     for (auto& controller : m_turntableViewController)
         if (controller) controller->parentWillAppear(animated);
+    // The root shows this screen by calling these hooks, not through the
+    // controllers' appearance, so the decks' controllers are told here (a
+    // repeated call changes nothing).
+    forEachShownDeck([animated](MXTTurntableViewController& c) { c.beginAppearanceTransition(true, animated); });
     MXTDisplayLinkViewController::viewWillAppear(animated);
 }
 
 void MXTLandscapeViewController::viewDidAppear(bool animated) {
     _currentUpdateValue = 0;
     forEachMeter([](MXTGLMetering& meter) { meter.setNeedsRedraw(true); });
+    forEachShownDeck([](MXTTurntableViewController& c) { c.endAppearanceTransition(); });
     MXTDisplayLinkViewController::viewDidAppear(animated);
 }
 
 void MXTLandscapeViewController::viewWillDisappear(bool animated) {
+    forEachShownDeck([animated](MXTTurntableViewController& c) {
+        c.beginAppearanceTransition(false, animated);
+        c.endAppearanceTransition();
+    });
     unbindMeters();
     unbindControls(*view());
     if (auto* crossfader = dynamic_cast<MXTMixerSlider*>(view()->viewWithTag(kCrossfaderTag)))

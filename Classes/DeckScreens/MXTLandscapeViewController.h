@@ -59,6 +59,7 @@ public:
 
 private:
     void forEachMeter(const std::function<void(MXTGLMetering&)>& call);
+    void forEachShownDeck(const std::function<void(MXTTurntableViewController&)>& call);
     void bindMeters();
     void unbindMeters();
     void addTurntableControllers();
