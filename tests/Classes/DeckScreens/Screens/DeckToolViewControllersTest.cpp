@@ -7,6 +7,7 @@
 
 #include "Classes/DeckScreens/DeckScreenClasses.h"
 #include "Classes/DeckScreens/MXTTurntableViewController.h"
+#include "Classes/Model/MXModel.h"
 #include "Classes/Settings/MXTApplicationStateController.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/ui/Animation.h"
@@ -247,6 +248,30 @@ TEST_F(DeckToolViewControllersTest, ToolsFlipInAndOutRememberTheirStateAndComeBa
     EXPECT_EQ(again->view()->viewWithTag(402)->alpha(), 0.0);
 }
 
+TEST_F(DeckToolViewControllersTest, UnderTheToolsOnlyTheMeterIsDrawn) {
+    offerToolsSheet();
+    auto window = makeWindow({512, 400}, 1);
+    auto controller = shown(1, 0, window);
+    MXTTurntableView& player = *controller->turntableView();
+    MXTGLMetering& meter = *controller->turntableMeetering();
+    Turntable& deck = *MXModel::sharedMXModel().turntable1();
+    deck.song()->setDuration(180);
+    deck.song()->setLoadingSuccess(true);  // reaches the record player through its binding
+    EXPECT_EQ(player.songLoadingStatus(), 1);
+    deck.setIsPlaying(true);
+    for (bool tools : {false, true}) {
+        controller->showTools(tools, false);
+        controller->displayLinkCallback(nullptr);
+        const double platter = player.turntableRotation();
+        advance(0.5);
+        meter.setNeedsRedraw(true);
+        controller->displayLinkCallback(nullptr);
+        EXPECT_EQ(player.turntableRotation() != platter, !tools) << "the platter turns only while shown";
+        EXPECT_FALSE(meter.needsRedraw()) << tools;
+    }
+    deck.setIsPlaying(false);
+}
+
 TEST_F(DeckToolViewControllersTest, TheControllerBarLayoutHasNoTools) {
     offerToolsSheet();
     auto window = makeWindow({512, 400}, 1);
@@ -278,6 +303,11 @@ TEST_F(DeckToolViewControllersTest, LibraryButtonGlowsUntilTheLibraryWasShownAnd
     EXPECT_TRUE(glow->autoreverses());
     EXPECT_EQ(glow->repeatCount(), 1000);
     EXPECT_EQ(library->layer().shadowRadius(), 4.0);
+    const double start = now();
+    for (auto [t, opacity] : {std::pair{0.75, 1.0}, {1.5, 0.0}, {2.25, 1.0}}) {
+        advance(start + t - now());
+        EXPECT_NEAR(library->layer().presentationState(now()).shadowOpacity, opacity, 1e-6) << t;
+    }
     EXPECT_EQ(library->layer().shadowPath(), (Rect{3, 3, 54, 34})) << "the button's area less 3 points";
 
     MXTApplicationStateController::applicationUserInfo()->setObject(Value(true), "MXTMediaLibraryDidShow");
