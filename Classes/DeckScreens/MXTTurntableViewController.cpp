@@ -6,12 +6,13 @@
 #include "Classes/App/Support/QOTAnalyticsController.h"
 #include "Classes/DeckScreens/QOTMainViewController.h"
 #include "Classes/DeckScreens/ViewHelpers.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Keys/DeviceProfile.h"
 #include "Classes/Model/Bindings/QOBinding.h"
 #include "Classes/Model/Bindings/QOTMidiModelController.h"
 #include "Classes/Model/Bindings/QOTModelBinder.h"
 #include "Classes/Model/MXModel.h"
-#include "Classes/Settings/MXTApplicationStateController.h"
+#include "Classes/Model/MXTApplicationStateController.h"
 #include "Classes/Widgets/SliderConfiguration.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/ValueTransformer.h"
@@ -23,7 +24,6 @@
 namespace mixlo {
 
 namespace {
-constexpr const char* kLibraryShownKey = "MXTMediaLibraryDidShow";
 constexpr const char* kGlowAnimationKey = "glowAnimation";
 constexpr int kOpenToolsEvent = 10;
 
@@ -187,7 +187,7 @@ void MXTTurntableViewController::viewWillAppear(bool animated) {
     }
     WeakRef<MXTTurntableViewController> weak(this);
     libraryShownObservation_ = MXTApplicationStateController::applicationUserInfo()->observe(
-        kLibraryShownKey, ObservingNew | ObservingInitial, [weak](const Change& change) {
+        kMXTMediaLibraryDidShow, ObservingNew | ObservingInitial, [weak](const Change& change) {
             if (auto self = weak.lock()) self->libraryShownChanged(change.newValue);
         });
     if (turntableMeetering_) {

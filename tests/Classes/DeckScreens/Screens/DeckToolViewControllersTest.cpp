@@ -8,7 +8,7 @@
 #include "Classes/DeckScreens/DeckScreenClasses.h"
 #include "Classes/DeckScreens/MXTTurntableViewController.h"
 #include "Classes/Model/MXModel.h"
-#include "Classes/Settings/MXTApplicationStateController.h"
+#include "Classes/Model/MXTApplicationStateController.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/ui/Animation.h"
 #include "tests/Classes/DeckScreens/Screens/DeckScreenTestSupport.h"

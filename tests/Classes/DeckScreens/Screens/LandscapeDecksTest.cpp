@@ -11,7 +11,7 @@
 #include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Keys/DeviceProfile.h"
 #include "Classes/Model/Bindings/QOTMidiModelController.h"
-#include "Classes/Settings/MXTApplicationStateController.h"
+#include "Classes/Model/MXTApplicationStateController.h"
 #include "Classes/Widgets/MXTBPMLabel.h"
 #include "Classes/Widgets/MXTMixerSlider.h"
 #include "platform/gl/GLDisplay.h"
