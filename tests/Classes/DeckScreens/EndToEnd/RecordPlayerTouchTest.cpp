@@ -35,9 +35,7 @@ protected:
         FrameClock::setMain(&frames_);
         model.mixer()->setMasterCrossfade(0.0f);
         const std::string path = (home.dir() / "ramp.wav").string();
-        writeFile(path, kRampSeconds, [](std::int64_t i, float* frame) {
-            frame[0] = frame[1] = static_cast<float>(kRampPerSecond * static_cast<double>(i) / kRate);
-        });
+        writeRamp(path, kRampSeconds, kRampPerSecond);
         load(1, path);
         window_ = makeWindow({1024, 768}, 1);
         screen_ = make<MXTLandscapeViewController>();
@@ -60,10 +58,8 @@ protected:
         const double a = degrees * std::numbers::pi / 180;
         return {c.x + radius * std::cos(a), c.y + radius * std::sin(a)};
     }
-    double heardAt(double seconds) const {
-        const auto i = std::min<std::size_t>(static_cast<std::size_t>(std::llround(seconds * kRate)), out[0].size());
-        return out[0][i - 1] / gain_;
-    }
+    // The file position heard at an output time, from the ramp's value and the mix's gain.
+    double heardAt(double seconds) const { return sampleAt(seconds) / gain_; }
 
     FrameClock frames_{60};
     Ref<Window> window_;

@@ -45,8 +45,7 @@ protected:
     void SetUp() override {
         DeckScreenTest::SetUp();
         registerDeckScreenClasses();
-        ClassRegistry::shared().registerClass(QOMidiModel::staticClassInfo());
-        QOMidiModel::shared() = make<QOMidiModel>();
+        QOMidiModel::install();
         resetModel();
         std::filesystem::create_directories(folder_ / "Interface");
         env_.set("MIXLO_RESOURCES", folder_.path());

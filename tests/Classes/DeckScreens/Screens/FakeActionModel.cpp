@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/Classes/DeckScreens/Screens/FakeActionModel.h"
 
+#include "platform/runtime/ClassRegistry.h"
+
 namespace mixlo::test {
 
 MIXLO_DEFINE_CLASS(QOMidiModelTurntable, Object) {
@@ -26,6 +28,11 @@ MIXLO_DEFINE_CLASS(QOMidiModelMusicLibrary, Object) {
         builder.property(
             key, [](QOMidiModelMusicLibrary&) { return Value(); },
             [key](QOMidiModelMusicLibrary& l, const Value& v) { l.loads.emplace_back(key, v.intValue()); });
+}
+
+void QOMidiModel::install() {
+    ClassRegistry::shared().registerClass(staticClassInfo());
+    shared() = make<QOMidiModel>();
 }
 
 Ref<QOMidiModel>& QOMidiModel::shared() {

@@ -13,7 +13,7 @@ namespace mixlo::test {
 // A recording stand-in for the action model the screens reach by class
 // name: each deck keeps the scratch events set on it (with their key) and
 // the other values written, the application its modifiers, the library its
-// load presses. Register QOMidiModel's class and set `shared()`.
+// load presses. `install()` puts a fresh one in place; tests reset `shared()` when done.
 class QOMidiModelTurntable : public Object {
     MIXLO_OBJECT(QOMidiModelTurntable)
 public:
@@ -40,6 +40,8 @@ public:
     Ref<QOMidiModelApplication> application = make<QOMidiModelApplication>();
     Ref<QOMidiModelMusicLibrary> musicLibrary = make<QOMidiModelMusicLibrary>();
     static Ref<QOMidiModel>& shared();
+    // Registers the class under the action model's name and makes a fresh shared model.
+    static void install();
 };
 
 }  // namespace mixlo::test

@@ -32,8 +32,7 @@ protected:
         GLDisplay::preferSoftwareRendering();
         DeckScreenTest::SetUp();
         registerDeckScreenClasses();
-        ClassRegistry::shared().registerClass(QOMidiModel::staticClassInfo());
-        QOMidiModel::shared() = make<QOMidiModel>();
+        QOMidiModel::install();
         resetModel();
         std::filesystem::create_directories(folder_ / "Interface");
         env_.set("MIXLO_RESOURCES", folder_.path());

@@ -30,8 +30,7 @@ protected:
         registerDeckScreenClasses();
         registerTransformerClasses();
         registerBindingClasses();
-        ClassRegistry::shared().registerClass(QOMidiModel::staticClassInfo());
-        QOMidiModel::shared() = make<QOMidiModel>();
+        QOMidiModel::install();
         resetModel();
     }
     void TearDown() override {
