@@ -67,9 +67,8 @@ protected:
         for (const char* e : {"tempo", "lowEQ", "gain", "filter"}) d.effect(e)->reset();
 
         Ref<Error> error;
-        auto loaded = InterfaceFile::loadFile(std::string(MIXLO_SOURCE_DIR) +
-                                                  "/tests/Classes/Widgets/Bound/files/DeckWidgets.json",
-                                              nullptr, &error);
+        auto loaded = InterfaceFile::loadFile(
+            std::string(MIXLO_SOURCE_DIR) + "/tests/Classes/Widgets/Bound/files/DeckWidgets.json", nullptr, &error);
         ASSERT_TRUE(loaded) << (error ? error->localizedDescription() : "");
         objects = loaded->objects;
         root = loaded->root;
