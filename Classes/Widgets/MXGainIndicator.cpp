@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/Transaction.h"
+
 namespace mixlo {
 
 MIXLO_DEFINE_CLASS(MXGainIndicator, View) {
@@ -13,6 +15,9 @@ MIXLO_DEFINE_CLASS(MXGainIndicator, View) {
 void MXGainIndicator::awakeFromNib() {
     View::awakeFromNib();
     double w = frame().size.width;
+    // Built as it is, not faded in.
+    Transaction::begin();
+    Transaction::setDisableActions(true);
     setOpaque(false);
     setBackgroundColor(Color::white(1, 0.05));
     track_ = make<Layer>();
@@ -30,6 +35,7 @@ void MXGainIndicator::awakeFromNib() {
         layer().addSublayer(l);
     }
     setValue(value_);
+    Transaction::commit();
 }
 
 void MXGainIndicator::setValue(float value) {

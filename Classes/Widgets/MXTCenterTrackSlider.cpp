@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "platform/ui/Transaction.h"
+
 namespace mixlo {
 
 MIXLO_DEFINE_CLASS(MXTCenterTrackSlider, MXTResettingSlider) { builder.mainThreadOnly(); }
@@ -14,7 +16,11 @@ MXTCenterTrackSlider::~MXTCenterTrackSlider() {
 void MXTCenterTrackSlider::awakeFromNib() {
     MXTResettingSlider::awakeFromNib();
     centerTrack_ = make<Layer>();
+    // Built as it is, not faded in.
+    Transaction::begin();
+    Transaction::setDisableActions(true);
     centerTrack_->setBackgroundColor(Color::white(1, 0.2));
+    Transaction::commit();
     // It follows the knob without lag.
     centerTrack_->setAction("bounds", nullptr);
     centerTrack_->setAction("position", nullptr);

@@ -16,10 +16,7 @@ MIXLO_DEFINE_CLASS(MXTInvisibleSlider, Control) {
 
 MXTInvisibleSlider::~MXTInvisibleSlider() { cancelPendingHide(); }
 
-void MXTInvisibleSlider::setValue(double value) {
-    // A NaN from outside counts as home rather than poisoning the value.
-    setIfChanged(value_, std::isnan(value) ? kHome : std::clamp(value, 0.0, 1.0), "value");
-}
+void MXTInvisibleSlider::setValue(double value) { setIfChanged(value_, std::clamp(value, 0.0, 1.0), "value"); }
 
 void MXTInvisibleSlider::reset() {
     setValue(kHome);

@@ -130,7 +130,9 @@ void QOTStyledLabel::draw(cairo_t* cr, const Rect&) {
     default:
         break;
     }
+    cairo_set_source_rgb(cr, 0, 0, 0);  // runs without a colour
     if (shadowOffset_.width != 0 || shadowOffset_.height != 0) {
+        // The line is set once, then shown twice: its shape as the shadow, then itself.
         cairo_push_group(cr);
         layout.draw(cr, {x, top});
         cairo_pattern_t* shape = cairo_pop_group(cr);
@@ -139,10 +141,12 @@ void QOTStyledLabel::draw(cairo_t* cr, const Rect&) {
         cairo_set_source_rgba(cr, 0, 0, 0, 1.0 / 3);  // the usual shadow colour
         cairo_mask(cr, shape);
         cairo_restore(cr);
+        cairo_set_source(cr, shape);
+        cairo_paint(cr);
         cairo_pattern_destroy(shape);
+    } else {
+        layout.draw(cr, {x, top});
     }
-    cairo_set_source_rgb(cr, 0, 0, 0);  // runs without a colour
-    layout.draw(cr, {x, top});
     textBounds_ = {x + ink.minX(), top + ink.minY(), ink.size.width, ink.size.height};
 }
 

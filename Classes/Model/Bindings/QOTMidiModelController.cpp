@@ -71,9 +71,12 @@ void QOTMidiModelController::bindKey(Object* receiver, std::string_view key, std
     binding->useOriginalValue = options.get("useOriginalValue").boolValue();
     if (const Value* name = options.find("valueTransformerName"); name && name->isString())
         binding->transformer = ValueTransformer::valueTransformerForName(name->stringValue());
+    // A control presses and releases its actions itself, through one set of targets.
+    auto pressesActions = [](const BindingKey& k, const Binding& b) { return k.second.empty() || b.addTouchActions; };
+    bool hasTargets = false;
+    for (const auto& [other, b] : bindings_) hasTargets |= other.first == receiver && pressesActions(other, *b);
     bindings_[id] = binding;
-    // A control presses and releases the action itself.
-    if (auto* control = dynamic_cast<Control*>(receiver); control && (key.empty() || binding->addTouchActions)) {
+    if (auto* control = dynamic_cast<Control*>(receiver); control && !hasTargets && pressesActions(id, *binding)) {
         static constexpr std::pair<unsigned, ControlEvent> kEvents[] = {
             {ControlEventTouchDown, ControlEvent::TouchDown},
             {ControlEventTouchUpInside, ControlEvent::TouchUpInside},

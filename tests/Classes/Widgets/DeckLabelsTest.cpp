@@ -10,6 +10,7 @@
 #include "platform/ui/PopoverController.h"
 #include "platform/ui/ViewController.h"
 #include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace mixlo::test {
 
@@ -118,6 +119,25 @@ TEST_F(DeckLabelsTest, TheStyledLabelPlacesItsInkByContentMode) {
     label->setAlternate(false);
     label->setText(Value(12));
     EXPECT_EQ(textIn(*label), "");
+
+    // White on white shows only a shadow, and only with an offset; the line is logged once.
+    label->setBackgroundColor(Color::white(1));
+    label->setDefaultAttributes(white14());
+    label->setText(Value("shadow"));
+    TempFolder folder;
+    auto inkedPixels = [&] {
+        auto frame = renderPng(*window, folder);
+        int n = 0;
+        for (int y = 20; y < 60; ++y)
+            for (int x = 20; x < 220; ++x) n += frame->rgb(x, y) != std::array<int, 3>{255, 255, 255};
+        return n;
+    };
+    EXPECT_EQ(inkedPixels(), 0);
+    label->setShadowOffset({0, 2});
+    EXPECT_GT(inkedPixels(), 20);
+    EXPECT_EQ(textIn(*label), "shadow");
+    label->setShadowOffset({0, 0});
+    EXPECT_EQ(inkedPixels(), 0);
 }
 
 TEST_F(DeckLabelsTest, TheBPMLabelAddsItsSuffixAndOpensTheTempoPanelOnATap) {

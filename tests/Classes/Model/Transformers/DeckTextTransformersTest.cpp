@@ -13,13 +13,15 @@
 using namespace mixlo;
 
 namespace {
-Value transformed(const char* name, const Value& in) {
-    return ValueTransformer::valueTransformerForName(name)->transformedValue(in);
+// The shared transformer of that name, as bindings find it.
+Ref<ValueTransformer> named(const char* name) {
+    registerTransformerClasses();
+    return ValueTransformer::valueTransformerForName(name);
 }
+Value transformed(const char* name, const Value& in) { return named(name)->transformedValue(in); }
 }  // namespace
 
 TEST(DeckTextTransformers, FormatTempoGainAndBeatTexts) {
-    registerTransformerClasses();
     const double inf = std::numeric_limits<double>::infinity();
     struct Case {
         const char* transformer;
@@ -76,7 +78,7 @@ TEST(DeckTextTransformers, FormatTempoGainAndBeatTexts) {
 }
 
 TEST(DeckTextTransformers, TempoTextReadsBackAsARatioAndNeverAsANonFiniteOne) {
-    auto t = ValueTransformer::valueTransformerForName("TempoPercentTransformer");
+    auto t = named("TempoPercentTransformer");
     ASSERT_TRUE(t->allowsReverseTransformation());
     struct Case {
         const char* text;
@@ -89,7 +91,7 @@ TEST(DeckTextTransformers, TempoTextReadsBackAsARatioAndNeverAsANonFiniteOne) {
     }
     EXPECT_TRUE(t->reverseTransformedValue(Value(5)).isNil());
 
-    auto negate = ValueTransformer::valueTransformerForName("NegateBooleanTransformer");
+    auto negate = named("NegateBooleanTransformer");
     ASSERT_TRUE(negate->allowsReverseTransformation());
     EXPECT_EQ(negate->reverseTransformedValue(Value(false)), Value(true));
     EXPECT_TRUE(negate->transformedValue(Value("YES")).isNil());

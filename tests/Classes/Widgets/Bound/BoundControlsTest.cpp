@@ -69,6 +69,20 @@ TEST_F(Controls, TheCrossfaderCutsFarFromItsKnobAndFollowsAfterAClearMove) {
     EXPECT_FLOAT_EQ(crossfade(), 0);
     EXPECT_TRUE(std::find(events.lines.begin(), events.lines.end(), "cut down") == events.lines.end());
 
+    // A double tap near the knob sends it home; far from it, it is two cuts.
+    for (bool near : {true, false}) {
+        pause();
+        MXModel::sharedMXModel().mixer()->setMasterCrossfade(0.2f);
+        events.take();
+        const double x = near ? at(0.25) : at(0.9);
+        tap(xf, {x, 15});
+        advance(0.1);
+        tap(xf, {x, 15});
+        std::vector<std::string> log = events.take();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "cut down"), near ? 0 : 2) << near;
+        EXPECT_FLOAT_EQ(crossfade(), near ? 0.5f : 0.0f) << near;
+    }
+
     // Taken off the window mid-cut: the cut ends outside and the fader slams.
     pause();
     events.take();

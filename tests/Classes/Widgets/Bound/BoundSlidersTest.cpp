@@ -208,6 +208,17 @@ TEST_F(Sliders, TheGainBarGrowsFromTheMiddleOfTheTrackBesideItsIndicator) {
         EXPECT_NEAR(bar(*plain).size.height, Slider::kThumbSize - 4, 1e-9);
     }
 
+    // Drawn: white at 0.2 over what lies behind, between the middle and the knob, and nothing beyond the middle.
+    plain->setValue(0.25);
+    TempFolder folder;
+    auto frame = renderPng(*window, folder);
+    const int y = 407;  // above the track line, inside the bar's height
+    auto behind = frame->rgb(120, y);
+    for (int x : {80, 95}) {
+        auto bar = frame->rgb(x, y);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(bar[i], behind[i] * 0.8 + 51, 2) << x;
+    }
+
     // Bound to the gain: the action's conversion of the position, shown back on the bar and the indicator.
     auto& gain = view<MXTCenterTrackSlider>("gain");
     auto& indicator = view<MXGainIndicator>("gainIndicator");
@@ -216,6 +227,11 @@ TEST_F(Sliders, TheGainBarGrowsFromTheMiddleOfTheTrackBesideItsIndicator) {
     EXPECT_NEAR(bar(gain).minX(), 10 + gain.value() * 180, 1e-6);
     EXPECT_NEAR(indicator.value(), gain.value(), 1e-6);
     EXPECT_LT(indicator.value(), 0.5f);
+    // Its bar (white at 0.3) runs down from the centre line at 230 to the value.
+    const double barEnd = 180 + std::floor((1 - indicator.value()) * 100);
+    auto drawn = renderPng(*window, folder, "indicator.png");
+    auto above = drawn->rgb(203, 220), on = drawn->rgb(203, int(230 + barEnd) / 2);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(on[i], above[i] * 0.7 + 76.5, 2);
 }
 
 }  // namespace
