@@ -23,8 +23,6 @@ OperationQueue& compositionQueue() {
     return queue;
 }
 
-bool hasPixels(const Ref<Image>& image) { return image && image->surface() && image->pixelWidth() > 0; }
-
 // What a composition reads: immutable images and values only.
 struct Inputs {
     Ref<MXTTurntableViewConfigs> configs;
@@ -49,7 +47,7 @@ Ref<Image> vinylWithFullImg(const Inputs& in, Ref<Image> cover) {
 }
 
 Ref<Image> coverPicture(const Inputs& in, const Ref<Image>& artwork) {
-    if (!hasPixels(artwork) || !hasPixels(in.vinyl)) return in.vinyl;
+    if (!QOImageUtilities::hasPixels(artwork) || !QOImageUtilities::hasPixels(in.vinyl)) return in.vinyl;
     Ref<Image> picture = in.onLabel ? vinylWithImgOnlyOnLabel(in, artwork) : vinylWithFullImg(in, artwork);
     return picture ? picture : in.vinyl;
 }
@@ -67,7 +65,7 @@ Ref<Image> compose(const Inputs& in) {
             MXTVinyl::imageWithWaveGraving(outer, label, in.waveform.get(), type, static_cast<float>(s));
         base = QOImageUtilities::qoOverlayImg(engraving, base);
     }
-    if (in.tapeShown && hasPixels(in.tape)) {
+    if (in.tapeShown && QOImageUtilities::hasPixels(in.tape)) {
         Ref<Image> tape = in.tape;
         if (tape->size().width != base->size().width) tape = QOImageUtilities::qoResizeImg(tape, base->size());
         base = QOImageUtilities::qoOverlayImg(tape, base);
@@ -93,7 +91,7 @@ MIXLO_DEFINE_CLASS(MXTVinyl, Layer) {
 MXTVinyl::MXTVinyl(Ref<Image> vinylImage, Ref<Image> tapeImage, Ref<MXTTurntableViewConfigs> configs)
     : configs_(std::move(configs)), vinylImage_(std::move(vinylImage)), tapeImage_(std::move(tapeImage)) {
     artworkMask_ = QOImageUtilities::maskFromImage(vinylImage_);
-    if (hasPixels(vinylImage_))
+    if (QOImageUtilities::hasPixels(vinylImage_))
         grayLabelOverlay_ =
             QOImageUtilities::grayCircleWithDiameter(2.0 * configs_->vinylInnerSize(), vinylImage_->scale());
     UserDefaults& defaults = UserDefaults::standard();
