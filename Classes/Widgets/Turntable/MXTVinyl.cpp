@@ -82,7 +82,7 @@ MIXLO_DEFINE_CLASS(MXTVinyl, Layer) {
             "artwork", [](T& v) { return Value(v.artwork()); },
             [](T& v, const Value& image) { v.setArtwork(image.objectAs<Image>()); })
         .property(
-            "currentWaveformData", [](T&) { return Value(); },
+            "currentWaveformData", [](T& v) { return v.currentWaveformData(); },
             [](T& v, const Value& data) { v.setCurrentWaveformData(data); })
         .property("showTapeMarker", &T::showTapeMarker, &T::setShowTapeMarker)
         .property("showArtworkOnLabel", &T::showArtworkOnLabel, &T::setShowArtworkOnLabel);
@@ -120,6 +120,8 @@ void MXTVinyl::setVinylHavingArtwork(const Ref<Image>& picture, const Ref<Image>
     setArtwork(forArtwork, false);
     if (picture) setContents(picture);
 }
+
+Value MXTVinyl::currentWaveformData() const { return waveform_ ? Value(*waveform_) : Value(); }
 
 void MXTVinyl::setCurrentWaveformData(const Value& data) {
     std::shared_ptr<const Data> bytes;

@@ -33,6 +33,7 @@ public:
     // the full composition follows.
     void setVinylHavingArtwork(const Ref<Image>& picture, const Ref<Image>& forArtwork);
     // One byte a sample; equal bytes count as the same waveform. Nil: none.
+    Value currentWaveformData() const;
     void setCurrentWaveformData(const Value& data);
     bool showTapeMarker() const { return showTapeMarker_; }
     void setShowTapeMarker(bool show);

@@ -193,6 +193,7 @@ TEST_P(VinylCoverTest, OnlyTheNewestCompositionShows) {
     vinyl.setCurrentWaveformData(Value(Data(1000, 200)));
     vinyl.setCurrentWaveformData(Value(Data(1000, 200)));
     EXPECT_EQ(vinyl.currentImageNumber(), before + 1) << "equal waveform bytes compose once";
+    EXPECT_EQ(vinyl.valueForKey("currentWaveformData").dataValue(), Data(1000, 200)) << "readable by key";
 
     // A newer request made while an older one is under way wins, whichever finishes first.
     vinyl.setArtwork(covers.front());
