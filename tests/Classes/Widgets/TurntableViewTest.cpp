@@ -31,29 +31,34 @@ protected:
 };
 
 TEST_P(TurntableViewTest, TheVinylTurnsTwoHundredDegreesPerSecondOfAudio) {
-    makePlayer(3, GetParam());
-    loadSong(180);
-    struct Case {
-        float time;
-        double angle;
-    };
-    for (const Case& c : {Case{0, 0}, Case{0.9f, 180}, Case{1.8f, 0}, Case{0.45f, 90}}) {
-        time_.seconds = c.time;
-        auto png = frame();
-        auto angle = markAngle(*png);
-        ASSERT_TRUE(angle) << c.time;
-        EXPECT_NEAR(angleBetween(*angle, c.angle), 0, 1.5) << c.time;
-    }
-    time_.seconds = 10.0f;
-    const double before = *markAngle(*frame());
-    time_.seconds = 10.2f;
-    EXPECT_NEAR(angleBetween(*markAngle(*frame()), before), 40, 1) << "0.2 s of audio apart";
+    // The landscape layout, and the large one (its record centred at (210, 210)).
+    for (const std::int32_t type : {3, 0}) {
+        SCOPED_TRACE(type);
+        makePlayer(type, GetParam(), {10, 10}, type == 0 ? Size{450, 450} : Size{320, 280});
+        loadSong(180);
+        struct Case {
+            float time;
+            double angle;
+        };
+        for (const Case& c : {Case{0, 0}, Case{0.9f, 180}, Case{1.8f, 0}, Case{0.45f, 90}}) {
+            time_.seconds = c.time;
+            auto png = frame();
+            auto angle = markAngle(*png);
+            ASSERT_TRUE(angle) << c.time;
+            EXPECT_NEAR(angleBetween(*angle, c.angle), 0, 1.5) << c.time;
+        }
+        time_.seconds = 10.0f;
+        const double before = *markAngle(*frame());
+        time_.seconds = 10.2f;
+        EXPECT_NEAR(angleBetween(*markAngle(*frame()), before), 40, 1) << "0.2 s of audio apart";
 
-    view_->setLoaded(false);
-    auto png = frame();
-    EXPECT_EQ(at(*png, polar(vinylCentre(), 87 * kMarkRadiusShare, 40)), kPlatterGrey)
-        << "without a song the platter shows where the record was";
-    EXPECT_FALSE(markAngle(*png));
+        view_->setLoaded(false);
+        auto png = frame();
+        EXPECT_EQ(at(*png, polar(vinylCentre(), 87 * kMarkRadiusShare, 40)), kPlatterGrey)
+            << "without a song the platter shows where the record was";
+        EXPECT_FALSE(markAngle(*png));
+        time_.seconds = 0;
+    }
 }
 
 TEST_P(TurntableViewTest, ThePlatterTurnsWithTheMotorOnTheRunLoopsClock) {
