@@ -487,18 +487,18 @@ Point MXTTurntableView::needleClickableCenter() const {
             pivot.y + std::cos(a) * configs_->needleClickableAreaLength()};
 }
 
-bool MXTTurntableView::isPointInCircle(Point p, Point center, float radius) {
+bool MXTTurntableView::isPoint(Point p, Point center, float radius) {
     const auto distance = static_cast<float>(std::hypot(p.x - center.x, p.y - center.y));
     return distance <= radius;
 }
 
 bool MXTTurntableView::isPointOnNeedle(Point p) const {
-    return configs_ && isPointInCircle(p, needleClickableCenter(), configs_->needleClickableAreaSize());
+    return configs_ && isPoint(p, needleClickableCenter(), configs_->needleClickableAreaSize());
 }
 
 bool MXTTurntableView::isPointOnVinyl(Point p) const {
     if (!configs_ || isPointOnNeedle(p)) return false;
-    return isPointInCircle(p, configs_->vinylCenter(), configs_->vinylWidth() / 2.0f);
+    return isPoint(p, configs_->vinylCenter(), configs_->vinylWidth() / 2.0f);
 }
 
 float MXTTurntableView::draggedTime(Point p) const {

@@ -62,7 +62,7 @@ Ref<Image> compose(const Inputs& in) {
         const auto label = static_cast<float>(s * 2 * in.configs->vinylInnerSize());
         const std::int32_t type = in.artwork && !in.onLabel ? 1 : 0;
         Ref<Image> engraving =
-            MXTVinyl::imageWithWaveGraving(outer, label, in.waveform.get(), type, static_cast<float>(s));
+            MXTVinyl::imageWithWaveGravingForBigSize(outer, label, in.waveform.get(), type, static_cast<float>(s));
         base = QOImageUtilities::qoOverlayImg(engraving, base);
     }
     if (in.tapeShown && QOImageUtilities::hasPixels(in.tape)) {
@@ -172,8 +172,8 @@ void MXTVinyl::recreateVinyl() {
     });
 }
 
-Ref<Image> MXTVinyl::imageWithWaveGraving(float bigSize, float innerSize, const Data* values, std::int32_t type,
-                                          float lineWidthFactor) {
+Ref<Image> MXTVinyl::imageWithWaveGravingForBigSize(float bigSize, float innerSize, const Data* values,
+                                                    std::int32_t type, float lineWidthFactor) {
     if (!(bigSize >= 1) || bigSize > Image::kMaxSide) return nullptr;
     const int n = static_cast<int>(bigSize);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, n, n);
