@@ -95,14 +95,20 @@ TEST_P(TurntableViewTest, ThePlatterTurnsWithTheMotorOnTheRunLoopsClock) {
     const double start = view_->turntableRotation();
     const double step = 0.25;  // exact in binary, so the expected angle is too
     const int frames = int(10 * 3600 / step);
+    Transaction::begin();
+    Transaction::setDisableActions(true);
     for (int i = 0; i < frames; ++i) {
         clock_->advance(step);
         view_->updateDrawing();
     }
+    Transaction::commit();
     const double expected = std::fmod(start + 10 * 3600 * 200.0, 360.0);
     EXPECT_NEAR(angleBetween(view_->turntableRotation(), expected), 0, 0.1);
     EXPECT_GE(view_->turntableRotation(), 0);
     EXPECT_LT(view_->turntableRotation(), 360);
+    auto mark = platterMark(*frame());
+    ASSERT_TRUE(mark);
+    EXPECT_NEAR(angleBetween(*mark, expected), 0, 1.5) << "and drawn there";
 }
 
 TEST_P(TurntableViewTest, TheArmStandsAtTheSongPosition) {
