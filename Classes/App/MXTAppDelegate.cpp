@@ -10,6 +10,7 @@
 #include "Classes/App/AppDeckTrackActions.h"
 #include "Classes/App/AppScreenActions.h"
 #include "Classes/App/AppSettingsPanelEngine.h"
+#include "Classes/App/AppVinylAnimationStage.h"
 #include "Classes/App/QOObjectFactory.h"
 #include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
@@ -58,6 +59,7 @@ MXTAppDelegate::~MXTAppDelegate() {
         if (SettingsPanelEngine::current() == settingsPanelEngine_.get()) SettingsPanelEngine::setCurrent(nullptr);
         if (MidiScreenActions::current() == screenActions_.get()) MidiScreenActions::setCurrent(nullptr);
         if (DeckTrackActions::current() == deckTrackActions_.get()) DeckTrackActions::setCurrent(nullptr);
+        if (VinylAnimationStage::current() == vinylAnimationStage_.get()) VinylAnimationStage::setCurrent(nullptr);
         if (window_->keyCommandProvider() == &QOTKeyBindingsController::sharedInstance())
             window_->setKeyCommandProvider(nullptr);
     }
@@ -133,6 +135,10 @@ void MXTAppDelegate::buildDeckScreens() {
     MidiScreenActions::setCurrent(screenActions_.get());
     deckTrackActions_ = std::make_unique<AppDeckTrackActions>();
     DeckTrackActions::setCurrent(deckTrackActions_.get());
+    vinylAnimationStage_ =
+        std::make_unique<AppVinylAnimationStage>([this](int deck) { return vinylAnimationContentView(deck); },
+                                                 [this](int deck) { return vinylAnimationTurntableView(deck); });
+    VinylAnimationStage::setCurrent(vinylAnimationStage_.get());
 }
 
 void MXTAppDelegate::setDisplayLinkPaused(bool paused) {
@@ -194,9 +200,7 @@ void MXTAppDelegate::createDataFolders() {
 }
 
 void MXTAppDelegate::setActionModelUserInfo() {
-    const ClassInfo* info = ClassRegistry::shared().classNamed(kQOMidiModelClassName);
-    const ClassInfo::ClassOperation* op = info ? info->classOperation("applicationMidiModel") : nullptr;
-    Ref<Object> actionModel = op ? Ref<Object>((*op)().object()) : nullptr;
+    Ref<Object> actionModel = applicationMidiModel();
     if (!actionModel) {
         logSkippedClass(kQOMidiModelClassName);
         return;

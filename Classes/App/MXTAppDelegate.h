@@ -16,6 +16,7 @@ class AppDeckScreenEngine;
 class AppSettingsPanelEngine;
 class AppScreenActions;
 class AppDeckTrackActions;
+class AppVinylAnimationStage;
 class QOTMainViewController;
 class MXTDisplayLinkViewController;
 
@@ -73,6 +74,7 @@ private:
     Ref<QOTMainViewController> rootViewController_;
     std::unique_ptr<AppScreenActions> screenActions_;
     std::unique_ptr<AppDeckTrackActions> deckTrackActions_;
+    std::unique_ptr<AppVinylAnimationStage> vinylAnimationStage_;
     std::unique_ptr<AppDeckScreenEngine> deckScreenEngine_;
     std::unique_ptr<AppAudioDevicesPanelEngine> audioDevicesPanelEngine_;
     std::unique_ptr<AppSettingsPanelEngine> settingsPanelEngine_;

@@ -58,6 +58,7 @@ void QOScratchingGestureRecognizer::endScratching() {
 }
 
 void QOScratchingGestureRecognizer::determineScratchingDirection(Point p, Point q) {
+    if (fixedDirection_ != kDirectionNone) return;
     const double dx = std::fabs(q.x - p.x), dy = std::fabs(q.y - p.y);
     if (dx <= kDirectionThreshold && dy <= kDirectionThreshold) return;
     // dx or dy may be 0 here: the quotient is then infinite, which decides.
@@ -162,18 +163,8 @@ void QOScratchingGestureRecognizer::touchesCancelled(const Touches& touches, con
 }
 
 void QOScratchingGestureRecognizer::reset() {
-    scratchingDirection_ = kDirectionNone;
+    scratchingDirection_ = fixedDirection_;
     GestureRecognizer::reset();
-}
-
-void QOHorizontalScratchingGestureRecognizer::reset() {
-    QOScratchingGestureRecognizer::reset();
-    setScratchingDirection(kDirectionHorizontal);
-}
-
-void QOVerticalScratchingGestureRecognizer::reset() {
-    QOScratchingGestureRecognizer::reset();
-    setScratchingDirection(kDirectionVertical);
 }
 
 }  // namespace mixlo

@@ -31,9 +31,8 @@ class QOScratchingGestureRecognizer : public GestureRecognizer {
 public:
     enum Direction { kDirectionNone = 0, kDirectionVertical = 1, kDirectionHorizontal = 2, kDirectionRotary = 3 };
 
-    explicit QOScratchingGestureRecognizer(QOScratchingGestureRecognizerDelegate* delegate = nullptr) {
-        setDelegate(delegate);
-    }
+    explicit QOScratchingGestureRecognizer(QOScratchingGestureRecognizerDelegate* delegate = nullptr)
+        : QOScratchingGestureRecognizer(delegate, kDirectionNone) {}
 
     const Ref<Object>& target() const { return target_; }
     void setTarget(Ref<Object> target) { target_ = std::move(target); }
@@ -57,7 +56,8 @@ public:
 
     void startScratching();
     void endScratching();
-    virtual void determineScratchingDirection(Point point, Point previousPoint);
+    // Decides the axis from one movement, unless the kind fixes it.
+    void determineScratchingDirection(Point point, Point previousPoint);
     // A point of the view in window coordinates over the window's size.
     Point normalizePoint(Point point) const;
     // Where a scratch may start; everywhere here.
@@ -70,12 +70,18 @@ public:
     void reset() override;
 
 protected:
+    // A kind whose direction is fixed (none: decided by movement); a reset restores it.
+    QOScratchingGestureRecognizer(QOScratchingGestureRecognizerDelegate* delegate, int fixedDirection)
+        : scratchingDirection_(fixedDirection), fixedDirection_(fixedDirection) {
+        setDelegate(delegate);
+    }
     void didAttachToView() override;
 
 private:
     Ref<Object> target_;
     QOScratchingGestureRecognizerDelegate* delegate_ = nullptr;
     int scratchingDirection_ = kDirectionNone;
+    int fixedDirection_ = kDirectionNone;
     int scratchingStatus_ = 0;
     Point centerPoint_;
     bool invertHorizontal_ = false;
@@ -88,11 +94,7 @@ class QOHorizontalScratchingGestureRecognizer : public QOScratchingGestureRecogn
     MIXLO_OBJECT(QOHorizontalScratchingGestureRecognizer)
 public:
     explicit QOHorizontalScratchingGestureRecognizer(QOScratchingGestureRecognizerDelegate* delegate = nullptr)
-        : QOScratchingGestureRecognizer(delegate) {
-        setScratchingDirection(kDirectionHorizontal);
-    }
-    void determineScratchingDirection(Point, Point) override {}
-    void reset() override;
+        : QOScratchingGestureRecognizer(delegate, kDirectionHorizontal) {}
 };
 
 // Reads up and down movement only: a drag upwards scratches forward.
@@ -100,11 +102,7 @@ class QOVerticalScratchingGestureRecognizer : public QOScratchingGestureRecogniz
     MIXLO_OBJECT(QOVerticalScratchingGestureRecognizer)
 public:
     explicit QOVerticalScratchingGestureRecognizer(QOScratchingGestureRecognizerDelegate* delegate = nullptr)
-        : QOScratchingGestureRecognizer(delegate) {
-        setScratchingDirection(kDirectionVertical);
-    }
-    void determineScratchingDirection(Point, Point) override {}
-    void reset() override;
+        : QOScratchingGestureRecognizer(delegate, kDirectionVertical) {}
 };
 
 }  // namespace mixlo

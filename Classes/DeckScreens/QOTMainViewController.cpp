@@ -11,6 +11,7 @@
 #include "Classes/Decks/ScratchingEvents/QOScratchingEvent.h"
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/Keys/DeviceProfile.h"
+#include "Classes/Model/Bindings/QOTMidiModelController.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
@@ -254,13 +255,9 @@ void QOTMainViewController::multiRouteAudioEnabledChanged(const Change& change) 
 }
 
 Ref<Object> QOTMainViewController::actionModel() {
-    const ClassInfo* info = ClassRegistry::shared().classNamed(kActionModelClassName);
-    const ClassInfo::ClassOperation* op = info ? info->classOperation("applicationMidiModel") : nullptr;
-    if (!op) {
-        warnNotInBuild(kActionModelClassName);
-        return nullptr;
-    }
-    return Ref<Object>((*op)().object());
+    Ref<Object> model = applicationMidiModel();
+    if (!model) warnNotInBuild(kActionModelClassName);
+    return model;
 }
 
 // Events are stamped with the run loop's monotonic clock: the action model

@@ -8,6 +8,7 @@
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/Bindings/BindingClasses.h"
+#include "Classes/Model/Bindings/QOTMidiModelController.h"
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Mixer.h"
@@ -302,9 +303,7 @@ namespace {
 // without arriving there. The action model sits above this library, so it is
 // found by class name, once it is part of the build.
 bool actionModelIsCutting() {
-    const ClassInfo* info = ClassRegistry::shared().classNamed(kQOMidiModelClassName);
-    const ClassInfo::ClassOperation* op = info ? info->classOperation("applicationMidiModel") : nullptr;
-    Object* model = op ? (*op)().object() : nullptr;
+    Ref<Object> model = applicationMidiModel();
     return model && model->valueForKeyPath("mixer.isCutting").boolValue();
 }
 }  // namespace

@@ -18,6 +18,7 @@
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Song.h"
+#include "Classes/Tracks/Loading/VinylAnimationStage.h"
 #include "Classes/Widgets/DeckTrackActions.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -262,6 +263,9 @@ TEST(Launch, BuildsTheDeckScreensInAHeadlessWindow) {
     // build made loads onto a deck.
     DeckTrackActions* tracks = DeckTrackActions::current();
     ASSERT_NE(tracks, nullptr);
+    // No record player on this screen yet: the stage offers no landing, so the track loads at once.
+    ASSERT_NE(VinylAnimationStage::current(), nullptr);
+    EXPECT_EQ(VinylAnimationStage::current()->landingView(1), nullptr);
     Ref<Turntable> deck = currentModel().turntable1();
     tracks->loadFile(resourcesFolder() + "/ScratchTools.m4a", *deck);
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return deck->song()->loadingSuccess(); }, 10.0));

@@ -7,6 +7,7 @@
 
 #include "Classes/App/Alerts/AlertPresenter.h"
 #include "Classes/Keys/AppNotifications.h"
+#include "Classes/Midi/ActionModel/QOMidiModel.h"
 #include "Classes/Recording/QORecording.h"
 #include "Classes/Tracks/Loading/LoadingClasses.h"
 #include "Classes/Tracks/Loading/LoadingKeys.h"
@@ -14,6 +15,8 @@
 #include "Classes/Tracks/Loading/QOSongLoader.h"
 #include "Classes/Tracks/Loading/QOTurntableCopy.h"
 #include "Classes/Tracks/TracksClasses.h"
+#include "Classes/Widgets/MXTLibraryButton.h"
+#include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Pasteboard.h"
@@ -95,6 +98,21 @@ TEST_F(DeckCopyTest, TheOtherDeckLoadsTheSameTrackAndTakesTheSourcesValues) {
     EXPECT_FLOAT_EQ(deck2->song()->cuePoint(1), 4.0f);
     EXPECT_FLOAT_EQ(deck2->song()->manualBpm(), 126.0f);
     EXPECT_EQ(deck2->songTrack().object(), copied.get());
+}
+
+// A deck's library button offers "Double" while the other deck holds a song;
+// through the action model this deck then gets that song.
+TEST_F(DeckCopyTest, TheLibraryButtonsDoubleGivesThisDeckTheOtherDecksSong) {
+    ClassRegistry::shared().registerClass(QOMidiModel::staticClassInfo());
+    Ref<Turntable> deck1 = model.turntableNumber(1), deck2 = model.turntableNumber(2);
+    auto button = make<MXTLibraryButton>();
+    button->setTurntableNumber(2);
+    EXPECT_FALSE(button->canPerformAction("duplicate:"));
+    loadAndWait(deck1, Value(Url::fileURL(tone)));
+    ASSERT_TRUE(button->canPerformAction("duplicate:"));
+    button->duplicate();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return deck2->song()->loadingSuccess(); }, 10.0));
+    EXPECT_EQ(deck2->song()->URL(), deck1->song()->URL());
 }
 
 TEST_F(DeckCopyTest, PastedAudioLoadsAsACopiedTrackAndItsFileGoesWithIt) {
