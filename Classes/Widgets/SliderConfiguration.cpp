@@ -24,9 +24,10 @@ void configureWithAdjustingHeightToKnobSize(Slider& slider, bool adjust) {
         slider.setMinimumTrackImage(empty, state);
         slider.setMaximumTrackImage(empty, state);
     }
-    if (!adjust) return;
     Ref<Image> knob = slider.thumbImageForState(ControlStateNormal);
-    double h = knob ? knob->size().height : 0;
+    // Without a knob image there is no height to take: a slider of no height could not be touched.
+    if (!adjust || !knob) return;
+    double h = knob->size().height;
     Rect f = slider.frame();
     double w = f.size.width;
     slider.setFrame({up(f.midX() - w / 2), up(f.midY() - h / 2), nearest(w), nearest(h)});

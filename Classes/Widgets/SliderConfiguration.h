@@ -10,7 +10,7 @@ namespace mixlo {
 // frame's centre. The vertical forms expect an identity transform.
 
 // Hides the track (only the knob is drawn); with `adjust`, the frame becomes
-// as high as the normal knob image.
+// as high as the normal knob image (a slider without one keeps its height).
 void configureWithAdjustingHeightToKnobSize(Slider& slider, bool adjust);
 // Normal and highlighted knobs, then the above.
 void configureWithKnobImageInactive(Slider& slider, Ref<Image> inactive, Ref<Image> active,

@@ -86,6 +86,9 @@ TEST_F(Sliders, ConfiguredUprightASliderKeepsItsCentreFivePointsHigher) {
     EXPECT_EQ(flat->maximumTrackImageForState(ControlStateNormal)->size(), (Size{0, 0}));
     configureWithAdjustingHeightToKnobSize(*flat, true);
     EXPECT_EQ(flat->frame(), (Rect{10, 16, 100, 20}));
+    auto bare = make<MXTSlider>(Rect{10, 10, 100, 31});
+    configureWithAdjustingHeightToKnobSize(*bare, true);
+    EXPECT_EQ(bare->frame(), (Rect{10, 10, 100, 31})) << "no knob image, no height to take";
 }
 
 TEST_F(Sliders, TheResettingSliderIsHomeWithinAThousandthAndComesBackOnADoubleTap) {
