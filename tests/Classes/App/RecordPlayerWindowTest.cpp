@@ -44,10 +44,10 @@ std::optional<Rgb> coverColour(Rgb c) {
     return std::nullopt;
 }
 
-// A capture and the moment it was taken (the middle of the xwd call).
+// A capture and the span of the xwd call that took it.
 struct Capture {
     mixlo::test::XwdImage image;
-    double at = 0;
+    double from = 0, to = 0;
 };
 
 class RecordPlayerWindow : public testing::Test {
@@ -85,7 +85,8 @@ protected:
         const std::string file = folder_ / "capture.xwd";
         const double before = seconds(Clock::now());
         mixlo::test::commandOutput("xwd -silent -id " + window_ + " -out '" + file + "'");
-        return {mixlo::test::XwdImage::read(file), (before + seconds(Clock::now())) / 2};
+        const double after = seconds(Clock::now());
+        return {mixlo::test::XwdImage::read(file), before, after};
     }
     // The cover colours seen on the record, 45 points out, every 30 degrees.
     static int coverColoursOn(const mixlo::test::XwdImage& image) {
@@ -146,14 +147,21 @@ TEST_F(RecordPlayerWindow, TheGivenFileLandsWithItsCoverTurnsWithTheTrackAndFoll
                         << readTextFile(folder_ / "out");
     ASSERT_TRUE(landed);
 
-    // Turning with the track: two captures Δt apart, 200·Δt degrees.
+    // Turning with the track: two captures Δt apart, 200·Δt degrees (± 15),
+    // where Δt is known to within the two xwd calls' spans.
     Capture a = capture();
     mixlo::test::waitFor([] { return false; }, 0.3);
     Capture b = capture();
     const auto angleA = redAngle(a.image), angleB = redAngle(b.image);
     ASSERT_TRUE(angleA && angleB);
-    EXPECT_NEAR(wrapped(*angleB - *angleA - kDegreesPerSecond * (b.at - a.at)), 0.0, 15.0)
-        << "turned " << wrapped(*angleB - *angleA) << " degrees in " << b.at - a.at << " s";
+    // A capture shows the last frame the program presented, which the
+    // sanitised build may present a few refreshes late: 0.1 s either way.
+    constexpr double kFrameLag = 0.1;
+    const double shortest = b.from - a.to - kFrameLag, longest = b.to - a.from + kFrameLag;
+    const double middle = kDegreesPerSecond * (shortest + longest) / 2;
+    const double turned = middle + wrapped(*angleB - *angleA - middle);
+    EXPECT_GE(turned, kDegreesPerSecond * shortest - 15) << "between " << shortest << " and " << longest << " s";
+    EXPECT_LE(turned, kDegreesPerSecond * longest + 15) << "between " << shortest << " and " << longest << " s";
 
     // A drag: the hand stops the record where it lands; a quarter turn of the
     // pointer turns it a quarter turn with it, and it stays while held.
