@@ -213,9 +213,9 @@ void MXTLandscapeViewController::viewWillAppear(bool animated) {
     bindMeters();
     bindControls(*view());
     if (auto* crossfader = dynamic_cast<MXTMixerSlider*>(view()->viewWithTag(kCrossfaderTag)))
-        QOTMidiModelController::sharedInstance()->bindKey(
-            crossfader->cutControl().get(), "selected", "mixer.cutCrossfade", false,
-            Dictionary{{"addTouchActions", Value(true)}, {"modelKeyPath", Value::null()}});
+        QOTMidiModelController::sharedInstance()->bindKey(crossfader->cutControl().get(), "selected",
+                                                          "mixer.cutCrossfade", false,
+                                                          Dictionary{{"addTouchActions", Value(true)}});
     if (Application::shared().applicationState() != ApplicationState::Background)
         forEachMeter([](MXTGLMetering& meter) { meter.updateDrawing(); });
     for (auto& controller : m_turntableViewController)
