@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Frame times of the root deck screen, headless, at scale 1: (a) both meters
 // changing every frame, (b) a full redraw (also at 2048x1536), (c) the logo
-// animation. No other program draws this tree, so each figure is also given
+// animation, (d) both decks' records playing (also at 2048x1536, scale 2). No other program draws this tree, so each figure is also given
 // as a multiple of a floor measured in the same run: one cairo_paint of a
 // flat frame-sized image into a frame-sized surface.
 #include <benchmark/benchmark.h>
@@ -20,6 +20,8 @@
 #include "Classes/DeckScreens/MXTMainViewController.h"
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/Model/MXModel.h"
+#include "Classes/Themes/MXTThemeManager.h"
+#include "Classes/Themes/ThemeClasses.h"
 #include "Classes/Widgets/MXTGLMetering.h"
 #include "bench/FrameFloor.h"
 #include "platform/gl/GLDisplay.h"
@@ -208,6 +210,65 @@ BENCHMARK(FullRedraw)
     ->Args({1280, 800})
     ->Args({2048, 1536})
     ->Iterations(200)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The decks' audio time, moved by hand with the frames.
+struct DeckTime : TurntableAudioTimeDelegate {
+    float seconds = 10;
+    float currentAbsoluteTimeForTurntable(Turntable&) override { return seconds; }
+};
+
+// (d) Both decks playing: 180-s and 200-s songs turning, platters turning,
+// arms moving, deck 1 looping 10.0 to 10.9 s, the labels changing; each
+// frame drives one deck's record player (both on the first) as the screen's
+// refresh does. The shipped interface files and the default theme's art.
+void BothDecksPlaying(benchmark::State& state) {
+    const double scale = double(state.range(2));
+    registerThemeClasses();
+    MXTThemeManager::setSharedManager(make<MXTThemeManager>());
+    MXTThemeManager::sharedManager().restoreTheme();
+    DeckScreen deck({double(state.range(0)), double(state.range(1))}, scale);
+    DeckTime times[2];
+    MXModel& model = MXModel::sharedMXModel();
+    Turntable* decks[2] = {model.turntable1().get(), model.turntable2().get()};
+    for (int d = 0; d < 2; ++d) {
+        decks[d]->setAudioTimeDelegate(&times[d]);
+        decks[d]->song()->setDuration(d == 0 ? 180 : 200);
+        decks[d]->song()->setLoadingSuccess(true);
+        decks[d]->setIsPlaying(true);
+    }
+    decks[0]->song()->setLoopStart(10.0f);
+    decks[0]->song()->setLoopEnd(10.9f);
+    decks[0]->song()->setLooping(true);
+    if (!deck.screen->turntableView(1) || !deck.screen->turntableView(2))
+        state.SkipWithError("the screen shows no record players: no real work would be timed");
+    const double floorMs = floorMedianMs(int(state.range(0)), int(state.range(1)));
+    std::vector<double> frameTimes;
+    int i = 0;
+    const float startAngle = deck.screen->turntableViewController(1)->turntableView()->vinylRotation();
+    for (auto _ : state) {
+        frameTimes.push_back(deck.frame(
+            [&](int n) {
+                for (DeckTime& t : times) t.seconds += 1.0f / 60;
+                moveMeters(n);
+            },
+            i++));
+    }
+    if (deck.screen->turntableViewController(1)->turntableView()->vinylRotation() == startAngle)
+        state.SkipWithError("the record did not turn: no real work was timed");
+    for (Turntable* d : decks) {
+        d->setIsPlaying(false);
+        d->setAudioTimeDelegate(nullptr);
+    }
+    MXTThemeManager::setSharedManager(nullptr);
+    bench::reportFrameTimes(state, frameTimes, floorMs);
+}
+BENCHMARK(BothDecksPlaying)
+    ->Args({1280, 800, 1})
+    ->Args({2048, 1536, 2})
+    ->ArgNames({"w", "h", "scale"})
+    ->Iterations(600)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

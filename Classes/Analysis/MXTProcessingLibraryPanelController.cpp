@@ -5,7 +5,7 @@
 
 #include "Classes/Audio/QOAudioController.h"
 #include "Classes/Keys/AppNotifications.h"
-#include "Classes/Settings/MXTApplicationStateController.h"
+#include "Classes/Model/MXTApplicationStateController.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/StringTable.h"

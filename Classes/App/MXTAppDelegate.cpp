@@ -91,6 +91,7 @@ bool MXTAppDelegate::didFinishLaunchingWithOptions(const Dictionary&) {
     QOObjectFactory(registry_).createObjects();
     // On-screen controls bound to actions show the DJ-model state the action metadata names.
     QOTMidiModelController::sharedInstance()->setStateKeyPathSource(&QOMidiModelMetadata::stateKeyPathForBinding);
+    QOTMidiModelController::sharedInstance()->setStateFlippedSource(&QOMidiModelMetadata::stateIsFlippedForBinding);
     registry_.registerSharedInstance(QOTMidiModelController::sharedInstance(),
                                      QOTMidiModelController::staticClassInfo());
     registry_.registerSharedInstance(QOTModelBinder::sharedInstance(), QOTModelBinder::staticClassInfo());

@@ -1,9 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
 
+#include "Classes/App/Support/QOExtensions.h"
 #include "Classes/DeckScreens/QOTMainViewController.h"
 #include "Classes/Keys/AppNotifications.h"
+#include "Classes/Keys/DefaultsKeys.h"
+#include "Classes/Keys/DeviceProfile.h"
+#include "Classes/Model/Bindings/QOBinding.h"
+#include "Classes/Model/Bindings/QOTMidiModelController.h"
 #include "Classes/Model/Bindings/QOTModelBinder.h"
+#include "Classes/Widgets/MXTBPMLabel.h"
+#include "Classes/Widgets/MXTKeyDisplayView.h"
+#include "Classes/Widgets/MXTMixerSlider.h"
+#include "Classes/Widgets/SliderConfiguration.h"
+#include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/PopoverController.h"
@@ -51,13 +61,80 @@ void MXTLandscapeViewController::a_showSettingsPanel(Control& sender) {
     main->showSettingsPanelFromRect(sender.bounds().insetBy(0, 8), &sender, PopoverArrowUp);
 }
 
+void MXTLandscapeViewController::forEachShownDeck(const std::function<void(MXTTurntableViewController&)>& call) {
+    for (int d = 0; d < 2; ++d)
+        if (m_isShowingTurntables[d]) call(*m_turntableViewController[d]);
+}
+
 void MXTLandscapeViewController::forEachMeter(const std::function<void(MXTGLMetering&)>& call) {
     if (m_turntable1Meetering) call(*m_turntable1Meetering);
     if (m_turntable2Meetering) call(*m_turntable2Meetering);
 }
 
+MXTTurntableViewController* MXTLandscapeViewController::turntableViewController(int turntableNr) const {
+    return turntableNr == 1 || turntableNr == 2 ? m_turntableViewController[turntableNr - 1].get() : nullptr;
+}
+
+MXTTurntableViewController& MXTLandscapeViewController::deckController(int turntableNr) const {
+    return *m_turntableViewController[turntableNr == 2 ? 1 : 0];
+}
+
+View* MXTLandscapeViewController::turntableView(int turntableNr) {
+    MXTTurntableViewController* controller = turntableViewController(turntableNr);
+    return controller ? controller->turntableView() : nullptr;
+}
+
+View* MXTLandscapeViewController::vinylAnimationContentView(int turntableNr) {
+    View* turntable = turntableView(turntableNr);
+    return turntable ? turntable->superview() : nullptr;
+}
+
+View* MXTLandscapeViewController::vinylAnimationTurntableView(int turntableNr) {
+    view();
+    const int d = turntableNr == 2 ? 1 : 0;
+    MXTTurntableViewController& controller = deckController(turntableNr);
+    if (!m_isShowingTurntables[d] || controller.isShowingTools()) return nullptr;
+    return controller.turntableView();
+}
+
+Rect MXTLandscapeViewController::libraryButtonRectForTurntableNr(int turntableNr, View* inView) {
+    view();
+    return deckController(turntableNr).libraryButtonRectForTurntableNr(turntableNr, inView);
+}
+
+// One controller per deck, side by side in the deck container, each half its width.
+void MXTLandscapeViewController::addTurntableControllers() {
+    View* container = view()->viewWithTag(kTurntableContainerTag);
+    for (int d = 0; d < 2; ++d) {
+        auto controller = make<MXTTurntableViewController>(d + 1, 0);
+        m_turntableViewController[d] = controller;
+        if (!container) continue;
+        const double half = container->bounds().size.width / 2;
+        View* deckView = controller->view();
+        Rect frame = deckView->frame();
+        frame.origin = {d * half, 0};
+        deckView->setFrame(frame);
+        addChildViewController(controller);
+        container->addSubview(Ref<View>(deckView));
+        controller->didMoveToParentViewController(this);
+        m_isShowingTurntables[d] = true;
+    }
+}
+
 void MXTLandscapeViewController::viewDidLoad() {
     MXTDisplayLinkViewController::viewDidLoad();
+    const DeviceProfile& device = DeviceProfile::current();
+    if (device.supportsKeyLock() && device.iPhone4Inch()) {
+        WeakRef<MXTLandscapeViewController> weak(this);
+        keyDetectorObservation_ = UserDefaults::standard().observe(
+            kMXKeyDetectorEnabled, ObservingNew | ObservingInitial, [weak](const Change& change) {
+                if (auto self = weak.lock()) self->keyDetectorEnabledChanged(change.newValue.boolValue());
+            });
+    }
+    if (auto* crossfader = dynamic_cast<MXTMixerSlider*>(view()->viewWithTag(kCrossfaderTag)))
+        configureWithAdjustingHeightToKnobSize(*crossfader, true);
+    configureDeckLabels();
+    addTurntableControllers();
     // The first subview is the backdrop the GL views cut their background from.
     const auto& subviews = view()->subviews();
     if (Ref<ImageView> backdrop = subviews.empty() ? nullptr
@@ -69,6 +146,47 @@ void MXTLandscapeViewController::viewDidLoad() {
                                                                          if (auto self = weak.lock())
                                                                              self->themeWasApplied();
                                                                      });
+}
+
+// Each deck's tempo label and key display, told their deck; their panels point up.
+void MXTLandscapeViewController::configureDeckLabels() {
+    for (int d = 0; d < 2; ++d) {
+        if (auto* tempo = dynamic_cast<MXTBPMLabel*>(view()->viewWithTag(kTempoLabelTags[d]))) {
+            TextAttributes attributes;
+            attributes.font = Font::named("Helvetica-Light", 14);
+            attributes.color = Color::white(1);
+            tempo->setDefaultAttributes(attributes);
+            tempo->setTextContentMode(4);
+            tempo->setTurntableNumber(d + 1);
+            tempo->setPopoverArrowDirection(PopoverArrowUp);
+        }
+        if (auto* key = dynamic_cast<MXTKeyDisplayView*>(view()->viewWithTag(kKeyDisplayTags[d]))) {
+            key->setTurntableNumber(d + 1);
+            key->setPopoverArrowDirection(PopoverArrowUp);
+            key->clefView()->setImage(platformImageNamed("icon-clef.png"));
+            key->clefView()->setHighlightedImage(platformImageNamed("icon-clef-active.png"));
+            key->disclosureView()->setImage(platformImageNamed("key-disclosure.png"));
+            key->keyLabelView()->setFont(Font::named("Helvetica-Light", 14));
+            key->keyLabelView()->setTextColor(Color::hsb(220.0 / 360, 0.2, 0.4, 1));
+            key->keyLabelView()->setHighlightedTextColor(Color::white(1));
+        }
+    }
+}
+
+// Key detection on: the key displays show and the tempo labels move down
+// to make room; off: the stand-in views show instead.
+void MXTLandscapeViewController::keyDetectorEnabledChanged(bool enabled) {
+    for (int d = 0; d < 2; ++d) {
+        View* key = view()->viewWithTag(kKeyDisplayTags[d]);
+        if (!key || key->isHidden() == !enabled) continue;
+        key->setHidden(!enabled);
+        if (View* off = view()->viewWithTag(kKeyOffViewTags[d])) off->setHidden(enabled);
+        if (View* tempo = view()->viewWithTag(kTempoLabelTags[d])) {
+            Rect frame = tempo->frame();
+            frame.origin.y = enabled ? kTempoLabelYWithKey : 0;
+            tempo->setFrame(frame);
+        }
+    }
 }
 
 void MXTLandscapeViewController::bindMeters() {
@@ -93,30 +211,52 @@ void MXTLandscapeViewController::unbindMeters() {
 void MXTLandscapeViewController::viewWillAppear(bool animated) {
     _currentUpdateValue = 0;
     bindMeters();
+    bindControls(*view());
+    if (auto* crossfader = dynamic_cast<MXTMixerSlider*>(view()->viewWithTag(kCrossfaderTag)))
+        QOTMidiModelController::sharedInstance()->bindKey(crossfader->cutControl().get(), "selected",
+                                                          "mixer.cutCrossfade", false,
+                                                          Dictionary{{"addTouchActions", Value(true)}});
     if (Application::shared().applicationState() != ApplicationState::Background)
         forEachMeter([](MXTGLMetering& meter) { meter.updateDrawing(); });
+    for (auto& controller : m_turntableViewController)
+        if (controller) controller->parentWillAppear(animated);
+    // The root shows this screen by calling these hooks, not through the
+    // controllers' appearance, so the decks' controllers are told here (a
+    // repeated call changes nothing).
+    forEachShownDeck([animated](MXTTurntableViewController& c) { c.beginAppearanceTransition(true, animated); });
     MXTDisplayLinkViewController::viewWillAppear(animated);
 }
 
 void MXTLandscapeViewController::viewDidAppear(bool animated) {
     _currentUpdateValue = 0;
     forEachMeter([](MXTGLMetering& meter) { meter.setNeedsRedraw(true); });
+    forEachShownDeck([](MXTTurntableViewController& c) { c.endAppearanceTransition(); });
     MXTDisplayLinkViewController::viewDidAppear(animated);
 }
 
 void MXTLandscapeViewController::viewWillDisappear(bool animated) {
+    forEachShownDeck([animated](MXTTurntableViewController& c) {
+        c.beginAppearanceTransition(false, animated);
+        c.endAppearanceTransition();
+    });
     unbindMeters();
+    unbindControls(*view());
+    if (auto* crossfader = dynamic_cast<MXTMixerSlider*>(view()->viewWithTag(kCrossfaderTag)))
+        QOTMidiModelController::sharedInstance()->unbindFromMidiModel(*crossfader->cutControl());
     MXTDisplayLinkViewController::viewWillDisappear(animated);
 }
 
 // Both decks on the first frame after appearing, then deck 2, deck 1, ...
 // so each deck is drawn every second frame.
-void MXTLandscapeViewController::displayLinkCallback(DisplayLink*) {
+void MXTLandscapeViewController::displayLinkCallback(DisplayLink* link) {
     Transaction::begin();
     Transaction::setDisableActions(true);
     const int u = _currentUpdateValue;
-    if ((u == 0 || u == 1) && m_turntable1Meetering) m_turntable1Meetering->updateDrawing();
-    if ((u == 0 || u == 2) && m_turntable2Meetering) m_turntable2Meetering->updateDrawing();
+    const bool drive[2] = {u == 0 || u == 1, u == 0 || u == 2};
+    for (int d = 0; d < 2; ++d)
+        if (drive[d] && m_isShowingTurntables[d]) m_turntableViewController[d]->displayLinkCallback(link);
+    if (drive[0] && m_turntable1Meetering) m_turntable1Meetering->updateDrawing();
+    if (drive[1] && m_turntable2Meetering) m_turntable2Meetering->updateDrawing();
     _currentUpdateValue = u == 2 ? 1 : 2;
     Transaction::commit();
 }

@@ -3,18 +3,24 @@
 
 #include "Classes/DeckScreens/MXTContentViewController.h"
 #include "Classes/DeckScreens/MXTDisplayLinkViewController.h"
+#include "Classes/DeckScreens/MXTTurntableViewController.h"
 #include "Classes/Widgets/MXTGLMetering.h"
 
 namespace mixlo {
 
 // The deck screen held in landscape: its themed backdrop, the settings
-// button and the two decks' stereo level meters, bound to the decks' levels
-// while the screen appears and drawn from the display link, one deck every
-// other frame. Main thread only.
+// button, both decks' record players side by side (the turntable
+// controllers in the deck container), their tempo labels and key displays,
+// the crossfader, and the two decks' stereo level meters, bound to the
+// decks' levels while the screen appears. Each refresh draws one deck
+// (both on the first after appearing), alternating. Main thread only.
 class MXTLandscapeViewController : public MXTDisplayLinkViewController, public MXTContentViewController {
     MIXLO_OBJECT(MXTLandscapeViewController)
 public:
-    static constexpr std::int64_t kSettingsButtonTag = 303;
+    static constexpr std::int64_t kSettingsButtonTag = 303, kCrossfaderTag = 300, kTurntableContainerTag = 311;
+    static constexpr std::int64_t kTempoLabelTags[2] = {154, 254}, kKeyOffViewTags[2] = {158, 258},
+                                  kKeyDisplayTags[2] = {159, 259};
+    static constexpr double kTempoLabelYWithKey = 24;
 
     MXTLandscapeViewController();
     ~MXTLandscapeViewController() override;
@@ -24,6 +30,8 @@ public:
     MXTGLMetering* turntable2Meetering() const { return m_turntable2Meetering.get(); }
     void setTurntable2Meetering(Ref<MXTGLMetering> meter) { m_turntable2Meetering = std::move(meter); }
     int currentUpdateValue() const { return _currentUpdateValue; }
+    // Deck 1 or 2's record-player controller (null for other numbers).
+    MXTTurntableViewController* turntableViewController(int turntableNr) const;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -33,11 +41,12 @@ public:
     void displayLinkFlush() override;
     void themeWasApplied();
 
-    // No turntables, waveforms or sampler on this screen yet.
-    View* turntableView(int) override { return nullptr; }
-    View* vinylAnimationContentView(int) override { return nullptr; }
-    View* vinylAnimationTurntableView(int) override { return nullptr; }
-    Rect libraryButtonRectForTurntableNr(int, View*) override { return {}; }
+    View* turntableView(int turntableNr) override;
+    View* vinylAnimationContentView(int turntableNr) override;
+    // Null while that deck's record player is away or its tools show.
+    View* vinylAnimationTurntableView(int turntableNr) override;
+    Rect libraryButtonRectForTurntableNr(int turntableNr, View* inView) override;
+    // No waveforms or sampler on this screen yet.
     void showWaveformView(bool, bool) override {}
     void showSampler(bool, bool) override {}
     bool prefersStatusBarHidden() const override { return true; }
@@ -50,12 +59,21 @@ public:
 
 private:
     void forEachMeter(const std::function<void(MXTGLMetering&)>& call);
+    void forEachShownDeck(const std::function<void(MXTTurntableViewController&)>& call);
     void bindMeters();
     void unbindMeters();
+    void addTurntableControllers();
+    void configureDeckLabels();
+    void keyDetectorEnabledChanged(bool enabled);
+    // Deck 1 for any number but 2.
+    MXTTurntableViewController& deckController(int turntableNr) const;
 
     int _currentUpdateValue = 0;
     Ref<MXTGLMetering> m_turntable1Meetering, m_turntable2Meetering;
     Ref<NotificationObserver> themeObserver_;
+    Ref<MXTTurntableViewController> m_turntableViewController[2];
+    bool m_isShowingTurntables[2] = {false, false};
+    Ref<Observation> keyDetectorObservation_;
 };
 
 }  // namespace mixlo

@@ -263,14 +263,18 @@ Ref<Object> QOTMainViewController::actionModel() {
 // Events are stamped with the run loop's monotonic clock: the action model
 // only compares stamps, and a wall clock stepped backwards would make it drop
 // every later event.
-void QOTMainViewController::sendScratchEvent(QOScratchingGestureRecognizer& recognizer, const char* key,
-                                             double midiValue) {
-    const Ref<Object>& target = recognizer.target();
+void QOTMainViewController::sendScratchEvent(Object* target, const char* key, double midiValue,
+                                             float rotaryAcceleration) {
     if (!target) return;
     Ref<QOScratchingEvent> event = QOScratchingEvent::eventWithPosition(0, RunLoop::main().clock().now());
     event->setMidiValue(midiValue);
-    event->setRotaryAcceleration(static_cast<float>(kScratchRotaryAcceleration));
+    event->setRotaryAcceleration(rotaryAcceleration);
     target->setValueForKey(Value(event), key);
+}
+
+void QOTMainViewController::sendScratchEvent(QOScratchingGestureRecognizer& recognizer, const char* key,
+                                             double midiValue) {
+    sendScratchEvent(recognizer.target().get(), key, midiValue, static_cast<float>(kScratchRotaryAcceleration));
 }
 
 void QOTMainViewController::scratchingBegan(QOScratchingGestureRecognizer& recognizer) {

@@ -92,6 +92,13 @@ public:
     void runLogoAnimationWithImage(const Ref<Image>& image);
 
     static constexpr double kScratchRotaryAcceleration = 0.34;
+
+    // The action model, reached by class name (null, with a warning, when the build has none).
+    static Ref<Object> actionModel();
+    // The one path scratch events take to an action-model deck: stamped with
+    // the run loop's clock, position 0, the given value and acceleration, set
+    // under `key` ("scratchingMode", "scratchingWheelMove"). A null target sends nothing.
+    static void sendScratchEvent(Object* target, const char* key, double midiValue, float rotaryAcceleration);
     static constexpr double kLogoDuration = 1.0, kLogoDarkenDuration = 0.6, kLogoHold = 0.8;
     static constexpr double kLogoFadeDuration = 0.6, kLogoFadeOutDuration = 0.4, kLogoDarkness = 0.7;
 
@@ -100,7 +107,6 @@ protected:
 
 private:
     void forwardAppearance(const std::function<void(MXTDisplayLinkViewController&)>& call);
-    static Ref<Object> actionModel();
     void sendScratchEvent(QOScratchingGestureRecognizer& recognizer, const char* key, double midiValue);
 
     int currentInterfaceOrientation_ = InterfaceOrientationUnknown;

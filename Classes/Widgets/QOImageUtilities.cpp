@@ -41,8 +41,6 @@ struct Canvas {
     }
 };
 
-bool hasPixels(const Ref<Image>& image) { return image && image->surface() && image->pixelWidth() > 0; }
-
 // Paints `image` stretched over the pixel rectangle (x, y, w, h).
 void paintInto(cairo_t* cr, const Image& image, double x, double y, double w, double h) {
     cairo_save(cr);
@@ -58,7 +56,7 @@ void paintInto(cairo_t* cr, const Image& image, double x, double y, double w, do
 
 Ref<Image> QOImageUtilities::copyCGImage(const Ref<Image>& image, float factor) {
     if (!image || factor == 1.0f || factor == 0.0f) return image;
-    if (!hasPixels(image)) return nullptr;
+    if (!QOImageUtilities::hasPixels(image)) return nullptr;
     const double w = std::trunc(image->pixelWidth() * static_cast<double>(factor));
     const double h = std::trunc(image->pixelHeight() * static_cast<double>(factor));
     Canvas c(w, h);
@@ -68,7 +66,7 @@ Ref<Image> QOImageUtilities::copyCGImage(const Ref<Image>& image, float factor) 
 }
 
 Ref<Image> QOImageUtilities::qoResizeImg(const Ref<Image>& image, Size size) {
-    if (!hasPixels(image)) return nullptr;
+    if (!QOImageUtilities::hasPixels(image)) return nullptr;
     const double w = std::round(size.width * image->scale()), h = std::round(size.height * image->scale());
     Canvas c(w, h);
     if (!c) return nullptr;
@@ -77,7 +75,7 @@ Ref<Image> QOImageUtilities::qoResizeImg(const Ref<Image>& image, Size size) {
 }
 
 Ref<Image> QOImageUtilities::qoApplyMaskFromImg(const Ref<Image>& mask, const Ref<Image>& image) {
-    if (!hasPixels(mask) || !hasPixels(image)) return nullptr;
+    if (!QOImageUtilities::hasPixels(mask) || !QOImageUtilities::hasPixels(image)) return nullptr;
     const double w = mask->pixelWidth(), h = mask->pixelHeight();
     Canvas c(w, h);
     if (!c) return nullptr;
@@ -90,7 +88,7 @@ Ref<Image> QOImageUtilities::qoApplyMaskFromImg(const Ref<Image>& mask, const Re
 
 Ref<Image> QOImageUtilities::qoOverlayImg(const Ref<Image>& overlay, const Ref<Image>& base) {
     if (!base) return nullptr;
-    if (!hasPixels(overlay) || !hasPixels(base)) return base;
+    if (!QOImageUtilities::hasPixels(overlay) || !QOImageUtilities::hasPixels(base)) return base;
     const double w = base->pixelWidth(), h = base->pixelHeight();
     Canvas c(w, h);
     if (!c) return nullptr;
@@ -103,7 +101,7 @@ Ref<Image> QOImageUtilities::qoOverlayImg(const Ref<Image>& overlay, const Ref<I
 }
 
 Ref<Image> QOImageUtilities::sizedToFitVersionOfImage(const Ref<Image>& image, Size size) {
-    if (!hasPixels(image)) return nullptr;
+    if (!QOImageUtilities::hasPixels(image)) return nullptr;
     const Size natural = image->size();
     const double s = std::min(size.width / natural.width, size.height / natural.height);
     if (!(s > 0) || !std::isfinite(s)) return nullptr;
@@ -111,7 +109,7 @@ Ref<Image> QOImageUtilities::sizedToFitVersionOfImage(const Ref<Image>& image, S
 }
 
 Ref<Image> QOImageUtilities::maskFromImage(const Ref<Image>& image) {
-    if (!hasPixels(image)) return nullptr;
+    if (!QOImageUtilities::hasPixels(image)) return nullptr;
     Canvas c(image->pixelWidth(), image->pixelHeight());
     if (!c) return nullptr;
     // Alpha only matters to a mask: the image's own coverage in white.
@@ -131,7 +129,7 @@ Ref<Image> QOImageUtilities::grayCircleWithDiameter(double diameter, double scal
 }
 
 Ref<Image> QOImageUtilities::circleVersionOfImage(const Ref<Image>& image, double diameter) {
-    if (!hasPixels(image)) return nullptr;
+    if (!QOImageUtilities::hasPixels(image)) return nullptr;
     const double scale = image->scale();
     const double side = std::floor(diameter) * scale;
     Canvas c(side, side);

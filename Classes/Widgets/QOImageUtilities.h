@@ -11,6 +11,10 @@ namespace mixlo {
 // many gives null.
 class QOImageUtilities {
 public:
+    // Whether there is an image with at least one pixel (an empty image counts as none).
+    static bool hasPixels(const Ref<Image>& image) {
+        return image && image->surface() && image->pixelWidth() > 0 && image->pixelHeight() > 0;
+    }
     // A new image of the source's pixel size times the factor (truncated), at
     // the source's scale; the source itself for a factor of 1 or 0 or without
     // an image. A factor that gives no pixel, too many, or is not a number gives null.

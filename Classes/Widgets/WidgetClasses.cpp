@@ -1,17 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Widgets/WidgetClasses.h"
 
+#include "Classes/Widgets/MXGainIndicator.h"
+#include "Classes/Widgets/MXTAlternateLabelSlider.h"
 #include "Classes/Widgets/MXTAudioItemCell.h"
+#include "Classes/Widgets/MXTBPMLabel.h"
+#include "Classes/Widgets/MXTBounceLoopButton.h"
 #include "Classes/Widgets/MXTButton.h"
+#include "Classes/Widgets/MXTCenterTrackSlider.h"
 #include "Classes/Widgets/MXTCuePlayButton.h"
 #include "Classes/Widgets/MXTGLMetering.h"
 #include "Classes/Widgets/MXTGLMonoMetering.h"
+#include "Classes/Widgets/MXTInvisibleSlider.h"
+#include "Classes/Widgets/MXTKeyDisplayView.h"
+#include "Classes/Widgets/MXTKillSlider.h"
 #include "Classes/Widgets/MXTLibraryButton.h"
+#include "Classes/Widgets/MXTMixerSlider.h"
+#include "Classes/Widgets/MXTPassthroughSlider.h"
+#include "Classes/Widgets/MXTRightImageButton.h"
+#include "Classes/Widgets/MXTSpeedSlider.h"
 #include "Classes/Widgets/MXTStyledStateButton.h"
+#include "Classes/Widgets/MXTSwitchSlider.h"
 #include "Classes/Widgets/MXTThemeableImageView.h"
 #include "Classes/Widgets/MXTThemeableLabel.h"
 #include "Classes/Widgets/MXTThemeableSlider.h"
 #include "Classes/Widgets/MXTThemeableView.h"
+#include "Classes/Widgets/QOPassthroughView.h"
+#include "Classes/Widgets/QOTAlternateLabel.h"
+#include "Classes/Widgets/QOTStyledLabel.h"
 #include "Classes/Widgets/QOTUppercaseLabel.h"
 #include "Classes/Widgets/Turntable/MXLoadingAnimationLayer.h"
 #include "Classes/Widgets/Turntable/MXScratchingInterface.h"
@@ -34,12 +50,32 @@ void registerWidgetClasses() {
              &MXTThemeableLabel::staticClassInfo(),
              &MXTThemeableSlider::staticClassInfo(),
              &QOTUppercaseLabel::staticClassInfo(),
-             &MXTLibraryButton::staticClassInfo(),
-             &MXTAudioItemCell::staticClassInfo(),
+             &MXTSlider::staticClassInfo(),
+             &MXTResettingSlider::staticClassInfo(),
+             &MXTFineAdjustSlider::staticClassInfo(),
+             &MXTSpeedSlider::staticClassInfo(),
+             &MXTAlternateLabelSlider::staticClassInfo(),
+             &MXTCenterTrackSlider::staticClassInfo(),
+             &MXTMixerSlider::staticClassInfo(),
+             &MXTInvisibleSlider::staticClassInfo(),
+             &MXGainIndicator::staticClassInfo(),
+             &QOTStyledLabel::staticClassInfo(),
+             &QOTAlternateLabel::staticClassInfo(),
+             &MXTBPMLabel::staticClassInfo(),
+             &MXTKeyDisplayView::staticClassInfo(),
              &MXTTurntableView::staticClassInfo(),
              &MXScratchingInterface::staticClassInfo(),
              &MXTVinyl::staticClassInfo(),
              &MXLoadingAnimationLayer::staticClassInfo(),
+             &MXTKillSlider::staticClassInfo(),
+             &MXTSwitchSlider::staticClassInfo(),
+             &MXTPassthroughSlider::staticClassInfo(),
+             &QOPassthroughView::staticClassInfo(),
+             &QOPassthroughImageView::staticClassInfo(),
+             &MXTBounceLoopButton::staticClassInfo(),
+             &MXTRightImageButton::staticClassInfo(),
+             &MXTLibraryButton::staticClassInfo(),
+             &MXTAudioItemCell::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

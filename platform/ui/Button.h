@@ -37,8 +37,8 @@ public:
     std::string currentTitle() const { return titleForState(state()); }
     Ref<Image> currentImage() const { return imageForState(state()); }
     // Where the image and the title's line box land in the bounds.
-    Rect imageRect() const;
-    Rect titleRect() const;
+    virtual Rect imageRect() const;
+    virtual Rect titleRect() const;
 
     // "title", "titleColor", "image", "backgroundImage" from interface files.
     void setValuesForState(unsigned state, const Dictionary& values) override;

@@ -46,6 +46,8 @@ public:
     void dismissPopoverAnimated(bool animated);
     bool isPopoverVisible() const { return static_cast<bool>(overlay_); }
     unsigned popoverArrowDirection() const { return arrow_; }
+    // The rectangle pointed at, in the coordinates of the overlay (which covers its container).
+    Rect anchorRect() const { return anchor_; }
     View* panel() const { return panel_.get(); }
 
     // What a touch outside the panel does; dismissing it animated when unset.

@@ -38,7 +38,7 @@ Slider::Slider(const Rect& frame) : Slider() { setFrame(frame); }
 void Slider::setValue(double value, bool animated) {
     value = std::clamp(value, minimum_, std::max(minimum_, maximum_));
     if (value == value_) return;
-    value_ = value;
+    setAndNotify(value_, value, "value");  // bindings follow the finger too
     if (!tracking_) sentValue_ = value_;
     View::animate(animated ? kAnimationDuration : 0, 0, ViewAnimationBeginFromCurrentState, [this] { placeParts(); });
 }

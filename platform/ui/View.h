@@ -73,7 +73,7 @@ public:
     double alpha() const { return layer_->opacity(); }
     void setAlpha(double alpha) { layer_->setOpacity(alpha); }
     bool isHidden() const { return layer_->isHidden(); }
-    void setHidden(bool hidden) { layer_->setHidden(hidden); }
+    virtual void setHidden(bool hidden) { layer_->setHidden(hidden); }
     bool clipsToBounds() const { return layer_->masksToBounds(); }
     void setClipsToBounds(bool on) { layer_->setMasksToBounds(on); }
     bool isOpaque() const { return layer_->isOpaque(); }

@@ -123,6 +123,10 @@ public:
     virtual void willRotateToInterfaceOrientation(int /*orientation*/, double /*duration*/) {}
     virtual void didRotateFromInterfaceOrientation(int /*from*/) {}
 
+protected:
+    // For a subclass that picks its interface file by rules of its own before the view loads.
+    void setInterfaceName(std::string name) { interfaceName_ = std::move(name); }
+
 private:
     friend class View;  // trait walks reach controllers through their views
     void updateTraitCollection();

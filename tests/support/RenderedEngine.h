@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -102,6 +103,20 @@ protected:
     }
 
     void settleFeeders() { test::settleFeeders(*controller); }
+
+    // The ramp fixture: a file whose every sample tells the file position it
+    // came from (`perSecond` of value per second of file, small enough to stay
+    // linear through the mix).
+    static void writeRamp(const std::string& path, double seconds, double perSecond) {
+        writeFile(path, seconds, [perSecond](std::int64_t i, float* frame) {
+            frame[0] = frame[1] = static_cast<float>(perSecond * static_cast<double>(i) / kRate);
+        });
+    }
+    // The output sample (first channel) that ends at `seconds` of output.
+    double sampleAt(double seconds) const {
+        const auto i = std::min<std::size_t>(static_cast<std::size_t>(std::llround(seconds * kRate)), out[0].size());
+        return out[0][i - 1];
+    }
 
     // A stereo 32-bit float WAV of `seconds` whose channels are given per frame.
     static void writeFile(const std::string& path, double seconds, const FrameWriter& frame) {

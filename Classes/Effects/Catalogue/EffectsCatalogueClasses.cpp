@@ -2,6 +2,7 @@
 #include "Classes/Effects/Catalogue/EffectsCatalogueClasses.h"
 
 #include "Classes/Effects/Catalogue/FXNameTransformer.h"
+#include "Classes/Effects/Catalogue/FXNameUppercaseTransformer.h"
 #include "Classes/Effects/Catalogue/FXPack.h"
 #include "Classes/Effects/Catalogue/FXPackManager.h"
 #include "Classes/Model/FX.h"
@@ -14,6 +15,7 @@ void registerEffectsCatalogueClasses() {
     registry.registerClass(FXPack::staticClassInfo());
     registry.registerClass(FXPackManager::staticClassInfo());
     registry.registerClass(FXNameTransformer::staticClassInfo());
+    registry.registerClass(FXNameUppercaseTransformer::staticClassInfo());
 
     FX::setPackProvider(
         [](const FX& fx) -> Ref<Object> { return FXPackManager::sharedInstance().packForType(fx.typeName()); });

@@ -81,6 +81,13 @@ std::optional<std::string> QOMidiModelMetadata::stateKeyPathForBinding(std::stri
     return metadata->modelStateKeyPath();
 }
 
+bool QOMidiModelMetadata::stateIsFlippedForBinding(std::string_view actionKeyPath, bool blend) {
+    Ref<QOMidiModelMetadata> metadata = metadataForMidiModelKeyPath(actionKeyPath);
+    if (!metadata) return false;
+    if (blend && metadata->modelValueKeyPath()) return metadata->modelValueIsFlipped();
+    return metadata->modelStateIsFlipped();
+}
+
 std::optional<std::string> QOMidiModelMetadata::controlType() const {
     Value type = metadata_.get("type");
     return type.isString() ? std::optional<std::string>(type.stringValue()) : std::nullopt;

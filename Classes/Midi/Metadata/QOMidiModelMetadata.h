@@ -31,6 +31,8 @@ public:
     // state key path; the state key path also serves a continuous control
     // whose action sets no value.
     static std::optional<std::string> stateKeyPathForBinding(std::string_view actionKeyPath, bool blend);
+    // Whether that key path's value runs against the control (higher value, lower control).
+    static bool stateIsFlippedForBinding(std::string_view actionKeyPath, bool blend);
 
     QOMidiModelMetadata(Dictionary metadata, std::optional<std::string> keyPathIdentifier);
 

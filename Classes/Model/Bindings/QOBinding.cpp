@@ -5,6 +5,7 @@
 
 #include "Classes/Model/Bindings/QOTMidiModelController.h"
 #include "Classes/Model/Bindings/QOTModelBinder.h"
+#include "platform/ui/View.h"
 
 namespace mixlo {
 
@@ -22,9 +23,13 @@ std::string forDeck(const std::string& keyPath, int turntableNumber) {
 void forEachControl(Object& root, const std::function<void(Object&)>& visit) {
     visit(root);
     std::function<void(Object&)> descend = [&](Object& node) {
-        auto* tree = dynamic_cast<BindingsTreeNode*>(&node);
-        if (!tree) return;
-        for (const Ref<Object>& child : tree->bindingChildren()) {
+        std::vector<Ref<Object>> children;
+        if (auto* tree = dynamic_cast<BindingsTreeNode*>(&node)) {
+            children = tree->bindingChildren();
+        } else if (auto* view = dynamic_cast<View*>(&node)) {
+            children.assign(view->subviews().begin(), view->subviews().end());
+        }
+        for (const Ref<Object>& child : children) {
             if (!child || isBindingsContainer(*child)) continue;
             visit(*child);
             descend(*child);

@@ -4,9 +4,11 @@
 #include "Classes/Model/Bindings/BindingClasses.h"
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
+#include "Classes/Model/MXModelViewUtilities.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SharedInstance.h"
+#include "platform/ui/Control.h"
 
 namespace mixlo {
 
@@ -69,21 +71,47 @@ void QOTMidiModelController::bindKey(Object* receiver, std::string_view key, std
     binding->useOriginalValue = options.get("useOriginalValue").boolValue();
     if (const Value* name = options.find("valueTransformerName"); name && name->isString())
         binding->transformer = ValueTransformer::valueTransformerForName(name->stringValue());
+    // A control presses and releases its actions itself, through one set of targets.
+    auto pressesActions = [](const BindingKey& k, const Binding& b) { return k.second.empty() || b.addTouchActions; };
+    bool hasTargets = false;
+    for (const auto& [other, b] : bindings_) hasTargets |= other.first == receiver && pressesActions(other, *b);
     bindings_[id] = binding;
+    if (auto* control = dynamic_cast<Control*>(receiver); control && !hasTargets && pressesActions(id, *binding)) {
+        static constexpr std::pair<unsigned, ControlEvent> kEvents[] = {
+            {ControlEventTouchDown, ControlEvent::TouchDown},
+            {ControlEventTouchUpInside, ControlEvent::TouchUpInside},
+            {ControlEventTouchUpOutside, ControlEvent::TouchUpOutside},
+            {ControlEventTouchCancel, ControlEvent::TouchCancel},
+        };
+        for (const auto& [mask, event] : kEvents) {
+            control->addTarget(
+                this, [this, event = event](Control& sender) { sendControlEvent(sender, event); }, mask);
+        }
+    }
     if (key.empty()) return;
 
     Binding* b = binding.get();
     if (auto path = stateKeyPath(toMidiModelKeyPath, blend, options); path && djModel_) {
-        b->stateObservation = djModel_->observe(*path, ObservingNew | ObservingInitial, [b](const Change& change) {
-            Ref<Object> control = b->receiver.lock();
-            if (!control) return;
-            Value value = change.newValue.orNil();
-            if (b->transformer) value = b->transformer->transformedValue(value);
-            // The control shows the state; that is not a user change to send back.
-            b->showingState = true;
-            control->setValueForKeyPath(value, b->key);
-            b->showingState = false;
-        });
+        bool flipped = !options.find("modelKeyPath") && stateFlippedSource_ &&
+                       stateFlippedSource_(toMidiModelKeyPath, blend);
+        b->stateObservation =
+            djModel_->observe(*path, ObservingNew | ObservingInitial, [b, path = *path, flipped](const Change& change) {
+                Ref<Object> control = b->receiver.lock();
+                if (!control) return;
+                Value value = change.newValue.orNil();
+                if (value.kind() == Value::Kind::Bool) {
+                    if (flipped) value = Value(!value.boolValue());
+                } else if (value.isNumber()) {
+                    // A parameter shows as the fraction of its range that controls move through.
+                    float view = MXModelViewUtilities::viewValueForModelValue(value.floatValue(), path);
+                    value = Value(flipped ? 1 - view : view);
+                }
+                if (b->transformer) value = b->transformer->transformedValue(value);
+                // The control shows the state; that is not a user change to send back.
+                b->showingState = true;
+                control->setValueForKeyPath(value, b->key);
+                b->showingState = false;
+            });
     }
     b->controlObservation = receiver->observe(key, ObservingNew, [this, b](const Change& change) {
         if (!b->showingState) sendAction(*b, change.newValue.orNil());
@@ -110,6 +138,7 @@ void QOTMidiModelController::sendControlEvent(Object& control, ControlEvent even
 }
 
 void QOTMidiModelController::unbindFromMidiModel(Object& receiver) {
+    if (auto* control = dynamic_cast<Control*>(&receiver)) control->removeTargets(this);
     for (auto it = bindings_.begin(); it != bindings_.end();) {
         if (it->first.first == &receiver) {
             if (it->second->stateObservation) it->second->stateObservation->invalidate();

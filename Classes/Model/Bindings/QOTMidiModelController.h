@@ -40,6 +40,10 @@ public:
     void setMidiModel(Ref<Object> midiModel) { midiModel_ = std::move(midiModel); }
     const Ref<Object>& midiModel() const { return midiModel_; }
     void setStateKeyPathSource(StateKeyPathSource source) { stateKeyPathSource_ = std::move(source); }
+    // Whether that state runs against the control: a number shows as 1 − its
+    // fraction, a boolean as its opposite. None: never.
+    using StateFlippedSource = std::function<bool(std::string_view actionKeyPath, bool blend)>;
+    void setStateFlippedSource(StateFlippedSource source) { stateFlippedSource_ = std::move(source); }
 
     // key empty: the control only sends presses and releases. Options:
     // "addTouchActions", "useOriginalValue", "modelKeyPath" (null: observe no
@@ -73,6 +77,7 @@ private:
     Ref<Object> midiModel_;
     Ref<Object> djModel_;
     StateKeyPathSource stateKeyPathSource_;
+    StateFlippedSource stateFlippedSource_;
     std::map<BindingKey, std::shared_ptr<Binding>> bindings_;
 };
 

@@ -28,6 +28,8 @@ Value EQintervalTransformer::reverseTransformedValue(const Value& value) const {
     if (!value.isNumber()) return Value();
     Range r = lowEQRange();
     double x = value.doubleValue();
+    // A band without range has no halves to map: the value stays as it is.
+    if (!(r.max > r.min)) return Value(static_cast<float>(x));
     double y = x <= r.mid ? r.min + (x - r.min) * (r.def - r.min) / (r.mid - r.min)
                           : r.def + (x - r.mid) * (r.max - r.def) / (r.max - r.mid);
     return Value(static_cast<float>(y));
@@ -37,6 +39,7 @@ Value EQintervalTransformer::transformedValue(const Value& value) const {
     if (!value.isNumber()) return Value();
     Range r = lowEQRange();
     double y = value.doubleValue();
+    if (!(r.max > r.min)) return Value(static_cast<float>(y));
     double x = y <= r.def ? r.min + (y - r.min) * (r.mid - r.min) / (r.def - r.min)
                           : r.mid + (y - r.def) * (r.max - r.mid) / (r.max - r.def);
     return Value(static_cast<float>(x));

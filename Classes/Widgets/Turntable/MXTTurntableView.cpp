@@ -10,6 +10,7 @@
 #include "Classes/Model/Turntable.h"
 #include "Classes/Widgets/MXTThemeableButton.h"
 #include "Classes/Widgets/MXTThemeableImageView.h"
+#include "Classes/Widgets/QOImageUtilities.h"
 #include "Classes/Widgets/Turntable/MXLoadingAnimationLayer.h"
 #include "Classes/Widgets/Turntable/MXTVinyl.h"
 #include "Classes/Widgets/WidgetClasses.h"
@@ -30,8 +31,6 @@ AffineTransform rotationDegrees(double degrees) { return AffineTransform::rotati
 // The marker images, in the order they lie on the record (later on top).
 constexpr const char* kCuepointImages[] = {"cuepointWhite.png", "cuepointGray.png", "cuepointRed.png",
                                            "cuepointGreen.png", "cuepointBlue.png"};
-
-bool hasPixels(const Ref<Image>& image) { return image && image->surface() && image->pixelWidth() > 0; }
 
 // Runs `body` inside a transaction with implicit actions off.
 template <class Body>
@@ -135,16 +134,16 @@ Ref<Image> MXTTurntableView::imageForName(const std::string& name) const {
             const Value images = theme ? theme->valueForKey("images") : Value();
             if (images.kind() == Value::Kind::Dictionary) {
                 Ref<Image> themed = images.dictionaryValue().get(file).objectAs<Image>();
-                if (hasPixels(themed)) return themed;
+                if (QOImageUtilities::hasPixels(themed)) return themed;
             }
         }
     }
     Ref<Image> platform = platformImageNamed(file);
-    return hasPixels(platform) ? platform : nullptr;
+    return QOImageUtilities::hasPixels(platform) ? platform : nullptr;
 }
 
 Ref<Layer> MXTTurntableView::layerWithImage(const Ref<Image>& image) {
-    if (!hasPixels(image)) return nullptr;
+    if (!QOImageUtilities::hasPixels(image)) return nullptr;
     auto layer = make<Layer>();
     layer->setOpaque(false);
     layer->setBounds({0, 0, image->size().width, image->size().height});
@@ -488,18 +487,18 @@ Point MXTTurntableView::needleClickableCenter() const {
             pivot.y + std::cos(a) * configs_->needleClickableAreaLength()};
 }
 
-bool MXTTurntableView::isPointInCircle(Point p, Point center, float radius) {
+bool MXTTurntableView::isPoint(Point p, Point center, float radius) {
     const auto distance = static_cast<float>(std::hypot(p.x - center.x, p.y - center.y));
     return distance <= radius;
 }
 
 bool MXTTurntableView::isPointOnNeedle(Point p) const {
-    return configs_ && isPointInCircle(p, needleClickableCenter(), configs_->needleClickableAreaSize());
+    return configs_ && isPoint(p, needleClickableCenter(), configs_->needleClickableAreaSize());
 }
 
 bool MXTTurntableView::isPointOnVinyl(Point p) const {
     if (!configs_ || isPointOnNeedle(p)) return false;
-    return isPointInCircle(p, configs_->vinylCenter(), configs_->vinylWidth() / 2.0f);
+    return isPoint(p, configs_->vinylCenter(), configs_->vinylWidth() / 2.0f);
 }
 
 float MXTTurntableView::draggedTime(Point p) const {

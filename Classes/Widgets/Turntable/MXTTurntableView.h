@@ -101,7 +101,8 @@ public:
     bool isPointOnNeedle(Point p) const;
     bool isPointOnVinyl(Point p) const;
     Point needleClickableCenter() const;
-    static bool isPointInCircle(Point p, Point center, float radius);
+    // Whether `p` lies in the circle, its boundary included (the distance rounded to 32 bits).
+    static bool isPoint(Point p, Point inCircleWithCenter, float andRadius);
     void mouseDownAtPoint(Point p);
     void mouseMovedAtPoint(Point p);
     void mouseUpAtPoint(Point p);

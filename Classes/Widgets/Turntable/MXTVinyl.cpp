@@ -23,8 +23,6 @@ OperationQueue& compositionQueue() {
     return queue;
 }
 
-bool hasPixels(const Ref<Image>& image) { return image && image->surface() && image->pixelWidth() > 0; }
-
 // What a composition reads: immutable images and values only.
 struct Inputs {
     Ref<MXTTurntableViewConfigs> configs;
@@ -49,7 +47,7 @@ Ref<Image> vinylWithFullImg(const Inputs& in, Ref<Image> cover) {
 }
 
 Ref<Image> coverPicture(const Inputs& in, const Ref<Image>& artwork) {
-    if (!hasPixels(artwork) || !hasPixels(in.vinyl)) return in.vinyl;
+    if (!QOImageUtilities::hasPixels(artwork) || !QOImageUtilities::hasPixels(in.vinyl)) return in.vinyl;
     Ref<Image> picture = in.onLabel ? vinylWithImgOnlyOnLabel(in, artwork) : vinylWithFullImg(in, artwork);
     return picture ? picture : in.vinyl;
 }
@@ -64,10 +62,10 @@ Ref<Image> compose(const Inputs& in) {
         const auto label = static_cast<float>(s * 2 * in.configs->vinylInnerSize());
         const std::int32_t type = in.artwork && !in.onLabel ? 1 : 0;
         Ref<Image> engraving =
-            MXTVinyl::imageWithWaveGraving(outer, label, in.waveform.get(), type, static_cast<float>(s));
+            MXTVinyl::imageWithWaveGravingForBigSize(outer, label, in.waveform.get(), type, static_cast<float>(s));
         base = QOImageUtilities::qoOverlayImg(engraving, base);
     }
-    if (in.tapeShown && hasPixels(in.tape)) {
+    if (in.tapeShown && QOImageUtilities::hasPixels(in.tape)) {
         Ref<Image> tape = in.tape;
         if (tape->size().width != base->size().width) tape = QOImageUtilities::qoResizeImg(tape, base->size());
         base = QOImageUtilities::qoOverlayImg(tape, base);
@@ -84,7 +82,7 @@ MIXLO_DEFINE_CLASS(MXTVinyl, Layer) {
             "artwork", [](T& v) { return Value(v.artwork()); },
             [](T& v, const Value& image) { v.setArtwork(image.objectAs<Image>()); })
         .property(
-            "currentWaveformData", [](T&) { return Value(); },
+            "currentWaveformData", [](T& v) { return v.currentWaveformData(); },
             [](T& v, const Value& data) { v.setCurrentWaveformData(data); })
         .property("showTapeMarker", &T::showTapeMarker, &T::setShowTapeMarker)
         .property("showArtworkOnLabel", &T::showArtworkOnLabel, &T::setShowArtworkOnLabel);
@@ -93,7 +91,7 @@ MIXLO_DEFINE_CLASS(MXTVinyl, Layer) {
 MXTVinyl::MXTVinyl(Ref<Image> vinylImage, Ref<Image> tapeImage, Ref<MXTTurntableViewConfigs> configs)
     : configs_(std::move(configs)), vinylImage_(std::move(vinylImage)), tapeImage_(std::move(tapeImage)) {
     artworkMask_ = QOImageUtilities::maskFromImage(vinylImage_);
-    if (hasPixels(vinylImage_))
+    if (QOImageUtilities::hasPixels(vinylImage_))
         grayLabelOverlay_ =
             QOImageUtilities::grayCircleWithDiameter(2.0 * configs_->vinylInnerSize(), vinylImage_->scale());
     UserDefaults& defaults = UserDefaults::standard();
@@ -122,6 +120,8 @@ void MXTVinyl::setVinylHavingArtwork(const Ref<Image>& picture, const Ref<Image>
     setArtwork(forArtwork, false);
     if (picture) setContents(picture);
 }
+
+Value MXTVinyl::currentWaveformData() const { return waveform_ ? Value(*waveform_) : Value(); }
 
 void MXTVinyl::setCurrentWaveformData(const Value& data) {
     std::shared_ptr<const Data> bytes;
@@ -172,8 +172,8 @@ void MXTVinyl::recreateVinyl() {
     });
 }
 
-Ref<Image> MXTVinyl::imageWithWaveGraving(float bigSize, float innerSize, const Data* values, std::int32_t type,
-                                          float lineWidthFactor) {
+Ref<Image> MXTVinyl::imageWithWaveGravingForBigSize(float bigSize, float innerSize, const Data* values,
+                                                    std::int32_t type, float lineWidthFactor) {
     if (!(bigSize >= 1) || bigSize > Image::kMaxSide) return nullptr;
     const int n = static_cast<int>(bigSize);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, n, n);

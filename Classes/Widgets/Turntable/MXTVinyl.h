@@ -33,6 +33,7 @@ public:
     // the full composition follows.
     void setVinylHavingArtwork(const Ref<Image>& picture, const Ref<Image>& forArtwork);
     // One byte a sample; equal bytes count as the same waveform. Nil: none.
+    Value currentWaveformData() const;
     void setCurrentWaveformData(const Value& data);
     bool showTapeMarker() const { return showTapeMarker_; }
     void setShowTapeMarker(bool show);
@@ -49,8 +50,8 @@ public:
     // a label of `innerSize`: type 0 a plain record (dark disc, black grooves),
     // 1 under a full cover (white grooves). Null for no size; no grooves for a
     // groove band of no width.
-    static Ref<Image> imageWithWaveGraving(float bigSize, float innerSize, const Data* values, std::int32_t type,
-                                           float lineWidthFactor);
+    static Ref<Image> imageWithWaveGravingForBigSize(float bigSize, float innerSize, const Data* values,
+                                                     std::int32_t type, float lineWidthFactor);
 
     // How many compositions this layer asked for (the current image number).
     std::uint64_t currentImageNumber() const { return currentImageNumber_; }

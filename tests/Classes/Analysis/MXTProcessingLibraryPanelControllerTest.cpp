@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "Classes/Analysis/MXTProcessingLibraryPanelController.h"
+#include "Classes/Model/MXTApplicationStateController.h"
 #include "Classes/Model/TrackAttributes.h"
-#include "Classes/Settings/MXTApplicationStateController.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/StringTable.h"

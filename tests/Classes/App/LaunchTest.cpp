@@ -254,18 +254,24 @@ TEST(Launch, BuildsTheDeckScreensInAHeadlessWindow) {
     EXPECT_TRUE(landscape->view()->isDescendantOf(root->view()));
     EXPECT_NE(landscape->turntable1Meetering(), nullptr);
     EXPECT_NE(landscape->turntable2Meetering(), nullptr);
-    EXPECT_EQ(delegate->turntableView(1), nullptr);  // no record players on this screen yet
-    EXPECT_EQ(delegate->vinylAnimationContentView(1), nullptr);
-    EXPECT_EQ(delegate->vinylAnimationTurntableView(2), nullptr);
+    // Both decks' record players, reached as the fly-in reaches them.
+    for (int deck : {1, 2}) {
+        View* player = delegate->turntableView(deck);
+        ASSERT_NE(player, nullptr) << deck;
+        EXPECT_EQ(player, landscape->turntableView(deck));
+        EXPECT_EQ(delegate->vinylAnimationContentView(deck), player->superview());
+        EXPECT_EQ(delegate->vinylAnimationTurntableView(deck), player);
+        EXPECT_TRUE(player->isDescendantOf(root->view()));
+    }
     EXPECT_THROW(delegate->portraitViewController(), std::logic_error);
 
     // The decks' track menus reach the loaders: the scratch-tools track the
     // build made loads onto a deck.
     DeckTrackActions* tracks = DeckTrackActions::current();
     ASSERT_NE(tracks, nullptr);
-    // No record player on this screen yet: the stage offers no landing, so the track loads at once.
+    // The stage lands records on the deck's record player; the track loads once its record has flown in.
     ASSERT_NE(VinylAnimationStage::current(), nullptr);
-    EXPECT_EQ(VinylAnimationStage::current()->landingView(1), nullptr);
+    EXPECT_NE(VinylAnimationStage::current()->landingView(1), nullptr);
     Ref<Turntable> deck = currentModel().turntable1();
     tracks->loadFile(resourcesFolder() + "/ScratchTools.m4a", *deck);
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return deck->song()->loadingSuccess(); }, 10.0));

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "Classes/App/AllClasses.h"
+#include "Classes/DeckScreens/MXTTurntableViewController.h"
 #include "Classes/Model/MXModel.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/StringTable.h"
@@ -38,9 +39,17 @@ std::string forFirstDeck(const std::string& keyPath) {
 // key paths; answers what went wrong, one line each.
 std::vector<std::string> problemsOfFile(const std::string& name) {
     std::vector<std::string> problems;
-    const std::string className = name.substr(0, name.find('~'));
+    std::string className = name.substr(0, name.find('~'));
+    Ref<Object> owner;
+    // A deck's record-player file carries the deck's number: "<class>-<deck>".
+    if (const std::size_t dash = className.rfind('-'); dash != std::string::npos && dash + 2 == className.size() &&
+                                                       (className.back() == '1' || className.back() == '2')) {
+        const int deck = className.back() - '0';
+        className.resize(dash);
+        if (className == "MXTTurntableViewController") owner = make<MXTTurntableViewController>(deck, 0);
+    }
     const ClassInfo* info = ClassRegistry::shared().classNamed(className);
-    Ref<Object> owner = info && info->canCreate() ? info->create() : nullptr;
+    if (!owner) owner = info && info->canCreate() ? info->create() : nullptr;
     if (!owner) return {name + ": no class " + className + " to own it"};
 
     std::vector<std::string> modelKeyPaths;
@@ -75,7 +84,9 @@ protected:
 TEST_F(InterfaceFilesTest, EveryShippedFileLoadsAndEveryModelKeyPathResolves) {
     const std::vector<std::string> names = interfaceFileNames();
     ASSERT_FALSE(names.empty()) << resourcesFolder();
-    EXPECT_NE(std::find(names.begin(), names.end(), "MXTLandscapeViewController"), names.end());
+    for (const char* expected :
+         {"MXTLandscapeViewController", "MXTTurntableViewController-1", "MXTTurntableViewController-2~iphone"})
+        EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
     for (const std::string& name : names) EXPECT_EQ(problemsOfFile(name), std::vector<std::string>{}) << name;
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "Classes/Settings/MXTApplicationStateController.h"
+#include "Classes/Model/MXTApplicationStateController.h"
 #include "tests/Classes/Model/ModelTestSupport.h"
 
 namespace mixlo {

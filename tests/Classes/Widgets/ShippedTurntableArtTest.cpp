@@ -8,7 +8,7 @@
 #include "Classes/Model/Turntable.h"
 #include "Classes/Themes/MXTThemeManager.h"
 #include "Classes/Widgets/Turntable/MXTTurntableView.h"
-#include "tests/platform/ui/UiTestSupport.h"
+#include "tests/Classes/Widgets/TurntableFixture.h"
 
 namespace mixlo::test {
 namespace {
@@ -43,13 +43,7 @@ protected:
         Image::clearNamedCache();
         UiTest::TearDown();
     }
-    std::unique_ptr<Png> frame() {
-        Transaction::begin();
-        Transaction::setDisableActions(true);
-        view_->updateDrawing();
-        Transaction::commit();
-        return renderPng(*window_, folder_);
-    }
+    std::unique_ptr<Png> frame() { return turntableFrame(*view_, *window_, folder_); }
     // The angle (degrees, clockwise from +x) about `centre` of the pixels of
     // `colour` between the two radii, and their mean distance.
     std::optional<std::pair<double, double>> find(const Png& png, Point centre, double r0, double r1,

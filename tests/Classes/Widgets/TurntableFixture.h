@@ -16,6 +16,15 @@
 
 namespace mixlo::test {
 
+// A frame as the controller draws it: the update inside a transaction without actions.
+inline std::unique_ptr<Png> turntableFrame(MXTTurntableView& view, Window& window, const TempFolder& folder) {
+    Transaction::begin();
+    Transaction::setDisableActions(true);
+    view.updateDrawing();
+    Transaction::commit();
+    return renderPng(window, folder);
+}
+
 using Rgb = std::array<int, 3>;
 inline constexpr Rgb kYellow{255, 255, 0}, kCyan{0, 255, 255}, kMagenta{255, 0, 255}, kVinylGrey{50, 50, 50},
     kPlatterGrey{120, 120, 120}, kBackdrop{0, 0, 80};
@@ -78,14 +87,7 @@ protected:
         deck_->song()->setDuration(duration);
         view_->setLoaded(true);
     }
-    // A frame as the controller draws it: the update inside a transaction without actions.
-    std::unique_ptr<Png> frame() {
-        Transaction::begin();
-        Transaction::setDisableActions(true);
-        view_->updateDrawing();
-        Transaction::commit();
-        return renderPng(*window_, folder_);
-    }
+    std::unique_ptr<Png> frame() { return turntableFrame(*view_, *window_, folder_); }
     double scale() const { return window_->compositor().pixelWidth() / window_->bounds().size.width; }
     // The window point of a view point.
     Point inWindow(Point p) const { return view_->convertPoint(p, nullptr); }

@@ -31,29 +31,34 @@ protected:
 };
 
 TEST_P(TurntableViewTest, TheVinylTurnsTwoHundredDegreesPerSecondOfAudio) {
-    makePlayer(3, GetParam());
-    loadSong(180);
-    struct Case {
-        float time;
-        double angle;
-    };
-    for (const Case& c : {Case{0, 0}, Case{0.9f, 180}, Case{1.8f, 0}, Case{0.45f, 90}}) {
-        time_.seconds = c.time;
-        auto png = frame();
-        auto angle = markAngle(*png);
-        ASSERT_TRUE(angle) << c.time;
-        EXPECT_NEAR(angleBetween(*angle, c.angle), 0, 1.5) << c.time;
-    }
-    time_.seconds = 10.0f;
-    const double before = *markAngle(*frame());
-    time_.seconds = 10.2f;
-    EXPECT_NEAR(angleBetween(*markAngle(*frame()), before), 40, 1) << "0.2 s of audio apart";
+    // The landscape layout, and the large one (its record centred at (210, 210)).
+    for (const std::int32_t type : {3, 0}) {
+        SCOPED_TRACE(type);
+        makePlayer(type, GetParam(), {10, 10}, type == 0 ? Size{450, 450} : Size{320, 280});
+        loadSong(180);
+        struct Case {
+            float time;
+            double angle;
+        };
+        for (const Case& c : {Case{0, 0}, Case{0.9f, 180}, Case{1.8f, 0}, Case{0.45f, 90}}) {
+            time_.seconds = c.time;
+            auto png = frame();
+            auto angle = markAngle(*png);
+            ASSERT_TRUE(angle) << c.time;
+            EXPECT_NEAR(angleBetween(*angle, c.angle), 0, 1.5) << c.time;
+        }
+        time_.seconds = 10.0f;
+        const double before = *markAngle(*frame());
+        time_.seconds = 10.2f;
+        EXPECT_NEAR(angleBetween(*markAngle(*frame()), before), 40, 1) << "0.2 s of audio apart";
 
-    view_->setLoaded(false);
-    auto png = frame();
-    EXPECT_EQ(at(*png, polar(vinylCentre(), 87 * kMarkRadiusShare, 40)), kPlatterGrey)
-        << "without a song the platter shows where the record was";
-    EXPECT_FALSE(markAngle(*png));
+        view_->setLoaded(false);
+        auto png = frame();
+        EXPECT_EQ(at(*png, polar(vinylCentre(), 87 * kMarkRadiusShare, 40)), kPlatterGrey)
+            << "without a song the platter shows where the record was";
+        EXPECT_FALSE(markAngle(*png));
+        time_.seconds = 0;
+    }
 }
 
 TEST_P(TurntableViewTest, ThePlatterTurnsWithTheMotorOnTheRunLoopsClock) {
@@ -90,14 +95,20 @@ TEST_P(TurntableViewTest, ThePlatterTurnsWithTheMotorOnTheRunLoopsClock) {
     const double start = view_->turntableRotation();
     const double step = 0.25;  // exact in binary, so the expected angle is too
     const int frames = int(10 * 3600 / step);
+    Transaction::begin();
+    Transaction::setDisableActions(true);
     for (int i = 0; i < frames; ++i) {
         clock_->advance(step);
         view_->updateDrawing();
     }
+    Transaction::commit();
     const double expected = std::fmod(start + 10 * 3600 * 200.0, 360.0);
     EXPECT_NEAR(angleBetween(view_->turntableRotation(), expected), 0, 0.1);
     EXPECT_GE(view_->turntableRotation(), 0);
     EXPECT_LT(view_->turntableRotation(), 360);
+    auto mark = platterMark(*frame());
+    ASSERT_TRUE(mark);
+    EXPECT_NEAR(angleBetween(*mark, expected), 0, 1.5) << "and drawn there";
 }
 
 TEST_P(TurntableViewTest, TheArmStandsAtTheSongPosition) {

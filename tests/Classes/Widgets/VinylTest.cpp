@@ -26,7 +26,7 @@ Data blocks(std::size_t count, std::size_t block, std::uint8_t a, std::uint8_t b
 // The landscape record on a 2x screen: 332 px across, a 124-px label.
 TEST(VinylEngravingTest, RingsRunFromTheRimToTheLabel) {
     const Data full(1000, 255);
-    Ref<Image> engraving = MXTVinyl::imageWithWaveGraving(332, 124, &full, 0, 2);
+    Ref<Image> engraving = MXTVinyl::imageWithWaveGravingForBigSize(332, 124, &full, 0, 2);
     ASSERT_TRUE(engraving);
     EXPECT_EQ(engraving->pixelWidth(), 332);
     const int y = 166;
@@ -47,8 +47,8 @@ TEST(VinylEngravingTest, RingsRunFromTheRimToTheLabel) {
 TEST(VinylEngravingTest, RingsShowTheirSamplesMean) {
     // 40-sample blocks: on 1000 samples over a 104-px band one ring holds 40.
     const Data alternate = blocks(1000, 40, 0, 255);
-    Ref<Image> plain = MXTVinyl::imageWithWaveGraving(332, 124, &alternate, 0, 2);
-    Ref<Image> covered = MXTVinyl::imageWithWaveGraving(332, 124, &alternate, 1, 2);
+    Ref<Image> plain = MXTVinyl::imageWithWaveGravingForBigSize(332, 124, &alternate, 0, 2);
+    Ref<Image> covered = MXTVinyl::imageWithWaveGravingForBigSize(332, 124, &alternate, 1, 2);
     for (int i = 1; i < 25; ++i) {
         SCOPED_TRACE(i);
         const int x = 166 + int(std::floor(166 - 4.16 * i));
@@ -61,15 +61,15 @@ TEST(VinylEngravingTest, RingsShowTheirSamplesMean) {
         }
     }
     const Data half(1000, 128);
-    EXPECT_NEAR(rgba(*MXTVinyl::imageWithWaveGraving(332, 124, &half, 1, 2), 166 + 157, 166)[3], 0.6 * 128 / 255 * 255,
-                2);
+    EXPECT_NEAR(rgba(*MXTVinyl::imageWithWaveGravingForBigSize(332, 124, &half, 1, 2), 166 + 157, 166)[3],
+                0.6 * 128 / 255 * 255, 2);
 }
 
 TEST(VinylEngravingTest, LineWidthFollowsTheScreen) {
     const Data full(1000, 255);
     // The ink across a band of rings, per ring, is the line width.
     auto width = [&](float outer, float label, float factor, int rings, double spacing) {
-        Ref<Image> e = MXTVinyl::imageWithWaveGraving(outer, label, &full, 0, factor);
+        Ref<Image> e = MXTVinyl::imageWithWaveGravingForBigSize(outer, label, &full, 0, factor);
         const int c = int(outer / 2);
         double ink = 0;
         const double from = outer / 2 - spacing * (rings + 0.5), to = outer / 2 - spacing * 0.5;
@@ -82,13 +82,13 @@ TEST(VinylEngravingTest, LineWidthFollowsTheScreen) {
 
 TEST(VinylEngravingTest, DegenerateInputsGiveNoGrooves) {
     const Data full(1000, 255);
-    Ref<Image> noBand = MXTVinyl::imageWithWaveGraving(100, 120, &full, 0, 1);
+    Ref<Image> noBand = MXTVinyl::imageWithWaveGravingForBigSize(100, 120, &full, 0, 1);
     ASSERT_TRUE(noBand) << "a label wider than the record: no grooves, no endless rings";
     EXPECT_EQ(rgba(*noBand, 50, 50)[3], 0);
     const Data none;
-    EXPECT_TRUE(MXTVinyl::imageWithWaveGraving(100, 20, &none, 0, 1));
-    EXPECT_FALSE(MXTVinyl::imageWithWaveGraving(0, 20, &full, 0, 1));
-    EXPECT_FALSE(MXTVinyl::imageWithWaveGraving(std::numeric_limits<float>::quiet_NaN(), 20, &full, 0, 1));
+    EXPECT_TRUE(MXTVinyl::imageWithWaveGravingForBigSize(100, 20, &none, 0, 1));
+    EXPECT_FALSE(MXTVinyl::imageWithWaveGravingForBigSize(0, 20, &full, 0, 1));
+    EXPECT_FALSE(MXTVinyl::imageWithWaveGravingForBigSize(std::numeric_limits<float>::quiet_NaN(), 20, &full, 0, 1));
 }
 
 class VinylCoverTest : public TurntableFixture, public ::testing::WithParamInterface<double> {
@@ -193,6 +193,7 @@ TEST_P(VinylCoverTest, OnlyTheNewestCompositionShows) {
     vinyl.setCurrentWaveformData(Value(Data(1000, 200)));
     vinyl.setCurrentWaveformData(Value(Data(1000, 200)));
     EXPECT_EQ(vinyl.currentImageNumber(), before + 1) << "equal waveform bytes compose once";
+    EXPECT_EQ(vinyl.valueForKey("currentWaveformData").dataValue(), Data(1000, 200)) << "readable by key";
 
     // A newer request made while an older one is under way wins, whichever finishes first.
     vinyl.setArtwork(covers.front());

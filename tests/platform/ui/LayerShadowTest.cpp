@@ -108,6 +108,27 @@ TEST_P(LayerShadowTest, RasterizingIsAFlagThatChangesNothingShown) {
     EXPECT_EQ(v->layer().valueForKey("rasterizationScale").doubleValue(), 2);
 }
 
+TEST_P(LayerShadowTest, AnExplicitAnimationFadesTheShadowInAndBackOut) {
+    auto v = square();
+    v->layer().setShadowOpacity(0);
+    auto glow = make<BasicAnimation>("shadowOpacity");
+    glow->setFrom(Value(0.0));
+    glow->setTo(Value(1.0));
+    glow->setDuration(1);
+    glow->setAutoreverses(true);
+    glow->setCurve(TimingCurve::linear());
+    const double start = now();
+    v->layer().addAnimation(glow, "glow");
+    // Linear: half strength half way in, full at the turn, half again on the way back.
+    for (auto [t, expected] : {std::pair{0.5, Rgb{255, 128, 128}}, {1.0, kRed}, {1.5, Rgb{255, 128, 128}}}) {
+        advance(start + t - now());
+        EXPECT_THAT(at(*renderPng(*window_, folder_), 95, 95), ColorNear(expected, 3)) << t;
+    }
+    advance(1);
+    EXPECT_EQ(at(*renderPng(*window_, folder_), 95, 95), kWhite) << "back at the model's opacity, 0";
+    EXPECT_EQ(v->layer().shadowOpacity(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, LayerShadowTest, ::testing::Values(1.0, 2.0));
 
 }  // namespace

@@ -15,53 +15,11 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "tests/Classes/DeckScreens/Screens/DeckScreenTestSupport.h"
+#include "tests/Classes/DeckScreens/Screens/FakeActionModel.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ModelTestRig.h"
 
 namespace mixlo::test {
-
-// Fakes of the classes the root controller reaches by name.
-class QOMidiModelTurntable : public Object {
-    MIXLO_OBJECT(QOMidiModelTurntable)
-public:
-    std::vector<std::pair<std::string, Ref<QOScratchingEvent>>> events;
-};
-MIXLO_DEFINE_CLASS(QOMidiModelTurntable, Object) {
-    for (const char* key : {"scratchingMode", "scratchingMove"})
-        builder.property(
-            key, [](QOMidiModelTurntable&) { return Value(); },
-            [key](QOMidiModelTurntable& t, const Value& v) {
-                t.events.emplace_back(key, v.objectAs<QOScratchingEvent>());
-            });
-}
-
-class QOMidiModelApplication : public Object {
-    MIXLO_OBJECT(QOMidiModelApplication)
-public:
-    std::vector<int> modifiers;
-};
-MIXLO_DEFINE_CLASS(QOMidiModelApplication, Object) {
-    builder.property(
-        "modifier", [](QOMidiModelApplication&) { return Value(); },
-        [](QOMidiModelApplication& a, const Value& v) { a.modifiers.push_back(v.intValue()); });
-}
-
-class QOMidiModel : public Object {
-    MIXLO_OBJECT(QOMidiModel)
-public:
-    Ref<QOMidiModelTurntable> decks[2] = {make<QOMidiModelTurntable>(), make<QOMidiModelTurntable>()};
-    Ref<QOMidiModelApplication> application = make<QOMidiModelApplication>();
-    static Ref<QOMidiModel>& shared() {
-        static Ref<QOMidiModel> model;
-        return model;
-    }
-};
-MIXLO_DEFINE_CLASS(QOMidiModel, Object) {
-    builder.classOperation("applicationMidiModel", [] { return Value(QOMidiModel::shared()); })
-        .property("turntable1", [](QOMidiModel& m) { return Value(m.decks[0]); })
-        .property("turntable2", [](QOMidiModel& m) { return Value(m.decks[1]); })
-        .property("application", [](QOMidiModel& m) { return Value(m.application); });
-}
 
 class MXWaveFormView : public View {
     MIXLO_OBJECT(MXWaveFormView)

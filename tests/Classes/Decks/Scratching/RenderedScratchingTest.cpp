@@ -24,18 +24,11 @@ protected:
         UserDefaults::standard().setObject(Value(false), "QOLimiterEnabled");
         model.mixer()->setMasterCrossfade(0.0f);
         const std::string path = (home.dir() / "ramp.wav").string();
-        writeFile(path, kRampSeconds, [](std::int64_t i, float* frame) {
-            frame[0] = frame[1] = static_cast<float>(kRampPerSecond * static_cast<double>(i) / kRate);
-        });
+        writeRamp(path, kRampSeconds, kRampPerSecond);
         load(1, path);
     }
     // The file position heard at an output time, from the ramp's value and the mix's gain.
     double heardAt(double seconds) const { return sampleAt(seconds) / gain; }
-    // The output sample that ends at `seconds`.
-    double sampleAt(double seconds) const {
-        const auto i = std::min<std::size_t>(static_cast<std::size_t>(std::llround(seconds * kRate)), out[0].size());
-        return out[0][i - 1];
-    }
 
     double gain = 1.0;  // output value per second of file
 };

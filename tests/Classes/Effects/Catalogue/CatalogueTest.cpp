@@ -110,6 +110,14 @@ TEST_F(CatalogueTest, EveryDisplayName) {
     EXPECT_EQ(transformer->transformedValue(Value("TQHighPassFilter")).stringValue(), "Unknown");
     EXPECT_TRUE(transformer->transformedValue(Value(7)).isNil());
     EXPECT_TRUE(transformer->transformedValue(Value()).isNil());
+
+    // The upper-case form shows the same names, localised first.
+    Ref<ValueTransformer> upper = ValueTransformer::valueTransformerForName("FXNameUppercaseTransformer");
+    ASSERT_TRUE(upper);
+    EXPECT_EQ(upper->transformedValue(Value("QODelay")).stringValue(), "ECHO!");
+    EXPECT_EQ(upper->transformedValue(Value("TQRetrigga")).stringValue(), "SHUFFLE");
+    EXPECT_EQ(upper->transformedValue(Value("TQHighPassFilter")).stringValue(), "UNKNOWN");
+    EXPECT_TRUE(upper->transformedValue(Value(7)).isNil());
     ::unsetenv("MIXLO_RESOURCES");
 }
 

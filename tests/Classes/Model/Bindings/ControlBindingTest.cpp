@@ -6,6 +6,7 @@
 #include "Classes/Model/Bindings/QOTMidiModelController.h"
 #include "Classes/Model/Bindings/QOTModelBinder.h"
 #include "platform/runtime/Log.h"
+#include "platform/ui/Control.h"
 
 using namespace mixlo;
 using namespace mixlo::test;
@@ -57,6 +58,38 @@ TEST(QOTMidiModelController, ControlsWriteActionValuesAndShowModelState) {
     knob->setValue(Value(1.0));
     EXPECT_FLOAT_EQ(actions->part()->level(), 0.0f);
     setLogSink(previous);
+}
+
+TEST(QOTMidiModelController, ControlsPressAndReleaseTheirActionsOnTouchEvents) {
+    auto actions = make<Root>();
+    // Held as the application holds it: controls refer to it weakly.
+    auto controller = make<QOTMidiModelController>(actions, nullptr);
+    auto button = make<Control>();
+    controller->bindKey(button.get(), "", "part.level", false);
+    // A second binding with touch actions shares the first one's targets: one press per binding.
+    controller->bindKey(button.get(), "selected", "part.level", false,
+                        Dictionary{{"addTouchActions", Value(true)}, {"modelKeyPath", Value::null()}});
+    EXPECT_EQ(button->targetCount(), 4u);
+    struct Case {
+        unsigned event;
+        float level;
+    } cases[] = {{ControlEventTouchDown, 127},    {ControlEventTouchUpInside, 0}, {ControlEventTouchDown, 127},
+                 {ControlEventTouchUpOutside, 0}, {ControlEventTouchDown, 127},   {ControlEventTouchCancel, 0}};
+    for (const Case& c : cases) {
+        button->sendActionsForControlEvents(c.event);
+        EXPECT_FLOAT_EQ(actions->part()->level(), c.level) << c.event;
+    }
+
+    // A keyed binding without touch actions presses nothing.
+    auto knob = make<Control>();
+    controller->bindKey(knob.get(), "selected", "part.level", false, Dictionary{{"modelKeyPath", Value::null()}});
+    knob->sendActionsForControlEvents(ControlEventTouchDown);
+    EXPECT_FLOAT_EQ(actions->part()->level(), 0);
+
+    controller->unbindFromMidiModel(*button);
+    EXPECT_EQ(button->targetCount(), 0u);
+    button->sendActionsForControlEvents(ControlEventTouchDown);
+    EXPECT_FLOAT_EQ(actions->part()->level(), 0);
 }
 
 TEST(QOBinding, ContainersBindTheirControlsForADeck) {

@@ -6,9 +6,9 @@
 
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/Model/MXModel.h"
+#include "Classes/Model/MXTApplicationStateController.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
-#include "Classes/Settings/MXTApplicationStateController.h"
 #include "Classes/Tracks/Loading/MXTStateRestorer.h"
 #include "Classes/Tracks/MPMediaItemQOExtensions.h"
 #include "Classes/Tracks/MXTMediaItemTrack.h"
