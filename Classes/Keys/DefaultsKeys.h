@@ -92,6 +92,11 @@ inline std::string turntableFXTypeKey(int deck, const char* kind, int slot) {
     return "MXTurntable" + std::to_string(deck) + kind + "FX" + std::to_string(slot) + "Type";
 }
 
+// "MXTurntable<deck><kind>FX<slot>TypeSource": where the stored type's slot steps (0 its pack, else the favourites).
+inline std::string turntableFXTypeSourceKey(int deck, const char* kind, int slot) {
+    return turntableFXTypeKey(deck, kind, slot) + "Source";
+}
+
 // Values that name classes: the visualisers, in the order a deck steps through them, and the default video effect.
 inline constexpr const char* kQORotatingShapeClassName = "QORotatingShape";
 inline constexpr const char* kQOHalosGeneratorClassName = "QOHalosGenerator";

@@ -4,6 +4,7 @@
 #include "Classes/Effects/Catalogue/FXNameTransformer.h"
 #include "Classes/Effects/Catalogue/FXPack.h"
 #include "Classes/Effects/Catalogue/FXPackManager.h"
+#include "Classes/Effects/Catalogue/MXFXSelectionController.h"
 #include "Classes/Model/FX.h"
 #include "platform/runtime/ClassRegistry.h"
 
@@ -14,6 +15,7 @@ void registerEffectsCatalogueClasses() {
     registry.registerClass(FXPack::staticClassInfo());
     registry.registerClass(FXPackManager::staticClassInfo());
     registry.registerClass(FXNameTransformer::staticClassInfo());
+    registry.registerClass(MXFXSelectionController::staticClassInfo());
 
     FX::setPackProvider(
         [](const FX& fx) -> Ref<Object> { return FXPackManager::sharedInstance().packForType(fx.typeName()); });
