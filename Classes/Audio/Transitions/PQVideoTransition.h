@@ -16,12 +16,7 @@ public:
     bool shouldAutoSyncOnTransition() const override { return false; }
 
 protected:
-    void addCrossfadeLeftParametersToAnimation(MXAnimation& animation) override;
-    void addCrossfadeRightParametersToAnimation(MXAnimation& animation) override;
-    void addCrossfadeMidParametersToAnimation(MXAnimation& animation) override;
-
-private:
-    void addVideoCrossfaderTarget(MXAnimation& animation, float endValue);
+    const char* crossfaderKeyPath() const override { return "mixer.masterVideoCrossfade"; }
 };
 
 }  // namespace mixlo
