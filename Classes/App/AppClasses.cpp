@@ -10,7 +10,7 @@ namespace mixlo {
 
 bool isClassNotYetBuilt(std::string_view className) {
     for (const char* name : {kQOMidiClockControllerClassName, kQOUbiquitousKeyValueStoreSyncControllerClassName,
-                             kMXFXSelectionControllerClassName, kQOSpotifySessionManagerClassName})
+                             kQOSpotifySessionManagerClassName})
         if (className == name) return true;
     return false;
 }

@@ -94,9 +94,17 @@ inline std::string turntableFXTypeKey(int deck, const char* kind, int slot) {
     return "MXTurntable" + std::to_string(deck) + kind + "FX" + std::to_string(slot) + "Type";
 }
 
-// Registered values that name classes: the default visualisers and video effect.
-inline constexpr const char* kQOParticleGenerator1ClassName = "QOParticleGenerator1";
+// "MXTurntable<deck><kind>FX<slot>TypeSource": where the stored type's slot steps (0 its pack, else the favourites).
+inline std::string turntableFXTypeSourceKey(int deck, const char* kind, int slot) {
+    return turntableFXTypeKey(deck, kind, slot) + "Source";
+}
+
+// Values that name classes: the visualisers, in the order a deck steps through them, and the default video effect.
 inline constexpr const char* kQORotatingShapeClassName = "QORotatingShape";
+inline constexpr const char* kQOHalosGeneratorClassName = "QOHalosGenerator";
+inline constexpr const char* kQOVerticalEQGeneratorClassName = "QOVerticalEQGenerator";
+inline constexpr const char* kQOParticleGenerator1ClassName = "QOParticleGenerator1";
+inline constexpr const char* kQOParticleTriangleGeneratorClassName = "QOParticleTriangleGenerator";
 inline constexpr const char* kQOEchoTypeName = "QOEcho";
 
 }  // namespace mixlo

@@ -33,7 +33,7 @@ MIXLO_DEFINE_CLASS(Mixer, ModelComponent) {
     builder.property("masterCrossfadeEffect", &M::masterCrossfadeEffect);
     builder.property("masterCrossfadeStyle", &M::masterCrossfadeStyle, &M::setMasterCrossfadeStyle);
     builder.property("masterVideoCrossfade", &M::masterVideoCrossfade, &M::setMasterVideoCrossfade);
-    builder.property("video", &M::video);
+    builder.property("video", [](M& m) { return Value(m.video()); });
     builder.property("preCueVolume", &M::preCueVolume, &M::setPreCueVolume);
     builder.property("preCueMix", &M::preCueMix, &M::setPreCueMix);
     builder.property("preCueCrossfade", &M::preCueCrossfade, &M::setPreCueCrossfade);
@@ -60,6 +60,11 @@ void Mixer::setMasterCrossfade(float v) {
 
 void Mixer::setMasterVideoCrossfade(float v) {
     setAndNotify(masterVideoCrossfade_, std::clamp(v, 0.0f, 1.0f), "masterVideoCrossfade");
+}
+
+Ref<MixerVideo> Mixer::video() {
+    if (!video_) video_ = make<MixerVideo>();
+    return video_;
 }
 
 void Mixer::setPreCueMix(float v) { setAndNotify(preCueMix_, std::clamp(v, 0.0f, 1.0f), "preCueMix"); }

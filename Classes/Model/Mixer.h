@@ -4,6 +4,7 @@
 #include <array>
 
 #include "Classes/Model/Effect.h"
+#include "Classes/Model/MixerVideo.h"
 #include "Classes/Model/ModelComponent.h"
 
 namespace mixlo {
@@ -30,8 +31,7 @@ public:
     void setMasterCrossfadeStyle(std::int32_t v) { setAndNotify(masterCrossfadeStyle_, v, "masterCrossfadeStyle"); }
     float masterVideoCrossfade() const { return masterVideoCrossfade_; }
     void setMasterVideoCrossfade(float v);  // 0...1
-    // The mixer's video model arrives with the video mode; none until then.
-    Ref<Object> video() const { return nullptr; }
+    Ref<MixerVideo> video();                // made on first use
 
     // Pre-cue.
     float preCueVolume() const { return preCueVolume_; }
@@ -85,6 +85,7 @@ protected:
 private:
     float masterVolume_ = 1.0f;
     Ref<Effect> masterCrossfadeEffect_;
+    Ref<MixerVideo> video_;
     std::int32_t masterCrossfadeStyle_ = 1;
     float masterVideoCrossfade_ = 0.5f;
     float preCueVolume_ = 1.0f;

@@ -70,7 +70,7 @@ MIXLO_DEFINE_CLASS(Turntable, ModelComponent) {
     builder.property("view", &T::view);
     builder.property("display", &T::display);
     builder.property("turntableBPMTapper", &T::turntableBPMTapper);
-    builder.property("video", &T::video);
+    builder.property("video", [](T& t) { return Value(t.video()); });
 
     builder.property("isPlaying", &T::isPlaying, &T::setIsPlaying);
     builder.property("playingIsTemporary", &T::playingIsTemporary, &T::setPlayingIsTemporary);
@@ -163,6 +163,11 @@ Turntable::~Turntable() {
     stopRamp();
     stopSpin();
     if (auto* o = static_cast<Observation*>(tempoObservation_.get())) o->invalidate();
+}
+
+Ref<TurntableVideo> Turntable::video() {
+    if (!video_) video_ = make<TurntableVideo>(this);
+    return video_;
 }
 
 Ref<Effect> Turntable::effect(std::string_view name) const { return effects_->objectForKey(name).objectAs<Effect>(); }

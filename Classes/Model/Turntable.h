@@ -11,6 +11,7 @@
 #include "Classes/Model/Song.h"
 #include "Classes/Model/TurntableBPMTapper.h"
 #include "Classes/Model/TurntableDisplay.h"
+#include "Classes/Model/TurntableVideo.h"
 #include "Classes/Model/TurntableView.h"
 
 namespace mixlo {
@@ -76,8 +77,7 @@ public:
     Ref<TurntableView> view() const { return view_; }
     Ref<TurntableDisplay> display() const { return display_; }
     Ref<TurntableBPMTapper> turntableBPMTapper() const { return bpmTapper_; }
-    // The deck's video model arrives with the video mode; none until then.
-    Ref<Object> video() const { return nullptr; }
+    Ref<TurntableVideo> video();  // made on first use
 
     // Transport.
     bool isPlaying() const { return isPlaying_; }
@@ -229,6 +229,7 @@ private:
     Ref<TurntableView> view_;
     Ref<TurntableDisplay> display_;
     Ref<TurntableBPMTapper> bpmTapper_;
+    Ref<TurntableVideo> video_;
     Ref<Object> tempoObservation_;
     WeakRef<ObservableDictionary> sharedUserInfo_;
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "Classes/Themes/ThemeHtml.h"
+#include "Classes/App/Support/ThemeHtml.h"
 #include "platform/runtime/ClassInfo.h"
 #include "platform/ui/Color.h"
 

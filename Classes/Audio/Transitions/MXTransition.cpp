@@ -111,7 +111,7 @@ void MXTransition::finish(bool ended) {
 }
 
 void MXTransition::addCrossfaderTarget(MXAnimation& animation, float endValue) {
-    animation.addObject(Ref<Object>(&model()), "mixer.masterCrossfade", currentCrossfadePosition(), endValue);
+    animation.addObject(Ref<Object>(&model()), crossfaderKeyPath(), currentCrossfadePosition(), endValue);
 }
 
 void MXTransition::addCrossfadeLeftParametersToAnimation(MXAnimation& animation) {

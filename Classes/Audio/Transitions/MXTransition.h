@@ -58,6 +58,8 @@ protected:
     virtual void addCrossfadeMidParametersToAnimation(MXAnimation& animation);
     virtual void transitionDidEnd(MXTransitionDirection direction);
     virtual void transitionDidStop(MXTransitionDirection direction);
+    // The model key path the crossfade animates (read back by currentCrossfadePosition()).
+    virtual const char* crossfaderKeyPath() const { return "mixer.masterCrossfade"; }
 
     // The deck that the crossfade in this direction fades out (the one on the
     // opposite side), or nil (the middle, or no deck assigned to that side).

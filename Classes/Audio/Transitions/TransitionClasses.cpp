@@ -6,6 +6,7 @@
 #include "Classes/Audio/Transitions/MXRandomTransition.h"
 #include "Classes/Audio/Transitions/MXReverseTransition.h"
 #include "Classes/Audio/Transitions/MXSlowDownTransition.h"
+#include "Classes/Audio/Transitions/PQVideoTransition.h"
 #include "Classes/Audio/Transitions/QORampController.h"
 #include "platform/runtime/ClassRegistry.h"
 
@@ -20,6 +21,7 @@ void registerTransitionClasses() {
              &MXSlowDownTransition::staticClassInfo(),
              &MXReverseTransition::staticClassInfo(),
              &MXRandomTransition::staticClassInfo(),
+             &PQVideoTransition::staticClassInfo(),
              &QORampController::staticClassInfo(),
          })
         registry.registerClass(*info);

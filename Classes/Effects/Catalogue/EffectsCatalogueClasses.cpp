@@ -5,6 +5,7 @@
 #include "Classes/Effects/Catalogue/FXNameUppercaseTransformer.h"
 #include "Classes/Effects/Catalogue/FXPack.h"
 #include "Classes/Effects/Catalogue/FXPackManager.h"
+#include "Classes/Effects/Catalogue/MXFXSelectionController.h"
 #include "Classes/Model/FX.h"
 #include "platform/runtime/ClassRegistry.h"
 
@@ -16,6 +17,7 @@ void registerEffectsCatalogueClasses() {
     registry.registerClass(FXPackManager::staticClassInfo());
     registry.registerClass(FXNameTransformer::staticClassInfo());
     registry.registerClass(FXNameUppercaseTransformer::staticClassInfo());
+    registry.registerClass(MXFXSelectionController::staticClassInfo());
 
     FX::setPackProvider(
         [](const FX& fx) -> Ref<Object> { return FXPackManager::sharedInstance().packForType(fx.typeName()); });

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Classes/Audio/Transitions/PQVideoTransition.h"
 #include "Classes/Audio/Transitions/QORampController.h"
 #include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Midi/ActionModel/MXMidiModelUtilities.h"
@@ -14,6 +15,7 @@
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Mixer.h"
 #include "Classes/Model/Turntable.h"
+#include "Classes/Model/VideoTransition.h"
 #include "platform/runtime/UserDefaults.h"
 
 namespace mixlo {
@@ -30,6 +32,7 @@ int defaultSide(int channel) { return channel % 2 == 1 ? 1 : 2; }
 MIXLO_DEFINE_CLASS(QOMidiMixer, QOMidiActionObject) {
     builder.property("parentMidiModel", [](QOMidiMixer& m) { return Value(m.parentMidiModel()); });
     builder.property("isCutting", [](QOMidiMixer& m) { return Value(m.isCutting()); });
+    builder.property("videoTransition", [](QOMidiMixer& m) { return Value(m.videoTransition()); });
     ActionKeys<QOMidiMixer> keys(builder);
     auto press = [](auto f) {
         return [f](QOMidiMixer& m, std::int32_t v) {
@@ -170,6 +173,7 @@ MIXLO_DEFINE_CLASS(QOMidiMixer, QOMidiActionObject) {
             "videoCrossfade",
             [](QOMidiMixer& m, std::int32_t v) {
                 m.mixer_->setMasterVideoCrossfade(MXMidiModelUtilities::valueToStandardInterval(static_cast<float>(v)));
+                if (m.videoTransition_ && m.videoTransition_->isAnimating()) m.videoTransition_->stopTransition();
             })
         .integer("videoCrossfadeModeSeparate", press([](QOMidiMixer& m) {
                      UserDefaults& defaults = UserDefaults::standard();
@@ -177,7 +181,24 @@ MIXLO_DEFINE_CLASS(QOMidiMixer, QOMidiActionObject) {
                                         kPQVideoCrossfadeModeSeparate);
                      // With the mode now off, the video crossfader joins the crossfader.
                      m.mixer_->setMasterCrossfade(m.mixer_->masterCrossfade());
-                 }));
+                 }))
+        .integer("videoTransitionLeft", press([](QOMidiMixer& m) {
+                     Ref<PQVideoTransition> t = m.videoTransition();
+                     t->setCrossfadeDuration(UserDefaults::standard().floatForKey(kMXAutomaticCrossfadeDuration));
+                     t->crossfadeLeft();
+                 }))
+        .integer("videoTransitionRight", press([](QOMidiMixer& m) {
+                     Ref<PQVideoTransition> t = m.videoTransition();
+                     t->setCrossfadeDuration(UserDefaults::standard().floatForKey(kMXAutomaticCrossfadeDuration));
+                     t->crossfadeRight();
+                 }))
+        .integer("videoTransitionTypeNext", press([](QOMidiMixer& m) { m.videoTransitionModel()->nextType(); }))
+        .integer("videoTransitionTypePrev", press([](QOMidiMixer& m) { m.videoTransitionModel()->prevType(); }))
+        .integer("videoTransitionTypeRotary", [](QOMidiMixer& m, std::int32_t v) {
+            Ref<VideoTransition> type = m.videoTransitionModel();
+            for (std::int64_t i = 0; i < std::llabs(static_cast<std::int64_t>(v)); ++i)
+                v < 0 ? type->prevType() : type->nextType();
+        });
     describeCuttingActions(keys);
     struct Transition {
         const char* key;
@@ -206,6 +227,13 @@ void QOMidiMixer::detachFromModel() {
     endCutting();
     QOMidiActionObject::detachFromModel();
 }
+
+Ref<PQVideoTransition> QOMidiMixer::videoTransition() {
+    if (!videoTransition_) videoTransition_ = make<PQVideoTransition>(3.0);
+    return videoTransition_;
+}
+
+Ref<VideoTransition> QOMidiMixer::videoTransitionModel() const { return mixer_->video()->transition(); }
 
 bool QOMidiMixer::belongsToApplicationModel() const {
     return parentMidiModel() == &QOMidiModel::applicationMidiModel();

@@ -10,6 +10,8 @@
 namespace mixlo {
 
 class Mixer;
+class PQVideoTransition;
+class VideoTransition;
 
 // The "mixer." actions: crossfader, its style and channel assignments, line,
 // master and monitor levels with their press-and-hold steps, the automatic
@@ -25,6 +27,9 @@ public:
 
     // Automatic cutting or modifier cutting runs.
     bool isCutting() const;
+
+    // The transition of the video crossfader, made on first use (3 s until an action sets the user's duration).
+    Ref<PQVideoTransition> videoTransition();
 
     void setCrossfade(float v);
     void setKill(std::int32_t v, std::int32_t channel, bool active);
@@ -48,6 +53,7 @@ private:
     void onPlusMinusStep(Timer& timer, const std::string& key, float delta);
     void onTransitionDurationStep(float delta);
     bool belongsToApplicationModel() const;
+    Ref<VideoTransition> videoTransitionModel() const;
 
     Ref<Mixer> mixer_;
     float lastCrossfadeMidiValue_ = 0.0f;
@@ -64,6 +70,7 @@ private:
     float cutsPerBeat_ = 0.0f;
     Ref<Timer> cuttingSafetyTimer_;  // modifier cutting
     std::vector<Ref<Observation>> modeObservations_;
+    Ref<PQVideoTransition> videoTransition_;
 };
 
 }  // namespace mixlo

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Temporary playback moves while a button is held (backwards, slow motion,
 // short slice loops) and the deck's video options.
+#include <cstdlib>
+
 #include "Classes/Midi/ActionModel/QOMidiTurntable.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
@@ -31,11 +33,24 @@ void QOMidiTurntable::describeVideoActions(Keys& keys) {
         .integer("slowmo", &QOMidiTurntable::setSlowmo)
         .integer("slice025BeatInterval", [](QOMidiTurntable& t, std::int32_t v) { t.setSliceBeatInterval(0.25f, v); })
         .integer("slice05BeatInterval", [](QOMidiTurntable& t, std::int32_t v) { t.setSliceBeatInterval(0.5f, v); })
-        // The deck's video model comes with the video mode; until then the path ends at nil.
-        .integer("toggleVideoSizeToFit", [](QOMidiTurntable& t, std::int32_t v) {
-            if (v != 127) return;
-            Turntable& d = *t.turntable();
-            d.setValueForKeyPath(Value(!d.valueForKeyPath("video.sizeToFit").boolValue()), "video.sizeToFit");
+        .integer("toggleVideoSizeToFit",
+                 [](QOMidiTurntable& t, std::int32_t v) {
+                     if (v != 127) return;
+                     Ref<TurntableVideo> video = t.turntable()->video();
+                     video->setSizeToFit(!video->sizeToFit());
+                 })
+        .integer("visualizerNext",
+                 [](QOMidiTurntable& t, std::int32_t v) {
+                     if (v == 127) t.turntable()->video()->nextVisualizer();
+                 })
+        .integer("visualizerPrev",
+                 [](QOMidiTurntable& t, std::int32_t v) {
+                     if (v == 127) t.turntable()->video()->prevVisualizer();
+                 })
+        .integer("visualizerRotary", [](QOMidiTurntable& t, std::int32_t v) {
+            Ref<TurntableVideo> video = t.turntable()->video();
+            for (std::int64_t i = 0; i < std::llabs(static_cast<std::int64_t>(v)); ++i)
+                v < 0 ? video->prevVisualizer() : video->nextVisualizer();
         });
 }
 

@@ -75,7 +75,7 @@ void MXModelUserDefaultsController::saveAll() {
     if (!model_) return;
     for (const Pair& pair : pairs_) {
         Value value = model_->valueForKeyPath(pair.modelKeyPath).orNil();
-        // A part of the model that does not exist yet (no video) keeps its stored default.
+        // A value the model does not hold (no visualiser chosen) keeps its stored default.
         if (!value.isNil()) defaults_.setObject(value, pair.defaultsKey);
     }
     defaults_.synchronize();

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Classes/App/Support/QOAppUtilities.h"
+#include "Classes/App/Support/ThemeHtml.h"
 #include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
@@ -38,6 +39,7 @@ MIXLO_DEFINE_CLASS(QOSamplerPreset, Object) {
             [](P& p, const Value& v) { p.setName(v.isString() ? v.stringValue() : std::string()); })
         .dependsOn({"filename"});
     builder.property("imageName", [](P& p) { return p.imageName(); });
+    builder.property("attributedName", [](P& p) { return Value(p.attributedName()); });
     builder.property("canLoad", [](P& p) { return Value(p.canLoad()); });
 }
 
@@ -51,6 +53,15 @@ QOSamplerPreset::QOSamplerPreset(std::string filename, QOSamplerPresetCollection
 }
 
 Ref<QOSamplerPresetCollection> QOSamplerPreset::collection() const { return collection_.lock(); }
+
+Ref<AttributedString> QOSamplerPreset::attributedName() {
+    if (attributedName_ || attributedNameData_.isNil()) return attributedName_;
+    const Data& html = attributedNameData_.dataValue();
+    attributedName_ =
+        ThemeHtml::attributedString(std::string_view(reinterpret_cast<const char*>(html.data()), html.size()));
+    attributedNameData_ = Value();
+    return attributedName_;
+}
 
 std::string QOSamplerPreset::path() const {
     Ref<QOSamplerPresetCollection> owner = collection();

@@ -6,6 +6,7 @@
 
 #include "Classes/Sampler/Presets/QOLibraryItem.h"
 #include "platform/runtime/ClassInfo.h"
+#include "platform/ui/AttributedString.h"
 
 namespace mixlo {
 
@@ -30,6 +31,10 @@ public:
     const std::string& filename() const { return filename_; }
     const Value& imageName() const { return imageName_; }
     const Value& attributedNameData() const { return attributedNameData_; }
+    // The styled display name, read from the data with the display names'
+    // small offline HTML on first use (the data is dropped then); nil when
+    // there is none or it is not valid UTF-8 with text, and lists show `name`.
+    Ref<AttributedString> attributedName();
 
     // QOLibraryItem. A preset is never loaded onto a deck; built-in presets
     // refuse rename and delete. Renaming leaves the sampler's preset name.
@@ -59,6 +64,7 @@ private:
     std::string filename_;
     Value imageName_;
     Value attributedNameData_;
+    Ref<AttributedString> attributedName_;
 };
 
 }  // namespace mixlo

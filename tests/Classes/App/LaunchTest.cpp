@@ -65,7 +65,6 @@ public:
 };
 constexpr char kAudio[] = "MXTAudioController";
 constexpr char kPrecueing[] = "MXAutoPrecueingController";
-constexpr char kFXSelection[] = "MXFXSelectionController";
 
 test::PrivateProfile* home = test::addPrivateProfile({}, test::PrivateProfile::Clock::System);
 }  // namespace
@@ -73,7 +72,6 @@ test::PrivateProfile* home = test::addPrivateProfile({}, test::PrivateProfile::C
 TEST(Launch, RunsTheStartUpSequenceOnceInOrder) {
     registerAllClasses();
     auto& classes = ClassRegistry::shared();
-    classes.registerClass(RecordingController<kFXSelection>::staticClassInfo());
     classes.registerClass(RecordingController<kPrecueing>::staticClassInfo());
     classes.registerClass(RecordingController<kAudio>::staticClassInfo());
     std::vector<std::string> logged;
@@ -94,11 +92,9 @@ TEST(Launch, RunsTheStartUpSequenceOnceInOrder) {
     EXPECT_EQ(finishedWhenPosted, std::vector<bool>{true});
 
     // Created in list order with the data folder in place, woken only once all exist.
-    EXPECT_EQ(journal(),
-              (std::vector<std::string>{"create MXTAudioController", "create MXAutoPrecueingController",
-                                        "create MXFXSelectionController", "awake MXTAudioController",
-                                        "awake MXAutoPrecueingController", "awake MXFXSelectionController"}));
-    for (const char* name : {kAudio, kPrecueing, kFXSelection, "MXModelUserDefaultsController",
+    EXPECT_EQ(journal(), (std::vector<std::string>{"create MXTAudioController", "create MXAutoPrecueingController",
+                                                   "awake MXTAudioController", "awake MXAutoPrecueingController"}));
+    for (const char* name : {kAudio, kPrecueing, "MXFXSelectionController", "MXModelUserDefaultsController",
                              "QOTMidiModelController", "QOTModelBinder"})
         EXPECT_TRUE(registry.registeredInstance(name)) << name;
     // A controller the build does not have yet is skipped, told of at debug level only.
@@ -117,7 +113,7 @@ TEST(Launch, RunsTheStartUpSequenceOnceInOrder) {
     logged.clear();
     EXPECT_FALSE(delegate->didFinishLaunchingWithOptions({}));
     EXPECT_EQ(logged, std::vector<std::string>{"WARNING: didFinishLaunching called more than once (ignored)"});
-    EXPECT_EQ(journal().size(), 6u);
+    EXPECT_EQ(journal().size(), 4u);
     EXPECT_EQ(finishedWhenPosted.size(), 1u);
     setDebugLogging(debugWas);
     setLogSink(previous);

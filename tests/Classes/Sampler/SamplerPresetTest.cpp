@@ -105,6 +105,57 @@ TEST_F(SamplerPresetTest, TheBuiltInPresetSeedsTheDefaultsAsTheDefaultsTableHasT
     EXPECT_EQ(fromPreset.get(kMXSamplePresetName), Value("Essentials"));
 }
 
+// The styled name is read offline from the file's HTML; anything it cannot
+// show as text leaves the list to the plain name.
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (char ch : text) out += ch == '<' ? "&lt;" : ch == '>' ? "&gt;" : ch == '&' ? "&amp;" : std::string(1, ch);
+    return out;
+}
+
+TEST_F(SamplerPresetTest, TheStyledNameIsReadOnceFromTheFilesHtml) {
+    struct Case {
+        const char* file;
+        std::optional<std::string> html;                 // none: no "attributedName" in the file
+        std::vector<std::pair<std::string, bool>> runs;  // text and bold; empty: no styled name
+    } cases[] = {
+        {"2 Hot Pads.plist", "<b>Hot</b> Pads", {{"Hot", true}, {" Pads", false}}},
+        {"3 Broken.plist", std::string("Hot \xFF Pads"), {}},  // not UTF-8: the reader already refuses it
+        {"4 Empty.plist", "<br><!-- nothing to show -->", {}},
+        {"5 Plain.plist", std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        // Written by hand: a property-list writer refuses text that is not UTF-8.
+        const std::string file = documents(c.file);
+        std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                            << "<key>paths</key><array/>"
+                            << (c.html ? "<key>attributedName</key><string>" + escaped(*c.html) + "</string>" : "")
+                            << "</dict></plist>\n";
+        auto preset = make<QOSamplerPreset>(file);
+        const bool utf8 = !c.html || c.html->find('\xFF') == std::string::npos;
+        if (utf8) {
+            EXPECT_EQ(preset->attributedNameData().isNil(), !c.html);
+        }
+        Ref<AttributedString> styled = preset->attributedName();
+        EXPECT_TRUE(preset->attributedNameData().isNil());  // read once, then dropped
+        EXPECT_EQ(preset->attributedName(), styled);
+        if (c.runs.empty()) {
+            EXPECT_FALSE(styled);
+            EXPECT_FALSE(preset->name().empty());  // what the list shows instead
+            continue;
+        }
+        ASSERT_TRUE(styled);
+        ASSERT_EQ(styled->runs().size(), c.runs.size());
+        for (std::size_t i = 0; i < c.runs.size(); ++i) {
+            const AttributedString::Run& run = styled->runs()[i];
+            EXPECT_EQ(styled->string().substr(run.start, run.length), c.runs[i].first);
+            EXPECT_EQ(run.attributes.font != nullptr, c.runs[i].second) << c.runs[i].first;
+        }
+        EXPECT_EQ(preset->valueForKey("attributedName").object(), styled.get());
+    }
+}
+
 }  // namespace
 }  // namespace mixlo
 

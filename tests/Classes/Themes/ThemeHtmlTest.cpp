@@ -2,8 +2,8 @@
 // The display name's HTML: the supported look, references, dropped tags and hostile input.
 #include <gtest/gtest.h>
 
+#include "Classes/App/Support/ThemeHtml.h"
 #include "Classes/Themes/MXTThemeManager.h"
-#include "Classes/Themes/ThemeHtml.h"
 #include "tests/Classes/Themes/ThemeTestSupport.h"
 
 namespace mixlo::test {

@@ -2,7 +2,9 @@
 // Effect slots, the momentary effects of the instant slot, temporary playback
 // moves and spins, on the manual clock without audio.
 #include "ActionFixture.h"
+#include "Classes/Audio/Transitions/PQVideoTransition.h"
 #include "Classes/Model/FX.h"
+#include "Classes/Model/MixerVideo.h"
 
 namespace mixlo::test {
 namespace {
@@ -344,6 +346,99 @@ TEST_F(EffectAndVideoActions, VideoCrossfaderFollowsItsKnobAndRejoinsTheCrossfad
     EXPECT_FALSE(UserDefaults::standard().boolForKey("PQVideoCrossfadeModeSeparate"));
     EXPECT_EQ(mixer.masterVideoCrossfade(), 0.0f);
     UserDefaults::standard().removeObject("PQVideoCrossfadeModeSeparate");
+}
+
+TEST_F(EffectAndVideoActions, VisualizerAndTransitionTypeKeysStepTheVideoModels) {
+    struct Case {
+        const char* key;
+        double value;
+        Value expected;  // from "QORotatingShape" on the deck, type 0 on the mixer
+    } cases[] = {
+        {"turntable2.visualizerNext", 127, Value("QOHalosGenerator")},
+        {"turntable2.visualizerNext", 0, Value("QORotatingShape")},
+        {"turntable2.visualizerPrev", 127, Value("QOParticleTriangleGenerator")},
+        {"turntable2.visualizerRotary", -3, Value("QOVerticalEQGenerator")},
+        {"turntable2.visualizerRotary", 6, Value("QOHalosGenerator")},
+        {"turntable2.visualizerRotary", 0, Value("QORotatingShape")},
+        {"mixer.videoTransitionTypeNext", 127, Value(7)},
+        {"mixer.videoTransitionTypeNext", 0, Value(0)},
+        {"mixer.videoTransitionTypePrev", 127, Value(2)},
+        {"mixer.videoTransitionTypeRotary", -3, Value(4)},
+        {"mixer.videoTransitionTypeRotary", 2, Value(3)},
+        {"mixer.videoTransitionTypeRotary", 0, Value(0)},
+    };
+    Ref<TurntableVideo> video = deck(2).video();
+    Ref<VideoTransition> transition = dj().mixer()->video()->transition();
+    const Value otherDeck = deck(1).video()->visualizerType();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " " << c.value);
+        video->setVisualizerType(Value("QORotatingShape"));
+        transition->setType(0);
+        write(c.key, c.value);
+        const bool mixer = std::string_view(c.key).starts_with("mixer.");
+        EXPECT_EQ(mixer ? Value(transition->type()) : video->visualizerType(), c.expected);
+        EXPECT_EQ(deck(1).video()->visualizerType(), otherDeck);
+    }
+}
+
+TEST_F(EffectAndVideoActions, SizeToFitToggleFlipsTheComputedValue) {
+    Ref<TurntableVideo> video = deck(1).video();
+    UserDefaults::standard().setObject(Value(false), "PQSizeToFitAutomatically");
+    video->setCanSizeToFit(true);
+    video->setSizeToFit(false);
+    write("turntable1.toggleVideoSizeToFit", 127);
+    EXPECT_TRUE(video->sizeToFit());
+    write("turntable1.toggleVideoSizeToFit", 0);
+    EXPECT_TRUE(video->sizeToFit());
+    write("turntable1.toggleVideoSizeToFit", 127);
+    EXPECT_FALSE(video->sizeToFit());
+    // While the picture cannot be sized it reads YES, so a press stores NO.
+    video->setCanSizeToFit(false);
+    write("turntable1.toggleVideoSizeToFit", 127);
+    video->setCanSizeToFit(true);
+    EXPECT_FALSE(video->sizeToFit());
+    UserDefaults::standard().removeObject("PQSizeToFitAutomatically");
+}
+
+TEST_F(EffectAndVideoActions, VideoTransitionMovesOnlyThePictureOverTheUsersDuration) {
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.setObject(Value(3.0f), "MXAutomaticCrossfadeDuration");
+    defaults.setObject(Value(true), "MXAutoSyncOnTransition");
+    defaults.setObject(Value(true), "PQVideoCrossfadeModeSeparate");
+    Mixer& mixer = *dj().mixer();
+    mixer.setMasterCrossfade(0.3f);
+    mixer.setMasterVideoCrossfade(0.5f);
+    deck(2).song()->setBpm(126.0f);
+    for (int n = 1; n <= 2; ++n) deck(n).setIsPlaying(true);
+    const float tempo2 = deck(2).masterSpeed();
+    Ref<QOMidiMixer> actions = app().mixer();
+    ASSERT_EQ(actions->videoTransition(), actions->videoTransition());
+
+    write("mixer.videoTransitionRight", 127);
+    write("mixer.videoTransitionRight", 0);
+    advance(1.5 - 2.0 / 60.0);
+    EXPECT_TRUE(actions->videoTransition()->isAnimating());
+    EXPECT_LT(mixer.masterVideoCrossfade(), 1.0f);
+    advance(3.0 / 60.0);
+    EXPECT_FALSE(actions->videoTransition()->isAnimating());
+    EXPECT_EQ(mixer.masterVideoCrossfade(), 1.0f);
+    EXPECT_EQ(mixer.masterCrossfade(), 0.3f);
+    EXPECT_FALSE(deck(1).syncMode());
+    EXPECT_FALSE(deck(2).syncMode());
+    EXPECT_EQ(deck(2).masterSpeed(), tempo2);
+
+    // The user's duration is read at each press; the knob stops a running transition.
+    defaults.setObject(Value(10.0f), "MXAutomaticCrossfadeDuration");
+    write("mixer.videoTransitionLeft", 127);
+    EXPECT_EQ(actions->videoTransition()->crossfadeDuration(), 10.0);
+    advance(1.0);
+    EXPECT_NEAR(mixer.masterVideoCrossfade(), 0.9f, 0.01f);
+    write("mixer.videoCrossfade", 127);
+    EXPECT_FALSE(actions->videoTransition()->isAnimating());
+    advance(1.0);
+    EXPECT_EQ(mixer.masterVideoCrossfade(), 1.0f);
+    for (const char* key : {"MXAutomaticCrossfadeDuration", "MXAutoSyncOnTransition", "PQVideoCrossfadeModeSeparate"})
+        defaults.removeObject(key);
 }
 
 }  // namespace

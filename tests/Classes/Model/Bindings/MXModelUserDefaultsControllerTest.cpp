@@ -6,7 +6,9 @@
 #include "Classes/Model/Bindings/MXModelUserDefaultsController.h"
 #include "Classes/Model/MXModel.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/PropertyList.h"
 #include "tests/support/FileDefaults.h"
+#include "tests/support/Processes.h"
 
 using namespace mixlo;
 
@@ -63,4 +65,29 @@ TEST_F(MXModelUserDefaultsControllerTest, SavesAllValuesWhenTheApplicationResign
               model->valueForKeyPath("mixer.masterCrossfadeStyle").intValue());
     EXPECT_FALSE(defaults_->objectForKey("MXShowElapsedTime").isNil());
     EXPECT_TRUE(std::filesystem::exists(dir_ / "defaults.plist"));
+}
+
+TEST_F(MXModelUserDefaultsControllerTest, VideoChoicesReachTheFileAndComeBackAfterARestart) {
+    {
+        auto model = make<MXModel>();
+        auto controller = make<MXModelUserDefaultsController>(model, *defaults_);
+        model->turntable1()->video()->nextVisualizer();
+        model->turntable2()->video()->prevVisualizer();
+        model->mixer()->video()->transition()->prevType();
+        NotificationCenter::defaultCenter().post("QOTApplicationWillResignActive");
+    }
+    // Another reader takes the file as written.
+    const std::string converted = dir_ / "converted.plist";
+    mixlo::test::commandOutput("plistutil -i '" + dir_ / "defaults.plist" + "' -o '" + converted + "' -f bin");
+    const Dictionary stored = PropertyList::readFile(converted).dictionaryValue();
+    EXPECT_EQ(stored.get("MXVisualizerTypeDeck1"), Value("QOHalosGenerator"));
+    EXPECT_EQ(stored.get("MXVisualizerTypeDeck2"), Value("QOParticleTriangleGenerator"));
+    EXPECT_EQ(stored.get("PQVideoTransitionType").int64Value(), 2);
+
+    defaults_ = std::make_unique<UserDefaults>(dir_ / "defaults.plist");
+    auto model = make<MXModel>();
+    auto controller = make<MXModelUserDefaultsController>(model, *defaults_);
+    EXPECT_EQ(model->turntable1()->video()->visualizerType(), Value("QOHalosGenerator"));
+    EXPECT_EQ(model->turntable2()->video()->visualizerType(), Value("QOParticleTriangleGenerator"));
+    EXPECT_EQ(model->mixer()->video()->transition()->type(), 2);
 }

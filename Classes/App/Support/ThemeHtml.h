@@ -18,7 +18,7 @@ struct HtmlTextRun {
     Ref<Color> color;  // null: the reader's default
 };
 
-// Reads the small HTML of a theme's display name, offline: b and strong,
+// Reads the small HTML of a display name (a theme's, a sampler preset's), offline: b and strong,
 // i and em, u, br, font with a color, span with a style giving a colour or
 // a font weight; named and numeric character references. Other tags are
 // dropped with their text kept; comments and the content of script and style

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Themes/ThemeHtml.h"
+#include "Classes/App/Support/ThemeHtml.h"
 
 #include <algorithm>
 #include <cctype>
