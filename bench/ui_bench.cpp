@@ -3,9 +3,11 @@
 // changing every frame, (b) a full redraw (also at 2048x1536), (c) the logo
 // animation, (d) both decks' records playing (also at 2048x1536, scale 2). No other program draws this tree, so each figure is also given
 // as a multiple of a floor measured in the same run: one cairo_paint of a
-// flat frame-sized image into a frame-sized surface.
+// flat frame-sized image into a frame-sized surface. Beside them, the memory
+// the screen keeps after 100 loads with covers and waveforms on both decks.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,12 +22,17 @@
 #include "Classes/DeckScreens/MXTMainViewController.h"
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/Model/MXModel.h"
+#include "Classes/Model/SongProcessor.h"
 #include "Classes/Themes/MXTThemeManager.h"
 #include "Classes/Themes/ThemeClasses.h"
+#include "Classes/Tracks/QOTrack.h"
 #include "Classes/Widgets/MXTGLMetering.h"
+#include "Classes/Widgets/Turntable/MXTTurntableView.h"
+#include "Classes/Widgets/Turntable/MXTVinyl.h"
 #include "bench/FrameFloor.h"
 #include "platform/gl/GLDisplay.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/ProcessMemory.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/FrameClock.h"
 #include "platform/ui/ImageView.h"
@@ -284,6 +291,111 @@ void LogoAnimation(benchmark::State& state) {
     });
 }
 BENCHMARK(LogoAnimation)->Iterations(600)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A track whose cover is decoded afresh on every ask, as a file's is.
+class CoverTrack : public QOTrack {
+    MIXLO_OBJECT(CoverTrack)
+public:
+    explicit CoverTrack(int n) : n_(n) {}
+    Url URL() const override { return Url::fileURL("/nonexistent/track-" + std::to_string(n_) + ".wav"); }
+    Ref<Image> artworkImage() override {
+        const int n = n_;
+        return Image::draw({300, 300}, 2, [n](cairo_t* cr) {
+            cairo_set_source_rgb(cr, (n % 7) / 7.0, (n % 5) / 5.0, (n % 3) / 3.0);
+            cairo_paint(cr);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_arc(cr, 150, 150, 20 + n % 100, 0, 2 * M_PI);
+            cairo_fill(cr);
+        });
+    }
+
+private:
+    int n_;
+};
+MIXLO_DEFINE_CLASS(CoverTrack, QOTrack) {}
+
+constexpr std::size_t kWaveformBytes = 4096;
+constexpr std::size_t kCoverBytes = 600 * 600 * 4;
+
+// One load on `deck`: a new song for a track with a cover, then its waveform
+// as the analysis hands it over.
+void loadWithCover(Turntable& deck, int n) {
+    deck.setSongTrack(Value(make<CoverTrack>(n)));
+    Data waveform(kWaveformBytes);
+    for (std::size_t i = 0; i < waveform.size(); ++i) waveform[i] = std::uint8_t((i * 37 + std::size_t(n)) % 256);
+    if (auto processor = deck.song()->valueForKeyPath("processors.waveInfo").objectAs<SongProcessor>())
+        processor->setProcessedAnalyzeInfo(Value(Dictionary{{"lowRateWaveSamples", Value(waveform)}}));
+}
+
+// Memory held after many loads: 100 loads on both decks of the shown screen,
+// each with its cover and waveform composed into the record, after 10 loads
+// of warm-up. The growth of the resident set (malloc_trim'd before each
+// reading, so what the allocator merely caches is not counted) against one
+// load's inputs on both decks (two covers' pixels and waveforms), the floor
+// of what a leak of one load would add.
+void DeckLoadsMemory(benchmark::State& state) {
+    registerThemeClasses();
+    MXTThemeManager::setSharedManager(make<MXTThemeManager>());
+    MXTThemeManager::sharedManager().restoreTheme();
+    DeckScreen deck({1280, 800}, 1);
+    MXModel& model = MXModel::sharedMXModel();
+    Turntable* decks[2] = {model.turntable1().get(), model.turntable2().get()};
+    MXTVinyl* vinyls[2] = {};
+    for (int d = 0; d < 2; ++d)
+        if (auto* controller = deck.screen->turntableViewController(d + 1))
+            if (auto* view = dynamic_cast<MXTTurntableView*>(controller->turntableView()))
+                vinyls[d] = view->rotatingVinyl();
+    if (!vinyls[0] || !vinyls[1]) {
+        state.SkipWithError("the screen shows no records: no real work would be measured");
+        MXTThemeManager::setSharedManager(nullptr);
+        return;
+    }
+    int n = 0;
+    auto loads = [&](int count) {
+        for (int k = 0; k < count; ++k, ++n) {
+            for (Turntable* t : decks) loadWithCover(*t, n);
+            MXTVinyl::waitForCompositions();
+            RunLoop::main().runOnce();  // the pictures come back to the records
+            deck.frame([](int) {}, n);
+        }
+    };
+    auto residentKiB = [] {
+        malloc_trim(0);
+        auto memory = ProcessMemory::read();
+        return memory ? double(memory->residentKiB) : -1.0;
+    };
+    double before = 0, after = 0;
+    std::uint64_t composed = 0;
+    for (auto _ : state) {
+        loads(10);
+        before = residentKiB();
+        const std::uint64_t composed0 = vinyls[0]->currentImageNumber() + vinyls[1]->currentImageNumber();
+        loads(100);
+        after = residentKiB();
+        composed = vinyls[0]->currentImageNumber() + vinyls[1]->currentImageNumber() - composed0;
+    }
+    const bool coverShown = vinyls[0]->artwork() && vinyls[1]->artwork();
+    for (Turntable* t : decks) t->unload();
+    MXTThemeManager::setSharedManager(nullptr);
+    if (before < 0 || after < 0) {
+        state.SkipWithError("the resident set could not be read");
+        return;
+    }
+    // Each load asks each record for a new composition (the cover, then the waveform).
+    if (composed < 200 || !coverShown) {
+        state.SkipWithError(("the records composed " + std::to_string(composed) + " times for 200 loads" +
+                             (coverShown ? "" : ", without a cover"))
+                                .c_str());
+        return;
+    }
+    const double growthMB = (after - before) / 1024;
+    state.counters["rss_growth_MB"] = growthMB;
+    state.counters["rss_growth_KiB"] = after - before;
+    state.counters["rss_MB"] = after / 1024;
+    state.counters["compositions"] = double(composed);
+    state.counters["growth_x_one_load"] = growthMB * 1024 * 1024 / double(2 * (kCoverBytes + kWaveformBytes));
+}
+BENCHMARK(DeckLoadsMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 // One stereo meter frame at scale 2: a 50x98-point meter (100x196 pixels)
 // drawn with the shipped LED images over a backdrop, then read back into its
