@@ -8,12 +8,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/NullAudioDevice.h"
+#include "platform/runtime/RunLoop.h"
 
 namespace mixlo::bench {
 
@@ -79,5 +82,28 @@ private:
     std::atomic<std::uint64_t> rendered_{0};
     std::atomic<std::uint64_t> silent_{0};
 };
+
+// Runs the main loop's posted blocks and timers until `until`.
+inline void pumpUntil(std::chrono::steady_clock::time_point until) {
+    using Clock = std::chrono::steady_clock;
+    for (;;) {
+        RunLoop::main().runOnce();
+        const auto now = Clock::now();
+        if (now >= until) return;
+        std::this_thread::sleep_for(std::min<Clock::duration>(until - now, std::chrono::microseconds(250)));
+    }
+}
+
+// Runs the main loop until the device has rendered `slices`; false after `seconds`.
+inline bool pumpUntilRendered(const TappedNullDevice& device, std::uint64_t slices, double seconds = 1.0) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    while (device.slicesRendered() < slices) {
+        if (Clock::now() > deadline) return false;
+        pumpUntil(Clock::now() + std::chrono::microseconds(250));
+    }
+    return true;
+}
 
 }  // namespace mixlo::bench

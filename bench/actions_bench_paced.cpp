@@ -45,6 +45,8 @@ namespace {
 
 using namespace mixlo;
 using Clock = std::chrono::steady_clock;
+using bench::pumpUntil;
+using bench::pumpUntilRendered;
 using bench::TappedNullDevice;
 
 constexpr std::uint64_t kSlice = TappedNullDevice::kSliceFrames;
@@ -55,26 +57,6 @@ double setting(const char* name, double fallback) {
     const char* text = std::getenv(name);
     const double value = text ? std::atof(text) : 0.0;
     return value > 0.0 ? value : fallback;
-}
-
-// Runs the main loop's posted blocks and timers until `until`.
-void pumpUntil(Clock::time_point until) {
-    for (;;) {
-        RunLoop::main().runOnce();
-        const auto now = Clock::now();
-        if (now >= until) return;
-        std::this_thread::sleep_for(std::min<Clock::duration>(until - now, std::chrono::microseconds(250)));
-    }
-}
-
-// Runs the main loop until the device has rendered `slices`; false after a second.
-bool pumpUntilRendered(const TappedNullDevice& device, std::uint64_t slices) {
-    const auto deadline = Clock::now() + std::chrono::seconds(1);
-    while (device.slicesRendered() < slices) {
-        if (Clock::now() > deadline) return false;
-        pumpUntil(Clock::now() + std::chrono::microseconds(250));
-    }
-    return true;
 }
 
 // Waits until the last few slices played straight (nothing left over from the

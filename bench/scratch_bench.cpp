@@ -42,6 +42,8 @@ namespace {
 
 using namespace mixlo;
 using Clock = std::chrono::steady_clock;
+using bench::pumpUntil;
+using bench::pumpUntilRendered;
 using bench::TappedNullDevice;
 using test::ClickFixture;
 
@@ -54,31 +56,13 @@ constexpr double kMoveSeconds = kAngle * 0.4 * kSecondsPerCount;  // the delegat
 constexpr double kNear = 0.005;
 constexpr std::uint64_t kBefore = 2;  // slices before the move kept for the held position
 
-void pumpUntil(Clock::time_point until) {
-    for (;;) {
-        RunLoop::main().runOnce();
-        const auto now = Clock::now();
-        if (now >= until) return;
-        std::this_thread::sleep_for(std::min<Clock::duration>(until - now, std::chrono::microseconds(250)));
-    }
-}
-
-bool pumpUntilRendered(const TappedNullDevice& device, std::uint64_t slices) {
-    const auto deadline = Clock::now() + std::chrono::seconds(2);
-    while (device.slicesRendered() < slices) {
-        if (Clock::now() > deadline) return false;
-        pumpUntil(Clock::now() + std::chrono::microseconds(250));
-    }
-    return true;
-}
-
 // Waits until the record has stood still for the last eight slices; the held
 // ramp value, or NaN after three seconds.
 float waitHeld(const TappedNullDevice& device, std::vector<float>& heard) {
     constexpr std::uint64_t kSteady = 8;
     const auto deadline = Clock::now() + std::chrono::seconds(3);
     for (std::uint64_t last = device.slicesRendered() + kSteady; Clock::now() < deadline; ++last) {
-        if (!pumpUntilRendered(device, last) || !device.copy(last - kSteady, last, heard)) continue;
+        if (!pumpUntilRendered(device, last, 2.0) || !device.copy(last - kSteady, last, heard)) continue;
         const float held = heard.back();
         if (held > 0.0f && std::all_of(heard.begin(), heard.end(), [held](float v) { return v == held; })) return held;
     }
@@ -114,7 +98,8 @@ Heard measure(const TappedNullDevice& device, double gain, int calls, std::mt199
         // the whole approach fits in the tap's ring.
         std::size_t changed = 0, near = 0, scanned = kBefore * kSlice;
         for (std::uint64_t span : {16u, 64u, 400u}) {
-            if (!pumpUntilRendered(device, first + span) || !device.copy(first - kBefore, first + span, heard)) break;
+            if (!pumpUntilRendered(device, first + span, 2.0) || !device.copy(first - kBefore, first + span, heard))
+                break;
             for (std::size_t i = scanned; i < heard.size() && !near; ++i) {
                 const double at = seconds(heard[i]);
                 if (!changed && std::fabs(at - held) * kSessionSampleRate > 1.0) changed = i;
@@ -159,7 +144,7 @@ void ScratchLatency(benchmark::State& state) {
         if (failed.empty()) {
             rig.playAt(5.0);
             const std::uint64_t from = device->slicesRendered() + 20;
-            if (pumpUntilRendered(*device, from + 4) && device->copy(from, from + 4, heard))
+            if (pumpUntilRendered(*device, from + 4, 2.0) && device->copy(from, from + 4, heard))
                 gain = ClickFixture::gainOfRamp(heard, 0, 4 * kSlice - 1);
             if (!(gain > 0.1)) failed = "no straight play to measure the path's gain on";
         }
