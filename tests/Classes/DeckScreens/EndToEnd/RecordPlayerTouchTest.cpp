@@ -9,11 +9,14 @@
 #include "Classes/DeckScreens/DeckScreenClasses.h"
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
+#include "Classes/Model/Bindings/BindingClasses.h"
+#include "Classes/Model/Transformers/TransformerClasses.h"
 #include "platform/gl/GLDisplay.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/FrameClock.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Slider.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/RenderedEngine.h"
 #include "tests/support/TestAudioFile.h"
@@ -31,6 +34,8 @@ protected:
         UserDefaults::standard().setObject(Value(false), "QOLimiterEnabled");
         RenderedEngine::SetUp();
         registerDeckScreenClasses();
+        registerTransformerClasses();  // the shipped widgets' bindings
+        registerBindingClasses();
         ClassRegistry::shared().registerClass(QOMidiModel::staticClassInfo());
         setScreenScale(1);
         FrameClock::setMain(&frames_);
@@ -114,6 +119,34 @@ TEST_F(RecordPlayerTouchTest, ASecondFingerHoldsTheModifierUntilItLifts) {
     EXPECT_FALSE(actions.modifier());
     window_->dispatchTouch(1, TouchPhase::Ended, onRecord(180, 60));
     EXPECT_FALSE(model.turntable1()->isHandOnTurntable());
+}
+
+TEST_F(RecordPlayerTouchTest, TheTempoSliderAtTheTopTurnsTheRecordTenPercentFaster) {
+    auto* slider = dynamic_cast<Slider*>(screen_->turntableViewController(1)->view()->viewWithTag(403));
+    ASSERT_NE(slider, nullptr);
+    // From the knob to well above the slider's top, in window points.
+    const Rect thumb = slider->thumbRect();
+    const Point knob =
+        slider->convertPoint({thumb.origin.x + thumb.size.width / 2, thumb.origin.y + thumb.size.height / 2}, nullptr);
+    const Point corners[] = {
+        slider->convertPoint({0, 0}, nullptr),
+        slider->convertPoint({slider->bounds().size.width, slider->bounds().size.height}, nullptr)};
+    const double top = std::min(corners[0].y, corners[1].y) - 100;
+    window_->dispatchTouch(1, TouchPhase::Began, knob);
+    for (int step = 1; step <= 10; ++step)
+        window_->dispatchTouch(1, TouchPhase::Moved, {knob.x, knob.y + (top - knob.y) * step / 10});
+    window_->dispatchTouch(1, TouchPhase::Ended, {knob.x, top});
+    Ref<Turntable> deck = model.turntable1();
+    EXPECT_NEAR(deck->masterSpeed(), 1.10f, 1e-4f) << "the top of the registered range";
+
+    // Playing, the drawn record turns 200° per second of audio: 220° per second of clock.
+    deck->setIsPlaying(true);
+    run(0.2);
+    MXScratchingInterface& record = *screen_->turntableViewController(1)->turntableView();
+    const double from = record.vinylRotation();
+    run(0.5);
+    const double turned = std::remainder(record.vinylRotation() - from, 360.0);
+    EXPECT_NEAR(std::abs(turned) / 0.5, 220, 2);
 }
 
 TEST_F(RecordPlayerTouchTest, ALoadingDeckTakesNoScratchButOneBegunBeforeStillEndsOnTheLift) {
