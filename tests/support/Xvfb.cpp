@@ -39,7 +39,7 @@ bool insideXvfb() {
     std::string output;
     for (int attempt = 0; attempt < 3; ++attempt) {
         pid_t pid =
-            spawnProcess({"xvfb-run", "-a", "-s", "-screen 0 1600x1200x24", self, filter}, {log, "", false}, env);
+            spawnProcess({"xvfb-run", "-a", "-s", "-screen 0 2560x1600x24", self, filter}, {log, "", false}, env);
         if (pid <= 0) {
             ADD_FAILURE() << "xvfb-run could not be started";
             return false;

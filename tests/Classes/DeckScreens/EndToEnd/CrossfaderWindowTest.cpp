@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The landscape screen's crossfader in an SDL window on a private X server,
-// bound to the application's action model: a pointer drag of its knob moves
-// the mixer's crossfade to the value under the pointer, and a press far from
-// the knob cuts. At scale 1: the private server's screen is smaller than the
-// window at scale 2.
+// The landscape screen in an SDL window on a private X server, bound to the
+// application's action model, at scales 1 and 2: a pointer drag of the
+// crossfader's knob moves the mixer's crossfade to the value under the
+// pointer, and a press far from the knob cuts; the right button during a drag
+// on a record holds the modifier.
 #include <string>
 
 #include "Classes/App/AllClasses.h"
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
+#include "Classes/Midi/ActionModel/QOMidiModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Mixer.h"
+#include "Classes/Model/Song.h"
 #include "Classes/Widgets/MXTMixerSlider.h"
 #include "platform/gl/GLDisplay.h"
 #include "tests/platform/ui/ShownWindow.h"
@@ -20,41 +22,56 @@ namespace {
 
 float crossfade() { return MXModel::sharedMXModel().mixer()->masterCrossfade(); }
 
+// The landscape screen filling a shown window. The window opens centred by
+// its size in points, so at scale 2 it would run off the screen's bottom
+// right: it is moved to the screen's corner first.
+Ref<MXTLandscapeViewController> showScreen(ShownWindow& shown) {
+    shown.xdotool("windowmove --sync " + shown.xid + " 0 0");
+    auto screen = make<MXTLandscapeViewController>();
+    screen->view()->setFrame(shown.window->bounds());
+    shown.window->addSubview(Ref<View>(screen->view()));
+    screen->beginAppearanceTransition(true, false);
+    screen->endAppearanceTransition();
+    // The screen keeps animating (the library buttons glow): a while of frames, not a settled window.
+    RunLoop::main().runUntil([] { return false; }, 0.5);
+    return screen;
+}
+void hideScreen(MXTLandscapeViewController& screen) {
+    screen.beginAppearanceTransition(false, false);
+    screen.endAppearanceTransition();
+    screen.view()->removeFromSuperview();
+}
+// Window pixels of a point of a view, as xdotool takes them.
+std::string pixels(View& view, Point p, double scale) {
+    const Point w = view.convertPoint(p, nullptr);
+    return std::to_string(int(w.x * scale)) + " " + std::to_string(int(w.y * scale));
+}
+
 TEST(CrossfaderWindow, ADraggedKnobReadsThePointerAndAFarPressCuts) {
     if (!insideXvfb()) return;
     GLDisplay::preferSoftwareRendering();
     EngineTestHome home;
     registerAllClasses();
-    {
-        const double scale = 1;
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
         resetModel();
         MXModel::sharedMXModel().mixer()->setMasterCrossfade(0.5f);
         ShownWindow shown("Mixlo crossfader " + std::to_string(int(scale)), {1024, 768}, scale);
         ASSERT_TRUE(shown.window);
-        auto screen = make<MXTLandscapeViewController>();
-        screen->view()->setFrame(shown.window->bounds());
-        shown.window->addSubview(Ref<View>(screen->view()));
-        screen->beginAppearanceTransition(true, false);
-        screen->endAppearanceTransition();
-        // The screen keeps animating (the library buttons glow): a while of frames, not a settled window.
-        RunLoop::main().runUntil([] { return false; }, 0.5);
+        auto screen = showScreen(shown);
         ASSERT_GT(shown.backend->presentCount(), 0);
         auto* fader = dynamic_cast<MXTMixerSlider*>(screen->view()->viewWithTag(300));
         ASSERT_NE(fader, nullptr);
         const double width = fader->bounds().size.width;
-        // Window pixels of a point of the fader.
-        auto pixels = [&](Point p) {
-            const Point w = fader->convertPoint(p, nullptr);
-            return std::to_string(int(w.x * scale)) + " " + std::to_string(int(w.y * scale));
-        };
+        auto at = [&](Point p) { return pixels(*fader, p, scale); };
         const double y = fader->bounds().size.height / 2;
         const std::string window = " --sync --window " + shown.xid + " ";
 
         // The knob, at 0.5, dragged 60 pixels right.
         const double from = width * 0.5, to = from + 60 / scale;
-        shown.xdotool("mousemove" + window + pixels({from, y}) + " mousedown 1");
+        shown.xdotool("mousemove" + window + at({from, y}) + " mousedown 1");
         for (int step = 1; step <= 6; ++step)
-            shown.xdotool("mousemove" + window + pixels({from + (to - from) * step / 6, y}));
+            shown.xdotool("mousemove" + window + at({from + (to - from) * step / 6, y}));
         shown.xdotool("mouseup 1");
         // The value under the pointer: the knob's centre travels the width less the knob's.
         const double knob = fader->thumbRect().size.width;
@@ -64,17 +81,45 @@ TEST(CrossfaderWindow, ADraggedKnobReadsThePointerAndAFarPressCuts) {
 
         // A press far left of the knob (now right of the middle) holds the
         // crossfade just past the middle on the knob's side; the release opens it fully.
-        shown.xdotool("mousemove" + window + pixels({width * 0.1, y}) + " mousedown 1");
+        shown.xdotool("mousemove" + window + at({width * 0.1, y}) + " mousedown 1");
         EXPECT_FLOAT_EQ(crossfade(), 0.51f);
         EXPECT_TRUE(fader->cutControl()->isSelected());
         shown.xdotool("mouseup 1");
         EXPECT_FLOAT_EQ(crossfade(), 1.0f);
         EXPECT_FALSE(fader->cutControl()->isSelected());
 
-        screen->beginAppearanceTransition(false, false);
-        screen->endAppearanceTransition();
-        screen->view()->removeFromSuperview();
+        hideScreen(*screen);
     }
+}
+
+TEST(CrossfaderWindow, TheRightButtonDuringARecordDragHoldsTheModifier) {
+    if (!insideXvfb()) return;
+    GLDisplay::preferSoftwareRendering();
+    EngineTestHome home;
+    registerAllClasses();
+    resetModel();
+    const double scale = 2;
+    ShownWindow shown("Mixlo record", {1024, 768}, scale);
+    ASSERT_TRUE(shown.window);
+    auto screen = showScreen(shown);
+    MXModel::sharedMXModel().turntable1()->song()->setLoadingSuccess(true);  // a song on deck 1
+    MXScratchingInterface& record = *screen->turntableViewController(1)->turntableView();
+    ASSERT_EQ(record.songLoadingStatus(), 1);
+    const Point c = record.vinylCenter();
+    const std::string window = " --sync --window " + shown.xid + " ";
+    QOMidiModel& actions = QOMidiModel::applicationMidiModel();
+
+    shown.xdotool("mousemove" + window + pixels(record, {c.x - 60, c.y}, scale) + " mousedown 1");
+    EXPECT_EQ(record.scratchingStatus(), 0) << "the left button scratches";
+    shown.xdotool("mousemove" + window + pixels(record, {c.x - 50, c.y - 30}, scale));
+    EXPECT_FALSE(actions.modifier());
+    shown.xdotool("mousedown 3");
+    EXPECT_TRUE(actions.modifier()) << "a second finger";
+    shown.xdotool("mouseup 3");
+    EXPECT_FALSE(actions.modifier());
+    shown.xdotool("mouseup 1");
+    EXPECT_EQ(record.scratchingStatus(), 2);
+    hideScreen(*screen);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "Classes/DeckScreens/DeckScreenClasses.h"
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
 #include "Classes/DeckScreens/MXTMainViewController.h"
+#include "Classes/Midi/ActionModel/QOMidiModel.h"
 #include "platform/gl/GLDisplay.h"
+#include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/SharedInstance.h"
 #include "platform/ui/FrameClock.h"
 #include "platform/ui/Screen.h"
@@ -22,6 +24,9 @@ protected:
         GLDisplay::preferSoftwareRendering();
         RenderedEngine::SetUp();
         registerDeckScreenClasses();
+        // The screen makes the shared action binding once per program: with
+        // the action model's class known, as in the application.
+        ClassRegistry::shared().registerClass(QOMidiModel::staticClassInfo());
         // The root controller reaches the engine as the application's shared
         // audio controller, through what the application installs.
         Ref<MXTAudioController> engine = controller;

@@ -9,13 +9,17 @@
 #include "Classes/DeckScreens/DeckScreenClasses.h"
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
+#include "Classes/Model/Bindings/BindingClasses.h"
+#include "Classes/Model/Transformers/TransformerClasses.h"
 #include "platform/gl/GLDisplay.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/FrameClock.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Slider.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/RenderedEngine.h"
+#include "tests/support/TestAudioFile.h"
 
 namespace mixlo::test {
 namespace {
@@ -30,6 +34,8 @@ protected:
         UserDefaults::standard().setObject(Value(false), "QOLimiterEnabled");
         RenderedEngine::SetUp();
         registerDeckScreenClasses();
+        registerTransformerClasses();  // the shipped widgets' bindings
+        registerBindingClasses();
         ClassRegistry::shared().registerClass(QOMidiModel::staticClassInfo());
         setScreenScale(1);
         FrameClock::setMain(&frames_);
@@ -57,6 +63,14 @@ protected:
         const Point c = record.convertPoint(record.vinylCenter(), nullptr);
         const double a = degrees * std::numbers::pi / 180;
         return {c.x + radius * std::cos(a), c.y + radius * std::sin(a)};
+    }
+    // A window point on deck 1's arm circle turned `degrees` clockwise about the arm's pivot.
+    Point onArm(double degrees) const {
+        MXScratchingInterface& record = *screen_->turntableViewController(1)->turntableView();
+        const Point pivot = record.configuration()->needleCenter(), grab = record.needleClickableCenter();
+        const double a = degrees * std::numbers::pi / 180, dx = grab.x - pivot.x, dy = grab.y - pivot.y;
+        return record.convertPoint(
+            {pivot.x + dx * std::cos(a) - dy * std::sin(a), pivot.y + dx * std::sin(a) + dy * std::cos(a)}, nullptr);
     }
     // The file position heard at an output time, from the ramp's value and the mix's gain.
     double heardAt(double seconds) const { return sampleAt(seconds) / gain_; }
@@ -105,6 +119,124 @@ TEST_F(RecordPlayerTouchTest, ASecondFingerHoldsTheModifierUntilItLifts) {
     EXPECT_FALSE(actions.modifier());
     window_->dispatchTouch(1, TouchPhase::Ended, onRecord(180, 60));
     EXPECT_FALSE(model.turntable1()->isHandOnTurntable());
+}
+
+TEST_F(RecordPlayerTouchTest, TheTempoSliderAtTheTopTurnsTheRecordTenPercentFaster) {
+    auto* slider = dynamic_cast<Slider*>(screen_->turntableViewController(1)->view()->viewWithTag(403));
+    ASSERT_NE(slider, nullptr);
+    // From the knob to well above the slider's top, in window points.
+    const Rect thumb = slider->thumbRect();
+    const Point knob =
+        slider->convertPoint({thumb.origin.x + thumb.size.width / 2, thumb.origin.y + thumb.size.height / 2}, nullptr);
+    const Point corners[] = {
+        slider->convertPoint({0, 0}, nullptr),
+        slider->convertPoint({slider->bounds().size.width, slider->bounds().size.height}, nullptr)};
+    const double top = std::min(corners[0].y, corners[1].y) - 100;
+    window_->dispatchTouch(1, TouchPhase::Began, knob);
+    for (int step = 1; step <= 10; ++step)
+        window_->dispatchTouch(1, TouchPhase::Moved, {knob.x, knob.y + (top - knob.y) * step / 10});
+    window_->dispatchTouch(1, TouchPhase::Ended, {knob.x, top});
+    Ref<Turntable> deck = model.turntable1();
+    EXPECT_NEAR(deck->masterSpeed(), 1.10f, 1e-4f) << "the top of the registered range";
+
+    // Playing, the drawn record turns 200° per second of audio: 220° per second of clock.
+    deck->setIsPlaying(true);
+    run(0.2);
+    MXScratchingInterface& record = *screen_->turntableViewController(1)->turntableView();
+    const double from = record.vinylRotation();
+    run(0.5);
+    const double turned = std::remainder(record.vinylRotation() - from, 360.0);
+    EXPECT_NEAR(std::abs(turned) / 0.5, 220, 2);
+}
+
+TEST_F(RecordPlayerTouchTest, ALoadingDeckTakesNoScratchButOneBegunBeforeStillEndsOnTheLift) {
+    Ref<Turntable> deck = model.turntable1();
+    MXScratchingInterface& record = *screen_->turntableViewController(1)->turntableView();
+    const std::string other = (home.dir() / "other.wav").string();
+    writeRamp(other, 2, kRampPerSecond);
+    auto beginLoad = [&] {  // as the song loader begins one
+        deck->setLoading(true);
+        deck->song()->setLoadingSuccess(false);
+        deck->song()->setURL(Value(Url::fileURL(other)));
+        ASSERT_EQ(record.songLoadingStatus(), 2);
+    };
+    struct Case {
+        const char* name;
+        bool loadFirst;
+    };
+    for (const Case& c : {Case{"touched while loading", true}, Case{"loaded while held", false}}) {
+        load(1, (home.dir() / "ramp.wav").string());
+        run(0.02);
+        ASSERT_EQ(record.songLoadingStatus(), 1) << c.name;
+        if (c.loadFirst) beginLoad();
+        window_->dispatchTouch(1, TouchPhase::Began, onRecord(180, 60));
+        EXPECT_EQ(deck->isHandOnTurntable(), !c.loadFirst) << c.name;
+        if (!c.loadFirst) beginLoad();
+        window_->dispatchTouch(1, TouchPhase::Moved, onRecord(200, 60));
+        window_->dispatchTouch(1, TouchPhase::Ended, onRecord(200, 60));
+        EXPECT_FALSE(deck->isHandOnTurntable()) << c.name << ": the lift lets go";
+        EXPECT_EQ(record.scratchingStatus(), 2) << c.name;
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return deck->song()->loadingSuccess(); }, 10.0));
+    }
+}
+
+TEST_F(RecordPlayerTouchTest, TheDraggedArmSetsTheStartAndTheStartedDeckIsHeardFromThere) {
+    // A stopped 200-s song at 50 s; a lower rate keeps the file small.
+    constexpr double kSongSeconds = 200, kPerSecond = 0.5 / kSongSeconds;
+    const std::string path = (home.dir() / "long-ramp.wav").string();
+    std::string error;
+    ASSERT_TRUE(writeAudioFile(
+        path, {11025, 2}, 11025 * 200,
+        [](std::int64_t i, float* f) { f[0] = f[1] = static_cast<float>(kPerSecond * double(i) / 11025); }, &error))
+        << error;
+    load(1, path);
+    Ref<Turntable> deck = model.turntable1();
+    run(0.1);  // the load settles
+    deck->setIsPlaying(false);
+    deck->setStartPosition(50);
+    run(0.1);
+    ASSERT_NEAR(deck->currentAudioTime(), 50, 0.01);
+
+    // Half the arm's sweep is half the song: 150 s, synchronized with the record's angle.
+    const Point grab = onArm(0), turned = onArm(13.5);  // the arm's circle follows the drag
+    window_->dispatchTouch(1, TouchPhase::Began, grab);
+    EXPECT_TRUE(deck->isNeedleDragged());
+    EXPECT_FALSE(deck->isHandOnTurntable()) << "the arm, not the record";
+    window_->dispatchTouch(1, TouchPhase::Moved, turned);
+    EXPECT_NEAR(deck->needlePosition(), 150.8, 0.01);
+    run(0.05);
+    window_->dispatchTouch(1, TouchPhase::Ended, turned);
+    EXPECT_FALSE(deck->isNeedleDragged());
+    EXPECT_NEAR(deck->startPosition(), 150.8, 0.01);
+
+    deck->setIsPlaying(true);
+    const double started = now();
+    run(0.6);
+    const double gain = (sampleAt(started + 0.55) - sampleAt(started + 0.25)) / 0.3;
+    ASSERT_GT(gain, 0.5 * kPerSecond);
+    EXPECT_NEAR(sampleAt(started + 0.5) / gain - 0.5, 150.8, 0.02) << "heard from the drop";
+}
+
+TEST_F(RecordPlayerTouchTest, AnArmDragAcrossThePivotsAxisMovesTheTimeByTheWrappedAngleOnly) {
+    MXScratchingInterface& record = *screen_->turntableViewController(1)->turntableView();
+    const Point pivot = record.configuration()->needleCenter();
+    Ref<Turntable> deck = model.turntable1();
+    deck->setStartPosition(0.5);
+    run(0.05);
+    auto at = [&](double degrees) {
+        const double a = degrees * std::numbers::pi / 180;
+        return record.convertPoint({pivot.x + 60 * std::cos(a), pivot.y + 60 * std::sin(a)}, nullptr);
+    };
+    window_->dispatchTouch(1, TouchPhase::Began, record.convertPoint(record.needleClickableCenter(), nullptr));
+    ASSERT_TRUE(deck->isNeedleDragged());
+    // The arm hangs below its pivot: a swing up to the axis is a turn back of
+    // more than the sweep (the start), and the crossing only 2° more.
+    for (double degrees : {1.0, 359.0}) {
+        window_->dispatchTouch(1, TouchPhase::Moved, at(degrees));
+        EXPECT_LT(deck->needlePosition(), 2) << degrees << "°: not a turn of 358° to the song's end";
+    }
+    window_->dispatchTouch(1, TouchPhase::Ended, at(359));
+    EXPECT_FALSE(deck->isNeedleDragged());
 }
 
 }  // namespace
