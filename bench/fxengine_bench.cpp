@@ -394,6 +394,33 @@ const std::vector<PeerCase>& peerCases() {
          false},
         {"stretcher at 1.5 vs sox pitch", {"", 4, {0.0f, 0.7f, 0.2f, 0.75f}, {{0, 0}}, false, 0}, " pitch 702", false},
         {"stretcher at 1.5 vs rubberband", {"", 4, {0.0f, 0.7f, 0.2f, 0.75f}, {{0, 0}}, false, 0}, "-p 7.02", true},
+        {"beat stretcher vs sox tempo 1.5",
+         {"", 4, {0.0f, 0.7f, 0.2f, 0.75f}, {{0, 0}}, false, 0},
+         " tempo 1.5",
+         false},
+        {"reverb vs sox reverb -w", {"", 26, {0.5f, 0.5f, 1.0f, 0.0f}, {}, false, 0}, " reverb -w 50 50 100", false},
+        // sox sweeps its phaser by itself: ours sweeps its phase with the LFOs, at its fewest stages.
+        {"phaser vs sox phaser",
+         {"", 14, {0.5f, 0.5f, 1.0f, 0.5f}, {{0, 0}}, true, 0},
+         " phaser 0.8 0.74 3 0.4 0.5 -t",
+         false},
+        // Both delays free at one beat of 120 BPM (500 ms), feedback 0.5, against sox's line alone
+        // (its output gain lowered only to keep it from warning of saturation).
+        {"reverse delay vs sox echo",
+         {"", 21, {1.0f, 1.0f, 0.5f, 0.5f}, {{0, 2}, {1, 2}}, false, 0},
+         " echo 1 0.6 500 0.5",
+         false},
+        {"pitch delay vs sox echo",
+         {"", 11, {0.0f, 0.0f, 0.5f, 0.5f}, {{0, 2}, {1, 2}}, false, 0},
+         " echo 1 0.6 500 0.5",
+         false},
+        // A 153 Hz sine ("Lo" 0.5) on the amplitude, against sox's sine amplitude modulation.
+        {"ringer vs sox synth sine amod",
+         {"", 8, {0.5f, 0.0f, 0.0f, 0.0f}, {{0, 1}}, false, 0},
+         " synth sine amod 153",
+         false},
+        // Free 250 ms segments (4 Hz), against a full-depth 4 Hz tremolo.
+        {"stutter vs sox tremolo", {"", 9, {0.503f, 0.5f, 0.5f, 0.5f}, {{0, 2}}, false, 0}, " tremolo 4 100", false},
     };
     return cases;
 }
@@ -432,6 +459,6 @@ void BM_EngineEffectAgainstPeer(benchmark::State& state) {
         state.counters["ratio_ours_to_peer"] = ours / std::max(peer - decode, 1e-9);
     }
 }
-BENCHMARK(BM_EngineEffectAgainstPeer)->ArgName("case")->DenseRange(0, 6)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineEffectAgainstPeer)->ArgName("case")->DenseRange(0, 13)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
