@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -137,7 +138,9 @@ MediaIndex::~MediaIndex() {
     if (writerThread_.joinable()) writerThread_.join();
 }
 
-void MediaIndex::beginWork() { pending_.fetch_add(1); }
+void MediaIndex::beginWork() {
+    if (pending_.fetch_add(1) == 0) busySince_.store(monotonicSeconds());
+}
 
 void MediaIndex::endWork() {
     if (pending_.fetch_sub(1) == 1) {
@@ -212,7 +215,9 @@ void MediaIndex::writerLoop() {
         if (changed) changedSinceNotice_ = true;
         for (int i = 0; i < done; ++i) endWork();
         double now = monotonicSeconds();
-        if (changedSinceNotice_ && (pending_.load() == 0 || now - lastNotice_ >= kNoticeInterval)) sendChangeNotice();
+        if (changedSinceNotice_ &&
+            (pending_.load() == 0 || now - std::max(lastNotice_, busySince_.load()) >= kNoticeInterval))
+            sendChangeNotice();
     }
 }
 

@@ -152,6 +152,9 @@ private:
     std::function<void()> changeHandler_;
     bool changedSinceNotice_ = false;  // writer thread
     double lastNotice_ = 0;            // writer thread
+    // When the index last went from idle to busy: a long run of work sends
+    // its first notice a full interval after it began, not at its first commit.
+    std::atomic<double> busySince_{0};
 
     std::mutex scanMutex_;
     std::condition_variable scanReady_;

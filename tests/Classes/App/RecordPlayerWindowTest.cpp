@@ -147,6 +147,18 @@ TEST_F(RecordPlayerWindow, TheGivenFileLandsWithItsCoverTurnsWithTheTrackAndFoll
                         << readTextFile(folder_ / "out");
     ASSERT_TRUE(landed);
 
+    // The deck starts once the arm is down, which a loaded machine delays:
+    // wait until the record is seen turning before timing it.
+    std::optional<double> previous = redAngle(first.image);
+    mixlo::test::waitFor(
+        [&] {
+            const auto now = redAngle(capture().image);
+            const bool turning = now && previous && std::abs(wrapped(*now - *previous)) > 2;
+            previous = now;
+            return turning;
+        },
+        3.0, 0.1);
+
     // Turning with the track: two captures Δt apart, 200·Δt degrees (± 15),
     // where Δt is known to within the two xwd calls' spans.
     Capture a = capture();
