@@ -61,7 +61,7 @@ TEST(NoClicks, SwitchingOnAndOffIsNoLouderUpTopThanPlaying) {
     const float amplitude = 0.25f;
     // The measure tells a hard cut of the sine from its steady playing.
     {
-        std::vector<float> cut(44100);
+        std::vector<float> cut(test::kSecond);
         for (std::size_t i = 0; i < 22150; ++i)  // cut at a crest
             cut[i] = amplitude * static_cast<float>(std::sin(2 * M_PI * 110.0 * i / kRate));
         const std::vector<double> high = HighPass().run(cut);
@@ -94,7 +94,7 @@ TEST(NoClicks, SwitchingOnAndOffIsNoLouderUpTopThanPlaying) {
             offs.push_back(on + 66176 + (random() % 300) * 64);
             next = offs.back() + 8832;
         }
-        const std::size_t steadyFrom = ons[0] + 44100, steadyTo = steadyFrom + 88200;
+        const std::size_t steadyFrom = ons[0] + test::kSecond, steadyTo = steadyFrom + 2 * test::kSecond;
         bool wasRunning = false;
         for (std::size_t at = 0; at < total; at += 64) {
             for (std::size_t k = 0; k < ons.size(); ++k) {

@@ -17,7 +17,7 @@ namespace {
 // parameters, on and off every 1.5 s and host blocks of 1..4096 frames, at
 // three rates. Nothing allocates, frees or waits, and the output stays finite.
 TEST(EffectsRenderPath, NoAllocationLockOrFreeAtAnyRate) {
-    for (double rate : {44100.0, 48000.0, 96000.0}) {
+    for (double rate : {kSessionSampleRate, 48000.0, 96000.0}) {
         for (int id : {4, 13, 18, 20, 22, 23, 25, 27}) {
             SCOPED_TRACE(testing::Message() << "effect " << id << " at " << rate);
             PresetBody body = test::effectBody(id, {0.5f, 0.5f, 0.5f, 0.5f}, {});

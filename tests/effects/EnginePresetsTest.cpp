@@ -75,7 +75,10 @@ TEST(EnginePresets, FilterMachineKnobPicksThePattern) {
     struct Case {
         float knob;
         std::vector<std::size_t> boundaries;
-    } cases[] = {{0.0f, {11025, 44100, 55125, 66150, 77175, 88200}}, {0.4f, {22050, 44100, 66150, 88200}}};
+    } cases[] = {{0.0f,
+                  {test::kSecond / 4, test::kSecond, 5 * test::kSecond / 4, 3 * test::kSecond / 2,
+                   7 * test::kSecond / 4, 2 * test::kSecond}},
+                 {0.4f, {test::kSecond / 2, test::kSecond, 3 * test::kSecond / 2, 2 * test::kSecond}}};
     for (const Case& c : cases) {
         auto slot = shippedSlot(kShipped[0], c.knob);
         std::vector<float> out = test::renderSlot(*slot, test::noise(90000, 4, 0.3f, 0.2f));

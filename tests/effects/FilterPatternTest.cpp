@@ -52,7 +52,9 @@ TEST(FilterPattern, StepsFadeToExactZeroOnTheirBoundaries) {
         auto slot = test::loadedSlot(25, test::effectBody(25, {0.0f, 0.5f, 0.5f, 0.0f}, {{0, 0}, {1, c.lengthMode}}));
         const std::vector<std::size_t> ends = patternZeroBoundaries(c.bpm, c.lengthMode + 1);
         if (c.bpm == 120 && c.lengthMode == 0) {
-            EXPECT_EQ(ends, (std::vector<std::size_t>{11025, 44100, 55125, 66150, 77175, 88200}));
+            EXPECT_EQ(ends,
+                      (std::vector<std::size_t>{test::kSecond / 4, test::kSecond, 5 * test::kSecond / 4,
+                                                3 * test::kSecond / 2, 7 * test::kSecond / 4, 2 * test::kSecond}));
         }
         const std::vector<float> input = test::noise(ends.back() + 1000, 11, 0.3f, 0.2f);
         std::vector<float> out = test::renderSlot(*slot, input, c.bpm, 100);
@@ -95,9 +97,9 @@ TEST(FilterPattern, PatternVariationsRemapMovesAndTheLastStepEndsOnTheBar) {
     // The pattern's bar follows the length multiplier at once, whatever tempo changes came before.
     fx->setParameterMode(1, 1);
     fx->updateTempoBuffers(true);
-    EXPECT_EQ(fx->barLength(), 2 * 88200.0);
+    EXPECT_EQ(fx->barLength(), 4 * test::kRate);
     fx->setParameterMode(1, 0);
-    EXPECT_EQ(fx->barLength(), 88200.0);
+    EXPECT_EQ(fx->barLength(), 2 * test::kRate);
     // Modes outside the lists change nothing.
     for (int index = 0; index < 4; ++index) {
         std::uint32_t before = fx->getParameterMode(index);

@@ -9,6 +9,7 @@
 #include "effects/TQMetalAmpWhirlon.h"
 #include "effects/TQSystemInfo.h"
 #include "tests/effects/EffectsTestSupport.h"
+#include "tests/support/TestSignals.h"
 
 namespace mixlo {
 namespace {
@@ -35,12 +36,6 @@ struct Amp {
         }
     }
 };
-
-std::vector<float> sine(double hz, double amplitude, std::size_t frames) {
-    std::vector<float> x(frames);
-    for (std::size_t i = 0; i < frames; ++i) x[i] = static_cast<float>(amplitude * std::sin(2 * M_PI * hz * i / kRate));
-    return x;
-}
 
 Complex component(const std::vector<float>& y, double hz, std::size_t from) {
     Complex sum = 0;
@@ -85,7 +80,7 @@ TEST(MetalAmp, SmallSignalsFollowTheChain) {
         for (int k = 0; k < 20; ++k) {
             const double hz = 60.0 * std::pow(200.0, k / 19.0);
             Amp amp({0.0f, static_cast<float>(l[0]), static_cast<float>(l[1]), static_cast<float>(l[2])});
-            std::vector<float> left = sine(hz, 0.001, 12000), right = left;
+            std::vector<float> left = test::sine(hz, 12000, 0.001f), right = left;
             amp.run(left, right);
             const double db = 20 * std::log10(std::abs(component(left, hz, 4000)) / 0.001);
             EXPECT_NEAR(db, chainDb(l[0], l[1], l[2], hz), 0.5) << l[0] << " " << l[1] << " " << l[2] << " at " << hz;
@@ -105,7 +100,8 @@ TEST(MetalAmp, DistortionRisesWithDrive) {
     double last = -1;
     for (float drive : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) {
         Amp amp({drive, 0.5f, 0.5f, 0.5f});
-        std::vector<float> left = sine(1000, std::pow(10.0, -12.0 / 20), 44100), right = left;
+        std::vector<float> left = test::sine(1000, test::kSecond, static_cast<float>(std::pow(10.0, -12.0 / 20))),
+                           right = left;
         amp.run(left, right);
         double harmonics = 0;
         for (int h = 2; h <= 10; ++h) harmonics += std::norm(component(left, 1000.0 * h, 22050));
@@ -131,7 +127,7 @@ TEST(MetalAmp, HardAndEvilLimitsHoldTheInputEnvelope) {
     for (std::uint32_t limiter : {2u, 3u}) {
         Amp amp({1.0f, 0.5f, 0.5f, 1.0f}, 1, limiter);
         // Two chord tones under a slow swell, as a guitar would give.
-        std::vector<float> input(44100);
+        std::vector<float> input(test::kSecond);
         for (std::size_t i = 0; i < input.size(); ++i)
             input[i] =
                 static_cast<float>((0.5 + 0.5 * std::sin(i * 0.0005)) * 0.2 *

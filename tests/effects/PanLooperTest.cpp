@@ -45,7 +45,8 @@ TEST(PanLooper, ShuffleRepetitions) {
     std::vector<float> l(100000, 0.0f), r(l.size(), 0.0f);
     l[100] = 1.0f;
     looper.run(l, r);
-    EXPECT_EQ(peaks(l), (std::vector<std::size_t>{100, 33075 + 100, 44100 + 100, 77175 + 100, 88200 + 100}));
+    EXPECT_EQ(peaks(l), (std::vector<std::size_t>{100, 3 * test::kSecond / 4 + 100, test::kSecond + 100,
+                                                  7 * test::kSecond / 4 + 100, 2 * test::kSecond + 100}));
 }
 
 TEST(PanLooper, SecondRepetitionSilentAndSyncXLength) {
@@ -53,7 +54,7 @@ TEST(PanLooper, SecondRepetitionSilentAndSyncXLength) {
     std::vector<float> l(90000, 0.0f), r(l.size(), 0.0f);
     l[100] = 1.0f;
     second.run(l, r);
-    EXPECT_EQ(peaks(l), (std::vector<std::size_t>{100, 44100 + 100, 88200 + 100}));
+    EXPECT_EQ(peaks(l), (std::vector<std::size_t>{100, test::kSecond + 100, 2 * test::kSecond + 100}));
 
     Looper syncX(3, 1.0f, 0);
     EXPECT_EQ(syncX.effect.loopLength(), 1378u);  // 2 ticks of a 1/32 beat

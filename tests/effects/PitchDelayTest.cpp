@@ -63,7 +63,7 @@ TEST(PitchDelay, FreeTimesAndTexts) {
     EXPECT_EQ(d.effect.delayFrames(0, 0.0f), 22114u);
     EXPECT_EQ(d.effect.getParameterText(0, 0.0f), "501 ms");
     EXPECT_EQ(d.effect.getParameterText(1, 0.0f), "1\\2");
-    EXPECT_EQ(d.effect.delayFrames(1, 0.0f), 44100u);
+    EXPECT_EQ(d.effect.delayFrames(1, 0.0f), test::kSecond);
     EXPECT_EQ(d.effect.delayFrames(1, 1.0f), 689u);
     EXPECT_EQ(d.effect.getParameterText(3, 0.25f), "-50.00");
     EXPECT_EQ(d.effect.getParameterText(2, 0.5f), "50.00");
@@ -123,7 +123,7 @@ TEST(PitchDelay, SendGateChopsTheInput) {
 TEST(PitchDelay, RandomSweepsStayInsideAndBounded) {
     std::mt19937 random(11);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    for (double rate : {11050.0, 44100.0}) {
+    for (double rate : {11050.0, kSessionSampleRate}) {
         // At 11050 Hz the input filter's upper cutoffs sit at the edge of
         // its stable range and ring loudly; there only finiteness is asked.
         const float bound = rate < 20000 ? 1e30f : 4.0f;

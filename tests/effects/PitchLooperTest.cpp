@@ -91,7 +91,7 @@ TEST(PitchLooper, TriggerRecordsAnewAtTheNextBoundary) {
 
 TEST(PitchLooper, LengthsAndTexts) {
     Looper looper(0.0f, 0.5f);
-    EXPECT_EQ(looper.effect.targetLength(), 44100u);
+    EXPECT_EQ(looper.effect.targetLength(), test::kSecond);
     EXPECT_EQ(looper.effect.getParameterText(0, 0.0f), "1\\2");
     looper.effect.setParameter(0, 1.0f);
     EXPECT_EQ(looper.effect.targetLength(), 689u);

@@ -77,10 +77,10 @@ double decaySeconds(std::array<float, 4> values, std::size_t frames) {
 }
 
 TEST(ReverbHQ, DecayScalesWithTheReverbTime) {
-    const double base = decaySeconds({0.61f, 0.5f, 1.0f, 1.0f}, 6 * 44100);
-    EXPECT_NEAR(decaySeconds({0.61f, 1.0f, 1.0f, 1.0f}, 10 * 44100) / base, 2.0, 0.1);
-    EXPECT_NEAR(decaySeconds({0.61f, 0.0f, 1.0f, 1.0f}, 4 * 44100) / base, 0.5, 0.025);
-    EXPECT_NEAR(decaySeconds({0.0f, 0.0f, 1.0f, 1.0f}, 2 * 44100) / base, 0.1227, 0.0061);
+    const double base = decaySeconds({0.61f, 0.5f, 1.0f, 1.0f}, 6 * test::kSecond);
+    EXPECT_NEAR(decaySeconds({0.61f, 1.0f, 1.0f, 1.0f}, 10 * test::kSecond) / base, 2.0, 0.1);
+    EXPECT_NEAR(decaySeconds({0.61f, 0.0f, 1.0f, 1.0f}, 4 * test::kSecond) / base, 0.5, 0.025);
+    EXPECT_NEAR(decaySeconds({0.0f, 0.0f, 1.0f, 1.0f}, 2 * test::kSecond) / base, 0.1227, 0.0061);
     // The loop's diffusion adds to the main lines' decay time (2.445 s at the defaults).
     EXPECT_GT(base, 2.445);
 }
@@ -106,11 +106,11 @@ TEST(ReverbHQ, ModesSetTheirCutoffsAndOutOfListModesAreIgnored) {
 }
 
 TEST(ReverbHQ, LargestSizeStaysInsideItsLinesAtEveryRate) {
-    for (double rate : {44100.0, 48000.0, 96000.0}) {
+    for (double rate : {kSessionSampleRate, 48000.0, 96000.0}) {
         Reverb r({1.0f, 1.0f, 1.0f, 1.0f}, 8, rate);
         for (int k = 0; k < 8; ++k) {
-            EXPECT_LT(r.fx->mainLength(k), static_cast<int>(rate / 44100.0 * 8900)) << rate;
-            EXPECT_LT(r.fx->diffusionLength(k), static_cast<int>(rate / 44100.0 * 3500)) << rate;
+            EXPECT_LT(r.fx->mainLength(k), static_cast<int>(rate / kSessionSampleRate * 8900)) << rate;
+            EXPECT_LT(r.fx->diffusionLength(k), static_cast<int>(rate / kSessionSampleRate * 3500)) << rate;
         }
         std::vector<float> left = test::noise(30000, 2), right = left;
         r.run(left, right);

@@ -8,6 +8,7 @@
 #include "effects/TQRinger.h"
 #include "effects/TQSystemInfo.h"
 #include "tests/effects/EffectsTestSupport.h"
+#include "tests/support/TestSignals.h"
 
 namespace mixlo {
 namespace {
@@ -26,9 +27,7 @@ struct Ringer {
         effect.start();
     }
     std::vector<float> sine(double hz, std::size_t frames) {
-        std::vector<float> l(frames), r(frames);
-        for (std::size_t i = 0; i < frames; ++i)
-            l[i] = r[i] = static_cast<float>(0.5 * std::sin(2 * M_PI * hz * static_cast<double>(i) / kRate));
+        std::vector<float> l = test::sine(hz, frames), r = l;
         for (std::size_t at = 0; at < frames; at += 200) {
             effect.updateGlides();
             effect.process(l.data() + at, r.data() + at, static_cast<int>(std::min<std::size_t>(200, frames - at)));

@@ -43,7 +43,7 @@ TEST(TapeStopper, PitchFollowsTheSpeedCurve) {
         Tape tape(0.0f, slowDown);  // "Off": a single slow-down
         const double slope = 0.23;
         const double step = (0.025 + 15.975 * slowDown * slowDown) / 22050.0;
-        const std::size_t frames = slowDown == 0.0f ? 44100 : 6000;
+        const std::size_t frames = slowDown == 0.0f ? test::kSecond : 6000;
         std::vector<float> out = tape.tone(2000.0, frames);
         // Upward zero crossings, interpolated, against the expected frequency between them.
         double last = -1;

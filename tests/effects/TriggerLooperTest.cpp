@@ -52,11 +52,12 @@ TEST(TriggerLooper, SwingRepeatsAndDirections) {
     std::vector<float> l(100000, 0.0f), r(l.size(), 0.0f);
     l[5000] = 1.0f;
     forward.run(l, r);
-    EXPECT_EQ(peaks(l), (std::vector<std::size_t>{5000, 27563 + 5000, 44100 + 5000, 71663 + 5000, 88200 + 5000}));
+    EXPECT_EQ(peaks(l), (std::vector<std::size_t>{5000, 27563 + 5000, test::kSecond + 5000, 71663 + 5000,
+                                                  2 * test::kSecond + 5000}));
 
     // Backward: each repeat runs from its last frame to its first.
     Looper backward(1.0f / 6.0f, 0.5f, 1);
-    std::vector<float> b(44100, 0.0f), br(b.size(), 0.0f);
+    std::vector<float> b(test::kSecond, 0.0f), br(b.size(), 0.0f);
     b[5000] = 1.0f;
     backward.run(b, br);
     EXPECT_EQ(peaks(b), (std::vector<std::size_t>{5000, 27563 + 16536 - 5000}));
@@ -66,14 +67,14 @@ TEST(TriggerLooper, TriggerReRecordsFromTheNextRepeat) {
     Looper looper(1.0f / 6.0f);
     std::vector<float> l(80000, 0.0f), r(l.size(), 0.0f);
     l[5000] = 1.0f;
-    l[44100 + 3000] = -1.0f;  // reaches the loop only when recorded anew
+    l[test::kSecond + 3000] = -1.0f;  // reaches the loop only when recorded anew
     looper.run(l, r, [&](std::size_t at) {
         if (at == 1024) looper.effect.setParameter(2, 1.0f);  // during the first recording: dropped
         if (at == 2048) looper.effect.setParameter(2, 0.0f);
         if (at == 30016) looper.effect.setParameter(2, 1.0f);  // during the second repeat
     });
     // The new recording starts with the boundary's own frame, one before the new repeat.
-    EXPECT_EQ(peaks(l), (std::vector<std::size_t>{5000, 27563 + 5000, 44100 + 3001, 71663 + 3001}));
+    EXPECT_EQ(peaks(l), (std::vector<std::size_t>{5000, 27563 + 5000, test::kSecond + 3001, 71663 + 3001}));
 }
 
 TEST(TriggerLooper, RecordingStopsAtFourBeatsAndReadsStayInside) {
@@ -88,7 +89,7 @@ TEST(TriggerLooper, RecordingStopsAtFourBeatsAndReadsStayInside) {
     looper.run(l, r);
     EXPECT_FALSE(looper.effect.recording());
     EXPECT_EQ(looper.effect.recordPosition(), looper.effect.capacity());
-    EXPECT_EQ(looper.effect.capacity(), 88200u);
+    EXPECT_EQ(looper.effect.capacity(), 2 * test::kSecond);
     // Past the four recorded beats the read holds the last recorded frame.
     const float last = in[88199];
     EXPECT_NEAR(*std::max_element(l.begin(), l.end()), last, 1e-6f);
@@ -106,7 +107,7 @@ TEST(TriggerLooper, SyncXChangesLengthAfterAShortRepeat) {
     });
     // The first long repeat ends at 27563 and the short one at 44100: only then.
     EXPECT_EQ(lengths[27563 / 64 + 1], 22050.0);
-    EXPECT_EQ(lengths[44100 / 64 + 1], 11025.0);
+    EXPECT_EQ(lengths[test::kSecond / 64 + 1], 11025.0);
 }
 
 TEST(TriggerLooper, TextsAndStorage) {

@@ -151,7 +151,7 @@ TEST(VowelFilter, CombStaysInsideItsLinesAtEveryRate) {
     for (double rate : {48000.0, 96000.0}) {
         TQSystemInfo info(rate, nullptr);
         TQVowelFilterWhirlon fx(18, &info);
-        EXPECT_EQ(fx.combLength(), static_cast<std::uint32_t>(512.0f * static_cast<float>(rate / 44100.0)));
+        EXPECT_EQ(fx.combLength(), static_cast<std::uint32_t>(512.0f * static_cast<float>(rate / kSessionSampleRate)));
         fx.setParameterMode(0, 3);
         std::vector<float> left = test::noise(20480, 4), right = left;
         for (std::size_t at = 0; at < left.size(); at += 64) fx.process(left.data() + at, right.data() + at, 64);

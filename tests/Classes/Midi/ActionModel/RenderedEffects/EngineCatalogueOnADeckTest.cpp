@@ -33,9 +33,7 @@ TEST_F(EngineCatalogueOnADeck, SelectNextReachesEveryTypeAndTheBuiltOnesPlay) {
     registerEffectsCatalogueClasses();  // the select keys step through the catalogue
     model.mixer()->setMasterCrossfade(0.0f);
     const std::string path = (home.dir() / "tone.wav").string();
-    writeFile(path, 60.0, [](std::int64_t i, float* frame) {
-        frame[0] = frame[1] = 0.25f * static_cast<float>(std::sin(2 * M_PI * 220.0 * static_cast<double>(i) / 44100.0));
-    });
+    ASSERT_TRUE(test::writeSineFile(path, {}, 220.0, 60.0, 0.25f));
     load(1, path);
     deck().setIsPlaying(true);
     run(0.5);
@@ -87,9 +85,7 @@ TEST_F(EngineCatalogueOnADeck, SelectNextReachesEveryTypeAndTheBuiltOnesPlay) {
 TEST_F(EngineCatalogueOnADeck, LooperAndDelayBuildInTheInstantAndOptionalSlots) {
     model.mixer()->setMasterCrossfade(0.0f);
     const std::string path = (home.dir() / "tone.wav").string();
-    writeFile(path, 30.0, [](std::int64_t i, float* frame) {
-        frame[0] = frame[1] = 0.25f * static_cast<float>(std::sin(2 * M_PI * 220.0 * static_cast<double>(i) / 44100.0));
-    });
+    ASSERT_TRUE(test::writeSineFile(path, {}, 220.0, 30.0, 0.25f));
     load(1, path);
     deck().setIsPlaying(true);
     run(0.5);
