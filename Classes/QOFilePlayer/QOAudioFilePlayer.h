@@ -151,6 +151,8 @@ public:
     // Frames ready ahead of the play position in the current direction; the
     // largest count while a loop held whole in the ring plays.
     std::uint32_t numFramesReady() const;
+    // The direction the ring was last read in; it turns with the first read the other way.
+    bool readsInReverse() const { return isReverse_.load(std::memory_order_relaxed); }
     bool isForwardOnly() const { return forwardOnly_; }
 
     // MARK: Render thread (QOAudioFilePlayerRender.cpp)

@@ -78,7 +78,10 @@ public:
             bool feederBehind = player->playing() && player->nextTimeResetFrame() != QOAudioFilePlayer::kNoResetFrame;
             std::int64_t left =
                 static_cast<std::int64_t>(player->durationInSeconds() * kSessionSampleRate) - player->renderPosition();
-            if (player->playing() &&
+            // Frames ready count in the direction last read: after playing
+            // backwards they are the frames behind, which the feeder does
+            // not top up to a forward ring's fill.
+            if (player->playing() && !player->readsInReverse() &&
                 player->numFramesReady() < std::min<std::int64_t>(8192, std::max<std::int64_t>(left - 8, 0))) {
                 // A feeder that went to sleep with the ring not quite full waits to be woken.
                 player->wakeupReadThreadAndBlock(false);
