@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/media/MediaFileReader.h"
 #include "tests/support/HostileMusicFolder.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"
@@ -100,7 +101,9 @@ TEST(MusicLibraryLaunch, TheApplicationQuitsAtOnceWhileAScanRuns) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!status) status = mixlo::test::stopProcess(pid, SIGKILL);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << "\n" << readTextFile(home / "err");
-    EXPECT_LT(seconds, 2.0);
+    // A reader that did not heed the quit would hold it for the rest of its
+    // read budget; half of it tells the two apart on a loaded machine too.
+    EXPECT_LT(seconds, mixlo::ReadBudget::kDefaultSeconds / 2);
     // It quit in the middle of the scan.
     EXPECT_LT(std::stoi(sqlite(database, "SELECT count(*) FROM items")), sound);
 }
