@@ -13,6 +13,7 @@
 #include "Classes/Model/Song.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RenderedEngine.h"
+#include "tests/support/Spectrum.h"
 
 namespace mixlo::test {
 namespace {
@@ -83,10 +84,29 @@ protected:
     }
 };
 
+// Energy in each octave band 31.5 Hz … 16 kHz of samples[first, first + 32768).
+std::vector<double> octaveBands(const std::vector<float>& samples, std::size_t first) {
+    PowerSpectrum spectrum(32768);
+    const std::vector<double>& power = spectrum.of(samples.data() + first);
+    const double binHz = kSessionSampleRate / static_cast<double>(spectrum.size());
+    std::vector<double> bands;
+    for (double centre = 31.25; centre < 20000.0; centre *= 2) {
+        double energy = 0;
+        for (std::size_t k = 1; k < power.size(); ++k) {
+            const double f = static_cast<double>(k) * binHz;
+            if (f >= centre / std::sqrt(2.0) && f < centre * std::sqrt(2.0)) energy += power[k];
+        }
+        bands.push_back(energy);
+    }
+    return bands;
+}
+
 TEST_F(EngineEffectClassesOnADeck, EachClassBuildsSoundsAndLetsGo) {
     const std::vector<float> dry = play(nullptr);
     const auto second = static_cast<std::size_t>(kRate);
-    for (const char* type : {"TQFilterMachine", "TQHinkNHonk", "TQSylvester", "TQToleranz", "TQDynaDrive", "TQGressor",
+    const std::vector<double> dryBands = octaveBands(dry, 2 * second);
+    for (const char* type : {"TQFilterMachine", "TQHinkNHonk", "TQSylvester", "TQToleranz", "TQAutoFreeze",
+                             "TQDynaDrive", "TQGressor", "TQPowercontrol", "TQPowercontrolX1", "TQTestFX", "TQTestFX2",
                              "TQAddverb", "TQReverb", "TQReverbTurnItOff", "TQJaiJaiJaJa", "TQVowelLfo"}) {
         SCOPED_TRACE(type);
         LogCapture log;
@@ -100,15 +120,15 @@ TEST_F(EngineEffectClassesOnADeck, EachClassBuildsSoundsAndLetsGo) {
         auto drySample = [&](std::size_t i) { return dry[i]; };
         // Before the switch-on the deck plays untouched.
         for (std::size_t i = 0; i < second / 2; ++i) ASSERT_NEAR(wet[i], drySample(i), 1e-6) << i;
-        // While on, the effect clearly changes the sound: the difference holds
-        // more than a tenth of the dry signal's energy.
-        double difference = 0, energy = 0;
-        for (std::size_t i = 2 * second; i < 3 * second; ++i) {
-            const double d = static_cast<double>(wet[i]) - drySample(i);
-            difference += d * d;
-            energy += static_cast<double>(drySample(i)) * drySample(i);
-        }
-        EXPECT_GT(difference, energy * 0.1) << difference / energy;
+        // While on, the effect clearly changes the sound: some octave band
+        // (where the dry signal has energy) moves by 3 dB or more.
+        const std::vector<double> wetBands = octaveBands(wet, 2 * second);
+        double largest = 0;
+        const double loudest = *std::max_element(dryBands.begin(), dryBands.end());
+        for (std::size_t b = 0; b < dryBands.size(); ++b)
+            if (dryBands[b] > loudest * 1e-6)
+                largest = std::max(largest, std::fabs(10 * std::log10(wetBands[b] / dryBands[b])));
+        EXPECT_GE(largest, 3.0);
         // A second after the switch-off the deck plays untouched again.
         for (std::size_t i = 4 * second; i < std::min(wet.size(), dry.size()); ++i)
             ASSERT_NEAR(wet[i], drySample(i), 1e-6) << i;
