@@ -135,6 +135,76 @@ TEST(Vocoder, UpArpeggioCyclesTheChordOneStepPerSixteenthAtEachTempo) {
     }
 }
 
+// Which chord note sounds mid-step, for `steps` steps from the first, as an
+// index into `notes`.
+std::vector<std::size_t> noteWalk(const std::vector<float>& out, std::size_t step, std::size_t steps,
+                                  const std::vector<double>& notes) {
+    std::vector<std::size_t> walk;
+    for (std::size_t k = 0; k < steps; ++k) {
+        const double f = dominantFrequency(out, k * step + step / 2 - 1024, 2048);
+        std::size_t best = 0;
+        for (std::size_t j = 1; j < notes.size(); ++j)
+            if (std::fabs(cents(f, noteFrequency(notes[j]))) < std::fabs(cents(f, noteFrequency(notes[best]))))
+                best = j;
+        walk.push_back(std::fabs(cents(f, noteFrequency(notes[best]))) < 50.0 ? best : 99);
+    }
+    return walk;
+}
+
+// Four notes ("Spread" 0.33) stepped every 1\32 by each pattern: "Down" from
+// the top, "PingPong" turning at both ends and starting again from the bottom
+// after 16 steps.
+TEST(Vocoder, ArpeggioPatternsWalkTheChord) {
+    const std::vector<double> notes = {48, 52, 55, 60};
+    const auto step = static_cast<std::size_t>(0.125 * test::kBeatAt120);
+    struct Case {
+        std::int32_t pattern;
+        std::vector<std::size_t> walk;
+    } cases[] = {
+        {0, {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1}},
+        {1, {3, 2, 1, 0, 3, 2, 1, 0, 3, 2, 1, 0, 3, 2, 1, 0, 3, 2}},
+        {2, {0, 1, 2, 3, 2, 1, 0, 1, 2, 3, 2, 1, 0, 1, 2, 0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pattern " << c.pattern);
+        auto slot = vocoder({kSound, 0.0f, 0.33f, 9.0f / 14.0f}, {{0, kSine}, {3, c.pattern}});
+        const std::vector<float> out = test::renderSlot(*slot, test::noise((c.walk.size() + 1) * step, 4, 0.5f));
+        EXPECT_EQ(noteWalk(out, step, c.walk.size(), notes), c.walk);
+    }
+}
+
+// A trigger pattern steps once each time "Active" rises above 0.5, and only
+// after it has been below 0.5 again.
+TEST(Vocoder, TriggerPatternStepsOncePerRise) {
+    TQSystemInfo info(kRate, nullptr);
+    info.setTempo(120.0);
+    TQSonvira fx(TQSonvira::kEngineId, &info);
+    fx.setParameterMode(0, kSine);
+    fx.setParameterMode(3, 6);  // "TrigUp"
+    EXPECT_EQ(fx.getParameterName(3), "Active");
+    fx.setParameter(0, kSound);
+    fx.setParameter(1, 0.0f);
+    fx.setParameter(2, kThreeNotes);
+    fx.setParameter(3, 0.3f);
+    fx.start();
+    const std::size_t span = 4096;
+    // Active over the spans: the rises at spans 1, 3 and 7 step, holding it high does not.
+    const float active[] = {0.3f, 0.7f, 0.3f, 0.7f, 0.7f, 0.7f, 0.3f, 0.7f};
+    std::vector<float> left = test::noise(span * std::size(active), 8, 0.5f), right = left;
+    std::size_t at = 0;
+    for (float a : active) {
+        fx.setParameter(3, a);
+        for (std::size_t end = at + span; at < end; at += 64) {
+            if (at % 192 == 0) fx.updateGlides();
+            fx.process(left.data() + at, right.data() + at, 64);
+        }
+    }
+    // The start plays the chord's first note; the first rise steps from the
+    // top of the chord round to that note again.
+    EXPECT_EQ(noteWalk(left, span, std::size(active), {48, 52, 55}),
+              (std::vector<std::size_t>{0, 0, 0, 1, 1, 1, 1, 2}));
+}
+
 // A modulator sine at the centre of analysis band b (the centre of a
 // state-variable band-pass of its coefficient) moves the output's spectral
 // centroid to synthesis band b: within an octave of that band's centre, and
