@@ -31,11 +31,7 @@ public:
     int start() override;
     std::string getParameterText(int index, float value) const override;
 
-    // Arpeggio step in frames, 0 while the arpeggiator is off.
-    std::uint32_t stepLength() const { return stepLength_; }
-    int chordSize() const { return chordSize_; }
-    float chordFrequency(int voice) const { return chordFrequencies_[static_cast<std::size_t>(voice)]; }
-    float voiceGainTarget(int voice) const { return gainTarget_[static_cast<std::size_t>(voice)]; }
+    // The synthesis band's frequency coefficient that "Sound" sets.
     float synthesisTarget(int band) const { return synthesisTarget_[static_cast<std::size_t>(band)]; }
     // The analysis bands' frequency coefficients (the same on both channels).
     static const Bands& analysisCoefficients();
