@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "effects/EngineTables.h"
 #include "effects/TQSystemInfo.h"
@@ -30,6 +31,16 @@ constexpr float kChords[8][10] = {
 };
 
 constexpr const char* kNoteNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+
+// Four lanes of floats and their comparison masks.
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int __attribute__((vector_size(16)));
+F4 load(const float* p) {
+    F4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+void store(float* p, F4 v) { std::memcpy(p, &v, sizeof v); }
 
 float unit(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
 
@@ -350,25 +361,34 @@ void TQSonvira::arpeggiatorStep(int frames) {
     }
 }
 
+// The follower works on four bands at a time, with selects in place of branches.
 void TQSonvira::Follower::run(const Bands& bands, float threshold, float rate, float ceiling) {
-    float sum = 0.0f;
-    for (std::size_t b = 0; b < static_cast<std::size_t>(kBands); ++b) {
-        level[b] -= step[b];
-        const float a = bands[b];
-        if (a > level[b] && a > peak[b] && a > threshold) {
-            peak[b] = a;
-            step[b] = -rate * a;
-        }
-        if (level[b] < 0.0001f) level[b] = 0.0f;
-        if (peak[b] > 0.0f && level[b] > peak[b]) {
-            peak[b] = 0.0f;
-            step[b] = rate * level[b];
-        }
-        sum += level[b];
+    F4 sums{};
+    for (std::size_t b = 0; b < static_cast<std::size_t>(kBands); b += 4) {
+        const F4 a = load(&bands[b]);
+        F4 s = load(&step[b]);
+        F4 l = load(&level[b]) - s;
+        F4 p = load(&peak[b]);
+        const I4 rise = (a > l) & (a > p) & (a > threshold);
+        p = rise ? a : p;
+        s = rise ? -rate * a : s;
+        l = l < 0.0001f ? F4{} : l;
+        const I4 fall = (p > 0.0f) & (l > p);
+        p = fall ? F4{} : p;
+        s = fall ? rate * l : s;
+        store(&level[b], l);
+        store(&peak[b], p);
+        store(&step[b], s);
+        sums += l;
     }
+    const float sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
     const float excess = sum > 2.0f ? (sum - 2.0f) / 32.0f : 0.0f;
-    for (std::size_t b = 0; b < static_cast<std::size_t>(kBands); ++b)
-        out[b] = std::clamp(level[b] - excess, 0.0f, ceiling);
+    for (std::size_t b = 0; b < static_cast<std::size_t>(kBands); b += 4) {
+        F4 x = load(&level[b]) - excess;
+        x = x < 0.0f ? F4{} : x;
+        x = x > ceiling ? ceiling - F4{} : x;
+        store(&out[b], x);
+    }
 }
 
 void TQSonvira::process(float* left, float* right, int frames) {
@@ -421,13 +441,14 @@ void TQSonvira::process(float* left, float* right, int frames) {
             g *= noteEnvelope_;
         }
         const Bands& s = synthesis_.output();
-        float outLeft = 0.0f, outRight = 0.0f;
-        for (std::size_t b = 0; b < static_cast<std::size_t>(kBands); ++b) {
-            outLeft += followLeft_.out[b] * s[b];
-            outRight += followRight_.out[b] * s[b];
+        F4 sumLeft{}, sumRight{};
+        for (std::size_t b = 0; b < static_cast<std::size_t>(kBands); b += 4) {
+            const F4 band = load(&s[b]);
+            sumLeft += load(&followLeft_.out[b]) * band;
+            sumRight += load(&followRight_.out[b]) * band;
         }
-        left[i] = g * outLeft;
-        right[i] = g * outRight;
+        left[i] = g * ((sumLeft[0] + sumLeft[1]) + (sumLeft[2] + sumLeft[3]));
+        right[i] = g * ((sumRight[0] + sumRight[1]) + (sumRight[2] + sumRight[3]));
     }
 }
 
