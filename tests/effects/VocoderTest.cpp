@@ -99,7 +99,7 @@ TEST(Vocoder, ChordNotesSoundAtTheNoteTablesFrequencies) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "chord " << c.chord << " note " << c.note << " range " << c.range);
         auto slot = vocoder({kSound, c.note, kThreeNotes, 0.0f}, {{0, kSine}, {1, c.range}, {2, c.chord}});
-        const std::vector<float> out = test::renderSlot(*slot, test::noise(2 * test::kSecond, 11, 0.5f));
+        const std::vector<float> out = test::renderSlot(*slot, test::noise(test::kSecond / 2 + 32768, 11, 0.5f));
         test::PowerSpectrum spectrum(32768, 131072);
         std::vector<double> peaks =
             strongestPeaks(spectrum.of(out.data() + test::kSecond / 2), spectrum.size(), 40.0, 2000.0, 3);
