@@ -318,6 +318,8 @@ const std::vector<EngineEffectCase>& engineEffectCases() {
         {"filter pattern, formants", 25, {0.48f, 0.5f, 0.5f, 0.3f}, {{2, 2}}, true, 0.5},
         {"filter pattern, periodic", 25, {0.7f, 0.5f, 0.5f, 0.3f}, {{0, 10}, {2, 3}}, true, 0.5},
         {"flanger, pitched comb", 27, {0.5f, 0.6f, 0.9f, 0.3f}, {{0, 2}, {1, 1}, {3, 2}}, true, 0.5},
+        {"vocoder, Saw2 chord", 19, {0.42f, 0.3f, 1.0f, 0.0f}, {{0, 4}}, true, 2.0},
+        {"vocoder, Saw2 arpeggio", 19, {0.42f, 0.3f, 1.0f, 0.6f}, {{0, 4}, {3, 5}}, true, 2.0},
     };
     return cases;
 }
@@ -347,7 +349,42 @@ void BM_EngineEffectSlice(benchmark::State& state) {
     state.counters["aim_percent"] = c.aimPercent;
     runSlices(state, *lib);
 }
-BENCHMARK(BM_EngineEffectSlice)->ArgName("case")->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineEffectSlice)->ArgName("case")->DenseRange(0, 11)->Unit(benchmark::kMicrosecond);
+
+// The vocoder's costliest slice ("Saw2": all 32 oscillators, three banks of
+// 32 bands) against the multi-mode filter's 12 dB low-pass slot, modulated the
+// same way, timed for as many slices in the same run: the ratio is how many
+// filter slots one vocoder costs.
+void BM_VocoderAgainstFilterSlot(benchmark::State& state) {
+    const EngineEffectCase& c = engineEffectCases()[10];
+    TempFolder folder;
+    writePresetFile(folder / "vocoder.tqx", {}, engineEffectBody(c));
+    writePresetFile(folder / "filter.tqx", {}, modulatedFilter(4));
+    auto vocoder = TQMixloLib::create(c.engineId, kSessionSampleRate, createEffect);
+    auto filter = TQMixloLib::create(24, kSessionSampleRate, createEffect);
+    if (vocoder->loadPreset(folder / "vocoder.tqx") != kPresetLoaded ||
+        filter->loadPreset(folder / "filter.tqx") != kPresetLoaded)
+        return state.SkipWithError("preset");
+    runSlices(state, *vocoder);
+    filter->setActive(true);
+    std::vector<float> left(kIOBufferFrames), right(kIOBufferFrames);
+    std::mt19937 random(2);
+    std::uniform_real_distribution<float> u(-0.5f, 0.5f);
+    double position = 0;
+    const double start = processSeconds();
+    for (std::int64_t i = 0; i < state.iterations(); ++i) {
+        for (std::size_t k = 0; k < kIOBufferFrames; ++k) left[k] = right[k] = u(random);
+        filter->process(left.data(), right.data(), kIOBufferFrames, position);
+        benchmark::DoNotOptimize(left.data());
+        position = std::fmod(position + kIOBufferFrames / (kSessionSampleRate / 2), 4.0);
+    }
+    const double filterSeconds = processSeconds() - start;
+    if (filter->engine().running == 0.0f) return state.SkipWithError("the filter did not process");
+    state.counters["filter_slot_us"] = filterSeconds / static_cast<double>(state.iterations()) * 1e6;
+    state.counters["ratio_to_filter_slot"] =
+        benchmark::Counter(filterSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_VocoderAgainstFilterSlot)->Unit(benchmark::kMicrosecond);
 
 // Building each engine effect's slot and loading its preset on the main
 // thread, and the bytes the effect reserves there.
@@ -362,7 +399,7 @@ void BM_BuildEngineEffect(benchmark::State& state) {
         benchmark::DoNotOptimize(lib.get());
     }
 }
-BENCHMARK(BM_BuildEngineEffect)->ArgName("case")->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildEngineEffect)->ArgName("case")->DenseRange(0, 11)->Unit(benchmark::kMicrosecond);
 
 // 60 s of stereo noise through an engine effect and through its nearest sox
 // (or rubberband) counterpart, as CPU seconds per second of audio; the peer's

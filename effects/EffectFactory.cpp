@@ -18,6 +18,7 @@
 #include "effects/TQReverseDelayV.h"
 #include "effects/TQRinger.h"
 #include "effects/TQSliceArranger.h"
+#include "effects/TQSonvira.h"
 #include "effects/TQStutter.h"
 #include "effects/TQTapeStopper.h"
 #include "effects/TQTonalizerEffect.h"
@@ -75,6 +76,8 @@ std::unique_ptr<TQEffect> createEffect(int engineId, TQSystemInfo* context) {
         return std::make_unique<TQPatternDelay>(engineId, context);
     case TQAmper::kEngineId:
         return std::make_unique<TQAmper>(engineId, context);
+    case TQSonvira::kEngineId:
+        return std::make_unique<TQSonvira>(engineId, context);
     default:
         return nullptr;
     }

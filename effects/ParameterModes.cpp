@@ -119,6 +119,12 @@ const std::map<Key, ModedParameter>& table() {
         m[{24, 2}] = {{"Unlink", "Link"}};
         // Vowel filter
         m[{18, 0}] = {{"Highpass", "Lowpass", "Bandpass", "Comp"}};
+        // Vocoder: waveform, note range, chord type, arpeggio pattern
+        m[{19, 0}] = {{"Saw", "Tri", "Square", "Sine", "Saw2", "Tri2", "Square2", "Sine2"}};
+        m[{19, 1}] = {{"1 Hi", "2 Hi", "2 Low", "1 Low"}};
+        m[{19, 2}] = {{"Maj", "Min", "Whole", "Dim", "Aug", "4th", "Octave", "Weird"}};
+        m[{19, 3}] = {{"Up", "Down", "PingPong", "Up2", "Down2", "PingPong2", "TrigUp", "TrigDown", "TrigPP", "Trig2Up",
+                       "Trig2Down", "Trig2PP"}};
         // Pattern delay: the head flag has no names.
         m[{20, 0}] = {{"Sync", "Sync TP", "Free"}};
         m[{20, 1}] = {{"Off", "Fade"}, true};

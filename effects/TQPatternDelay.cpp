@@ -46,6 +46,20 @@ double wrap(double x, double period) {
     return x >= period || x < 0 ? 0.0 : x;
 }
 
+// A grain phase moved by one step of drift: the step is far shorter than a
+// grain, so one subtraction or addition usually wraps it, with the same
+// result as `wrap` (the grain length is a power of two, so both are exact).
+double nextPhase(float phase, float drift) {
+    const double x = phase + drift;
+    if (x >= 0.0 && x < kGrainFrames) return x;
+    if (x >= kGrainFrames && x < 2.0 * kGrainFrames) return x - kGrainFrames;
+    if (x < 0.0 && x >= -kGrainFrames) {
+        const double y = x + kGrainFrames;  // a tiny negative phase rounds up to a whole grain
+        return y >= kGrainFrames ? 0.0 : y;
+    }
+    return wrap(x, kGrainFrames);
+}
+
 }  // namespace
 
 TQPatternDelay::TQPatternDelay(int engineId, TQSystemInfo* context)
@@ -179,7 +193,7 @@ void TQPatternDelay::updateGlides() {
     }
 }
 
-void TQPatternDelay::readHead(double position, float gain, float& left, float& right) const {
+inline void TQPatternDelay::readHead(double position, float gain, float& left, float& right) const {
     if (gain == 0.0f) return;
     const auto length = static_cast<double>(bufferLength_);
     // Heads lie within a few line lengths of the line: stepping by whole
@@ -219,6 +233,14 @@ void TQPatternDelay::process(float* left, float* right, int frames) {
         const auto j = std::min<std::size_t>(static_cast<std::size_t>(w), 255);
         return table[j] + (table[j + 1] - table[j]) * static_cast<float>(w - static_cast<double>(j));
     };
+    // What each tap does over this block: its drift, its spacing to the next.
+    std::array<float, kTaps> drifts, spacings;
+    for (std::size_t k = 0; k < kTaps; ++k) {
+        const Tap& now = kTapPatterns[p][k];
+        const Tap& next = kTapPatterns[p + 1][k];
+        drifts[k] = (now.drift + (next.drift - now.drift) * f) * amount;
+        spacings[k] = now.spacing;
+    }
     float* lineLeft = lines_[0].data();
     float* lineRight = lines_[1].data();
     for (int i = 0; i < frames; ++i) {
@@ -231,18 +253,18 @@ void TQPatternDelay::process(float* left, float* right, int frames) {
             lineRight[write_] *= fade_;
         }
         double base = static_cast<double>(write_) - kGrainMiddle - delay_;
+        const double firstTapShift = directFirstTap_ ? delay_ : 0.0;
         float outLeft = 0, outRight = 0;
         for (std::size_t k = 0; k < kTaps; ++k) {
-            const double a = base + phaseA_[k] + (k == 0 && directFirstTap_ ? delay_ : 0.0);
-            const double b = base + phaseB_[k];
-            readHead(a, headGain(phaseA_[k]) * gains[k], outLeft, outRight);
-            readHead(b, headGain(phaseB_[k]) * gains[k], outLeft, outRight);
-            const Tap& now = kTapPatterns[p][k];
-            const Tap& next = kTapPatterns[p + 1][k];
-            const float drift = (now.drift + (next.drift - now.drift) * f) * amount;
-            phaseA_[k] = static_cast<float>(wrap(phaseA_[k] + drift, kGrainFrames));
-            phaseB_[k] = static_cast<float>(wrap(phaseB_[k] + drift, kGrainFrames));
-            base -= delay_ * now.spacing;
+            if (gains[k] != 0.0f) {
+                const double a = base + phaseA_[k] + (k == 0 ? firstTapShift : 0.0);
+                const double b = base + phaseB_[k];
+                readHead(a, headGain(phaseA_[k]) * gains[k], outLeft, outRight);
+                readHead(b, headGain(phaseB_[k]) * gains[k], outLeft, outRight);
+            }
+            phaseA_[k] = static_cast<float>(nextPhase(phaseA_[k], drifts[k]));
+            phaseB_[k] = static_cast<float>(nextPhase(phaseB_[k], drifts[k]));
+            base -= delay_ * spacings[k];
         }
         left[i] = outLeft;
         right[i] = outRight;

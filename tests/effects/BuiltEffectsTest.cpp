@@ -21,6 +21,7 @@ TEST(BuiltEffects, FactoryMakesEachByNameAndParameters) {
     } cases[] = {
         {4, 4, "Stretcher", {"Amount", "Grainsize", "Distance", "Pitch"}},
         {13, 14, "Reverb HQ", {"Size", "Reverb Time", "Reflectivity", "Input"}},
+        {19, 22, "TQSonvira", {"Sound", "Note", "Spread", "Arp"}},
         {20, 9, "test", {"Delay Time", "Pattern", "Amount", "Decay"}},
         {22, 6, "Amper", {"Volume", "Pan", "Crush", "Samplerate"}},
         {23, 5, "TQMetalAmpWhirlon", {"Drive", "Low", "Mid", "High"}},

@@ -18,7 +18,7 @@ namespace {
 // three rates. Nothing allocates, frees or waits, and the output stays finite.
 TEST(EffectsRenderPath, NoAllocationLockOrFreeAtAnyRate) {
     for (double rate : {kSessionSampleRate, 48000.0, 96000.0}) {
-        for (int id : {4, 13, 18, 20, 22, 23, 25, 27}) {
+        for (int id : {4, 13, 18, 19, 20, 22, 23, 25, 27}) {
             SCOPED_TRACE(testing::Message() << "effect " << id << " at " << rate);
             PresetBody body = test::effectBody(id, {0.5f, 0.5f, 0.5f, 0.5f}, {});
             for (int target = 0; target < 4; ++target)

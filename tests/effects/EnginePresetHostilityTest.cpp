@@ -15,7 +15,7 @@
 namespace mixlo {
 namespace {
 
-constexpr int kNewEffects[] = {4, 13, 18, 20, 22, 23, 25, 27};
+constexpr int kNewEffects[] = {4, 13, 18, 19, 20, 22, 23, 25, 27};
 
 int load(TQMixloLib& slot, const std::vector<std::uint8_t>& bytes) {
     TQChunk chunk(bytes);

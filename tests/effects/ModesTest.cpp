@@ -41,7 +41,7 @@ Lists expectedLists() {
 
 TEST(ParameterModes, EveryListAsTheTextsGiveIt) {
     Lists expected = expectedLists();
-    ASSERT_EQ(expected.size(), 60u);
+    ASSERT_EQ(expected.size(), 64u);
     TQSystemInfo info(test::kRate, nullptr);
     for (int id = 0; id <= 28; ++id) {
         test::RecordingEffect effect(id, &info, &test::recordingLog());

@@ -58,13 +58,34 @@ TEST(ReverbHQ, FirstReflectionAtTheShortestPrimeLineWhereverTheLinesStand) {
     }
 }
 
-// The decay time from the Schroeder integral of an impulse response, fitted between −5 and −35 dB.
-double decaySeconds(std::array<float, 4> values, std::size_t frames) {
+// Keeps one octave around `centre`: two passes of a band-pass biquad with an
+// octave's bandwidth, in double.
+void keepOctave(std::vector<float>& x, double centre) {
+    const double w = 2 * M_PI * centre / kRate;
+    const double alpha = std::sin(w) * std::sinh(std::log(2.0) / 2 * w / std::sin(w));
+    const double a0 = 1 + alpha, b0 = alpha / a0, b2 = -alpha / a0, a1 = -2 * std::cos(w) / a0, a2 = (1 - alpha) / a0;
+    for (int pass = 0; pass < 2; ++pass) {
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (float& v : x) {
+            const double y = b0 * v + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1, x1 = v, y2 = y1, y1 = y;
+            v = static_cast<float>(y);
+        }
+    }
+}
+
+// The decay time from the Schroeder integral of an impulse response, fitted
+// between −5 and −35 dB; of one octave of it when a centre is given.
+double decaySeconds(std::array<float, 4> values, std::size_t frames, double octaveCentre = 0) {
     Reverb r(values);
     std::vector<float> left(frames, 0.0f);
     left[0] = 1.0f;
     std::vector<float> right = left;
     r.run(left, right);
+    if (octaveCentre > 0) {
+        keepOctave(left, octaveCentre);
+        keepOctave(right, octaveCentre);
+    }
     std::vector<double> energy(frames + 1, 0.0);
     for (std::size_t i = frames; i-- > 0;)
         energy[i] = energy[i + 1] + static_cast<double>(left[i]) * left[i] + static_cast<double>(right[i]) * right[i];
@@ -83,6 +104,15 @@ TEST(ReverbHQ, DecayScalesWithTheReverbTime) {
     EXPECT_NEAR(decaySeconds({0.0f, 0.0f, 1.0f, 1.0f}, 2 * test::kSecond) / base, 0.1227, 0.0061);
     // The loop's diffusion adds to the main lines' decay time (2.445 s at the defaults).
     EXPECT_GT(base, 2.445);
+}
+
+// Reflectivity 0 sets the strongest damping in the decay filters, which takes
+// the low end most: the 125 Hz octave then dies several times sooner.
+TEST(ReverbHQ, ReflectivityZeroShortensTheLowOctavesDecay) {
+    const double reflective = decaySeconds({0.61f, 0.5f, 1.0f, 1.0f}, 6 * test::kSecond, 125.0);
+    const double damped = decaySeconds({0.61f, 0.5f, 0.0f, 1.0f}, 6 * test::kSecond, 125.0);
+    EXPECT_GT(damped / reflective, 0.1);
+    EXPECT_LT(damped / reflective, 0.25);
 }
 
 TEST(ReverbHQ, ModesSetTheirCutoffsAndOutOfListModesAreIgnored) {

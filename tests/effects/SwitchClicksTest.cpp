@@ -16,7 +16,7 @@ namespace {
 // largest second difference) is no sharper than a quarter above the sharpest
 // of the steady stretches, on and off, of the same render.
 TEST(SwitchClicks, NoEffectClicksWhenSwitched) {
-    for (int id : {4, 13, 18, 20, 22, 23, 25, 27}) {
+    for (int id : {4, 13, 18, 19, 20, 22, 23, 25, 27}) {
         SCOPED_TRACE(id);
         auto slot = test::loadedSlot(id, test::effectBody(id, {0.5f, 0.5f, 0.5f, 0.5f}, {}));
         const std::size_t frames = 20 * 12000 + 8000;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "Classes/Model/Song.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RenderedEngine.h"
+#include "tests/support/Spectrum.h"
 
 namespace mixlo::test {
 namespace {
@@ -29,9 +31,19 @@ protected:
         RenderedEngine::TearDown();
     }
 
-    // A music-like fixture on a 120 BPM grid: a bass line, a chord, hats of noise.
-    std::string fixture(const std::string& name) {
+    // A music-like fixture on a 120 BPM grid: a bass line, a chord, hats of
+    // noise; or a steady 220 Hz sine with noise at −12 dBFS.
+    std::string fixture(const std::string& name, bool tone) {
         const std::string path = (home.dir() / (name + ".wav")).string();
+        if (tone) {
+            writeFile(path, 14.0, [](std::int64_t i, float* frame) {
+                const auto n = static_cast<std::uint32_t>(i * 2654435761u);
+                const double x = 0.2 * std::sin(2 * M_PI * 220.0 * static_cast<double>(i) / kRate) +
+                                 0.05 * (static_cast<double>(n >> 8) / 8388608.0 - 1.0);
+                frame[0] = frame[1] = static_cast<float>(x);
+            });
+            return path;
+        }
         writeFile(path, 8.0, [](std::int64_t i, float* frame) {
             const double t = static_cast<double>(i) / kRate;
             const double beat = std::fmod(t, 0.5);
@@ -44,13 +56,14 @@ protected:
         return path;
     }
 
-    // Plays a fresh copy of the fixture from its start on a fresh engine; with
-    // a type, enables it at 1 s and switches it off at 3 s. The left output
-    // from the first sound.
-    std::vector<float> play(const char* type, double seconds = 5.0) {
+    // Plays a fresh copy of a fixture from its start on a fresh engine; with
+    // a type, switches it on and off by turns at `switches` (seconds; on at
+    // 1 s, off at 3 s unless given). The left output from the first sound.
+    std::vector<float> play(const char* type, double seconds = 5.0, std::vector<double> switches = {1.0, 3.0},
+                            bool tone = false) {
         RenderedEngine::TearDown();
         RenderedEngine::SetUp();
-        const std::string path = fixture(type ? type : "dry");
+        const std::string path = fixture(type ? type : "dry", tone);
         model.setValueForKeyPath(Value(false), "turntable1.fx1.enabled");
         model.setValueForKeyPath(Value(), "turntable1.fx1.type");
         model.setValueForKeyPath(Value(false), "turntable1.isPlaying");
@@ -69,12 +82,11 @@ protected:
         }
         out.clear();
         model.setValueForKeyPath(Value(true), "turntable1.isPlaying");
+        std::size_t next = 0;
         run(seconds, [&](double t) {
-            if (!type) return;
-            if (t >= 1.0 && t < 1.0 + 1.5 * kSlice / kRate)
-                model.setValueForKeyPath(Value(true), "turntable1.fx1.enabled");
-            if (t >= 3.0 && t < 3.0 + 1.5 * kSlice / kRate)
-                model.setValueForKeyPath(Value(false), "turntable1.fx1.enabled");
+            if (!type || next == switches.size() || t < switches[next]) return;
+            model.setValueForKeyPath(Value(next % 2 == 0), "turntable1.fx1.enabled");
+            ++next;
         });
         // From the song's first sound on.
         std::size_t start = 0;
@@ -83,10 +95,34 @@ protected:
     }
 };
 
+// Energy in each octave band 31.5 Hz … 16 kHz of samples[first, first + 32768).
+std::vector<double> octaveBands(const std::vector<float>& samples, std::size_t first) {
+    PowerSpectrum spectrum(32768);
+    const std::vector<double>& power = spectrum.of(samples.data() + first);
+    const double binHz = kSessionSampleRate / static_cast<double>(spectrum.size());
+    std::vector<double> bands;
+    for (double centre = 31.25; centre < 20000.0; centre *= 2) {
+        double energy = 0;
+        for (std::size_t k = 1; k < power.size(); ++k) {
+            const double f = static_cast<double>(k) * binHz;
+            if (f >= centre / std::sqrt(2.0) && f < centre * std::sqrt(2.0)) energy += power[k];
+        }
+        bands.push_back(energy);
+    }
+    return bands;
+}
+
+constexpr const char* kClasses[] = {"TQFilterMachine",  "TQHinkNHonk",       "TQSylvester",  "TQToleranz",
+                                    "TQAutoFreeze",     "TQDynaDrive",       "TQGressor",    "TQPowercontrol",
+                                    "TQPowercontrolX1", "TQTestFX",          "TQTestFX2",    "TQAddverb",
+                                    "TQReverb",         "TQReverbTurnItOff", "TQJaiJaiJaJa", "TQVowelLfo"};
+
 TEST_F(EngineEffectClassesOnADeck, EachClassBuildsSoundsAndLetsGo) {
     const std::vector<float> dry = play(nullptr);
     const auto second = static_cast<std::size_t>(kRate);
-    for (const char* type : {"TQFilterMachine", "TQHinkNHonk", "TQSylvester", "TQToleranz", "TQDynaDrive", "TQGressor",
+    const std::vector<double> dryBands = octaveBands(dry, 2 * second);
+    for (const char* type : {"TQFilterMachine", "TQHinkNHonk", "TQSylvester", "TQToleranz", "TQAutoFreeze",
+                             "TQDynaDrive", "TQGressor", "TQPowercontrol", "TQPowercontrolX1", "TQTestFX", "TQTestFX2",
                              "TQAddverb", "TQReverb", "TQReverbTurnItOff", "TQJaiJaiJaJa", "TQVowelLfo"}) {
         SCOPED_TRACE(type);
         LogCapture log;
@@ -100,18 +136,56 @@ TEST_F(EngineEffectClassesOnADeck, EachClassBuildsSoundsAndLetsGo) {
         auto drySample = [&](std::size_t i) { return dry[i]; };
         // Before the switch-on the deck plays untouched.
         for (std::size_t i = 0; i < second / 2; ++i) ASSERT_NEAR(wet[i], drySample(i), 1e-6) << i;
-        // While on, the effect clearly changes the sound: the difference holds
-        // more than a tenth of the dry signal's energy.
-        double difference = 0, energy = 0;
-        for (std::size_t i = 2 * second; i < 3 * second; ++i) {
-            const double d = static_cast<double>(wet[i]) - drySample(i);
-            difference += d * d;
-            energy += static_cast<double>(drySample(i)) * drySample(i);
-        }
-        EXPECT_GT(difference, energy * 0.1) << difference / energy;
+        // While on, the effect clearly changes the sound: some octave band
+        // (where the dry signal has energy) moves by 3 dB or more.
+        const std::vector<double> wetBands = octaveBands(wet, 2 * second);
+        double largest = 0;
+        const double loudest = *std::max_element(dryBands.begin(), dryBands.end());
+        for (std::size_t b = 0; b < dryBands.size(); ++b)
+            if (dryBands[b] > loudest * 1e-6)
+                largest = std::max(largest, std::fabs(10 * std::log10(wetBands[b] / dryBands[b])));
+        EXPECT_GE(largest, 3.0);
         // A second after the switch-off the deck plays untouched again.
         for (std::size_t i = 4 * second; i < std::min(wet.size(), dry.size()); ++i)
             ASSERT_NEAR(wet[i], drySample(i), 1e-6) << i;
+    }
+}
+
+// A steady tone with noise through the deck's effect slot, switched on and off
+// at 20 seeded moments: near each switch the output's sharpest bend (largest
+// second difference) is no sharper than a quarter above the sharpest of the
+// steady stretches, on and off, of the same render.
+TEST_F(EngineEffectClassesOnADeck, NoClassClicksWhenSwitched) {
+    std::mt19937 random(7);
+    std::vector<double> switches{0.5};
+    while (switches.size() < 20) switches.push_back(switches.back() + 0.25 + 0.6 * (random() % 1000) / 1000.0);
+    const double seconds = switches.back() + 1.0;
+    const std::vector<float> dry = play(nullptr, seconds, {}, true);
+    for (const char* type : kClasses) {
+        SCOPED_TRACE(type);
+        const std::vector<float> out = play(type, seconds, switches, true);
+        const std::size_t frames = std::min(out.size(), dry.size());
+        // Where the effect really starts and ends: a start may wait for its
+        // grid point, and a tail rings on after the switch-off.
+        std::vector<std::size_t> edges;
+        for (double s : switches) edges.push_back(static_cast<std::size_t>(s * kRate));
+        bool changed = false;
+        for (std::size_t i = 0; i < frames; ++i) {
+            const bool now = std::fabs(out[i] - dry[i]) > 1e-6f;
+            if (now != changed) edges.push_back(i);
+            changed = now;
+        }
+        std::vector<bool> near(frames, false);
+        for (std::size_t e : edges)
+            for (std::size_t i = e > 2000 + kSlice ? e - 2000 - kSlice : 0; i < std::min(frames, e + 2000 + kSlice);
+                 ++i)
+                near[i] = true;
+        double nearSwitch = 0, steady = 0;
+        for (std::size_t i = 1; i + 1 < frames; ++i) {
+            const double bend = std::fabs(static_cast<double>(out[i + 1]) - 2.0 * out[i] + out[i - 1]);
+            (near[i] ? nearSwitch : steady) = std::max(near[i] ? nearSwitch : steady, bend);
+        }
+        EXPECT_LE(nearSwitch, 1.25 * steady);
     }
 }
 
