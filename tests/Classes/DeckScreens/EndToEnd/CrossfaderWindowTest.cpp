@@ -22,11 +22,8 @@ namespace {
 
 float crossfade() { return MXModel::sharedMXModel().mixer()->masterCrossfade(); }
 
-// The landscape screen filling a shown window. The window opens centred by
-// its size in points, so at scale 2 it would run off the screen's bottom
-// right: it is moved to the screen's corner first.
+// The landscape screen filling a shown window.
 Ref<MXTLandscapeViewController> showScreen(ShownWindow& shown) {
-    shown.xdotool("windowmove --sync " + shown.xid + " 0 0");
     auto screen = make<MXTLandscapeViewController>();
     screen->view()->setFrame(shown.window->bounds());
     shown.window->addSubview(Ref<View>(screen->view()));
