@@ -152,7 +152,8 @@ TEST_F(ThemedDeckScreenTest, KnobsAndTheLibraryButtonDrawTheThemesArt) {
             expectKnob("crossfader", dynamic_cast<Slider*>(screen->view()->viewWithTag(300)), {28, 40}, kWhite);
             for (int deck : {1, 2}) {
                 View& decks = *screen->turntableViewController(deck)->view();
-                expectKnob("tempo", dynamic_cast<Slider*>(decks.viewWithTag(MXTTurntableViewController::kTempoSliderTag)),
+                expectKnob("tempo",
+                           dynamic_cast<Slider*>(decks.viewWithTag(MXTTurntableViewController::kTempoSliderTag)),
                            {22, 36}, kWhite);
                 expectKnob("gain", dynamic_cast<Slider*>(decks.viewWithTag(MXTTurntableViewController::kGainSliderTag)),
                            {22, 36}, accent);
