@@ -224,6 +224,26 @@ TEST_F(RecordPlayerTouchTest, TheDraggedArmSetsTheStartAndTheStartedDeckIsHeardF
     EXPECT_FALSE(deck->isNeedleDragged());
     EXPECT_NEAR(deck->startPosition(), 150.8, 0.01);
 
+    // Until the engine renders again it reports the old time. The screen's
+    // refreshes drive the decks in turn, so two of them update deck 1 once:
+    // its next two updates draw the dropped arm over the stale time, the third
+    // the time the deck reports.
+    MXScratchingInterface& record = *screen_->turntableViewController(1)->turntableView();
+    ASSERT_NEAR(deck->currentAudioTime(), 50, 0.01);
+    const float dropped = record.needleRotation();
+    const float stale = record.configuration()->needleRange().location +
+                        deck->currentAudioTime() / 200.0f * record.configuration()->needleRange().length;
+    ASSERT_GT(std::abs(dropped - stale), 10);
+    auto drawnDegrees = [&] {
+        const AffineTransform t = record.needle()->transform();
+        return std::remainder(std::atan2(t.b, t.a) * 180 / std::numbers::pi, 360.0);
+    };
+    for (const float expected : {dropped, dropped, stale}) {
+        for (int refresh = 0; refresh < 2; ++refresh) screen_->displayLinkCallback(nullptr);
+        EXPECT_NEAR(std::remainder(record.needleRotation() - expected, 360.0), 0, 1e-3);
+        EXPECT_NEAR(std::remainder(drawnDegrees() - expected, 360.0), 0, 1e-3);
+    }
+
     deck->setIsPlaying(true);
     const double started = now();
     run(0.6);
