@@ -13,6 +13,7 @@
 #include "Classes/Model/Mixer.h"
 #include "Classes/Widgets/MXTMixerSlider.h"
 #include "platform/gl/GLDisplay.h"
+#include "tests/Classes/DeckScreens/EndToEnd/ShownLandscape.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/ModelTestRig.h"
 
@@ -31,11 +32,7 @@ protected:
         actions.setStateKeyPathSource(&QOMidiModelMetadata::stateKeyPathForBinding);
         actions.setStateFlippedSource(&QOMidiModelMetadata::stateIsFlippedForBinding);
         window_ = makeWindow({1024, 768}, 1);
-        screen_ = make<MXTLandscapeViewController>();
-        screen_->view()->setFrame(window_->bounds());
-        window_->addSubview(Ref<View>(screen_->view()));
-        screen_->beginAppearanceTransition(true, false);
-        screen_->endAppearanceTransition();
+        screen_ = showLandscape(*window_);
     }
     void TearDown() override {
         screen_->beginAppearanceTransition(false, false);

@@ -16,6 +16,7 @@
 #include "Classes/Themes/MXTThemeManager.h"
 #include "Classes/Widgets/MXTMixerSlider.h"
 #include "platform/gl/GLDisplay.h"
+#include "tests/Classes/DeckScreens/EndToEnd/ShownLandscape.h"
 #include "tests/platform/ui/ShownWindow.h"
 #include "tests/support/ModelTestRig.h"
 #include "tests/support/TempFolder.h"
@@ -30,11 +31,7 @@ float crossfade() { return MXModel::sharedMXModel().mixer()->masterCrossfade(); 
 Ref<MXTLandscapeViewController> showScreen(ShownWindow& shown) {
     MXTThemeManager::setSharedManager(make<MXTThemeManager>());
     MXTThemeManager::sharedManager().restoreTheme();
-    auto screen = make<MXTLandscapeViewController>();
-    screen->view()->setFrame(shown.window->bounds());
-    shown.window->addSubview(Ref<View>(screen->view()));
-    screen->beginAppearanceTransition(true, false);
-    screen->endAppearanceTransition();
+    auto screen = showLandscape(*shown.window);
     // The screen keeps animating (the library buttons glow): a while of frames, not a settled window.
     RunLoop::main().runUntil([] { return false; }, 0.5);
     return screen;

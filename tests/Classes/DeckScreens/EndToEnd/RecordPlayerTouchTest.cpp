@@ -27,6 +27,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextRun.h"
+#include "tests/Classes/DeckScreens/EndToEnd/ShownLandscape.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/RenderedEngine.h"
 #include "tests/support/TestAudioFile.h"
@@ -58,11 +59,7 @@ protected:
         writeRamp(path, kRampSeconds, kRampPerSecond);
         load(1, path);
         window_ = makeWindow({1024, 768}, 1);
-        screen_ = make<MXTLandscapeViewController>();
-        screen_->view()->setFrame(window_->bounds());
-        window_->addSubview(Ref<View>(screen_->view()));
-        screen_->beginAppearanceTransition(true, false);
-        screen_->endAppearanceTransition();
+        screen_ = showLandscape(*window_);
     }
     void TearDown() override {
         NotificationCenter::defaultCenter().post("QOTApplicationWillResignActive");  // links hold their controllers
@@ -308,7 +305,9 @@ TEST_F(RecordPlayerTouchTest, DoubleFromTheLibraryButtonsMenuPutsTheOtherDecksTr
     EXPECT_FALSE(EditMenu::shared().isMenuVisible());
     EXPECT_EQ(two->display()->title(), "Ramp Artist - Rising");
 
-    // Deck 2 alone, from 3 s: its labels show the track and its time, and the ramp is heard from there.
+    // Deck 2 alone, from 3 s once its load has settled: its labels show the
+    // track and its time, and the ramp is heard from there.
+    run(0.1);
     one->setIsPlaying(false);
     model.mixer()->setMasterCrossfade(1.0f);
     two->setStartPosition(3.0f);

@@ -58,6 +58,19 @@ protected:
         MXTThemeManager::sharedManager().restoreTheme();
         return MXTThemeManager::sharedManager();
     }
+    // A launch on a screen of that scale.
+    MXTThemeManager& launchAtScale(double scale) {
+        setScreenScale(scale);
+        Image::clearNamedCache();
+        return launch();
+    }
+    static Ref<MXTLandscapeViewController> appeared(Window& window) {
+        auto screen = make<MXTLandscapeViewController>();
+        window.addSubview(Ref<View>(screen->view()));
+        screen->viewWillAppear(false);
+        screen->viewDidAppear(false);
+        return screen;
+    }
     static int countNear(const Png& png, const Rect& pixels, const Rgb& colour) {
         int n = 0;
         for (int y = int(pixels.minY()); y < int(pixels.maxY()); ++y)
@@ -76,14 +89,9 @@ protected:
 
 TEST_F(ThemedDeckScreenTest, ChoosingRedRestylesTheBackdropButtonAndMetersInTheNextFrame) {
     for (double scale : {1.0, 2.0}) {
-        setScreenScale(scale);
-        Image::clearNamedCache();
-        MXTThemeManager& manager = launch();
+        MXTThemeManager& manager = launchAtScale(scale);
         auto window = makeWindow({1024, 768}, scale);
-        auto screen = make<MXTLandscapeViewController>();
-        window->addSubview(Ref<View>(screen->view()));
-        screen->viewWillAppear(false);
-        screen->viewDidAppear(false);
+        auto screen = appeared(*window);
         screen->displayLinkCallback(nullptr);
         ASSERT_EQ(screen->view()->subviews()[0]->classInfo().name(), "MXTThemeableImageView");
         ASSERT_TRUE(screen->settingsButton());
@@ -121,14 +129,9 @@ TEST_F(ThemedDeckScreenTest, KnobsAndTheLibraryButtonDrawTheThemesArt) {
     constexpr Rgb kWhite{255, 255, 255}, kCap{0x2b, 0x2f, 0x36};
     for (double scale : {1.0, 2.0}) {
         SCOPED_TRACE(scale);
-        setScreenScale(scale);
-        Image::clearNamedCache();
-        MXTThemeManager& manager = launch();
+        MXTThemeManager& manager = launchAtScale(scale);
         auto window = makeWindow({1024, 768}, scale);
-        auto screen = make<MXTLandscapeViewController>();
-        window->addSubview(Ref<View>(screen->view()));
-        screen->viewWillAppear(false);
-        screen->viewDidAppear(false);
+        auto screen = appeared(*window);
         for (const char* theme : {"Default", "Red"}) {
             SCOPED_TRACE(theme);
             manager.setTheme(manager.themeForName(std::string(theme)));
