@@ -45,6 +45,10 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::open(const Options& options,
     double scale = chooseWindowScale(options.scale, ratio, dpi);
     if (ratio <= 0) ratio = 1;
     SDL_SetWindowSize(window, int(std::lround(w * scale / ratio)), int(std::lround(h * scale / ratio)));
+    // It was centred by its size in points; centred again at its size now, it
+    // stays on its display at scale 2.
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     auto backend = std::unique_ptr<SdlWindowBackend>(new SdlWindowBackend(window, scale, options.points));
     SdlEventSource::shared().addWindow(*backend);
     return backend;

@@ -86,6 +86,28 @@ TEST(SdlWindow, ADragReachesARecognizerInPoints) {
     }
 }
 
+// The private server's screen is 2560 x 1600 pixels.
+TEST(SdlWindow, OpensCentredOnTheScreenByItsSizeInPixels) {
+    if (!insideXvfb()) return;
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        ShownWindow shown("Mixlo centred " + std::to_string(int(scale)), {1024, 768}, scale);
+        ASSERT_TRUE(shown.window);
+        ASSERT_TRUE(shown.settle());
+        // "X=…", "Y=…", "WIDTH=…", "HEIGHT=…", one a line.
+        const std::string shell = commandOutput("xdotool getwindowgeometry --shell " + shown.xid);
+        auto field = [&](const std::string& name) {
+            const auto at = shell.find(name + "=");
+            return at == std::string::npos ? -1 : std::stoi(shell.substr(at + name.size() + 1));
+        };
+        const int width = int(1024 * scale), height = int(768 * scale);
+        EXPECT_EQ(field("WIDTH"), width) << shell;
+        EXPECT_EQ(field("HEIGHT"), height) << shell;
+        EXPECT_EQ(field("X"), (2560 - width) / 2) << shell;
+        EXPECT_EQ(field("Y"), (1600 - height) / 2) << shell;
+    }
+}
+
 TEST(SdlWindow, WheelClicksScrollTheViewUnderThePointer) {
     if (!insideXvfb()) return;
     ShownWindow shown("Mixlo wheel", {200, 150}, 1);

@@ -2,7 +2,8 @@
 // The landscape screen in an SDL window on a private X server, bound to the
 // application's action model, at scales 1 and 2: a pointer drag of the
 // crossfader's knob moves the mixer's crossfade to the value under the
-// pointer, and a press far from the knob cuts; the right button during a drag
+// pointer, where the window's capture shows the knob, and a press far from
+// the knob cuts; the right button during a drag
 // on a record holds the modifier.
 #include <string>
 
@@ -12,26 +13,25 @@
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Mixer.h"
 #include "Classes/Model/Song.h"
+#include "Classes/Themes/MXTThemeManager.h"
 #include "Classes/Widgets/MXTMixerSlider.h"
 #include "platform/gl/GLDisplay.h"
+#include "tests/Classes/DeckScreens/EndToEnd/ShownLandscape.h"
 #include "tests/platform/ui/ShownWindow.h"
 #include "tests/support/ModelTestRig.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/XwdImage.h"
 
 namespace mixlo::test {
 namespace {
 
 float crossfade() { return MXModel::sharedMXModel().mixer()->masterCrossfade(); }
 
-// The landscape screen filling a shown window. The window opens centred by
-// its size in points, so at scale 2 it would run off the screen's bottom
-// right: it is moved to the screen's corner first.
+// The landscape screen filling a shown window, under the shipped default theme.
 Ref<MXTLandscapeViewController> showScreen(ShownWindow& shown) {
-    shown.xdotool("windowmove --sync " + shown.xid + " 0 0");
-    auto screen = make<MXTLandscapeViewController>();
-    screen->view()->setFrame(shown.window->bounds());
-    shown.window->addSubview(Ref<View>(screen->view()));
-    screen->beginAppearanceTransition(true, false);
-    screen->endAppearanceTransition();
+    MXTThemeManager::setSharedManager(make<MXTThemeManager>());
+    MXTThemeManager::sharedManager().restoreTheme();
+    auto screen = showLandscape(*shown.window);
     // The screen keeps animating (the library buttons glow): a while of frames, not a settled window.
     RunLoop::main().runUntil([] { return false; }, 0.5);
     return screen;
@@ -40,6 +40,7 @@ void hideScreen(MXTLandscapeViewController& screen) {
     screen.beginAppearanceTransition(false, false);
     screen.endAppearanceTransition();
     screen.view()->removeFromSuperview();
+    MXTThemeManager::setSharedManager(nullptr);
 }
 // Window pixels of a point of a view, as xdotool takes them.
 std::string pixels(View& view, Point p, double scale) {
@@ -78,6 +79,23 @@ TEST(CrossfaderWindow, ADraggedKnobReadsThePointerAndAFarPressCuts) {
         const double under = (to - knob / 2) / (width - knob);
         EXPECT_NEAR(crossfade(), under, 1.0 / width);
         EXPECT_NEAR(fader->value(), under, 1.0 / width);
+        // The window shows the knob there: the theme's cap, its white line at the centre.
+        {
+            TempFolder folder;
+            const std::string file = folder / "window.xwd";
+            commandOutput("xwd -silent -id " + shown.xid + " -out '" + file + "'");
+            XwdImage capture = XwdImage::read(file);
+            ASSERT_TRUE(capture.ok()) << capture.error();
+            const Rect knobRect = fader->thumbRect();
+            auto pixel = [&](double dx) {
+                const Point w = fader->convertPoint({knobRect.midX() + dx, knobRect.midY()}, nullptr);
+                return capture.rgb(int(w.x * scale), int(w.y * scale));
+            };
+            const std::array<int, 3> white{255, 255, 255}, cap{0x2b, 0x2f, 0x36};
+            EXPECT_THAT(pixel(0), ColorNear(white, 2));
+            EXPECT_THAT(pixel(-7), ColorNear(cap, 2));
+            EXPECT_THAT(pixel(7), ColorNear(cap, 2));
+        }
 
         // A press far left of the knob (now right of the middle) holds the
         // crossfade just past the middle on the knob's side; the release opens it fully.

@@ -2,7 +2,9 @@
 // Fingers on the landscape screen's record players, through the window, with
 // the application's action model and the whole engine rendered on the same
 // manual clock: a drag on deck 1's record is heard as the ramp file's
-// position moved by the turn, and a second finger holds the modifier.
+// position moved by the turn, a second finger holds the modifier, and the
+// library button's "Double" puts the other deck's track on its deck. The
+// screen wears the shipped default theme.
 #include <cmath>
 #include <numbers>
 
@@ -11,12 +13,21 @@
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
 #include "Classes/Model/Bindings/BindingClasses.h"
 #include "Classes/Model/Transformers/TransformerClasses.h"
+#include "Classes/Themes/MXTThemeManager.h"
+#include "Classes/Themes/ThemeClasses.h"
+#include "Classes/Tracks/Loading/QOSongLoader.h"
+#include "Classes/Tracks/MXTFileTrack.h"
+#include "Classes/Tracks/TrackKeys.h"
 #include "platform/gl/GLDisplay.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/UserDefaults.h"
+#include "platform/ui/EditMenu.h"
 #include "platform/ui/FrameClock.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/TextRun.h"
+#include "tests/Classes/DeckScreens/EndToEnd/ShownLandscape.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/RenderedEngine.h"
 #include "tests/support/TestAudioFile.h"
@@ -36,7 +47,11 @@ protected:
         registerDeckScreenClasses();
         registerTransformerClasses();  // the shipped widgets' bindings
         registerBindingClasses();
+        registerThemeClasses();
         ClassRegistry::shared().registerClass(QOMidiModel::staticClassInfo());
+        // The shipped theme, as the launch restores it before any screen.
+        MXTThemeManager::setSharedManager(make<MXTThemeManager>());
+        MXTThemeManager::sharedManager().restoreTheme();
         setScreenScale(1);
         FrameClock::setMain(&frames_);
         model.mixer()->setMasterCrossfade(0.0f);
@@ -44,17 +59,14 @@ protected:
         writeRamp(path, kRampSeconds, kRampPerSecond);
         load(1, path);
         window_ = makeWindow({1024, 768}, 1);
-        screen_ = make<MXTLandscapeViewController>();
-        screen_->view()->setFrame(window_->bounds());
-        window_->addSubview(Ref<View>(screen_->view()));
-        screen_->beginAppearanceTransition(true, false);
-        screen_->endAppearanceTransition();
+        screen_ = showLandscape(*window_);
     }
     void TearDown() override {
         NotificationCenter::defaultCenter().post("QOTApplicationWillResignActive");  // links hold their controllers
         screen_ = nullptr;
         window_ = nullptr;
         FrameClock::setMain(nullptr);
+        MXTThemeManager::setSharedManager(nullptr);
         RenderedEngine::TearDown();
     }
     // A window point on deck 1's record: `degrees` clockwise from +x about its centre.
@@ -209,6 +221,26 @@ TEST_F(RecordPlayerTouchTest, TheDraggedArmSetsTheStartAndTheStartedDeckIsHeardF
     EXPECT_FALSE(deck->isNeedleDragged());
     EXPECT_NEAR(deck->startPosition(), 150.8, 0.01);
 
+    // Until the engine renders again it reports the old time. The screen's
+    // refreshes drive the decks in turn, so two of them update deck 1 once:
+    // its next two updates draw the dropped arm over the stale time, the third
+    // the time the deck reports.
+    MXScratchingInterface& record = *screen_->turntableViewController(1)->turntableView();
+    ASSERT_NEAR(deck->currentAudioTime(), 50, 0.01);
+    const float dropped = record.needleRotation();
+    const float stale = record.configuration()->needleRange().location +
+                        deck->currentAudioTime() / 200.0f * record.configuration()->needleRange().length;
+    ASSERT_GT(std::abs(dropped - stale), 10);
+    auto drawnDegrees = [&] {
+        const AffineTransform t = record.needle()->transform();
+        return std::remainder(std::atan2(t.b, t.a) * 180 / std::numbers::pi, 360.0);
+    };
+    for (const float expected : {dropped, dropped, stale}) {
+        for (int refresh = 0; refresh < 2; ++refresh) screen_->displayLinkCallback(nullptr);
+        EXPECT_NEAR(std::remainder(record.needleRotation() - expected, 360.0), 0, 1e-3);
+        EXPECT_NEAR(std::remainder(drawnDegrees() - expected, 360.0), 0, 1e-3);
+    }
+
     deck->setIsPlaying(true);
     const double started = now();
     run(0.6);
@@ -237,6 +269,67 @@ TEST_F(RecordPlayerTouchTest, AnArmDragAcrossThePivotsAxisMovesTheTimeByTheWrapp
     }
     window_->dispatchTouch(1, TouchPhase::Ended, at(359));
     EXPECT_FALSE(deck->isNeedleDragged());
+}
+
+// Deck 1 holds a named track; a long press on deck 2's library button and
+// its menu's "Double" put the same track on deck 2, shown by its labels and
+// heard from it.
+TEST_F(RecordPlayerTouchTest, DoubleFromTheLibraryButtonsMenuPutsTheOtherDecksTrackOnThisDeck) {
+    Ref<Turntable> one = model.turntable1(), two = model.turntable2();
+    Ref<MXTFileTrack> track = MXTFileTrack::trackWithURL(Url::fileURL((home.dir() / "ramp.wav").string()));
+    ASSERT_TRUE(track);
+    track->setAttribute(kTrackArtistKey, Value("Ramp Artist"));
+    track->setAttribute(kTrackNameKey, Value("Rising"));
+    one->song()->setLoadingSuccess(false);
+    ASSERT_TRUE(QOSongLoader::loadMediaObject(Value(track), one.get(), false));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return one->song()->loadingSuccess(); }, 10.0));
+    ASSERT_EQ(one->display()->title(), "Ramp Artist - Rising");
+    one->setIsPlaying(true);
+    run(0.1);
+
+    View& button = *screen_->turntableViewController(2)->turntableView()->libraryButton();
+    const Point press = button.convertPoint({button.bounds().size.width / 2, button.bounds().size.height / 2}, nullptr);
+    window_->dispatchTouch(1, TouchPhase::Began, press);
+    run(LongPressGestureRecognizer::kMinimumPressDuration + 0.1);
+    window_->dispatchTouch(1, TouchPhase::Ended, press);
+    View* bar = EditMenu::shared().barView();
+    ASSERT_TRUE(bar && EditMenu::shared().isMenuVisible());
+    View* item = nullptr;
+    for (const auto& b : bar->subviews().front()->subviews())
+        if (static_cast<Button&>(*b).currentTitle() == "Double") item = b.get();
+    ASSERT_NE(item, nullptr) << "the menu offers the other deck's track";
+    const Point tap = item->convertPoint({5, 5}, nullptr);
+    window_->dispatchTouch(1, TouchPhase::Began, tap);
+    window_->dispatchTouch(1, TouchPhase::Ended, tap);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return two->song()->loadingSuccess(); }, 10.0));
+    EXPECT_FALSE(EditMenu::shared().isMenuVisible());
+    EXPECT_EQ(two->display()->title(), "Ramp Artist - Rising");
+
+    // Deck 2 alone, from 3 s once its load has settled: its labels show the
+    // track and its time, and the ramp is heard from there.
+    run(0.1);
+    one->setIsPlaying(false);
+    model.mixer()->setMasterCrossfade(1.0f);
+    two->setStartPosition(3.0f);
+    two->setIsPlaying(true);
+    const double started = now();
+    run(1.2);
+    const double gain = (sampleAt(started + 1.1) - sampleAt(started + 0.6)) / 0.5;
+    ASSERT_GT(gain, 0.5 * kRampPerSecond);
+    EXPECT_NEAR(sampleAt(started + 1.0) / gain - 1.0, 3.0, 0.02) << "heard from deck 2's start";
+    window_->setCollectsTextRuns(true);
+    window_->renderFrame();
+    const View& deck = *screen_->turntableViewController(2)->view();
+    const Rect area = deck.convertRect(deck.bounds(), nullptr);
+    auto shown = [&](const std::string& text) {
+        const auto& runs = window_->textRuns();
+        return std::any_of(runs.begin(), runs.end(), [&](const TextRun& run) {
+            return run.text == text && area.contains(run.box.origin) &&
+                   area.contains({run.box.maxX() - 1, run.box.maxY() - 1});
+        });
+    };
+    EXPECT_TRUE(shown("Ramp Artist - Rising"));
+    EXPECT_TRUE(shown("00:04"));
 }
 
 }  // namespace

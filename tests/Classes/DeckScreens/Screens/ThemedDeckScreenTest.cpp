@@ -6,6 +6,7 @@
 #include "Classes/DeckScreens/DeckScreenClasses.h"
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
 #include "Classes/DeckScreens/MXTMainViewController.h"
+#include "Classes/DeckScreens/MXTTurntableViewController.h"
 #include "Classes/Keys/DeviceProfile.h"
 #include "Classes/Themes/MXTThemeManager.h"
 #include "Classes/Themes/ThemeClasses.h"
@@ -14,6 +15,7 @@
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PopoverController.h"
+#include "platform/ui/Slider.h"
 #include "tests/Classes/DeckScreens/Screens/DeckScreenTestSupport.h"
 #include "tests/support/ModelTestRig.h"
 
@@ -56,6 +58,19 @@ protected:
         MXTThemeManager::sharedManager().restoreTheme();
         return MXTThemeManager::sharedManager();
     }
+    // A launch on a screen of that scale.
+    MXTThemeManager& launchAtScale(double scale) {
+        setScreenScale(scale);
+        Image::clearNamedCache();
+        return launch();
+    }
+    static Ref<MXTLandscapeViewController> appeared(Window& window) {
+        auto screen = make<MXTLandscapeViewController>();
+        window.addSubview(Ref<View>(screen->view()));
+        screen->viewWillAppear(false);
+        screen->viewDidAppear(false);
+        return screen;
+    }
     static int countNear(const Png& png, const Rect& pixels, const Rgb& colour) {
         int n = 0;
         for (int y = int(pixels.minY()); y < int(pixels.maxY()); ++y)
@@ -74,14 +89,9 @@ protected:
 
 TEST_F(ThemedDeckScreenTest, ChoosingRedRestylesTheBackdropButtonAndMetersInTheNextFrame) {
     for (double scale : {1.0, 2.0}) {
-        setScreenScale(scale);
-        Image::clearNamedCache();
-        MXTThemeManager& manager = launch();
+        MXTThemeManager& manager = launchAtScale(scale);
         auto window = makeWindow({1024, 768}, scale);
-        auto screen = make<MXTLandscapeViewController>();
-        window->addSubview(Ref<View>(screen->view()));
-        screen->viewWillAppear(false);
-        screen->viewDidAppear(false);
+        auto screen = appeared(*window);
         screen->displayLinkCallback(nullptr);
         ASSERT_EQ(screen->view()->subviews()[0]->classInfo().name(), "MXTThemeableImageView");
         ASSERT_TRUE(screen->settingsButton());
@@ -112,6 +122,54 @@ TEST_F(ThemedDeckScreenTest, ChoosingRedRestylesTheBackdropButtonAndMetersInTheN
     }
 }
 
+// The crossfader, each deck's tempo and gain knobs and its library button
+// draw the theme's art: a fader cap with a white line (the gain knob's in the
+// theme's accent), and a round accent button with a white cross.
+TEST_F(ThemedDeckScreenTest, KnobsAndTheLibraryButtonDrawTheThemesArt) {
+    constexpr Rgb kWhite{255, 255, 255}, kCap{0x2b, 0x2f, 0x36};
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        MXTThemeManager& manager = launchAtScale(scale);
+        auto window = makeWindow({1024, 768}, scale);
+        auto screen = appeared(*window);
+        for (const char* theme : {"Default", "Red"}) {
+            SCOPED_TRACE(theme);
+            manager.setTheme(manager.themeForName(std::string(theme)));
+            const Rgb accent = std::string(theme) == "Red" ? kRedAccent : kDefaultAccent;
+            auto png = renderPng(*window, folder_, "knobs.png");
+            // A point of a view's own coordinates, as a frame pixel.
+            auto at = [&](const View& view, Point p) {
+                const Point w = view.convertPoint(p, nullptr);
+                return png->rgb(int(w.x * scale), int(w.y * scale));
+            };
+            // The knob's centre, and 7 points from it along the travel (on the cap).
+            auto expectKnob = [&](const char* name, Slider* slider, Size size, const Rgb& line) {
+                ASSERT_NE(slider, nullptr) << name;
+                const Rect knob = slider->thumbRect();
+                EXPECT_EQ(knob.size, size) << name;
+                const Point c{knob.midX(), knob.midY()};
+                EXPECT_THAT(at(*slider, c), ColorNear(line, 2)) << name;
+                EXPECT_THAT(at(*slider, {c.x + 7, c.y}), ColorNear(kCap, 2)) << name;
+                EXPECT_THAT(at(*slider, {c.x - 7, c.y}), ColorNear(kCap, 2)) << name;
+            };
+            expectKnob("crossfader", dynamic_cast<Slider*>(screen->view()->viewWithTag(300)), {28, 40}, kWhite);
+            for (int deck : {1, 2}) {
+                View& decks = *screen->turntableViewController(deck)->view();
+                expectKnob("tempo",
+                           dynamic_cast<Slider*>(decks.viewWithTag(MXTTurntableViewController::kTempoSliderTag)),
+                           {22, 36}, kWhite);
+                expectKnob("gain", dynamic_cast<Slider*>(decks.viewWithTag(MXTTurntableViewController::kGainSliderTag)),
+                           {22, 36}, accent);
+                View& library = *screen->turntableViewController(deck)->turntableView()->libraryButton();
+                EXPECT_EQ(library.bounds().size, (Size{44, 44})) << deck;
+                EXPECT_THAT(at(library, {22, 22}), ColorNear(kWhite, 2)) << "the cross, deck " << deck;
+                EXPECT_THAT(at(library, {30, 30}), ColorNear(accent, 2)) << "the disc, deck " << deck;
+            }
+        }
+        screen->viewWillDisappear(false);
+    }
+}
+
 // A 4-inch phone's screen shows the "568h" backdrop, whose accent band runs along the bottom.
 TEST_F(ThemedDeckScreenTest, APhoneShowsTheTallBackdrop) {
     DeviceProfile::setCurrent(DeviceProfile::phone());
@@ -124,7 +182,8 @@ TEST_F(ThemedDeckScreenTest, APhoneShowsTheTallBackdrop) {
     window->addSubview(Ref<View>(screen->view()));
     ASSERT_EQ(screen->view()->bounds().size, (Size{667, 375}));
     auto png = renderPng(*window, folder_, "phone.png");
-    EXPECT_THAT(png->rgb(333 * 2, 365 * 2), ColorNear(kRedAccent, 2)) << "the band of the 568h art";
+    // Left of the crossfader, whose knob covers the band at the middle.
+    EXPECT_THAT(png->rgb(150 * 2, 365 * 2), ColorNear(kRedAccent, 2)) << "the band of the 568h art";
     EXPECT_THAT(png->rgb(333 * 2, 105 * 2), ColorNear(kRedField, 2));
     EXPECT_THAT(png->rgb(20 * 2, 200 * 2), testing::Not(ColorNear(kRedAccent, 2)));
 }
