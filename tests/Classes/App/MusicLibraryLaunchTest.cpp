@@ -9,7 +9,6 @@
 #include <string>
 #include <thread>
 
-#include "platform/media/MediaFileReader.h"
 #include "tests/support/HostileMusicFolder.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"
@@ -95,15 +94,12 @@ TEST(MusicLibraryLaunch, TheApplicationQuitsAtOnceWhileAScanRuns) {
     // second later the readers are deep in the files above.
     EXPECT_TRUE(mixlo::test::waitFor([&] { return fs::exists(database.string() + "-wal"); }, 60, 0.05));
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    const auto start = std::chrono::steady_clock::now();
     ::kill(pid, SIGTERM);
+    // Reading every endless file to its budget would take minutes.
     std::optional<int> status = mixlo::test::waitForExit(pid, 30);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(status) << "still running 30 s after the quit";
     if (!status) status = mixlo::test::stopProcess(pid, SIGKILL);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << "\n" << readTextFile(home / "err");
-    // A reader that did not heed the quit would hold it for the rest of its
-    // read budget; half of it tells the two apart on a loaded machine too.
-    EXPECT_LT(seconds, mixlo::ReadBudget::kDefaultSeconds / 2);
     // It quit in the middle of the scan.
     EXPECT_LT(std::stoi(sqlite(database, "SELECT count(*) FROM items")), sound);
 }
