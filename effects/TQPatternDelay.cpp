@@ -40,6 +40,7 @@ constexpr Tap kTapPatterns[kPatterns][TQPatternDelay::kTaps] = {
 
 using F4 = float __attribute__((vector_size(16)));
 using D2 = double __attribute__((vector_size(16)));
+using F2 = float __attribute__((vector_size(8)));  // the left and right samples of a frame
 
 // Sixteen head positions into 0 ≤ x < length by floor-modulo, two at a time
 // without branches: the quotient is rounded with the 1.5 × 2⁵² trick and
@@ -64,8 +65,7 @@ float unit(float value) { return std::isnan(value) ? 0.0f : std::clamp(value, 0.
 
 }  // namespace
 
-TQPatternDelay::TQPatternDelay(int engineId, TQSystemInfo* context)
-    : TQEffect(engineId, 4, context) {
+TQPatternDelay::TQPatternDelay(int engineId, TQSystemInfo* context) : TQEffect(engineId, 4, context) {
     setName("test");
     const char* names[4] = {"Delay Time", "Pattern", "Amount", "Decay"};
     const float defaults[4] = {0.3f, 0.27f, 1.0f, 0.8f};
@@ -82,9 +82,7 @@ TQPatternDelay::TQPatternDelay(int engineId, TQSystemInfo* context)
 
 TQPatternDelay::~TQPatternDelay() { leave(context_, this); }
 
-std::size_t TQPatternDelay::reservedBytes() const {
-    return sizeof(float) * line_.capacity();
-}
+std::size_t TQPatternDelay::reservedBytes() const { return sizeof(float) * line_.capacity(); }
 
 void TQPatternDelay::setParameterMode(int index, std::uint32_t mode) {
     if (!acceptsMode(index, mode)) return;
@@ -265,20 +263,20 @@ void TQPatternDelay::process(float* left, float* right, int frames) {
             phase = phase >= kGrainFrames ? 0.0f : phase;  // a tiny negative phase rounds up to a whole grain
             std::memcpy(&phases_[h], &phase, sizeof phase);
         }
-        float outLeft = 0, outRight = 0;
+        F2 out{0.0f, 0.0f};
         for (std::size_t h = 0; h < kHeads; ++h) {
             if (headGains[h] == 0.0f) continue;
             // Inside the line whatever the position held (a NaN reads frame 0).
             const double position = positions[h] >= 0.0 && positions[h] < length ? positions[h] : 0.0;
             const auto at = static_cast<std::int32_t>(position);
             const float fraction = static_cast<float>(position - at);
-            const float* x = line + 2 * static_cast<std::size_t>(at);
-            const float* y = line + (at < lastFrame ? 2 * static_cast<std::size_t>(at) + 2 : 0);
-            outLeft += (x[0] + fraction * (y[0] - x[0])) * headGains[h];
-            outRight += (x[1] + fraction * (y[1] - x[1])) * headGains[h];
+            F2 x, y;
+            std::memcpy(&x, line + 2 * static_cast<std::size_t>(at), sizeof x);
+            std::memcpy(&y, line + (at < lastFrame ? 2 * static_cast<std::size_t>(at) + 2 : 0), sizeof y);
+            out += (x + fraction * (y - x)) * headGains[h];
         }
-        left[i] = outLeft;
-        right[i] = outRight;
+        left[i] = out[0];
+        right[i] = out[1];
         write_ = write_ >= bufferLength_ ? 0 : write_ + 1;
     }
 }
