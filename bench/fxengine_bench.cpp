@@ -8,6 +8,7 @@
 // at its costliest setting, its building, and the effects against their
 // nearest sox or rubberband counterparts.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <array>
 #include <cmath>
@@ -320,6 +321,8 @@ const std::vector<EngineEffectCase>& engineEffectCases() {
         {"flanger, pitched comb", 27, {0.5f, 0.6f, 0.9f, 0.3f}, {{0, 2}, {1, 1}, {3, 2}}, true, 0.5},
         {"vocoder, Saw2 chord", 19, {0.42f, 0.3f, 1.0f, 0.0f}, {{0, 4}}, true, 2.0},
         {"vocoder, Saw2 arpeggio", 19, {0.42f, 0.3f, 1.0f, 0.6f}, {{0, 4}, {3, 5}}, true, 2.0},
+        {"phaser, eight stages", 14, {0.5f, 0.7f, 1.0f, 0.5f}, {{0, 5}}, true, 0.5},
+        {"reverb, full width", 26, {0.9f, 0.5f, 1.0f, 0.0f}, {}, true, 1.0},
     };
     return cases;
 }
@@ -349,7 +352,7 @@ void BM_EngineEffectSlice(benchmark::State& state) {
     state.counters["aim_percent"] = c.aimPercent;
     runSlices(state, *lib);
 }
-BENCHMARK(BM_EngineEffectSlice)->ArgName("case")->DenseRange(0, 11)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineEffectSlice)->ArgName("case")->DenseRange(0, 13)->Unit(benchmark::kMicrosecond);
 
 // The vocoder's costliest slice ("Saw2": all 32 oscillators, three banks of
 // 32 bands) against the multi-mode filter's 12 dB low-pass slot, modulated the
@@ -387,19 +390,26 @@ void BM_VocoderAgainstFilterSlot(benchmark::State& state) {
 BENCHMARK(BM_VocoderAgainstFilterSlot)->Unit(benchmark::kMicrosecond);
 
 // Building each engine effect's slot and loading its preset on the main
-// thread, and the bytes the effect reserves there.
+// thread, and the bytes one slot holds (what the allocator hands out for it).
 void BM_BuildEngineEffect(benchmark::State& state) {
     const EngineEffectCase& c = engineEffectCases()[static_cast<std::size_t>(state.range(0))];
     state.SetLabel(c.label);
     TempFolder folder;
     writePresetFile(folder / "p.tqx", {}, engineEffectBody(c));
+    auto allocated = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return static_cast<double>(info.uordblks + info.hblkhd);
+    };
+    const double before = allocated();
+    auto held = TQMixloLib::create(c.engineId, kSessionSampleRate, createEffect);
+    state.counters["slot_bytes"] = allocated() - before;
     for (auto _ : state) {
         auto lib = TQMixloLib::create(c.engineId, kSessionSampleRate, createEffect);
         if (lib->loadPreset(folder / "p.tqx") != kPresetLoaded) return state.SkipWithError("preset");
         benchmark::DoNotOptimize(lib.get());
     }
 }
-BENCHMARK(BM_BuildEngineEffect)->ArgName("case")->DenseRange(0, 11)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildEngineEffect)->ArgName("case")->DenseRange(0, 13)->Unit(benchmark::kMicrosecond);
 
 // 60 s of stereo noise through an engine effect and through its nearest sox
 // (or rubberband) counterpart, as CPU seconds per second of audio; the peer's
@@ -436,9 +446,9 @@ const std::vector<PeerCase>& peerCases() {
          " tempo 1.5",
          false},
         {"reverb vs sox reverb -w", {"", 26, {0.5f, 0.5f, 1.0f, 0.0f}, {}, false, 0}, " reverb -w 50 50 100", false},
-        // sox sweeps its phaser by itself: ours sweeps its phase with the LFOs, at its fewest stages.
+        // sox sweeps its phaser by itself: ours sweeps its phase with the LFOs, at six stages.
         {"phaser vs sox phaser",
-         {"", 14, {0.5f, 0.5f, 1.0f, 0.5f}, {{0, 0}}, true, 0},
+         {"", 14, {0.5f, 0.5f, 1.0f, 0.5f}, {{0, 3}}, true, 0},
          " phaser 0.8 0.74 3 0.4 0.5 -t",
          false},
         // Both delays free at one beat of 120 BPM (500 ms), feedback 0.5, against sox's line alone

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "effects/TQSystemInfo.h"
 #include "effects/TimeParameters.h"
@@ -12,7 +13,6 @@ namespace mixlo {
 namespace {
 
 constexpr int kPatterns = 17;  // the last one is only the partner of a fade from 15
-constexpr float kGrainFrames = 2048.0f;
 constexpr float kGrainMiddle = 1024.0f;
 
 struct Tap {
@@ -38,38 +38,39 @@ constexpr Tap kTapPatterns[kPatterns][TQPatternDelay::kTaps] = {
     {{0, 1}, {0, 1}, {0, 0.5f}, {0, 0.5f}, {0, 0.25f}, {0, 0.25f}, {0, 0.25f}, {0, 0.25f}},
 };
 
-float unit(float value) { return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f); }
+using F4 = float __attribute__((vector_size(16)));
+using D2 = double __attribute__((vector_size(16)));
+using F2 = float __attribute__((vector_size(8)));  // the left and right samples of a frame
 
-// Into 0 ≤ x < period whatever x is.
-double wrap(double x, double period) {
-    x -= std::floor(x / period) * period;
-    return x >= period || x < 0 ? 0.0 : x;
-}
-
-// A grain phase moved by one step of drift: the step is far shorter than a
-// grain, so one subtraction or addition usually wraps it, with the same
-// result as `wrap` (the grain length is a power of two, so both are exact).
-double nextPhase(float phase, float drift) {
-    const double x = phase + drift;
-    if (x >= 0.0 && x < kGrainFrames) return x;
-    if (x >= kGrainFrames && x < 2.0 * kGrainFrames) return x - kGrainFrames;
-    if (x < 0.0 && x >= -kGrainFrames) {
-        const double y = x + kGrainFrames;  // a tiny negative phase rounds up to a whole grain
-        return y >= kGrainFrames ? 0.0 : y;
+// Sixteen head positions into 0 ≤ x < length by floor-modulo, two at a time
+// without branches: the quotient is rounded with the 1.5 × 2⁵² trick and
+// brought down to its floor; a last correction either side catches rounding.
+void wrapIntoLine(double* positions, double length) {
+    constexpr double kRound = 6755399441055744.0;
+    const double inverse = 1.0 / length;
+    for (std::size_t h = 0; h < 16; h += 2) {
+        D2 x;
+        std::memcpy(&x, positions + h, sizeof x);
+        const D2 t = x * inverse;
+        D2 q = (t + kRound) - kRound;
+        q = q > t ? q - 1.0 : q;
+        x -= q * length;
+        x = x < 0.0 ? x + length : x;
+        x = x >= length ? x - length : x;
+        std::memcpy(positions + h, &x, sizeof x);
     }
-    return wrap(x, kGrainFrames);
 }
+
+float unit(float value) { return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f); }
 
 }  // namespace
 
-TQPatternDelay::TQPatternDelay(int engineId, TQSystemInfo* context)
-    : TQEffect(engineId, 4, context), window_(static_cast<std::int32_t>(kGrainFrames)) {
+TQPatternDelay::TQPatternDelay(int engineId, TQSystemInfo* context) : TQEffect(engineId, 4, context) {
     setName("test");
     const char* names[4] = {"Delay Time", "Pattern", "Amount", "Decay"};
     const float defaults[4] = {0.3f, 0.27f, 1.0f, 0.8f};
-    window_.setShape(0);
     // Sixteen beats at the slowest tempo: a tempo change never allocates.
-    for (TQSampleBuffer& line : lines_) line.reserve(context_->framesAtSlowestTempo(16.0));
+    line_.reserve(2 * context_->framesAtSlowestTempo(16.0));
     updateTempoBuffers(false);
     for (int i = 0; i < 4; ++i) {
         setParameterName(i, names[i]);
@@ -81,9 +82,7 @@ TQPatternDelay::TQPatternDelay(int engineId, TQSystemInfo* context)
 
 TQPatternDelay::~TQPatternDelay() { leave(context_, this); }
 
-std::size_t TQPatternDelay::reservedBytes() const {
-    return sizeof(float) * (lines_[0].capacity() + lines_[1].capacity());
-}
+std::size_t TQPatternDelay::reservedBytes() const { return sizeof(float) * line_.capacity(); }
 
 void TQPatternDelay::setParameterMode(int index, std::uint32_t mode) {
     if (!acceptsMode(index, mode)) return;
@@ -150,8 +149,8 @@ std::string TQPatternDelay::getParameterText(int index, float value) const {
 }
 
 void TQPatternDelay::updateTempoBuffers(bool) {
-    bufferLength_ = std::min(static_cast<std::uint32_t>(context_->samplesPerBeat * 16.0f), lines_[0].capacity() - 1);
-    for (TQSampleBuffer& line : lines_) line.grow(bufferLength_ + 1);
+    bufferLength_ = std::min(static_cast<std::uint32_t>(context_->samplesPerBeat * 16.0f), line_.capacity() / 2 - 1);
+    line_.grow(2 * (bufferLength_ + 1));
     if (write_ > bufferLength_) write_ = 0;
     rampSource_ = context_->controlPeriodsPerMs;
 }
@@ -164,9 +163,11 @@ float TQPatternDelay::delayTarget() const {
 
 int TQPatternDelay::start() {
     write_ = 0;
-    for (TQSampleBuffer& line : lines_) line.clear();
-    phaseA_.fill(kGrainMiddle);
-    phaseB_.fill(0.0f);
+    line_.clear();
+    for (std::size_t h = 0; h < kHeads; h += 2) {
+        phases_[h] = kGrainMiddle;
+        phases_[h + 1] = 0.0f;
+    }
     rampValue_ = lastTarget_ = delayTarget();
     rampStepsLeft_ = 0;
     delay_ = rampValue_;
@@ -193,81 +194,89 @@ void TQPatternDelay::updateGlides() {
     }
 }
 
-inline void TQPatternDelay::readHead(double position, float gain, float& left, float& right) const {
-    if (gain == 0.0f) return;
-    const auto length = static_cast<double>(bufferLength_);
-    // Heads lie within a few line lengths of the line: stepping by whole
-    // lengths is the floor-modulo, without a division per read.
-    if (position < 0.0 || position >= length) {
-        if (position < -4.0 * length || position >= 4.0 * length) position = wrap(position, length);
-        while (position < 0.0) position += length;
-        while (position >= length) position -= length;
-    }
-    const auto i = static_cast<std::uint32_t>(position);
-    const std::uint32_t next = i + 1 < bufferLength_ ? i + 1 : 0;
-    const auto f = static_cast<float>(position - i);
-    const float* l = lines_[0].data();
-    const float* r = lines_[1].data();
-    left += (l[i] + f * (l[next] - l[i])) * gain;
-    right += (r[i] + f * (r[next] - r[i])) * gain;
-}
-
 void TQPatternDelay::process(float* left, float* right, int frames) {
     const float scaled = unit(parameterValue(1)) * 15.0f + 0.5f;
     const int p = std::clamp(static_cast<int>(scaled), 0, 15);
     const float f = fadeMode_ ? scaled - static_cast<float>(static_cast<int>(scaled)) : 0.0f;
     const float amount = parameterValue(2);
     const float s = (1.0f - unit(parameterValue(3))) * 0.66f;
-    std::array<float, kTaps> gains;
-    gains[0] = 1.0f;
+    // What each head does over this block: its tap's gain and drift; and
+    // each tap's spacing to the next.
+    alignas(32) std::array<float, kHeads> gains, drifts;
+    std::array<double, kTaps> spacings;
     float g = 1.0f - s;
-    for (int k = 1; k < kTaps; ++k) {
-        const bool muted = (muteMode_ == 1 && k % 2 == 1) || (muteMode_ == 2 && (k == 3 || k == 6));
-        gains[static_cast<std::size_t>(k)] = muted ? 0.0f : g * g;
-        g = std::max(0.0f, g - s);
-    }
-    const float* table = window_.table();
-    const double windowScale = window_.inverseLength() * 255.0;
-    auto headGain = [&](float phase) {
-        const double w = (phase - window_.start()) * windowScale;
-        const auto j = std::min<std::size_t>(static_cast<std::size_t>(w), 255);
-        return table[j] + (table[j + 1] - table[j]) * static_cast<float>(w - static_cast<double>(j));
-    };
-    // What each tap does over this block: its drift, its spacing to the next.
-    std::array<float, kTaps> drifts, spacings;
     for (std::size_t k = 0; k < kTaps; ++k) {
+        const bool muted = (muteMode_ == 1 && k % 2 == 1) || (muteMode_ == 2 && (k == 3 || k == 6));
+        const float gain = k == 0 ? 1.0f : muted ? 0.0f : g * g;
+        if (k > 0) g = std::max(0.0f, g - s);
         const Tap& now = kTapPatterns[p][k];
         const Tap& next = kTapPatterns[p + 1][k];
-        drifts[k] = (now.drift + (next.drift - now.drift) * f) * amount;
+        // Within a grain's length, so one step wraps a phase by one grain at most.
+        const float drift = std::fmod((now.drift + (next.drift - now.drift) * f) * amount, kGrainFrames);
+        gains[2 * k] = gains[2 * k + 1] = gain;
+        drifts[2 * k] = drifts[2 * k + 1] = drift;
         spacings[k] = now.spacing;
     }
-    float* lineLeft = lines_[0].data();
-    float* lineRight = lines_[1].data();
+    const auto length = static_cast<double>(bufferLength_);
+    const auto lastFrame = static_cast<std::int32_t>(bufferLength_) - 1;
+    float* line = line_.data();
     for (int i = 0; i < frames; ++i) {
         delay_ += delayStep_;
-        lineLeft[write_] = left[i];
-        lineRight[write_] = right[i];
+        float* written = line + 2 * static_cast<std::size_t>(write_);
+        written[0] = left[i];
+        written[1] = right[i];
         if (fade_ < 1.0f) {
             fade_ = std::min(1.0f, fade_ + context_->glideFactor);
-            lineLeft[write_] *= fade_;
-            lineRight[write_] *= fade_;
+            written[0] *= fade_;
+            written[1] *= fade_;
         }
+        // Where each tap's heads stand behind the writer before their phases.
+        alignas(32) std::array<double, kHeads> bases;
         double base = static_cast<double>(write_) - kGrainMiddle - delay_;
-        const double firstTapShift = directFirstTap_ ? delay_ : 0.0;
-        float outLeft = 0, outRight = 0;
         for (std::size_t k = 0; k < kTaps; ++k) {
-            if (gains[k] != 0.0f) {
-                const double a = base + phaseA_[k] + (k == 0 ? firstTapShift : 0.0);
-                const double b = base + phaseB_[k];
-                readHead(a, headGain(phaseA_[k]) * gains[k], outLeft, outRight);
-                readHead(b, headGain(phaseB_[k]) * gains[k], outLeft, outRight);
-            }
-            phaseA_[k] = static_cast<float>(nextPhase(phaseA_[k], drifts[k]));
-            phaseB_[k] = static_cast<float>(nextPhase(phaseB_[k], drifts[k]));
+            bases[2 * k] = bases[2 * k + 1] = base;
             base -= delay_ * spacings[k];
         }
-        left[i] = outLeft;
-        right[i] = outRight;
+        if (directFirstTap_) bases[0] += delay_;
+        // Every head at once: where it stands on the line, its gain, and its
+        // phase moved on by its drift.
+        alignas(32) std::array<double, kHeads> positions;
+        alignas(32) std::array<float, kHeads> headGains;
+        for (std::size_t h = 0; h < kHeads; h += 2) {
+            const D2 position = D2{bases[h], bases[h + 1]} + D2{phases_[h], phases_[h + 1]};
+            std::memcpy(&positions[h], &position, sizeof position);
+        }
+        wrapIntoLine(positions.data(), length);
+        for (std::size_t h = 0; h < kHeads; h += 4) {
+            F4 phase, gain, drift;
+            std::memcpy(&phase, &phases_[h], sizeof phase);
+            std::memcpy(&gain, &gains[h], sizeof gain);
+            std::memcpy(&drift, &drifts[h], sizeof drift);
+            const F4 w = phase * (255.0f / kGrainFrames);
+            const F4 top = w < 127.0f ? w : 127.0f;
+            const F4 fall = 255.0f - w;
+            gain *= (top < fall ? top : fall) * (1.0f / 128.0f);
+            std::memcpy(&headGains[h], &gain, sizeof gain);
+            phase += drift;
+            phase = phase >= kGrainFrames ? phase - kGrainFrames : phase;
+            phase = phase < 0.0f ? phase + kGrainFrames : phase;
+            phase = phase >= kGrainFrames ? 0.0f : phase;  // a tiny negative phase rounds up to a whole grain
+            std::memcpy(&phases_[h], &phase, sizeof phase);
+        }
+        F2 out{0.0f, 0.0f};
+        for (std::size_t h = 0; h < kHeads; ++h) {
+            if (headGains[h] == 0.0f) continue;
+            // Inside the line whatever the position held (a NaN reads frame 0).
+            const double position = positions[h] >= 0.0 && positions[h] < length ? positions[h] : 0.0;
+            const auto at = static_cast<std::int32_t>(position);
+            const float fraction = static_cast<float>(position - at);
+            F2 x, y;
+            std::memcpy(&x, line + 2 * static_cast<std::size_t>(at), sizeof x);
+            std::memcpy(&y, line + (at < lastFrame ? 2 * static_cast<std::size_t>(at) + 2 : 0), sizeof y);
+            out += (x + fraction * (y - x)) * headGains[h];
+        }
+        left[i] = out[0];
+        right[i] = out[1];
         write_ = write_ >= bufferLength_ ? 0 : write_ + 1;
     }
 }

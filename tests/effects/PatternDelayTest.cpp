@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "effects/TQGrainWindow.h"
 #include "effects/TQPatternDelay.h"
 #include "effects/TQSystemInfo.h"
 #include "tests/effects/EffectsTestSupport.h"
@@ -107,6 +108,16 @@ TEST(PatternDelay, LongestWidePatternsReadInsideTheLines) {
     auto& fx = static_cast<TQPatternDelay&>(slot->engine().effect());
     EXPECT_EQ(fx.delayTarget(), 66150.0f);
     EXPECT_EQ(fx.bufferLength(), 16u * 22050u);
+}
+
+TEST(PatternDelay, HeadGainIsTheTriangleGrainWindow) {
+    // The heads' gain is worked out in line; it must stay the triangle window read over the grain.
+    TQGrainWindow window(2048);
+    window.setShape(0);
+    for (float phase = 0.0f; phase < 2048.0f; phase += 0.37f)
+        ASSERT_NEAR(TQPatternDelay::headGain(phase), window.at(phase), 1e-6) << phase;
+    EXPECT_EQ(TQPatternDelay::headGain(1024.0f), kPeak);
+    EXPECT_EQ(TQPatternDelay::headGain(0.0f), 0.0f);
 }
 
 TEST(PatternDelay, TextsAndModes) {
