@@ -113,19 +113,24 @@ struct HttpClient::Impl {
         curl_multi_wakeup(multi);
     }
 
-    static void deliver(std::unique_ptr<Transfer> t, Ref<Error> error) {
+    // Logs `note` and calls back on the delivering run loop, so the log and the
+    // completion are seen in one order by whoever waits there.
+    static void deliver(std::unique_ptr<Transfer> t, Ref<Error> error, std::string note) {
         RunLoop* loop = t->deliverOn ? t->deliverOn : &RunLoop::main();
         auto shared = std::shared_ptr<Transfer>(std::move(t));
-        loop->dispatchAsync([shared, error] { shared->completion(std::move(shared->response), error); });
+        loop->dispatchAsync([shared, error, note = std::move(note)] {
+            log("HTTP: %s", note);
+            shared->completion(std::move(shared->response), error);
+        });
     }
 
     void start(std::unique_ptr<Transfer> t) {
         t->described = describe(t->request);
         auto parts = parseUrl(t->request.url);
         if (!parts || parts->scheme != "https") {
-            log("HTTP: %s refused: only https addresses are fetched", t->described);
             auto error = Error::make(kHttpErrorDomain, kHttpBadURL, "Only https addresses can be fetched");
-            deliver(std::move(t), error);
+            const std::string note = t->described + " refused: only https addresses are fetched";
+            deliver(std::move(t), error, note);
             return;
         }
         CURL* easy = curl_easy_init();
@@ -186,14 +191,15 @@ struct HttpClient::Impl {
         } else if (code != CURLE_OK) {
             error = Error::make(kHttpErrorDomain, code, curl_easy_strerror(code));
         }
+        std::string note;
         if (error) {
             error->setFailureReason(t->described);
             t->response.body.clear();
-            log("HTTP: %s failed: %s", t->described, error->localizedDescription());
+            note = t->described + " failed: " + error->localizedDescription();
         } else {
-            log("HTTP: %s answered %d", t->described, static_cast<int>(t->response.status));
+            note = t->described + " answered " + std::to_string(t->response.status);
         }
-        deliver(std::move(t), error);
+        deliver(std::move(t), error, note);
     }
 
     void run() {

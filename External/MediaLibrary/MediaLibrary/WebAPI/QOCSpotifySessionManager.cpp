@@ -251,8 +251,10 @@ void QOCSpotifySessionManager::failed(const std::shared_ptr<Request>& request, c
         return;
     }
     const double wait = std::min(kMaxRetryDelay, std::max(request->delay, retryAfterSeconds(response)));
-    RunLoop::main().performAfterDelay(wait, [this, alive, request] {
+    RunLoop::main().performAfterDelay(wait, [this, alive, request, status = response.status] {
         if (alive.expired()) return;
+        log("Web API: %s %s retried after status %d", request->method, urlWithoutQuery(request->url),
+            static_cast<int>(status));
         request->attempt += 1;
         request->delay = nextRetryBackOffTimeInterval(request->delay);
         perform(request);
