@@ -116,6 +116,22 @@ std::optional<UrlParts> parseUrl(std::string_view url) {
     return parts;
 }
 
+std::optional<std::string> resolveUrl(std::string_view base, std::string_view reference) {
+    if (base.find('\0') != std::string_view::npos || reference.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), curl_url_cleanup);
+    if (!handle ||
+        curl_url_set(handle.get(), CURLUPART_URL, std::string(base).c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK ||
+        curl_url_set(handle.get(), CURLUPART_URL, std::string(reference).c_str(), CURLU_NON_SUPPORT_SCHEME) !=
+            CURLUE_OK)
+        return std::nullopt;
+    char* value = nullptr;
+    if (curl_url_get(handle.get(), CURLUPART_URL, &value, 0) != CURLUE_OK || !value) return std::nullopt;
+    std::string out = value;
+    curl_free(value);
+    return out;
+}
+
 std::string urlWithoutQuery(std::string_view url) {
     auto parts = parseUrl(url);
     if (!parts) return "(unreadable URL)";

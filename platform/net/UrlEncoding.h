@@ -36,6 +36,9 @@ struct UrlParts {
 };
 std::optional<UrlParts> parseUrl(std::string_view url);
 
+// `reference` (absolute, or relative to `base`) as an absolute URL; nothing when it does not parse.
+std::optional<std::string> resolveUrl(std::string_view base, std::string_view reference);
+
 // scheme://host[:port]/path, for logs and errors: queries carry tokens and codes.
 std::string urlWithoutQuery(std::string_view url);
 
