@@ -10,6 +10,7 @@
 #include "platform/net/JsonReply.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/SharedInstance.h"
 #include "platform/runtime/WallClock.h"
 #include "platform/security/Crypto.h"
 #include "platform/security/FileSecretStore.h"
@@ -94,15 +95,13 @@ QOCSpotifySessionManager::~QOCSpotifySessionManager() {
 }
 
 QOCSpotifySessionManager& QOCSpotifySessionManager::sharedManager() {
-    static QOCSpotifySessionManager* manager = [] {
+    return SharedInstance<QOCSpotifySessionManager>::get([] {
         Setup setup;
-        Ref<Error> error;
-        setup.configuration = StreamingConfiguration::load(&error);
+        setup.configuration = StreamingConfiguration::load();
         setup.secrets = std::make_shared<FileSecretStore>(FileSecretStore::defaultFolder());
         setup.redirectURI = redirectURIForDevice(DeviceProfile::current().iPad());
-        return new QOCSpotifySessionManager(std::move(setup));
-    }();
-    return *manager;
+        return std::make_unique<QOCSpotifySessionManager>(std::move(setup));
+    });
 }
 
 std::string QOCSpotifySessionManager::redirectURIForDevice(bool tablet) {
