@@ -85,9 +85,11 @@ LoopbackServer::LoopbackServer(const CertificatePair& pair) : impl_(std::make_un
     while (!impl_->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-LoopbackServer::~LoopbackServer() {
+LoopbackServer::~LoopbackServer() { stop(); }
+
+void LoopbackServer::stop() {
     impl_->server.stop();
-    impl_->thread.join();
+    if (impl_->thread.joinable()) impl_->thread.join();
 }
 
 void LoopbackServer::route(const std::string& method, const std::string& path, Handler handler) {

@@ -57,6 +57,9 @@ public:
     // Answers in turn; the last reply repeats.
     void script(const std::string& method, const std::string& path, std::vector<CannedReply> replies);
 
+    // Stops serving and waits for the requests being answered; the destructor does it too.
+    void stop();
+
     std::string base() const;
     int port() const { return port_; }
     std::vector<RecordedRequest> requests() const;

@@ -7,6 +7,7 @@
 
 #include "Classes/Keys/DeviceProfile.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyErrors.h"
+#include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyResponseSerializer.h"
 #include "platform/net/JsonReply.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
@@ -44,6 +45,7 @@ double systemUniform() {
 // Decodes a reply off the main thread; nothing when the body was empty.
 struct Decoded {
     std::optional<nlohmann::json> object;
+    Ref<Object> mapped;
     Ref<Error> error;
 };
 
@@ -59,7 +61,9 @@ Decoded decode(const HttpResponse& response, const std::string& where) {
     if (!d.object) {
         d.error = spotifyError(QOCSpotifyErrorUnexpectedResponse);
         d.error->setFailureReason(parseError ? parseError->localizedDescription() : std::string());
+        return d;
     }
+    d.mapped = QOCSpotifyResponseSerializer::responseObject(*d.object, &d.error);
     return d;
 }
 
@@ -221,7 +225,7 @@ void QOCSpotifySessionManager::received(const std::shared_ptr<Request>& request,
             if (decoded->error)
                 request->promise.reject(decoded->error);
             else
-                request->promise.fulfil(Response{shared->status, std::move(decoded->object)});
+                request->promise.fulfil(Response{shared->status, std::move(decoded->object), decoded->mapped});
         });
     });
 }
@@ -355,7 +359,7 @@ Promise<Nothing> QOCSpotifySessionManager::setupSessionWithAuthorizationCode(con
             GET("/v1/me")
                 .then([this, alive, promise, session](const Response& response) {
                     if (alive.expired()) return;
-                    auto user = response.object ? QOCSpotifyUser::fromJSON(*response.object) : nullptr;
+                    auto user = Ref<QOCSpotifyUser>(dynamic_cast<QOCSpotifyUser*>(response.mapped.get()));
                     if (!user || session_ != session) {
                         if (session_ == session) setSession(nullptr);
                         promise.reject(spotifyError(QOCSpotifyErrorUnexpectedResponse));

@@ -34,10 +34,12 @@ public:
         std::function<double()> uniform;  // in [0, 1]; the system's random source when empty
     };
 
-    // A reply: its status and, unless the body was empty, its JSON.
+    // A reply: its status, its JSON unless the body was empty, and the model
+    // object mapped from it (a list page, a user, a playlist), if any.
     struct Response {
         long status = 0;
         std::optional<nlohmann::json> object;
+        Ref<Object> mapped;
     };
     using Parameters = std::vector<std::pair<std::string, std::string>>;
 

@@ -5,24 +5,20 @@
 
 namespace mixlo {
 
-MIXLO_DEFINE_CLASS(QOCSpotifyUser, Object) {
-    builder.property("id", &QOCSpotifyUser::id)
-        .property("uri", &QOCSpotifyUser::uri)
-        .property("name", &QOCSpotifyUser::name)
-        .property("displayName", &QOCSpotifyUser::displayName);
-}
+MIXLO_DEFINE_CLASS(QOCSpotifyUser, QOCSpotifyObject) { builder.property("displayName", &QOCSpotifyUser::displayName); }
 
 Ref<QOCSpotifyUser> QOCSpotifyUser::fromJSON(const nlohmann::json& object) {
-    auto uri = normalisedString(object, "uri");
-    if (!uri) return nullptr;
+    if (!normalisedString(object, "uri")) return nullptr;
     auto user = make<QOCSpotifyUser>();
-    user->uri_ = *uri;
-    user->id_ = normalisedString(object, "id").value_or("");
-    user->name_ = normalisedString(object, "name").value_or("");
-    user->country_ = normalisedString(object, "country");
-    user->product_ = normalisedString(object, "product");
-    user->displayName_ = normalisedString(object, "display_name").value_or(user->id_);
+    user->fillAbsentFrom(object);
     return user;
+}
+
+void QOCSpotifyUser::fillAbsentFieldsLocked(const nlohmann::json& object) {
+    QOCSpotifyObject::fillAbsentFieldsLocked(object);
+    if (!country_) country_ = normalisedString(object, "country");
+    if (!displayName_) displayName_ = normalisedString(object, "display_name");
+    if (!product_) product_ = normalisedString(object, "product");
 }
 
 Ref<QOCSpotifyUser> QOCSpotifyUser::fromArchive(const nlohmann::json& archive) {
@@ -31,31 +27,43 @@ Ref<QOCSpotifyUser> QOCSpotifyUser::fromArchive(const nlohmann::json& archive) {
         auto it = archive.find(key);
         if (it != archive.end() && !it->is_null() && !it->is_string()) return nullptr;
     }
-    auto text = [&](const char* key) -> std::optional<std::string> {
-        auto it = archive.find(key);
-        if (it == archive.end() || it->is_null()) return std::nullopt;
-        return it->get<std::string>();
-    };
-    auto uri = text("uri");
-    if (!uri || uri->empty()) return nullptr;
-    auto user = make<QOCSpotifyUser>();
-    user->uri_ = *uri;
-    user->id_ = text("id").value_or("");
-    user->name_ = text("name").value_or("");
-    user->country_ = text("country");
-    user->product_ = text("product");
-    user->displayName_ = text("displayName").value_or(user->id_);
-    return user;
+    auto uri = archive.find("uri");
+    if (uri == archive.end() || !uri->is_string() || uri->get<std::string>().empty()) return nullptr;
+    // The stored form uses the reply's keys but for the display name.
+    nlohmann::json reply = archive;
+    reply.erase("displayName");
+    if (archive.contains("displayName")) reply["display_name"] = archive["displayName"];
+    return fromJSON(reply);
 }
 
 nlohmann::json QOCSpotifyUser::archive() const {
     auto orNull = [](const std::optional<std::string>& v) { return v ? nlohmann::json(*v) : nlohmann::json(); };
-    return {{"id", id_},
-            {"uri", uri_},
-            {"name", name_},
-            {"country", orNull(country_)},
-            {"displayName", displayName_},
-            {"product", orNull(product_)}};
+    auto text = [](const std::string& v) { return v.empty() ? nlohmann::json() : nlohmann::json(v); };
+    return {{"id", text(id())},
+            {"uri", uri()},
+            {"name", text(name())},
+            {"country", orNull(country())},
+            {"displayName", displayName()},
+            {"product", orNull(product())}};
+}
+
+std::optional<std::string> QOCSpotifyUser::country() const {
+    std::lock_guard lock(mutex_);
+    return country_;
+}
+
+std::string QOCSpotifyUser::displayName() const {
+    std::optional<std::string> name;
+    {
+        std::lock_guard lock(mutex_);
+        name = displayName_;
+    }
+    return name ? *name : id();
+}
+
+std::optional<std::string> QOCSpotifyUser::product() const {
+    std::lock_guard lock(mutex_);
+    return product_;
 }
 
 }  // namespace mixlo

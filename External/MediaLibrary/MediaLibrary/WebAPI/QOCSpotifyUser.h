@@ -5,12 +5,12 @@
 #include <optional>
 #include <string>
 
-#include "platform/runtime/ClassInfo.h"
+#include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyObject.h"
 
 namespace mixlo {
 
-// A Web API user: the signed-in user ("/v1/me") or a playlist's owner.
-class QOCSpotifyUser : public Object {
+// A web API user: the signed-in user ("/v1/me") or a playlist's owner.
+class QOCSpotifyUser : public QOCSpotifyObject {
     MIXLO_OBJECT(QOCSpotifyUser)
 public:
     // From a reply object; nothing without a "uri" (the identity).
@@ -19,16 +19,15 @@ public:
     static Ref<QOCSpotifyUser> fromArchive(const nlohmann::json& archive);
     nlohmann::json archive() const;
 
-    const std::string& id() const { return id_; }
-    const std::string& uri() const { return uri_; }
-    const std::string& name() const { return name_; }
-    const std::optional<std::string>& country() const { return country_; }
-    const std::string& displayName() const { return displayName_; }
-    const std::optional<std::string>& product() const { return product_; }
+    std::optional<std::string> country() const;
+    std::string displayName() const;  // the id when the reply has none
+    std::optional<std::string> product() const;
+
+protected:
+    void fillAbsentFieldsLocked(const nlohmann::json& object) override;
 
 private:
-    std::string id_, uri_, name_, displayName_;
-    std::optional<std::string> country_, product_;
+    std::optional<std::string> country_, displayName_, product_;
 };
 
 }  // namespace mixlo

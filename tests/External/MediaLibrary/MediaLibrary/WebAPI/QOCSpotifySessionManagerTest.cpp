@@ -11,7 +11,8 @@ namespace {
 
 using Response = QOCSpotifySessionManager::Response;
 
-const char* kMe = R"({"id":"u1","uri":"spotify:user:u1","display_name":" DJ ","country":"SE","product":"premium"})";
+const char* kMe =
+    R"({"type":"user","id":"u1","uri":"spotify:user:u1","display_name":" DJ ","country":"SE","product":"premium"})";
 
 TEST_F(WebApiTest, WithoutConfigurationOrUsableSessionRequestsFailWith1001AndSendNothing) {
     const struct {
@@ -189,7 +190,9 @@ TEST_F(WebApiTest, HostileRepliesFailCleanly) {
         {"not JSON", CannedReply(200, "<html>", {}, "text/html"), kHttpStatusErrorDomain, 200, false},
         {"redirect", CannedReply(302, "", {{"Location", "https://127.0.0.1:1/"}}), kHttpStatusErrorDomain, 302, false},
         {"empty body", CannedReply(204), "", 0, false},
-        {"object", CannedReply(200, "{\"items\":\"x\"}"), "", 0, true},
+        {"items as a string", CannedReply(200, "{\"items\":\"x\"}"), QOCSpotifyErrorDomain,
+         QOCSpotifyErrorUnexpectedResponse, false},
+        {"object", CannedReply(200, "{\"a\":1}"), "", 0, true},
     };
     manager = makeManager();
     manager->setSession(sessionWith(1e6));

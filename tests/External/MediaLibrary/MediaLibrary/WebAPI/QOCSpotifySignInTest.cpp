@@ -11,7 +11,8 @@
 namespace mixlo::test {
 namespace {
 
-const char* kMe = R"({"id":"u1","uri":"spotify:user:u1","display_name":" DJ ","country":"SE","product":"premium"})";
+const char* kMe =
+    R"({"type":"user","id":"u1","uri":"spotify:user:u1","display_name":" DJ ","country":"SE","product":"premium"})";
 const char* kRedirect = "mixlo-iphone-2://spotify-auth";
 
 class SignInTest : public WebApiTest {
@@ -103,7 +104,8 @@ TEST_F(SignInTest, AFailedSwapOrUserLookupLeavesNoSession) {
         {"a flipped key byte", [&] { configuration.signingKey[0] ^= 1; }, kHttpStatusErrorDomain, 403, 0},
         {"the user lookup fails", [&] { api.script("GET", "/v1/me", {CannedReply(500)}); }, kHttpStatusErrorDomain, 500,
          1},
-        {"the user has no URI", [&] { api.script("GET", "/v1/me", {CannedReply(200, R"({"id":"u1"})")}); },
+        {"the user has no URI",
+         [&] { api.script("GET", "/v1/me", {CannedReply(200, R"({"type":"user","id":"u1"})")}); },
          QOCSpotifyErrorDomain, QOCSpotifyErrorUnexpectedResponse, 1},
         {"the token reply is not JSON",
          [&] { tokens.script("POST", "/api/spotify/v1/swap", {CannedReply(200, "<html>", {}, "text/html")}); },

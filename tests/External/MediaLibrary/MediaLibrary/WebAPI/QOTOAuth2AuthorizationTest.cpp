@@ -157,7 +157,9 @@ TEST_F(AuthorizationTest, AHeadlessSignInStoresASession) {
         if (r.form.count("code") == 0 || r.form.at("code") != "the-code") return CannedReply(400, "{}");
         return CannedReply(200, R"({"access_token":"access-1","token_type":"Bearer","refresh_token":"refresh-1"})");
     });
-    api.route("GET", "/v1/me", [](const RecordedRequest&) { return CannedReply(200, R"({"uri":"spotify:user:u"})"); });
+    api.route("GET", "/v1/me", [](const RecordedRequest&) {
+        return CannedReply(200, R"({"type":"user","id":"u","uri":"spotify:user:u"})");
+    });
     manager = makeManager();
     Controller controller(configuration.accounts + "/authorize", manager->clientId(), manager->redirectURI(),
                           QOCSpotifySessionManager::authorizationScopes(), navigator);
