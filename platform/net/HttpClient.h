@@ -47,8 +47,9 @@ struct HttpResponse {
 
 // One network thread running a libcurl multi handle: connections are reused
 // per host, peers and host names always verified, only https spoken, bodies
-// capped. Completions are posted to the given run loop. Logs name the method,
-// host and path; never the query, headers or bodies.
+// capped. Completions are posted to the given run loop (the main one by
+// default), where each request's one log line is written just before its
+// completion runs: method, host and path; never the query, headers or bodies.
 class HttpClient {
 public:
     using Completion = std::function<void(HttpResponse, Ref<Error>)>;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <set>
+#include <thread>
 
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyErrors.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyList.h"
@@ -303,6 +304,29 @@ TEST(QOCSpotifyResponseSerializer, UsersAreSharedAndGainFieldsWhilePlaylistsAreN
     };
     for (const auto& d : dropped)
         EXPECT_FALSE(QOCSpotifyResponseSerializer::spotifyObjectForJSONObject(d.entry)) << d.name;
+}
+
+TEST(QOCSpotifyResponseSerializer, RacingRepliesAboutOneUserEndWithOneObjectHoldingEveryField) {
+    constexpr int kThreads = 4;
+    std::vector<Ref<QOCSpotifyObject>> seen(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&seen, t] {
+            nlohmann::json reply = {{"type", "user"}, {"id", "racer"}, {"uri", "spotify:user:racer"}};
+            if (t == 1) reply["display_name"] = "Racer";
+            if (t == 2) reply["country"] = "NO";
+            for (int i = 0; i < 200; ++i) {
+                seen[t] = QOCSpotifyResponseSerializer::spotifyObjectForJSONObject(reply);
+                (void)seen[t]->name();
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    for (const auto& object : seen) EXPECT_EQ(object.get(), seen[0].get());
+    auto user = dynamic_cast<QOCSpotifyUser*>(seen[0].get());
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->displayName(), "Racer");
+    EXPECT_EQ(user->country(), "NO");
 }
 
 }  // namespace
