@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "platform/runtime/ClassInfo.h"
+
+namespace mixlo {
+
+// A picture of a web API object: its size class and https address.
+struct QOCSpotifyImage {
+    enum Size { Unknown = 0, Small = 1, Medium = 2, Large = 3 };
+    int size = Unknown;
+    std::string URL;
+    // Nothing without an https "url": other schemes ("file:" included) are never fetched.
+    static std::optional<QOCSpotifyImage> fromJSON(const nlohmann::json& object);
+};
+
+// The base of the web API model: identity by "uri". Values are read after
+// empty-value normalisation. An object met again in a later reply keeps what
+// it has and takes only the fields it lacked, so every holder sees one object
+// that only ever gains. Fields are guarded by the object's lock: replies are
+// mapped off the main thread.
+class QOCSpotifyObject : public Object {
+    MIXLO_OBJECT(QOCSpotifyObject)
+public:
+    std::string id() const;
+    std::string uri() const;
+    std::string name() const;
+    std::map<std::string, std::string> externalURLs() const;
+    std::map<int, QOCSpotifyImage> images() const;
+    // The same or a larger picture first, then smaller ones; unknown sizes only for Unknown.
+    std::optional<QOCSpotifyImage> bestImageForSize(int size) const;
+
+    bool isEqualToObject(const QOCSpotifyObject& other) const { return uri() == other.uri(); }
+
+    // Fills the fields still absent from `object`.
+    void fillAbsentFrom(const nlohmann::json& object);
+
+protected:
+    virtual void fillAbsentFieldsLocked(const nlohmann::json& object);
+    mutable std::mutex mutex_;
+
+private:
+    std::string id_, uri_, name_;
+    std::map<std::string, std::string> externalURLs_;
+    std::map<int, QOCSpotifyImage> images_;
+};
+
+}  // namespace mixlo

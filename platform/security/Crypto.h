@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mixlo {
+
+// The raw 32-byte HMAC-SHA256 of `message` under `key`.
+std::string hmacSha256(std::string_view key, std::string_view message);
+
+// Standard alphabet, "=" padding, no line breaks.
+std::string base64Encode(std::string_view bytes);
+// Nothing for text that is not canonical Base64 of that form.
+std::optional<std::string> base64Decode(std::string_view text);
+
+// Bytes from the system's cryptographic random source; aborts when it fails,
+// since nothing that asks for them can go on safely without.
+std::string randomBytes(std::size_t count);
+std::string randomHex(std::size_t byteCount);
+
+// Compares in time that depends only on the lengths.
+bool constantTimeEquals(std::string_view a, std::string_view b);
+
+}  // namespace mixlo

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include "platform/security/Crypto.h"
+#include "tests/support/Processes.h"
+#include "tests/support/TempFolder.h"
+
+namespace mixlo {
+namespace {
+
+TEST(Crypto, HmacEqualsTheOpensslCommandLine) {
+    TempFolder folder;
+    const std::string key = randomHex(16);
+    const std::string message = "code+with/odd=chars" + std::string("mixlo-iphone-2://spotify-auth");
+    writeTextFile(folder / "message", message);
+    const std::string cli =
+        test::commandOutput("openssl dgst -sha256 -hmac " + key + " -binary < " + (folder / "message") + " | base64");
+    EXPECT_EQ(base64Encode(hmacSha256(key, message)) + "\n", cli);
+}
+
+TEST(Crypto, Base64RoundTripsAndRefusesWhatIsNotCanonical) {
+    for (const std::string& bytes : {std::string(), std::string("f"), std::string("fo"), std::string("foo"),
+                                     std::string("\0\xff\x10", 3), randomBytes(100)}) {
+        auto decoded = base64Decode(base64Encode(bytes));
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(*decoded, bytes);
+    }
+    EXPECT_EQ(base64Encode("foob"), "Zm9vYg==");
+    for (const char* bad : {"Zm9vYg=", "Zm9v\nYg==", "Zm=vYg==", "Zm9vYg=a", "Zm9v Yg=", "====", "Zm9-"})
+        EXPECT_FALSE(base64Decode(bad)) << bad;
+}
+
+TEST(Crypto, RandomValuesDifferAndCompareInConstantTime) {
+    EXPECT_EQ(randomHex(16).size(), 32u);
+    EXPECT_NE(randomHex(16), randomHex(16));
+    EXPECT_TRUE(constantTimeEquals("abc", "abc"));
+    EXPECT_FALSE(constantTimeEquals("abc", "abd"));
+    EXPECT_FALSE(constantTimeEquals("abc", "abcd"));
+    EXPECT_TRUE(constantTimeEquals("", ""));
+}
+
+}  // namespace
+}  // namespace mixlo
