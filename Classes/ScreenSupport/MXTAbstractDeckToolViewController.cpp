@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/DeckScreens/MXTAbstractDeckToolViewController.h"
+#include "Classes/ScreenSupport/MXTAbstractDeckToolViewController.h"
 
 #include <map>
 
