@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Classes/Model/Bindings/QOBinding.h"
 #include "Classes/Model/MXTApplicationStateController.h"
 #include "Classes/ScreenSupport/DeckToolsRules.h"
 #include "platform/runtime/Log.h"
@@ -98,6 +99,8 @@ void MXTToolsContainerViewController::a_selectTool(Control& sender) {
 
 void MXTToolsContainerViewController::viewDidLoad() {
     MXTAbstractDeckToolViewController::viewDidLoad();
+    // The tools bind their own controls: a host binding or unbinding its view's tree stops here.
+    setIsBindingsContainer(*view(), true);
     WeakRef<MXTToolsContainerViewController> weak(this);
     selectionObservation_ = MXTApplicationStateController::applicationUserInfo()->observe(
         selectedToolUserDefaultsKey(), ObservingNew, [weak](const Change& change) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/ToolsScreens/ToolsScreenClasses.h"
 
+#include "Classes/ToolsScreens/MXTEQToolViewController.h"
 #include "Classes/ToolsScreens/MXTToolsSheetViewController.h"
 #include "Classes/Widgets/WidgetClasses.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -22,9 +23,11 @@ void registerToolsScreenClasses() {
     for (const ClassInfo* info : {
              &MXTToolsContainerViewController::staticClassInfo(),
              &MXTToolsSheetViewController::staticClassInfo(),
+             &MXTEQToolViewController::staticClassInfo(),
          })
         registry.registerClass(*info);
     offer<MXTToolsSheetViewController>();
+    offer<MXTEQToolViewController>();
 }
 
 }  // namespace mixlo

@@ -81,9 +81,9 @@ protected:
         });
     }
     void TearDown() override {
-        for (const char* name : {"MXTBPMToolViewController", "MXTEQToolViewController", "MXTEffectsToolViewController",
-                                 "MXTCuePointsToolViewController", "MXTLoopingToolViewController", "AutoTool",
-                                 "BounceTool", "PadTool"})
+        for (const char* name :
+             {"MXTBPMToolViewController", "MXTEQToolViewController", "MXTEffectsToolViewController",
+              "MXTCuePointsToolViewController", "MXTLoopingToolViewController", "AutoTool", "BounceTool", "PadTool"})
             MXTAbstractDeckToolViewController::unregisterDeckTool(name);
         Ref<ObservableDictionary> state = MXTApplicationStateController::applicationUserInfo();
         for (const auto& [key, value] : Dictionary(state->dictionary())) state->removeObject(key);
@@ -139,10 +139,16 @@ TEST_F(ToolsSheetTest, TheToolsAndTheirSelectionKeyFollowTheLayoutAndTheDevice) 
     } cases[] = {
         {"tablet", DeviceProfile::tablet(), 0, {"TEMPO", "EQ", "FX", "LOOP"}, "MXTToolsSheetViewController-1~ipad"},
         {"tablet", DeviceProfile::tablet(), 1, {"TEMPO", "EQ", "FX", "LOOP"}, "MXTToolsSheetViewController-1~ipad"},
-        {"tablet", DeviceProfile::tablet(), 3, {"TEMPO", "EQ", "FX", "LOOP", "CUE"},
+        {"tablet",
+         DeviceProfile::tablet(),
+         3,
+         {"TEMPO", "EQ", "FX", "LOOP", "CUE"},
          "MXTToolsSheetViewController-portrait"},
         {"4-inch phone", DeviceProfile::phone(), 0, {"EQ", "FX", "LOOP", "CUE"}, "MXTToolsSheetViewController"},
-        {"4-inch phone", DeviceProfile::phone(), 2, {"TEMPO", "EQ", "FX", "LOOP", "CUE"},
+        {"4-inch phone",
+         DeviceProfile::phone(),
+         2,
+         {"TEMPO", "EQ", "FX", "LOOP", "CUE"},
          "MXTToolsSheetViewController-portrait"},
         {"480-pt phone", shortPhone, 0, {"TEMPO", "EQ", "FX", "LOOP"}, "MXTToolsSheetViewController-1~iphone"},
     };
@@ -166,8 +172,10 @@ TEST_F(ToolsSheetTest, TheToolsAndTheirSelectionKeyFollowTheLayoutAndTheDevice) 
     struct Key {
         int viewMode;
         const char* key;
-    } keys[] = {{0, "MXTLoopingToolViewController-2"},          {2, "MXTLoopingToolViewController-2"},
-                {1, "MXTLoopingToolViewController-2-waveform"}, {3, "MXTLoopingToolViewController-2-waveform"},
+    } keys[] = {{0, "MXTLoopingToolViewController-2"},
+                {2, "MXTLoopingToolViewController-2"},
+                {1, "MXTLoopingToolViewController-2-waveform"},
+                {3, "MXTLoopingToolViewController-2-waveform"},
                 {4, "MXTLoopingToolViewController-2-portraitmidi"}};
     for (const Key& k : keys) EXPECT_EQ(selectedToolKey("MXTLoopingToolViewController", 2, k.viewMode), k.key);
 }
@@ -205,8 +213,7 @@ TEST_F(ToolsSheetTest, TheToolsButtonOpensTheSheetAndATabCrossFadesToItsTool) {
     // Half way: the EQ tool at 0.5 over the tempo tool at 0.5, over the sheet's own background.
     const auto half = contentColour(*window, *sheet);
     const auto background = std::array<int, 3>{0x14, 0x17, 0x1D};
-    for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(half[i], 0.5 * kEQ[i] + 0.25 * kTempo[i] + 0.25 * background[i], 3) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(half[i], 0.5 * kEQ[i] + 0.25 * kTempo[i] + 0.25 * background[i], 3) << i;
     EXPECT_FALSE(sheet->setSelectedToolNum(2)) << "refused while the change runs";
     advance(0.08);
     EXPECT_EQ(contentColour(*window, *sheet), kEQ);
