@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/ToolsScreens/ToolsScreenClasses.h"
 
+#include "Classes/ToolsScreens/MXTBPMToolViewController.h"
 #include "Classes/ToolsScreens/MXTEQToolViewController.h"
 #include "Classes/ToolsScreens/MXTToolsSheetViewController.h"
 #include "Classes/Widgets/WidgetClasses.h"
@@ -24,10 +25,12 @@ void registerToolsScreenClasses() {
              &MXTToolsContainerViewController::staticClassInfo(),
              &MXTToolsSheetViewController::staticClassInfo(),
              &MXTEQToolViewController::staticClassInfo(),
+             &MXTBPMToolViewController::staticClassInfo(),
          })
         registry.registerClass(*info);
     offer<MXTToolsSheetViewController>();
     offer<MXTEQToolViewController>();
+    offer<MXTBPMToolViewController>();
 }
 
 }  // namespace mixlo
