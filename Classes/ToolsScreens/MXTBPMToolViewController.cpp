@@ -43,19 +43,22 @@ constexpr ModelBinding kModelBindings[] = {
     {kTempoText, "text", "effects.tempo.currentValue", "TempoTextLabelTransformer"},
     {kKey, "key", "displayKeyIndex", "KeySignatureIndexTransformer"},
 };
+// A button shows its action's state and presses and releases the action with
+// its touches.
 struct ActionBinding {
     int tag;
     const char* key;
     const char* action;
     bool blend;
     const char* transformer;
+    bool touches;
 };
 constexpr ActionBinding kActionBindings[] = {
-    {kTempo, "value", "speed", true, "InvertPercentValueTransformer"},
-    {kBendDown, "selected", "pitchBendMinus", false, ""},
-    {kBendUp, "selected", "pitchBendPlus", false, ""},
-    {kKeyLock, "selected", "key", false, ""},
-    {kKey, "highlighted", "pitchOnOff", false, ""},
+    {kTempo, "value", "speed", true, "InvertPercentValueTransformer", false},
+    {kBendDown, "selected", "pitchBendMinus", false, "", true},
+    {kBendUp, "selected", "pitchBendPlus", false, "", true},
+    {kKeyLock, "selected", "key", false, "", true},
+    {kKey, "highlighted", "pitchOnOff", false, "", false},
 };
 
 Ref<Color> captionGrey() { return Color::hsb(220.0 / 360, 0.2, 0.4); }
@@ -130,6 +133,7 @@ void MXTBPMToolViewController::bindControls() {
     for (const ActionBinding& b : kActionBindings) {
         Dictionary options;
         if (*b.transformer) options.set("valueTransformerName", Value(std::string(b.transformer)));
+        if (b.touches) options.set("addTouchActions", Value(true));
         if (View* control = view()->viewWithTag(b.tag))
             actions->bindKey(control, b.key, deck + b.action, b.blend, options);
     }

@@ -97,6 +97,40 @@ TEST_F(BPMToolTest, BendsWaitForASongTheProgressForTheGridAnalysisAndTheKeyForKe
     }
 }
 
+// Touched through the window: key lock toggles and shows the deck's key lock;
+// a pitch bend holds the deck's speed above its tempo while the finger is down.
+TEST_F(BPMToolTest, TheKeyLockAndBendButtonsActOnTheDeckWhenTouched) {
+    DeviceProfile cores = DeviceProfile::tablet();
+    cores.activeProcessorCount = 4;
+    DeviceProfile::setCurrent(cores);
+    show();
+    const std::string path = (home.dir() / "tone.wav").string();
+    writeFile(path, 4, [](std::int64_t i, float* frame) { frame[0] = frame[1] = sineSample(1000, i, 0.25f); });
+    load(1, path);
+    Ref<Turntable> deck = model.turntable1();
+    deck->setIsPlaying(true);
+    auto centreOf = [&](int tag) {
+        View& v = *tagged(tag);
+        return v.convertPoint({v.bounds().midX(), v.bounds().midY()}, nullptr);
+    };
+    auto& keyLock = dynamic_cast<Control&>(*tagged(9));
+    const bool before = deck->preservesPitch();
+    for (bool locked : {!before, before}) {
+        window_->dispatchTouch(1, TouchPhase::Began, centreOf(9));
+        window_->dispatchTouch(1, TouchPhase::Ended, centreOf(9));
+        EXPECT_EQ(deck->preservesPitch(), locked);
+        EXPECT_EQ(keyLock.isSelected(), locked);
+    }
+    run(0.1);
+    const float resting = deck->temporarySpeed();
+    window_->dispatchTouch(1, TouchPhase::Began, centreOf(5));
+    run(0.3);
+    EXPECT_GT(deck->temporarySpeed(), resting) << "bent up while held";
+    window_->dispatchTouch(1, TouchPhase::Ended, centreOf(5));
+    run(1.0);
+    EXPECT_FLOAT_EQ(deck->temporarySpeed(), resting) << "back once let go";
+}
+
 TEST_F(BPMToolTest, OneCoreHasNoKeyLockButtonAndTheKeyAlwaysShows) {
     DeviceProfile oneCore = DeviceProfile::tablet();
     oneCore.activeProcessorCount = 1;
