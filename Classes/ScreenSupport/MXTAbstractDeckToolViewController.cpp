@@ -18,7 +18,8 @@ std::map<std::string, MXTAbstractDeckToolViewController::Maker, std::less<>>& de
 
 MIXLO_DEFINE_CLASS(MXTAbstractDeckToolViewController, ViewController) {
     builder.mainThreadOnly()
-        .property("turntableNumber", &MXTAbstractDeckToolViewController::turntableNumber)
+        .property("turntableNumber", &MXTAbstractDeckToolViewController::turntableNumber,
+                  &MXTAbstractDeckToolViewController::setTurntableNumber)
         .property("viewMode", &MXTAbstractDeckToolViewController::viewMode);
 }
 

@@ -3,6 +3,7 @@
 
 #include "Classes/ToolsScreens/MXTBPMToolViewController.h"
 #include "Classes/ToolsScreens/MXTEQToolViewController.h"
+#include "Classes/ToolsScreens/MXTKeyPanelViewController.h"
 #include "Classes/ToolsScreens/MXTToolsSheetViewController.h"
 #include "Classes/Widgets/WidgetClasses.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -26,11 +27,13 @@ void registerToolsScreenClasses() {
              &MXTToolsSheetViewController::staticClassInfo(),
              &MXTEQToolViewController::staticClassInfo(),
              &MXTBPMToolViewController::staticClassInfo(),
+             &MXTKeyPanelViewController::staticClassInfo(),
          })
         registry.registerClass(*info);
     offer<MXTToolsSheetViewController>();
     offer<MXTEQToolViewController>();
     offer<MXTBPMToolViewController>();
+    offer<MXTKeyPanelViewController>();
 }
 
 }  // namespace mixlo
