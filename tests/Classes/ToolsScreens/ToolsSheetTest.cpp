@@ -169,6 +169,12 @@ TEST_F(ToolsSheetTest, TheToolsAndTheirSelectionKeyFollowTheLayoutAndTheDevice) 
         EXPECT_EQ(sheet->selectedToolNum(), 0);
         store(Value(), "MXTToolsSheetViewController-1");
     }
+    // On the taller phones only deck 2's sheet shows the edge line its file hides.
+    DeviceProfile::setCurrent(DeviceProfile::phone());
+    for (int deck : {1, 2}) {
+        auto sheet = make<MXTToolsSheetViewController>(deck, 0);
+        EXPECT_EQ(sheet->view()->subviews().back()->isHidden(), deck == 1) << deck;
+    }
     struct Key {
         int viewMode;
         const char* key;
