@@ -34,6 +34,7 @@
 #include "Classes/SettingsScreens/AudioDevices/MXTAudioDevicesPanelClasses.h"
 #include "Classes/SettingsScreens/SettingsScreenClasses.h"
 #include "Classes/Themes/ThemeClasses.h"
+#include "Classes/ToolsScreens/ToolsScreenClasses.h"
 #include "Classes/Tracks/Automix/AutomixClasses.h"
 #include "Classes/Tracks/History/HistoryClasses.h"
 #include "Classes/Tracks/Loading/LoadingClasses.h"
@@ -101,6 +102,7 @@ void registerAllClasses() {
     registerAnalysisClasses();
     registerUserDataClasses();
     registerDeckScreenClasses();
+    registerToolsScreenClasses();
     registerThemeClasses();
     registerAudioDevicesPanelClasses();
     registerSettingsScreenClasses();

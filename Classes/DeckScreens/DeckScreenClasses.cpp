@@ -2,10 +2,10 @@
 #include "Classes/DeckScreens/DeckScreenClasses.h"
 
 #include "Classes/App/Support/QOExtensions.h"
-#include "Classes/DeckScreens/MXTAbstractDeckToolViewController.h"
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
 #include "Classes/DeckScreens/MXTMainViewController.h"
 #include "Classes/DeckScreens/MXTTurntableViewController.h"
+#include "Classes/ScreenSupport/MXTAbstractDeckToolViewController.h"
 #include "Classes/Widgets/WidgetClasses.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/ui/UiClasses.h"

@@ -256,13 +256,20 @@ void MXTTurntableViewController::showTools(bool show, bool animated) {
     if (show) {
         addChildViewController(sheet);
         sheet->view()->setFrame(transitionView_->frame());  // the sheet takes the record player's place
+        sheet->beginAppearanceTransition(true, animated);
         View::transition(transitionView_.get(), Ref<View>(sheet->view()), d,
-                         ViewAnimationTransitionFlipFromLeft | kFromCurrent,
-                         [self, sheet](bool) { sheet->didMoveToParentViewController(self.get()); });
+                         ViewAnimationTransitionFlipFromLeft | kFromCurrent, [self, sheet](bool) {
+                             sheet->endAppearanceTransition();
+                             sheet->didMoveToParentViewController(self.get());
+                         });
     } else {
         sheet->willMoveToParentViewController(nullptr);
+        sheet->beginAppearanceTransition(false, animated);
         View::transition(sheet->view(), transitionView_, d, ViewAnimationTransitionFlipFromRight | kFromCurrent,
-                         [sheet](bool) { sheet->removeFromParentViewController(); });
+                         [sheet](bool) {
+                             sheet->endAppearanceTransition();
+                             sheet->removeFromParentViewController();
+                         });
     }
     if (auto* container = dynamic_cast<MXTDeckViewContainer*>(parentViewController()))
         container->deckTools(turntableNumber(), show, d);

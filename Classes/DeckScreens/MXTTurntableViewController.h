@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Classes/DeckScreens/MXTAbstractDeckToolViewController.h"
 #include "Classes/DeckScreens/MXTContentViewController.h"
+#include "Classes/ScreenSupport/MXTAbstractDeckToolViewController.h"
 #include "Classes/Widgets/MXTGLMetering.h"
 #include "Classes/Widgets/Turntable/MXScratchingInterface.h"
 #include "Classes/Widgets/Turntable/MXTTurntableViewConfigs.h"

@@ -21,6 +21,7 @@
 #include "Classes/Widgets/MXTSpeedSlider.h"
 #include "Classes/Widgets/MXTStyledStateButton.h"
 #include "Classes/Widgets/MXTSwitchSlider.h"
+#include "Classes/Widgets/MXTSyncButton.h"
 #include "Classes/Widgets/MXTThemeableImageView.h"
 #include "Classes/Widgets/MXTThemeableLabel.h"
 #include "Classes/Widgets/MXTThemeableSlider.h"
@@ -62,6 +63,7 @@ void registerWidgetClasses() {
              &QOTStyledLabel::staticClassInfo(),
              &QOTAlternateLabel::staticClassInfo(),
              &MXTBPMLabel::staticClassInfo(),
+             &MXTSyncButton::staticClassInfo(),
              &MXTKeyDisplayView::staticClassInfo(),
              &MXTTurntableView::staticClassInfo(),
              &MXScratchingInterface::staticClassInfo(),

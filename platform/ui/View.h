@@ -47,6 +47,7 @@ enum ViewAnimationOptions : unsigned {
     // Of View::transition.
     ViewAnimationTransitionFlipFromLeft = 1 << 20,
     ViewAnimationTransitionFlipFromRight = 2 << 20,
+    ViewAnimationTransitionCrossDissolve = 5 << 20,
 };
 
 // A rectangle of the interface: it owns a layer, which shows it; subviews
@@ -227,6 +228,10 @@ public:
     // ViewAnimationBeginFromCurrentState this one takes the angle where that
     // one stood, otherwise `from` starts at its full width. With a duration
     // <= 0 the views swap at once. Nothing happens to a `from` without a superview.
+    // With ViewAnimationTransitionCrossDissolve `to` is put just above `from`
+    // at once and the two blend instead: `from` drawn at opacity 1 − t and
+    // `to` at t, t running from 0 to 1 along the curve; at the end `from`
+    // leaves its superview and both keep the opacity they had before.
     static void transition(View* from, const Ref<View>& to, double duration, unsigned options,
                            std::function<void(bool finished)> completion = {});
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The flip transition of View::transition, stepped by a timer on the run
-// loop's clock: the angle follows a curve that no layer animation expresses.
+// The transitions of View::transition. The flip is stepped by a timer on the
+// run loop's clock: its angle follows a curve that no layer animation
+// expresses. The cross-dissolve is plain opacity animation.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -89,11 +90,45 @@ TimingCurve curveOf(unsigned options) {
     }
 }
 
+// The dissolve is two opacity animations, so a frame drawn at any moment
+// shows the exact blend; `to` stands just above `from` throughout.
+void crossDissolve(View* from, const Ref<View>& to, double duration, unsigned options,
+                   std::function<void(bool)> completion) {
+    View* parent = from->superview();
+    const auto& siblings = parent->subviews();
+    const auto at = std::ranges::find(siblings, from, &Ref<View>::get) - siblings.begin();
+    const double fromAlpha = from->alpha(), toAlpha = to->alpha();
+    Transaction::begin();
+    Transaction::setDisableActions(true);
+    parent->insertSubview(to, static_cast<std::size_t>(at + 1));
+    to->setAlpha(0);
+    Transaction::commit();
+    Ref<View> old(from);
+    View::animate(
+        duration, 0, options & (3u << 16),
+        [&] {
+            from->setAlpha(0);
+            to->setAlpha(toAlpha);
+        },
+        [old, fromAlpha, completion = std::move(completion)](bool finished) {
+            old->removeFromSuperview();
+            Transaction::begin();
+            Transaction::setDisableActions(true);
+            old->setAlpha(fromAlpha);
+            Transaction::commit();
+            if (completion) completion(finished);
+        });
+}
+
 }  // namespace
 
 void View::transition(View* from, const Ref<View>& to, double duration, unsigned options,
                       std::function<void(bool)> completion) {
     if (!from || !to || !from->superview() || from == to.get()) return;
+    if ((options & (7u << 20)) == ViewAnimationTransitionCrossDissolve) {
+        crossDissolve(from, to, duration, options, std::move(completion));
+        return;
+    }
     auto flip = make<FlipTransition>();
     flip->from = Ref<View>(from);
     flip->to = to;

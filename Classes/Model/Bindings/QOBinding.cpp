@@ -77,6 +77,7 @@ void bindControlsWithTurntableNumber(Object& root, int turntableNumber, QOTModel
                 Dictionary options;
                 if (const Value* name = entry.find("valueTransformer"); name && name->isString())
                     options.set("valueTransformerName", *name);
+                if (entry.get("addTouchActions").boolValue()) options.set("addTouchActions", Value(true));
                 midiController.bindKey(&control, key, forDeck(keyPath->stringValue(), turntableNumber),
                                        entry.get("blend").boolValue(), options);
             }

@@ -20,7 +20,9 @@ public:
 
 // Binding attributes as interface files declare them on a control:
 // "bindings.<control key>.keyPath" (action model), ".modelKeyPath" (DJ model),
-// ".valueTransformer" (transformer name) and ".blend" (continuous value).
+// ".valueTransformer" (transformer name), ".blend" (continuous value) and
+// ".addTouchActions" (a control that shows an action's state also presses and
+// releases it with its touches).
 void setBindingAttribute(Object& control, std::string_view attributeKeyPath, const Value& value);
 Dictionary bindingAttributes(const Object& control);
 

@@ -41,15 +41,21 @@ std::vector<std::string> problemsOfFile(const std::string& name) {
     std::vector<std::string> problems;
     std::string className = name.substr(0, name.find('~'));
     Ref<Object> owner;
-    // A deck's record-player file carries the deck's number: "<class>-<deck>".
+    // A layout's own file: "<class>-portrait" and the like.
+    for (std::string_view layout : {"-portrait-waveform", "-portraitmidi", "-portrait", "-waveform"})
+        if (className.ends_with(layout)) className.resize(className.size() - layout.size());
+    // A deck's file carries the deck's number: "<class>-<deck>".
+    int deck = 1;
     if (const std::size_t dash = className.rfind('-'); dash != std::string::npos && dash + 2 == className.size() &&
                                                        (className.back() == '1' || className.back() == '2')) {
-        const int deck = className.back() - '0';
+        deck = className.back() - '0';
         className.resize(dash);
         if (className == "MXTTurntableViewController") owner = make<MXTTurntableViewController>(deck, 0);
     }
     const ClassInfo* info = ClassRegistry::shared().classNamed(className);
     if (!owner) owner = info && info->canCreate() ? info->create() : nullptr;
+    // A deck tool is made by name with its deck, as its hosts make it.
+    if (!owner && info) owner = MXTAbstractDeckToolViewController::makeDeckTool(className, deck, 0);
     if (!owner) return {name + ": no class " + className + " to own it"};
 
     std::vector<std::string> modelKeyPaths;
@@ -85,7 +91,8 @@ TEST_F(InterfaceFilesTest, EveryShippedFileLoadsAndEveryModelKeyPathResolves) {
     const std::vector<std::string> names = interfaceFileNames();
     ASSERT_FALSE(names.empty()) << resourcesFolder();
     for (const char* expected :
-         {"MXTLandscapeViewController", "MXTTurntableViewController-1", "MXTTurntableViewController-2~iphone"})
+         {"MXTLandscapeViewController", "MXTTurntableViewController-1", "MXTTurntableViewController-2~iphone",
+          "MXTToolsSheetViewController-2~ipad", "MXTToolsSheetViewController-portrait"})
         EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
     for (const std::string& name : names) EXPECT_EQ(problemsOfFile(name), std::vector<std::string>{}) << name;
 }

@@ -119,5 +119,40 @@ TEST_F(ViewTransitionTest, AFlipOverARunningOneStartsFromItsAngleOnlyWhenAsked) 
     }
 }
 
+// Red dissolving into blue over black: at a fraction t the blue card is drawn
+// at t over the red one at 1 − t.
+TEST_F(ViewTransitionTest, ACrossDissolveBlendsTheTwoViewsAndLeavesTheNewOneInThePlaceOfTheOld) {
+    for (double duration : {0.15, 0.0}) {
+        SCOPED_TRACE(duration);
+        build();
+        auto to = card(0, 0, 1);
+        std::vector<bool> done;
+        View::transition(from_.get(), to, duration, ViewAnimationTransitionCrossDissolve | ViewAnimationCurveLinear,
+                         [&](bool finished) { done.push_back(finished); });
+        if (duration > 0) {
+            EXPECT_EQ(window_->subviews()[1], to) << "just above the old view";
+            double elapsed = 0;
+            for (double t : {0.25, 0.5}) {
+                advance(duration * t - elapsed);
+                elapsed = duration * t;
+                auto png = renderPng(*window_, folder_);
+                const auto rgb = png->rgb(100, 50);
+                EXPECT_NEAR(rgb[0], 255 * (1 - t) * (1 - t), 3) << t;
+                EXPECT_EQ(rgb[1], 0);
+                EXPECT_NEAR(rgb[2], 255 * t, 3) << t;
+                EXPECT_TRUE(done.empty());
+            }
+            advance(duration * 0.6);
+        }
+        EXPECT_EQ(done, std::vector<bool>{true});
+        EXPECT_EQ(runOf(kBlue).width, 100);
+        EXPECT_EQ(runOf(kRed).width, 0);
+        EXPECT_EQ(from_->superview(), nullptr);
+        EXPECT_EQ(window_->subviews().front(), to);
+        EXPECT_EQ(from_->alpha(), 1.0);
+        EXPECT_EQ(to->alpha(), 1.0);
+    }
+}
+
 }  // namespace
 }  // namespace mixlo::test

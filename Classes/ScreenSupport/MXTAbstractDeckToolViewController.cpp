@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/DeckScreens/MXTAbstractDeckToolViewController.h"
+#include "Classes/ScreenSupport/MXTAbstractDeckToolViewController.h"
 
 #include <map>
 
@@ -18,7 +18,8 @@ std::map<std::string, MXTAbstractDeckToolViewController::Maker, std::less<>>& de
 
 MIXLO_DEFINE_CLASS(MXTAbstractDeckToolViewController, ViewController) {
     builder.mainThreadOnly()
-        .property("turntableNumber", &MXTAbstractDeckToolViewController::turntableNumber)
+        .property("turntableNumber", &MXTAbstractDeckToolViewController::turntableNumber,
+                  &MXTAbstractDeckToolViewController::setTurntableNumber)
         .property("viewMode", &MXTAbstractDeckToolViewController::viewMode);
 }
 

@@ -28,6 +28,10 @@ public:
     ~MXTAbstractDeckToolViewController() override;
 
     int turntableNumber() const { return turntableNumber_; }
+    // For a panel made by class name and then given its deck: before its view loads.
+    void setTurntableNumber(int turntableNumber) {
+        if (!loaded_) turntableNumber_ = turntableNumber;
+    }
     int viewMode() const { return viewMode_; }
     // The height of the tools' bar: taller in portrait.
     double toolbarHeight() const { return viewMode_ == 2 ? 46.0 : 36.0; }

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/ToolsScreens/ToolsScreenClasses.h"
+
+#include "Classes/ToolsScreens/MXTBPMToolViewController.h"
+#include "Classes/ToolsScreens/MXTEQToolViewController.h"
+#include "Classes/ToolsScreens/MXTKeyPanelViewController.h"
+#include "Classes/ToolsScreens/MXTToolsSheetViewController.h"
+#include "Classes/Widgets/WidgetClasses.h"
+#include "platform/runtime/ClassRegistry.h"
+
+namespace mixlo {
+
+namespace {
+template <class Tool>
+void offer() {
+    MXTAbstractDeckToolViewController::registerDeckTool(
+        Tool::staticClassInfo().name(),
+        [](int deck, int viewMode) -> Ref<MXTAbstractDeckToolViewController> { return make<Tool>(deck, viewMode); });
+}
+}  // namespace
+
+void registerToolsScreenClasses() {
+    registerWidgetClasses();
+    ClassRegistry& registry = ClassRegistry::shared();
+    for (const ClassInfo* info : {
+             &MXTToolsContainerViewController::staticClassInfo(),
+             &MXTToolsSheetViewController::staticClassInfo(),
+             &MXTEQToolViewController::staticClassInfo(),
+             &MXTBPMToolViewController::staticClassInfo(),
+             &MXTKeyPanelViewController::staticClassInfo(),
+         })
+        registry.registerClass(*info);
+    offer<MXTToolsSheetViewController>();
+    offer<MXTEQToolViewController>();
+    offer<MXTBPMToolViewController>();
+    offer<MXTKeyPanelViewController>();
+}
+
+}  // namespace mixlo
