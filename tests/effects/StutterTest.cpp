@@ -119,8 +119,10 @@ TEST(Stutter, SyncPpqSegmentsSitOnTheBarsGrid) {
         }
         // A segment's gain opens from the silence that closed the last one a
         // few frames after the segment's start (the attack, then the output's
-        // smoothing): a few frames after a point of the bar's grid, where a
-        // grid counted from the switch-on would put it a fifth of a segment on.
+        // smoothing): the same few frames after every point of the bar's grid,
+        // where a grid counted from the switch-on would put it a fifth of a
+        // segment on, and one read from a stale position (a slice split at a
+        // control period) some frames off.
         std::vector<double> offsets;
         for (std::size_t i = 1000; i < l.size(); ++i) {
             if (!(l[i - 1] < 0.01f && l[i] >= 0.01f)) continue;
@@ -128,7 +130,10 @@ TEST(Stutter, SyncPpqSegmentsSitOnTheBarsGrid) {
             offsets.push_back(sinceGrid);
         }
         ASSERT_GE(offsets.size(), static_cast<std::size_t>((static_cast<double>(l.size()) - 1000) / segment));
-        for (double offset : offsets) EXPECT_LT(offset, 32.0);
+        for (double offset : offsets) {
+            EXPECT_NEAR(offset, offsets.back(), 1.0);
+            EXPECT_LT(offset, 32.0);
+        }
     }
 }
 
