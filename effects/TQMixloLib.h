@@ -35,7 +35,9 @@ public:
     int loadPresetChunk(TQChunk& chunk);
 
     TQSystemInfo& context() { return context_; }
+    const TQSystemInfo& context() const { return context_; }
     ZodeDazuze& engine() { return *engine_; }
+    const ZodeDazuze& engine() const { return *engine_; }
     const TQPresetValues& presetValues() const { return values_; }
     int state() const { return state_; }
     int countdown() const { return countdown_; }

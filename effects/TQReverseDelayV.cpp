@@ -144,7 +144,9 @@ float TQReverseDelayV::step(int index, float input) {
     const std::int32_t played = c.segment - c.countdown;
     if (played < c.fade) g = static_cast<float>(played) / static_cast<float>(c.fade);
     sample *= g;
-    const auto written = static_cast<float>(input - feedback_.current * sample);
+    auto written = static_cast<float>(input - feedback_.current * sample);
+    // A repeat fading on silence would sink into subnormal numbers; far below hearing it ends at 0.
+    if (std::fabs(written) < 1e-30f) written = 0.0f;
     lines_[index].data()[write_] = std::clamp(written, -1.0f, 1.0f);
     c.read -= 1.0;
     return sample;

@@ -181,7 +181,10 @@ void TQTapeStopper::process(float* left, float* right, int frames) {
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < frames; ++i) {
             const double x = io[c][i];
-            const auto y = static_cast<float>((x - previousIn_[c]) + 0.998 * previousOut_[c]);
+            auto y = static_cast<float>((x - previousIn_[c]) + 0.998 * previousOut_[c]);
+            // On silence the blocker's output decays by 0.998 a frame into
+            // subnormal numbers within a second; far below hearing it ends at 0.
+            if (std::fabs(y) < 1e-30f) y = 0.0f;
             previousIn_[c] = io[c][i];
             previousOut_[c] = y;
             io[c][i] = y;

@@ -300,6 +300,9 @@ void ZodeDazuze::process(float* left, float* right, int frames) {
         }
         controlCountdown_ -= piece;
         done += piece;
+        // A slice split at a control period: the next piece, its tick's
+        // modulators and the effect read the bar position of its own first frame.
+        context_->beatPosition += static_cast<float>(piece / static_cast<double>(context_->samplesPerBeat));
     }
 }
 

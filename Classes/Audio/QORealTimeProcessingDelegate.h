@@ -9,8 +9,9 @@ namespace mixlo {
 class Turntable;
 
 // Answers, for one model deck, where the deck stands in its bar and how far
-// the next beat is, in frames at 44100 Hz. The deck belongs to the shared
-// model, which outlives the engine, so it is not retained.
+// the next beat is, in frames of its output at 44100 Hz (song time divided by
+// the deck's speed). The deck belongs to the shared model, which outlives the
+// engine, so it is not retained.
 class QORealTimeProcessingDelegate : public Object, public RealTimeProcessingDelegate {
     MIXLO_OBJECT(QORealTimeProcessingDelegate)
 public:

@@ -23,10 +23,12 @@ struct Looper {
         effect.setParameter(1, 0.0f);  // no panning
         effect.start();
     }
-    void run(std::vector<float>& l, std::vector<float>& r) {
-        for (std::size_t at = 0; at < l.size(); at += 64) {
+    // Frames [from, to) in pieces of 64 counted from frame 0, a control tick every three pieces.
+    void run(std::vector<float>& l, std::vector<float>& r, std::size_t to = 0, std::size_t from = 0) {
+        if (to == 0) to = l.size();
+        for (std::size_t at = from; at < to; at += 64) {
             if (at % 192 == 0) effect.updateGlides();
-            effect.process(l.data() + at, r.data() + at, static_cast<int>(std::min<std::size_t>(64, l.size() - at)));
+            effect.process(l.data() + at, r.data() + at, static_cast<int>(std::min<std::size_t>(64, to - at)));
         }
     }
 };
@@ -60,6 +62,44 @@ TEST(PanLooper, SecondRepetitionSilentAndSyncXLength) {
     EXPECT_EQ(syncX.effect.loopLength(), 1378u);  // 2 ticks of a 1/32 beat
     EXPECT_EQ(syncX.effect.getParameterText(0, 1.0f), "1/128");
     EXPECT_EQ(syncX.effect.getParameterText(0, 0.0f), "1/2");
+}
+
+// "SyncX" repeats on the thirty-second-note clock: a 1/16-beat loop (two
+// ticks) restarts on every second tick without drifting off the beat, and a
+// longer Size waits for a tick count that is a multiple of its own.
+TEST(PanLooper, SyncXRepeatsOnTheThirtySecondClock) {
+    const double tick = test::kBeatAt120 / 32;
+    Looper looper(3, 1.0f, 0);
+    std::vector<float> l(80000, 0.0f), r(l.size(), 0.0f);
+    l[100] = 1.0f;
+    looper.run(l, r);
+    const std::vector<std::size_t> found = peaks(l);
+    ASSERT_GE(found.size(), 50u);
+    for (std::size_t k = 1; k < found.size(); ++k)
+        ASSERT_NEAR(static_cast<double>(found[k]), std::floor(2.0 * static_cast<double>(k) * tick) + 100, 1.0) << k;
+
+    // From 2 ticks to 16 (Size 0.5) a quarter of the way into the run: the
+    // first 16-tick repeat begins on a multiple of 16 ticks.
+    Looper change(3, 1.0f, 0);
+    std::vector<float> l2(60000, 0.0f), r2(l2.size(), 0.0f);
+    l2[100] = 1.0f;
+    const std::size_t at = 15000;
+    change.run(l2, r2, at);
+    change.effect.setParameter(0, 0.5f);
+    change.run(l2, r2, l2.size(), at);
+    std::vector<std::size_t> after;
+    for (std::size_t p : peaks(l2))
+        if (p > at) after.push_back(p);
+    // Short repeats up to the first multiple of 16 ticks after the change, long ones from there.
+    const double sixteen = 16 * tick;
+    const double firstLong = std::ceil(static_cast<double>(at) / sixteen) * sixteen;
+    std::vector<double> expected;
+    for (double t = std::ceil(static_cast<double>(at) / (2 * tick)) * 2 * tick; t < firstLong; t += 2 * tick)
+        expected.push_back(std::floor(t) + 100);
+    for (double t = firstLong; t + 100 < static_cast<double>(l2.size()); t += sixteen)
+        expected.push_back(std::floor(t) + 100);
+    ASSERT_EQ(after.size(), expected.size());
+    for (std::size_t k = 0; k < after.size(); ++k) EXPECT_NEAR(static_cast<double>(after[k]), expected[k], 1.0) << k;
 }
 
 TEST(PanLooper, ReadsStayInsideTheRecording) {

@@ -13,25 +13,19 @@
 #include "effects/EffectFactory.h"
 #include "effects/PresetFile.h"
 #include "effects/TQChunk.h"
-#include "effects/TQFilterBank.h"
 #include "effects/TQMixloLib.h"
-#include "effects/TQPanLooper.h"
-#include "effects/TQPitchDelayT.h"
-#include "effects/TQPitchLooperWhirlon.h"
 #include "effects/TQSliceArranger.h"
-#include "effects/TQStutter.h"
 #include "effects/TQSystemInfo.h"
-#include "effects/TQTapeStopper.h"
-#include "effects/TQTransientLooper.h"
-#include "effects/TQTriggerLooper.h"
 #include "tests/effects/EffectsTestSupport.h"
+#include "tests/effects/ShippedPresetTable.h"
 
 namespace mixlo {
 namespace {
 
-std::string presetPath(const std::string& name) {
-    return std::string(MIXLO_TEST_BINARY_DIR) + "/bundle/resources/Effect Presets/" + name + ".tqx";
-}
+using test::kBuiltTypes;
+using test::kShipped;
+using test::presetPath;
+using test::Shipped;
 
 TEST(ShippedPresets, TheFilterPresetsLoad) {
     for (const char* name : {"HighPassX1", "LowPassX1", "WobbelPass", "Wobbelbass"}) {
@@ -80,72 +74,6 @@ TEST(ShippedPresets, WobbelbassWobblesWithItsLfo) {
     }
     EXPECT_NEAR(bestPeriod * hop, 2.0 * test::kBeatAt120, 0.01 * 2.0 * test::kBeatAt120);
 }
-
-// One row per shipped preset: its effect type and the property its
-// description promises: an LFO period in beats, an echo in frames, or the
-// length of a segment (the first slice step) in beats.
-struct Shipped {
-    const char* name;
-    int type;
-    double lfoBeats;             // 0: no synced LFO
-    double echoFrames;           // 0: no fixed echo
-    double segmentBeats;         // 0: no segments
-    const char* note = nullptr;  // the text of the first parameter at knob 0
-    double loopBeats = 0;        // 0: no loop
-    double echoBeats = 0;        // 0: no synced echo
-};
-// clang-format off
-const Shipped kShipped[] = {
-    // name                type lfo  echo  segment  note     loop
-    {"HighPassX1",          0,  0,   0,    0},
-    {"LowPassX1",           0,  0,   0,    0},
-    {"WobbelPass",          0,  1,   0,    0},
-    {"Wobbelbass",          0,  2,   0,    0},
-    {"AutoFreeze",          3,  0,   1116, 0},
-    {"powercontrol",        10, 4,   0,    0},
-    {"powercontrolX1",      10, 8,   0,    0},
-    {"FullPhaser",          10, 2,   0,    0},
-    {"Stage8",              10, 1,   0,    0},
-    {"BassGun",             17, 0,   0,    0.25},
-    {"SnareGun",            17, 0,   0,    0.5},
-    {"Turnaround",          17, 0,   0,    0.5},
-    {"BumbleBee",           17, 0,   0,    0.25},
-    {"complexer",           17, 0,   0,    1.0 / 3},
-    {"Raumzeit",            17, 0,   0,    1.5},
-    {"Slow Up",             17, 0,   0,    0.5},
-    {"TripppleTrap",        17, 0,   0,    0.75},
-    {"UngUng",              17, 0,   0,    0.5},
-    {"WakeUp",              17, 0,   0,    0.75},
-    {"DoinkIt",             20, 0,   0,    0,       "C0"},
-    {"JumpALotNoFadeOut",   20, 2,   0,    0},
-    {"Octavius",            20, 0,   0,    0,       "C1"},
-    {"Tonalizer",           20, 0,   0,    0,       "G1"},
-    {"UpToHold",            20, 0,   0,    0,       "D1"},
-    {"AutoDouble",          12, 0,   0,    0,       nullptr, 1},
-    {"BitchLooper",         12, 0,   0,    0,       nullptr, 0.5},
-    {"Decay",               12, 0,   0,    0,       nullptr, 1},
-    {"PitchLooper",         12, 0,   0,    0,       nullptr, 2},
-    {"Retrigga",            12, 0,   0,    0,       nullptr, 0.5},
-    {"Pitch DelayXX3",      11, 0,   0,    0,       nullptr, 0,   0.5},
-    {"Pitchpass",           11, 0,   0,    0,       nullptr, 0,   1},
-    {"QuackQuack",          11, 0,   0,    0,       nullptr, 0,   0.5},
-    {"StutterDelay",        11, 0,   0,    0,       nullptr, 0,   0.25},
-    {"AutoMat",             7,  0,   0,    0,       nullptr, 0.5},
-    {"GateLooper",          7,  0.5, 0,    0,       nullptr, 0.25},
-    {"LooperDefault",       7,  0,   0,    0,       nullptr, 1},
-    {"Listen Ring",         16, 0,   0,    0,       "54.00"},
-    {"Siren",               16, 2,   0,    0},
-    {"Dictator Voice",      21, 0,   0,    0,       nullptr, 1},
-    {"Scratch",             21, 0,   0,    0,       nullptr, 2},
-    {"Standarte",           19, 0,   0,    0,       nullptr, 0.25},
-    {"Loopdown",            8,  0,   0,    0,       nullptr, 1},
-    {"cavedrop",            18, 0,   0,    0,       nullptr, 0,   0.5},
-    {"SpacedIllusion",      18, 0,   0,    0,       nullptr, 0,   1},
-    {"BeatfollowVerb",      13, 0,   0,    0,       nullptr, 1},
-    {"Reactor",             13, 0,   0,    0,       nullptr, 0.5},
-};
-constexpr int kBuiltTypes[] = {0, 3, 4, 7, 8, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 21};
-// clang-format on
 
 // A slot of the row's effect with its preset, switched on at once (no start
 // grid) at a tempo with the knob at 0.
@@ -275,15 +203,7 @@ TEST(ShippedPresets, LoopsLastTheirBeats) {
             std::vector<float> left(400, 0.1f), right(400, 0.1f);
             slot->process(left.data(), right.data(), 400, 0.0);
             const TQEffect& effect = slot->engine().effect();
-            double length = 0;
-            if (auto* pitch = dynamic_cast<const TQPitchLooperWhirlon*>(&effect)) length = pitch->loopLength();
-            if (auto* trigger = dynamic_cast<const TQTriggerLooper*>(&effect)) length = trigger->loopLength();
-            if (auto* tape = dynamic_cast<const TQTapeStopper*>(&effect)) length = tape->period();
-            if (auto* stutter = dynamic_cast<const TQStutter*>(&effect)) length = stutter->segmentLength();
-            if (auto* pan = dynamic_cast<const TQPanLooper*>(&effect)) length = pan->loopLength();
-            if (auto* holds = dynamic_cast<const TQTransientLooper*>(&effect))
-                length = holds->holdFrames(effect.parameterValue(1));
-            EXPECT_NEAR(length, row.loopBeats * slot->context().samplesPerBeat, 1.0);
+            EXPECT_NEAR(test::loopFrames(effect), row.loopBeats * slot->context().samplesPerBeat, 1.0);
         }
     }
 }
@@ -301,10 +221,7 @@ TEST(ShippedPresets, EchoesLastTheirBeats) {
             std::vector<float> left(64, 0.1f), right(64, 0.1f);
             for (int block = 0; block < 700; ++block) slot->process(left.data(), right.data(), 64, 0.0);
             const TQEffect& effect = slot->engine().effect();
-            double echo = 0;
-            if (auto* delay = dynamic_cast<const TQPitchDelayT*>(&effect)) echo = delay->delayField(0) - 1024.0;
-            if (auto* bank = dynamic_cast<const TQFilterBank*>(&effect)) echo = bank->tapDelay(1);
-            EXPECT_NEAR(echo, row.echoBeats * slot->context().samplesPerBeat, 1.0);
+            EXPECT_NEAR(test::echoFrames(effect), row.echoBeats * slot->context().samplesPerBeat, 1.0);
         }
     }
 }

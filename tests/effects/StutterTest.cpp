@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "effects/EngineTables.h"
+#include "effects/TQMixloLib.h"
 #include "effects/TQStutter.h"
 #include "effects/TQSystemInfo.h"
 #include "tests/effects/EffectsTestSupport.h"
@@ -57,6 +60,79 @@ TEST(Stutter, SegmentsAndGatesFollowTheRhythm) {
             EXPECT_NEAR(static_cast<double>(found[k].first), start + 1, 1.0);
             EXPECT_NEAR(static_cast<double>(found[k].second), static_cast<double>(gate - 1), 1.0);
             start += length;
+        }
+    }
+}
+
+// A change of Size from "1\8" to "1\4" 1.2 beats in: "Sync" takes the
+// longer length while the gate is closed, so the segment playing grows to
+// it; "Sync X" plays on and takes it at the first segment end on a count of
+// thirty-second notes that is a multiple of the new length's (two beats).
+TEST(Stutter, SyncXDefersALongerSizeToItsGrid) {
+    struct Case {
+        std::uint32_t mode;
+        std::vector<double> starts;  // segment starts in beats at 120 BPM
+    };
+    const Case cases[] = {
+        {0, {0, 0.5, 1, 2, 3}},
+        {3, {0, 0.5, 1, 1.5, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        TQSystemInfo info(test::kRate, nullptr);
+        TQStutter stutter(9, &info);
+        stutter.setParameterMode(0, c.mode);
+        stutter.setParameter(0, 2.0f / 6.0f);  // "1\8"
+        stutter.setParameter(1, 0.5f);
+        stutter.setParameter(2, 0.6667f);  // the gate
+        stutter.start();
+        std::vector<float> l(static_cast<std::size_t>(3.5 * test::kBeatAt120), 1.0f), r(l.size(), 1.0f);
+        const auto change = static_cast<std::size_t>(1.2 * test::kBeatAt120);
+        for (std::size_t at = 0; at < l.size(); at += 64) {
+            if (at <= change && change < at + 64) stutter.setParameter(0, 1.0f / 6.0f);  // "1\4"
+            stutter.process(l.data() + at, r.data() + at, static_cast<int>(std::min<std::size_t>(64, l.size() - at)));
+        }
+        const auto found = runs(l);
+        ASSERT_EQ(found.size(), c.starts.size());
+        for (std::size_t k = 0; k < found.size(); ++k)
+            EXPECT_NEAR(static_cast<double>(found[k].first), c.starts[k] * test::kBeatAt120 + 1, 1.0) << k;
+    }
+}
+
+// "Sync PPQ" takes its grid from the slot's bar position: switched on 0.3
+// beats into a bar, its segments begin where the bar's grid of the segment
+// length falls, not at the switch-on, at two tempos.
+TEST(Stutter, SyncPpqSegmentsSitOnTheBarsGrid) {
+    const float size = 0.5f;
+    for (double bpm : {120.0, 128.0}) {
+        SCOPED_TRACE(bpm);
+        auto slot = test::loadedSlot(9, test::effectBody(9, {size, 0.5f, 0.0f, 0.0f}, {{0, 5}}));
+        slot->setBPM(bpm);
+        slot->setActive(true);
+        const double spb = slot->context().samplesPerBeat;
+        const double segment = std::max(std::trunc(dottedTripletDivisionList().pick(size).beats * spb), 1.0);
+        const double from = 0.3;  // beats into the bar at the first frame
+        std::vector<float> l(static_cast<std::size_t>((4 - from) * spb), 1.0f), r(l.size(), 1.0f);
+        for (std::size_t at = 0; at < l.size(); at += 256) {
+            const int n = static_cast<int>(std::min<std::size_t>(256, l.size() - at));
+            slot->process(l.data() + at, r.data() + at, n, from + static_cast<double>(at) / spb);
+        }
+        // A segment's gain opens from the silence that closed the last one a
+        // few frames after the segment's start (the attack, then the output's
+        // smoothing): the same few frames after every point of the bar's grid,
+        // where a grid counted from the switch-on would put it a fifth of a
+        // segment on, and one read from a stale position (a slice split at a
+        // control period) some frames off.
+        std::vector<double> offsets;
+        for (std::size_t i = 1000; i < l.size(); ++i) {
+            if (!(l[i - 1] < 0.01f && l[i] >= 0.01f)) continue;
+            const double sinceGrid = std::fmod(static_cast<double>(i) + from * spb, segment);
+            offsets.push_back(sinceGrid);
+        }
+        ASSERT_GE(offsets.size(), static_cast<std::size_t>((static_cast<double>(l.size()) - 1000) / segment));
+        for (double offset : offsets) {
+            EXPECT_NEAR(offset, offsets.back(), 1.0);
+            EXPECT_LT(offset, 32.0);
         }
     }
 }

@@ -42,6 +42,8 @@ public:
     // Frames in a bar at `bpm`, as the engine counts them (a tempo of 0
     // saturates at the largest 32-bit count).
     static std::int32_t barLengthInFrames(float bpm);
+    // The engine slot, read by tests to see the lengths its effect runs with.
+    const TQMixloEffectInterface* engine() const { return engine_.get(); }
 
     // --- Render thread ---
     std::int32_t processBuffer(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t* actionFlags,

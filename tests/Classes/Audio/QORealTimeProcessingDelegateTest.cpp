@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/Audio/QORealTimeProcessingDelegate.h"
+#include "Classes/Model/Effect.h"
 #include "platform/audio/AudioTypes.h"
 #include "tests/Classes/Audio/BeatGridDeck.h"
 
@@ -32,6 +33,22 @@ INSTANTIATE_TEST_SUITE_P(
                     BarCase{0.25f, 0, 11025},                // before the first down-beat
                     BarCase{7.5f, framesFromSeconds(1), 0},  // on the last beat: no next beat in the grid
                     BarCase{20.0f, 0, 0}));                  // far past the grid: nothing within reach
+
+// A deck playing faster or slower than its grid: the effects count their
+// bar in the frames they are handed, so the answers are frames of the output.
+using RealTimeProcessingDelegateSpeed = test::BeatGridDeck<>;
+
+TEST_F(RealTimeProcessingDelegateSpeed, AnswersFramesAtTheDecksTempo) {
+    deck->setIsPlaying(true);
+    for (float speed : {1.05f, 0.95f, 128.0f / 120.0f}) {
+        SCOPED_TRACE(speed);
+        deck->effect("tempo")->setCurrentValue(speed);
+        position.seconds = 3.0f;  // half a second of the song into the bar, as much to the next beat
+        auto delegate = QORealTimeProcessingDelegate::initWithTurntable(deck.get());
+        EXPECT_NEAR(delegate->frameOffsetInCurrentBar(), 22050 / speed, 1.0);
+        EXPECT_NEAR(delegate->framesUntilNextBeat(), 22050 / speed, 1.0);
+    }
+}
 
 TEST(RealTimeProcessingDelegateState, FollowsTheDecksPlayingStateAndCopesWithoutADeck) {
     auto deck = make<Turntable>(2);
