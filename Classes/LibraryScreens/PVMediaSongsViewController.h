@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Classes/LibraryScreens/PVMediaItemsHeaderView.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaQueryDataSource.h"
+#include "platform/runtime/Observation.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/lists/TableView.h"
+
+namespace mixlo {
+
+// The music folder's songs: the "N Songs" bar with Sort and More... over a
+// list of drawn song rows, styled by the current library theme. It loads
+// when first shown and shows each completed load whole; a loaded empty list
+// has no bar. Tapping a song reports it, its place and the list to the
+// library's delegate. Main thread.
+class PVMediaSongsViewController : public ViewController, TableViewDataSource, TableViewDelegate {
+    MIXLO_OBJECT(PVMediaSongsViewController)
+public:
+    // `musicLibrary`: null reads the default library at each load.
+    explicit PVMediaSongsViewController(Ref<MusicLibrary> musicLibrary = nullptr);
+    ~PVMediaSongsViewController() override;
+
+    // The library controller whose delegate hears of choices; not retained.
+    PVMediaLibraryController* library() const { return library_; }
+    void setLibrary(PVMediaLibraryController* library) { library_ = library; }
+
+    PVMediaQueryDataSource& dataSource() const { return *dataSource_; }
+    TableView* tableView() const { return table_.get(); }
+    PVMediaItemsHeaderView* headerView() const { return header_.get(); }
+
+    void loadView() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    int numberOfSections(TableView&) override;
+    int numberOfRows(TableView&, int section) override;
+    Ref<TableViewCell> cellForRow(TableView&, IndexPath path) override;
+    std::string titleForHeader(TableView&, int section) override;
+    std::vector<std::string> sectionIndexTitles(TableView&) override;
+    double heightForRow(TableView&, IndexPath) override;
+    void didSelectRow(TableView&, IndexPath path) override;
+
+    Ref<MusicItem> songAt(IndexPath path) const;
+    void applyTheme();
+    void showLoaded();
+
+    Ref<PVMediaQueryDataSource> dataSource_;
+    PVMediaLibraryController* library_ = nullptr;
+    Ref<TableView> table_;
+    Ref<PVMediaItemsHeaderView> header_;
+    Ref<Observation> stateObservation_;
+    Ref<NotificationObserver> themeObserver_;
+};
+
+}  // namespace mixlo

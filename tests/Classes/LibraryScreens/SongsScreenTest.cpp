@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
+#include "Classes/LibraryScreens/PVMediaSongsViewController.h"
+#include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
+#include "Classes/Themes/PVMediaLibraryThemeManager.h"
+#include "platform/ui/Screen.h"
+#include "tests/External/MediaLibrary/MediaLibrary/Browsing/BrowsingFixtures.h"
+#include "tests/platform/ui/UiTestSupport.h"
+
+namespace mixlo::test {
+namespace {
+
+// A library controller that records what its screens report.
+struct RecordingLibrary : PVMediaLibraryController, PVMediaLibraryViewControllerDelegate {
+    struct Choice {
+        Ref<Object> item;
+        std::uint64_t index;
+        std::vector<Ref<Object>> list;
+        Ref<Object> collection;
+        std::int32_t grouping;
+    };
+    std::vector<Choice> choices;
+
+    RecordingLibrary() { setDelegate(this); }
+    void libraryDidChangedDisplayMode(PVMediaLibraryController&) override {}
+    void libraryViewController(PVMediaLibraryController&, const Ref<Object>& item, std::uint64_t index,
+                               const std::vector<Ref<Object>>& list, const Ref<Object>& collection,
+                               std::int32_t grouping) override {
+        choices.push_back({item, index, list, collection, grouping});
+    }
+    void libraryViewControllerShouldAnalyseMediaObjects(PVMediaLibraryController&,
+                                                        const std::vector<Ref<Object>>&) override {}
+    std::optional<std::string> remainingTimeToDisplay(PVMediaLibraryController&) override { return std::nullopt; }
+    std::vector<std::int64_t> activeSources() const override { return {1}; }
+    std::int64_t currentSource() const override { return 1; }
+    void setCurrentSource(std::int64_t, bool, bool) override {}
+    std::int64_t themeStyle() const override { return 0; }
+    void setThemeStyle(std::int64_t) override {}
+    std::int32_t displayMode() const override { return 0; }
+    void initiateRestoreState() override {}
+    void cancel() override {}
+    void externalControlUp() override {}
+    void externalControlDown() override {}
+    void externalControlBack() override {}
+    void externalControlSelect() override {}
+};
+
+class SongsScreenTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        setScreenIsPhone(true);
+        PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());
+    }
+    void TearDown() override {
+        if (window_) window_->setRootViewController(nullptr);
+        setScreenIsPhone(false);
+        UiTest::TearDown();
+    }
+    // The Songs screen over `songs` in a 375 x 667 window, loaded.
+    PVMediaSongsViewController& open(const std::vector<FixtureSong>& songs) {
+        // Each in a fresh index.
+        const std::string folder = folder_.path() + "/" + std::to_string(++opened_);
+        std::filesystem::create_directory(folder);
+        library_ = libraryWithSongs(folder, songs);
+        EXPECT_TRUE(library_);
+        window_ = makeWindow({375, 667}, 1);
+        songs_ = make<PVMediaSongsViewController>(library_);
+        songs_->setLibrary(&recorder_);
+        window_->setRootViewController(songs_);
+        // The load runs on the data sources' worker and posts back.
+        for (int i = 0; i < 2000 && songs_->dataSource().state() != PVMediaDataSource::StateLoaded; ++i) {
+            RunLoop::main().runOnce();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(songs_->dataSource().state(), PVMediaDataSource::StateLoaded);
+        return *songs_;
+    }
+    std::vector<TextRun> runs() {
+        window_->setCollectsTextRuns(true);
+        window_->renderFrame();
+        return window_->textRuns();
+    }
+    // The title runs of rows, top to bottom.
+    std::vector<std::string> rowTitles(const std::vector<TextRun>& all, const std::vector<std::string>& titles) {
+        std::vector<const TextRun*> found;
+        for (const TextRun& run : all)
+            if (std::find(titles.begin(), titles.end(), run.text) != titles.end()) found.push_back(&run);
+        std::sort(found.begin(), found.end(), [](auto* a, auto* b) { return a->box.minY() < b->box.minY(); });
+        std::vector<std::string> out;
+        for (const TextRun* run : found) out.push_back(run->text);
+        return out;
+    }
+
+    TempFolder folder_;
+    Ref<MusicLibrary> library_;
+    Ref<Window> window_;
+    Ref<PVMediaSongsViewController> songs_;
+    RecordingLibrary recorder_;
+    int opened_ = 0;
+};
+
+TEST_F(SongsScreenTest, HeaderCountsTheSongsAndPlacesItsButtons) {
+    open({{"Copper Sky", "Band Y", 185, Value(120)}, {"apple", "The Band X", 62}, {"Harbour Lights", "", 3}});
+    const auto all = runs();
+    ASSERT_TRUE(findTextRun(all, "3 Songs"));
+    const TextRun* sort = findTextRun(all, "Sort");
+    const TextRun* more = findTextRun(all, "More...");
+    ASSERT_TRUE(sort && more);
+    EXPECT_NEAR(sort->box.maxX(), 375 - 45, 0.5);
+    EXPECT_NEAR(more->box.maxX(), sort->box.minX() - 10, 0.5) << "compact width";
+    EXPECT_EQ(rowTitles(all, {"Copper Sky", "apple", "Harbour Lights"}),
+              (std::vector<std::string>{"apple", "Copper Sky", "Harbour Lights"}))
+        << "the query's A-Z order";
+    const TextRun* tempo = findTextRun(all, "120 BPM");
+    ASSERT_TRUE(tempo) << "the tag's tempo";
+    EXPECT_TRUE(findTextRun(all, "3:05")) << "the duration";
+    EXPECT_TRUE(findTextRun(all, "The Band X"));
+    EXPECT_GT(tempo->box.minY(), findTextRun(all, "apple")->box.minY()) << "in the second row";
+}
+
+TEST_F(SongsScreenTest, OneSongAndNone) {
+    open({{"Copper Sky"}});
+    auto all = runs();
+    EXPECT_TRUE(findTextRun(all, "1 Song"));
+    window_->setRootViewController(nullptr);
+    open({});
+    all = runs();
+    EXPECT_FALSE(findTextRun(all, "Song")) << "a loaded empty list has no header";
+    EXPECT_FALSE(findTextRun(all, "Sort"));
+}
+
+TEST_F(SongsScreenTest, TappingASongReportsItsPlaceInTheList) {
+    open({{"Copper Sky"}, {"apple"}, {"Harbour Lights"}, {"Midnight Ferry"}, {"Velvet Engine"}});
+    const auto all = runs();
+    const TextRun* target = findTextRun(all, "Midnight Ferry");
+    ASSERT_TRUE(target);
+    window_->dispatchTouch(1, TouchPhase::Began, {200, target->box.midY()});
+    window_->dispatchTouch(1, TouchPhase::Ended, {200, target->box.midY()});
+    ASSERT_EQ(recorder_.choices.size(), 1u);
+    const auto& choice = recorder_.choices[0];
+    EXPECT_EQ(choice.item->valueForKey("title").stringValue(), "Midnight Ferry");
+    EXPECT_EQ(choice.index, 3u);
+    EXPECT_EQ(titlesOf(choice.list),
+              (std::vector<std::string>{"apple", "Copper Sky", "Harbour Lights", "Midnight Ferry", "Velvet Engine"}));
+    EXPECT_FALSE(choice.collection);
+    EXPECT_EQ(choice.grouping, PVMediaGroupingTypeSongs);
+}
+
+TEST_F(SongsScreenTest, ADarkThemeRestylesTheShownScreenInTheNextFrame) {
+    open({{"Copper Sky", "Band Y"}, {"apple"}});
+    TempFolder shots;
+    auto look = [&] {
+        const auto all = runs();
+        const TextRun* title = findTextRun(all, "Copper Sky");
+        EXPECT_TRUE(title);
+        std::array<int, 3> color{};
+        if (title)
+            for (int i = 0; i < 3; ++i) color[i] = int(std::lround(title->color[i] * 255));
+        // Below the last row, the list's own background.
+        return std::pair{renderPng(*window_, shots)->rgb(100, 600), color};
+    };
+    auto [lightBackground, lightTitle] = look();
+    EXPECT_EQ(lightBackground, (std::array<int, 3>{255, 255, 255}));
+    EXPECT_EQ(lightTitle, (std::array<int, 3>{47, 50, 57}));
+    PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7DarkTheme>());
+    auto [darkBackground, darkTitle] = look();
+    EXPECT_THAT(darkBackground, ColorNear((std::array<int, 3>{11, 12, 13}), 1));
+    EXPECT_EQ(darkTitle, (std::array<int, 3>{255, 255, 255}));
+}
+
+}  // namespace
+}  // namespace mixlo::test
