@@ -38,6 +38,7 @@ PVMediaSongsViewController::~PVMediaSongsViewController() {
 
 void PVMediaSongsViewController::loadView() {
     auto root = make<View>(Rect{0, 0, 320, 480});
+    root->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
     auto button = [&](const char* title) {
         return (theme ? theme : make<PVTTheme>())->buttonWithTitle(localizedString(title));

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/PropertyList.h"
+#include "tests/support/Processes.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/Xvfb.h"
+#include "tests/support/XwdImage.h"
+
+namespace mixlo::test {
+
+struct Run {
+    std::string text;
+    double x = 0, y = 0, width = 0, height = 0;  // window pixels
+    double opacity = 1;
+    double midX() const { return x + width / 2; }
+    double midY() const { return y + height / 2; }
+};
+
+// MixloApp in a window with a private home, the null audio device and its text-run log.
+class App {
+public:
+    explicit App(const TempFolder& folder) : folder_(folder) {}
+    ~App() {
+        if (pid_ > 0) mixlo::test::stopProcess(pid_, SIGKILL);
+    }
+
+    bool start() {
+        const std::string suppressions = folder_ / "lsan.supp";
+        // Fontconfig keeps its patterns until FcFini, which nothing may call while Pango holds its font map.
+        std::ofstream(suppressions) << "leak:libdbus-1.so\nleak:libfontconfig.so\n";
+        std::remove(log().c_str());
+        const auto env = mixlo::test::environmentWith({{"MIXLO_HOME", folder_ / "home"},
+                                                       {"MIXLO_AUDIO_DEVICE", "null"},
+                                                       {"MIXLO_TEXT_RUN_LOG", log()},
+                                                       {"LSAN_OPTIONS", "suppressions=" + suppressions}});
+        pid_ = mixlo::test::spawnProcess({MIXLO_APP_PATH}, {folder_ / "out", "", false}, env);
+        window_ = pid_ > 0 ? mixlo::test::findWindowNamed("Mixlo", 60.0) : "";
+        // The deck screen shows no text: its first logged frame says it is drawn.
+        return !window_.empty() &&
+               mixlo::test::waitFor([&] { return readTextFile(log()).find("\"frame\"") != std::string::npos; }, 30.0);
+    }
+    // SIGTERM and a clean exit.
+    bool stop() {
+        ::kill(pid_, SIGTERM);
+        std::optional<int> status = mixlo::test::waitForExit(pid_, 60.0);
+        pid_ = -1;
+        return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+    }
+    std::string output() const { return readTextFile(folder_ / "out"); }
+
+    // The runs of the last frame logged.
+    std::vector<Run> runs() const {
+        std::ifstream in(log());
+        std::string line, last;
+        while (std::getline(in, line))
+            if (!line.empty() && line.back() == '}') last = line;
+        std::vector<Run> runs;
+        if (last.empty()) return runs;
+        const auto frame = nlohmann::json::parse(last, nullptr, false);
+        if (frame.is_discarded()) return runs;
+        for (const auto& r : frame["runs"])
+            runs.push_back({r["text"], r["box"][0], r["box"][1], r["box"][2], r["box"][3], r["opacity"]});
+        return runs;
+    }
+    // The first run showing `text` once a frame shows it fully (popovers fade in).
+    // and it has stopped moving (pushed pages slide in).
+    std::optional<Run> waitForRun(const std::string& text, double seconds = 20.0) const {
+        std::optional<Run> found, previous;
+        mixlo::test::waitFor(
+            [&] {
+                previous = found;
+                found.reset();
+                for (const Run& run : runs())
+                    if (run.text == text && run.opacity > 0.99) found = run;
+                return found && previous && found->x == previous->x && found->y == previous->y;
+            },
+            seconds, 0.4);
+        return found;
+    }
+    // Waits until the run showing `text` sits elsewhere than `y`.
+    std::optional<Run> waitForMove(const std::string& text, double y) const {
+        std::optional<Run> moved;
+        mixlo::test::waitFor(
+            [&] {
+                for (const Run& run : runs())
+                    if (run.text == text && std::abs(run.y - y) > 0.5) {
+                        moved = run;
+                        return true;
+                    }
+                return false;
+            },
+            10.0);
+        return moved;
+    }
+
+    // Keys as xdotool names them ("ctrl+l").
+    void key(const std::string& keys) const { commandOutput("xdotool key --window " + window_ + " " + keys); }
+    void click(double x, double y) const {
+        commandOutput("xdotool mousemove --window " + window_ + " " + std::to_string(int(x)) + " " +
+                      std::to_string(int(y)) + " click 1");
+    }
+    // Button 4 turns the wheel up, 5 down.
+    void wheel(double x, double y, int button) const {
+        commandOutput("xdotool mousemove --window " + window_ + " " + std::to_string(int(x)) + " " +
+                      std::to_string(int(y)) + " click " + std::to_string(button));
+    }
+    void drag(double x, double y, double toX) const {
+        const std::string w = " --window " + window_ + " ";
+        commandOutput("xdotool mousemove" + w + std::to_string(int(x)) + " " + std::to_string(int(y)) + " mousedown 1");
+        for (int step = 1; step <= 6; ++step)
+            commandOutput("xdotool mousemove" + w + std::to_string(int(x + (toX - x) * step / 6)) + " " +
+                          std::to_string(int(y)) + " sleep 0.05");
+        commandOutput("xdotool mouseup 1");
+    }
+    mixlo::test::XwdImage capture() const {
+        const std::string file = folder_ / "capture.xwd";
+        commandOutput("xwd -silent -id " + window_ + " -out '" + file + "'");
+        return mixlo::test::XwdImage::read(file);
+    }
+
+    // The stored preferences as another program reads them: to binary and back to XML.
+    mixlo::Dictionary stored() const {
+        const std::string file = folder_ / "home/config/defaults.plist";
+        const std::string binary = folder_ / "check.bin", xml = folder_ / "check.xml";
+        if (commandOutput("plistutil -i '" + file + "' -o '" + binary + "' -f bin && plistutil -i '" + binary +
+                          "' -o '" + xml + "' -f xml && echo ok") != "ok\n")
+            return {};
+        std::ifstream in(xml);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string s = text.str();
+        return mixlo::PropertyList::fromData(mixlo::Data(s.begin(), s.end())).dictionaryValue();
+    }
+
+private:
+    std::string log() const { return folder_ / "runs.jsonl"; }
+
+    const TempFolder& folder_;
+    pid_t pid_ = -1;
+    std::string window_;
+};
+
+}  // namespace mixlo::test
