@@ -3,14 +3,11 @@
 
 #include <cmath>
 
+#include "External/MediaLibrary/MediaLibrary/Model/PVMediaObjectExtendedInfoDataSource.h"
+
 namespace mixlo {
 
 namespace {
-
-std::function<bool()>& keySupportedQuery() {
-    static std::function<bool()> query;
-    return query;
-}
 
 template <class T>
 using Member = Ref<T> PVMediaObjectDetailsView::*;
@@ -61,6 +58,11 @@ void drawImage(cairo_t* cr, const Image& image, const Rect& r, double alpha) {
 
 }  // namespace
 
+bool isKeySupported() {
+    Ref<PVMediaObjectExtendedInfoDataSource> provider = PVMediaObjectExtendedInfoDataSource::sharedDataSource();
+    return provider && provider->isKeySupported();
+}
+
 MIXLO_DEFINE_CLASS(PVMediaObjectDetailsView, PVMediaDetailsView) {
     builder.mainThreadOnly();
     using V = PVMediaObjectDetailsView;
@@ -87,10 +89,6 @@ MIXLO_DEFINE_CLASS(PVMediaObjectDetailsView, PVMediaDetailsView) {
         addStyleKey<Image>(builder, key, member);
 }
 
-void PVMediaObjectDetailsView::setKeySupportedQuery(std::function<bool()> query) {
-    keySupportedQuery() = std::move(query);
-}
-
 void PVMediaObjectDetailsView::setInQueue(bool on) {
     inQueue_ = on;
     setNeedsDisplay();
@@ -101,9 +99,7 @@ void PVMediaObjectDetailsView::setInHistory(bool on) {
     setNeedsDisplay();
 }
 
-bool PVMediaObjectDetailsView::isKeyShown() const {
-    return alwaysDisplayKey || (keySupportedQuery() && keySupportedQuery()());
-}
+bool PVMediaObjectDetailsView::isKeyShown() const { return alwaysDisplayKey || isKeySupported(); }
 
 bool PVMediaObjectDetailsView::isFullScreen() const {
     const TraitCollection& traits = traitCollection();

@@ -14,6 +14,7 @@ namespace mixlo {
 // artist with a two-line block at the right (key and duration over tempo);
 // full screen, everything is a column of one line. The host hands it display
 // text (tempo already as "120 BPM"); nil tempo, key or artist means none.
+// Whether keys are detected is the application's provider's answer.
 class PVMediaObjectDetailsView : public PVMediaDetailsView {
     MIXLO_OBJECT(PVMediaObjectDetailsView)
 public:
@@ -29,9 +30,6 @@ public:
     double metadataGridWidth() const;
     // Whether the key column shows: key detection is on, or always shown.
     bool isKeyShown() const;
-
-    // Whether the application detects keys; installed by whoever knows.
-    static void setKeySupportedQuery(std::function<bool()> query);
 
     // Content, set by the host (no redraw of its own but the marks').
     std::optional<std::string> artist, bpm, key;
@@ -55,5 +53,8 @@ public:
 private:
     bool inQueue_ = false, inHistory_ = false;
 };
+
+// Whether the application detects keys (its extended-information provider says so).
+bool isKeySupported();
 
 }  // namespace mixlo

@@ -3,7 +3,10 @@
 
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaItemsSortOptions.h"
 #include "platform/runtime/StringTable.h"
+#include "platform/runtime/UserDefaults.h"
+#include "platform/ui/containers/AlertController.h"
 
 namespace mixlo {
 
@@ -47,6 +50,8 @@ void PVMediaSongsViewController::loadView() {
     header_->setFrame({0, 0, 320, PVMediaItemsHeaderView::kHeight});
     header_->setAutoresizingMask(AutoresizingFlexibleWidth);
     header_->setHidden(true);
+    header_->sortButton().addTarget(
+        nullptr, [this](Control&) { showSortSheet(); }, ControlEventTouchUpInside);
     table_ = make<TableView>(Rect{0, PVMediaItemsHeaderView::kHeight, 320, 480 - PVMediaItemsHeaderView::kHeight});
     table_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     table_->registerCell(PVMediaItemTableViewCell::kReuseIdentifier, [] { return make<PVMediaItemTableViewCell>(); });
@@ -66,8 +71,48 @@ void PVMediaSongsViewController::loadView() {
 }
 
 void PVMediaSongsViewController::viewWillAppear(bool) {
-    if (dataSource_->state() == PVMediaDataSource::StateNeverLoaded || dataSource_->requiresReload())
+    const UserDefaults& defaults = UserDefaults::standard();
+    const Value stored = defaults.objectForKey(kPVMediaItemsSortOption);
+    const int option = stored.isNumber() ? stored.intValue() : PVMediaItemsSortOptionReset;
+    const bool ascending = defaults.objectForKey(kPVMediaItemsSortDirection).isNumber()
+                               ? defaults.boolForKey(kPVMediaItemsSortDirection)
+                               : true;
+    const bool sortChanged = storedSortDiffers(option, ascending, dataSource_->sortDescriptor(), isKeySupported());
+    if (sortChanged) applySort(option, ascending);
+    if (sortChanged || dataSource_->state() == PVMediaDataSource::StateNeverLoaded || dataSource_->requiresReload())
         dataSource_->load();
+}
+
+void PVMediaSongsViewController::applySort(int option, bool ascending) {
+    dataSource_->setSortDescriptor(sortDescriptorForOption(option, ascending, isKeySupported()));
+    dataSource_->setDisplaySectionsWhenSorted(displaysSectionsWhenSorted(option));
+}
+
+void PVMediaSongsViewController::showSortSheet() {
+    const bool compact = traitCollection().horizontalSizeClass != UserInterfaceSizeClass::Regular;
+    const auto current = dataSource_->sortDescriptor();
+    const bool keySupported = isKeySupported();
+    const std::vector<PVMediaSortSheetButton> buttons = sortSheetButtons(current, keySupported, compact);
+    auto sheet = make<AlertController>(localizedString("Sort songs by:"), "", AlertControllerStyle::ActionSheet);
+    WeakRef<PVMediaSongsViewController> weak(this);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const auto style = buttons[i].role == PVMediaSortSheetButton::Role::Cancel ? AlertActionStyle::Cancel
+                           : buttons[i].role == PVMediaSortSheetButton::Role::Destructive
+                               ? AlertActionStyle::Destructive
+                               : AlertActionStyle::Default;
+        sheet->addAction(
+            make<AlertAction>(buttons[i].title, style, [weak, buttons, i, current, keySupported](AlertAction&) {
+                Ref<PVMediaSongsViewController> self = weak.lock();
+                const auto choice = sortChoiceForButton(buttons, i, current, keySupported);
+                if (!self || !choice) return;
+                UserDefaults::standard().setObject(Value(std::int64_t(choice->option)), kPVMediaItemsSortOption);
+                UserDefaults::standard().setObject(Value(choice->ascending), kPVMediaItemsSortDirection);
+                self->applySort(choice->option, choice->ascending);
+                self->dataSource_->load();
+            }));
+    }
+    sheet->setSourceRect(header_->sortButton().bounds(), &header_->sortButton());
+    presentViewController(sheet, true);
 }
 
 void PVMediaSongsViewController::applyTheme() {

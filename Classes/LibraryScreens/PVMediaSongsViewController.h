@@ -13,8 +13,11 @@ namespace mixlo {
 // The music folder's songs: the "N Songs" bar with Sort and More... over a
 // list of drawn song rows, styled by the current library theme. It loads
 // when first shown and shows each completed load whole; a loaded empty list
-// has no bar. Tapping a song reports it, its place and the list to the
-// library's delegate. Main thread.
+// has no bar. Sort opens the "Sort songs by:" sheet; the choice is stored
+// for every songs screen and the list reloads sorted, in sections with an
+// index (but by time). A screen about to show takes a stored sort that
+// differs from its own. Tapping a song reports it, its place and the list to
+// the library's delegate. Main thread.
 class PVMediaSongsViewController : public ViewController, TableViewDataSource, TableViewDelegate {
     MIXLO_OBJECT(PVMediaSongsViewController)
 public:
@@ -33,6 +36,9 @@ public:
     void loadView() override;
     void viewWillAppear(bool animated) override;
 
+    // The sheet of sort options, at the Sort button.
+    void showSortSheet();
+
 private:
     int numberOfSections(TableView&) override;
     int numberOfRows(TableView&, int section) override;
@@ -43,6 +49,8 @@ private:
     void didSelectRow(TableView&, IndexPath path) override;
 
     Ref<MusicItem> songAt(IndexPath path) const;
+    // Sets the data source to the option and direction (no load).
+    void applySort(int option, bool ascending);
     void applyTheme();
     void showLoaded();
 

@@ -7,6 +7,8 @@
 #include "Classes/LibraryScreens/PVMediaSongsViewController.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaItemsSortOptions.h"
+#include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Screen.h"
 #include "tests/External/MediaLibrary/MediaLibrary/Browsing/BrowsingFixtures.h"
 #include "tests/platform/ui/UiTestSupport.h"
@@ -72,13 +74,23 @@ protected:
         songs_ = make<PVMediaSongsViewController>(library_);
         songs_->setLibrary(&recorder_);
         window_->setRootViewController(songs_);
-        // The load runs on the data sources' worker and posts back.
-        for (int i = 0; i < 2000 && songs_->dataSource().state() != PVMediaDataSource::StateLoaded; ++i) {
-            RunLoop::main().runOnce();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        waitUntilLoaded();
+        return *songs_;
+    }
+    // The load runs on the data sources' worker and posts back; animations finish meanwhile.
+    void waitUntilLoaded() {
+        for (int i = 0; i < 2000 && (i < 10 || songs_->dataSource().state() != PVMediaDataSource::StateLoaded); ++i) {
+            advance(0.05);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         EXPECT_EQ(songs_->dataSource().state(), PVMediaDataSource::StateLoaded);
-        return *songs_;
+    }
+    void tap(const std::vector<TextRun>& all, std::string_view text) {
+        const TextRun* run = findTextRun(all, text);
+        ASSERT_TRUE(run) << text;
+        window_->dispatchTouch(1, TouchPhase::Began, {run->box.midX(), run->box.midY()});
+        window_->dispatchTouch(1, TouchPhase::Ended, {run->box.midX(), run->box.midY()});
+        advance(0.5);
     }
     std::vector<TextRun> runs() {
         window_->setCollectsTextRuns(true);
@@ -149,6 +161,68 @@ TEST_F(SongsScreenTest, TappingASongReportsItsPlaceInTheList) {
               (std::vector<std::string>{"apple", "Copper Sky", "Harbour Lights", "Midnight Ferry", "Velvet Engine"}));
     EXPECT_FALSE(choice.collection);
     EXPECT_EQ(choice.grouping, PVMediaGroupingTypeSongs);
+}
+
+TEST_F(SongsScreenTest, TheSortSheetOrdersTheListInSectionsAndStoresTheChoice) {
+    UserDefaults::standard().removeObject(kPVMediaItemsSortOption);
+    const std::vector<std::string> titles{"Copper Sky", "apple", "Harbour Lights", "Midnight Ferry"};
+    open({{"Copper Sky", "Zed", 200},
+          {"apple", "Band Y", 100},
+          {"Harbour Lights", "Abba", 300},
+          {"Midnight Ferry", "Band Y", 50}});
+    auto sheetButtons = [&](const std::vector<TextRun>& all) {
+        std::vector<std::string> names;
+        for (const char* name :
+             {"Reset", "BPM", "Title", "Title ↑", "Artist", "Artist ↑", "Artist ↓", "Time", "Key", "Cancel"})
+            if (const TextRun* run = findTextRun(all, name); run && run->text == name) names.push_back(name);
+        return names;
+    };
+    tap(runs(), "Sort");
+    auto all = runs();
+    EXPECT_TRUE(findTextRun(all, "Sort songs by:"));
+    EXPECT_EQ(sheetButtons(all), (std::vector<std::string>{"BPM", "Title", "Artist", "Time", "Cancel"}))
+        << "unsorted, no Reset; no Key without key detection; Cancel at a compact width";
+
+    tap(all, "Artist");
+    waitUntilLoaded();
+    all = runs();
+    EXPECT_EQ(rowTitles(all, titles),
+              (std::vector<std::string>{"Harbour Lights", "apple", "Midnight Ferry", "Copper Sky"}))
+        << "by artist, stable within one";
+    auto hasRun = [](const std::vector<TextRun>& runs, std::string_view text) {
+        return std::any_of(runs.begin(), runs.end(), [&](const TextRun& r) { return r.text == text; });
+    };
+    for (const char* section : {"A", "B", "Z"}) EXPECT_TRUE(hasRun(all, section)) << section;
+    EXPECT_EQ(UserDefaults::standard().objectForKey(kPVMediaItemsSortOption).int64Value(),
+              PVMediaItemsSortOptionArtist);
+
+    tap(all, "Sort");
+    all = runs();
+    EXPECT_EQ(sheetButtons(all), (std::vector<std::string>{"Reset", "BPM", "Title", "Artist ↑", "Time", "Cancel"}));
+    tap(all, "Artist ↑");
+    waitUntilLoaded();
+    EXPECT_EQ(rowTitles(runs(), titles),
+              (std::vector<std::string>{"Copper Sky", "apple", "Midnight Ferry", "Harbour Lights"}))
+        << "the same option again turns round";
+
+    // Time: no sections.
+    tap(runs(), "Sort");
+    tap(runs(), "Time");
+    waitUntilLoaded();
+    all = runs();
+    EXPECT_EQ(rowTitles(all, titles),
+              (std::vector<std::string>{"Midnight Ferry", "apple", "Copper Sky", "Harbour Lights"}));
+    EXPECT_FALSE(hasRun(all, "Z")) << "no section headers";
+
+    // A new screen starts as stored.
+    window_->setRootViewController(nullptr);
+    open({{"Copper Sky", "", 200}, {"apple", "", 100}});
+    EXPECT_EQ(rowTitles(runs(), titles), (std::vector<std::string>{"apple", "Copper Sky"}));
+    tap(runs(), "Sort");
+    tap(runs(), "Reset");
+    waitUntilLoaded();
+    EXPECT_EQ(UserDefaults::standard().objectForKey(kPVMediaItemsSortOption).int64Value(), PVMediaItemsSortOptionReset);
+    EXPECT_FALSE(songs_->dataSource().sortDescriptor());
 }
 
 TEST_F(SongsScreenTest, ADarkThemeRestylesTheShownScreenInTheNextFrame) {
