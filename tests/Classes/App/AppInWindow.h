@@ -106,6 +106,10 @@ public:
 
     // Keys as xdotool names them ("ctrl+l").
     void key(const std::string& keys) const { commandOutput("xdotool key --window " + window_ + " " + keys); }
+    // Types plain text into the window, a key at a time.
+    void type(const std::string& text) const {
+        commandOutput("xdotool type --delay 50 --window " + window_ + " '" + text + "'");
+    }
     void click(double x, double y) const {
         commandOutput("xdotool mousemove --window " + window_ + " " + std::to_string(int(x)) + " " +
                       std::to_string(int(y)) + " click 1");

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The media library in MixloApp's window, opened from the keyboard on a
-// display of the test's own: the music folder's songs in the popover, and a
-// clicked song closing it as it loads.
+// display of the test's own: the music folder's songs in the popover, a
+// search typed into it, and a clicked result loading onto the deck.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,7 +13,7 @@ namespace {
 
 using mixlo::test::App;
 
-TEST(LibraryWindow, CtrlLShowsTheMusicFoldersSongsAndAClickedSongClosesTheLibrary) {
+TEST(LibraryWindow, CtrlLShowsTheMusicFoldersSongsAndATypedSearchFindsOneToLoad) {
     if (!mixlo::test::insideXvfb()) return;
     TempFolder folder;
     const std::filesystem::path music = std::filesystem::path(folder.path()) / "home/Music";
@@ -35,7 +35,31 @@ TEST(LibraryWindow, CtrlLShowsTheMusicFoldersSongsAndAClickedSongClosesTheLibrar
     EXPECT_LT(copper->y, ferry->y) << "A-Z";
     EXPECT_GT(ferry->y, count->y) << "under the bar";
 
-    app.click(ferry->midX(), ferry->midY());
+    // Searching as one types: the result shows in place of the list.
+    auto search = app.waitForRun("Search");
+    ASSERT_TRUE(search);
+    app.click(search->midX(), search->midY());
+    app.type("Midnight");
+    // The result row's title run (the field's own run is the bare text).
+    std::optional<mixlo::test::Run> result;
+    ASSERT_TRUE(mixlo::test::waitFor(
+        [&] {
+            bool songsSection = false, list = false;
+            result.reset();
+            for (const auto& run : app.runs()) {
+                songsSection |= run.text == "Songs";
+                list |= run.text == "3 Songs" || run.text == "Copper Sky";
+                if (run.text.rfind("Midnight", 0) == 0 && run.text != "Midnight") result = run;
+            }
+            return songsSection && result && !list;
+        },
+        20.0))
+        << [&] {
+               std::string texts;
+               for (const auto& run : app.runs()) texts += run.text + " | ";
+               return texts;
+           }();
+    app.click(result->midX(), result->midY());
     EXPECT_TRUE(mixlo::test::waitFor(
         [&] {
             for (const auto& run : app.runs())
@@ -50,7 +74,8 @@ TEST(LibraryWindow, CtrlLShowsTheMusicFoldersSongsAndAClickedSongClosesTheLibrar
     // of the index.
     const std::string database = folder / "home/caches/MediaIndex.sqlite";
     const std::string id = mixlo::test::commandOutput(
-        "sqlite3 '" + database + "' \"SELECT printf('%016X', id) FROM items WHERE CAST(path AS TEXT) LIKE '%Midnight Ferry.wav'\"");
+        "sqlite3 '" + database +
+        "' \"SELECT printf('%016X', id) FROM items WHERE CAST(path AS TEXT) LIKE '%Midnight Ferry.wav'\"");
     ASSERT_FALSE(id.empty());
     // Stored as the ID's 16 hex digits.
     auto storedID = [&] { return app.stored().get("Turntable2State.persistentID").stringValue() + "\n"; };

@@ -10,6 +10,7 @@
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaItemsSortOptions.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/entry/SearchBar.h"
 #include "tests/External/MediaLibrary/MediaLibrary/Browsing/BrowsingFixtures.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
@@ -223,6 +224,56 @@ TEST_F(SongsScreenTest, TheSortSheetOrdersTheListInSectionsAndStoresTheChoice) {
     waitUntilLoaded();
     EXPECT_EQ(UserDefaults::standard().objectForKey(kPVMediaItemsSortOption).int64Value(), PVMediaItemsSortOptionReset);
     EXPECT_FALSE(songs_->dataSource().sortDescriptor());
+}
+
+TEST_F(SongsScreenTest, SearchAsYouTypeShowsMatchesInPlaceOfTheListAndReportsAChoice) {
+    open({{"Copper Sky", "Band Y"}, {"Harbour Lights", "Copperhead"}, {"Velvet Engine", "Zed"}, {"apple"}});
+    const std::vector<std::string> all{"Copper Sky", "Harbour Lights", "Velvet Engine", "apple"};
+    SearchBar& bar = *songs_->searchBar();
+    tapAt(*window_, bar, {100, SearchBar::kHeight / 2});
+    // Typed a key at a time, faster than the pause: one search, for the whole text.
+    auto typeAndWait = [&](const std::string& text) {
+        for (char c : text) {
+            window_->dispatchTextInput(std::string(1, c));
+            advance(0.1);
+        }
+        for (int i = 0; i < 1000 && (i < 20 || songs_->searchRunner().isSearching()); ++i) {
+            advance(0.05);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return runs();
+    };
+    auto runsNow = typeAndWait("Copp");
+    EXPECT_EQ(bar.text(), "Copp");
+    auto hasRun = [](const std::vector<TextRun>& runs, std::string_view text) {
+        return std::any_of(runs.begin(), runs.end(), [&](const TextRun& r) { return r.text == text; });
+    };
+    ASSERT_TRUE(hasRun(runsNow, "Songs") && hasRun(runsNow, "Artists")) << "a section per matched property";
+    EXPECT_FALSE(hasRun(runsNow, "Albums"));
+    EXPECT_LT(findTextRun(runsNow, "Songs")->box.minY(), findTextRun(runsNow, "Artists")->box.minY());
+    EXPECT_EQ(rowTitles(runsNow, all), (std::vector<std::string>{"Copper Sky", "Harbour Lights"}))
+        << "the title match, then the artist match, in place of the list";
+    EXPECT_FALSE(hasRun(runsNow, "4 Songs"));
+
+    // Text that looks like SQL is only ever a value: nothing matches, and the
+    // index answers the next search.
+    bar.setText("");
+    runsNow = typeAndWait("'%_'; DROP TABLE items;--");
+    EXPECT_TRUE(hasRun(runsNow, "No Results"));
+    EXPECT_TRUE(rowTitles(runsNow, all).empty());
+    bar.setText("");
+    songs_->searchRunner().cancel();
+    tapAt(*window_, bar, {100, SearchBar::kHeight / 2});
+    runsNow = typeAndWait("Velvet");
+    EXPECT_FALSE(hasRun(runsNow, "No Results"));
+    ASSERT_EQ(rowTitles(runsNow, all), (std::vector<std::string>{"Velvet Engine"}));
+
+    tap(runsNow, "Velvet Engine");
+    ASSERT_EQ(recorder_.choices.size(), 1u);
+    EXPECT_EQ(recorder_.choices[0].item->valueForKey("title").stringValue(), "Velvet Engine");
+    EXPECT_EQ(recorder_.choices[0].index, std::uint64_t(std::numeric_limits<std::int64_t>::max())) << "in no list";
+    EXPECT_TRUE(recorder_.choices[0].list.empty());
+    EXPECT_EQ(recorder_.choices[0].grouping, PVMediaGroupingTypeNone);
 }
 
 TEST_F(SongsScreenTest, ADarkThemeRestylesTheShownScreenInTheNextFrame) {
