@@ -45,6 +45,19 @@ Ref<Button> makeToolbarButton(const ToolbarButton& spec) {
 
 double toolbarWidth(const TraitCollection& traits) { return isRegular(traits) ? 25 : 5; }
 
+// A content-layout button: `regular` as it is at a regular width (its width
+// and the insets set after widening); otherwise 5 points wider and no
+// insets. Tagged with the layout it chooses.
+Ref<Button> layoutButton(ToolbarButton regular, std::int64_t layout, const TraitCollection& traits) {
+    if (!isRegular(traits)) {
+        regular.widthAdded = 5;
+        regular.insetsAfterWidening = {};
+    }
+    Ref<Button> button = makeToolbarButton(regular);
+    button->setTag(layout);
+    return button;
+}
+
 }  // namespace
 
 Ref<Button> PVTTheme::buttonWithTitle(const std::string& title) const {
@@ -91,21 +104,11 @@ Ref<Button> PVTTheme::previewModeButtonForTraitCollection(const TraitCollection&
 }
 
 Ref<Button> PVTTheme::contentLayoutTableButtonForTraitCollection(const TraitCollection& traits) const {
-    const bool regular = isRegular(traits);
-    ToolbarButton spec{"icon-toggle-list", true, regular ? 14.0 : 5.0, "List layout"};
-    if (regular) spec.insetsAfterWidening.left = 12;
-    Ref<Button> button = makeToolbarButton(spec);
-    button->setTag(0);
-    return button;
+    return layoutButton({"icon-toggle-list", true, 14, "List layout", {}, {0, 12, 0, 0}}, 0, traits);
 }
 
 Ref<Button> PVTTheme::contentLayoutCollectionButtonForTraitCollection(const TraitCollection& traits) const {
-    const bool regular = isRegular(traits);
-    ToolbarButton spec{"icon-toggle-collection", true, regular ? 12.0 : 5.0, "Collection layout"};
-    if (regular) spec.insetsAfterWidening.right = 12;
-    Ref<Button> button = makeToolbarButton(spec);
-    button->setTag(1);
-    return button;
+    return layoutButton({"icon-toggle-collection", true, 12, "Collection layout", {}, {0, 0, 0, 12}}, 1, traits);
 }
 
 Ref<Button> PVTTheme::cameraButtonForTraitCollection(const TraitCollection& traits) const {
