@@ -15,6 +15,7 @@
 #include "Classes/Effects/Catalogue/EffectsCatalogueClasses.h"
 #include "Classes/Effects/EffectsClasses.h"
 #include "Classes/Effects/Engine/EffectsEngineClasses.h"
+#include "Classes/LibraryScreens/LibraryScreenClasses.h"
 #include "Classes/MXAudioUnits/AudioUnitClasses.h"
 #include "Classes/Midi/ActionModel/ActionModelClasses.h"
 #include "Classes/Midi/Bar/MidiBarClasses.h"
@@ -104,6 +105,7 @@ void registerAllClasses() {
     registerDeckScreenClasses();
     registerToolsScreenClasses();
     registerThemeClasses();
+    registerLibraryScreenClasses();
     registerAudioDevicesPanelClasses();
     registerSettingsScreenClasses();
     registerActionModelClasses();

@@ -8,6 +8,7 @@
 #include "Classes/App/AppClasses.h"
 #include "Classes/App/AppDeckScreenEngine.h"
 #include "Classes/App/AppDeckTrackActions.h"
+#include "Classes/App/AppLibraryPresenter.h"
 #include "Classes/App/AppScreenActions.h"
 #include "Classes/App/AppSettingsPanelEngine.h"
 #include "Classes/App/AppVinylAnimationStage.h"
@@ -63,6 +64,7 @@ MXTAppDelegate::~MXTAppDelegate() {
         if (SettingsPanelEngine::current() == settingsPanelEngine_.get()) SettingsPanelEngine::setCurrent(nullptr);
         if (MidiScreenActions::current() == screenActions_.get()) MidiScreenActions::setCurrent(nullptr);
         if (DeckTrackActions::current() == deckTrackActions_.get()) DeckTrackActions::setCurrent(nullptr);
+        if (MidiLibraryPresenter::current() == libraryPresenter_.get()) MidiLibraryPresenter::setCurrent(nullptr);
         if (VinylAnimationStage::current() == vinylAnimationStage_.get()) VinylAnimationStage::setCurrent(nullptr);
         if (window_->keyCommandProvider() == &QOTKeyBindingsController::sharedInstance())
             window_->setKeyCommandProvider(nullptr);
@@ -140,6 +142,8 @@ void MXTAppDelegate::buildDeckScreens() {
     MidiScreenActions::setCurrent(screenActions_.get());
     deckTrackActions_ = std::make_unique<AppDeckTrackActions>();
     DeckTrackActions::setCurrent(deckTrackActions_.get());
+    libraryPresenter_ = std::make_unique<AppLibraryPresenter>();
+    MidiLibraryPresenter::setCurrent(libraryPresenter_.get());
     vinylAnimationStage_ =
         std::make_unique<AppVinylAnimationStage>([this](int deck) { return vinylAnimationContentView(deck); },
                                                  [this](int deck) { return vinylAnimationTurntableView(deck); });

@@ -17,6 +17,7 @@ class AppDeckScreenEngine;
 class AppSettingsPanelEngine;
 class AppScreenActions;
 class AppDeckTrackActions;
+class AppLibraryPresenter;
 class AppVinylAnimationStage;
 class QOCrossfaderActionsController;
 class QOTMainViewController;
@@ -81,6 +82,7 @@ private:
     Ref<QOTMainViewController> rootViewController_;
     std::unique_ptr<AppScreenActions> screenActions_;
     std::unique_ptr<AppDeckTrackActions> deckTrackActions_;
+    std::unique_ptr<AppLibraryPresenter> libraryPresenter_;
     std::unique_ptr<AppVinylAnimationStage> vinylAnimationStage_;
     std::unique_ptr<AppDeckScreenEngine> deckScreenEngine_;
     std::unique_ptr<AppAudioDevicesPanelEngine> audioDevicesPanelEngine_;

@@ -11,6 +11,12 @@
 #include "platform/ui/Image.h"
 
 namespace mixlo {
+class Button;
+class BarButtonItem;
+struct TraitCollection;
+}  // namespace mixlo
+
+namespace mixlo {
 
 // What the media library's views read of the current theme when they are
 // made, beside their styles.
@@ -52,6 +58,27 @@ public:
     const PVTThemeAppearance& appearance() const { return appearance_; }
 
     Ref<Font> defaultFontWithSize(double size) const { return Font::systemFont(size); }
+
+    // A system button with the title in system 17, fitted and 16 points wider.
+    Ref<Button> buttonWithTitle(const std::string& title) const;
+    // Bar button items: plain (the first two) and done.
+    Ref<BarButtonItem> barButtonItemWithTitle(std::string title, std::function<void()> action) const;
+    Ref<BarButtonItem> alternateBarButtonItemWithTitle(std::string title, std::function<void()> action) const;
+    Ref<BarButtonItem> doneBarButtonItemWithTitle(std::string title, std::function<void()> action) const;
+
+    // Toolbar buttons, a new one on each call: one image fitted and widened
+    // (more at a regular horizontal size class), labelled for speech from the
+    // main strings table. The screens set their tint and actions.
+    Ref<Button> sourceButton(int source, const TraitCollection& traits) const;
+    Ref<Button> displayModeButtonForTraitCollection(const TraitCollection& traits) const;
+    Ref<Button> themeButtonForTraitCollection(const TraitCollection& traits) const;
+    // Shows "PVMediaPreviewModeEnabled" as it stands when the button is made.
+    Ref<Button> previewModeButtonForTraitCollection(const TraitCollection& traits) const;
+    // Tagged with the content layout they choose: 0 list, 1 grid.
+    Ref<Button> contentLayoutTableButtonForTraitCollection(const TraitCollection& traits) const;
+    Ref<Button> contentLayoutCollectionButtonForTraitCollection(const TraitCollection& traits) const;
+    Ref<Button> cameraButtonForTraitCollection(const TraitCollection& traits) const;
+    Ref<Button> searchButton() const;
 
     // Colours and images; nil in the base.
     virtual Ref<Color> primaryTextColor() const { return nullptr; }

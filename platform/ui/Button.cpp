@@ -11,7 +11,8 @@ MIXLO_DEFINE_CLASS(Button, Control) {
         .property("titleFont", &Button::titleFont, &Button::setTitleFont)
         .property("currentTitle", &Button::currentTitle)
         .property("currentImage", &Button::currentImage)
-        .property("backgroundCapInsets", &Button::backgroundCapInsets, &Button::setBackgroundCapInsets);
+        .property("backgroundCapInsets", &Button::backgroundCapInsets, &Button::setBackgroundCapInsets)
+        .property("contentEdgeInsets", &Button::contentEdgeInsets, &Button::setContentEdgeInsets);
 }
 
 Button::Button() {
@@ -20,6 +21,13 @@ Button::Button() {
 }
 
 Button::Button(const Rect& frame) : Button() { setFrame(frame); }
+
+Ref<Button> Button::systemButton() {
+    auto button = make<Button>();
+    button->titleFollowsTint_ = true;
+    button->font_ = Font::systemFont(15);
+    return button;
+}
 
 void Button::setTitle(std::string title, unsigned state) {
     titles_[state] = std::move(title);
@@ -33,7 +41,8 @@ void Button::setTitleColor(Ref<Color> color, unsigned state) {
 }
 Ref<Color> Button::titleColorForState(unsigned state) const {
     Ref<Color> c = valueForState(titleColors_, state);
-    return c ? c : Color::white(1);
+    if (c) return c;
+    return titleFollowsTint_ ? tintColor() : Color::white(1);
 }
 
 void Button::setImage(Ref<Image> image, unsigned state) {
@@ -50,6 +59,11 @@ Ref<Image> Button::backgroundImageForState(unsigned state) const { return valueF
 
 void Button::setBackgroundCapInsets(const EdgeInsets& insets) {
     capInsets_ = insets;
+    setNeedsDisplay();
+}
+
+void Button::setContentEdgeInsets(const EdgeInsets& insets) {
+    contentInsets_ = insets;
     setNeedsDisplay();
 }
 
@@ -79,10 +93,17 @@ Size Button::contentSize() const {
     return s;
 }
 
+Rect Button::contentRect() const {
+    Rect b = bounds();
+    const EdgeInsets& in = contentInsets_;
+    return {b.minX() + in.left, b.minY() + in.top, b.size.width - in.left - in.right,
+            b.size.height - in.top - in.bottom};
+}
+
 Rect Button::imageRect() const {
     Ref<Image> image = currentImage();
     if (!image) return {};
-    Rect b = bounds();
+    Rect b = contentRect();
     Size content = contentSize(), size = image->size();
     return {b.minX() + (b.size.width - content.width) / 2, b.minY() + (b.size.height - size.height) / 2, size.width,
             size.height};
@@ -91,7 +112,7 @@ Rect Button::imageRect() const {
 Rect Button::titleRect() const {
     std::string title = currentTitle();
     if (title.empty()) return {};
-    Rect b = bounds();
+    Rect b = contentRect();
     Size content = contentSize();
     Rect logical = Text::measure(title, *font_).logical;
     Ref<Image> image = currentImage();
@@ -99,7 +120,11 @@ Rect Button::titleRect() const {
     return {x, b.minY() + (b.size.height - logical.size.height) / 2, logical.size.width, logical.size.height};
 }
 
-Size Button::sizeThatFits(Size) const { return contentSize(); }
+Size Button::sizeThatFits(Size) const {
+    Size s = contentSize();
+    return {s.width + contentInsets_.left + contentInsets_.right,
+            s.height + contentInsets_.top + contentInsets_.bottom};
+}
 
 void Button::draw(cairo_t* cr, const Rect&) {
     unsigned s = state();

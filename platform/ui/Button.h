@@ -13,12 +13,16 @@ namespace mixlo {
 // background image stretched in nine parts around its cap insets (the
 // button's, else the image's own). A template image shows in the tint. A value
 // missing for the current state falls back to the normal state's. The image
-// sits left of the title, the two centred together.
+// sits left of the title, the two centred together inside the content insets,
+// which also add to the fitted size. A system button draws a title without a
+// colour of its own in the tint colour.
 class Button : public Control {
     MIXLO_OBJECT(Button)
 public:
     Button();
     explicit Button(const Rect& frame);
+    // A zero-frame button whose titles follow the tint, in system 15.
+    static Ref<Button> systemButton();
 
     void setTitle(std::string title, unsigned state);
     std::string titleForState(unsigned state) const;
@@ -32,6 +36,8 @@ public:
     void setBackgroundCapInsets(const EdgeInsets& insets);
     Ref<Font> titleFont() const { return font_; }
     void setTitleFont(Ref<Font> font);
+    EdgeInsets contentEdgeInsets() const { return contentInsets_; }
+    void setContentEdgeInsets(const EdgeInsets& insets);
 
     // The current state's values.
     std::string currentTitle() const { return titleForState(state()); }
@@ -48,11 +54,13 @@ public:
 
 private:
     Size contentSize() const;
+    Rect contentRect() const;
 
     std::map<unsigned, std::string> titles_;
     std::map<unsigned, Ref<Color>> titleColors_;
     std::map<unsigned, Ref<Image>> images_, backgrounds_;
-    EdgeInsets capInsets_;
+    EdgeInsets capInsets_, contentInsets_;
+    bool titleFollowsTint_ = false;
     Ref<Font> font_ = Font::boldSystemFont(15);
 };
 

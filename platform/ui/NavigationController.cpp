@@ -78,10 +78,11 @@ void NavigationController::showItem() {
     NavigationItem* item = top ? &top->navigationItem() : nullptr;
     title_->setText(item ? item->title() : std::string());
     const double width = view()->bounds().size.width;
-    auto place = [&](Button& button, const std::string* title, bool left) {
+    auto place = [&](Button& button, const std::string* title, bool left, bool done) {
         button.setHidden(!title);
         if (!title) return;
         button.setTitle(*title, 0);
+        button.setTitleFont(done ? Font::boldSystemFont(17) : Font::systemFont(17));
         button.sizeToFit();
         double w = button.frame().size.width;
         button.setFrame({left ? kButtonMargin : width - kButtonMargin - w, 0, w, kBarHeight});
@@ -95,8 +96,9 @@ void NavigationController::showItem() {
         back = stack_[stack_.size() - 2]->navigationItem().title();
         if (back.empty()) back = localizedString("Back");
     }
-    place(*left_, left ? &left->title() : back.empty() ? nullptr : &back, true);
-    place(*right_, right ? &right->title() : nullptr, false);
+    auto isDone = [](const BarButtonItem* item) { return item && item->style() == BarButtonItem::Style::Done; };
+    place(*left_, left ? &left->title() : back.empty() ? nullptr : &back, true, isDone(left));
+    place(*right_, right ? &right->title() : nullptr, false, isDone(right));
 }
 
 void NavigationController::pushViewController(const Ref<ViewController>& controller, bool animated) {

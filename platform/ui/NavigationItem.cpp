@@ -16,7 +16,9 @@ MIXLO_DEFINE_CLASS(NavigationItem, Object) {
 }
 
 Ref<BarButtonItem> BarButtonItem::system(SystemItem item, std::function<void()> action) {
-    return make<BarButtonItem>(localizedString(item == SystemItem::Done ? "Done" : "Cancel"), std::move(action));
+    const bool done = item == SystemItem::Done;
+    return make<BarButtonItem>(localizedString(done ? "Done" : "Cancel"), std::move(action),
+                               done ? Style::Done : Style::Plain);
 }
 
 void NavigationItem::setTitle(std::string title) {

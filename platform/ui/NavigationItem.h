@@ -8,18 +8,21 @@
 
 namespace mixlo {
 
-// A button of a navigation bar: a title and what a tap does.
+// A button of a navigation bar: a title, its style and what a tap does. The
+// bar draws a plain item in system 17 and a done item in bold 17.
 class BarButtonItem : public Object {
     MIXLO_OBJECT(BarButtonItem)
 public:
     enum class SystemItem { Done, Cancel };
+    enum class Style { Plain, Done };
     BarButtonItem() = default;
-    BarButtonItem(std::string title, std::function<void()> action)
-        : title_(std::move(title)), action_(std::move(action)) {}
-    // "Done" or "Cancel" from the strings table.
+    BarButtonItem(std::string title, std::function<void()> action, Style style = Style::Plain)
+        : title_(std::move(title)), action_(std::move(action)), style_(style) {}
+    // "Done" (done style) or "Cancel" (plain) from the strings table.
     static Ref<BarButtonItem> system(SystemItem item, std::function<void()> action);
 
     const std::string& title() const { return title_; }
+    Style style() const { return style_; }
     void tap() const {
         if (action_) action_();
     }
@@ -27,6 +30,7 @@ public:
 private:
     std::string title_;
     std::function<void()> action_;
+    Style style_ = Style::Plain;
 };
 
 // What a navigation bar shows for a controller: its title and the buttons on

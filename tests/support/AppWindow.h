@@ -117,6 +117,12 @@ public:
         commandOutput("xdotool mousemove --window " + window_ + " " + std::to_string(int(x)) + " " +
                       std::to_string(int(y)) + " click " + std::to_string(button));
     }
+    // Keys as xdotool names them ("ctrl+l").
+    void key(const std::string& keys) const { commandOutput("xdotool key --window " + window_ + " " + keys); }
+    // Types plain text into the window, a key at a time.
+    void type(const std::string& text) const {
+        commandOutput("xdotool type --delay 50 --window " + window_ + " '" + text + "'");
+    }
     // Button 1 held from one point to another in six moves.
     void drag(double x, double y, double toX, double toY) const {
         const std::string w = " --window " + window_ + " ";

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Tracks/Loading/MXTMediaLibrary.h"
 
+#include "Classes/App/Support/AppPopoverPresenter.h"
 #include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/Audio/QOAudioController.h"
 #include "Classes/Model/CurrentModel.h"
@@ -14,6 +15,7 @@
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaObject.h"
 #include "External/MediaLibrary/MediaLibrary/Videos/PVTMediaLibrary.h"
 #include "platform/media/MusicItem.h"
+#include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SharedInstance.h"
 #include "platform/runtime/StringTable.h"
@@ -148,7 +150,58 @@ std::string MXTMediaLibrary::topTitleString() const {
     return format(localizedString("Remaining: %@"), text);
 }
 
-void MXTMediaLibrary::dismissLibrary() {}
+namespace {
+constexpr const char* kLibraryControllerClassName = "PVMediaLibraryViewController";
+constexpr Size kLibraryPopoverSize{320, 568};
+}  // namespace
+
+void MXTMediaLibrary::chooseTrack(Ref<Turntable> turntable, std::int32_t turntableNumber) {
+    AppPopoverPresenter* popovers = AppPopoverPresenter::current();
+    ViewController* root = popovers ? popovers->rootViewController() : nullptr;
+    if (!root) return;
+    Ref<Object> made = ClassRegistry::shared().create(kLibraryControllerClassName);
+    Ref<ViewController> controller(dynamic_cast<ViewController*>(made.get()));
+    auto* library = dynamic_cast<PVMediaLibraryController*>(made.get());
+    if (!controller || !library) {
+        log("Error: no library screen to show for deck %d", turntableNumber);
+        return;
+    }
+    setCurrentTurntableToLoad(std::move(turntable));
+    library->setDelegate(this);
+    controller->setPreferredContentSize(kLibraryPopoverSize);
+    library_ = WeakRef<Object>(made.get());
+    // The deck's library button is the screen's to place; until it says, the
+    // popover points at the middle of the deck's half of the screen.
+    const Rect b = root->view()->bounds();
+    const Rect anchor{b.size.width * (turntableNumber == 2 ? 0.75 : 0.25), b.size.height / 2, 1, 1};
+    popovers->presentPopover([controller] { return controller; }, anchor, root->view(), PopoverArrowAny);
+}
+
+bool MXTMediaLibrary::isShowingLibrary() const {
+    Ref<Object> library = library_.lock();
+    auto* controller = dynamic_cast<ViewController*>(library.get());
+    return controller && controller->isViewLoaded() && controller->view()->window();
+}
+
+void MXTMediaLibrary::dismissLibrary() {
+    Ref<Object> library = library_.lock();
+    if (auto* controller = dynamic_cast<PVMediaLibraryController*>(library.get()); controller && isShowingLibrary())
+        controller->cancel();
+    library_ = WeakRef<Object>();
+}
+
+void MXTMediaLibrary::libraryViewController(PVMediaLibraryController&, const Ref<Object>& item, std::uint64_t atIndex,
+                                            const std::vector<Ref<Object>>& inObjects, const Ref<Object>& inCollection,
+                                            std::int32_t withGroupingType) {
+    Array objects;
+    for (const Ref<Object>& object : inObjects) objects.push_back(Value(object.get()));
+    didSelectMediaObject(Value(item.get()), atIndex, objects, Value(inCollection.get()), withGroupingType);
+}
+
+std::optional<std::string> MXTMediaLibrary::remainingTimeToDisplay(PVMediaLibraryController&) {
+    std::string text = topTitleString();
+    return text.empty() ? std::nullopt : std::optional<std::string>(std::move(text));
+}
 
 void MXTMediaLibrary::didSelectMediaObject(const Value& mediaObject, std::uint64_t atIndex, const Array& inObjects,
                                            const Value& inCollection, std::int64_t withGroupingType) {

@@ -8,6 +8,7 @@
 #include "Classes/Model/Turntable.h"
 #include "Classes/Tracks/QOTrack.h"
 #include "Classes/Tracks/UserData/QOMediaDocumentsMostRecentDataSource.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
 #include "platform/runtime/Observation.h"
 
 namespace mixlo {
@@ -19,8 +20,10 @@ namespace mixlo {
 // chosen onto the deck through the song loader and, from the chosen item's
 // place in its list, sets up what automix plays next. It also answers the
 // match source's seed track and the header text above the library's lists.
+// It also shows the library's screens, made by class name, in the
+// application's popover (full screen on a phone) and hears their choices.
 // One shared instance. Main thread.
-class MXTMediaLibrary : public Object {
+class MXTMediaLibrary : public Object, public PVMediaLibraryViewControllerDelegate {
     MIXLO_OBJECT(MXTMediaLibrary)
 public:
     // The index of a selection that is not in any list.
@@ -55,8 +58,24 @@ public:
     // 3 genres, 4 playlists, 5 match).
     void didSelectMediaObject(const Value& mediaObject, std::uint64_t atIndex, const Array& inObjects,
                               const Value& inCollection, std::int64_t withGroupingType);
-    // Closes the library; without screens there is nothing to close but its state.
+    // Shows the library to load onto `turntable` (the deck numbered
+    // `turntableNumber`); nothing without the library's screens or a popover presenter.
+    void chooseTrack(Ref<Turntable> turntable, std::int32_t turntableNumber);
+    // Whether the library's screen is in a window.
+    bool isShowingLibrary() const;
+    // Closes the library.
     void dismissLibrary();
+    // The library controller last shown, while it lives.
+    Ref<Object> libraryController() const { return library_.lock(); }
+
+    // What the library reports.
+    void libraryDidChangedDisplayMode(PVMediaLibraryController&) override {}
+    void libraryViewController(PVMediaLibraryController& library, const Ref<Object>& didSelectMediaObject,
+                               std::uint64_t atIndex, const std::vector<Ref<Object>>& inObjects,
+                               const Ref<Object>& inCollection, std::int32_t withGroupingType) override;
+    void libraryViewControllerShouldAnalyseMediaObjects(PVMediaLibraryController&,
+                                                        const std::vector<Ref<Object>>&) override {}
+    std::optional<std::string> remainingTimeToDisplay(PVMediaLibraryController& library) override;
 
 private:
     Ref<Turntable> currentTurntable_;
@@ -65,6 +84,7 @@ private:
     std::int32_t displayMode_ = 0;
     Ref<Observation> preCueingObservation_;
     Ref<QOMediaDocumentsMostRecentDataSource> documentsDataSource_;
+    WeakRef<Object> library_;
 };
 
 }  // namespace mixlo

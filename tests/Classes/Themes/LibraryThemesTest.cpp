@@ -9,6 +9,10 @@
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/StringTable.h"
+#include "platform/runtime/UserDefaults.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TraitCollection.h"
 #include "tests/support/TempFolder.h"
 
 namespace mixlo {
@@ -195,6 +199,148 @@ TEST(LibraryThemes, ShippedStylesHoldEveryImage) {
                         .get("currentTrackImageView.image")
                         .objectAs<Image>());
     }
+}
+
+TEST(LibraryThemes, ToolbarButtonsAreFittedWidenedAndLabelled) {
+    auto theme = PVTTheme::make<PVMediaLibraryIOS7LightTheme>();
+    TraitCollection compact, regular;
+    compact.horizontalSizeClass = UserInterfaceSizeClass::Compact;
+    regular.horizontalSizeClass = UserInterfaceSizeClass::Regular;
+    using Make = std::function<Ref<Button>(const TraitCollection&)>;
+    struct Case {
+        const char* label;
+        Make make;
+        const char* compactImage;  // null: no image
+        const char* regularImage;
+        bool isTemplate;
+        double compactAdded, regularAdded;
+        EdgeInsets regularInsets;
+        std::int64_t tag;
+    };
+    const Case cases[] = {
+        {"Choose Library",
+         [&](auto& t) { return theme->sourceButton(3, t); },
+         "nav-source-videos",
+         "nav-source-videos",
+         false,
+         5,
+         25,
+         {0, 15, 0, 0},
+         0},
+        {"Choose Library",
+         [&](auto& t) { return theme->sourceButton(5, t); },
+         nullptr,
+         nullptr,
+         false,
+         5,
+         25,
+         {0, 15, 0, 0},
+         0},
+        {"Zoom",
+         [&](auto& t) { return theme->displayModeButtonForTraitCollection(t); },
+         "zoom-in",
+         "zoom-out",
+         true,
+         5,
+         25,
+         {},
+         0},
+        {"Theme",
+         [&](auto& t) { return theme->themeButtonForTraitCollection(t); },
+         "theme",
+         "theme",
+         true,
+         5,
+         25,
+         {},
+         0},
+        {"Preview mode",
+         [&](auto& t) { return theme->previewModeButtonForTraitCollection(t); },
+         "precue",
+         "precue",
+         true,
+         5,
+         25,
+         {},
+         0},
+        {"List layout",
+         [&](auto& t) { return theme->contentLayoutTableButtonForTraitCollection(t); },
+         "icon-toggle-list",
+         "icon-toggle-list",
+         true,
+         5,
+         14,
+         {0, 12, 0, 0},
+         0},
+        {"Collection layout",
+         [&](auto& t) { return theme->contentLayoutCollectionButtonForTraitCollection(t); },
+         "icon-toggle-collection",
+         "icon-toggle-collection",
+         true,
+         5,
+         12,
+         {0, 0, 0, 12},
+         1},
+        {"Camera",
+         [&](auto& t) { return theme->cameraButtonForTraitCollection(t); },
+         "capturevideo",
+         "capturevideo",
+         true,
+         5,
+         25,
+         {},
+         0},
+        {"Search", [&](auto&) { return theme->searchButton(); }, "search", "search", true, 5, 5, {}, 0},
+    };
+    for (const Case& c : cases) {
+        for (bool isRegular : {false, true}) {
+            SCOPED_TRACE(std::string(c.label) + (isRegular ? " regular" : " compact"));
+            Ref<Button> button = c.make(isRegular ? regular : compact);
+            const char* name = isRegular ? c.regularImage : c.compactImage;
+            Ref<Image> expected = name ? PVTTheme::bundleImage(name) : nullptr;
+            Ref<Image> shown = button->imageForState(0);
+            ASSERT_EQ(bool(shown), bool(expected));
+            const double fitted = expected ? expected->size().width : 0;
+            if (expected) {
+                EXPECT_EQ(shown->surface(), expected->surface()) << "the named image";
+                EXPECT_EQ(shown->isTemplate(), c.isTemplate);
+            }
+            EXPECT_EQ(button->frame().origin, Point{});
+            EXPECT_NEAR(button->frame().size.width, fitted + (isRegular ? c.regularAdded : c.compactAdded), 1e-9);
+            EXPECT_EQ(button->contentEdgeInsets(), isRegular ? c.regularInsets : EdgeInsets{});
+            EXPECT_EQ(button->tag(), c.tag);
+            EXPECT_EQ(button->accessibilityLabel(), localizedString(c.label));
+        }
+    }
+    UserDefaults::standard().setObject(Value(true), "PVMediaPreviewModeEnabled");
+    Ref<Button> active = theme->previewModeButtonForTraitCollection(compact);
+    UserDefaults::standard().removeObject("PVMediaPreviewModeEnabled");
+    EXPECT_EQ(active->imageForState(0)->surface(), PVTTheme::bundleImage("precue-active")->surface());
+    EXPECT_NE(theme->searchButton(), theme->searchButton()) << "a new button on each call";
+}
+
+TEST(LibraryThemes, TitledButtonsAndBarItems) {
+    auto theme = PVTTheme::make<PVMediaLibraryIOS7DarkTheme>();
+    for (std::string title : {"", "More..."}) {
+        Ref<Button> button = theme->buttonWithTitle(title);
+        EXPECT_EQ(button->titleForState(0), title);
+        EXPECT_EQ(button->titleFont()->size(), 17);
+        const double fitted = button->sizeThatFits({}).width;
+        EXPECT_NEAR(button->frame().size.width, fitted + 16, 1e-9) << title;
+        EXPECT_NEAR(button->frame().size.height, button->sizeThatFits({}).height, 1e-9);
+    }
+    EXPECT_EQ(theme->buttonWithTitle("")->frame().size.width, 16);
+
+    int taps = 0;
+    using Style = BarButtonItem::Style;
+    for (auto [item, style] : {std::pair{theme->barButtonItemWithTitle("Edit", [&] { ++taps; }), Style::Plain},
+                               {theme->alternateBarButtonItemWithTitle("Edit", [&] { ++taps; }), Style::Plain},
+                               {theme->doneBarButtonItemWithTitle("Edit", [&] { ++taps; }), Style::Done}}) {
+        EXPECT_EQ(item->title(), "Edit");
+        EXPECT_EQ(item->style(), style);
+        item->tap();
+    }
+    EXPECT_EQ(taps, 3);
 }
 
 }  // namespace

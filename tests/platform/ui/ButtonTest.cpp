@@ -77,5 +77,58 @@ TEST_F(ButtonTest, NineSliceBackgroundAndImageBesideTitle) {
     EXPECT_NEAR(plain->bounds().size.width, 10 + title.size.width, 1e-9);
 }
 
+std::vector<TextRun> shownRuns(Window& window) {
+    window.setCollectsTextRuns(true);
+    window.renderFrame();
+    return window.textRuns();
+}
+
+TEST_F(ButtonTest, ContentInsetsMoveTheDrawnContentAndAddToTheFit) {
+    auto window = makeWindow({200, 100}, 1);
+    auto button = make<Button>(Rect{});
+    button->setTitle("Cue", ControlStateNormal);
+    window->addSubview(button);
+    button->sizeToFit();
+    const Size bare = button->bounds().size;
+    button->setContentEdgeInsets({4, 12, 6, 2});
+    button->sizeToFit();
+    EXPECT_NEAR(button->bounds().size.width, bare.width + 14, 1e-9);
+    EXPECT_NEAR(button->bounds().size.height, bare.height + 10, 1e-9);
+
+    // Centred in what the insets leave: x 12..98, y 4..34 of a 100 x 40 button.
+    button->setFrame({0, 0, 100, 40});
+    const std::vector<TextRun> runs = shownRuns(*window);
+    const TextRun* run = findTextRun(runs, "Cue");
+    ASSERT_TRUE(run);
+    EXPECT_NEAR(run->box.minX(), 12 + (86 - bare.width) / 2, 0.5);
+    EXPECT_NEAR(run->box.midY(), 19, 0.5);
+    const Rect image = [&] {
+        button->setImage(solid({10, 10}, 1, 0, 1, 0), ControlStateNormal);
+        return button->imageRect();
+    }();
+    EXPECT_NEAR(image.minX(), 12 + (86 - 10 - bare.width) / 2, 1e-9);
+    EXPECT_NEAR(image.midY(), 19, 1e-9);
+}
+
+TEST_F(ButtonTest, ASystemButtonDrawsUncolouredTitlesInTheTint) {
+    auto window = makeWindow({200, 100}, 1);
+    auto button = Button::systemButton();
+    button->setTitle("Sort", ControlStateNormal);
+    button->setFrame({0, 0, 100, 40});
+    button->setTintColor(Color::rgba(1, 0, 0));
+    window->addSubview(button);
+    auto colorOf = [&] {
+        const std::vector<TextRun> runs = shownRuns(*window);
+        const TextRun* run = findTextRun(runs, "Sort");
+        return run ? std::array<double, 3>{run->color[0], run->color[1], run->color[2]} : std::array<double, 3>{};
+    };
+    EXPECT_EQ(colorOf(), (std::array<double, 3>{1, 0, 0}));
+    button->setTintColor(Color::rgba(0, 0, 1));
+    EXPECT_EQ(colorOf(), (std::array<double, 3>{0, 0, 1})) << "follows a new tint";
+    button->setTitleColor(Color::rgba(0, 1, 0), ControlStateNormal);
+    EXPECT_EQ(colorOf(), (std::array<double, 3>{0, 1, 0})) << "a colour of its own wins";
+    EXPECT_EQ(make<Button>()->titleColorForState(0)->red(), 1) << "a plain button keeps white";
+}
+
 }  // namespace
 }  // namespace mixlo::test

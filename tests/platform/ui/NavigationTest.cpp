@@ -92,6 +92,33 @@ TEST_F(NavigationTest, BarButtonsShowTheTopItemAndAnswerTaps) {
     window->setRootViewController(nullptr);
 }
 
+TEST_F(NavigationTest, DoneItemsDrawBoldAndPlainItemsRegular) {
+    auto window = makeWindow({320, 480}, 1);
+    auto top = make<ViewController>();
+    auto nav = make<NavigationController>(top);
+    window->setRootViewController(nav);
+    struct Case {
+        Ref<BarButtonItem> left, right;
+        int leftWeight, rightWeight;
+    };
+    for (const Case& c : {Case{BarButtonItem::system(BarButtonItem::SystemItem::Cancel, {}),
+                               BarButtonItem::system(BarButtonItem::SystemItem::Done, {}), 400, 700},
+                          Case{make<BarButtonItem>("Sort", nullptr, BarButtonItem::Style::Done),
+                               make<BarButtonItem>("More", nullptr), 700, 400}}) {
+        top->navigationItem().setLeftBarButtonItem(c.left);
+        top->navigationItem().setRightBarButtonItem(c.right);
+        window->setCollectsTextRuns(true);
+        window->renderFrame();
+        for (auto [title, weight] : {std::pair{c.left->title(), c.leftWeight}, {c.right->title(), c.rightWeight}}) {
+            const TextRun* run = findTextRun(window->textRuns(), title);
+            ASSERT_TRUE(run) << title;
+            EXPECT_EQ(run->fontWeight, weight) << title;
+            EXPECT_EQ(run->fontSize, 17) << title;
+        }
+    }
+    window->setRootViewController(nullptr);
+}
+
 TEST_F(NavigationTest, BelowTheRootABackItemNamesThePreviousTitleAndPopsAnimated) {
     auto window = makeWindow({320, 480}, 1);
     auto first = make<ViewController>(), second = make<ViewController>(), third = make<ViewController>();

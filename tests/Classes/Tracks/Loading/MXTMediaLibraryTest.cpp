@@ -1,8 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "Classes/App/Alerts/AlertPresenter.h"
+#include "Classes/App/Support/AppPopoverPresenter.h"
 #include "Classes/App/Support/QOSingletonController.h"
+#include "Classes/Keys/DeviceProfile.h"
+#include "Classes/LibraryScreens/LibraryScreenClasses.h"
+#include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Tracks/Loading/MXTMediaLibrary.h"
 #include "Classes/Tracks/QOTrack.h"
@@ -13,6 +20,9 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
+#include "platform/ui/Screen.h"
+#include "tests/External/MediaLibrary/MediaLibrary/Browsing/BrowsingFixtures.h"
+#include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/TestHome.h"
 
 namespace mixlo {
@@ -149,6 +159,105 @@ TEST_F(MediaLibraryTest, HeaderTextAndMatchTrack) {
     EXPECT_EQ(presenter->topTitleString(), format(localizedString("Remaining: %@"), "-01:15"));
     presenter->setCurrentTurntableToLoad(active);
     EXPECT_EQ(presenter->topTitleString(), localizedString("Active Deck"));
+}
+
+// The library shown from a deck: the music folder's songs in the
+// application's popover (full screen on a phone); a tapped song loads on
+// that deck and closes the library.
+class LibraryScreenTest : public MediaLibraryTest {
+protected:
+    void SetUp() override {
+        MediaLibraryTest::SetUp();
+        registerLibraryScreenClasses();
+        RunLoop::main().setClock(clock_);
+        library_ = test::libraryWithSongs(home.dir().string(),
+                                          {{"Copper Sky"}, {"apple"}, {"Harbour Lights"}, {"Midnight Ferry"}});
+        ASSERT_TRUE(library_);
+        MusicLibrary::setDefaultLibrary(library_);
+    }
+    void TearDown() override {
+        presenter->dismissLibrary();
+        AppPopoverPresenter::setCurrent(nullptr);
+        if (window_) window_->setRootViewController(nullptr);
+        MusicLibrary::setDefaultLibrary(nullptr);
+        DeviceProfile::setCurrent(DeviceProfile::tablet());
+        setScreenIsPhone(false);
+        MediaLibraryTest::TearDown();
+    }
+    void openWindow(bool phone) {
+        DeviceProfile::setCurrent(phone ? DeviceProfile::phone() : DeviceProfile::tablet());
+        setScreenIsPhone(phone);
+        window_ = test::makeWindow(phone ? Size{667, 375} : Size{1024, 768}, 1);
+        root_ = make<ViewController>();
+        window_->setRootViewController(root_);
+        popovers_->setRootViewController(root_.get());
+        AppPopoverPresenter::setCurrent(popovers_.get());
+    }
+    // Steps the clock and draws until the songs have loaded and shown.
+    std::vector<TextRun> settle() {
+        for (int i = 0; i < 400; ++i) {
+            RunLoop::main().advance(0.05);
+            auto* library = dynamic_cast<PVMediaLibraryViewController*>(presenter->libraryController().get());
+            if (!library || library->songsViewController().dataSource().state() == PVMediaDataSource::StateLoaded)
+                if (i > 20) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        window_->setCollectsTextRuns(true);
+        window_->renderFrame();
+        return window_->textRuns();
+    }
+    void tap(const TextRun& run) {
+        const Point p{run.box.midX(), run.box.midY()};
+        window_->dispatchTouch(1, TouchPhase::Began, p);
+        window_->dispatchTouch(1, TouchPhase::Ended, p);
+    }
+
+    std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>(100.0);
+    Ref<MusicLibrary> library_;
+    Ref<Window> window_;
+    Ref<ViewController> root_;
+    Ref<AppPopoverPresenter> popovers_ = make<AppPopoverPresenter>();
+};
+
+TEST_F(LibraryScreenTest, ADeckOpensTheSongsInAPopoverAndATappedSongLoadsOnIt) {
+    openWindow(false);
+    Ref<Turntable> deck2 = MXModel::sharedMXModel().turntableNumber(2);
+    deck2->setLoading(false);
+    presenter->chooseTrack(deck2, 2);
+    EXPECT_TRUE(presenter->isShowingLibrary());
+    ASSERT_TRUE(popovers_->currentPopoverController());
+    EXPECT_EQ(popovers_->currentPopoverController()->contentViewController(),
+              dynamic_cast<ViewController*>(presenter->libraryController().get()));
+    auto runs = settle();
+    const TextRun* count = findTextRun(runs, "4 Songs");
+    ASSERT_TRUE(count) << "the bar over the list, in the frame";
+    EXPECT_FALSE(findTextRun(runs, "Cancel")) << "a popover needs no Cancel";
+    const TextRun* ferry = findTextRun(runs, "Midnight Ferry");
+    ASSERT_TRUE(ferry);
+    tap(*ferry);
+    ASSERT_TRUE(deck2->songTrack().objectAs<QOTrack>());
+    EXPECT_EQ(deck2->songTrack().objectAs<QOTrack>()->name(), "Midnight Ferry");
+    EXPECT_EQ(automix->values.get("nextTrackIndex").int64Value(), 4) << "after its place in the list";
+    EXPECT_EQ(automix->values.get("tracks").arrayValue().size(), 4u);
+    runs = settle();
+    EXPECT_FALSE(presenter->isShowingLibrary());
+    EXPECT_FALSE(findTextRun(runs, "4 Songs")) << "the popover is gone from the frame";
+}
+
+TEST_F(LibraryScreenTest, OnAPhoneTheLibraryFillsTheScreenAndCancelClosesIt) {
+    openWindow(true);
+    presenter->chooseTrack(MXModel::sharedMXModel().turntableNumber(1), 1);
+    auto runs = settle();
+    EXPECT_TRUE(presenter->isShowingLibrary());
+    EXPECT_FALSE(popovers_->currentPopoverController()) << "presented full screen";
+    const TextRun* cancel = findTextRun(runs, "Cancel");
+    ASSERT_TRUE(cancel);
+    ASSERT_TRUE(findTextRun(runs, "Harbour Lights"));
+    EXPECT_NEAR(findTextRun(runs, "Sort")->box.maxX(), 667 - 45, 0.5) << "across the whole width";
+    tap(*cancel);
+    runs = settle();
+    EXPECT_FALSE(presenter->isShowingLibrary());
+    EXPECT_FALSE(findTextRun(runs, "Harbour Lights"));
 }
 
 }  // namespace

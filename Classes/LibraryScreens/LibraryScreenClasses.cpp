@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/LibraryScreens/LibraryScreenClasses.h"
+
+#include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
+#include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
+#include "platform/runtime/ClassRegistry.h"
+
+namespace mixlo {
+
+void registerLibraryScreenClasses() {
+    ClassRegistry& registry = ClassRegistry::shared();
+    for (const ClassInfo* info : {
+             &PVMediaDetailsView::staticClassInfo(),
+             &PVMediaObjectDetailsView::staticClassInfo(),
+             &PVMediaItemTableViewCell::staticClassInfo(),
+             &PVMediaItemsHeaderView::staticClassInfo(),
+             &PVMediaSongsViewController::staticClassInfo(),
+             &PVMediaLibraryViewController::staticClassInfo(),
+         })
+        registry.registerClass(*info);
+}
+
+}  // namespace mixlo

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
+
+#include <cmath>
+
+#include "External/MediaLibrary/MediaLibrary/Model/PVMediaExtensions.h"
+#include "External/MediaLibrary/MediaLibrary/Model/PVMediaObjectExtendedInfoDataSource.h"
+#include "platform/runtime/ValueTransformer.h"
+
+namespace mixlo {
+
+MIXLO_DEFINE_CLASS(PVMediaItemTableViewCell, TableViewCell) { builder.mainThreadOnly(); }
+
+namespace {
+
+Ref<PVMediaObjectExtendedInfoDataSource> provider() { return PVMediaObjectExtendedInfoDataSource::sharedDataSource(); }
+
+}  // namespace
+
+Value songBpm(MusicItem& item) {
+    Value bpm = provider() ? provider()->bpmForMediaObject(item) : Value();
+    if (!bpm.isNumber() || bpm.doubleValue() <= 0) bpm = item.bpm();
+    return bpm.isNumber() && bpm.doubleValue() > 0 ? bpm : Value();
+}
+
+Value songKey(MusicItem& item) {
+    Value key = provider() ? provider()->keyForMediaObject(item) : Value();
+    if (!key.isNumber()) key = item.key();
+    return key.isNumber() && key.intValue() >= 0 && key.intValue() < 24 ? key : Value();
+}
+
+PVMediaItemTableViewCell::PVMediaItemTableViewCell()
+    : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier),
+      details_(make<PVMediaObjectDetailsView>(Rect{0, 0, 320, kRowHeight})) {
+    details_->setEnabled(true);
+    details_->displayArtworkImage = true;
+    details_->usePlaceholderArtwork = true;
+    contentView().addSubview(details_);
+}
+
+void PVMediaItemTableViewCell::setItem(Ref<MusicItem> item, bool keyMatches) {
+    item_ = std::move(item);
+    PVMediaObjectDetailsView& d = *details_;
+    if (!item_) return;
+    d.setTitle(item_->title());
+    d.artist = item_->artist().empty() ? std::nullopt : std::optional<std::string>(item_->artist());
+    if (Value bpm = songBpm(*item_); bpm.isNumber())
+        d.bpm = std::to_string(std::lround(bpm.doubleValue())) + " BPM";
+    else
+        d.bpm.reset();
+    d.key.reset();
+    if (Value key = songKey(*item_); key.isNumber() && provider()) {
+        if (Ref<ValueTransformer> t = provider()->valueTransformerForProperty("key")) {
+            if (Value text = t->transformedValue(key); text.isString()) d.key = text.stringValue();
+        }
+    }
+    d.highlightKey = keyMatches && d.key;
+    d.duration = mediaItemDuration(*item_);
+    d.artworkImage = item_->hasArtwork() ? item_->artwork(44, 44) : nullptr;
+    d.setEnabled(!item_->record().path.empty());
+    d.setNeedsDisplay();
+}
+
+void PVMediaItemTableViewCell::prepareForReuse() {
+    TableViewCell::prepareForReuse();
+    item_ = nullptr;
+    details_->artworkImage = nullptr;
+}
+
+void PVMediaItemTableViewCell::layoutSubviews() {
+    TableViewCell::layoutSubviews();
+    details_->setFrame(contentView().bounds());
+    details_->setNeedsDisplay();
+}
+
+}  // namespace mixlo

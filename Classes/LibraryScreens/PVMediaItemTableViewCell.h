@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Classes/LibraryScreens/PVMediaObjectDetailsView.h"
+#include "platform/media/MusicItem.h"
+#include "platform/ui/lists/TableViewCell.h"
+
+namespace mixlo {
+
+// A song's row in a library list: the drawn details view over the whole
+// content, filled from the item (tempo and key from the application's
+// provider first, the tag's tempo after; the key drawn in the tint when it
+// matches the playing deck's). A song without a file is disabled. Main thread.
+class PVMediaItemTableViewCell : public TableViewCell {
+    MIXLO_OBJECT(PVMediaItemTableViewCell)
+public:
+    static constexpr double kRowHeight = 60;
+    static constexpr const char* kReuseIdentifier = "PVMediaItemTableViewCell";
+
+    PVMediaItemTableViewCell();
+
+    PVMediaObjectDetailsView& detailsView() const { return *details_; }
+    MusicItem* item() const { return item_.get(); }
+    // `keyMatches`: draw the key in the tint (it matches the playing deck's).
+    void setItem(Ref<MusicItem> item, bool keyMatches);
+    void setStyles(const Dictionary& styles) { details_->setStyles(styles); }
+
+    void prepareForReuse() override;
+    void layoutSubviews() override;
+
+private:
+    Ref<MusicItem> item_;
+    Ref<PVMediaObjectDetailsView> details_;
+};
+
+// A song's tempo and key as the application's provider answers them, else
+// the item's own (a tempo of 0 or less is unknown).
+Value songBpm(MusicItem& item);
+Value songKey(MusicItem& item);
+
+}  // namespace mixlo

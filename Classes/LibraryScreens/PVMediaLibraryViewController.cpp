@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
+
+#include "Classes/App/Support/AppPopoverPresenter.h"
+#include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
+#include "Classes/Themes/PVMediaLibraryThemeManager.h"
+#include "platform/runtime/StringTable.h"
+#include "platform/runtime/UserDefaults.h"
+
+namespace mixlo {
+
+MIXLO_DEFINE_CLASS(PVMediaLibraryViewController, ViewController) { builder.mainThreadOnly(); }
+
+PVMediaLibraryViewController::PVMediaLibraryViewController()
+    : songs_(make<PVMediaSongsViewController>()), navigation_(make<NavigationController>(songs_)) {
+    songs_->setLibrary(this);
+    initiateRestoreState();
+}
+
+std::int64_t PVMediaLibraryViewController::themeStyle() const {
+    return UserDefaults::standard().objectForKey(kPVMediaLibraryThemeStyle).int64Value();
+}
+
+void PVMediaLibraryViewController::setThemeStyle(std::int64_t style) {
+    UserDefaults::standard().setObject(Value(style), kPVMediaLibraryThemeStyle);
+    if (style == 0)
+        PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());
+    if (style == 1) PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7DarkTheme>());
+}
+
+void PVMediaLibraryViewController::initiateRestoreState() {
+    const std::int64_t style = themeStyle();
+    const Ref<PVTTheme>& current = PVMediaLibraryThemeManager::sharedManager().theme();
+    const bool dark = current && current->isKindOf(PVMediaLibraryIOS7DarkTheme::staticClassInfo());
+    if (!current || dark != (style == 1)) setThemeStyle(style == 1 ? 1 : 0);
+}
+
+void PVMediaLibraryViewController::loadView() {
+    auto root = make<View>(Rect{0, 0, 320, 568});
+    setView(root);
+    addChildViewController(navigation_);
+    navigation_->view()->setFrame(root->bounds());
+    navigation_->view()->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    root->addSubview(Ref<View>(navigation_->view()));
+    navigation_->didMoveToParentViewController(this);
+    updateCancelItem();
+}
+
+void PVMediaLibraryViewController::traitCollectionDidChange(const TraitCollection&) { updateCancelItem(); }
+
+void PVMediaLibraryViewController::updateCancelItem() {
+    const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
+    const bool compact = traitCollection().horizontalSizeClass == UserInterfaceSizeClass::Compact;
+    if (!compact || !theme) {
+        songs_->navigationItem().setLeftBarButtonItem(nullptr);
+        return;
+    }
+    WeakRef<PVMediaLibraryViewController> weak(this);
+    songs_->navigationItem().setLeftBarButtonItem(theme->barButtonItemWithTitle(localizedString("Cancel"), [weak] {
+        if (Ref<PVMediaLibraryViewController> self = weak.lock()) self->cancel();
+    }));
+}
+
+void PVMediaLibraryViewController::cancel() {
+    AppPopoverPresenter* popovers = AppPopoverPresenter::current();
+    if (popovers && popovers->currentPopoverController() &&
+        popovers->currentPopoverController()->contentViewController() == this) {
+        popovers->dismissPopoverAnimated(true);
+    } else if (presentingViewController()) {
+        presentingViewController()->dismissViewControllerAnimated(true);
+    }
+}
+
+}  // namespace mixlo

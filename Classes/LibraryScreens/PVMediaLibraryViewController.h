@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Classes/LibraryScreens/PVMediaSongsViewController.h"
+#include "platform/ui/NavigationController.h"
+
+namespace mixlo {
+
+// The library's top controller as built so far: one source, the music
+// folder, whose Songs screen sits in a navigation stack with a Cancel item
+// at a compact width. Its theme style is stored under
+// "PVMediaLibraryThemeStyle" and restored when it is made. The application
+// makes it by class name and talks to it as a `PVMediaLibraryController`.
+// Main thread.
+class PVMediaLibraryViewController : public ViewController, public PVMediaLibraryController {
+    MIXLO_OBJECT(PVMediaLibraryViewController)
+public:
+    PVMediaLibraryViewController();
+
+    PVMediaSongsViewController& songsViewController() const { return *songs_; }
+    NavigationController& navigation() const { return *navigation_; }
+
+    void loadView() override;
+    void traitCollectionDidChange(const TraitCollection& previous) override;
+
+    std::vector<std::int64_t> activeSources() const override { return {1}; }
+    std::int64_t currentSource() const override { return 1; }
+    // Only the music folder is built; another source changes nothing.
+    void setCurrentSource(std::int64_t, bool, bool) override {}
+    std::int64_t themeStyle() const override;
+    // Stores the style and makes a new light (0) or dark (1) theme current.
+    void setThemeStyle(std::int64_t style) override;
+    std::int32_t displayMode() const override { return 0; }
+    void initiateRestoreState() override;
+    // Closes the library: the application's popover, or this modal screen.
+    void cancel() override;
+
+    // Highlight moves are not built yet; the library answers none of them.
+    void externalControlUp() override {}
+    void externalControlDown() override {}
+    void externalControlBack() override {}
+    void externalControlSelect() override {}
+    bool answersExternalControl(PVMediaExternalControlCommand) const override { return false; }
+
+private:
+    void updateCancelItem();
+
+    Ref<PVMediaSongsViewController> songs_;
+    Ref<NavigationController> navigation_;
+};
+
+}  // namespace mixlo

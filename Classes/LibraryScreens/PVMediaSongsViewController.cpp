@@ -1,0 +1,249 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/LibraryScreens/PVMediaSongsViewController.h"
+
+#include <limits>
+
+#include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
+#include "Classes/Themes/PVMediaLibraryThemeManager.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaItemsSortOptions.h"
+#include "platform/runtime/StringTable.h"
+#include "platform/runtime/UserDefaults.h"
+#include "platform/ui/containers/AlertController.h"
+
+namespace mixlo {
+
+MIXLO_DEFINE_CLASS(PVMediaSongsViewController, ViewController) { builder.mainThreadOnly(); }
+
+namespace {
+// The index reported for a choice outside any list (the platform's not-found).
+constexpr std::uint64_t kNoPlaceInList = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+// The library's rows and lists take the styles of the music-folder source.
+constexpr const char* kStylePrefix = "itunes";
+
+Dictionary styleNamed(const std::string& suffix) {
+    const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
+    if (!theme) return {};
+    Value style = theme->styleNamed(kStylePrefix + suffix);
+    return style.kind() == Value::Kind::Dictionary ? style.dictionaryValue() : Dictionary{};
+}
+}  // namespace
+
+PVMediaSongsViewController::PVMediaSongsViewController(Ref<MusicLibrary> musicLibrary)
+    : dataSource_(make<PVMediaQueryDataSource>(MediaGrouping::Title, std::vector<MediaPredicate>{}, musicLibrary)),
+      search_(make<PVMediaSearchRunner>(musicLibrary)) {
+    dataSource_->setShouldAutoReloadWhenMediaLibraryChanges(true);
+    dataSource_->registerForMediaLibraryChanges();
+    navigationItem().setTitle(localizedString("Songs"));
+}
+
+PVMediaSongsViewController::~PVMediaSongsViewController() {
+    for (TableView* table : {table_.get(), results_.get()}) {
+        if (!table) continue;
+        table->setDataSource(nullptr);
+        table->setDelegate(nullptr);
+    }
+    if (searchBar_) searchBar_->setDelegate(nullptr);
+    search_->cancel();
+}
+
+void PVMediaSongsViewController::loadView() {
+    auto root = make<View>(Rect{0, 0, 320, 480});
+    root->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
+    auto button = [&](const char* title) {
+        return (theme ? theme : make<PVTTheme>())->buttonWithTitle(localizedString(title));
+    };
+    const double bar = SearchBar::kHeight, top = bar + PVMediaItemsHeaderView::kHeight;
+    searchBar_ = make<SearchBar>(Rect{0, 0, 320, bar});
+    searchBar_->setAutoresizingMask(AutoresizingFlexibleWidth);
+    searchBar_->setPlaceholder(localizedString("Search"));
+    searchBar_->setDelegate(this);
+    header_ = make<PVMediaItemsHeaderView>(button("Sort"), button("More..."));
+    header_->setFrame({0, bar, 320, PVMediaItemsHeaderView::kHeight});
+    header_->setAutoresizingMask(AutoresizingFlexibleWidth);
+    header_->setHidden(true);
+    header_->sortButton().addTarget(
+        nullptr, [this](Control&) { showSortSheet(); }, ControlEventTouchUpInside);
+    table_ = make<TableView>(Rect{0, top, 320, 480 - top});
+    results_ = make<TableView>(Rect{0, bar, 320, 480 - bar});
+    for (TableView* table : {table_.get(), results_.get()}) {
+        table->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+        table->registerCell(PVMediaItemTableViewCell::kReuseIdentifier,
+                            [] { return make<PVMediaItemTableViewCell>(); });
+        table->setRowHeight(PVMediaItemTableViewCell::kRowHeight);
+        table->setDataSource(this);
+        table->setDelegate(this);
+    }
+    results_->setHidden(true);
+    noResults_ = make<Label>(Rect{0, bar, 320, 2 * PVMediaItemsHeaderView::kHeight});
+    noResults_->setAutoresizingMask(AutoresizingFlexibleWidth);
+    noResults_->setTextAlignment(TextAlignment::Center);
+    noResults_->setText(PVTTheme::bundleString("SearchNoResultsPlaceholder"));
+    noResults_->setHidden(true);
+    search_->onReload = [this] { results_->reloadData(); };
+    search_->onPlaceholder = [this](bool show, bool) { noResults_->setHidden(!show); };
+    for (const Ref<View>& v :
+         {Ref<View>(table_), Ref<View>(header_), Ref<View>(results_), Ref<View>(noResults_), Ref<View>(searchBar_)})
+        root->addSubview(v);
+    setView(root);
+
+    stateObservation_ = dataSource_->observe("state", ObservingNew, [this](const Change&) {
+        if (dataSource_->state() == PVMediaDataSource::StateLoaded) showLoaded();
+    });
+    themeObserver_ = NotificationCenter::defaultCenter().addObserver(kPVMediaLibraryThemeDidChangeNotification, nullptr,
+                                                                     [this](const Notification&) { applyTheme(); });
+    applyTheme();
+}
+
+void PVMediaSongsViewController::viewWillAppear(bool) {
+    const UserDefaults& defaults = UserDefaults::standard();
+    const Value stored = defaults.objectForKey(kPVMediaItemsSortOption);
+    const int option = stored.isNumber() ? stored.intValue() : PVMediaItemsSortOptionReset;
+    const bool ascending = defaults.objectForKey(kPVMediaItemsSortDirection).isNumber()
+                               ? defaults.boolForKey(kPVMediaItemsSortDirection)
+                               : true;
+    const bool sortChanged = storedSortDiffers(option, ascending, dataSource_->sortDescriptor(), isKeySupported());
+    if (sortChanged) applySort(option, ascending);
+    if (sortChanged || dataSource_->state() == PVMediaDataSource::StateNeverLoaded || dataSource_->requiresReload())
+        dataSource_->load();
+}
+
+void PVMediaSongsViewController::applySort(int option, bool ascending) {
+    dataSource_->setSortDescriptor(sortDescriptorForOption(option, ascending, isKeySupported()));
+    dataSource_->setDisplaySectionsWhenSorted(displaysSectionsWhenSorted(option));
+}
+
+void PVMediaSongsViewController::showSortSheet() {
+    const bool compact = traitCollection().horizontalSizeClass != UserInterfaceSizeClass::Regular;
+    const auto current = dataSource_->sortDescriptor();
+    const bool keySupported = isKeySupported();
+    const std::vector<PVMediaSortSheetButton> buttons = sortSheetButtons(current, keySupported, compact);
+    auto sheet = make<AlertController>(localizedString("Sort songs by:"), "", AlertControllerStyle::ActionSheet);
+    WeakRef<PVMediaSongsViewController> weak(this);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const auto style = buttons[i].role == PVMediaSortSheetButton::Role::Cancel ? AlertActionStyle::Cancel
+                           : buttons[i].role == PVMediaSortSheetButton::Role::Destructive
+                               ? AlertActionStyle::Destructive
+                               : AlertActionStyle::Default;
+        sheet->addAction(
+            make<AlertAction>(buttons[i].title, style, [weak, buttons, i, current, keySupported](AlertAction&) {
+                Ref<PVMediaSongsViewController> self = weak.lock();
+                const auto choice = sortChoiceForButton(buttons, i, current, keySupported);
+                if (!self || !choice) return;
+                UserDefaults::standard().setObject(Value(std::int64_t(choice->option)), kPVMediaItemsSortOption);
+                UserDefaults::standard().setObject(Value(choice->ascending), kPVMediaItemsSortDirection);
+                self->applySort(choice->option, choice->ascending);
+                self->dataSource_->load();
+            }));
+    }
+    sheet->setSourceRect(header_->sortButton().bounds(), &header_->sortButton());
+    presentViewController(sheet, true);
+}
+
+void PVMediaSongsViewController::applyTheme() {
+    const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
+    if (!theme) return;
+    view()->setBackgroundColor(theme->backgroundColor());
+    table_->setBackgroundColor(theme->backgroundColor());
+    header_->setBackgroundColor(theme->backgroundColor());
+    results_->setBackgroundColor(theme->backgroundColor());
+    noResults_->setTextColor(PVTTheme::inactiveTintColor());
+    header_->countLabel().setTextColor(theme->primaryTextColor());
+    for (Button* b : {&header_->sortButton(), &header_->moreButton()}) b->setTintColor(PVTTheme::itunesTintColor());
+    table_->reloadData();
+    results_->reloadData();
+}
+
+void PVMediaSongsViewController::showLoaded() {
+    const std::size_t count = dataSource_->items().size();
+    header_->setCount(count);
+    header_->setHidden(count == 0 || !results_->isHidden());
+    table_->reloadData();
+}
+
+int PVMediaSongsViewController::numberOfSections(TableView& table) {
+    if (isResults(table)) return search_->sections() ? static_cast<int>(search_->sections()->size()) : 0;
+    return static_cast<int>(dataSource_->numberOfSections());
+}
+
+int PVMediaSongsViewController::numberOfRows(TableView& table, int section) {
+    if (isResults(table)) {
+        const auto& sections = search_->sections();
+        const auto s = static_cast<std::size_t>(section);
+        return sections && s < sections->size() ? static_cast<int>((*sections)[s].items.size()) : 0;
+    }
+    return static_cast<int>(dataSource_->numberOfRowsInSection(static_cast<std::size_t>(section)));
+}
+
+Ref<MusicItem> PVMediaSongsViewController::resultAt(IndexPath path) const {
+    const auto& sections = search_->sections();
+    if (!sections || path.section < 0 || path.row < 0) return nullptr;
+    const auto s = static_cast<std::size_t>(path.section), r = static_cast<std::size_t>(path.row);
+    return s < sections->size() && r < (*sections)[s].items.size() ? (*sections)[s].items[r] : nullptr;
+}
+
+Ref<TableViewCell> PVMediaSongsViewController::cellForRow(TableView& table, IndexPath path) {
+    Ref<TableViewCell> cell = table.dequeueReusableCell(PVMediaItemTableViewCell::kReuseIdentifier);
+    auto* row = static_cast<PVMediaItemTableViewCell*>(cell.get());
+    row->setStyles(styleNamed("TableCellDetailsViewStyles"));
+    row->setItem(isResults(table) ? resultAt(path) : songAt(path), false);
+    return cell;
+}
+
+Ref<MusicItem> PVMediaSongsViewController::songAt(IndexPath path) const {
+    // Unsorted, the list holds each song's one-song collection.
+    Ref<Object> entity = dataSource_->entityAtIndexPath(path);
+    if (auto* collection = dynamic_cast<MusicCollection*>(entity.get())) return collection->representativeItem();
+    return Ref<MusicItem>(dynamic_cast<MusicItem*>(entity.get()));
+}
+
+std::string PVMediaSongsViewController::titleForHeader(TableView& table, int section) {
+    if (isResults(table)) {
+        const auto& sections = search_->sections();
+        const auto s = static_cast<std::size_t>(section);
+        return sections && s < sections->size() ? titleForSearchSectionKey((*sections)[s].key) : std::string();
+    }
+    return dataSource_->titleForHeaderInSection(static_cast<std::size_t>(section)).value_or(std::string());
+}
+
+std::vector<std::string> PVMediaSongsViewController::sectionIndexTitles(TableView& table) {
+    if (isResults(table)) return {};
+    return dataSource_->sectionIndexTitles().value_or(std::vector<std::string>{});
+}
+
+double PVMediaSongsViewController::heightForRow(TableView&, IndexPath) { return PVMediaItemTableViewCell::kRowHeight; }
+
+void PVMediaSongsViewController::didSelectRow(TableView& table, IndexPath path) {
+    table.deselectRow(path, true);
+    Ref<MusicItem> item = isResults(table) ? resultAt(path) : songAt(path);
+    auto* cell = dynamic_cast<PVMediaItemTableViewCell*>(table.cellForRow(path));
+    if (!item || !library_ || !library_->delegate() || (cell && !cell->detailsView().isEnabled())) return;
+    if (isResults(table)) {
+        // A search result belongs to no list.
+        library_->delegate()->libraryViewController(*library_, item, kNoPlaceInList, {}, nullptr,
+                                                    PVMediaGroupingTypeNone);
+        return;
+    }
+    library_->delegate()->libraryViewController(*library_, item, dataSource_->indexInItemsArrayForIndexPath(path),
+                                                dataSource_->representativeItems(), nullptr, PVMediaGroupingTypeSongs);
+}
+
+void PVMediaSongsViewController::showResults(bool shown) {
+    results_->setHidden(!shown);
+    table_->setHidden(shown);
+    header_->setHidden(shown || dataSource_->items().empty());
+    if (!shown) noResults_->setHidden(true);
+}
+
+void PVMediaSongsViewController::searchBarTextDidChange(SearchBar&, const std::string& text) {
+    showResults(!text.empty());
+    search_->searchTextDidChange(text);
+}
+
+void PVMediaSongsViewController::searchBarCancelButtonClicked(SearchBar& bar) {
+    search_->cancel();
+    bar.setText("");
+    showResults(false);
+}
+
+}  // namespace mixlo

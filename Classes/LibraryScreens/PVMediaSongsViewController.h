@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Classes/LibraryScreens/PVMediaItemsHeaderView.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaQueryDataSource.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaSearchRunner.h"
+#include "platform/runtime/Observation.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/entry/SearchBar.h"
+#include "platform/ui/lists/TableView.h"
+
+namespace mixlo {
+
+// The music folder's songs: the "N Songs" bar with Sort and More... over a
+// list of drawn song rows, styled by the current library theme. It loads
+// when first shown and shows each completed load whole; a loaded empty list
+// has no bar. Sort opens the "Sort songs by:" sheet; the choice is stored
+// for every songs screen and the list reloads sorted, in sections with an
+// index (but by time). A screen about to show takes a stored sort that
+// differs from its own. Tapping a song reports it, its place and the list to
+// the library's delegate. The search bar over it searches as one types:
+// after a pause, songs whose title, artist or album contains the text show
+// in place of the list, in Songs, Artists and Albums sections; a chosen
+// result is reported outside any list. Main thread.
+class PVMediaSongsViewController : public ViewController, TableViewDataSource, TableViewDelegate, SearchBarDelegate {
+    MIXLO_OBJECT(PVMediaSongsViewController)
+public:
+    // `musicLibrary`: null reads the default library at each load.
+    explicit PVMediaSongsViewController(Ref<MusicLibrary> musicLibrary = nullptr);
+    ~PVMediaSongsViewController() override;
+
+    // The library controller whose delegate hears of choices; not retained.
+    PVMediaLibraryController* library() const { return library_; }
+    void setLibrary(PVMediaLibraryController* library) { library_ = library; }
+
+    PVMediaQueryDataSource& dataSource() const { return *dataSource_; }
+    TableView* tableView() const { return table_.get(); }
+    PVMediaItemsHeaderView* headerView() const { return header_.get(); }
+    SearchBar* searchBar() const { return searchBar_.get(); }
+    PVMediaSearchRunner& searchRunner() const { return *search_; }
+
+    void loadView() override;
+    void viewWillAppear(bool animated) override;
+
+    // The sheet of sort options, at the Sort button.
+    void showSortSheet();
+
+private:
+    int numberOfSections(TableView&) override;
+    int numberOfRows(TableView&, int section) override;
+    Ref<TableViewCell> cellForRow(TableView&, IndexPath path) override;
+    std::string titleForHeader(TableView&, int section) override;
+    std::vector<std::string> sectionIndexTitles(TableView&) override;
+    double heightForRow(TableView&, IndexPath) override;
+    void didSelectRow(TableView&, IndexPath path) override;
+    void searchBarTextDidChange(SearchBar&, const std::string& text) override;
+    void searchBarCancelButtonClicked(SearchBar& bar) override;
+
+    // The search results (or the no-results text) in place of the list, or the list.
+    void showResults(bool shown);
+    bool isResults(const TableView& table) const { return &table == results_.get(); }
+    Ref<MusicItem> resultAt(IndexPath path) const;
+    Ref<MusicItem> songAt(IndexPath path) const;
+    // Sets the data source to the option and direction (no load).
+    void applySort(int option, bool ascending);
+    void applyTheme();
+    void showLoaded();
+
+    Ref<PVMediaQueryDataSource> dataSource_;
+    PVMediaLibraryController* library_ = nullptr;
+    Ref<TableView> table_;
+    Ref<PVMediaItemsHeaderView> header_;
+    Ref<SearchBar> searchBar_;
+    Ref<TableView> results_;
+    Ref<Label> noResults_;
+    Ref<PVMediaSearchRunner> search_;
+    Ref<Observation> stateObservation_;
+    Ref<NotificationObserver> themeObserver_;
+};
+
+}  // namespace mixlo

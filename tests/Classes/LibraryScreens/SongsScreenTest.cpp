@@ -1,0 +1,302 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
+#include "Classes/LibraryScreens/PVMediaSongsViewController.h"
+#include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
+#include "Classes/Themes/PVMediaLibraryThemeManager.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaItemsSortOptions.h"
+#include "platform/runtime/UserDefaults.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/entry/SearchBar.h"
+#include "tests/External/MediaLibrary/MediaLibrary/Browsing/BrowsingFixtures.h"
+#include "tests/platform/ui/UiTestSupport.h"
+
+namespace mixlo::test {
+namespace {
+
+// A library controller that records what its screens report.
+struct RecordingLibrary : PVMediaLibraryController, PVMediaLibraryViewControllerDelegate {
+    struct Choice {
+        Ref<Object> item;
+        std::uint64_t index;
+        std::vector<Ref<Object>> list;
+        Ref<Object> collection;
+        std::int32_t grouping;
+    };
+    std::vector<Choice> choices;
+
+    RecordingLibrary() { setDelegate(this); }
+    void libraryDidChangedDisplayMode(PVMediaLibraryController&) override {}
+    void libraryViewController(PVMediaLibraryController&, const Ref<Object>& item, std::uint64_t index,
+                               const std::vector<Ref<Object>>& list, const Ref<Object>& collection,
+                               std::int32_t grouping) override {
+        choices.push_back({item, index, list, collection, grouping});
+    }
+    void libraryViewControllerShouldAnalyseMediaObjects(PVMediaLibraryController&,
+                                                        const std::vector<Ref<Object>>&) override {}
+    std::optional<std::string> remainingTimeToDisplay(PVMediaLibraryController&) override { return std::nullopt; }
+    std::vector<std::int64_t> activeSources() const override { return {1}; }
+    std::int64_t currentSource() const override { return 1; }
+    void setCurrentSource(std::int64_t, bool, bool) override {}
+    std::int64_t themeStyle() const override { return 0; }
+    void setThemeStyle(std::int64_t) override {}
+    std::int32_t displayMode() const override { return 0; }
+    void initiateRestoreState() override {}
+    void cancel() override {}
+    void externalControlUp() override {}
+    void externalControlDown() override {}
+    void externalControlBack() override {}
+    void externalControlSelect() override {}
+};
+
+class SongsScreenTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        setScreenIsPhone(true);
+        PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());
+    }
+    void TearDown() override {
+        if (window_) window_->setRootViewController(nullptr);
+        setScreenIsPhone(false);
+        UiTest::TearDown();
+    }
+    // The Songs screen over `songs` in a 375 x 667 window, loaded.
+    PVMediaSongsViewController& open(const std::vector<FixtureSong>& songs) {
+        // Each in a fresh index.
+        const std::string folder = folder_.path() + "/" + std::to_string(++opened_);
+        std::filesystem::create_directory(folder);
+        library_ = libraryWithSongs(folder, songs);
+        EXPECT_TRUE(library_);
+        window_ = makeWindow({375, 667}, 1);
+        songs_ = make<PVMediaSongsViewController>(library_);
+        songs_->setLibrary(&recorder_);
+        window_->setRootViewController(songs_);
+        waitUntilLoaded();
+        return *songs_;
+    }
+    // The load runs on the data sources' worker and posts back; animations finish meanwhile.
+    void waitUntilLoaded() {
+        for (int i = 0; i < 2000 && (i < 10 || songs_->dataSource().state() != PVMediaDataSource::StateLoaded); ++i) {
+            advance(0.05);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_EQ(songs_->dataSource().state(), PVMediaDataSource::StateLoaded);
+    }
+    void tap(const std::vector<TextRun>& all, std::string_view text) {
+        const TextRun* run = findTextRun(all, text);
+        ASSERT_TRUE(run) << text;
+        window_->dispatchTouch(1, TouchPhase::Began, {run->box.midX(), run->box.midY()});
+        window_->dispatchTouch(1, TouchPhase::Ended, {run->box.midX(), run->box.midY()});
+        advance(0.5);
+    }
+    std::vector<TextRun> runs() {
+        window_->setCollectsTextRuns(true);
+        window_->renderFrame();
+        return window_->textRuns();
+    }
+    // The title runs of rows, top to bottom.
+    std::vector<std::string> rowTitles(const std::vector<TextRun>& all, const std::vector<std::string>& titles) {
+        std::vector<const TextRun*> found;
+        for (const TextRun& run : all)
+            if (std::find(titles.begin(), titles.end(), run.text) != titles.end()) found.push_back(&run);
+        std::sort(found.begin(), found.end(), [](auto* a, auto* b) { return a->box.minY() < b->box.minY(); });
+        std::vector<std::string> out;
+        for (const TextRun* run : found) out.push_back(run->text);
+        return out;
+    }
+
+    TempFolder folder_;
+    Ref<MusicLibrary> library_;
+    Ref<Window> window_;
+    Ref<PVMediaSongsViewController> songs_;
+    RecordingLibrary recorder_;
+    int opened_ = 0;
+};
+
+TEST_F(SongsScreenTest, HeaderCountsTheSongsAndPlacesItsButtons) {
+    open({{"Copper Sky", "Band Y", 185, Value(120)}, {"apple", "The Band X", 62}, {"Harbour Lights", "", 3}});
+    const auto all = runs();
+    ASSERT_TRUE(findTextRun(all, "3 Songs"));
+    const TextRun* sort = findTextRun(all, "Sort");
+    const TextRun* more = findTextRun(all, "More...");
+    ASSERT_TRUE(sort && more);
+    EXPECT_NEAR(sort->box.maxX(), 375 - 45, 0.5);
+    EXPECT_NEAR(more->box.maxX(), sort->box.minX() - 10, 0.5) << "compact width";
+    EXPECT_EQ(rowTitles(all, {"Copper Sky", "apple", "Harbour Lights"}),
+              (std::vector<std::string>{"apple", "Copper Sky", "Harbour Lights"}))
+        << "the query's A-Z order";
+    const TextRun* tempo = findTextRun(all, "120 BPM");
+    ASSERT_TRUE(tempo) << "the tag's tempo";
+    EXPECT_TRUE(findTextRun(all, "3:05")) << "the duration";
+    EXPECT_TRUE(findTextRun(all, "The Band X"));
+    EXPECT_GT(tempo->box.minY(), findTextRun(all, "apple")->box.minY()) << "in the second row";
+}
+
+TEST_F(SongsScreenTest, OneSongAndNone) {
+    open({{"Copper Sky"}});
+    auto all = runs();
+    EXPECT_TRUE(findTextRun(all, "1 Song"));
+    window_->setRootViewController(nullptr);
+    open({});
+    all = runs();
+    EXPECT_FALSE(findTextRun(all, "Song")) << "a loaded empty list has no header";
+    EXPECT_FALSE(findTextRun(all, "Sort"));
+}
+
+TEST_F(SongsScreenTest, TappingASongReportsItsPlaceInTheList) {
+    open({{"Copper Sky"}, {"apple"}, {"Harbour Lights"}, {"Midnight Ferry"}, {"Velvet Engine"}});
+    const auto all = runs();
+    const TextRun* target = findTextRun(all, "Midnight Ferry");
+    ASSERT_TRUE(target);
+    window_->dispatchTouch(1, TouchPhase::Began, {200, target->box.midY()});
+    window_->dispatchTouch(1, TouchPhase::Ended, {200, target->box.midY()});
+    ASSERT_EQ(recorder_.choices.size(), 1u);
+    const auto& choice = recorder_.choices[0];
+    EXPECT_EQ(choice.item->valueForKey("title").stringValue(), "Midnight Ferry");
+    EXPECT_EQ(choice.index, 3u);
+    EXPECT_EQ(titlesOf(choice.list),
+              (std::vector<std::string>{"apple", "Copper Sky", "Harbour Lights", "Midnight Ferry", "Velvet Engine"}));
+    EXPECT_FALSE(choice.collection);
+    EXPECT_EQ(choice.grouping, PVMediaGroupingTypeSongs);
+}
+
+TEST_F(SongsScreenTest, TheSortSheetOrdersTheListInSectionsAndStoresTheChoice) {
+    UserDefaults::standard().removeObject(kPVMediaItemsSortOption);
+    const std::vector<std::string> titles{"Copper Sky", "apple", "Harbour Lights", "Midnight Ferry"};
+    open({{"Copper Sky", "Zed", 200},
+          {"apple", "Band Y", 100},
+          {"Harbour Lights", "Abba", 300},
+          {"Midnight Ferry", "Band Y", 50}});
+    auto sheetButtons = [&](const std::vector<TextRun>& all) {
+        std::vector<std::string> names;
+        for (const char* name :
+             {"Reset", "BPM", "Title", "Title ↑", "Artist", "Artist ↑", "Artist ↓", "Time", "Key", "Cancel"})
+            if (const TextRun* run = findTextRun(all, name); run && run->text == name) names.push_back(name);
+        return names;
+    };
+    tap(runs(), "Sort");
+    auto all = runs();
+    EXPECT_TRUE(findTextRun(all, "Sort songs by:"));
+    EXPECT_EQ(sheetButtons(all), (std::vector<std::string>{"BPM", "Title", "Artist", "Time", "Cancel"}))
+        << "unsorted, no Reset; no Key without key detection; Cancel at a compact width";
+
+    tap(all, "Artist");
+    waitUntilLoaded();
+    all = runs();
+    EXPECT_EQ(rowTitles(all, titles),
+              (std::vector<std::string>{"Harbour Lights", "apple", "Midnight Ferry", "Copper Sky"}))
+        << "by artist, stable within one";
+    auto hasRun = [](const std::vector<TextRun>& runs, std::string_view text) {
+        return std::any_of(runs.begin(), runs.end(), [&](const TextRun& r) { return r.text == text; });
+    };
+    for (const char* section : {"A", "B", "Z"}) EXPECT_TRUE(hasRun(all, section)) << section;
+    EXPECT_EQ(UserDefaults::standard().objectForKey(kPVMediaItemsSortOption).int64Value(),
+              PVMediaItemsSortOptionArtist);
+
+    tap(all, "Sort");
+    all = runs();
+    EXPECT_EQ(sheetButtons(all), (std::vector<std::string>{"Reset", "BPM", "Title", "Artist ↑", "Time", "Cancel"}));
+    tap(all, "Artist ↑");
+    waitUntilLoaded();
+    EXPECT_EQ(rowTitles(runs(), titles),
+              (std::vector<std::string>{"Copper Sky", "apple", "Midnight Ferry", "Harbour Lights"}))
+        << "the same option again turns round";
+
+    // Time: no sections.
+    tap(runs(), "Sort");
+    tap(runs(), "Time");
+    waitUntilLoaded();
+    all = runs();
+    EXPECT_EQ(rowTitles(all, titles),
+              (std::vector<std::string>{"Midnight Ferry", "apple", "Copper Sky", "Harbour Lights"}));
+    EXPECT_FALSE(hasRun(all, "Z")) << "no section headers";
+
+    // A new screen starts as stored.
+    window_->setRootViewController(nullptr);
+    open({{"Copper Sky", "", 200}, {"apple", "", 100}});
+    EXPECT_EQ(rowTitles(runs(), titles), (std::vector<std::string>{"apple", "Copper Sky"}));
+    tap(runs(), "Sort");
+    tap(runs(), "Reset");
+    waitUntilLoaded();
+    EXPECT_EQ(UserDefaults::standard().objectForKey(kPVMediaItemsSortOption).int64Value(), PVMediaItemsSortOptionReset);
+    EXPECT_FALSE(songs_->dataSource().sortDescriptor());
+}
+
+TEST_F(SongsScreenTest, SearchAsYouTypeShowsMatchesInPlaceOfTheListAndReportsAChoice) {
+    open({{"Copper Sky", "Band Y"}, {"Harbour Lights", "Copperhead"}, {"Velvet Engine", "Zed"}, {"apple"}});
+    const std::vector<std::string> all{"Copper Sky", "Harbour Lights", "Velvet Engine", "apple"};
+    SearchBar& bar = *songs_->searchBar();
+    tapAt(*window_, bar, {100, SearchBar::kHeight / 2});
+    // Typed a key at a time, faster than the pause: one search, for the whole text.
+    auto typeAndWait = [&](const std::string& text) {
+        for (char c : text) {
+            window_->dispatchTextInput(std::string(1, c));
+            advance(0.1);
+        }
+        for (int i = 0; i < 1000 && (i < 20 || songs_->searchRunner().isSearching()); ++i) {
+            advance(0.05);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return runs();
+    };
+    auto runsNow = typeAndWait("Copp");
+    EXPECT_EQ(bar.text(), "Copp");
+    auto hasRun = [](const std::vector<TextRun>& runs, std::string_view text) {
+        return std::any_of(runs.begin(), runs.end(), [&](const TextRun& r) { return r.text == text; });
+    };
+    ASSERT_TRUE(hasRun(runsNow, "Songs") && hasRun(runsNow, "Artists")) << "a section per matched property";
+    EXPECT_FALSE(hasRun(runsNow, "Albums"));
+    EXPECT_LT(findTextRun(runsNow, "Songs")->box.minY(), findTextRun(runsNow, "Artists")->box.minY());
+    EXPECT_EQ(rowTitles(runsNow, all), (std::vector<std::string>{"Copper Sky", "Harbour Lights"}))
+        << "the title match, then the artist match, in place of the list";
+    EXPECT_FALSE(hasRun(runsNow, "4 Songs"));
+
+    // Text that looks like SQL is only ever a value: nothing matches, and the
+    // index answers the next search.
+    bar.setText("");
+    runsNow = typeAndWait("'%_'; DROP TABLE items;--");
+    EXPECT_TRUE(hasRun(runsNow, "No Results"));
+    EXPECT_TRUE(rowTitles(runsNow, all).empty());
+    bar.setText("");
+    songs_->searchRunner().cancel();
+    tapAt(*window_, bar, {100, SearchBar::kHeight / 2});
+    runsNow = typeAndWait("Velvet");
+    EXPECT_FALSE(hasRun(runsNow, "No Results"));
+    ASSERT_EQ(rowTitles(runsNow, all), (std::vector<std::string>{"Velvet Engine"}));
+
+    tap(runsNow, "Velvet Engine");
+    ASSERT_EQ(recorder_.choices.size(), 1u);
+    EXPECT_EQ(recorder_.choices[0].item->valueForKey("title").stringValue(), "Velvet Engine");
+    EXPECT_EQ(recorder_.choices[0].index, std::uint64_t(std::numeric_limits<std::int64_t>::max())) << "in no list";
+    EXPECT_TRUE(recorder_.choices[0].list.empty());
+    EXPECT_EQ(recorder_.choices[0].grouping, PVMediaGroupingTypeNone);
+}
+
+TEST_F(SongsScreenTest, ADarkThemeRestylesTheShownScreenInTheNextFrame) {
+    open({{"Copper Sky", "Band Y"}, {"apple"}});
+    TempFolder shots;
+    auto look = [&] {
+        const auto all = runs();
+        const TextRun* title = findTextRun(all, "Copper Sky");
+        EXPECT_TRUE(title);
+        std::array<int, 3> color{};
+        if (title)
+            for (int i = 0; i < 3; ++i) color[i] = int(std::lround(title->color[i] * 255));
+        // Below the last row, the list's own background.
+        return std::pair{renderPng(*window_, shots)->rgb(100, 600), color};
+    };
+    auto [lightBackground, lightTitle] = look();
+    EXPECT_EQ(lightBackground, (std::array<int, 3>{255, 255, 255}));
+    EXPECT_EQ(lightTitle, (std::array<int, 3>{47, 50, 57}));
+    PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7DarkTheme>());
+    auto [darkBackground, darkTitle] = look();
+    EXPECT_THAT(darkBackground, ColorNear((std::array<int, 3>{11, 12, 13}), 1));
+    EXPECT_EQ(darkTitle, (std::array<int, 3>{255, 255, 255}));
+}
+
+}  // namespace
+}  // namespace mixlo::test
