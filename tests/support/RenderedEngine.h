@@ -15,6 +15,7 @@
 #include "Classes/Model/MXModel.h"
 #include "platform/audio/OfflineRenderer.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/SharedInstance.h"
 #include "tests/support/EngineTestRig.h"
 #include "tests/support/SettleFeeders.h"
 #include "tests/support/TestAudioFile.h"
@@ -32,6 +33,11 @@ protected:
     static constexpr std::uint32_t kSlice = 128;
 
     void SetUp() override {
+        // A shared audio controller is never given back: one that an earlier
+        // test of this program installed is still bound to the shared model,
+        // loads the same files and reports on the same decks as the engine made here.
+        ASSERT_EQ(SharedInstance<QOAudioController>::existing(), nullptr)
+            << "a test that installs the shared audio controller runs in a program of its own";
         resetModel();
         RunLoop::main().setClock(clock);
         controller = make<MXTAudioController>(nullptr, make<StubAudioDevice>(4));

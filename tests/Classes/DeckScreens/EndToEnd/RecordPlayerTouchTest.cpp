@@ -305,9 +305,8 @@ TEST_F(RecordPlayerTouchTest, DoubleFromTheLibraryButtonsMenuPutsTheOtherDecksTr
     EXPECT_FALSE(EditMenu::shared().isMenuVisible());
     EXPECT_EQ(two->display()->title(), "Ramp Artist - Rising");
 
-    // Deck 2 alone, from 3 s once its load has settled: its labels show the
-    // track and its time, and the ramp is heard from there.
-    run(0.1);
+    // Deck 2 alone, from 3 s set in the turn its load was reported: its
+    // labels show the track and its time, and the ramp is heard from there.
     one->setIsPlaying(false);
     model.mixer()->setMasterCrossfade(1.0f);
     two->setStartPosition(3.0f);

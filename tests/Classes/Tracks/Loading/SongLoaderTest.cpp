@@ -107,6 +107,31 @@ TEST_F(SongLoaderTest, LoadsAFileInOrderAndTheDeckPlaysItAtTheFilesLevel) {
     EXPECT_NEAR(levelDb(kTone), test::decibels(kAmplitude), 0.05);
 }
 
+// A start set by an observer of the deck's report of the load, in that very
+// step, is where the deck plays from: the report comes once the file is open
+// and its position final.
+TEST_F(SongLoaderTest, AStartSetWhenTheLoadIsReportedIsWhereTheDeckPlaysFrom) {
+    constexpr double kSeconds = 10.0, kPerSecond = 0.5 / kSeconds, kStart = 3.0;
+    const std::string ramp = (home.dir() / "ramp.wav").string();
+    writeRamp(ramp, kSeconds, kPerSecond);
+    Ref<Turntable> deck1 = deck(1);
+    model.mixer()->setMasterCrossfade(0.0f);
+    int reports = 0;
+    auto startOnReport = deck1->observe("song.loadingSuccess", ObservingNew, [&](const Change& c) {
+        if (!c.newValue.boolValue()) return;
+        ++reports;
+        deck1->setStartPosition(static_cast<float>(kStart));
+    });
+    ASSERT_TRUE(QOSongLoader::loadMediaObject(Value(Url::fileURL(ramp)), deck1.get(), true));
+    waitForLoad(1);
+    EXPECT_EQ(reports, 1);
+    const double started = now();
+    run(1.2);
+    const double gain = (sampleAt(started + 1.1) - sampleAt(started + 0.6)) / 0.5;
+    ASSERT_GT(gain, 0.5 * kPerSecond);
+    EXPECT_NEAR(sampleAt(started + 1.0) / gain - 1.0, kStart, 0.02) << "heard from the start set";
+}
+
 TEST_F(SongLoaderTest, BusyDecksRefuseSilentlyAndUnplayableTracksFail) {
     test::LogCapture log;
     Ref<Turntable> deck1 = deck(1);
