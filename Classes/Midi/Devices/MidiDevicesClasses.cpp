@@ -3,6 +3,7 @@
 
 #include "Classes/Midi/Devices/QOMidiController.h"
 #include "Classes/Midi/Devices/QOMidiDevice.h"
+#include "Classes/Midi/Devices/QOMidiHIDDefinition.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo {
@@ -10,6 +11,8 @@ namespace mixlo {
 void registerMidiDevicesClasses() {
     ClassRegistry::shared().registerClass(QOMidiDevice::staticClassInfo());
     ClassRegistry::shared().registerClass(QOMidiController::staticClassInfo());
+    // The base of the models' HID definitions, which mapping files select by name.
+    ClassRegistry::shared().registerClass(QOMidiHIDDefinition::staticClassInfo());
 }
 
 }  // namespace mixlo

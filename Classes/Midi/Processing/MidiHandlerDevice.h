@@ -4,6 +4,7 @@
 #include <atomic>
 #include <string>
 
+#include "Classes/Midi/Mappings/QOMidiHIDElement.h"
 #include "Classes/Model/Turntable.h"
 #include "platform/runtime/ClassInfo.h"
 
@@ -25,8 +26,9 @@ public:
 // What a device's processor and sender need of the device they serve: its
 // endpoints, whether it is enabled (read on the receive thread), whether it
 // learns, its selected deck (observable as "midiLearn" and
-// "turntableSelected"), its mapping file's user information and its pair of
-// handlers (not retained: the device owns them). Main thread, but `isEnabled`.
+// "turntableSelected"), its mapping file's user information, its HID
+// elements and its pair of handlers (not retained: the device owns them).
+// Main thread, but `isEnabled`.
 class MidiHandlerDevice : public Object {
     MIXLO_OBJECT(MidiHandlerDevice)
 public:
@@ -50,6 +52,12 @@ public:
     // Null for a controller without that direction.
     virtual MidiPacketSource* sourceEndpoint() const { return nullptr; }
     virtual MidiPacketDestination* destinationEndpoint() const { return nullptr; }
+    // A HID controller's element of a key, among its input or its output
+    // reports; none for a MIDI controller.
+    virtual Ref<QOMidiHIDElement> hidElementForKey(const std::string&, bool /*output*/) const { return nullptr; }
+    // Sets a HID output element to a value on the MIDI scale; the device
+    // writes the changed reports. Nothing for a MIDI controller.
+    virtual void sendHIDValue(QOMidiHIDElement&, double /*midiValue*/) {}
 
     QOMidiPacketProcessor* packetProcessor() const { return processor_; }
     QOMidiPacketSender* packetSender() const { return sender_; }
