@@ -6,6 +6,7 @@
 
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/Midi/Devices/MidiEndpointProperties.h"
+#include "Classes/Midi/Devices/QOMidiSysexSendRequest.h"
 #include "Classes/Model/Turntable.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/NotificationCenter.h"
@@ -200,6 +201,10 @@ void QOMidiDevice::tearDownHandlers() {
     sender_ = nullptr;
     menuController_ = nullptr;
     hidDefinition_ = nullptr;
+}
+
+bool QOMidiDevice::sendSysexRequest(QOMidiSysexSendRequest& request) {
+    return request.sendToDestinationEndpoint(destination_);
 }
 
 // Derived state.

@@ -115,6 +115,8 @@ public:
     void writeHIDData(std::span<const std::uint8_t> report);
     Ref<QOMidiHIDElement> hidElementForKey(const std::string& key, bool output) const override;
     void sendHIDValue(QOMidiHIDElement& element, double midiValue) override;
+    // Hands the request to the destination endpoint (a device without one refuses it).
+    bool sendSysexRequest(QOMidiSysexSendRequest& request) override;
 
     // Closes the HID connection; destroys and releases processor, sender,
     // menu controller and HID definition. Idempotent.

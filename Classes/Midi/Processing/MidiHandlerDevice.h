@@ -15,6 +15,7 @@ class MidiPacketSource;
 class QOMidiControlMapping;
 class QOMidiPacketProcessor;
 class QOMidiPacketSender;
+class QOMidiSysexSendRequest;
 
 // Told which mapping the user touched while the device learns.
 class QOMidiDeviceDelegate {
@@ -58,6 +59,9 @@ public:
     // Sets a HID output element to a value on the MIDI scale; the device
     // writes the changed reports. Nothing for a MIDI controller.
     virtual void sendHIDValue(QOMidiHIDElement&, double /*midiValue*/) {}
+    // Starts a long SysEx transfer to the device's destination; YES when it
+    // started. The request lives with the devices, a floor above.
+    virtual bool sendSysexRequest(QOMidiSysexSendRequest&) { return false; }
 
     QOMidiPacketProcessor* packetProcessor() const { return processor_; }
     QOMidiPacketSender* packetSender() const { return sender_; }
