@@ -103,6 +103,7 @@ std::unique_ptr<RtMidiBackend> RtMidiBackend::open(Api api, Ref<Error>* error) {
 }
 
 RtMidiBackend::~RtMidiBackend() {
+    shutDownTimedOutput();
     if (pollThread_.joinable()) {
         {
             std::lock_guard lock(pollMutex_);
