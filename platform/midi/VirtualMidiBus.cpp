@@ -68,6 +68,7 @@ std::vector<std::vector<std::uint8_t>> VirtualMidiBus::sentMessages(const MidiEn
 void VirtualMidiBus::clearSentMessages() {
     std::lock_guard lock(mutex_);
     sent_.clear();
+    timed_.clear();
 }
 
 bool VirtualMidiBus::openInput(MidiInputPort& port, Ref<Error>*) {

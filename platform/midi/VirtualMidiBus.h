@@ -39,6 +39,7 @@ public:
     bool flush(double timeoutSeconds = 5.0) { return receiveThread().flush(timeoutSeconds); }
     // The messages sent to a destination so far, one per event, in order.
     std::vector<std::vector<std::uint8_t>> sentMessages(const MidiEndpoint& destination) const;
+    // Forgets what was sent, timed messages too.
     void clearSentMessages();
     // The timed messages sent to a destination and not flushed, with their
     // host times, in the order they were sent. A flush drops those whose time
