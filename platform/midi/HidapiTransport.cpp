@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/runtime/Utf8.h"
+
 namespace mixlo {
 
 namespace {
@@ -19,26 +21,7 @@ constexpr std::size_t kMaxQueuedWrites = 64;
 
 std::string utf8FromWide(const wchar_t* text) {
     std::string out;
-    if (!text) return out;
-    for (; *text; ++text) {
-        auto c = static_cast<std::uint32_t>(*text);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (; text && *text; ++text) appendUtf8(out, static_cast<std::uint32_t>(*text));
     return out;
 }
 
