@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
+#include "platform/midi/FakeHidTransport.h"
 #include "platform/midi/HidapiTransport.h"
 #include "platform/runtime/RunLoop.h"
 
@@ -67,6 +70,48 @@ TEST(HidReportChannel, DeliversInOrderBoundedAndNothingAfterItsEnd) {
     cancelled->cancel();
     RunLoop::main().runOnce();
     EXPECT_EQ(closes, 1);
+}
+
+// A device thread sends reports while the main thread opens and closes the
+// connection: every report reaches the handler of the connection it was
+// sent to, and none arrives once that connection is gone.
+TEST(FakeHidTransport, ReportsFromAnotherThreadStopWithTheirConnection) {
+    FakeHidTransport hid;
+    const HidDeviceInfo pad{0x26AD, 0x65A2, "/dev/hidraw-pad", "Pad"};
+    hid.addDevice(pad);
+    std::atomic<bool> stop{false};
+    std::thread device([&] {
+        std::uint8_t n = 0;
+        while (!stop.load()) {
+            hid.sendInputReport(pad.path, {0x01, ++n});
+            std::this_thread::yield();
+        }
+    });
+    int open = -1;  // the connection whose reports may arrive
+    int strays = 0, delivered = 0;
+    for (int round = 0; round < 20; ++round) {
+        auto connection = hid.open(
+            pad,
+            [&, round](std::vector<std::uint8_t>) {
+                if (round == open) {
+                    ++delivered;
+                } else {
+                    ++strays;
+                }
+            },
+            [](const Ref<Error>&) {});
+        ASSERT_TRUE(connection);
+        open = round;
+        const int before = delivered;
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return delivered > before + 5; }, 5.0));
+        connection.reset();
+        open = -1;
+        for (int turn = 0; turn < 5; ++turn) RunLoop::main().runOnce();
+    }
+    stop = true;
+    device.join();
+    RunLoop::main().runOnce();
+    EXPECT_EQ(strays, 0);
 }
 
 }  // namespace
