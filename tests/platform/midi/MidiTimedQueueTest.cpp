@@ -39,6 +39,8 @@ TEST(MidiTimedQueue, SendsInTimeOrderNeverEarlyAndAFlushDropsTheRest) {
     }
     const std::uint8_t tick = 0xF8;
     queue.add(other, std::span(&tick, 1), base + 3'600'000'000'000);  // an hour ahead
+    // The queue sends on its own thread: the loop looks every 10 ms.
+    const auto look = Timer::scheduledTimer(0.01, true, [](Timer&) {});
     ASSERT_TRUE(RunLoop::main().runUntil(
         [&] {
             std::lock_guard lock(mutex);
