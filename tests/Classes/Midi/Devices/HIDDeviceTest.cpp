@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -267,7 +268,7 @@ TEST_F(HIDDeviceTest, ReportsFromAnotherThreadStopAtTheConnectionsEnd) {
         std::uint8_t fader = 0;
         while (!stop.load()) {
             hid.sendInputReport(kNode, {0x01, 0x00, ++fader, 0x00});
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
         }
     });
     for (int turn = 0; turn < 200; ++turn) {
