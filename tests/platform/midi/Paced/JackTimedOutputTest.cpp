@@ -42,8 +42,7 @@ TEST(JackTimedOutput, TicksLandOnTheirFramesAndAFlushedMessageNever) {
     std::vector<test::JackMidiController::Received> ticks;
     const auto spacedRight = [&] {
         for (std::size_t k = 1; k < ticks.size(); ++k)
-            if (std::abs(static_cast<double>(ticks[k].frameTime - ticks[k - 1].frameTime) - frames) > 2.0)
-                return false;
+            if (std::abs(static_cast<double>(ticks[k].frameTime - ticks[k - 1].frameTime) - frames) > 2.0) return false;
         return ticks.size() == kTicks;
     };
     for (int attempt = 0; attempt < 3 && !spacedRight(); ++attempt) {
