@@ -138,6 +138,7 @@ bool MidiBackend::send(const Ref<MidiEndpoint>& destination, std::span<const std
         return false;
     }
     bool sent = false;
+    std::lock_guard lock(sendMutex_);
     const std::size_t leftOut = splitter_.split(
         bytes, [&](std::span<const std::uint8_t> message) { sent = sendMessage(*destination, message) || sent; });
     if (leftOut > 0)
@@ -155,9 +156,67 @@ bool MidiBackend::sendSysexFragment(const Ref<MidiEndpoint>& destination, std::s
             destination->displayName());
         return false;
     }
+    std::lock_guard lock(sendMutex_);
     return sendMessage(*destination, fragment);
 }
 
-void MidiBackend::releaseDestination(const MidiEndpoint& destination) { closeOutput(destination); }
+void MidiBackend::releaseDestination(const MidiEndpoint& destination) {
+    flushTimed(destination);
+    std::lock_guard lock(sendMutex_);
+    closeOutput(destination);
+}
+
+namespace {
+
+// Whole and short: one status byte and the data bytes it takes, so a timed
+// message is never cut or merged by whatever carries it.
+bool isShortWholeMessage(std::span<const std::uint8_t> m) {
+    if (m.empty() || m[0] < 0x80 || m[0] == 0xF0 || m[0] == 0xF7) return false;
+    if (!std::all_of(m.begin() + 1, m.end(), [](std::uint8_t b) { return b < 0x80; })) return false;
+    const std::uint8_t s = m[0];
+    std::size_t length = 3;
+    if (s >= 0xF8 || s == 0xF6) {
+        length = 1;
+    } else if ((s & 0xF0) == 0xC0 || (s & 0xF0) == 0xD0 || s == 0xF1 || s == 0xF3) {
+        length = 2;
+    }
+    return m.size() == length;
+}
+
+}  // namespace
+
+bool MidiBackend::sendAt(const Ref<MidiEndpoint>& destination, std::span<const std::uint8_t> message,
+                         std::uint64_t hostTimeNs) {
+    if (!destination || destination->isSource() || !destination->isOnline()) return false;
+    if (!isShortWholeMessage(message)) {
+        log("Warning: MIDI: a timed message of %u bytes for \"%@\" is not one whole short message; not sent",
+            message.size(), destination->displayName());
+        return false;
+    }
+    if (hostTimeNs <= hostTime()) {
+        lateMessages_.fetch_add(1, std::memory_order_relaxed);
+        std::lock_guard lock(sendMutex_);
+        return sendMessage(*destination, message);
+    }
+    return sendMessageAt(destination, message, hostTimeNs);
+}
+
+void MidiBackend::flushTimed(const MidiEndpoint& destination) { flushMessagesAt(destination); }
+
+bool MidiBackend::sendMessageAt(const Ref<MidiEndpoint>& destination, std::span<const std::uint8_t> message,
+                                std::uint64_t hostTimeNs) {
+    if (!timed_) {
+        timed_ = std::make_unique<MidiTimedQueue>([this](const MidiEndpoint& to, std::span<const std::uint8_t> bytes) {
+            std::lock_guard lock(sendMutex_);
+            sendMessage(to, bytes);
+        });
+    }
+    timed_->add(destination, message, hostTimeNs);
+    return true;
+}
+
+void MidiBackend::flushMessagesAt(const MidiEndpoint& destination) {
+    if (timed_) timed_->flush(destination);
+}
 
 }  // namespace mixlo

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "platform/midi/MidiEndpoint.h"
 #include "platform/midi/MidiMessageSplitter.h"
 #include "platform/midi/MidiReceiveThread.h"
+#include "platform/midi/MidiTimedQueue.h"
 #include "platform/runtime/Error.h"
 
 namespace mixlo {
@@ -83,6 +85,18 @@ public:
     // Closes what the back end opened to send to the destination (a sender leaving).
     void releaseDestination(const MidiEndpoint& destination);
 
+    // Timed output, for a clock's ticks. The back end's host time in
+    // nanoseconds: hostTimeNanoseconds(), or a test bus's clock.
+    std::uint64_t hostTime() { return receiveThread().now(); }
+    // One whole message (1 to 3 bytes of one status, or a system message)
+    // to leave when the host time reaches `hostTimeNs`; the destination's
+    // messages leave in time order. One whose time has passed leaves at once
+    // and is counted late. False when refused or not sent.
+    bool sendAt(const Ref<MidiEndpoint>& destination, std::span<const std::uint8_t> message, std::uint64_t hostTimeNs);
+    // Drops the destination's timed messages that have not left (a clock stopping).
+    void flushTimed(const MidiEndpoint& destination);
+    std::uint64_t lateMessages() const { return lateMessages_.load(std::memory_order_relaxed); }
+
     MidiReceiveThread& receiveThread() { return *receiveThread_; }
 
 protected:
@@ -95,6 +109,13 @@ protected:
     // One whole message (main thread).
     virtual bool sendMessage(const MidiEndpoint& destination, std::span<const std::uint8_t> message) = 0;
     virtual void closeOutput(const MidiEndpoint& destination) = 0;
+    // A timed message not yet due; by default a thread of the back end's
+    // sends it then, under the lock that serialises the back end's sends.
+    virtual bool sendMessageAt(const Ref<MidiEndpoint>& destination, std::span<const std::uint8_t> message,
+                               std::uint64_t hostTimeNs);
+    virtual void flushMessagesAt(const MidiEndpoint& destination);
+    // Stops the timed-output thread before a subclass's members go.
+    void shutDownTimedOutput() { timed_.reset(); }
 
     // Replaces the lists with what a listing found: endpoints still listed
     // are kept, new ones made, vanished ones set offline. Posts the
@@ -112,6 +133,10 @@ private:
     std::vector<Ref<MidiEndpoint>> destinations_;
     std::map<InputKey, MidiInputPort*> inputs_;  // main thread
     MidiMessageSplitter splitter_;               // main thread
+    // Serialises `sendMessage` and `closeOutput` between the main thread and the timed-output thread.
+    std::mutex sendMutex_;
+    std::unique_ptr<MidiTimedQueue> timed_;  // made on first use
+    std::atomic<std::uint64_t> lateMessages_{0};
     std::unique_ptr<MidiReceiveThread> receiveThread_;
 };
 

@@ -103,6 +103,7 @@ std::unique_ptr<RtMidiBackend> RtMidiBackend::open(Api api, Ref<Error>* error) {
 }
 
 RtMidiBackend::~RtMidiBackend() {
+    shutDownTimedOutput();
     if (pollThread_.joinable()) {
         {
             std::lock_guard lock(pollMutex_);
@@ -116,6 +117,7 @@ RtMidiBackend::~RtMidiBackend() {
     shutDownInputs();
     std::lock_guard lock(clientsMutex_);
     outputs_.clear();
+    timedOutputs_.clear();
     inputLister_.reset();
     outputLister_.reset();
 }
@@ -135,6 +137,7 @@ void RtMidiBackend::closeClientsIfLost() {
     alsaInputs_.clear();
     jackInputs_.clear();
     outputs_.clear();
+    timedOutputs_.clear();
     inputLister_.reset();
     outputLister_.reset();
     watch_->close();
@@ -273,6 +276,42 @@ void RtMidiBackend::closeOutput(const MidiEndpoint& destination) {
     if (serverLost()) return JackAudioDevice::closeLostClients();
     std::lock_guard lock(clientsMutex_);
     outputs_.erase(destination.key());
+    timedOutputs_.erase(destination.key());
+}
+
+bool RtMidiBackend::sendMessageAt(const Ref<MidiEndpoint>& destination, std::span<const std::uint8_t> message,
+                                  std::uint64_t hostTimeNs) {
+    if (api_ != Api::Jack) return MidiBackend::sendMessageAt(destination, message, hostTimeNs);
+    if (serverLost()) return false;
+    bool opening = false;
+    {
+        std::lock_guard lock(clientsMutex_);
+        opening = !timedOutputs_.contains(destination->key());
+    }
+    // Before the JACK library opens another client.
+    if (opening) JackAudioDevice::closeLostClients();
+    std::lock_guard lock(clientsMutex_);
+    if (clientsClosed_) return false;
+    auto it = timedOutputs_.find(destination->key());
+    if (it == timedOutputs_.end()) {
+        Ref<Error> error;
+        auto output = JackTimedOutput::open(kClientName, destination->key(), &error);
+        if (!output) {
+            log("Warning: MIDI: no timed output to \"%@\": %@", destination->displayName(),
+                error->localizedDescription());
+            return false;
+        }
+        it = timedOutputs_.emplace(destination->key(), std::move(output)).first;
+    }
+    if (it->second->add(message, hostTimeNs)) return true;
+    log("Warning: MIDI: too many timed messages wait for \"%@\"; one was not sent", destination->displayName());
+    return false;
+}
+
+void RtMidiBackend::flushMessagesAt(const MidiEndpoint& destination) {
+    if (api_ != Api::Jack) return MidiBackend::flushMessagesAt(destination);
+    std::lock_guard lock(clientsMutex_);
+    if (const auto it = timedOutputs_.find(destination.key()); it != timedOutputs_.end()) it->second->flush();
 }
 
 }  // namespace mixlo

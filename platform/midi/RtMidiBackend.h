@@ -12,6 +12,7 @@
 #include "platform/midi/AlsaMidiInput.h"
 #include "platform/midi/JackMidiInput.h"
 #include "platform/midi/JackServerWatch.h"
+#include "platform/midi/JackTimedOutput.h"
 #include "platform/midi/MidiBackend.h"
 
 class RtMidiIn;
@@ -68,6 +69,11 @@ protected:
     void closeInput(MidiInputPort& port) override;
     bool sendMessage(const MidiEndpoint& destination, std::span<const std::uint8_t> message) override;
     void closeOutput(const MidiEndpoint& destination) override;
+    // JACK: a JackTimedOutput per destination writes each message at its
+    // frame; ALSA: the base's timed queue.
+    bool sendMessageAt(const Ref<MidiEndpoint>& destination, std::span<const std::uint8_t> message,
+                       std::uint64_t hostTimeNs) override;
+    void flushMessagesAt(const MidiEndpoint& destination) override;
 
 private:
     explicit RtMidiBackend(Api api);
@@ -95,7 +101,8 @@ private:
     std::unique_ptr<AlsaSequencerInfo> alsa_;
     std::map<MidiInputPort*, std::unique_ptr<AlsaMidiInput>> alsaInputs_;
     std::map<MidiInputPort*, std::unique_ptr<JackMidiInput>> jackInputs_;
-    std::map<std::string, std::unique_ptr<RtMidiOut>> outputs_;  // by destination key
+    std::map<std::string, std::unique_ptr<RtMidiOut>> outputs_;             // by destination key
+    std::map<std::string, std::unique_ptr<JackTimedOutput>> timedOutputs_;  // by destination key
     std::mutex pollMutex_;
     std::condition_variable pollWake_;
     bool stopping_ = false;  // guarded by pollMutex_

@@ -68,6 +68,7 @@ std::vector<std::vector<std::uint8_t>> VirtualMidiBus::sentMessages(const MidiEn
 void VirtualMidiBus::clearSentMessages() {
     std::lock_guard lock(mutex_);
     sent_.clear();
+    timed_.clear();
 }
 
 bool VirtualMidiBus::openInput(MidiInputPort& port, Ref<Error>*) {
@@ -85,6 +86,25 @@ bool VirtualMidiBus::sendMessage(const MidiEndpoint& destination, std::span<cons
     std::lock_guard lock(mutex_);
     sent_[destination.key()].emplace_back(message.begin(), message.end());
     return true;
+}
+
+bool VirtualMidiBus::sendMessageAt(const Ref<MidiEndpoint>& destination, std::span<const std::uint8_t> message,
+                                   std::uint64_t hostTimeNs) {
+    std::lock_guard lock(mutex_);
+    timed_[destination->key()].push_back({{message.begin(), message.end()}, hostTimeNs});
+    return true;
+}
+
+void VirtualMidiBus::flushMessagesAt(const MidiEndpoint& destination) {
+    const std::uint64_t now = hostTimeNow();
+    std::lock_guard lock(mutex_);
+    std::erase_if(timed_[destination.key()], [now](const TimedMessage& m) { return m.hostTimeNs > now; });
+}
+
+std::vector<VirtualMidiBus::TimedMessage> VirtualMidiBus::timedMessages(const MidiEndpoint& destination) const {
+    std::lock_guard lock(mutex_);
+    const auto it = timed_.find(destination.key());
+    return it == timed_.end() ? std::vector<TimedMessage>{} : it->second;
 }
 
 }  // namespace mixlo

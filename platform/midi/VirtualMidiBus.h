@@ -39,7 +39,17 @@ public:
     bool flush(double timeoutSeconds = 5.0) { return receiveThread().flush(timeoutSeconds); }
     // The messages sent to a destination so far, one per event, in order.
     std::vector<std::vector<std::uint8_t>> sentMessages(const MidiEndpoint& destination) const;
+    // Forgets what was sent, timed messages too.
     void clearSentMessages();
+    // The timed messages sent to a destination and not flushed, with their
+    // host times, in the order they were sent. A flush drops those whose time
+    // is still ahead of the bus's clock: they had not left.
+    struct TimedMessage {
+        std::vector<std::uint8_t> bytes;
+        std::uint64_t hostTimeNs = 0;
+        bool operator==(const TimedMessage&) const = default;
+    };
+    std::vector<TimedMessage> timedMessages(const MidiEndpoint& destination) const;
     std::uint64_t hostTimeNow() const;
 
 protected:
@@ -47,6 +57,9 @@ protected:
     void closeInput(MidiInputPort& port) override;
     bool sendMessage(const MidiEndpoint& destination, std::span<const std::uint8_t> message) override;
     void closeOutput(const MidiEndpoint&) override {}
+    bool sendMessageAt(const Ref<MidiEndpoint>& destination, std::span<const std::uint8_t> message,
+                       std::uint64_t hostTimeNs) override;
+    void flushMessagesAt(const MidiEndpoint& destination) override;
 
 private:
     void publish();  // with mutex_ held
@@ -56,6 +69,7 @@ private:
     std::vector<MidiEndpoint::PortInfo> sourceInfos_, destinationInfos_;
     std::vector<MidiInputPort*> openPorts_;
     std::map<std::string, std::vector<std::vector<std::uint8_t>>> sent_;  // by destination key
+    std::map<std::string, std::vector<TimedMessage>> timed_;              // by destination key
 };
 
 }  // namespace mixlo

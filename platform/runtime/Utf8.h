@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace mixlo {
@@ -15,5 +17,9 @@ std::size_t utf8SequenceLength(std::string_view text);
 // Whether every byte of `text` belongs to a well-formed sequence. NUL is a
 // character here; callers that cannot store it refuse it themselves.
 bool isValidUtf8(std::string_view text);
+
+// Appends one code point as UTF-8; NUL, a surrogate or a value past U+10FFFF
+// goes in as U+FFFD, so the text stays well-formed.
+void appendUtf8(std::string& out, std::uint32_t codePoint);
 
 }  // namespace mixlo

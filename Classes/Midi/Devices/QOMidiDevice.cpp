@@ -6,6 +6,7 @@
 
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/Midi/Devices/MidiEndpointProperties.h"
+#include "Classes/Midi/Devices/QOMidiSysexSendRequest.h"
 #include "Classes/Model/Turntable.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/NotificationCenter.h"
@@ -18,7 +19,7 @@ namespace mixlo {
 namespace {
 
 // The keys whose change `reloadConfiguration` announces, in announcement order.
-constexpr const char* kServingKeys[] = {"packetProcessor", "packetSender", "menuController"};
+constexpr const char* kServingKeys[] = {"hidDefinition", "packetProcessor", "packetSender", "menuController"};
 
 Array arrayAt(const Dictionary& d, std::string_view key) {
     const Value v = d.get(key);
@@ -61,6 +62,8 @@ MIXLO_DEFINE_CLASS(QOMidiDevice, MidiHandlerDevice) {
     builder.property("packetProcessor", [](D& d) { return Value(d.processor()); });
     builder.property("packetSender", [](D& d) { return Value(d.sender()); });
     builder.property("menuController", [](D& d) { return Value(d.menuController()); });
+    builder.property("hidDefinition", [](D& d) { return Value(d.hidDefinition()); });
+    builder.property("hidActive", &D::hidActive);
     builder.property("hasOutput", &D::hasOutput);
     builder.property("isActive", &D::isActive).dependsOn({"enabled", "packetProcessor.controlMappings"});
     builder.property("isEdited", &D::isEdited).dependsOn({"packetProcessor.isEdited"});
@@ -97,7 +100,10 @@ QOMidiDevice::QOMidiDevice(Ref<MidiEndpoint> source, Ref<MidiEndpoint> destinati
         destinationAdapter_ = std::make_unique<MidiEndpointDestination>(*backend, destination_);
 }
 
-QOMidiDevice::~QOMidiDevice() { tearDownHandlers(); }
+QOMidiDevice::~QOMidiDevice() {
+    hidActive_ = false;  // nobody is told while the device goes
+    tearDownHandlers();
+}
 
 std::string QOMidiDevice::displayName() const {
     std::string name = MidiHandlerDevice::displayName();
@@ -140,6 +146,15 @@ void QOMidiDevice::reloadConfiguration() {
         QOMidiConfiguration& c = *configuration_;
         setUserInfo(c.userInfo());
         const Dictionary& file = c.midiConfig();
+        // The definition first: the mappings find their HID elements in its reports.
+        if (const ClassInfo* hidClass = c.hidDefinitionClass()) {
+            const Ref<Object> made = hidClass->create();
+            hidDefinition_ = Ref<QOMidiHIDDefinition>(dynamic_cast<QOMidiHIDDefinition*>(made.get()));
+            if (hidDefinition_) {
+                hidDefinition_->initForDevice(this);
+                hidDefinition_->load();
+            }
+        }
         // The sender first: it may select the first deck, which the processor then finds.
         sender_ = instanceOf<QOMidiPacketSender>(c.senderClass());
         sender_->initWithPropertyList(arrayAt(file, "outputs"), this);
@@ -150,6 +165,7 @@ void QOMidiDevice::reloadConfiguration() {
         processor_->start();
         sender_->start();
         menuController_ = c.newMenuController();
+        openHID();
         if (!hadProcessor) announceLogo();
     }
     for (auto key = std::rbegin(kServingKeys); key != std::rend(kServingKeys); ++key) didChangeValueForKey(*key);
@@ -170,19 +186,25 @@ void QOMidiDevice::announceLogo() {
 }
 
 void QOMidiDevice::destroy() {
-    if (!processor_ && !sender_ && !menuController_) return;
+    if (!processor_ && !sender_ && !menuController_ && !hidDefinition_) return;
     for (const char* key : kServingKeys) willChangeValueForKey(key);
     tearDownHandlers();
     for (auto key = std::rbegin(kServingKeys); key != std::rend(kServingKeys); ++key) didChangeValueForKey(*key);
 }
 
 void QOMidiDevice::tearDownHandlers() {
+    closeHID();
     if (processor_) processor_->destroy();
     if (sender_) sender_->destroy();
     setPacketHandlers(nullptr, nullptr);
     processor_ = nullptr;
     sender_ = nullptr;
     menuController_ = nullptr;
+    hidDefinition_ = nullptr;
+}
+
+bool QOMidiDevice::sendSysexRequest(QOMidiSysexSendRequest& request) {
+    return request.sendToDestinationEndpoint(destination_);
 }
 
 // Derived state.

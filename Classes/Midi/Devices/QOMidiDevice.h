@@ -2,19 +2,23 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "Classes/Midi/Devices/MidiEndpointDestination.h"
 #include "Classes/Midi/Devices/MidiEndpointSource.h"
+#include "Classes/Midi/Devices/QOMidiHIDDefinition.h"
 #include "Classes/Midi/Mappings/QOMidiConfiguration.h"
 #include "Classes/Midi/Mappings/QOMidiMenuController.h"
 #include "Classes/Midi/Processing/MidiHandlerDevice.h"
 #include "Classes/Midi/Processing/QOMidiPacketProcessor.h"
 #include "Classes/Midi/Processing/QOMidiPacketSender.h"
+#include "platform/midi/HidTransport.h"
 #include "platform/midi/MidiBackend.h"
 
 namespace mixlo {
@@ -27,6 +31,11 @@ inline constexpr const char* kQOMIDIDeviceConfigurationChanged = "QOMIDIDeviceCo
 // it (input processor, output sender, menu controller); and the memory kept
 // for its source endpoint across runs: the file the user chose (or
 // "ignored"), the newest built-in file offered, MIDI clock.
+//
+// A file whose custom class has a HID definition makes the device open the
+// HID device of its USB id (HidTransport::shared()): its input reports become
+// events for the processor, and HID outputs set report elements whose changed
+// reports are written once per main-loop turn.
 //
 // `destroy` tears the processor and the sender down; the destructor runs it,
 // so a device that goes never leaves them alive. Main thread only.
@@ -66,6 +75,10 @@ public:
     QOMidiPacketProcessor* processor() const { return processor_.get(); }
     QOMidiPacketSender* sender() const { return sender_.get(); }
     QOMidiMenuController* menuController() const { return menuController_.get(); }
+    QOMidiHIDDefinition* hidDefinition() const { return hidDefinition_.get(); }
+    // A HID connection is open.
+    bool hidActive() const { return hidActive_; }
+    void setHidActive(bool active) { setIfChanged(hidActive_, active, "hidActive"); }
 
     bool isActive() const;
     bool isEdited() const;
@@ -95,16 +108,29 @@ public:
     void midiLearnSave();
     void midiLearnRevert();
 
-    // There is no HID transport: nothing is read.
-    std::int64_t readHIDData(std::span<std::uint8_t>) const { return -1; }
+    // The last input report received, copied into `buffer` as far as it
+    // fits: the bytes copied, or -1 without a HID connection.
+    std::int64_t readHIDData(std::span<std::uint8_t> buffer) const;
+    // Writes one output report (byte 0 its id) to the HID connection, if any.
+    void writeHIDData(std::span<const std::uint8_t> report);
+    Ref<QOMidiHIDElement> hidElementForKey(const std::string& key, bool output) const override;
+    void sendHIDValue(QOMidiHIDElement& element, double midiValue) override;
+    // Hands the request to the destination endpoint (a device without one refuses it).
+    bool sendSysexRequest(QOMidiSysexSendRequest& request) override;
 
-    // Destroys and releases processor, sender and menu controller. Idempotent.
+    // Closes the HID connection; destroys and releases processor, sender,
+    // menu controller and HID definition. Idempotent.
     void destroy();
 
 private:
     void tearDownHandlers();
     bool saveConfiguration(QOMidiConfiguration& configuration);
     void announceLogo();
+    void openHID();
+    void closeHID();
+    void hidReportReceived(const std::vector<std::uint8_t>& report);
+    void hidConnectionEnded(const Ref<Error>& error);
+    void writeChangedHIDReports();
 
     Ref<MidiEndpoint> source_, destination_;
     std::unique_ptr<MidiEndpointSource> sourceAdapter_;
@@ -115,6 +141,16 @@ private:
     Ref<QOMidiPacketProcessor> processor_;
     Ref<QOMidiPacketSender> sender_;
     Ref<QOMidiMenuController> menuController_;
+    Ref<QOMidiHIDDefinition> hidDefinition_;
+    std::unique_ptr<HidConnection> hidConnection_;
+    bool hidActive_ = false;
+    std::vector<std::uint8_t> lastHidReport_;
+    std::optional<std::uint64_t> firstHidReportNs_;
+    // Output reports touched since the last write, and what each last wrote.
+    std::set<const QOMidiHIDReportDescriptor*> changedHidReports_;
+    std::map<const QOMidiHIDReportDescriptor*, std::vector<std::uint8_t>> writtenHidReports_;
+    bool hidWriteQueued_ = false;
+    std::set<std::string> hidOpenWarnings_;
 };
 
 }  // namespace mixlo

@@ -23,6 +23,8 @@ public:
     using Elements = std::vector<Ref<QOMidiHIDElement>>;
 
     explicit QOMidiHIDDefinition(QOMidiDevice* device = nullptr) : device_(device) {}
+    // For a definition made by class name: the device it serves.
+    void initForDevice(QOMidiDevice* device) { device_ = device; }
 
     // Declares the reports; called by the device right after making the definition.
     virtual void load() {}

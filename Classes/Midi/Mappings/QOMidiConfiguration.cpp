@@ -386,6 +386,7 @@ const ClassInfo* QOMidiConfiguration::customClass(std::string_view suffix, std::
     if (named && base && named->isSubclassOf(*base)) return named;
     const bool anyNamed = registry.classNamed(customClassName_ + "Processor") ||
                           registry.classNamed(customClassName_ + "Sender") ||
+                          registry.classNamed(customClassName_ + "HIDDefinition") ||
                           registry.classNamed(customClassName_ + "MenuController");
     if ((named || !anyNamed) && !classWarningLogged_) {
         classWarningLogged_ = true;
@@ -402,6 +403,15 @@ const ClassInfo* QOMidiConfiguration::customClass(std::string_view suffix, std::
 const ClassInfo* QOMidiConfiguration::processorClass() { return customClass("Processor", "QOMidiPacketProcessor"); }
 
 const ClassInfo* QOMidiConfiguration::senderClass() { return customClass("Sender", "QOMidiPacketSender"); }
+
+const ClassInfo* QOMidiConfiguration::hidDefinitionClass() const {
+    if (customClassName_.empty()) return nullptr;
+    const ClassRegistry& registry = ClassRegistry::shared();
+    // The base declares no reports: only a model's own definition counts.
+    const ClassInfo* base = registry.classNamed("QOMidiHIDDefinition");
+    const ClassInfo* named = registry.classNamed(customClassName_ + "HIDDefinition");
+    return named && base && named != base && named->isSubclassOf(*base) ? named : nullptr;
+}
 
 Ref<QOMidiMenuController> QOMidiConfiguration::newMenuController() {
     if (customClassName_.empty()) return nullptr;

@@ -90,9 +90,11 @@ public:
     // The classes the file's "customClassName" selects: "<name>Processor"
     // and "<name>Sender" when registered subclasses of the bases, else the
     // bases; "<name>MenuController" when a registered QOMidiMenuController,
-    // else none. A name that selects nothing is warned about once.
+    // else none; "<name>HIDDefinition" when a registered subclass of
+    // QOMidiHIDDefinition, else none. A name that selects nothing is warned about once.
     const ClassInfo* processorClass();
     const ClassInfo* senderClass();
+    const ClassInfo* hidDefinitionClass() const;
     Ref<QOMidiMenuController> newMenuController();
 
     // Writes the file with the given lists; NO for built-in and refused files

@@ -281,19 +281,30 @@ void QOMidiMapping::setPropertyList(const Dictionary& plist, std::string_view de
                                                                  "midiData"};
     std::vector<std::pair<std::string_view, const Value*>> ordered;
     ordered.reserve(plist.size());
+    // The element, like the address, decides the intrinsic control type: it goes first.
+    Ref<QOMidiHIDElement> element;
+    if (const Value* key = plist.find("hidElementKey")) {
+        if (key->kind() == Value::Kind::String)
+            element = warnings.hidElementForKey(key->stringValue(), readsOutputElements());
+        ordered.emplace_back("hidElementKey", key);
+    }
     for (const auto key : addressKeys) {
         if (const Value* v = plist.find(key)) ordered.emplace_back(key, v);
     }
     for (const auto& [key, value] : plist) {
-        if (std::find(addressKeys.begin(), addressKeys.end(), key) == addressKeys.end())
+        if (key != "hidElementKey" && std::find(addressKeys.begin(), addressKeys.end(), key) == addressKeys.end())
             ordered.emplace_back(key, &value);
     }
     for (const auto& [key, valuePointer] : ordered) {
         const Value& value = *valuePointer;
         if (key == "hidElementKey") {
-            // No HID definition can resolve elements yet: the key is kept and written back.
-            log("Warning: unknown HID element '%@' for %@", value, std::string(deviceName));
-            m_undefinedProperties.set(key, value);
+            if (element) {
+                setHidElement(element);
+            } else {
+                // Kept and written back, so a file for another definition survives a save.
+                log("Warning: unknown HID element '%@' for %@", value, std::string(deviceName));
+                m_undefinedProperties.set(key, value);
+            }
             continue;
         }
         const auto kind = fileKindForKey(key);

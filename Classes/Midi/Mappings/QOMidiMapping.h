@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,13 +17,25 @@
 
 namespace mixlo {
 
-// The warnings of reading one mapping file, so that each is logged once per file.
+// Reading one mapping file for a device: the warnings, so that each is
+// logged once per file, and the device's HID elements that entries name by
+// "hidElementKey" (among its input reports, or its output reports for outputs).
 class QOMidiMappingReadLog {
 public:
+    using HidElementLookup = std::function<Ref<QOMidiHIDElement>(const std::string& key, bool output)>;
+
+    QOMidiMappingReadLog() = default;
+    explicit QOMidiMappingReadLog(HidElementLookup hidElements) : hidElements_(std::move(hidElements)) {}
+
     void warnOnce(const std::string& line);
+    // None without a lookup or when no report has the key.
+    Ref<QOMidiHIDElement> hidElementForKey(const std::string& key, bool output) const {
+        return hidElements_ ? hidElements_(key, output) : nullptr;
+    }
 
 private:
     std::set<std::string> logged_;
+    HidElementLookup hidElements_;
 };
 
 // The common record of every entry of a mapping file: one control of a
@@ -97,6 +110,8 @@ protected:
     // the wrong type takes the default and is kept with the undefined keys,
     // with one warning per file. `deviceName` names the device in warnings.
     void setPropertyList(const Dictionary& plist, std::string_view deviceName, QOMidiMappingReadLog* readLog);
+    // An entry names its HID element among the output reports (else the input reports).
+    virtual bool readsOutputElements() const { return false; }
     // The kind of value a key of the file takes; nullopt for keys no property takes.
     virtual std::optional<MidiFileKind> fileKindForKey(std::string_view key) const;
     // The range a file's integer key must lie in; a value outside is kept for

@@ -74,6 +74,7 @@ public:
     static std::int32_t validatedMidiValue(const Value& value, std::string_view key);
 
 protected:
+    bool readsOutputElements() const override { return true; }
     std::optional<MidiFileKind> fileKindForKey(std::string_view key) const override;
     std::optional<std::pair<std::int32_t, std::int32_t>> fileRangeForKey(std::string_view key) const override;
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <string>
 
+#include "Classes/Midi/Mappings/QOMidiHIDElement.h"
 #include "Classes/Model/Turntable.h"
 #include "platform/runtime/ClassInfo.h"
 
@@ -14,6 +15,7 @@ class MidiPacketSource;
 class QOMidiControlMapping;
 class QOMidiPacketProcessor;
 class QOMidiPacketSender;
+class QOMidiSysexSendRequest;
 
 // Told which mapping the user touched while the device learns.
 class QOMidiDeviceDelegate {
@@ -25,8 +27,9 @@ public:
 // What a device's processor and sender need of the device they serve: its
 // endpoints, whether it is enabled (read on the receive thread), whether it
 // learns, its selected deck (observable as "midiLearn" and
-// "turntableSelected"), its mapping file's user information and its pair of
-// handlers (not retained: the device owns them). Main thread, but `isEnabled`.
+// "turntableSelected"), its mapping file's user information, its HID
+// elements and its pair of handlers (not retained: the device owns them).
+// Main thread, but `isEnabled`.
 class MidiHandlerDevice : public Object {
     MIXLO_OBJECT(MidiHandlerDevice)
 public:
@@ -50,6 +53,15 @@ public:
     // Null for a controller without that direction.
     virtual MidiPacketSource* sourceEndpoint() const { return nullptr; }
     virtual MidiPacketDestination* destinationEndpoint() const { return nullptr; }
+    // A HID controller's element of a key, among its input or its output
+    // reports; none for a MIDI controller.
+    virtual Ref<QOMidiHIDElement> hidElementForKey(const std::string&, bool /*output*/) const { return nullptr; }
+    // Sets a HID output element to a value on the MIDI scale; the device
+    // writes the changed reports. Nothing for a MIDI controller.
+    virtual void sendHIDValue(QOMidiHIDElement&, double /*midiValue*/) {}
+    // Starts a long SysEx transfer to the device's destination; YES when it
+    // started. The request lives with the devices, a floor above.
+    virtual bool sendSysexRequest(QOMidiSysexSendRequest&) { return false; }
 
     QOMidiPacketProcessor* packetProcessor() const { return processor_; }
     QOMidiPacketSender* packetSender() const { return sender_; }

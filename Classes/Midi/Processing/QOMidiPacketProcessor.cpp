@@ -419,7 +419,9 @@ void QOMidiPacketProcessor::processMidiModelValue(const Value& value, QOMidiCont
 
 void QOMidiPacketProcessor::setPropertyList(const Array& controls) {
     std::vector<Ref<QOMidiControlMapping>> mappings;
-    QOMidiMappingReadLog readLog;
+    QOMidiMappingReadLog readLog([device = device()](const std::string& key, bool output) {
+        return device ? device->hidElementForKey(key, output) : nullptr;
+    });
     const std::string name = device() ? device()->displayName() : std::string();
     for (const Value& entry : controls) {
         if (entry.kind() != Value::Kind::Dictionary) continue;

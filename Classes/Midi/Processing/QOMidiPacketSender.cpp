@@ -98,7 +98,9 @@ void QOMidiPacketSender::destroy() {
 
 void QOMidiPacketSender::setPropertyList(const Array& outputs) {
     m_outputMappings.clear();
-    QOMidiMappingReadLog readLog;
+    QOMidiMappingReadLog readLog([device = device()](const std::string& key, bool output) {
+        return device ? device->hidElementForKey(key, output) : nullptr;
+    });
     const std::string name = device() ? device()->displayName() : std::string();
     for (const Value& entry : outputs) {
         if (entry.kind() != Value::Kind::Dictionary) continue;
@@ -312,6 +314,10 @@ void QOMidiPacketSender::sendMidiValueConsideringBlinking(float midiValue, QOMid
 
 void QOMidiPacketSender::sendMidiValue(float midiValue, QOMidiOutputMapping& mapping) {
     if (!isEnabled() || mapping.hasInvalidMidiAddress()) return;
+    if (const Ref<QOMidiHIDElement> element = mapping.hidElement()) {
+        device()->sendHIDValue(*element, midiValue);
+        return;
+    }
     const std::int32_t channel = mapping.midiChannel();
     const std::int32_t type = mapping.midiMessageType();
     const std::int32_t data = mapping.midiData();

@@ -16,6 +16,7 @@ namespace mixlo {
 
 class QOMidiOutputMapping;
 class QOMidiPacketProcessor;
+class QOMidiSysexSendRequest;
 
 // A device's output side: observes the DJ-model key path of every output
 // mapping and sends its value to the controller (LEDs, meters, rings), makes
@@ -66,6 +67,11 @@ public:
     void sendMidiNote(std::int32_t note, bool on);
     void sendMidiPacket(const std::uint8_t* bytes, std::size_t length);
     void sendSysex(const std::uint8_t* bytes, std::size_t length) { sendMidiPacket(bytes, length); }
+    // A transfer longer than a packet, paced at the wire rate, even while the
+    // device is disabled; YES when it started.
+    bool sendSysexAsynchronously(QOMidiSysexSendRequest& request) {
+        return device() && device()->sendSysexRequest(request);
+    }
 
     // LED effects.
     void sendBlinkingOn(bool on, QOMidiOutputMapping& mapping);

@@ -142,5 +142,35 @@ TEST(VirtualMidiBus, SysexFragmentsGoOutAsTheyStandAndOnlySysexBytesAreTaken) {
     EXPECT_FALSE(bus.sendSysexFragment(destination, taken[0])) << "offline";
 }
 
+// Timed messages keep their host times; one already due leaves at once and
+// is counted late; a flush drops only what had not left; only whole short
+// messages are taken.
+TEST(VirtualMidiBus, TimedMessagesKeepTheirTimesAndAFlushDropsWhatHadNotLeft) {
+    auto clock = std::make_shared<ManualClock>(10.0);
+    VirtualMidiBus bus(clock);
+    auto destination = bus.addDestination({"ctl-in", "in", "ctl", 0, "ctl"});
+    const std::uint64_t now = 10'000'000'000;
+    ASSERT_EQ(bus.hostTime(), now);
+    EXPECT_TRUE(bus.sendAt(destination, Bytes{0xFA}, now + 100));
+    EXPECT_TRUE(bus.sendAt(destination, Bytes{0xF8}, now + 100));
+    EXPECT_TRUE(bus.sendAt(destination, Bytes{0x90, 0x3C, 0x7F}, now + 2'000'000));
+    EXPECT_TRUE(bus.sendAt(destination, Bytes{0xF8}, now));
+    using Timed = VirtualMidiBus::TimedMessage;
+    EXPECT_EQ(bus.timedMessages(*destination),
+              (std::vector<Timed>{{{0xFA}, now + 100}, {{0xF8}, now + 100}, {{0x90, 0x3C, 0x7F}, now + 2'000'000}}));
+    EXPECT_EQ(bus.sentMessages(*destination), std::vector<Bytes>{{0xF8}});
+    EXPECT_EQ(bus.lateMessages(), 1u);
+
+    clock->advance(0.001);
+    bus.flushTimed(*destination);
+    EXPECT_EQ(bus.timedMessages(*destination), (std::vector<Timed>{{{0xFA}, now + 100}, {{0xF8}, now + 100}}));
+
+    test::LogCapture log;
+    const Bytes refused[] = {{}, {0x3C}, {0x90, 0x3C}, {0xF8, 0x01}, {0xF0, 0x7D, 0xF7}, {0xC0, 0x80}};
+    for (const Bytes& message : refused) EXPECT_FALSE(bus.sendAt(destination, message, now + 10'000'000));
+    EXPECT_EQ(log.lines.size(), std::size(refused));
+    EXPECT_EQ(bus.timedMessages(*destination).size(), 2u);
+}
+
 }  // namespace
 }  // namespace mixlo

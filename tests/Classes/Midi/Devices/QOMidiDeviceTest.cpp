@@ -119,15 +119,16 @@ TEST_F(QOMidiDeviceTest, AnEqualConfigurationChangesNothingAndAnotherIsAnnounced
                                                                     [&](const Notification&) { ++announced; });
     std::vector<std::string> changes;
     std::vector<Ref<Observation>> observations;
-    for (const char* key : {"packetProcessor", "packetSender", "menuController"})
+    for (const char* key : {"hidDefinition", "packetProcessor", "packetSender", "menuController"})
         observations.push_back(device->observe(key, ObservingPrior, [&changes, key](const Change& c) {
             changes.push_back(std::string(c.isPrior ? "will " : "did ") + key);
         }));
 
     device->setConfiguration(builtIn("Pad"));
     EXPECT_EQ(announced, 1);
-    EXPECT_EQ(changes, (std::vector<std::string>{"will packetProcessor", "will packetSender", "will menuController",
-                                                 "did menuController", "did packetSender", "did packetProcessor"}));
+    EXPECT_EQ(changes, (std::vector<std::string>{"will hidDefinition", "will packetProcessor", "will packetSender",
+                                                 "will menuController", "did menuController", "did packetSender",
+                                                 "did packetProcessor", "did hidDefinition"}));
     Ref<QOMidiPacketProcessor> processor(device->processor());
     Ref<QOMidiPacketSender> sender(device->sender());
 

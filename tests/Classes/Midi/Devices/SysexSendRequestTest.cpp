@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Classes/Keys/MidiNotifications.h"
+#include "Classes/Midi/Devices/QOMidiDevice.h"
 #include "Classes/Midi/Devices/QOMidiSysexSendRequest.h"
 #include "platform/midi/VirtualMidiBus.h"
 #include "platform/runtime/NotificationCenter.h"
@@ -190,6 +191,34 @@ TEST_F(SysexSendRequestTest, OnlyCompleteSysexOfAtMostOneMebibyteIsTaken) {
     for (const std::string& line : log.lines) EXPECT_EQ(line.rfind("Error: ", 0), 0u) << line;
     for (const Bytes& data : {Bytes{0xF0, 0xF7}, messages({3, 5}), mebibyte})
         EXPECT_TRUE(QOMidiSysexSendRequest::requestWithData(data)) << data.size();
+}
+
+// A controller's sender starts the transfer on its device's destination,
+// even while the device is disabled; a device that only listens refuses it.
+TEST_F(SysexSendRequestTest, ASenderStartsItOnItsDevicesDestination) {
+    auto source = bus->addSource({"boot-out", "Boot Out", "boot", 0, "boot"});
+    auto file = QOMidiConfiguration::initWithDevice("Boot Out", 0);
+    const Bytes data = messages({300});
+
+    auto device = make<QOMidiDevice>(source, destination);
+    device->setConfiguration(file);
+    device->setEnabled(false);
+    auto request = QOMidiSysexSendRequest::requestWithData(data);
+    EXPECT_TRUE(device->sender()->sendSysexAsynchronously(*request));
+    advance(1.0);
+    EXPECT_TRUE(request->isFinished());
+    Bytes received;
+    for (const Bytes& chunk : chunks()) received.insert(received.end(), chunk.begin(), chunk.end());
+    EXPECT_EQ(received, data);
+
+    auto listener = make<QOMidiDevice>(source, nullptr);
+    listener->setConfiguration(file);
+    test::LogCapture log;
+    EXPECT_FALSE(listener->sender()->sendSysexAsynchronously(*QOMidiSysexSendRequest::requestWithData(data)));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Error: Failed to send SysEx message: 1"}));
+    device = nullptr;
+    listener = nullptr;
+    RunLoop::main().runOnce();
 }
 
 }  // namespace

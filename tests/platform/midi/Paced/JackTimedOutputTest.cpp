@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/midi/RtMidiBackend.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/RunLoop.h"
+#include "tests/support/JackMidiController.h"
+#include "tests/support/JackTestServer.h"
+
+namespace mixlo {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Timed messages leave on their own frames, not at a cycle's start: ticks
+// 20.833 ms apart land that many frames apart, within 2; a message flushed
+// before its time never arrives. A loaded machine makes JACK miss cycles,
+// whose events are lost or late: the run is tried up to three times and
+// judged on the first that arrives whole, or on the last.
+TEST(JackTimedOutput, TicksLandOnTheirFramesAndAFlushedMessageNever) {
+    test::JackTestServer server{"mixlo-timed-" + std::to_string(::getpid()), {.period = 128}};
+    ASSERT_TRUE(server.start()) << "jackd did not start";
+    Ref<Error> error;
+    auto backend = RtMidiBackend::open(RtMidiBackend::Api::Jack, &error);
+    ASSERT_TRUE(backend) << error->localizedDescription();
+    test::JackMidiController controller("clk");
+    // The controller's events come on its own thread: the loop looks every 10 ms.
+    const auto look = Timer::scheduledTimer(0.01, true, [](Timer&) {});
+    Ref<MidiEndpoint> destination;
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&] {
+            for (const auto& d : backend->destinations())
+                if (d->key() == "clk:in") destination = d;
+            return destination != nullptr;
+        },
+        1.0));
+
+    constexpr std::uint64_t kPeriod = 20'833'333;
+    constexpr std::size_t kTicks = 48;
+    const double frames = static_cast<double>(kPeriod) * kSessionSampleRate / 1e9;
+    std::vector<test::JackMidiController::Received> ticks;
+    const auto spacedRight = [&] {
+        for (std::size_t k = 1; k < ticks.size(); ++k)
+            if (std::abs(static_cast<double>(ticks[k].frameTime - ticks[k - 1].frameTime) - frames) > 2.0) return false;
+        return ticks.size() == kTicks;
+    };
+    for (int attempt = 0; attempt < 3 && !spacedRight(); ++attempt) {
+        const std::size_t before = controller.received().size();
+        const std::uint64_t base = hostTimeNanoseconds() + 200'000'000;
+        for (std::size_t k = 0; k < kTicks; ++k)
+            ASSERT_TRUE(backend->sendAt(destination, Bytes{0xF8}, base + k * kPeriod));
+        RunLoop::main().runUntil([&] { return controller.received().size() >= before + kTicks; },
+                                 static_cast<double>(kTicks * kPeriod) / 1e9 + 2.0);
+        const auto all = controller.received();
+        ticks.assign(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    }
+    ASSERT_EQ(ticks.size(), kTicks);
+    for (std::size_t k = 1; k < kTicks; ++k) {
+        EXPECT_EQ(ticks[k].bytes, Bytes{0xF8});
+        EXPECT_NEAR(static_cast<double>(ticks[k].frameTime - ticks[k - 1].frameTime), frames, 2.0) << k;
+    }
+
+    const std::size_t arrived = controller.received().size();
+    ASSERT_TRUE(backend->sendAt(destination, Bytes{0xFC}, hostTimeNanoseconds() + 300'000'000));
+    backend->flushTimed(*destination);
+    RunLoop::main().runUntil([] { return false; }, 0.6);
+    EXPECT_EQ(controller.received().size(), arrived);
+}
+
+}  // namespace
+}  // namespace mixlo
