@@ -169,6 +169,38 @@ TEST(Reverb, FullDampingShortensTheHighDecay) {
     EXPECT_LT(decaySeconds(highEnergy), 0.6 * decaySeconds(lowEnergy));
 }
 
+// Half damping leaves the lowest octaves almost undamped: in the 125 Hz
+// octave the decay lies between the shortest and the longest comb's
+// −3 M / (R · log10 g) for the room's feedback g.
+TEST(Reverb, LowOctaveDecayLiesBetweenTheCombsAtHalfDamping) {
+    struct Case {
+        float size;
+        double shortest, longest, render;
+    };
+    for (const Case& c : {Case{0.5f, 1.00, 1.45, 4.0}, Case{1.0f, 8.65, 12.5, 16.0}}) {
+        Room room(c.size, 0.5f, 1.0f);
+        auto frames = static_cast<std::size_t>(c.render * kRate);
+        std::vector<float> l = noise(frames, 7), r = noise(frames, 8);
+        std::size_t burst = 4410;
+        std::fill(l.begin() + static_cast<long>(burst), l.end(), 0.0f);
+        std::fill(r.begin() + static_cast<long>(burst), r.end(), 0.0f);
+        room.run(l, r);
+        const double low = 125.0 / std::sqrt(2.0), high = 125.0 * std::sqrt(2.0);
+        Biquad band[2][4] = {{{true, low, 0.5412}, {true, low, 1.3066}, {false, high, 0.5412}, {false, high, 1.3066}},
+                             {{true, low, 0.5412}, {true, low, 1.3066}, {false, high, 0.5412}, {false, high, 1.3066}}};
+        std::vector<double> energy;
+        for (std::size_t i = 0; i < frames; ++i) {
+            double y[2] = {l[i], r[i]};
+            for (int ch = 0; ch < 2; ++ch)
+                for (Biquad& b : band[ch]) y[ch] = b.run(y[ch]);
+            if (i >= burst) energy.push_back(y[0] * y[0] + y[1] * y[1]);
+        }
+        const double t = decaySeconds(energy);
+        EXPECT_GE(t, c.shortest) << "size " << c.size;
+        EXPECT_LE(t, c.longest) << "size " << c.size;
+    }
+}
+
 double rms(const float* v, std::size_t n) {
     double sum = 0;
     for (std::size_t i = 0; i < n; ++i) sum += double(v[i]) * v[i];
@@ -176,11 +208,11 @@ double rms(const float* v, std::size_t n) {
 }
 
 TEST(Reverb, FreezeHoldsTheTailAndShutsTheInput) {
-    auto run = [](bool toneDuringFreeze) {
+    auto run = [](bool toneDuringFreeze, float freeze = 1.0f) {
         Room room(0.5f, 0.5f, 1.0f);
         std::vector<float> l = noise(22050, 5), r = noise(22050, 6);
         room.run(l, r);
-        room.reverb.setParameter(3, 1.0f);
+        room.reverb.setParameter(3, freeze);
         auto frames = static_cast<std::size_t>(5.5 * kRate);
         std::vector<float> fl(frames, 0.0f), fr(frames, 0.0f);
         if (toneDuringFreeze)
@@ -197,6 +229,12 @@ TEST(Reverb, FreezeHoldsTheTailAndShutsTheInput) {
         EXPECT_NEAR(20 * std::log10(rms(frozen.data() + at, window) / first), 0.0, 0.1) << at;
     std::vector<float> withTone = run(true);
     EXPECT_EQ(std::memcmp(frozen.data(), withTone.data(), frozen.size() * sizeof(float)), 0);
+
+    // Exactly half-way is not frozen yet: the tail dies away and a tone gets in.
+    std::vector<float> half = run(false, 0.5f);
+    EXPECT_LT(rms(half.data() + half.size() - window, window), 1e-3 * rms(half.data(), window));
+    std::vector<float> halfWithTone = run(true, 0.5f);
+    EXPECT_GT(rms(halfWithTone.data() + halfWithTone.size() - window, window), 0.1);
 }
 
 }  // namespace
