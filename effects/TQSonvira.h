@@ -35,6 +35,8 @@ public:
     float synthesisTarget(int band) const { return synthesisTarget_[static_cast<std::size_t>(band)]; }
     // The analysis bands' frequency coefficients (the same on both channels).
     static const Bands& analysisCoefficients();
+    // The frequency of the note the arpeggio plays now (its first voice).
+    float arpFrequency() const { return arpFrequencies_[0]; }
 
 private:
     struct Follower {

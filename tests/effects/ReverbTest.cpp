@@ -115,6 +115,14 @@ std::vector<float> noise(std::size_t frames, unsigned seed) {
     return v;
 }
 
+// Noise for the first 100 ms, then silence, to ring a room out.
+constexpr std::size_t kBurst = 4410;
+std::vector<float> noiseBurst(std::size_t frames, unsigned seed) {
+    std::vector<float> v = noise(frames, seed);
+    std::fill(v.begin() + static_cast<long>(kBurst), v.end(), 0.0f);
+    return v;
+}
+
 TEST(Reverb, DecayFollowsTheCombFeedback) {
     // T60 = 3 L / (R · −log10 g) for the mean comb length L = 1378.
     struct Case {
@@ -125,13 +133,10 @@ TEST(Reverb, DecayFollowsTheCombFeedback) {
     for (const Case& c : {Case{0.0f, 0.61, 2.0}, Case{0.5f, 1.24, 3.5}, Case{1.0f, 10.7, 15.0}}) {
         Room room(c.size, 0.0f, 1.0f);
         auto frames = static_cast<std::size_t>(c.render * kRate);
-        std::vector<float> l = noise(frames, 1), r = noise(frames, 2);
-        std::size_t burst = 4410;
-        std::fill(l.begin() + static_cast<long>(burst), l.end(), 0.0f);
-        std::fill(r.begin() + static_cast<long>(burst), r.end(), 0.0f);
+        std::vector<float> l = noiseBurst(frames, 1), r = noiseBurst(frames, 2);
         room.run(l, r);
         std::vector<double> energy;
-        for (std::size_t i = burst; i < frames; ++i) energy.push_back(double(l[i]) * l[i] + double(r[i]) * r[i]);
+        for (std::size_t i = kBurst; i < frames; ++i) energy.push_back(double(l[i]) * l[i] + double(r[i]) * r[i]);
         EXPECT_NEAR(decaySeconds(energy) / c.seconds, 1.0, 0.15) << "size " << c.size;
     }
 }
@@ -155,18 +160,44 @@ struct Biquad {
 TEST(Reverb, FullDampingShortensTheHighDecay) {
     Room room(0.7f, 1.0f, 1.0f);
     auto frames = static_cast<std::size_t>(4.0 * kRate);
-    std::vector<float> l = noise(frames, 3), r = noise(frames, 4);
-    std::size_t burst = 4410;
-    std::fill(l.begin() + static_cast<long>(burst), l.end(), 0.0f);
-    std::fill(r.begin() + static_cast<long>(burst), r.end(), 0.0f);
+    std::vector<float> l = noiseBurst(frames, 3), r = noiseBurst(frames, 4);
     room.run(l, r);
     Biquad low1(false, 500, 0.5412), low2(false, 500, 1.3066), high1(true, 5000, 0.5412), high2(true, 5000, 1.3066);
     std::vector<double> lowEnergy, highEnergy;
     for (std::size_t i = 0; i < frames; ++i) {
         double lo = low2.run(low1.run(l[i])), hi = high2.run(high1.run(l[i]));
-        if (i >= burst) lowEnergy.push_back(lo * lo), highEnergy.push_back(hi * hi);
+        if (i >= kBurst) lowEnergy.push_back(lo * lo), highEnergy.push_back(hi * hi);
     }
     EXPECT_LT(decaySeconds(highEnergy), 0.6 * decaySeconds(lowEnergy));
+}
+
+// Half damping leaves the lowest octaves almost undamped: in the 125 Hz
+// octave the decay lies between the shortest and the longest comb's
+// −3 M / (R · log10 g) for the room's feedback g.
+TEST(Reverb, LowOctaveDecayLiesBetweenTheCombsAtHalfDamping) {
+    struct Case {
+        float size;
+        double shortest, longest, render;
+    };
+    for (const Case& c : {Case{0.5f, 1.00, 1.45, 4.0}, Case{1.0f, 8.65, 12.5, 16.0}}) {
+        Room room(c.size, 0.5f, 1.0f);
+        auto frames = static_cast<std::size_t>(c.render * kRate);
+        std::vector<float> l = noiseBurst(frames, 7), r = noiseBurst(frames, 8);
+        room.run(l, r);
+        const double low = 125.0 / std::sqrt(2.0), high = 125.0 * std::sqrt(2.0);
+        Biquad band[2][4] = {{{true, low, 0.5412}, {true, low, 1.3066}, {false, high, 0.5412}, {false, high, 1.3066}},
+                             {{true, low, 0.5412}, {true, low, 1.3066}, {false, high, 0.5412}, {false, high, 1.3066}}};
+        std::vector<double> energy;
+        for (std::size_t i = 0; i < frames; ++i) {
+            double y[2] = {l[i], r[i]};
+            for (int ch = 0; ch < 2; ++ch)
+                for (Biquad& b : band[ch]) y[ch] = b.run(y[ch]);
+            if (i >= kBurst) energy.push_back(y[0] * y[0] + y[1] * y[1]);
+        }
+        const double t = decaySeconds(energy);
+        EXPECT_GE(t, c.shortest) << "size " << c.size;
+        EXPECT_LE(t, c.longest) << "size " << c.size;
+    }
 }
 
 double rms(const float* v, std::size_t n) {
@@ -176,11 +207,11 @@ double rms(const float* v, std::size_t n) {
 }
 
 TEST(Reverb, FreezeHoldsTheTailAndShutsTheInput) {
-    auto run = [](bool toneDuringFreeze) {
+    auto run = [](bool toneDuringFreeze, float freeze = 1.0f) {
         Room room(0.5f, 0.5f, 1.0f);
         std::vector<float> l = noise(22050, 5), r = noise(22050, 6);
         room.run(l, r);
-        room.reverb.setParameter(3, 1.0f);
+        room.reverb.setParameter(3, freeze);
         auto frames = static_cast<std::size_t>(5.5 * kRate);
         std::vector<float> fl(frames, 0.0f), fr(frames, 0.0f);
         if (toneDuringFreeze)
@@ -197,6 +228,12 @@ TEST(Reverb, FreezeHoldsTheTailAndShutsTheInput) {
         EXPECT_NEAR(20 * std::log10(rms(frozen.data() + at, window) / first), 0.0, 0.1) << at;
     std::vector<float> withTone = run(true);
     EXPECT_EQ(std::memcmp(frozen.data(), withTone.data(), frozen.size() * sizeof(float)), 0);
+
+    // Exactly half-way is not frozen yet: the tail dies away and a tone gets in.
+    std::vector<float> half = run(false, 0.5f);
+    EXPECT_LT(rms(half.data() + half.size() - window, window), 1e-3 * rms(half.data(), window));
+    std::vector<float> halfWithTone = run(true, 0.5f);
+    EXPECT_GT(rms(halfWithTone.data() + halfWithTone.size() - window, window), 0.1);
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST(ShippedPresets, LoadIntoTheirOwnEffectOnlyAndRoundTripByteForByte) {
 TEST(ShippedPresets, SyncedLfosRunAtTheirPeriodInBeats) {
     for (const Shipped& row : kShipped) {
         if (row.lfoBeats == 0) continue;
-        for (double bpm : {120.0, 128.0}) {
+        for (double bpm : {90.0, 120.0, 128.0, 174.0}) {
             SCOPED_TRACE(testing::Message() << row.name << " at " << bpm);
             auto slot = TQMixloLib::create(engineIdForType(row.type), test::kRate, createEffect);
             ASSERT_EQ(slot->loadPreset(presetPath(row.name)), kPresetLoaded);
@@ -156,6 +156,93 @@ TEST(ShippedPresets, SyncedLfosRunAtTheirPeriodInBeats) {
             }
             EXPECT_NEAR(bestPeriod * 200.0 / beat, row.lfoBeats, 0.01 * row.lfoBeats);
         }
+    }
+}
+
+const Shipped& shipped(const std::string& name) {
+    return *std::find_if(std::begin(kShipped), std::end(kShipped), [&](const Shipped& r) { return r.name == name; });
+}
+
+// The notches of a phaser preset's slot after `frames` of rendering at a
+// knob: the effect is held where it stands (glides settled, the sweep no
+// longer fed) and an impulse through it shows its response, whose local
+// minima from 20 Hz to just below Nyquist are returned in Hz.
+std::vector<double> phaserNotches(const char* name, float knob, std::size_t frames) {
+    auto slot = switchedOn(shipped(name), 120.0);
+    slot->setKnob(knob);
+    std::vector<float> left(frames, 0.1f), right(frames, 0.1f);
+    for (std::size_t at = 0; at < frames; at += 128) {
+        int n = static_cast<int>(std::min<std::size_t>(128, frames - at));
+        slot->process(left.data() + at, right.data() + at, n,
+                      std::fmod(static_cast<double>(at) / test::kBeatAt120, 4.0));
+    }
+    TQEffect& fx = slot->engine().effect();
+    std::vector<float> l(200), r(200);
+    for (int period = 0; period < 5; ++period) {
+        fx.updateGlides();
+        fx.process(l.data(), r.data(), 200);
+    }
+    fx.updateGlides();
+    fx.initState();
+    const std::size_t n = 8192;
+    l.assign(n, 0.0f);
+    r.assign(n, 0.0f);
+    l[0] = 1.0f;
+    fx.process(l.data(), r.data(), static_cast<int>(n));
+    std::vector<double> hz, level;
+    for (double f = 20.0; f < 0.49 * test::kRate; f *= 1.01) {
+        std::complex<double> sum = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            sum += static_cast<double>(l[i]) * std::polar(1.0, -2 * M_PI * f * static_cast<double>(i) / test::kRate);
+        hz.push_back(f);
+        level.push_back(std::abs(sum));
+    }
+    std::vector<double> notches;
+    for (std::size_t i = 1; i + 1 < level.size(); ++i)
+        if (level[i] < level[i - 1] && level[i] <= level[i + 1]) notches.push_back(hz[i]);
+    return notches;
+}
+
+// Eight stages make four notches wherever the sweep stands; by hand, the
+// lowest notch of the four-stage phaser climbs all the way with the knob.
+TEST(ShippedPresets, PhaserNotchesFollowTheirStagesAndTheKnob) {
+    for (std::size_t frames : {test::kSecond / 4, 3 * test::kSecond / 5, 11 * test::kSecond / 10})
+        EXPECT_EQ(phaserNotches("Stage8", 0.5f, frames).size(), 4u) << frames;
+    double last = 0;
+    for (float knob : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) {
+        std::vector<double> notches = phaserNotches("powercontrolX1", knob, test::kSecond / 2);
+        ASSERT_FALSE(notches.empty()) << knob;
+        EXPECT_GT(notches[0], last * 1.05) << knob;
+        last = notches[0];
+    }
+}
+
+// Clicks into the frozen room, one render each, against the render without
+// one: a click in the first half of a bar rings on in the tail, one in the
+// second half changes nothing after itself.
+TEST(ShippedPresets, AutoFreezeTakesClicksInTheFirstHalfOfEachBarOnly) {
+    const auto frames = static_cast<std::size_t>(12 * test::kBeatAt120);
+    auto render = [&](std::size_t click) {
+        auto slot = switchedOn(shipped("AutoFreeze"), 120.0);
+        std::vector<float> left(frames, 0.0f), right(frames, 0.0f);
+        if (click < frames) left[click] = right[click] = 0.5f;
+        for (std::size_t at = 0; at < frames; at += 128)
+            slot->process(left.data() + at, right.data() + at,
+                          static_cast<int>(std::min<std::size_t>(128, frames - at)),
+                          std::fmod(static_cast<double>(at) / test::kBeatAt120, 4.0));
+        return left;
+    };
+    const std::vector<float> quiet = render(frames);
+    for (double beat : {0.3, 1.6, 2.4, 3.7, 4.5, 5.2, 6.6, 7.5}) {
+        SCOPED_TRACE(beat);
+        const auto click = static_cast<std::size_t>(beat * test::kBeatAt120);
+        const std::vector<float> out = render(click);
+        double after = 0;
+        for (std::size_t i = click + 1; i < frames; ++i) after = std::max<double>(after, std::fabs(out[i] - quiet[i]));
+        if (std::fmod(beat, 4.0) < 2.0)
+            EXPECT_GT(after, 1e-3);
+        else
+            EXPECT_EQ(after, 0.0);
     }
 }
 

@@ -135,6 +135,44 @@ TEST(Vocoder, UpArpeggioCyclesTheChordOneStepPerSixteenthAtEachTempo) {
     }
 }
 
+// The arpeggio's note changes at the start of the engine slice in which a
+// step ends, so each change falls within the 64 frames before the step's
+// boundary, whatever the host's blocks: read after every block, the note
+// changes in a block that ends after boundary − 64 and starts before it.
+TEST(Vocoder, ArpeggioNotesChangeWithinTheSliceBeforeEachStep) {
+    const std::array<double, 3> notes = {48, 52, 55};
+    for (double bpm : {120.0, 90.0, 174.0}) {
+        for (std::size_t block : {1, 64, 100}) {
+            SCOPED_TRACE(testing::Message() << bpm << " BPM, blocks of " << block);
+            const auto step = static_cast<std::size_t>(0.25 * (60.0 / bpm * kRate));
+            auto slot = vocoder({kSound, 0.0f, kThreeNotes, kSixteenth}, {{0, kSine}, {3, 0}});
+            auto& fx = static_cast<TQSonvira&>(slot->engine().effect());
+            slot->setBPM(bpm);
+            slot->setActive(true);
+            const std::vector<float> input = test::noise(10 * step + step / 2, 3, 0.5f);
+            std::vector<float> left(block), right(block);
+            float playing = 0;
+            std::size_t k = 0;
+            for (std::size_t at = 0; at < input.size(); at += block) {
+                const std::size_t n = std::min(block, input.size() - at);
+                std::copy_n(input.begin() + static_cast<long>(at), n, left.begin());
+                std::copy_n(input.begin() + static_cast<long>(at), n, right.begin());
+                slot->process(left.data(), right.data(), static_cast<int>(n), at / (60.0 / bpm * kRate));
+                if (fx.arpFrequency() == playing) continue;
+                playing = fx.arpFrequency();
+                const std::size_t boundary = k * step;
+                if (k > 0) {
+                    EXPECT_GT(at + n + 64, boundary) << "step " << k;
+                    EXPECT_LT(at, boundary) << "step " << k;
+                }
+                EXPECT_NEAR(cents(playing, noteFrequency(notes[k % 3])), 0.0, 3.0) << "step " << k;
+                ++k;
+            }
+            EXPECT_EQ(k, 11u);
+        }
+    }
+}
+
 // Which chord note sounds mid-step, for `steps` steps from the first, as an
 // index into `notes`.
 std::vector<std::size_t> noteWalk(const std::vector<float>& out, std::size_t step, std::size_t steps,

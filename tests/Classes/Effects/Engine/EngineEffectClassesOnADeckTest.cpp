@@ -11,7 +11,12 @@
 
 #include "Classes/Effects/EffectsClasses.h"
 #include "Classes/Effects/Engine/EffectsEngineClasses.h"
+#include "Classes/Effects/Engine/TQPresetClasses.h"
 #include "Classes/Model/Song.h"
+#include "effects/EffectFactory.h"
+#include "effects/PresetFile.h"
+#include "effects/TQMixloLib.h"
+#include "platform/runtime/StringTable.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RenderedEngine.h"
 #include "tests/support/Spectrum.h"
@@ -91,8 +96,11 @@ protected:
         // From the song's first sound on.
         std::size_t start = 0;
         while (start < out[0].size() && std::fabs(out[0][start]) < 1e-3f) ++start;
+        firstSound = start;
         return std::vector<float>(out[0].begin() + static_cast<long>(start), out[0].end());
     }
+    // The output frame of the song's first sound in the last `play`.
+    std::size_t firstSound = 0;
 };
 
 // Energy in each octave band 31.5 Hz … 16 kHz of samples[first, first + 32768).
@@ -148,6 +156,54 @@ TEST_F(EngineEffectClassesOnADeck, EachClassBuildsSoundsAndLetsGo) {
         // A second after the switch-off the deck plays untouched again.
         for (std::size_t i = 4 * second; i < std::min(wet.size(), dry.size()); ++i)
             ASSERT_NEAR(wet[i], drySample(i), 1e-6) << i;
+    }
+}
+
+// The start grid of a class's preset (its default preset without one), in
+// beats: 0 for at once.
+double startGridBeats(const char* type) {
+    const auto& classes = tqPresetClasses();
+    const auto row = std::find_if(classes.begin(), classes.end(),
+                                  [&](const TQPresetClass& c) { return c.classInfo().name() == type; });
+    EXPECT_NE(row, classes.end()) << type;
+    auto slot = TQMixloLib::create(engineIdForType(row->type), kSessionSampleRate, createEffect);
+    if (row->preset) {
+        EXPECT_EQ(slot->loadPreset(resourcesFolder() + "/Effect Presets/" + row->preset + ".tqx"), kPresetLoaded);
+    }
+    constexpr double kBeats[6] = {0, 0.25, 0.5, 1.0, 2.0, 4.0};
+    const int grid = slot->engine().startQuantise;
+    return grid >= 1 && grid <= 5 ? kBeats[grid] : 0.0;
+}
+
+// Switched on off the beat, each class first changes the deck's sound within
+// a 128-frame slice of its preset's next grid point on the song's beat grid,
+// or of the switch's own slice when it starts at once. The wet path of a
+// reverb comes out late by its first echo, so each class is also switched at
+// a second moment: its first change moves as its grid point does.
+TEST_F(EngineEffectClassesOnADeck, EachClassStartsOnItsGridPoint) {
+    const std::vector<float> dry = play(nullptr, 3.0);
+    auto firstChange = [&](const std::vector<float>& wet) {
+        std::size_t i = 0;
+        while (i < std::min(wet.size(), dry.size()) && std::fabs(wet[i] - dry[i]) <= 1e-6f) ++i;
+        return static_cast<double>(i);
+    };
+    for (const char* type : kClasses) {
+        SCOPED_TRACE(type);
+        const double grid = startGridBeats(type) * kRate * 60.0 / 120.0;
+        double first[2], expected[2];
+        for (int k = 0; k < 2; ++k) {
+            const double at = k == 0 ? 1.1 : 1.3;
+            first[k] = firstChange(play(type, 3.0, {at}));
+            // The switch reaches the engine before the first slice at or after `at`.
+            const double switched = std::ceil(at * kRate / kSlice) * kSlice - static_cast<double>(firstSound);
+            expected[k] = grid == 0 ? switched : std::ceil(switched / grid) * grid;
+        }
+        if (grid != 0) {
+            EXPECT_NEAR(first[0], expected[0], kSlice - 1);
+        }
+        EXPECT_GE(first[0], expected[0] - kSlice);
+        // A fade that starts on a quiet frame may stay under 1e-6 for a frame or two.
+        EXPECT_NEAR(first[1] - first[0], expected[1] - expected[0], 4.0);
     }
 }
 

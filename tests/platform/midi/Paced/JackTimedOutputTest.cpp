@@ -16,7 +16,7 @@ using Bytes = std::vector<std::uint8_t>;
 // Timed messages leave on their own frames, not at a cycle's start: ticks
 // 20.833 ms apart land that many frames apart, within 2; a message flushed
 // before its time never arrives. A loaded machine makes JACK miss cycles,
-// whose events are lost or late: the run is tried up to three times and
+// whose events are lost or late: the run is tried up to five times and
 // judged on the first that arrives whole, or on the last.
 TEST(JackTimedOutput, TicksLandOnTheirFramesAndAFlushedMessageNever) {
     test::JackTestServer server{"mixlo-timed-" + std::to_string(::getpid()), {.period = 128}};
@@ -45,7 +45,11 @@ TEST(JackTimedOutput, TicksLandOnTheirFramesAndAFlushedMessageNever) {
             if (std::abs(static_cast<double>(ticks[k].frameTime - ticks[k - 1].frameTime) - frames) > 2.0) return false;
         return ticks.size() == kTicks;
     };
-    for (int attempt = 0; attempt < 3 && !spacedRight(); ++attempt) {
+    // One message first, so the timed output's own client is up and
+    // connected before the timed run starts.
+    ASSERT_TRUE(backend->sendAt(destination, Bytes{0xF8}, hostTimeNanoseconds()));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !controller.received().empty(); }, 5.0));
+    for (int attempt = 0; attempt < 5 && !spacedRight(); ++attempt) {
         const std::size_t before = controller.received().size();
         const std::uint64_t base = hostTimeNanoseconds() + 200'000'000;
         for (std::size_t k = 0; k < kTicks; ++k)
@@ -56,6 +60,7 @@ TEST(JackTimedOutput, TicksLandOnTheirFramesAndAFlushedMessageNever) {
         ticks.assign(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
     }
     ASSERT_EQ(ticks.size(), kTicks);
+    SCOPED_TRACE("late messages: " + std::to_string(backend->lateMessages()));
     for (std::size_t k = 1; k < kTicks; ++k) {
         EXPECT_EQ(ticks[k].bytes, Bytes{0xF8});
         EXPECT_NEAR(static_cast<double>(ticks[k].frameTime - ticks[k - 1].frameTime), frames, 2.0) << k;
