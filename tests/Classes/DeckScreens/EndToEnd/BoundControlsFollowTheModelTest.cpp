@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The landscape screen's crossfader, bound as the application binds it,
-// shows a crossfade that a controller or a key path set: its knob is drawn
-// where the mixer's value puts it.
+// The landscape screen's controls, bound as the application binds them:
+// the crossfader shows a crossfade that a controller or a key path set (its
+// knob is drawn where the mixer's value puts it), and a deck's key lock
+// button switches the deck's key lock and shows it.
 #include <functional>
 
 #include "Classes/App/AllClasses.h"
@@ -11,8 +12,10 @@
 #include "Classes/Model/Bindings/QOTMidiModelController.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Mixer.h"
+#include "Classes/Model/Turntable.h"
 #include "Classes/Widgets/MXTMixerSlider.h"
 #include "platform/gl/GLDisplay.h"
+#include "platform/runtime/RunLoop.h"
 #include "tests/Classes/DeckScreens/EndToEnd/ShownLandscape.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/ModelTestRig.h"
@@ -20,7 +23,7 @@
 namespace mixlo::test {
 namespace {
 
-class CrossfaderFollowsTheModelTest : public UiTest {
+class BoundControlsFollowTheModelTest : public UiTest {
 protected:
     void SetUp() override {
         GLDisplay::preferSoftwareRendering();
@@ -61,7 +64,7 @@ protected:
     Ref<MXTLandscapeViewController> screen_;
 };
 
-TEST_F(CrossfaderFollowsTheModelTest, TheKnobIsDrawnWhereTheCrossfadeWasSet) {
+TEST_F(BoundControlsFollowTheModelTest, TheKnobIsDrawnWhereTheCrossfadeWasSet) {
     window_->renderFrame();
     const auto centre = knobCentreAt(0.5);
     const auto knob = renderPng(*window_, folder_)->rgb(centre.first, centre.second);
@@ -87,6 +90,22 @@ TEST_F(CrossfaderFollowsTheModelTest, TheKnobIsDrawnWhereTheCrossfadeWasSet) {
         EXPECT_THAT(frame->rgb(before.first, before.second), ::testing::Not(ColorNear(knob, 2)))
             << c.how << ": and left where it was";
         was = c.value;
+    }
+}
+
+TEST_F(BoundControlsFollowTheModelTest, ATapOnKeyLockSwitchesTheDecksKeyLockAndTheButtonShowsIt) {
+    View* button = screen_->turntableViewController(1)->view()->viewWithTag(402);
+    ASSERT_NE(button, nullptr);
+    const Point centre =
+        button->convertPoint({button->bounds().size.width / 2, button->bounds().size.height / 2}, nullptr);
+    Ref<Turntable> deck = MXModel::sharedMXModel().turntable1();
+    const bool before = deck->preservesPitch();
+    for (bool expected : {!before, before}) {
+        window_->dispatchTouch(1, TouchPhase::Began, centre);
+        window_->dispatchTouch(1, TouchPhase::Ended, centre);
+        RunLoop::main().runUntil([] { return false; }, 0.05);
+        EXPECT_EQ(deck->preservesPitch(), expected);
+        EXPECT_EQ(static_cast<Control*>(button)->isSelected(), expected);
     }
 }
 
