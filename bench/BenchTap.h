@@ -24,6 +24,11 @@ class TappedNullDevice : public AudioDevice, private AudioRenderSource {
 public:
     static constexpr std::uint32_t kSliceFrames = kIOBufferFrames;
     static constexpr std::uint64_t kRingSlices = 512;
+    // The wall time one slice stands for.
+    static std::chrono::steady_clock::duration slicePeriod() {
+        return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(static_cast<double>(kSliceFrames) / kSessionSampleRate));
+    }
 
     // Keeps output channel `kept` of `channels`.
     TappedNullDevice(std::uint32_t channels, std::uint32_t kept)

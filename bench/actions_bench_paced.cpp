@@ -50,8 +50,6 @@ using bench::pumpUntilRendered;
 using bench::TappedNullDevice;
 
 constexpr std::uint64_t kSlice = TappedNullDevice::kSliceFrames;
-const Clock::duration kSlicePeriod = std::chrono::duration_cast<Clock::duration>(
-    std::chrono::duration<double>(static_cast<double>(kSlice) / kSessionSampleRate));
 
 double setting(const char* name, double fallback) {
     const char* text = std::getenv(name);
@@ -93,7 +91,7 @@ void PacedLatency(benchmark::State& state) {
         bench::ActionRig rig(home);
         if (!device->isRunning() || !rig.ready() || !rig.useHighPass(false)) failed = "the engine or its fixtures";
         std::mt19937 random(18);
-        std::uniform_int_distribution<Clock::rep> phase(0, kSlicePeriod.count());
+        std::uniform_int_distribution<Clock::rep> phase(0, TappedNullDevice::slicePeriod().count());
         std::vector<float> heard;
         heard.reserve(64 * kSlice);
         for (auto _ : state) {

@@ -48,8 +48,6 @@ using bench::TappedNullDevice;
 using test::ClickFixture;
 
 constexpr std::uint64_t kSlice = TappedNullDevice::kSliceFrames;
-const Clock::duration kSlicePeriod = std::chrono::duration_cast<Clock::duration>(
-    std::chrono::duration<double>(static_cast<double>(kSlice) / kSessionSampleRate));
 constexpr float kAngle = 25.0f;                                   // degrees of one move
 constexpr double kSecondsPerCount = 0.0125;                       // the action model's jog: 80 counts a second
 constexpr double kMoveSeconds = kAngle * 0.4 * kSecondsPerCount;  // the delegate sends 0.4 counts a degree
@@ -77,7 +75,7 @@ struct Heard {
 // `calls` moves made by `move(angle)` from a held record, alternately forward and back.
 Heard measure(const TappedNullDevice& device, double gain, int calls, std::mt19937& random,
               const std::function<void(float)>& move) {
-    std::uniform_int_distribution<Clock::rep> phase(0, kSlicePeriod.count());
+    std::uniform_int_distribution<Clock::rep> phase(0, TappedNullDevice::slicePeriod().count());
     std::vector<float> heard;
     heard.reserve((kBefore + 400) * kSlice);
     Heard out;

@@ -72,13 +72,15 @@ int JackTimedOutput::process(std::uint32_t frames, void* self) {
     auto* output = static_cast<JackTimedOutput*>(self);
     void* buffer = jack_port_get_buffer(output->out_, frames);
     jack_midi_clear_buffer(buffer);
-    const jack_nframes_t first = jack_last_frame_time(output->client_);
-    jack_nframes_t currentFrames = first;
+    jack_nframes_t cycleStart = 0;
     jack_time_t currentUsecs = 0, nextUsecs = 0;
     float periodUsecs = 0;
-    if (jack_get_cycle_times(output->client_, &currentFrames, &currentUsecs, &nextUsecs, &periodUsecs) != 0 ||
+    if (jack_get_cycle_times(output->client_, &cycleStart, &currentUsecs, &nextUsecs, &periodUsecs) != 0 ||
         nextUsecs <= currentUsecs)
         return 0;
+    // This cycle's frames and times: an event is placed by its time from the
+    // cycle's start at the cycle's own rate.
+    const double perFrame = static_cast<double>(nextUsecs - currentUsecs) / static_cast<double>(frames);
     std::uint64_t r = output->read_.load(std::memory_order_relaxed);
     const std::uint64_t w = output->written_.load(std::memory_order_acquire);
     const std::uint64_t discard = output->discardBefore_.load(std::memory_order_acquire);
@@ -86,12 +88,8 @@ int JackTimedOutput::process(std::uint32_t frames, void* self) {
     std::uint32_t lastOffset = 0;
     while (r < w) {
         const Event& event = output->ring_[r % kCapacity];
-        // This cycle's frames and times: an event is placed by its time
-        // from the cycle's start at the cycle's own rate.
-        const double perFrame = static_cast<double>(nextUsecs - currentUsecs) / static_cast<double>(frames);
         const double ahead = static_cast<double>(static_cast<std::int64_t>(event.jackTime - currentUsecs)) / perFrame;
-        const auto offset =
-            static_cast<std::int32_t>(std::lround(ahead)) + static_cast<std::int32_t>(currentFrames - first);
+        const auto offset = static_cast<std::int32_t>(std::lround(ahead));
         if (offset >= static_cast<std::int32_t>(frames)) break;  // a later cycle's
         const std::uint32_t at = offset < 0 ? lastOffset : std::max(lastOffset, static_cast<std::uint32_t>(offset));
         if (jack_midi_event_write(buffer, at, event.bytes, event.size) != 0) break;  // the port's buffer is full

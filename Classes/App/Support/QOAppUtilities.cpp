@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "Classes/Keys/DeviceProfile.h"
+#include "platform/net/UrlEncoding.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/RunLoop.h"
@@ -33,21 +34,6 @@ namespace {
 bool existsAt(const std::string& path) {
     std::error_code ec;
     return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
-}
-
-std::string percentEscaped(std::string_view text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
 }
 }  // namespace
 
@@ -169,8 +155,8 @@ Url QOAppUtilities::taggedURLForURL(const std::string& url, const std::string& c
     std::string source = DeviceProfile::current().iPad() ? "mixlo-ipad" : "mixlo-iphone";
     // Only English is shipped, so the preferred localisation is English.
     std::string tagged = url + format("%@utm_source=%@&utm_medium=app&utm_content=%@&utm_campaign=%@&lang=%@",
-                                      separator, source, percentEscaped(appVersion()), percentEscaped(campaign),
-                                      percentEscaped("English"));
+                                      separator, source, percentEncode(appVersion()), percentEncode(campaign),
+                                      percentEncode("English"));
     return Url{tagged};
 }
 
