@@ -205,9 +205,13 @@ void TQPitchDelayT::process(float* left, float* right, int frames) {
             envelope_[c] = e + limiterCoefficient_ * (envelope_[c] - e);
             if (envelope_[c] > 1.0) mixed[c] /= envelope_[c];
             const double tap = mixed[c] * tapGain[c];
-            const auto written = static_cast<float>(g * io[c][i] + f * tap);
+            auto written = static_cast<float>(g * io[c][i] + f * tap);
+            // Echoes fading on silence, and the input filter ringing down, would
+            // sink into subnormal numbers; far below hearing they end at 0.
+            if (std::fabs(written) < 1e-30f) written = 0.0f;
             lines_[c].data()[write_] = written;
-            io[c][i] = feedbackMode_ == 0 ? static_cast<float>(tap) : written;
+            const float heard = feedbackMode_ == 0 ? static_cast<float>(tap) : written;
+            io[c][i] = std::fabs(heard) < 1e-30f ? 0.0f : heard;
         }
         if (++write_ >= n) write_ = 0;
         for (double& phase : headPhase_) {

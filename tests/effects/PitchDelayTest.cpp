@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "effects/TQPitchDelayT.h"
@@ -116,6 +117,22 @@ TEST(PitchDelay, SendGateChopsTheInput) {
     EXPECT_EQ(l[period - 1], 0.0f);
 }
 
+// Renders 10 s of silence: no output sample is subnormal (a tail decaying
+// through the line's feedback or the input filter would become one).
+void expectTailFlushes(Delay& d, double rate, const char* what) {
+    std::vector<float> l(256), r(256);
+    const auto blocks = static_cast<std::size_t>(10 * rate) / l.size();
+    for (std::size_t block = 0; block < blocks; ++block) {
+        std::fill(l.begin(), l.end(), 0.0f);
+        std::fill(r.begin(), r.end(), 0.0f);
+        d.run(l, r);
+        for (std::size_t i = 0; i < l.size(); ++i) {
+            ASSERT_NE(std::fpclassify(l[i]), FP_SUBNORMAL) << what << ", " << block * l.size() + i << " frames in";
+            ASSERT_NE(std::fpclassify(r[i]), FP_SUBNORMAL) << what << ", " << block * l.size() + i << " frames in";
+        }
+    }
+}
+
 // Random settings, tempi and rates on noise at −12 dBFS (the resonant input
 // filters lift full-scale noise past the bound): the output stays finite and bounded, and
 // no read leaves the line (under the address sanitizer), even where a beat is
@@ -150,6 +167,31 @@ TEST(PitchDelay, RandomSweepsStayInsideAndBounded) {
         }
         EXPECT_EQ(d.effect.lineCapacity(), capacity);
         EXPECT_LE(d.effect.delayField(0), static_cast<float>(d.effect.lineLength() - 1));
+        // The swept state's tail, then 10 s of silence.
+        expectTailFlushes(d, rate, "after the sweep");
+    }
+}
+
+// A 64-frame line with a long feedback repeats a noise burst some 700 times
+// within 10 s of silence, far past the float range; the "Q" input filters
+// (pitch mode 2, "+LP Q") ring down on the silence as well. No output sample
+// on the way down is subnormal.
+TEST(PitchDelay, SilenceAfterLongFeedbackLeavesNoSubnormalSample) {
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> unit(-0.25f, 0.25f);
+    for (std::uint32_t pitchMode : {0u, 2u, 19u}) {
+        Delay d(120);
+        d.effect.setParameterMode(0, 2);
+        d.effect.setParameterMode(1, 2);
+        d.effect.setParameterMode(3, pitchMode);
+        for (int i : {0, 1}) d.effect.setParameter(i, 1.0f);
+        d.effect.setParameter(2, 0.9f);
+        d.effect.setParameter(3, 0.5f);
+        d.effect.start();
+        std::vector<float> l(test::kSecond), r(l.size());
+        for (std::size_t i = 0; i < l.size(); ++i) l[i] = r[i] = unit(random);
+        d.run(l, r);
+        expectTailFlushes(d, test::kRate, ("pitch mode " + std::to_string(pitchMode)).c_str());
     }
 }
 
