@@ -2,6 +2,11 @@
 #include "tests/effects/EffectsTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
 
 #include "effects/EffectFactory.h"
 #include "tests/support/TempFolder.h"
@@ -18,6 +23,31 @@ std::unique_ptr<TQMixloLib> makeRecordingSlot(int engineId) {
     return TQMixloLib::create(engineId, kRate, [](int id, TQSystemInfo* context) -> std::unique_ptr<TQEffect> {
         return std::make_unique<RecordingEffect>(id, context, &recordingLog());
     });
+}
+
+std::vector<std::int32_t> odWords(const std::string& path) {
+    const std::string command = "od -An -v -t d4 '" + path + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        ADD_FAILURE() << "od is needed";
+        return {};
+    }
+    std::string text;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0) << command;
+    std::istringstream words(text);
+    std::vector<std::int32_t> dumped;
+    for (std::int64_t w; words >> w;) dumped.push_back(static_cast<std::int32_t>(w));
+    return dumped;
+}
+
+bool cmpSame(const std::string& a, const std::string& b) {
+    const int status = std::system(("cmp -s '" + a + "' '" + b + "'").c_str());
+    const int code = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // 0: the same; 1: they differ; anything else: cmp could not compare them.
+    EXPECT_TRUE(code == 0 || code == 1) << "cmp is needed; it answered " << code;
+    return code == 0;
 }
 
 PresetBody filterBody(std::int32_t version) {

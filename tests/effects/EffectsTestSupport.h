@@ -64,6 +64,13 @@ std::vector<float> renderSlot(TQMixloLib& slot, const std::vector<float>& input,
 // Seeded white noise of amplitude `level` around `offset`.
 std::vector<float> noise(std::size_t frames, std::uint32_t seed, float level = 1.0f, float offset = 0.0f);
 
+// The file's 32-bit words as `od -An -v -t d4` prints them; a test fails
+// when the tool does.
+std::vector<std::int32_t> odWords(const std::string& path);
+// Whether `cmp` finds the two files the same byte for byte; a test fails when
+// the tool cannot compare them.
+bool cmpSame(const std::string& a, const std::string& b);
+
 // Fills both channels with a constant.
 void fill(std::vector<float>& left, std::vector<float>& right, std::size_t frames, float value);
 

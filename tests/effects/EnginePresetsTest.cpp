@@ -15,6 +15,7 @@
 #include "effects/TQReverbHQ.h"
 #include "effects/TQVowelFilterWhirlon.h"
 #include "tests/effects/EffectsTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace mixlo {
 namespace {
@@ -46,6 +47,7 @@ struct Crossings {
 };
 
 TEST(EnginePresets, LoadIntoTheirEngineAndRoundTripByteForByte) {
+    TempFolder folder;
     for (const Shipped& s : kShipped) {
         SCOPED_TRACE(s.name);
         auto engine = createEffectEngine(s.type, test::kRate);
@@ -59,6 +61,9 @@ TEST(EnginePresets, LoadIntoTheirEngineAndRoundTripByteForByte) {
         ASSERT_EQ(readPresetBody(chunk, s.engineId, body), PresetBodyRead::Read);
         EXPECT_EQ(body.name, s.name);
         EXPECT_EQ(presetBytes(header, body), chunk.bytes());
+        const std::string copy = folder / "copy.tqx";
+        ASSERT_TRUE(writePresetFile(copy, header, body));
+        EXPECT_TRUE(test::cmpSame(presetPath(s.name), copy));
     }
 }
 

@@ -3,12 +3,10 @@
 #include <sys/stat.h>
 
 #include <bit>
-#include <cstdio>
 #include <fstream>
 #include <initializer_list>
 #include <limits>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -167,17 +165,7 @@ TEST(PresetFiles, MinimalPresetBytesAsOdSeesThem) {
     add({0, 0, 0, 0});
     add({0});
 
-    std::string command = "od -An -v -t d4 '" + path + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr) << "od is needed";
-    std::string text;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
-    ASSERT_EQ(pclose(pipe), 0);
-    std::istringstream words(text);
-    std::vector<std::int32_t> dumped;
-    for (std::int64_t w; words >> w;) dumped.push_back(static_cast<std::int32_t>(w));
-    EXPECT_EQ(dumped, expected);
+    EXPECT_EQ(test::odWords(path), expected);
 
     auto slot = filterSlot();
     EXPECT_EQ(slot->loadPreset(path), kPresetLoaded);

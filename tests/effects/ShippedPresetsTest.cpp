@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "effects/EffectFactory.h"
@@ -18,6 +21,7 @@
 #include "effects/TQSystemInfo.h"
 #include "tests/effects/EffectsTestSupport.h"
 #include "tests/effects/ShippedPresetTable.h"
+#include "tests/support/TempFolder.h"
 
 namespace mixlo {
 namespace {
@@ -93,6 +97,7 @@ std::vector<std::uint8_t> fileBytes(const std::string& path) {
 }
 
 TEST(ShippedPresets, LoadIntoTheirOwnEffectOnlyAndRoundTripByteForByte) {
+    TempFolder folder;
     for (const Shipped& row : kShipped) {
         SCOPED_TRACE(row.name);
         for (int type : kBuiltTypes) {
@@ -109,6 +114,79 @@ TEST(ShippedPresets, LoadIntoTheirOwnEffectOnlyAndRoundTripByteForByte) {
         ASSERT_EQ(readPresetBody(chunk, engineIdForType(row.type), body), PresetBodyRead::Read);
         EXPECT_EQ(body.name, row.name);
         EXPECT_EQ(presetBytes(header, body), bytes);
+        // Written to a file of its own, the same to the byte for another tool.
+        const std::string copy = folder / "copy.tqx";
+        ASSERT_TRUE(writePresetFile(copy, header, body));
+        EXPECT_TRUE(test::cmpSame(presetPath(row.name), copy));
+    }
+}
+
+// A shipped preset as `od` dumps it: the words its description gives, laid out
+// here field by field, with the fields it leaves out at their defaults.
+struct Description {
+    const char* name;
+    std::int32_t effect;
+    std::array<float, 5> base, knobDepths;
+    std::vector<std::pair<int, std::array<float, 3>>> modulation;
+    std::int32_t mixLaw;
+    std::vector<std::pair<std::int32_t, std::int32_t>> modes;
+    std::array<float, 3> lfo1, lfo1KnobDepths;
+    std::int32_t startQuantise;
+};
+
+std::vector<std::int32_t> describedWords(const Description& d) {
+    auto f = [](float x) { return std::bit_cast<std::int32_t>(x); };
+    std::vector<std::int32_t> w = {10, 0, f(120.0f), f(static_cast<float>(test::kRate)), 26101977, 0, 1, 0, 18467};
+    auto floats = [&](auto values) {
+        for (float x : values) w.push_back(f(x));
+    };
+    auto zeros = [&](int n) { w.insert(w.end(), static_cast<std::size_t>(n), 0); };
+    w.insert(w.end(), {4306, d.effect});
+    floats(d.base);
+    zeros(1);  // bypass
+    floats(d.knobDepths);
+    zeros(5);  // knob curves
+    for (int target = 0; target < 5; ++target) {
+        std::array<float, 3> amounts{};
+        for (const auto& [t, a] : d.modulation)
+            if (t == target) amounts = a;
+        floats(amounts);
+    }
+    w.push_back(d.mixLaw);
+    for (const auto& [parameter, mode] : d.modes) w.insert(w.end(), {parameter, mode});
+    if (d.modes.size() < 5) w.push_back(6675);
+    zeros(1);
+    const auto half = std::array{0.5f, 0.5f, 0.5f};
+    floats(d.lfo1), floats(d.lfo1KnobDepths), zeros(3);
+    zeros(5 + 16);  // LFO 1 record: rate and play modes, steps, waveform, divisor; 16 steps
+    zeros(1);
+    floats(half), floats(half), zeros(3);  // envelope follower
+    zeros(1);
+    floats(std::array{0.5f, 0.0f, 0.5f}), floats(half), zeros(3);  // LFO 2
+    zeros(5 + 16);
+    zeros(1);
+    w.push_back(d.startQuantise);
+    const std::string name = d.name;
+    w.push_back(static_cast<std::int32_t>(name.size()));
+    for (std::size_t at = 0; at < name.size(); at += 4) {
+        std::uint32_t word = 0;
+        for (std::size_t k = 0; k < 4 && at + k < name.size(); ++k)
+            word |= static_cast<std::uint32_t>(static_cast<unsigned char>(name[at + k])) << (8 * k);
+        w.push_back(static_cast<std::int32_t>(word));
+    }
+    return w;
+}
+
+TEST(ShippedPresets, OdDumpsTheWordsOfTheirDescriptions) {
+    const Description descriptions[] = {
+        {"Siren", 8, {0.4f, 0.2f, 0.0f, 0.1f, 0.7f}, {0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, {{0, {0.4f, 0, 0}}}, 1,
+         {{0, 0}}, {0.444f, 0.0f, 0.6f}, {0.5f, 0.5f, 0.9f}, 3},
+        {"powercontrolX1", 14, {0.25f, 0.4f, 0.75f, 0.6f, 1.0f}, {0.75f, 0.5f, 0.5f, 0.5f, 0.5f}, {}, 0,
+         {{0, 1}, {1, 0}}, {0.5f, 0.0f, 0.5f}, {0.5f, 0.5f, 0.5f}, 3},
+    };
+    for (const Description& d : descriptions) {
+        SCOPED_TRACE(d.name);
+        EXPECT_EQ(test::odWords(presetPath(d.name)), describedWords(d));
     }
 }
 
