@@ -13,6 +13,7 @@
 
 #include "Classes/Audio/MXTAudioController.h"
 #include "Classes/Model/MXModel.h"
+#include "Classes/Model/Song.h"
 #include "platform/audio/OfflineRenderer.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/SharedInstance.h"
@@ -122,6 +123,17 @@ protected:
     double sampleAt(double seconds) const {
         const auto i = std::min<std::size_t>(static_cast<std::size_t>(std::llround(seconds * kRate)), out[0].size());
         return out[0][i - 1];
+    }
+
+    // A 120 BPM grid from the song's first frame: `beats` beats 0.5 s apart,
+    // four to the bar, the first a down-beat.
+    static void setGridAt120Bpm(Song& song, int beats = 16) {
+        Array times;
+        for (int i = 0; i < beats; ++i) times.push_back(Value(0.5 * i));
+        song.setBeats(Value(times));
+        song.setFirstDownBeatIndex(0);
+        song.setTimeSignatureIndex(4);
+        song.setManualBpm(120.0f);
     }
 
     // A stereo 32-bit float WAV of `seconds` whose channels are given per frame.

@@ -11,8 +11,9 @@
 
 #include "Classes/Effects/EffectsClasses.h"
 #include "Classes/Effects/Engine/EffectsEngineClasses.h"
+#include "Classes/Effects/Engine/TQAbstractFX.h"
 #include "Classes/Effects/Engine/TQPresetClasses.h"
-#include "Classes/Model/Song.h"
+#include "Classes/Effects/QOFXContainer.h"
 #include "effects/EffectFactory.h"
 #include "effects/PresetFile.h"
 #include "effects/TQMixloLib.h"
@@ -74,13 +75,7 @@ protected:
         model.setValueForKeyPath(Value(false), "turntable1.isPlaying");
         model.mixer()->setMasterCrossfade(0.0f);
         load(1, path);
-        Ref<Turntable> deck = model.turntableNumber(1);
-        Array beats;
-        for (int i = 0; i < 16; ++i) beats.push_back(Value(0.5 * i));
-        deck->song()->setBeats(Value(beats));
-        deck->song()->setFirstDownBeatIndex(0);
-        deck->song()->setTimeSignatureIndex(4);
-        deck->song()->setManualBpm(120.0f);
+        setGridAt120Bpm(*model.turntableNumber(1)->song());
         if (type) {
             model.setValueForKeyPath(Value(type), "turntable1.fx1.type");
             model.setValueForKeyPath(Value(1.0f), "turntable1.fx1.wetDryValue");
@@ -88,7 +83,11 @@ protected:
         out.clear();
         model.setValueForKeyPath(Value(true), "turntable1.isPlaying");
         std::size_t next = 0;
+        silentFrom = -1;
         run(seconds, [&](double t) {
+            // The slot's engine reports, between slices, whether its effect still runs.
+            if (next > 0 && next % 2 == 0 && silentFrom < 0 && !slotRunning())
+                silentFrom = static_cast<std::int64_t>(out[0].size());
             if (!type || next == switches.size() || t < switches[next]) return;
             model.setValueForKeyPath(Value(next % 2 == 0), "turntable1.fx1.enabled");
             ++next;
@@ -97,10 +96,21 @@ protected:
         std::size_t start = 0;
         while (start < out[0].size() && std::fabs(out[0][start]) < 1e-3f) ++start;
         firstSound = start;
+        if (silentFrom >= 0) silentFrom -= static_cast<std::int64_t>(start);
         return std::vector<float>(out[0].begin() + static_cast<long>(start), out[0].end());
+    }
+    bool slotRunning() {
+        auto* container = static_cast<QOFXContainer*>(controller->turntable1()->fxContainer().get());
+        auto* unit = dynamic_cast<TQAbstractFX*>(container->fx(QOFXContainer::kFx1).get());
+        const auto* engine = unit ? dynamic_cast<const TQMixloLib*>(unit->engine()) : nullptr;
+        return engine && engine->engine().running > 0.0f;
     }
     // The output frame of the song's first sound in the last `play`.
     std::size_t firstSound = 0;
+    // In the last `play`, the first frame (from the song's first sound) after
+    // the last switch-off at which the slot's engine reported its effect
+    // stopped; −1 if it never did.
+    std::int64_t silentFrom = -1;
 };
 
 // Energy in each octave band 31.5 Hz … 16 kHz of samples[first, first + 32768).
@@ -153,8 +163,11 @@ TEST_F(EngineEffectClassesOnADeck, EachClassBuildsSoundsAndLetsGo) {
             if (dryBands[b] > loudest * 1e-6)
                 largest = std::max(largest, std::fabs(10 * std::log10(wetBands[b] / dryBands[b])));
         EXPECT_GE(largest, 3.0);
-        // A second after the switch-off the deck plays untouched again.
-        for (std::size_t i = 4 * second; i < std::min(wet.size(), dry.size()); ++i)
+        // Once the engine reports its effect stopped, soon after the switch-off
+        // at 3 s, the deck plays untouched again.
+        ASSERT_GE(silentFrom, static_cast<std::int64_t>(2 * second)) << "never reported stopped";
+        EXPECT_LT(silentFrom, static_cast<std::int64_t>(3 * second + second / 10));
+        for (auto i = static_cast<std::size_t>(silentFrom); i < std::min(wet.size(), dry.size()); ++i)
             ASSERT_NEAR(wet[i], drySample(i), 1e-6) << i;
     }
 }

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "Classes/Effects/EffectsClasses.h"
@@ -120,9 +122,10 @@ TEST(EngineUnits, RenderingAPresetUnitNeitherAllocatesNorLocksNorFrees) {
     }
 }
 
-TEST(EngineUnits, SwappingUnderRenderNeitherAllocatesNorLocksNorFrees) {
-    registerEffectsClasses();
-    registerEffectsEngineClasses();
+// 200 changes of the first slot's type among `types` while a render thread
+// plays the slot: nothing is allocated, freed or locked on that thread, and
+// the output stays finite.
+void swapUnderRender(const std::vector<std::string>& types) {
     LogCapture log;  // the types without an engine effect yet fail to build
     auto deck = make<PlayingDeck>();
     auto container = make<QOFXContainer>();
@@ -150,9 +153,6 @@ TEST(EngineUnits, SwappingUnderRenderNeitherAllocatesNorLocksNorFrees) {
             rendered.fetch_add(1);
         }
     });
-    // Every engine class the catalogue offers, the unbuildable ones included.
-    std::vector<std::string> types{"TQLowPassFilter"};
-    for (const TQPresetClass& preset : tqPresetClasses()) types.emplace_back(preset.classInfo().name());
     std::mt19937 random(17);
     for (int change = 0; change < 200; ++change) {
         QOFXContainer::SlotValues values;
@@ -171,6 +171,28 @@ TEST(EngineUnits, SwappingUnderRenderNeitherAllocatesNorLocksNorFrees) {
     container->drainRetired();
     EXPECT_TRUE(finite);
     EXPECT_EQ(RenderThread::counters(), RenderThread::Counters{});
+}
+
+TEST(EngineUnits, SwappingUnderRenderNeitherAllocatesNorLocksNorFrees) {
+    registerEffectsClasses();
+    registerEffectsEngineClasses();
+    // Every engine class the catalogue offers, the unbuildable ones included.
+    std::vector<std::string> types{"TQLowPassFilter"};
+    for (const TQPresetClass& preset : tqPresetClasses()) types.emplace_back(preset.classInfo().name());
+    swapUnderRender(types);
+}
+
+// The same among the classes of the filter pattern, flanger, Reverb3, metal
+// amp, phaser, reverb HQ and vowel filter alone, so that each of them is
+// swapped in and out a dozen times.
+TEST(EngineUnits, SwappingAmongThePatternFilterReverbAmpAndModulationClasses) {
+    registerEffectsClasses();
+    registerEffectsEngineClasses();
+    std::vector<std::string> types;
+    for (const TQPresetClass& preset : tqPresetClasses())
+        if (std::set<int>{1, 2, 3, 5, 10, 14, 23}.count(preset.type)) types.emplace_back(preset.classInfo().name());
+    ASSERT_EQ(types.size(), 16u);
+    swapUnderRender(types);
 }
 
 // The whole engine, driven by the model: a constant level on a 120 BPM deck
@@ -207,13 +229,7 @@ protected:
         model.setValueForKeyPath(Value(false), "turntable1.isPlaying");
         model.mixer()->setMasterCrossfade(0.0f);
         load(1, path);
-        Ref<Turntable> deck = model.turntableNumber(1);
-        Array beats;
-        for (int i = 0; i < 16; ++i) beats.push_back(Value(0.5 * i));
-        deck->song()->setBeats(Value(beats));
-        deck->song()->setFirstDownBeatIndex(0);
-        deck->song()->setTimeSignatureIndex(4);
-        deck->song()->setManualBpm(120.0f);
+        setGridAt120Bpm(*model.turntableNumber(1)->song());
 
         const std::filesystem::path resources = home.dir() / "resources";
         EXPECT_TRUE(writeHighPassPreset(resources));

@@ -110,13 +110,7 @@ protected:
         deck().fx1()->setEnabled(false);
         deck().fx1()->setType(Value());
         load(1, path);
-        Song& song = *deck().song();
-        Array beats;
-        for (int k = 0; k < 80; ++k) beats.push_back(Value(0.5 * k));
-        song.setBeats(Value(beats));
-        song.setFirstDownBeatIndex(0);
-        song.setTimeSignatureIndex(4);
-        song.setManualBpm(120.0f);
+        setGridAt120Bpm(*deck().song(), 80);
         // The engine's deck takes its speed from the model's changes only, and
         // the shared model may still hold the last test's.
         deck().effect("tempo")->setCurrentValue(1.0f);

@@ -56,13 +56,7 @@ protected:
         model.setValueForKeyPath(Value(false), "turntable1.fx1.enabled");
         model.setValueForKeyPath(Value(false), "turntable1.isPlaying");
         load(1, path);
-        Song& song = *model.turntableNumber(1)->song();
-        Array beats;
-        for (int i = 0; i < 16; ++i) beats.push_back(Value(0.5 * i));
-        song.setBeats(Value(beats));
-        song.setFirstDownBeatIndex(0);
-        song.setTimeSignatureIndex(4);
-        song.setManualBpm(120.0f);
+        setGridAt120Bpm(*model.turntableNumber(1)->song());
         out.clear();
         model.setValueForKeyPath(Value(true), "turntable1.isPlaying");
     }
