@@ -179,10 +179,26 @@ std::vector<std::int32_t> describedWords(const Description& d) {
 
 TEST(ShippedPresets, OdDumpsTheWordsOfTheirDescriptions) {
     const Description descriptions[] = {
-        {"Siren", 8, {0.4f, 0.2f, 0.0f, 0.1f, 0.7f}, {0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, {{0, {0.4f, 0, 0}}}, 1,
-         {{0, 0}}, {0.444f, 0.0f, 0.6f}, {0.5f, 0.5f, 0.9f}, 3},
-        {"powercontrolX1", 14, {0.25f, 0.4f, 0.75f, 0.6f, 1.0f}, {0.75f, 0.5f, 0.5f, 0.5f, 0.5f}, {}, 0,
-         {{0, 1}, {1, 0}}, {0.5f, 0.0f, 0.5f}, {0.5f, 0.5f, 0.5f}, 3},
+        {"Siren",
+         8,
+         {0.4f, 0.2f, 0.0f, 0.1f, 0.7f},
+         {0.5f, 0.5f, 0.5f, 0.5f, 0.5f},
+         {{0, {0.4f, 0, 0}}},
+         1,
+         {{0, 0}},
+         {0.444f, 0.0f, 0.6f},
+         {0.5f, 0.5f, 0.9f},
+         3},
+        {"powercontrolX1",
+         14,
+         {0.25f, 0.4f, 0.75f, 0.6f, 1.0f},
+         {0.75f, 0.5f, 0.5f, 0.5f, 0.5f},
+         {},
+         0,
+         {{0, 1}, {1, 0}},
+         {0.5f, 0.0f, 0.5f},
+         {0.5f, 0.5f, 0.5f},
+         3},
     };
     for (const Description& d : descriptions) {
         SCOPED_TRACE(d.name);
