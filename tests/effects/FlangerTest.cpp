@@ -78,19 +78,25 @@ TEST(Flanger, EchoesAtTheDelayWithFeedbackOfEitherPolarity) {
 }
 
 TEST(Flanger, LimiterHoldsALoudSquareAtOneOverOnePointEight) {
-    // A 1 kHz square of amplitude 1 (RMS 1) with no feedback: the envelope
-    // settles near 1. "Low Q": the resonance of the others lifts the square's
-    // harmonics near the open low-pass's 20 kHz corner.
-    for (int filterMode : {0}) {
-        auto slot = test::loadedSlot(
-            27, test::effectBody(27, {0.0f, 0.0f, 0.0f, 0.5f}, {{0, 0}, {1, 0}, {2, 0}, {3, filterMode}}));
+    // A 1 kHz square of amplitude 1 (RMS 1) with no feedback, through each
+    // delay mode and feedback polarity: the envelope settles near 1. "Low Q":
+    // the resonance of the others lifts the open low-pass's corner (about
+    // +22 and +29 dB at 20 kHz), and with it the square's top harmonics.
+    struct Case {
+        int delayMode, feedbackMode;
+    };
+    for (Case c : {Case{0, 0}, Case{1, 0}, Case{2, 0}, Case{0, 1}, Case{2, 1}}) {
+        SCOPED_TRACE(testing::Message() << "delay mode " << c.delayMode << " feedback mode " << c.feedbackMode);
+        auto slot =
+            test::loadedSlot(27, test::effectBody(27, {0.0f, 0.0f, 0.0f, 0.5f},
+                                                  {{0, c.delayMode}, {1, c.delayMode}, {2, c.feedbackMode}, {3, 0}}));
         std::vector<float> square(static_cast<std::size_t>(kRate / 2));
         for (std::size_t i = 0; i < square.size(); ++i)
             square[i] = std::sin(2 * M_PI * 1000 * static_cast<double>(i) / kRate) >= 0 ? 1.0f : -1.0f;
         std::vector<float> out = test::renderSlot(*slot, square);
         double sum = 0;
         for (std::size_t i = square.size() / 2; i < square.size(); ++i) sum += static_cast<double>(out[i]) * out[i];
-        EXPECT_NEAR(std::sqrt(sum / static_cast<double>(square.size() / 2)), 1.0 / 1.8, 0.05 / 1.8) << filterMode;
+        EXPECT_NEAR(std::sqrt(sum / static_cast<double>(square.size() / 2)), 1.0 / 1.8, 0.05 / 1.8);
     }
 }
 
