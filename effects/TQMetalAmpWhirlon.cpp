@@ -144,26 +144,28 @@ void TQMetalAmpWhirlon::updateGlides() {
 int TQMetalAmpWhirlon::start() {
     for (Follower& f : followers_) f.level = 0;
     // Nothing of the last use rings into a new switch-on.
-    for (Channel& c : channels_) c = Channel{};
+    channels_ = Channels{};
     return 1;
 }
 
 namespace {
 
-float lowPassStep(const TQMetalAmpWhirlon::OnePole& p, float& v, float& v1, float u) {
+using Lanes = TQMetalAmpWhirlon::Lanes;
+
+Lanes lowPassStep(const TQMetalAmpWhirlon::OnePole& p, Lanes& v, Lanes& v1, Lanes u) {
     v1 = v;
     v = (u - p.tMinus1 * v) * p.inverse;
     return p.t * (v + v1);
 }
 
-float highPassStep(const TQMetalAmpWhirlon::OnePole& p, float& v, float& v1, float u) {
+Lanes highPassStep(const TQMetalAmpWhirlon::OnePole& p, Lanes& v, Lanes& v1, Lanes u) {
     v1 = v;
     v = (u - p.tMinus1 * v) * p.inverse;
     return v - v1;
 }
 
-float bandStep(const TQMetalAmpWhirlon::BandPass& f, float& u1, float& u2, float& b1, float& b2, float u) {
-    const float b = (f.t * (u - u2) - f.a1 * b1 - f.a2 * b2) / f.a0;
+Lanes bandStep(const TQMetalAmpWhirlon::BandPass& f, Lanes& u1, Lanes& u2, Lanes& b1, Lanes& b2, Lanes u) {
+    const Lanes b = (f.t * (u - u2) - f.a1 * b1 - f.a2 * b2) / f.a0;
     u2 = u1, u1 = u;
     b2 = b1, b1 = b;
     return b;
@@ -171,15 +173,19 @@ float bandStep(const TQMetalAmpWhirlon::BandPass& f, float& u1, float& u2, float
 
 }  // namespace
 
-float TQMetalAmpWhirlon::channel(Channel& c, float x, float drive, float gain) {
-    const float u = drive * x;
-    const float y1 = u - kLowCutShare * lowPassStep(lowCut_, c.lowCut.v, c.lowCut.v1, u);
-    const float y2 = y1 + mid_.k * (midGain_ - 1.0f) * bandStep(mid_, c.mid.u1, c.mid.u2, c.mid.b1, c.mid.b2, y1);
-    const float y3 = y2 + (shelfGain_ - 1.0f) * highPassStep(shelf_, c.shelf.v, c.shelf.v1, y2);
-    const float y4 = y3 / std::pow(1.0f + std::pow(std::fabs(y3), 2.5f), 0.4f);
-    const float y5 = y4 + presence_.k * (presenceGain_ - 1.0f) *
+TQMetalAmpWhirlon::Lanes TQMetalAmpWhirlon::channels(Lanes x, float drive, float gain) {
+    Channels& c = channels_;
+    const Lanes u = drive * x;
+    const Lanes y1 = u - kLowCutShare * lowPassStep(lowCut_, c.lowCut.v, c.lowCut.v1, u);
+    const Lanes y2 = y1 + mid_.k * (midGain_ - 1.0f) * bandStep(mid_, c.mid.u1, c.mid.u2, c.mid.b1, c.mid.b2, y1);
+    const Lanes y3 = y2 + (shelfGain_ - 1.0f) * highPassStep(shelf_, c.shelf.v, c.shelf.v1, y2);
+    // The soft clipper's curve has no vector form; each channel takes its own.
+    const Lanes knee = {std::pow(1.0f + std::pow(std::fabs(y3[0]), 2.5f), 0.4f),
+                        std::pow(1.0f + std::pow(std::fabs(y3[1]), 2.5f), 0.4f), 1.0f, 1.0f};
+    const Lanes y4 = y3 / knee;
+    const Lanes y5 = y4 + presence_.k * (presenceGain_ - 1.0f) *
                               bandStep(presence_, c.presence.u1, c.presence.u2, c.presence.b1, c.presence.b2, y4);
-    const float y6 = y5 + low_.k * (lowGain_ - 1.0f) * bandStep(low_, c.low.u1, c.low.u2, c.low.b1, c.low.b2, y5);
+    const Lanes y6 = y5 + low_.k * (lowGain_ - 1.0f) * bandStep(low_, c.low.u1, c.low.u2, c.low.b1, c.low.b2, y5);
     return lowPassStep(lowPass_, c.lowPass.v, c.lowPass.v1, gain * y6);
 }
 
@@ -188,9 +194,9 @@ void TQMetalAmpWhirlon::process(float* left, float* right, int frames) {
         drive_.current += drive_.step;
         output_.current += output_.step;
         const float inLeft = left[i], inRight = right[i];
-        float outLeft = channel(channels_[0], inLeft, drive_.current, output_.current);
-        float outRight = channel(channels_[1], inRight, drive_.current, output_.current);
-        if (stereo_ == 0) outRight = outLeft;
+        const Lanes out = channels(Lanes{inLeft, inRight, 0.0f, 0.0f}, drive_.current, output_.current);
+        float outLeft = out[0];
+        float outRight = stereo_ == 0 ? out[0] : out[1];
         if (limiter_ != kNormal) {
             if (limiter_ == kEvil) outLeft *= 4.0f, outRight *= 4.0f;
             const double inLevelLeft = followers_[0].follow(inLeft);

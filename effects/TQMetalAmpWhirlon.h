@@ -28,6 +28,9 @@ public:
     float driveTarget() const { return drive_.target; }
     float outputTarget() const { return output_.target; }
 
+    // Both channels side by side, in the first two of four lanes (the idle
+    // lanes carry zeros), so that one vector step serves the pair.
+    using Lanes = float __attribute__((vector_size(16)));
     // A first-order section on the prewarped corner.
     struct OnePole {
         float t = 0, inverse = 0, tMinus1 = 0;
@@ -46,12 +49,12 @@ private:
         void update(float factor);
     };
     struct PoleState {
-        float v = 0, v1 = 0;
+        Lanes v{}, v1{};
     };
     struct BandState {
-        float u1 = 0, u2 = 0, b1 = 0, b2 = 0;
+        Lanes u1{}, u2{}, b1{}, b2{};
     };
-    struct Channel {
+    struct Channels {
         PoleState lowCut, shelf, lowPass;
         BandState mid, presence, low;
     };
@@ -59,11 +62,11 @@ private:
         double level = 0, attack = 0, release = 0;
         double follow(double s);
     };
-    float channel(Channel& c, float x, float drive, float gain);
+    Lanes channels(Lanes x, float drive, float gain);
 
     Glide drive_, output_;
     std::uint32_t stereo_ = 0, limiter_ = 0;
-    Channel channels_[2];
+    Channels channels_;
     Follower followers_[4];  // input left, input right, output left, output right
     OnePole lowCut_, shelf_, lowPass_;
     BandPass mid_, presence_, low_;
