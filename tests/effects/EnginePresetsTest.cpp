@@ -15,6 +15,7 @@
 #include "effects/TQReverbHQ.h"
 #include "effects/TQVowelFilterWhirlon.h"
 #include "tests/effects/EffectsTestSupport.h"
+#include "tests/effects/ShippedPresetTable.h"
 #include "tests/support/TempFolder.h"
 
 namespace mixlo {
@@ -50,9 +51,11 @@ TEST(EnginePresets, LoadIntoTheirEngineAndRoundTripByteForByte) {
     TempFolder folder;
     for (const Shipped& s : kShipped) {
         SCOPED_TRACE(s.name);
-        auto engine = createEffectEngine(s.type, test::kRate);
-        ASSERT_NE(engine, nullptr);
-        EXPECT_EQ(engine->loadPreset(presetPath(s.name)), kPresetLoaded);
+        for (int type : test::builtTypes()) {
+            auto engine = createEffectEngine(type, test::kRate);
+            EXPECT_EQ(engine->loadPreset(presetPath(s.name)), type == s.type ? kPresetLoaded : kPresetOtherEffect)
+                << "type " << type;
+        }
         TQChunk chunk;
         ASSERT_TRUE(chunk.loadFromFile(presetPath(s.name), kPresetMaxBytes));
         PresetHeader header;

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "effects/TQEffect.h"
 #include "effects/TQFilterBank.h"
+#include "effects/TQMixloEffectInterface.h"
 #include "effects/TQPanLooper.h"
 #include "effects/TQPitchDelayT.h"
 #include "effects/TQPitchLooperWhirlon.h"
@@ -86,8 +88,15 @@ inline const Shipped kShipped[] = {
     {"BeatfollowVerb",      13, 0,   0,    0,       nullptr, 1},
     {"Reactor",             13, 0,   0,    0,       nullptr, 0.5},
 };
-inline constexpr int kBuiltTypes[] = {0, 3, 4, 7, 8, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 21};
 // clang-format on
+
+// The facade types whose engine effect is built.
+inline std::vector<int> builtTypes() {
+    std::vector<int> types;
+    for (int type = 0; type < 24; ++type)
+        if (createEffectEngine(type, kSessionSampleRate)) types.push_back(type);
+    return types;
+}
 
 // The loop, period, segment or hold length a looper runs with, in frames (0
 // for an effect that is no looper).

@@ -26,7 +26,6 @@
 namespace mixlo {
 namespace {
 
-using test::kBuiltTypes;
 using test::kShipped;
 using test::presetPath;
 using test::Shipped;
@@ -98,9 +97,10 @@ std::vector<std::uint8_t> fileBytes(const std::string& path) {
 
 TEST(ShippedPresets, LoadIntoTheirOwnEffectOnlyAndRoundTripByteForByte) {
     TempFolder folder;
+    ASSERT_EQ(test::builtTypes().size(), 24u);  // every type of the facade
     for (const Shipped& row : kShipped) {
         SCOPED_TRACE(row.name);
-        for (int type : kBuiltTypes) {
+        for (int type : test::builtTypes()) {
             auto engine = createEffectEngine(type, test::kRate);
             ASSERT_TRUE(engine);
             EXPECT_EQ(engine->loadPreset(presetPath(row.name)), type == row.type ? kPresetLoaded : kPresetOtherEffect)
