@@ -18,6 +18,7 @@
 #include "effects/PresetFile.h"
 #include "effects/TQMixloLib.h"
 #include "platform/runtime/StringTable.h"
+#include "tests/effects/HighBand.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RenderedEngine.h"
 #include "tests/support/Spectrum.h"
@@ -37,11 +38,20 @@ protected:
         RenderedEngine::TearDown();
     }
 
-    // A music-like fixture on a 120 BPM grid: a bass line, a chord, hats of
-    // noise; or a steady 220 Hz sine with noise at −12 dBFS.
-    std::string fixture(const std::string& name, bool tone) {
+    // What the deck plays: a music-like fixture on a 120 BPM grid (a bass
+    // line, a chord, hats of noise), a steady 220 Hz sine with noise, or a
+    // pure 110 Hz sine, both at −12 dBFS.
+    enum class Fixture { Music, ToneWithNoise, LowSine };
+    std::string fixture(const std::string& name, Fixture kind) {
         const std::string path = (home.dir() / (name + ".wav")).string();
-        if (tone) {
+        if (kind == Fixture::LowSine) {
+            writeFile(path, 20.0, [](std::int64_t i, float* frame) {
+                frame[0] = frame[1] =
+                    static_cast<float>(0.25 * std::sin(2 * M_PI * 110.0 * static_cast<double>(i) / kRate));
+            });
+            return path;
+        }
+        if (kind == Fixture::ToneWithNoise) {
             writeFile(path, 14.0, [](std::int64_t i, float* frame) {
                 const auto n = static_cast<std::uint32_t>(i * 2654435761u);
                 const double x = 0.2 * std::sin(2 * M_PI * 220.0 * static_cast<double>(i) / kRate) +
@@ -66,16 +76,17 @@ protected:
     // a type, switches it on and off by turns at `switches` (seconds; on at
     // 1 s, off at 3 s unless given). The left output from the first sound.
     std::vector<float> play(const char* type, double seconds = 5.0, std::vector<double> switches = {1.0, 3.0},
-                            bool tone = false) {
+                            Fixture kind = Fixture::Music) {
         RenderedEngine::TearDown();
         RenderedEngine::SetUp();
-        const std::string path = fixture(type ? type : "dry", tone);
+        const std::string path = fixture(type ? type : "dry", kind);
         model.setValueForKeyPath(Value(false), "turntable1.fx1.enabled");
         model.setValueForKeyPath(Value(), "turntable1.fx1.type");
         model.setValueForKeyPath(Value(false), "turntable1.isPlaying");
         model.mixer()->setMasterCrossfade(0.0f);
         load(1, path);
-        setGridAt120Bpm(*model.turntableNumber(1)->song());
+        // The long low sine keeps its grid to its end.
+        setGridAt120Bpm(*model.turntableNumber(1)->song(), kind == Fixture::LowSine ? 40 : 16);
         if (type) {
             model.setValueForKeyPath(Value(type), "turntable1.fx1.type");
             model.setValueForKeyPath(Value(1.0f), "turntable1.fx1.wetDryValue");
@@ -83,11 +94,15 @@ protected:
         out.clear();
         model.setValueForKeyPath(Value(true), "turntable1.isPlaying");
         std::size_t next = 0;
-        silentFrom = -1;
+        starts.clear();
+        ends.clear();
+        bool running = false;
         run(seconds, [&](double t) {
-            // The slot's engine reports, between slices, whether its effect still runs.
-            if (next > 0 && next % 2 == 0 && silentFrom < 0 && !slotRunning())
-                silentFrom = static_cast<std::int64_t>(out[0].size());
+            // The slot's engine reports, between slices, whether its effect runs.
+            if (slotRunning() != running) {
+                running = !running;
+                (running ? starts : ends).push_back(static_cast<std::int64_t>(out[0].size()));
+            }
             if (!type || next == switches.size() || t < switches[next]) return;
             model.setValueForKeyPath(Value(next % 2 == 0), "turntable1.fx1.enabled");
             ++next;
@@ -96,7 +111,8 @@ protected:
         std::size_t start = 0;
         while (start < out[0].size() && std::fabs(out[0][start]) < 1e-3f) ++start;
         firstSound = start;
-        if (silentFrom >= 0) silentFrom -= static_cast<std::int64_t>(start);
+        for (std::int64_t& frame : starts) frame -= static_cast<std::int64_t>(start);
+        for (std::int64_t& frame : ends) frame -= static_cast<std::int64_t>(start);
         return std::vector<float>(out[0].begin() + static_cast<long>(start), out[0].end());
     }
     bool slotRunning() {
@@ -107,10 +123,9 @@ protected:
     }
     // The output frame of the song's first sound in the last `play`.
     std::size_t firstSound = 0;
-    // In the last `play`, the first frame (from the song's first sound) after
-    // the last switch-off at which the slot's engine reported its effect
-    // stopped; −1 if it never did.
-    std::int64_t silentFrom = -1;
+    // In the last `play`, the frames (from the song's first sound) that end
+    // the slices in which the slot's engine began and stopped running its effect.
+    std::vector<std::int64_t> starts, ends;
 };
 
 // Energy in each octave band 31.5 Hz … 16 kHz of samples[first, first + 32768).
@@ -165,9 +180,10 @@ TEST_F(EngineEffectClassesOnADeck, EachClassBuildsSoundsAndLetsGo) {
         EXPECT_GE(largest, 3.0);
         // Once the engine reports its effect stopped, soon after the switch-off
         // at 3 s, the deck plays untouched again.
-        ASSERT_GE(silentFrom, static_cast<std::int64_t>(2 * second)) << "never reported stopped";
-        EXPECT_LT(silentFrom, static_cast<std::int64_t>(3 * second + second / 10));
-        for (auto i = static_cast<std::size_t>(silentFrom); i < std::min(wet.size(), dry.size()); ++i)
+        ASSERT_EQ(ends.size(), 1u) << "never reported stopped";
+        EXPECT_GE(ends[0], static_cast<std::int64_t>(2 * second));
+        EXPECT_LT(ends[0], static_cast<std::int64_t>(3 * second + second / 10));
+        for (auto i = static_cast<std::size_t>(ends[0]); i < std::min(wet.size(), dry.size()); ++i)
             ASSERT_NEAR(wet[i], drySample(i), 1e-6) << i;
     }
 }
@@ -229,10 +245,10 @@ TEST_F(EngineEffectClassesOnADeck, NoClassClicksWhenSwitched) {
     std::vector<double> switches{0.5};
     while (switches.size() < 20) switches.push_back(switches.back() + 0.25 + 0.6 * (random() % 1000) / 1000.0);
     const double seconds = switches.back() + 1.0;
-    const std::vector<float> dry = play(nullptr, seconds, {}, true);
+    const std::vector<float> dry = play(nullptr, seconds, {}, Fixture::ToneWithNoise);
     for (const char* type : kClasses) {
         SCOPED_TRACE(type);
-        const std::vector<float> out = play(type, seconds, switches, true);
+        const std::vector<float> out = play(type, seconds, switches, Fixture::ToneWithNoise);
         const std::size_t frames = std::min(out.size(), dry.size());
         // Where the effect really starts and ends: a start may wait for its
         // grid point, and a tail rings on after the switch-off.
@@ -255,6 +271,44 @@ TEST_F(EngineEffectClassesOnADeck, NoClassClicksWhenSwitched) {
             (near[i] ? nearSwitch : steady) = std::max(near[i] ? nearSwitch : steady, bend);
         }
         EXPECT_LE(nearSwitch, 1.25 * steady);
+    }
+}
+
+// Every engine preset class on a deck playing a 110 Hz sine at −12 dBFS,
+// switched on and off five times at seeded moments: the energy above 10 kHz
+// in the 10 ms around the slice where its effect starts, and around the one
+// where its fade-out ends, stays within 3 dB of the larger of −70 dBFS and the
+// loudest such window over a bar of the effect running steadily. (A hard cut
+// of the sine measures about −46 dBFS there.)
+TEST_F(EngineEffectClassesOnADeck, NoClassClicksUpTopWhenSwitchedOnALowTone) {
+    std::mt19937 random(13);
+    // The first switch-on lasts for a steady bar; every later one outlasts a
+    // start that waits for the next bar.
+    std::vector<double> switches{1.0, 4.5};
+    for (int k = 0; k < 4; ++k) {
+        const double on = switches.back() + 0.6 + 0.5 * static_cast<double>(random() % 100) / 100.0;
+        switches.insert(switches.end(), {on, on + 2.6});
+    }
+    const double seconds = switches.back() + 0.8;
+    for (const TQPresetClass& preset : tqPresetClasses()) {
+        const std::string type = preset.classInfo().name();
+        if (!TQMixloLib::create(engineIdForType(preset.type), kRate, createEffect)) continue;
+        SCOPED_TRACE(type);
+        const std::vector<float> out = play(type.c_str(), seconds, switches, Fixture::LowSine);
+        ASSERT_EQ(starts.size(), 5u);
+        ASSERT_EQ(ends.size(), 5u);
+        const std::vector<double> high = HighPass().run(out);
+        auto around = [&](std::int64_t sliceEnd) {
+            return windowDb(high, static_cast<std::size_t>(sliceEnd) - kSlice / 2);
+        };
+        double steady = -70;
+        const auto steadyFrom = static_cast<std::size_t>(starts[0]) + static_cast<std::size_t>(kRate / 4);
+        for (std::size_t c = steadyFrom; c < steadyFrom + static_cast<std::size_t>(2 * kRate); c += 110)
+            steady = std::max(steady, windowDb(high, c));
+        for (std::size_t k = 0; k < 5; ++k) {
+            EXPECT_LE(around(starts[k]), steady + 3.0) << "on " << k;
+            EXPECT_LE(around(ends[k]), steady + 3.0) << "off " << k;
+        }
     }
 }
 
