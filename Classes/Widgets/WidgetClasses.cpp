@@ -9,6 +9,7 @@
 #include "Classes/Widgets/MXTButton.h"
 #include "Classes/Widgets/MXTCenterTrackSlider.h"
 #include "Classes/Widgets/MXTCuePlayButton.h"
+#include "Classes/Widgets/MXTEffectsPadControl.h"
 #include "Classes/Widgets/MXTGLMetering.h"
 #include "Classes/Widgets/MXTGLMonoMetering.h"
 #include "Classes/Widgets/MXTInvisibleSlider.h"
@@ -78,6 +79,7 @@ void registerWidgetClasses() {
              &MXTRightImageButton::staticClassInfo(),
              &MXTLibraryButton::staticClassInfo(),
              &MXTAudioItemCell::staticClassInfo(),
+             &MXTEffectsPadControl::staticClassInfo(),
          })
         registry.registerClass(*info);
 }
