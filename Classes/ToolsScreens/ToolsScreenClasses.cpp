@@ -4,6 +4,10 @@
 #include "Classes/ToolsScreens/MXTBPMToolViewController.h"
 #include "Classes/ToolsScreens/MXTEQToolViewController.h"
 #include "Classes/ToolsScreens/MXTKeyPanelViewController.h"
+#include "Classes/ToolsScreens/MXTLoopingAutoToolViewController.h"
+#include "Classes/ToolsScreens/MXTLoopingBounceToolViewController.h"
+#include "Classes/ToolsScreens/MXTLoopingPadToolViewController.h"
+#include "Classes/ToolsScreens/MXTLoopingToolViewController.h"
 #include "Classes/ToolsScreens/MXTToolsSheetViewController.h"
 #include "Classes/Widgets/WidgetClasses.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -28,12 +32,20 @@ void registerToolsScreenClasses() {
              &MXTEQToolViewController::staticClassInfo(),
              &MXTBPMToolViewController::staticClassInfo(),
              &MXTKeyPanelViewController::staticClassInfo(),
+             &MXTLoopingToolViewController::staticClassInfo(),
+             &MXTLoopingAutoToolViewController::staticClassInfo(),
+             &MXTLoopingBounceToolViewController::staticClassInfo(),
+             &MXTLoopingPadToolViewController::staticClassInfo(),
          })
         registry.registerClass(*info);
     offer<MXTToolsSheetViewController>();
     offer<MXTEQToolViewController>();
     offer<MXTBPMToolViewController>();
     offer<MXTKeyPanelViewController>();
+    offer<MXTLoopingToolViewController>();
+    offer<MXTLoopingAutoToolViewController>();
+    offer<MXTLoopingBounceToolViewController>();
+    offer<MXTLoopingPadToolViewController>();
 }
 
 }  // namespace mixlo

@@ -5,12 +5,20 @@
 
 #include "Classes/Model/Bindings/QOTMidiModelController.h"
 
-
 namespace mixlo {
 
 MIXLO_DEFINE_CLASS(MXTEffectsPadControl, ImageView) { builder.mainThreadOnly(); }
 
 namespace {
+// Bindings follow a control's value: an unchanged value is announced again,
+// so every report reaches them as a sent action would.
+void report(Slider& axis, double value) {
+    if (axis.value() == value)
+        axis.notifyChange("value", [] {});
+    else
+        axis.setValue(value);
+    axis.sendActionsForControlEvents(ControlEventValueChanged);
+}
 // One axis: 0…1 across the active range; 0.5 when there is none to cross.
 double axisValue(double at, double lead, double range) {
     if (!(range > 0)) return 0.5;
@@ -76,14 +84,8 @@ void MXTEffectsPadControl::updatePosition(bool force) {
     Point previous = force ? Point{-1, -1} : valueForLocation(activeTouch_->previousLocationInView(this));
     // An unbound vertical axis stays in the middle.
     if (!QOTMidiModelController::sharedInstance()->isKeyBound(*yEventControl_, "value")) value.y = previous.y = 0.5;
-    if (force || value.x != previous.x) {
-        xEventControl_->setValue(value.x);
-        xEventControl_->sendActionsForControlEvents(ControlEventValueChanged);
-    }
-    if (force || value.y != previous.y) {
-        yEventControl_->setValue(1.0 - value.y);
-        yEventControl_->sendActionsForControlEvents(ControlEventValueChanged);
-    }
+    if (force || value.x != previous.x) report(*xEventControl_, value.x);
+    if (force || value.y != previous.y) report(*yEventControl_, 1.0 - value.y);
     if (Layer* parent = touchIndicator_->superlayer())
         touchIndicator_->setPosition(layer().convertPoint(locationForValue(value), parent));
 }
@@ -118,10 +120,8 @@ void MXTEffectsPadControl::touchesCancelled(const Touches& touches, const TouchE
 
 void MXTEffectsPadControl::resetControls() {
     touchEventControl_->sendActionsForControlEvents(ControlEventTouchUpInside);
-    xEventControl_->setValue(xStartValue_);
-    xEventControl_->sendActionsForControlEvents(ControlEventValueChanged);
-    yEventControl_->setValue(0.5);
-    yEventControl_->sendActionsForControlEvents(ControlEventValueChanged);
+    report(*xEventControl_, xStartValue_);
+    report(*yEventControl_, 0.5);
 }
 
 void MXTEffectsPadControl::didMoveToWindow() {

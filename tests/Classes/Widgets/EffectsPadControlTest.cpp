@@ -3,8 +3,8 @@
 // report for positions, fingers taking over from each other and the lift.
 #include <cmath>
 
-#include "Classes/Widgets/MXTEffectsPadControl.h"
 #include "Classes/Model/Bindings/QOTMidiModelController.h"
+#include "Classes/Widgets/MXTEffectsPadControl.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace mixlo::test {
@@ -49,11 +49,11 @@ TEST_F(EffectsPadControlTest, PositionsMapAcrossTheInsetAreaWithTheTopAsOneAndCl
         Point at;
         double x, y;
     } cases[] = {
-        {{26, 26}, 0.0, 1.0},      // the top-left inset corner
-        {{174, 74}, 1.0, 0.0},     // the bottom-right one
-        {{100, 50}, 0.5, 0.5},     // the middle
-        {{63, 38}, 0.25, 0.75},    // (63 − 26) / 148, 1 − (38 − 26) / 48
-        {{2, 2}, 0.0, 1.0},        // inside the pad, outside the inset area
+        {{26, 26}, 0.0, 1.0},    // the top-left inset corner
+        {{174, 74}, 1.0, 0.0},   // the bottom-right one
+        {{100, 50}, 0.5, 0.5},   // the middle
+        {{63, 38}, 0.25, 0.75},  // (63 − 26) / 148, 1 − (38 − 26) / 48
+        {{2, 2}, 0.0, 1.0},      // inside the pad, outside the inset area
         {{199, 99}, 1.0, 0.0},
     };
     for (const Case& c : cases) {
