@@ -13,10 +13,13 @@ namespace {
 std::string padImageName(int viewMode) {
     switch (viewMode) {
     case 2:
-    case 3: return DeviceProfile::current().iPhone4Inch() ? "fx-pad-large" : "fx-pad-large-iphone4";
+    case 3:
+        return DeviceProfile::current().iPhone4Inch() ? "fx-pad-large" : "fx-pad-large-iphone4";
     case 0:
-    case 1: return "fx-pad-landscape-large";
-    default: return "fx-pad-large";
+    case 1:
+        return "fx-pad-landscape-large";
+    default:
+        return "fx-pad-large";
     }
 }
 MXTEffectsPadControl* padOf(View& root) { return dynamic_cast<MXTEffectsPadControl*>(root.viewWithTag(1)); }

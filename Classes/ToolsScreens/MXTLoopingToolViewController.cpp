@@ -10,8 +10,8 @@ MIXLO_DEFINE_CLASS(MXTLoopingToolViewController, MXTToolsContainerViewController
 
 MXTLoopingToolViewController::MXTLoopingToolViewController(int turntableNumber, int viewMode)
     : MXTToolsContainerViewController(turntableNumber, viewMode) {
-    setToolNames({"MXTLoopingAutoToolViewController", "MXTLoopingBounceToolViewController",
-                  "MXTLoopingPadToolViewController"});
+    setToolNames(
+        {"MXTLoopingAutoToolViewController", "MXTLoopingBounceToolViewController", "MXTLoopingPadToolViewController"});
 }
 
 void MXTLoopingToolViewController::viewDidLoad() {
@@ -24,7 +24,8 @@ void MXTLoopingToolViewController::viewDidLoad() {
         for (const Ref<View>& sub : bar->subviews()) {
             if (sub->className() == "View") sub->setBackgroundColor(toolPanelGrey());
             if (auto* button = dynamic_cast<MXTStyledStateButton*>(sub.get()))
-                for (unsigned state : {unsigned(ControlStateSelected), ControlStateSelected | ControlStateHighlighted}) {
+                for (unsigned state :
+                     {unsigned(ControlStateSelected), ControlStateSelected | ControlStateHighlighted}) {
                     button->setShadowColor(Color::hsb(215.0 / 360, 0.9, 1.0), state);
                     button->setShadowRadius(4.0, state);
                 }
