@@ -2,6 +2,7 @@
 #include "Classes/ToolsScreens/ToolsScreenClasses.h"
 
 #include "Classes/ToolsScreens/MXTBPMToolViewController.h"
+#include "Classes/ToolsScreens/MXTCuePointsToolViewController.h"
 #include "Classes/ToolsScreens/MXTEQToolViewController.h"
 #include "Classes/ToolsScreens/MXTKeyPanelViewController.h"
 #include "Classes/ToolsScreens/MXTLoopingAutoToolViewController.h"
@@ -33,6 +34,7 @@ void registerToolsScreenClasses() {
              &MXTBPMToolViewController::staticClassInfo(),
              &MXTKeyPanelViewController::staticClassInfo(),
              &MXTLoopingToolViewController::staticClassInfo(),
+             &MXTCuePointsToolViewController::staticClassInfo(),
              &MXTLoopingAutoToolViewController::staticClassInfo(),
              &MXTLoopingBounceToolViewController::staticClassInfo(),
              &MXTLoopingPadToolViewController::staticClassInfo(),
@@ -43,6 +45,7 @@ void registerToolsScreenClasses() {
     offer<MXTBPMToolViewController>();
     offer<MXTKeyPanelViewController>();
     offer<MXTLoopingToolViewController>();
+    offer<MXTCuePointsToolViewController>();
     offer<MXTLoopingAutoToolViewController>();
     offer<MXTLoopingBounceToolViewController>();
     offer<MXTLoopingPadToolViewController>();
