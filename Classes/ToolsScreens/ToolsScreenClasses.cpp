@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/ToolsScreens/ToolsScreenClasses.h"
 
+#include "Classes/ToolsScreens/MXTBPMPanelViewController.h"
 #include "Classes/ToolsScreens/MXTBPMToolViewController.h"
 #include "Classes/ToolsScreens/MXTCuePointsToolViewController.h"
+#include "Classes/ToolsScreens/MXTDownbeatPanelViewController.h"
 #include "Classes/ToolsScreens/MXTEQToolViewController.h"
 #include "Classes/ToolsScreens/MXTKeyPanelViewController.h"
 #include "Classes/ToolsScreens/MXTLoopingAutoToolViewController.h"
@@ -33,6 +35,8 @@ void registerToolsScreenClasses() {
              &MXTEQToolViewController::staticClassInfo(),
              &MXTBPMToolViewController::staticClassInfo(),
              &MXTKeyPanelViewController::staticClassInfo(),
+             &MXTBPMPanelViewController::staticClassInfo(),
+             &MXTDownbeatPanelViewController::staticClassInfo(),
              &MXTLoopingToolViewController::staticClassInfo(),
              &MXTCuePointsToolViewController::staticClassInfo(),
              &MXTLoopingAutoToolViewController::staticClassInfo(),
@@ -44,6 +48,8 @@ void registerToolsScreenClasses() {
     offer<MXTEQToolViewController>();
     offer<MXTBPMToolViewController>();
     offer<MXTKeyPanelViewController>();
+    offer<MXTBPMPanelViewController>();
+    offer<MXTDownbeatPanelViewController>();
     offer<MXTLoopingToolViewController>();
     offer<MXTCuePointsToolViewController>();
     offer<MXTLoopingAutoToolViewController>();
