@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/ToolsScreens/ToolsScreenClasses.h"
 
+#include "Classes/ScreenSupport/QOTLocalizedViews.h"
 #include "Classes/ToolsScreens/MXTBPMPanelViewController.h"
 #include "Classes/ToolsScreens/MXTBPMToolViewController.h"
 #include "Classes/ToolsScreens/MXTCuePointsToolViewController.h"
@@ -28,6 +29,7 @@ void offer() {
 
 void registerToolsScreenClasses() {
     registerWidgetClasses();
+    registerLocalizedViewClasses();
     ClassRegistry& registry = ClassRegistry::shared();
     for (const ClassInfo* info : {
              &MXTToolsContainerViewController::staticClassInfo(),
