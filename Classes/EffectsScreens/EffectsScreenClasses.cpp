@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/EffectsScreens/EffectsScreenClasses.h"
 
+#include "Classes/EffectsScreens/MXTEffectTableViewCell.h"
 #include "Classes/EffectsScreens/MXTEffectsInstantToolViewController.h"
 #include "Classes/EffectsScreens/MXTEffectsManualToolViewController.h"
 #include "Classes/EffectsScreens/MXTEffectsPadToolViewController.h"
+#include "Classes/EffectsScreens/MXTEffectsPanelController.h"
 #include "Classes/EffectsScreens/MXTEffectsToolViewController.h"
 #include "Classes/Widgets/WidgetClasses.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -26,6 +28,10 @@ void registerEffectsScreenClasses() {
     offer<MXTEffectsPadToolViewController>();
     offer<MXTEffectsInstantToolViewController>();
     offer<MXTEffectsManualToolViewController>();
+    for (const ClassInfo* info :
+         {&MXTEffectsPanelController::staticClassInfo(), &MXTEffectTableViewCell::staticClassInfo(),
+          &MXTEffectsPanelBuiltInSectionHeaderView::staticClassInfo()})
+        ClassRegistry::shared().registerClass(*info);
 }
 
 }  // namespace mixlo

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/EffectsScreens/EffectsSlotControls.h"
 
+#include "Classes/App/Support/AppPopoverPresenter.h"
+#include "Classes/EffectsScreens/MXTEffectsPanelController.h"
 #include "Classes/Model/Bindings/QOTMidiModelController.h"
 #include "Classes/Model/Bindings/QOTModelBinder.h"
 #include "Classes/Model/FX.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Turntable.h"
 #include "platform/runtime/ValueTransformer.h"
+#include "platform/ui/NavigationController.h"
 
 namespace mixlo {
 
@@ -44,6 +47,22 @@ void unbindSlotSelectionControls(View& root) {
     Ref<QOTMidiModelController> actions = QOTMidiModelController::sharedInstance();
     for (int tag : {kPrevious, kNext})
         if (View* button = root.viewWithTag(tag)) actions->unbindFromMidiModel(*button);
+}
+
+void presentEffectsPanel(int turntableNumber, const std::string& fxName, View& sender,
+                         unsigned permittedArrowDirections) {
+    AppPopoverPresenter* popovers = AppPopoverPresenter::current();
+    if (!popovers) return;
+    auto content = [turntableNumber, fxName]() -> Ref<ViewController> {
+        Ref<FX> fx = deckSlot(turntableNumber, fxName);
+        Ref<Turntable> deck = MXModel::sharedMXModel().turntableNumber(turntableNumber);
+        if (!fx || !deck) return nullptr;
+        return make<NavigationController>(make<MXTEffectsPanelController>(fx, deck));
+    };
+    Rect anchor = sender.bounds();
+    anchor.origin.y += 6;
+    anchor.size.height -= 12;
+    popovers->presentPopover(content, anchor, &sender, permittedArrowDirections);
 }
 
 }  // namespace mixlo

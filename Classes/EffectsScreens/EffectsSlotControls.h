@@ -27,4 +27,9 @@ void bindPressingButton(View* button, const std::string& action);
 void bindSlotSelectionControls(View& root, int turntableNumber, const std::string& fxName);
 void unbindSlotSelectionControls(View& root);
 
+// Shows the slot's effect chooser in the application's popover, from the
+// sender's bounds less 6 points above and below.
+void presentEffectsPanel(int turntableNumber, const std::string& fxName, View& sender,
+                         unsigned permittedArrowDirections);
+
 }  // namespace mixlo

@@ -13,6 +13,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PopoverController.h"
 
 namespace mixlo {
 
@@ -42,11 +43,19 @@ MXTEffectsManualToolViewController::MXTEffectsManualToolViewController(int turnt
     registerAction("a_selectToolMode", [weak](Control& sender) {
         if (auto self = weak.lock()) self->a_selectToolMode(sender);
     });
+    registerAction("a_showEffectsPanel", [weak](Control& sender) {
+        if (auto self = weak.lock()) self->a_showEffectsPanel(sender);
+    });
 }
 
 MXTEffectsManualToolViewController::~MXTEffectsManualToolViewController() { unbindOnRelease(); }
 
 Ref<FX> MXTEffectsManualToolViewController::fx() const { return deckSlot(turntableNumber(), fxName()); }
+
+void MXTEffectsManualToolViewController::a_showEffectsPanel(Control& sender) {
+    const bool down = viewMode() == 1 || viewMode() == 3;
+    presentEffectsPanel(turntableNumber(), fxName(), sender, down ? PopoverArrowDown : PopoverArrowUp);
+}
 
 void MXTEffectsManualToolViewController::viewDidLoad() {
     View& root = *view();

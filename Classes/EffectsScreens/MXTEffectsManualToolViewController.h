@@ -31,6 +31,10 @@ public:
     void selectToolMode(std::int64_t mode);
     void a_selectToolMode(Control& sender);
 
+    // Opens the slot's effect chooser; it points down in the waveform
+    // layouts, up elsewhere.
+    void a_showEffectsPanel(Control& sender);
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void bindControls() override;

@@ -6,6 +6,7 @@
 #include "Classes/Model/Bindings/QOTMidiModelController.h"
 #include "Classes/Model/FX.h"
 #include "Classes/Widgets/MXTEffectsPadControl.h"
+#include "platform/ui/PopoverController.h"
 
 namespace mixlo {
 
@@ -23,7 +24,12 @@ std::string padImageName(int viewMode, const DeviceProfile& device) {
 MIXLO_DEFINE_CLASS(MXTEffectsPadToolViewController, MXTAbstractDeckToolViewController) { builder.mainThreadOnly(); }
 
 MXTEffectsPadToolViewController::MXTEffectsPadToolViewController(int turntableNumber, int viewMode)
-    : MXTAbstractDeckToolViewController(turntableNumber, viewMode) {}
+    : MXTAbstractDeckToolViewController(turntableNumber, viewMode) {
+    WeakRef<MXTEffectsPadToolViewController> weak(this);
+    registerAction("a_showEffectsPanel", [weak](Control& sender) {
+        if (auto self = weak.lock()) self->a_showEffectsPanel(sender);
+    });
+}
 
 MXTEffectsPadToolViewController::~MXTEffectsPadToolViewController() { unbindOnRelease(); }
 
@@ -32,6 +38,11 @@ std::string MXTEffectsPadToolViewController::fxName() const {
 }
 
 Ref<FX> MXTEffectsPadToolViewController::fx() const { return deckSlot(turntableNumber(), fxName()); }
+
+void MXTEffectsPadToolViewController::a_showEffectsPanel(Control& sender) {
+    const bool down = viewMode() == 1 || viewMode() == 3 || viewMode() == 4;
+    presentEffectsPanel(turntableNumber(), fxName(), sender, down ? PopoverArrowDown : PopoverArrowUp);
+}
 
 void MXTEffectsPadToolViewController::viewDidLoad() {
     if (auto* pad = dynamic_cast<MXTEffectsPadControl*>(view()->viewWithTag(kPadTag))) {

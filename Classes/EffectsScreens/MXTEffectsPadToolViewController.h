@@ -6,6 +6,7 @@
 namespace mixlo {
 
 class FX;
+class Control;
 
 // The effects tool's XY pad page: a finger on the pad (tag 4) switches the
 // deck's effect slot on at full wet, sets its parameter with the horizontal
@@ -21,6 +22,10 @@ public:
     // the controller bar on a machine with more than one core.
     std::string fxName() const;
     Ref<FX> fx() const;
+
+    // Opens the slot's effect chooser; it points down in the waveform
+    // layouts and the controller-bar one, up elsewhere.
+    void a_showEffectsPanel(Control& sender);
 
     void viewDidLoad() override;
     void bindControls() override;

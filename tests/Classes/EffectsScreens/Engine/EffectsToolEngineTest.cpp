@@ -6,8 +6,13 @@
 #include <cmath>
 
 #include "Classes/App/AllClasses.h"
+#include "Classes/App/Support/AppPopoverPresenter.h"
+#include "Classes/EffectsScreens/MXTEffectTableViewCell.h"
 #include "Classes/EffectsScreens/MXTEffectsInstantToolViewController.h"
+#include "Classes/EffectsScreens/MXTEffectsManualToolViewController.h"
 #include "Classes/EffectsScreens/MXTEffectsPadToolViewController.h"
+#include "Classes/EffectsScreens/MXTEffectsPanelController.h"
+#include "Classes/Midi/ActionModel/QOMidiModel.h"
 #include "Classes/Midi/Metadata/QOMidiModelMetadata.h"
 #include "Classes/Model/Bindings/QOTMidiModelController.h"
 #include "Classes/Model/Effect.h"
@@ -15,6 +20,7 @@
 #include "Classes/Widgets/MXTEffectsPadControl.h"
 #include "platform/gl/GLDisplay.h"
 #include "platform/runtime/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/RenderedEngine.h"
@@ -169,6 +175,86 @@ TEST_F(EffectsToolEngineTest, SlidingFromAbsorbToCrushHoldsTheBitCrusher) {
     EXPECT_LE(others, 2u);
     window_->dispatchTouch(1, TouchPhase::Ended, crush);
     EXPECT_FALSE(instant.enabled());
+}
+
+using Output = std::vector<std::vector<float>>;
+
+// One second of deck 1 playing a 1 kHz tone through its slots as they are, on a fresh engine.
+class EffectsPanelRendered : public EffectsToolEngineTest {
+protected:
+    Output renderTone() {
+        RenderedEngine::TearDown();
+        RenderedEngine::SetUp();
+        model.mixer()->setMasterCrossfade(0.0f);
+        const std::string path = (home.dir() / "tone.wav").string();
+        writeFile(path, 2.0, [](std::int64_t i, float* frame) { frame[0] = frame[1] = sineSample(1000, i, 0.5f); });
+        load(1, path);
+        model.turntable1()->setIsPlaying(true);
+        out.clear();
+        run(1.0);
+        model.turntable1()->setIsPlaying(false);
+        return std::move(out);
+    }
+    static bool identical(const Output& a, const Output& b) {
+        if (a.size() < 2 || b.size() < 2) return false;
+        for (std::size_t c = 0; c < 2; ++c)
+            if (a[c].size() != b[c].size() || std::memcmp(a[c].data(), b[c].data(), a[c].size() * sizeof(float)) != 0)
+                return false;
+        return true;
+    }
+};
+
+// "Flanger" chosen in the panel and the slot switched on with the manual
+// page's button is heard as the same effect given by key path.
+TEST_F(EffectsPanelRendered, AFlangerChosenInThePanelAndSwitchedOnIsHeardAsTheSameEffectGivenByKeyPath) {
+    auto presenter = make<AppPopoverPresenter>();
+    AppPopoverPresenter::setCurrent(presenter.get());
+    window_ = makeWindow({1024, 768}, 1);
+    View& page = *show<MXTEffectsManualToolViewController>().view();
+    FX& fx = *model.turntable1()->fx1();
+    fx.setType(Value("BCDelay"));
+    tapAt(*window_, *page.viewWithTag(1), {20, 18});
+    auto* nav = dynamic_cast<NavigationController*>(presenter->currentPopoverController()->contentViewController());
+    ASSERT_TRUE(nav);
+    Ref<MXTEffectsPanelController> panel(dynamic_cast<MXTEffectsPanelController*>(nav->topViewController()));
+    ASSERT_TRUE(panel);
+    TableView& table = *panel->tableView();
+    table.layoutIfNeeded();
+    MXTEffectTableViewCell* flanger = nullptr;
+    for (const Ref<View>& sub : table.subviews())
+        if (auto* cell = dynamic_cast<MXTEffectTableViewCell*>(sub.get());
+            cell && cell->textLabel().text() == "Flanger" && table.indexPathForRowAtPoint(cell->center())->section == 0)
+            flanger = cell;
+    ASSERT_TRUE(flanger);
+    tapAt(*window_, *flanger, {200, 20});
+    EXPECT_EQ(fx.type(), Value("BCFlanger"));
+    EXPECT_EQ(fx.typeSource(), 0);
+    run(0.5);  // the panel goes away
+    EXPECT_FALSE(presenter->currentPopoverController());
+    tapAt(*window_, *page.viewWithTag(8), {10, 10});
+    ASSERT_TRUE(fx.enabled());
+    const float parameter = fx.parameterValue(), wetDry = fx.wetDryValue();
+    const Output chosen = renderTone();
+
+    // The action model's parameter moves the footer's knob.
+    panel->setShowParameters(true);
+    QOMidiModel::applicationMidiModel().setValueForKeyPath(Value(32), "turntable1.fx1ParameterValue");
+    EXPECT_NEAR(panel->parameterSlider()->value(), fx.parameterValue(), 1e-6);
+    EXPECT_NEAR(fx.parameterValue(), 32.0 / 127, 0.01);
+    presenter->dismissPopoverAnimated(false);
+    AppPopoverPresenter::setCurrent(nullptr);
+
+    model.setValueForKeyPath(Value(false), "turntable1.fx1.enabled");
+    model.setValueForKeyPath(Value(), "turntable1.fx1.type");
+    model.setValueForKeyPath(Value("BCFlanger"), "turntable1.fx1.type");
+    model.setValueForKeyPath(Value(parameter), "turntable1.fx1.parameterValue");
+    model.setValueForKeyPath(Value(wetDry), "turntable1.fx1.wetDryValue");
+    model.setValueForKeyPath(Value(true), "turntable1.fx1.enabled");
+    const Output reference = renderTone();
+    model.setValueForKeyPath(Value(false), "turntable1.fx1.enabled");
+    const Output dry = renderTone();
+    EXPECT_TRUE(identical(chosen, reference));
+    EXPECT_FALSE(identical(chosen, dry));
 }
 
 }  // namespace
