@@ -195,13 +195,6 @@ protected:
         model.turntable1()->setIsPlaying(false);
         return std::move(out);
     }
-    static bool identical(const Output& a, const Output& b) {
-        if (a.size() < 2 || b.size() < 2) return false;
-        for (std::size_t c = 0; c < 2; ++c)
-            if (a[c].size() != b[c].size() || std::memcmp(a[c].data(), b[c].data(), a[c].size() * sizeof(float)) != 0)
-                return false;
-        return true;
-    }
 };
 
 // "Flanger" chosen in the panel and the slot switched on with the manual
@@ -253,8 +246,8 @@ TEST_F(EffectsPanelRendered, AFlangerChosenInThePanelAndSwitchedOnIsHeardAsTheSa
     const Output reference = renderTone();
     model.setValueForKeyPath(Value(false), "turntable1.fx1.enabled");
     const Output dry = renderTone();
-    EXPECT_TRUE(identical(chosen, reference));
-    EXPECT_FALSE(identical(chosen, dry));
+    EXPECT_TRUE(bitIdentical(chosen, reference));
+    EXPECT_FALSE(bitIdentical(chosen, dry));
 }
 
 }  // namespace
