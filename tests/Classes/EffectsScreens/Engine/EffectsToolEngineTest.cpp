@@ -7,6 +7,7 @@
 
 #include "Classes/App/AllClasses.h"
 #include "Classes/App/Support/AppPopoverPresenter.h"
+#include "Classes/Effects/Catalogue/FXPackManager.h"
 #include "Classes/EffectsScreens/MXTEffectTableViewCell.h"
 #include "Classes/EffectsScreens/MXTEffectsInstantToolViewController.h"
 #include "Classes/EffectsScreens/MXTEffectsManualToolViewController.h"
@@ -248,6 +249,46 @@ TEST_F(EffectsPanelRendered, AFlangerChosenInThePanelAndSwitchedOnIsHeardAsTheSa
     const Output dry = renderTone();
     EXPECT_TRUE(bitIdentical(chosen, reference));
     EXPECT_FALSE(bitIdentical(chosen, dry));
+}
+
+// A favourite chosen in the panel makes the slot's next-effect action step
+// through the favourites, wrapping at their end.
+TEST_F(EffectsToolEngineTest, AFavouriteChosenInThePanelMakesTheNextEffectActionStepThroughTheFavourites) {
+    FXPackManager::sharedInstance().setFavoriteTypes(
+        Value(Array{Value("BCPhaser"), Value("TQComplexer"), Value("TQDecay")}));
+    auto presenter = make<AppPopoverPresenter>();
+    AppPopoverPresenter::setCurrent(presenter.get());
+    window_ = makeWindow({1024, 768}, 1);
+    View& page = *show<MXTEffectsManualToolViewController>().view();
+    tapAt(*window_, *page.viewWithTag(1), {20, 18});
+    auto* nav = dynamic_cast<NavigationController*>(presenter->currentPopoverController()->contentViewController());
+    ASSERT_TRUE(nav);
+    Ref<MXTEffectsPanelController> panel(dynamic_cast<MXTEffectsPanelController*>(nav->topViewController()));
+    ASSERT_TRUE(panel);
+    SegmentedControl& segments = *panel->fxSectionSegmentedControl();
+    tapAt(*window_, segments, {segments.rectForSegment(3).midX(), segments.rectForSegment(3).midY()});
+    ASSERT_EQ(panel->selectedSection(), 3);
+    TableView& table = *panel->tableView();
+    table.layoutIfNeeded();
+    View* complexer = nullptr;
+    for (const Ref<View>& sub : table.subviews())
+        if (auto* cell = dynamic_cast<MXTEffectTableViewCell*>(sub.get());
+            cell && cell->textLabel().text() == "Complexer")
+            complexer = cell;
+    ASSERT_TRUE(complexer);
+    tapAt(*window_, *complexer, {200, 20});
+    FX& fx = *model.turntable1()->fx1();
+    EXPECT_EQ(fx.type(), Value("TQComplexer"));
+    EXPECT_EQ(fx.typeSource(), 1);
+    QOMidiModel& actions = QOMidiModel::applicationMidiModel();
+    for (const char* next : {"TQDecay", "BCPhaser", "TQComplexer"}) {
+        actions.setValueForKeyPath(Value(127), "turntable1.fx1SelectNext");
+        actions.setValueForKeyPath(Value(0), "turntable1.fx1SelectNext");
+        EXPECT_EQ(fx.type(), Value(next));
+    }
+    run(0.5);
+    AppPopoverPresenter::setCurrent(nullptr);
+    FXPackManager::sharedInstance().setFavoriteTypes(Value());
 }
 
 }  // namespace
