@@ -45,18 +45,18 @@ void MXTLoopingPadToolViewController::bindControls() {
     if (!pad) return;
     const std::string deck = "turntable" + std::to_string(turntableNumber()) + ".";
     Ref<QOTMidiModelController> actions = QOTMidiModelController::sharedInstance();
-    actions->bindKey(pad->touchEventControl(), "", deck + "bounceLoopEnabled", false);
-    actions->bindKey(pad->xEventControl(), "value", deck + "bounceLoopRotary", true);
-    actions->bindKey(pad->yEventControl(), "value", deck + "filter", true);
+    actions->bindKey(&pad->touchEventControl(), "", deck + "bounceLoopEnabled", false);
+    actions->bindKey(&pad->xEventControl(), "value", deck + "bounceLoopRotary", true);
+    actions->bindKey(&pad->yEventControl(), "value", deck + "filter", true);
 }
 
 void MXTLoopingPadToolViewController::unbindControls() {
     MXTEffectsPadControl* pad = padOf(*view());
     if (!pad) return;
     Ref<QOTMidiModelController> actions = QOTMidiModelController::sharedInstance();
-    actions->unbindFromMidiModel(*pad->touchEventControl());
-    actions->unbindFromMidiModel(*pad->xEventControl());
-    actions->unbindFromMidiModel(*pad->yEventControl());
+    actions->unbindFromMidiModel(pad->touchEventControl());
+    actions->unbindFromMidiModel(pad->xEventControl());
+    actions->unbindFromMidiModel(pad->yEventControl());
 }
 
 }  // namespace mixlo

@@ -3,13 +3,19 @@
 
 #include <algorithm>
 
+#include "Classes/App/Support/QOExtensions.h"
 #include "Classes/Model/Bindings/QOTMidiModelController.h"
 
 namespace mixlo {
 
-MIXLO_DEFINE_CLASS(MXTEffectsPadControl, ImageView) { builder.mainThreadOnly(); }
-
 namespace {
+// One axis: the fraction of the room between the insets, 0.5 without room.
+double axisValue(double at, double before, double length, double after) {
+    const double room = length - before - after;
+    if (!(room > 0)) return 0.5;
+    return std::clamp((at - before) / room, 0.0, 1.0);
+}
+
 // Bindings follow a control's value: an unchanged value is announced again,
 // so every report reaches them as a sent action would.
 void report(Slider& axis, double value) {
@@ -19,38 +25,42 @@ void report(Slider& axis, double value) {
         axis.setValue(value);
     axis.sendActionsForControlEvents(ControlEventValueChanged);
 }
-// One axis: 0…1 across the active range; 0.5 when there is none to cross.
-double axisValue(double at, double lead, double range) {
-    if (!(range > 0)) return 0.5;
-    return std::clamp((at - lead) / range, 0.0, 1.0);
+
+// The touches on `view` among `touches`.
+Touches onView(const Touches& touches, const View* view) {
+    Touches mine;
+    std::ranges::copy_if(touches, std::back_inserter(mine), [view](const Ref<Touch>& t) { return t->view() == view; });
+    return mine;
+}
+
+bool contains(const Touches& touches, const Touch* touch) {
+    return std::ranges::any_of(touches, [touch](const Ref<Touch>& t) { return t.get() == touch; });
 }
 }  // namespace
 
-MXTEffectsPadControl::MXTEffectsPadControl() {
+MIXLO_DEFINE_CLASS(MXTEffectsPadControl, ImageView) { builder.mainThreadOnly(); }
+
+MXTEffectsPadControl::MXTEffectsPadControl()
+    : touchEventControl_(make<Button>(Rect{-1, -1, 1, 1})),
+      xEventControl_(make<Slider>(Rect{-1, -1, 1, 1})),
+      yEventControl_(make<Slider>(Rect{-1, -1, 1, 1})),
+      touchIndicator_(make<Layer>()) {
     setUserInteractionEnabled(true);
     setMultipleTouchEnabled(true);
-    const Rect offScreen{-1, -1, 1, 1};
-    touchEventControl_ = make<Button>();
-    xEventControl_ = make<Slider>(offScreen);
-    yEventControl_ = make<Slider>(offScreen);
-    for (View* control : {static_cast<View*>(touchEventControl_.get()), static_cast<View*>(xEventControl_.get()),
-                          static_cast<View*>(yEventControl_.get())}) {
-        control->setFrame(offScreen);
-        control->setUserInteractionEnabled(false);
-    }
-    touchIndicator_ = make<Layer>();
-    Ref<Image> marker = Image::named("touch-indicator");
+    for (Control* c : {static_cast<Control*>(touchEventControl_.get()), static_cast<Control*>(xEventControl_.get()),
+                       static_cast<Control*>(yEventControl_.get())})
+        c->setUserInteractionEnabled(false);
+    const Ref<Image> marker = platformImageNamed("touch-indicator.png", "");
     touchIndicator_->setContents(marker);
     touchIndicator_->setOpaque(false);
-    if (marker) touchIndicator_->setBounds({{0, 0}, marker->size()});
+    touchIndicator_->setBounds({{0, 0}, marker ? marker->size() : Size{}});
     touchIndicator_->setAction("position", nullptr);
-    touchIndicator_->setAction("opacity", nullptr);
 }
 
 Point MXTEffectsPadControl::valueForLocation(Point p) const {
     const Size s = bounds().size;
     const EdgeInsets& i = touchInsets_;
-    return {axisValue(p.x, i.left, s.width - i.left - i.right), axisValue(p.y, i.top, s.height - i.top - i.bottom)};
+    return {axisValue(p.x, i.left, s.width, i.right), axisValue(p.y, i.top, s.height, i.bottom)};
 }
 
 Point MXTEffectsPadControl::locationForValue(Point v) const {
@@ -59,63 +69,19 @@ Point MXTEffectsPadControl::locationForValue(Point v) const {
     return {i.left + v.x * (s.width - i.left - i.right), i.top + v.y * (s.height - i.top - i.bottom)};
 }
 
-void MXTEffectsPadControl::touchesBegan(const Touches& touches, const TouchEvent& /*event*/) {
-    if (touches.empty()) return;
-    Ref<View> keep(this);
-    if (!activeTouch_) xStartValue_ = xEventControl_->value();
-    activeTouch_ = touches.front();
-    touchEventControl_->sendActionsForControlEvents(ControlEventTouchDown);
-    if (!touchIndicator_->superlayer()) {
-        // The marker may overhang the pad: it goes on the first enclosing view that does not clip.
-        View* host = superview();
-        while (host && host->clipsToBounds() && host->superview()) host = host->superview();
-        if (host) {
-            touchIndicator_->setOpacity(0);
-            host->layer().addSublayer(touchIndicator_);
-        }
-    }
-    touchIndicator_->setOpacity(1);
-    updatePosition(true);
+bool MXTEffectsPadControl::verticalAxisBound() const {
+    return QOTMidiModelController::sharedInstance()->isKeyBound(*yEventControl_, "value");
 }
 
-void MXTEffectsPadControl::updatePosition(bool force) {
+void MXTEffectsPadControl::updatePositionForcingUpdate(bool force) {
     if (!activeTouch_) return;
-    Point value = valueForLocation(activeTouch_->locationInView(this));
-    Point previous = force ? Point{-1, -1} : valueForLocation(activeTouch_->previousLocationInView(this));
-    // An unbound vertical axis stays in the middle.
-    if (!QOTMidiModelController::sharedInstance()->isKeyBound(*yEventControl_, "value")) value.y = previous.y = 0.5;
-    if (force || value.x != previous.x) report(*xEventControl_, value.x);
-    if (force || value.y != previous.y) report(*yEventControl_, 1.0 - value.y);
+    Point now = valueForLocation(activeTouch_->locationInView(this));
+    Point before = valueForLocation(activeTouch_->previousLocationInView(this));
+    if (!verticalAxisBound()) now.y = before.y = 0.5;
+    if (force || now.x != before.x) report(*xEventControl_, now.x);
+    if (force || now.y != before.y) report(*yEventControl_, 1.0 - now.y);
     if (Layer* parent = touchIndicator_->superlayer())
-        touchIndicator_->setPosition(layer().convertPoint(locationForValue(value), parent));
-}
-
-void MXTEffectsPadControl::touchesMoved(const Touches& touches, const TouchEvent& /*event*/) {
-    if (std::ranges::find(touches, activeTouch_) != touches.end()) updatePosition(false);
-}
-
-void MXTEffectsPadControl::touchesFinished(const Touches& touches, const TouchEvent& event) {
-    if (!activeTouch_ || std::ranges::find(touches, activeTouch_) == touches.end()) return;
-    Ref<View> keep(this);
-    activeTouch_ = nullptr;
-    // Another finger still down on the pad takes over.
-    for (const Ref<Touch>& other : event.touchesForView(this)) {
-        if (std::ranges::find(touches, other) != touches.end()) continue;
-        if (other->phase() == TouchPhase::Ended || other->phase() == TouchPhase::Cancelled) continue;
-        activeTouch_ = other;
-        updatePosition(true);
-        return;
-    }
-    touchIndicator_->setOpacity(0);
-    resetControls();
-}
-
-void MXTEffectsPadControl::touchesEnded(const Touches& touches, const TouchEvent& event) {
-    touchesFinished(touches, event);
-}
-
-void MXTEffectsPadControl::touchesCancelled(const Touches& touches, const TouchEvent& event) {
-    touchesFinished(touches, event);
+        touchIndicator_->setPosition(layer().convertPoint(locationForValue(now), parent));
 }
 
 void MXTEffectsPadControl::resetControls() {
@@ -124,8 +90,54 @@ void MXTEffectsPadControl::resetControls() {
     report(*yEventControl_, 0.5);
 }
 
+void MXTEffectsPadControl::showIndicator() {
+    if (!touchIndicator_->superlayer()) {
+        View* host = superview();
+        while (host && host->clipsToBounds() && host->superview()) host = host->superview();
+        if (!host) return;
+        touchIndicator_->setOpacity(0);
+        host->layer().addSublayer(touchIndicator_);
+    }
+    touchIndicator_->setOpacity(1);
+}
+
+void MXTEffectsPadControl::touchesBegan(const Touches& touches, const TouchEvent&) {
+    if (touches.empty()) return;
+    Ref<MXTEffectsPadControl> keep(this);
+    if (!activeTouch_) xStartValue_ = xEventControl_->value();
+    activeTouch_ = touches.front();
+    touchEventControl_->sendActionsForControlEvents(ControlEventTouchDown);
+    showIndicator();
+    updatePositionForcingUpdate(true);
+}
+
+void MXTEffectsPadControl::touchesMoved(const Touches& touches, const TouchEvent&) {
+    if (contains(touches, activeTouch_.get())) updatePositionForcingUpdate(false);
+}
+
+void MXTEffectsPadControl::touchesEnded(const Touches& touches, const TouchEvent& event) {
+    if (!contains(touches, activeTouch_.get())) return;
+    Ref<MXTEffectsPadControl> keep(this);
+    // A finger still down on the pad drives it on; the last one to lift lets go.
+    const Touches left = onView(event.allTouches(), this);
+    auto other = std::ranges::find_if(left, [&touches](const Ref<Touch>& t) {
+        return !contains(touches, t.get()) && t->phase() != TouchPhase::Ended && t->phase() != TouchPhase::Cancelled;
+    });
+    if (other != left.end()) {
+        activeTouch_ = *other;
+        updatePositionForcingUpdate(true);
+        return;
+    }
+    activeTouch_ = nullptr;
+    touchIndicator_->setOpacity(0);
+    resetControls();
+}
+
+void MXTEffectsPadControl::touchesCancelled(const Touches& touches, const TouchEvent& event) {
+    touchesEnded(touches, event);
+}
+
 void MXTEffectsPadControl::didMoveToWindow() {
-    ImageView::didMoveToWindow();
     touchIndicator_->removeFromSuperlayer();
     if (activeTouch_) {
         resetControls();

@@ -9,33 +9,40 @@
 
 namespace mixlo {
 
-// An XY touch pad drawn as an image. It reports through three controls that
-// are never shown and exist only to be bound: the touch button presses while
-// a finger is down (touch down, then touch up inside), the x and y sliders
-// follow the finger across the active area (the bounds less the touch
-// insets), the top of the pad being y 1. A second finger takes over from the
-// first; when the last finger lifts, x returns to where it was before the
-// touch and y to the middle. A vertical axis that no action binding takes
-// stays in the middle. A marker follows the finger. Main thread only.
+// An XY touch pad. Its finger's position, inside the image less the touch
+// insets, drives three controls that are never shown and exist to be bound:
+// a button pressed while a finger is down, a horizontal value (0 at the
+// left) and a vertical one (1.0 at the top). A later finger takes over at
+// once; when the last finger lifts the button is released, the horizontal
+// value goes back to where it was before the first finger and the vertical
+// one to 0.5; each of these reports reaches the bindings, an unchanged value
+// too. An unbound vertical control stays at the middle. A marker
+// follows the finger, drawn above the nearest ancestor that does not clip,
+// so it may overlap the pad's edges. Main thread only.
 class MXTEffectsPadControl : public ImageView {
     MIXLO_OBJECT(MXTEffectsPadControl)
 public:
     MXTEffectsPadControl();
 
-    Button* touchEventControl() const { return touchEventControl_.get(); }
-    Slider* xEventControl() const { return xEventControl_.get(); }
-    Slider* yEventControl() const { return yEventControl_.get(); }
-    Layer* touchIndicator() const { return touchIndicator_.get(); }
+    Button& touchEventControl() const { return *touchEventControl_; }
+    Slider& xEventControl() const { return *xEventControl_; }
+    Slider& yEventControl() const { return *yEventControl_; }
+    Layer& touchIndicator() const { return *touchIndicator_; }
     Touch* activeTouch() const { return activeTouch_.get(); }
     double xStartValue() const { return xStartValue_; }
 
-    EdgeInsets touchInsets() const { return touchInsets_; }
-    void setTouchInsets(EdgeInsets insets) { touchInsets_ = insets; }
+    const EdgeInsets& touchInsets() const { return touchInsets_; }
+    void setTouchInsets(const EdgeInsets& insets) { touchInsets_ = insets; }
 
-    // Values (0…1 on each axis, clamped) of a point in the pad, and back. An
-    // axis whose active range is empty reads 0.5.
+    // A point in the pad to (u, v) in 0…1, clamped; an axis with no room
+    // between its insets reads 0.5. And back.
     Point valueForLocation(Point location) const;
     Point locationForValue(Point value) const;
+
+    // Sends the active touch's values; unless forced, only those that changed.
+    void updatePositionForcingUpdate(bool force);
+    // Releases the button and puts both values back.
+    void resetControls();
 
     void touchesBegan(const Touches& touches, const TouchEvent& event) override;
     void touchesMoved(const Touches& touches, const TouchEvent& event) override;
@@ -44,9 +51,8 @@ public:
     void didMoveToWindow() override;
 
 private:
-    void updatePosition(bool force);
-    void touchesFinished(const Touches& touches, const TouchEvent& event);
-    void resetControls();
+    bool verticalAxisBound() const;
+    void showIndicator();
 
     Ref<Button> touchEventControl_;
     Ref<Slider> xEventControl_, yEventControl_;

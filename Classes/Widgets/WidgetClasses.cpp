@@ -12,6 +12,7 @@
 #include "Classes/Widgets/MXTEffectsPadControl.h"
 #include "Classes/Widgets/MXTGLMetering.h"
 #include "Classes/Widgets/MXTGLMonoMetering.h"
+#include "Classes/Widgets/MXTInstantEffectButton.h"
 #include "Classes/Widgets/MXTInvisibleSlider.h"
 #include "Classes/Widgets/MXTKeyDisplayView.h"
 #include "Classes/Widgets/MXTKillSlider.h"
@@ -80,6 +81,7 @@ void registerWidgetClasses() {
              &MXTLibraryButton::staticClassInfo(),
              &MXTAudioItemCell::staticClassInfo(),
              &MXTEffectsPadControl::staticClassInfo(),
+             &MXTInstantEffectButton::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

@@ -21,22 +21,22 @@ protected:
         pad_->setFrame({50, 50, 200, 100});
         pad_->setTouchInsets({26, 26, 26, 26});
         window_->addSubview(pad_);
-        pad_->touchEventControl()->addTarget(
+        pad_->touchEventControl().addTarget(
             nullptr, [this](Control&) { presses_.push_back("down"); }, ControlEventTouchDown);
-        pad_->touchEventControl()->addTarget(
+        pad_->touchEventControl().addTarget(
             nullptr, [this](Control&) { presses_.push_back("up"); }, ControlEventTouchUpInside);
         // Bound as a page binds it; the actions' model is absent, so nothing is sent.
-        actions_->bindKey(pad_->yEventControl(), "value", "turntable1.filter", true);
+        actions_->bindKey(&pad_->yEventControl(), "value", "turntable1.filter", true);
     }
     void TearDown() override {
-        actions_->unbindFromMidiModel(*pad_->yEventControl());
+        actions_->unbindFromMidiModel(pad_->yEventControl());
         UiTest::TearDown();
     }
     void touch(int finger, TouchPhase phase, Point inPad) {
         window_->dispatchTouch(finger, phase, pad_->convertPoint(inPad, nullptr));
     }
-    double x() const { return pad_->xEventControl()->value(); }
-    double y() const { return pad_->yEventControl()->value(); }
+    double x() const { return pad_->xEventControl().value(); }
+    double y() const { return pad_->yEventControl().value(); }
 
     Ref<Window> window_;
     Ref<MXTEffectsPadControl> pad_;
@@ -71,7 +71,7 @@ TEST_F(EffectsPadControlTest, PositionsMapAcrossTheInsetAreaWithTheTopAsOneAndCl
 }
 
 TEST_F(EffectsPadControlTest, ASecondFingerTakesOverAndTheLiftRestoresTheStartAndTheMiddle) {
-    pad_->xEventControl()->setValue(0.3);
+    pad_->xEventControl().setValue(0.3);
     touch(1, TouchPhase::Began, {26, 26});
     EXPECT_EQ(pad_->xStartValue(), 0.3);
     touch(2, TouchPhase::Began, {174, 74});
@@ -87,7 +87,7 @@ TEST_F(EffectsPadControlTest, ASecondFingerTakesOverAndTheLiftRestoresTheStartAn
     EXPECT_EQ(x(), 0.3);
     EXPECT_EQ(y(), 0.5);
     EXPECT_EQ(pad_->activeTouch(), nullptr);
-    EXPECT_EQ(pad_->touchIndicator()->opacity(), 0.0);
+    EXPECT_EQ(pad_->touchIndicator().opacity(), 0.0);
 }
 
 TEST_F(EffectsPadControlTest, AnAxisWithoutRoomOrWithoutABindingStaysInTheMiddle) {
@@ -97,7 +97,7 @@ TEST_F(EffectsPadControlTest, AnAxisWithoutRoomOrWithoutABindingStaysInTheMiddle
     EXPECT_EQ(y(), 1.0);
     EXPECT_FALSE(std::isnan(pad_->locationForValue({0.5, 0.5}).x));
     touch(1, TouchPhase::Ended, {5, 26});
-    actions_->unbindFromMidiModel(*pad_->yEventControl());
+    actions_->unbindFromMidiModel(pad_->yEventControl());
     pad_->setFrame({50, 50, 200, 100});
     touch(1, TouchPhase::Began, {26, 26});
     EXPECT_EQ(y(), 0.5) << "an unbound vertical axis";
@@ -106,7 +106,7 @@ TEST_F(EffectsPadControlTest, AnAxisWithoutRoomOrWithoutABindingStaysInTheMiddle
 
 TEST_F(EffectsPadControlTest, LeavingTheWindowMidTouchReleasesAndTheMarkerFollowsTheFinger) {
     touch(1, TouchPhase::Began, {100, 50});
-    Layer* marker = pad_->touchIndicator();
+    Layer* marker = &pad_->touchIndicator();
     ASSERT_NE(marker->superlayer(), nullptr);
     EXPECT_EQ(marker->opacity(), 1.0);
     EXPECT_EQ(marker->position(), pad_->layer().convertPoint({100, 50}, marker->superlayer()));

@@ -209,8 +209,8 @@ TEST_F(LoopingToolTest, ThePadsArtFollowsTheLayoutAndTheDevice) {
         auto& control = dynamic_cast<MXTEffectsPadControl&>(*pad->view()->viewWithTag(1));
         EXPECT_EQ(control.image(), Image::named(c.image));
         QOTMidiModelController& actions = *QOTMidiModelController::sharedInstance();
-        EXPECT_TRUE(actions.isKeyBound(*control.yEventControl(), "value"));
-        Ref<Slider> y(control.yEventControl());
+        EXPECT_TRUE(actions.isKeyBound(control.yEventControl(), "value"));
+        Ref<Slider> y(&control.yEventControl());
         pad = nullptr;
         EXPECT_FALSE(actions.isKeyBound(*y, "value")) << "unbound at the page's release";
     }
