@@ -10,12 +10,14 @@
 #include "Classes/Model/Bindings/QOTMidiModelController.h"
 #include "Classes/Model/Effect.h"
 #include "Classes/Model/MXTApplicationStateController.h"
+#include "Classes/ToolsScreens/MXTLoopDurationPanelController.h"
 #include "Classes/ToolsScreens/MXTLoopingToolViewController.h"
 #include "Classes/ToolsScreens/MXTToolsSheetViewController.h"
 #include "Classes/Widgets/MXTEffectsPadControl.h"
 #include "platform/gl/GLDisplay.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextRun.h"
 #include "tests/platform/ui/UiTestSupport.h"
@@ -144,6 +146,37 @@ TEST_F(LoopingToolTest, TheAutoPageShowsTheLoopLengthAndSwitchesHalvesAndDoubles
     }
     QOTMidiModelController& actions = *QOTMidiModelController::sharedInstance();
     for (int tag : {5, 6}) EXPECT_TRUE(actions.isKeyBound(*page().viewWithTag(tag), "")) << "loop in and out";
+}
+
+// The loop-length list and the auto page side by side: a pick in the list
+// shows on the page, and the action model's doubling moves the list's mark.
+TEST_F(LoopingToolTest, TheLoopLengthListAndTheAutoPageFollowEachOther) {
+    showLooping();
+    window_->setCollectsTextRuns(true);
+    auto listWindow = makeWindow({200, 600}, 1);
+    listWindow->setCollectsTextRuns(true);
+    auto root = make<ViewController>();
+    listWindow->setRootViewController(root);
+    auto list = make<MXTLoopDurationPanelController>(model.turntable1());
+    root->presentViewController(make<NavigationController>(list), false);
+    listWindow->renderFrame();
+    auto bold = [&](const char* text) {
+        const TextRun* run = findTextRun(listWindow->textRuns(), text);
+        return run && run->fontWeight == 700;
+    };
+    EXPECT_TRUE(bold("4"));
+    const Rect row = list->tableView().rectForRow({0, 7});
+    tapAt(*listWindow, list->tableView(), {row.midX(), row.midY()});
+    window_->renderFrame();
+    EXPECT_NE(findTextRun(window_->textRuns(), "8 BEATS"), nullptr);
+    root->presentViewController(make<NavigationController>(list), false);
+    QOMidiModel::applicationMidiModel().setValueForKeyPath(Value(127), "turntable1.autoLoopDurationDouble");
+    QOMidiModel::applicationMidiModel().setValueForKeyPath(Value(0), "turntable1.autoLoopDurationDouble");
+    listWindow->renderFrame();
+    EXPECT_TRUE(bold("16")) << "the next frame";
+    EXPECT_FALSE(bold("8"));
+    window_->renderFrame();
+    EXPECT_NE(findTextRun(window_->textRuns(), "16 BEATS"), nullptr);
 }
 
 TEST_F(LoopingToolTest, ABounceButtonLoopsItsLengthWhileHeld) {
