@@ -10,6 +10,7 @@
 #include "platform/gl/GLDisplay.h"
 #include "platform/ui/InterfaceFile.h"
 #include "platform/ui/Screen.h"
+#include "tests/Classes/ToolsScreens/Engine/ToolScreenEngine.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/RenderedEngine.h"
 #include "tests/support/TestSignals.h"
@@ -36,21 +37,16 @@ MIXLO_DEFINE_CLASS(BareCuePoints, MXTCuePointsToolViewController) {}
 
 namespace {
 
-class CuePointsToolTest : public RenderedEngine {
+class CuePointsToolTest : public ToolScreenEngine {
 protected:
     void SetUp() override {
-        GLDisplay::preferSoftwareRendering();
-        RenderedEngine::SetUp();
-        registerAllClasses();
-        QOTMidiModelController::sharedInstance()->setStateKeyPathSource(&QOMidiModelMetadata::stateKeyPathForBinding);
-        setScreenScale(1);
+        ToolScreenEngine::SetUp();
         window_ = makeWindow({512, 548}, 1);
     }
     void TearDown() override {
         page_ = nullptr;
         window_ = nullptr;
-        QOTMidiModelController::sharedInstance()->setStateKeyPathSource(nullptr);
-        RenderedEngine::TearDown();
+        ToolScreenEngine::TearDown();
     }
     void show(Ref<MXTCuePointsToolViewController> page) {
         page_ = std::move(page);

@@ -20,6 +20,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextRun.h"
+#include "tests/Classes/ToolsScreens/Engine/ToolScreenEngine.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/RenderedEngine.h"
 #include "tests/support/TestSignals.h"
@@ -29,14 +30,10 @@ namespace {
 
 constexpr int kLoopingTab = 3;
 
-class LoopingToolTest : public RenderedEngine {
+class LoopingToolTest : public ToolScreenEngine {
 protected:
     void SetUp() override {
-        GLDisplay::preferSoftwareRendering();
-        RenderedEngine::SetUp();
-        registerAllClasses();
-        QOTMidiModelController::sharedInstance()->setStateKeyPathSource(&QOMidiModelMetadata::stateKeyPathForBinding);
-        setScreenScale(1);
+        ToolScreenEngine::SetUp();
         DeviceProfile::setCurrent(DeviceProfile::tablet());
         window_ = makeWindow({512, 584}, 1);
     }
@@ -45,8 +42,7 @@ protected:
         window_ = nullptr;
         clearState();
         DeviceProfile::setCurrent(DeviceProfile::tablet());
-        QOTMidiModelController::sharedInstance()->setStateKeyPathSource(nullptr);
-        RenderedEngine::TearDown();
+        ToolScreenEngine::TearDown();
     }
     static void clearState() {
         Ref<ObservableDictionary> state = MXTApplicationStateController::applicationUserInfo();
