@@ -75,6 +75,10 @@ protected:
 TEST_F(CuePointsToolTest, CueOneSetsTheCueWhereTheDeckIsHeardAndClearRemovesIt) {
     show(make<MXTCuePointsToolViewController>(1, 0));
     EXPECT_EQ(page_->titleView()->frame().size.height, 35.0) << "one less than the tool bar";
+    auto portrait = make<MXTCuePointsToolViewController>(1, 2);
+    portrait->view();
+    EXPECT_EQ(portrait->titleView()->frame().size.height, 45.0) << "portrait's taller tool bar";
+    portrait = nullptr;
     playTone();
     Song& song = *model.turntable1()->song();
     ASSERT_EQ(song.cuePoint(1), 0.0f);
