@@ -15,6 +15,7 @@
 #include "Classes/Effects/Catalogue/EffectsCatalogueClasses.h"
 #include "Classes/Effects/EffectsClasses.h"
 #include "Classes/Effects/Engine/EffectsEngineClasses.h"
+#include "Classes/EffectsScreens/EffectsScreenClasses.h"
 #include "Classes/LibraryScreens/LibraryScreenClasses.h"
 #include "Classes/MXAudioUnits/AudioUnitClasses.h"
 #include "Classes/Midi/ActionModel/ActionModelClasses.h"
@@ -104,6 +105,7 @@ void registerAllClasses() {
     registerUserDataClasses();
     registerDeckScreenClasses();
     registerToolsScreenClasses();
+    registerEffectsScreenClasses();
     registerThemeClasses();
     registerLibraryScreenClasses();
     registerAudioDevicesPanelClasses();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "Classes/Analysis/MXBpmTempoChoices.h"
 #include "Classes/App/AppAudioDevicesPanelEngine.h"
 #include "Classes/App/AppClasses.h"
 #include "Classes/App/AppDeckScreenEngine.h"
@@ -64,6 +65,7 @@ MXTAppDelegate::~MXTAppDelegate() {
         if (SettingsPanelEngine::current() == settingsPanelEngine_.get()) SettingsPanelEngine::setCurrent(nullptr);
         if (MidiScreenActions::current() == screenActions_.get()) MidiScreenActions::setCurrent(nullptr);
         if (DeckTrackActions::current() == deckTrackActions_.get()) DeckTrackActions::setCurrent(nullptr);
+        if (DeckTempoChoices::current() == tempoChoices_.get()) DeckTempoChoices::setCurrent(nullptr);
         if (MidiLibraryPresenter::current() == libraryPresenter_.get()) MidiLibraryPresenter::setCurrent(nullptr);
         if (VinylAnimationStage::current() == vinylAnimationStage_.get()) VinylAnimationStage::setCurrent(nullptr);
         if (window_->keyCommandProvider() == &QOTKeyBindingsController::sharedInstance())
@@ -142,6 +144,8 @@ void MXTAppDelegate::buildDeckScreens() {
     MidiScreenActions::setCurrent(screenActions_.get());
     deckTrackActions_ = std::make_unique<AppDeckTrackActions>();
     DeckTrackActions::setCurrent(deckTrackActions_.get());
+    tempoChoices_ = std::make_unique<MXBpmTempoChoices>();
+    DeckTempoChoices::setCurrent(tempoChoices_.get());
     libraryPresenter_ = std::make_unique<AppLibraryPresenter>();
     MidiLibraryPresenter::setCurrent(libraryPresenter_.get());
     vinylAnimationStage_ =

@@ -66,21 +66,35 @@ bool MXTToolsContainerViewController::setSelectedToolNum(int n, bool animated) {
     Ref<MXTAbstractDeckToolViewController> tool = slot;
     view();  // the content view is an outlet of the file
     tool->view()->setFrame(contentView_ ? contentView_->bounds() : Rect{});
+    // On screen, the tools going and coming are told (a container appearing tells its children itself).
+    const bool shown = isVisible();
     if (Ref<MXTAbstractDeckToolViewController> old{selected_}; old && old->isViewLoaded() && old->view()->superview()) {
         transitioning_ = true;
         old->willMoveToParentViewController(nullptr);
         addChildViewController(tool);
+        if (shown) {
+            old->beginAppearanceTransition(false, animated);
+            tool->beginAppearanceTransition(true, animated);
+        }
         Ref<MXTToolsContainerViewController> self(this);
         View::transition(old->view(), Ref<View>(tool->view()), animated ? kToolTransitionDuration : 0.0,
-                         ViewAnimationTransitionCrossDissolve, [self, old, tool](bool) {
+                         ViewAnimationTransitionCrossDissolve, [self, old, tool, shown](bool) {
                              old->view()->removeFromSuperview();
                              old->removeFromParentViewController();
                              tool->didMoveToParentViewController(self.get());
+                             if (shown) {
+                                 old->endAppearanceTransition();
+                                 tool->endAppearanceTransition();
+                             }
                              self->transitioning_ = false;
                          });
     } else {
         addChildViewController(tool);
         if (contentView_) contentView_->addSubview(Ref<View>(tool->view()));
+        if (shown) {
+            tool->beginAppearanceTransition(true, false);
+            tool->endAppearanceTransition();
+        }
         tool->didMoveToParentViewController(this);
     }
     selected_ = tool.get();

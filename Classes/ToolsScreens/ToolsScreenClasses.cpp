@@ -1,9 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/ToolsScreens/ToolsScreenClasses.h"
 
+#include "Classes/ScreenSupport/QOTLocalizedViews.h"
+#include "Classes/ToolsScreens/MXTBPMPanelViewController.h"
 #include "Classes/ToolsScreens/MXTBPMToolViewController.h"
+#include "Classes/ToolsScreens/MXTCuePointsToolViewController.h"
+#include "Classes/ToolsScreens/MXTDownbeatPanelViewController.h"
 #include "Classes/ToolsScreens/MXTEQToolViewController.h"
 #include "Classes/ToolsScreens/MXTKeyPanelViewController.h"
+#include "Classes/ToolsScreens/MXTLoopingAutoToolViewController.h"
+#include "Classes/ToolsScreens/MXTLoopingBounceToolViewController.h"
+#include "Classes/ToolsScreens/MXTLoopingPadToolViewController.h"
+#include "Classes/ToolsScreens/MXTLoopingToolViewController.h"
 #include "Classes/ToolsScreens/MXTToolsSheetViewController.h"
 #include "Classes/Widgets/WidgetClasses.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -21,6 +29,7 @@ void offer() {
 
 void registerToolsScreenClasses() {
     registerWidgetClasses();
+    registerLocalizedViewClasses();
     ClassRegistry& registry = ClassRegistry::shared();
     for (const ClassInfo* info : {
              &MXTToolsContainerViewController::staticClassInfo(),
@@ -28,12 +37,26 @@ void registerToolsScreenClasses() {
              &MXTEQToolViewController::staticClassInfo(),
              &MXTBPMToolViewController::staticClassInfo(),
              &MXTKeyPanelViewController::staticClassInfo(),
+             &MXTBPMPanelViewController::staticClassInfo(),
+             &MXTDownbeatPanelViewController::staticClassInfo(),
+             &MXTLoopingToolViewController::staticClassInfo(),
+             &MXTCuePointsToolViewController::staticClassInfo(),
+             &MXTLoopingAutoToolViewController::staticClassInfo(),
+             &MXTLoopingBounceToolViewController::staticClassInfo(),
+             &MXTLoopingPadToolViewController::staticClassInfo(),
          })
         registry.registerClass(*info);
     offer<MXTToolsSheetViewController>();
     offer<MXTEQToolViewController>();
     offer<MXTBPMToolViewController>();
     offer<MXTKeyPanelViewController>();
+    offer<MXTBPMPanelViewController>();
+    offer<MXTDownbeatPanelViewController>();
+    offer<MXTLoopingToolViewController>();
+    offer<MXTCuePointsToolViewController>();
+    offer<MXTLoopingAutoToolViewController>();
+    offer<MXTLoopingBounceToolViewController>();
+    offer<MXTLoopingPadToolViewController>();
 }
 
 }  // namespace mixlo

@@ -9,8 +9,10 @@
 #include "Classes/Widgets/MXTButton.h"
 #include "Classes/Widgets/MXTCenterTrackSlider.h"
 #include "Classes/Widgets/MXTCuePlayButton.h"
+#include "Classes/Widgets/MXTEffectsPadControl.h"
 #include "Classes/Widgets/MXTGLMetering.h"
 #include "Classes/Widgets/MXTGLMonoMetering.h"
+#include "Classes/Widgets/MXTInstantEffectButton.h"
 #include "Classes/Widgets/MXTInvisibleSlider.h"
 #include "Classes/Widgets/MXTKeyDisplayView.h"
 #include "Classes/Widgets/MXTKillSlider.h"
@@ -78,6 +80,8 @@ void registerWidgetClasses() {
              &MXTRightImageButton::staticClassInfo(),
              &MXTLibraryButton::staticClassInfo(),
              &MXTAudioItemCell::staticClassInfo(),
+             &MXTEffectsPadControl::staticClassInfo(),
+             &MXTInstantEffectButton::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

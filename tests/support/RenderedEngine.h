@@ -136,6 +136,15 @@ protected:
         song.setManualBpm(120.0f);
     }
 
+    // Whether two renders are the same, sample for sample, on both channels.
+    static bool bitIdentical(const std::vector<std::vector<float>>& a, const std::vector<std::vector<float>>& b) {
+        if (a.size() < 2 || b.size() < 2) return false;
+        for (std::size_t c = 0; c < 2; ++c)
+            if (a[c].size() != b[c].size() || std::memcmp(a[c].data(), b[c].data(), a[c].size() * sizeof(float)) != 0)
+                return false;
+        return true;
+    }
+
     // A stereo 32-bit float WAV of `seconds` whose channels are given per frame.
     static void writeFile(const std::string& path, double seconds, const FrameWriter& frame) {
         std::string error;

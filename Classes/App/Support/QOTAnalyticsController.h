@@ -18,6 +18,7 @@ public:
     static constexpr std::int32_t kSongLoadedEvent = 1;
     static constexpr std::int32_t kOpenSettingsPanelEvent = 4, kOpenInfoPanelEvent = 5;
     static constexpr std::int32_t kStartAutomixEvent = 9;  // also sent when automix is switched off
+    static constexpr std::int32_t kShowFXToolEvent = 11;
 
     using Listener = std::function<void(std::int32_t eventIndex, const Dictionary& parameters)>;
     // Hears every recorded event (tests); an empty function removes it.

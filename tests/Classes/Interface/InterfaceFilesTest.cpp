@@ -7,7 +7,9 @@
 
 #include "Classes/App/AllClasses.h"
 #include "Classes/DeckScreens/MXTTurntableViewController.h"
+#include "Classes/EffectsScreens/MXTEffectsPanelController.h"
 #include "Classes/Model/MXModel.h"
+#include "Classes/Model/Turntable.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/ui/InterfaceFile.h"
@@ -56,6 +58,11 @@ std::vector<std::string> problemsOfFile(const std::string& name) {
     if (!owner) owner = info && info->canCreate() ? info->create() : nullptr;
     // A deck tool is made by name with its deck, as its hosts make it.
     if (!owner && info) owner = MXTAbstractDeckToolViewController::makeDeckTool(className, deck, 0);
+    // The effect chooser is made for a deck's slot.
+    if (!owner && className == "MXTEffectsPanelController") {
+        Ref<Turntable> turntable = MXModel::sharedMXModel().turntableNumber(deck);
+        owner = make<MXTEffectsPanelController>(turntable->fx1(), turntable);
+    }
     if (!owner) return {name + ": no class " + className + " to own it"};
 
     std::vector<std::string> modelKeyPaths;

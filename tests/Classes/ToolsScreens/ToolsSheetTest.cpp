@@ -272,7 +272,8 @@ TEST_F(ToolsSheetTest, WhatIsWrittenUnderTheKeyChoosesTheToolEvenOffScreen) {
 
     const int before = released_;
     sheet = nullptr;
-    EXPECT_EQ(released_ - before, 2) << "the tempo and effects tools made go with the sheet";
+    EXPECT_EQ(released_ - before, 3) << "the tempo and effects tools made, and the page the looping tool showed, go "
+                                        "with the sheet";
 }
 
 TEST_F(ToolsSheetTest, ASecondTapOnTheShownTabMovesANestedContainerOnAndNothingElse) {

@@ -5,6 +5,7 @@
 
 #include "Classes/Analysis/AnalysisNotifications.h"
 #include "Classes/Analysis/MXBpmSavingUtils.h"
+#include "Classes/Analysis/MXBpmTempoChoices.h"
 #include "Classes/Analysis/MXProcessingDataManager.h"
 #include "tests/Classes/Analysis/Deck/DeckTestSupport.h"
 
@@ -161,6 +162,43 @@ TEST_F(TempoEdits, BeatShift) {
     song().setBpm(120.0f);
     song().setNrOfBeatShift(std::int64_t{1} << 60);
     MXBpmSavingUtils::setBeatShiftForTurntable(*deck);
+}
+
+// What the deck's BPM panel offers, by the shown tempo and the song's state.
+TEST(BpmPanelChoices, HalfAndDoubleWithinLimitsWhenTheTempoIsTheAnalysedOneElseGoingBack) {
+    struct Case {
+        bool loaded, analysing, matches;
+        float bpm;
+        BPMPanelChoices offered;
+    } cases[] = {
+        {true, false, true, 128, {true, false, false, 64, 0}},
+        {true, false, true, 90, {false, true, false, 0, 180}},
+        {true, false, true, 100, {}},  // 50 is not above 50, 200 not below 200
+        {true, false, false, 126, {false, false, true, 0, 0}},
+        {true, true, false, 126, {}},  // still analysing
+        {false, false, false, 0, {}},
+        {false, false, true, 128, {}},  // no song: what "matches" says counts for nothing
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(bpmPanelChoices(c.loaded, c.analysing, c.matches, c.bpm), c.offered)
+            << c.loaded << c.analysing << c.matches << " " << c.bpm;
+}
+
+TEST_F(TempoEdits, TheDeckPanelsChoicesComeFromTheSongsAnalysis) {
+    MXBpmTempoChoices choices;
+    EXPECT_EQ(choices.bpmPanelChoices(*deck), BPMPanelChoices{}) << "not loaded";
+    song().setLoadingSuccess(true);
+    EXPECT_EQ(choices.bpmPanelChoices(*deck), (BPMPanelChoices{true, false, false, 60, 0})) << "120 as analysed";
+    song().setManualBpm(126.0f);
+    EXPECT_EQ(choices.bpmPanelChoices(*deck), (BPMPanelChoices{false, false, true, 0, 0}));
+
+    EXPECT_FALSE(choices.canRestoreAnalyzedDownBeat(*deck));
+    song().setManualFirstDownBeatIndex(3);
+    EXPECT_TRUE(choices.canRestoreAnalyzedDownBeat(*deck));
+
+    const bool straight = song().useStraightBeatInfo();
+    choices.toggleStraightTempoBeatAnalysis(*deck);
+    EXPECT_EQ(song().useStraightBeatInfo(), !straight);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Slider.h"
+#include "tests/Classes/ToolsScreens/Engine/ToolScreenEngine.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/RenderedEngine.h"
 #include "tests/support/TestSignals.h"
@@ -22,22 +23,17 @@
 namespace mixlo::test {
 namespace {
 
-class BPMToolTest : public RenderedEngine {
+class BPMToolTest : public ToolScreenEngine {
 protected:
     void SetUp() override {
-        GLDisplay::preferSoftwareRendering();
-        RenderedEngine::SetUp();
-        registerAllClasses();
-        QOTMidiModelController::sharedInstance()->setStateKeyPathSource(&QOMidiModelMetadata::stateKeyPathForBinding);
-        setScreenScale(1);
+        ToolScreenEngine::SetUp();
         window_ = makeWindow({512, 548}, 1);
     }
     void TearDown() override {
         tool_ = nullptr;
         window_ = nullptr;
         DeviceProfile::setCurrent(DeviceProfile::tablet());
-        QOTMidiModelController::sharedInstance()->setStateKeyPathSource(nullptr);
-        RenderedEngine::TearDown();
+        ToolScreenEngine::TearDown();
     }
     void show() {
         tool_ = make<MXTBPMToolViewController>(1, 0);

@@ -11,26 +11,14 @@
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Screen.h"
+#include "tests/Classes/ToolsScreens/Engine/ToolScreenEngine.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/RenderedEngine.h"
 
 namespace mixlo::test {
 namespace {
 
-class KeyPanelTest : public RenderedEngine {
-protected:
-    void SetUp() override {
-        GLDisplay::preferSoftwareRendering();
-        RenderedEngine::SetUp();
-        registerAllClasses();
-        QOTMidiModelController::sharedInstance()->setStateKeyPathSource(&QOMidiModelMetadata::stateKeyPathForBinding);
-        setScreenScale(1);
-    }
-    void TearDown() override {
-        QOTMidiModelController::sharedInstance()->setStateKeyPathSource(nullptr);
-        RenderedEngine::TearDown();
-    }
-};
+using KeyPanelTest = ToolScreenEngine;
 
 TEST_F(KeyPanelTest, ItsButtonsMoveTheDecksKeyWhileShownAndLeaveNoBindingWhenClosed) {
     Ref<Object> made = ClassRegistry::shared().classNamed("MXTKeyPanelViewController")->create();

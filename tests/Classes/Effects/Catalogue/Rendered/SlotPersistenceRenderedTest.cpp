@@ -49,13 +49,6 @@ protected:
         model.turntable1()->setIsPlaying(false);
         return std::move(out);
     }
-    static bool identical(const Output& a, const Output& b) {
-        if (a.size() < 2 || b.size() < 2) return false;
-        for (std::size_t c = 0; c < 2; ++c)
-            if (a[c].size() != b[c].size() || std::memcmp(a[c].data(), b[c].data(), a[c].size() * sizeof(float)) != 0)
-                return false;
-        return true;
-    }
 };
 
 TEST_F(SlotPersistenceRendered, AChosenEffectIsWrittenAndHeardAfterARestartAndClearingForgetsIt) {
@@ -99,8 +92,8 @@ TEST_F(SlotPersistenceRendered, AChosenEffectIsWrittenAndHeardAfterARestartAndCl
     model.setValueForKeyPath(Value(false), "turntable1.fx2.enabled");
     model.setValueForKeyPath(Value(), "turntable1.fx2.type");
     const Output dry = renderTone();
-    EXPECT_TRUE(identical(restored, reference));
-    EXPECT_FALSE(identical(restored, dry));
+    EXPECT_TRUE(bitIdentical(restored, reference));
+    EXPECT_FALSE(bitIdentical(restored, dry));
     ASSERT_FALSE(dry.empty());
     float peak = 0.0f;
     for (float x : dry[0]) peak = std::max(peak, std::abs(x));

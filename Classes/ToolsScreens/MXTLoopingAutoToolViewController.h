@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Classes/ScreenSupport/MXTAbstractDeckToolViewController.h"
+
+namespace mixlo {
+
+// The looping page's auto loop page: the loop on and off (tag 1), halve and
+// double its length (2, 3), the length in beats (label 4, "4 BEATS"), and
+// loop in and out by hand (5, 6), bound to the deck. Main thread.
+class MXTLoopingAutoToolViewController : public MXTAbstractDeckToolViewController {
+    MIXLO_OBJECT(MXTLoopingAutoToolViewController)
+public:
+    MXTLoopingAutoToolViewController(int turntableNumber, int viewMode);
+    ~MXTLoopingAutoToolViewController() override;
+
+    void viewDidLoad() override;
+    void bindControls() override;
+    void unbindControls() override;
+};
+
+}  // namespace mixlo

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// MixloApp on a display of the test's own: deck 1's tools sheet, its LOOP
+// tab showing the auto loop page with the deck's loop length, and further
+// clicks on the tab moving on to the bounce loops and the loop pad.
+#include <gtest/gtest.h>
+
+#include "tests/support/AppWindow.h"
+
+namespace {
+
+using mixlo::test::AppWindow;
+
+// Deck 1's tools button (tag 405) in the window (see ToolsSheetWindowTest).
+constexpr double kToolsX = 78 + 20, kToolsY = 60 + 580 + 15;
+
+TEST(LoopingToolWindow, TheLoopTabShowsTheAutoLoopPageAndMovesOnThroughItsPages) {
+    if (!mixlo::test::insideXvfb()) return;
+    TempFolder folder;
+    AppWindow app(folder);
+    ASSERT_TRUE(app.start()) << app.output();
+    app.click(kToolsX, kToolsY);
+    auto loop = app.waitForRun("LOOP");
+    ASSERT_TRUE(loop) << app.output();
+    app.click(loop->midX(), loop->midY());
+    EXPECT_TRUE(app.waitForRun("4 BEATS")) << app.output();
+    EXPECT_TRUE(app.waitForRun("AUTO LOOP"));
+    app.click(loop->midX(), loop->midY());
+    EXPECT_TRUE(app.waitForRun("1/16")) << "the bounce loops";
+    EXPECT_TRUE(app.stop()) << app.output();
+}
+
+}  // namespace
