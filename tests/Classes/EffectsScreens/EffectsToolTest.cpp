@@ -133,6 +133,12 @@ TEST_F(EffectsToolTest, ThePadPlaysTheSlotAndTheFilterAndLiftingPutsBothBack) {
     touch(1, TouchPhase::Began, pad, {26, 26});
     EXPECT_EQ(taken(), (Writes{{"fx1EnabledPad", 127}, {"fx1ParameterValue", 0}, {"filter", 127}}));
     EXPECT_EQ(pad.touchIndicator().opacity(), 1);
+    // The marker's ring is drawn round the finger, over the pad's edge.
+    constexpr std::array<int, 3> kRing{0x5C, 0xC8, 0xFF};
+    const Point ring = pad.convertPoint({26 - 19, 26}, nullptr);
+    TempFolder folder;
+    settleFrames(*window_, 3);
+    EXPECT_THAT(renderPng(*window_, folder)->rgb(int(ring.x), int(ring.y)), ColorNear(kRing, 3));
     touch(1, TouchPhase::Moved, pad, {26, -50});
     EXPECT_EQ(taken(), Writes{}) << "outside the insets the values hold at the edge";
     touch(1, TouchPhase::Moved, pad, {26 + (s.width - 52) / 2, -50});
@@ -148,6 +154,8 @@ TEST_F(EffectsToolTest, ThePadPlaysTheSlotAndTheFilterAndLiftingPutsBothBack) {
     EXPECT_EQ(taken(), (Writes{{"fx1EnabledPad", 0}, {"fx1ParameterValue", 0.3 * 127}, {"filter", 63.5}}));
     EXPECT_EQ(pad.touchIndicator().opacity(), 0);
     EXPECT_EQ(pad.activeTouch(), nullptr);
+    settleFrames(*window_, 3);
+    EXPECT_THAT(renderPng(*window_, folder)->rgb(int(ring.x), int(ring.y)), testing::Not(ColorNear(kRing, 30)));
 }
 
 TEST_F(EffectsToolTest, APadLeavingTheWindowUnderAFingerLetsGoAtOnce) {
