@@ -13,6 +13,8 @@
 
 #include "Classes/Audio/MXTAudioController.h"
 #include "Classes/Model/MXModel.h"
+#include "Classes/Model/Song.h"
+#include "Classes/Model/Turntable.h"
 #include "platform/audio/OfflineRenderer.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/SharedInstance.h"
@@ -122,6 +124,17 @@ protected:
     double sampleAt(double seconds) const {
         const auto i = std::min<std::size_t>(static_cast<std::size_t>(std::llround(seconds * kRate)), out[0].size());
         return out[0][i - 1];
+    }
+
+    // Gives the deck's song beats every half second from its start, in bars
+    // of four from the first: 120 BPM with bar lines at 0, 2, 4 … s.
+    void beatsEveryHalfSecond(int deck) {
+        Ref<Turntable> t = model.turntableNumber(deck);
+        Array beats;
+        for (int i = 0; i < 16; ++i) beats.push_back(Value(0.5 * i));
+        t->song()->setBeats(Value(beats));
+        t->song()->setFirstDownBeatIndex(0);
+        t->song()->setTimeSignatureIndex(4);
     }
 
     // Whether two renders are the same, sample for sample, on both channels.

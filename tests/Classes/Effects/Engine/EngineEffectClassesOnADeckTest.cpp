@@ -74,12 +74,8 @@ protected:
         model.setValueForKeyPath(Value(false), "turntable1.isPlaying");
         model.mixer()->setMasterCrossfade(0.0f);
         load(1, path);
+        beatsEveryHalfSecond(1);
         Ref<Turntable> deck = model.turntableNumber(1);
-        Array beats;
-        for (int i = 0; i < 16; ++i) beats.push_back(Value(0.5 * i));
-        deck->song()->setBeats(Value(beats));
-        deck->song()->setFirstDownBeatIndex(0);
-        deck->song()->setTimeSignatureIndex(4);
         deck->song()->setManualBpm(120.0f);
         if (type) {
             model.setValueForKeyPath(Value(type), "turntable1.fx1.type");
