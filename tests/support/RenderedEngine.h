@@ -14,6 +14,7 @@
 #include "Classes/Audio/MXTAudioController.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Song.h"
+#include "Classes/Model/Turntable.h"
 #include "platform/audio/OfflineRenderer.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/SharedInstance.h"

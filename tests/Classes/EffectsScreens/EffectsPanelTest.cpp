@@ -15,6 +15,7 @@
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Turntable.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TextRun.h"
 #include "platform/ui/UiClasses.h"
 #include "platform/ui/lists/ListClasses.h"
 #include "tests/Classes/DeckScreens/Screens/DeckScreenTestSupport.h"
@@ -134,6 +135,22 @@ TEST_F(EffectsPanelTest, TheSlotsRowIsCheckedAtTheTopAndStarsAndChoicesGoToTheFa
     Button& star = cell->favouriteButton();
     EXPECT_EQ(star.frame().maxX() - star.frame().size.width, cell->contentView().frame().origin.x - 27);
     EXPECT_NEAR(star.frame().midY(), cell->bounds().midY(), 1e-9);
+    // As drawn: the title, the pack's header in bold over its rows.
+    window_->setCollectsTextRuns(true);
+    settleFrames(*window_, 5);
+    ASSERT_TRUE(findTextRun(window_->textRuns(), "FX Packs"));
+    const Rect list{table.convertPoint({0, table.bounds().origin.y}, nullptr), table.bounds().size};
+    auto inList = [&](const std::string& text) -> const TextRun* {
+        for (const TextRun& run : window_->textRuns())
+            if (run.text == text && list.contains({run.box.midX(), run.box.midY()})) return &run;
+        return nullptr;
+    };
+    const TextRun* header = inList("Modulate");
+    const TextRun* row = inList("Zeitgeist");
+    ASSERT_TRUE(header && row);
+    EXPECT_EQ(header->fontWeight, 700);
+    EXPECT_LT(header->box.maxY(), row->box.origin.y);
+    EXPECT_LT(row->box.origin.y - header->box.maxY(), 44) << "the slot's row right under its pack's header";
 
     const IndexPath next{2, 3};
     for (const IndexPath& path : {current, next}) {
@@ -142,6 +159,11 @@ TEST_F(EffectsPanelTest, TheSlotsRowIsCheckedAtTheTopAndStarsAndChoicesGoToTheFa
         tapAt(*window_, row->favouriteButton(), {11, 11});
         EXPECT_TRUE(row->favouriteButton().isSelected());
     }
+    TempFolder folder;
+    const Point centre = star.convertPoint({11, 12}, nullptr);
+    EXPECT_THAT(renderPng(*window_, folder)->rgb(int(centre.x), int(centre.y)),
+                ColorNear(std::array<int, 3>{0xF2, 0xA9, 0x3B}, 3))
+        << "a starred row's star is filled";
     EXPECT_EQ(FXPackManager::sharedInstance().favoriteTypes(), Value(Array{Value("TQToleranz"), Value("TQTonalizer")}));
     tapAt(*window_, cellAt(table, current)->favouriteButton(), {11, 11});
     EXPECT_FALSE(cellAt(table, current)->favouriteButton().isSelected());
@@ -175,6 +197,7 @@ TEST_F(EffectsPanelTest, TakingOutTheLastFavouriteShowsThePlaceholderAndEndsEdit
     MXTEffectTableViewCell* cell = cellAt(table, {0, 0});
     ASSERT_TRUE(cell);
     tapAt(*window_, cell->favouriteButton(), {11, 11});
+    settleFrames(*window_, 5);
     EXPECT_EQ(FXPackManager::sharedInstance().favoriteTypes(), Value(Array{}));
     EXPECT_TRUE(table.isHidden());
     EXPECT_FALSE(panel->favoritesPlaceholderView()->isHidden());

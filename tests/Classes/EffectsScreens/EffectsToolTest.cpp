@@ -5,11 +5,13 @@
 // the manual page's pad-or-sliders choice kept in the user defaults.
 #include <filesystem>
 
+#include "Classes/App/Support/QOExtensions.h"
 #include "Classes/EffectsScreens/EffectsScreenClasses.h"
 #include "Classes/EffectsScreens/MXTEffectsInstantToolViewController.h"
 #include "Classes/EffectsScreens/MXTEffectsManualToolViewController.h"
 #include "Classes/EffectsScreens/MXTEffectsPadToolViewController.h"
 #include "Classes/EffectsScreens/MXTEffectsToolViewController.h"
+#include "Classes/Keys/DeviceProfile.h"
 #include "Classes/Model/Bindings/QOTMidiModelController.h"
 #include "Classes/Widgets/MXTEffectsPadControl.h"
 #include "platform/runtime/UserDefaults.h"
@@ -133,6 +135,12 @@ TEST_F(EffectsToolTest, ThePadPlaysTheSlotAndTheFilterAndLiftingPutsBothBack) {
     touch(1, TouchPhase::Began, pad, {26, 26});
     EXPECT_EQ(taken(), (Writes{{"fx1EnabledPad", 127}, {"fx1ParameterValue", 0}, {"filter", 127}}));
     EXPECT_EQ(pad.touchIndicator().opacity(), 1);
+    // The marker's ring is drawn round the finger, over the pad's edge.
+    constexpr std::array<int, 3> kRing{0x5C, 0xC8, 0xFF};
+    const Point ring = pad.convertPoint({26 - 19, 26}, nullptr);
+    TempFolder folder;
+    settleFrames(*window_, 3);
+    EXPECT_THAT(renderPng(*window_, folder)->rgb(int(ring.x), int(ring.y)), ColorNear(kRing, 3));
     touch(1, TouchPhase::Moved, pad, {26, -50});
     EXPECT_EQ(taken(), Writes{}) << "outside the insets the values hold at the edge";
     touch(1, TouchPhase::Moved, pad, {26 + (s.width - 52) / 2, -50});
@@ -148,6 +156,8 @@ TEST_F(EffectsToolTest, ThePadPlaysTheSlotAndTheFilterAndLiftingPutsBothBack) {
     EXPECT_EQ(taken(), (Writes{{"fx1EnabledPad", 0}, {"fx1ParameterValue", 0.3 * 127}, {"filter", 63.5}}));
     EXPECT_EQ(pad.touchIndicator().opacity(), 0);
     EXPECT_EQ(pad.activeTouch(), nullptr);
+    settleFrames(*window_, 3);
+    EXPECT_THAT(renderPng(*window_, folder)->rgb(int(ring.x), int(ring.y)), testing::Not(ColorNear(kRing, 30)));
 }
 
 TEST_F(EffectsToolTest, APadLeavingTheWindowUnderAFingerLetsGoAtOnce) {
@@ -262,6 +272,54 @@ TEST_F(EffectsToolTest, TheToolBarHoldsThePadInstantAndManualPagesOverTheRestOfT
         EXPECT_EQ(tool->selectedToolNum(), n);
         EXPECT_TRUE(tab->isSelected());
     }
+}
+
+// Every view of every page lies inside its parent, on a tablet's sheet and
+// on a phone's, and the pad's art fills the pad.
+TEST_F(EffectsToolTest, EachPageFitsTheSheetOfTheTabletAndOfThePhone) {
+    installPlatformNibRule();
+    struct Case {
+        DeviceProfile device;
+        Size content;
+    } cases[] = {{DeviceProfile::tablet(), {512, 512}}, {DeviceProfile::phone(), {333, 192}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device.platformSuffix());
+        DeviceProfile::setCurrent(c.device);
+        auto tool = make<MXTEffectsToolViewController>(1, 0);
+        window_ = makeWindow({c.content.width, c.content.height + 36}, 1);
+        tool->view()->setFrame(window_->bounds());
+        window_->addSubview(Ref<View>(tool->view()));
+        tool->beginAppearanceTransition(true, false);
+        tool->endAppearanceTransition();
+        EXPECT_EQ(tool->contentView()->frame().size, c.content);
+        for (int n = 0; n < 3; ++n) {
+            tool->setSelectedToolNum(n, false);
+            MXTAbstractDeckToolViewController& page = *tool->selectedToolController();
+            SCOPED_TRACE(page.className());
+            EXPECT_EQ(page.view()->frame().size, c.content);
+            auto check = [](auto& self, const View& v) -> void {
+                for (const Ref<View>& sub : v.subviews()) {
+                    const Rect f = sub->frame(), b = v.bounds();
+                    EXPECT_TRUE(f.minX() >= b.minX() && f.minY() >= b.minY() && f.maxX() <= b.maxX() &&
+                                f.maxY() <= b.maxY())
+                        << sub->className() << " tag " << sub->tag() << " in " << v.className() << " tag " << v.tag()
+                        << " " << f.minX() << "," << f.minY() << " " << f.size.width << "x" << f.size.height;
+                    self(self, *sub);
+                }
+            };
+            check(check, *page.view());
+            if (auto* pad = dynamic_cast<MXTEffectsPadControl*>(page.view()->viewWithTag(4)); pad && n == 0) {
+                TempFolder folder;
+                settleFrames(*window_, 2);
+                auto png = renderPng(*window_, folder);
+                const Point inside = pad->convertPoint({pad->bounds().size.width - 30, 30}, nullptr);
+                EXPECT_THAT(png->rgb(int(inside.x), int(inside.y)), ColorNear(std::array<int, 3>{0x2A, 0x30, 0x3B}, 3))
+                    << "the art's play area near the pad's top-right inset corner";
+            }
+        }
+        tool->view()->removeFromSuperview();
+    }
+    DeviceProfile::setCurrent(DeviceProfile::tablet());
 }
 
 }  // namespace

@@ -64,13 +64,8 @@ protected:
         writeFile(path, 8.0, [](std::int64_t, float* frame) { frame[0] = frame[1] = 0.25f; });
         model.mixer()->setMasterCrossfade(0.0f);
         load(1, path);
-        Ref<Turntable> deck = model.turntableNumber(1);
-        Array beats;
-        for (int i = 0; i < 16; ++i) beats.push_back(Value(0.5 * i));
-        deck->song()->setBeats(Value(beats));
-        deck->song()->setFirstDownBeatIndex(0);
-        deck->song()->setTimeSignatureIndex(4);
-        deck->setIsPlaying(true);
+        setGridAt120Bpm(*model.turntableNumber(1)->song());
+        model.turntable1()->setIsPlaying(true);
     }
     static double rms(const std::vector<float>& samples, std::size_t from) {
         double sum = 0;
