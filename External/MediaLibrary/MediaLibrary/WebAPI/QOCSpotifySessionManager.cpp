@@ -14,7 +14,7 @@
 #include "platform/runtime/SharedInstance.h"
 #include "platform/runtime/WallClock.h"
 #include "platform/security/Crypto.h"
-#include "platform/security/FileSecretStore.h"
+#include "platform/security/DefaultSecretStore.h"
 
 namespace mixlo {
 
@@ -102,7 +102,7 @@ QOCSpotifySessionManager& QOCSpotifySessionManager::sharedManager() {
     return SharedInstance<QOCSpotifySessionManager>::get([] {
         Setup setup;
         setup.configuration = StreamingConfiguration::load();
-        setup.secrets = std::make_shared<FileSecretStore>(FileSecretStore::defaultFolder());
+        setup.secrets = openDefaultSecretStore(FileSecretStore::defaultFolder());
         setup.redirectURI = redirectURIForDevice(DeviceProfile::current().iPad());
         return std::make_unique<QOCSpotifySessionManager>(std::move(setup));
     });

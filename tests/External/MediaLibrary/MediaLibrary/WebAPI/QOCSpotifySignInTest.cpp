@@ -3,7 +3,8 @@
 #include <unistd.h>
 
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyErrors.h"
-#include "platform/security/FileSecretStore.h"
+#include "platform/security/DefaultSecretStore.h"
+#include "platform/security/SealedFileSecretStore.h"
 #include "tests/External/MediaLibrary/MediaLibrary/WebAPI/WebApiFixture.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"
@@ -37,10 +38,13 @@ protected:
         serverKey = configuration.signingKey;
     }
 
-    std::string secretFile() const { return store->folder() + "/" + QOCSpotifySessionManager::kSessionKey; }
+    std::string secretFile() const { return folder + "/" + QOCSpotifySessionManager::kSessionKey + ".sealed"; }
 
+    // The store the program uses where no Secret Service answers.
     TempFolder home;
-    std::shared_ptr<FileSecretStore> store = std::make_shared<FileSecretStore>(home / "state/mixlo/secrets");
+    std::string folder = home / "state/mixlo/secrets";
+    std::shared_ptr<SecretStore> store =
+        std::make_shared<SecretStoreTakingOver>(std::make_unique<SealedFileSecretStore>(folder), folder);
     std::string serverKey;
 };
 
@@ -71,8 +75,9 @@ TEST_F(SignInTest, TheCodeIsSwappedWithASignedFormAndTheSessionKeptPrivatelyAcro
                                           (scratch / "signed") + " | base64");
     EXPECT_EQ(swap.form.at("signature") + "\n", cli);
 
-    EXPECT_EQ(modeOf(store->folder()), 0700u);
+    EXPECT_EQ(modeOf(folder), 0700u);
     EXPECT_EQ(modeOf(secretFile()), 0600u);
+    EXPECT_EQ(readTextFile(secretFile()).find("refresh-1"), std::string::npos);
 
     // A second launch restores the session without asking anyone.
     const std::size_t before = api.requests().size() + tokens.requests().size();
