@@ -17,7 +17,14 @@ const SecretSchema kSchema = {"org.mixlo.Secret",
                               {{"scope", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                {"key", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-                              0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+                              0,
+                              nullptr,
+                              nullptr,
+                              nullptr,
+                              nullptr,
+                              nullptr,
+                              nullptr,
+                              nullptr};
 
 // Values are text to the Secret Service's password calls and may hold any
 // byte, so they travel as a plain byte value with their length.
@@ -46,9 +53,7 @@ GHashTable* attributes(const std::string& scope, const std::string& key) {
     return table;
 }
 
-SecretService* service(GError** error) {
-    return secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, error);
-}
+SecretService* service(GError** error) { return secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, error); }
 
 }  // namespace
 
@@ -63,9 +68,8 @@ std::unique_ptr<SecretServiceStore> SecretServiceStore::open(std::string scope) 
     // GLib ends the whole process when its session bus goes away; a DJ set
     // must not stop because the desktop's bus restarted.
     g_dbus_connection_set_exit_on_close(g_dbus_proxy_get_connection(G_DBUS_PROXY(secretService)), FALSE);
-    SecretCollection* collection =
-        secret_collection_for_alias_sync(secretService, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr,
-                                         &error);
+    SecretCollection* collection = secret_collection_for_alias_sync(secretService, SECRET_COLLECTION_DEFAULT,
+                                                                    SECRET_COLLECTION_NONE, nullptr, &error);
     g_object_unref(secretService);
     if (error) g_error_free(error);
     if (!collection) return nullptr;

@@ -73,10 +73,8 @@ TEST(SealedFileSecretStore, RefusesRecordsWhoseSealDoesNotOpen) {
         {"a key of the wrong size",
          [](const std::string& folder) { writePrivateFile(folder + "/sealing.key", std::string(31, 'k')); }},
         {"no key", [](const std::string& folder) { std::filesystem::remove(folder + "/sealing.key"); }},
-        {"a key others may read",
-         [](const std::string& folder) { ::chmod((folder + "/sealing.key").c_str(), 0644); }},
-        {"a record others may read",
-         [](const std::string& folder) { ::chmod((folder + "/a.sealed").c_str(), 0644); }},
+        {"a key others may read", [](const std::string& folder) { ::chmod((folder + "/sealing.key").c_str(), 0644); }},
+        {"a record others may read", [](const std::string& folder) { ::chmod((folder + "/a.sealed").c_str(), 0644); }},
     };
     for (const auto& c : cases) {
         TempFolder home;

@@ -69,6 +69,13 @@ Decoded decode(const HttpResponse& response, const std::string& where) {
 
 }  // namespace
 
+MIXLO_DEFINE_CLASS(QOCSpotifySessionManager, Object) {
+    builder.property("session", &QOCSpotifySessionManager::session)
+        .property("reachable", &QOCSpotifySessionManager::isReachable)
+        .property("sessionValid", &QOCSpotifySessionManager::isSessionValid)
+        .dependsOn({"session", "session.refreshToken", "session.user"});
+}
+
 struct QOCSpotifySessionManager::Request {
     std::string method;
     std::string url;
@@ -86,10 +93,23 @@ QOCSpotifySessionManager::QOCSpotifySessionManager(Setup setup)
       http_(std::move(setup.http)),
       redirectURI_(std::move(setup.redirectURI)),
       uniform_(setup.uniform ? std::move(setup.uniform) : std::function<double()>(systemUniform)),
+      reachability_(std::move(setup.reachability)),
       mappingQueue_(std::make_unique<OperationQueue>(1)) {
     if (!secrets_) secrets_ = std::make_shared<MemorySecretStore>();
     if (!http_) http_ = std::make_shared<HttpClient>();
     loadSession();
+    if (!configuration_) return;
+    if (!reachability_) {
+        auto parts = parseUrl(configuration_->webApi);
+        if (!parts) return;
+        std::string host = parts->host;
+        if (host.size() > 2 && host.front() == '[') host = host.substr(1, host.size() - 2);
+        reachability_ = std::make_shared<RouteReachability>(host, parts->port.empty() ? 443 : std::stoi(parts->port));
+    }
+    std::weak_ptr<int> alive = alive_;
+    reachability_->start([this, alive](bool reachable) {
+        if (!alive.expired()) setIfChanged(reachable_, reachable, "reachable");
+    });
 }
 
 QOCSpotifySessionManager::~QOCSpotifySessionManager() {
@@ -104,7 +124,7 @@ QOCSpotifySessionManager& QOCSpotifySessionManager::sharedManager() {
         setup.configuration = StreamingConfiguration::load();
         setup.secrets = openDefaultSecretStore(FileSecretStore::defaultFolder());
         setup.redirectURI = redirectURIForDevice(DeviceProfile::current().iPad());
-        return std::make_unique<QOCSpotifySessionManager>(std::move(setup));
+        return make<QOCSpotifySessionManager>(std::move(setup));
     });
 }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyErrors.h"
+#include "platform/runtime/Observation.h"
 #include "platform/security/DefaultSecretStore.h"
 #include "platform/security/SealedFileSecretStore.h"
 #include "tests/External/MediaLibrary/MediaLibrary/WebAPI/WebApiFixture.h"
@@ -156,6 +157,39 @@ TEST_F(SignInTest, AStoredRecordThatDoesNotReadIsErasedAndGivesNoSession) {
     ASSERT_TRUE(store->set(QOCSpotifySessionManager::kSessionKey, good));
     ::chmod(secretFile().c_str(), 0644);
     EXPECT_FALSE(makeManager()->session());
+}
+
+TEST_F(SignInTest, ObserversSeeTheSessionComeChangeAndGo) {
+    manager = makeManager();
+    rotateRefreshToken = true;
+    std::vector<std::string> seen;
+    auto record = [&](const char* keyPath) {
+        return manager->observe(keyPath, ObservingNew, [&seen, keyPath](const Change& change) {
+            const Value& v = change.newValue;
+            seen.push_back(std::string(keyPath) + "=" +
+                           (v.isNilOrNull()                 ? "nil"
+                            : v.kind() == Value::Kind::Bool ? (v.boolValue() ? "YES" : "NO")
+                                                            : v.stringValue()));
+        });
+    };
+    auto observations = {record("sessionValid"), record("session.accessToken"), record("session.refreshToken"),
+                         record("session.user.id")};
+
+    // The swap sets a session without its user, then the lookup adds the user.
+    ASSERT_FALSE(wait(manager->setupSessionWithAuthorizationCode("code"))->error);
+    EXPECT_EQ(seen, (std::vector<std::string>{"sessionValid=NO", "session.accessToken=access-1",
+                                              "session.refreshToken=refresh-1", "session.user.id=nil",
+                                              "sessionValid=YES", "session.user.id=u1"}));
+    // A refresh shows the new token and the rotated refresh token.
+    seen.clear();
+    ASSERT_FALSE(wait(manager->refreshAccessToken())->error);
+    EXPECT_EQ(seen, (std::vector<std::string>{"session.accessToken=access-2", "sessionValid=YES",
+                                              "session.refreshToken=refresh-2"}));
+    // Logging out.
+    seen.clear();
+    manager->clearSession();
+    EXPECT_EQ(seen, (std::vector<std::string>{"sessionValid=NO", "session.accessToken=nil", "session.refreshToken=nil",
+                                              "session.user.id=nil"}));
 }
 
 TEST_F(SignInTest, NoTokenCodeSignatureOrKeyReachesTheLog) {
