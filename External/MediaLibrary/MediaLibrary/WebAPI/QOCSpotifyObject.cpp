@@ -35,6 +35,8 @@ std::optional<QOCSpotifyImage> QOCSpotifyImage::fromJSON(const nlohmann::json& o
     return image;
 }
 
+bool QOCSpotifyObject::hasIdentity(const nlohmann::json& object) { return normalisedString(object, "uri").has_value(); }
+
 std::string QOCSpotifyObject::id() const {
     std::lock_guard lock(mutex_);
     return id_;
@@ -89,6 +91,54 @@ void QOCSpotifyObject::fillAbsentFieldsLocked(const nlohmann::json& object) {
             for (const auto& entry : *list)
                 if (auto image = QOCSpotifyImage::fromJSON(entry)) images_[image->size] = *image;
     }
+}
+
+nlohmann::json QOCSpotifyObject::archive() const {
+    std::lock_guard lock(mutex_);
+    auto text = [](const std::string& v) { return v.empty() ? nlohmann::json() : nlohmann::json(v); };
+    nlohmann::json images = nlohmann::json::array();
+    for (const auto& [size, image] : images_) images.push_back({{"size", size}, {"URL", image.URL}});
+    return {{"id", text(id_)},
+            {"uri", text(uri_)},
+            {"name", text(name_)},
+            {"externalURLs", externalURLs_},
+            {"images", std::move(images)}};
+}
+
+std::optional<nlohmann::json> QOCSpotifyObject::replyFromArchive(const nlohmann::json& archive) {
+    if (!archive.is_object()) return std::nullopt;
+    nlohmann::json reply = nlohmann::json::object();
+    for (const char* key : {"id", "uri", "name"}) {
+        auto it = archive.find(key);
+        if (it == archive.end() || it->is_null()) continue;
+        if (!it->is_string()) return std::nullopt;
+        reply[key] = *it;
+    }
+    if (auto urls = archive.find("externalURLs"); urls != archive.end() && !urls->is_null()) {
+        if (!urls->is_object()) return std::nullopt;
+        for (const auto& [key, value] : urls->items())
+            if (!value.is_string()) return std::nullopt;
+        reply["external_urls"] = *urls;
+    }
+    if (auto images = archive.find("images"); images != archive.end() && !images->is_null()) {
+        if (!images->is_array()) return std::nullopt;
+        nlohmann::json list = nlohmann::json::array();
+        for (const auto& image : *images) {
+            auto size = image.is_object() ? image.find("size") : image.end();
+            auto url = image.is_object() ? image.find("URL") : image.end();
+            if (size == image.end() || !size->is_number_integer() || url == image.end() || !url->is_string())
+                return std::nullopt;
+            // A height inside the stored size class gives that class back.
+            static const int heights[] = {0, 64, 300, 640};
+            const auto s = size->get<std::int64_t>();
+            nlohmann::json entry = {{"url", *url}};
+            if (s >= QOCSpotifyImage::Small && s <= QOCSpotifyImage::Large)
+                entry.update({{"height", heights[s]}, {"width", heights[s]}});
+            list.push_back(std::move(entry));
+        }
+        reply["images"] = std::move(list);
+    }
+    return reply;
 }
 
 }  // namespace mixlo

@@ -41,6 +41,24 @@ public:
     // Fills the fields still absent from `object`.
     void fillAbsentFrom(const nlohmann::json& object);
 
+    // A new `T` from a reply object; nothing without a "uri" (the identity).
+    template <class T>
+    static Ref<T> build(const nlohmann::json& object) {
+        if (!object.is_object() || !hasIdentity(object)) return nullptr;
+        auto made = make<T>();
+        made->fillAbsentFrom(object);
+        return made;
+    }
+    static bool hasIdentity(const nlohmann::json& object);
+
+    // The stored form of the common fields: "id", "uri", "name" (null when
+    // absent), "externalURLs" and "images" (each {"size", "URL"}).
+    nlohmann::json archive() const;
+    // The reply form of a stored object, for building it again; nothing when
+    // a key holds a value of another type. Images keep their size class;
+    // addresses are checked again as a reply's are.
+    static std::optional<nlohmann::json> replyFromArchive(const nlohmann::json& archive);
+
 protected:
     virtual void fillAbsentFieldsLocked(const nlohmann::json& object);
     mutable std::mutex mutex_;

@@ -49,7 +49,7 @@ struct Decoded {
     Ref<Error> error;
 };
 
-Decoded decode(const HttpResponse& response, const std::string& where) {
+Decoded decode(const HttpResponse& response, const std::string& where, const std::string& url) {
     Decoded d;
     if (response.body.empty()) return d;
     if (!isJsonContentType(response.header("content-type"))) {
@@ -63,7 +63,7 @@ Decoded decode(const HttpResponse& response, const std::string& where) {
         d.error->setFailureReason(parseError ? parseError->localizedDescription() : std::string());
         return d;
     }
-    d.mapped = QOCSpotifyResponseSerializer::responseObject(*d.object, &d.error);
+    d.mapped = QOCSpotifyResponseSerializer::responseObject(*d.object, url, &d.error);
     return d;
 }
 
@@ -240,7 +240,7 @@ void QOCSpotifySessionManager::received(const std::shared_ptr<Request>& request,
     auto shared = std::make_shared<HttpResponse>(std::move(response));
     std::weak_ptr<int> alive = alive_;
     mappingQueue_->addOperation([shared, where, request](Operation&) {
-        auto decoded = std::make_shared<Decoded>(decode(*shared, where));
+        auto decoded = std::make_shared<Decoded>(decode(*shared, where, request->url));
         RunLoop::main().dispatchAsync([shared, decoded, request] {
             if (decoded->error)
                 request->promise.reject(decoded->error);

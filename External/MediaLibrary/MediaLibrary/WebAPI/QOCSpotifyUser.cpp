@@ -7,12 +7,7 @@ namespace mixlo {
 
 MIXLO_DEFINE_CLASS(QOCSpotifyUser, QOCSpotifyObject) { builder.property("displayName", &QOCSpotifyUser::displayName); }
 
-Ref<QOCSpotifyUser> QOCSpotifyUser::fromJSON(const nlohmann::json& object) {
-    if (!normalisedString(object, "uri")) return nullptr;
-    auto user = make<QOCSpotifyUser>();
-    user->fillAbsentFrom(object);
-    return user;
-}
+Ref<QOCSpotifyUser> QOCSpotifyUser::fromJSON(const nlohmann::json& object) { return build<QOCSpotifyUser>(object); }
 
 void QOCSpotifyUser::fillAbsentFieldsLocked(const nlohmann::json& object) {
     QOCSpotifyObject::fillAbsentFieldsLocked(object);
