@@ -4,6 +4,9 @@
 #include <algorithm>
 
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCJsonValues.h"
+#include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyCollections.h"
+#include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyErrors.h"
+#include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifySearchResult.h"
 
 namespace mixlo {
 
@@ -23,6 +26,44 @@ std::optional<std::string> QOCSpotifyTrack::trackIdForURI(const std::string& uri
     std::string id = uri.substr(prefix.size());
     if (!isSpotifyId(id)) return std::nullopt;
     return id;
+}
+
+Promise<std::vector<Ref<QOCSpotifyTrack>>> QOCSpotifyTrack::tracksForURLs(QOCSpotifySessionManager& manager,
+                                                                          const std::vector<std::string>& uris) {
+    using Tracks = std::vector<Ref<QOCSpotifyTrack>>;
+    std::vector<std::string> ids;
+    for (const auto& uri : uris) {
+        auto id = trackIdForURI(uri);
+        if (!id) return Promise<Tracks>::rejected(spotifyError(QOCSpotifyErrorInvalidURL));
+        ids.push_back(*id);
+    }
+    if (ids.empty()) return Promise<Tracks>::fulfilled({});
+    struct Gathered {
+        std::vector<std::optional<Tracks>> slices;
+        std::size_t done = 0;
+    };
+    auto gathered = std::make_shared<Gathered>();
+    gathered->slices.resize((ids.size() + 48) / 49);
+    Promise<Tracks> promise;
+    for (std::size_t slice = 0; slice < gathered->slices.size(); ++slice) {
+        std::string joined;
+        for (std::size_t i = slice * 49; i < std::min(ids.size(), slice * 49 + 49); ++i)
+            joined += (joined.empty() ? "" : ",") + ids[i];
+        manager.GET("/v1/tracks", withMarket(manager, {{"ids", joined}}))
+            .then([gathered, slice, promise](const QOCSpotifySessionManager::Response& response) {
+                Tracks found;
+                if (auto array = dynamic_cast<QOCSpotifyObjectArray*>(response.mapped.get()))
+                    for (const auto& object : array->objects)
+                        if (auto track = dynamic_cast<QOCSpotifyTrack*>(object.get())) found.emplace_back(track);
+                gathered->slices[slice] = std::move(found);
+                if (++gathered->done < gathered->slices.size()) return;
+                Tracks all;
+                for (auto& part : gathered->slices) all.insert(all.end(), part->begin(), part->end());
+                promise.fulfil(std::move(all));
+            })
+            .catchError([promise](const Ref<Error>& error) { promise.reject(error); });
+    }
+    return promise;
 }
 
 void QOCSpotifyTrack::fillAbsentFieldsLocked(const nlohmann::json& object) {

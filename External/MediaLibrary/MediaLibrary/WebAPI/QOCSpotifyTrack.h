@@ -9,8 +9,11 @@
 
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyAlbum.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyArtist.h"
+#include "platform/runtime/Promise.h"
 
 namespace mixlo {
+
+class QOCSpotifySessionManager;
 
 // A web API track. Missing fields read as their defaults (0, NO; playable YES).
 class QOCSpotifyTrack : public QOCSpotifyObject {
@@ -24,6 +27,12 @@ public:
     // https are dropped.
     static Ref<QOCSpotifyTrack> fromArchive(const nlohmann::json& archive);
     nlohmann::json archive() const;
+
+    // The tracks of "spotify:track:ID" URIs, 49 ids a request, all requests at
+    // once, in slice order; ids the service does not know give no track. A URI
+    // of another form fails the call with 1002 before anything is sent.
+    static Promise<std::vector<Ref<QOCSpotifyTrack>>> tracksForURLs(QOCSpotifySessionManager& manager,
+                                                                    const std::vector<std::string>& uris);
 
     // The id of "spotify:track:ID", when `uri` is one and ID a valid id.
     static std::optional<std::string> trackIdForURI(const std::string& uri);
