@@ -2,14 +2,19 @@
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyObject.h"
 
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCJsonValues.h"
+#include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyImageLoader.h"
 #include "platform/net/UrlEncoding.h"
+#include "platform/runtime/RunLoop.h"
 
 namespace mixlo {
 
 MIXLO_DEFINE_CLASS(QOCSpotifyObject, Object) {
     builder.property("id", &QOCSpotifyObject::id)
         .property("uri", &QOCSpotifyObject::uri)
-        .property("name", &QOCSpotifyObject::name);
+        .property("name", &QOCSpotifyObject::name)
+        .property("largeImage", &QOCSpotifyObject::largeImage)
+        .property("mediumImage", &QOCSpotifyObject::mediumImage)
+        .property("smallImage", &QOCSpotifyObject::smallImage);
 }
 
 namespace {
@@ -66,6 +71,47 @@ std::optional<QOCSpotifyImage> QOCSpotifyObject::bestImageForSize(int size) cons
     for (int s = std::min(size, static_cast<int>(QOCSpotifyImage::Large)); s >= QOCSpotifyImage::Small; --s)
         if (auto it = all.find(s); it != all.end()) return it->second;
     return std::nullopt;
+}
+
+Ref<Image> QOCSpotifyObject::cachedImageOfSize(int size) const {
+    const auto all = images();
+    auto it = all.find(size);
+    return it == all.end() ? nullptr : QOCSpotifyImageLoader::shared().cache().object(it->second.URL);
+}
+
+Ref<Image> QOCSpotifyObject::loadImageSize(int size, const char* keyPath) const {
+    constexpr double kRetryAfter = 60;
+    auto best = bestImageForSize(size);
+    if (!best) return nullptr;
+    std::string url = best->URL;
+    if (best->size == QOCSpotifyImage::Small)
+        if (auto medium = bestImageForSize(QOCSpotifyImage::Medium)) url = medium->URL;
+    auto& loader = QOCSpotifyImageLoader::shared();
+    if (auto image = loader.cache().object(url)) return image;
+    const double now = RunLoop::main().clock().now();
+    {
+        std::lock_guard lock(mutex_);
+        auto pending = pendingImageLoads_.find(url);
+        if (pending != pendingImageLoads_.end() && (!pending->second || now - *pending->second < kRetryAfter))
+            return nullptr;
+        pendingImageLoads_[url] = std::nullopt;
+    }
+    WeakRef<QOCSpotifyObject> weak(const_cast<QOCSpotifyObject*>(this));
+    loader.load(url, [weak, url, key = std::string(keyPath)](Ref<Image> image) {
+        auto self = weak.lock();
+        if (!self) return;
+        {
+            std::lock_guard lock(self->mutex_);
+            if (image)
+                self->pendingImageLoads_.erase(url);
+            else
+                self->pendingImageLoads_[url] = RunLoop::main().clock().now();
+        }
+        if (!image) return;
+        self->willChangeValueForKey(key);
+        self->didChangeValueForKey(key);
+    });
+    return nullptr;
 }
 
 void QOCSpotifyObject::fillAbsentFrom(const nlohmann::json& object) {

@@ -7,6 +7,7 @@
 
 #include "Classes/Keys/DeviceProfile.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyErrors.h"
+#include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyImageLoader.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyResponseSerializer.h"
 #include "platform/net/JsonReply.h"
 #include "platform/runtime/Log.h"
@@ -122,6 +123,8 @@ QOCSpotifySessionManager& QOCSpotifySessionManager::sharedManager() {
     return SharedInstance<QOCSpotifySessionManager>::get([] {
         Setup setup;
         setup.configuration = StreamingConfiguration::load();
+        // Picture hosts are trusted as the configuration says the service's hosts are.
+        if (setup.configuration) QOCSpotifyImageLoader::shared().setCAFile(setup.configuration->caFile);
         setup.secrets = openDefaultSecretStore(FileSecretStore::defaultFolder());
         setup.redirectURI = redirectURIForDevice(DeviceProfile::current().iPad());
         return make<QOCSpotifySessionManager>(std::move(setup));
