@@ -19,7 +19,10 @@ MIXLO_DEFINE_CLASS(QOCSpotifyObject, Object) {
 
 namespace {
 
+// libcurl also takes forms such as "https:/host/p" and mends them; the text
+// kept and later fetched must be the plain form it checked.
 bool isHttpsUrl(const std::string& text) {
+    if (text.rfind("https://", 0) != 0) return false;
     auto parts = parseUrl(text);
     return parts && parts->scheme == "https" && !parts->host.empty();
 }

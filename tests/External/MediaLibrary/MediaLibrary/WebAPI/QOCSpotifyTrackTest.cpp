@@ -127,9 +127,10 @@ TEST(QOCSpotifyTrack, TheStoredFormComesBackWholeAndForgeriesDoNot) {
     for (const auto& r : refused) EXPECT_FALSE(forged(r.key, r.value)) << r.key << " = " << r.value;
     EXPECT_FALSE(QOCSpotifyTrack::fromArchive("spotify:track:t1"));
 
-    // An image that is not https is dropped, the rest kept.
-    auto withFileImage = forged(
-        "images", {{{"size", 1}, {"URL", "file:///etc/passwd"}}, {{"size", 3}, {"URL", "https://i.example/big"}}});
+    // An image that is not plainly https is dropped, the rest kept.
+    auto withFileImage = forged("images", {{{"size", 1}, {"URL", "file:///etc/passwd"}},
+                                           {{"size", 2}, {"URL", "https:/i.example/mended"}},
+                                           {{"size", 3}, {"URL", "https://i.example/big"}}});
     ASSERT_TRUE(withFileImage);
     EXPECT_EQ(withFileImage->images().size(), 1u);
     EXPECT_EQ(withFileImage->bestImageForSize(QOCSpotifyImage::Small)->URL, "https://i.example/big");
