@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyErrors.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/SharedInstance.h"
 
@@ -19,6 +20,20 @@ struct ListCache {
 };
 
 }  // namespace
+
+QOCSpotifyListing refusedListing(QOCSpotifySessionManager& manager) {
+    QOCSpotifyListing refused{make<QOCSpotifyList>(manager), {}, {}};
+    refused.firstPage.reject(spotifyError(QOCSpotifyErrorInvalidURL));
+    refused.allPages.reject(spotifyError(QOCSpotifyErrorInvalidURL));
+    return refused;
+}
+
+std::string countryOrFromToken(const QOCSpotifySessionManager& manager) {
+    const auto& session = manager.session();
+    if (session && session->user())
+        if (auto country = session->user()->country()) return *country;
+    return "from_token";
+}
 
 QOCSpotifySessionManager::Parameters withMarket(const QOCSpotifySessionManager& manager,
                                                 QOCSpotifySessionManager::Parameters parameters) {

@@ -24,6 +24,12 @@ QOCSpotifyListing loadListing(QOCSpotifySessionManager& manager, const std::stri
                               QOCSpotifySessionManager::Parameters parameters, bool loadAllPages,
                               std::function<void(QOCSpotifyListPage&)> prepareFirstPage = {});
 
+// A listing that sends nothing and fails with 1002: its owner's id cannot enter a path.
+QOCSpotifyListing refusedListing(QOCSpotifySessionManager& manager);
+
+// The signed-in user's country, or "from_token" (the service's own choice for the token's user).
+std::string countryOrFromToken(const QOCSpotifySessionManager& manager);
+
 // The parameters plus "market" = the signed-in user's country, when known.
 QOCSpotifySessionManager::Parameters withMarket(const QOCSpotifySessionManager& manager,
                                                 QOCSpotifySessionManager::Parameters parameters);

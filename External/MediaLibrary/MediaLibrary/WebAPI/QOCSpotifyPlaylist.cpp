@@ -90,12 +90,7 @@ std::optional<std::string> QOCSpotifyPlaylist::tracksPath() const {
 
 QOCSpotifyListing QOCSpotifyPlaylist::tracks(QOCSpotifySessionManager& manager) {
     auto path = tracksPath();
-    if (!path) {
-        QOCSpotifyListing refused{make<QOCSpotifyList>(manager), {}, {}};
-        refused.firstPage.reject(spotifyError(QOCSpotifyErrorInvalidURL));
-        refused.allPages.reject(spotifyError(QOCSpotifyErrorInvalidURL));
-        return refused;
-    }
+    if (!path) return refusedListing(manager);
     return loadListing(manager, "tracks " + uri(), *path, withMarket(manager, {{"limit", "100"}}), true);
 }
 

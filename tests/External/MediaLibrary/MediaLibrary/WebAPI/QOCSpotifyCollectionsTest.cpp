@@ -225,6 +225,68 @@ TEST_F(CollectionsTest, ListingsAreSharedAndLoadEveryPage) {
     EXPECT_EQ(api.requests().size(), before);
 }
 
+TEST_F(CollectionsTest, ArtistsAndAlbumsListTheirTracksAndAlbums) {
+    auto trackJSON = [](int i) {
+        return json{
+            {"type", "track"}, {"id", "al" + std::to_string(i)}, {"uri", "spotify:track:al" + std::to_string(i)}};
+    };
+    api.route("GET", "/v1/albums/lp1/tracks", [&](const RecordedRequest& r) {
+        auto offset = r.query.find("offset");
+        const std::size_t from = offset == r.query.end() ? 0 : std::stoul(offset->second);
+        json items = json::array();
+        for (std::size_t i = from; i < std::min<std::size_t>(60, from + 50); ++i) items.push_back(trackJSON(int(i)));
+        return CannedReply(200,
+                           json{{"items", items},
+                                {"offset", from},
+                                {"limit", 50},
+                                {"total", 60},
+                                {"href", api.base() + "/v1/albums/lp1/tracks?limit=50"},
+                                {"next", from == 0 ? json(api.base() + "/v1/albums/lp1/tracks?offset=50") : json()}}
+                               .dump());
+    });
+    auto album = QOCSpotifyAlbum::fromJSON({{"id", "lp1"}, {"uri", "spotify:album:lp1"}});
+    auto listing = album->tracks(*manager);
+    ASSERT_FALSE(wait(listing.allPages)->error);
+    ASSERT_EQ(listing.list->items().size(), 60u);
+    EXPECT_EQ(dynamic_cast<QOCSpotifyTrack*>(listing.list->items()[49].get())->album().get(), album.get());
+    EXPECT_EQ(api.requests().front().query.find("market")->second, "SE");
+    EXPECT_EQ(album->tracks(*manager).list.get(), listing.list.get());
+
+    int topCalls = 0;
+    api.route("GET", "/v1/artists/ar1/top-tracks", [&](const RecordedRequest&) {
+        ++topCalls;
+        return CannedReply(200, json{{"tracks", {trackJSON(topCalls < 3 ? 1 : 2)}}}.dump());
+    });
+    auto artist = QOCSpotifyArtist::fromJSON({{"id", "ar1"}, {"uri", "spotify:artist:ar1"}});
+    auto first = artist->topTracks(*manager);
+    EXPECT_TRUE(first.cached.empty());
+    auto firstTracks = wait(first.loading);
+    ASSERT_EQ(firstTracks->value->size(), 1u);
+    auto second = artist->topTracks(*manager);
+    ASSERT_EQ(second.cached.size(), 1u);
+    EXPECT_EQ(second.cached[0].get(), (*firstTracks->value)[0].get());
+    ASSERT_FALSE(wait(second.loading)->error);
+    auto third = wait(artist->topTracks(*manager).loading);
+    EXPECT_EQ((*third->value)[0]->uri(), "spotify:track:al2");
+    EXPECT_EQ(api.requests().back().query.find("country")->second, "SE");
+
+    // Without a known country the service picks for the token's user.
+    manager->session()->setUser(QOCSpotifyUser::fromJSON({{"id", "u1"}, {"uri", "spotify:user:u1"}}));
+    api.route("GET", "/v1/artists/ar1/albums", [](const RecordedRequest&) {
+        return CannedReply(200, json{{"items", json::array()}, {"offset", 0}, {"limit", 20}, {"total", 0}}.dump());
+    });
+    ASSERT_FALSE(wait(artist->albums(*manager).firstPage)->error);
+    EXPECT_EQ(api.requests().back().query.find("market")->second, "from_token");
+
+    const std::size_t before = api.requests().size();
+    auto forged = QOCSpotifyArtist::fromJSON({{"id", "../me"}, {"uri", "spotify:artist:x"}});
+    EXPECT_TRUE(wait(forged->topTracks(*manager).loading)->error);
+    EXPECT_TRUE(wait(forged->albums(*manager).firstPage)->error);
+    EXPECT_TRUE(wait(QOCSpotifyAlbum::fromJSON({{"id", "a/b"}, {"uri", "spotify:album:x"}})->tracks(*manager).firstPage)
+                    ->error);
+    EXPECT_EQ(api.requests().size(), before);
+}
+
 TEST_F(CollectionsTest, ANewPlaylistIsAnnounced) {
     api.route("POST", "/v1/users/u1/playlists", [](const RecordedRequest& r) {
         return CannedReply(201, json{{"type", "playlist"},
