@@ -9,24 +9,17 @@
 
 #include "platform/security/DefaultSecretStore.h"
 #include "platform/security/SealedFileSecretStore.h"
+#include "tests/platform/security/SecretFiles.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 namespace mixlo {
 namespace {
 
-mode_t modeOf(const std::string& path) {
-    struct stat st {};
-    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
-    return st.st_mode & 07777;
-}
-
-void writePrivateFile(const std::string& path, const std::string& bytes) {
-    writeTextFile(path, bytes);
-    ::chmod(path.c_str(), 0600);
-}
-
-const std::string kSecret = std::string("{\"refreshToken\":\"r3fr\0sh\"}", 26);
+using test::kSecret;
+using test::modeOf;
+using test::plainRecordIn;
+using test::writePrivateFile;
 
 TEST(SealedFileSecretStore, KeepsSecretsSealedInPrivateFiles) {
     TempFolder home;
@@ -109,10 +102,7 @@ struct RefusingStore final : SecretStore {
 
 TEST(SecretStoreTakingOver, MovesAPlainRecordOnceAndNeverBringsItBack) {
     TempFolder home;
-    const std::string folder = home / "secrets";
-    std::filesystem::create_directories(folder);
-    ::chmod(folder.c_str(), 0700);
-    writePrivateFile(folder + "/spotify-session", kSecret);
+    const std::string folder = plainRecordIn(home / "secrets", "spotify-session", kSecret);
 
     SecretStoreTakingOver store(std::make_unique<SealedFileSecretStore>(folder), folder);
     EXPECT_EQ(store.get("spotify-session"), kSecret);
@@ -135,10 +125,7 @@ TEST(SecretStoreTakingOver, MovesAPlainRecordOnceAndNeverBringsItBack) {
 
 TEST(SecretStoreTakingOver, KeepsThePlainRecordWhileTheStoreRefusesIt) {
     TempFolder home;
-    const std::string folder = home / "secrets";
-    std::filesystem::create_directories(folder);
-    ::chmod(folder.c_str(), 0700);
-    writePrivateFile(folder + "/spotify-session", kSecret);
+    const std::string folder = plainRecordIn(home / "secrets", "spotify-session", kSecret);
     SecretStoreTakingOver refusing(std::make_unique<RefusingStore>(), folder);
     EXPECT_EQ(refusing.get("spotify-session"), kSecret);
     EXPECT_TRUE(std::filesystem::exists(folder + "/spotify-session"));

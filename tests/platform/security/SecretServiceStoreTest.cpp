@@ -8,11 +8,14 @@
 
 #include "platform/security/DefaultSecretStore.h"
 #include "platform/security/SecretServiceStore.h"
+#include "tests/platform/security/SecretFiles.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"
 
 namespace mixlo {
 namespace {
+
+using test::plainRecordIn;
 
 // A private session bus with a keyring daemon whose login keyring is made
 // and unlocked at start, as a desktop session has; this process uses it.
@@ -65,7 +68,7 @@ protected:
     static inline std::string keyringFile_;
 };
 
-const std::string kSecret = std::string("{\"refreshToken\":\"r3fr\0sh\"}", 26);
+using test::kSecret;
 
 TEST_F(PrivateKeyring, TheDefaultStoreKeepsSecretsInTheKeyringApartPerProfile) {
     TempFolder profile;
@@ -90,11 +93,7 @@ TEST_F(PrivateKeyring, TheDefaultStoreKeepsSecretsInTheKeyringApartPerProfile) {
 
 TEST_F(PrivateKeyring, APlainRecordMovesIntoTheKeyring) {
     TempFolder profile;
-    const std::string folder = profile / "secrets";
-    std::filesystem::create_directories(folder);
-    ::chmod(folder.c_str(), 0700);
-    writeTextFile(folder + "/spotify-session", kSecret);
-    ::chmod((folder + "/spotify-session").c_str(), 0600);
+    const std::string folder = plainRecordIn(profile / "secrets", "spotify-session", kSecret);
 
     EXPECT_EQ(openDefaultSecretStore(folder)->get("spotify-session"), kSecret);
     EXPECT_FALSE(std::filesystem::exists(folder + "/spotify-session"));
