@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the fuzz targets' starting corpus into <folder>/property_list,
 // <folder>/audio_reader, <folder>/preset_reader, <folder>/midi_parser,
-// <folder>/midi_stream and <folder>/midi_mapping:
+// <folder>/midi_stream, <folder>/midi_mapping, <folder>/web_reply,
+// <folder>/url_query, <folder>/session_record and <folder>/track_archive:
 // small valid property lists in both forms (and a few holding text that is
 // not UTF-8, as other writers could store it), tiny audio files in each format
-// the readers take, one effect preset of every version, and controller
-// mapping files.
+// the readers take, one effect preset of every version, controller mapping
+// files, and web API replies, stored sessions and tracks, and addresses.
 #include <sndfile.h>
 
 #include <cmath>
@@ -261,6 +262,41 @@ bool writeMidiMappings(const fs::path& folder) {
     return writeFile(folder / "utf16-nul", utf16Nul);
 }
 
+// Web API replies, stored sessions and tracks, and addresses with queries.
+bool writeStreamingSeeds(const fs::path& root) {
+    const char* replies[] = {
+        R"({"tracks":{"items":[{"type":"track","id":"t1","uri":"spotify:track:t1","name":"A","artists":[{"type":"artist","id":"a","uri":"spotify:artist:a","name":"Ann"}],"album":{"type":"album","id":"b","uri":"spotify:album:b","images":[{"url":"https://i.example/x","height":640,"width":640}]}}],"offset":0,"limit":20,"total":1}})",
+        R"({"audio_features":[{"id":"t1","tempo":120.5,"key":9,"mode":0},null]})",
+        R"({"items":[{"added_at":"2015-03-01T12:30:00Z","track":{"type":"track","id":"t2","uri":"spotify:track:t2"}},{"track":{"type":"track","id":null}}],"offset":100,"limit":50,"total":151,"next":"https://api.example/v1/me/tracks?offset=150"})",
+        R"({"type":"user","id":"u","uri":"spotify:user:u","display_name":" U ","country":"SE","product":"premium"})",
+    };
+    const char* sessions[] = {
+        R"({"accessToken":"a","tokenType":"Bearer","refreshToken":"r","expiration":1.9e9,"user":{"id":"u1","uri":"spotify:user:u1","name":null,"country":"SE","displayName":"DJ","product":"premium"}})",
+        R"({"accessToken":"a","tokenType":"Bearer","refreshToken":"r","expiration":null,"user":null})",
+    };
+    const char* tracks[] = {
+        R"({"id":"t1","uri":"spotify:track:t1","name":"Song","externalURLs":{"spotify":"https://open.example/track/t1"},"images":[{"size":1,"URL":"https://i.example/s"}],"previewURL":null,"durationMilliseconds":215000,"explicit":false,"trackNumber":3,"discNumber":1,"popularity":40,"artists":[{"id":"a","uri":"spotify:artist:a","name":"Ann","externalURLs":{},"images":[]}],"album":{"id":"b","uri":"spotify:album:b","name":"LP","externalURLs":{},"images":[{"size":3,"URL":"https://i.example/l"}]},"availableMarkets":["SE"],"playable":true})",
+    };
+    const char* queries[] = {"https://api.example/v1/search?q=a%20b+c&type=track;offset=20&&x",
+                             "x://h/p?a=1&a=2&=&b=%zz"};
+    const std::pair<const char*, std::vector<const char*>> sets[] = {
+        {"web_reply", {std::begin(replies), std::end(replies)}},
+        {"session_record", {std::begin(sessions), std::end(sessions)}},
+        {"track_archive", {std::begin(tracks), std::end(tracks)}},
+        {"url_query", {std::begin(queries), std::end(queries)}},
+    };
+    for (const auto& [target, seeds] : sets) {
+        fs::create_directories(root / target);
+        int n = 0;
+        for (const char* seed : seeds) {
+            const std::string text = seed;
+            if (!writeFile(root / target / ("seed-" + std::to_string(n++)), Data(text.begin(), text.end())))
+                return false;
+        }
+    }
+    return true;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: fuzz_seeds FOLDER\n");
@@ -275,7 +311,8 @@ int main(int argc, char** argv) {
     fs::create_directories(root / "midi_mapping");
     return writePropertyLists(root / "property_list") && writeAudio(root / "audio_reader") &&
                    writePresets(root / "preset_reader") && writeMidiBytes(root / "midi_parser") &&
-                   writeMidiStreams(root / "midi_stream") && writeMidiMappings(root / "midi_mapping")
+                   writeMidiStreams(root / "midi_stream") && writeMidiMappings(root / "midi_mapping") &&
+                   writeStreamingSeeds(root)
                ? 0
                : 1;
 }

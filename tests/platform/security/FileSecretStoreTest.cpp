@@ -4,17 +4,14 @@
 #include <unistd.h>
 
 #include "platform/security/FileSecretStore.h"
+#include "tests/platform/security/SecretFiles.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 namespace mixlo {
 namespace {
 
-mode_t modeOf(const std::string& path) {
-    struct stat st {};
-    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
-    return st.st_mode & 07777;
-}
+using test::modeOf;
 
 TEST(FileSecretStore, KeepsEachSecretInAPrivateFileAndErasesIt) {
     TempFolder home;

@@ -24,6 +24,7 @@ struct LoopbackServer::Impl {
         RecordedRequest r;
         r.method = req.method;
         r.path = req.path;
+        r.rawPath = req.target.substr(0, req.target.find('?'));
         for (const auto& [k, v] : req.params) r.query.emplace(k, v);
         for (const auto& [k, v] : req.headers) {
             std::string name = k;

@@ -16,6 +16,7 @@ namespace mixlo::test {
 struct RecordedRequest {
     std::string method;
     std::string path;                               // decoded
+    std::string rawPath;                            // as sent, still encoded
     std::multimap<std::string, std::string> query;  // decoded
     std::map<std::string, std::string> headers;     // names in lower case
     std::string body;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCJsonValues.h"
 
+#include <cmath>
+
 namespace mixlo {
 
 namespace {
@@ -27,6 +29,36 @@ std::optional<std::string> normalisedString(const nlohmann::json& object, const 
     const nlohmann::json* value = normalisedValue(object, key);
     if (!value || !value->is_string()) return std::nullopt;
     return trimmed(value->get_ref<const std::string&>());
+}
+
+std::optional<double> normalisedNumber(const nlohmann::json& object, const char* key) {
+    const nlohmann::json* value = normalisedValue(object, key);
+    if (!value || !value->is_number()) return std::nullopt;
+    const double number = value->get<double>();
+    if (!std::isfinite(number)) return std::nullopt;
+    return number;
+}
+
+std::optional<std::int64_t> normalisedInteger(const nlohmann::json& object, const char* key) {
+    const nlohmann::json* value = normalisedValue(object, key);
+    if (value && value->is_number_integer()) return value->get<std::int64_t>();
+    auto number = normalisedNumber(object, key);
+    // Beyond ±2^62 a double no longer converts safely; such values are not the service's.
+    if (!number || std::fabs(*number) > 4.6e18) return std::nullopt;
+    return static_cast<std::int64_t>(*number);
+}
+
+std::optional<bool> normalisedBool(const nlohmann::json& object, const char* key) {
+    const nlohmann::json* value = normalisedValue(object, key);
+    if (!value || !value->is_boolean()) return std::nullopt;
+    return value->get<bool>();
+}
+
+bool isSpotifyId(std::string_view text) {
+    if (text.empty() || text.size() > 64) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+    return true;
 }
 
 }  // namespace mixlo

@@ -2,19 +2,27 @@
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyObject.h"
 
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCJsonValues.h"
+#include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyImageLoader.h"
 #include "platform/net/UrlEncoding.h"
+#include "platform/runtime/RunLoop.h"
 
 namespace mixlo {
 
 MIXLO_DEFINE_CLASS(QOCSpotifyObject, Object) {
     builder.property("id", &QOCSpotifyObject::id)
         .property("uri", &QOCSpotifyObject::uri)
-        .property("name", &QOCSpotifyObject::name);
+        .property("name", &QOCSpotifyObject::name)
+        .property("largeImage", &QOCSpotifyObject::largeImage)
+        .property("mediumImage", &QOCSpotifyObject::mediumImage)
+        .property("smallImage", &QOCSpotifyObject::smallImage);
 }
 
 namespace {
 
+// libcurl also takes forms such as "https:/host/p" and mends them; the text
+// kept and later fetched must be the plain form it checked.
 bool isHttpsUrl(const std::string& text) {
+    if (text.rfind("https://", 0) != 0) return false;
     auto parts = parseUrl(text);
     return parts && parts->scheme == "https" && !parts->host.empty();
 }
@@ -34,6 +42,8 @@ std::optional<QOCSpotifyImage> QOCSpotifyImage::fromJSON(const nlohmann::json& o
     }
     return image;
 }
+
+bool QOCSpotifyObject::hasIdentity(const nlohmann::json& object) { return normalisedString(object, "uri").has_value(); }
 
 std::string QOCSpotifyObject::id() const {
     std::lock_guard lock(mutex_);
@@ -66,6 +76,47 @@ std::optional<QOCSpotifyImage> QOCSpotifyObject::bestImageForSize(int size) cons
     return std::nullopt;
 }
 
+Ref<Image> QOCSpotifyObject::cachedImageOfSize(int size) const {
+    const auto all = images();
+    auto it = all.find(size);
+    return it == all.end() ? nullptr : QOCSpotifyImageLoader::shared().cache().object(it->second.URL);
+}
+
+Ref<Image> QOCSpotifyObject::loadImageSize(int size, const char* keyPath) const {
+    constexpr double kRetryAfter = 60;
+    auto best = bestImageForSize(size);
+    if (!best) return nullptr;
+    std::string url = best->URL;
+    if (best->size == QOCSpotifyImage::Small)
+        if (auto medium = bestImageForSize(QOCSpotifyImage::Medium)) url = medium->URL;
+    auto& loader = QOCSpotifyImageLoader::shared();
+    if (auto image = loader.cache().object(url)) return image;
+    const double now = RunLoop::main().clock().now();
+    {
+        std::lock_guard lock(mutex_);
+        auto pending = pendingImageLoads_.find(url);
+        if (pending != pendingImageLoads_.end() && (!pending->second || now - *pending->second < kRetryAfter))
+            return nullptr;
+        pendingImageLoads_[url] = std::nullopt;
+    }
+    WeakRef<QOCSpotifyObject> weak(const_cast<QOCSpotifyObject*>(this));
+    loader.load(url, [weak, url, key = std::string(keyPath)](Ref<Image> image) {
+        auto self = weak.lock();
+        if (!self) return;
+        {
+            std::lock_guard lock(self->mutex_);
+            if (image)
+                self->pendingImageLoads_.erase(url);
+            else
+                self->pendingImageLoads_[url] = RunLoop::main().clock().now();
+        }
+        if (!image) return;
+        self->willChangeValueForKey(key);
+        self->didChangeValueForKey(key);
+    });
+    return nullptr;
+}
+
 void QOCSpotifyObject::fillAbsentFrom(const nlohmann::json& object) {
     std::lock_guard lock(mutex_);
     fillAbsentFieldsLocked(object);
@@ -89,6 +140,54 @@ void QOCSpotifyObject::fillAbsentFieldsLocked(const nlohmann::json& object) {
             for (const auto& entry : *list)
                 if (auto image = QOCSpotifyImage::fromJSON(entry)) images_[image->size] = *image;
     }
+}
+
+nlohmann::json QOCSpotifyObject::archive() const {
+    std::lock_guard lock(mutex_);
+    auto text = [](const std::string& v) { return v.empty() ? nlohmann::json() : nlohmann::json(v); };
+    nlohmann::json images = nlohmann::json::array();
+    for (const auto& [size, image] : images_) images.push_back({{"size", size}, {"URL", image.URL}});
+    return {{"id", text(id_)},
+            {"uri", text(uri_)},
+            {"name", text(name_)},
+            {"externalURLs", externalURLs_},
+            {"images", std::move(images)}};
+}
+
+std::optional<nlohmann::json> QOCSpotifyObject::replyFromArchive(const nlohmann::json& archive) {
+    if (!archive.is_object()) return std::nullopt;
+    nlohmann::json reply = nlohmann::json::object();
+    for (const char* key : {"id", "uri", "name"}) {
+        auto it = archive.find(key);
+        if (it == archive.end() || it->is_null()) continue;
+        if (!it->is_string()) return std::nullopt;
+        reply[key] = *it;
+    }
+    if (auto urls = archive.find("externalURLs"); urls != archive.end() && !urls->is_null()) {
+        if (!urls->is_object()) return std::nullopt;
+        for (const auto& [key, value] : urls->items())
+            if (!value.is_string()) return std::nullopt;
+        reply["external_urls"] = *urls;
+    }
+    if (auto images = archive.find("images"); images != archive.end() && !images->is_null()) {
+        if (!images->is_array()) return std::nullopt;
+        nlohmann::json list = nlohmann::json::array();
+        for (const auto& image : *images) {
+            auto size = image.is_object() ? image.find("size") : image.end();
+            auto url = image.is_object() ? image.find("URL") : image.end();
+            if (size == image.end() || !size->is_number_integer() || url == image.end() || !url->is_string())
+                return std::nullopt;
+            // A height inside the stored size class gives that class back.
+            static const int heights[] = {0, 64, 300, 640};
+            const auto s = size->get<std::int64_t>();
+            nlohmann::json entry = {{"url", *url}};
+            if (s >= QOCSpotifyImage::Small && s <= QOCSpotifyImage::Large)
+                entry.update({{"height", heights[s]}, {"width", heights[s]}});
+            list.push_back(std::move(entry));
+        }
+        reply["images"] = std::move(list);
+    }
+    return reply;
 }
 
 }  // namespace mixlo

@@ -40,9 +40,10 @@ bool QOCOAuth2Session::needsRefresh(double now) const {
 
 void QOCOAuth2Session::setAccessToken(std::string token, std::optional<double> expiration,
                                       std::optional<double> lifetime) {
-    accessToken_ = std::move(token);
     expiration_ = expiration;
     lifetime_ = lifetime;
+    // Observers of the token (the streaming login) read its expiry with it.
+    setAndNotify(accessToken_, std::move(token), "accessToken");
 }
 
 Ref<QOCSpotifySession> QOCSpotifySession::fromTokenReply(const nlohmann::json& reply, double now) {

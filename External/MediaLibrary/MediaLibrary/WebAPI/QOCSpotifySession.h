@@ -28,7 +28,7 @@ public:
     std::optional<double> expiration() const { return expiration_; }
 
     void setAccessToken(std::string token, std::optional<double> expiration, std::optional<double> lifetime);
-    void setRefreshToken(std::string token) { refreshToken_ = std::move(token); }
+    void setRefreshToken(std::string token) { setIfChanged(refreshToken_, std::move(token), "refreshToken"); }
 
 protected:
     std::string accessToken_, tokenType_, refreshToken_;
@@ -46,7 +46,7 @@ public:
     std::string record() const;
 
     const Ref<QOCSpotifyUser>& user() const { return user_; }
-    void setUser(Ref<QOCSpotifyUser> user) { user_ = std::move(user); }
+    void setUser(Ref<QOCSpotifyUser> user) { setAndNotify(user_, std::move(user), "user"); }
 
 private:
     Ref<QOCSpotifyUser> user_;

@@ -7,6 +7,7 @@
 
 #include "Classes/Keys/DeviceProfile.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyErrors.h"
+#include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyImageLoader.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyResponseSerializer.h"
 #include "platform/net/JsonReply.h"
 #include "platform/runtime/Log.h"
@@ -14,7 +15,7 @@
 #include "platform/runtime/SharedInstance.h"
 #include "platform/runtime/WallClock.h"
 #include "platform/security/Crypto.h"
-#include "platform/security/FileSecretStore.h"
+#include "platform/security/DefaultSecretStore.h"
 
 namespace mixlo {
 
@@ -49,7 +50,7 @@ struct Decoded {
     Ref<Error> error;
 };
 
-Decoded decode(const HttpResponse& response, const std::string& where) {
+Decoded decode(const HttpResponse& response, const std::string& where, const std::string& url) {
     Decoded d;
     if (response.body.empty()) return d;
     if (!isJsonContentType(response.header("content-type"))) {
@@ -63,11 +64,18 @@ Decoded decode(const HttpResponse& response, const std::string& where) {
         d.error->setFailureReason(parseError ? parseError->localizedDescription() : std::string());
         return d;
     }
-    d.mapped = QOCSpotifyResponseSerializer::responseObject(*d.object, &d.error);
+    d.mapped = QOCSpotifyResponseSerializer::responseObject(*d.object, url, &d.error);
     return d;
 }
 
 }  // namespace
+
+MIXLO_DEFINE_CLASS(QOCSpotifySessionManager, Object) {
+    builder.property("session", &QOCSpotifySessionManager::session)
+        .property("reachable", &QOCSpotifySessionManager::isReachable)
+        .property("sessionValid", &QOCSpotifySessionManager::isSessionValid)
+        .dependsOn({"session", "session.refreshToken", "session.user"});
+}
 
 struct QOCSpotifySessionManager::Request {
     std::string method;
@@ -86,10 +94,23 @@ QOCSpotifySessionManager::QOCSpotifySessionManager(Setup setup)
       http_(std::move(setup.http)),
       redirectURI_(std::move(setup.redirectURI)),
       uniform_(setup.uniform ? std::move(setup.uniform) : std::function<double()>(systemUniform)),
+      reachability_(std::move(setup.reachability)),
       mappingQueue_(std::make_unique<OperationQueue>(1)) {
     if (!secrets_) secrets_ = std::make_shared<MemorySecretStore>();
     if (!http_) http_ = std::make_shared<HttpClient>();
     loadSession();
+    if (!configuration_) return;
+    if (!reachability_) {
+        auto parts = parseUrl(configuration_->webApi);
+        if (!parts) return;
+        std::string host = parts->host;
+        if (host.size() > 2 && host.front() == '[') host = host.substr(1, host.size() - 2);
+        reachability_ = std::make_shared<RouteReachability>(host, parts->port.empty() ? 443 : std::stoi(parts->port));
+    }
+    std::weak_ptr<int> alive = alive_;
+    reachability_->start([this, alive](bool reachable) {
+        if (!alive.expired()) setIfChanged(reachable_, reachable, "reachable");
+    });
 }
 
 QOCSpotifySessionManager::~QOCSpotifySessionManager() {
@@ -102,9 +123,11 @@ QOCSpotifySessionManager& QOCSpotifySessionManager::sharedManager() {
     return SharedInstance<QOCSpotifySessionManager>::get([] {
         Setup setup;
         setup.configuration = StreamingConfiguration::load();
-        setup.secrets = std::make_shared<FileSecretStore>(FileSecretStore::defaultFolder());
+        // Picture hosts are trusted as the configuration says the service's hosts are.
+        if (setup.configuration) QOCSpotifyImageLoader::shared().setCAFile(setup.configuration->caFile);
+        setup.secrets = openDefaultSecretStore(FileSecretStore::defaultFolder());
         setup.redirectURI = redirectURIForDevice(DeviceProfile::current().iPad());
-        return std::make_unique<QOCSpotifySessionManager>(std::move(setup));
+        return make<QOCSpotifySessionManager>(std::move(setup));
     });
 }
 
@@ -220,7 +243,7 @@ void QOCSpotifySessionManager::received(const std::shared_ptr<Request>& request,
     auto shared = std::make_shared<HttpResponse>(std::move(response));
     std::weak_ptr<int> alive = alive_;
     mappingQueue_->addOperation([shared, where, request](Operation&) {
-        auto decoded = std::make_shared<Decoded>(decode(*shared, where));
+        auto decoded = std::make_shared<Decoded>(decode(*shared, where, request->url));
         RunLoop::main().dispatchAsync([shared, decoded, request] {
             if (decoded->error)
                 request->promise.reject(decoded->error);

@@ -12,6 +12,7 @@
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifySession.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/StreamingConfiguration.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/Reachability.h"
 #include "platform/net/UrlEncoding.h"
 #include "platform/runtime/OperationQueue.h"
 #include "platform/runtime/Promise.h"
@@ -24,7 +25,11 @@ namespace mixlo {
 // for all waiting requests), rate-limited and gateway replies are retried
 // with a randomised back-off, and the session lives in the secret store.
 // Main thread only: completions, continuations and retry timers arrive there.
-class QOCSpotifySessionManager {
+// Observable: "session" (and through it "session.accessToken",
+// "session.refreshToken", "session.user", "session.user.id"), "reachable",
+// and "sessionValid", which follows the session, its refresh token and its user.
+class QOCSpotifySessionManager final : public Object {
+    MIXLO_OBJECT(QOCSpotifySessionManager)
 public:
     struct Setup {
         std::optional<StreamingConfiguration> configuration;  // nothing: every request fails with 1001
@@ -32,6 +37,9 @@ public:
         std::shared_ptr<HttpClient> http;
         std::string redirectURI;
         std::function<double()> uniform;  // in [0, 1]; the system's random source when empty
+        // Watches the web API host; the default is a route check to it. Not
+        // started without a configuration.
+        std::shared_ptr<Reachability> reachability;
     };
 
     // A reply: its status, its JSON unless the body was empty, and the model
@@ -50,7 +58,7 @@ public:
     static constexpr std::size_t kTokenServiceBodyLimit = 64 * 1024;
 
     explicit QOCSpotifySessionManager(Setup setup);
-    ~QOCSpotifySessionManager();
+    ~QOCSpotifySessionManager() override;
 
     // The process's manager: the configuration file, the secrets folder and
     // the redirect URI of the device profile.
@@ -80,8 +88,11 @@ public:
     std::string signatureForParameters(const std::vector<std::string>& values) const;
 
     const Ref<QOCSpotifySession>& session() const { return session_; }
-    void setSession(Ref<QOCSpotifySession> session) { session_ = std::move(session); }
+    void setSession(Ref<QOCSpotifySession> session) { setAndNotify(session_, std::move(session), "session"); }
     bool isSessionValid() const;
+    // NO until the first report of the reachability monitor. Requests are
+    // sent whatever it says; it only informs observers.
+    bool isReachable() const { return reachable_; }
     void loadSession();
     void saveSession();
     void clearSession();
@@ -108,6 +119,8 @@ private:
     std::string redirectURI_;
     std::function<double()> uniform_;
     Ref<QOCSpotifySession> session_;
+    std::shared_ptr<Reachability> reachability_;
+    bool reachable_ = false;
     std::optional<Promise<Nothing>> refreshPromise_;
     std::unique_ptr<OperationQueue> mappingQueue_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // callbacks hold it weakly

@@ -2,17 +2,17 @@
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyUser.h"
 
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCJsonValues.h"
+#include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyCollections.h"
+#include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyErrors.h"
+#include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyPlaylist.h"
+#include "platform/net/UrlEncoding.h"
+#include "platform/runtime/NotificationCenter.h"
 
 namespace mixlo {
 
 MIXLO_DEFINE_CLASS(QOCSpotifyUser, QOCSpotifyObject) { builder.property("displayName", &QOCSpotifyUser::displayName); }
 
-Ref<QOCSpotifyUser> QOCSpotifyUser::fromJSON(const nlohmann::json& object) {
-    if (!normalisedString(object, "uri")) return nullptr;
-    auto user = make<QOCSpotifyUser>();
-    user->fillAbsentFrom(object);
-    return user;
-}
+Ref<QOCSpotifyUser> QOCSpotifyUser::fromJSON(const nlohmann::json& object) { return build<QOCSpotifyUser>(object); }
 
 void QOCSpotifyUser::fillAbsentFieldsLocked(const nlohmann::json& object) {
     QOCSpotifyObject::fillAbsentFieldsLocked(object);
@@ -64,6 +64,51 @@ std::string QOCSpotifyUser::displayName() const {
 std::optional<std::string> QOCSpotifyUser::product() const {
     std::lock_guard lock(mutex_);
     return product_;
+}
+
+QOCSpotifyListing QOCSpotifyUser::playlists(QOCSpotifySessionManager& manager) {
+    return loadListing(manager, "playlists " + uri(), "/v1/users/" + percentEncode(id()) + "/playlists",
+                       {{"limit", "50"}}, true);
+}
+
+QOCSpotifyListing QOCSpotifyUser::tracks(QOCSpotifySessionManager& manager) {
+    return loadListing(manager, "tracks " + uri(), "/v1/me/tracks", withMarket(manager, {{"limit", "50"}}), true);
+}
+
+Promise<Ref<QOCSpotifyPlaylist>> QOCSpotifyUser::createPlaylistWithName(QOCSpotifySessionManager& manager,
+                                                                        const std::string& name) {
+    Promise<Ref<QOCSpotifyPlaylist>> promise;
+    manager.POST("/v1/users/" + percentEncode(id()) + "/playlists", {{"name", name}})
+        .then([promise](const QOCSpotifySessionManager::Response& response) {
+            auto playlist = Ref<QOCSpotifyPlaylist>(dynamic_cast<QOCSpotifyPlaylist*>(response.mapped.get()));
+            if (!playlist) {
+                promise.reject(spotifyError(QOCSpotifyErrorUnexpectedResponse));
+                return;
+            }
+            NotificationCenter::defaultCenter().post(QOCSpotifyPlaylistDidCreatePlaylistNotification, playlist.get());
+            promise.fulfil(playlist);
+        })
+        .catchError([promise](const Ref<Error>& error) { promise.reject(error); });
+    return promise;
+}
+
+Promise<Nothing> QOCSpotifyUser::addTracks(QOCSpotifySessionManager& manager,
+                                           const std::vector<Ref<QOCSpotifyTrack>>& tracks) {
+    if (!isValidTrackList(tracks)) return Promise<Nothing>::rejected(spotifyError(QOCSpotifyErrorInvalidTrackList));
+    WeakRef<QOCSpotifyUser> weak(this);
+    Promise<Nothing> promise;
+    sendTrackSlicesInOrder(tracks,
+                           [&manager](const std::vector<Ref<QOCSpotifyTrack>>& slice) {
+                               std::string ids;
+                               for (const auto& track : slice) ids += (ids.empty() ? "" : ",") + track->id();
+                               return manager.PUT("/v1/me/tracks", {{"ids", ids}});
+                           })
+        .then([weak, promise, tracks](const Nothing&) {
+            postTracksNotification(QOCSpotifyUserDidAddTracksNotification, weak.lock().get(), tracks);
+            promise.fulfil({});
+        })
+        .catchError([promise](const Ref<Error>& error) { promise.reject(error); });
+    return promise;
 }
 
 }  // namespace mixlo

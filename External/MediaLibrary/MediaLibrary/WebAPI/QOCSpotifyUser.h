@@ -4,10 +4,24 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyObject.h"
+#include "platform/runtime/Promise.h"
 
 namespace mixlo {
+
+class QOCSpotifyPlaylist;
+class QOCSpotifySessionManager;
+class QOCSpotifyTrack;
+struct QOCSpotifyListing;
+
+// Posted with the new playlist as object.
+inline constexpr const char* QOCSpotifyPlaylistDidCreatePlaylistNotification =
+    "QOCSpotifyPlaylistDidCreatePlaylistNotification";
+// Posted with the user or playlist as object and "tracks": the tracks added.
+inline constexpr const char* QOCSpotifyUserDidAddTracksNotification = "QOCSpotifyUserDidAddTracksNotification";
+inline constexpr const char* QOCSpotifyPlaylistDidAddTracksNotification = "QOCSpotifyPlaylistDidAddTracksNotification";
 
 // A web API user: the signed-in user ("/v1/me") or a playlist's owner.
 class QOCSpotifyUser : public QOCSpotifyObject {
@@ -22,6 +36,16 @@ public:
     std::optional<std::string> country() const;
     std::string displayName() const;  // the id when the reply has none
     std::optional<std::string> product() const;
+
+    // The user's playlists, all pages loaded after the first.
+    QOCSpotifyListing playlists(QOCSpotifySessionManager& manager);
+    // The signed-in user's saved tracks (list entries), all pages loaded after the first.
+    QOCSpotifyListing tracks(QOCSpotifySessionManager& manager);
+    // A new playlist of this user; posts "QOCSpotifyPlaylistDidCreatePlaylistNotification".
+    Promise<Ref<QOCSpotifyPlaylist>> createPlaylistWithName(QOCSpotifySessionManager& manager, const std::string& name);
+    // Saves the tracks, 49 a request in order; posts "QOCSpotifyUserDidAddTracksNotification".
+    // Fails with 1003, sending nothing, unless every element is a track of the service.
+    Promise<Nothing> addTracks(QOCSpotifySessionManager& manager, const std::vector<Ref<QOCSpotifyTrack>>& tracks);
 
 protected:
     void fillAbsentFieldsLocked(const nlohmann::json& object) override;

@@ -4,6 +4,7 @@
 
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyErrors.h"
 #include "platform/net/HttpClient.h"
+#include "platform/runtime/Observation.h"
 #include "tests/External/MediaLibrary/MediaLibrary/WebAPI/WebApiFixture.h"
 
 namespace mixlo::test {
@@ -149,7 +150,7 @@ TEST_F(WebApiTest, RetriesFollowTheStatusAndTheBackOff) {
             const double expected[] = {1.0, 2.718, 7.389, 20.09, 54.6};
             for (int i = 1; i < 5; ++i) EXPECT_NEAR(waits[i], expected[i], expected[i] * 0.5) << c.name << i;
         }
-        manager.reset();
+        manager = nullptr;
     }
 }
 
@@ -248,6 +249,55 @@ TEST(QOCSpotifyBackOff, DeviatesFollowTheNormalLaw) {
         EXPECT_LE(wait, 60.0);
         EXPECT_GT(wait, 0.0);
     }
+}
+
+}  // namespace
+}  // namespace mixlo::test
+
+namespace mixlo::test {
+namespace {
+
+// Reports only what the test tells it to.
+struct FakeReachability final : Reachability {
+    void start(Handler h) override { handler = std::move(h); }
+    Handler handler;
+};
+
+TEST_F(WebApiTest, ReachableFollowsTheMonitorWhichInformsButNeverHoldsRequests) {
+    auto fake = std::make_shared<FakeReachability>();
+    QOCSpotifySessionManager::Setup setup;
+    setup.configuration = configuration;
+    setup.secrets = secrets;
+    setup.reachability = fake;
+    manager = make<QOCSpotifySessionManager>(std::move(setup));
+    ASSERT_TRUE(fake->handler);
+    EXPECT_FALSE(manager->isReachable());
+    std::vector<bool> seen;
+    auto observation = manager->observe("reachable", ObservingNew,
+                                        [&](const Change& change) { seen.push_back(change.newValue.boolValue()); });
+    fake->handler(true);
+    fake->handler(true);
+    EXPECT_TRUE(manager->isReachable());
+    fake->handler(false);
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+
+    // Unreachable, a request still goes out.
+    manager->setSession(sessionWith(3600));
+    api.route("GET", "/v1/me", [](const RecordedRequest&) { return CannedReply(200, kMe); });
+    EXPECT_FALSE(wait(manager->GET("/v1/me"))->error);
+    EXPECT_EQ(api.count("GET", "/v1/me"), 1u);
+
+    // Without a configuration there is nothing to watch.
+    auto idle = std::make_shared<FakeReachability>();
+    QOCSpotifySessionManager::Setup unconfigured;
+    unconfigured.reachability = idle;
+    EXPECT_FALSE(make<QOCSpotifySessionManager>(std::move(unconfigured))->isReachable());
+    EXPECT_FALSE(idle->handler);
+}
+
+TEST_F(WebApiTest, TheDefaultMonitorFindsTheLoopbackHost) {
+    manager = makeManager();
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return manager->isReachable(); }, 10));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyErrors.h"
-#include "platform/security/FileSecretStore.h"
+#include "platform/runtime/Observation.h"
+#include "platform/security/DefaultSecretStore.h"
+#include "platform/security/SealedFileSecretStore.h"
 #include "tests/External/MediaLibrary/MediaLibrary/WebAPI/WebApiFixture.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"
@@ -37,10 +39,13 @@ protected:
         serverKey = configuration.signingKey;
     }
 
-    std::string secretFile() const { return store->folder() + "/" + QOCSpotifySessionManager::kSessionKey; }
+    std::string secretFile() const { return folder + "/" + QOCSpotifySessionManager::kSessionKey + ".sealed"; }
 
+    // The store the program uses where no Secret Service answers.
     TempFolder home;
-    std::shared_ptr<FileSecretStore> store = std::make_shared<FileSecretStore>(home / "state/mixlo/secrets");
+    std::string folder = home / "state/mixlo/secrets";
+    std::shared_ptr<SecretStore> store =
+        std::make_shared<SecretStoreTakingOver>(std::make_unique<SealedFileSecretStore>(folder), folder);
     std::string serverKey;
 };
 
@@ -71,8 +76,9 @@ TEST_F(SignInTest, TheCodeIsSwappedWithASignedFormAndTheSessionKeptPrivatelyAcro
                                           (scratch / "signed") + " | base64");
     EXPECT_EQ(swap.form.at("signature") + "\n", cli);
 
-    EXPECT_EQ(modeOf(store->folder()), 0700u);
+    EXPECT_EQ(modeOf(folder), 0700u);
     EXPECT_EQ(modeOf(secretFile()), 0600u);
+    EXPECT_EQ(readTextFile(secretFile()).find("refresh-1"), std::string::npos);
 
     // A second launch restores the session without asking anyone.
     const std::size_t before = api.requests().size() + tokens.requests().size();
@@ -151,6 +157,39 @@ TEST_F(SignInTest, AStoredRecordThatDoesNotReadIsErasedAndGivesNoSession) {
     ASSERT_TRUE(store->set(QOCSpotifySessionManager::kSessionKey, good));
     ::chmod(secretFile().c_str(), 0644);
     EXPECT_FALSE(makeManager()->session());
+}
+
+TEST_F(SignInTest, ObserversSeeTheSessionComeChangeAndGo) {
+    manager = makeManager();
+    rotateRefreshToken = true;
+    std::vector<std::string> seen;
+    auto record = [&](const char* keyPath) {
+        return manager->observe(keyPath, ObservingNew, [&seen, keyPath](const Change& change) {
+            const Value& v = change.newValue;
+            seen.push_back(std::string(keyPath) + "=" +
+                           (v.isNilOrNull()                 ? "nil"
+                            : v.kind() == Value::Kind::Bool ? (v.boolValue() ? "YES" : "NO")
+                                                            : v.stringValue()));
+        });
+    };
+    auto observations = {record("sessionValid"), record("session.accessToken"), record("session.refreshToken"),
+                         record("session.user.id")};
+
+    // The swap sets a session without its user, then the lookup adds the user.
+    ASSERT_FALSE(wait(manager->setupSessionWithAuthorizationCode("code"))->error);
+    EXPECT_EQ(seen, (std::vector<std::string>{"sessionValid=NO", "session.accessToken=access-1",
+                                              "session.refreshToken=refresh-1", "session.user.id=nil",
+                                              "sessionValid=YES", "session.user.id=u1"}));
+    // A refresh shows the new token and the rotated refresh token.
+    seen.clear();
+    ASSERT_FALSE(wait(manager->refreshAccessToken())->error);
+    EXPECT_EQ(seen, (std::vector<std::string>{"session.accessToken=access-2", "sessionValid=YES",
+                                              "session.refreshToken=refresh-2"}));
+    // Logging out.
+    seen.clear();
+    manager->clearSession();
+    EXPECT_EQ(seen, (std::vector<std::string>{"sessionValid=NO", "session.accessToken=nil", "session.refreshToken=nil",
+                                              "session.user.id=nil"}));
 }
 
 TEST_F(SignInTest, NoTokenCodeSignatureOrKeyReachesTheLog) {

@@ -43,17 +43,17 @@ protected:
         });
     }
     ~WebApiTest() override {
-        manager.reset();
+        manager = nullptr;
         WallClock::reset();
     }
 
-    std::unique_ptr<QOCSpotifySessionManager> makeManager(bool configured = true) {
+    Ref<QOCSpotifySessionManager> makeManager(bool configured = true) {
         QOCSpotifySessionManager::Setup setup;
         if (configured) setup.configuration = configuration;
         setup.secrets = secrets;
         setup.redirectURI = "mixlo-iphone-2://spotify-auth";
         setup.uniform = [this] { return std::uniform_real_distribution<double>(0.0, 1.0)(random); };
-        return std::make_unique<QOCSpotifySessionManager>(std::move(setup));
+        return make<QOCSpotifySessionManager>(std::move(setup));
     }
 
     // A signed-in session whose access token has `secondsLeft` to run.
@@ -94,7 +94,7 @@ protected:
     std::shared_ptr<SecretStore> secrets = std::make_shared<MemorySecretStore>();
     std::mt19937_64 random{20261216};
     bool rotateRefreshToken = false;
-    std::unique_ptr<QOCSpotifySessionManager> manager;
+    Ref<QOCSpotifySessionManager> manager;
 };
 
 }  // namespace mixlo::test
