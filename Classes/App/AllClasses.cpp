@@ -32,6 +32,7 @@
 #include "Classes/Recording/RecordingClasses.h"
 #include "Classes/Sampler/Presets/SamplerPresetDefaults.h"
 #include "Classes/Sampler/SamplerClasses.h"
+#include "Classes/SamplerScreens/SamplerScreenClasses.h"
 #include "Classes/SettingsScreens/AudioDevices/MXTAudioDevicesPanelClasses.h"
 #include "Classes/SettingsScreens/SettingsScreenClasses.h"
 #include "Classes/Themes/ThemeClasses.h"
@@ -104,6 +105,7 @@ void registerAllClasses() {
     registerUserDataClasses();
     registerDeckScreenClasses();
     registerToolsScreenClasses();
+    registerSamplerScreenClasses();
     registerThemeClasses();
     registerLibraryScreenClasses();
     registerAudioDevicesPanelClasses();

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/SamplerScreens/SamplerScreenClasses.h"
+
+#include "Classes/SamplerScreens/MXTSamplerViewController.h"
+#include "Classes/Widgets/WidgetClasses.h"
+#include "platform/runtime/ClassRegistry.h"
+
+namespace mixlo {
+
+void registerSamplerScreenClasses() {
+    registerWidgetClasses();
+    ClassRegistry::shared().registerClass(MXTSamplerViewController::staticClassInfo());
+    MXTAbstractDeckToolViewController::registerDeckTool(
+        MXTSamplerViewController::staticClassInfo().name(),
+        [](int deck, int viewMode) -> Ref<MXTAbstractDeckToolViewController> {
+            return make<MXTSamplerViewController>(deck, viewMode);
+        });
+}
+
+}  // namespace mixlo
