@@ -7,7 +7,7 @@ namespace mixlo {
 
 namespace {
 constexpr std::array<std::string_view, kSamplerPadColorCount> kSuffixes{"",      "-orange", "-yellow", "-green",
-                                                                         "-blue", "-purple", "-red"};
+                                                                        "-blue", "-purple", "-red"};
 }  // namespace
 
 std::int32_t samplerPadCount(int viewMode) { return viewMode == 2 ? 4 : 8; }

@@ -9,6 +9,7 @@
 #include "Classes/Model/Bindings/QOTMidiModelController.h"
 #include "Classes/Model/Bindings/QOTModelBinder.h"
 #include "Classes/Model/SamplerPads.h"
+#include "Classes/SamplerScreens/MXTSamplerPresetsViewController.h"
 #include "Classes/Widgets/MXTSampleButton.h"
 #include "Classes/Widgets/SliderConfiguration.h"
 #include "platform/runtime/NotificationCenter.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Slider.h"
 
 namespace mixlo {
@@ -33,7 +35,9 @@ MIXLO_DEFINE_CLASS(MXTSamplerViewController, MXTAbstractDeckToolViewController) 
         .property("editing", &MXTSamplerViewController::isEditing)
         .property(
             "halfModeTurntableNumber", [](MXTSamplerViewController& c) { return Value(c.halfModeTurntableNumber_); },
-            [](MXTSamplerViewController& c, const Value& v) { c.configureHalfModeForTurntableNumber(v.intValue(), 0); });
+            [](MXTSamplerViewController& c, const Value& v) {
+                c.configureHalfModeForTurntableNumber(v.intValue(), 0);
+            });
 }
 
 MXTSamplerViewController::MXTSamplerViewController(int turntableNumber, int viewMode)
@@ -42,15 +46,16 @@ MXTSamplerViewController::MXTSamplerViewController(int turntableNumber, int view
     registerAction("a_toggleEditing", [weak](Control& sender) {
         if (auto self = weak.lock()) self->a_toggleEditing(sender);
     });
+    registerAction("a_showSamplerPresets", [weak](Control& sender) {
+        if (auto self = weak.lock()) self->a_showSamplerPresets(sender);
+    });
 }
 
 MXTSamplerViewController::~MXTSamplerViewController() { unbindOnRelease(); }
 
 std::int32_t MXTSamplerViewController::samplerCount() const { return samplerPadCount(viewMode()); }
 
-std::int32_t MXTSamplerViewController::samplerOffset() const {
-    return samplerPadOffset(turntableNumber(), viewMode());
-}
+std::int32_t MXTSamplerViewController::samplerOffset() const { return samplerPadOffset(turntableNumber(), viewMode()); }
 
 template <class Each>
 void MXTSamplerViewController::forEachPad(const Each& each) {
@@ -161,6 +166,18 @@ void MXTSamplerViewController::setEditing(bool editing, bool animated) {
 void MXTSamplerViewController::a_toggleEditing(Control&) {
     if (AppPopoverPresenter* popovers = AppPopoverPresenter::current()) popovers->dismissPopoverAnimated(true);
     setEditing(!editing_, true);
+}
+
+}  // namespace mixlo
+
+namespace mixlo {
+
+void MXTSamplerViewController::a_showSamplerPresets(Control& sender) {
+    AppPopoverPresenter* popovers = AppPopoverPresenter::current();
+    if (!popovers) return;
+    popovers->presentPopover(
+        []() -> Ref<ViewController> { return make<NavigationController>(make<MXTSamplerPresetsViewController>()); },
+        sender.bounds().insetBy(2, 2), &sender, viewMode() == 4 ? PopoverArrowDown : PopoverArrowUp);
 }
 
 }  // namespace mixlo

@@ -40,6 +40,8 @@ public:
     void unbindControls() override;
 
     void a_toggleEditing(Control& sender);
+    // The presets list in the application's popover, pointing at the sender.
+    void a_showSamplerPresets(Control& sender);
 
 private:
     template <class Each>

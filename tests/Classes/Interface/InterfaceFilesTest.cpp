@@ -8,6 +8,8 @@
 #include "Classes/App/AllClasses.h"
 #include "Classes/DeckScreens/MXTTurntableViewController.h"
 #include "Classes/Model/MXModel.h"
+#include "Classes/Sampler/Presets/QOSamplerPreset.h"
+#include "Classes/SamplerScreens/MXTLibraryItemEditViewController.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/ui/InterfaceFile.h"
@@ -52,6 +54,9 @@ std::vector<std::string> problemsOfFile(const std::string& name) {
         className.resize(dash);
         if (className == "MXTTurntableViewController") owner = make<MXTTurntableViewController>(deck, 0);
     }
+    // The item edit screen is made for an item.
+    if (className == "MXTLibraryItemEditViewController")
+        owner = make<MXTLibraryItemEditViewController>(make<QOSamplerPreset>());
     const ClassInfo* info = ClassRegistry::shared().classNamed(className);
     if (!owner) owner = info && info->canCreate() ? info->create() : nullptr;
     // A deck tool is made by name with its deck, as its hosts make it.

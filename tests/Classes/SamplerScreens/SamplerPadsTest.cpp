@@ -25,10 +25,18 @@ TEST(SamplerPads, AnyColourIndexWrapsIntoTheSevenColours) {
         std::int32_t color;
         const char* suffix;
         bool whiteTitle;
-    } cases[] = {{0, 0, "", true},         {1, 1, "-orange", false}, {2, 2, "-yellow", false},
-                 {3, 3, "-green", false},  {4, 4, "-blue", false},   {5, 5, "-purple", false},
-                 {6, 6, "-red", true},     {7, 0, "", true},         {8, 1, "-orange", false},
-                 {-1, 6, "-red", true},    {-7, 0, "", true},        {-8, 6, "-red", true},
+    } cases[] = {{0, 0, "", true},
+                 {1, 1, "-orange", false},
+                 {2, 2, "-yellow", false},
+                 {3, 3, "-green", false},
+                 {4, 4, "-blue", false},
+                 {5, 5, "-purple", false},
+                 {6, 6, "-red", true},
+                 {7, 0, "", true},
+                 {8, 1, "-orange", false},
+                 {-1, 6, "-red", true},
+                 {-7, 0, "", true},
+                 {-8, 6, "-red", true},
                  {INT64_MIN, 6, "-red", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
