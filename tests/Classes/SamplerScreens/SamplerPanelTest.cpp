@@ -181,6 +181,10 @@ TEST_F(SamplerPanelTest, TheDeckScreensSamplerButtonSlidesThePanelInAndOut) {
     EXPECT_EQ(deck1->frame().origin.x, -half);
     EXPECT_EQ(deck2->frame().origin.x, 2 * half);
     EXPECT_EQ(panel->parentViewController(), screen.get());
+    // The decks' emptied container lets touches through to the pads.
+    View* pad1 = panel->view()->viewWithTag(MXTSamplerViewController::kPadTagBase + 1);
+    const Point onPad = pad1->convertPoint({pad1->bounds().midX(), pad1->bounds().midY()}, nullptr);
+    EXPECT_EQ(window_->hitTest(onPad), pad1);
 
     tap(button);
     EXPECT_FALSE(screen->isShowingSampler());
