@@ -188,6 +188,13 @@ TEST_F(PresetsScreenTest, PresetsAreListedSavedRenamedDeletedAndApplied) {
     typeName(name, "Hot Pads");
     EXPECT_EQ(name.text(), "Warm Up") << "a name another file has puts the old one back";
     EXPECT_TRUE(fs::exists(renamed));
+    // Back in the list, the row shows the new name.
+    tap(*navigation().leftButton());
+    settle();
+    EXPECT_EQ(row(1).textLabel().attributedText()->string(), "Warm Up");
+    openDetail(1);
+    edit = dynamic_cast<MXTLibraryItemEditViewController*>(navigation().topViewController());
+    ASSERT_NE(edit, nullptr);
 
     // Confirming the delete sheet deletes the preset and goes back to the list.
     sheetAction(*edit, "Delete");
