@@ -202,6 +202,22 @@ TEST_F(PresetsScreenTest, PresetsAreListedSavedRenamedDeletedAndApplied) {
     EXPECT_EQ(navigation().topViewController(), &presets());
     EXPECT_EQ(presets().tableView()->numberOfRows(0), 1);
 
+    // A swipe on a user preset offers delete; a tap there removes the file and the row.
+    tap(*presets().view()->viewWithTag(MXTSamplerPresetsViewController::kSaveButtonTag));
+    settle();
+    ASSERT_EQ(presets().tableView()->numberOfRows(0), 2);
+    ASSERT_TRUE(fs::exists(saved));
+    const Rect swiped = row(1).convertRect(row(1).bounds(), nullptr);
+    window_->dispatchTouch(1, TouchPhase::Began, {swiped.maxX() - 60, swiped.midY()});
+    for (int step = 1; step <= 4; ++step)
+        window_->dispatchTouch(1, TouchPhase::Moved, {swiped.maxX() - 60 - 15.0 * step, swiped.midY()});
+    window_->dispatchTouch(1, TouchPhase::Ended, {swiped.maxX() - 120, swiped.midY()});
+    settle();
+    tap(row(1).deleteButton());
+    settle();
+    EXPECT_FALSE(fs::exists(saved));
+    EXPECT_EQ(presets().tableView()->numberOfRows(0), 1);
+
     // Choosing a built-in preset puts its sounds on the pads and closes the popover.
     tapSegment(0);
     EXPECT_EQ(presets().navigationItem().title(), "Sample Presets");
