@@ -33,6 +33,7 @@
 #include "Classes/Recording/RecordingClasses.h"
 #include "Classes/Sampler/Presets/SamplerPresetDefaults.h"
 #include "Classes/Sampler/SamplerClasses.h"
+#include "Classes/SamplerScreens/SamplerScreenClasses.h"
 #include "Classes/SettingsScreens/AudioDevices/MXTAudioDevicesPanelClasses.h"
 #include "Classes/SettingsScreens/SettingsScreenClasses.h"
 #include "Classes/Themes/ThemeClasses.h"
@@ -106,6 +107,7 @@ void registerAllClasses() {
     registerDeckScreenClasses();
     registerToolsScreenClasses();
     registerEffectsScreenClasses();
+    registerSamplerScreenClasses();
     registerThemeClasses();
     registerLibraryScreenClasses();
     registerAudioDevicesPanelClasses();

@@ -50,6 +50,9 @@ MXTLandscapeViewController::MXTLandscapeViewController() {
     registerAction("a_showSettingsPanel", [weak](Control& sender) {
         if (auto self = weak.lock()) self->a_showSettingsPanel(sender);
     });
+    registerAction("a_showSampler", [weak](Control& sender) {
+        if (auto self = weak.lock()) self->a_showSampler(sender);
+    });
 }
 
 MXTLandscapeViewController::~MXTLandscapeViewController() { unbindMeters(); }

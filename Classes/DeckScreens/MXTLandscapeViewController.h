@@ -17,7 +17,8 @@ namespace mixlo {
 class MXTLandscapeViewController : public MXTDisplayLinkViewController, public MXTContentViewController {
     MIXLO_OBJECT(MXTLandscapeViewController)
 public:
-    static constexpr std::int64_t kSettingsButtonTag = 303, kCrossfaderTag = 300, kTurntableContainerTag = 311;
+    static constexpr std::int64_t kSamplerButtonTag = 308, kSettingsButtonTag = 303, kCrossfaderTag = 300,
+                                  kTurntableContainerTag = 311;
     static constexpr std::int64_t kTempoLabelTags[2] = {154, 254}, kKeyOffViewTags[2] = {158, 258},
                                   kKeyDisplayTags[2] = {159, 259};
     static constexpr double kTempoLabelYWithKey = 24;
@@ -46,16 +47,22 @@ public:
     // Null while that deck's record player is away or its tools show.
     View* vinylAnimationTurntableView(int turntableNr) override;
     Rect libraryButtonRectForTurntableNr(int turntableNr, View* inView) override;
-    // No waveforms or sampler on this screen yet.
+    // No waveforms on this screen yet.
     void showWaveformView(bool, bool) override {}
-    void showSampler(bool, bool) override {}
+    // The sampler's pad panel (made by class name) slides in as both decks
+    // slide out sideways, over 0.4 s when animated; "sampler.isShowing" follows.
+    void showSampler(bool show, bool animated) override;
+    // YES when it has just put the pad panel's view into the screen.
+    bool addSamplerView();
+    void a_showSampler(Control& sender);
     bool prefersStatusBarHidden() const override { return true; }
     View* settingsButton() override { return view()->viewWithTag(kSettingsButtonTag); }
     // The settings panel in the application's popover, pointing up at the
     // sender with its bounds 8 points shorter at the top and bottom.
     void a_showSettingsPanel(Control& sender);
     bool isShowingWaveformView() const override { return false; }
-    bool isShowingSampler() const override { return false; }
+    // As the sampler button shows: from the start of an opening to the start of a closing.
+    bool isShowingSampler() const override { return samplerShown_; }
 
 private:
     void forEachMeter(const std::function<void(MXTGLMetering&)>& call);
@@ -73,6 +80,9 @@ private:
     Ref<NotificationObserver> themeObserver_;
     Ref<MXTTurntableViewController> m_turntableViewController[2];
     bool m_isShowingTurntables[2] = {false, false};
+    Ref<ViewController> m_samplerViewController;
+    bool m_isShowingSampler[2] = {false, false};
+    bool samplerShown_ = false;
     Ref<Observation> keyDetectorObservation_;
 };
 

@@ -20,6 +20,7 @@
 #include "Classes/Widgets/MXTMixerSlider.h"
 #include "Classes/Widgets/MXTPassthroughSlider.h"
 #include "Classes/Widgets/MXTRightImageButton.h"
+#include "Classes/Widgets/MXTSampleButton.h"
 #include "Classes/Widgets/MXTSpeedSlider.h"
 #include "Classes/Widgets/MXTStyledStateButton.h"
 #include "Classes/Widgets/MXTSwitchSlider.h"
@@ -47,6 +48,7 @@ void registerWidgetClasses() {
              &MXTThemeableView::staticClassInfo(),
              &MXTThemeableButton::staticClassInfo(),
              &MXTButton::staticClassInfo(),
+             &MXTSampleButton::staticClassInfo(),
              &MXTCuePlayButton::staticClassInfo(),
              &MXTStyledStateButton::staticClassInfo(),
              &MXTThemeableImageView::staticClassInfo(),

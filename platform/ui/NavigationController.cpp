@@ -78,6 +78,16 @@ void NavigationController::showItem() {
     NavigationItem* item = top ? &top->navigationItem() : nullptr;
     title_->setText(item ? item->title() : std::string());
     const double width = view()->bounds().size.width;
+    View* titleView = item ? item->titleView() : nullptr;
+    if (shownTitleView_ && shownTitleView_.get() != titleView) shownTitleView_->removeFromSuperview();
+    shownTitleView_ = Ref<View>(titleView);
+    title_->setHidden(titleView != nullptr);
+    if (titleView) {
+        const Size size = titleView->bounds().size;
+        titleView->setFrame({(width - size.width) / 2, (kBarHeight - size.height) / 2, size.width, size.height});
+        titleView->setAutoresizingMask(AutoresizingFlexibleLeftMargin | AutoresizingFlexibleRightMargin);
+        bar_->addSubview(Ref<View>(titleView));
+    }
     auto place = [&](Button& button, const std::string* title, bool left, bool done) {
         button.setHidden(!title);
         if (!title) return;
@@ -149,9 +159,10 @@ Ref<ViewController> NavigationController::popViewControllerAnimated(bool animate
 void NavigationController::transition(ViewController* from, ViewController* to, bool forward, bool animated) {
     Ref<NavigationController> keep(this);
     Ref<ViewController> keepFrom(from), keepTo(to);
+    // Loaded first: a controller that sizes its popover as it loads resizes this stack.
+    View* incoming = to->view();
     const Rect content = contentFrame();
     const double width = content.size.width;
-    View* incoming = to->view();
     incoming->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     Rect start = content;
     start.origin.x += animated ? (forward ? width : -width) : 0;

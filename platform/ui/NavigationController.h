@@ -46,6 +46,7 @@ private:
     std::vector<Ref<ViewController>> stack_;
     Ref<View> bar_;
     Ref<Label> title_;
+    Ref<View> shownTitleView_;  // the top item's title view, in the bar
     Ref<Button> left_, right_;
     Ref<Observation> topSize_;
 };

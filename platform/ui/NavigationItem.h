@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/runtime/ClassInfo.h"
+#include "platform/ui/View.h"
 
 namespace mixlo {
 
@@ -40,6 +41,9 @@ class NavigationItem : public Object {
 public:
     const std::string& title() const { return title_; }
     void setTitle(std::string title);
+    // Shown centred in the title's place instead of the title, at its own size.
+    View* titleView() const { return titleView_.get(); }
+    void setTitleView(Ref<View> view);
     BarButtonItem* leftBarButtonItem() const { return left_.get(); }
     void setLeftBarButtonItem(Ref<BarButtonItem> item);
     BarButtonItem* rightBarButtonItem() const { return right_.get(); }
@@ -53,6 +57,7 @@ private:
     }
     std::string title_;
     Ref<BarButtonItem> left_, right_;
+    Ref<View> titleView_;
     std::function<void()> changed_;
 };
 

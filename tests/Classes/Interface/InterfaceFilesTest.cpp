@@ -10,6 +10,8 @@
 #include "Classes/EffectsScreens/MXTEffectsPanelController.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Turntable.h"
+#include "Classes/Sampler/Presets/QOSamplerPreset.h"
+#include "Classes/SamplerScreens/MXTLibraryItemEditViewController.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/ui/InterfaceFile.h"
@@ -54,6 +56,9 @@ std::vector<std::string> problemsOfFile(const std::string& name) {
         className.resize(dash);
         if (className == "MXTTurntableViewController") owner = make<MXTTurntableViewController>(deck, 0);
     }
+    // The item edit screen is made for an item.
+    if (className == "MXTLibraryItemEditViewController")
+        owner = make<MXTLibraryItemEditViewController>(make<QOSamplerPreset>());
     const ClassInfo* info = ClassRegistry::shared().classNamed(className);
     if (!owner) owner = info && info->canCreate() ? info->create() : nullptr;
     // A deck tool is made by name with its deck, as its hosts make it.

@@ -5,6 +5,7 @@
 
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PopoverController.h"
+#include "platform/ui/TextRun.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace mixlo::test {
@@ -89,6 +90,36 @@ TEST_F(NavigationTest, BarButtonsShowTheTopItemAndAnswerTaps) {
         advance(0.5);  // no double taps
     }
     EXPECT_EQ(taps, (std::vector<std::string>{"done", "cancel"}));
+    window->setRootViewController(nullptr);
+}
+
+// A title view takes the title's place, centred in the bar, while its
+// controller is on top; the title comes back with a controller that has none.
+TEST_F(NavigationTest, ATitleViewReplacesTheTitleWhileItsControllerIsOnTop) {
+    auto window = makeWindow({320, 480}, 1);
+    auto root = make<ViewController>();
+    root->navigationItem().setTitle("Root");
+    window->setCollectsTextRuns(true);
+    auto control = make<View>(Rect{0, 0, 200, 30});
+    root->navigationItem().setTitleView(control);
+    auto nav = make<NavigationController>(root);
+    window->setRootViewController(nav);
+    EXPECT_EQ(control->superview(), nav->navigationBar());
+    EXPECT_EQ(control->frame(), (Rect{60, (NavigationController::kBarHeight - 30) / 2, 200, 30}));
+    window->renderFrame();
+    EXPECT_EQ(findTextRun(window->textRuns(), "Root"), nullptr);
+    auto next = make<ViewController>();
+    next->navigationItem().setTitle("Next");
+    nav->pushViewController(next, false);
+    EXPECT_EQ(control->superview(), nullptr);
+    window->renderFrame();
+    EXPECT_NE(findTextRun(window->textRuns(), "Next"), nullptr);
+    nav->popViewControllerAnimated(false);
+    EXPECT_EQ(control->superview(), nav->navigationBar());
+    root->navigationItem().setTitleView(nullptr);
+    EXPECT_EQ(control->superview(), nullptr);
+    window->renderFrame();
+    EXPECT_NE(findTextRun(window->textRuns(), "Root"), nullptr);
     window->setRootViewController(nullptr);
 }
 
@@ -280,6 +311,18 @@ TEST_F(NavigationTest, APopoverFollowsTheSizeOfThePanelOnTopOfItsStack) {
     auto late = make<PopoverController>(make<NavigationController>(make<SizedOnAppearing>()));
     late->presentFromRect({500, 10, 20, 20}, root->view(), PopoverArrowUp, false);
     EXPECT_EQ(late->panel()->frame().size, (Size{300, 444}));
+
+    // A controller pushed there that sizes itself as its view loads fills the smaller panel.
+    struct SizedOnLoading : ViewController {
+        void viewDidLoad() override {
+            ViewController::viewDidLoad();
+            setPreferredContentSize({300, 150});
+        }
+    };
+    auto small = make<SizedOnLoading>();
+    dynamic_cast<NavigationController&>(*late->contentViewController()).pushViewController(small, false);
+    EXPECT_EQ(late->panel()->frame().size, (Size{300, 194}));
+    EXPECT_EQ(small->view()->frame(), (Rect{0, NavigationController::kBarHeight, 300, 150}));
     late->dismissPopoverAnimated(false);
     window->setRootViewController(nullptr);
 }
