@@ -411,7 +411,7 @@ std::vector<MediaItemRecord> MediaIndex::search(const MediaSearchRequest& reques
     // all attributes: one pattern per row instead of a test per attribute.
     // (The whole list reads the table, where that text is not stored.)
     bool walkJoined = request.limit && std::set<std::string_view>(columns.begin(), columns.end()).size() ==
-                                         kAttributeColumns.size() - 1;  // keywords have no column
+                                           kAttributeColumns.size() - 1;  // keywords have no column
     Clause where;
     std::string match;
     for (const auto& word : request.words) {

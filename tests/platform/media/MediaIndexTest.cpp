@@ -408,12 +408,9 @@ TEST(MediaIndexSearch, AShortWordsFirstPageIsWhatEachAttributeHolds) {
         std::string name, title, comments, album, artist, genre;
     };
     const Row rows[] = {
-        {"a.mp3", "x", "", "y", "", ""},
-        {"b.mp3", std::string("q\0r", 3), "", "", "", ""},
-        {"c.mp3", "", "u\x1fv", "", "", ""},
-        {"d.mp3", "[a]", "", "", "*?", ""},
-        {"e.mp3", "", "", "Éte", "", "日本"},
-        {"f.mp3", "", "", "", "", "tail"},
+        {"a.mp3", "x", "", "y", "", ""},      {"b.mp3", std::string("q\0r", 3), "", "", "", ""},
+        {"c.mp3", "", "u\x1fv", "", "", ""},  {"d.mp3", "[a]", "", "", "*?", ""},
+        {"e.mp3", "", "", "Éte", "", "日本"}, {"f.mp3", "", "", "", "", "tail"},
     };
     std::uint64_t id = 1;
     for (const auto& row : rows) {
@@ -431,9 +428,10 @@ TEST(MediaIndexSearch, AShortWordsFirstPageIsWhatEachAttributeHolds) {
         index->writeRecord(record);
     }
     ASSERT_TRUE(index->waitUntilIdle(60));
-    const std::string words[] = {"x",  "y",  "xy", "q",  "r",  "qr", std::string("q\0", 2), "\x1f", "u\x1f", "uv",
-                                 "[",  "]",  "[a", "a]", "*",  "?",  "*?", "?*", "e", "é",
-                                 "ét", "本", "日本", "il", "l", ".m", "3"};
+    const std::string words[] = {"x",    "y",     "xy", "q",  "r",  "qr", std::string("q\0", 2),
+                                 "\x1f", "u\x1f", "uv", "[",  "]",  "[a", "a]",
+                                 "*",    "?",     "*?", "?*", "e",  "é",  "ét",
+                                 "本",   "日本",  "il", "l",  ".m", "3"};
     const auto all = index->items({});
     for (const auto& word : words) {
         SCOPED_TRACE(escapeForLog(word));
