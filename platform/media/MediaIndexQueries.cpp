@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <set>
 
 #include "platform/media/MediaIndex.h"
 #include "platform/media/MediaIndexRows.h"
@@ -127,6 +128,25 @@ bool trigramSearchable(const std::string& folded) {
     constexpr std::size_t kLongestPhrase = 256;
     std::size_t characters = characterCount(folded);
     return characters >= 3 && characters <= kLongestPhrase && folded.find('\0') == std::string::npos;
+}
+
+// A word shorter than the trigram index's pieces that the joined search text
+// answers: a word without the unit separator between its attributes matches
+// it where it matches an attribute (a pattern cannot hold NUL).
+bool joinedSearchable(const std::string& folded) {
+    return characterCount(folded) < 3 && folded.find_first_of(std::string_view("\0\x1f", 2)) == std::string::npos;
+}
+
+// A GLOB pattern finding `text` anywhere: its wildcard and class characters stand for themselves.
+std::string globPattern(std::string_view text) {
+    std::string out = "*";
+    for (char c : text) {
+        if (c == '*' || c == '?' || c == '[')
+            out.append({'[', c, ']'});
+        else
+            out += c;
+    }
+    return out + "*";
 }
 
 // The clause for one word found in any of the folded `columns`.
@@ -387,12 +407,23 @@ std::vector<MediaItemRecord> MediaIndex::search(const MediaSearchRequest& reques
             if (!c.empty()) columns.push_back(c);
         }
     }
+    // A first page walks the path index, which holds the joined search text of
+    // all attributes: one pattern per row instead of a test per attribute.
+    // (The whole list reads the table, where that text is not stored.)
+    bool walkJoined = request.limit && std::set<std::string_view>(columns.begin(), columns.end()).size() ==
+                                           kAttributeColumns.size() - 1;  // keywords have no column
     Clause where;
     std::string match;
     for (const auto& word : request.words) {
         std::string folded = foldText(word);
         if (folded.empty()) continue;
-        if (trigramSearchable(folded) && !columns.empty()) {
+        if (walkJoined && joinedSearchable(folded)) {
+            Clause each;
+            addContains(each, columns, folded);
+            where.add("(items.search_fold GLOB ? OR (items.search_fold IS NULL AND " + each.sql + "))");
+            where.param(globPattern(folded));
+            for (const auto& text : each.texts) where.param(text);
+        } else if (trigramSearchable(folded) && !columns.empty()) {
             std::string filter = "{";
             for (std::size_t i = 0; i < columns.size(); ++i) filter += (i ? " " : "") + std::string(columns[i]);
             match += (match.empty() ? "" : " AND ") + filter + "} : " + ftsString(folded);

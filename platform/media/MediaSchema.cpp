@@ -12,7 +12,7 @@ namespace {
 
 // Each change to the schema is a new step at the end. A step that has been
 // released is never edited: files in the field already ran it.
-constexpr std::array<std::string_view, 2> kSteps{
+constexpr std::array<std::string_view, 3> kSteps{
     // 1: roots, items with their search index, playlists, skipped files.
     R"sql(
 CREATE TABLE roots(
@@ -110,6 +110,19 @@ CREATE INDEX items_album_list ON items(album_fold, album_id, album);
 CREATE INDEX items_artist_list ON items(artist_fold, artist_id, artist);
 CREATE INDEX items_genre_list ON items(genre_fold, genre_id, genre);
 CREATE INDEX items_search_walk ON items(path, name_fold, title_fold, comments_fold, album_fold, artist_fold, genre_fold);
+)sql",
+    // 3: the walk of a search too short for the trigram index tests one
+    // text per row: the folded attributes joined by a unit separator. A
+    // pattern stops at NUL, so a row holding one has none (NULL) and is
+    // tested attribute by attribute. It is computed, so only the walk's index
+    // stores it.
+    R"sql(
+ALTER TABLE items ADD COLUMN search_fold TEXT GENERATED ALWAYS AS (CASE
+    WHEN instr(name_fold || title_fold || comments_fold || album_fold || artist_fold || genre_fold, char(0)) THEN NULL
+    ELSE name_fold || char(31) || title_fold || char(31) || comments_fold || char(31) || album_fold || char(31) ||
+        artist_fold || char(31) || genre_fold END) VIRTUAL;
+DROP INDEX items_search_walk;
+CREATE INDEX items_search_walk ON items(path, search_fold);
 )sql",
 };
 

@@ -242,5 +242,53 @@ TEST_F(MusicFolder, AMissingFolderIsAnEmptyLibrary) {
     EXPECT_EQ(index->itemCount(), 0u);
 }
 
+// An index written before the search walk read one joined text per row moves
+// forward with its rows, and its short searches find what they found before.
+TEST(MediaIndexSchema, AnIndexFromTheVersionBeforeKeepsItsRowsAndSearches) {
+    TempFolder folder;
+    const std::string database = folder / "MediaIndex.sqlite";
+    {
+        Ref<Error> error;
+        auto index = MediaIndex::open(database, &error);
+        ASSERT_TRUE(index);
+        std::uint64_t id = 1;
+        for (const std::string& title : {std::string("q\0r", 3), std::string("ab")}) {
+            MediaItemRecord record;
+            record.persistentID = id++;
+            record.path = "/music/" + std::to_string(record.persistentID) + ".mp3";
+            record.name = std::to_string(record.persistentID) + ".mp3";
+            record.typeIdentifier = "public.mp3";
+            record.mediaType = 1;
+            record.info.title = title;
+            index->writeRecord(record);
+        }
+        ASSERT_TRUE(index->waitUntilIdle(60));
+    }
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &handle), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(handle,
+                           "DROP INDEX items_search_walk; ALTER TABLE items DROP COLUMN search_fold;"
+                           "CREATE INDEX items_search_walk ON items(path, name_fold, title_fold, comments_fold,"
+                           " album_fold, artist_fold, genre_fold); PRAGMA user_version = 2;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(handle);
+    test::LogCapture log;
+    Ref<Error> error;
+    auto index = MediaIndex::open(database, &error);
+    ASSERT_TRUE(index);
+    EXPECT_EQ(log.lines, std::vector<std::string>{});
+    EXPECT_EQ(index->itemCount(), 2u);
+    for (const auto& [word, path] : {std::pair{"r", "/music/1.mp3"}, std::pair{"b", "/music/2.mp3"}}) {
+        MediaSearchRequest request{{word}};
+        request.limit = 10;
+        auto found = index->search(request);
+        ASSERT_EQ(found.size(), 1u) << word;
+        EXPECT_EQ(found[0].path, path);
+    }
+    index.reset();
+    EXPECT_EQ(test::integrityCheck(database), "ok");
+}
+
 }  // namespace
 }  // namespace mixlo

@@ -396,6 +396,63 @@ TEST(MediaIndexSearch, AVeryLongWordFindsTheTitleThatHoldsIt) {
     EXPECT_TRUE(index->search({{title + "x"}}).empty());
 }
 
+// A first page for a word of one or two characters reads one joined text per
+// row: it finds what a folded substring test per attribute finds, never a
+// word across two attributes or a NUL, nor a pattern its characters spell.
+TEST(MediaIndexSearch, AShortWordsFirstPageIsWhatEachAttributeHolds) {
+    TempFolder folder;
+    Ref<Error> error;
+    auto index = MediaIndex::open(folder / "MediaIndex.sqlite", &error);
+    ASSERT_TRUE(index);
+    struct Row {
+        std::string name, title, comments, album, artist, genre;
+    };
+    const Row rows[] = {
+        {"a.mp3", "x", "", "y", "", ""},      {"b.mp3", std::string("q\0r", 3), "", "", "", ""},
+        {"c.mp3", "", "u\x1fv", "", "", ""},  {"d.mp3", "[a]", "", "", "*?", ""},
+        {"e.mp3", "", "", "Éte", "", "日本"}, {"f.mp3", "", "", "", "", "tail"},
+    };
+    std::uint64_t id = 1;
+    for (const auto& row : rows) {
+        MediaItemRecord record;
+        record.persistentID = id++;
+        record.path = "/music/" + row.name;
+        record.name = row.name;
+        record.typeIdentifier = "public.mp3";
+        record.mediaType = 1;
+        record.info.title = row.title;
+        record.info.comments = row.comments;
+        record.info.album = row.album;
+        record.info.artist = row.artist;
+        record.info.genre = row.genre;
+        index->writeRecord(record);
+    }
+    ASSERT_TRUE(index->waitUntilIdle(60));
+    const std::string words[] = {"x",    "y",     "xy", "q",  "r",  "qr", std::string("q\0", 2),
+                                 "\x1f", "u\x1f", "uv", "[",  "]",  "[a", "a]",
+                                 "*",    "?",     "*?", "?*", "e",  "é",  "ét",
+                                 "本",   "日本",  "il", "l",  ".m", "3"};
+    const auto all = index->items({});
+    for (const auto& word : words) {
+        SCOPED_TRACE(escapeForLog(word));
+        std::string folded = foldText(word);
+        std::vector<std::string> expected;
+        for (const auto& item : index->search({{word}})) expected.push_back(item.path);
+        std::set<std::string> plain;
+        for (const auto& item : all) {
+            const auto& i = item.info;
+            for (const auto* text : {&item.name, &i.title, &i.comments, &i.album, &i.artist, &i.genre})
+                if (foldText(*text).find(folded) != std::string::npos) plain.insert(item.path);
+        }
+        EXPECT_EQ(std::set<std::string>(expected.begin(), expected.end()), plain);
+        MediaSearchRequest request{{word}};
+        request.limit = 100;
+        std::vector<std::string> page;
+        for (const auto& item : index->search(request)) page.push_back(item.path);
+        EXPECT_EQ(page, expected);
+    }
+}
+
 }  // namespace
 // The search index follows every insert, update and delete, whether they
 // come in one write batch or many, and stays equal to the rows it indexes.
