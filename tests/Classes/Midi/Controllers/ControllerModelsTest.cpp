@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "Classes/Midi/Mappings/QOMidiConfiguration.h"
+#include "platform/runtime/PropertyList.h"
+#include "tests/Classes/Midi/Controllers/ControllerTrace.h"
+#include "tests/support/LogCapture.h"
+
+namespace fs = std::filesystem;
+
+namespace mixlo {
+namespace {
+
+const std::string kMappings = std::string(MIXLO_SOURCE_DIR) + "/resources/MIDI Mappings";
+const std::string kHere = std::string(MIXLO_SOURCE_DIR) + "/tests/Classes/Midi/Controllers";
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+struct ModelRow {
+    std::string customClassName, processorChain, senderChain;
+};
+
+std::vector<ModelRow> modelRows() {
+    std::vector<ModelRow> rows;
+    std::istringstream lines(readText(kHere + "/classes.txt"));
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        ModelRow row;
+        if (words >> row.customClassName >> row.processorChain >> row.senderChain) rows.push_back(row);
+    }
+    return rows;
+}
+
+std::string chain(const ClassInfo* info) {
+    std::string s;
+    for (; info; info = info->superclass()) {
+        s += (s.empty() ? "" : ">") + info->name();
+        if (info->name() == "QOMidiPacketProcessor" || info->name() == "QOMidiPacketSender") break;
+    }
+    return s;
+}
+
+// The shipped files by their custom class name.
+std::map<std::string, std::vector<fs::path>> shippedFiles() {
+    std::map<std::string, std::vector<fs::path>> files;
+    for (const auto& entry : fs::directory_iterator(kMappings)) {
+        const Value file = PropertyList::readFile(entry.path().string());
+        files[file.dictionaryValue().get("customClassName").stringValue()].push_back(entry.path());
+    }
+    return files;
+}
+
+TEST(ControllerModels, EachNameMakesItsProcessorAndSenderWithTheirAncestry) {
+    const auto rows = modelRows();
+    ASSERT_FALSE(rows.empty());
+    for (const ModelRow& row : rows) {
+        SCOPED_TRACE(row.customClassName);
+        const auto files = shippedFiles();
+        ASSERT_EQ(files.count(row.customClassName), 1u);
+        test::LogCapture log;
+        Ref<QOMidiConfiguration> configuration =
+            QOMidiConfiguration::initWithConfigFile(files.at(row.customClassName).front().string());
+        EXPECT_EQ(chain(configuration->processorClass()), row.processorChain);
+        EXPECT_EQ(chain(configuration->senderClass()), row.senderChain);
+        EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    }
+}
+
+TEST(ControllerModels, TheShippedFolderHoldsOneReadableFileOfVersionOnePerModel) {
+    std::set<std::string> names, uuids;
+    for (const ModelRow& row : modelRows()) names.insert(row.customClassName);
+    std::set<std::string> shipped;
+    for (const auto& [name, paths] : shippedFiles()) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(paths.size(), 1u);
+        shipped.insert(name);
+        const std::string path = paths.front().string();
+        // An independent reader takes it too.
+        const std::string command = "plistutil -i '" + path + "' -o /dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        Ref<QOMidiConfiguration> configuration = QOMidiConfiguration::initWithConfigFile(path);
+        ASSERT_TRUE(configuration);
+        EXPECT_EQ(configuration->version(), 1);
+        EXPECT_TRUE(uuids.insert(configuration->uuid()).second) << configuration->uuid();
+        EXPECT_EQ(paths.front().filename().string(), configuration->name() + ".mixloMidiMapping");
+    }
+    EXPECT_EQ(shipped, names);
+}
+
+std::vector<std::string> traceNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(kHere + "/traces")) names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The trace with the last byte of its first expected message changed.
+std::string perturbed(std::string trace) {
+    const auto out = trace.find("\nout ");
+    if (out == std::string::npos) return {};
+    const auto end = trace.find('\n', out + 1);
+    trace[end - 1] = trace[end - 1] == '0' ? '1' : '0';
+    return trace;
+}
+
+class ControllerTraces : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ControllerTraces, ReplaysOnTheVirtualBusAndFailsWhenItsBytesChange) {
+    const std::string trace = readText(kHere + "/traces/" + GetParam() + ".trace");
+    EXPECT_EQ(test::runControllerTrace(trace, kMappings), "");
+    const std::string changed = perturbed(trace);
+    ASSERT_FALSE(changed.empty()) << "the trace expects no bytes";
+    EXPECT_NE(test::runControllerTrace(changed, kMappings), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, ControllerTraces, ::testing::ValuesIn(traceNames()),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
+}  // namespace mixlo
