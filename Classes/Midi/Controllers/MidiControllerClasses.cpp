@@ -10,6 +10,22 @@
 #include "Classes/Midi/Controllers/DenonMC6000Sender.h"
 #include "Classes/Midi/Controllers/DenonPacketSender.h"
 #include "Classes/Midi/Controllers/DenonSC2000Sender.h"
+#include "Classes/Midi/Controllers/NumarkControlProcessor.h"
+#include "Classes/Midi/Controllers/NumarkMixtrackEdgeProcessor.h"
+#include "Classes/Midi/Controllers/NumarkMixtrackEdgeSender.h"
+#include "Classes/Midi/Controllers/NumarkMixtrackProcessor.h"
+#include "Classes/Midi/Controllers/NumarkMixtrackQuadSender.h"
+#include "Classes/Midi/Controllers/NumarkN4Processor.h"
+#include "Classes/Midi/Controllers/NumarkN4Sender.h"
+#include "Classes/Midi/Controllers/NumarkNS6Processor.h"
+#include "Classes/Midi/Controllers/NumarkNS6Sender.h"
+#include "Classes/Midi/Controllers/NumarkiDJFlexProcessor.h"
+#include "Classes/Midi/Controllers/NumarkiDJFlexSender.h"
+#include "Classes/Midi/Controllers/NumarkiDJLive2Processor.h"
+#include "Classes/Midi/Controllers/NumarkiDJLive2Sender.h"
+#include "Classes/Midi/Controllers/NumarkiDJProProcessor.h"
+#include "Classes/Midi/Controllers/NumarkiDJProSender.h"
+#include "Classes/Midi/Mappings/QOMidiOutputMapping.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo {
@@ -17,15 +33,18 @@ namespace mixlo {
 void registerMidiControllerClasses() {
     ClassRegistry& registry = ClassRegistry::shared();
     for (const ClassInfo* info : {
-             &DenonPacketSender::staticClassInfo(),
-             &DenonMC2000Sender::staticClassInfo(),
-             &DenonMC4000Processor::staticClassInfo(),
-             &DenonMC4000Sender::staticClassInfo(),
-             &DenonMC6000Processor::staticClassInfo(),
-             &DenonMC6000Sender::staticClassInfo(),
-             &DenonMC6000MK2Processor::staticClassInfo(),
-             &DenonMC6000MK2Sender::staticClassInfo(),
-             &DenonSC2000Sender::staticClassInfo(),
+             &DenonPacketSender::staticClassInfo(),        &DenonMC2000Sender::staticClassInfo(),
+             &DenonMC4000Processor::staticClassInfo(),     &DenonMC4000Sender::staticClassInfo(),
+             &DenonMC6000Processor::staticClassInfo(),     &DenonMC6000Sender::staticClassInfo(),
+             &DenonMC6000MK2Processor::staticClassInfo(),  &DenonMC6000MK2Sender::staticClassInfo(),
+             &DenonSC2000Sender::staticClassInfo(),        &NumarkControlProcessor::staticClassInfo(),
+             &NumarkMixtrackProcessor::staticClassInfo(),  &NumarkMixtrackEdgeProcessor::staticClassInfo(),
+             &NumarkMixtrackEdgeSender::staticClassInfo(), &NumarkMixtrackQuadSender::staticClassInfo(),
+             &NumarkN4Processor::staticClassInfo(),        &NumarkN4Sender::staticClassInfo(),
+             &NumarkNS6Processor::staticClassInfo(),       &NumarkNS6Sender::staticClassInfo(),
+             &NumarkiDJProProcessor::staticClassInfo(),    &NumarkiDJProSender::staticClassInfo(),
+             &NumarkiDJFlexProcessor::staticClassInfo(),   &NumarkiDJFlexSender::staticClassInfo(),
+             &NumarkiDJLive2Processor::staticClassInfo(),  &NumarkiDJLive2Sender::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

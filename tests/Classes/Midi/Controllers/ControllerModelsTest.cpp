@@ -109,10 +109,11 @@ std::vector<std::string> traceNames() {
     return names;
 }
 
-// The trace with the last byte of its first expected message changed.
+// The trace with the last byte of its first expected message changed; one
+// that expects nothing now expects a byte at its end.
 std::string perturbed(std::string trace) {
     const auto out = trace.find("\nout ");
-    if (out == std::string::npos) return {};
+    if (out == std::string::npos) return trace + "\nout F8\n";
     const auto end = trace.find('\n', out + 1);
     trace[end - 1] = trace[end - 1] == '0' ? '1' : '0';
     return trace;
@@ -123,9 +124,7 @@ class ControllerTraces : public ::testing::TestWithParam<std::string> {};
 TEST_P(ControllerTraces, ReplaysOnTheVirtualBusAndFailsWhenItsBytesChange) {
     const std::string trace = readText(kHere + "/traces/" + GetParam() + ".trace");
     EXPECT_EQ(test::runControllerTrace(trace, kMappings), "");
-    const std::string changed = perturbed(trace);
-    ASSERT_FALSE(changed.empty()) << "the trace expects no bytes";
-    EXPECT_NE(test::runControllerTrace(changed, kMappings), "");
+    EXPECT_NE(test::runControllerTrace(perturbed(trace), kMappings), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, ControllerTraces, ::testing::ValuesIn(traceNames()),

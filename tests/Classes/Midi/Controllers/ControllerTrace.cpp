@@ -8,12 +8,17 @@
 #include <sstream>
 #include <vector>
 
+#include "Classes/Keys/DefaultsKeys.h"
+#include "Classes/Keys/ModelUserInfoKeys.h"
 #include "Classes/Midi/Devices/QOMidiDevice.h"
 #include "Classes/Midi/Mappings/MidiActionMetadata.h"
 #include "Classes/Model/MXModel.h"
+#include "Classes/Model/ObservableDictionary.h"
+#include "Classes/Model/Turntable.h"
 #include "platform/midi/VirtualMidiBus.h"
 #include "platform/runtime/PropertyList.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/UserDefaults.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -35,6 +40,15 @@ std::string hex(const Bytes& bytes) {
     return s;
 }
 
+// The decks' playing positions, set by the trace.
+class FakeAudioTime : public TurntableAudioTimeDelegate {
+public:
+    float currentAbsoluteTimeForTurntable(Turntable& turntable) override {
+        return seconds[static_cast<std::size_t>(turntable.turntableNumber() - 1) & 1];
+    }
+    float seconds[2] = {0, 0};
+};
+
 class Replay {
 public:
     Replay(const std::string& mappingsFolder) {
@@ -55,15 +69,24 @@ public:
         });
         MXModel& model = MXModel::sharedMXModel();
         model.setValueForKeyPath(Value(0.5), "mixer.masterCrossfade");
-        for (const char* deck : {"turntable1", "turntable2"})
-            for (const char* meter : {".leftMeter", ".rightMeter"})
-                model.setValueForKeyPath(Value(0.0), std::string(deck) + meter);
+        model.userInfo()->removeObject(kQOTMidiHardwareAudioDisabled);
+        UserDefaults::standard().removeObject(kMXTSplitOutput);
+        for (std::int32_t number = 1; number <= 2; ++number) {
+            Ref<Turntable> deck = model.turntableNumber(number);
+            deck->unload();
+            deck->setIsPlaying(false);
+            deck->setLeftMeter(0);
+            deck->setRightMeter(0);
+            deck->setAudioTimeDelegate(&audioTime_);
+        }
     }
     ~Replay() {
         device_ = nullptr;
         RunLoop::main().runOnce();
         MidiBackend::setShared(nullptr);
         setMidiActionMetadataLookup({});
+        for (std::int32_t number = 1; number <= 2; ++number)
+            MXModel::sharedMXModel().turntableNumber(number)->setAudioTimeDelegate(nullptr);
         ::unsetenv("MIXLO_RESOURCES");
     }
 
@@ -104,6 +127,13 @@ private:
             file_ = file.dictionaryValue();
             return {};
         }
+        if (step == "field") {
+            std::string key, value;
+            words >> key >> value;
+            const bool number = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+            file_.set(key, number ? Value(static_cast<std::int32_t>(std::stoi(value))) : Value(value));
+            return {};
+        }
         if (step == "control" || step == "output") {
             int channel = 0, type = 0;
             std::string data, keyPath;
@@ -128,7 +158,20 @@ private:
             device_->setConfiguration(QOMidiConfiguration::initWithConfigFile(path));
             RunLoop::main().runOnce();  // the processor's and the sender's set-up
         }
-        if (!device_ && step != "out" && step != "none") return "no device";
+        if (step == "holds") {
+            std::string keyPath;
+            double expected = 0;
+            words >> keyPath >> expected;
+            if (!device_) return "no device";
+            const double value = device_->processor()->midiModel().valueForKeyPath(keyPath).doubleValue();
+            return value == expected ? std::string() : keyPath + " holds " + std::to_string(value);
+        }
+        if (step == "position") {
+            std::size_t deck = 0;
+            words >> deck >> audioTime_.seconds[(deck - 1) & 1];
+            return {};
+        }
+        if (!device_ && (step == "in" || step == "action" || step == "device")) return "no device";
         if (step == "device") {
             std::string processor, sender;
             words >> processor >> sender;
@@ -192,6 +235,7 @@ private:
         seen_ = sent.size();
     }
 
+    FakeAudioTime audioTime_;
     TempFolder resources_;
     VirtualMidiBus* bus_ = nullptr;
     Ref<MidiEndpoint> source_, destination_;

@@ -11,12 +11,15 @@ namespace mixlo::test {
 //   file <name>                           the built-in file "<name>.mixloMidiMapping"
 //   control|output <ch> <type> <data> <key path>
 //                                         an entry the trace adds to the file (hex data)
+//   field <key> <value>                   a top-level entry of the file (a number or a text)
 //   device <processor> <sender>           the classes the device made
 //   in <hex bytes>                        bytes from the controller
 //   set <model key path> <number>         a DJ-model value
 //   action <key path> <number>            a value on the processor's action model
 //   wait <seconds>                        the manual clock steps on
 //   expect <model key path> <number>      a DJ-model value now
+//   holds <action key path> <number>      a value of the processor's action model now
+//   position <deck> <seconds>             the deck's playing position from now on
 //   out <hex bytes>                       the next message sent, exactly
 //   none                                  nothing (else) was sent
 //   unplug                                the device goes
