@@ -19,6 +19,8 @@
 #include "Classes/Midi/Controllers/NumarkN4Sender.h"
 #include "Classes/Midi/Controllers/NumarkNS6Processor.h"
 #include "Classes/Midi/Controllers/NumarkNS6Sender.h"
+#include "Classes/Midi/Controllers/NumarkiAPBootloaderProcessor.h"
+#include "Classes/Midi/Controllers/NumarkiAPBootloaderSender.h"
 #include "Classes/Midi/Controllers/NumarkiDJFlexProcessor.h"
 #include "Classes/Midi/Controllers/NumarkiDJFlexSender.h"
 #include "Classes/Midi/Controllers/NumarkiDJLive2Processor.h"
@@ -33,18 +35,32 @@ namespace mixlo {
 void registerMidiControllerClasses() {
     ClassRegistry& registry = ClassRegistry::shared();
     for (const ClassInfo* info : {
-             &DenonPacketSender::staticClassInfo(),        &DenonMC2000Sender::staticClassInfo(),
-             &DenonMC4000Processor::staticClassInfo(),     &DenonMC4000Sender::staticClassInfo(),
-             &DenonMC6000Processor::staticClassInfo(),     &DenonMC6000Sender::staticClassInfo(),
-             &DenonMC6000MK2Processor::staticClassInfo(),  &DenonMC6000MK2Sender::staticClassInfo(),
-             &DenonSC2000Sender::staticClassInfo(),        &NumarkControlProcessor::staticClassInfo(),
-             &NumarkMixtrackProcessor::staticClassInfo(),  &NumarkMixtrackEdgeProcessor::staticClassInfo(),
-             &NumarkMixtrackEdgeSender::staticClassInfo(), &NumarkMixtrackQuadSender::staticClassInfo(),
-             &NumarkN4Processor::staticClassInfo(),        &NumarkN4Sender::staticClassInfo(),
-             &NumarkNS6Processor::staticClassInfo(),       &NumarkNS6Sender::staticClassInfo(),
-             &NumarkiDJProProcessor::staticClassInfo(),    &NumarkiDJProSender::staticClassInfo(),
-             &NumarkiDJFlexProcessor::staticClassInfo(),   &NumarkiDJFlexSender::staticClassInfo(),
-             &NumarkiDJLive2Processor::staticClassInfo(),  &NumarkiDJLive2Sender::staticClassInfo(),
+             &DenonPacketSender::staticClassInfo(),
+             &DenonMC2000Sender::staticClassInfo(),
+             &DenonMC4000Processor::staticClassInfo(),
+             &DenonMC4000Sender::staticClassInfo(),
+             &DenonMC6000Processor::staticClassInfo(),
+             &DenonMC6000Sender::staticClassInfo(),
+             &DenonMC6000MK2Processor::staticClassInfo(),
+             &DenonMC6000MK2Sender::staticClassInfo(),
+             &DenonSC2000Sender::staticClassInfo(),
+             &NumarkControlProcessor::staticClassInfo(),
+             &NumarkMixtrackProcessor::staticClassInfo(),
+             &NumarkMixtrackEdgeProcessor::staticClassInfo(),
+             &NumarkMixtrackEdgeSender::staticClassInfo(),
+             &NumarkMixtrackQuadSender::staticClassInfo(),
+             &NumarkN4Processor::staticClassInfo(),
+             &NumarkN4Sender::staticClassInfo(),
+             &NumarkNS6Processor::staticClassInfo(),
+             &NumarkNS6Sender::staticClassInfo(),
+             &NumarkiDJProProcessor::staticClassInfo(),
+             &NumarkiDJProSender::staticClassInfo(),
+             &NumarkiDJFlexProcessor::staticClassInfo(),
+             &NumarkiDJFlexSender::staticClassInfo(),
+             &NumarkiDJLive2Processor::staticClassInfo(),
+             &NumarkiDJLive2Sender::staticClassInfo(),
+             &NumarkiAPBootloaderProcessor::staticClassInfo(),
+             &NumarkiAPBootloaderSender::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

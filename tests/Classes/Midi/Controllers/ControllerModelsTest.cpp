@@ -66,6 +66,8 @@ std::map<std::string, std::vector<fs::path>> shippedFiles() {
 }
 
 TEST(ControllerModels, EachNameMakesItsProcessorAndSenderWithTheirAncestry) {
+    // Built-in files: some classes serve no other.
+    ::setenv("MIXLO_RESOURCES", (std::string(MIXLO_SOURCE_DIR) + "/resources").c_str(), 1);
     const auto rows = modelRows();
     ASSERT_FALSE(rows.empty());
     for (const ModelRow& row : rows) {
@@ -79,6 +81,7 @@ TEST(ControllerModels, EachNameMakesItsProcessorAndSenderWithTheirAncestry) {
         EXPECT_EQ(chain(configuration->senderClass()), row.senderChain);
         EXPECT_TRUE(log.lines.empty()) << log.lines.front();
     }
+    ::unsetenv("MIXLO_RESOURCES");
 }
 
 TEST(ControllerModels, TheShippedFolderHoldsOneReadableFileOfVersionOnePerModel) {
