@@ -10,6 +10,15 @@
 #include "Classes/Midi/Controllers/DenonMC6000Sender.h"
 #include "Classes/Midi/Controllers/DenonPacketSender.h"
 #include "Classes/Midi/Controllers/DenonSC2000Sender.h"
+#include "Classes/Midi/Controllers/HerculesAirSender.h"
+#include "Classes/Midi/Controllers/HerculesMP3e2Processor.h"
+#include "Classes/Midi/Controllers/HerculesMk2Processor.h"
+#include "Classes/Midi/Controllers/HerculesRmxProcessor.h"
+#include "Classes/Midi/Controllers/IonDiscoverDJProcessor.h"
+#include "Classes/Midi/Controllers/MAudioXponentProcessor.h"
+#include "Classes/Midi/Controllers/MAudioXponentSender.h"
+#include "Classes/Midi/Controllers/MidifighterProProcessor.h"
+#include "Classes/Midi/Controllers/MidifighterProcessor.h"
 #include "Classes/Midi/Controllers/NumarkControlProcessor.h"
 #include "Classes/Midi/Controllers/NumarkMixtrackEdgeProcessor.h"
 #include "Classes/Midi/Controllers/NumarkMixtrackEdgeSender.h"
@@ -27,6 +36,7 @@
 #include "Classes/Midi/Controllers/NumarkiDJLive2Sender.h"
 #include "Classes/Midi/Controllers/NumarkiDJProProcessor.h"
 #include "Classes/Midi/Controllers/NumarkiDJProSender.h"
+#include "Classes/Midi/Controllers/PhilipsM1XDJProcessor.h"
 #include "Classes/Midi/Mappings/QOMidiOutputMapping.h"
 #include "platform/runtime/ClassRegistry.h"
 
@@ -61,6 +71,16 @@ void registerMidiControllerClasses() {
              &NumarkiDJLive2Sender::staticClassInfo(),
              &NumarkiAPBootloaderProcessor::staticClassInfo(),
              &NumarkiAPBootloaderSender::staticClassInfo(),
+             &HerculesAirSender::staticClassInfo(),
+             &HerculesMP3e2Processor::staticClassInfo(),
+             &HerculesMk2Processor::staticClassInfo(),
+             &HerculesRmxProcessor::staticClassInfo(),
+             &MAudioXponentProcessor::staticClassInfo(),
+             &MAudioXponentSender::staticClassInfo(),
+             &IonDiscoverDJProcessor::staticClassInfo(),
+             &PhilipsM1XDJProcessor::staticClassInfo(),
+             &MidifighterProcessor::staticClassInfo(),
+             &MidifighterProProcessor::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

@@ -7,10 +7,6 @@
 
 namespace mixlo {
 
-namespace {
-constexpr double kScratchingEndDelay = 0.1;
-}  // namespace
-
 MIXLO_DEFINE_CLASS(NumarkControlProcessor, QOMidiPacketProcessor) {}
 
 void NumarkControlProcessor::setup() {
@@ -21,12 +17,7 @@ void NumarkControlProcessor::setup() {
     updateScratchingMode();
 }
 
-void NumarkControlProcessor::teardown() {
-    for (auto& timer : m_scratchingEndTimer) {
-        if (timer) timer->invalidate();
-        timer = nullptr;
-    }
-}
+void NumarkControlProcessor::teardown() { m_scratchingEndTimer.cancel(); }
 
 void NumarkControlProcessor::updateScratchingMode() {
     if (QOMidiPacketSender* sender = packetSender()) sender->sendMidiNote(0x56, m_scratchingMode);
@@ -38,22 +29,8 @@ bool NumarkControlProcessor::processEvent(const QOMidiEvent& event) {
     if (type == 3 && (event.data == 0x18 || event.data == 0x19)) {
         const bool first = (event.data == 0x19) != m_turntablesInverted;
         const std::int32_t deck = first ? 1 : 2;
-        std::string keyPath = deckKeyPath(deck, "jogSeekMove");
-        if (m_scratchingMode) {
-            Ref<Timer>& timer = m_scratchingEndTimer[deck - 1];
-            if (timer) {
-                timer->setFireTime(RunLoop::main().clock().now() + kScratchingEndDelay);
-            } else {
-                const std::string mode = deckKeyPath(deck, "scratchingMode");
-                midiModel().setValueForKeyPath(midiModelValueForEvent(buttonEvent(true), mode, nullptr), mode);
-                WeakRef<NumarkControlProcessor> weak(this);
-                timer = Timer::scheduledTimer(kScratchingEndDelay, false, [weak](Timer& t) {
-                    if (auto self = weak.lock()) self->onScratchingEndTimer(t);
-                });
-            }
-            keyPath = deckKeyPath(deck, "scratchingMove");
-        }
-        midiModel().setValueForKeyPath(midiModelValueForEvent(signedJogEvent(event), keyPath, nullptr), keyPath);
+        if (m_scratchingMode) m_scratchingEndTimer.jogMoved(deck);
+        setJogMessage(*this, event, deck, m_scratchingMode ? "scratchingMove" : "jogSeekMove");
         return true;
     }
     if (isNoteType(type) && event.data == 0x48) {
@@ -64,15 +41,6 @@ bool NumarkControlProcessor::processEvent(const QOMidiEvent& event) {
         return true;
     }
     return QOMidiPacketProcessor::processEvent(event);
-}
-
-void NumarkControlProcessor::onScratchingEndTimer(Timer& timer) {
-    for (std::int32_t deck = 1; deck <= 2; ++deck) {
-        if (m_scratchingEndTimer[deck - 1].get() != &timer) continue;
-        m_scratchingEndTimer[deck - 1] = nullptr;
-        const std::string mode = deckKeyPath(deck, "scratchingMode");
-        midiModel().setValueForKeyPath(midiModelValueForEvent(buttonEvent(false), mode, nullptr), mode);
-    }
 }
 
 }  // namespace mixlo

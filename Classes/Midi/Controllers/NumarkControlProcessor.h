@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <array>
-
+#include "Classes/Midi/Controllers/ScratchEndTimers.h"
 #include "Classes/Midi/Processing/QOMidiPacketProcessor.h"
 
 namespace mixlo {
@@ -19,10 +18,8 @@ public:
     void updateScratchingMode();
 
 private:
-    void onScratchingEndTimer(Timer& timer);
-
     bool m_scratchingMode = false;
-    std::array<Ref<Timer>, 2> m_scratchingEndTimer;
+    ScratchEndTimers m_scratchingEndTimer{*this};
     bool m_turntablesInverted = false;
 };
 

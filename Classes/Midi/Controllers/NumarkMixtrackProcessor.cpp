@@ -2,6 +2,7 @@
 #include "Classes/Midi/Controllers/NumarkMixtrackProcessor.h"
 
 #include "Classes/Midi/Controllers/ControllerEvents.h"
+#include "Classes/Midi/Controllers/ScratchEndTimers.h"
 #include "Classes/Midi/Mappings/QOMidiOutputMapping.h"
 #include "Classes/Midi/Processing/QOMidiPacketSender.h"
 
@@ -27,8 +28,7 @@ bool NumarkMixtrackProcessor::processEvent(const QOMidiEvent& event) {
     const std::uint8_t data = event.data;
     if (type == 3 && (data == 0x19 || data == 0x18)) {
         const std::int32_t deck = data == 0x19 ? 1 : 2;
-        const std::string keyPath = deckKeyPath(deck, m_scratchingMode[deck - 1] ? "scratchingMove" : "jogSeekMove");
-        midiModel().setValueForKeyPath(midiModelValueForEvent(signedJogEvent(event), keyPath, nullptr), keyPath);
+        setJogMessage(*this, event, deck, m_scratchingMode[deck - 1] ? "scratchingMove" : "jogSeekMove");
         return true;
     }
     if (isNoteType(type) && (data == 0x48 || data == 0x50)) {
@@ -41,10 +41,7 @@ bool NumarkMixtrackProcessor::processEvent(const QOMidiEvent& event) {
     }
     if (isNoteType(type) && (data == 0x4E || data == 0x4D)) {
         const std::int32_t deck = data == 0x4E ? 1 : 2;
-        if (m_scratchingMode[deck - 1]) {
-            const std::string keyPath = deckKeyPath(deck, "scratchingMode");
-            midiModel().setValueForKeyPath(midiModelValueForEvent(event, keyPath, nullptr), keyPath);
-        }
+        if (m_scratchingMode[deck - 1]) setJogMessage(*this, event, deck, "scratchingMode", false);
         return true;
     }
     return QOMidiPacketProcessor::processEvent(event);

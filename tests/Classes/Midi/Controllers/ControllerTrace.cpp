@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "Classes/App/Alerts/AlertPresenter.h"
 #include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Keys/ModelUserInfoKeys.h"
 #include "Classes/Midi/Devices/QOMidiDevice.h"
@@ -87,6 +88,7 @@ public:
         setMidiActionMetadataLookup({});
         for (std::int32_t number = 1; number <= 2; ++number)
             MXModel::sharedMXModel().turntableNumber(number)->setAudioTimeDelegate(nullptr);
+        AlertPresenter::shared().removeAll();
         ::unsetenv("MIXLO_RESOURCES");
     }
 
@@ -165,6 +167,12 @@ private:
             if (!device_) return "no device";
             const double value = device_->processor()->midiModel().valueForKeyPath(keyPath).doubleValue();
             return value == expected ? std::string() : keyPath + " holds " + std::to_string(value);
+        }
+        if (step == "alerts") {
+            std::size_t expected = 0;
+            words >> expected;
+            const std::size_t shown = AlertPresenter::shared().pendingAlerts().size();
+            return shown == expected ? std::string() : std::to_string(shown) + " alerts";
         }
         if (step == "position") {
             std::size_t deck = 0;

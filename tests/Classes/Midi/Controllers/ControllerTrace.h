@@ -19,6 +19,7 @@ namespace mixlo::test {
 //   wait <seconds>                        the manual clock steps on
 //   expect <model key path> <number>      a DJ-model value now
 //   holds <action key path> <number>      a value of the processor's action model now
+//   alerts <count>                        the alerts shown now
 //   position <deck> <seconds>             the deck's playing position from now on
 //   out <hex bytes>                       the next message sent, exactly
 //   none                                  nothing (else) was sent
