@@ -37,6 +37,11 @@
 #include "Classes/Midi/Controllers/NumarkiDJProProcessor.h"
 #include "Classes/Midi/Controllers/NumarkiDJProSender.h"
 #include "Classes/Midi/Controllers/PhilipsM1XDJProcessor.h"
+#include "Classes/Midi/Controllers/PioneerErgoProcessor.h"
+#include "Classes/Midi/Controllers/PioneerErgoSender.h"
+#include "Classes/Midi/Controllers/PioneerWego3Sender.h"
+#include "Classes/Midi/Controllers/PioneerWegoProcessor.h"
+#include "Classes/Midi/Controllers/PioneerWegoSender.h"
 #include "Classes/Midi/Mappings/QOMidiOutputMapping.h"
 #include "platform/runtime/ClassRegistry.h"
 
@@ -81,6 +86,16 @@ void registerMidiControllerClasses() {
              &PhilipsM1XDJProcessor::staticClassInfo(),
              &MidifighterProcessor::staticClassInfo(),
              &MidifighterProProcessor::staticClassInfo(),
+             &PioneerErgoProcessor::staticClassInfo(),
+             &PioneerErgoSender::staticClassInfo(),
+             &PioneerWegoProcessor::staticClassInfo(),
+             &PioneerWego2Processor::staticClassInfo(),
+             &PioneerWego3Processor::staticClassInfo(),
+             &PioneerWego4Processor::staticClassInfo(),
+             &PioneerWegoSender::staticClassInfo(),
+             &PioneerWego2Sender::staticClassInfo(),
+             &PioneerWego3Sender::staticClassInfo(),
+             &PioneerWego4Sender::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

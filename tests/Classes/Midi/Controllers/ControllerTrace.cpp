@@ -75,6 +75,7 @@ public:
         for (std::int32_t number = 1; number <= 2; ++number) {
             Ref<Turntable> deck = model.turntableNumber(number);
             deck->unload();
+            deck->resetAll();
             deck->setIsPlaying(false);
             deck->setLeftMeter(0);
             deck->setRightMeter(0);
