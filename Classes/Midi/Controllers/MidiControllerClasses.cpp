@@ -39,9 +39,24 @@
 #include "Classes/Midi/Controllers/PhilipsM1XDJProcessor.h"
 #include "Classes/Midi/Controllers/PioneerErgoProcessor.h"
 #include "Classes/Midi/Controllers/PioneerErgoSender.h"
+#include "Classes/Midi/Controllers/PioneerWego2Processor.h"
+#include "Classes/Midi/Controllers/PioneerWego2Sender.h"
+#include "Classes/Midi/Controllers/PioneerWego3Processor.h"
 #include "Classes/Midi/Controllers/PioneerWego3Sender.h"
+#include "Classes/Midi/Controllers/PioneerWego4Processor.h"
+#include "Classes/Midi/Controllers/PioneerWego4Sender.h"
 #include "Classes/Midi/Controllers/PioneerWegoProcessor.h"
 #include "Classes/Midi/Controllers/PioneerWegoSender.h"
+#include "Classes/Midi/Controllers/SNC02Processor.h"
+#include "Classes/Midi/Controllers/SNC02Sender.h"
+#include "Classes/Midi/Controllers/Spin2Processor.h"
+#include "Classes/Midi/Controllers/Spin2Sender.h"
+#include "Classes/Midi/Controllers/VCI100Processor.h"
+#include "Classes/Midi/Controllers/VCI100Sender.h"
+#include "Classes/Midi/Controllers/VCI300Processor.h"
+#include "Classes/Midi/Controllers/VCI300Sender.h"
+#include "Classes/Midi/Controllers/VCI400Processor.h"
+#include "Classes/Midi/Controllers/VCI400Sender.h"
 #include "Classes/Midi/Mappings/QOMidiOutputMapping.h"
 #include "platform/runtime/ClassRegistry.h"
 
@@ -96,6 +111,16 @@ void registerMidiControllerClasses() {
              &PioneerWego2Sender::staticClassInfo(),
              &PioneerWego3Sender::staticClassInfo(),
              &PioneerWego4Sender::staticClassInfo(),
+             &Spin2Processor::staticClassInfo(),
+             &Spin2Sender::staticClassInfo(),
+             &SNC02Processor::staticClassInfo(),
+             &SNC02Sender::staticClassInfo(),
+             &VCI100Processor::staticClassInfo(),
+             &VCI100Sender::staticClassInfo(),
+             &VCI300Processor::staticClassInfo(),
+             &VCI300Sender::staticClassInfo(),
+             &VCI400Processor::staticClassInfo(),
+             &VCI400Sender::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

@@ -15,7 +15,6 @@
 namespace mixlo {
 
 MIXLO_DEFINE_CLASS(PioneerWego3Sender, QOMidiPacketSender) {}
-MIXLO_DEFINE_CLASS(PioneerWego4Sender, PioneerWego3Sender) {}
 
 PioneerWego3Sender::~PioneerWego3Sender() {
     if (m_updateTimer) m_updateTimer->invalidate();

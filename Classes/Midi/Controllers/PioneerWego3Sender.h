@@ -34,9 +34,4 @@ private:
     std::array<std::uint8_t, 2> m_jogIlluminationLastValue{};
 };
 
-// The Wego4 adds nothing.
-class PioneerWego4Sender : public PioneerWego3Sender {
-    MIXLO_OBJECT(PioneerWego4Sender)
-};
-
 }  // namespace mixlo

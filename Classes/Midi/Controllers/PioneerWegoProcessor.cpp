@@ -8,9 +8,6 @@
 namespace mixlo {
 
 MIXLO_DEFINE_CLASS(PioneerWegoProcessor, QOMidiPacketProcessor) {}
-MIXLO_DEFINE_CLASS(PioneerWego2Processor, PioneerWegoProcessor) {}
-MIXLO_DEFINE_CLASS(PioneerWego3Processor, PioneerWego2Processor) {}
-MIXLO_DEFINE_CLASS(PioneerWego4Processor, PioneerWego3Processor) {}
 
 void PioneerWegoProcessor::processMidiModelValue(const Value& value, QOMidiControlMapping& mapping) {
     levels_.echoCueLED(value, mapping);

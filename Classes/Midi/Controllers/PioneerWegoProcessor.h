@@ -25,15 +25,4 @@ private:
     std::array<bool, 2> m_filterMode{};
 };
 
-// The later Wego models' processors add nothing.
-class PioneerWego2Processor : public PioneerWegoProcessor {
-    MIXLO_OBJECT(PioneerWego2Processor)
-};
-class PioneerWego3Processor : public PioneerWego2Processor {
-    MIXLO_OBJECT(PioneerWego3Processor)
-};
-class PioneerWego4Processor : public PioneerWego3Processor {
-    MIXLO_OBJECT(PioneerWego4Processor)
-};
-
 }  // namespace mixlo

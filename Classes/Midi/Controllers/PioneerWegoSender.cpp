@@ -11,8 +11,6 @@ namespace mixlo {
 namespace {
 
 constexpr PioneerTempoRange kRanges[] = {{0.08f, 0x24}, {0.10f, 0x28}, {0.25f, 0x40}, {0.50f, 0x48}, {0.75f, 0x4C}};
-constexpr PioneerTempoRange kWego2Ranges[] = {
-    {0.08f, 0x24}, {0.10f, 0x28}, {0.25f, 0x40}, {0.50f, 0x48}, {0.75f, 0x50}};
 
 // 0 at or below 0.05, then one step per 0.2 up to 5.
 std::int32_t meterLevel(const Value& value) {
@@ -27,7 +25,6 @@ std::int32_t meterLevel(const Value& value) {
 }  // namespace
 
 MIXLO_DEFINE_CLASS(PioneerWegoSender, QOMidiPacketSender) {}
-MIXLO_DEFINE_CLASS(PioneerWego2Sender, PioneerWegoSender) {}
 
 void resetAllDecks() {
     for (const Value& entry : MXModel::sharedMXModel().turntables())
@@ -37,8 +34,6 @@ void resetAllDecks() {
 Dictionary PioneerWegoSender::userDefaultOverrides() const { return Dictionary{{kMXInvertSpeedSliderScale, true}}; }
 
 std::span<const PioneerTempoRange> PioneerWegoSender::tempoRanges() const { return kRanges; }
-
-std::span<const PioneerTempoRange> PioneerWego2Sender::tempoRanges() const { return kWego2Ranges; }
 
 void PioneerWegoSender::setup() {
     static constexpr std::uint8_t kMessages[][3] = {

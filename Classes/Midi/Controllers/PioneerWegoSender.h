@@ -28,13 +28,6 @@ private:
     std::vector<Ref<Observation>> deckObservations_;
 };
 
-// The Wego2: its ±75 % range has an LED of its own.
-class PioneerWego2Sender : public PioneerWegoSender {
-    MIXLO_OBJECT(PioneerWego2Sender)
-public:
-    std::span<const PioneerTempoRange> tempoRanges() const override;
-};
-
 // Resets every deck of the DJ model: what the Wego models do when they go.
 void resetAllDecks();
 

@@ -71,7 +71,8 @@ public:
         MXModel& model = MXModel::sharedMXModel();
         model.setValueForKeyPath(Value(0.5), "mixer.masterCrossfade");
         model.userInfo()->removeObject(kQOTMidiHardwareAudioDisabled);
-        UserDefaults::standard().removeObject(kMXTSplitOutput);
+        model.setAudioSetupInitialized(false);
+        for (const char* key : {kMXTSplitOutput, kMXAutoReset}) UserDefaults::standard().removeObject(key);
         for (std::int32_t number = 1; number <= 2; ++number) {
             Ref<Turntable> deck = model.turntableNumber(number);
             deck->unload();
@@ -135,6 +136,13 @@ private:
             words >> key >> value;
             const bool number = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
             file_.set(key, number ? Value(static_cast<std::int32_t>(std::stoi(value))) : Value(value));
+            return {};
+        }
+        if (step == "default") {
+            std::string key;
+            double value = 0;
+            words >> key >> value;
+            UserDefaults::standard().setObject(Value(value), key);
             return {};
         }
         if (step == "control" || step == "output") {

@@ -12,6 +12,7 @@ namespace mixlo::test {
 //   control|output <ch> <type> <data> <key path>
 //                                         an entry the trace adds to the file (hex data)
 //   field <key> <value>                   a top-level entry of the file (a number or a text)
+//   default <key> <number>                a user default, before the device starts
 //   device <processor> <sender>           the classes the device made
 //   in <hex bytes>                        bytes from the controller
 //   set <model key path> <number>         a DJ-model value
