@@ -47,6 +47,10 @@
 #include "Classes/Midi/Controllers/PioneerWego4Sender.h"
 #include "Classes/Midi/Controllers/PioneerWegoProcessor.h"
 #include "Classes/Midi/Controllers/PioneerWegoSender.h"
+#include "Classes/Midi/Controllers/ReloopBeatmixProcessor.h"
+#include "Classes/Midi/Controllers/ReloopDigitalJockeyProcessor.h"
+#include "Classes/Midi/Controllers/ReloopMixageIESender.h"
+#include "Classes/Midi/Controllers/ReloopMixtourSender.h"
 #include "Classes/Midi/Controllers/SNC02Processor.h"
 #include "Classes/Midi/Controllers/SNC02Sender.h"
 #include "Classes/Midi/Controllers/Spin2Processor.h"
@@ -121,6 +125,10 @@ void registerMidiControllerClasses() {
              &VCI300Sender::staticClassInfo(),
              &VCI400Processor::staticClassInfo(),
              &VCI400Sender::staticClassInfo(),
+             &ReloopBeatmixProcessor::staticClassInfo(),
+             &ReloopDigitalJockeyProcessor::staticClassInfo(),
+             &ReloopMixageIESender::staticClassInfo(),
+             &ReloopMixtourSender::staticClassInfo(),
          })
         registry.registerClass(*info);
 }
