@@ -50,6 +50,8 @@
 #include "Classes/Midi/Controllers/ReloopBeatmixProcessor.h"
 #include "Classes/Midi/Controllers/ReloopDigitalJockeyProcessor.h"
 #include "Classes/Midi/Controllers/ReloopMixageIESender.h"
+#include "Classes/Midi/Controllers/ReloopMixon4Processor.h"
+#include "Classes/Midi/Controllers/ReloopMixon4Sender.h"
 #include "Classes/Midi/Controllers/ReloopMixtourSender.h"
 #include "Classes/Midi/Controllers/SNC02Processor.h"
 #include "Classes/Midi/Controllers/SNC02Sender.h"
@@ -129,6 +131,8 @@ void registerMidiControllerClasses() {
              &ReloopDigitalJockeyProcessor::staticClassInfo(),
              &ReloopMixageIESender::staticClassInfo(),
              &ReloopMixtourSender::staticClassInfo(),
+             &ReloopMixon4Processor::staticClassInfo(),
+             &ReloopMixon4Sender::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

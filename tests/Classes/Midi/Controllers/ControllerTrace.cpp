@@ -77,6 +77,7 @@ public:
             Ref<Turntable> deck = model.turntableNumber(number);
             deck->unload();
             deck->resetAll();
+            deck->setAutoLoopBeatInterval(4);
             deck->setIsPlaying(false);
             deck->setLeftMeter(0);
             deck->setRightMeter(0);
@@ -113,11 +114,7 @@ public:
             if (!error.empty()) return "line " + std::to_string(number) + " (" + line + "): " + error;
         }
         collect();
-        if (!pending_.empty()) {
-            std::string all;
-            for (const auto& m : pending_) all += hex(m) + ", ";
-            return "at the end: unexpected " + all;
-        }
+        if (!pending_.empty()) return "at the end: unexpected " + pendingList();
         return {};
     }
 
@@ -207,7 +204,7 @@ private:
         }
         if (step == "none") {
             collect();
-            return pending_.empty() ? std::string() : "unexpected " + hex(pending_.front());
+            return pending_.empty() ? std::string() : "unexpected " + pendingList();
         }
         if (step == "expect") {
             std::string keyPath;
@@ -244,6 +241,12 @@ private:
             return "unknown step " + step;
         }
         return {};
+    }
+
+    std::string pendingList() const {
+        std::string all;
+        for (const auto& m : pending_) all += (all.empty() ? "" : ", ") + hex(m);
+        return all;
     }
 
     void collect() {
