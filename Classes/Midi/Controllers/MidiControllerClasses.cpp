@@ -37,6 +37,18 @@
 #include "Classes/Midi/Controllers/NumarkiDJProProcessor.h"
 #include "Classes/Midi/Controllers/NumarkiDJProSender.h"
 #include "Classes/Midi/Controllers/PhilipsM1XDJProcessor.h"
+#include "Classes/Midi/Controllers/PioneerDDJSB2Processor.h"
+#include "Classes/Midi/Controllers/PioneerDDJSB2Sender.h"
+#include "Classes/Midi/Controllers/PioneerDDJSP1Processor.h"
+#include "Classes/Midi/Controllers/PioneerDDJSP1Sender.h"
+#include "Classes/Midi/Controllers/PioneerDDJSRProcessor.h"
+#include "Classes/Midi/Controllers/PioneerDDJSRSender.h"
+#include "Classes/Midi/Controllers/PioneerDDJSX2Processor.h"
+#include "Classes/Midi/Controllers/PioneerDDJSX2Sender.h"
+#include "Classes/Midi/Controllers/PioneerDDJSXProcessor.h"
+#include "Classes/Midi/Controllers/PioneerDDJSXSender.h"
+#include "Classes/Midi/Controllers/PioneerDDJSZProcessor.h"
+#include "Classes/Midi/Controllers/PioneerDDJSZSender.h"
 #include "Classes/Midi/Controllers/PioneerErgoProcessor.h"
 #include "Classes/Midi/Controllers/PioneerErgoSender.h"
 #include "Classes/Midi/Controllers/PioneerWego2Processor.h"
@@ -133,6 +145,18 @@ void registerMidiControllerClasses() {
              &ReloopMixtourSender::staticClassInfo(),
              &ReloopMixon4Processor::staticClassInfo(),
              &ReloopMixon4Sender::staticClassInfo(),
+             &PioneerDDJSB2Processor::staticClassInfo(),
+             &PioneerDDJSB2Sender::staticClassInfo(),
+             &PioneerDDJSP1Processor::staticClassInfo(),
+             &PioneerDDJSP1Sender::staticClassInfo(),
+             &PioneerDDJSRProcessor::staticClassInfo(),
+             &PioneerDDJSRSender::staticClassInfo(),
+             &PioneerDDJSXProcessor::staticClassInfo(),
+             &PioneerDDJSXSender::staticClassInfo(),
+             &PioneerDDJSX2Processor::staticClassInfo(),
+             &PioneerDDJSX2Sender::staticClassInfo(),
+             &PioneerDDJSZProcessor::staticClassInfo(),
+             &PioneerDDJSZSender::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

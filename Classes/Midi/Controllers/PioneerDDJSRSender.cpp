@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/Midi/Controllers/PioneerDDJSRSender.h"
+
+#include "Classes/Keys/DefaultsKeys.h"
+#include "Classes/Midi/Mappings/QOMidiOutputMapping.h"
+
+namespace mixlo {
+
+namespace {
+constexpr PioneerDDJFeatures::Model kModel{false, true,  false, 0,     false, false, true,
+                                           true,  false, true,  false, false, false};
+}  // namespace
+
+MIXLO_DEFINE_CLASS(PioneerDDJSRSender, QOMidiPacketSender) {}
+
+PioneerDDJSRSender::PioneerDDJSRSender() : features_(*this, kModel) {}
+
+Dictionary PioneerDDJSRSender::userDefaultOverrides() const { return Dictionary{{kMXInvertSpeedSliderScale, true}}; }
+
+}  // namespace mixlo
