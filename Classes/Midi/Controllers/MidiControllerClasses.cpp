@@ -20,6 +20,8 @@
 #include "Classes/Midi/Controllers/MidifighterProProcessor.h"
 #include "Classes/Midi/Controllers/MidifighterProcessor.h"
 #include "Classes/Midi/Controllers/NumarkControlProcessor.h"
+#include "Classes/Midi/Controllers/NumarkMixdeckQuadProcessor.h"
+#include "Classes/Midi/Controllers/NumarkMixdeckQuadSender.h"
 #include "Classes/Midi/Controllers/NumarkMixtrackEdgeProcessor.h"
 #include "Classes/Midi/Controllers/NumarkMixtrackEdgeSender.h"
 #include "Classes/Midi/Controllers/NumarkMixtrackProcessor.h"
@@ -157,6 +159,8 @@ void registerMidiControllerClasses() {
              &PioneerDDJSX2Sender::staticClassInfo(),
              &PioneerDDJSZProcessor::staticClassInfo(),
              &PioneerDDJSZSender::staticClassInfo(),
+             &NumarkMixdeckQuadProcessor::staticClassInfo(),
+             &NumarkMixdeckQuadSender::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

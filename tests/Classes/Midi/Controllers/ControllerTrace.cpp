@@ -78,6 +78,7 @@ public:
             deck->unload();
             deck->resetAll();
             deck->setAutoLoopBeatInterval(4);
+            deck->setValueForKeyPath(Value("BCPhaser"), "fx1.type");
             deck->setIsPlaying(false);
             deck->setLeftMeter(0);
             deck->setRightMeter(0);
@@ -223,12 +224,14 @@ private:
             if (!bus_->sendFromSource(*source_, bytes) || !bus_->flush()) return "not received";
             RunLoop::main().runOnce();
         } else if (step == "set" || step == "action") {
-            std::string keyPath;
-            double value = 0;
-            words >> keyPath >> value;
+            std::string keyPath, text;
+            words >> keyPath >> text;
+            char* end = nullptr;
+            const double number = std::strtod(text.c_str(), &end);
+            const Value value = !text.empty() && *end == '\0' ? Value(number) : Value(text);
             Object& target = step == "set" ? static_cast<Object&>(MXModel::sharedMXModel())
                                            : static_cast<Object&>(device_->processor()->midiModel());
-            target.setValueForKeyPath(Value(value), keyPath);
+            target.setValueForKeyPath(value, keyPath);
             RunLoop::main().runOnce();
         } else if (step == "wait") {
             double seconds = 0;

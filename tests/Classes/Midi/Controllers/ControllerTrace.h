@@ -15,7 +15,7 @@ namespace mixlo::test {
 //   default <key> <number>                a user default, before the device starts
 //   device <processor> <sender>           the classes the device made
 //   in <hex bytes>                        bytes from the controller
-//   set <model key path> <number>         a DJ-model value
+//   set <model key path> <value>          a DJ-model value (a number, else a text)
 //   action <key path> <number>            a value on the processor's action model
 //   wait <seconds>                        the manual clock steps on
 //   expect <model key path> <number>      a DJ-model value now
