@@ -2,8 +2,9 @@
 #include "Classes/Midi/Controllers/DenonMC4000Processor.h"
 
 #include "Classes/Midi/Controllers/DenonMC4000Sender.h"
+#include "Classes/Midi/Controllers/SamplerPresetPads.h"
 #include "Classes/Midi/Mappings/QOMidiOutputMapping.h"
-#include "Classes/Sampler/Presets/QOSamplerPresetLibrary.h"
+#include "Classes/Sampler/Presets/QOSamplerPreset.h"
 
 namespace mixlo {
 
@@ -49,11 +50,7 @@ bool DenonMC4000Processor::processEvent(const QOMidiEvent& event) {
 }
 
 void DenonMC4000Processor::applySamplerPreset(std::size_t index) {
-    const auto& collections = QOSamplerPresetLibrary::sharedLibrary().collections();
-    if (collections.empty()) return;
-    const auto& last = collections.back()->enabledPresets();
-    const auto& presets = last.size() > 3 ? last : collections.front()->enabledPresets();
-    if (index < presets.size()) presets[index]->applyToSampler();
+    if (const Ref<QOSamplerPreset> preset = samplerPresetForPad(index)) preset->applyToSampler();
 }
 
 }  // namespace mixlo

@@ -157,17 +157,19 @@ void NumarkMixdeckQuadSender::updateLCDText(const std::optional<std::string>& te
         shown.resize(std::min(shown.size(), kTextLength));
     }
     const std::size_t n = shown.size();
-    std::vector<std::uint8_t> message = {0xF0,
-                                         0x00,
-                                         0x01,
-                                         0x3F,
-                                         0x00,
-                                         0x43,
-                                         static_cast<std::uint8_t>(deck == 2 ? 0x22 : 0x02),
-                                         static_cast<std::uint8_t>((n >> 7) & 0x7F),
-                                         static_cast<std::uint8_t>(n & 0x7F)};
-    message.insert(message.end(), shown.begin(), shown.end());
-    message.push_back(0xF7);
+    std::vector<std::uint8_t> message(n + 10);
+    const std::uint8_t head[] = {0xF0,
+                                 0x00,
+                                 0x01,
+                                 0x3F,
+                                 0x00,
+                                 0x43,
+                                 static_cast<std::uint8_t>(deck == 2 ? 0x22 : 0x02),
+                                 static_cast<std::uint8_t>((n >> 7) & 0x7F),
+                                 static_cast<std::uint8_t>(n & 0x7F)};
+    std::copy(std::begin(head), std::end(head), message.begin());
+    std::copy(shown.begin(), shown.end(), message.begin() + 9);
+    message.back() = 0xF7;
     sendSysex(message.data(), message.size());
 }
 

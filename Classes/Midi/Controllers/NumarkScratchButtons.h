@@ -5,12 +5,10 @@
 #include <cstdint>
 
 #include "Classes/Midi/Mappings/QOMidiOutputMapping.h"
-#include "Classes/Midi/Parser/QOMidiEvent.h"
+#include "Classes/Midi/Processing/QOMidiPacketProcessor.h"
 #include "platform/runtime/RunLoop.h"
 
 namespace mixlo {
-
-class QOMidiPacketProcessor;
 
 // The scratch buttons of the iDJ Pro and Flex (note 0x30, one per deck on
 // the deck's channel): a press switches the wheel between scratching and
@@ -38,6 +36,20 @@ private:
     std::array<Ref<Timer>, 2> timeouts_;
     std::array<Ref<QOMidiOutputMapping>, 2> leds_;
     std::array<bool, 2> blinking_{};
+};
+
+// The iDJ Pro's and Flex's processors: the scratch buttons before the base
+// rules. Each model is a registered class of its own below it.
+class NumarkScratchButtonsProcessor : public QOMidiPacketProcessor {
+public:
+    void setup() override { buttons_.setup(); }
+    void teardown() override { buttons_.teardown(); }
+    bool processEvent(const QOMidiEvent& event) override {
+        return buttons_.processEvent(event, messageTypeOf(event)) || QOMidiPacketProcessor::processEvent(event);
+    }
+
+private:
+    NumarkScratchButtons buttons_{*this};
 };
 
 }  // namespace mixlo

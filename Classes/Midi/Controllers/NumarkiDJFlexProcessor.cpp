@@ -7,8 +7,4 @@ namespace mixlo {
 
 MIXLO_DEFINE_CLASS(NumarkiDJFlexProcessor, QOMidiPacketProcessor) {}
 
-bool NumarkiDJFlexProcessor::processEvent(const QOMidiEvent& event) {
-    return buttons_.processEvent(event, messageTypeOf(event)) || QOMidiPacketProcessor::processEvent(event);
-}
-
 }  // namespace mixlo

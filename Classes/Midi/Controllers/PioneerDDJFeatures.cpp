@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Midi/Mappings/QOMidiOutputMapping.h"
 #include "Classes/Midi/Processing/QOMidiPacketSender.h"
 #include "Classes/Model/Effect.h"
@@ -15,6 +16,10 @@
 #include "Classes/Model/Turntable.h"
 
 namespace mixlo {
+
+Dictionary PioneerDDJSender::userDefaultOverrides() const {
+    return model_.invertsSpeedSlider ? Dictionary{{kMXInvertSpeedSliderScale, true}} : Dictionary{};
+}
 
 void PioneerDDJFeatures::setup() {
     WeakRef<QOMidiPacketSender> weak(&sender_);

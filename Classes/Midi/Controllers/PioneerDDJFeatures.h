@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "Classes/Midi/Processing/QOMidiPacketSender.h"
 #include "platform/runtime/Observation.h"
 #include "platform/runtime/RunLoop.h"
 
 namespace mixlo {
 
-class QOMidiPacketSender;
 class Turntable;
 
 // What the DDJ senders do, model by model: the hand-shake, exclusive
@@ -29,9 +29,10 @@ public:
         bool beatIndicator;
         bool alternateDeck;
         bool samplerVolumes;
-        bool preCueAndMixer;  // pre-cue volume 1 and mix 0
-        bool mixerReset;      // the decks' EQ, filter and channel volume neutral
-        bool samplerPadsOff;  // the sampler pads' LEDs off at set-up (channels 7 to 10)
+        bool preCueAndMixer;      // pre-cue volume 1 and mix 0
+        bool mixerReset;          // the decks' EQ, filter and channel volume neutral
+        bool samplerPadsOff;      // the sampler pads' LEDs off at set-up (channels 7 to 10)
+        bool invertsSpeedSlider;  // forces the inverted speed-slider scale while connected
     };
 
     static constexpr double kRingInterval = 0.02;
@@ -67,11 +68,21 @@ private:
     std::vector<Ref<Observation>> observations_;
 };
 
-// The pad-mode and alternate-deck LEDs, for the DDJ processors.
-class PioneerDDJPads {
+// Every DDJ sender: its model's features behind the base sender. Each model
+// is a registered class of its own below it.
+class PioneerDDJSender : public QOMidiPacketSender {
 public:
-    virtual ~PioneerDDJPads() = default;
-    virtual PioneerDDJFeatures& features() = 0;
+    void setup() override { features_.setup(); }
+    void teardown() override { features_.teardown(); }
+    Dictionary userDefaultOverrides() const override;
+    PioneerDDJFeatures& features() { return features_; }
+
+protected:
+    explicit PioneerDDJSender(const PioneerDDJFeatures::Model& model) : model_(model), features_(*this, model) {}
+
+private:
+    PioneerDDJFeatures::Model model_;
+    PioneerDDJFeatures features_;
 };
 
 }  // namespace mixlo

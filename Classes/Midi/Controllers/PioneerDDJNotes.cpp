@@ -42,12 +42,18 @@ PioneerDDJNote actionFor(const PioneerDDJNoteTable& table, std::uint8_t note) {
 
 }  // namespace
 
-bool processPioneerDDJNote(QOMidiPacketProcessor& processor, PioneerDDJPads* pads, const PioneerDDJNoteTable& table,
-                           const QOMidiEvent& event, std::int32_t type) {
+PioneerDDJSender* PioneerDDJProcessor::ddjSender() const { return dynamic_cast<PioneerDDJSender*>(packetSender()); }
+
+bool PioneerDDJProcessor::processEvent(const QOMidiEvent& event) {
+    return processDeckNote(event, messageTypeOf(event)) || QOMidiPacketProcessor::processEvent(event);
+}
+
+bool PioneerDDJProcessor::processDeckNote(const QOMidiEvent& event, std::int32_t type) {
+    PioneerDDJSender* pads = ddjSender();
     const std::int32_t channel = event.status & 15;
     if (!isNoteType(type) || channel > 3) return false;
     const bool pressed = event.value == 127;
-    switch (actionFor(table, event.data)) {
+    switch (actionFor(table_, event.data)) {
     case PioneerDDJNote::Inherited:
         return false;
     case PioneerDDJNote::Consumed:
@@ -56,7 +62,7 @@ bool processPioneerDDJNote(QOMidiPacketProcessor& processor, PioneerDDJPads* pad
         if (pressed && pads) pads->features().setPerformancePadValue(event.data, static_cast<std::uint8_t>(channel));
         return true;
     case PioneerDDJNote::JogMode:
-        if (Ref<QOMidiTurntable> deck = processor.midiModel().turntableNumber(channel + 1))
+        if (Ref<QOMidiTurntable> deck = midiModel().turntableNumber(channel + 1))
             deck->setValueForKey(Value(pressed ? 0 : 1), "jogMode");
         return true;
     case PioneerDDJNote::AlternateDeck:

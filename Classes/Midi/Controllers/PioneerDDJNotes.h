@@ -3,12 +3,11 @@
 
 #include <cstdint>
 
-#include "Classes/Midi/Parser/QOMidiEvent.h"
+#include "Classes/Midi/Processing/QOMidiPacketProcessor.h"
 
 namespace mixlo {
 
-class PioneerDDJPads;
-class QOMidiPacketProcessor;
+class PioneerDDJSender;
 
 // What a DDJ processor does with a note of a deck channel (0 to 3).
 enum class PioneerDDJNote : std::uint8_t { Inherited, PadMode, Consumed, JogMode, AlternateDeck };
@@ -19,9 +18,21 @@ struct PioneerDDJNoteTable {
     PioneerDDJNote n17, n3A, n3C, n3F, padHigh, n70, n72;
 };
 
-// Answers YES when the event was a deck note the table takes (handled);
-// NO for everything the inherited processing should see.
-bool processPioneerDDJNote(QOMidiPacketProcessor& processor, PioneerDDJPads* pads, const PioneerDDJNoteTable& table,
-                           const QOMidiEvent& event, std::int32_t type);
+// Every DDJ processor: its model's deck notes before the base rules. Each
+// model is a registered class of its own below it.
+class PioneerDDJProcessor : public QOMidiPacketProcessor {
+public:
+    bool processEvent(const QOMidiEvent& event) override;
+
+protected:
+    explicit PioneerDDJProcessor(const PioneerDDJNoteTable& table) : table_(table) {}
+    PioneerDDJSender* ddjSender() const;
+
+private:
+    // YES when the event was a deck note the table takes.
+    bool processDeckNote(const QOMidiEvent& event, std::int32_t type);
+
+    PioneerDDJNoteTable table_;
+};
 
 }  // namespace mixlo

@@ -2,10 +2,10 @@
 #include "Classes/Midi/Controllers/PioneerDDJSB2Processor.h"
 
 #include "Classes/Midi/Controllers/ControllerEvents.h"
-#include "Classes/Midi/Controllers/PioneerDDJNotes.h"
-#include "Classes/Midi/Controllers/PioneerDDJSB2Sender.h"
+#include "Classes/Midi/Controllers/SamplerPresetPads.h"
 #include "Classes/Midi/Mappings/QOMidiOutputMapping.h"
-#include "Classes/Sampler/Presets/QOSamplerPresetLibrary.h"
+#include "Classes/Midi/Processing/QOMidiPacketSender.h"
+#include "Classes/Sampler/Presets/QOSamplerPreset.h"
 
 namespace mixlo {
 
@@ -17,15 +17,10 @@ constexpr PioneerDDJNoteTable kNotes{PioneerDDJNote::Inherited, PioneerDDJNote::
 
 MIXLO_DEFINE_CLASS(PioneerDDJSB2Processor, QOMidiPacketProcessor) {}
 
-PioneerDDJSB2Sender* PioneerDDJSB2Processor::packetSender() const {
-    return dynamic_cast<PioneerDDJSB2Sender*>(QOMidiPacketProcessor::packetSender());
-}
+PioneerDDJSB2Processor::PioneerDDJSB2Processor() : PioneerDDJProcessor(kNotes) {}
 
 bool PioneerDDJSB2Processor::processEvent(const QOMidiEvent& event) {
-    const std::int32_t type = messageTypeOf(event);
-    if (processPioneerDDJNote(*this, packetSender(), kNotes, event, type)) return true;
-    if (QOMidiPacketProcessor::processEvent(event)) return true;
-    return applySamplerPreset(event, type);
+    return PioneerDDJProcessor::processEvent(event) || applySamplerPreset(event, messageTypeOf(event));
 }
 
 bool PioneerDDJSB2Processor::applySamplerPreset(const QOMidiEvent& event, std::int32_t type) {
@@ -35,16 +30,9 @@ bool PioneerDDJSB2Processor::applySamplerPreset(const QOMidiEvent& event, std::i
     if (!isNoteType(type) || channel < 7 || channel > 10 || !pad) return false;
     if (event.value != 127) return true;
     const std::size_t index = note <= 0x77 ? note - 0x70 : note - 0x74;
-    const auto& collections = QOSamplerPresetLibrary::sharedLibrary().collections();
-    bool found = false;
-    if (!collections.empty()) {
-        const auto& last = collections.back()->enabledPresets();
-        const auto& presets = last.size() > 3 ? last : collections.front()->enabledPresets();
-        if (index < presets.size()) {
-            presets[index]->applyToSampler();
-            found = true;
-        }
-    }
+    const Ref<QOSamplerPreset> preset = samplerPresetForPad(index);
+    if (preset) preset->applyToSampler();
+    const bool found = static_cast<bool>(preset);
     if (QOMidiPacketSender* sender = QOMidiPacketProcessor::packetSender())
         for (std::int32_t i = 0; i < 8; ++i)
             sender->sendOn(found && static_cast<std::size_t>(i) == index, channel, 1, i <= 3 ? 0x70 + i : 0x74 + i);

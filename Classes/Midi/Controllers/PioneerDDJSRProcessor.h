@@ -1,18 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Classes/Midi/Processing/QOMidiPacketProcessor.h"
+#include "Classes/Midi/Controllers/PioneerDDJNotes.h"
 
 namespace mixlo {
 
-class PioneerDDJSRSender;
-
-// The DDJ-SR's deck notes: pad modes and the notes it keeps from the mappings.
-class PioneerDDJSRProcessor : public QOMidiPacketProcessor {
+// The DDJ-SR's deck notes: pad modes; 0x69 to 0x6F reach the mappings.
+class PioneerDDJSRProcessor : public PioneerDDJProcessor {
     MIXLO_OBJECT(PioneerDDJSRProcessor)
 public:
-    bool processEvent(const QOMidiEvent& event) override;
-    PioneerDDJSRSender* packetSender() const;
+    PioneerDDJSRProcessor();
 };
 
 }  // namespace mixlo

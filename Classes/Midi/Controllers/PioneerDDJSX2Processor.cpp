@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Midi/Controllers/PioneerDDJSX2Processor.h"
 
-#include "Classes/Midi/Controllers/ControllerEvents.h"
-#include "Classes/Midi/Controllers/PioneerDDJNotes.h"
-#include "Classes/Midi/Controllers/PioneerDDJSX2Sender.h"
 #include "Classes/Midi/Mappings/QOMidiOutputMapping.h"
 
 namespace mixlo {
@@ -16,14 +13,6 @@ constexpr PioneerDDJNoteTable kNotes{PioneerDDJNote::Consumed, PioneerDDJNote::J
 
 MIXLO_DEFINE_CLASS(PioneerDDJSX2Processor, QOMidiPacketProcessor) {}
 
-PioneerDDJSX2Sender* PioneerDDJSX2Processor::packetSender() const {
-    return dynamic_cast<PioneerDDJSX2Sender*>(QOMidiPacketProcessor::packetSender());
-}
-
-bool PioneerDDJSX2Processor::processEvent(const QOMidiEvent& event) {
-    const std::int32_t type = messageTypeOf(event);
-    if (processPioneerDDJNote(*this, packetSender(), kNotes, event, type)) return true;
-    return QOMidiPacketProcessor::processEvent(event);
-}
+PioneerDDJSX2Processor::PioneerDDJSX2Processor() : PioneerDDJProcessor(kNotes) {}
 
 }  // namespace mixlo

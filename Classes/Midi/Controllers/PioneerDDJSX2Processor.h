@@ -1,18 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Classes/Midi/Processing/QOMidiPacketProcessor.h"
+#include "Classes/Midi/Controllers/PioneerDDJNotes.h"
 
 namespace mixlo {
 
-class PioneerDDJSX2Sender;
-
-// The DDJ-SX2's deck notes: pad modes, jog modes and the notes it keeps from the mappings.
-class PioneerDDJSX2Processor : public QOMidiPacketProcessor {
+// The DDJ-SX2's deck notes: pad modes and jog modes.
+class PioneerDDJSX2Processor : public PioneerDDJProcessor {
     MIXLO_OBJECT(PioneerDDJSX2Processor)
 public:
-    bool processEvent(const QOMidiEvent& event) override;
-    PioneerDDJSX2Sender* packetSender() const;
+    PioneerDDJSX2Processor();
 };
 
 }  // namespace mixlo

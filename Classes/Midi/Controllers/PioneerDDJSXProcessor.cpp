@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Midi/Controllers/PioneerDDJSXProcessor.h"
 
-#include "Classes/Midi/Controllers/ControllerEvents.h"
-#include "Classes/Midi/Controllers/PioneerDDJNotes.h"
-#include "Classes/Midi/Controllers/PioneerDDJSXSender.h"
 #include "Classes/Midi/Mappings/QOMidiOutputMapping.h"
 
 namespace mixlo {
@@ -16,14 +13,6 @@ constexpr PioneerDDJNoteTable kNotes{PioneerDDJNote::Consumed, PioneerDDJNote::J
 
 MIXLO_DEFINE_CLASS(PioneerDDJSXProcessor, QOMidiPacketProcessor) {}
 
-PioneerDDJSXSender* PioneerDDJSXProcessor::packetSender() const {
-    return dynamic_cast<PioneerDDJSXSender*>(QOMidiPacketProcessor::packetSender());
-}
-
-bool PioneerDDJSXProcessor::processEvent(const QOMidiEvent& event) {
-    const std::int32_t type = messageTypeOf(event);
-    if (processPioneerDDJNote(*this, packetSender(), kNotes, event, type)) return true;
-    return QOMidiPacketProcessor::processEvent(event);
-}
+PioneerDDJSXProcessor::PioneerDDJSXProcessor() : PioneerDDJProcessor(kNotes) {}
 
 }  // namespace mixlo

@@ -1,18 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Classes/Midi/Processing/QOMidiPacketProcessor.h"
+#include "Classes/Midi/Controllers/PioneerDDJNotes.h"
 
 namespace mixlo {
 
-class PioneerDDJSXSender;
-
-// The DDJ-SX's deck notes: pad modes, jog modes and the notes it keeps from the mappings.
-class PioneerDDJSXProcessor : public QOMidiPacketProcessor {
+// The DDJ-SX's deck notes: pad modes and jog modes.
+class PioneerDDJSXProcessor : public PioneerDDJProcessor {
     MIXLO_OBJECT(PioneerDDJSXProcessor)
 public:
-    bool processEvent(const QOMidiEvent& event) override;
-    PioneerDDJSXSender* packetSender() const;
+    PioneerDDJSXProcessor();
 };
 
 }  // namespace mixlo
