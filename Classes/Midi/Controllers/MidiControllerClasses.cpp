@@ -62,6 +62,8 @@
 #include "Classes/Midi/Controllers/PioneerWegoProcessor.h"
 #include "Classes/Midi/Controllers/PioneerWegoSender.h"
 #include "Classes/Midi/Controllers/ReloopBeatmixProcessor.h"
+#include "Classes/Midi/Controllers/ReloopBeatpadProcessor.h"
+#include "Classes/Midi/Controllers/ReloopBeatpadSender.h"
 #include "Classes/Midi/Controllers/ReloopDigitalJockeyProcessor.h"
 #include "Classes/Midi/Controllers/ReloopMixageIESender.h"
 #include "Classes/Midi/Controllers/ReloopMixon4Processor.h"
@@ -161,6 +163,8 @@ void registerMidiControllerClasses() {
              &PioneerDDJSZSender::staticClassInfo(),
              &NumarkMixdeckQuadProcessor::staticClassInfo(),
              &NumarkMixdeckQuadSender::staticClassInfo(),
+             &ReloopBeatpadProcessor::staticClassInfo(),
+             &ReloopBeatpadSender::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

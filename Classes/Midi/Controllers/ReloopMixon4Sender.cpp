@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "Classes/Keys/DefaultsKeys.h"
-#include "Classes/Midi/Mappings/QOMidiOutputMapping.h"
+#include "Classes/Midi/Controllers/SamplerPadLEDs.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/SamplePlayer.h"
 #include "Classes/Model/Song.h"
@@ -14,13 +14,6 @@
 namespace mixlo {
 
 namespace {
-
-// A sampler pad's output: "sampler.<player>.playing"; answers the player's key path.
-std::optional<std::string> samplerPadPlayer(const std::string& keyPath) {
-    static constexpr std::string_view kEnd = ".playing";
-    if (keyPath.rfind("sampler.", 0) != 0 || !keyPath.ends_with(kEnd)) return std::nullopt;
-    return keyPath.substr(0, keyPath.size() - kEnd.size());
-}
 
 std::uint8_t loopCode(float beats) {
     static constexpr std::pair<float, std::uint8_t> kCodes[] = {
@@ -88,22 +81,14 @@ std::uint8_t ReloopMixon4Sender::samplerColorValueForColorIndex(std::int64_t col
 
 void ReloopMixon4Sender::sendMidiValue(float midiValue, QOMidiOutputMapping& mapping) {
     if (midiValue == static_cast<float>(mapping.midiMinValue()))
-        if (const auto player = samplerPadPlayer(mapping.keyPath()))
-            if (Ref<SamplePlayer> p = MXModel::sharedMXModel().valueForKeyPath(*player).objectAs<SamplePlayer>())
-                midiValue = samplerColorValueForColorIndex(p->colorIndex());
+        if (Ref<SamplePlayer> player = samplerPadPlayer(mapping))
+            midiValue = samplerColorValueForColorIndex(player->colorIndex());
     QOMidiPacketSender::sendMidiValue(midiValue, mapping);
 }
 
 void ReloopMixon4Sender::updateSamplerLEDsForPlayer(SamplePlayer& player) {
-    MXModel& model = MXModel::sharedMXModel();
-    const std::vector<Ref<QOMidiOutputMapping>> mappings = outputMappings();
-    for (const auto& m : mappings) {
-        const auto path = samplerPadPlayer(m->keyPath());
-        if (path && model.valueForKeyPath(*path).object() == &player) {
-            sendMidiValue(static_cast<float>(m->midiMinValue()), *m);
-            return;
-        }
-    }
+    if (Ref<QOMidiOutputMapping> mapping = samplerPadMapping(outputMappings(), player))
+        sendMidiValue(static_cast<float>(mapping->midiMinValue()), *mapping);
 }
 
 void ReloopMixon4Sender::updateJogLEDs() {

@@ -15,6 +15,7 @@
 #include "Classes/Midi/Mappings/MidiActionMetadata.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/ObservableDictionary.h"
+#include "Classes/Model/SamplePlayer.h"
 #include "Classes/Model/Turntable.h"
 #include "platform/midi/VirtualMidiBus.h"
 #include "platform/runtime/PropertyList.h"
@@ -73,11 +74,15 @@ public:
         model.userInfo()->removeObject(kQOTMidiHardwareAudioDisabled);
         model.setAudioSetupInitialized(false);
         for (const char* key : {kMXTSplitOutput, kMXAutoReset}) UserDefaults::standard().removeObject(key);
+        for (const Value& player : model.sampler()->players()) player.objectAs<SamplePlayer>()->setColorIndex(0);
         for (std::int32_t number = 1; number <= 2; ++number) {
             Ref<Turntable> deck = model.turntableNumber(number);
             deck->unload();
             deck->resetAll();
             deck->setAutoLoopBeatInterval(4);
+            deck->setScratchingModeConsistentPitch(false);
+            deck->setJogSeekMode(false);
+            deck->setJogPitchBendMode(false);
             deck->setValueForKeyPath(Value("BCPhaser"), "fx1.type");
             deck->setIsPlaying(false);
             deck->setLeftMeter(0);
