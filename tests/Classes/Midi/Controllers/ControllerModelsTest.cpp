@@ -105,6 +105,18 @@ TEST(ControllerModels, TheShippedFolderHoldsOneReadableFileOfVersionOnePerModel)
     EXPECT_EQ(shipped, names);
 }
 
+TEST(ControllerModels, OnlyTheModelsTheUsbListNamesCarryAUsbId) {
+    std::set<std::int64_t> ids;
+    for (const auto& [name, paths] : shippedFiles()) {
+        const Value list = PropertyList::readFile(paths.front().string()).dictionaryValue().get("USBID");
+        if (list.kind() == Value::Kind::Array)
+            for (const Value& id : list.arrayValue()) ids.insert(id.int64Value());
+        else if (!list.isNilOrNull())
+            ids.insert(list.int64Value());
+    }
+    EXPECT_EQ(ids, (std::set<std::int64_t>{0x06F8B105, 0x08E40184, 0x08E40185, 0x15E40024}));
+}
+
 std::vector<std::string> traceNames() {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(kHere + "/traces")) names.push_back(entry.path().stem().string());
