@@ -73,7 +73,8 @@ public:
         model.setValueForKeyPath(Value(0.5), "mixer.masterCrossfade");
         model.userInfo()->removeObject(kQOTMidiHardwareAudioDisabled);
         model.setAudioSetupInitialized(false);
-        for (const char* key : {kMXTSplitOutput, kMXAutoReset}) UserDefaults::standard().removeObject(key);
+        for (const char* key : {kMXTSplitOutput, kMXAutoReset, kMXTempoSliderRange})
+            UserDefaults::standard().removeObject(key);
         for (const Value& player : model.sampler()->players()) player.objectAs<SamplePlayer>()->setColorIndex(0);
         for (std::int32_t number = 1; number <= 2; ++number) {
             Ref<Turntable> deck = model.turntableNumber(number);
@@ -147,6 +148,13 @@ private:
             words >> key >> value;
             UserDefaults::standard().setObject(Value(value), key);
             return {};
+        }
+        if (step == "defaultis") {
+            std::string key;
+            double expected = 0;
+            words >> key >> expected;
+            const double value = UserDefaults::standard().objectForKey(key).doubleValue();
+            return std::fabs(value - expected) < 1e-4 ? std::string() : key + " is " + std::to_string(value);
         }
         if (step == "control" || step == "output") {
             int channel = 0, type = 0;
