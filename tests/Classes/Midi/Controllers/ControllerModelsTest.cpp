@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "Classes/Midi/Mappings/QOMidiConfiguration.h"
 #include "platform/runtime/PropertyList.h"
@@ -115,6 +116,31 @@ TEST(ControllerModels, OnlyTheModelsTheUsbListNamesCarryAUsbId) {
             ids.insert(list.int64Value());
     }
     EXPECT_EQ(ids, (std::set<std::int64_t>{0x06F8B105, 0x08E40184, 0x08E40185, 0x15E40024}));
+}
+
+// Every address a shipped file holds is one the models' rules give: today
+// only the MC4000's three layers of pad LEDs (note-on 0x14 to 0x17 on the
+// channels of pad modes 0, 3 and 7 of both decks).
+TEST(ControllerModels, EveryShippedEntryHasAnAddressTheModelsDefine) {
+    std::set<std::tuple<std::string, std::int32_t, std::int32_t, std::int32_t>> known;
+    for (std::int32_t channel : {4, 5, 10, 11, 12, 13})
+        for (std::int32_t data = 0x14; data <= 0x17; ++data) known.insert({"DenonMC4000", channel, 1, data});
+    std::size_t entries = 0;
+    for (const auto& [name, paths] : shippedFiles()) {
+        const Dictionary file = PropertyList::readFile(paths.front().string()).dictionaryValue();
+        for (const char* list : {"controls", "outputs"}) {
+            const Value value = file.get(list);
+            if (value.kind() != Value::Kind::Array) continue;
+            for (const Value& entry : value.arrayValue()) {
+                const Dictionary& d = entry.dictionaryValue();
+                ++entries;
+                EXPECT_TRUE(known.count({name, d.get("midiChannel").intValue(), d.get("midiMessageType").intValue(),
+                                         d.get("midiData").intValue()}))
+                    << name << " " << list;
+            }
+        }
+    }
+    EXPECT_EQ(entries, 22u);  // pad 4 of mode 0 has no model state to show
 }
 
 std::vector<std::string> traceNames() {
