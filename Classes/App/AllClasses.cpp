@@ -20,6 +20,7 @@
 #include "Classes/MXAudioUnits/AudioUnitClasses.h"
 #include "Classes/Midi/ActionModel/ActionModelClasses.h"
 #include "Classes/Midi/Bar/MidiBarClasses.h"
+#include "Classes/Midi/Controllers/MidiControllerClasses.h"
 #include "Classes/Midi/Devices/MidiDevicesClasses.h"
 #include "Classes/Midi/Keyboard/KeyboardClasses.h"
 #include "Classes/Midi/Mappings/MidiMappingsClasses.h"
@@ -117,6 +118,7 @@ void registerAllClasses() {
     registerKeyboardClasses();
     registerMidiMappingsClasses();
     registerMidiProcessingClasses();
+    registerMidiControllerClasses();
     registerMidiDevicesClasses();
     registerMidiBarClasses();
     registerMetadataClasses();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Keys/ModelUserInfoKeys.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/Observation.h"
 #include "platform/ui/Label.h"
@@ -14,10 +15,6 @@
 #include "platform/ui/settings/SettingsPageController.h"
 
 namespace mixlo {
-
-// The DJ model's user-information flags of a controller's own audio interface.
-inline constexpr const char* kQOTMidiHardwareAudioShowSwitch = "QOTMidiHardwareAudioShowSwitch";
-inline constexpr const char* kQOTMidiHardwareAudioDisabled = "QOTMidiHardwareAudioDisabled";
 
 // The application's settings panel, shown in a navigation controller in the
 // popover: the output levels, split output with its footer, the skin, and

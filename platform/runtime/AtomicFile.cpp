@@ -123,7 +123,7 @@ bool writeFileAtomically(const std::string& path, const Data& data, Ref<Error>* 
     return true;
 }
 
-bool readWholeFile(const std::string& path, Data& out, Ref<Error>* error) {
+bool readWholeFile(const std::string& path, Data& out, Ref<Error>* error, std::size_t maxBytes) {
     // Not blocking on open, so a FIFO or a device in a file's place is refused instead of hanging the reader.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return setError(error, fileError(errno, "Cannot open", path));
@@ -133,6 +133,10 @@ bool readWholeFile(const std::string& path, Data& out, Ref<Error>* error) {
         ::close(fd);
         const int err = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         return setError(error, fileError(err, "Not a regular file", path));
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        ::close(fd);
+        return setError(error, fileError(EFBIG, "Too large", path));
     }
     bytes.reserve(static_cast<std::size_t>(info.st_size));
     std::uint8_t buffer[65536];
@@ -144,6 +148,10 @@ bool readWholeFile(const std::string& path, Data& out, Ref<Error>* error) {
             int err = errno;
             ::close(fd);
             return setError(error, fileError(err, "Cannot read", path));
+        }
+        if (static_cast<std::size_t>(n) > maxBytes - bytes.size()) {  // it grew while being read
+            ::close(fd);
+            return setError(error, fileError(EFBIG, "Too large", path));
         }
         bytes.insert(bytes.end(), buffer, buffer + n);
     }

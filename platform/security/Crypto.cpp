@@ -19,6 +19,25 @@ std::string hmacSha256(std::string_view key, std::string_view message) {
     return std::string(reinterpret_cast<const char*>(digest), length);
 }
 
+std::string sha256(std::string_view bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr)) std::abort();
+    return std::string(reinterpret_cast<const char*>(digest), length);
+}
+
+std::string hexString(std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out += kDigits[b >> 4];
+        out += kDigits[b & 15];
+    }
+    return out;
+}
+
 std::string base64Encode(std::string_view bytes) {
     std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
     const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
@@ -53,15 +72,7 @@ std::string randomBytes(std::size_t count) {
     return out;
 }
 
-std::string randomHex(std::size_t byteCount) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : randomBytes(byteCount)) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
-}
+std::string randomHex(std::size_t byteCount) { return hexString(randomBytes(byteCount)); }
 
 bool constantTimeEquals(std::string_view a, std::string_view b) {
     return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;

@@ -11,6 +11,11 @@ namespace mixlo {
 // The raw 32-byte HMAC-SHA256 of `message` under `key`.
 std::string hmacSha256(std::string_view key, std::string_view message);
 
+// The raw 32-byte SHA-256 of `bytes`.
+std::string sha256(std::string_view bytes);
+// Lower-case hexadecimal of `bytes`.
+std::string hexString(std::string_view bytes);
+
 // Standard alphabet, "=" padding, no line breaks.
 std::string base64Encode(std::string_view bytes);
 // Nothing for text that is not canonical Base64 of that form.

@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/App/Alerts/Alert.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Classes/App/Alerts/AlertPresenter.h"
 
 namespace mixlo {
 
 MIXLO_DEFINE_CLASS(Alert, Object) {
-    builder.property("title", &Alert::title).property("message", &Alert::message).property("tag", &Alert::tag);
+    builder.property("title", &Alert::title)
+        .property("message", &Alert::message)
+        .property("tag", &Alert::tag)
+        .property("progress", &Alert::progress);
 }
 
 Alert::Alert(std::string title, std::string message, AlertDelegate* delegate, std::string cancelButtonTitle,
@@ -15,6 +21,10 @@ Alert::Alert(std::string title, std::string message, AlertDelegate* delegate, st
     hasCancel_ = !cancelButtonTitle.empty();
     if (hasCancel_) buttonTitles_.push_back(std::move(cancelButtonTitle));
     for (auto& other : otherButtonTitles) buttonTitles_.push_back(std::move(other));
+}
+
+void Alert::setProgress(double progress) {
+    setIfChanged(progress_, std::clamp(std::isfinite(progress) ? progress : 0.0, 0.0, 1.0), "progress");
 }
 
 const std::string& Alert::buttonTitleAtIndex(int index) const {

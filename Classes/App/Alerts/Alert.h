@@ -36,6 +36,13 @@ public:
     std::int64_t tag() const { return tag_; }
     void setTag(std::int64_t tag) { tag_ = tag; }
 
+    // A determinate progress bar under the message, for an alert that
+    // follows a long task; observable as "progress" (0...1).
+    bool showsProgress() const { return showsProgress_; }
+    void setShowsProgress(bool shows) { showsProgress_ = shows; }
+    double progress() const { return progress_; }
+    void setProgress(double progress);
+
     int numberOfButtons() const { return static_cast<int>(buttonTitles_.size()); }
     const std::string& buttonTitleAtIndex(int index) const;
     // -1 when the alert has no cancel button.
@@ -58,6 +65,8 @@ private:
     std::vector<std::string> buttonTitles_;
     bool hasCancel_ = false;
     std::int64_t tag_ = 0;
+    bool showsProgress_ = false;
+    double progress_ = 0;
 };
 
 }  // namespace mixlo

@@ -27,13 +27,21 @@ void AlertPresenter::show(const Ref<Alert>& alert, Window& window) {
         controller->addAction(make<AlertAction>(alert->buttonTitleAtIndex(i), style,
                                                 [alert, i](AlertAction&) { alert->clickButtonAtIndex(i); }));
     }
+    Ref<Observation> progress;
+    if (alert->showsProgress()) {
+        controller->addProgressView();
+        WeakRef<AlertController> weak(controller.get());
+        progress = alert->observe("progress", ObservingInitial | ObservingNew, [weak](const Change& change) {
+            if (Ref<AlertController> c = weak.lock()) c->progressView()->setProgress(change.newValue.doubleValue());
+        });
+    }
     View* view = controller->view();
     view->setFrame(window.bounds());
     controller->beginAppearanceTransition(true, false);
     window.addSubview(Ref<View>(view));
     view->layoutIfNeeded();  // placed at once, as it will be drawn
     controller->endAppearanceTransition();
-    shown_.push_back({alert.get(), controller});
+    shown_.push_back({alert.get(), controller, std::move(progress)});
 }
 
 void AlertPresenter::remove(const Alert& alert) {

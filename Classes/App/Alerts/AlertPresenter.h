@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Classes/App/Alerts/Alert.h"
+#include "platform/runtime/Observation.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/containers/AlertController.h"
 
@@ -36,6 +37,7 @@ private:
     struct Shown {
         Alert* alert;
         Ref<AlertController> controller;
+        Ref<Observation> progress;  // the bar follows the alert's progress
     };
     void show(const Ref<Alert>& alert, Window& window);
     void takeAway(const Alert& alert);

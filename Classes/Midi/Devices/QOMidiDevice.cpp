@@ -145,6 +145,7 @@ void QOMidiDevice::reloadConfiguration() {
     if (configuration_) {
         QOMidiConfiguration& c = *configuration_;
         setUserInfo(c.userInfo());
+        setMappingIdentity(c.version(), c.uuid());
         const Dictionary& file = c.midiConfig();
         // The definition first: the mappings find their HID elements in its reports.
         if (const ClassInfo* hidClass = c.hidDefinitionClass()) {

@@ -382,12 +382,16 @@ const ClassInfo* QOMidiConfiguration::customClass(std::string_view suffix, std::
     const ClassInfo* base = registry.classNamed(baseName);
     if (customClassName_.empty()) return base;
     const std::string name = customClassName_ + std::string(suffix);
-    const ClassInfo* named = registry.classNamed(name);
+    // Classes that write to a controller's firmware serve only the files shipped with the program.
+    const bool builtIn = isBuiltIn();
+    const auto usable = [&registry, builtIn](const std::string& className) -> const ClassInfo* {
+        const ClassInfo* info = registry.classNamed(className);
+        return info && !builtIn && info->classOperation(kBuiltInOnlyClassOperation) ? nullptr : info;
+    };
+    const ClassInfo* named = usable(name);
     if (named && base && named->isSubclassOf(*base)) return named;
-    const bool anyNamed = registry.classNamed(customClassName_ + "Processor") ||
-                          registry.classNamed(customClassName_ + "Sender") ||
-                          registry.classNamed(customClassName_ + "HIDDefinition") ||
-                          registry.classNamed(customClassName_ + "MenuController");
+    const bool anyNamed = usable(customClassName_ + "Processor") || usable(customClassName_ + "Sender") ||
+                          usable(customClassName_ + "HIDDefinition") || usable(customClassName_ + "MenuController");
     if ((named || !anyNamed) && !classWarningLogged_) {
         classWarningLogged_ = true;
         if (named) {

@@ -15,6 +15,9 @@
 
 namespace mixlo {
 
+// The class operation of controller classes that only a built-in mapping file may select.
+inline constexpr const char* kBuiltInOnlyClassOperation = "builtInOnly";
+
 // Posted with the configuration as object after a save, a rename or a delete.
 inline constexpr const char* kQOMIDIConfigurationsChanged = "QOMIDIConfigurationsChanged";
 inline constexpr const char* kMidiMappingFileExtension = "mixloMidiMapping";

@@ -36,6 +36,16 @@ MIXLO_DEFINE_CLASS(QOMidiOutputMapping, QOMidiMapping) {
                     "controlType", "flipped", "blend", "highRes", "highResOffset"});
 }
 
+Ref<QOMidiOutputMapping> QOMidiOutputMapping::initWithMidiChannel(std::int32_t channel, std::int32_t messageType,
+                                                                  std::int32_t data, std::string_view forKeyPath) {
+    auto m = make<QOMidiOutputMapping>();
+    m->setMidiChannel(channel);
+    m->setMidiMessageType(messageType);
+    m->setMidiData(data);
+    m->setKeyPath(forKeyPath);
+    return m;
+}
+
 Ref<QOMidiOutputMapping> QOMidiOutputMapping::initWithHidElement(const Ref<QOMidiHIDElement>& element,
                                                                  std::string_view forKeyPath) {
     auto m = make<QOMidiOutputMapping>();

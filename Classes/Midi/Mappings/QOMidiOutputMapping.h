@@ -22,6 +22,9 @@ class QOMidiOutputMapping : public QOMidiMapping {
 public:
     QOMidiOutputMapping() = default;
 
+    // A throw-away output that lights or blinks one LED.
+    static Ref<QOMidiOutputMapping> initWithMidiChannel(std::int32_t channel, std::int32_t messageType,
+                                                        std::int32_t data, std::string_view forKeyPath = {});
     static Ref<QOMidiOutputMapping> initWithHidElement(const Ref<QOMidiHIDElement>& element,
                                                        std::string_view forKeyPath);
     static Ref<QOMidiOutputMapping> initWithPropertyList(const Dictionary& plist, std::string_view deviceName,

@@ -49,6 +49,13 @@ public:
     void setDisplayName(std::string name) { displayName_ = std::move(name); }
     const Dictionary& userInfo() const { return userInfo_; }
     void setUserInfo(Dictionary userInfo) { userInfo_ = std::move(userInfo); }
+    // The mapping file's "version" and "uuid", which controller models read.
+    std::int32_t mappingVersion() const { return mappingVersion_; }
+    const std::string& mappingUUID() const { return mappingUUID_; }
+    void setMappingIdentity(std::int32_t version, std::string uuid) {
+        mappingVersion_ = version;
+        mappingUUID_ = std::move(uuid);
+    }
 
     // Null for a controller without that direction.
     virtual MidiPacketSource* sourceEndpoint() const { return nullptr; }
@@ -78,6 +85,8 @@ private:
     Ref<Turntable> turntableSelected_;
     std::string displayName_;
     Dictionary userInfo_;
+    std::int32_t mappingVersion_ = 0;
+    std::string mappingUUID_;
     QOMidiPacketProcessor* processor_ = nullptr;
     QOMidiPacketSender* sender_ = nullptr;
     QOMidiDeviceDelegate* delegate_ = nullptr;

@@ -28,15 +28,15 @@ bool contains(const std::vector<Ref<QOMidiControlMapping>>& list, const QOMidiCo
     return std::any_of(list.begin(), list.end(), [mapping](const auto& m) { return m.get() == mapping; });
 }
 
-std::int32_t messageTypeOf(const QOMidiEvent& event) {
-    if (auto* hid = dynamic_cast<const QOMidiHIDElement*>(event.hidElement.get())) return hid->midiMessageType();
-    return (event.status >> 4) & 7;
-}
-
 // Halves away from zero, as the controller tables are written.
 double roundHalfAway(double v) { return std::round(v); }
 
 }  // namespace
+
+std::int32_t QOMidiPacketProcessor::messageTypeOf(const QOMidiEvent& event) {
+    if (auto* hid = dynamic_cast<const QOMidiHIDElement*>(event.hidElement.get())) return hid->midiMessageType();
+    return (event.status >> 4) & 7;
+}
 
 MIXLO_DEFINE_CLASS(QOMidiPacketProcessor, QOMidiAbstractPacketHandler) {
     builder.property("device", [](QOMidiPacketProcessor& p) { return Value(static_cast<Object*>(p.device())); });

@@ -46,6 +46,9 @@ public:
     void receiveMidiPacket(std::span<const std::uint8_t> bytes, std::uint64_t hostTime, std::uint64_t now) override;
     std::optional<std::uint64_t> receiveIdle(std::uint64_t now) override;
 
+    // The event's message type: its HID element's when it has one, else the status byte's.
+    static std::int32_t messageTypeOf(const QOMidiEvent& event);
+
     // Main thread. Answers whether a mapping with an action took the event.
     virtual bool processEvent(const QOMidiEvent& event);
     virtual void processMidiModelValue(const Value& value, QOMidiControlMapping& mapping);

@@ -84,11 +84,14 @@ public:
     Object* turntableSelectedModel() override { return device(); }
     Object* modifierStateModel() override;
 
+protected:
+    // A change of an output mapping's model key path; sends it to the outputs on that path.
+    virtual void modelValueChanged(const std::string& keyPath, const Change& change);
+
 private:
     bool isEnabled() const { return device() && device()->isEnabled(); }
     void observeKeyPath(const std::string& keyPath);
     void observeMapping(QOMidiOutputMapping& mapping);
-    void modelValueChanged(const std::string& keyPath, const Change& change);
     void warnOnce(const std::string& line);
 
     std::vector<Ref<QOMidiOutputMapping>> m_outputMappings;

@@ -66,6 +66,14 @@ void AlertController::addAction(Ref<AlertAction> action) {
     actions_.push_back(std::move(action));
 }
 
+void AlertController::addProgressView() {
+    if (style_ != AlertControllerStyle::Alert || isViewLoaded()) {
+        log("Warning: a progress bar goes only into an alert, before it shows");
+        return;
+    }
+    if (!progressView_) progressView_ = make<ProgressView>();
+}
+
 void AlertController::addTextField(const std::function<void(TextField&)>& configure) {
     if (style_ != AlertControllerStyle::Alert || isViewLoaded()) {
         log("Warning: text fields go only into an alert, before it shows");
@@ -173,7 +181,9 @@ void AlertController::layout() {
     const bool alert = style_ == AlertControllerStyle::Alert;
     const bool popover = showsAsPopover();
     view()->setBackgroundColor(popover ? Color::clear() : Color::rgba(0, 0, 0, kDimAlpha));
-    const double width = alert ? kAlertWidth : popover ? kPopoverWidth : std::max(0.0, b.size.width - 2 * kSheetMargin);
+    const double width = alert     ? (progressView_ ? kProgressAlertWidth : kAlertWidth)
+                         : popover ? kPopoverWidth
+                                   : std::max(0.0, b.size.width - 2 * kSheetMargin);
     const double buttonHeight = alert ? kAlertButtonHeight : kSheetButtonHeight;
     const double hairline = 1 / std::max(1.0, view()->contentScaleFactor());
     for (const Ref<View>& s : separators_) s->removeFromSuperview();
@@ -194,6 +204,11 @@ void AlertController::layout() {
             y += kFieldHeight + kFieldGap;
         }
         y += kAlertTextPadding - kFieldGap;
+    }
+    if (progressView_) {
+        progressView_->setFrame({kSideMargin, y, width - 2 * kSideMargin, ProgressView::kBarHeight});
+        group_->addSubview(progressView_);
+        y += ProgressView::kBarHeight + kAlertTextPadding;
     }
     const std::size_t cancel = cancelIndex();
     // Alerts with two actions put them side by side, the cancel action left.
@@ -230,7 +245,7 @@ void AlertController::layout() {
         buttons_[cancel]->setFrame({0, 0, width, buttonHeight});
         cancelGroup_->addSubview(buttons_[cancel]);
     }
-    double height = y;
+    double height = progressView_ ? std::max(y, kProgressAlertHeight) : y;
     if (apart) {
         cancelGroup_->setFrame({0, y + kSheetMargin, width, buttonHeight});
         height += kSheetMargin + buttonHeight;

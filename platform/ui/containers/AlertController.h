@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/ProgressView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/containers/AlertAction.h"
 #include "platform/ui/entry/TextField.h"
@@ -30,6 +31,9 @@ public:
     static constexpr double kAlertWidth = 270;
     static constexpr double kPopoverWidth = 304;
     static constexpr double kDimAlpha = 0.4;
+    // An alert that follows a long task: its panel size, at least.
+    static constexpr double kProgressAlertWidth = 280;
+    static constexpr double kProgressAlertHeight = 120;
 
     AlertController() : AlertController({}, {}, AlertControllerStyle::Alert) {}
     AlertController(std::string title, std::string message, AlertControllerStyle style);
@@ -46,6 +50,11 @@ public:
     // alerts only, before the view loads.
     void addTextField(const std::function<void(TextField&)>& configure = {});
     const std::vector<Ref<TextField>>& textFields() const { return textFields_; }
+
+    // A determinate progress bar under the message; alerts only, before the
+    // view loads. The panel is then 280 points wide and at least 120 high.
+    void addProgressView();
+    ProgressView* progressView() const { return progressView_.get(); }
 
     // Where an action sheet points on a regular-width window, in `view`'s coordinates.
     void setSourceRect(const Rect& rect, View* view);
@@ -78,6 +87,7 @@ private:
     std::vector<Ref<View>> textLabels_, separators_;
     std::vector<Ref<Button>> buttons_;
     std::vector<Ref<TextField>> textFields_;
+    Ref<ProgressView> progressView_;
 };
 
 }  // namespace mixlo

@@ -56,6 +56,12 @@ TEST(AtomicFile, FailuresCarryTheSystemError) {
              return readWholeFile(folder / "fifo", out, e);
          },
          EINVAL},
+        {"read a file longer than the cap",
+         [&](Ref<Error>* e) {
+             writeFileAtomically(folder / "long", bytesOf("12345"), e);
+             return readWholeFile(folder / "long", out, e, 4);
+         },
+         EFBIG},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -67,6 +73,8 @@ TEST(AtomicFile, FailuresCarryTheSystemError) {
         EXPECT_EQ(error->platformStatus(), c.expected);
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+    ASSERT_TRUE(readWholeFile(folder / "long", out, nullptr, 5));
+    EXPECT_EQ(out.size(), 5u);
 }
 
 TEST(AtomicFile, DamagedFilesAreKeptAsideUnderFreeNames) {

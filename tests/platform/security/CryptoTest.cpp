@@ -18,6 +18,16 @@ TEST(Crypto, HmacEqualsTheOpensslCommandLine) {
     EXPECT_EQ(base64Encode(hmacSha256(key, message)) + "\n", cli);
 }
 
+TEST(Crypto, Sha256EqualsTheCoreutilsDigest) {
+    TempFolder folder;
+    for (const std::string& bytes :
+         {std::string(), std::string("abc"), std::string("\0\xff\x7f", 3) + randomBytes(5000)}) {
+        writeTextFile(folder / "bytes", bytes);
+        const std::string cli = test::commandOutput("sha256sum < " + (folder / "bytes"));
+        EXPECT_EQ(hexString(sha256(bytes)) + "  -\n", cli);
+    }
+}
+
 TEST(Crypto, Base64RoundTripsAndRefusesWhatIsNotCanonical) {
     for (const std::string& bytes : {std::string(), std::string("f"), std::string("fo"), std::string("foo"),
                                      std::string("\0\xff\x10", 3), randomBytes(100)}) {

@@ -94,3 +94,35 @@ TEST_F(AlertPresenterTest, HeadlessAlertsWaitAndAppearOnceAWindowIsGiven) {
     EXPECT_TRUE(delegate.chosen.empty());
     EXPECT_EQ(window->subviews().back().get(), AlertPresenter::shared().controllerFor(*first)->view());
 }
+
+// An alert that follows a long task is a 280 × 120 panel with a bar under
+// its text that fills as its progress grows.
+TEST_F(AlertPresenterTest, AProgressAlertDrawsItsBarFilledToItsProgress) {
+    window->setBackgroundColor(Color::white(1.0));
+    window->setCollectsTextRuns(true);
+    AlertPresenter::shared().setWindow(window.get());
+    auto alert = make<Alert>("Updating Firmware", "Please wait.", nullptr, "", std::vector<std::string>{});
+    alert->setShowsProgress(true);
+    alert->setProgress(0.5);
+    alert->show();
+
+    AlertController* panel = AlertPresenter::shared().controllerFor(*alert);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->progressView(), nullptr);
+    const Rect box = panel->panelView()->convertRect(panel->panelView()->bounds(), window.get());
+    EXPECT_EQ(box.size.width, AlertController::kProgressAlertWidth);
+    EXPECT_EQ(box.size.height, AlertController::kProgressAlertHeight);
+    const Rect bar = panel->progressView()->convertRect(panel->progressView()->bounds(), window.get());
+    EXPECT_TRUE(box.contains({bar.minX(), bar.minY()}) && box.contains({bar.maxX() - 1, bar.maxY() - 1}));
+
+    auto filled = [&](const Png& png) {
+        const auto tint = png.rgb(int(bar.minX()) + 1, int(bar.minY()));
+        int n = 0;
+        for (int x = int(bar.minX()); x < int(bar.maxX()); ++x) n += png.rgb(x, int(bar.minY())) == tint;
+        return n;
+    };
+    EXPECT_NEAR(filled(render("half.png")), bar.size.width / 2, 1);
+    EXPECT_TRUE(findTextRun(window->textRuns(), "Updating Firmware"));
+    alert->setProgress(0.25);
+    EXPECT_NEAR(filled(render("quarter.png")), bar.size.width / 4, 1);
+}

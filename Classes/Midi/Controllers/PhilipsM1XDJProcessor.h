@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Classes/Midi/Processing/QOMidiPacketProcessor.h"
+
+namespace mixlo {
+
+// The Philips M1X DJ: on battery power with 10 % or less left, the user is
+// told at most once every 300 s.
+class PhilipsM1XDJProcessor : public QOMidiPacketProcessor {
+    MIXLO_OBJECT(PhilipsM1XDJProcessor)
+public:
+    static constexpr double kAlertInterval = 300;
+
+    bool processEvent(const QOMidiEvent& event) override;
+
+private:
+    bool m_usingBatteryPower = false;
+    double m_lowBatteryLastAlert = 0;  // on the run loop's clock; 0 before the first
+};
+
+}  // namespace mixlo

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/Midi/Controllers/PioneerDDJSXProcessor.h"
+
+#include "Classes/Midi/Mappings/QOMidiOutputMapping.h"
+
+namespace mixlo {
+
+namespace {
+constexpr PioneerDDJNoteTable kNotes{PioneerDDJNote::Consumed, PioneerDDJNote::JogMode, PioneerDDJNote::Consumed,
+                                     PioneerDDJNote::Consumed, PioneerDDJNote::PadMode, PioneerDDJNote::Inherited,
+                                     PioneerDDJNote::Consumed};
+}  // namespace
+
+MIXLO_DEFINE_CLASS(PioneerDDJSXProcessor, QOMidiPacketProcessor) {}
+
+PioneerDDJSXProcessor::PioneerDDJSXProcessor() : PioneerDDJProcessor(kNotes) {}
+
+}  // namespace mixlo

@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/Midi/Controllers/PioneerWego2Processor.h"
+
+#include "Classes/Midi/Mappings/QOMidiOutputMapping.h"
+
+namespace mixlo {
+
+MIXLO_DEFINE_CLASS(PioneerWego2Processor, PioneerWegoProcessor) {}
+
+}  // namespace mixlo

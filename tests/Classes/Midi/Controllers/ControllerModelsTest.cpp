@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <tuple>
+
+#include "Classes/Midi/Mappings/QOMidiConfiguration.h"
+#include "platform/runtime/PropertyList.h"
+#include "tests/Classes/Midi/Controllers/ControllerTrace.h"
+#include "tests/support/LogCapture.h"
+
+namespace fs = std::filesystem;
+
+namespace mixlo {
+namespace {
+
+const std::string kMappings = std::string(MIXLO_SOURCE_DIR) + "/resources/MIDI Mappings";
+const std::string kHere = std::string(MIXLO_SOURCE_DIR) + "/tests/Classes/Midi/Controllers";
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+struct ModelRow {
+    std::string customClassName, processorChain, senderChain;
+};
+
+std::vector<ModelRow> modelRows() {
+    std::vector<ModelRow> rows;
+    std::istringstream lines(readText(kHere + "/classes.txt"));
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        ModelRow row;
+        if (words >> row.customClassName >> row.processorChain >> row.senderChain) rows.push_back(row);
+    }
+    return rows;
+}
+
+std::string chain(const ClassInfo* info) {
+    std::string s;
+    for (; info; info = info->superclass()) {
+        s += (s.empty() ? "" : ">") + info->name();
+        if (info->name() == "QOMidiPacketProcessor" || info->name() == "QOMidiPacketSender") break;
+    }
+    return s;
+}
+
+// The shipped files by their custom class name.
+std::map<std::string, std::vector<fs::path>> shippedFiles() {
+    std::map<std::string, std::vector<fs::path>> files;
+    for (const auto& entry : fs::directory_iterator(kMappings)) {
+        const Value file = PropertyList::readFile(entry.path().string());
+        files[file.dictionaryValue().get("customClassName").stringValue()].push_back(entry.path());
+    }
+    return files;
+}
+
+TEST(ControllerModels, EachNameMakesItsProcessorAndSenderWithTheirAncestry) {
+    // Built-in files: some classes serve no other.
+    ::setenv("MIXLO_RESOURCES", (std::string(MIXLO_SOURCE_DIR) + "/resources").c_str(), 1);
+    const auto rows = modelRows();
+    ASSERT_FALSE(rows.empty());
+    for (const ModelRow& row : rows) {
+        SCOPED_TRACE(row.customClassName);
+        const auto files = shippedFiles();
+        ASSERT_EQ(files.count(row.customClassName), 1u);
+        test::LogCapture log;
+        Ref<QOMidiConfiguration> configuration =
+            QOMidiConfiguration::initWithConfigFile(files.at(row.customClassName).front().string());
+        EXPECT_EQ(chain(configuration->processorClass()), row.processorChain);
+        EXPECT_EQ(chain(configuration->senderClass()), row.senderChain);
+        EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    }
+    ::unsetenv("MIXLO_RESOURCES");
+}
+
+TEST(ControllerModels, TheShippedFolderHoldsOneReadableFileOfVersionOnePerModel) {
+    std::set<std::string> names, uuids;
+    for (const ModelRow& row : modelRows()) names.insert(row.customClassName);
+    std::set<std::string> shipped;
+    for (const auto& [name, paths] : shippedFiles()) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(paths.size(), 1u);
+        shipped.insert(name);
+        const std::string path = paths.front().string();
+        // An independent reader takes it too.
+        const std::string command = "plistutil -i '" + path + "' -o /dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        Ref<QOMidiConfiguration> configuration = QOMidiConfiguration::initWithConfigFile(path);
+        ASSERT_TRUE(configuration);
+        EXPECT_EQ(configuration->version(), 1);
+        EXPECT_TRUE(uuids.insert(configuration->uuid()).second) << configuration->uuid();
+        EXPECT_EQ(paths.front().filename().string(), configuration->name() + ".mixloMidiMapping");
+    }
+    EXPECT_EQ(shipped, names);
+}
+
+TEST(ControllerModels, OnlyTheModelsTheUsbListNamesCarryAUsbId) {
+    std::set<std::int64_t> ids;
+    for (const auto& [name, paths] : shippedFiles()) {
+        const Value list = PropertyList::readFile(paths.front().string()).dictionaryValue().get("USBID");
+        if (list.kind() == Value::Kind::Array)
+            for (const Value& id : list.arrayValue()) ids.insert(id.int64Value());
+        else if (!list.isNilOrNull())
+            ids.insert(list.int64Value());
+    }
+    EXPECT_EQ(ids, (std::set<std::int64_t>{0x06F8B105, 0x08E40184, 0x08E40185, 0x15E40024}));
+}
+
+// Every address a shipped file holds is one the models' rules give: today
+// only the MC4000's three layers of pad LEDs (note-on 0x14 to 0x17 on the
+// channels of pad modes 0, 3 and 7 of both decks).
+TEST(ControllerModels, EveryShippedEntryHasAnAddressTheModelsDefine) {
+    std::set<std::tuple<std::string, std::int32_t, std::int32_t, std::int32_t>> known;
+    for (std::int32_t channel : {4, 5, 10, 11, 12, 13})
+        for (std::int32_t data = 0x14; data <= 0x17; ++data) known.insert({"DenonMC4000", channel, 1, data});
+    std::size_t entries = 0;
+    for (const auto& [name, paths] : shippedFiles()) {
+        const Dictionary file = PropertyList::readFile(paths.front().string()).dictionaryValue();
+        for (const char* list : {"controls", "outputs"}) {
+            const Value value = file.get(list);
+            if (value.kind() != Value::Kind::Array) continue;
+            for (const Value& entry : value.arrayValue()) {
+                const Dictionary& d = entry.dictionaryValue();
+                ++entries;
+                EXPECT_TRUE(known.count({name, d.get("midiChannel").intValue(), d.get("midiMessageType").intValue(),
+                                         d.get("midiData").intValue()}))
+                    << name << " " << list;
+            }
+        }
+    }
+    EXPECT_EQ(entries, 22u);  // pad 4 of mode 0 has no model state to show
+}
+
+std::vector<std::string> traceNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(kHere + "/traces")) names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The trace with the last byte of its first expected message changed; one
+// that expects nothing now expects a byte at its end.
+std::string perturbed(std::string trace) {
+    const auto out = trace.find("\nout ");
+    if (out == std::string::npos) return trace + "\nout F8\n";
+    const auto end = trace.find('\n', out + 1);
+    trace[end - 1] = trace[end - 1] == '0' ? '1' : '0';
+    return trace;
+}
+
+class ControllerTraces : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ControllerTraces, ReplaysOnTheVirtualBusAndFailsWhenItsBytesChange) {
+    const std::string trace = readText(kHere + "/traces/" + GetParam() + ".trace");
+    EXPECT_EQ(test::runControllerTrace(trace, kMappings), "");
+    EXPECT_NE(test::runControllerTrace(perturbed(trace), kMappings), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, ControllerTraces, ::testing::ValuesIn(traceNames()),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
+}  // namespace mixlo

@@ -1,0 +1,293 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/Classes/Midi/Controllers/ControllerTrace.h"
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "Classes/App/Alerts/AlertPresenter.h"
+#include "Classes/Keys/DefaultsKeys.h"
+#include "Classes/Keys/ModelUserInfoKeys.h"
+#include "Classes/Midi/Devices/QOMidiDevice.h"
+#include "Classes/Midi/Mappings/MidiActionMetadata.h"
+#include "Classes/Model/MXModel.h"
+#include "Classes/Model/ObservableDictionary.h"
+#include "Classes/Model/SamplePlayer.h"
+#include "Classes/Model/Turntable.h"
+#include "platform/midi/VirtualMidiBus.h"
+#include "platform/runtime/PropertyList.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/runtime/UserDefaults.h"
+#include "tests/support/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace mixlo::test {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::string hex(const Bytes& bytes) {
+    std::string s;
+    char b[4];
+    for (std::uint8_t v : bytes) {
+        std::snprintf(b, sizeof b, "%02X ", v);
+        s += b;
+    }
+    if (!s.empty()) s.pop_back();
+    return s;
+}
+
+// The decks' playing positions, set by the trace.
+class FakeAudioTime : public TurntableAudioTimeDelegate {
+public:
+    float currentAbsoluteTimeForTurntable(Turntable& turntable) override {
+        return seconds[static_cast<std::size_t>(turntable.turntableNumber() - 1) & 1];
+    }
+    float seconds[2] = {0, 0};
+};
+
+class Replay {
+public:
+    Replay(const std::string& mappingsFolder) {
+        ::setenv("MIXLO_RESOURCES", resources_.path().c_str(), 1);
+        fs::copy(mappingsFolder, resources_ / "MIDI Mappings", fs::copy_options::recursive);
+        std::ofstream(resources_ / "MidiConfiguration.strings")
+            << "\"midiDeviceConfigurationCopyName\" = \"%@ (Custom)\";\n";
+        auto owned = std::make_unique<VirtualMidiBus>();
+        bus_ = owned.get();
+        MidiBackend::setShared(std::move(owned));
+        source_ = bus_->addSource({"ctl:in", "Controller", "ctl", 0, "ctl"});
+        destination_ = bus_->addDestination({"ctl:out", "Controller", "ctl", 0, "ctl"});
+        // The actions traces map: a crossfader, and a button that shows the left deck's loop.
+        setMidiActionMetadataLookup([](std::string_view keyPath) -> std::optional<MidiActionMetadata> {
+            if (keyPath == "mixer.crossfade")
+                return MidiActionMetadata{"control", "", false, "mixer.masterCrossfade", false};
+            return std::nullopt;
+        });
+        MXModel& model = MXModel::sharedMXModel();
+        model.setValueForKeyPath(Value(0.5), "mixer.masterCrossfade");
+        model.userInfo()->removeObject(kQOTMidiHardwareAudioDisabled);
+        model.setAudioSetupInitialized(false);
+        for (const char* key : {kMXTSplitOutput, kMXAutoReset, kMXTempoSliderRange})
+            UserDefaults::standard().removeObject(key);
+        for (const Value& player : model.sampler()->players()) player.objectAs<SamplePlayer>()->setColorIndex(0);
+        for (std::int32_t number = 1; number <= 2; ++number) {
+            Ref<Turntable> deck = model.turntableNumber(number);
+            deck->unload();
+            deck->resetAll();
+            deck->setAutoLoopBeatInterval(4);
+            deck->setScratchingModeConsistentPitch(false);
+            deck->setJogSeekMode(false);
+            deck->setJogPitchBendMode(false);
+            deck->setValueForKeyPath(Value("BCPhaser"), "fx1.type");
+            deck->setIsPlaying(false);
+            deck->setLeftMeter(0);
+            deck->setRightMeter(0);
+            deck->setAudioTimeDelegate(&audioTime_);
+        }
+    }
+    ~Replay() {
+        device_ = nullptr;
+        RunLoop::main().runOnce();
+        MidiBackend::setShared(nullptr);
+        setMidiActionMetadataLookup({});
+        for (std::int32_t number = 1; number <= 2; ++number)
+            MXModel::sharedMXModel().turntableNumber(number)->setAudioTimeDelegate(nullptr);
+        AlertPresenter::shared().removeAll();
+        ::unsetenv("MIXLO_RESOURCES");
+    }
+
+    std::string run(const std::string& trace) {
+        std::istringstream lines(trace);
+        std::string line;
+        int number = 0;
+        while (std::getline(lines, line)) {
+            ++number;
+            if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+            std::istringstream words(line);
+            std::string step;
+            if (!(words >> step)) continue;
+            std::string error;
+            try {
+                error = perform(step, words);
+            } catch (const std::exception& e) {
+                error = std::string("unreadable: ") + e.what();
+            }
+            if (!error.empty()) return "line " + std::to_string(number) + " (" + line + "): " + error;
+        }
+        collect();
+        if (!pending_.empty()) return "at the end: unexpected " + pendingList();
+        return {};
+    }
+
+private:
+    std::string perform(const std::string& step, std::istringstream& words) {
+        if (step == "file") {
+            std::getline(words >> std::ws, fileName_);
+            const std::string path = resources_ / ("MIDI Mappings/" + fileName_ + ".mixloMidiMapping");
+            Value file = PropertyList::readFile(path);
+            if (file.kind() != Value::Kind::Dictionary) return "no built-in file " + fileName_;
+            file_ = file.dictionaryValue();
+            return {};
+        }
+        if (step == "field") {
+            std::string key, value;
+            words >> key >> value;
+            const bool number = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+            file_.set(key, number ? Value(static_cast<std::int32_t>(std::stoi(value))) : Value(value));
+            return {};
+        }
+        if (step == "default") {
+            std::string key;
+            double value = 0;
+            words >> key >> value;
+            UserDefaults::standard().setObject(Value(value), key);
+            return {};
+        }
+        if (step == "defaultis") {
+            std::string key;
+            double expected = 0;
+            words >> key >> expected;
+            const double value = UserDefaults::standard().objectForKey(key).doubleValue();
+            return std::fabs(value - expected) < 1e-4 ? std::string() : key + " is " + std::to_string(value);
+        }
+        if (step == "control" || step == "output") {
+            int channel = 0, type = 0;
+            std::string data, keyPath;
+            words >> channel >> type >> data >> keyPath;
+            Dictionary entry{{"midiChannel", std::int32_t{channel}},
+                             {"midiMessageType", std::int32_t{type}},
+                             {"midiData", static_cast<std::int32_t>(std::stoi(data, nullptr, 16))},
+                             {"keyPath", keyPath}};
+            if (step == "output") entry.set("controlType", "control");
+            const std::string list = step == "control" ? "controls" : "outputs";
+            Array entries = file_.get(list).kind() == Value::Kind::Array ? file_.get(list).arrayValue() : Array{};
+            entries.push_back(Value(entry));
+            file_.set(list, Value(entries));
+            return {};
+        }
+        if (!started_) {
+            started_ = true;
+            if (file_.empty()) return "no file";
+            const std::string path = resources_ / ("MIDI Mappings/" + fileName_ + ".mixloMidiMapping");
+            PropertyList::writeFile(Value(file_), path, PropertyList::Format::XML);
+            device_ = make<QOMidiDevice>(source_, destination_);
+            device_->setConfiguration(QOMidiConfiguration::initWithConfigFile(path));
+            RunLoop::main().runOnce();  // the processor's and the sender's set-up
+        }
+        if (step == "holds") {
+            std::string keyPath;
+            double expected = 0;
+            words >> keyPath >> expected;
+            if (!device_) return "no device";
+            const double value = device_->processor()->midiModel().valueForKeyPath(keyPath).doubleValue();
+            return value == expected ? std::string() : keyPath + " holds " + std::to_string(value);
+        }
+        if (step == "alerts") {
+            std::size_t expected = 0;
+            words >> expected;
+            const std::size_t shown = AlertPresenter::shared().pendingAlerts().size();
+            return shown == expected ? std::string() : std::to_string(shown) + " alerts";
+        }
+        if (step == "position") {
+            std::size_t deck = 0;
+            words >> deck >> audioTime_.seconds[(deck - 1) & 1];
+            return {};
+        }
+        if (!device_ && (step == "in" || step == "action" || step == "device")) return "no device";
+        if (step == "device") {
+            std::string processor, sender;
+            words >> processor >> sender;
+            const std::string made = device_->processor()->className() + " " + device_->sender()->className();
+            return made == processor + " " + sender ? std::string() : "the device made " + made;
+        }
+        if (step == "out") {
+            Bytes expected;
+            std::string byte;
+            while (words >> byte) expected.push_back(static_cast<std::uint8_t>(std::stoi(byte, nullptr, 16)));
+            collect();
+            if (pending_.empty()) return "nothing sent, expected " + hex(expected);
+            const Bytes sent = pending_.front();
+            pending_.erase(pending_.begin());
+            return sent == expected ? std::string() : "sent " + hex(sent) + ", expected " + hex(expected);
+        }
+        if (step == "none") {
+            collect();
+            return pending_.empty() ? std::string() : "unexpected " + pendingList();
+        }
+        if (step == "expect") {
+            std::string keyPath;
+            double expected = 0;
+            words >> keyPath >> expected;
+            const double value = MXModel::sharedMXModel().valueForKeyPath(keyPath).doubleValue();
+            return std::fabs(value - expected) < 1e-4 ? std::string() : keyPath + " is " + std::to_string(value);
+        }
+        // Every step below acts: what was sent before must have been matched.
+        collect();
+        if (!pending_.empty()) return "unmatched " + hex(pending_.front());
+        if (step == "in") {
+            Bytes bytes;
+            std::string byte;
+            while (words >> byte) bytes.push_back(static_cast<std::uint8_t>(std::stoi(byte, nullptr, 16)));
+            if (!bus_->sendFromSource(*source_, bytes) || !bus_->flush()) return "not received";
+            RunLoop::main().runOnce();
+        } else if (step == "set" || step == "action") {
+            std::string keyPath, text;
+            words >> keyPath >> text;
+            char* end = nullptr;
+            const double number = std::strtod(text.c_str(), &end);
+            const Value value = !text.empty() && *end == '\0' ? Value(number) : Value(text);
+            Object& target = step == "set" ? static_cast<Object&>(MXModel::sharedMXModel())
+                                           : static_cast<Object&>(device_->processor()->midiModel());
+            target.setValueForKeyPath(value, keyPath);
+            RunLoop::main().runOnce();
+        } else if (step == "wait") {
+            double seconds = 0;
+            words >> seconds;
+            RunLoop::main().advance(seconds);
+        } else if (step == "unplug") {
+            device_ = nullptr;
+            RunLoop::main().runOnce();
+        } else {
+            return "unknown step " + step;
+        }
+        return {};
+    }
+
+    std::string pendingList() const {
+        std::string all;
+        for (const auto& m : pending_) all += (all.empty() ? "" : ", ") + hex(m);
+        return all;
+    }
+
+    void collect() {
+        const auto sent = bus_->sentMessages(*destination_);
+        for (std::size_t i = seen_; i < sent.size(); ++i) pending_.push_back(sent[i]);
+        seen_ = sent.size();
+    }
+
+    FakeAudioTime audioTime_;
+    TempFolder resources_;
+    VirtualMidiBus* bus_ = nullptr;
+    Ref<MidiEndpoint> source_, destination_;
+    Ref<QOMidiDevice> device_;
+    bool started_ = false;
+    std::string fileName_;
+    Dictionary file_;
+    std::vector<Bytes> pending_;
+    std::size_t seen_ = 0;
+};
+
+}  // namespace
+
+std::string runControllerTrace(const std::string& trace, const std::string& mappingsFolder) {
+    Replay replay(mappingsFolder);
+    return replay.run(trace);
+}
+
+}  // namespace mixlo::test

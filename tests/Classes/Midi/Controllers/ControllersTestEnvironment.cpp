@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/Midi/ActionModel/ActionModelClasses.h"
+#include "Classes/Midi/Controllers/MidiControllerClasses.h"
+#include "Classes/Midi/Devices/MidiDevicesClasses.h"
+#include "Classes/Midi/Mappings/MidiMappingsClasses.h"
+#include "Classes/Midi/Processing/MidiProcessingClasses.h"
+#include "Classes/Model/ModelClasses.h"
+#include "tests/support/PrivateProfile.h"
+
+namespace {
+const auto* const environment = mixlo::test::addPrivateProfile(
+    {mixlo::registerModelClasses, mixlo::registerActionModelClasses, mixlo::registerMidiMappingsClasses,
+     mixlo::registerMidiProcessingClasses, mixlo::registerMidiDevicesClasses, mixlo::registerMidiControllerClasses});
+}  // namespace
