@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Classes/App/Support/QOTimeRange.h"
+#include "Classes/Model/Turntable.h"
+
+namespace mixlo {
+
+// Cue marks of a song in seconds; 0 is a mark not shown.
+struct QOWaveformCuepoints {
+    float cue1 = 0, cue2 = 0, cue3 = 0, start = 0, end = 0;
+};
+
+// What a deck's waveform renderers read of the deck, its song and the
+// song's analysis results, each answer read at the call. Main thread only.
+class QOWaveformDataProvider : public Object {
+    MIXLO_OBJECT(QOWaveformDataProvider)
+public:
+    enum LoopStatus { LoopSet = 0, LoopBeingSet = 1, NoLoop = 2 };
+
+    explicit QOWaveformDataProvider(Ref<Turntable> turntable) : m_turntable(std::move(turntable)) {}
+
+    double currentTime() const;
+    // The loaded song's duration in seconds (0 without a song).
+    float songDuration() const;
+    float tempo() const;
+    bool isNeedleBeingDragged() const;
+    float currentDraggedNeedlePosition() const;
+
+    QOWaveformCuepoints cuepoints() const;
+    int loopStatus() const;
+    QOTimeRange loopRegion() const;
+
+    // The analysis dictionaries: the final one once the analysis is done,
+    // else the growing one; nil without analysis. The same dictionary comes
+    // back until the analysis stores a new one.
+    Value currentWaveDictionary() const;
+    Value currentWaveColorsDictionary() const;
+
+private:
+    Value currentDictionary(std::string_view key) const;
+
+    Ref<Turntable> m_turntable;
+};
+
+}  // namespace mixlo
