@@ -42,6 +42,16 @@ MIXLO_DEFINE_CLASS(MXTLandscapeViewController, MXTDisplayLinkViewController) {
             "turntable2Meetering", [](MXTLandscapeViewController& c) { return Value(c.m_turntable2Meetering); },
             [](MXTLandscapeViewController& c, const Value& v) {
                 c.m_turntable2Meetering = v.objectAs<MXTGLMetering>();
+            })
+        .property(
+            "turntable1WaveForm", [](MXTLandscapeViewController& c) { return Value(c.m_turntable1WaveForm); },
+            [](MXTLandscapeViewController& c, const Value& v) {
+                c.m_turntable1WaveForm = v.objectAs<MXWaveFormView>();
+            })
+        .property(
+            "turntable2WaveForm", [](MXTLandscapeViewController& c) { return Value(c.m_turntable2WaveForm); },
+            [](MXTLandscapeViewController& c, const Value& v) {
+                c.m_turntable2WaveForm = v.objectAs<MXWaveFormView>();
             });
 }
 
@@ -52,7 +62,11 @@ MXTLandscapeViewController::MXTLandscapeViewController() {
     });
 }
 
-MXTLandscapeViewController::~MXTLandscapeViewController() { unbindMeters(); }
+MXTLandscapeViewController::~MXTLandscapeViewController() {
+    unbindMeters();
+    for (MXWaveFormView* strip : {m_turntable1WaveForm.get(), m_turntable2WaveForm.get()})
+        if (strip) QOTModelBinder::sharedInstance()->unbindFromModelWithKey(*strip, "aboutToLoadNewSong");
+}
 
 void MXTLandscapeViewController::a_showSettingsPanel(Control& sender) {
     Window* window = sender.window() ? sender.window() : Application::shared().keyWindow();
@@ -69,6 +83,26 @@ void MXTLandscapeViewController::forEachShownDeck(const std::function<void(MXTTu
 void MXTLandscapeViewController::forEachMeter(const std::function<void(MXTGLMetering&)>& call) {
     if (m_turntable1Meetering) call(*m_turntable1Meetering);
     if (m_turntable2Meetering) call(*m_turntable2Meetering);
+}
+
+void MXTLandscapeViewController::forEachGLView(const std::function<void(GLSpriteView&)>& call) {
+    if (m_turntable1WaveForm) call(*m_turntable1WaveForm);
+    if (m_turntable2WaveForm) call(*m_turntable2WaveForm);
+    forEachMeter(call);
+}
+
+// Each strip shows its deck's whole track; a change of the deck's loading
+// state throws its picture away.
+void MXTLandscapeViewController::configureWaveformStrips() {
+    int deck = 1;
+    for (MXWaveFormView* strip : {m_turntable1WaveForm.get(), m_turntable2WaveForm.get()}) {
+        if (strip) {
+            strip->setType(MXWaveFormView::kOverviewType, deck);
+            QOTModelBinder::sharedInstance()->bindKey(*strip, "aboutToLoadNewSong",
+                                                      "turntable" + std::to_string(deck) + ".loading");
+        }
+        ++deck;
+    }
 }
 
 MXTTurntableViewController* MXTLandscapeViewController::turntableViewController(int turntableNr) const {
@@ -139,7 +173,8 @@ void MXTLandscapeViewController::viewDidLoad() {
     const auto& subviews = view()->subviews();
     if (Ref<ImageView> backdrop = subviews.empty() ? nullptr
                                                    : Ref<ImageView>(dynamic_cast<ImageView*>(subviews[0].get())))
-        forEachMeter([&](MXTGLMetering& meter) { meter.setBackgroundImageView(backdrop); });
+        forEachGLView([&](GLSpriteView& glView) { glView.setBackgroundImageView(backdrop); });
+    configureWaveformStrips();
     WeakRef<MXTLandscapeViewController> weak(this);
     themeObserver_ = NotificationCenter::defaultCenter().addObserver(kMXTThemeManagerThemeWasAppliedNotification,
                                                                      nullptr, [weak](const Notification&) {
@@ -255,22 +290,30 @@ void MXTLandscapeViewController::displayLinkCallback(DisplayLink* link) {
     const bool drive[2] = {u == 0 || u == 1, u == 0 || u == 2};
     for (int d = 0; d < 2; ++d)
         if (drive[d] && m_isShowingTurntables[d]) m_turntableViewController[d]->displayLinkCallback(link);
-    if (drive[0] && m_turntable1Meetering) m_turntable1Meetering->updateDrawing();
-    if (drive[1] && m_turntable2Meetering) m_turntable2Meetering->updateDrawing();
+    MXWaveFormView* strips[2] = {m_turntable1WaveForm.get(), m_turntable2WaveForm.get()};
+    MXTGLMetering* meters[2] = {m_turntable1Meetering.get(), m_turntable2Meetering.get()};
+    for (int d = 0; d < 2; ++d) {
+        if (!drive[d]) continue;
+        if (strips[d]) {
+            strips[d]->willDraw();
+            strips[d]->updateDrawing();
+        }
+        if (meters[d]) meters[d]->updateDrawing();
+    }
     _currentUpdateValue = u == 2 ? 1 : 2;
     Transaction::commit();
 }
 
 void MXTLandscapeViewController::displayLinkFlush() {
-    forEachMeter([](MXTGLMetering& meter) { meter.flush(); });
+    forEachGLView([](GLSpriteView& glView) { glView.flush(); });
 }
 
 void MXTLandscapeViewController::themeWasApplied() {
-    forEachMeter([](MXTGLMetering& meter) {
-        meter.loadBackgroundTexture();
-        meter.setNeedsRedraw(true);
+    forEachGLView([](GLSpriteView& glView) {
+        glView.loadBackgroundTexture();
+        glView.setNeedsRedraw(true);
     });
-    if (isViewLoaded() && view()->window()) forEachMeter([](MXTGLMetering& meter) { meter.updateDrawing(); });
+    if (isViewLoaded() && view()->window()) forEachGLView([](GLSpriteView& glView) { glView.updateDrawing(); });
 }
 
 }  // namespace mixlo

@@ -5,14 +5,15 @@
 #include "Classes/DeckScreens/MXTDisplayLinkViewController.h"
 #include "Classes/DeckScreens/MXTTurntableViewController.h"
 #include "Classes/Widgets/MXTGLMetering.h"
+#include "Classes/Widgets/MXWaveFormView.h"
 
 namespace mixlo {
 
 // The deck screen held in landscape: its themed backdrop, the settings
 // button, both decks' record players side by side (the turntable
 // controllers in the deck container), their tempo labels and key displays,
-// the crossfader, and the two decks' stereo level meters, bound to the
-// decks' levels while the screen appears. Each refresh draws one deck
+// the crossfader, the two decks' stereo level meters, bound to the
+// decks' levels while the screen appears, and each deck's waveform strip. Each refresh draws one deck
 // (both on the first after appearing), alternating. Main thread only.
 class MXTLandscapeViewController : public MXTDisplayLinkViewController, public MXTContentViewController {
     MIXLO_OBJECT(MXTLandscapeViewController)
@@ -29,6 +30,8 @@ public:
     void setTurntable1Meetering(Ref<MXTGLMetering> meter) { m_turntable1Meetering = std::move(meter); }
     MXTGLMetering* turntable2Meetering() const { return m_turntable2Meetering.get(); }
     void setTurntable2Meetering(Ref<MXTGLMetering> meter) { m_turntable2Meetering = std::move(meter); }
+    MXWaveFormView* turntable1WaveForm() const { return m_turntable1WaveForm.get(); }
+    MXWaveFormView* turntable2WaveForm() const { return m_turntable2WaveForm.get(); }
     int currentUpdateValue() const { return _currentUpdateValue; }
     // Deck 1 or 2's record-player controller (null for other numbers).
     MXTTurntableViewController* turntableViewController(int turntableNr) const;
@@ -59,6 +62,9 @@ public:
 
 private:
     void forEachMeter(const std::function<void(MXTGLMetering&)>& call);
+    // The strips and meters: strip 1, strip 2, meter 1, meter 2.
+    void forEachGLView(const std::function<void(GLSpriteView&)>& call);
+    void configureWaveformStrips();
     void forEachShownDeck(const std::function<void(MXTTurntableViewController&)>& call);
     void bindMeters();
     void unbindMeters();
@@ -70,6 +76,7 @@ private:
 
     int _currentUpdateValue = 0;
     Ref<MXTGLMetering> m_turntable1Meetering, m_turntable2Meetering;
+    Ref<MXWaveFormView> m_turntable1WaveForm, m_turntable2WaveForm;
     Ref<NotificationObserver> themeObserver_;
     Ref<MXTTurntableViewController> m_turntableViewController[2];
     bool m_isShowingTurntables[2] = {false, false};

@@ -40,9 +40,12 @@ int QOWaveformDataProvider::loopStatus() const {
 QOTimeRange QOWaveformDataProvider::loopRegion() const {
     Ref<Song> song = m_turntable->song();
     switch (loopStatus()) {
-        case LoopSet: return {song->loopStart(), song->loopEnd()};
-        case LoopBeingSet: return {song->loopStart(), m_turntable->currentAudioTime()};
-        default: return {};
+    case LoopSet:
+        return {song->loopStart(), song->loopEnd()};
+    case LoopBeingSet:
+        return {song->loopStart(), m_turntable->currentAudioTime()};
+    default:
+        return {};
     }
 }
 

@@ -30,9 +30,8 @@ void QOWaveformOverview::createBitmapIfNeeded() {
 QOWaveformThreaded::Painting QOWaveformOverview::painting() {
     const QOWaveformOverviewDrawingUtilities::Masks* masks = masks_;
     return [masks](cairo_surface_t* bitmap, const PaintingInputs& in) {
-        const bool needsMore =
-            QOWaveformOverviewDrawingUtilities::needsMoreDataAfterDrawing(bitmap, in.waveSamplesInfo,
-                                                                          in.waveColorsInfo, *masks);
+        const bool needsMore = QOWaveformOverviewDrawingUtilities::needsMoreDataAfterDrawing(bitmap, in.waveSamplesInfo,
+                                                                                             in.waveColorsInfo, *masks);
         return PaintingResult{in.range, in.tempo, needsMore};
     };
 }
@@ -72,10 +71,11 @@ void QOWaveformOverview::drawCurrentCache() {
     if (z <= 0 && loopStatus != QOWaveformDataProvider::NoLoop) {
         QOTimeRange loop = m_waveDataProvider->loopRegion();
         if (loop.start > loop.end) std::swap(loop.start, loop.end);
-        QOWaveformUtilities::drawLoopRegion(
-            loop, loopStatus == QOWaveformDataProvider::LoopSet ? RgbFMake(0.4f, 0.4f, 0.6f, 0.6f)
-                                                                : RgbFMake(0.6f, 0.6f, 0.6f, 0.5f),
-            song, overlay);
+        QOWaveformUtilities::drawLoopRegion(loop,
+                                            loopStatus == QOWaveformDataProvider::LoopSet
+                                                ? RgbFMake(0.4f, 0.4f, 0.6f, 0.6f)
+                                                : RgbFMake(0.6f, 0.6f, 0.6f, 0.5f),
+                                            song, overlay);
     }
     const float px = WaveformGeometry::columnOfFraction(w, WaveformGeometry::markerFraction(q, z));
     drawMarkerInRect({x + px - 2, overlay.origin.y, 4, overlay.size.height});

@@ -70,10 +70,10 @@ bool QOWaveformOverviewDrawingUtilities::needsMoreDataAfterDrawing(cairo_surface
         return false;
     }
     const Dictionary noEntries;
-    const Dictionary& wave =
-        waveSamplesInfo.kind() == Value::Kind::Dictionary ? waveSamplesInfo.dictionaryValue() : noEntries;
-    const Dictionary& colorsInfo =
-        waveColorsInfo.kind() == Value::Kind::Dictionary ? waveColorsInfo.dictionaryValue() : noEntries;
+    const Dictionary& wave = waveSamplesInfo.kind() == Value::Kind::Dictionary ? waveSamplesInfo.dictionaryValue()
+                                                                               : noEntries;
+    const Dictionary& colorsInfo = waveColorsInfo.kind() == Value::Kind::Dictionary ? waveColorsInfo.dictionaryValue()
+                                                                                    : noEntries;
     const PackedArrayReader samples(wave.get("lowRateWaveSamples"));
     const double N = countOf(wave.get("lowRateTotalNumSamples"));
     const bool normalized = wave.get("lowRateWaveSamplesAreNormalized").boolValue();

@@ -171,13 +171,13 @@ void QOWaveformThreaded::drawCuepoint(float time, const RgbF& color, const QOTim
     if (m_isRetina) cueSize = {cueSize.width * 2, cueSize.height * 2};
     const std::optional<float> px = WaveformGeometry::markX(time, songRange, rect);
     if (!px) return;
-    drawRectWithColor({*px - cueSize.width / 2, rect.origin.y + rect.size.height - cueSize.height, cueSize.width,
-                       cueSize.height},
-                      color, drawingBorder);
+    drawRectWithColor(
+        {*px - cueSize.width / 2, rect.origin.y + rect.size.height - cueSize.height, cueSize.width, cueSize.height},
+        color, drawingBorder);
 }
 
-void QOWaveformThreaded::drawCuepoints(const QOWaveformCuepoints& cues, const QOTimeRange& songRange,
-                                       const Rect& rect, Size cueSize, bool drawingBorder) {
+void QOWaveformThreaded::drawCuepoints(const QOWaveformCuepoints& cues, const QOTimeRange& songRange, const Rect& rect,
+                                       Size cueSize, bool drawingBorder) {
     drawCuepoint(cues.cue1, m_cue1Color, songRange, rect, cueSize, drawingBorder);
     drawCuepoint(cues.cue2, m_cue2Color, songRange, rect, cueSize, drawingBorder);
     drawCuepoint(cues.cue3, m_cue3Color, songRange, rect, cueSize, drawingBorder);

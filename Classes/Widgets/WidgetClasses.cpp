@@ -26,6 +26,7 @@
 #include "Classes/Widgets/MXTThemeableLabel.h"
 #include "Classes/Widgets/MXTThemeableSlider.h"
 #include "Classes/Widgets/MXTThemeableView.h"
+#include "Classes/Widgets/MXWaveFormView.h"
 #include "Classes/Widgets/QOPassthroughView.h"
 #include "Classes/Widgets/QOTAlternateLabel.h"
 #include "Classes/Widgets/QOTStyledLabel.h"
@@ -42,6 +43,7 @@ void registerWidgetClasses() {
     for (const ClassInfo* info : {
              &MXTGLMetering::staticClassInfo(),
              &MXTGLMonoMetering::staticClassInfo(),
+             &MXWaveFormView::staticClassInfo(),
              &MXTThemeableView::staticClassInfo(),
              &MXTThemeableButton::staticClassInfo(),
              &MXTButton::staticClassInfo(),

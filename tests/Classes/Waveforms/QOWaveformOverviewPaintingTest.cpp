@@ -40,7 +40,6 @@ std::ostream& operator<<(std::ostream& os, const Rgba& c) {
     return ::testing::AssertionFailure() << a << " is not " << b;
 }
 
-
 // `count` final (normalised) samples of full height, of a track of `total`.
 Value finalSamples(int count, int total) {
     return Value(Dictionary{{"lowRateWaveSamples", Value(Data(std::size_t(count), 255))},
@@ -54,8 +53,8 @@ Value colorsOfHue(float hue, int count, int total) {
     const RgbF c = HSVToRgbF(HSVMake(hue, 1, 1), 1);
     Data colors;
     for (int i = 0; i < count; ++i) PackedArray::appendRGB565(colors, c.red, c.green, c.blue);
-    return Value(Dictionary{{"lowRateWaveColors", Value(colors)},
-                            {"lowRateWaveTotalNumColors", Value(std::int64_t(total))}});
+    return Value(
+        Dictionary{{"lowRateWaveColors", Value(colors)}, {"lowRateWaveTotalNumColors", Value(std::int64_t(total))}});
 }
 
 struct Painted {
@@ -120,8 +119,8 @@ TEST(QOWaveformOverviewPaintingTest, HostileStoredValuesPaintNothingWrong) {
     struct Case {
         Value total;
         Value peak;
-    } cases[] = {{Value(std::int64_t(0)), Value(1.0f)},  {Value(-5.0), Value(1.0f)},
-                 {Value(std::nan("")), Value(1.0f)},     {Value(1e300), Value(1.0f)},
+    } cases[] = {{Value(std::int64_t(0)), Value(1.0f)},   {Value(-5.0), Value(1.0f)},
+                 {Value(std::nan("")), Value(1.0f)},      {Value(1e300), Value(1.0f)},
                  {Value(std::int64_t(400)), Value(0.0f)}, {Value(std::int64_t(400)), Value(std::nan(""))}};
     for (const Case& c : cases) {
         const Value wave(Dictionary{{"lowRateWaveSamples", Value(PackedArray::dataWithFloatsArray({0.5f, 2.0f}))},

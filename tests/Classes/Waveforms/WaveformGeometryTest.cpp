@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Waveforms/WaveformGeometry.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include "Classes/Waveforms/WaveformGeometry.h"
 
 namespace mixlo {
 namespace {
@@ -25,14 +25,12 @@ TEST(WaveformGeometryTest, MarksStandWhereTheirTimeFallsInTheShownRange) {
         QOTimeRange range;
         std::optional<float> x;
     } cases[] = {
-        {5, {0, 10}, 250.0f},
-        {10, {0, 10}, 400.0f},           // at the range's end: the right edge
-        {0, {0, 10}, std::nullopt},      // a mark at 0 is not shown
-        {11, {0, 10}, std::nullopt},     // outside the range
-        {5, {5, 5}, std::nullopt},       // an empty range divides by nothing
-        {5, {0, kInf}, std::nullopt},    // nor an endless one
-        {5, {kNaN, 10}, std::nullopt},
-        {float(kNaN), {0, 10}, std::nullopt},
+        {5, {0, 10}, 250.0f},          {10, {0, 10}, 400.0f},  // at the range's end: the right edge
+        {0, {0, 10}, std::nullopt},                            // a mark at 0 is not shown
+        {11, {0, 10}, std::nullopt},                           // outside the range
+        {5, {5, 5}, std::nullopt},                             // an empty range divides by nothing
+        {5, {0, kInf}, std::nullopt},                          // nor an endless one
+        {5, {kNaN, 10}, std::nullopt}, {float(kNaN), {0, 10}, std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(markX(c.time, c.range, r), c.x) << c.time;
 }
@@ -41,8 +39,8 @@ TEST(WaveformGeometryTest, TheMarkerMovesFromTheTrackPositionToTheCentreWithTheZ
     struct Case {
         float width, q, z, column;
     } cases[] = {
-        {400, 0.2f, 0, 80}, {400, 0.2f, 1, 200}, {400, 0.2f, 0.5f, 140}, {400, 1.5f, 0, 400}, {400, -1, 0, 0},
-        {401, 0.5f, 0, 201},  // halves round away from zero
+        {400, 0.2f, 0, 80},  {400, 0.2f, 1, 200}, {400, 0.2f, 0.5f, 140},
+        {400, 1.5f, 0, 400}, {400, -1, 0, 0},     {401, 0.5f, 0, 201},  // halves round away from zero
     };
     for (const Case& c : cases) EXPECT_EQ(columnOfFraction(c.width, markerFraction(c.q, c.z)), c.column) << c.q;
     EXPECT_EQ(columnOfFraction(400, std::numeric_limits<float>::quiet_NaN()), 0);
@@ -68,9 +66,11 @@ TEST(WaveformGeometryTest, IndicesFromStoredCountsStayInsideTheArray) {
         double fraction, count;
         std::optional<std::size_t> index;
     } cases[] = {
-        {0.5, 10, 5},  {1.0, 10, 9},           {2.0, 10, 9},          {-1, 10, 0},
-        {0.5, 0, {}},  {0.5, kNaN, {}},        {kNaN, 10, {}},        {0.5, -4, {}},
-        {kInf, 10, 9}, {0.5, 1e300, (std::size_t(1) << 52) - 1},  // never an overflowing conversion
+        {0.5, 10, 5},   {1.0, 10, 9},
+        {2.0, 10, 9},   {-1, 10, 0},
+        {0.5, 0, {}},   {0.5, kNaN, {}},
+        {kNaN, 10, {}}, {0.5, -4, {}},
+        {kInf, 10, 9},  {0.5, 1e300, (std::size_t(1) << 52) - 1},  // never an overflowing conversion
     };
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(clampedIndex(cases[i].fraction, cases[i].count), cases[i].index) << i;

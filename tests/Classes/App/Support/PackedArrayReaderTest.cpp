@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/App/Support/PackedArrayReader.h"
-
 #include <gtest/gtest.h>
 
 #include "Classes/App/Support/PackedArray.h"
+#include "Classes/App/Support/PackedArrayReader.h"
 #include "Classes/App/Support/QOMutableData.h"
 
 namespace mixlo {

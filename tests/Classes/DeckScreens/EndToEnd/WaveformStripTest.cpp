@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The landscape screen's waveform strips over the whole engine and the real
+// analysis of the loaded track: each section of a three-tone file shows the
+// colour of its band, and the play-position marker stands where the deck is
+// and moves with it, read from the drawn frame.
+#include <cmath>
+#include <numbers>
+
+#include "Classes/Analysis/MXProcessingTurntableController.h"
+#include "Classes/App/AllClasses.h"
+#include "Classes/App/Support/ColorConversion.h"
+#include "Classes/DeckScreens/MXTLandscapeViewController.h"
+#include "Classes/Model/Song.h"
+#include "Classes/Model/SongProcessor.h"
+#include "Classes/Waveforms/QOWaveformThreaded.h"
+#include "platform/gl/GLDisplay.h"
+#include "platform/ui/Screen.h"
+#include "tests/Classes/DeckScreens/EndToEnd/ShownLandscape.h"
+#include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/RenderedEngine.h"
+#include "tests/support/TempFolder.h"
+
+namespace mixlo::test {
+namespace {
+
+constexpr double kSection = 4.0;
+constexpr double kTones[] = {60.0, 1000.0, 8000.0};
+
+class WaveformStripTest : public RenderedEngine {
+protected:
+    void SetUp() override {
+        GLDisplay::preferSoftwareRendering();
+        RenderedEngine::SetUp();
+        registerAllClasses();
+        setScreenScale(1);
+        const std::string path = folder_ / "tones.wav";
+        writeFile(path, 3 * kSection, [](std::int64_t i, float* frame) {
+            const double t = double(i) / kRate;
+            const double f = kTones[std::min(int(t / kSection), 2)];
+            frame[0] = frame[1] = 0.5f * float(std::sin(2 * std::numbers::pi * f * t));
+        });
+        analysis_ = make<MXProcessingTurntableController>(model.turntable1());
+        load(1, path);
+        Ref<QOAudioProcessor> processor = analysis_->processor();
+        ASSERT_TRUE(processor);
+        for (int second = 0; second < 60 && !processor->isFinished(); ++second)
+            run(0.5, [](double) { RunLoop::main().runOnce(); });
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return finalWaveforms(); }, 60.0));
+        window_ = makeWindow({1024, 768}, 1);
+        screen_ = showLandscape(*window_);
+    }
+    void TearDown() override {
+        NotificationCenter::defaultCenter().post("QOTApplicationWillResignActive");
+        screen_ = nullptr;
+        window_ = nullptr;
+        QOWaveformThreaded::waitForPaintings();
+        if (analysis_) analysis_->shutdown();
+        RenderedEngine::TearDown();
+    }
+    bool finalWaveforms() const {
+        for (const char* key : {"waveInfo", "waveColorsInfo"}) {
+            auto holder = model.turntable1()->song()->processors()->objectForKey(key).objectAs<SongProcessor>();
+            if (!holder || holder->isProcessing() || holder->processedAnalyzeInfo().isNil()) return false;
+        }
+        return true;
+    }
+    // Screen refreshes until the strips' pictures have come back from their paintings.
+    std::unique_ptr<Png> drawn() {
+        for (int i = 0; i < 8; ++i) {
+            screen_->displayLinkCallback(nullptr);
+            QOWaveformThreaded::waitForPaintings();
+            RunLoop::main().runOnce();
+        }
+        return renderPng(*window_, folder_);
+    }
+    Rect stripRect() const {
+        MXWaveFormView& strip = *screen_->turntable1WaveForm();
+        return strip.convertRect(strip.bounds(), nullptr);
+    }
+    // The mean column of the marker's pure red across the strip's middle row (-1 for none).
+    double markerColumn(const Png& png) const {
+        const Rect r = stripRect();
+        const int y = int(r.origin.y + r.size.height / 2);
+        double sum = 0;
+        int n = 0;
+        for (int x = int(r.origin.x); x < int(r.maxX()); ++x) {
+            auto p = png.at(x, y);
+            if (p[0] > 200 && p[1] < 20 && p[2] < 20) sum += x, ++n;
+        }
+        return n ? sum / n : -1;
+    }
+
+    TempFolder folder_;
+    Ref<MXProcessingTurntableController> analysis_;
+    Ref<Window> window_;
+    Ref<MXTLandscapeViewController> screen_;
+};
+
+TEST_F(WaveformStripTest, EachSectionShowsTheColourOfItsBand) {
+    auto png = drawn();
+    ASSERT_TRUE(png->ok());
+    const Rect r = stripRect();
+    const int y = int(r.origin.y + r.size.height / 2);
+    // The colours' bucket at 22050 Hz of 8 (60 Hz: 0, 1 kHz: 3, 8 kHz: 6),
+    // probed in each section's second half, past the colours' look-back.
+    const int buckets[] = {0, 3, 6};
+    for (int s = 0; s < 3; ++s) {
+        const int x = int(r.origin.x + r.size.width * (s + 0.8) / 3);
+        auto p = png->at(x, y);
+        const HSV hsv = RgbFToHSV(RgbFMake(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1));
+        EXPECT_GE(hsv.hue, 0.8333 * buckets[s] / 8 - 0.02) << kTones[s] << " Hz at " << x;
+        EXPECT_LE(hsv.hue, 0.8333 * (buckets[s] + 1) / 8 + 0.02) << kTones[s] << " Hz at " << x;
+        EXPECT_GT(hsv.saturation, 0.6) << kTones[s] << " Hz";
+    }
+    EXPECT_EQ(png->at(int(r.origin.x + r.size.width / 2), int(r.origin.y + 1))[3], 255);
+}
+
+TEST_F(WaveformStripTest, TheMarkerStandsAtThePlayPositionAndMovesWithIt) {
+    Ref<Turntable> deck = model.turntable1();
+    deck->setStartPosition(3.0f);
+    run(0.2);
+    const Rect r = stripRect();
+    const double duration = deck->song()->duration();
+    auto expected = [&] { return r.origin.x + std::round(r.size.width * deck->currentAudioTime() / duration) - 0.5; };
+    auto png = drawn();
+    EXPECT_NEAR(markerColumn(*png), expected(), 1.0);
+    deck->setIsPlaying(true);
+    run(2.0);
+    const double before = markerColumn(*png);
+    png = drawn();
+    EXPECT_NEAR(markerColumn(*png), expected(), 1.0);
+    EXPECT_NEAR(markerColumn(*png) - before, r.size.width * 2.0 / duration, 2.0);
+}
+
+}  // namespace
+}  // namespace mixlo::test
