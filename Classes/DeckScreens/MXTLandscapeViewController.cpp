@@ -91,13 +91,14 @@ void MXTLandscapeViewController::forEachGLView(const std::function<void(GLSprite
     forEachMeter(call);
 }
 
-// Each strip shows its deck's whole track; a change of the deck's loading
-// state throws its picture away.
+// Each strip shows its deck's whole track, zooming into the detail while a
+// hand holds the record; a change of the deck's loading state throws its
+// picture away.
 void MXTLandscapeViewController::configureWaveformStrips() {
     int deck = 1;
     for (MXWaveFormView* strip : {m_turntable1WaveForm.get(), m_turntable2WaveForm.get()}) {
         if (strip) {
-            strip->setType(MXWaveFormView::kOverviewType, deck);
+            strip->setType(MXWaveFormView::kZoomingType, deck);
             QOTModelBinder::sharedInstance()->bindKey(*strip, "aboutToLoadNewSong",
                                                       "turntable" + std::to_string(deck) + ".loading");
         }

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Waveforms/QOWaveformDataProvider.h"
 
+#include <algorithm>
+
+#include "Classes/Model/Recorder.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/SongProcessor.h"
 
@@ -17,6 +20,50 @@ float QOWaveformDataProvider::songDuration() const {
 }
 
 float QOWaveformDataProvider::tempo() const { return m_turntable->masterSpeed(); }
+
+bool QOWaveformDataProvider::handOnVinyl() const { return m_turntable->shouldShowDetailWaveForm(); }
+
+float QOWaveformDataProvider::bpm() const {
+    Ref<Song> song = m_turntable->song();
+    return song ? song->bpm() : 0.0f;
+}
+
+std::vector<double> QOWaveformDataProvider::beats() const {
+    Ref<Song> song = m_turntable->song();
+    if (!song) return {};
+    const Value stored = song->normalizedBeats();
+    if (stored.kind() != Value::Kind::Array) return {};
+    const Array& array = stored.arrayValue();
+    // Compared unsigned, so a negative sum gives none too.
+    const auto needed = static_cast<std::uint64_t>(firstDownBeatIndex() + timeSignatureIndex());
+    if (needed >= array.size()) return {};
+    std::vector<double> seconds;
+    seconds.reserve(array.size());
+    for (const Value& v : array) seconds.push_back(v.doubleValue());
+    return seconds;
+}
+
+std::int64_t QOWaveformDataProvider::firstDownBeatIndex() const {
+    Ref<Song> song = m_turntable->song();
+    return song ? song->normalizedFirstDownBeatIndex() : 0;
+}
+
+int QOWaveformDataProvider::timeSignatureIndex() const {
+    Ref<Song> song = m_turntable->song();
+    return song ? song->normalizedTimeSignatureIndex() : 0;
+}
+
+bool QOWaveformDataProvider::isRecoring() const {
+    Ref<Recorder> recorder = m_turntable->recorder();
+    return recorder && recorder->isRecording();
+}
+
+QOTimeRange QOWaveformDataProvider::recordingRegion() const {
+    Ref<Recorder> recorder = m_turntable->recorder();
+    if (!recorder) return {};
+    const double a = recorder->recordingStartTime(), b = m_turntable->currentAudioTime();
+    return {std::min(a, b), std::max(a, b)};
+}
 
 bool QOWaveformDataProvider::isNeedleBeingDragged() const { return m_turntable->isNeedleDragged(); }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <vector>
+
 #include "Classes/App/Support/QOTimeRange.h"
 #include "Classes/Model/Turntable.h"
 
@@ -24,8 +26,20 @@ public:
     // The loaded song's duration in seconds (0 without a song).
     float songDuration() const;
     float tempo() const;
+    // The deck's hand-on-the-record state, as the strips zoom by it.
+    bool handOnVinyl() const;
     bool isNeedleBeingDragged() const;
     float currentDraggedNeedlePosition() const;
+
+    float bpm() const;
+    // The song's normalised beat grid in seconds; empty without one, or
+    // without a beat after the first downbeat and its bar.
+    std::vector<double> beats() const;
+    std::int64_t firstDownBeatIndex() const;
+    int timeSignatureIndex() const;
+    bool isRecoring() const;
+    // From the recording's start to the play position, in order.
+    QOTimeRange recordingRegion() const;
 
     QOWaveformCuepoints cuepoints() const;
     int loopStatus() const;

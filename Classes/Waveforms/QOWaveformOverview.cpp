@@ -75,7 +75,7 @@ void QOWaveformOverview::drawCurrentCache() {
                                             loopStatus == QOWaveformDataProvider::LoopSet
                                                 ? RgbFMake(0.4f, 0.4f, 0.6f, 0.6f)
                                                 : RgbFMake(0.6f, 0.6f, 0.6f, 0.5f),
-                                            song, overlay);
+                                            song, overlay, false);
     }
     const float px = WaveformGeometry::columnOfFraction(w, WaveformGeometry::markerFraction(q, z));
     drawMarkerInRect({x + px - 2, overlay.origin.y, 4, overlay.size.height});

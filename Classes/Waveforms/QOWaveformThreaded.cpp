@@ -168,12 +168,8 @@ void QOWaveformThreaded::drawRectWithColor(const Rect& rect, RgbF color, bool dr
 
 void QOWaveformThreaded::drawCuepoint(float time, const RgbF& color, const QOTimeRange& songRange, const Rect& rect,
                                       Size cueSize, bool drawingBorder) {
-    if (m_isRetina) cueSize = {cueSize.width * 2, cueSize.height * 2};
-    const std::optional<float> px = WaveformGeometry::markX(time, songRange, rect);
-    if (!px) return;
-    drawRectWithColor(
-        {*px - cueSize.width / 2, rect.origin.y + rect.size.height - cueSize.height, cueSize.width, cueSize.height},
-        color, drawingBorder);
+    if (auto mark = WaveformGeometry::cueMarkRect(time, songRange, rect, cueSize, m_isRetina))
+        drawRectWithColor(*mark, color, drawingBorder);
 }
 
 void QOWaveformThreaded::drawCuepoints(const QOWaveformCuepoints& cues, const QOTimeRange& songRange, const Rect& rect,

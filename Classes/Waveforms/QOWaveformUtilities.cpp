@@ -93,9 +93,37 @@ void QOWaveformUtilities::drawRectWithColor(const Rect& rect, const RgbF& color,
 }
 
 void QOWaveformUtilities::drawLoopRegion(const QOTimeRange& loop, const RgbF& color, const QOTimeRange& songRange,
-                                         const Rect& rect) {
-    if (auto span = WaveformGeometry::loopSpan(loop, songRange, rect))
-        drawRect({span->x1, rect.origin.y, span->x2 - span->x1, rect.size.height}, color);
+                                         const Rect& rect, bool usingFading) {
+    const std::optional<WaveformGeometry::Span> span = WaveformGeometry::loopSpan(loop, songRange, rect);
+    if (!span) return;
+    const float d = span->x2 - span->x1;
+    if (!usingFading) {
+        drawRect({span->x1, rect.origin.y, d, rect.size.height}, color);
+        return;
+    }
+    const float F = WaveformGeometry::loopFadeWidth(d, loop, songRange, static_cast<float>(rect.size.width));
+    const float x1 = span->x1, y = static_cast<float>(rect.origin.y), h = static_cast<float>(rect.size.height);
+    const float xs[5] = {x1, x1 + F / 3, x1 + F, x1 + (d - F), x1 + d};
+    const float alphas[5] = {1.0f, 0.5f, 0.3f, 0.3f, 0.4f};
+    std::array<GLfloat, 30> vertices{};
+    std::array<GLfloat, 40> colors{};
+    for (std::size_t k = 0; k < 10; ++k) {
+        vertices[k * 3] = xs[k / 2];
+        vertices[k * 3 + 1] = k % 2 ? y + h : y;
+        colors[k * 4] = color.red;
+        colors[k * 4 + 1] = color.green;
+        colors[k * 4 + 2] = color.blue;
+        colors[k * 4 + 3] = color.alpha * alphas[k / 2];
+    }
+    glDisable(GL_TEXTURE_2D);
+    glVertexPointer(3, GL_FLOAT, 0, vertices.data());
+    glColorPointer(4, GL_FLOAT, 0, colors.data());
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 10);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glEnable(GL_TEXTURE_2D);
 }
 
 }  // namespace mixlo

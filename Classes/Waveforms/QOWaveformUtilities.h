@@ -24,9 +24,11 @@ public:
     static void drawRect(const Rect& rect, const RgbF& color);
     // With a border: black of the colour's alpha, the colour inset by 1.
     static void drawRectWithColor(const Rect& rect, const RgbF& color, bool drawingBlackBorder);
-    // The part of the loop inside the visible song range, flat.
+    // The part of the loop inside the visible song range, flat or fading:
+    // strongest at its start, down to 30 % over the fade width (none when the
+    // start is off screen), rising to 40 % at its end.
     static void drawLoopRegion(const QOTimeRange& loop, const RgbF& color, const QOTimeRange& songRange,
-                               const Rect& rect);
+                               const Rect& rect, bool usingFading);
 };
 
 }  // namespace mixlo

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "Classes/App/Support/QOTimeRange.h"
 #include "platform/ui/Geometry.h"
@@ -31,6 +33,33 @@ struct Span {
     float x1 = 0, x2 = 0;
 };
 std::optional<Span> loopSpan(const QOTimeRange& loop, const QOTimeRange& range, const Rect& rect);
+// The fade width of a shown loop `d` units wide in a rectangle `width` wide:
+// half of it below 60 units, else 30, less what lies before the range.
+float loopFadeWidth(float d, const QOTimeRange& loop, const QOTimeRange& range, float width);
+
+// The mark of a cue at `time`: a block of `size` (doubled on a retina
+// display) centred on its x and touching the rectangle's top edge (y up).
+std::optional<Rect> cueMarkRect(float time, const QOTimeRange& range, const Rect& rect, Size size, bool retina);
+
+// The scrolling detail's window around the play time t, with the marker at
+// `markerPosition` of the width; at zoom 1 the time is snapped down to a
+// whole pixel, below it the window widens towards the whole song. None for
+// a tempo or duration that is not a positive number, or no width.
+struct ScrollingWindow {
+    QOTimeRange range;
+    float snappedTime = 0;
+};
+std::optional<ScrollingWindow> scrollingWindow(float t, float tempo, float width, bool horizontal, bool retina,
+                                               float zoom, float duration, float markerPosition);
+
+// The bar around t in slice mode: between the downbeats of the grid around
+// it (the first bar's length before the first downbeat, the last bar's
+// after the last), or a 4-beat bar from the BPM without a grid (2 s at a
+// BPM of 0, or one that is not a positive number).
+QOTimeRange sliceWindow(float t, const std::vector<double>& beats, std::int64_t firstDownBeat, int beatsPerBar,
+                        float bpm);
+// The quarter of the bar under the marker, 0 ... 3.
+int activeRegionInSliceMode(float markerPosition);
 
 // Index of a value at `fraction` of an array of `count`, computed in double
 // and clamped to [0, count - 1]; none when the count is 0 or the fraction is not a number.

@@ -6,14 +6,17 @@
 #include "Classes/Model/MXModel.h"
 #include "Classes/Waveforms/QOWaveformDataProvider.h"
 #include "Classes/Waveforms/QOWaveformOverview.h"
+#include "Classes/Waveforms/QOWaveformsZoomingController.h"
 #include "platform/runtime/Log.h"
 
 namespace mixlo {
 
 MIXLO_DEFINE_CLASS(MXWaveFormView, GLSpriteView) {
-    builder.mainThreadOnly().property(
-        "aboutToLoadNewSong", [](MXWaveFormView&) { return Value(true); },
-        [](MXWaveFormView& v, const Value& value) { v.setAboutToLoadNewSong(value.boolValue()); });
+    builder.mainThreadOnly()
+        .property(
+            "aboutToLoadNewSong", [](MXWaveFormView&) { return Value(true); },
+            [](MXWaveFormView& v, const Value& value) { v.setAboutToLoadNewSong(value.boolValue()); })
+        .property("isDetailShown", &MXWaveFormView::isDetailShown);
 }
 
 void MXWaveFormView::setType(int type, int forTurntableNr) {
@@ -23,12 +26,18 @@ void MXWaveFormView::setType(int type, int forTurntableNr) {
 
 void MXWaveFormView::initWaveformController() {
     Ref<Turntable> turntable = MXModel::sharedMXModel().turntableNumber(m_turntableNr);
-    if (m_waveformType != kOverviewType) {
+    if (m_waveformType != kOverviewType && m_waveformType != kZoomingType) {
         logLine("ERROR:UNDEFINED WAVEFORM TYPE ON INIT");
         return;
     }
     if (!turntable) return;
-    m_waveformController = make<QOWaveformOverview>(m_waveformStatus);
+    if (m_waveformType == kOverviewType) {
+        m_waveformController = make<QOWaveformOverview>(m_waveformStatus);
+    } else {
+        auto zooming = make<QOWaveformsZoomingController>(m_waveformStatus);
+        zooming->setDisableDetail(m_detailDisabled);
+        m_waveformController = zooming;
+    }
     m_waveformController->setDataProvider(make<QOWaveformDataProvider>(turntable));
     m_waveformController->setDetailMode(m_waveformStatus.selfMode);
     m_waveformController->setOtherWaveformDetailMode(m_waveformStatus.othersMode);
@@ -55,7 +64,17 @@ void MXWaveFormView::setAboutToLoadNewSong(bool) {
     if (m_waveformController) m_waveformController->invalidateCacheAndCurrentDrawing();
 }
 
-void MXWaveFormView::setDetailDisabled(bool disabled) { m_detailDisabled = disabled; }
+void MXWaveFormView::setDetailDisabled(bool disabled) {
+    if (disabled == m_detailDisabled) return;
+    m_detailDisabled = disabled;
+    if (auto* zooming = dynamic_cast<QOWaveformsZoomingController*>(m_waveformController.get()))
+        zooming->setDisableDetail(disabled);
+}
+
+bool MXWaveFormView::isDetailShown() const {
+    auto* zooming = dynamic_cast<QOWaveformsZoomingController*>(m_waveformController.get());
+    return zooming && zooming->isDetailShown();
+}
 
 void MXWaveFormView::setWaveformDetailMode(int mode) {
     if (m_waveformController) m_waveformController->setDetailMode(mode);

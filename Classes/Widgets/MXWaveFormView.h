@@ -13,8 +13,9 @@ namespace mixlo {
 class MXWaveFormView : public GLSpriteView {
     MIXLO_OBJECT(MXWaveFormView)
 public:
-    // Renderer types; only the overview is built so far.
-    static constexpr int kOverviewType = 2;
+    // Renderer types: 2 the whole-track overview, 3 the strip zooming into
+    // the detail (the large waveform screen's type 1 is not built yet).
+    static constexpr int kOverviewType = 2, kZoomingType = 3;
 
     MXWaveFormView() = default;
     explicit MXWaveFormView(const Rect& frame) : GLSpriteView(frame) {}
@@ -38,7 +39,8 @@ public:
     void setWaveformToolsOpen(bool open);
     void setOtherWaveformToolsOpen(bool open);
     const QOWaveformStatus& waveformStatus() const { return m_waveformStatus; }
-    bool isDetailShown() const { return false; }
+    // A zooming strip while it shows any detail.
+    bool isDetailShown() const;
 
     virtual Rect normalizedBounds() const { return bounds(); }
     virtual Point normalizePoint(Point point) const { return point; }

@@ -76,5 +76,80 @@ TEST(WaveformGeometryTest, IndicesFromStoredCountsStayInsideTheArray) {
         EXPECT_EQ(clampedIndex(cases[i].fraction, cases[i].count), cases[i].index) << i;
 }
 
+TEST(WaveformGeometryTest, TheScrollingWindowShowsAFixedWidthPerSecondAroundThePlayTime) {
+    struct Case {
+        float t, tempo, width;
+        bool horizontal, retina;
+        float zoom, marker;
+        double from, to;
+    } cases[] = {
+        {10.0f, 1.0f, 600, false, false, 1.0f, 0.5f, 7.5, 12.5},     // 120 px per second
+        {10.0f, 1.0f, 600, true, false, 1.0f, 0.5f, 8.0, 12.0},      // 150 in the strip
+        {10.0f, 1.0f, 600, false, true, 1.0f, 0.5f, 8.75, 11.25},    // pixels are half points
+        {10.0f, 2.0f, 600, false, false, 1.0f, 0.5f, 5.0, 15.0},     // faster, more song
+        {10.0f, 1.0f, 600, false, false, 1.0f, 0.25f, 8.75, 13.75},  // marker moved left
+        {10.004f, 1.0f, 600, false, false, 1.0f, 0.5f, 7.5, 12.5},   // snapped down to 1/120 s
+        {10.0f, 1.0f, 600, false, false, 0.5f, 0.5f, 5.0, 15.0},     // zooming out widens around...
+        {0.0f, 1.0f, 600, false, false, 0.5f, 0.5f, -2.5, 7.5},      // ...the time's place in the song
+    };
+    for (const Case& c : cases) {
+        auto w = scrollingWindow(c.t, c.tempo, c.width, c.horizontal, c.retina, c.zoom, 20.0f, c.marker);
+        ASSERT_TRUE(w);
+        // Snapping takes the time down to a whole pixel's time (in single precision, at most one whole pixel).
+        const double pixel = c.tempo / (30.0 * (c.retina ? 2 : 1) * (c.horizontal ? 5 : 4)) + 1e-4;
+        if (c.zoom == 1) {
+            EXPECT_LE(w->snappedTime, c.t + 1e-6);
+        }
+        EXPECT_NEAR(w->range.start, c.from, pixel) << c.t << " " << c.tempo << " " << c.zoom;
+        EXPECT_NEAR(w->range.end - w->range.start, c.to - c.from, 1e-3) << c.t << " " << c.tempo << " " << c.zoom;
+    }
+    // Nothing from a tempo or duration that cannot scale the window.
+    for (float tempo : {0.0f, -1.0f, float(kNaN), float(kInf)})
+        EXPECT_FALSE(scrollingWindow(1, tempo, 600, false, false, 1, 20, 0.5f)) << tempo;
+    EXPECT_FALSE(scrollingWindow(1, 1, 600, false, false, 1, 0, 0.5f));
+    EXPECT_FALSE(scrollingWindow(1, 1, 0, false, false, 1, 20, 0.5f));
+}
+
+TEST(WaveformGeometryTest, TheSliceIsTheBarAroundThePlayTime) {
+    // Beats every 0.5 s from 1 s; the first downbeat is beat 1 (1.5 s), four beats a bar.
+    std::vector<double> beats;
+    for (int i = 0; i < 12; ++i) beats.push_back(1.0 + 0.5 * i);
+    struct Case {
+        float t;
+        std::vector<double> beats;
+        std::int64_t first;
+        int perBar;
+        float bpm;
+        double from, to;
+    } cases[] = {
+        {4.0f, beats, 1, 4, 120, 3.5, 5.5},       // between the downbeats at 3.5 and 5.5
+        {1.2f, beats, 1, 4, 120, -0.5, 1.5},      // before the first: the bar ending there
+        {6.0f, beats, 1, 4, 120, 5.5, 7.5},       // past the last: the last bar's length on
+        {5.0f, {}, 0, 4, 120, 4.0, 6.0},          // no grid: a bar of 4 beats from the BPM
+        {5.0f, {}, 0, 4, 0, 4.0, 6.0},            // BPM 0: a 2 s bar
+        {5.0f, {}, 0, 4, float(kNaN), 4.0, 6.0},  // as is a BPM that is not a number
+        {5.0f, {}, 0, 4, -60, 4.0, 6.0},
+        {5.0f, beats, 1, 0, 60, 4.0, 8.0},   // no beats per bar: no grid, never a stall
+        {5.0f, beats, 11, 4, 60, 4.0, 8.0},  // a downbeat with no bar after it
+    };
+    for (const Case& c : cases) {
+        const QOTimeRange r = sliceWindow(c.t, c.beats, c.first, c.perBar, c.bpm);
+        EXPECT_NEAR(r.start, c.from, 1e-6) << c.t << " bpm " << c.bpm;
+        EXPECT_NEAR(r.end, c.to, 1e-6) << c.t << " bpm " << c.bpm;
+    }
+    const std::pair<float, int> regions[] = {{0.0f, 0}, {0.239f, 0}, {0.24f, 1}, {0.5f, 2}, {0.74f, 3}, {1.0f, 3}};
+    for (auto [m, r] : regions) EXPECT_EQ(activeRegionInSliceMode(m), r) << m;
+}
+
+TEST(WaveformGeometryTest, LoopFadesAndCueMarks) {
+    EXPECT_FLOAT_EQ(loopFadeWidth(40, {2, 3}, {0, 10}, 600), 20);
+    EXPECT_FLOAT_EQ(loopFadeWidth(200, {2, 5}, {0, 10}, 600), 30);
+    EXPECT_FLOAT_EQ(loopFadeWidth(200, {-0.1, 5}, {0, 10}, 600), 0);  // its start is off screen
+    const Rect r{0, 0, 100, 40};
+    EXPECT_EQ(cueMarkRect(5, {0, 10}, r, {4, 8}, false), Rect(48, 32, 4, 8));
+    EXPECT_EQ(cueMarkRect(5, {0, 10}, r, {4, 8}, true), Rect(46, 24, 8, 16));
+    EXPECT_FALSE(cueMarkRect(0, {0, 10}, r, {4, 8}, false));
+}
+
 }  // namespace
 }  // namespace mixlo

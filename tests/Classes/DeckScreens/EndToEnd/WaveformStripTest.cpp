@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The landscape screen's waveform strips over the whole engine and the real
 // analysis of the loaded track: each section of a three-tone file shows the
-// colour of its band, and the play-position marker stands where the deck is
-// and moves with it, read from the drawn frame.
+// colour of its band, the play-position marker stands where the deck is and
+// moves with it, and a hand on the record zooms the strip into the detail
+// and back, read from the drawn frame.
 #include <cmath>
 #include <numbers>
 
@@ -13,6 +14,8 @@
 #include "Classes/Model/Song.h"
 #include "Classes/Model/SongProcessor.h"
 #include "Classes/Waveforms/QOWaveformThreaded.h"
+#include "Classes/Waveforms/QOWaveformsZoomingController.h"
+#include "Classes/Widgets/Turntable/MXScratchingInterface.h"
 #include "platform/gl/GLDisplay.h"
 #include "platform/ui/Screen.h"
 #include "tests/Classes/DeckScreens/EndToEnd/ShownLandscape.h"
@@ -77,17 +80,37 @@ protected:
         MXWaveFormView& strip = *screen_->turntable1WaveForm();
         return strip.convertRect(strip.bounds(), nullptr);
     }
-    // The mean column of the marker's pure red across the strip's middle row (-1 for none).
-    double markerColumn(const Png& png) const {
+    // The mean column of a marker's red across the strip's middle row (-1
+    // for none): the overview's pure red, or the detail's (220, 16, 20).
+    double markerColumn(const Png& png, bool detail = false) const {
         const Rect r = stripRect();
         const int y = int(r.origin.y + r.size.height / 2);
         double sum = 0;
         int n = 0;
         for (int x = int(r.origin.x); x < int(r.maxX()); ++x) {
             auto p = png.at(x, y);
-            if (p[0] > 200 && p[1] < 20 && p[2] < 20) sum += x, ++n;
+            const bool red = detail ? std::abs(p[0] - 220) <= 6 && std::abs(p[1] - 16) <= 6 && std::abs(p[2] - 20) <= 6
+                                    : p[0] > 200 && p[1] < 20 && p[2] < 20;
+            if (red) sum += x, ++n;
         }
         return n ? sum / n : -1;
+    }
+    // Refreshes at 60 Hz over `seconds` of rendered time.
+    void refreshFor(double seconds) {
+        const double end = now() + seconds;
+        while (now() < end - 1e-6) {
+            run(1.0 / 60);
+            screen_->displayLinkCallback(nullptr);
+            screen_->displayLinkCallback(nullptr);
+        }
+    }
+    QOWaveformsZoomingController& strip1() const {
+        return dynamic_cast<QOWaveformsZoomingController&>(*screen_->turntable1WaveForm()->waveformController());
+    }
+    Point onRecord() const {
+        MXScratchingInterface& record = *screen_->turntableViewController(1)->turntableView();
+        const Point c = record.convertPoint(record.vinylCenter(), nullptr);
+        return {c.x - 60, c.y};
     }
 
     TempFolder folder_;
@@ -130,6 +153,41 @@ TEST_F(WaveformStripTest, TheMarkerStandsAtThePlayPositionAndMovesWithIt) {
     png = drawn();
     EXPECT_NEAR(markerColumn(*png), expected(), 1.0);
     EXPECT_NEAR(markerColumn(*png) - before, r.size.width * 2.0 / duration, 2.0);
+}
+
+// The hand on deck 1's record fades the strip into the detail in 0.4 s,
+// whose marker stands in the middle; 1 s after the hand leaves it fades
+// back out in 0.6 s to the overview's marker at the deck's place.
+TEST_F(WaveformStripTest, AHandOnTheRecordZoomsTheStripIntoTheDetailAndOutAfterItLeaves) {
+    Ref<Turntable> deck = model.turntable1();
+    const double duration = deck->song()->duration();
+    deck->setStartPosition(float(0.2 * duration));
+    run(0.2);
+    const Rect r = stripRect();
+    auto png = drawn();
+    EXPECT_NEAR(markerColumn(*png), r.origin.x + std::round(r.size.width * deck->currentAudioTime() / duration) - 0.5,
+                1.0);
+
+    window_->dispatchTouch(1, TouchPhase::Began, onRecord());
+    ASSERT_TRUE(deck->shouldShowDetailWaveForm());
+    refreshFor(0.2);
+    EXPECT_NEAR(strip1().zoomFactor(), 0.5, 0.1) << "half-way through the fade";
+    EXPECT_TRUE(screen_->turntable1WaveForm()->isDetailShown());
+    refreshFor(0.25);
+    EXPECT_EQ(strip1().zoomFactor(), 1.0f);
+    png = drawn();
+    EXPECT_NEAR(markerColumn(*png, true), r.origin.x + r.size.width / 2 - 0.5, 1.0) << "the detail's marker";
+
+    refreshFor(1.55);
+    window_->dispatchTouch(1, TouchPhase::Ended, onRecord());
+    EXPECT_FALSE(deck->shouldShowDetailWaveForm());
+    refreshFor(0.9);
+    EXPECT_EQ(strip1().zoomFactor(), 1.0f) << "a second's wait before zooming out";
+    refreshFor(0.8);
+    EXPECT_EQ(strip1().zoomFactor(), 0.0f);
+    png = drawn();
+    EXPECT_NEAR(markerColumn(*png), r.origin.x + std::round(r.size.width * deck->currentAudioTime() / duration) - 0.5,
+                1.0);
 }
 
 }  // namespace
