@@ -4,6 +4,7 @@
 #include "Classes/DeckScreens/MXTContentViewController.h"
 #include "Classes/DeckScreens/MXTDisplayLinkViewController.h"
 #include "Classes/DeckScreens/MXTTurntableViewController.h"
+#include "Classes/DeckScreens/MXTWaveformViewController.h"
 #include "Classes/Widgets/MXTGLMetering.h"
 #include "Classes/Widgets/MXWaveFormView.h"
 
@@ -19,6 +20,9 @@ class MXTLandscapeViewController : public MXTDisplayLinkViewController, public M
     MIXLO_OBJECT(MXTLandscapeViewController)
 public:
     static constexpr std::int64_t kSettingsButtonTag = 303, kCrossfaderTag = 300, kTurntableContainerTag = 311;
+    static constexpr std::int64_t kWaveformToggleTag = 305, kTopStripTag = 310, kWaveformContainerTag = 312,
+                                  kPlaceholderTag = 313;
+    static constexpr double kWaveformSlideDuration = 0.4;
     static constexpr std::int64_t kTempoLabelTags[2] = {154, 254}, kKeyOffViewTags[2] = {158, 258},
                                   kKeyDisplayTags[2] = {159, 259};
     static constexpr double kTempoLabelYWithKey = 24;
@@ -35,6 +39,8 @@ public:
     int currentUpdateValue() const { return _currentUpdateValue; }
     // Deck 1 or 2's record-player controller (null for other numbers).
     MXTTurntableViewController* turntableViewController(int turntableNr) const;
+    // Deck 1 or 2's large waveform screen, once made (null for other numbers).
+    MXTWaveformViewController* waveformViewController(int turntableNr) const;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -49,23 +55,27 @@ public:
     // Null while that deck's record player is away or its tools show.
     View* vinylAnimationTurntableView(int turntableNr) override;
     Rect libraryButtonRectForTurntableNr(int turntableNr, View* inView) override;
-    // No waveforms or sampler on this screen yet.
-    void showWaveformView(bool, bool) override {}
+    // Slides the record players down out of the way to show both decks'
+    // large waveforms (or back up); the choice is kept in the application state.
+    void showWaveformView(bool show, bool animated) override;
+    void a_toggleWaveformView(Control& sender);
+    // No sampler on this screen yet.
     void showSampler(bool, bool) override {}
     bool prefersStatusBarHidden() const override { return true; }
     View* settingsButton() override { return view()->viewWithTag(kSettingsButtonTag); }
     // The settings panel in the application's popover, pointing up at the
     // sender with its bounds 8 points shorter at the top and bottom.
     void a_showSettingsPanel(Control& sender);
-    bool isShowingWaveformView() const override { return false; }
+    bool isShowingWaveformView() const override;
     bool isShowingSampler() const override { return false; }
 
 private:
     void forEachMeter(const std::function<void(MXTGLMetering&)>& call);
     // The strips and meters: strip 1, strip 2, meter 1, meter 2.
     void forEachGLView(const std::function<void(GLSpriteView&)>& call);
+    void forEachStrip(const std::function<void(MXWaveFormView&)>& call);
     void configureWaveformStrips();
-    void forEachShownDeck(const std::function<void(MXTTurntableViewController&)>& call);
+    void forEachShownDeck(const std::function<void(ViewController&)>& call);
     void bindMeters();
     void unbindMeters();
     void addTurntableControllers();
@@ -80,6 +90,8 @@ private:
     Ref<NotificationObserver> themeObserver_;
     Ref<MXTTurntableViewController> m_turntableViewController[2];
     bool m_isShowingTurntables[2] = {false, false};
+    Ref<MXTWaveformViewController> m_waveformViewController[2];
+    bool m_isShowingWaveformView[2] = {false, false};
     Ref<Observation> keyDetectorObservation_;
 };
 

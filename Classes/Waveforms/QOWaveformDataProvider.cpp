@@ -65,6 +65,10 @@ QOTimeRange QOWaveformDataProvider::recordingRegion() const {
     return {std::min(a, b), std::max(a, b)};
 }
 
+bool QOWaveformDataProvider::shouldShowSecondaryMarker() const { return m_turntable->isSlipping(); }
+
+float QOWaveformDataProvider::secondaryMarkerTime() const { return m_turntable->currentSlipModeTime(); }
+
 bool QOWaveformDataProvider::isNeedleBeingDragged() const { return m_turntable->isNeedleDragged(); }
 
 float QOWaveformDataProvider::currentDraggedNeedlePosition() const { return m_turntable->needlePosition(); }

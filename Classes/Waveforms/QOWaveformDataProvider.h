@@ -29,6 +29,9 @@ public:
     // The deck's hand-on-the-record state, as the strips zoom by it.
     bool handOnVinyl() const;
     bool isNeedleBeingDragged() const;
+    // The deck slips: where its play position returns to when it ends.
+    bool shouldShowSecondaryMarker() const;
+    float secondaryMarkerTime() const;
     float currentDraggedNeedlePosition() const;
 
     float bpm() const;

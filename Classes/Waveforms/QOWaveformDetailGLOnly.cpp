@@ -83,7 +83,8 @@ void QOWaveformDetailGLOnly::setAdjustMarker(bool adjust, bool animated) {
 
 void QOWaveformDetailGLOnly::willDraw() {
     if (!m_waveformDataProvider) return;
-    m_currentTime = m_waveformDataProvider->currentTime();
+    m_currentTime = m_useSecondaryTime ? m_waveformDataProvider->secondaryMarkerTime()
+                                       : m_waveformDataProvider->currentTime();
     m_didGetWillDraw = true;
 }
 
@@ -144,6 +145,7 @@ void QOWaveformDetailGLOnly::drawWaveformForTimeRange(const QOTimeRange& range, 
     const bool slice = isSliceModeValidForDrawing();
     drawWaveformInTimeRange(range, rect, slice, markerPosition);
     drawBeatsForTimeRange(range, rect);
+    if (m_useSecondaryTime) return;
     drawLoopRegionsForTimeRange(range, rect);
     if (slice && range.end > range.start) {
         const int r = WaveformGeometry::activeRegionInSliceMode(markerPosition);
@@ -191,7 +193,10 @@ void QOWaveformDetailGLOnly::drawWaveformInTimeRange(const QOTimeRange& range, c
     const float x0 = static_cast<float>(rect.origin.x);
     const float su = static_cast<float>(m_maskeTexture.usedPortion.width);
     const float tv = static_cast<float>(m_maskeTexture.usedPortion.height);
-    auto valueAt = [&](std::size_t i, bool top) {
+    // A peak that cannot divide counts as 1.
+    float peak = wave.get("normalRateWaveSamplesPeak").floatValue();
+    if (!std::isfinite(peak) || peak <= 0) peak = 1;
+    auto rawAt = [&](std::size_t i, bool top) {
         const PackedArrayReader& array = top ? maxima : minima;
         if (normalized) {
             std::uint8_t b = 0;
@@ -201,6 +206,12 @@ void QOWaveformDetailGLOnly::drawWaveformInTimeRange(const QOTimeRange& range, c
         float f = 0;
         array.floatAtIndex(i, f);
         return std::isfinite(f) ? f : 0.0f;
+    };
+    auto valueAt = [&](std::size_t i, bool top) {
+        if (!m_shouldDrawSymmetric) return rawAt(i, top);
+        float v = std::max(std::abs(rawAt(i, true)), std::abs(rawAt(i, false)));
+        if (!normalized) v /= peak;
+        return top ? v : -v;
     };
     // Indices in double, clamped before they become integers.
     auto indexAt = [&](int c) { return std::clamp(std::floor(from * R + (to * R - from * R) * c / w), -1.0, A + 1); };
@@ -292,7 +303,7 @@ void QOWaveformDetailGLOnly::drawWaveformInTimeRange(const QOTimeRange& range, c
 }
 
 void QOWaveformDetailGLOnly::drawBeatsForTimeRange(const QOTimeRange& range, const Rect& rect) {
-    if (m_alphaValue == 0) return;
+    if (m_alphaValue == 0 || m_beatsDrawingDisabled) return;
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const std::vector<double> beats = m_waveformDataProvider->beats();
     const std::int64_t f = m_waveformDataProvider->firstDownBeatIndex();

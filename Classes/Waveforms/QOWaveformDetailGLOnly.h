@@ -39,6 +39,11 @@ public:
     void willDraw() override;
 
     void setIsHorizontal(bool horizontal) { m_isHorizontal = horizontal; }
+    // Mirrored about the centre line, each column as tall as its larger swing.
+    void setShouldDrawSymetric(bool symmetric) { m_shouldDrawSymmetric = symmetric; }
+    // Follows the deck's slip time; draws only the body and the beat lines.
+    void setUseSecondaryTime(bool use) { m_useSecondaryTime = use; }
+    void setDisableBeatsDrawing(bool disable) { m_beatsDrawingDisabled = disable; }
     void setZoomFactor(float zoom) { m_dynamicZoomFactor = zoom; }
     void setAlphaValue(float alpha) { m_alphaValue = alpha; }
     bool shouldGetTouchEvents() const { return m_detailMode == 1; }
@@ -81,6 +86,9 @@ private:
     bool m_adjustMarker = false;
     bool m_didGetWillDraw = false;
     bool m_isHorizontal = false;
+    bool m_useSecondaryTime = false;
+    bool m_shouldDrawSymmetric = false;
+    bool m_beatsDrawingDisabled = false;
     // Kept between frames: resized only when the width changes.
     std::vector<float> m_verticesArray, m_texturesCoordsArray, m_colorsArray;
     QOTimeRange lastRange_;

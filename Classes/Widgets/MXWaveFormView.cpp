@@ -5,6 +5,7 @@
 
 #include "Classes/Model/MXModel.h"
 #include "Classes/Waveforms/QOWaveformDataProvider.h"
+#include "Classes/Waveforms/QOWaveformDetailWithSliceModeGLOnlyController.h"
 #include "Classes/Waveforms/QOWaveformOverview.h"
 #include "Classes/Waveforms/QOWaveformsZoomingController.h"
 #include "platform/runtime/Log.h"
@@ -26,12 +27,14 @@ void MXWaveFormView::setType(int type, int forTurntableNr) {
 
 void MXWaveFormView::initWaveformController() {
     Ref<Turntable> turntable = MXModel::sharedMXModel().turntableNumber(m_turntableNr);
-    if (m_waveformType != kOverviewType && m_waveformType != kZoomingType) {
+    if (m_waveformType != kSliceModeType && m_waveformType != kOverviewType && m_waveformType != kZoomingType) {
         logLine("ERROR:UNDEFINED WAVEFORM TYPE ON INIT");
         return;
     }
     if (!turntable) return;
-    if (m_waveformType == kOverviewType) {
+    if (m_waveformType == kSliceModeType) {
+        m_waveformController = make<QOWaveformDetailWithSliceModeGLOnlyController>(m_waveformStatus);
+    } else if (m_waveformType == kOverviewType) {
         m_waveformController = make<QOWaveformOverview>(m_waveformStatus);
     } else {
         auto zooming = make<QOWaveformsZoomingController>(m_waveformStatus);
@@ -72,8 +75,11 @@ void MXWaveFormView::setDetailDisabled(bool disabled) {
 }
 
 bool MXWaveFormView::isDetailShown() const {
-    auto* zooming = dynamic_cast<QOWaveformsZoomingController*>(m_waveformController.get());
-    return zooming && zooming->isDetailShown();
+    if (auto* zooming = dynamic_cast<QOWaveformsZoomingController*>(m_waveformController.get()))
+        return zooming->isDetailShown();
+    if (auto* large = dynamic_cast<QOWaveformDetailWithSliceModeGLOnlyController*>(m_waveformController.get()))
+        return !large->shouldGetTouchEvents();
+    return false;
 }
 
 void MXWaveFormView::setWaveformDetailMode(int mode) {

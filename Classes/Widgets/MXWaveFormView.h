@@ -13,9 +13,9 @@ namespace mixlo {
 class MXWaveFormView : public GLSpriteView {
     MIXLO_OBJECT(MXWaveFormView)
 public:
-    // Renderer types: 2 the whole-track overview, 3 the strip zooming into
-    // the detail (the large waveform screen's type 1 is not built yet).
-    static constexpr int kOverviewType = 2, kZoomingType = 3;
+    // Renderer types: 1 the large detail with slice mode, 2 the whole-track
+    // overview, 3 the strip zooming into the detail.
+    static constexpr int kSliceModeType = 1, kOverviewType = 2, kZoomingType = 3;
 
     MXWaveFormView() = default;
     explicit MXWaveFormView(const Rect& frame) : GLSpriteView(frame) {}
@@ -39,7 +39,8 @@ public:
     void setWaveformToolsOpen(bool open);
     void setOtherWaveformToolsOpen(bool open);
     const QOWaveformStatus& waveformStatus() const { return m_waveformStatus; }
-    // A zooming strip while it shows any detail.
+    // A zooming strip while it shows any detail; a large detail unless it
+    // takes touches itself (slice mode).
     bool isDetailShown() const;
 
     virtual Rect normalizedBounds() const { return bounds(); }

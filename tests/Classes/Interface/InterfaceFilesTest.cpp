@@ -7,6 +7,7 @@
 
 #include "Classes/App/AllClasses.h"
 #include "Classes/DeckScreens/MXTTurntableViewController.h"
+#include "Classes/DeckScreens/MXTWaveformViewController.h"
 #include "Classes/Model/MXModel.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/StringTable.h"
@@ -51,6 +52,7 @@ std::vector<std::string> problemsOfFile(const std::string& name) {
         deck = className.back() - '0';
         className.resize(dash);
         if (className == "MXTTurntableViewController") owner = make<MXTTurntableViewController>(deck, 0);
+        if (className == "MXTWaveformViewController") owner = make<MXTWaveformViewController>(deck, 0);
     }
     const ClassInfo* info = ClassRegistry::shared().classNamed(className);
     if (!owner) owner = info && info->canCreate() ? info->create() : nullptr;

@@ -11,8 +11,10 @@
 #include "Classes/App/AllClasses.h"
 #include "Classes/App/Support/ColorConversion.h"
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
+#include "Classes/Model/MXTApplicationStateController.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/SongProcessor.h"
+#include "Classes/Waveforms/QOWaveformDetailWithSliceModeGLOnlyController.h"
 #include "Classes/Waveforms/QOWaveformThreaded.h"
 #include "Classes/Waveforms/QOWaveformsZoomingController.h"
 #include "Classes/Widgets/Turntable/MXScratchingInterface.h"
@@ -188,6 +190,60 @@ TEST_F(WaveformStripTest, AHandOnTheRecordZoomsTheStripIntoTheDetailAndOutAfterI
     png = drawn();
     EXPECT_NEAR(markerColumn(*png), r.origin.x + std::round(r.size.width * deck->currentAudioTime() / duration) - 0.5,
                 1.0);
+}
+
+// The toggle slides the record players 0.4 s down to 3 points below the
+// placeholder's top and shows both decks' large waveforms, whose marker
+// stands in the middle while the waveform scrolls at 120 points a second
+// under it; a deck's mode switch shows one bar on that deck alone.
+TEST_F(WaveformStripTest, TheToggleSlidesTheRecordsAwayToShowTheLargeWaveforms) {
+    View& root = *screen_->view();
+    View& container = *root.viewWithTag(MXTLandscapeViewController::kTurntableContainerTag);
+    const double from = container.frame().origin.y;
+    const double to = root.viewWithTag(MXTLandscapeViewController::kPlaceholderTag)->frame().origin.y + 3;
+    View& toggle = *root.viewWithTag(MXTLandscapeViewController::kWaveformToggleTag);
+    tapAt(*window_, toggle, {toggle.bounds().size.width / 2, toggle.bounds().size.height / 2});
+    ASSERT_TRUE(screen_->isShowingWaveformView());
+    EXPECT_EQ(container.frame().origin.y, to) << "the model value at once";
+    refreshFor(0.2);
+    const double middle = container.layer().presentationState(RunLoop::main().clock().now()).position.y -
+                          container.bounds().size.height / 2;
+    EXPECT_GT(middle, from + 0.2 * (to - from));
+    EXPECT_LT(middle, from + 0.8 * (to - from));
+    refreshFor(0.3);
+    ASSERT_TRUE(screen_->waveformViewController(1) && screen_->waveformViewController(2));
+    EXPECT_EQ(screen_->turntableViewController(1)->view()->superview(), nullptr) << "gone after the slide";
+    EXPECT_TRUE(screen_->turntable1WaveForm()->detailDisabled());
+
+    Ref<Turntable> deck = model.turntable1();
+    deck->setStartPosition(2.0f);
+    deck->setIsPlaying(true);
+    run(0.5);
+    MXWaveFormView& large = *screen_->waveformViewController(1)->waveformView();
+    const Rect r = large.convertRect(large.bounds(), nullptr);
+    auto png = drawn();
+    const int y = int(r.origin.y + r.size.height / 2);
+    double sum = 0;
+    int n = 0;
+    for (int x = int(r.origin.x); x < int(r.maxX()); ++x) {
+        auto p = png->at(x, y);
+        if (std::abs(p[0] - 220) <= 6 && std::abs(p[1] - 16) <= 6 && std::abs(p[2] - 20) <= 6) sum += x, ++n;
+    }
+    ASSERT_GT(n, 0);
+    EXPECT_NEAR(sum / n, r.origin.x + r.size.width / 2 - 0.5, 1.0) << "the marker in the middle";
+
+    auto* mode = dynamic_cast<Control*>(screen_->waveformViewController(1)->view()->viewWithTag(511));
+    ASSERT_NE(mode, nullptr);
+    tapAt(*window_, *mode, {5, 5});
+    EXPECT_EQ(MXTApplicationStateController::applicationUserInfo()->objectForKey("MXTWaveformMode-1").intValue(), 1);
+    EXPECT_TRUE(mode->isSelected());
+    auto& controller = dynamic_cast<QOWaveformDetailWithSliceModeGLOnlyController&>(*large.waveformController());
+    auto& other = dynamic_cast<QOWaveformDetailWithSliceModeGLOnlyController&>(
+        *screen_->waveformViewController(2)->waveformView()->waveformController());
+    EXPECT_TRUE(controller.shouldGetTouchEvents()) << "deck 1 in slice mode";
+    EXPECT_FALSE(other.shouldGetTouchEvents()) << "deck 2 keeps scrolling";
+    MXTApplicationStateController::applicationUserInfo()->removeObject("MXTWaveformMode-1");
+    MXTApplicationStateController::applicationUserInfo()->removeObject("MXTShowingWaveformView");
 }
 
 }  // namespace
