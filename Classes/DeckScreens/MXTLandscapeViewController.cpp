@@ -174,7 +174,7 @@ void MXTLandscapeViewController::showWaveformView(bool show, bool animated) {
     }
     if (auto* control = dynamic_cast<Control*>(toggle)) control->setSelected(s);
     forEachStrip([s](MXWaveFormView& strip) { strip.setDetailDisabled(s); });
-    MXTApplicationStateController::applicationUserInfo()->setObject(Value(s), "MXTShowingWaveformView");
+    MXTApplicationStateController::applicationUserInfo()->setObject(Value(s), kMXTShowingWaveformView);
     if (!container) return;
     View* placeholder = view()->viewWithTag(kPlaceholderTag);
     View* topStrip = view()->viewWithTag(kTopStripTag);
@@ -278,8 +278,7 @@ void MXTLandscapeViewController::viewDidLoad() {
         forEachGLView([&](GLSpriteView& glView) { glView.setBackgroundImageView(backdrop); });
     configureWaveformStrips();
     showWaveformView(
-        MXTApplicationStateController::applicationUserInfo()->objectForKey("MXTShowingWaveformView").boolValue(),
-        false);
+        MXTApplicationStateController::applicationUserInfo()->objectForKey(kMXTShowingWaveformView).boolValue(), false);
     WeakRef<MXTLandscapeViewController> weak(this);
     themeObserver_ = NotificationCenter::defaultCenter().addObserver(kMXTThemeManagerThemeWasAppliedNotification,
                                                                      nullptr, [weak](const Notification&) {

@@ -38,7 +38,7 @@ MXTWaveformViewController::~MXTWaveformViewController() {
 }
 
 std::string MXTWaveformViewController::waveformModeKey(int turntableNumber) {
-    return "MXTWaveformMode-" + std::to_string(turntableNumber);
+    return kMXTWaveformModeKeyPrefix + std::to_string(turntableNumber);
 }
 
 void MXTWaveformViewController::viewDidLoad() {

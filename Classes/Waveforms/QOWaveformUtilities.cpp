@@ -17,6 +17,19 @@ std::array<GLfloat, 12> quad(const Rect& r) {
     return {x, y, 0, x, y + h, 0, x + w, y, 0, x + w, y + h, 0};
 }
 
+// A strip of `count` vertices (x, y, z) with a colour (r, g, b, a) each, untextured.
+void drawColoredStrip(const GLfloat* vertices, const GLfloat* colors, GLsizei count) {
+    glDisable(GL_TEXTURE_2D);
+    glVertexPointer(3, GL_FLOAT, 0, vertices);
+    glColorPointer(4, GL_FLOAT, 0, colors);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glEnable(GL_TEXTURE_2D);
+}
+
 }  // namespace
 
 void QOWaveformUtilities::drawTexture(GLuint texture, const Rect& inRect, const Rect& fromRect, const RgbF& color,
@@ -62,7 +75,6 @@ void QOWaveformUtilities::uploadCacheToGLTexture(GLuint texture, cairo_surface_t
 }
 
 void QOWaveformUtilities::drawRect(const Rect& rect, const RgbF& color) {
-    glDisable(GL_TEXTURE_2D);
     glColor4f(color.red, color.green, color.blue, color.alpha);
     const std::array<GLfloat, 12> vertices = quad(rect);
     std::array<GLfloat, 16> colors{};
@@ -72,14 +84,7 @@ void QOWaveformUtilities::drawRect(const Rect& rect, const RgbF& color) {
         colors[i * 4 + 2] = color.blue;
         colors[i * 4 + 3] = color.alpha;
     }
-    glVertexPointer(3, GL_FLOAT, 0, vertices.data());
-    glColorPointer(4, GL_FLOAT, 0, colors.data());
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glEnable(GL_TEXTURE_2D);
+    drawColoredStrip(vertices.data(), colors.data(), 4);
     glColor4f(1, 1, 1, 1);
 }
 
@@ -115,15 +120,7 @@ void QOWaveformUtilities::drawLoopRegion(const QOTimeRange& loop, const RgbF& co
         colors[k * 4 + 2] = color.blue;
         colors[k * 4 + 3] = color.alpha * alphas[k / 2];
     }
-    glDisable(GL_TEXTURE_2D);
-    glVertexPointer(3, GL_FLOAT, 0, vertices.data());
-    glColorPointer(4, GL_FLOAT, 0, colors.data());
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 10);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glEnable(GL_TEXTURE_2D);
+    drawColoredStrip(vertices.data(), colors.data(), 10);
 }
 
 }  // namespace mixlo

@@ -22,6 +22,7 @@
 #include "platform/ui/Screen.h"
 #include "tests/Classes/DeckScreens/EndToEnd/ShownLandscape.h"
 #include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/AnalysisSignals.h"
 #include "tests/support/RenderedEngine.h"
 #include "tests/support/TempFolder.h"
 
@@ -38,12 +39,8 @@ protected:
         RenderedEngine::SetUp();
         registerAllClasses();
         setScreenScale(1);
-        const std::string path = folder_ / "tones.wav";
-        writeFile(path, 3 * kSection, [](std::int64_t i, float* frame) {
-            const double t = double(i) / kRate;
-            const double f = kTones[std::min(int(t / kSection), 2)];
-            frame[0] = frame[1] = 0.5f * float(std::sin(2 * std::numbers::pi * f * t));
-        });
+        const std::string path = folder_ / "track.wav";
+        writeTrack(path);
         analysis_ = make<MXProcessingTurntableController>(model.turntable1());
         load(1, path);
         Ref<QOAudioProcessor> processor = analysis_->processor();
@@ -61,6 +58,14 @@ protected:
         QOWaveformThreaded::waitForPaintings();
         if (analysis_) analysis_->shutdown();
         RenderedEngine::TearDown();
+    }
+    // Three sections of 4 s: 60 Hz, 1 kHz and 8 kHz.
+    virtual void writeTrack(const std::string& path) {
+        writeFile(path, 3 * kSection, [](std::int64_t i, float* frame) {
+            const double t = double(i) / kRate;
+            const double f = kTones[std::min(int(t / kSection), 2)];
+            frame[0] = frame[1] = 0.5f * float(std::sin(2 * std::numbers::pi * f * t));
+        });
     }
     bool finalWaveforms() const {
         for (const char* key : {"waveInfo", "waveColorsInfo"}) {
@@ -243,6 +248,63 @@ TEST_F(WaveformStripTest, TheToggleSlidesTheRecordsAwayToShowTheLargeWaveforms) 
     EXPECT_TRUE(controller.shouldGetTouchEvents()) << "deck 1 in slice mode";
     EXPECT_FALSE(other.shouldGetTouchEvents()) << "deck 2 keeps scrolling";
     MXTApplicationStateController::applicationUserInfo()->removeObject("MXTWaveformMode-1");
+    MXTApplicationStateController::applicationUserInfo()->removeObject("MXTShowingWaveformView");
+}
+
+class WaveformBeatGridTest : public WaveformStripTest {
+protected:
+    // A 120 BPM drum loop with accented bar starts.
+    void writeTrack(const std::string& path) override {
+        const DrumPattern drums = drumPattern(120, 16, kRate);
+        writeFile(path, double(drums.mono.size()) / kRate,
+                  [&](std::int64_t i, float* frame) { frame[0] = frame[1] = drums.mono[std::size_t(i)]; });
+    }
+};
+
+// The large waveform's beat lines stand where the analysed grid's beats
+// fall in its window, every fourth from the first downbeat yellow-tinged.
+TEST_F(WaveformBeatGridTest, TheLargeWaveformDrawsTheAnalysedGrid) {
+    Ref<Turntable> deck = model.turntable1();
+    const std::vector<double> beats = QOWaveformDataProvider(deck).beats();
+    ASSERT_GT(beats.size(), 8u) << "the analysis found a grid";
+    const std::int64_t first = deck->song()->normalizedFirstDownBeatIndex();
+    const int perBar = deck->song()->normalizedTimeSignatureIndex();
+    screen_->showWaveformView(true, false);
+    deck->setStartPosition(8.0f);
+    run(0.2);
+    auto png = drawn();
+    MXWaveFormView& large = *screen_->waveformViewController(1)->waveformView();
+    auto& controller = dynamic_cast<QOWaveformDetailWithSliceModeGLOnlyController&>(*large.waveformController());
+    const QOTimeRange range = controller.mainWaveform().lastTimeRange();
+    ASSERT_GT(range.end, range.start);
+    const Rect r = large.convertRect(large.bounds(), nullptr);
+    const int y = int(r.origin.y + 0.1 * r.size.height);  // above the body
+    const auto background = png->at(int(r.origin.x + 2), y);
+    int drawn = 0;
+    for (std::size_t j = 0; j < beats.size(); ++j) {
+        if (beats[j] < range.start || beats[j] >= range.end) continue;
+        const int x = int(r.origin.x + r.size.width * (beats[j] - range.start) / (range.end - range.start));
+        std::array<int, 4> line = background;
+        for (int dx = -1; dx <= 2; ++dx) {
+            auto p = png->at(x + dx, y);
+            if (p[0] + p[1] + p[2] > line[0] + line[1] + line[2]) line = p;
+        }
+        EXPECT_GT(line[0] - background[0], 12) << "a line at beat " << j;
+        // None between the beats.
+        const int between =
+            int(r.origin.x + r.size.width * (beats[j] + 0.25 - range.start) / (range.end - range.start));
+        if (between < int(r.maxX())) {
+            EXPECT_LE(std::abs(png->at(between, y)[0] - background[0]), 3) << j;
+        }
+        const bool downbeat = std::int64_t(j) >= first && (std::int64_t(j) - first) % perBar == 0;
+        if (downbeat) {
+            EXPECT_GT(line[0] - line[2], 20) << "beat " << j << " is a downbeat";
+        } else {
+            EXPECT_LT(std::abs(line[0] - line[2]), 12) << "beat " << j << " is not";
+        }
+        ++drawn;
+    }
+    EXPECT_GE(drawn, 6);
     MXTApplicationStateController::applicationUserInfo()->removeObject("MXTShowingWaveformView");
 }
 
