@@ -251,6 +251,27 @@ TEST_F(WaveformStripTest, TheToggleSlidesTheRecordsAwayToShowTheLargeWaveforms) 
     MXTApplicationStateController::applicationUserInfo()->removeObject("MXTShowingWaveformView");
 }
 
+// A second toggle during the slide turns it back: the first slide's end
+// leaves the controllers to the second's, and the record players stay.
+TEST_F(WaveformStripTest, ASecondToggleDuringTheSlideLeavesTheRecordPlayersInPlace) {
+    View& root = *screen_->view();
+    View& container = *root.viewWithTag(MXTLandscapeViewController::kTurntableContainerTag);
+    View& toggle = *root.viewWithTag(MXTLandscapeViewController::kWaveformToggleTag);
+    const Point middle{toggle.bounds().size.width / 2, toggle.bounds().size.height / 2};
+    tapAt(*window_, toggle, middle);
+    refreshFor(0.2);
+    tapAt(*window_, toggle, middle);
+    EXPECT_FALSE(screen_->isShowingWaveformView());
+    refreshFor(0.6);
+    EXPECT_EQ(screen_->turntableViewController(1)->view()->superview(), &container);
+    EXPECT_EQ(screen_->turntableViewController(2)->view()->superview(), &container);
+    EXPECT_EQ(screen_->waveformViewController(1)->view()->superview(), nullptr);
+    EXPECT_EQ(container.frame().origin.y,
+              root.viewWithTag(MXTLandscapeViewController::kTopStripTag)->frame().maxY() - 1);
+    EXPECT_FALSE(screen_->turntable1WaveForm()->detailDisabled());
+    MXTApplicationStateController::applicationUserInfo()->removeObject("MXTShowingWaveformView");
+}
+
 class WaveformBeatGridTest : public WaveformStripTest {
 protected:
     // A 120 BPM drum loop with accented bar starts.
