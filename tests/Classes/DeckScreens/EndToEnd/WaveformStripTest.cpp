@@ -251,6 +251,33 @@ TEST_F(WaveformStripTest, TheToggleSlidesTheRecordsAwayToShowTheLargeWaveforms) 
     MXTApplicationStateController::applicationUserInfo()->removeObject("MXTShowingWaveformView");
 }
 
+// The large waveform tints each section by its band through the mask's rows:
+// the 60 Hz section from the low (red) rows, the 8 kHz one from the row at
+// t = 0.9 (hue 0.75).
+TEST_F(WaveformStripTest, TheLargeWaveformTintsEachSectionByItsBand) {
+    screen_->showWaveformView(true, false);
+    Ref<Turntable> deck = model.turntable1();
+    MXWaveFormView& large = *screen_->waveformViewController(1)->waveformView();
+    const Rect r = large.convertRect(large.bounds(), nullptr);
+    const struct {
+        float at;
+        double hueFrom, hueTo;
+    } sections[] = {{2.0f, 0.0, 0.14}, {10.0f, 0.72, 0.78}};
+    for (const auto& section : sections) {
+        deck->setStartPosition(section.at);
+        run(0.1);
+        auto png = drawn();
+        // A quarter of the width in, past the marker, at mid-height: the middle of the body's column.
+        auto p = png->at(int(r.origin.x + r.size.width * 0.3), int(r.origin.y + r.size.height / 2));
+        const HSV hsv = RgbFToHSV(RgbFMake(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1));
+        const double hue = hsv.hue > 0.95 ? hsv.hue - 1 : hsv.hue;
+        EXPECT_GE(hue, section.hueFrom - 0.02) << section.at << " s";
+        EXPECT_LE(hue, section.hueTo) << section.at << " s";
+        EXPECT_GT(hsv.saturation, 0.5) << section.at << " s";
+    }
+    MXTApplicationStateController::applicationUserInfo()->removeObject("MXTShowingWaveformView");
+}
+
 // A second toggle during the slide turns it back: the first slide's end
 // leaves the controllers to the second's, and the record players stay.
 TEST_F(WaveformStripTest, ASecondToggleDuringTheSlideLeavesTheRecordPlayersInPlace) {
