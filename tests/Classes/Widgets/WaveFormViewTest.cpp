@@ -3,7 +3,7 @@
 // made on the first tick with the status set before it, an unknown type
 // refused on every tick, and the overview repainted while the analysis grows
 // only as often as it polls, once more when the result is final, and after
-// a new song's loading state.
+// a new song's loading state; the strip's overview overlays in the frame.
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/SongProcessor.h"
@@ -13,6 +13,7 @@
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ModelTestRig.h"
+#include "tests/support/TempFolder.h"
 
 namespace mixlo::test {
 namespace {
@@ -65,6 +66,7 @@ protected:
     Ref<MXWaveFormView> view_;
     Ref<Song> song_;
     Ref<SongProcessor> holder_;
+    TempFolder folder_;
 };
 
 TEST_F(WaveFormViewTest, AnUnknownTypeIsRefusedOnEveryTick) {
@@ -116,6 +118,42 @@ TEST_F(WaveFormViewTest, TheOverviewRepaintsAGrowingResultOnlyAsOftenAsItPolls) 
     view_->setAboutToLoadNewSong(false);
     tick();
     EXPECT_EQ(overview().paintingCount(), before + 2);
+}
+
+// The strip's overview (70 % of its height, centred) with its overlays,
+// read from the drawn frame: a cue mark 2 x 4 in cue 1's colour touching the
+// top of the 1.2x overlay band at its time, the set loop over its span and
+// the dragged needle's red mark at its place.
+TEST_F(WaveFormViewTest, TheStripsOverviewShowsCueLoopAndNeedleMarks) {
+    holder_->setProcessedAnalyzeInfo(Value(Dictionary{{"lowRateWaveSamples", Value(Data(100, 60))},
+                                                      {"lowRateTotalNumSamples", Value(std::int64_t(100))},
+                                                      {"lowRateWaveSamplesAreNormalized", Value(true)}}));
+    song_->setCuePoint(5.0f, 1);
+    song_->setLoopStart(7.0f);
+    song_->setLoopEnd(9.0f);
+    song_->setLooping(true);
+    Ref<Turntable> deck = MXModel::sharedMXModel().turntableNumber(1);
+    deck->setIsNeedleDragged(true);
+    deck->setNeedlePosition(2.5f);
+    view_->setType(MXWaveFormView::kZoomingType, 1);
+    for (int i = 0; i < 3; ++i) tick();
+    auto png = renderPng(*window_, folder_);
+    // The overview is (0, 6, 200, 28) in the view's pixels, y up; its overlay
+    // band (0, 3.2, 200, 33.6): window rows 13 ... 46 of the view at y 10.
+    const auto cue = png->at(20 + 100, 10 + 40 - 35);
+    EXPECT_NEAR(cue[0], 255, 4);
+    EXPECT_NEAR(cue[1], 98, 6);
+    EXPECT_NEAR(cue[2], 77, 6);
+    const auto beside = png->at(20 + 104, 10 + 40 - 35);
+    EXPECT_GT(std::abs(beside[1] - cue[1]) + std::abs(beside[2] - cue[2]), 40) << "only 2 wide";
+    const auto inLoop = png->at(20 + 160, 10 + 40 - 35), outside = png->at(20 + 130, 10 + 40 - 35);
+    EXPECT_GT(inLoop[2] - inLoop[0], 20) << "the loop's blue-grey over its span";
+    EXPECT_LT(std::abs(outside[2] - outside[0]), 4) << "and not beside it";
+    // The needle's place (the deck keeps it in step with the record's angle).
+    const int needleX = 20 + int(std::lround(200 * deck->needlePosition() / 10));
+    const auto needle = png->at(needleX, 10 + 20), pastNeedle = png->at(needleX + 4, 10 + 20);
+    EXPECT_GT(needle[0] - needle[1], 40) << "the needle's red";
+    EXPECT_LT(pastNeedle[0] - pastNeedle[1], 10) << "4 wide";
 }
 
 TEST_F(WaveFormViewTest, WithoutADeckNothingIsMadeOrPainted) {
