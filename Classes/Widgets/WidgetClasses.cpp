@@ -26,6 +26,7 @@
 #include "Classes/Widgets/MXTThemeableLabel.h"
 #include "Classes/Widgets/MXTThemeableSlider.h"
 #include "Classes/Widgets/MXTThemeableView.h"
+#include "Classes/Widgets/MXWaveFormVerticalView.h"
 #include "Classes/Widgets/MXWaveFormView.h"
 #include "Classes/Widgets/QOPassthroughView.h"
 #include "Classes/Widgets/QOTAlternateLabel.h"
@@ -44,6 +45,7 @@ void registerWidgetClasses() {
              &MXTGLMetering::staticClassInfo(),
              &MXTGLMonoMetering::staticClassInfo(),
              &MXWaveFormView::staticClassInfo(),
+             &MXWaveFormVerticalView::staticClassInfo(),
              &MXTThemeableView::staticClassInfo(),
              &MXTThemeableButton::staticClassInfo(),
              &MXTButton::staticClassInfo(),

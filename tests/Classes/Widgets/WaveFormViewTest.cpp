@@ -9,6 +9,7 @@
 #include "Classes/Model/SongProcessor.h"
 #include "Classes/Waveforms/QOWaveformDetailWithSliceModeGLOnlyController.h"
 #include "Classes/Waveforms/QOWaveformOverview.h"
+#include "Classes/Widgets/MXWaveFormVerticalView.h"
 #include "Classes/Widgets/MXWaveFormView.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -154,6 +155,35 @@ TEST_F(WaveFormViewTest, TheStripsOverviewShowsCueLoopAndNeedleMarks) {
     const auto needle = png->at(needleX, 10 + 20), pastNeedle = png->at(needleX + 4, 10 + 20);
     EXPECT_GT(needle[0] - needle[1], 40) << "the needle's red";
     EXPECT_LT(pastNeedle[0] - pastNeedle[1], 10) << "4 wide";
+}
+
+// Turned a quarter, the strip's time runs down the view from its top: the
+// needle's mark lies across the view at the row of its place.
+TEST_F(WaveFormViewTest, TheVerticalViewRunsTheTrackDownItsLongSide) {
+    holder_->setProcessedAnalyzeInfo(Value(Dictionary{{"lowRateWaveSamples", Value(Data(100, 60))},
+                                                      {"lowRateTotalNumSamples", Value(std::int64_t(100))},
+                                                      {"lowRateWaveSamplesAreNormalized", Value(true)}}));
+    Ref<Turntable> deck = MXModel::sharedMXModel().turntableNumber(1);
+    deck->setIsNeedleDragged(true);
+    deck->setNeedlePosition(2.5f);
+    view_->removeFromSuperview();
+    window_ = makeWindow({80, 220}, 1);
+    view_ = make<MXWaveFormVerticalView>(Rect{20, 10, 40, 200});
+    view_->awakeFromNib();
+    window_->addSubview(Ref<View>(view_));
+    view_->setType(MXWaveFormView::kOverviewType, 1);
+    for (int i = 0; i < 3; ++i) tick();
+    auto png = renderPng(*window_, folder_);
+    const int row = 10 + int(std::lround(200 * deck->needlePosition() / 10));
+    auto redAt = [&](int x, int y) {
+        const auto p = png->at(x, y);
+        return p[0] - p[1] > 40;
+    };
+    EXPECT_TRUE(redAt(20 + 20, row)) << "across the middle at its row";
+    EXPECT_TRUE(redAt(20 + 5, row)) << "and across the width";
+    EXPECT_FALSE(redAt(20 + 20, row + 4));
+    EXPECT_FALSE(redAt(20 + 20, 10 + 200 - (row - 10))) << "not mirrored";
+    EXPECT_EQ(view_->normalizedBounds(), Rect(0, 0, 200, 40));
 }
 
 TEST_F(WaveFormViewTest, WithoutADeckNothingIsMadeOrPainted) {
