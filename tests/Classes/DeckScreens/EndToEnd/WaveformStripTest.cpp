@@ -310,7 +310,8 @@ protected:
 };
 
 // The large waveform's beat lines stand where the analysed grid's beats
-// fall in its window, every fourth from the first downbeat yellow-tinged.
+// fall in its window, every fourth from the first downbeat yellow-tinged,
+// and move left at 120 points a second while the deck plays.
 TEST_F(WaveformBeatGridTest, TheLargeWaveformDrawsTheAnalysedGrid) {
     Ref<Turntable> deck = model.turntable1();
     const std::vector<double> beats = QOWaveformDataProvider(deck).beats();
@@ -328,7 +329,7 @@ TEST_F(WaveformBeatGridTest, TheLargeWaveformDrawsTheAnalysedGrid) {
     const Rect r = large.convertRect(large.bounds(), nullptr);
     const int y = int(r.origin.y + 0.1 * r.size.height);  // above the body
     const auto background = png->at(int(r.origin.x + 2), y);
-    int drawn = 0;
+    int lines = 0;
     for (std::size_t j = 0; j < beats.size(); ++j) {
         if (beats[j] < range.start || beats[j] >= range.end) continue;
         const int x = int(r.origin.x + r.size.width * (beats[j] - range.start) / (range.end - range.start));
@@ -350,9 +351,37 @@ TEST_F(WaveformBeatGridTest, TheLargeWaveformDrawsTheAnalysedGrid) {
         } else {
             EXPECT_LT(std::abs(line[0] - line[2]), 12) << "beat " << j << " is not";
         }
-        ++drawn;
+        ++lines;
     }
-    EXPECT_GE(drawn, 6);
+    EXPECT_GE(lines, 6);
+
+    // Playing, the picture moves left at 120 points a second: the bar-start
+    // lines of a frame stand 60 columns left of where they were 0.5 s before.
+    auto downbeatColumns = [&](const Png& frame) {
+        std::vector<int> columns;
+        for (int x = int(r.origin.x); x < int(r.maxX()); ++x) {
+            const auto p = frame.at(x, y);
+            // Yellow-tinged, not the marker's red.
+            if (p[0] - p[2] > 20 && p[1] - p[2] > 20 && p[0] - background[0] > 12 &&
+                (columns.empty() || x > columns.back() + 3))
+                columns.push_back(x);
+        }
+        return columns;
+    };
+    deck->setIsPlaying(true);
+    run(0.2);
+    const std::vector<int> before = downbeatColumns(*drawn());
+    run(0.5);
+    const std::vector<int> after = downbeatColumns(*drawn());
+    ASSERT_GE(before.size(), 2u);
+    int matched = 0;
+    for (int x : before) {
+        if (x - 60 < int(r.origin.x) + 8) continue;
+        ++matched;
+        EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&](int a) { return std::abs(a - (x - 60)) <= 6; }))
+            << "the line at " << x;
+    }
+    EXPECT_GE(matched, 1);
     MXTApplicationStateController::applicationUserInfo()->removeObject("MXTShowingWaveformView");
 }
 
