@@ -385,5 +385,31 @@ TEST_F(WaveformBeatGridTest, TheLargeWaveformDrawsTheAnalysedGrid) {
     MXTApplicationStateController::applicationUserInfo()->removeObject("MXTShowingWaveformView");
 }
 
+// The loop's silent lead-in draws a thin line at the centre of the large
+// waveform, not nothing and not the body of a beat.
+TEST_F(WaveformBeatGridTest, SilenceDrawsAThinCentreLine) {
+    screen_->showWaveformView(true, false);
+    model.turntable1()->setStartPosition(0.3f);
+    run(0.1);
+    auto png = drawn();
+    MXWaveFormView& large = *screen_->waveformViewController(1)->waveformView();
+    auto& controller = dynamic_cast<QOWaveformDetailWithSliceModeGLOnlyController&>(*large.waveformController());
+    const QOTimeRange range = controller.mainWaveform().lastTimeRange();
+    const Rect r = large.convertRect(large.bounds(), nullptr);
+    // 0.8 s into the silence, between the marker and the first beat.
+    const int x = int(r.origin.x + r.size.width * (0.8 - range.start) / (range.end - range.start));
+    const int centre = int(r.origin.y + r.size.height / 2);
+    const auto background = png->at(x, int(r.origin.y + 0.1 * r.size.height));
+    int rows = 0;
+    for (int y = centre - 10; y <= centre + 10; ++y) {
+        const auto p = png->at(x, y);
+        if (std::abs(p[0] - background[0]) + std::abs(p[1] - background[1]) + std::abs(p[2] - background[2]) > 30)
+            ++rows;
+    }
+    EXPECT_GE(rows, 1) << "a line";
+    EXPECT_LE(rows, 3) << "two units thin";
+    MXTApplicationStateController::applicationUserInfo()->removeObject("MXTShowingWaveformView");
+}
+
 }  // namespace
 }  // namespace mixlo::test
