@@ -385,6 +385,49 @@ TEST_F(WaveformBeatGridTest, TheLargeWaveformDrawsTheAnalysedGrid) {
     MXTApplicationStateController::applicationUserInfo()->removeObject("MXTShowingWaveformView");
 }
 
+// The large waveform's marks: a 4 x 8 cue mark in cue 1's colour against its
+// top edge, and a set loop strongest at its start, fading to 30 % and rising
+// again to 40 % at its end.
+TEST_F(WaveformBeatGridTest, CueMarksAndTheLoopRegionInTheLargeWaveform) {
+    Ref<Song> song = model.turntable1()->song();
+    song->setCuePoint(9.0f, 1);
+    song->setLoopStart(6.5f);
+    song->setLoopEnd(9.5f);
+    song->setLooping(true);
+    screen_->showWaveformView(true, false);
+    model.turntable1()->setStartPosition(8.0f);
+    run(0.1);
+    auto png = drawn();
+    MXWaveFormView& large = *screen_->waveformViewController(1)->waveformView();
+    auto& controller = dynamic_cast<QOWaveformDetailWithSliceModeGLOnlyController&>(*large.waveformController());
+    const QOTimeRange range = controller.mainWaveform().lastTimeRange();
+    const Rect r = large.convertRect(large.bounds(), nullptr);
+    auto xAt = [&](double t) { return r.origin.x + r.size.width * (t - range.start) / (range.end - range.start); };
+    const auto cue = png->at(int(xAt(9.0)), int(r.origin.y + 4));
+    EXPECT_NEAR(cue[0], 255, 6);
+    EXPECT_NEAR(cue[1], 98, 8);
+    EXPECT_NEAR(cue[2], 77, 8);
+    EXPECT_NE(png->at(int(xAt(9.0)), int(r.origin.y + 12)), cue) << "8 tall";
+    // The loop's blue over the grey, a tenth of the way down (above the body, off the beat lines).
+    const int y = int(r.origin.y + 0.1 * r.size.height);
+    const auto background = png->at(int(r.origin.x + 2), y);
+    auto blueAt = [&](double x) {
+        int best = 0;
+        for (int dx = -2; dx <= 2; ++dx) {  // the least blue of five columns: beat lines only add grey
+            const auto p = png->at(int(x) + dx, y);
+            const int blue = p[2] - p[0];
+            best = dx == -2 ? blue : std::min(best, blue);
+        }
+        return best - (background[2] - background[0]);
+    };
+    const double x1 = xAt(6.5), x2 = xAt(9.5);
+    EXPECT_GT(blueAt(x1 + 3), 1.5 * blueAt(x1 + 45)) << "strongest at its start";
+    EXPECT_GT(blueAt(x2 - 3), blueAt(x1 + 45)) << "rising again at its end";
+    EXPECT_GT(blueAt(x1 + 45), 0) << "over its whole span";
+    EXPECT_LE(blueAt(x2 + 10), 2) << "and not past it";
+    MXTApplicationStateController::applicationUserInfo()->removeObject("MXTShowingWaveformView");
+}
+
 // The loop's silent lead-in draws a thin line at the centre of the large
 // waveform, not nothing and not the body of a beat.
 TEST_F(WaveformBeatGridTest, SilenceDrawsAThinCentreLine) {
