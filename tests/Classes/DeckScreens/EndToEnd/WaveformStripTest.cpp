@@ -47,7 +47,7 @@ protected:
         ASSERT_TRUE(processor);
         for (int second = 0; second < 60 && !processor->isFinished(); ++second)
             run(0.5, [](double) { RunLoop::main().runOnce(); });
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return finalWaveforms(); }, 60.0));
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return analysed(); }, 60.0));
         window_ = makeWindow({1024, 768}, 1);
         screen_ = showLandscape(*window_);
     }
@@ -67,6 +67,8 @@ protected:
             frame[0] = frame[1] = 0.5f * float(std::sin(2 * std::numbers::pi * f * t));
         });
     }
+    // The results the test reads have reached the song (on the main loop, after the analysis ends).
+    virtual bool analysed() const { return finalWaveforms(); }
     bool finalWaveforms() const {
         for (const char* key : {"waveInfo", "waveColorsInfo"}) {
             auto holder = model.turntable1()->song()->processors()->objectForKey(key).objectAs<SongProcessor>();
@@ -301,6 +303,9 @@ TEST_F(WaveformStripTest, ASecondToggleDuringTheSlideLeavesTheRecordPlayersInPla
 
 class WaveformBeatGridTest : public WaveformStripTest {
 protected:
+    bool analysed() const override {
+        return finalWaveforms() && QOWaveformDataProvider(model.turntable1()).beats().size() > 8;
+    }
     // A 120 BPM drum loop with accented bar starts.
     void writeTrack(const std::string& path) override {
         const DrumPattern drums = drumPattern(120, 16, kRate);
