@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "Classes/Analysis/QOMutableData.h"
+#include "Classes/App/Support/QOMutableData.h"
 #include "platform/runtime/Value.h"
 
 namespace mixlo {

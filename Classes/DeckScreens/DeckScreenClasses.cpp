@@ -5,6 +5,7 @@
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
 #include "Classes/DeckScreens/MXTMainViewController.h"
 #include "Classes/DeckScreens/MXTTurntableViewController.h"
+#include "Classes/DeckScreens/MXTWaveformViewController.h"
 #include "Classes/ScreenSupport/MXTAbstractDeckToolViewController.h"
 #include "Classes/Widgets/WidgetClasses.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -24,6 +25,7 @@ void registerDeckScreenClasses() {
              &MXTLandscapeViewController::staticClassInfo(),
              &MXTAbstractDeckToolViewController::staticClassInfo(),
              &MXTTurntableViewController::staticClassInfo(),
+             &MXTWaveformViewController::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

@@ -2,13 +2,16 @@
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
 
 #include "Classes/App/Support/QOExtensions.h"
+#include "Classes/App/Support/QOTAnalyticsController.h"
 #include "Classes/DeckScreens/QOTMainViewController.h"
+#include "Classes/DeckScreens/ViewHelpers.h"
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Keys/DeviceProfile.h"
 #include "Classes/Model/Bindings/QOBinding.h"
 #include "Classes/Model/Bindings/QOTMidiModelController.h"
 #include "Classes/Model/Bindings/QOTModelBinder.h"
+#include "Classes/Model/MXTApplicationStateController.h"
 #include "Classes/Widgets/MXTBPMLabel.h"
 #include "Classes/Widgets/MXTKeyDisplayView.h"
 #include "Classes/Widgets/MXTMixerSlider.h"
@@ -42,6 +45,16 @@ MIXLO_DEFINE_CLASS(MXTLandscapeViewController, MXTDisplayLinkViewController) {
             "turntable2Meetering", [](MXTLandscapeViewController& c) { return Value(c.m_turntable2Meetering); },
             [](MXTLandscapeViewController& c, const Value& v) {
                 c.m_turntable2Meetering = v.objectAs<MXTGLMetering>();
+            })
+        .property(
+            "turntable1WaveForm", [](MXTLandscapeViewController& c) { return Value(c.m_turntable1WaveForm); },
+            [](MXTLandscapeViewController& c, const Value& v) {
+                c.m_turntable1WaveForm = v.objectAs<MXWaveFormView>();
+            })
+        .property(
+            "turntable2WaveForm", [](MXTLandscapeViewController& c) { return Value(c.m_turntable2WaveForm); },
+            [](MXTLandscapeViewController& c, const Value& v) {
+                c.m_turntable2WaveForm = v.objectAs<MXWaveFormView>();
             });
 }
 
@@ -53,9 +66,16 @@ MXTLandscapeViewController::MXTLandscapeViewController() {
     registerAction("a_showSampler", [weak](Control& sender) {
         if (auto self = weak.lock()) self->a_showSampler(sender);
     });
+    registerAction("a_toggleWaveformView", [weak](Control& sender) {
+        if (auto self = weak.lock()) self->a_toggleWaveformView(sender);
+    });
 }
 
-MXTLandscapeViewController::~MXTLandscapeViewController() { unbindMeters(); }
+MXTLandscapeViewController::~MXTLandscapeViewController() {
+    unbindMeters();
+    for (MXWaveFormView* strip : {m_turntable1WaveForm.get(), m_turntable2WaveForm.get()})
+        if (strip) QOTModelBinder::sharedInstance()->unbindFromModelWithKey(*strip, "aboutToLoadNewSong");
+}
 
 void MXTLandscapeViewController::a_showSettingsPanel(Control& sender) {
     Window* window = sender.window() ? sender.window() : Application::shared().keyWindow();
@@ -64,9 +84,11 @@ void MXTLandscapeViewController::a_showSettingsPanel(Control& sender) {
     main->showSettingsPanelFromRect(sender.bounds().insetBy(0, 8), &sender, PopoverArrowUp);
 }
 
-void MXTLandscapeViewController::forEachShownDeck(const std::function<void(MXTTurntableViewController&)>& call) {
-    for (int d = 0; d < 2; ++d)
+void MXTLandscapeViewController::forEachShownDeck(const std::function<void(ViewController&)>& call) {
+    for (int d = 0; d < 2; ++d) {
         if (m_isShowingTurntables[d]) call(*m_turntableViewController[d]);
+        if (m_isShowingWaveformView[d] && m_waveformViewController[d]) call(*m_waveformViewController[d]);
+    }
 }
 
 void MXTLandscapeViewController::forEachMeter(const std::function<void(MXTGLMetering&)>& call) {
@@ -74,8 +96,122 @@ void MXTLandscapeViewController::forEachMeter(const std::function<void(MXTGLMete
     if (m_turntable2Meetering) call(*m_turntable2Meetering);
 }
 
+void MXTLandscapeViewController::forEachStrip(const std::function<void(MXWaveFormView&)>& call) {
+    if (m_turntable1WaveForm) call(*m_turntable1WaveForm);
+    if (m_turntable2WaveForm) call(*m_turntable2WaveForm);
+}
+
+void MXTLandscapeViewController::forEachGLView(const std::function<void(GLSpriteView&)>& call) {
+    forEachStrip(call);
+    forEachMeter(call);
+}
+
+// Each strip shows its deck's whole track, zooming into the detail while a
+// hand holds the record; a change of the deck's loading state throws its
+// picture away.
+void MXTLandscapeViewController::configureWaveformStrips() {
+    int deck = 1;
+    for (MXWaveFormView* strip : {m_turntable1WaveForm.get(), m_turntable2WaveForm.get()}) {
+        if (strip) {
+            strip->setType(MXWaveFormView::kZoomingType, deck);
+            QOTModelBinder::sharedInstance()->bindKey(*strip, "aboutToLoadNewSong",
+                                                      "turntable" + std::to_string(deck) + ".loading");
+        }
+        ++deck;
+    }
+}
+
 MXTTurntableViewController* MXTLandscapeViewController::turntableViewController(int turntableNr) const {
     return turntableNr == 1 || turntableNr == 2 ? m_turntableViewController[turntableNr - 1].get() : nullptr;
+}
+
+MXTWaveformViewController* MXTLandscapeViewController::waveformViewController(int turntableNr) const {
+    return turntableNr == 1 || turntableNr == 2 ? m_waveformViewController[turntableNr - 1].get() : nullptr;
+}
+
+bool MXTLandscapeViewController::isShowingWaveformView() const {
+    if (!isViewLoaded()) return false;
+    View* root = const_cast<MXTLandscapeViewController*>(this)->view();
+    auto* toggle = dynamic_cast<Control*>(root->viewWithTag(kWaveformToggleTag));
+    return toggle && toggle->isSelected();
+}
+
+void MXTLandscapeViewController::a_toggleWaveformView(Control&) { showWaveformView(!isShowingWaveformView(), true); }
+
+void MXTLandscapeViewController::showWaveformView(bool show, bool animated) {
+    if (isShowingSampler()) return;
+    View* toggle = view()->viewWithTag(kWaveformToggleTag);
+    const bool s = show && toggle;
+    if (isShowingWaveformView() == s && (s ? bool(m_waveformViewController[0]) : bool(m_turntableViewController[0])))
+        return;
+    View* container = view()->viewWithTag(kTurntableContainerTag);
+    View* waveforms = view()->viewWithTag(kWaveformContainerTag);
+    if (s && !m_waveformViewController[0]) {
+        const double half = container ? container->bounds().size.width / 2 : 0;
+        for (int d = 0; d < 2; ++d) {
+            m_waveformViewController[d] = make<MXTWaveformViewController>(d + 1, 0);
+            View* deckView = m_waveformViewController[d]->view();
+            Rect frame = deckView->frame();
+            frame.origin = {half * d, 0};
+            deckView->setFrame(frame);
+        }
+    }
+    for (int d = 0; d < 2; ++d) {
+        ViewController* wanted = s ? static_cast<ViewController*>(m_waveformViewController[d].get())
+                                   : static_cast<ViewController*>(m_turntableViewController[d].get());
+        ViewController* other = s ? static_cast<ViewController*>(m_turntableViewController[d].get())
+                                  : static_cast<ViewController*>(m_waveformViewController[d].get());
+        View* into = s ? waveforms : container;
+        if (wanted && into && !wanted->view()->superview()) {
+            addChildViewController(Ref<ViewController>(wanted));
+            into->insertSubview(Ref<View>(wanted->view()), d);
+            // The root shows this screen through its hooks, so a controller
+            // coming in while it is shown is told here.
+            if (view()->window()) {
+                wanted->beginAppearanceTransition(true, animated);
+                wanted->endAppearanceTransition();
+            }
+        }
+        if (other) other->willMoveToParentViewController(nullptr);
+        (s ? m_isShowingWaveformView : m_isShowingTurntables)[d] = true;
+    }
+    if (auto* control = dynamic_cast<Control*>(toggle)) control->setSelected(s);
+    forEachStrip([s](MXWaveFormView& strip) { strip.setDetailDisabled(s); });
+    MXTApplicationStateController::applicationUserInfo()->setObject(Value(s), kMXTShowingWaveformView);
+    if (!container) return;
+    View* placeholder = view()->viewWithTag(kPlaceholderTag);
+    View* topStrip = view()->viewWithTag(kTopStripTag);
+    Rect target = container->frame();
+    if (s && placeholder) target.origin.y = placeholder->frame().origin.y + 3;
+    if (!s && topStrip) target.origin.y = topStrip->frame().maxY() - 1;
+    WeakRef<MXTLandscapeViewController> weak(this);
+    Ref<View> slid(container);
+    animateOrExecuteWithDuration(
+        animated ? kWaveformSlideDuration : 0, 0, ViewAnimationBeginFromCurrentState,
+        [slid, target] { slid->setFrame(target); },
+        [weak, slid, s](bool finished) {
+            auto self = weak.lock();
+            // A newer slide still running leaves the clean-up to its own end.
+            if (!self || !finished || slid->layer().animationForKey("position")) return;
+            for (int d = 0; d < 2; ++d) {
+                ViewController* wanted = s ? static_cast<ViewController*>(self->m_waveformViewController[d].get())
+                                           : static_cast<ViewController*>(self->m_turntableViewController[d].get());
+                ViewController* other = s ? static_cast<ViewController*>(self->m_turntableViewController[d].get())
+                                          : static_cast<ViewController*>(self->m_waveformViewController[d].get());
+                if (other && other->parentViewController() == self.get()) {
+                    if (other->view()->window()) {
+                        other->beginAppearanceTransition(false, false);
+                        other->endAppearanceTransition();
+                    }
+                    other->view()->removeFromSuperview();
+                    other->removeFromParentViewController();
+                }
+                if (wanted) wanted->didMoveToParentViewController(self.get());
+                self->m_isShowingTurntables[d] = !s;
+                self->m_isShowingWaveformView[d] = s;
+            }
+        });
+    if (s) QOTAnalyticsController::logEvent(3);
 }
 
 MXTTurntableViewController& MXTLandscapeViewController::deckController(int turntableNr) const {
@@ -142,7 +278,10 @@ void MXTLandscapeViewController::viewDidLoad() {
     const auto& subviews = view()->subviews();
     if (Ref<ImageView> backdrop = subviews.empty() ? nullptr
                                                    : Ref<ImageView>(dynamic_cast<ImageView*>(subviews[0].get())))
-        forEachMeter([&](MXTGLMetering& meter) { meter.setBackgroundImageView(backdrop); });
+        forEachGLView([&](GLSpriteView& glView) { glView.setBackgroundImageView(backdrop); });
+    configureWaveformStrips();
+    showWaveformView(
+        MXTApplicationStateController::applicationUserInfo()->objectForKey(kMXTShowingWaveformView).boolValue(), false);
     WeakRef<MXTLandscapeViewController> weak(this);
     themeObserver_ = NotificationCenter::defaultCenter().addObserver(kMXTThemeManagerThemeWasAppliedNotification,
                                                                      nullptr, [weak](const Notification&) {
@@ -226,19 +365,19 @@ void MXTLandscapeViewController::viewWillAppear(bool animated) {
     // The root shows this screen by calling these hooks, not through the
     // controllers' appearance, so the decks' controllers are told here (a
     // repeated call changes nothing).
-    forEachShownDeck([animated](MXTTurntableViewController& c) { c.beginAppearanceTransition(true, animated); });
+    forEachShownDeck([animated](ViewController& c) { c.beginAppearanceTransition(true, animated); });
     MXTDisplayLinkViewController::viewWillAppear(animated);
 }
 
 void MXTLandscapeViewController::viewDidAppear(bool animated) {
     _currentUpdateValue = 0;
     forEachMeter([](MXTGLMetering& meter) { meter.setNeedsRedraw(true); });
-    forEachShownDeck([](MXTTurntableViewController& c) { c.endAppearanceTransition(); });
+    forEachShownDeck([](ViewController& c) { c.endAppearanceTransition(); });
     MXTDisplayLinkViewController::viewDidAppear(animated);
 }
 
 void MXTLandscapeViewController::viewWillDisappear(bool animated) {
-    forEachShownDeck([animated](MXTTurntableViewController& c) {
+    forEachShownDeck([animated](ViewController& c) {
         c.beginAppearanceTransition(false, animated);
         c.endAppearanceTransition();
     });
@@ -256,24 +395,40 @@ void MXTLandscapeViewController::displayLinkCallback(DisplayLink* link) {
     Transaction::setDisableActions(true);
     const int u = _currentUpdateValue;
     const bool drive[2] = {u == 0 || u == 1, u == 0 || u == 2};
-    for (int d = 0; d < 2; ++d)
-        if (drive[d] && m_isShowingTurntables[d]) m_turntableViewController[d]->displayLinkCallback(link);
-    if (drive[0] && m_turntable1Meetering) m_turntable1Meetering->updateDrawing();
-    if (drive[1] && m_turntable2Meetering) m_turntable2Meetering->updateDrawing();
+    for (int d = 0; d < 2; ++d) {
+        if (!drive[d]) continue;
+        if (m_isShowingTurntables[d]) m_turntableViewController[d]->displayLinkCallback(link);
+        if (m_isShowingWaveformView[d] && m_waveformViewController[d]) {
+            m_waveformViewController[d]->willUpdateDisplayLink();
+            m_waveformViewController[d]->displayLinkCallback(link);
+        }
+    }
+    MXWaveFormView* strips[2] = {m_turntable1WaveForm.get(), m_turntable2WaveForm.get()};
+    MXTGLMetering* meters[2] = {m_turntable1Meetering.get(), m_turntable2Meetering.get()};
+    for (int d = 0; d < 2; ++d) {
+        if (!drive[d]) continue;
+        if (strips[d]) {
+            strips[d]->willDraw();
+            strips[d]->updateDrawing();
+        }
+        if (meters[d]) meters[d]->updateDrawing();
+    }
     _currentUpdateValue = u == 2 ? 1 : 2;
     Transaction::commit();
 }
 
 void MXTLandscapeViewController::displayLinkFlush() {
-    forEachMeter([](MXTGLMetering& meter) { meter.flush(); });
+    forEachGLView([](GLSpriteView& glView) { glView.flush(); });
+    for (auto& controller : m_waveformViewController)
+        if (controller) controller->displayLinkFlush();
 }
 
 void MXTLandscapeViewController::themeWasApplied() {
-    forEachMeter([](MXTGLMetering& meter) {
-        meter.loadBackgroundTexture();
-        meter.setNeedsRedraw(true);
+    forEachGLView([](GLSpriteView& glView) {
+        glView.loadBackgroundTexture();
+        glView.setNeedsRedraw(true);
     });
-    if (isViewLoaded() && view()->window()) forEachMeter([](MXTGLMetering& meter) { meter.updateDrawing(); });
+    if (isViewLoaded() && view()->window()) forEachGLView([](GLSpriteView& glView) { glView.updateDrawing(); });
 }
 
 }  // namespace mixlo

@@ -41,5 +41,9 @@ inline constexpr const char* kApplicationWillTerminateNotification = "Applicatio
 inline constexpr const char* kMXTThemeManagerThemeWasAppliedNotification = "MXTThemeManagerThemeWasAppliedNotification";
 // Set in the application's user information once the media library has shown.
 inline constexpr const char* kMXTMediaLibraryDidShow = "MXTMediaLibraryDidShow";
+// In the application's user information: the landscape screen shows the large waveforms.
+inline constexpr const char* kMXTShowingWaveformView = "MXTShowingWaveformView";
+// In the application's user information, with the deck's number: 0 the scrolling detail, 1 one bar.
+inline constexpr const char* kMXTWaveformModeKeyPrefix = "MXTWaveformMode-";
 
 }  // namespace mixlo

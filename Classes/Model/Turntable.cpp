@@ -131,7 +131,7 @@ MIXLO_DEFINE_CLASS(Turntable, ModelComponent) {
     builder.property("rightClipping", &T::rightClipping, &T::setRightClipping);
 
     builder.property("scratchingRateDelegate", &T::scratchingRateDelegate, &T::setScratchingRateDelegate);
-    builder.property("shouldShowDetailWaveForm", &T::shouldShowDetailWaveForm, &T::setShouldShowDetailWaveForm);
+    builder.property("shouldShowDetailWaveForm", &T::shouldShowDetailWaveForm).dependsOn({"isHandOnTurntable"});
 }
 
 Turntable::Turntable(std::int32_t turntableNumber)

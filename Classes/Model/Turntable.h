@@ -204,8 +204,9 @@ public:
     void setScratchingRateDelegate(Ref<Object> v) {
         setAndNotify(scratchingRateDelegate_, std::move(v), "scratchingRateDelegate");
     }
-    bool shouldShowDetailWaveForm() const { return shouldShowDetailWaveForm_; }
-    void setShouldShowDetailWaveForm(bool v) { setAndNotify(shouldShowDetailWaveForm_, v, "shouldShowDetailWaveForm"); }
+    // Whether the deck's strip zooms into the detail: while a hand (the
+    // record, a zoomed strip or a controller's jog) holds the record.
+    bool shouldShowDetailWaveForm() const { return isHandOnTurntable_; }
 
     // The model's shared flags, read when a song is loaded ("MXModelBlockReset").
     void setSharedUserInfo(ObservableDictionary* userInfo) { sharedUserInfo_ = userInfo; }
@@ -278,7 +279,6 @@ private:
     bool leftClipping_ = false;
     bool rightClipping_ = false;
     Ref<Object> scratchingRateDelegate_;
-    bool shouldShowDetailWaveForm_ = false;
 
     // A running start or stop ramp: the factor goes from rampFrom_ to rampTo_.
     Ref<Timer> rampTimer_;

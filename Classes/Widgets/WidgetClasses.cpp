@@ -29,6 +29,8 @@
 #include "Classes/Widgets/MXTThemeableLabel.h"
 #include "Classes/Widgets/MXTThemeableSlider.h"
 #include "Classes/Widgets/MXTThemeableView.h"
+#include "Classes/Widgets/MXWaveFormVerticalView.h"
+#include "Classes/Widgets/MXWaveFormView.h"
 #include "Classes/Widgets/QOPassthroughView.h"
 #include "Classes/Widgets/QOTAlternateLabel.h"
 #include "Classes/Widgets/QOTStyledLabel.h"
@@ -45,6 +47,8 @@ void registerWidgetClasses() {
     for (const ClassInfo* info : {
              &MXTGLMetering::staticClassInfo(),
              &MXTGLMonoMetering::staticClassInfo(),
+             &MXWaveFormView::staticClassInfo(),
+             &MXWaveFormVerticalView::staticClassInfo(),
              &MXTThemeableView::staticClassInfo(),
              &MXTThemeableButton::staticClassInfo(),
              &MXTButton::staticClassInfo(),

@@ -25,8 +25,9 @@ std::vector<float> floatsArray(const Data& data) {
     return floats;
 }
 
-float floatAtIndex(const Data& data, std::size_t index) {
-    const std::uint8_t* p = data.data() + index * 4;
+float floatAtIndex(const Data& data, std::size_t index) { return floatFromBytes(data.data() + index * 4); }
+
+float floatFromBytes(const std::uint8_t* p) {
     std::uint32_t bits = (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
     return std::bit_cast<float>(bits);
 }
@@ -38,7 +39,11 @@ std::uint8_t unsignedCharAtIndex(const Data& data, std::size_t index) { return d
 std::size_t countOfUnsignedChar(const Data& data) { return data.size(); }
 
 void rgb565AtIndex(const Data& data, std::size_t index, float& red, float& green, float& blue) {
-    std::uint16_t v = static_cast<std::uint16_t>(data[index * 2] | (data[index * 2 + 1] << 8));
+    rgb565FromBytes(data.data() + index * 2, red, green, blue);
+}
+
+void rgb565FromBytes(const std::uint8_t* p, float& red, float& green, float& blue) {
+    std::uint16_t v = static_cast<std::uint16_t>(p[0] | (p[1] << 8));
     red = static_cast<float>((v >> 8) & 0xF8) / 255.0f;
     green = static_cast<float>((v >> 3) & 0xFC) / 255.0f;
     blue = static_cast<float>((v << 3) & 0xF8) / 255.0f;

@@ -16,6 +16,10 @@ namespace PackedArray {
 Data dataWithFloatsArray(const std::vector<float>& floats);
 std::vector<float> floatsArray(const Data& data);
 
+// One value from its bytes: a big-endian float (4 bytes), an RGB565 colour (2 bytes).
+float floatFromBytes(const std::uint8_t* bytes);
+void rgb565FromBytes(const std::uint8_t* bytes, float& red, float& green, float& blue);
+
 float floatAtIndex(const Data& data, std::size_t index);
 std::size_t countOfFloat(const Data& data);
 std::uint8_t unsignedCharAtIndex(const Data& data, std::size_t index);

@@ -8,6 +8,7 @@
 #include "Classes/App/AllClasses.h"
 #include "Classes/DeckScreens/MXTTurntableViewController.h"
 #include "Classes/EffectsScreens/MXTEffectsPanelController.h"
+#include "Classes/DeckScreens/MXTWaveformViewController.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Turntable.h"
 #include "Classes/Sampler/Presets/QOSamplerPreset.h"
@@ -55,6 +56,7 @@ std::vector<std::string> problemsOfFile(const std::string& name) {
         deck = className.back() - '0';
         className.resize(dash);
         if (className == "MXTTurntableViewController") owner = make<MXTTurntableViewController>(deck, 0);
+        if (className == "MXTWaveformViewController") owner = make<MXTWaveformViewController>(deck, 0);
     }
     // The item edit screen is made for an item.
     if (className == "MXTLibraryItemEditViewController")

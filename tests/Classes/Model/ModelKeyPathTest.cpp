@@ -138,7 +138,7 @@ const std::vector<KeyPathCase> cases = {
     {"turntable1.slipMode", K::Bool, false, true},
     {"turntable1.isSlipping", K::Bool, false, true},
     {"turntable1.currentSlipModeTime", K::Float, 0.0f, 4.0f},
-    {"turntable1.shouldShowDetailWaveForm", K::Bool, false, true},
+    {"turntable1.shouldShowDetailWaveForm", K::Bool, false, true, {}, "turntable1.isHandOnTurntable"},
     {"turntable1.isNeedleDragged", K::Bool, false, true},
     {"turntable1.slicerLoopMode", K::Bool, false, true},
     {"turntable1.slicer4ActiveSlice", K::Int32, 0, 3},

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <thread>
 
-#include "Classes/Analysis/QOMutableData.h"
+#include "Classes/App/Support/QOMutableData.h"
 #include "tests/support/LogCapture.h"
 
 namespace mixlo {

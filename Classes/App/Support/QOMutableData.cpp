@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Analysis/QOMutableData.h"
+#include "Classes/App/Support/QOMutableData.h"
 
 #include <bit>
 #include <cmath>

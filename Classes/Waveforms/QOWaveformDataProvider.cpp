@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/Waveforms/QOWaveformDataProvider.h"
+
+#include <algorithm>
+
+#include "Classes/Model/Recorder.h"
+#include "Classes/Model/Song.h"
+#include "Classes/Model/SongProcessor.h"
+
+namespace mixlo {
+
+MIXLO_DEFINE_CLASS(QOWaveformDataProvider, Object) {}
+
+double QOWaveformDataProvider::currentTime() const { return m_turntable->currentAudioTime(); }
+
+// Read from the song itself: the deck's cached song state is never filled in.
+float QOWaveformDataProvider::songDuration() const {
+    Ref<Song> song = m_turntable->song();
+    return song ? song->duration() : 0.0f;
+}
+
+float QOWaveformDataProvider::tempo() const { return m_turntable->masterSpeed(); }
+
+bool QOWaveformDataProvider::handOnVinyl() const { return m_turntable->shouldShowDetailWaveForm(); }
+
+float QOWaveformDataProvider::bpm() const {
+    Ref<Song> song = m_turntable->song();
+    return song ? song->bpm() : 0.0f;
+}
+
+std::vector<double> QOWaveformDataProvider::beats() const {
+    Ref<Song> song = m_turntable->song();
+    if (!song) return {};
+    const Value stored = song->normalizedBeats();
+    if (stored.kind() != Value::Kind::Array) return {};
+    const Array& array = stored.arrayValue();
+    // Compared unsigned, so a negative sum gives none too.
+    const auto needed = static_cast<std::uint64_t>(firstDownBeatIndex() + timeSignatureIndex());
+    if (needed >= array.size()) return {};
+    std::vector<double> seconds;
+    seconds.reserve(array.size());
+    for (const Value& v : array) seconds.push_back(v.doubleValue());
+    return seconds;
+}
+
+std::int64_t QOWaveformDataProvider::firstDownBeatIndex() const {
+    Ref<Song> song = m_turntable->song();
+    return song ? song->normalizedFirstDownBeatIndex() : 0;
+}
+
+int QOWaveformDataProvider::timeSignatureIndex() const {
+    Ref<Song> song = m_turntable->song();
+    return song ? song->normalizedTimeSignatureIndex() : 0;
+}
+
+bool QOWaveformDataProvider::isRecoring() const {
+    Ref<Recorder> recorder = m_turntable->recorder();
+    return recorder && recorder->isRecording();
+}
+
+QOTimeRange QOWaveformDataProvider::recordingRegion() const {
+    Ref<Recorder> recorder = m_turntable->recorder();
+    if (!recorder) return {};
+    const double a = recorder->recordingStartTime(), b = m_turntable->currentAudioTime();
+    return {std::min(a, b), std::max(a, b)};
+}
+
+bool QOWaveformDataProvider::shouldShowSecondaryMarker() const { return m_turntable->isSlipping(); }
+
+float QOWaveformDataProvider::secondaryMarkerTime() const { return m_turntable->currentSlipModeTime(); }
+
+bool QOWaveformDataProvider::isNeedleBeingDragged() const { return m_turntable->isNeedleDragged(); }
+
+float QOWaveformDataProvider::currentDraggedNeedlePosition() const { return m_turntable->needlePosition(); }
+
+QOWaveformCuepoints QOWaveformDataProvider::cuepoints() const {
+    Ref<Song> song = m_turntable->song();
+    if (!song) return {};
+    return {song->cuePoint(1), song->cuePoint(2), song->cuePoint(3),
+            song->showSongStartPointInView() ? song->songStart() : 0.0f,
+            song->showSongEndPointInView() ? song->songEnd() : 0.0f};
+}
+
+int QOWaveformDataProvider::loopStatus() const {
+    Ref<Song> song = m_turntable->song();
+    if (song && song->showLoopRegionInView()) return LoopSet;
+    if (song && song->showLoopRegionLiveUpdateInView()) return LoopBeingSet;
+    return NoLoop;
+}
+
+QOTimeRange QOWaveformDataProvider::loopRegion() const {
+    Ref<Song> song = m_turntable->song();
+    switch (loopStatus()) {
+    case LoopSet:
+        return {song->loopStart(), song->loopEnd()};
+    case LoopBeingSet:
+        return {song->loopStart(), m_turntable->currentAudioTime()};
+    default:
+        return {};
+    }
+}
+
+Value QOWaveformDataProvider::currentDictionary(std::string_view key) const {
+    Ref<Song> song = m_turntable->song();
+    if (!song || !song->processors()) return {};
+    auto holder = song->processors()->objectForKey(key).objectAs<SongProcessor>();
+    if (!holder) return {};
+    const Value& final = holder->processedAnalyzeInfo();
+    if (!holder->isProcessing() && final.kind() == Value::Kind::Dictionary) return final;
+    return holder->temporaryProcessedAnalyzeInfo();
+}
+
+Value QOWaveformDataProvider::currentWaveDictionary() const { return currentDictionary("waveInfo"); }
+
+Value QOWaveformDataProvider::currentWaveColorsDictionary() const { return currentDictionary("waveColorsInfo"); }
+
+}  // namespace mixlo

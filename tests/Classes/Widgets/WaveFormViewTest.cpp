@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A deck's waveform host view driven tick by tick: the renderer of its type
+// made on the first tick with the status set before it, an unknown type
+// refused on every tick, and the overview repainted while the analysis grows
+// only as often as it polls, once more when the result is final, and after
+// a new song's loading state; the strip's overview overlays in the frame.
+#include "Classes/Model/MXModel.h"
+#include "Classes/Model/Song.h"
+#include "Classes/Model/SongProcessor.h"
+#include "Classes/Waveforms/QOWaveformDetailWithSliceModeGLOnlyController.h"
+#include "Classes/Waveforms/QOWaveformOverview.h"
+#include "Classes/Widgets/MXWaveFormVerticalView.h"
+#include "Classes/Widgets/MXWaveFormView.h"
+#include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ModelTestRig.h"
+#include "tests/support/TempFolder.h"
+
+namespace mixlo::test {
+namespace {
+
+class WaveFormViewTest : public UiTest {
+protected:
+    void SetUp() override {
+        GLDisplay::preferSoftwareRendering();
+        UiTest::SetUp();
+        setScreenScale(1);
+        resetModel();
+        window_ = makeWindow({240, 60}, 1);
+        view_ = make<MXWaveFormView>(Rect{20, 10, 200, 40});
+        view_->awakeFromNib();  // as an interface file makes it: it draws
+        window_->addSubview(Ref<View>(view_));
+        song_ = MXModel::sharedMXModel().turntableNumber(1)->song();
+        song_->setDuration(10);
+        holder_ = make<SongProcessor>();
+        song_->processors()->setObject(Value(holder_), "waveInfo");
+    }
+    void TearDown() override {
+        view_ = nullptr;
+        window_ = nullptr;
+        QOWaveformThreaded::waitForPaintings();
+        RunLoop::main().runOnce();
+        UiTest::TearDown();
+    }
+    // A partial result with `present` of 100 samples, as a new dictionary each time.
+    static Value partial(int present) {
+        return Value(Dictionary{{"lowRateWaveSamples", Value(PackedArrayFloats(present))},
+                                {"lowRateTotalNumSamples", Value(std::int64_t(100))},
+                                {"lowRateWaveSamplesAreNormalized", Value(false)},
+                                {"lowRateWavePeak", Value(1.0f)}});
+    }
+    static Data PackedArrayFloats(int n) {
+        Data bytes;
+        for (int i = 0; i < n; ++i) bytes.insert(bytes.end(), {0x3f, 0x00, 0x00, 0x00});  // 0.5
+        return bytes;
+    }
+    // One tick of the host, the paintings it started finished and their results delivered.
+    void tick() {
+        view_->willDraw();
+        view_->updateDrawing();
+        QOWaveformThreaded::waitForPaintings();
+        RunLoop::main().runOnce();
+    }
+    QOWaveformOverview& overview() { return dynamic_cast<QOWaveformOverview&>(*view_->waveformController()); }
+
+    Ref<Window> window_;
+    Ref<MXWaveFormView> view_;
+    Ref<Song> song_;
+    Ref<SongProcessor> holder_;
+    TempFolder folder_;
+};
+
+TEST_F(WaveFormViewTest, AnUnknownTypeIsRefusedOnEveryTick) {
+    view_->setType(7, 1);
+    LogCapture log;
+    tick();
+    tick();
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "ERROR:UNDEFINED WAVEFORM TYPE ON INIT"), 2);
+    EXPECT_EQ(view_->waveformController(), nullptr);
+}
+
+TEST_F(WaveFormViewTest, StatusSetBeforeTheFirstTickReachesTheRendererMadeThen) {
+    view_->setWaveformDetailMode(1);
+    view_->setType(MXWaveFormView::kSliceModeType, 1);
+    EXPECT_EQ(view_->waveformController(), nullptr) << "nothing before the tick";
+    tick();
+    auto& large = dynamic_cast<QOWaveformDetailWithSliceModeGLOnlyController&>(*view_->waveformController());
+    EXPECT_TRUE(large.shouldGetTouchEvents()) << "slice mode";
+    EXPECT_FALSE(view_->isDetailShown()) << "slice mode takes its own touches";
+    view_->setWaveformDetailMode(0);
+    EXPECT_TRUE(view_->isDetailShown());
+}
+
+TEST_F(WaveFormViewTest, TheOverviewRepaintsAGrowingResultOnlyAsOftenAsItPolls) {
+    holder_->setIsProcessing(true);
+    holder_->setTemporaryProcessedAnalyzeInfo(partial(10));
+    view_->setType(MXWaveFormView::kOverviewType, 1);
+    tick();
+    ASSERT_EQ(overview().paintingCount(), 1);
+    // New data on every tick: the picture is incomplete, so it is repainted,
+    // but only when the data is polled (every 21st frame).
+    for (int frame = 0; frame < 42; ++frame) {
+        holder_->setTemporaryProcessedAnalyzeInfo(partial(10 + frame));
+        tick();
+    }
+    EXPECT_GE(overview().paintingCount(), 2);
+    EXPECT_LE(overview().paintingCount(), 3);
+    // The final result: one more painting, then none while nothing changes.
+    holder_->setIsProcessing(false);
+    holder_->setProcessedAnalyzeInfo(Value(Dictionary{{"lowRateWaveSamples", Value(Data(100, 128))},
+                                                      {"lowRateTotalNumSamples", Value(std::int64_t(100))},
+                                                      {"lowRateWaveSamplesAreNormalized", Value(true)}}));
+    const int before = overview().paintingCount();
+    for (int frame = 0; frame < 22; ++frame) tick();
+    EXPECT_EQ(overview().paintingCount(), before + 1);
+    for (int frame = 0; frame < 42; ++frame) tick();
+    EXPECT_EQ(overview().paintingCount(), before + 1);
+    // A change of the deck's loading state throws the picture away and paints it again.
+    view_->setAboutToLoadNewSong(false);
+    tick();
+    EXPECT_EQ(overview().paintingCount(), before + 2);
+}
+
+// The strip's overview (70 % of its height, centred) with its overlays,
+// read from the drawn frame: a cue mark 2 x 4 in cue 1's colour touching the
+// top of the 1.2x overlay band at its time, the set loop over its span and
+// the dragged needle's red mark at its place.
+TEST_F(WaveFormViewTest, TheStripsOverviewShowsCueLoopAndNeedleMarks) {
+    holder_->setProcessedAnalyzeInfo(Value(Dictionary{{"lowRateWaveSamples", Value(Data(100, 60))},
+                                                      {"lowRateTotalNumSamples", Value(std::int64_t(100))},
+                                                      {"lowRateWaveSamplesAreNormalized", Value(true)}}));
+    song_->setCuePoint(5.0f, 1);
+    song_->setLoopStart(7.0f);
+    song_->setLoopEnd(9.0f);
+    song_->setLooping(true);
+    Ref<Turntable> deck = MXModel::sharedMXModel().turntableNumber(1);
+    deck->setIsNeedleDragged(true);
+    deck->setNeedlePosition(2.5f);
+    view_->setType(MXWaveFormView::kZoomingType, 1);
+    for (int i = 0; i < 3; ++i) tick();
+    auto png = renderPng(*window_, folder_);
+    // The overview is (0, 6, 200, 28) in the view's pixels, y up; its overlay
+    // band (0, 3.2, 200, 33.6): window rows 13 ... 46 of the view at y 10.
+    const auto cue = png->at(20 + 100, 10 + 40 - 35);
+    EXPECT_NEAR(cue[0], 255, 4);
+    EXPECT_NEAR(cue[1], 98, 6);
+    EXPECT_NEAR(cue[2], 77, 6);
+    const auto beside = png->at(20 + 104, 10 + 40 - 35);
+    EXPECT_GT(std::abs(beside[1] - cue[1]) + std::abs(beside[2] - cue[2]), 40) << "only 2 wide";
+    const auto inLoop = png->at(20 + 160, 10 + 40 - 35), outside = png->at(20 + 130, 10 + 40 - 35);
+    EXPECT_GT(inLoop[2] - inLoop[0], 20) << "the loop's blue-grey over its span";
+    EXPECT_LT(std::abs(outside[2] - outside[0]), 4) << "and not beside it";
+    // The needle's place (the deck keeps it in step with the record's angle).
+    const int needleX = 20 + int(std::lround(200 * deck->needlePosition() / 10));
+    const auto needle = png->at(needleX, 10 + 20), pastNeedle = png->at(needleX + 4, 10 + 20);
+    EXPECT_GT(needle[0] - needle[1], 40) << "the needle's red";
+    EXPECT_LT(pastNeedle[0] - pastNeedle[1], 10) << "4 wide";
+}
+
+// Turned a quarter, the strip's time runs down the view from its top: the
+// needle's mark lies across the view at the row of its place.
+TEST_F(WaveFormViewTest, TheVerticalViewRunsTheTrackDownItsLongSide) {
+    holder_->setProcessedAnalyzeInfo(Value(Dictionary{{"lowRateWaveSamples", Value(Data(100, 60))},
+                                                      {"lowRateTotalNumSamples", Value(std::int64_t(100))},
+                                                      {"lowRateWaveSamplesAreNormalized", Value(true)}}));
+    Ref<Turntable> deck = MXModel::sharedMXModel().turntableNumber(1);
+    deck->setIsNeedleDragged(true);
+    deck->setNeedlePosition(2.5f);
+    view_->removeFromSuperview();
+    window_ = makeWindow({80, 220}, 1);
+    view_ = make<MXWaveFormVerticalView>(Rect{20, 10, 40, 200});
+    view_->awakeFromNib();
+    window_->addSubview(Ref<View>(view_));
+    view_->setType(MXWaveFormView::kOverviewType, 1);
+    for (int i = 0; i < 3; ++i) tick();
+    auto png = renderPng(*window_, folder_);
+    const int row = 10 + int(std::lround(200 * deck->needlePosition() / 10));
+    auto redAt = [&](int x, int y) {
+        const auto p = png->at(x, y);
+        return p[0] - p[1] > 40;
+    };
+    EXPECT_TRUE(redAt(20 + 20, row)) << "across the middle at its row";
+    EXPECT_TRUE(redAt(20 + 5, row)) << "and across the width";
+    EXPECT_FALSE(redAt(20 + 20, row + 4));
+    EXPECT_FALSE(redAt(20 + 20, 10 + 200 - (row - 10))) << "not mirrored";
+    EXPECT_EQ(view_->normalizedBounds(), Rect(0, 0, 200, 40));
+}
+
+TEST_F(WaveFormViewTest, WithoutADeckNothingIsMadeOrPainted) {
+    view_->setType(MXWaveFormView::kOverviewType, 3);
+    tick();
+    EXPECT_EQ(view_->waveformController(), nullptr);
+}
+
+}  // namespace
+}  // namespace mixlo::test
