@@ -269,7 +269,7 @@ struct LocalLink::State : std::enable_shared_from_this<LocalLink::State> {
         std::string reason;
         auto frame = decodeFrameBody(body, size, &reason);
         if (!frame) return refuse(connection, reason);
-        const std::string& type = frame->get("type").stringValue();
+        std::string type = frame->get("type").stringValue();
         if (!connection.greeted) {
             Value protocol = frame->get("protocol");
             if (type != "hello" || !isInteger(protocol) || protocol.int64Value() != options.protocol ||

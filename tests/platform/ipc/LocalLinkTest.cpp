@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/ipc/LocalLink.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/ipc/RuntimeFolder.h"
+#include "tests/platform/ipc/LinkTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+using namespace mixlo;
+using namespace mixlo::test;
+
+namespace {
+
+bool logged(const LogCapture& log, const std::string& text) {
+    return std::any_of(log.lines.begin(), log.lines.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+class LocalLinkTest : public ::testing::Test {
+protected:
+    TempFolder temp;
+    std::string folder = temp / "run";
+    std::string socketPath = folder + "/watch.sock";
+    LogCapture log;
+};
+
+TEST_F(LocalLinkTest, TwoEndsExchangeFramesBothWays) {
+    LinkEnd phone, watch;
+    ASSERT_TRUE(phone.serve(folder));
+    watch.connect(folder);
+    ASSERT_TRUE(runUntil([&] { return phone.connected.size() == 1 && watch.connected.size() == 1; }));
+
+    struct stat st {};
+    ASSERT_EQ(lstat(socketPath.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    Dictionary request{{"type", "request"}, {"request", Value(Dictionary{{"mixer", 3}})}};
+    ASSERT_TRUE(watch.link->send(watch.connected[0], request));
+    phone.link->sendToAll(message("mixerStatus", Value(Dictionary{{"crossfaderPosition", 0.25}})));
+    ASSERT_TRUE(runUntil([&] { return phone.received.size() == 1 && watch.received.size() == 1; }));
+    EXPECT_EQ(phone.received[0], request);
+    EXPECT_EQ(watch.received[0].get("contents").dictionaryValue().get("crossfaderPosition").doubleValue(), 0.25);
+    EXPECT_TRUE(logged(log, "watch link: connected"));
+}
+
+TEST_F(LocalLinkTest, TheConnectingSideComesBackAfterTheServerRestarts) {
+    LinkEnd phone, watch;
+    ASSERT_TRUE(phone.serve(folder));
+    watch.connect(folder);
+    ASSERT_TRUE(runUntil([&] { return watch.connected.size() == 1; }));
+
+    phone.link.reset();
+    ASSERT_TRUE(runUntil([&] { return watch.disconnected.size() == 1; }, 1.0));
+    EXPECT_TRUE(logged(log, "watch link: disconnected"));
+    EXPECT_FALSE(watch.link->send(watch.connected[0], message("libraryAction")));
+
+    // A killed server leaves its socket behind; the next one replaces it.
+    {
+        int stale = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+        ASSERT_EQ(bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        close(stale);
+    }
+    LinkEnd restarted;
+    ASSERT_TRUE(restarted.serve(folder));
+    ASSERT_TRUE(runUntil([&] { return watch.connected.size() == 2 && restarted.connected.size() == 1; }));
+    ASSERT_TRUE(watch.link->send(watch.connected[1], message("libraryAction")));
+    ASSERT_TRUE(runUntil([&] { return restarted.received.size() == 1; }));
+    EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
+                            [](const std::string& line) { return line.find("disconnected") != std::string::npos; }),
+              1);
+}
+
+TEST_F(LocalLinkTest, ASecondServerFindsTheLockTakenAndLeavesTheFirstAlone) {
+    LinkEnd phone, second, watch;
+    ASSERT_TRUE(phone.serve(folder));
+    watch.connect(folder);
+    ASSERT_TRUE(runUntil([&] { return watch.connected.size() == 1; }));
+    EXPECT_FALSE(second.serve(folder));
+    EXPECT_TRUE(logged(log, "Warning: another MixloApp serves the watch link"));
+    phone.link->sendToAll(message("turntableStatus1"));
+    ASSERT_TRUE(runUntil([&] { return watch.received.size() == 1; }));
+    EXPECT_TRUE(watch.disconnected.empty());
+}
+
+// Whatever is planted where the socket goes stays there, and no link starts.
+TEST_F(LocalLinkTest, ThingsPlantedAtTheSocketAreLeftAndServeNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> plant;
+    } cases[] = {
+        {"a link", [this](const std::string& path) { symlink((temp / "elsewhere").c_str(), path.c_str()); }},
+        {"a file", [](const std::string& path) { writeTextFile(path, "x"); }},
+        {"a folder", [](const std::string& path) { mkdir(path.c_str(), 0700); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder);
+        mkdir(folder.c_str(), 0700);
+        c.plant(socketPath);
+        struct stat before {};
+        lstat(socketPath.c_str(), &before);
+        LinkEnd phone;
+        Ref<Error> error;
+        EXPECT_EQ(ipc::LocalLink::serve(linkOptions(folder, true), phone.handlers(), &error), nullptr);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code(), ipc::SocketUnsafe);
+        EXPECT_TRUE(logged(log, "Warning: watch link: off: " + socketPath + " is not a socket"));
+        struct stat after {};
+        ASSERT_EQ(lstat(socketPath.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+}
+
+TEST_F(LocalLinkTest, AnUnsafeFolderServesNothing) {
+    mkdir(folder.c_str(), 0755);
+    LinkEnd phone;
+    EXPECT_FALSE(phone.serve(folder));
+    EXPECT_TRUE(logged(log, "Warning: watch link: off: " + folder + " has mode 755, not 0700"));
+    struct stat st {};
+    stat(folder.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+}
+
+TEST_F(LocalLinkTest, TheConnectingSideRefusesALinkToASocketElsewhere) {
+    std::string other = temp / "other";
+    LinkEnd elsewhere, watch;
+    ASSERT_TRUE(elsewhere.serve(other));
+    mkdir(folder.c_str(), 0700);
+    ASSERT_EQ(symlink((other + "/watch.sock").c_str(), socketPath.c_str()), 0);
+    watch.connect(folder);
+    ASSERT_TRUE(runUntil([&] { return logged(log, "watch.sock is not a socket"); }));
+    RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(watch.connected.empty());
+    EXPECT_TRUE(elsewhere.connected.empty());
+}
+
+TEST_F(LocalLinkTest, ANinthConnectionIsClosedAtOnce) {
+    LinkEnd phone;
+    ASSERT_TRUE(phone.serve(folder));
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    for (int i = 0; i < 8; ++i) {
+        peers.push_back(std::make_unique<RawPeer>(socketPath));
+        peers.back()->sendHello();
+    }
+    ASSERT_TRUE(runUntil([&] { return phone.connected.size() == 8; }));
+    RawPeer ninth(socketPath);
+    EXPECT_TRUE(ninth.closedByPeer());
+    EXPECT_TRUE(logged(log, "already 8 connections"));
+    peers.pop_back();
+    ASSERT_TRUE(runUntil([&] { return phone.disconnected.size() == 1; }));
+    RawPeer another(socketPath);
+    another.sendHello();
+    EXPECT_TRUE(runUntil([&] { return phone.connected.size() == 9; }));
+}
+
+}  // namespace
