@@ -53,9 +53,7 @@ struct Connection {
     bool closing = false;
 };
 
-bool isInteger(const Value& value) {
-    return value.kind() == Value::Kind::Int32 || value.kind() == Value::Kind::Int64;
-}
+bool isInteger(const Value& value) { return value.kind() == Value::Kind::Int32 || value.kind() == Value::Kind::Int64; }
 
 bool sameUser(int fd, pid_t* pid, uid_t* uid) {
     ucred credentials{};
@@ -260,8 +258,7 @@ struct LocalLink::State : std::enable_shared_from_this<LocalLink::State> {
     bool refuse(Connection& connection, const std::string& reason) {
         warn(format("refused a frame from pid %d: %s", connection.pid, reason));
         if (++connection.refusals < options.maxRefusals) return true;
-        warn(format("closed the connection of pid %d after %d refused frames", connection.pid,
-                    connection.refusals));
+        warn(format("closed the connection of pid %d after %d refused frames", connection.pid, connection.refusals));
         return false;
     }
 
@@ -274,8 +271,8 @@ struct LocalLink::State : std::enable_shared_from_this<LocalLink::State> {
             Value protocol = frame->get("protocol");
             if (type != "hello" || !isInteger(protocol) || protocol.int64Value() != options.protocol ||
                 frame->get("role").stringValue() != options.peerRole) {
-                warn(format("closed the connection of pid %d: no hello of protocol %lld from a %s",
-                            connection.pid, static_cast<long long>(options.protocol), options.peerRole));
+                warn(format("closed the connection of pid %d: no hello of protocol %lld from a %s", connection.pid,
+                            static_cast<long long>(options.protocol), options.peerRole));
                 return false;
             }
             connection.greeted = true;

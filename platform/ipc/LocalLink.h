@@ -21,13 +21,13 @@ namespace mixlo::ipc {
 // then frames go both ways. One I/O thread reads, decodes and checks frames
 // and hands them to the main run loop; the main thread sends.
 struct LinkOptions {
-    std::string name;          // in warnings: "watch link"
-    std::string folder;        // the runtime folder
-    std::string socketName;    // "watch.sock"
-    std::string lockName;      // serving side: "watch.lock"
-    std::string serverName;    // who serves, in the busy warning: "MixloApp"
-    std::string role;          // our role in the hello frame
-    std::string peerRole;      // the role a peer must name
+    std::string name;        // in warnings: "watch link"
+    std::string folder;      // the runtime folder
+    std::string socketName;  // "watch.sock"
+    std::string lockName;    // serving side: "watch.lock"
+    std::string serverName;  // who serves, in the busy warning: "MixloApp"
+    std::string role;        // our role in the hello frame
+    std::string peerRole;    // the role a peer must name
     std::int64_t protocol = 1;
     std::size_t maxConnections = 8;
     std::size_t maxQueuedBytes = 4 * 1024 * 1024;
@@ -50,8 +50,7 @@ class LocalLink {
 public:
     // The serving side; null (with one warning and *error) when the folder or
     // the socket's place is unsafe or another server holds the lock.
-    static std::unique_ptr<LocalLink> serve(LinkOptions options, LinkHandlers handlers,
-                                            Ref<Error>* error = nullptr);
+    static std::unique_ptr<LocalLink> serve(LinkOptions options, LinkHandlers handlers, Ref<Error>* error = nullptr);
     // The connecting side: it connects whenever a server listens.
     static std::unique_ptr<LocalLink> connect(LinkOptions options, LinkHandlers handlers);
 

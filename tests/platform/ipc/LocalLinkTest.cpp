@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/ipc/LocalLink.h"
-
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -9,6 +7,7 @@
 
 #include <algorithm>
 
+#include "platform/ipc/LocalLink.h"
 #include "platform/ipc/RuntimeFolder.h"
 #include "tests/platform/ipc/LinkTestSupport.h"
 #include "tests/support/LogCapture.h"

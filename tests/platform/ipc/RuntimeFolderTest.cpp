@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/ipc/RuntimeFolder.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/ipc/RuntimeFolder.h"
 #include "tests/platform/runtime/EnvironmentGuard.h"
 #include "tests/support/TempFolder.h"
 
@@ -62,7 +61,8 @@ TEST(RuntimeFolder, UnsafePlacesAreRefusedAndLeftAlone) {
              symlink((temp / "elsewhere").c_str(), path.c_str());
          }},
         {"a folder of mode 0755", [](const std::string& path, const TempFolder&) { mkdir(path.c_str(), 0755); }},
-        {"a folder of mode 0770", [](const std::string& path, const TempFolder&) {
+        {"a folder of mode 0770",
+         [](const std::string& path, const TempFolder&) {
              mkdir(path.c_str(), 0700);
              chmod(path.c_str(), 0770);
          }},

@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Peers that break the frame rules: each is refused with a warning, and the
+// server stays up for the next frame or the next peer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/runtime/PropertyList.h"
+#include "tests/platform/ipc/LinkTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+using namespace mixlo;
+using namespace mixlo::test;
+
+namespace {
+
+std::size_t countLogged(const LogCapture& log, const std::string& text) {
+    return std::count_if(log.lines.begin(), log.lines.end(),
+                         [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+Data text(const std::string& s) { return Data(s.begin(), s.end()); }
+
+Data binary(const Value& value) { return PropertyList::toData(value, PropertyList::Format::Binary); }
+
+Value nested(int depth) {
+    Value value = Value(Array{});
+    for (int i = 0; i < depth; ++i) value = Value(Array{value});
+    return value;
+}
+
+class HostilePeerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        phone.refuseType = "wrong";
+        ASSERT_TRUE(phone.serve(folder));
+    }
+    // A peer that has said hello and been taken in.
+    std::unique_ptr<RawPeer> greetedPeer() {
+        auto peer = std::make_unique<RawPeer>(socketPath);
+        EXPECT_TRUE(peer->readFrame().has_value());
+        peer->sendHello();
+        std::size_t before = phone.connected.size();
+        EXPECT_TRUE(runUntil([&] { return phone.connected.size() == before + 1; }));
+        return peer;
+    }
+
+    TempFolder temp;
+    std::string folder = temp / "run";
+    std::string socketPath = folder + "/watch.sock";
+    LogCapture log;
+    LinkEnd phone;
+};
+
+TEST_F(HostilePeerTest, RefusedFramesAreWarnedAboutAndTheNextOneIsTaken) {
+    struct Case {
+        const char* name;
+        Data body;
+        const char* reason;
+    } cases[] = {
+        {"garbage", text("not a property list at all"), "not a binary property list"},
+        {"an XML list", PropertyList::toData(Value(Dictionary{{"type", "message"}}), PropertyList::Format::XML),
+         "not a binary property list"},
+        {"a list nested 600 deep", binary(nested(600)), "refused a frame"},
+        {"a damaged binary list", text("bplist00\xff\xff\xff"), "refused a frame"},
+        {"an array at the root", binary(Value(Array{Value("type")})), "the root is not a dictionary"},
+        {"a type that is a number", binary(Value(Dictionary{{"type", 3}})), "no \"type\" text"},
+        {"a type the owner refuses", binary(Value(Dictionary{{"type", "wrong"}})), "a wrong type"},
+        {"a second hello", binary(Value(Dictionary{{"type", "hello"}, {"protocol", 1}, {"role", "watch"}})),
+         "a second hello"},
+    };
+    auto peer = greetedPeer();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.body.empty());
+        std::size_t warnings = countLogged(log, "Warning: watch link: refused a frame from pid");
+        peer->sendBody(c.body);
+        peer->sendFrame(message("libraryAction"));
+        std::size_t received = phone.received.size();
+        ASSERT_TRUE(runUntil([&] { return phone.received.size() == received + 1; }));
+        EXPECT_EQ(countLogged(log, "Warning: watch link: refused a frame from pid"), warnings + 1);
+        EXPECT_GE(countLogged(log, c.reason), 1u);
+        EXPECT_EQ(phone.received.back().get("identifier").stringValue(), "libraryAction");
+    }
+    EXPECT_TRUE(phone.disconnected.empty());
+}
+
+TEST_F(HostilePeerTest, BrokenGreetingsAndLengthsCloseTheConnection) {
+    struct Case {
+        const char* name;
+        bool greet;
+        Data bytes;
+        const char* warning;
+    } cases[] = {
+        {"no hello", false, *ipc::encodeFrame(message("libraryAction")), "no hello of protocol 1"},
+        {"protocol 2", false, *ipc::encodeFrame(Dictionary{{"type", "hello"}, {"protocol", 2}, {"role", "watch"}}),
+         "no hello of protocol 1"},
+        {"a protocol as text", false,
+         *ipc::encodeFrame(Dictionary{{"type", "hello"}, {"protocol", "1"}, {"role", "watch"}}),
+         "no hello of protocol 1"},
+        {"the server's role", false,
+         *ipc::encodeFrame(Dictionary{{"type", "hello"}, {"protocol", 1}, {"role", "phone"}}),
+         "no hello of protocol 1"},
+        {"a length of 0", true, Data{0, 0, 0, 0}, "a frame length of 0 bytes"},
+        {"a length of 2 GiB", true, Data{0x80, 0, 0, 0, 'b', 'p'}, "a frame length of 2147483648 bytes"},
+        {"a length of 1 MiB + 1", true, Data{0, 0x10, 0, 1}, "a frame length of 1048577 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<RawPeer> peer;
+        if (c.greet) {
+            peer = greetedPeer();
+        } else {
+            peer = std::make_unique<RawPeer>(socketPath);
+        }
+        peer->sendBytes(c.bytes);
+        EXPECT_TRUE(peer->closedByPeer());
+        EXPECT_GE(countLogged(log, c.warning), 1u);
+    }
+    // The server still takes a well-behaved peer.
+    auto peer = greetedPeer();
+    peer->sendFrame(message("libraryAction"));
+    EXPECT_TRUE(runUntil([&] { return phone.received.size() == 1; }));
+}
+
+TEST_F(HostilePeerTest, TheTwentiethRefusalClosesTheConnection) {
+    auto peer = greetedPeer();
+    for (int i = 0; i < 19; ++i) peer->sendBody(text("garbage"));
+    peer->sendFrame(message("libraryAction"));
+    ASSERT_TRUE(runUntil([&] { return phone.received.size() == 1; }));
+    EXPECT_EQ(countLogged(log, "closed the connection"), 0u);
+    peer->sendBody(text("garbage"));
+    EXPECT_TRUE(peer->closedByPeer());
+    EXPECT_EQ(countLogged(log, "refused a frame from pid"), 20u);
+    EXPECT_EQ(countLogged(log, "after 20 refused frames"), 1u);
+    EXPECT_TRUE(runUntil([&] { return phone.disconnected.size() == 1; }));
+}
+
+// A frame sent a byte at a time, and a half frame that never ends, hold up no one.
+TEST_F(HostilePeerTest, SlowAndStalledPeersHoldUpNoOne) {
+    auto slow = greetedPeer();
+    auto stalled = greetedPeer();
+    Data frame = *ipc::encodeFrame(message("libraryAction"));
+    stalled->sendBytes(Data(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(frame.size() / 2)));
+    for (std::uint8_t byte : frame) slow->sendBytes(Data{byte});
+    ASSERT_TRUE(runUntil([&] { return phone.received.size() == 1; }));
+    auto other = greetedPeer();
+    other->sendFrame(message("libraryAction"));
+    EXPECT_TRUE(runUntil([&] { return phone.received.size() == 2; }));
+}
+
+}  // namespace
