@@ -3,8 +3,6 @@
 // server stays up for the next frame or the next peer.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "platform/runtime/PropertyList.h"
 #include "tests/platform/ipc/LinkTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -13,11 +11,6 @@ using namespace mixlo;
 using namespace mixlo::test;
 
 namespace {
-
-std::size_t countLogged(const LogCapture& log, const std::string& text) {
-    return std::count_if(log.lines.begin(), log.lines.end(),
-                         [&](const std::string& line) { return line.find(text) != std::string::npos; });
-}
 
 Data text(const std::string& s) { return Data(s.begin(), s.end()); }
 
@@ -73,13 +66,13 @@ TEST_F(HostilePeerTest, RefusedFramesAreWarnedAboutAndTheNextOneIsTaken) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(c.body.empty());
-        std::size_t warnings = countLogged(log, "Warning: watch link: refused a frame from pid");
+        std::size_t warnings = log.count("Warning: watch link: refused a frame from pid");
         peer->sendBody(c.body);
         peer->sendFrame(message("libraryAction"));
         std::size_t received = phone.received.size();
         ASSERT_TRUE(runUntil([&] { return phone.received.size() == received + 1; }));
-        EXPECT_EQ(countLogged(log, "Warning: watch link: refused a frame from pid"), warnings + 1);
-        EXPECT_GE(countLogged(log, c.reason), 1u);
+        EXPECT_EQ(log.count("Warning: watch link: refused a frame from pid"), warnings + 1);
+        EXPECT_GE(log.count(c.reason), 1u);
         EXPECT_EQ(phone.received.back().get("identifier").stringValue(), "libraryAction");
     }
     EXPECT_TRUE(phone.disconnected.empty());
@@ -115,7 +108,7 @@ TEST_F(HostilePeerTest, BrokenGreetingsAndLengthsCloseTheConnection) {
         }
         peer->sendBytes(c.bytes);
         EXPECT_TRUE(peer->closedByPeer());
-        EXPECT_GE(countLogged(log, c.warning), 1u);
+        EXPECT_GE(log.count(c.warning), 1u);
     }
     // The server still takes a well-behaved peer.
     auto peer = greetedPeer();
@@ -128,11 +121,11 @@ TEST_F(HostilePeerTest, TheTwentiethRefusalClosesTheConnection) {
     for (int i = 0; i < 19; ++i) peer->sendBody(text("garbage"));
     peer->sendFrame(message("libraryAction"));
     ASSERT_TRUE(runUntil([&] { return phone.received.size() == 1; }));
-    EXPECT_EQ(countLogged(log, "closed the connection"), 0u);
+    EXPECT_EQ(log.count("closed the connection"), 0u);
     peer->sendBody(text("garbage"));
     EXPECT_TRUE(peer->closedByPeer());
-    EXPECT_EQ(countLogged(log, "refused a frame from pid"), 20u);
-    EXPECT_EQ(countLogged(log, "after 20 refused frames"), 1u);
+    EXPECT_EQ(log.count("refused a frame from pid"), 20u);
+    EXPECT_EQ(log.count("after 20 refused frames"), 1u);
     EXPECT_TRUE(runUntil([&] { return phone.disconnected.size() == 1; }));
 }
 

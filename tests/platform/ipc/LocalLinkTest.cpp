@@ -5,8 +5,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <algorithm>
-
 #include "platform/ipc/LocalLink.h"
 #include "platform/ipc/RuntimeFolder.h"
 #include "tests/platform/ipc/LinkTestSupport.h"
@@ -17,10 +15,7 @@ using namespace mixlo::test;
 
 namespace {
 
-bool logged(const LogCapture& log, const std::string& text) {
-    return std::any_of(log.lines.begin(), log.lines.end(),
-                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
-}
+bool logged(const LogCapture& log, const std::string& text) { return log.count(text) > 0; }
 
 class LocalLinkTest : public ::testing::Test {
 protected:
@@ -75,16 +70,14 @@ TEST_F(LocalLinkTest, TheConnectingSideComesBackAfterTheServerRestarts) {
     ASSERT_TRUE(runUntil([&] { return watch.connected.size() == 2 && restarted.connected.size() == 1; }));
     ASSERT_TRUE(watch.link->send(watch.connected[1], message("libraryAction")));
     ASSERT_TRUE(runUntil([&] { return restarted.received.size() == 1; }));
-    EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
-                            [](const std::string& line) { return line.find("disconnected") != std::string::npos; }),
-              1);
+    EXPECT_EQ(log.count("disconnected"), 1u);
 }
 
 TEST_F(LocalLinkTest, ASecondServerFindsTheLockTakenAndLeavesTheFirstAlone) {
     LinkEnd phone, second, watch;
     ASSERT_TRUE(phone.serve(folder));
     watch.connect(folder);
-    ASSERT_TRUE(runUntil([&] { return watch.connected.size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return phone.connected.size() == 1 && watch.connected.size() == 1; }));
     EXPECT_FALSE(second.serve(folder));
     EXPECT_TRUE(logged(log, "Warning: another MixloApp serves the watch link"));
     phone.link->sendToAll(message("turntableStatus1"));

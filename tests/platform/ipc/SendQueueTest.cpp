@@ -2,8 +2,6 @@
 // What a sender does when its peer does not read.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "tests/platform/ipc/LinkTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -67,9 +65,7 @@ TEST_F(SendQueueTest, APeerThatNeverReadsIsCutOffAtTheBound) {
     // The socket's own buffer takes a few frames; the queue takes 4 MiB more.
     EXPECT_GE(sent, static_cast<int>(4 * 1024 * 1024 / kFillSize));
     EXPECT_LT(sent, 100);
-    EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& line) {
-        return line.find("Warning: watch link: disconnected pid") != std::string::npos;
-    }));
+    EXPECT_EQ(log.count("Warning: watch link: disconnected pid"), 1u);
     EXPECT_TRUE(runUntil([&] { return phone.disconnected.size() == 1; }));
     EXPECT_TRUE(peer->closedByPeer());
     EXPECT_FALSE(phone.link->send(id, message("mixerStatus")));
