@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the fuzz targets' starting corpus into <folder>/property_list,
 // <folder>/audio_reader, <folder>/preset_reader, <folder>/midi_parser,
-// <folder>/midi_stream and <folder>/midi_mapping:
+// <folder>/midi_stream, <folder>/midi_mapping and <folder>/watch_frame:
 // small valid property lists in both forms (and a few holding text that is
 // not UTF-8, as other writers could store it), tiny audio files in each format
 // the readers take, one effect preset of every version, and controller
@@ -26,6 +26,7 @@
 #include "fuzz/MidiParserFuzzInput.h"
 #include "fuzz/MidiStreamFuzzInput.h"
 #include "platform/audio/AudioTypes.h"
+#include "platform/ipc/LinkFrame.h"
 #include "platform/runtime/PropertyList.h"
 
 using namespace mixlo;
@@ -261,6 +262,33 @@ bool writeMidiMappings(const fs::path& folder) {
     return writeFile(folder / "utf16-nul", utf16Nul);
 }
 
+// One valid frame of each kind the link carries, and all of them in one stream.
+bool writeWatchFrames(const fs::path& folder) {
+    const Dictionary request{
+        {"identifier", Value("mixerAction")},
+        {"contents", Value(Dictionary{{"action", Value(std::int32_t{2})},
+                                      {"params", Value(Dictionary{{"crossfaderPosition", 0.25}})}})}};
+    const Dictionary frames[] = {
+        {{"type", Value("hello")}, {"protocol", Value(std::int32_t{1})}, {"role", Value("watch")}},
+        {{"type", Value("request")}, {"request", Value(request)}, {"replyID", Value(std::int32_t{7})}},
+        {{"type", Value("reply")}, {"replyID", Value(std::int32_t{7})}, {"contents", Value(Dictionary{})}},
+        {{"type", Value("message")},
+         {"identifier", Value("turntableStatus1")},
+         {"contents", Value(Dictionary{{"playing", Value(true)}, {"currentTime", Value(12.5f)}})}},
+        {{"type", Value("message")},
+         {"identifier", Value("libraryAction")},
+         {"contents", Value(Dictionary{{"action", Value(std::int32_t{3})}, {"params", Value(Dictionary{})}})}},
+    };
+    Data stream;
+    int n = 0;
+    for (const auto& frame : frames) {
+        auto bytes = ipc::encodeFrame(frame);
+        if (!bytes || !writeFile(folder / ("frame-" + std::to_string(n++)), *bytes)) return false;
+        stream.insert(stream.end(), bytes->begin(), bytes->end());
+    }
+    return writeFile(folder / "stream", stream);
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: fuzz_seeds FOLDER\n");
@@ -273,9 +301,11 @@ int main(int argc, char** argv) {
     fs::create_directories(root / "midi_parser");
     fs::create_directories(root / "midi_stream");
     fs::create_directories(root / "midi_mapping");
+    fs::create_directories(root / "watch_frame");
     return writePropertyLists(root / "property_list") && writeAudio(root / "audio_reader") &&
                    writePresets(root / "preset_reader") && writeMidiBytes(root / "midi_parser") &&
-                   writeMidiStreams(root / "midi_stream") && writeMidiMappings(root / "midi_mapping")
+                   writeMidiStreams(root / "midi_stream") && writeMidiMappings(root / "midi_mapping") &&
+                   writeWatchFrames(root / "watch_frame")
                ? 0
                : 1;
 }
