@@ -44,10 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         if (frame->get("type").stringValue() != "request") continue;
         const Value request = frame->get("request");
         if (request.kind() != Value::Kind::Dictionary) std::abort();
+        // A request without an identifier is a wake-up: only answered, never read further.
+        if (!request.dictionaryValue().contains("identifier")) continue;
         const Value contents = request.dictionaryValue().get("contents");
-        if (contents.isNil()) continue;
         const Dictionary& action = contents.dictionaryValue();
-        if (!isIntegerOrAbsent(action.get("turntable")) || !isIntegerOrAbsent(action.get("action"))) std::abort();
+        bool deck = request.dictionaryValue().get("identifier").stringValue() == "turntableAction";
+        if ((deck && !isIntegerOrAbsent(action.get("turntable"))) || !isIntegerOrAbsent(action.get("action")))
+            std::abort();
     }
     return 0;
 }
