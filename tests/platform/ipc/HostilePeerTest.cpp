@@ -25,24 +25,24 @@ Value nested(int depth) {
 class HostilePeerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        phone.refuseType = "wrong";
-        ASSERT_TRUE(phone.serve(folder));
+        server.refuseType = "wrong";
+        ASSERT_TRUE(server.serve(folder));
     }
     // A peer that has said hello and been taken in.
     std::unique_ptr<RawPeer> greetedPeer() {
         auto peer = std::make_unique<RawPeer>(socketPath);
         EXPECT_TRUE(peer->readFrame().has_value());
         peer->sendHello();
-        std::size_t before = phone.connected.size();
-        EXPECT_TRUE(runUntil([&] { return phone.connected.size() == before + 1; }));
+        std::size_t before = server.connected.size();
+        EXPECT_TRUE(runUntil([&] { return server.connected.size() == before + 1; }));
         return peer;
     }
 
     TempFolder temp;
     std::string folder = temp / "run";
-    std::string socketPath = folder + "/watch.sock";
+    std::string socketPath = folder + "/link.sock";
     LogCapture log;
-    LinkEnd phone;
+    LinkEnd server;
 };
 
 TEST_F(HostilePeerTest, RefusedFramesAreWarnedAboutAndTheNextOneIsTaken) {
@@ -59,23 +59,23 @@ TEST_F(HostilePeerTest, RefusedFramesAreWarnedAboutAndTheNextOneIsTaken) {
         {"an array at the root", binary(Value(Array{Value("type")})), "the root is not a dictionary"},
         {"a type that is a number", binary(Value(Dictionary{{"type", 3}})), "no \"type\" text"},
         {"a type the owner refuses", binary(Value(Dictionary{{"type", "wrong"}})), "a wrong type"},
-        {"a second hello", binary(Value(Dictionary{{"type", "hello"}, {"protocol", 1}, {"role", "watch"}})),
+        {"a second hello", binary(Value(Dictionary{{"type", "hello"}, {"protocol", 1}, {"role", "client"}})),
          "a second hello"},
     };
     auto peer = greetedPeer();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(c.body.empty());
-        std::size_t warnings = log.count("Warning: watch link: refused a frame from pid");
+        std::size_t warnings = log.count("Warning: test link: refused a frame from pid");
         peer->sendBody(c.body);
-        peer->sendFrame(message("libraryAction"));
-        std::size_t received = phone.received.size();
-        ASSERT_TRUE(runUntil([&] { return phone.received.size() == received + 1; }));
-        EXPECT_EQ(log.count("Warning: watch link: refused a frame from pid"), warnings + 1);
+        peer->sendFrame(message("note"));
+        std::size_t received = server.received.size();
+        ASSERT_TRUE(runUntil([&] { return server.received.size() == received + 1; }));
+        EXPECT_EQ(log.count("Warning: test link: refused a frame from pid"), warnings + 1);
         EXPECT_GE(log.count(c.reason), 1u);
-        EXPECT_EQ(phone.received.back().get("identifier").stringValue(), "libraryAction");
+        EXPECT_EQ(server.received.back().get("identifier").stringValue(), "note");
     }
-    EXPECT_TRUE(phone.disconnected.empty());
+    EXPECT_TRUE(server.disconnected.empty());
 }
 
 TEST_F(HostilePeerTest, BrokenGreetingsAndLengthsCloseTheConnection) {
@@ -85,14 +85,14 @@ TEST_F(HostilePeerTest, BrokenGreetingsAndLengthsCloseTheConnection) {
         Data bytes;
         const char* warning;
     } cases[] = {
-        {"no hello", false, *ipc::encodeFrame(message("libraryAction")), "no hello of protocol 1"},
-        {"protocol 2", false, *ipc::encodeFrame(Dictionary{{"type", "hello"}, {"protocol", 2}, {"role", "watch"}}),
+        {"no hello", false, *ipc::encodeFrame(message("note")), "no hello of protocol 1"},
+        {"protocol 2", false, *ipc::encodeFrame(Dictionary{{"type", "hello"}, {"protocol", 2}, {"role", "client"}}),
          "no hello of protocol 1"},
         {"a protocol as text", false,
-         *ipc::encodeFrame(Dictionary{{"type", "hello"}, {"protocol", "1"}, {"role", "watch"}}),
+         *ipc::encodeFrame(Dictionary{{"type", "hello"}, {"protocol", "1"}, {"role", "client"}}),
          "no hello of protocol 1"},
         {"the server's role", false,
-         *ipc::encodeFrame(Dictionary{{"type", "hello"}, {"protocol", 1}, {"role", "phone"}}),
+         *ipc::encodeFrame(Dictionary{{"type", "hello"}, {"protocol", 1}, {"role", "server"}}),
          "no hello of protocol 1"},
         {"a length of 0", true, Data{0, 0, 0, 0}, "a frame length of 0 bytes"},
         {"a length of 2 GiB", true, Data{0x80, 0, 0, 0, 'b', 'p'}, "a frame length of 2147483648 bytes"},
@@ -112,34 +112,34 @@ TEST_F(HostilePeerTest, BrokenGreetingsAndLengthsCloseTheConnection) {
     }
     // The server still takes a well-behaved peer.
     auto peer = greetedPeer();
-    peer->sendFrame(message("libraryAction"));
-    EXPECT_TRUE(runUntil([&] { return phone.received.size() == 1; }));
+    peer->sendFrame(message("note"));
+    EXPECT_TRUE(runUntil([&] { return server.received.size() == 1; }));
 }
 
 TEST_F(HostilePeerTest, TheTwentiethRefusalClosesTheConnection) {
     auto peer = greetedPeer();
     for (int i = 0; i < 19; ++i) peer->sendBody(text("garbage"));
-    peer->sendFrame(message("libraryAction"));
-    ASSERT_TRUE(runUntil([&] { return phone.received.size() == 1; }));
+    peer->sendFrame(message("note"));
+    ASSERT_TRUE(runUntil([&] { return server.received.size() == 1; }));
     EXPECT_EQ(log.count("closed the connection"), 0u);
     peer->sendBody(text("garbage"));
     EXPECT_TRUE(peer->closedByPeer());
     EXPECT_EQ(log.count("refused a frame from pid"), 20u);
     EXPECT_EQ(log.count("after 20 refused frames"), 1u);
-    EXPECT_TRUE(runUntil([&] { return phone.disconnected.size() == 1; }));
+    EXPECT_TRUE(runUntil([&] { return server.disconnected.size() == 1; }));
 }
 
 // A frame sent a byte at a time, and a half frame that never ends, hold up no one.
 TEST_F(HostilePeerTest, SlowAndStalledPeersHoldUpNoOne) {
     auto slow = greetedPeer();
     auto stalled = greetedPeer();
-    Data frame = *ipc::encodeFrame(message("libraryAction"));
+    Data frame = *ipc::encodeFrame(message("note"));
     stalled->sendBytes(Data(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(frame.size() / 2)));
     for (std::uint8_t byte : frame) slow->sendBytes(Data{byte});
-    ASSERT_TRUE(runUntil([&] { return phone.received.size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return server.received.size() == 1; }));
     auto other = greetedPeer();
-    other->sendFrame(message("libraryAction"));
-    EXPECT_TRUE(runUntil([&] { return phone.received.size() == 2; }));
+    other->sendFrame(message("note"));
+    EXPECT_TRUE(runUntil([&] { return server.received.size() == 2; }));
 }
 
 }  // namespace

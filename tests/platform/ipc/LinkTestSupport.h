@@ -21,13 +21,13 @@ namespace mixlo::test {
 
 inline ipc::LinkOptions linkOptions(const std::string& folder, bool serving) {
     ipc::LinkOptions options;
-    options.name = "watch link";
+    options.name = "test link";
     options.folder = folder;
-    options.socketName = "watch.sock";
-    options.lockName = "watch.lock";
-    options.serverName = "MixloApp";
-    options.role = serving ? "phone" : "watch";
-    options.peerRole = serving ? "watch" : "phone";
+    options.socketName = "link.sock";
+    options.lockName = "link.lock";
+    options.serverName = "TestServer";
+    options.role = serving ? "server" : "client";
+    options.peerRole = serving ? "client" : "server";
     return options;
 }
 
@@ -94,7 +94,7 @@ public:
         sendBytes(bytes);
     }
     void sendFrame(const Dictionary& frame) { sendBytes(*ipc::encodeFrame(frame)); }
-    void sendHello(std::int64_t protocol = 1, const std::string& role = "watch") {
+    void sendHello(std::int64_t protocol = 1, const std::string& role = "client") {
         sendFrame(Dictionary{{"type", "hello"}, {"protocol", Value(protocol)}, {"role", role}});
     }
 

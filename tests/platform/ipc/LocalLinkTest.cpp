@@ -21,15 +21,15 @@ class LocalLinkTest : public ::testing::Test {
 protected:
     TempFolder temp;
     std::string folder = temp / "run";
-    std::string socketPath = folder + "/watch.sock";
+    std::string socketPath = folder + "/link.sock";
     LogCapture log;
 };
 
 TEST_F(LocalLinkTest, TwoEndsExchangeFramesBothWays) {
-    LinkEnd phone, watch;
-    ASSERT_TRUE(phone.serve(folder));
-    watch.connect(folder);
-    ASSERT_TRUE(runUntil([&] { return phone.connected.size() == 1 && watch.connected.size() == 1; }));
+    LinkEnd server, client;
+    ASSERT_TRUE(server.serve(folder));
+    client.connect(folder);
+    ASSERT_TRUE(runUntil([&] { return server.connected.size() == 1 && client.connected.size() == 1; }));
 
     struct stat st {};
     ASSERT_EQ(lstat(socketPath.c_str(), &st), 0);
@@ -37,24 +37,24 @@ TEST_F(LocalLinkTest, TwoEndsExchangeFramesBothWays) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     Dictionary request{{"type", "request"}, {"request", Value(Dictionary{{"mixer", 3}})}};
-    ASSERT_TRUE(watch.link->send(watch.connected[0], request));
-    phone.link->sendToAll(message("mixerStatus", Value(Dictionary{{"crossfaderPosition", 0.25}})));
-    ASSERT_TRUE(runUntil([&] { return phone.received.size() == 1 && watch.received.size() == 1; }));
-    EXPECT_EQ(phone.received[0], request);
-    EXPECT_EQ(watch.received[0].get("contents").dictionaryValue().get("crossfaderPosition").doubleValue(), 0.25);
-    EXPECT_TRUE(logged(log, "watch link: connected"));
+    ASSERT_TRUE(client.link->send(client.connected[0], request));
+    server.link->sendToAll(message("status", Value(Dictionary{{"position", 0.25}})));
+    ASSERT_TRUE(runUntil([&] { return server.received.size() == 1 && client.received.size() == 1; }));
+    EXPECT_EQ(server.received[0], request);
+    EXPECT_EQ(client.received[0].get("contents").dictionaryValue().get("position").doubleValue(), 0.25);
+    EXPECT_TRUE(logged(log, "test link: connected"));
 }
 
 TEST_F(LocalLinkTest, TheConnectingSideComesBackAfterTheServerRestarts) {
-    LinkEnd phone, watch;
-    ASSERT_TRUE(phone.serve(folder));
-    watch.connect(folder);
-    ASSERT_TRUE(runUntil([&] { return watch.connected.size() == 1; }));
+    LinkEnd server, client;
+    ASSERT_TRUE(server.serve(folder));
+    client.connect(folder);
+    ASSERT_TRUE(runUntil([&] { return client.connected.size() == 1; }));
 
-    phone.link.reset();
-    ASSERT_TRUE(runUntil([&] { return watch.disconnected.size() == 1; }, 1.0));
-    EXPECT_TRUE(logged(log, "watch link: disconnected"));
-    EXPECT_FALSE(watch.link->send(watch.connected[0], message("libraryAction")));
+    server.link.reset();
+    ASSERT_TRUE(runUntil([&] { return client.disconnected.size() == 1; }, 1.0));
+    EXPECT_TRUE(logged(log, "test link: disconnected"));
+    EXPECT_FALSE(client.link->send(client.connected[0], message("note")));
 
     // A killed server leaves its socket behind; the next one replaces it.
     {
@@ -67,22 +67,22 @@ TEST_F(LocalLinkTest, TheConnectingSideComesBackAfterTheServerRestarts) {
     }
     LinkEnd restarted;
     ASSERT_TRUE(restarted.serve(folder));
-    ASSERT_TRUE(runUntil([&] { return watch.connected.size() == 2 && restarted.connected.size() == 1; }));
-    ASSERT_TRUE(watch.link->send(watch.connected[1], message("libraryAction")));
+    ASSERT_TRUE(runUntil([&] { return client.connected.size() == 2 && restarted.connected.size() == 1; }));
+    ASSERT_TRUE(client.link->send(client.connected[1], message("note")));
     ASSERT_TRUE(runUntil([&] { return restarted.received.size() == 1; }));
     EXPECT_EQ(log.count("disconnected"), 1u);
 }
 
 TEST_F(LocalLinkTest, ASecondServerFindsTheLockTakenAndLeavesTheFirstAlone) {
-    LinkEnd phone, second, watch;
-    ASSERT_TRUE(phone.serve(folder));
-    watch.connect(folder);
-    ASSERT_TRUE(runUntil([&] { return phone.connected.size() == 1 && watch.connected.size() == 1; }));
+    LinkEnd server, second, client;
+    ASSERT_TRUE(server.serve(folder));
+    client.connect(folder);
+    ASSERT_TRUE(runUntil([&] { return server.connected.size() == 1 && client.connected.size() == 1; }));
     EXPECT_FALSE(second.serve(folder));
-    EXPECT_TRUE(logged(log, "Warning: another MixloApp serves the watch link"));
-    phone.link->sendToAll(message("turntableStatus1"));
-    ASSERT_TRUE(runUntil([&] { return watch.received.size() == 1; }));
-    EXPECT_TRUE(watch.disconnected.empty());
+    EXPECT_TRUE(logged(log, "Warning: another TestServer serves the test link"));
+    server.link->sendToAll(message("progress"));
+    ASSERT_TRUE(runUntil([&] { return client.received.size() == 1; }));
+    EXPECT_TRUE(client.disconnected.empty());
 }
 
 // Whatever is planted where the socket goes stays there, and no link starts.
@@ -102,12 +102,12 @@ TEST_F(LocalLinkTest, ThingsPlantedAtTheSocketAreLeftAndServeNothing) {
         c.plant(socketPath);
         struct stat before {};
         lstat(socketPath.c_str(), &before);
-        LinkEnd phone;
+        LinkEnd server;
         Ref<Error> error;
-        EXPECT_EQ(ipc::LocalLink::serve(linkOptions(folder, true), phone.handlers(), &error), nullptr);
+        EXPECT_EQ(ipc::LocalLink::serve(linkOptions(folder, true), server.handlers(), &error), nullptr);
         ASSERT_TRUE(error);
         EXPECT_EQ(error->code(), ipc::SocketUnsafe);
-        EXPECT_TRUE(logged(log, "Warning: watch link: off: " + socketPath + " is not a socket"));
+        EXPECT_TRUE(logged(log, "Warning: test link: off: " + socketPath + " is not a socket"));
         struct stat after {};
         ASSERT_EQ(lstat(socketPath.c_str(), &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino);
@@ -116,9 +116,9 @@ TEST_F(LocalLinkTest, ThingsPlantedAtTheSocketAreLeftAndServeNothing) {
 
 TEST_F(LocalLinkTest, AnUnsafeFolderServesNothing) {
     mkdir(folder.c_str(), 0755);
-    LinkEnd phone;
-    EXPECT_FALSE(phone.serve(folder));
-    EXPECT_TRUE(logged(log, "Warning: watch link: off: " + folder + " has mode 755, not 0700"));
+    LinkEnd server;
+    EXPECT_FALSE(server.serve(folder));
+    EXPECT_TRUE(logged(log, "Warning: test link: off: " + folder + " has mode 755, not 0700"));
     struct stat st {};
     stat(folder.c_str(), &st);
     EXPECT_EQ(st.st_mode & 07777, 0755u);
@@ -126,34 +126,34 @@ TEST_F(LocalLinkTest, AnUnsafeFolderServesNothing) {
 
 TEST_F(LocalLinkTest, TheConnectingSideRefusesALinkToASocketElsewhere) {
     std::string other = temp / "other";
-    LinkEnd elsewhere, watch;
+    LinkEnd elsewhere, client;
     ASSERT_TRUE(elsewhere.serve(other));
     mkdir(folder.c_str(), 0700);
-    ASSERT_EQ(symlink((other + "/watch.sock").c_str(), socketPath.c_str()), 0);
-    watch.connect(folder);
-    ASSERT_TRUE(runUntil([&] { return logged(log, "watch.sock is not a socket"); }));
+    ASSERT_EQ(symlink((other + "/link.sock").c_str(), socketPath.c_str()), 0);
+    client.connect(folder);
+    ASSERT_TRUE(runUntil([&] { return logged(log, "link.sock is not a socket"); }));
     RunLoop::main().runUntil([] { return false; }, 0.2);
-    EXPECT_TRUE(watch.connected.empty());
+    EXPECT_TRUE(client.connected.empty());
     EXPECT_TRUE(elsewhere.connected.empty());
 }
 
 TEST_F(LocalLinkTest, ANinthConnectionIsClosedAtOnce) {
-    LinkEnd phone;
-    ASSERT_TRUE(phone.serve(folder));
+    LinkEnd server;
+    ASSERT_TRUE(server.serve(folder));
     std::vector<std::unique_ptr<RawPeer>> peers;
     for (int i = 0; i < 8; ++i) {
         peers.push_back(std::make_unique<RawPeer>(socketPath));
         peers.back()->sendHello();
     }
-    ASSERT_TRUE(runUntil([&] { return phone.connected.size() == 8; }));
+    ASSERT_TRUE(runUntil([&] { return server.connected.size() == 8; }));
     RawPeer ninth(socketPath);
     EXPECT_TRUE(ninth.closedByPeer());
     EXPECT_TRUE(logged(log, "already 8 connections"));
     peers.pop_back();
-    ASSERT_TRUE(runUntil([&] { return phone.disconnected.size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return server.disconnected.size() == 1; }));
     RawPeer another(socketPath);
     another.sendHello();
-    EXPECT_TRUE(runUntil([&] { return phone.connected.size() == 9; }));
+    EXPECT_TRUE(runUntil([&] { return server.connected.size() == 9; }));
 }
 
 }  // namespace

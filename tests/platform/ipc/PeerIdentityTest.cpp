@@ -60,13 +60,13 @@ protected:
     }
     TempFolder temp;
     std::string folder = temp / "run";
-    std::string socketPath = folder + "/watch.sock";
+    std::string socketPath = folder + "/link.sock";
     LogCapture log;
 };
 
 TEST_F(PeerIdentityTest, TheServerRefusesAClientOfAnotherUid) {
-    LinkEnd phone;
-    ASSERT_TRUE(phone.serve(folder));
+    LinkEnd server;
+    ASSERT_TRUE(server.serve(folder));
     sockaddr_un address = addressOf(socketPath);
     pid_t child = fork();
     if (child == 0) {
@@ -78,9 +78,9 @@ TEST_F(PeerIdentityTest, TheServerRefusesAClientOfAnotherUid) {
     int status = childStatus(child);
     if (status == 2) GTEST_SKIP() << "this system does not let a child keep capabilities";
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(log.count("Warning: watch link: refused a peer of uid 65534"), 1u);
+    EXPECT_EQ(log.count("Warning: test link: refused a peer of uid 65534"), 1u);
     RunLoop::main().runUntil([] { return false; }, 0.1);
-    EXPECT_TRUE(phone.connected.empty());
+    EXPECT_TRUE(server.connected.empty());
 }
 
 TEST_F(PeerIdentityTest, TheConnectingSideRefusesAServerOfAnotherUid) {
@@ -113,11 +113,11 @@ TEST_F(PeerIdentityTest, TheConnectingSideRefusesAServerOfAnotherUid) {
         if (status == 2) GTEST_SKIP() << "this system does not let a child keep capabilities";
         FAIL() << "the foreign server did not start: " << status;
     }
-    LinkEnd watch;
-    watch.connect(folder);
+    LinkEnd client;
+    client.connect(folder);
     EXPECT_EQ(childStatus(child), 0);
-    EXPECT_TRUE(runUntil([&] { return log.count("Warning: watch link: refused a server of uid 65534") == 1; }));
-    EXPECT_TRUE(watch.connected.empty());
+    EXPECT_TRUE(runUntil([&] { return log.count("Warning: test link: refused a server of uid 65534") == 1; }));
+    EXPECT_TRUE(client.connected.empty());
 }
 
 }  // namespace

@@ -119,3 +119,17 @@ TEST_F(MessageChannelTest, TheWatchDropsRequestsWhileNoPhoneListensAndReconnects
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MessageChannelSecondPhone, ASecondPhoneWarnsAndRunsWithoutTheLink) {
+    TempFolder temp;
+    test::LogCapture log;
+    auto handler = [](const Dictionary&, const MXAWMessageChannel::Reply&) {};
+    auto first = MXAWMessageChannel::openPhone(temp / "run", kTransitions, handler);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(MXAWMessageChannel::openPhone(temp / "run", kTransitions, handler));
+    EXPECT_EQ(log.count("Warning: another MixloApp serves the watch link"), 1u);
+}
+
+}  // namespace
