@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/RunLoop.h"
+#include "tests/platform/ipc/LinkTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 #include "watch/Messages/MXAWMessageChannel.h"
@@ -130,6 +131,34 @@ TEST(MessageChannelSecondPhone, ASecondPhoneWarnsAndRunsWithoutTheLink) {
     ASSERT_TRUE(first);
     EXPECT_FALSE(MXAWMessageChannel::openPhone(temp / "run", kTransitions, handler));
     EXPECT_EQ(log.count("Warning: another MixloApp serves the watch link"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A client that asks for 100 000 replies and never reads them is cut off at
+// its queue's bound, and a watch beside it still gets its answers.
+TEST_F(MessageChannelTest, AClientThatNeverReadsItsRepliesIsCutOffAndOthersAreStillAnswered) {
+    openPhone();
+    auto watch = connectedWatch();
+    test::RawPeer flooder(folder + "/watch.sock");
+    ASSERT_TRUE(flooder.readFrame().has_value());
+    flooder.sendHello(1, "watch");
+    Data flood;
+    for (int i = 0; i < 100'000; ++i) {
+        Data frame =
+            *ipc::encodeFrame(Dictionary{{"type", "request"}, {"request", Value(Dictionary{})}, {"replyID", i}});
+        flood.insert(flood.end(), frame.begin(), frame.end());
+    }
+    flooder.sendBytes(flood);
+    bool answered = false;
+    ASSERT_TRUE(watch->sendRequest(Dictionary{}, [&](const Dictionary&) { answered = true; }));
+    // 100 000 requests take a while to answer in a sanitizer build: the time is generous, not measured.
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&] { return answered && log.count("Warning: watch link: disconnected pid") == 1; }, 120.0));
+    EXPECT_TRUE(flooder.closedByPeer());
+    EXPECT_TRUE(watch->isConnected());
 }
 
 }  // namespace
