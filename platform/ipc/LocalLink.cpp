@@ -87,9 +87,15 @@ struct LocalLink::State : std::enable_shared_from_this<LocalLink::State> {
     std::string lastProblem;
     bool wasConnected = false;
 
-    ~State() {
-        for (int fd : {listenFd, eventFd, lockFd, folderFd})
-            if (fd >= 0) close(fd);
+    ~State() { closeDescriptors(); }
+
+    // Blocks posted to the run loop may keep the state alive after the link
+    // is gone; the lock and the socket must not stay with them.
+    void closeDescriptors() {
+        for (int* fd : {&listenFd, &eventFd, &lockFd, &folderFd}) {
+            if (*fd >= 0) close(*fd);
+            *fd = -1;
+        }
     }
 
     void warn(const std::string& text) { logLine("Warning: " + options.name + ": " + text); }
@@ -413,6 +419,7 @@ LocalLink::~LocalLink() {
     state_->wake();
     state_->thread.join();
     if (state_->serving) unlinkat(state_->folderFd, state_->options.socketName.c_str(), 0);
+    state_->closeDescriptors();
 }
 
 std::unique_ptr<LocalLink> LocalLink::serve(LinkOptions options, LinkHandlers handlers, Ref<Error>* error) {

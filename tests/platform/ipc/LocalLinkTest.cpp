@@ -5,6 +5,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/ipc/LocalLink.h"
 #include "platform/ipc/RuntimeFolder.h"
 #include "tests/platform/ipc/LinkTestSupport.h"
@@ -83,6 +86,21 @@ TEST_F(LocalLinkTest, ASecondServerFindsTheLockTakenAndLeavesTheFirstAlone) {
     server.link->sendToAll(message("progress"));
     ASSERT_TRUE(runUntil([&] { return client.received.size() == 1; }));
     EXPECT_TRUE(client.disconnected.empty());
+}
+
+// What the stopped server had posted to the run loop does not hold its lock.
+TEST_F(LocalLinkTest, AStoppedServerFreesItsPlaceAtOnce) {
+    LinkEnd server, client;
+    ASSERT_TRUE(server.serve(folder));
+    client.connect(folder);
+    ASSERT_TRUE(runUntil([&] { return server.connected.size() == 1 && client.connected.size() == 1; }));
+    client.link->send(client.connected[0], message("note"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the frame is posted, not yet run
+    server.link.reset();
+    LinkEnd next;
+    EXPECT_TRUE(next.serve(folder));
+    RunLoop::main().runOnce();
+    EXPECT_TRUE(server.received.empty());
 }
 
 // Whatever is planted where the socket goes stays there, and no link starts.
