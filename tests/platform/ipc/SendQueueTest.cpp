@@ -72,3 +72,18 @@ TEST_F(SendQueueTest, APeerThatNeverReadsIsCutOffAtTheBound) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writing to a peer that has gone raises no SIGPIPE: the sender sees the loss.
+TEST_F(SendQueueTest, APeerThatVanishesMidWriteIsDroppedWithoutASignal) {
+    ipc::ConnectionID id = server.connected[0];
+    peer.reset();
+    // The first sends are written straight from this thread, before the I/O
+    // thread has seen the end of the stream.
+    while (server.link->send(id, message("status"))) {
+    }
+    EXPECT_TRUE(runUntil([&] { return server.disconnected.size() == 1; }));
+}
+
+}  // namespace
