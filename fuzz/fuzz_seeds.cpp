@@ -2,7 +2,8 @@
 // Writes the fuzz targets' starting corpus into <folder>/property_list,
 // <folder>/audio_reader, <folder>/preset_reader, <folder>/midi_parser,
 // <folder>/midi_stream, <folder>/midi_mapping, <folder>/web_reply,
-// <folder>/url_query, <folder>/session_record and <folder>/track_archive:
+// <folder>/url_query, <folder>/session_record, <folder>/track_archive and
+// <folder>/watch_frame:
 // small valid property lists in both forms (and a few holding text that is
 // not UTF-8, as other writers could store it), tiny audio files in each format
 // the readers take, one effect preset of every version, controller mapping
@@ -27,6 +28,7 @@
 #include "fuzz/MidiParserFuzzInput.h"
 #include "fuzz/MidiStreamFuzzInput.h"
 #include "platform/audio/AudioTypes.h"
+#include "platform/ipc/LinkFrame.h"
 #include "platform/runtime/PropertyList.h"
 
 using namespace mixlo;
@@ -295,6 +297,32 @@ bool writeStreamingSeeds(const fs::path& root) {
         }
     }
     return true;
+
+// One valid frame of each kind the link carries, and all of them in one stream.
+bool writeWatchFrames(const fs::path& folder) {
+    const Dictionary request{
+        {"identifier", Value("mixerAction")},
+        {"contents", Value(Dictionary{{"action", Value(std::int32_t{2})},
+                                      {"params", Value(Dictionary{{"crossfaderPosition", 0.25}})}})}};
+    const Dictionary frames[] = {
+        {{"type", Value("hello")}, {"protocol", Value(std::int32_t{1})}, {"role", Value("watch")}},
+        {{"type", Value("request")}, {"request", Value(request)}, {"replyID", Value(std::int32_t{7})}},
+        {{"type", Value("reply")}, {"replyID", Value(std::int32_t{7})}, {"contents", Value(Dictionary{})}},
+        {{"type", Value("message")},
+         {"identifier", Value("turntableStatus1")},
+         {"contents", Value(Dictionary{{"playing", Value(true)}, {"currentTime", Value(12.5f)}})}},
+        {{"type", Value("message")},
+         {"identifier", Value("libraryAction")},
+         {"contents", Value(Dictionary{{"action", Value(std::int32_t{3})}, {"params", Value(Dictionary{})}})}},
+    };
+    Data stream;
+    int n = 0;
+    for (const auto& frame : frames) {
+        auto bytes = ipc::encodeFrame(frame);
+        if (!bytes || !writeFile(folder / ("frame-" + std::to_string(n++)), *bytes)) return false;
+        stream.insert(stream.end(), bytes->begin(), bytes->end());
+    }
+    return writeFile(folder / "stream", stream);
 }
 
 int main(int argc, char** argv) {
@@ -309,10 +337,11 @@ int main(int argc, char** argv) {
     fs::create_directories(root / "midi_parser");
     fs::create_directories(root / "midi_stream");
     fs::create_directories(root / "midi_mapping");
+    fs::create_directories(root / "watch_frame");
     return writePropertyLists(root / "property_list") && writeAudio(root / "audio_reader") &&
                    writePresets(root / "preset_reader") && writeMidiBytes(root / "midi_parser") &&
                    writeMidiStreams(root / "midi_stream") && writeMidiMappings(root / "midi_mapping") &&
-                   writeStreamingSeeds(root)
+                   writeStreamingSeeds(root) && writeWatchFrames(root / "watch_frame")
                ? 0
                : 1;
 }
