@@ -297,6 +297,7 @@ bool writeStreamingSeeds(const fs::path& root) {
         }
     }
     return true;
+}
 
 // One valid frame of each kind the link carries, and all of them in one stream.
 bool writeWatchFrames(const fs::path& folder) {
