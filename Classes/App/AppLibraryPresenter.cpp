@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/App/AppLibraryPresenter.h"
 
+#include "Classes/App/Support/AppPopoverPresenter.h"
+#include "Classes/DeckScreens/MXTContentViewController.h"
 #include "Classes/Tracks/Loading/MXTMediaLibrary.h"
 
 namespace mixlo {
@@ -10,7 +12,13 @@ bool AppLibraryPresenter::isShowingLibrary() { return MXTMediaLibrary::defaultLi
 void AppLibraryPresenter::dismissLibrary() { MXTMediaLibrary::defaultLibrary()->dismissLibrary(); }
 
 void AppLibraryPresenter::chooseTrack(Turntable* onTurntable, std::int32_t turntableNumber) {
-    MXTMediaLibrary::defaultLibrary()->chooseTrack(Ref<Turntable>(onTurntable), turntableNumber);
+    // The popover points at the deck's library button when the root screen shows one.
+    AppPopoverPresenter* popovers = AppPopoverPresenter::current();
+    ViewController* root = popovers ? popovers->rootViewController() : nullptr;
+    auto* buttons = dynamic_cast<MXTLibraryButtonRectProvider*>(root);
+    View* inView = buttons ? root->view() : nullptr;
+    const Rect rect = inView ? buttons->libraryButtonRectForTurntableNr(turntableNumber, inView) : Rect{};
+    MXTMediaLibrary::defaultLibrary()->chooseTrack(Ref<Turntable>(onTurntable), turntableNumber, rect, inView);
 }
 
 }  // namespace mixlo

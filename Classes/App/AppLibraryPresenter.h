@@ -7,7 +7,7 @@ namespace mixlo {
 
 // The library actions of the action model (a deck's library button, keys,
 // controllers) answered by the shared MXTMediaLibrary: open the library for
-// a deck, close it, say whether it shows. Moving a highlight through the
+// a deck (the popover at the deck's library button), close it, say whether it shows. Moving a highlight through the
 // library is not built yet, so those actions do nothing. Installed by the
 // application delegate at launch and removed with it. Main thread.
 class AppLibraryPresenter final : public MidiLibraryPresenter {

@@ -46,6 +46,10 @@ void PVMediaLibraryViewController::loadView() {
     updateCancelItem();
 }
 
+void PVMediaLibraryViewController::viewDidDisappear(bool) {
+    if (delegate()) delegate()->libraryDidClose(*this);
+}
+
 void PVMediaLibraryViewController::traitCollectionDidChange(const TraitCollection&) { updateCancelItem(); }
 
 void PVMediaLibraryViewController::updateCancelItem() {

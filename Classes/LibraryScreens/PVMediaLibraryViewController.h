@@ -22,6 +22,8 @@ public:
 
     void loadView() override;
     void traitCollectionDidChange(const TraitCollection& previous) override;
+    // Tells the delegate the library has closed.
+    void viewDidDisappear(bool animated) override;
 
     std::vector<std::int64_t> activeSources() const override { return {1}; }
     std::int64_t currentSource() const override { return 1; }

@@ -93,6 +93,23 @@ void PVMediaSongsViewController::loadView() {
     themeObserver_ = NotificationCenter::defaultCenter().addObserver(kPVMediaLibraryThemeDidChangeNotification, nullptr,
                                                                      [this](const Notification&) { applyTheme(); });
     applyTheme();
+    if (library_ && library_->historyObject())
+        currentTrackObservation_ = library_->historyObject()->observe(
+            "currentTrack", ObservingNew | ObservingInitial, [this](const Change&) { currentTrackDidChange(); });
+}
+
+void PVMediaSongsViewController::currentTrackDidChange() {
+    currentTrackKey_ = Value();
+    Ref<Object> track = library_->historyObject()->valueForKey("currentTrack").objectAs<Object>();
+    if (track && track->classInfo().property("mediaObject"))
+        if (auto song = track->valueForKey("mediaObject").objectAs<MusicItem>()) currentTrackKey_ = songKey(*song);
+    const auto& sort = dataSource_->sortDescriptor();
+    if (sort && sort->key == keyForSortOption(PVMediaItemsSortOptionKey, isKeySupported())) table_->reloadData();
+}
+
+bool PVMediaSongsViewController::keyMatches(MusicItem& song) const {
+    return doesMediaObjectKeyMatchCurrentTrack(dataSource_->sortDescriptor(), isKeySupported(), currentTrackKey_,
+                                               songKey(song));
 }
 
 void PVMediaSongsViewController::viewWillAppear(bool) {
@@ -186,7 +203,8 @@ Ref<TableViewCell> PVMediaSongsViewController::cellForRow(TableView& table, Inde
     Ref<TableViewCell> cell = table.dequeueReusableCell(PVMediaItemTableViewCell::kReuseIdentifier);
     auto* row = static_cast<PVMediaItemTableViewCell*>(cell.get());
     row->setStyles(styleNamed("TableCellDetailsViewStyles"));
-    row->setItem(isResults(table) ? resultAt(path) : songAt(path), false);
+    Ref<MusicItem> song = isResults(table) ? resultAt(path) : songAt(path);
+    row->setItem(song, !isResults(table) && song && keyMatches(*song));
     return cell;
 }
 

@@ -23,7 +23,10 @@ namespace mixlo {
 // the library's delegate. The search bar over it searches as one types:
 // after a pause, songs whose title, artist or album contains the text show
 // in place of the list, in Songs, Artists and Albums sections; a chosen
-// result is reported outside any list. Main thread.
+// result is reported outside any list. While the songs are sorted by key,
+// the keys that match the library's current track (its history's
+// "currentTrack") are drawn in the tint; the rows follow its changes. Main
+// thread.
 class PVMediaSongsViewController : public ViewController, TableViewDataSource, TableViewDelegate, SearchBarDelegate {
     MIXLO_OBJECT(PVMediaSongsViewController)
 public:
@@ -67,6 +70,9 @@ private:
     void applySort(int option, bool ascending);
     void applyTheme();
     void showLoaded();
+    // Reads the current track's key; redraws the rows when they mark keys.
+    void currentTrackDidChange();
+    bool keyMatches(MusicItem& song) const;
 
     Ref<PVMediaQueryDataSource> dataSource_;
     PVMediaLibraryController* library_ = nullptr;
@@ -78,6 +84,8 @@ private:
     Ref<PVMediaSearchRunner> search_;
     Ref<Observation> stateObservation_;
     Ref<NotificationObserver> themeObserver_;
+    Ref<Observation> currentTrackObservation_;
+    Value currentTrackKey_;
 };
 
 }  // namespace mixlo

@@ -49,8 +49,10 @@ public:
     void createNewCurrentSessionIfNeeded();
     void endCurrentSession();
 
+    // The track whose key the library's rows are matched against;
+    // observable under "currentTrack".
     Ref<Object> currentTrack() const { return m_currentTrack; }
-    void setCurrentTrack(Ref<Object> track) { m_currentTrack = std::move(track); }
+    void setCurrentTrack(Ref<Object> track) { setAndNotify(m_currentTrack, std::move(track), "currentTrack"); }
     bool isDirty() const { return m_isDirty; }
     void setIsDirty(bool dirty) { m_isDirty = dirty; }
 

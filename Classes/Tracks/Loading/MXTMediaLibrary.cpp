@@ -89,6 +89,7 @@ ListDescription describeList(std::int64_t groupingType, const Value& collection,
 }  // namespace
 
 MIXLO_DEFINE_CLASS(MXTMediaLibrary, Object) {
+    builder.property("isShowingLibrary", [](MXTMediaLibrary& l) { return Value(l.isShowingLibrary()); });
     builder.classOperation("sharedInstance", [] { return Value(MXTMediaLibrary::defaultLibrary()); });
 }
 
@@ -155,7 +156,8 @@ constexpr const char* kLibraryControllerClassName = "PVMediaLibraryViewControlle
 constexpr Size kLibraryPopoverSize{320, 568};
 }  // namespace
 
-void MXTMediaLibrary::chooseTrack(Ref<Turntable> turntable, std::int32_t turntableNumber) {
+void MXTMediaLibrary::chooseTrack(Ref<Turntable> turntable, std::int32_t turntableNumber, const Rect& fromRect,
+                                  View* inView) {
     AppPopoverPresenter* popovers = AppPopoverPresenter::current();
     ViewController* root = popovers ? popovers->rootViewController() : nullptr;
     if (!root) return;
@@ -168,13 +170,21 @@ void MXTMediaLibrary::chooseTrack(Ref<Turntable> turntable, std::int32_t turntab
     }
     setCurrentTurntableToLoad(std::move(turntable));
     library->setDelegate(this);
+    Ref<Object> history = sharedController("QOHistoryController");
+    library->setHistoryDataSource(history);
     controller->setPreferredContentSize(kLibraryPopoverSize);
+    Rect anchor = fromRect;
+    View* anchorView = inView;
+    if (!anchorView || anchor.size.width <= 0 || anchor.size.height <= 0) {
+        const Rect b = root->view()->bounds();
+        anchor = {b.size.width * (turntableNumber == 2 ? 0.75 : 0.25), b.size.height / 2, 1, 1};
+        anchorView = root->view();
+    }
+    // Showing dismisses any popover first (a library shown before announces its close).
     library_ = WeakRef<Object>(made.get());
-    // The deck's library button is the screen's to place; until it says, the
-    // popover points at the middle of the deck's half of the screen.
-    const Rect b = root->view()->bounds();
-    const Rect anchor{b.size.width * (turntableNumber == 2 ? 0.75 : 0.25), b.size.height / 2, 1, 1};
-    popovers->presentPopover([controller] { return controller; }, anchor, root->view(), PopoverArrowAny);
+    popovers->presentPopover([controller] { return controller; }, anchor, anchorView, PopoverArrowAny);
+    announceShowing();
+    if (history) history->setValueForKey(Value(currentMatchTrack().get()), "currentTrack");
 }
 
 bool MXTMediaLibrary::isShowingLibrary() const {
@@ -196,6 +206,13 @@ void MXTMediaLibrary::libraryViewController(PVMediaLibraryController&, const Ref
     Array objects;
     for (const Ref<Object>& object : inObjects) objects.push_back(Value(object.get()));
     didSelectMediaObject(Value(item.get()), atIndex, objects, Value(inCollection.get()), withGroupingType);
+}
+
+void MXTMediaLibrary::libraryDidClose(PVMediaLibraryController&) { announceShowing(); }
+
+void MXTMediaLibrary::announceShowing() {
+    willChangeValueForKey("isShowingLibrary");
+    didChangeValueForKey("isShowingLibrary");
 }
 
 std::optional<std::string> MXTMediaLibrary::remainingTimeToDisplay(PVMediaLibraryController&) {

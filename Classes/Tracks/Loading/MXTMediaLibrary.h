@@ -10,8 +10,11 @@
 #include "Classes/Tracks/UserData/QOMediaDocumentsMostRecentDataSource.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
 #include "platform/runtime/Observation.h"
+#include "platform/ui/Geometry.h"
 
 namespace mixlo {
+
+class View;
 
 // The deck side of the media library, without its screens: it installs the
 // process-wide media library, preview player and extended-information
@@ -59,9 +62,15 @@ public:
     void didSelectMediaObject(const Value& mediaObject, std::uint64_t atIndex, const Array& inObjects,
                               const Value& inCollection, std::int64_t withGroupingType);
     // Shows the library to load onto `turntable` (the deck numbered
-    // `turntableNumber`); nothing without the library's screens or a popover presenter.
-    void chooseTrack(Ref<Turntable> turntable, std::int32_t turntableNumber);
-    // Whether the library's screen is in a window.
+    // `turntableNumber`); nothing without the library's screens or a popover
+    // presenter. The popover points at `fromRect` in `inView` (the deck's
+    // library button); with no view or an empty rectangle, at the middle of
+    // the deck's half of the screen. The history's current track becomes the
+    // match track, against which the rows mark matching keys.
+    void chooseTrack(Ref<Turntable> turntable, std::int32_t turntableNumber, const Rect& fromRect = {},
+                     View* inView = nullptr);
+    // Whether the library's screen is in a window; observable under
+    // "isShowingLibrary" (announced as it shows and as it closes).
     bool isShowingLibrary() const;
     // Closes the library.
     void dismissLibrary();
@@ -76,8 +85,11 @@ public:
     void libraryViewControllerShouldAnalyseMediaObjects(PVMediaLibraryController&,
                                                         const std::vector<Ref<Object>>&) override {}
     std::optional<std::string> remainingTimeToDisplay(PVMediaLibraryController& library) override;
+    void libraryDidClose(PVMediaLibraryController&) override;
 
 private:
+    void announceShowing();
+
     Ref<Turntable> currentTurntable_;
     Ref<QOTrack> currentMatchTrack_;
     std::uint32_t currentMediaType_ = kTrackMediaTypeAny;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
@@ -8,6 +9,7 @@
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaItemsSortOptions.h"
+#include "External/MediaLibrary/MediaLibrary/Model/PVMediaObjectExtendedInfoDataSource.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/entry/SearchBar.h"
@@ -30,6 +32,7 @@ struct RecordingLibrary : PVMediaLibraryController, PVMediaLibraryViewController
 
     RecordingLibrary() { setDelegate(this); }
     void libraryDidChangedDisplayMode(PVMediaLibraryController&) override {}
+    void libraryDidClose(PVMediaLibraryController&) override {}
     void libraryViewController(PVMediaLibraryController&, const Ref<Object>& item, std::uint64_t index,
                                const std::vector<Ref<Object>>& list, const Ref<Object>& collection,
                                std::int32_t grouping) override {
@@ -51,6 +54,44 @@ struct RecordingLibrary : PVMediaLibraryController, PVMediaLibraryViewController
     void externalControlBack() override {}
     void externalControlSelect() override {}
 };
+
+// Keys by song title, written as "K<n>", and keys supported.
+class KeyText : public ValueTransformer {
+public:
+    Value transformedValue(const Value& key) const override { return Value("K" + std::to_string(key.intValue())); }
+};
+class KeysByTitle : public PVMediaObjectExtendedInfoDataSource {
+public:
+    std::map<std::string, int> keys;
+    Value keyForMediaObject(Object& object) override {
+        auto found = keys.find(object.valueForKey("title").stringValue());
+        return found == keys.end() ? Value() : Value(found->second);
+    }
+    bool isKeySupported() const override { return true; }
+    Ref<ValueTransformer> valueTransformerForProperty(std::string_view property) const override {
+        if (property == "key") return make<KeyText>();
+        return PVMediaObjectExtendedInfoDataSource::valueTransformerForProperty(property);
+    }
+};
+
+// The history's current track: a track whose "mediaObject" is a song.
+class FakeTrack : public Object {
+    MIXLO_OBJECT(FakeTrack)
+public:
+    Ref<MusicItem> song;
+};
+class FakeHistory : public Object {
+    MIXLO_OBJECT(FakeHistory)
+public:
+    Ref<Object> track;
+    void setTrack(Ref<Object> t) { setAndNotify(track, std::move(t), "currentTrack"); }
+};
+MIXLO_DEFINE_CLASS(FakeTrack, Object) {
+    builder.property("mediaObject", [](FakeTrack& t) { return Value(t.song); });
+}
+MIXLO_DEFINE_CLASS(FakeHistory, Object) {
+    builder.property("currentTrack", [](FakeHistory& h) { return Value(h.track); });
+}
 
 class SongsScreenTest : public UiTest {
 protected:
@@ -274,6 +315,54 @@ TEST_F(SongsScreenTest, SearchAsYouTypeShowsMatchesInPlaceOfTheListAndReportsACh
     EXPECT_EQ(recorder_.choices[0].index, std::uint64_t(std::numeric_limits<std::int64_t>::max())) << "in no list";
     EXPECT_TRUE(recorder_.choices[0].list.empty());
     EXPECT_EQ(recorder_.choices[0].grouping, PVMediaGroupingTypeNone);
+}
+
+TEST_F(SongsScreenTest, SortedByKeyTheKeysMatchingTheCurrentTrackAreTinted) {
+    auto provider = make<KeysByTitle>();
+    provider->keys = {{"Copper Sky", 6},    {"Harbour Lights", 7}, {"Midnight Ferry", 14}, {"Velvet Engine", 15},
+                      {"Granite Steps", 9}, {"On Deck 6", 6},      {"On Deck 14", 14}};
+    PVMediaObjectExtendedInfoDataSource::setSharedDataSource(provider);
+    auto history = make<FakeHistory>();
+    auto track = [](const std::string& title) {
+        auto t = make<FakeTrack>();
+        t->song = makeSong({title}, 99);
+        return t;
+    };
+    history->setTrack(track("On Deck 6"));
+    recorder_.setHistoryDataSource(history);
+    auto tinted = [&] {
+        std::vector<std::string> keys;
+        const Ref<Color> tint = PVTTheme::itunesTintColor();
+        for (const TextRun& run : runs())
+            if (run.text.starts_with("K") && run.color[0] == tint->red() && run.color[1] == tint->green() &&
+                run.color[2] == tint->blue())
+                keys.push_back(run.text);
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    const std::vector<FixtureSong> songs{{"Copper Sky"},    {"Harbour Lights"}, {"Midnight Ferry"},
+                                         {"Velvet Engine"}, {"Granite Steps"},  {"apple"}};
+    UserDefaults::standard().setObject(Value(std::int64_t(PVMediaItemsSortOptionKey)), kPVMediaItemsSortOption);
+    open(songs);
+    ASSERT_TRUE(findTextRun(runs(), "K9")) << "keys are drawn";
+    EXPECT_EQ(tinted(), (std::vector<std::string>{"K6", "K7"})) << "the same key signature; unknown keys never";
+
+    history->setTrack(track("On Deck 14"));
+    EXPECT_EQ(tinted(), (std::vector<std::string>{"K14", "K15"})) << "the rows follow the current track";
+    history->setTrack(track("Not Analysed"));
+    EXPECT_EQ(tinted(), std::vector<std::string>{}) << "an unknown current key matches nothing";
+    history->setTrack(nullptr);
+    EXPECT_EQ(tinted(), std::vector<std::string>{});
+
+    history->setTrack(track("On Deck 6"));
+    window_->setRootViewController(nullptr);
+    UserDefaults::standard().setObject(Value(std::int64_t(PVMediaItemsSortOptionReset)), kPVMediaItemsSortOption);
+    open(songs);
+    ASSERT_TRUE(findTextRun(runs(), "K6"));
+    EXPECT_EQ(tinted(), std::vector<std::string>{}) << "unsorted: no marks";
+    window_->setRootViewController(nullptr);
+    recorder_.setHistoryDataSource(nullptr);
+    PVMediaObjectExtendedInfoDataSource::setSharedDataSource(nullptr);
 }
 
 TEST_F(SongsScreenTest, ADarkThemeRestylesTheShownScreenInTheNextFrame) {

@@ -41,6 +41,8 @@ public:
     virtual void libraryViewControllerShouldAnalyseMediaObjects(PVMediaLibraryController& library,
                                                                 const std::vector<Ref<Object>>& objects) = 0;
     virtual std::optional<std::string> remainingTimeToDisplay(PVMediaLibraryController& library) = 0;
+    // The library's screen has left the window.
+    virtual void libraryDidClose(PVMediaLibraryController& library) = 0;
 };
 
 // The application's automix queue as the library sees it (tracks are the

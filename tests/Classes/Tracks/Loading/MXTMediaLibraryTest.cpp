@@ -36,7 +36,7 @@ public:
 
 MIXLO_DEFINE_CLASS(FakeListController, Object) {
     for (const char* key : {"automix", "tracks", "nextTrackIndex", "loadingSource", "playlistName", "playlistID",
-                            "playlistGroupingType"}) {
+                            "playlistGroupingType", "currentTrack"}) {
         const std::string name = key;
         builder.property(
             name, [name](FakeListController& c) { return c.values.get(name); },
@@ -242,6 +242,43 @@ TEST_F(LibraryScreenTest, ADeckOpensTheSongsInAPopoverAndATappedSongLoadsOnIt) {
     runs = settle();
     EXPECT_FALSE(presenter->isShowingLibrary());
     EXPECT_FALSE(findTextRun(runs, "4 Songs")) << "the popover is gone from the frame";
+}
+
+TEST_F(LibraryScreenTest, ThePopoverPointsAtTheLibraryButtonAndShowingIsAnnounced) {
+    auto history = make<FakeListController>();
+    QOSingletonController::shared().registerSharedInstance(history, "QOHistoryController");
+    openWindow(false);
+    select(0, playlist);
+    Ref<Object> deck1Track = MXModel::sharedMXModel().turntableNumber(1)->songTrack().objectAs<Object>();
+    ASSERT_TRUE(deck1Track);
+    std::vector<bool> announced;
+    auto watch = presenter->observe("isShowingLibrary", ObservingNew,
+                                    [&](const Change& change) { announced.push_back(change.newValue.boolValue()); });
+    auto button = make<View>(Rect{900, 650, 44, 44});
+    root_->view()->addSubview(button);
+    presenter->chooseTrack(MXModel::sharedMXModel().turntableNumber(2), 2, button->bounds(), button.get());
+    ASSERT_TRUE(popovers_->currentPopoverController());
+    EXPECT_EQ(popovers_->currentPopoverController()->anchorRect(), (Rect{900, 650, 44, 44}));
+    EXPECT_EQ(announced, std::vector<bool>{true});
+    EXPECT_EQ(history->values.get("currentTrack").object(), deck1Track.get())
+        << "the rows match keys against the playing deck's track";
+    settle();
+    presenter->dismissLibrary();
+    settle();
+    EXPECT_EQ(announced, (std::vector<bool>{true, false})) << "the close is announced";
+
+    // Without a button the popover points into the deck's half of the screen.
+    presenter->chooseTrack(MXModel::sharedMXModel().turntableNumber(2), 2);
+    ASSERT_TRUE(popovers_->currentPopoverController());
+    EXPECT_GT(popovers_->currentPopoverController()->anchorRect().midX(), 512);
+    settle();
+    const Point outside{100, 100};
+    window_->dispatchTouch(1, TouchPhase::Began, outside);
+    window_->dispatchTouch(1, TouchPhase::Ended, outside);
+    settle();
+    EXPECT_FALSE(presenter->isShowingLibrary());
+    EXPECT_EQ(announced, (std::vector<bool>{true, false, true, false})) << "an outside tap closes it too";
+    QOSingletonController::shared().registerSharedInstance(nullptr, "QOHistoryController");
 }
 
 TEST_F(LibraryScreenTest, OnAPhoneTheLibraryFillsTheScreenAndCancelClosesIt) {
