@@ -11,6 +11,16 @@ bool AppLibraryPresenter::isShowingLibrary() { return MXTMediaLibrary::defaultLi
 
 void AppLibraryPresenter::dismissLibrary() { MXTMediaLibrary::defaultLibrary()->dismissLibrary(); }
 
+void AppLibraryPresenter::externalControlUp() { MXTMediaLibrary::defaultLibrary()->externalControlUp(); }
+
+void AppLibraryPresenter::externalControlDown() { MXTMediaLibrary::defaultLibrary()->externalControlDown(); }
+
+void AppLibraryPresenter::externalControlBack() { MXTMediaLibrary::defaultLibrary()->externalControlBack(); }
+
+void AppLibraryPresenter::externalControlSelectWithTurntable(Turntable* turntable) {
+    MXTMediaLibrary::defaultLibrary()->externalControlSelectWithTurntable(Ref<Turntable>(turntable));
+}
+
 void AppLibraryPresenter::chooseTrack(Turntable* onTurntable, std::int32_t turntableNumber) {
     // The popover points at the deck's library button when the root screen shows one.
     AppPopoverPresenter* popovers = AppPopoverPresenter::current();

@@ -61,6 +61,15 @@ void PVMediaItemTableViewCell::setItem(Ref<MusicItem> item, bool keyMatches) {
     d.setNeedsDisplay();
 }
 
+void PVMediaItemTableViewCell::setCellStyles(const Dictionary& styles) {
+    selectedBackgroundView().setBackgroundColor(styles.get("selectedBackgroundView.backgroundColor").objectAs<Color>());
+}
+
+void PVMediaItemTableViewCell::setHighlighted(bool on, bool animated) {
+    TableViewCell::setHighlighted(on, animated);
+    details_->setHighlighted(on);
+}
+
 void PVMediaItemTableViewCell::prepareForReuse() {
     TableViewCell::prepareForReuse();
     item_ = nullptr;

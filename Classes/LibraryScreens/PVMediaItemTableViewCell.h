@@ -24,7 +24,12 @@ public:
     // `keyMatches`: draw the key in the tint (it matches the playing deck's).
     void setItem(Ref<MusicItem> item, bool keyMatches);
     void setStyles(const Dictionary& styles) { details_->setStyles(styles); }
+    // The row's own style: the colour behind a selected or highlighted row
+    // ("selectedBackgroundView.backgroundColor"); other keys are ignored.
+    void setCellStyles(const Dictionary& styles);
 
+    // The details view draws the highlight too.
+    void setHighlighted(bool on, bool animated) override;
     void prepareForReuse() override;
     void layoutSubviews() override;
 

@@ -37,11 +37,12 @@ public:
     // Closes the library: the application's popover, or this modal screen.
     void cancel() override;
 
-    // Highlight moves are not built yet; the library answers none of them.
-    void externalControlUp() override {}
-    void externalControlDown() override {}
-    void externalControlBack() override {}
-    void externalControlSelect() override {}
+    // The music folder's Songs screen answers external control.
+    void externalControlUp() override { songs_->externalControlUp(); }
+    void externalControlDown() override { songs_->externalControlDown(); }
+    void externalControlBack() override { songs_->externalControlBack(); }
+    void externalControlSelect() override { songs_->externalControlSelect(); }
+    // Previews and tabs are not built.
     bool answersExternalControl(PVMediaExternalControlCommand) const override { return false; }
 
 private:

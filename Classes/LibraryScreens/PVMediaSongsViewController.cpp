@@ -8,6 +8,7 @@
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaItemsSortOptions.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/containers/AlertController.h"
 
 namespace mixlo {
@@ -172,6 +173,7 @@ void PVMediaSongsViewController::applyTheme() {
 }
 
 void PVMediaSongsViewController::showLoaded() {
+    resetExternalControl();
     const std::size_t count = dataSource_->items().size();
     header_->setCount(count);
     header_->setHidden(count == 0 || !results_->isHidden());
@@ -202,9 +204,11 @@ Ref<MusicItem> PVMediaSongsViewController::resultAt(IndexPath path) const {
 Ref<TableViewCell> PVMediaSongsViewController::cellForRow(TableView& table, IndexPath path) {
     Ref<TableViewCell> cell = table.dequeueReusableCell(PVMediaItemTableViewCell::kReuseIdentifier);
     auto* row = static_cast<PVMediaItemTableViewCell*>(cell.get());
+    row->setCellStyles(styleNamed("TableCellViewStyles"));
     row->setStyles(styleNamed("TableCellDetailsViewStyles"));
     Ref<MusicItem> song = isResults(table) ? resultAt(path) : songAt(path);
     row->setItem(song, !isResults(table) && song && keyMatches(*song));
+    row->setHighlighted(!isResults(table) && highlighted_ == path, false);
     return cell;
 }
 
@@ -233,6 +237,10 @@ double PVMediaSongsViewController::heightForRow(TableView&, IndexPath) { return 
 
 void PVMediaSongsViewController::didSelectRow(TableView& table, IndexPath path) {
     table.deselectRow(path, true);
+    chooseSong(table, path);
+}
+
+void PVMediaSongsViewController::chooseSong(TableView& table, IndexPath path) {
     Ref<MusicItem> item = isResults(table) ? resultAt(path) : songAt(path);
     auto* cell = dynamic_cast<PVMediaItemTableViewCell*>(table.cellForRow(path));
     if (!item || !library_ || !library_->delegate() || (cell && !cell->detailsView().isEnabled())) return;
@@ -262,6 +270,45 @@ void PVMediaSongsViewController::searchBarCancelButtonClicked(SearchBar& bar) {
     search_->cancel();
     bar.setText("");
     showResults(false);
+}
+
+void PVMediaSongsViewController::moveHighlight(bool down) {
+    std::vector<std::size_t> rows;
+    for (std::size_t s = 0; s < dataSource_->numberOfSections(); ++s)
+        rows.push_back(dataSource_->numberOfRowsInSection(s));
+    const std::vector<IndexPath> visible = table_->visibleIndexPaths();
+    const auto move = externalControlListMove(
+        rows, highlighted_, visible.empty() ? std::nullopt : std::optional<IndexPath>(visible.front()), down,
+        down ? "-[PVMediaItemsViewController externalControlDown]" : "-[PVMediaItemsViewController externalControlUp]");
+    if (move.kind == PVMediaExternalControlMove::Kind::Stay) return;
+    resetExternalControl();
+    if (move.kind == PVMediaExternalControlMove::Kind::Clear) return;
+    highlighted_ = move.target;
+    if (!dataSource_->entityAtIndexPath(move.target)) return;
+    table_->scrollToRow(move.target, TableViewScrollPosition::Middle, false);
+    if (TableViewCell* cell = table_->cellForRow(move.target)) cell->setHighlighted(true, false);
+}
+
+void PVMediaSongsViewController::resetExternalControl() {
+    if (!highlighted_) return;
+    if (TableViewCell* cell = table_ ? table_->cellForRow(*highlighted_) : nullptr) cell->setHighlighted(false, false);
+    highlighted_.reset();
+}
+
+void PVMediaSongsViewController::externalControlSelect() {
+    if (!highlighted_ || !table_) return;
+    if (TableViewCell* cell = table_->cellForRow(*highlighted_)) {
+        // A short flash of the row.
+        cell->setHighlighted(false, true);
+        cell->setHighlighted(true, true);
+    }
+    chooseSong(*table_, *highlighted_);
+}
+
+void PVMediaSongsViewController::externalControlBack() {
+    NavigationController* navigation = navigationController();
+    if (library_ && (!navigation || navigation->topViewController() == this)) library_->cancel();
+    resetExternalControl();
 }
 
 }  // namespace mixlo

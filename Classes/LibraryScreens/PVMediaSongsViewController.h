@@ -27,7 +27,11 @@ namespace mixlo {
 // the keys that match the library's current track (its history's
 // "currentTrack") are drawn in the tint; the rows follow its changes. Main
 // thread.
-class PVMediaSongsViewController : public ViewController, TableViewDataSource, TableViewDelegate, SearchBarDelegate {
+class PVMediaSongsViewController : public ViewController,
+                                   public PVMediaLibraryExternalControl,
+                                   TableViewDataSource,
+                                   TableViewDelegate,
+                                   SearchBarDelegate {
     MIXLO_OBJECT(PVMediaSongsViewController)
 public:
     // `musicLibrary`: null reads the default library at each load.
@@ -50,6 +54,16 @@ public:
     // The sheet of sort options, at the Sort button.
     void showSortSheet();
 
+    // External control of the list: Up and Down move a highlight row by row
+    // through the sections (starting at the first visible row) and scroll it
+    // to the middle; Select reports the highlighted song as a tap would; Back
+    // closes the library. The highlight is cleared as the list reloads.
+    void externalControlUp() override { moveHighlight(false); }
+    void externalControlDown() override { moveHighlight(true); }
+    void externalControlBack() override;
+    void externalControlSelect() override;
+    std::optional<IndexPath> highlightedIndexPath() const { return highlighted_; }
+
 private:
     int numberOfSections(TableView&) override;
     int numberOfRows(TableView&, int section) override;
@@ -58,6 +72,10 @@ private:
     std::vector<std::string> sectionIndexTitles(TableView&) override;
     double heightForRow(TableView&, IndexPath) override;
     void didSelectRow(TableView&, IndexPath path) override;
+    void moveHighlight(bool down);
+    void resetExternalControl();
+    // Reports the song at `path` of `table` to the library's delegate.
+    void chooseSong(TableView& table, IndexPath path);
     void searchBarTextDidChange(SearchBar&, const std::string& text) override;
     void searchBarCancelButtonClicked(SearchBar& bar) override;
 
@@ -86,6 +104,7 @@ private:
     Ref<NotificationObserver> themeObserver_;
     Ref<Observation> currentTrackObservation_;
     Value currentTrackKey_;
+    std::optional<IndexPath> highlighted_;
 };
 
 }  // namespace mixlo

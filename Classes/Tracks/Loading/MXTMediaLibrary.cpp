@@ -158,6 +158,7 @@ constexpr Size kLibraryPopoverSize{320, 568};
 
 void MXTMediaLibrary::chooseTrack(Ref<Turntable> turntable, std::int32_t turntableNumber, const Rect& fromRect,
                                   View* inView) {
+    if (MXTSongLoader::sharedInstance().dismissCurrentAlertAnimated(true)) return;
     AppPopoverPresenter* popovers = AppPopoverPresenter::current();
     ViewController* root = popovers ? popovers->rootViewController() : nullptr;
     if (!root) return;
@@ -206,6 +207,28 @@ void MXTMediaLibrary::libraryViewController(PVMediaLibraryController&, const Ref
     Array objects;
     for (const Ref<Object>& object : inObjects) objects.push_back(Value(object.get()));
     didSelectMediaObject(Value(item.get()), atIndex, objects, Value(inCollection.get()), withGroupingType);
+}
+
+PVMediaLibraryController* MXTMediaLibrary::shownLibrary() const {
+    return isShowingLibrary() ? dynamic_cast<PVMediaLibraryController*>(library_.lock().get()) : nullptr;
+}
+
+void MXTMediaLibrary::externalControlUp() {
+    if (PVMediaLibraryController* library = shownLibrary()) library->externalControlUp();
+}
+
+void MXTMediaLibrary::externalControlDown() {
+    if (PVMediaLibraryController* library = shownLibrary()) library->externalControlDown();
+}
+
+void MXTMediaLibrary::externalControlBack() {
+    if (PVMediaLibraryController* library = shownLibrary()) library->externalControlBack();
+}
+
+void MXTMediaLibrary::externalControlSelectWithTurntable(Ref<Turntable> turntable) {
+    if (MXTSongLoader::sharedInstance().dismissCurrentAlertAnimated(true)) return;
+    if (turntable) setCurrentTurntableToLoad(std::move(turntable));
+    if (PVMediaLibraryController* library = shownLibrary()) library->externalControlSelect();
 }
 
 void MXTMediaLibrary::libraryDidClose(PVMediaLibraryController&) { announceShowing(); }

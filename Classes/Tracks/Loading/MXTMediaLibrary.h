@@ -63,7 +63,7 @@ public:
                               const Value& inCollection, std::int64_t withGroupingType);
     // Shows the library to load onto `turntable` (the deck numbered
     // `turntableNumber`); nothing without the library's screens or a popover
-    // presenter. The popover points at `fromRect` in `inView` (the deck's
+    // presenter. While the song loader shows an alert, only takes it away. The popover points at `fromRect` in `inView` (the deck's
     // library button); with no view or an empty rectangle, at the middle of
     // the deck's half of the screen. The history's current track becomes the
     // match track, against which the rows mark matching keys.
@@ -74,6 +74,14 @@ public:
     bool isShowingLibrary() const;
     // Closes the library.
     void dismissLibrary();
+    // External control of the shown library (nothing while none shows):
+    // the highlight moves, Back, and Select, which loads the highlighted
+    // song. With a deck, Select first makes it the deck to load; while the
+    // song loader shows an alert, Select only takes the alert away.
+    void externalControlUp();
+    void externalControlDown();
+    void externalControlBack();
+    void externalControlSelectWithTurntable(Ref<Turntable> turntable);
     // The library controller last shown, while it lives.
     Ref<Object> libraryController() const { return library_.lock(); }
 
@@ -89,6 +97,8 @@ public:
 
 private:
     void announceShowing();
+    // The library controller while it shows.
+    PVMediaLibraryController* shownLibrary() const;
 
     Ref<Turntable> currentTurntable_;
     Ref<QOTrack> currentMatchTrack_;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,7 +12,9 @@
 #include "Classes/LibraryScreens/LibraryScreenClasses.h"
 #include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
 #include "Classes/Model/MXModel.h"
+#include "Classes/Themes/PVTTheme.h"
 #include "Classes/Tracks/Loading/MXTMediaLibrary.h"
+#include "Classes/Tracks/Loading/MXTSongLoader.h"
 #include "Classes/Tracks/QOTrack.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaAudioPlayer.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaObjectExtendedInfoDataSource.h"
@@ -67,6 +70,7 @@ protected:
         presenter->setCurrentTurntableToLoad(MXModel::sharedMXModel().turntableNumber(1));
     }
     void TearDown() override {
+        MXTSongLoader::sharedInstance().dismissCurrentAlertAnimated(false);
         AlertPresenter::shared().removeAll();
         for (const Value& v : MXModel::sharedMXModel().turntables()) {
             auto deck = v.objectAs<Turntable>();
@@ -279,6 +283,72 @@ TEST_F(LibraryScreenTest, ThePopoverPointsAtTheLibraryButtonAndShowingIsAnnounce
     EXPECT_FALSE(presenter->isShowingLibrary());
     EXPECT_EQ(announced, (std::vector<bool>{true, false, true, false})) << "an outside tap closes it too";
     QOSingletonController::shared().registerSharedInstance(nullptr, "QOHistoryController");
+}
+
+TEST_F(LibraryScreenTest, ExternalControlMovesAHighlightAndLoadsTheHighlightedSong) {
+    openWindow(false);
+    Ref<Turntable> deck1 = MXModel::sharedMXModel().turntableNumber(1),
+                   deck2 = MXModel::sharedMXModel().turntableNumber(2);
+    presenter->externalControlDown();  // nothing shows: nothing happens
+    presenter->chooseTrack(deck2, 2);
+    settle();
+    auto* library = dynamic_cast<PVMediaLibraryViewController*>(presenter->libraryController().get());
+    ASSERT_TRUE(library);
+    for (int i = 0; i < 3; ++i) presenter->externalControlDown();
+    TempFolder shots;
+    auto runs = settle();
+    const TextRun* harbour = findTextRun(runs, "Harbour Lights");
+    const TextRun* copper = findTextRun(runs, "Copper Sky");
+    ASSERT_TRUE(harbour && copper);
+    EXPECT_EQ(harbour->color[0], 1.0) << "the third row (A-Z) drawn highlighted: its title in white";
+    EXPECT_EQ(harbour->color[1], 1.0);
+    EXPECT_LT(copper->color[0], 0.5) << "the others as they were";
+    const Ref<Color> tint = PVTTheme::itunesTintColor();
+    EXPECT_THAT(
+        test::renderPng(*window_, shots)->rgb(int(harbour->box.maxX()) + 20, int(harbour->box.midY())),
+        test::ColorNear((std::array<int, 3>{int(std::lround(tint->red() * 255)), int(std::lround(tint->green() * 255)),
+                                            int(std::lround(tint->blue() * 255))}),
+                        1))
+        << "on the tint";
+
+    for (int i = 0; i < 3; ++i) presenter->externalControlDown();
+    EXPECT_EQ(library->songsViewController().highlightedIndexPath(), (IndexPath{3, 0})) << "the last row stays";
+    presenter->externalControlUp();
+    presenter->externalControlUp();
+    // A refused load (the deck still loading) leaves the library open.
+    deck1->setLoading(true);
+    presenter->externalControlSelectWithTurntable(deck1);
+    EXPECT_FALSE(deck1->songTrack().objectAs<QOTrack>());
+    EXPECT_TRUE(presenter->isShowingLibrary());
+    deck1->setLoading(false);
+    // With the loader's alert up, select only takes it away.
+    presenter->didSelectMediaObject(Value(Url::fileURL("/music/missing.wav")), MXTMediaLibrary::kNotFound, {}, Value(),
+                                    0);
+    ASSERT_TRUE(MXTSongLoader::sharedInstance().currentAlertView());
+    presenter->externalControlSelectWithTurntable(deck1);
+    EXPECT_FALSE(MXTSongLoader::sharedInstance().currentAlertView());
+    EXPECT_FALSE(deck1->songTrack().objectAs<QOTrack>());
+    presenter->externalControlSelectWithTurntable(deck1);
+    ASSERT_TRUE(deck1->songTrack().objectAs<QOTrack>());
+    EXPECT_EQ(deck1->songTrack().objectAs<QOTrack>()->name(), "Copper Sky") << "onto the deck given";
+    EXPECT_EQ(automix->values.get("nextTrackIndex").int64Value(), 2) << "after its place in the list";
+    settle();
+    EXPECT_FALSE(presenter->isShowingLibrary());
+
+    // With the loader's alert up, opening only takes the alert away.
+    presenter->didSelectMediaObject(Value(Url::fileURL("/music/missing.wav")), MXTMediaLibrary::kNotFound, {}, Value(),
+                                    0);
+    ASSERT_TRUE(MXTSongLoader::sharedInstance().currentAlertView());
+    presenter->chooseTrack(deck2, 2);
+    EXPECT_FALSE(MXTSongLoader::sharedInstance().currentAlertView());
+    EXPECT_FALSE(presenter->isShowingLibrary());
+    // Back closes the library.
+    presenter->chooseTrack(deck2, 2);
+    settle();
+    EXPECT_TRUE(presenter->isShowingLibrary());
+    presenter->externalControlBack();
+    settle();
+    EXPECT_FALSE(presenter->isShowingLibrary());
 }
 
 TEST_F(LibraryScreenTest, OnAPhoneTheLibraryFillsTheScreenAndCancelClosesIt) {
