@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/LibraryScreens/PVMediaSongsViewController.h"
 
+#include <cmath>
 #include <limits>
 
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
@@ -89,7 +90,10 @@ void PVMediaSongsViewController::loadView() {
     setView(root);
 
     stateObservation_ = dataSource_->observe("state", ObservingNew, [this](const Change&) {
-        if (dataSource_->state() == PVMediaDataSource::StateLoaded) showLoaded();
+        const auto state = dataSource_->state();
+        showLoadingView((state == PVMediaDataSource::StateLoading || state == PVMediaDataSource::StateReloading) &&
+                        dataSource_->items().empty());
+        if (state == PVMediaDataSource::StateLoaded) showLoaded();
     });
     themeObserver_ = NotificationCenter::defaultCenter().addObserver(kPVMediaLibraryThemeDidChangeNotification, nullptr,
                                                                      [this](const Notification&) { applyTheme(); });
@@ -156,6 +160,29 @@ void PVMediaSongsViewController::showSortSheet() {
     }
     sheet->setSourceRect(header_->sortButton().bounds(), &header_->sortButton());
     presentViewController(sheet, true);
+}
+
+void PVMediaSongsViewController::showLoadingView(bool show) {
+    if (!show) {
+        loadingView_->stopAnimating();
+        loadingView_->removeFromSuperview();
+        return;
+    }
+    if (loadingView_->superview()) return;
+    const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
+    Ref<Color> color;
+    if (theme)
+        color = library_ && library_->displayMode() == 1 ? theme->fullscreenActivityIndicatorColor()
+                                                         : theme->activityIndicatorColor();
+    if (color) loadingView_->setColor(color);
+    const Rect b = view()->bounds();
+    loadingView_->setFrame({std::round(b.midX() - ActivityIndicator::kSize / 2),
+                            std::round(b.midY() - ActivityIndicator::kSize / 2), ActivityIndicator::kSize,
+                            ActivityIndicator::kSize});
+    loadingView_->setAutoresizingMask(AutoresizingFlexibleLeftMargin | AutoresizingFlexibleRightMargin |
+                                      AutoresizingFlexibleTopMargin | AutoresizingFlexibleBottomMargin);
+    view()->addSubview(loadingView_);
+    loadingView_->startAnimatingAfterDelay(0.5);
 }
 
 void PVMediaSongsViewController::applyTheme() {

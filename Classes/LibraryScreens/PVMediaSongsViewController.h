@@ -6,6 +6,7 @@
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaQueryDataSource.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaSearchRunner.h"
 #include "platform/runtime/Observation.h"
+#include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/entry/SearchBar.h"
@@ -46,6 +47,10 @@ public:
     TableView* tableView() const { return table_.get(); }
     PVMediaItemsHeaderView* headerView() const { return header_.get(); }
     SearchBar* searchBar() const { return searchBar_.get(); }
+    // The centred spinner of a load that shows no songs yet: it starts
+    // spinning 0.5 s after it is shown, so a quick load never shows it.
+    ActivityIndicator& loadingView() const { return *loadingView_; }
+    void showLoadingView(bool show);
     PVMediaSearchRunner& searchRunner() const { return *search_; }
 
     void loadView() override;
@@ -99,6 +104,7 @@ private:
     Ref<SearchBar> searchBar_;
     Ref<TableView> results_;
     Ref<Label> noResults_;
+    Ref<ActivityIndicator> loadingView_ = make<ActivityIndicator>();
     Ref<PVMediaSearchRunner> search_;
     Ref<Observation> stateObservation_;
     Ref<NotificationObserver> themeObserver_;

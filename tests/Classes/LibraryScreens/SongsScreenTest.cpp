@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <thread>
 
@@ -363,6 +364,51 @@ TEST_F(SongsScreenTest, SortedByKeyTheKeysMatchingTheCurrentTrackAreTinted) {
     window_->setRootViewController(nullptr);
     recorder_.setHistoryDataSource(nullptr);
     PVMediaObjectExtendedInfoDataSource::setSharedDataSource(nullptr);
+}
+
+TEST_F(SongsScreenTest, OnlyALoadLongerThanHalfASecondShowsTheSpinner) {
+    library_ = libraryWithSongs(folder_.path(), {{"Copper Sky"}, {"apple"}});
+    window_ = makeWindow({375, 667}, 1);
+    // The browsing worker held until the test lets it go.
+    auto latch = [] {
+        auto gate = std::make_shared<std::promise<void>>();
+        PVMediaDataSource::queue().addOperation([held = gate->get_future().share()](Operation&) { held.wait(); });
+        return gate;
+    };
+    auto settle = [&] {
+        for (int i = 0; i < 500 && songs_->dataSource().state() != PVMediaDataSource::StateLoaded; ++i) {
+            RunLoop::main().runOnce();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    };
+    for (double held : {0.4, 0.8}) {
+        SCOPED_TRACE(held);
+        auto gate = latch();
+        songs_ = make<PVMediaSongsViewController>(library_);
+        window_->setRootViewController(songs_);
+        ActivityIndicator& spinner = songs_->loadingView();
+        EXPECT_EQ(spinner.superview(), songs_->view()) << "placed while the list is empty";
+        std::vector<int> spokes;
+        for (double t = 0; t < held; t += 0.1) {
+            advance(0.1);
+            runs();
+            if (spinner.isAnimating()) spokes.push_back(spinner.brightestSpoke());
+        }
+        gate->set_value();
+        settle();
+        EXPECT_EQ(songs_->dataSource().state(), PVMediaDataSource::StateLoaded);
+        EXPECT_FALSE(spinner.isAnimating());
+        EXPECT_FALSE(spinner.superview()) << "gone with the load";
+        advance(1);
+        EXPECT_FALSE(spinner.isAnimating()) << "its delayed start cancelled";
+        if (held < 0.5) {
+            EXPECT_TRUE(spokes.empty()) << "a quick load never spins";
+        } else {
+            ASSERT_GE(spokes.size(), 2u);
+            EXPECT_NE(spokes.front(), spokes.back()) << "the spokes turn between frames";
+        }
+        window_->setRootViewController(nullptr);
+    }
 }
 
 TEST_F(SongsScreenTest, ADarkThemeRestylesTheShownScreenInTheNextFrame) {
