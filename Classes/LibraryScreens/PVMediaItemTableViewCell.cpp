@@ -6,6 +6,7 @@
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaExtensions.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaObjectExtendedInfoDataSource.h"
 #include "platform/runtime/ValueTransformer.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
 
 namespace mixlo {
 
@@ -36,6 +37,21 @@ PVMediaItemTableViewCell::PVMediaItemTableViewCell()
     details_->displayArtworkImage = true;
     details_->usePlaceholderArtwork = true;
     contentView().addSubview(details_);
+    WeakRef<PVMediaItemTableViewCell> weak(this);
+    for (const bool add : {true, false}) {
+        auto swipe = make<SwipeGestureRecognizer>([weak, add](GestureRecognizer& g) {
+            if (g.state() != GestureState::Ended) return;
+            if (Ref<PVMediaItemTableViewCell> self = weak.lock()) self->queue(add);
+        });
+        swipe->setDirection(add ? SwipeGestureRecognizer::DirectionRight : SwipeGestureRecognizer::DirectionLeft);
+        details_->addGestureRecognizer(swipe);
+    }
+}
+
+void PVMediaItemTableViewCell::queue(bool add) {
+    if (!item_ || !details_->isEnabled()) return;
+    details_->setInQueue(add);
+    if (onQueue) onQueue(item_, add);
 }
 
 void PVMediaItemTableViewCell::setItem(Ref<MusicItem> item, bool keyMatches) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
+
 #include "Classes/LibraryScreens/PVMediaObjectDetailsView.h"
 #include "platform/media/MusicItem.h"
 #include "platform/ui/lists/TableViewCell.h"
@@ -10,7 +12,9 @@ namespace mixlo {
 // A song's row in a library list: the drawn details view over the whole
 // content, filled from the item (tempo and key from the application's
 // provider first, the tag's tempo after; the key drawn in the tint when it
-// matches the playing deck's). A song without a file is disabled. Main thread.
+// matches the playing deck's). A song without a file is disabled. A right
+// swipe over an enabled row puts its song into the queue, a left one takes it
+// out: the in-queue mark changes at once and the host is told. Main thread.
 class PVMediaItemTableViewCell : public TableViewCell {
     MIXLO_OBJECT(PVMediaItemTableViewCell)
 public:
@@ -18,6 +22,9 @@ public:
     static constexpr const char* kReuseIdentifier = "PVMediaItemTableViewCell";
 
     PVMediaItemTableViewCell();
+
+    // Told of a swipe: the song, and whether it goes into the queue (else out).
+    std::function<void(const Ref<MusicItem>&, bool add)> onQueue;
 
     PVMediaObjectDetailsView& detailsView() const { return *details_; }
     MusicItem* item() const { return item_.get(); }
@@ -31,6 +38,7 @@ public:
     // The details view draws the highlight too.
     void setHighlighted(bool on, bool animated) override;
     void prepareForReuse() override;
+    void queue(bool add);
     void layoutSubviews() override;
 
 private:

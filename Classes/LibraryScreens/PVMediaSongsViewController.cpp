@@ -236,6 +236,19 @@ Ref<TableViewCell> PVMediaSongsViewController::cellForRow(TableView& table, Inde
     Ref<MusicItem> song = isResults(table) ? resultAt(path) : songAt(path);
     row->setItem(song, !isResults(table) && song && keyMatches(*song));
     row->setHighlighted(!isResults(table) && highlighted_ == path, false);
+    PVMediaQueueDataSource* queue = library_ ? library_->queueDataSource() : nullptr;
+    PVMediaHistoryDataSource* history = library_ ? library_->historyDataSource() : nullptr;
+    row->detailsView().setInQueue(song && queue && queue->containsMediaObject(song.get()));
+    row->detailsView().setInHistory(song && history && history->containsMediaObject(song.get()));
+    WeakRef<PVMediaSongsViewController> weak(this);
+    row->onQueue = [weak](const Ref<MusicItem>& item, bool add) {
+        Ref<PVMediaSongsViewController> self = weak.lock();
+        if (!self || !self->library_) return;
+        if (add)
+            self->library_->addMediaObjectToQueue(item);
+        else
+            self->library_->removeMediaObjectFromQueue(item);
+    };
     return cell;
 }
 

@@ -27,7 +27,9 @@ namespace mixlo {
 // result is reported outside any list. While the songs are sorted by key,
 // the keys that match the library's current track (its history's
 // "currentTrack") are drawn in the tint; the rows follow its changes. Main
-// thread.
+// thread. Rows show whether their song is in the library's queue or was
+// heard in the running set; a swipe over a row puts it into the queue or
+// takes it out.
 class PVMediaSongsViewController : public ViewController,
                                    public PVMediaLibraryExternalControl,
                                    TableViewDataSource,

@@ -211,7 +211,7 @@ void QOHistoryController::addTrack(const Ref<Object>& object) {
     NotificationCenter::defaultCenter().post(kQOHistoryAddedTrack, track.get());
 }
 
-bool QOHistoryController::containsMediaObject(const Object* mediaObject) {
+bool QOHistoryController::containsMediaObject(const Object* mediaObject) const {
     return m_currentSession && m_currentSession->containsMediaObject(mediaObject);
 }
 

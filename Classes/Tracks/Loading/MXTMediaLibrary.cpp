@@ -173,6 +173,7 @@ void MXTMediaLibrary::chooseTrack(Ref<Turntable> turntable, std::int32_t turntab
     library->setDelegate(this);
     Ref<Object> history = sharedController("QOHistoryController");
     library->setHistoryDataSource(history);
+    library->setQueueDataSource(sharedController("QOQueueController"));
     controller->setPreferredContentSize(kLibraryPopoverSize);
     Rect anchor = fromRect;
     View* anchorView = inView;

@@ -62,7 +62,7 @@ public:
     virtual ~PVMediaHistoryDataSource() = default;
     virtual Ref<Object> currentTrack() const = 0;
     virtual bool containsMediaObject(const Object* mediaObject) const = 0;
-    virtual std::vector<Ref<Object>> sessions() = 0;
+    virtual const std::vector<Ref<Object>>& sessions() = 0;
     virtual void addSession() = 0;
     virtual void removeObjectFromSessionsAtIndex(std::size_t index) = 0;
 };

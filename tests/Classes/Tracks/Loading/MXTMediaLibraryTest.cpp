@@ -10,12 +10,15 @@
 #include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/Keys/DeviceProfile.h"
 #include "Classes/LibraryScreens/LibraryScreenClasses.h"
+#include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Themes/PVTTheme.h"
+#include "Classes/Tracks/History/QOQueueController.h"
 #include "Classes/Tracks/Loading/MXTMediaLibrary.h"
 #include "Classes/Tracks/Loading/MXTSongLoader.h"
 #include "Classes/Tracks/QOTrack.h"
+#include "Classes/Tracks/QOTrackFactory.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaAudioPlayer.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaObjectExtendedInfoDataSource.h"
 #include "platform/media/MusicItem.h"
@@ -26,6 +29,7 @@
 #include "platform/ui/Screen.h"
 #include "tests/External/MediaLibrary/MediaLibrary/Browsing/BrowsingFixtures.h"
 #include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/Processes.h"
 #include "tests/support/TestHome.h"
 
 namespace mixlo {
@@ -349,6 +353,69 @@ TEST_F(LibraryScreenTest, ExternalControlMovesAHighlightAndLoadsTheHighlightedSo
     presenter->externalControlBack();
     settle();
     EXPECT_FALSE(presenter->isShowingLibrary());
+}
+
+TEST_F(LibraryScreenTest, SwipesPutASongIntoTheQueueFileAndTakeItOut) {
+    auto realQueue = make<QOQueueController>();
+    QOSingletonController::shared().registerSharedInstance(realQueue, "QOQueueController");
+    openWindow(false);
+    presenter->chooseTrack(MXModel::sharedMXModel().turntableNumber(2), 2);
+    auto runs = settle();
+    const TextRun* ferry = findTextRun(runs, "Midnight Ferry");
+    ASSERT_TRUE(ferry);
+    auto* library = dynamic_cast<PVMediaLibraryViewController*>(presenter->libraryController().get());
+    ASSERT_TRUE(library);
+    auto rowOf = [&](std::string_view title) -> PVMediaItemTableViewCell* {
+        for (const IndexPath& path : library->songsViewController().tableView()->visibleIndexPaths())
+            if (auto* cell = dynamic_cast<PVMediaItemTableViewCell*>(
+                    library->songsViewController().tableView()->cellForRow(path));
+                cell && cell->item() && cell->item()->title() == title)
+                return cell;
+        return nullptr;
+    };
+    auto swipe = [&](double dx) {
+        const Point start{ferry->box.midX(), ferry->box.midY()};
+        window_->dispatchTouch(1, TouchPhase::Began, start);
+        for (int step = 1; step <= 3; ++step) {
+            RunLoop::main().advance(0.05);
+            window_->dispatchTouch(1, TouchPhase::Moved, {start.x + dx * step / 3, start.y});
+        }
+        window_->dispatchTouch(1, TouchPhase::Ended, {start.x + dx, start.y});
+    };
+    auto queuedTitles = [&] {
+        std::vector<std::string> titles;
+        for (const Ref<QOTrack>& track : realQueue->tracks()) titles.push_back(track->name());
+        return titles;
+    };
+    swipe(80);
+    EXPECT_EQ(queuedTitles(), std::vector<std::string>{"Midnight Ferry"});
+    ASSERT_TRUE(rowOf("Midnight Ferry"));
+    EXPECT_TRUE(rowOf("Midnight Ferry")->detailsView().isInQueue()) << "the mark at once";
+    EXPECT_FALSE(rowOf("Copper Sky")->detailsView().isInQueue());
+    realQueue->save();
+    EXPECT_NE(
+        test::commandOutput("plistutil -i '" + QOQueueController::queuePath() + "' -f xml").find("Midnight Ferry"),
+        std::string::npos)
+        << "the queue file holds it";
+    swipe(-80);
+    EXPECT_TRUE(queuedTitles().empty());
+    EXPECT_FALSE(rowOf("Midnight Ferry")->detailsView().isInQueue());
+
+    // Reopened, the row shows the queue as it stands; a disabled row does nothing.
+    realQueue->addTrackList(
+        std::vector<Ref<Object>>{QOTrackFactory::trackForMediaObject(Value(rowOf("apple")->item()))});
+    presenter->dismissLibrary();
+    settle();
+    presenter->chooseTrack(MXModel::sharedMXModel().turntableNumber(2), 2);
+    runs = settle();
+    library = dynamic_cast<PVMediaLibraryViewController*>(presenter->libraryController().get());
+    ASSERT_TRUE(library && rowOf("apple"));
+    EXPECT_TRUE(rowOf("apple")->detailsView().isInQueue());
+    ferry = findTextRun(runs, "Midnight Ferry");
+    rowOf("Midnight Ferry")->detailsView().setEnabled(false);
+    swipe(80);
+    EXPECT_EQ(queuedTitles(), std::vector<std::string>{"apple"});
+    QOSingletonController::shared().registerSharedInstance(queue, "QOQueueController");
 }
 
 TEST_F(LibraryScreenTest, OnAPhoneTheLibraryFillsTheScreenAndCancelClosesIt) {
