@@ -5,7 +5,9 @@
 
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaExtensions.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaObjectExtendedInfoDataSource.h"
+#include "platform/runtime/RunLoop.h"
 #include "platform/runtime/ValueTransformer.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 
 namespace mixlo {
@@ -72,7 +74,7 @@ void PVMediaItemTableViewCell::setItem(Ref<MusicItem> item, bool keyMatches) {
     }
     d.highlightKey = keyMatches && d.key;
     d.duration = mediaItemDuration(*item_);
-    d.artworkImage = item_->hasArtwork() ? item_->artwork(44, 44) : nullptr;
+    loadArtwork();
     d.setEnabled(!item_->record().path.empty());
     d.setNeedsDisplay();
 }
@@ -89,7 +91,40 @@ void PVMediaItemTableViewCell::setHighlighted(bool on, bool animated) {
 void PVMediaItemTableViewCell::prepareForReuse() {
     TableViewCell::prepareForReuse();
     item_ = nullptr;
+    cancelArtwork();
+}
+
+OperationQueue& PVMediaItemTableViewCell::artworkQueue() {
+    static OperationQueue queue;
+    return queue;
+}
+
+void PVMediaItemTableViewCell::cancelArtwork() {
+    if (artworkLoad_) artworkLoad_->cancel();
+    artworkLoad_ = nullptr;
     details_->artworkImage = nullptr;
+}
+
+void PVMediaItemTableViewCell::loadArtwork() {
+    cancelArtwork();
+    if (!item_->hasArtwork()) return;
+    const int pixels = static_cast<int>(std::lround(kArtworkSide * screenScale()));
+    WeakRef<PVMediaItemTableViewCell> weak(this);
+    auto load = make<Operation>([weak, item = item_, pixels](Operation& operation) {
+        if (operation.isCancelled()) return;
+        Ref<Image> image = item->artwork(pixels, pixels);
+        Ref<Operation> self(&operation);
+        RunLoop::main().dispatchAsync([weak, self, image] {
+            Ref<PVMediaItemTableViewCell> cell = weak.lock();
+            // Only the row's current load shows.
+            if (!cell || self->isCancelled() || cell->artworkLoad_ != self) return;
+            cell->artworkLoad_ = nullptr;
+            cell->details_->artworkImage = image;
+            cell->details_->setNeedsDisplay();
+        });
+    });
+    artworkLoad_ = load;
+    artworkQueue().addOperation(load);
 }
 
 void PVMediaItemTableViewCell::layoutSubviews() {

@@ -5,6 +5,7 @@
 
 #include "Classes/LibraryScreens/PVMediaObjectDetailsView.h"
 #include "platform/media/MusicItem.h"
+#include "platform/runtime/OperationQueue.h"
 #include "platform/ui/lists/TableViewCell.h"
 
 namespace mixlo {
@@ -14,11 +15,14 @@ namespace mixlo {
 // provider first, the tag's tempo after; the key drawn in the tint when it
 // matches the playing deck's). A song without a file is disabled. A right
 // swipe over an enabled row puts its song into the queue, a left one takes it
-// out: the in-queue mark changes at once and the host is told. Main thread.
+// out: the in-queue mark changes at once and the host is told. The song's
+// artwork is decoded on one worker shared by all rows and shown when it
+// arrives, only while the row still shows that song. Main thread.
 class PVMediaItemTableViewCell : public TableViewCell {
     MIXLO_OBJECT(PVMediaItemTableViewCell)
 public:
     static constexpr double kRowHeight = 60;
+    static constexpr double kArtworkSide = 44;  // points
     static constexpr const char* kReuseIdentifier = "PVMediaItemTableViewCell";
 
     PVMediaItemTableViewCell();
@@ -27,6 +31,8 @@ public:
     std::function<void(const Ref<MusicItem>&, bool add)> onQueue;
 
     PVMediaObjectDetailsView& detailsView() const { return *details_; }
+    // The worker that decodes rows' artwork.
+    static OperationQueue& artworkQueue();
     MusicItem* item() const { return item_.get(); }
     // `keyMatches`: draw the key in the tint (it matches the playing deck's).
     void setItem(Ref<MusicItem> item, bool keyMatches);
@@ -42,7 +48,11 @@ public:
     void layoutSubviews() override;
 
 private:
+    void loadArtwork();
+    void cancelArtwork();
+
     Ref<MusicItem> item_;
+    Ref<Operation> artworkLoad_;
     Ref<PVMediaObjectDetailsView> details_;
 };
 
