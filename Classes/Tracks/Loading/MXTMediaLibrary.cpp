@@ -3,9 +3,13 @@
 
 #include "Classes/App/Support/AppPopoverPresenter.h"
 #include "Classes/App/Support/QOSingletonController.h"
+#include "Classes/App/Support/QOTAnalyticsController.h"
 #include "Classes/Audio/QOAudioController.h"
+#include "Classes/Keys/AppNotifications.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
+#include "Classes/Model/MXTApplicationStateController.h"
 #include "Classes/Model/Transformers/TimeSecondsTransformer.h"
 #include "Classes/Tracks/Loading/MXTSongLoader.h"
 #include "Classes/Tracks/QOMediaItemExtendedInfoDataSource.h"
@@ -187,6 +191,24 @@ void MXTMediaLibrary::chooseTrack(Ref<Turntable> turntable, std::int32_t turntab
     popovers->presentPopover([controller] { return controller; }, anchor, anchorView, PopoverArrowAny);
     announceShowing();
     if (history) history->setValueForKey(Value(currentMatchTrack().get()), "currentTrack");
+    analyticsLogDidOpenLibrary(*library);
+    MXTApplicationStateController::applicationUserInfo()->setObject(Value(true), kMXTMediaLibraryDidShow);
+}
+
+void MXTMediaLibrary::analyticsLogDidOpenLibrary(const PVMediaLibraryController& library) const {
+    Dictionary parameters;
+    if (displayMode_ == 0 || displayMode_ == 1)
+        parameters.set("Library Display Mode", Value(displayMode_ == 0 ? "Normal" : "Full-Screen"));
+    if (const std::int64_t theme = library.themeStyle(); theme == 0 || theme == 1)
+        parameters.set("Library Theme", Value(theme == 0 ? "Light" : "Dark"));
+    // The music folder's Songs is the one source and section shown.
+    parameters.set("Library Source", Value("iTunes"));
+    parameters.set("Library Section", Value("Songs"));
+    parameters.set("Pre-cueing possible", Value(currentModel().mixer()->preCueingPossible()));
+    parameters.set("Pre-cueing split output", Value(UserDefaults::standard().boolForKey(kMXTSplitOutput)));
+    QOAudioController* audio = QOAudioController::sharedInstance();
+    parameters.set("Pre-cueing multi channel", Value(audio && audio->valueForKey("hasMultiChannelOutput").boolValue()));
+    QOTAnalyticsController::logEvent(kLibraryOpenedEvent, parameters);
 }
 
 bool MXTMediaLibrary::isShowingLibrary() const {

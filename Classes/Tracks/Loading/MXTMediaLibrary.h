@@ -29,6 +29,8 @@ class View;
 class MXTMediaLibrary : public Object, public PVMediaLibraryViewControllerDelegate {
     MIXLO_OBJECT(MXTMediaLibrary)
 public:
+    // The usage event of an opened library.
+    static constexpr std::int32_t kLibraryOpenedEvent = 0;
     // The index of a selection that is not in any list.
     static constexpr std::uint64_t kNotFound = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 
@@ -63,10 +65,13 @@ public:
                               const Value& inCollection, std::int64_t withGroupingType);
     // Shows the library to load onto `turntable` (the deck numbered
     // `turntableNumber`); nothing without the library's screens or a popover
-    // presenter. While the song loader shows an alert, only takes it away. The popover points at `fromRect` in `inView` (the deck's
-    // library button); with no view or an empty rectangle, at the middle of
-    // the deck's half of the screen. The history's current track becomes the
-    // match track, against which the rows mark matching keys.
+    // presenter, and while the song loader shows an alert it only takes that
+    // away. The popover points at `fromRect` in `inView` (the deck's library
+    // button); with no view or an empty rectangle, at the middle of the
+    // deck's half of the screen. The history's current track becomes the
+    // match track, against which the rows mark matching keys; the opening is
+    // logged as a usage event and noted as "MXTMediaLibraryDidShow" in the
+    // application state.
     void chooseTrack(Ref<Turntable> turntable, std::int32_t turntableNumber, const Rect& fromRect = {},
                      View* inView = nullptr);
     // Whether the library's screen is in a window; observable under
@@ -97,6 +102,9 @@ public:
 
 private:
     void announceShowing();
+    // The usage event of an opened library (display mode, theme, source,
+    // section, the pre-cueing set-up).
+    void analyticsLogDidOpenLibrary(const PVMediaLibraryController& library) const;
     // The library controller while it shows.
     PVMediaLibraryController* shownLibrary() const;
 

@@ -8,11 +8,14 @@
 #include "Classes/App/Alerts/AlertPresenter.h"
 #include "Classes/App/Support/AppPopoverPresenter.h"
 #include "Classes/App/Support/QOSingletonController.h"
+#include "Classes/App/Support/QOTAnalyticsController.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Keys/DeviceProfile.h"
 #include "Classes/LibraryScreens/LibraryScreenClasses.h"
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
 #include "Classes/Model/MXModel.h"
+#include "Classes/Model/MXTApplicationStateController.h"
 #include "Classes/Themes/PVTTheme.h"
 #include "Classes/Tracks/History/QOQueueController.h"
 #include "Classes/Tracks/Loading/MXTMediaLibrary.h"
@@ -264,7 +267,24 @@ TEST_F(LibraryScreenTest, ThePopoverPointsAtTheLibraryButtonAndShowingIsAnnounce
                                     [&](const Change& change) { announced.push_back(change.newValue.boolValue()); });
     auto button = make<View>(Rect{900, 650, 44, 44});
     root_->view()->addSubview(button);
+    std::vector<std::pair<std::int32_t, Dictionary>> events;
+    QOTAnalyticsController::setUp();
+    QOTAnalyticsController::setListener(
+        [&](std::int32_t event, const Dictionary& parameters) { events.emplace_back(event, parameters); });
+    MXTApplicationStateController::applicationUserInfo()->setObject(Value(false), kMXTMediaLibraryDidShow);
     presenter->chooseTrack(MXModel::sharedMXModel().turntableNumber(2), 2, button->bounds(), button.get());
+    QOTAnalyticsController::setListener({});
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].first, 0);
+    for (const auto& [name, value] : std::vector<std::pair<const char*, Value>>{
+             {"Library Display Mode", Value("Normal")},
+             {"Library Theme", Value("Light")},
+             {"Library Source", Value("iTunes")},
+             {"Library Section", Value("Songs")},
+             {"Pre-cueing possible", Value(MXModel::sharedMXModel().mixer()->preCueingPossible())}})
+        EXPECT_EQ(events[0].second.get(name), value) << name;
+    EXPECT_TRUE(
+        MXTApplicationStateController::applicationUserInfo()->objectForKey(kMXTMediaLibraryDidShow).boolValue());
     ASSERT_TRUE(popovers_->currentPopoverController());
     EXPECT_EQ(popovers_->currentPopoverController()->anchorRect(), (Rect{900, 650, 44, 44}));
     EXPECT_EQ(announced, std::vector<bool>{true});
