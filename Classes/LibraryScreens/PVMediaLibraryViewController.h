@@ -9,7 +9,8 @@ namespace mixlo {
 // The library's top controller as built so far: one source, the music
 // folder, whose Songs screen sits in a navigation stack with a Cancel item
 // at a compact width. Its theme style is stored under
-// "PVMediaLibraryThemeStyle" and restored when it is made. The application
+// "PVMediaLibraryThemeStyle" and restored when it is made. The first one
+// made in a run of the program stores the unsorted, ascending song order. The application
 // makes it by class name and talks to it as a `PVMediaLibraryController`.
 // Main thread.
 class PVMediaLibraryViewController : public ViewController, public PVMediaLibraryController {

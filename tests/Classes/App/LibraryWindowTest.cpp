@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "platform/runtime/PropertyList.h"
 #include "tests/support/AppWindow.h"
 #include "tests/support/TestAudioFile.h"
 
@@ -25,6 +26,17 @@ void expectDeck2Holds(const App& app, const TempFolder& folder, const std::strin
     auto storedID = [&] { return app.stored().get("Turntable2State.persistentID").stringValue() + "\n"; };
     EXPECT_TRUE(mixlo::test::waitFor([&] { return storedID() == id; }, 20.0))
         << storedID() << " " << id << mixlo::Value(app.stored()).description();
+}
+
+// Whether the songs' "3 Songs" bar leaves the frames within 10 s.
+bool libraryCloses(const App& app) {
+    return mixlo::test::waitFor(
+        [&] {
+            for (const auto& run : app.runs())
+                if (run.text == "3 Songs") return false;
+            return true;
+        },
+        10.0);
 }
 
 // The three untagged songs of the tests, their names their titles.
@@ -79,14 +91,7 @@ TEST(LibraryWindow, CtrlLShowsTheMusicFoldersSongsAndATypedSearchFindsOneToLoad)
                return texts;
            }();
     app.click(result->midX(), result->midY());
-    EXPECT_TRUE(mixlo::test::waitFor(
-        [&] {
-            for (const auto& run : app.runs())
-                if (run.text == "3 Songs") return false;
-            return true;
-        },
-        10.0))
-        << "the library closes once the song loads";
+    EXPECT_TRUE(libraryCloses(app)) << "the library closes once the song loads";
 
     // The deck the library opened for (the inactive one, deck 2 at launch) holds that song.
     expectDeck2Holds(app, folder, "Midnight Ferry");
@@ -115,16 +120,36 @@ TEST(LibraryWindow, ShiftDownMovesTheHighlightAndReturnLoadsTheHighlightedSong) 
         10.0))
         << "the highlighted row";
     app.key("Return");
-    EXPECT_TRUE(mixlo::test::waitFor(
-        [&] {
-            for (const auto& run : app.runs())
-                if (run.text == "3 Songs") return false;
-            return true;
-        },
-        10.0))
-        << "the library closes once the song loads";
+    EXPECT_TRUE(libraryCloses(app)) << "the library closes once the song loads";
     expectDeck2Holds(app, folder, "Harbour Lights");
     ASSERT_TRUE(app.stop()) << app.output();
+}
+
+TEST(LibraryWindow, EachRunStartsWithTheSongsUnsorted) {
+    if (!mixlo::test::insideXvfb()) return;
+    TempFolder folder;
+    writeSongs(folder);
+    // The last run sorted by title.
+    std::filesystem::create_directories(folder / "home/config");
+    ASSERT_TRUE(mixlo::PropertyList::writeFile(
+        mixlo::Value(mixlo::Dictionary{{"PVMediaItemsSortOption", mixlo::Value(std::int64_t(1))},
+                                       {"PVMediaItemsSortDirection", mixlo::Value(true)}}),
+        folder / "home/config/defaults.plist", mixlo::PropertyList::Format::XML, nullptr));
+    App app(folder);
+    ASSERT_TRUE(app.start()) << app.output();
+    app.key("ctrl+l");
+    ASSERT_TRUE(app.waitForRun("3 Songs", 30.0)) << app.output();
+    auto sort = app.waitForRun("Sort");
+    ASSERT_TRUE(sort);
+    app.click(sort->midX(), sort->midY());
+    ASSERT_TRUE(app.waitForRun("Sort songs by:"));
+    ASSERT_TRUE(app.waitForRun("Title"));
+    for (const auto& run : app.runs()) {
+        EXPECT_NE(run.text, "Reset") << "unsorted: nothing to reset";
+        EXPECT_NE(run.text, "Title ↑");
+    }
+    ASSERT_TRUE(app.stop()) << app.output();
+    EXPECT_EQ(app.stored().get("PVMediaItemsSortOption").int64Value(), 4);
 }
 
 }  // namespace
