@@ -3,7 +3,8 @@
 // 1280x800 points at scale 1 (and 2048x1536 pixels at scale 2).
 // - Opening: from making the screen in the window to its first frame, and
 //   to the first frame with rows, beside the index's own query for the same
-//   songs in the same run (the ratio is the screen's cost over the data).
+//   songs in the same run (the ratio is the screen's cost over the data),
+//   and the screen's data source loading alone.
 // - Scrolling: a wheel notch per frame, each frame from the wheel event to
 //   the end of the composed frame, also as multiples of one cairo_paint of a
 //   flat frame-sized image (the floor, measured in the same run).
@@ -73,9 +74,9 @@ struct Stage {
         window->setRootViewController(nullptr);
         FrameClock::setMain(nullptr);
     }
-    // Runs what the worker posted until the screen has its songs.
-    static void waitLoaded(PVMediaSongsViewController& screen) {
-        while (screen.dataSource().state() != PVMediaDataSource::StateLoaded) {
+    // Runs what the worker posted until the data source has its songs.
+    static void waitLoaded(PVMediaDataSource& source) {
+        while (source.state() != PVMediaDataSource::StateLoaded) {
             if (RunLoop::main().runOnce() == 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
     }
@@ -88,7 +89,7 @@ void SongsOpening(benchmark::State& state) {
         return;
     }
     Stage stage(state);
-    std::vector<double> firstFrame, withRows, query;
+    std::vector<double> firstFrame, withRows, query, dataSource;
     std::size_t rows = 0;
     for (auto _ : state) {
         const auto start = bench::Clock::now();
@@ -96,7 +97,7 @@ void SongsOpening(benchmark::State& state) {
         stage.window->setRootViewController(screen);
         stage.window->renderFrame(stage.clock->now());
         firstFrame.push_back(bench::millisecondsSince(start));
-        Stage::waitLoaded(*screen);
+        Stage::waitLoaded(screen->dataSource());
         stage.window->renderFrame(stage.clock->now());
         withRows.push_back(bench::millisecondsSince(start));
         rows = screen->tableView()->visibleIndexPaths().size();
@@ -105,12 +106,20 @@ void SongsOpening(benchmark::State& state) {
         const auto queried = bench::Clock::now();
         benchmark::DoNotOptimize(library->items());
         query.push_back(bench::millisecondsSince(queried));
+
+        // The screen's data source alone: the songs in their sections, without a view.
+        const auto loading = bench::Clock::now();
+        auto source = make<PVMediaQueryDataSource>(MediaGrouping::Title, std::vector<MediaPredicate>{}, library);
+        source->load();
+        Stage::waitLoaded(*source);
+        dataSource.push_back(bench::millisecondsSince(loading));
     }
     if (rows == 0) state.SkipWithError("no rows were shown: no real work was timed");
     const double rowsMedian = bench::percentile(withRows, 0.5), queryMedian = bench::percentile(query, 0.5);
     state.counters["first_frame_ms"] = bench::percentile(firstFrame, 0.5);
     state.counters["rows_frame_ms"] = rowsMedian;
     state.counters["index_query_ms"] = queryMedian;
+    state.counters["data_source_ms"] = bench::percentile(dataSource, 0.5);
     state.counters["rows_x_query"] = rowsMedian / queryMedian;
     state.counters["rows_shown"] = double(rows);
 }
@@ -130,7 +139,7 @@ void SongsScrolling(benchmark::State& state) {
     Stage stage(state);
     auto screen = make<PVMediaSongsViewController>(library);
     stage.window->setRootViewController(screen);
-    Stage::waitLoaded(*screen);
+    Stage::waitLoaded(screen->dataSource());
     stage.window->renderFrame(stage.clock->now());
     TableView& table = *screen->tableView();
     const Point inside = table.convertPoint({200, 200}, nullptr);
