@@ -17,6 +17,7 @@
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/MXTApplicationStateController.h"
 #include "Classes/Themes/PVTTheme.h"
+#include "Classes/Tracks/History/QOHistoryController.h"
 #include "Classes/Tracks/History/QOQueueController.h"
 #include "Classes/Tracks/Loading/MXTMediaLibrary.h"
 #include "Classes/Tracks/Loading/MXTSongLoader.h"
@@ -436,6 +437,30 @@ TEST_F(LibraryScreenTest, SwipesPutASongIntoTheQueueFileAndTakeItOut) {
     swipe(80);
     EXPECT_EQ(queuedTitles(), std::vector<std::string>{"apple"});
     QOSingletonController::shared().registerSharedInstance(queue, "QOQueueController");
+}
+
+TEST_F(LibraryScreenTest, ASongHeardInTheRunningSetShowsThePlayedMark) {
+    auto history = make<QOHistoryController>();
+    QOSingletonController::shared().registerSharedInstance(history, "QOHistoryController");
+    Ref<MusicItem> harbour;
+    for (const Ref<MusicItem>& item : library_->items())
+        if (item->title() == "Harbour Lights") harbour = item;
+    ASSERT_TRUE(harbour);
+    history->addTrack(QOTrackFactory::trackForMediaObject(Value(harbour)));
+    openWindow(false);
+    presenter->chooseTrack(MXModel::sharedMXModel().turntableNumber(2), 2);
+    settle();
+    auto* library = dynamic_cast<PVMediaLibraryViewController*>(presenter->libraryController().get());
+    ASSERT_TRUE(library);
+    std::vector<std::string> played;
+    TableView& table = *library->songsViewController().tableView();
+    for (const IndexPath& path : table.visibleIndexPaths())
+        if (auto* row = dynamic_cast<PVMediaItemTableViewCell*>(table.cellForRow(path));
+            row && row->detailsView().isInHistory())
+            played.push_back(row->item()->title());
+    EXPECT_EQ(played, std::vector<std::string>{"Harbour Lights"});
+    presenter->dismissLibrary();
+    QOSingletonController::shared().registerSharedInstance(nullptr, "QOHistoryController");
 }
 
 TEST_F(LibraryScreenTest, OnAPhoneTheLibraryFillsTheScreenAndCancelClosesIt) {
