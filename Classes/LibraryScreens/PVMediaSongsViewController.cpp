@@ -10,6 +10,7 @@
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/containers/AlertController.h"
 
 namespace mixlo {
@@ -36,6 +37,8 @@ PVMediaSongsViewController::PVMediaSongsViewController(Ref<MusicLibrary> musicLi
     dataSource_->setShouldAutoReloadWhenMediaLibraryChanges(true);
     dataSource_->registerForMediaLibraryChanges();
     navigationItem().setTitle(localizedString("Songs"));
+    titleView_->setTitle(navigationItem().title());
+    navigationItem().setTitleView(titleView_);
 }
 
 PVMediaSongsViewController::~PVMediaSongsViewController() {
@@ -128,6 +131,27 @@ void PVMediaSongsViewController::viewWillAppear(bool) {
     if (sortChanged) applySort(option, ascending);
     if (sortChanged || dataSource_->state() == PVMediaDataSource::StateNeverLoaded || dataSource_->requiresReload())
         dataSource_->load();
+    if (showsRemainingTime()) {
+        if (remainingTimeTimer_) remainingTimeTimer_->invalidate();
+        WeakRef<PVMediaSongsViewController> weak(this);
+        remainingTimeTimer_ = Timer::scheduledTimer(0.5, true, [weak](Timer&) {
+            if (Ref<PVMediaSongsViewController> self = weak.lock()) self->updateRemainingTime();
+        });
+    }
+    updateRemainingTime();
+}
+
+void PVMediaSongsViewController::viewWillDisappear(bool) {
+    if (remainingTimeTimer_) remainingTimeTimer_->invalidate();
+    remainingTimeTimer_ = nullptr;
+}
+
+bool PVMediaSongsViewController::showsRemainingTime() const {
+    return screenIsPhone() || (library_ && library_->displayMode() == 1);
+}
+
+void PVMediaSongsViewController::updateRemainingTime() {
+    titleView_->setInfo(showsRemainingTime() && library_ ? library_->remainingTimeToDisplay() : std::nullopt);
 }
 
 void PVMediaSongsViewController::applySort(int option, bool ascending) {
@@ -195,12 +219,13 @@ void PVMediaSongsViewController::applyTheme() {
     noResults_->setTextColor(PVTTheme::inactiveTintColor());
     header_->countLabel().setTextColor(theme->primaryTextColor());
     for (Button* b : {&header_->sortButton(), &header_->moreButton()}) b->setTintColor(PVTTheme::itunesTintColor());
+    Value titleStyles = theme->styleNamed("navigationTitleViewStyles");
+    if (titleStyles.kind() == Value::Kind::Dictionary) titleView_->setStyles(titleStyles.dictionaryValue());
     table_->reloadData();
     results_->reloadData();
 }
 
 void PVMediaSongsViewController::showLoaded() {
-    resetExternalControl();
     const std::size_t count = dataSource_->items().size();
     header_->setCount(count);
     header_->setHidden(count == 0 || !results_->isHidden());

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Classes/LibraryScreens/PVMediaItemsHeaderView.h"
+#include "Classes/LibraryScreens/PVMediaNavigationTitleView.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaQueryDataSource.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaSearchRunner.h"
@@ -29,7 +30,9 @@ namespace mixlo {
 // "currentTrack") are drawn in the tint; the rows follow its changes. Main
 // thread. Rows show whether their song is in the library's queue or was
 // heard in the running set; a swipe over a row puts it into the queue or
-// takes it out.
+// takes it out. On a phone (and full screen on a tablet) the title's info
+// line shows the application's deck status, refreshed twice a second while
+// the screen shows.
 class PVMediaSongsViewController : public ViewController,
                                    public PVMediaLibraryExternalControl,
                                    TableViewDataSource,
@@ -57,6 +60,8 @@ public:
 
     void loadView() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    PVMediaNavigationTitleView& titleView() const { return *titleView_; }
 
     // The sheet of sort options, at the Sort button.
     void showSortSheet();
@@ -64,7 +69,8 @@ public:
     // External control of the list: Up and Down move a highlight row by row
     // through the sections (starting at the first visible row) and scroll it
     // to the middle; Select reports the highlighted song as a tap would; Back
-    // closes the library. The highlight is cleared as the list reloads.
+    // closes the library. The highlight stays over a reload (a highlight the
+    // new list no longer holds is cleared at the next move).
     void externalControlUp() override { moveHighlight(false); }
     void externalControlDown() override { moveHighlight(true); }
     void externalControlBack() override;
@@ -97,6 +103,9 @@ private:
     void showLoaded();
     // Reads the current track's key; redraws the rows when they mark keys.
     void currentTrackDidChange();
+    // Whether the title shows the deck status: on a phone, or full screen.
+    bool showsRemainingTime() const;
+    void updateRemainingTime();
     bool keyMatches(MusicItem& song) const;
 
     Ref<PVMediaQueryDataSource> dataSource_;
@@ -107,6 +116,8 @@ private:
     Ref<TableView> results_;
     Ref<Label> noResults_;
     Ref<ActivityIndicator> loadingView_ = make<ActivityIndicator>();
+    Ref<PVMediaNavigationTitleView> titleView_ = make<PVMediaNavigationTitleView>();
+    Ref<Timer> remainingTimeTimer_;
     Ref<PVMediaSearchRunner> search_;
     Ref<Observation> stateObservation_;
     Ref<NotificationObserver> themeObserver_;

@@ -78,6 +78,15 @@ void NavigationController::showItem() {
     NavigationItem* item = top ? &top->navigationItem() : nullptr;
     title_->setText(item ? item->title() : std::string());
     const double width = view()->bounds().size.width;
+    View* titleView = item ? item->titleView() : nullptr;
+    if (titleView_ && titleView_.get() != titleView) titleView_->removeFromSuperview();
+    titleView_ = Ref<View>(titleView);
+    title_->setHidden(titleView != nullptr);
+    if (titleView) {
+        titleView->setFrame({0, 0, width, kBarHeight});
+        titleView->setAutoresizingMask(AutoresizingFlexibleWidth);
+        if (titleView->superview() != bar_.get()) bar_->insertSubview(titleView_, 0);
+    }
     auto place = [&](Button& button, const std::string* title, bool left, bool done) {
         button.setHidden(!title);
         if (!title) return;

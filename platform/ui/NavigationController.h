@@ -46,6 +46,7 @@ private:
     std::vector<Ref<ViewController>> stack_;
     Ref<View> bar_;
     Ref<Label> title_;
+    Ref<View> titleView_;  // the top item's, while shown
     Ref<Button> left_, right_;
     Ref<Observation> topSize_;
 };

@@ -26,6 +26,11 @@ void NavigationItem::setTitle(std::string title) {
     changed();
 }
 
+void NavigationItem::setTitleView(Ref<View> view) {
+    titleView_ = std::move(view);
+    changed();
+}
+
 void NavigationItem::setLeftBarButtonItem(Ref<BarButtonItem> item) {
     left_ = std::move(item);
     changed();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/runtime/ClassInfo.h"
+#include "platform/ui/View.h"
 
 namespace mixlo {
 
@@ -40,6 +41,10 @@ class NavigationItem : public Object {
 public:
     const std::string& title() const { return title_; }
     void setTitle(std::string title);
+    // A view the bar shows across its width in place of the title (behind
+    // the buttons); null for the plain title.
+    View* titleView() const { return titleView_.get(); }
+    void setTitleView(Ref<View> view);
     BarButtonItem* leftBarButtonItem() const { return left_.get(); }
     void setLeftBarButtonItem(Ref<BarButtonItem> item);
     BarButtonItem* rightBarButtonItem() const { return right_.get(); }
@@ -52,6 +57,7 @@ private:
         if (changed_) changed_();
     }
     std::string title_;
+    Ref<View> titleView_;
     Ref<BarButtonItem> left_, right_;
     std::function<void()> changed_;
 };

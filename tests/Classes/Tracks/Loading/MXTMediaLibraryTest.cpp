@@ -14,6 +14,7 @@
 #include "Classes/LibraryScreens/LibraryScreenClasses.h"
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
+#include "Classes/LibraryScreens/PVMediaNavigationTitleView.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/MXTApplicationStateController.h"
 #include "Classes/Themes/PVTTheme.h"
@@ -461,6 +462,43 @@ TEST_F(LibraryScreenTest, ASongHeardInTheRunningSetShowsThePlayedMark) {
     EXPECT_EQ(played, std::vector<std::string>{"Harbour Lights"});
     presenter->dismissLibrary();
     QOSingletonController::shared().registerSharedInstance(nullptr, "QOHistoryController");
+}
+
+TEST_F(LibraryScreenTest, OnAPhoneTheTitleShowsThePlayingDecksRemainingTime) {
+    MXModel& model = MXModel::sharedMXModel();
+    select(0, playlist);
+    Ref<Turntable> active = model.activeTurntable();
+    Ref<Turntable> other = model.otherTurntableTo(active.get());
+    active->song()->setDuration(100.0f);
+    active->song()->setCurrentTime(25.0f);
+    for (const bool phone : {true, false}) {
+        SCOPED_TRACE(phone ? "phone" : "tablet");
+        active->setIsPlaying(true);
+        openWindow(phone);
+        presenter->chooseTrack(other, other->turntableNumber());
+        auto runs = settle();
+        const TextRun* title = findTextRun(runs, "Songs");
+        ASSERT_TRUE(title);
+        const double raised = title->box.midY();
+        const TextRun* info = findTextRun(runs, "-01:15");
+        if (!phone) {
+            EXPECT_FALSE(info) << "not in the tablet's popover";
+            presenter->dismissLibrary();
+            settle();
+            continue;
+        }
+        ASSERT_TRUE(info) << "the other deck's remaining time, bare on a phone";
+        EXPECT_GT(info->box.minY(), title->box.maxY() - 1) << "under the title";
+        active->setIsPlaying(false);
+        RunLoop::main().advance(0.6);
+        runs = settle();
+        EXPECT_FALSE(findTextRun(runs, "-01:15")) << "refreshed twice a second";
+        ASSERT_TRUE(findTextRun(runs, "Songs"));
+        EXPECT_NEAR(findTextRun(runs, "Songs")->box.midY(), raised + PVMediaNavigationTitleView::kInfoRaise, 1)
+            << "re-centred without a line under it";
+        presenter->dismissLibrary();
+        settle();
+    }
 }
 
 TEST_F(LibraryScreenTest, OnAPhoneTheLibraryFillsTheScreenAndCancelClosesIt) {
