@@ -39,6 +39,13 @@ bool libraryCloses(const App& app) {
         10.0);
 }
 
+// Starts the program and opens the library with ctrl-l: its songs show.
+bool startWithTheLibraryOpen(App& app) {
+    if (!app.start()) return false;
+    app.key("ctrl+l");
+    return app.waitForRun("3 Songs", 30.0).has_value();
+}
+
 // The three untagged songs of the tests, their names their titles.
 std::filesystem::path writeSongs(const TempFolder& folder) {
     const std::filesystem::path music = std::filesystem::path(folder.path()) / "home/Music";
@@ -103,9 +110,7 @@ TEST(LibraryWindow, ShiftDownMovesTheHighlightAndReturnLoadsTheHighlightedSong) 
     TempFolder folder;
     writeSongs(folder);
     App app(folder);
-    ASSERT_TRUE(app.start()) << app.output();
-    app.key("ctrl+l");
-    ASSERT_TRUE(app.waitForRun("3 Songs", 30.0)) << app.output();
+    ASSERT_TRUE(startWithTheLibraryOpen(app)) << app.output();
     auto harbour = app.waitForRun("Harbour Lights");
     ASSERT_TRUE(harbour);
     app.key("shift+Down");
@@ -136,9 +141,7 @@ TEST(LibraryWindow, EachRunStartsWithTheSongsUnsorted) {
                                        {"PVMediaItemsSortDirection", mixlo::Value(true)}}),
         folder / "home/config/defaults.plist", mixlo::PropertyList::Format::XML, nullptr));
     App app(folder);
-    ASSERT_TRUE(app.start()) << app.output();
-    app.key("ctrl+l");
-    ASSERT_TRUE(app.waitForRun("3 Songs", 30.0)) << app.output();
+    ASSERT_TRUE(startWithTheLibraryOpen(app)) << app.output();
     auto sort = app.waitForRun("Sort");
     ASSERT_TRUE(sort);
     app.click(sort->midX(), sort->midY());
