@@ -7,24 +7,25 @@ namespace mixlo {
 
 // The library actions of the action model (a deck's library button, keys,
 // controllers) answered by the shared MXTMediaLibrary: open the library for
-// a deck, close it, say whether it shows. Moving a highlight through the
-// library is not built yet, so those actions do nothing. Installed by the
-// application delegate at launch and removed with it. Main thread.
+// a deck (the popover at the deck's library button), close it, say whether
+// it shows, move its highlight and load the highlighted song. Installed by
+// the application delegate at launch and removed with it. Main thread.
 class AppLibraryPresenter final : public MidiLibraryPresenter {
 public:
     bool isShowingLibrary() override;
     void dismissLibrary() override;
     void chooseTrack(Turntable* onTurntable, std::int32_t turntableNumber) override;
 
-    void externalControlUp() override {}
-    void externalControlDown() override {}
+    void externalControlUp() override;
+    void externalControlDown() override;
+    void externalControlBack() override;
+    void externalControlSelectWithTurntable(Turntable* turntable) override;
+    // The library shows one source and no tabs or previews yet.
     void externalControlPreviousSection() override {}
     void externalControlNextSection() override {}
     void externalControlPreviousSource() override {}
     void externalControlNextSource() override {}
-    void externalControlBack() override {}
     void externalControlTogglePreview() override {}
-    void externalControlSelectWithTurntable(Turntable*) override {}
 };
 
 }  // namespace mixlo

@@ -3,6 +3,7 @@
 
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
+#include "Classes/LibraryScreens/PVMediaNavigationTitleView.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo {
@@ -14,6 +15,7 @@ void registerLibraryScreenClasses() {
              &PVMediaObjectDetailsView::staticClassInfo(),
              &PVMediaItemTableViewCell::staticClassInfo(),
              &PVMediaItemsHeaderView::staticClassInfo(),
+             &PVMediaNavigationTitleView::staticClassInfo(),
              &PVMediaSongsViewController::staticClassInfo(),
              &PVMediaLibraryViewController::staticClassInfo(),
          })

@@ -5,7 +5,10 @@
 
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaExtensions.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaObjectExtendedInfoDataSource.h"
+#include "platform/runtime/RunLoop.h"
 #include "platform/runtime/ValueTransformer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
 
 namespace mixlo {
 
@@ -36,6 +39,21 @@ PVMediaItemTableViewCell::PVMediaItemTableViewCell()
     details_->displayArtworkImage = true;
     details_->usePlaceholderArtwork = true;
     contentView().addSubview(details_);
+    WeakRef<PVMediaItemTableViewCell> weak(this);
+    for (const bool add : {true, false}) {
+        auto swipe = make<SwipeGestureRecognizer>([weak, add](GestureRecognizer& g) {
+            if (g.state() != GestureState::Ended) return;
+            if (Ref<PVMediaItemTableViewCell> self = weak.lock()) self->queue(add);
+        });
+        swipe->setDirection(add ? SwipeGestureRecognizer::DirectionRight : SwipeGestureRecognizer::DirectionLeft);
+        details_->addGestureRecognizer(swipe);
+    }
+}
+
+void PVMediaItemTableViewCell::queue(bool add) {
+    if (!item_ || !details_->isEnabled()) return;
+    details_->setInQueue(add);
+    if (onQueue) onQueue(item_, add);
 }
 
 void PVMediaItemTableViewCell::setItem(Ref<MusicItem> item, bool keyMatches) {
@@ -56,15 +74,57 @@ void PVMediaItemTableViewCell::setItem(Ref<MusicItem> item, bool keyMatches) {
     }
     d.highlightKey = keyMatches && d.key;
     d.duration = mediaItemDuration(*item_);
-    d.artworkImage = item_->hasArtwork() ? item_->artwork(44, 44) : nullptr;
+    loadArtwork();
     d.setEnabled(!item_->record().path.empty());
     d.setNeedsDisplay();
+}
+
+void PVMediaItemTableViewCell::setCellStyles(const Dictionary& styles) {
+    selectedBackgroundView().setBackgroundColor(styles.get("selectedBackgroundView.backgroundColor").objectAs<Color>());
+}
+
+void PVMediaItemTableViewCell::setHighlighted(bool on, bool animated) {
+    TableViewCell::setHighlighted(on, animated);
+    details_->setHighlighted(on);
 }
 
 void PVMediaItemTableViewCell::prepareForReuse() {
     TableViewCell::prepareForReuse();
     item_ = nullptr;
+    cancelArtwork();
+}
+
+OperationQueue& PVMediaItemTableViewCell::artworkQueue() {
+    static OperationQueue queue;
+    return queue;
+}
+
+void PVMediaItemTableViewCell::cancelArtwork() {
+    if (artworkLoad_) artworkLoad_->cancel();
+    artworkLoad_ = nullptr;
     details_->artworkImage = nullptr;
+}
+
+void PVMediaItemTableViewCell::loadArtwork() {
+    cancelArtwork();
+    if (!item_->hasArtwork()) return;
+    const int pixels = static_cast<int>(std::lround(kArtworkSide * screenScale()));
+    WeakRef<PVMediaItemTableViewCell> weak(this);
+    auto load = make<Operation>([weak, item = item_, pixels](Operation& operation) {
+        if (operation.isCancelled()) return;
+        Ref<Image> image = item->artwork(pixels, pixels);
+        Ref<Operation> self(&operation);
+        RunLoop::main().dispatchAsync([weak, self, image] {
+            Ref<PVMediaItemTableViewCell> cell = weak.lock();
+            // Only the row's current load shows.
+            if (!cell || self->isCancelled() || cell->artworkLoad_ != self) return;
+            cell->artworkLoad_ = nullptr;
+            cell->details_->artworkImage = image;
+            cell->details_->setNeedsDisplay();
+        });
+    });
+    artworkLoad_ = load;
+    artworkQueue().addOperation(load);
 }
 
 void PVMediaItemTableViewCell::layoutSubviews() {

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
+
 #include "Classes/LibraryScreens/PVMediaObjectDetailsView.h"
 #include "platform/media/MusicItem.h"
+#include "platform/runtime/OperationQueue.h"
 #include "platform/ui/lists/TableViewCell.h"
 
 namespace mixlo {
@@ -10,26 +13,46 @@ namespace mixlo {
 // A song's row in a library list: the drawn details view over the whole
 // content, filled from the item (tempo and key from the application's
 // provider first, the tag's tempo after; the key drawn in the tint when it
-// matches the playing deck's). A song without a file is disabled. Main thread.
+// matches the playing deck's). A song without a file is disabled. A right
+// swipe over an enabled row puts its song into the queue, a left one takes it
+// out: the in-queue mark changes at once and the host is told. The song's
+// artwork is decoded on one worker shared by all rows and shown when it
+// arrives, only while the row still shows that song. Main thread.
 class PVMediaItemTableViewCell : public TableViewCell {
     MIXLO_OBJECT(PVMediaItemTableViewCell)
 public:
     static constexpr double kRowHeight = 60;
+    static constexpr double kArtworkSide = 44;  // points
     static constexpr const char* kReuseIdentifier = "PVMediaItemTableViewCell";
 
     PVMediaItemTableViewCell();
 
+    // Told of a swipe: the song, and whether it goes into the queue (else out).
+    std::function<void(const Ref<MusicItem>&, bool add)> onQueue;
+
     PVMediaObjectDetailsView& detailsView() const { return *details_; }
+    // The worker that decodes rows' artwork.
+    static OperationQueue& artworkQueue();
     MusicItem* item() const { return item_.get(); }
     // `keyMatches`: draw the key in the tint (it matches the playing deck's).
     void setItem(Ref<MusicItem> item, bool keyMatches);
     void setStyles(const Dictionary& styles) { details_->setStyles(styles); }
+    // The row's own style: the colour behind a selected or highlighted row
+    // ("selectedBackgroundView.backgroundColor"); other keys are ignored.
+    void setCellStyles(const Dictionary& styles);
 
+    // The details view draws the highlight too.
+    void setHighlighted(bool on, bool animated) override;
     void prepareForReuse() override;
+    void queue(bool add);
     void layoutSubviews() override;
 
 private:
+    void loadArtwork();
+    void cancelArtwork();
+
     Ref<MusicItem> item_;
+    Ref<Operation> artworkLoad_;
     Ref<PVMediaObjectDetailsView> details_;
 };
 

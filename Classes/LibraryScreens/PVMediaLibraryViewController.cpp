@@ -4,6 +4,7 @@
 #include "Classes/App/Support/AppPopoverPresenter.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaItemsSortOptions.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
 
@@ -13,6 +14,13 @@ MIXLO_DEFINE_CLASS(PVMediaLibraryViewController, ViewController) { builder.mainT
 
 PVMediaLibraryViewController::PVMediaLibraryViewController()
     : songs_(make<PVMediaSongsViewController>()), navigation_(make<NavigationController>(songs_)) {
+    // Each run of the program starts with the songs unsorted, ascending.
+    static bool sortReset = false;
+    if (!sortReset) {
+        sortReset = true;
+        UserDefaults::standard().setObject(Value(std::int64_t(PVMediaItemsSortOptionReset)), kPVMediaItemsSortOption);
+        UserDefaults::standard().setObject(Value(true), kPVMediaItemsSortDirection);
+    }
     songs_->setLibrary(this);
     initiateRestoreState();
 }
@@ -44,6 +52,10 @@ void PVMediaLibraryViewController::loadView() {
     root->addSubview(Ref<View>(navigation_->view()));
     navigation_->didMoveToParentViewController(this);
     updateCancelItem();
+}
+
+void PVMediaLibraryViewController::viewDidDisappear(bool) {
+    if (delegate()) delegate()->libraryDidClose(*this);
 }
 
 void PVMediaLibraryViewController::traitCollectionDidChange(const TraitCollection&) { updateCancelItem(); }

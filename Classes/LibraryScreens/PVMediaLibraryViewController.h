@@ -9,7 +9,8 @@ namespace mixlo {
 // The library's top controller as built so far: one source, the music
 // folder, whose Songs screen sits in a navigation stack with a Cancel item
 // at a compact width. Its theme style is stored under
-// "PVMediaLibraryThemeStyle" and restored when it is made. The application
+// "PVMediaLibraryThemeStyle" and restored when it is made. The first one
+// made in a run of the program stores the unsorted, ascending song order. The application
 // makes it by class name and talks to it as a `PVMediaLibraryController`.
 // Main thread.
 class PVMediaLibraryViewController : public ViewController, public PVMediaLibraryController {
@@ -22,6 +23,8 @@ public:
 
     void loadView() override;
     void traitCollectionDidChange(const TraitCollection& previous) override;
+    // Tells the delegate the library has closed.
+    void viewDidDisappear(bool animated) override;
 
     std::vector<std::int64_t> activeSources() const override { return {1}; }
     std::int64_t currentSource() const override { return 1; }
@@ -35,11 +38,12 @@ public:
     // Closes the library: the application's popover, or this modal screen.
     void cancel() override;
 
-    // Highlight moves are not built yet; the library answers none of them.
-    void externalControlUp() override {}
-    void externalControlDown() override {}
-    void externalControlBack() override {}
-    void externalControlSelect() override {}
+    // The music folder's Songs screen answers external control.
+    void externalControlUp() override { songs_->externalControlUp(); }
+    void externalControlDown() override { songs_->externalControlDown(); }
+    void externalControlBack() override { songs_->externalControlBack(); }
+    void externalControlSelect() override { songs_->externalControlSelect(); }
+    // Previews and tabs are not built.
     bool answersExternalControl(PVMediaExternalControlCommand) const override { return false; }
 
 private:

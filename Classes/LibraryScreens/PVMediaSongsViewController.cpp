@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/LibraryScreens/PVMediaSongsViewController.h"
 
+#include <cmath>
 #include <limits>
 
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
@@ -8,6 +9,8 @@
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaItemsSortOptions.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/containers/AlertController.h"
 
 namespace mixlo {
@@ -34,6 +37,8 @@ PVMediaSongsViewController::PVMediaSongsViewController(Ref<MusicLibrary> musicLi
     dataSource_->setShouldAutoReloadWhenMediaLibraryChanges(true);
     dataSource_->registerForMediaLibraryChanges();
     navigationItem().setTitle(localizedString("Songs"));
+    titleView_->setTitle(navigationItem().title());
+    navigationItem().setTitleView(titleView_);
 }
 
 PVMediaSongsViewController::~PVMediaSongsViewController() {
@@ -88,11 +93,31 @@ void PVMediaSongsViewController::loadView() {
     setView(root);
 
     stateObservation_ = dataSource_->observe("state", ObservingNew, [this](const Change&) {
-        if (dataSource_->state() == PVMediaDataSource::StateLoaded) showLoaded();
+        const auto state = dataSource_->state();
+        showLoadingView((state == PVMediaDataSource::StateLoading || state == PVMediaDataSource::StateReloading) &&
+                        dataSource_->items().empty());
+        if (state == PVMediaDataSource::StateLoaded) showLoaded();
     });
     themeObserver_ = NotificationCenter::defaultCenter().addObserver(kPVMediaLibraryThemeDidChangeNotification, nullptr,
                                                                      [this](const Notification&) { applyTheme(); });
     applyTheme();
+    if (library_ && library_->historyObject())
+        currentTrackObservation_ = library_->historyObject()->observe(
+            "currentTrack", ObservingNew | ObservingInitial, [this](const Change&) { currentTrackDidChange(); });
+}
+
+void PVMediaSongsViewController::currentTrackDidChange() {
+    currentTrackKey_ = Value();
+    Ref<Object> track = library_->historyObject()->valueForKey("currentTrack").objectAs<Object>();
+    if (track && track->classInfo().property("mediaObject"))
+        if (auto song = track->valueForKey("mediaObject").objectAs<MusicItem>()) currentTrackKey_ = songKey(*song);
+    const auto& sort = dataSource_->sortDescriptor();
+    if (sort && sort->key == keyForSortOption(PVMediaItemsSortOptionKey, isKeySupported())) table_->reloadData();
+}
+
+bool PVMediaSongsViewController::keyMatches(MusicItem& song) const {
+    return doesMediaObjectKeyMatchCurrentTrack(dataSource_->sortDescriptor(), isKeySupported(), currentTrackKey_,
+                                               songKey(song));
 }
 
 void PVMediaSongsViewController::viewWillAppear(bool) {
@@ -106,6 +131,27 @@ void PVMediaSongsViewController::viewWillAppear(bool) {
     if (sortChanged) applySort(option, ascending);
     if (sortChanged || dataSource_->state() == PVMediaDataSource::StateNeverLoaded || dataSource_->requiresReload())
         dataSource_->load();
+    if (showsRemainingTime()) {
+        if (remainingTimeTimer_) remainingTimeTimer_->invalidate();
+        WeakRef<PVMediaSongsViewController> weak(this);
+        remainingTimeTimer_ = Timer::scheduledTimer(0.5, true, [weak](Timer&) {
+            if (Ref<PVMediaSongsViewController> self = weak.lock()) self->updateRemainingTime();
+        });
+    }
+    updateRemainingTime();
+}
+
+void PVMediaSongsViewController::viewWillDisappear(bool) {
+    if (remainingTimeTimer_) remainingTimeTimer_->invalidate();
+    remainingTimeTimer_ = nullptr;
+}
+
+bool PVMediaSongsViewController::showsRemainingTime() const {
+    return screenIsPhone() || (library_ && library_->displayMode() == 1);
+}
+
+void PVMediaSongsViewController::updateRemainingTime() {
+    titleView_->setInfo(showsRemainingTime() && library_ ? library_->remainingTimeToDisplay() : std::nullopt);
 }
 
 void PVMediaSongsViewController::applySort(int option, bool ascending) {
@@ -140,6 +186,29 @@ void PVMediaSongsViewController::showSortSheet() {
     presentViewController(sheet, true);
 }
 
+void PVMediaSongsViewController::showLoadingView(bool show) {
+    if (!show) {
+        loadingView_->stopAnimating();
+        loadingView_->removeFromSuperview();
+        return;
+    }
+    if (loadingView_->superview()) return;
+    const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
+    Ref<Color> color;
+    if (theme)
+        color = library_ && library_->displayMode() == 1 ? theme->fullscreenActivityIndicatorColor()
+                                                         : theme->activityIndicatorColor();
+    if (color) loadingView_->setColor(color);
+    const Rect b = view()->bounds();
+    loadingView_->setFrame({std::round(b.midX() - ActivityIndicator::kSize / 2),
+                            std::round(b.midY() - ActivityIndicator::kSize / 2), ActivityIndicator::kSize,
+                            ActivityIndicator::kSize});
+    loadingView_->setAutoresizingMask(AutoresizingFlexibleLeftMargin | AutoresizingFlexibleRightMargin |
+                                      AutoresizingFlexibleTopMargin | AutoresizingFlexibleBottomMargin);
+    view()->addSubview(loadingView_);
+    loadingView_->startAnimatingAfterDelay(0.5);
+}
+
 void PVMediaSongsViewController::applyTheme() {
     const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
     if (!theme) return;
@@ -150,6 +219,8 @@ void PVMediaSongsViewController::applyTheme() {
     noResults_->setTextColor(PVTTheme::inactiveTintColor());
     header_->countLabel().setTextColor(theme->primaryTextColor());
     for (Button* b : {&header_->sortButton(), &header_->moreButton()}) b->setTintColor(PVTTheme::itunesTintColor());
+    Value titleStyles = theme->styleNamed("navigationTitleViewStyles");
+    if (titleStyles.kind() == Value::Kind::Dictionary) titleView_->setStyles(titleStyles.dictionaryValue());
     table_->reloadData();
     results_->reloadData();
 }
@@ -185,8 +256,24 @@ Ref<MusicItem> PVMediaSongsViewController::resultAt(IndexPath path) const {
 Ref<TableViewCell> PVMediaSongsViewController::cellForRow(TableView& table, IndexPath path) {
     Ref<TableViewCell> cell = table.dequeueReusableCell(PVMediaItemTableViewCell::kReuseIdentifier);
     auto* row = static_cast<PVMediaItemTableViewCell*>(cell.get());
+    row->setCellStyles(styleNamed("TableCellViewStyles"));
     row->setStyles(styleNamed("TableCellDetailsViewStyles"));
-    row->setItem(isResults(table) ? resultAt(path) : songAt(path), false);
+    Ref<MusicItem> song = isResults(table) ? resultAt(path) : songAt(path);
+    row->setItem(song, !isResults(table) && song && keyMatches(*song));
+    row->setHighlighted(!isResults(table) && highlighted_ == path, false);
+    PVMediaQueueDataSource* queue = library_ ? library_->queueDataSource() : nullptr;
+    PVMediaHistoryDataSource* history = library_ ? library_->historyDataSource() : nullptr;
+    row->detailsView().setInQueue(song && queue && queue->containsMediaObject(song.get()));
+    row->detailsView().setInHistory(song && history && history->containsMediaObject(song.get()));
+    WeakRef<PVMediaSongsViewController> weak(this);
+    row->onQueue = [weak](const Ref<MusicItem>& item, bool add) {
+        Ref<PVMediaSongsViewController> self = weak.lock();
+        if (!self || !self->library_) return;
+        if (add)
+            self->library_->addMediaObjectToQueue(item);
+        else
+            self->library_->removeMediaObjectFromQueue(item);
+    };
     return cell;
 }
 
@@ -215,6 +302,10 @@ double PVMediaSongsViewController::heightForRow(TableView&, IndexPath) { return 
 
 void PVMediaSongsViewController::didSelectRow(TableView& table, IndexPath path) {
     table.deselectRow(path, true);
+    chooseSong(table, path);
+}
+
+void PVMediaSongsViewController::chooseSong(TableView& table, IndexPath path) {
     Ref<MusicItem> item = isResults(table) ? resultAt(path) : songAt(path);
     auto* cell = dynamic_cast<PVMediaItemTableViewCell*>(table.cellForRow(path));
     if (!item || !library_ || !library_->delegate() || (cell && !cell->detailsView().isEnabled())) return;
@@ -244,6 +335,45 @@ void PVMediaSongsViewController::searchBarCancelButtonClicked(SearchBar& bar) {
     search_->cancel();
     bar.setText("");
     showResults(false);
+}
+
+void PVMediaSongsViewController::moveHighlight(bool down) {
+    std::vector<std::size_t> rows;
+    for (std::size_t s = 0; s < dataSource_->numberOfSections(); ++s)
+        rows.push_back(dataSource_->numberOfRowsInSection(s));
+    const std::vector<IndexPath> visible = table_->visibleIndexPaths();
+    const auto move = externalControlListMove(
+        rows, highlighted_, visible.empty() ? std::nullopt : std::optional<IndexPath>(visible.front()), down,
+        down ? "-[PVMediaItemsViewController externalControlDown]" : "-[PVMediaItemsViewController externalControlUp]");
+    if (move.kind == PVMediaExternalControlMove::Kind::Stay) return;
+    resetExternalControl();
+    if (move.kind == PVMediaExternalControlMove::Kind::Clear) return;
+    highlighted_ = move.target;
+    if (!dataSource_->entityAtIndexPath(move.target)) return;
+    table_->scrollToRow(move.target, TableViewScrollPosition::Middle, false);
+    if (TableViewCell* cell = table_->cellForRow(move.target)) cell->setHighlighted(true, false);
+}
+
+void PVMediaSongsViewController::resetExternalControl() {
+    if (!highlighted_) return;
+    if (TableViewCell* cell = table_ ? table_->cellForRow(*highlighted_) : nullptr) cell->setHighlighted(false, false);
+    highlighted_.reset();
+}
+
+void PVMediaSongsViewController::externalControlSelect() {
+    if (!highlighted_ || !table_) return;
+    if (TableViewCell* cell = table_->cellForRow(*highlighted_)) {
+        // A short flash of the row.
+        cell->setHighlighted(false, true);
+        cell->setHighlighted(true, true);
+    }
+    chooseSong(*table_, *highlighted_);
+}
+
+void PVMediaSongsViewController::externalControlBack() {
+    NavigationController* navigation = navigationController();
+    if (library_ && (!navigation || navigation->topViewController() == this)) library_->cancel();
+    resetExternalControl();
 }
 
 }  // namespace mixlo

@@ -2,10 +2,12 @@
 #pragma once
 
 #include "Classes/LibraryScreens/PVMediaItemsHeaderView.h"
+#include "Classes/LibraryScreens/PVMediaNavigationTitleView.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaQueryDataSource.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaSearchRunner.h"
 #include "platform/runtime/Observation.h"
+#include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/entry/SearchBar.h"
@@ -23,8 +25,19 @@ namespace mixlo {
 // the library's delegate. The search bar over it searches as one types:
 // after a pause, songs whose title, artist or album contains the text show
 // in place of the list, in Songs, Artists and Albums sections; a chosen
-// result is reported outside any list. Main thread.
-class PVMediaSongsViewController : public ViewController, TableViewDataSource, TableViewDelegate, SearchBarDelegate {
+// result is reported outside any list. While the songs are sorted by key,
+// the keys that match the library's current track (its history's
+// "currentTrack") are drawn in the tint; the rows follow its changes. Main
+// thread. Rows show whether their song is in the library's queue or was
+// heard in the running set; a swipe over a row puts it into the queue or
+// takes it out. On a phone (and full screen on a tablet) the title's info
+// line shows the application's deck status, refreshed twice a second while
+// the screen shows.
+class PVMediaSongsViewController : public ViewController,
+                                   public PVMediaLibraryExternalControl,
+                                   TableViewDataSource,
+                                   TableViewDelegate,
+                                   SearchBarDelegate {
     MIXLO_OBJECT(PVMediaSongsViewController)
 public:
     // `musicLibrary`: null reads the default library at each load.
@@ -39,13 +52,30 @@ public:
     TableView* tableView() const { return table_.get(); }
     PVMediaItemsHeaderView* headerView() const { return header_.get(); }
     SearchBar* searchBar() const { return searchBar_.get(); }
+    // The centred spinner of a load that shows no songs yet: it starts
+    // spinning 0.5 s after it is shown, so a quick load never shows it.
+    ActivityIndicator& loadingView() const { return *loadingView_; }
+    void showLoadingView(bool show);
     PVMediaSearchRunner& searchRunner() const { return *search_; }
 
     void loadView() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    PVMediaNavigationTitleView& titleView() const { return *titleView_; }
 
     // The sheet of sort options, at the Sort button.
     void showSortSheet();
+
+    // External control of the list: Up and Down move a highlight row by row
+    // through the sections (starting at the first visible row) and scroll it
+    // to the middle; Select reports the highlighted song as a tap would; Back
+    // closes the library. The highlight stays over a reload (a highlight the
+    // new list no longer holds is cleared at the next move).
+    void externalControlUp() override { moveHighlight(false); }
+    void externalControlDown() override { moveHighlight(true); }
+    void externalControlBack() override;
+    void externalControlSelect() override;
+    std::optional<IndexPath> highlightedIndexPath() const { return highlighted_; }
 
 private:
     int numberOfSections(TableView&) override;
@@ -55,6 +85,10 @@ private:
     std::vector<std::string> sectionIndexTitles(TableView&) override;
     double heightForRow(TableView&, IndexPath) override;
     void didSelectRow(TableView&, IndexPath path) override;
+    void moveHighlight(bool down);
+    void resetExternalControl();
+    // Reports the song at `path` of `table` to the library's delegate.
+    void chooseSong(TableView& table, IndexPath path);
     void searchBarTextDidChange(SearchBar&, const std::string& text) override;
     void searchBarCancelButtonClicked(SearchBar& bar) override;
 
@@ -67,6 +101,12 @@ private:
     void applySort(int option, bool ascending);
     void applyTheme();
     void showLoaded();
+    // Reads the current track's key; redraws the rows when they mark keys.
+    void currentTrackDidChange();
+    // Whether the title shows the deck status: on a phone, or full screen.
+    bool showsRemainingTime() const;
+    void updateRemainingTime();
+    bool keyMatches(MusicItem& song) const;
 
     Ref<PVMediaQueryDataSource> dataSource_;
     PVMediaLibraryController* library_ = nullptr;
@@ -75,9 +115,15 @@ private:
     Ref<SearchBar> searchBar_;
     Ref<TableView> results_;
     Ref<Label> noResults_;
+    Ref<ActivityIndicator> loadingView_ = make<ActivityIndicator>();
+    Ref<PVMediaNavigationTitleView> titleView_ = make<PVMediaNavigationTitleView>();
+    Ref<Timer> remainingTimeTimer_;
     Ref<PVMediaSearchRunner> search_;
     Ref<Observation> stateObservation_;
     Ref<NotificationObserver> themeObserver_;
+    Ref<Observation> currentTrackObservation_;
+    Value currentTrackKey_;
+    std::optional<IndexPath> highlighted_;
 };
 
 }  // namespace mixlo

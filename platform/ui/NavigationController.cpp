@@ -83,10 +83,14 @@ void NavigationController::showItem() {
     shownTitleView_ = Ref<View>(titleView);
     title_->setHidden(titleView != nullptr);
     if (titleView) {
-        const Size size = titleView->bounds().size;
-        titleView->setFrame({(width - size.width) / 2, (kBarHeight - size.height) / 2, size.width, size.height});
-        titleView->setAutoresizingMask(AutoresizingFlexibleLeftMargin | AutoresizingFlexibleRightMargin);
-        bar_->addSubview(Ref<View>(titleView));
+        if (titleView->autoresizingMask() & AutoresizingFlexibleWidth) {
+            titleView->setFrame({0, 0, width, kBarHeight});
+        } else {
+            const Size size = titleView->bounds().size;
+            titleView->setFrame({(width - size.width) / 2, (kBarHeight - size.height) / 2, size.width, size.height});
+            titleView->setAutoresizingMask(AutoresizingFlexibleLeftMargin | AutoresizingFlexibleRightMargin);
+        }
+        if (titleView->superview() != bar_.get()) bar_->insertSubview(shownTitleView_, 0);
     }
     auto place = [&](Button& button, const std::string* title, bool left, bool done) {
         button.setHidden(!title);

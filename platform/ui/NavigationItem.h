@@ -41,7 +41,8 @@ class NavigationItem : public Object {
 public:
     const std::string& title() const { return title_; }
     void setTitle(std::string title);
-    // Shown centred in the title's place instead of the title, at its own size.
+    // Shown in the title's place instead of the title, behind the buttons:
+    // across the bar when its width is flexible, else centred at its own size.
     View* titleView() const { return titleView_.get(); }
     void setTitleView(Ref<View> view);
     BarButtonItem* leftBarButtonItem() const { return left_.get(); }

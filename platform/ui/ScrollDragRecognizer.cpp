@@ -76,13 +76,21 @@ bool ScrollDragRecognizer::contentKeeps(Point t) const {
            control->keepsTrackingDuringHorizontalScroll();
 }
 
+bool ScrollDragRecognizer::contentHasGestures() const {
+    for (View* v = touch_->view(); v && v != view(); v = v->superview())
+        if (!v->gestureRecognizers().empty()) return true;
+    return false;
+}
+
 void ScrollDragRecognizer::touchesMoved(const Touches& touches, const TouchEvent&) {
     if (!tracks(touches)) return;
     record(*touch_);
     Point t = translation();
     if (state() == GestureState::Possible) {
         if (std::hypot(t.x, t.y) < kThreshold) return;
-        if (contentKeeps(t)) {
+        const bool sideways = std::abs(t.x) > std::abs(t.y);
+        if (contentKeeps(t) ||
+            (sideways && view() && contentHasGestures() && scrollsHorizontally_ && !scrollsHorizontally_(*view()))) {
             releaseContentTouch();
             setState(GestureState::Failed);
             return;

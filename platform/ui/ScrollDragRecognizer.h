@@ -25,6 +25,10 @@ public:
     ScrollDragRecognizer(Action action, Action touchDown);
     ~ScrollDragRecognizer() override;
 
+    // Whether the view scrolls sideways: when it does not, a mostly
+    // horizontal move over content with gestures of its own (a row's
+    // swipes) never begins a drag, and those gestures have the touch.
+    void setScrollsHorizontally(std::function<bool(View&)> scrolls) { scrollsHorizontally_ = std::move(scrolls); }
     bool delaysContentTouches() const { return delaysContentTouches_; }
     void setDelaysContentTouches(bool on) { delaysContentTouches_ = on; }
     // In the coordinates of the view's superview (the window's when it has none).
@@ -49,7 +53,10 @@ private:
     // The content keeps a horizontal drag when it is a tracking control that asks to.
     bool contentKeeps(Point translation) const;
 
+    bool contentHasGestures() const;
+
     Action touchDown_;
+    std::function<bool(View&)> scrollsHorizontally_;
     bool delaysContentTouches_ = true;
     Ref<Touch> touch_;
     Point start_;

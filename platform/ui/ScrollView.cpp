@@ -46,6 +46,11 @@ ScrollView::ScrollView() {
         [](GestureRecognizer& r) {
             if (ScrollView* self = scrollViewOf(r)) self->stopMotion();
         });
+    drag_->setScrollsHorizontally([](View& view) {
+        const auto& self = static_cast<ScrollView&>(view);
+        const EdgeInsets inset = self.contentInset();
+        return self.contentSize().width + inset.left + inset.right > self.bounds().size.width;
+    });
     addGestureRecognizer(drag_);
     for (auto& indicator : indicators_) {
         indicator = make<View>();

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -25,6 +26,7 @@ struct LoggedRun {
     std::string text;
     double x = 0, y = 0, width = 0, height = 0;  // window pixels
     double opacity = 1;
+    std::array<double, 4> color{0, 0, 0, 1};  // straight RGBA
     double midX() const { return x + width / 2; }
     double midY() const { return y + height / 2; }
 };
@@ -74,7 +76,13 @@ public:
         const auto frame = nlohmann::json::parse(last, nullptr, false);
         if (frame.is_discarded()) return runs;
         for (const auto& r : frame["runs"])
-            runs.push_back({r["text"], r["box"][0], r["box"][1], r["box"][2], r["box"][3], r["opacity"]});
+            runs.push_back({r["text"],
+                            r["box"][0],
+                            r["box"][1],
+                            r["box"][2],
+                            r["box"][3],
+                            r["opacity"],
+                            {r["color"][0], r["color"][1], r["color"][2], r["color"][3]}});
         return runs;
     }
     // The first run showing `text` once a frame shows it fully (popovers fade in).

@@ -37,6 +37,9 @@ MIXLO_DEFINE_CLASS(QOHistoryController, Object) {
         for (const Ref<Object>& s : c.sessions()) array.emplace_back(s);
         return Value(std::move(array));
     });
+    builder.property(
+        "currentTrack", [](QOHistoryController& c) { return Value(c.currentTrack()); },
+        [](QOHistoryController& c, const Value& v) { c.setCurrentTrack(v.objectAs<Object>()); });
     builder.classOperation("sharedInstance", [] { return Value(sharedInstance()); });
     builder.mainThreadOnly();
 }
@@ -208,7 +211,7 @@ void QOHistoryController::addTrack(const Ref<Object>& object) {
     NotificationCenter::defaultCenter().post(kQOHistoryAddedTrack, track.get());
 }
 
-bool QOHistoryController::containsMediaObject(const Object* mediaObject) {
+bool QOHistoryController::containsMediaObject(const Object* mediaObject) const {
     return m_currentSession && m_currentSession->containsMediaObject(mediaObject);
 }
 

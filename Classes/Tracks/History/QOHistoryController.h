@@ -7,6 +7,7 @@
 
 #include "Classes/Tracks/History/HistoryPlayDetector.h"
 #include "Classes/Tracks/History/QOHistoryCurrentSession.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
 #include "platform/runtime/ClassInfo.h"
 
 namespace mixlo {
@@ -18,8 +19,9 @@ inline constexpr const char* kQOHistoryAddedTrack = "QOHistoryAddedTrack";
 // The history of DJ sets: enters every track the audience hears into the
 // running set, ends a set after six hours without a save, and keeps the list
 // of saved sets ("sessions": the running set first, then the saved ones,
-// newest first) with its "Index.plist". Main thread.
-class QOHistoryController : public Object {
+// newest first) with its "Index.plist". It is the media library's history.
+// Main thread.
+class QOHistoryController : public Object, public PVMediaHistoryDataSource {
     MIXLO_OBJECT(QOHistoryController)
 public:
     // Watches the given model (the shared one unless given).
@@ -30,18 +32,18 @@ public:
 
     Ref<QOHistoryCurrentSession> currentSession() const { return m_currentSession; }
     // Loaded from "Index.plist" on first use.
-    const std::vector<Ref<Object>>& sessions();
+    const std::vector<Ref<Object>>& sessions() override;
     std::size_t countOfSessions() { return sessions().size(); }
     Ref<Object> objectInSessionsAtIndex(std::size_t index) { return sessions().at(index); }
     void insertObjectInSessionsAtIndex(const Ref<Object>& session, std::size_t index);
     // Deletes the set and its file.
-    void removeObjectFromSessionsAtIndex(std::size_t index);
+    void removeObjectFromSessionsAtIndex(std::size_t index) override;
 
     // "New Session".
-    void addSession();
+    void addSession() override;
     // Enters a played track (a QOTrack; anything else is refused with a warning).
     void addTrack(const Ref<Object>& track);
-    bool containsMediaObject(const Object* mediaObject);
+    bool containsMediaObject(const Object* mediaObject) const override;
     bool wasTrackJustAdded(const Object& track);
     void saveCurrentSession();
     void saveSessionIndex();
@@ -49,8 +51,10 @@ public:
     void createNewCurrentSessionIfNeeded();
     void endCurrentSession();
 
-    Ref<Object> currentTrack() const { return m_currentTrack; }
-    void setCurrentTrack(Ref<Object> track) { m_currentTrack = std::move(track); }
+    // The track whose key the library's rows are matched against;
+    // observable under "currentTrack".
+    Ref<Object> currentTrack() const override { return m_currentTrack; }
+    void setCurrentTrack(Ref<Object> track) { setAndNotify(m_currentTrack, std::move(track), "currentTrack"); }
     bool isDirty() const { return m_isDirty; }
     void setIsDirty(bool dirty) { m_isDirty = dirty; }
 

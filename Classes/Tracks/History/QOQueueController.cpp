@@ -274,4 +274,21 @@ void QOQueueController::save() {
     m_isDirty = false;
 }
 
+namespace {
+QOAbstractTrackList::TrackArray tracksOf(const std::vector<Ref<Object>>& objects) {
+    QOAbstractTrackList::TrackArray tracks;
+    for (const Ref<Object>& object : objects)
+        if (auto* track = dynamic_cast<QOTrack*>(object.get())) tracks.emplace_back(track);
+    return tracks;
+}
+}  // namespace
+
+void QOQueueController::addTrackList(const std::vector<Ref<Object>>& tracks) {
+    QOAbstractTrackList::addTrackList(tracksOf(tracks));
+}
+
+void QOQueueController::removeTrackList(const std::vector<Ref<Object>>& tracks) {
+    QOAbstractTrackList::removeTrackList(tracksOf(tracks));
+}
+
 }  // namespace mixlo

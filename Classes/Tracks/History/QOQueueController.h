@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Classes/Tracks/QOAbstractTrackList.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
 
 namespace mixlo {
 
@@ -17,8 +18,8 @@ struct Notification;
 // The automix queue, kept in "Queue.plist". In remove mode (the default) a
 // track leaves when it is taken for playing or enters the history; in keep
 // mode a next-track index walks through the entries, shuffled while automix
-// shuffles. Main thread.
-class QOQueueController : public QOAbstractTrackList {
+// shuffles. It is the media library's queue. Main thread.
+class QOQueueController : public QOAbstractTrackList, public PVMediaQueueDataSource {
     MIXLO_OBJECT(QOQueueController)
 public:
     // "None left" of the next-track and last-removed indexes.
@@ -49,6 +50,15 @@ public:
     bool isDirty() const { return m_isDirty; }
     void setIsDirty(bool dirty) { m_isDirty = dirty; }
     void handleTrackAddedToHistory(const Notification& notification);
+
+    // The library's queue: its tracks (anything else is skipped) appended or taken out.
+    using QOAbstractTrackList::addTrackList;
+    using QOAbstractTrackList::removeTrackList;
+    void addTrackList(const std::vector<Ref<Object>>& tracks) override;
+    void removeTrackList(const std::vector<Ref<Object>>& tracks) override;
+    bool containsMediaObject(const Object* mediaObject) const override {
+        return QOAbstractTrackList::containsMediaObject(mediaObject);
+    }
 
     // The first call reads "Queue.plist".
     const TrackArray& tracks() override;

@@ -3,9 +3,13 @@
 
 #include "Classes/App/Support/AppPopoverPresenter.h"
 #include "Classes/App/Support/QOSingletonController.h"
+#include "Classes/App/Support/QOTAnalyticsController.h"
 #include "Classes/Audio/QOAudioController.h"
+#include "Classes/Keys/AppNotifications.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
+#include "Classes/Model/MXTApplicationStateController.h"
 #include "Classes/Model/Transformers/TimeSecondsTransformer.h"
 #include "Classes/Tracks/Loading/MXTSongLoader.h"
 #include "Classes/Tracks/QOMediaItemExtendedInfoDataSource.h"
@@ -89,6 +93,7 @@ ListDescription describeList(std::int64_t groupingType, const Value& collection,
 }  // namespace
 
 MIXLO_DEFINE_CLASS(MXTMediaLibrary, Object) {
+    builder.property("isShowingLibrary", [](MXTMediaLibrary& l) { return Value(l.isShowingLibrary()); });
     builder.classOperation("sharedInstance", [] { return Value(MXTMediaLibrary::defaultLibrary()); });
 }
 
@@ -155,7 +160,9 @@ constexpr const char* kLibraryControllerClassName = "PVMediaLibraryViewControlle
 constexpr Size kLibraryPopoverSize{320, 568};
 }  // namespace
 
-void MXTMediaLibrary::chooseTrack(Ref<Turntable> turntable, std::int32_t turntableNumber) {
+void MXTMediaLibrary::chooseTrack(Ref<Turntable> turntable, std::int32_t turntableNumber, const Rect& fromRect,
+                                  View* inView) {
+    if (MXTSongLoader::sharedInstance().dismissCurrentAlertAnimated(true)) return;
     AppPopoverPresenter* popovers = AppPopoverPresenter::current();
     ViewController* root = popovers ? popovers->rootViewController() : nullptr;
     if (!root) return;
@@ -168,13 +175,40 @@ void MXTMediaLibrary::chooseTrack(Ref<Turntable> turntable, std::int32_t turntab
     }
     setCurrentTurntableToLoad(std::move(turntable));
     library->setDelegate(this);
+    Ref<Object> history = sharedController("QOHistoryController");
+    library->setHistoryDataSource(history);
+    library->setQueueDataSource(sharedController("QOQueueController"));
     controller->setPreferredContentSize(kLibraryPopoverSize);
+    Rect anchor = fromRect;
+    View* anchorView = inView;
+    if (!anchorView || anchor.size.width <= 0 || anchor.size.height <= 0) {
+        const Rect b = root->view()->bounds();
+        anchor = {b.size.width * (turntableNumber == 2 ? 0.75 : 0.25), b.size.height / 2, 1, 1};
+        anchorView = root->view();
+    }
+    // Showing dismisses any popover first (a library shown before announces its close).
     library_ = WeakRef<Object>(made.get());
-    // The deck's library button is the screen's to place; until it says, the
-    // popover points at the middle of the deck's half of the screen.
-    const Rect b = root->view()->bounds();
-    const Rect anchor{b.size.width * (turntableNumber == 2 ? 0.75 : 0.25), b.size.height / 2, 1, 1};
-    popovers->presentPopover([controller] { return controller; }, anchor, root->view(), PopoverArrowAny);
+    popovers->presentPopover([controller] { return controller; }, anchor, anchorView, PopoverArrowAny);
+    announceShowing();
+    if (history) history->setValueForKey(Value(currentMatchTrack().get()), "currentTrack");
+    analyticsLogDidOpenLibrary(*library);
+    MXTApplicationStateController::applicationUserInfo()->setObject(Value(true), kMXTMediaLibraryDidShow);
+}
+
+void MXTMediaLibrary::analyticsLogDidOpenLibrary(const PVMediaLibraryController& library) const {
+    Dictionary parameters;
+    if (displayMode_ == 0 || displayMode_ == 1)
+        parameters.set("Library Display Mode", Value(displayMode_ == 0 ? "Normal" : "Full-Screen"));
+    if (const std::int64_t theme = library.themeStyle(); theme == 0 || theme == 1)
+        parameters.set("Library Theme", Value(theme == 0 ? "Light" : "Dark"));
+    // The music folder's Songs is the one source and section shown.
+    parameters.set("Library Source", Value("iTunes"));
+    parameters.set("Library Section", Value("Songs"));
+    parameters.set("Pre-cueing possible", Value(currentModel().mixer()->preCueingPossible()));
+    parameters.set("Pre-cueing split output", Value(UserDefaults::standard().boolForKey(kMXTSplitOutput)));
+    QOAudioController* audio = QOAudioController::sharedInstance();
+    parameters.set("Pre-cueing multi channel", Value(audio && audio->valueForKey("hasMultiChannelOutput").boolValue()));
+    QOTAnalyticsController::logEvent(kLibraryOpenedEvent, parameters);
 }
 
 bool MXTMediaLibrary::isShowingLibrary() const {
@@ -196,6 +230,35 @@ void MXTMediaLibrary::libraryViewController(PVMediaLibraryController&, const Ref
     Array objects;
     for (const Ref<Object>& object : inObjects) objects.push_back(Value(object.get()));
     didSelectMediaObject(Value(item.get()), atIndex, objects, Value(inCollection.get()), withGroupingType);
+}
+
+PVMediaLibraryController* MXTMediaLibrary::shownLibrary() const {
+    return isShowingLibrary() ? dynamic_cast<PVMediaLibraryController*>(library_.lock().get()) : nullptr;
+}
+
+void MXTMediaLibrary::externalControlUp() {
+    if (PVMediaLibraryController* library = shownLibrary()) library->externalControlUp();
+}
+
+void MXTMediaLibrary::externalControlDown() {
+    if (PVMediaLibraryController* library = shownLibrary()) library->externalControlDown();
+}
+
+void MXTMediaLibrary::externalControlBack() {
+    if (PVMediaLibraryController* library = shownLibrary()) library->externalControlBack();
+}
+
+void MXTMediaLibrary::externalControlSelectWithTurntable(Ref<Turntable> turntable) {
+    if (MXTSongLoader::sharedInstance().dismissCurrentAlertAnimated(true)) return;
+    if (turntable) setCurrentTurntableToLoad(std::move(turntable));
+    if (PVMediaLibraryController* library = shownLibrary()) library->externalControlSelect();
+}
+
+void MXTMediaLibrary::libraryDidClose(PVMediaLibraryController&) { announceShowing(); }
+
+void MXTMediaLibrary::announceShowing() {
+    willChangeValueForKey("isShowingLibrary");
+    didChangeValueForKey("isShowingLibrary");
 }
 
 std::optional<std::string> MXTMediaLibrary::remainingTimeToDisplay(PVMediaLibraryController&) {

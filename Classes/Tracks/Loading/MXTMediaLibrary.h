@@ -10,8 +10,11 @@
 #include "Classes/Tracks/UserData/QOMediaDocumentsMostRecentDataSource.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
 #include "platform/runtime/Observation.h"
+#include "platform/ui/Geometry.h"
 
 namespace mixlo {
+
+class View;
 
 // The deck side of the media library, without its screens: it installs the
 // process-wide media library, preview player and extended-information
@@ -26,6 +29,8 @@ namespace mixlo {
 class MXTMediaLibrary : public Object, public PVMediaLibraryViewControllerDelegate {
     MIXLO_OBJECT(MXTMediaLibrary)
 public:
+    // The usage event of an opened library.
+    static constexpr std::int32_t kLibraryOpenedEvent = 0;
     // The index of a selection that is not in any list.
     static constexpr std::uint64_t kNotFound = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 
@@ -59,12 +64,29 @@ public:
     void didSelectMediaObject(const Value& mediaObject, std::uint64_t atIndex, const Array& inObjects,
                               const Value& inCollection, std::int64_t withGroupingType);
     // Shows the library to load onto `turntable` (the deck numbered
-    // `turntableNumber`); nothing without the library's screens or a popover presenter.
-    void chooseTrack(Ref<Turntable> turntable, std::int32_t turntableNumber);
-    // Whether the library's screen is in a window.
+    // `turntableNumber`); nothing without the library's screens or a popover
+    // presenter, and while the song loader shows an alert it only takes that
+    // away. The popover points at `fromRect` in `inView` (the deck's library
+    // button); with no view or an empty rectangle, at the middle of the
+    // deck's half of the screen. The history's current track becomes the
+    // match track, against which the rows mark matching keys; the opening is
+    // logged as a usage event and noted as "MXTMediaLibraryDidShow" in the
+    // application state.
+    void chooseTrack(Ref<Turntable> turntable, std::int32_t turntableNumber, const Rect& fromRect = {},
+                     View* inView = nullptr);
+    // Whether the library's screen is in a window; observable under
+    // "isShowingLibrary" (announced as it shows and as it closes).
     bool isShowingLibrary() const;
     // Closes the library.
     void dismissLibrary();
+    // External control of the shown library (nothing while none shows):
+    // the highlight moves, Back, and Select, which loads the highlighted
+    // song. With a deck, Select first makes it the deck to load; while the
+    // song loader shows an alert, Select only takes the alert away.
+    void externalControlUp();
+    void externalControlDown();
+    void externalControlBack();
+    void externalControlSelectWithTurntable(Ref<Turntable> turntable);
     // The library controller last shown, while it lives.
     Ref<Object> libraryController() const { return library_.lock(); }
 
@@ -76,8 +98,16 @@ public:
     void libraryViewControllerShouldAnalyseMediaObjects(PVMediaLibraryController&,
                                                         const std::vector<Ref<Object>>&) override {}
     std::optional<std::string> remainingTimeToDisplay(PVMediaLibraryController& library) override;
+    void libraryDidClose(PVMediaLibraryController&) override;
 
 private:
+    void announceShowing();
+    // The usage event of an opened library (display mode, theme, source,
+    // section, the pre-cueing set-up).
+    void analyticsLogDidOpenLibrary(const PVMediaLibraryController& library) const;
+    // The library controller while it shows.
+    PVMediaLibraryController* shownLibrary() const;
+
     Ref<Turntable> currentTurntable_;
     Ref<QOTrack> currentMatchTrack_;
     std::uint32_t currentMediaType_ = kTrackMediaTypeAny;

@@ -71,7 +71,8 @@ public:
     // Animated: the selection colour fades over 0.3 s.
     void setSelected(bool on, bool animated);
     bool isHighlighted() const { return highlighted_; }
-    void setHighlighted(bool on, bool animated);
+    // A subclass passes the highlight on to the views that draw it.
+    virtual void setHighlighted(bool on, bool animated);
     View& selectedBackgroundView() const { return *selectedBackground_; }
 
     // Content moves right by indentationLevel × indentationWidth.

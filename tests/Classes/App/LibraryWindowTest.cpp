@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The media library in MixloApp's window, opened from the keyboard on a
 // display of the test's own: the music folder's songs in the popover, a
-// search typed into it, and a clicked result loading onto the deck.
+// search typed into it, a clicked result loading onto the deck, and the
+// library keys moving a highlight and loading the highlighted song.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "platform/runtime/PropertyList.h"
 #include "tests/support/AppWindow.h"
 #include "tests/support/TestAudioFile.h"
 
@@ -13,16 +15,52 @@ namespace {
 
 using App = mixlo::test::AppWindow;
 
+// The deck state the application stores for deck 2 names the song's row of the index.
+void expectDeck2Holds(const App& app, const TempFolder& folder, const std::string& title) {
+    const std::string database = folder / "home/caches/MediaIndex.sqlite";
+    const std::string id = mixlo::test::commandOutput(
+        "sqlite3 '" + database + "' \"SELECT printf('%016X', id) FROM items WHERE CAST(path AS TEXT) LIKE '%" + title +
+        ".wav'\"");
+    ASSERT_FALSE(id.empty());
+    // Stored as the ID's 16 hex digits.
+    auto storedID = [&] { return app.stored().get("Turntable2State.persistentID").stringValue() + "\n"; };
+    EXPECT_TRUE(mixlo::test::waitFor([&] { return storedID() == id; }, 20.0))
+        << storedID() << " " << id << mixlo::Value(app.stored()).description();
+}
+
+// Whether the songs' "3 Songs" bar leaves the frames within 10 s.
+bool libraryCloses(const App& app) {
+    return mixlo::test::waitFor(
+        [&] {
+            for (const auto& run : app.runs())
+                if (run.text == "3 Songs") return false;
+            return true;
+        },
+        10.0);
+}
+
+// Starts the program and opens the library with ctrl-l: its songs show.
+bool startWithTheLibraryOpen(App& app) {
+    if (!app.start()) return false;
+    app.key("ctrl+l");
+    return app.waitForRun("3 Songs", 30.0).has_value();
+}
+
+// The three untagged songs of the tests, their names their titles.
+std::filesystem::path writeSongs(const TempFolder& folder) {
+    const std::filesystem::path music = std::filesystem::path(folder.path()) / "home/Music";
+    std::filesystem::create_directories(music);
+    double frequency = 300;
+    for (const char* title : {"Copper Sky", "Harbour Lights", "Midnight Ferry"})
+        EXPECT_TRUE(
+            mixlo::test::writeSineFile((music / (std::string(title) + ".wav")).string(), {}, frequency += 20, 2.0));
+    return music;
+}
+
 TEST(LibraryWindow, CtrlLShowsTheMusicFoldersSongsAndATypedSearchFindsOneToLoad) {
     if (!mixlo::test::insideXvfb()) return;
     TempFolder folder;
-    const std::filesystem::path music = std::filesystem::path(folder.path()) / "home/Music";
-    std::filesystem::create_directories(music);
-    // Untagged files: their names are their titles.
-    double frequency = 300;
-    for (const char* title : {"Copper Sky", "Harbour Lights", "Midnight Ferry"})
-        ASSERT_TRUE(
-            mixlo::test::writeSineFile((music / (std::string(title) + ".wav")).string(), {}, frequency += 20, 2.0));
+    writeSongs(folder);
     App app(folder);
     ASSERT_TRUE(app.start()) << app.output();
 
@@ -60,28 +98,61 @@ TEST(LibraryWindow, CtrlLShowsTheMusicFoldersSongsAndATypedSearchFindsOneToLoad)
                return texts;
            }();
     app.click(result->midX(), result->midY());
+    EXPECT_TRUE(libraryCloses(app)) << "the library closes once the song loads";
+
+    // The deck the library opened for (the inactive one, deck 2 at launch) holds that song.
+    expectDeck2Holds(app, folder, "Midnight Ferry");
+    ASSERT_TRUE(app.stop()) << app.output();
+}
+
+TEST(LibraryWindow, ShiftDownMovesTheHighlightAndReturnLoadsTheHighlightedSong) {
+    if (!mixlo::test::insideXvfb()) return;
+    TempFolder folder;
+    writeSongs(folder);
+    App app(folder);
+    ASSERT_TRUE(startWithTheLibraryOpen(app)) << app.output();
+    auto harbour = app.waitForRun("Harbour Lights");
+    ASSERT_TRUE(harbour);
+    app.key("shift+Down");
+    app.key("shift+Down");
+    // The second row on the tint: probed right of its title.
+    const auto [x, y] = std::pair{int(harbour->x + harbour->width) + 20, int(harbour->midY())};
     EXPECT_TRUE(mixlo::test::waitFor(
         [&] {
-            for (const auto& run : app.runs())
-                if (run.text == "3 Songs") return false;
-            return true;
+            const auto rgb = app.capture().rgb(x, y);
+            return rgb[0] > 200 && rgb[1] < 100 && rgb[2] < 130;
         },
         10.0))
-        << "the library closes once the song loads";
-
-    // The deck the library opened for (the inactive one, deck 2 at launch)
-    // holds that song: the deck state the application stores names its row
-    // of the index.
-    const std::string database = folder / "home/caches/MediaIndex.sqlite";
-    const std::string id = mixlo::test::commandOutput(
-        "sqlite3 '" + database +
-        "' \"SELECT printf('%016X', id) FROM items WHERE CAST(path AS TEXT) LIKE '%Midnight Ferry.wav'\"");
-    ASSERT_FALSE(id.empty());
-    // Stored as the ID's 16 hex digits.
-    auto storedID = [&] { return app.stored().get("Turntable2State.persistentID").stringValue() + "\n"; };
-    EXPECT_TRUE(mixlo::test::waitFor([&] { return storedID() == id; }, 20.0))
-        << storedID() << " " << id << mixlo::Value(app.stored()).description();
+        << "the highlighted row";
+    app.key("Return");
+    EXPECT_TRUE(libraryCloses(app)) << "the library closes once the song loads";
+    expectDeck2Holds(app, folder, "Harbour Lights");
     ASSERT_TRUE(app.stop()) << app.output();
+}
+
+TEST(LibraryWindow, EachRunStartsWithTheSongsUnsorted) {
+    if (!mixlo::test::insideXvfb()) return;
+    TempFolder folder;
+    writeSongs(folder);
+    // The last run sorted by title.
+    std::filesystem::create_directories(folder / "home/config");
+    ASSERT_TRUE(mixlo::PropertyList::writeFile(
+        mixlo::Value(mixlo::Dictionary{{"PVMediaItemsSortOption", mixlo::Value(std::int64_t(1))},
+                                       {"PVMediaItemsSortDirection", mixlo::Value(true)}}),
+        folder / "home/config/defaults.plist", mixlo::PropertyList::Format::XML, nullptr));
+    App app(folder);
+    ASSERT_TRUE(startWithTheLibraryOpen(app)) << app.output();
+    auto sort = app.waitForRun("Sort");
+    ASSERT_TRUE(sort);
+    app.click(sort->midX(), sort->midY());
+    ASSERT_TRUE(app.waitForRun("Sort songs by:"));
+    ASSERT_TRUE(app.waitForRun("Title"));
+    for (const auto& run : app.runs()) {
+        EXPECT_NE(run.text, "Reset") << "unsorted: nothing to reset";
+        EXPECT_NE(run.text, "Title ↑");
+    }
+    ASSERT_TRUE(app.stop()) << app.output();
+    EXPECT_EQ(app.stored().get("PVMediaItemsSortOption").int64Value(), 4);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <chrono>
 #include <filesystem>
+#include <future>
+#include <map>
 #include <thread>
 
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
@@ -8,6 +10,7 @@
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaItemsSortOptions.h"
+#include "External/MediaLibrary/MediaLibrary/Model/PVMediaObjectExtendedInfoDataSource.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/entry/SearchBar.h"
@@ -30,6 +33,7 @@ struct RecordingLibrary : PVMediaLibraryController, PVMediaLibraryViewController
 
     RecordingLibrary() { setDelegate(this); }
     void libraryDidChangedDisplayMode(PVMediaLibraryController&) override {}
+    void libraryDidClose(PVMediaLibraryController&) override {}
     void libraryViewController(PVMediaLibraryController&, const Ref<Object>& item, std::uint64_t index,
                                const std::vector<Ref<Object>>& list, const Ref<Object>& collection,
                                std::int32_t grouping) override {
@@ -51,6 +55,44 @@ struct RecordingLibrary : PVMediaLibraryController, PVMediaLibraryViewController
     void externalControlBack() override {}
     void externalControlSelect() override {}
 };
+
+// Keys by song title, written as "K<n>", and keys supported.
+class KeyText : public ValueTransformer {
+public:
+    Value transformedValue(const Value& key) const override { return Value("K" + std::to_string(key.intValue())); }
+};
+class KeysByTitle : public PVMediaObjectExtendedInfoDataSource {
+public:
+    std::map<std::string, int> keys;
+    Value keyForMediaObject(Object& object) override {
+        auto found = keys.find(object.valueForKey("title").stringValue());
+        return found == keys.end() ? Value() : Value(found->second);
+    }
+    bool isKeySupported() const override { return true; }
+    Ref<ValueTransformer> valueTransformerForProperty(std::string_view property) const override {
+        if (property == "key") return make<KeyText>();
+        return PVMediaObjectExtendedInfoDataSource::valueTransformerForProperty(property);
+    }
+};
+
+// The history's current track: a track whose "mediaObject" is a song.
+class FakeTrack : public Object {
+    MIXLO_OBJECT(FakeTrack)
+public:
+    Ref<MusicItem> song;
+};
+class FakeHistory : public Object {
+    MIXLO_OBJECT(FakeHistory)
+public:
+    Ref<Object> track;
+    void setTrack(Ref<Object> t) { setAndNotify(track, std::move(t), "currentTrack"); }
+};
+MIXLO_DEFINE_CLASS(FakeTrack, Object) {
+    builder.property("mediaObject", [](FakeTrack& t) { return Value(t.song); });
+}
+MIXLO_DEFINE_CLASS(FakeHistory, Object) {
+    builder.property("currentTrack", [](FakeHistory& h) { return Value(h.track); });
+}
 
 class SongsScreenTest : public UiTest {
 protected:
@@ -274,6 +316,99 @@ TEST_F(SongsScreenTest, SearchAsYouTypeShowsMatchesInPlaceOfTheListAndReportsACh
     EXPECT_EQ(recorder_.choices[0].index, std::uint64_t(std::numeric_limits<std::int64_t>::max())) << "in no list";
     EXPECT_TRUE(recorder_.choices[0].list.empty());
     EXPECT_EQ(recorder_.choices[0].grouping, PVMediaGroupingTypeNone);
+}
+
+TEST_F(SongsScreenTest, SortedByKeyTheKeysMatchingTheCurrentTrackAreTinted) {
+    auto provider = make<KeysByTitle>();
+    provider->keys = {{"Copper Sky", 6},    {"Harbour Lights", 7}, {"Midnight Ferry", 14}, {"Velvet Engine", 15},
+                      {"Granite Steps", 9}, {"On Deck 6", 6},      {"On Deck 14", 14}};
+    PVMediaObjectExtendedInfoDataSource::setSharedDataSource(provider);
+    auto history = make<FakeHistory>();
+    auto track = [](const std::string& title) {
+        auto t = make<FakeTrack>();
+        t->song = makeSong({title}, 99);
+        return t;
+    };
+    history->setTrack(track("On Deck 6"));
+    recorder_.setHistoryDataSource(history);
+    auto tinted = [&] {
+        std::vector<std::string> keys;
+        const Ref<Color> tint = PVTTheme::itunesTintColor();
+        for (const TextRun& run : runs())
+            if (run.text.starts_with("K") && run.color[0] == tint->red() && run.color[1] == tint->green() &&
+                run.color[2] == tint->blue())
+                keys.push_back(run.text);
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    const std::vector<FixtureSong> songs{{"Copper Sky"},    {"Harbour Lights"}, {"Midnight Ferry"},
+                                         {"Velvet Engine"}, {"Granite Steps"},  {"apple"}};
+    UserDefaults::standard().setObject(Value(std::int64_t(PVMediaItemsSortOptionKey)), kPVMediaItemsSortOption);
+    open(songs);
+    ASSERT_TRUE(findTextRun(runs(), "K9")) << "keys are drawn";
+    EXPECT_EQ(tinted(), (std::vector<std::string>{"K6", "K7"})) << "the same key signature; unknown keys never";
+
+    history->setTrack(track("On Deck 14"));
+    EXPECT_EQ(tinted(), (std::vector<std::string>{"K14", "K15"})) << "the rows follow the current track";
+    history->setTrack(track("Not Analysed"));
+    EXPECT_EQ(tinted(), std::vector<std::string>{}) << "an unknown current key matches nothing";
+    history->setTrack(nullptr);
+    EXPECT_EQ(tinted(), std::vector<std::string>{});
+
+    history->setTrack(track("On Deck 6"));
+    window_->setRootViewController(nullptr);
+    UserDefaults::standard().setObject(Value(std::int64_t(PVMediaItemsSortOptionReset)), kPVMediaItemsSortOption);
+    open(songs);
+    ASSERT_TRUE(findTextRun(runs(), "K6"));
+    EXPECT_EQ(tinted(), std::vector<std::string>{}) << "unsorted: no marks";
+    window_->setRootViewController(nullptr);
+    recorder_.setHistoryDataSource(nullptr);
+    PVMediaObjectExtendedInfoDataSource::setSharedDataSource(nullptr);
+}
+
+TEST_F(SongsScreenTest, OnlyALoadLongerThanHalfASecondShowsTheSpinner) {
+    library_ = libraryWithSongs(folder_.path(), {{"Copper Sky"}, {"apple"}});
+    window_ = makeWindow({375, 667}, 1);
+    // The browsing worker held until the test lets it go.
+    auto latch = [] {
+        auto gate = std::make_shared<std::promise<void>>();
+        PVMediaDataSource::queue().addOperation([held = gate->get_future().share()](Operation&) { held.wait(); });
+        return gate;
+    };
+    auto settle = [&] {
+        for (int i = 0; i < 500 && songs_->dataSource().state() != PVMediaDataSource::StateLoaded; ++i) {
+            RunLoop::main().runOnce();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    };
+    for (double held : {0.4, 0.8}) {
+        SCOPED_TRACE(held);
+        auto gate = latch();
+        songs_ = make<PVMediaSongsViewController>(library_);
+        window_->setRootViewController(songs_);
+        ActivityIndicator& spinner = songs_->loadingView();
+        EXPECT_EQ(spinner.superview(), songs_->view()) << "placed while the list is empty";
+        std::vector<int> spokes;
+        for (double t = 0; t < held; t += 0.1) {
+            advance(0.1);
+            runs();
+            if (spinner.isAnimating()) spokes.push_back(spinner.brightestSpoke());
+        }
+        gate->set_value();
+        settle();
+        EXPECT_EQ(songs_->dataSource().state(), PVMediaDataSource::StateLoaded);
+        EXPECT_FALSE(spinner.isAnimating());
+        EXPECT_FALSE(spinner.superview()) << "gone with the load";
+        advance(1);
+        EXPECT_FALSE(spinner.isAnimating()) << "its delayed start cancelled";
+        if (held < 0.5) {
+            EXPECT_TRUE(spokes.empty()) << "a quick load never spins";
+        } else {
+            ASSERT_GE(spokes.size(), 2u);
+            EXPECT_NE(spokes.front(), spokes.back()) << "the spokes turn between frames";
+        }
+        window_->setRootViewController(nullptr);
+    }
 }
 
 TEST_F(SongsScreenTest, ADarkThemeRestylesTheShownScreenInTheNextFrame) {

@@ -123,6 +123,36 @@ TEST_F(NavigationTest, ATitleViewReplacesTheTitleWhileItsControllerIsOnTop) {
     window->setRootViewController(nullptr);
 }
 
+// A title view whose width is flexible spans the bar, behind the buttons.
+TEST_F(NavigationTest, ATitleViewSpansTheBarBehindTheButtonsInPlaceOfTheTitle) {
+    auto window = makeWindow({320, 480}, 1);
+    auto top = make<ViewController>();
+    top->navigationItem().setTitle("Songs");
+    auto nav = make<NavigationController>(top);
+    window->setRootViewController(nav);
+    std::vector<std::string> taps;
+    top->navigationItem().setLeftBarButtonItem(
+        BarButtonItem::system(BarButtonItem::SystemItem::Cancel, [&] { taps.push_back("cancel"); }));
+    auto titleView = make<Label>(Rect{});
+    titleView->setText("Two lines");
+    titleView->setAutoresizingMask(AutoresizingFlexibleWidth);
+    top->navigationItem().setTitleView(titleView);
+    window->setCollectsTextRuns(true);
+    window->renderFrame();
+    EXPECT_TRUE(findTextRun(window->textRuns(), "Two lines"));
+    EXPECT_FALSE(findTextRun(window->textRuns(), "Songs")) << "in place of the title";
+    EXPECT_EQ(titleView->frame(), (Rect{0, 0, 320, NavigationController::kBarHeight}));
+    const Point inLeft = nav->leftButton()->convertPoint({2, 22}, nullptr);
+    window->dispatchTouch(1, TouchPhase::Began, inLeft);
+    window->dispatchTouch(1, TouchPhase::Ended, inLeft);
+    EXPECT_EQ(taps, std::vector<std::string>{"cancel"}) << "the buttons stay over it";
+    top->navigationItem().setTitleView(nullptr);
+    window->renderFrame();
+    EXPECT_TRUE(findTextRun(window->textRuns(), "Songs"));
+    EXPECT_FALSE(titleView->superview());
+    window->setRootViewController(nullptr);
+}
+
 TEST_F(NavigationTest, DoneItemsDrawBoldAndPlainItemsRegular) {
     auto window = makeWindow({320, 480}, 1);
     auto top = make<ViewController>();

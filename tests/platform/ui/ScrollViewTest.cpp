@@ -9,6 +9,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/UiClasses.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
@@ -375,6 +376,45 @@ TEST_F(ScrollViewTest, ContentTouchesWaitForTheScrollViewToDecide) {
         EXPECT_EQ(events, c.events);
         EXPECT_EQ(f.offset() != 0, c.scrolled);
         EXPECT_FALSE(control->isTracking());
+        advance(1);
+    }
+}
+
+// A row with swipes of its own in a scroll view that does not scroll
+// sideways: a sideways swipe is the row's, a vertical drag still scrolls,
+// and a scroll view that scrolls sideways keeps the sideways drag.
+TEST_F(ScrollViewTest, ASidewaysSwipeOverContentWithGesturesIsTheContents) {
+    struct Case {
+        const char* what;
+        double contentWidth;
+        Point to;
+        bool swiped, scrolled;
+    };
+    const Case cases[] = {
+        {"sideways: the row's swipe", 400, {180, 150}, true, false},
+        {"vertical: the scroll view's", 400, {100, 60}, false, true},
+        {"sideways where the content is wider: the scroll view's", 800, {180, 150}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bands f(1);
+        f.scroll->setContentSize({c.contentWidth, 4000});
+        auto row = make<View>(Rect{0, 100, 400, 100});
+        bool swiped = false;
+        auto swipe = make<SwipeGestureRecognizer>(
+            [&swiped](GestureRecognizer& g) { swiped |= g.state() == GestureState::Ended; });
+        swipe->setDirection(SwipeGestureRecognizer::DirectionRight);
+        row->addGestureRecognizer(swipe);
+        f.scroll->addSubview(row);
+        f.window->dispatchTouch(1, TouchPhase::Began, {100, 150});
+        for (int step = 1; step <= 3; ++step) {
+            advance(0.05);
+            f.window->dispatchTouch(1, TouchPhase::Moved,
+                                    {100 + (c.to.x - 100) * step / 3, 150 + (c.to.y - 150) * step / 3});
+        }
+        f.window->dispatchTouch(1, TouchPhase::Ended, c.to);
+        EXPECT_EQ(swiped, c.swiped);
+        EXPECT_EQ(f.offset() != 0 || f.scroll->contentOffset().x != 0, c.scrolled);
         advance(1);
     }
 }

@@ -41,6 +41,8 @@ public:
     virtual void libraryViewControllerShouldAnalyseMediaObjects(PVMediaLibraryController& library,
                                                                 const std::vector<Ref<Object>>& objects) = 0;
     virtual std::optional<std::string> remainingTimeToDisplay(PVMediaLibraryController& library) = 0;
+    // The library's screen has left the window.
+    virtual void libraryDidClose(PVMediaLibraryController& library) = 0;
 };
 
 // The application's automix queue as the library sees it (tracks are the
@@ -60,7 +62,7 @@ public:
     virtual ~PVMediaHistoryDataSource() = default;
     virtual Ref<Object> currentTrack() const = 0;
     virtual bool containsMediaObject(const Object* mediaObject) const = 0;
-    virtual std::vector<Ref<Object>> sessions() = 0;
+    virtual const std::vector<Ref<Object>>& sessions() = 0;
     virtual void addSession() = 0;
     virtual void removeObjectFromSessionsAtIndex(std::size_t index) = 0;
 };

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "Classes/Midi/ActionModel/MidiLibraryPresenter.h"
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
 #include "Classes/Midi/Keyboard/QOTKeyBindingsController.h"
 #include "Classes/Model/MXModel.h"
@@ -189,6 +190,41 @@ TEST_F(ShippedBindings, ToolsKeyValidatesBeforeItActs) {
 }
 
 // Real key presses on a window of a private X server.
+// A shown library that records the commands it gets.
+struct LibraryCommands : MidiLibraryPresenter {
+    bool isShowingLibrary() override { return true; }
+    void dismissLibrary() override { calls.push_back("dismiss"); }
+    void externalControlUp() override { calls.push_back("up"); }
+    void externalControlDown() override { calls.push_back("down"); }
+    void externalControlPreviousSection() override {}
+    void externalControlNextSection() override {}
+    void externalControlPreviousSource() override {}
+    void externalControlNextSource() override {}
+    void externalControlBack() override { calls.push_back("back"); }
+    void externalControlTogglePreview() override {}
+    void externalControlSelectWithTurntable(Turntable* t) override {
+        calls.push_back("select " + std::to_string(t ? t->turntableNumber() : 0));
+    }
+    void chooseTrack(Turntable*, std::int32_t) override { calls.push_back("choose"); }
+    std::vector<std::string> calls;
+};
+
+TEST_F(ShippedBindings, LibraryKeysMoveTheHighlightLoadAndGoBack) {
+    LibraryCommands library;
+    MidiLibraryPresenter::setCurrent(&library);
+    const std::pair<std::string, std::uint32_t> keys[] = {{KeyInput::downArrow, KeyModifierShift},
+                                                          {KeyInput::upArrow, KeyModifierShift},
+                                                          {"\r", 0},
+                                                          {"\r", KeyModifierControl},
+                                                          {"\r", KeyModifierAlternate},
+                                                          {"\b", 0},
+                                                          {"\r", KeyModifierControl | KeyModifierShift}};
+    for (const auto& [input, flags] : keys) press(input, flags);
+    MidiLibraryPresenter::setCurrent(nullptr);
+    EXPECT_EQ(library.calls, (std::vector<std::string>{"down", "up", "select 0", "select 1", "select 2", "back"}))
+        << "shift-↓, shift-↑, ↩ (the deck to load), ctrl-↩, alt-↩, ⌫; a combination of its own does nothing";
+}
+
 TEST_F(ShippedBindings, KeysTypedOnTheDisplayPlayDeckOneAndSetACue) {
     if (!insideXvfb()) return;
     RunLoop::main().setClock(nullptr);

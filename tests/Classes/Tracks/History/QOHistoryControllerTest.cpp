@@ -86,6 +86,17 @@ std::vector<std::string> names(const std::vector<Ref<QOTrack>>& tracks) {
     return out;
 }
 
+TEST(QOHistoryControllerTest, TheKeyMatchingTrackIsSetByKeyAndAnnounced) {
+    HistoryStage s;
+    std::vector<Object*> seen;
+    auto watch = s.history->observe("currentTrack", ObservingNew,
+                                    [&](const Change& change) { seen.push_back(change.newValue.object()); });
+    Ref<QOTrack> a = s.track("A");
+    s.history->setValueForKey(Value(a), "currentTrack");
+    s.history->setCurrentTrack(nullptr);
+    EXPECT_EQ(seen, (std::vector<Object*>{a.get(), nullptr}));
+}
+
 TEST(QOHistoryControllerTest, ASetEndsSixHoursAfterItsLastSave) {
     HistoryStage s;
     s.history->addTrack(s.track("A"));

@@ -94,7 +94,7 @@ TEST(QOQueueControllerTest, KeepModeWalksAnIndexThatFollowsChanges) {
     EXPECT_EQ(s.queue->count(), 3u);
 
     // All played: appended tracks are next, the first of them first.
-    s.queue->addTrackList({s.track("d"), s.track("e")});
+    s.queue->addTrackList(QOAbstractTrackList::TrackArray{s.track("d"), s.track("e")});
     EXPECT_EQ(s.queue->nextTrackIndex(), 3u);
     EXPECT_EQ(QueueStage::name(s.queue->popNextTrack()), "d");
 

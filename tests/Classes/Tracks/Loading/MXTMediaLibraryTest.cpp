@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,12 +8,22 @@
 #include "Classes/App/Alerts/AlertPresenter.h"
 #include "Classes/App/Support/AppPopoverPresenter.h"
 #include "Classes/App/Support/QOSingletonController.h"
+#include "Classes/App/Support/QOTAnalyticsController.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Keys/DeviceProfile.h"
 #include "Classes/LibraryScreens/LibraryScreenClasses.h"
+#include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
+#include "Classes/LibraryScreens/PVMediaNavigationTitleView.h"
 #include "Classes/Model/MXModel.h"
+#include "Classes/Model/MXTApplicationStateController.h"
+#include "Classes/Themes/PVTTheme.h"
+#include "Classes/Tracks/History/QOHistoryController.h"
+#include "Classes/Tracks/History/QOQueueController.h"
 #include "Classes/Tracks/Loading/MXTMediaLibrary.h"
+#include "Classes/Tracks/Loading/MXTSongLoader.h"
 #include "Classes/Tracks/QOTrack.h"
+#include "Classes/Tracks/QOTrackFactory.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaAudioPlayer.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaObjectExtendedInfoDataSource.h"
 #include "platform/media/MusicItem.h"
@@ -23,6 +34,7 @@
 #include "platform/ui/Screen.h"
 #include "tests/External/MediaLibrary/MediaLibrary/Browsing/BrowsingFixtures.h"
 #include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/Processes.h"
 #include "tests/support/TestHome.h"
 
 namespace mixlo {
@@ -36,7 +48,7 @@ public:
 
 MIXLO_DEFINE_CLASS(FakeListController, Object) {
     for (const char* key : {"automix", "tracks", "nextTrackIndex", "loadingSource", "playlistName", "playlistID",
-                            "playlistGroupingType"}) {
+                            "playlistGroupingType", "currentTrack"}) {
         const std::string name = key;
         builder.property(
             name, [name](FakeListController& c) { return c.values.get(name); },
@@ -67,6 +79,7 @@ protected:
         presenter->setCurrentTurntableToLoad(MXModel::sharedMXModel().turntableNumber(1));
     }
     void TearDown() override {
+        MXTSongLoader::sharedInstance().dismissCurrentAlertAnimated(false);
         AlertPresenter::shared().removeAll();
         for (const Value& v : MXModel::sharedMXModel().turntables()) {
             auto deck = v.objectAs<Turntable>();
@@ -242,6 +255,250 @@ TEST_F(LibraryScreenTest, ADeckOpensTheSongsInAPopoverAndATappedSongLoadsOnIt) {
     runs = settle();
     EXPECT_FALSE(presenter->isShowingLibrary());
     EXPECT_FALSE(findTextRun(runs, "4 Songs")) << "the popover is gone from the frame";
+}
+
+TEST_F(LibraryScreenTest, ThePopoverPointsAtTheLibraryButtonAndShowingIsAnnounced) {
+    auto history = make<FakeListController>();
+    QOSingletonController::shared().registerSharedInstance(history, "QOHistoryController");
+    openWindow(false);
+    select(0, playlist);
+    Ref<Object> deck1Track = MXModel::sharedMXModel().turntableNumber(1)->songTrack().objectAs<Object>();
+    ASSERT_TRUE(deck1Track);
+    std::vector<bool> announced;
+    auto watch = presenter->observe("isShowingLibrary", ObservingNew,
+                                    [&](const Change& change) { announced.push_back(change.newValue.boolValue()); });
+    auto button = make<View>(Rect{900, 650, 44, 44});
+    root_->view()->addSubview(button);
+    std::vector<std::pair<std::int32_t, Dictionary>> events;
+    QOTAnalyticsController::setUp();
+    QOTAnalyticsController::setListener(
+        [&](std::int32_t event, const Dictionary& parameters) { events.emplace_back(event, parameters); });
+    MXTApplicationStateController::applicationUserInfo()->setObject(Value(false), kMXTMediaLibraryDidShow);
+    presenter->chooseTrack(MXModel::sharedMXModel().turntableNumber(2), 2, button->bounds(), button.get());
+    QOTAnalyticsController::setListener({});
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].first, 0);
+    for (const auto& [name, value] : std::vector<std::pair<const char*, Value>>{
+             {"Library Display Mode", Value("Normal")},
+             {"Library Theme", Value("Light")},
+             {"Library Source", Value("iTunes")},
+             {"Library Section", Value("Songs")},
+             {"Pre-cueing possible", Value(MXModel::sharedMXModel().mixer()->preCueingPossible())}})
+        EXPECT_EQ(events[0].second.get(name), value) << name;
+    EXPECT_TRUE(
+        MXTApplicationStateController::applicationUserInfo()->objectForKey(kMXTMediaLibraryDidShow).boolValue());
+    ASSERT_TRUE(popovers_->currentPopoverController());
+    EXPECT_EQ(popovers_->currentPopoverController()->anchorRect(), (Rect{900, 650, 44, 44}));
+    EXPECT_EQ(announced, std::vector<bool>{true});
+    EXPECT_EQ(history->values.get("currentTrack").object(), deck1Track.get())
+        << "the rows match keys against the playing deck's track";
+    settle();
+    presenter->dismissLibrary();
+    settle();
+    EXPECT_EQ(announced, (std::vector<bool>{true, false})) << "the close is announced";
+
+    // Without a button the popover points into the deck's half of the screen.
+    presenter->chooseTrack(MXModel::sharedMXModel().turntableNumber(2), 2);
+    ASSERT_TRUE(popovers_->currentPopoverController());
+    EXPECT_GT(popovers_->currentPopoverController()->anchorRect().midX(), 512);
+    settle();
+    const Point outside{100, 100};
+    window_->dispatchTouch(1, TouchPhase::Began, outside);
+    window_->dispatchTouch(1, TouchPhase::Ended, outside);
+    settle();
+    EXPECT_FALSE(presenter->isShowingLibrary());
+    EXPECT_EQ(announced, (std::vector<bool>{true, false, true, false})) << "an outside tap closes it too";
+    QOSingletonController::shared().registerSharedInstance(nullptr, "QOHistoryController");
+}
+
+TEST_F(LibraryScreenTest, ExternalControlMovesAHighlightAndLoadsTheHighlightedSong) {
+    openWindow(false);
+    Ref<Turntable> deck1 = MXModel::sharedMXModel().turntableNumber(1),
+                   deck2 = MXModel::sharedMXModel().turntableNumber(2);
+    presenter->externalControlDown();  // nothing shows: nothing happens
+    presenter->chooseTrack(deck2, 2);
+    settle();
+    auto* library = dynamic_cast<PVMediaLibraryViewController*>(presenter->libraryController().get());
+    ASSERT_TRUE(library);
+    for (int i = 0; i < 3; ++i) presenter->externalControlDown();
+    TempFolder shots;
+    auto runs = settle();
+    const TextRun* harbour = findTextRun(runs, "Harbour Lights");
+    const TextRun* copper = findTextRun(runs, "Copper Sky");
+    ASSERT_TRUE(harbour && copper);
+    EXPECT_EQ(harbour->color[0], 1.0) << "the third row (A-Z) drawn highlighted: its title in white";
+    EXPECT_EQ(harbour->color[1], 1.0);
+    EXPECT_LT(copper->color[0], 0.5) << "the others as they were";
+    const Ref<Color> tint = PVTTheme::itunesTintColor();
+    EXPECT_THAT(
+        test::renderPng(*window_, shots)->rgb(int(harbour->box.maxX()) + 20, int(harbour->box.midY())),
+        test::ColorNear((std::array<int, 3>{int(std::lround(tint->red() * 255)), int(std::lround(tint->green() * 255)),
+                                            int(std::lround(tint->blue() * 255))}),
+                        1))
+        << "on the tint";
+
+    for (int i = 0; i < 3; ++i) presenter->externalControlDown();
+    EXPECT_EQ(library->songsViewController().highlightedIndexPath(), (IndexPath{3, 0})) << "the last row stays";
+    presenter->externalControlUp();
+    presenter->externalControlUp();
+    // A refused load (the deck still loading) leaves the library open.
+    deck1->setLoading(true);
+    presenter->externalControlSelectWithTurntable(deck1);
+    EXPECT_FALSE(deck1->songTrack().objectAs<QOTrack>());
+    EXPECT_TRUE(presenter->isShowingLibrary());
+    deck1->setLoading(false);
+    // With the loader's alert up, select only takes it away.
+    presenter->didSelectMediaObject(Value(Url::fileURL("/music/missing.wav")), MXTMediaLibrary::kNotFound, {}, Value(),
+                                    0);
+    ASSERT_TRUE(MXTSongLoader::sharedInstance().currentAlertView());
+    presenter->externalControlSelectWithTurntable(deck1);
+    EXPECT_FALSE(MXTSongLoader::sharedInstance().currentAlertView());
+    EXPECT_FALSE(deck1->songTrack().objectAs<QOTrack>());
+    presenter->externalControlSelectWithTurntable(deck1);
+    ASSERT_TRUE(deck1->songTrack().objectAs<QOTrack>());
+    EXPECT_EQ(deck1->songTrack().objectAs<QOTrack>()->name(), "Copper Sky") << "onto the deck given";
+    EXPECT_EQ(automix->values.get("nextTrackIndex").int64Value(), 2) << "after its place in the list";
+    settle();
+    EXPECT_FALSE(presenter->isShowingLibrary());
+
+    // With the loader's alert up, opening only takes the alert away.
+    presenter->didSelectMediaObject(Value(Url::fileURL("/music/missing.wav")), MXTMediaLibrary::kNotFound, {}, Value(),
+                                    0);
+    ASSERT_TRUE(MXTSongLoader::sharedInstance().currentAlertView());
+    presenter->chooseTrack(deck2, 2);
+    EXPECT_FALSE(MXTSongLoader::sharedInstance().currentAlertView());
+    EXPECT_FALSE(presenter->isShowingLibrary());
+    // Back closes the library.
+    presenter->chooseTrack(deck2, 2);
+    settle();
+    EXPECT_TRUE(presenter->isShowingLibrary());
+    presenter->externalControlBack();
+    settle();
+    EXPECT_FALSE(presenter->isShowingLibrary());
+}
+
+TEST_F(LibraryScreenTest, SwipesPutASongIntoTheQueueFileAndTakeItOut) {
+    auto realQueue = make<QOQueueController>();
+    QOSingletonController::shared().registerSharedInstance(realQueue, "QOQueueController");
+    openWindow(false);
+    presenter->chooseTrack(MXModel::sharedMXModel().turntableNumber(2), 2);
+    auto runs = settle();
+    const TextRun* ferry = findTextRun(runs, "Midnight Ferry");
+    ASSERT_TRUE(ferry);
+    auto* library = dynamic_cast<PVMediaLibraryViewController*>(presenter->libraryController().get());
+    ASSERT_TRUE(library);
+    auto rowOf = [&](std::string_view title) -> PVMediaItemTableViewCell* {
+        for (const IndexPath& path : library->songsViewController().tableView()->visibleIndexPaths())
+            if (auto* cell = dynamic_cast<PVMediaItemTableViewCell*>(
+                    library->songsViewController().tableView()->cellForRow(path));
+                cell && cell->item() && cell->item()->title() == title)
+                return cell;
+        return nullptr;
+    };
+    auto swipe = [&](double dx) {
+        const Point start{ferry->box.midX(), ferry->box.midY()};
+        window_->dispatchTouch(1, TouchPhase::Began, start);
+        for (int step = 1; step <= 3; ++step) {
+            RunLoop::main().advance(0.05);
+            window_->dispatchTouch(1, TouchPhase::Moved, {start.x + dx * step / 3, start.y});
+        }
+        window_->dispatchTouch(1, TouchPhase::Ended, {start.x + dx, start.y});
+    };
+    auto queuedTitles = [&] {
+        std::vector<std::string> titles;
+        for (const Ref<QOTrack>& track : realQueue->tracks()) titles.push_back(track->name());
+        return titles;
+    };
+    swipe(80);
+    EXPECT_EQ(queuedTitles(), std::vector<std::string>{"Midnight Ferry"});
+    ASSERT_TRUE(rowOf("Midnight Ferry"));
+    EXPECT_TRUE(rowOf("Midnight Ferry")->detailsView().isInQueue()) << "the mark at once";
+    EXPECT_FALSE(rowOf("Copper Sky")->detailsView().isInQueue());
+    realQueue->save();
+    EXPECT_NE(
+        test::commandOutput("plistutil -i '" + QOQueueController::queuePath() + "' -f xml").find("Midnight Ferry"),
+        std::string::npos)
+        << "the queue file holds it";
+    swipe(-80);
+    EXPECT_TRUE(queuedTitles().empty());
+    EXPECT_FALSE(rowOf("Midnight Ferry")->detailsView().isInQueue());
+
+    // Reopened, the row shows the queue as it stands; a disabled row does nothing.
+    realQueue->addTrackList(
+        std::vector<Ref<Object>>{QOTrackFactory::trackForMediaObject(Value(rowOf("apple")->item()))});
+    presenter->dismissLibrary();
+    settle();
+    presenter->chooseTrack(MXModel::sharedMXModel().turntableNumber(2), 2);
+    runs = settle();
+    library = dynamic_cast<PVMediaLibraryViewController*>(presenter->libraryController().get());
+    ASSERT_TRUE(library && rowOf("apple"));
+    EXPECT_TRUE(rowOf("apple")->detailsView().isInQueue());
+    ferry = findTextRun(runs, "Midnight Ferry");
+    rowOf("Midnight Ferry")->detailsView().setEnabled(false);
+    swipe(80);
+    EXPECT_EQ(queuedTitles(), std::vector<std::string>{"apple"});
+    QOSingletonController::shared().registerSharedInstance(queue, "QOQueueController");
+}
+
+TEST_F(LibraryScreenTest, ASongHeardInTheRunningSetShowsThePlayedMark) {
+    auto history = make<QOHistoryController>();
+    QOSingletonController::shared().registerSharedInstance(history, "QOHistoryController");
+    Ref<MusicItem> harbour;
+    for (const Ref<MusicItem>& item : library_->items())
+        if (item->title() == "Harbour Lights") harbour = item;
+    ASSERT_TRUE(harbour);
+    history->addTrack(QOTrackFactory::trackForMediaObject(Value(harbour)));
+    openWindow(false);
+    presenter->chooseTrack(MXModel::sharedMXModel().turntableNumber(2), 2);
+    settle();
+    auto* library = dynamic_cast<PVMediaLibraryViewController*>(presenter->libraryController().get());
+    ASSERT_TRUE(library);
+    std::vector<std::string> played;
+    TableView& table = *library->songsViewController().tableView();
+    for (const IndexPath& path : table.visibleIndexPaths())
+        if (auto* row = dynamic_cast<PVMediaItemTableViewCell*>(table.cellForRow(path));
+            row && row->detailsView().isInHistory())
+            played.push_back(row->item()->title());
+    EXPECT_EQ(played, std::vector<std::string>{"Harbour Lights"});
+    presenter->dismissLibrary();
+    QOSingletonController::shared().registerSharedInstance(nullptr, "QOHistoryController");
+}
+
+TEST_F(LibraryScreenTest, OnAPhoneTheTitleShowsThePlayingDecksRemainingTime) {
+    MXModel& model = MXModel::sharedMXModel();
+    select(0, playlist);
+    Ref<Turntable> active = model.activeTurntable();
+    Ref<Turntable> other = model.otherTurntableTo(active.get());
+    active->song()->setDuration(100.0f);
+    active->song()->setCurrentTime(25.0f);
+    for (const bool phone : {true, false}) {
+        SCOPED_TRACE(phone ? "phone" : "tablet");
+        active->setIsPlaying(true);
+        openWindow(phone);
+        presenter->chooseTrack(other, other->turntableNumber());
+        auto runs = settle();
+        const TextRun* title = findTextRun(runs, "Songs");
+        ASSERT_TRUE(title);
+        const double raised = title->box.midY();
+        const TextRun* info = findTextRun(runs, "-01:15");
+        if (!phone) {
+            EXPECT_FALSE(info) << "not in the tablet's popover";
+            presenter->dismissLibrary();
+            settle();
+            continue;
+        }
+        ASSERT_TRUE(info) << "the other deck's remaining time, bare on a phone";
+        EXPECT_GT(info->box.minY(), title->box.maxY() - 1) << "under the title";
+        active->setIsPlaying(false);
+        RunLoop::main().advance(0.6);
+        runs = settle();
+        EXPECT_FALSE(findTextRun(runs, "-01:15")) << "refreshed twice a second";
+        ASSERT_TRUE(findTextRun(runs, "Songs"));
+        EXPECT_NEAR(findTextRun(runs, "Songs")->box.midY(), raised + PVMediaNavigationTitleView::kInfoRaise, 1)
+            << "re-centred without a line under it";
+        presenter->dismissLibrary();
+        settle();
+    }
 }
 
 TEST_F(LibraryScreenTest, OnAPhoneTheLibraryFillsTheScreenAndCancelClosesIt) {

@@ -53,6 +53,7 @@ class Delegate : public PVMediaLibraryViewControllerDelegate {
 public:
     std::vector<std::size_t> analysed;
     void libraryDidChangedDisplayMode(PVMediaLibraryController&) override {}
+    void libraryDidClose(PVMediaLibraryController&) override {}
     void libraryViewController(PVMediaLibraryController&, const Ref<Object>&, std::uint64_t,
                                const std::vector<Ref<Object>>&, const Ref<Object>&, std::int32_t) override {}
     void libraryViewControllerShouldAnalyseMediaObjects(PVMediaLibraryController&,
