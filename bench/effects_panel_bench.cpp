@@ -38,9 +38,8 @@ namespace {
 // chooser for it opened from the anchor by `open`.
 struct Scene {
     explicit Scene(benchmark::State& state)
-        : home("effects-panel-bench",
-               {registerUiClasses, registerListClasses, registerModelClasses, registerEffectsCatalogueClasses,
-                registerEffectsScreenClasses}) {
+        : home("effects-panel-bench", {registerUiClasses, registerListClasses, registerModelClasses,
+                                       registerEffectsCatalogueClasses, registerEffectsScreenClasses}) {
         static const bool once = [] {
             setMainThreadToCurrent();
             return true;

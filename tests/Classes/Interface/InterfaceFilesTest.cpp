@@ -7,8 +7,8 @@
 
 #include "Classes/App/AllClasses.h"
 #include "Classes/DeckScreens/MXTTurntableViewController.h"
-#include "Classes/EffectsScreens/MXTEffectsPanelController.h"
 #include "Classes/DeckScreens/MXTWaveformViewController.h"
+#include "Classes/EffectsScreens/MXTEffectsPanelController.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Turntable.h"
 #include "Classes/Sampler/Presets/QOSamplerPreset.h"
