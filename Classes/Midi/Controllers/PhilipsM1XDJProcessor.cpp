@@ -15,12 +15,12 @@ bool PhilipsM1XDJProcessor::processEvent(const QOMidiEvent& event) {
     const std::int32_t type = messageTypeOf(event);
     if (isNoteType(type) && event.data == 0x0C) {
         m_usingBatteryPower = event.value == 0;
-        if (event.value != 0) m_lowBatteryLastAlert = 0;
+        if (event.value != 0) m_lowBatteryLastAlert.reset();
         return true;
     }
     if (type == 3 && event.data == 0x08) {
         const double now = RunLoop::main().clock().now();
-        const bool due = m_lowBatteryLastAlert == 0 || now - m_lowBatteryLastAlert > kAlertInterval;
+        const bool due = !m_lowBatteryLastAlert || now - *m_lowBatteryLastAlert > kAlertInterval;
         if (m_usingBatteryPower && event.value <= 10 && due) {
             m_lowBatteryLastAlert = now;
             AlertPresenter::shared().present(make<Alert>(device() ? device()->displayName() : std::string(),

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
+
 #include "Classes/Midi/Processing/QOMidiPacketProcessor.h"
 
 namespace mixlo {
@@ -16,7 +18,8 @@ public:
 
 private:
     bool m_usingBatteryPower = false;
-    double m_lowBatteryLastAlert = 0;  // on the run loop's clock; 0 before the first
+    // On the run loop's clock; none before the first (a clock may start at 0).
+    std::optional<double> m_lowBatteryLastAlert;
 };
 
 }  // namespace mixlo
