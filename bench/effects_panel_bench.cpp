@@ -19,6 +19,7 @@
 #include "Classes/Model/ModelClasses.h"
 #include "Classes/Model/Turntable.h"
 #include "bench/FrameFloor.h"
+#include "bench/WheelScrolling.h"
 #include "platform/runtime/ProcessMemory.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/FrameClock.h"
@@ -118,27 +119,7 @@ void PanelScrolling(benchmark::State& state) {
     TableView& table = *panel->tableView();
     // The list opens scrolled to the slot's row: a point of what it shows.
     const Point inside = table.convertPoint({100, table.contentOffset().y + 100}, nullptr);
-    const double floorMs = bench::floorMedianMs(int(state.range(1)), int(state.range(2)));
-    std::vector<double> times, cpuTimes;
-    double direction = -1;
-    int moved = 0;
-    for (auto _ : state) {
-        scene.clock->advance(1.0 / 60);
-        const double before = table.contentOffset().y;
-        const auto start = bench::Clock::now();
-        const double cpu = bench::processCpuMs();
-        scene.window->dispatchWheel(inside, 0, direction);
-        scene.window->renderFrame(scene.clock->now());
-        times.push_back(bench::millisecondsSince(start));
-        cpuTimes.push_back(bench::processCpuMs() - cpu);
-        if (table.contentOffset().y != before)
-            ++moved;
-        else
-            direction = -direction;
-    }
-    if (moved < int(times.size()) / 2) state.SkipWithError("the list hardly scrolled: no real work was timed");
-    bench::reportFrameTimes(state, times, floorMs);
-    bench::reportCpuTimes(state, cpuTimes);
+    bench::timeWheelScrolling(state, *scene.window, *scene.clock, table, inside);
     scene.close();
 }
 BENCHMARK(PanelScrolling)

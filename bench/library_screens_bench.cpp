@@ -20,6 +20,7 @@
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "Classes/Themes/ThemeClasses.h"
 #include "bench/FrameFloor.h"
+#include "bench/WheelScrolling.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/FrameClock.h"
 #include "platform/ui/Screen.h"
@@ -143,24 +144,7 @@ void SongsScrolling(benchmark::State& state) {
     stage.window->renderFrame(stage.clock->now());
     TableView& table = *screen->tableView();
     const Point inside = table.convertPoint({200, 200}, nullptr);
-    const double floorMs = bench::floorMedianMs(int(state.range(1)), int(state.range(2)));
-    std::vector<double> times, cpuTimes;
-    int moved = 0;
-    for (auto _ : state) {
-        stage.clock->advance(1.0 / 60);
-        const double before = table.contentOffset().y;
-        const auto start = bench::Clock::now();
-        const double cpu = bench::processCpuMs();
-        stage.window->dispatchWheel(inside, 0, -1);
-        stage.window->renderFrame(stage.clock->now());
-        times.push_back(bench::millisecondsSince(start));
-        cpuTimes.push_back(bench::processCpuMs() - cpu);
-        if (table.contentOffset().y != before) ++moved;
-    }
-    if (moved < int(times.size()) / 2) state.SkipWithError("the list hardly scrolled: no real work was timed");
-    bench::reportFrameTimes(state, times, floorMs);
-    bench::reportCpuTimes(state, cpuTimes);
-    state.counters["content_pt"] = table.contentSize().height;
+    bench::timeWheelScrolling(state, *stage.window, *stage.clock, table, inside);
 }
 BENCHMARK(SongsScrolling)
     ->Args({1, 1280, 800})

@@ -15,6 +15,7 @@
 #include "Classes/Themes/ThemeClasses.h"
 #include "Classes/Widgets/WidgetClasses.h"
 #include "bench/FrameFloor.h"
+#include "bench/WheelScrolling.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/FrameClock.h"
 #include "platform/ui/NavigationController.h"
@@ -60,28 +61,7 @@ void PanelScrolling(benchmark::State& state) {
     TableView& table = panel->tableView();
     const Point inside = table.convertPoint({100, 100}, nullptr);
 
-    const double floorMs = bench::floorMedianMs(int(state.range(1)), int(state.range(2)));
-    std::vector<double> times, cpuTimes;
-    double direction = -1;  // a notch down moves the rows up
-    int moved = 0;
-    for (auto _ : state) {
-        clock->advance(1.0 / 60);
-        const double before = table.contentOffset().y;
-        const auto start = bench::Clock::now();
-        const double cpu = bench::processCpuMs();
-        window->dispatchWheel(inside, 0, direction);
-        window->renderFrame(clock->now());
-        times.push_back(bench::millisecondsSince(start));
-        cpuTimes.push_back(bench::processCpuMs() - cpu);
-        if (table.contentOffset().y != before)
-            ++moved;
-        else
-            direction = -direction;  // at an end: turn back
-    }
-    if (moved < int(times.size()) / 2) state.SkipWithError("the panel hardly scrolled: no real work was timed");
-    bench::reportFrameTimes(state, times, floorMs);
-    bench::reportCpuTimes(state, cpuTimes);
-    state.counters["content_pt"] = table.contentSize().height;
+    bench::timeWheelScrolling(state, *window, *clock, table, inside);
     state.counters["shown_pt"] = table.bounds().size.height;
     popover->dismissPopoverAnimated(false);
     FrameClock::setMain(nullptr);
