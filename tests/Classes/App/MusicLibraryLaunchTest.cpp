@@ -24,12 +24,7 @@ std::string sqlite(const fs::path& database, const std::string& sql) {
 
 // The headless application on the profile at `home`, on the null device.
 pid_t startHeadless(const fs::path& home) {
-    // Leaks are still checked at exit. The sanitizer's tracking of dynamic
-    // TLS is off: GCC 12's leak checker keeps a stale dynamic-TLS range of a
-    // module the drivers load during start-up, and its tracer crashes on it
-    // when the application is stopped that early.
-    const auto env = mixlo::test::environmentWith(
-        {{"MIXLO_HOME", home.string()}, {"MIXLO_AUDIO_DEVICE", "null"}, {"ASAN_OPTIONS", "intercept_tls_get_addr=0"}});
+    const auto env = mixlo::test::environmentWith({{"MIXLO_HOME", home.string()}, {"MIXLO_AUDIO_DEVICE", "null"}});
     return mixlo::test::spawnProcess({MIXLO_APP_PATH, "--headless"},
                                      {(home / "out").string(), (home / "err").string(), true}, env);
 }

@@ -14,7 +14,9 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // Timed messages leave on their own frames, not at a cycle's start: ticks
-// 20.833 ms apart land that many frames apart, within 2; a message flushed
+// 20.833 ms apart land that many frames apart, within 6 (JACK's clock estimate
+// wanders by a few frames between cycles on a virtual machine; a message sent
+// at its cycle's start would be off by up to a 128-frame period); a message flushed
 // before its time never arrives. A loaded machine makes JACK miss cycles,
 // whose events are lost or late: the run is tried up to five times and
 // judged on the first that arrives whole, or on the last.
@@ -39,10 +41,12 @@ TEST(JackTimedOutput, TicksLandOnTheirFramesAndAFlushedMessageNever) {
     constexpr std::uint64_t kPeriod = 20'833'333;
     constexpr std::size_t kTicks = 48;
     const double frames = static_cast<double>(kPeriod) * kSessionSampleRate / 1e9;
+    constexpr double kFrames = 6.0;
     std::vector<test::JackMidiController::Received> ticks;
     const auto spacedRight = [&] {
         for (std::size_t k = 1; k < ticks.size(); ++k)
-            if (std::abs(static_cast<double>(ticks[k].frameTime - ticks[k - 1].frameTime) - frames) > 2.0) return false;
+            if (std::abs(static_cast<double>(ticks[k].frameTime - ticks[k - 1].frameTime) - frames) > kFrames)
+                return false;
         return ticks.size() == kTicks;
     };
     // One message first, so the timed output's own client is up and
@@ -63,7 +67,7 @@ TEST(JackTimedOutput, TicksLandOnTheirFramesAndAFlushedMessageNever) {
     SCOPED_TRACE("late messages: " + std::to_string(backend->lateMessages()));
     for (std::size_t k = 1; k < kTicks; ++k) {
         EXPECT_EQ(ticks[k].bytes, Bytes{0xF8});
-        EXPECT_NEAR(static_cast<double>(ticks[k].frameTime - ticks[k - 1].frameTime), frames, 2.0) << k;
+        EXPECT_NEAR(static_cast<double>(ticks[k].frameTime - ticks[k - 1].frameTime), frames, kFrames) << k;
     }
 
     const std::size_t arrived = controller.received().size();
