@@ -279,10 +279,11 @@ TEST_F(SongsScreenTest, SearchAsYouTypeShowsMatchesInPlaceOfTheListAndReportsACh
             window_->dispatchTextInput(std::string(1, c));
             advance(0.1);
         }
-        for (int i = 0; i < 1000 && (i < 20 || songs_->searchRunner().isSearching()); ++i) {
-            advance(0.05);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        // Past the pause the search starts; its three queries end on the
+        // worker, and what they posted back reaches the screen.
+        advance(PVMediaSearchRunner::kTypingPause + 0.1);
+        PVMediaSearchRunner::queue().waitUntilAllOperationsAreFinished();
+        advance(0.05);
         return runs();
     };
     auto runsNow = typeAndWait("Copp");

@@ -279,8 +279,19 @@ TEST_F(EngineEffectClassesOnADeck, NoClassClicksWhenSwitched) {
 // in the 10 ms around the slice where its effect starts, and around the one
 // where its fade-out ends, stays within 3 dB of the larger of −70 dBFS and the
 // loudest such window over a bar of the effect running steadily. (A hard cut
-// of the sine measures about −46 dBFS there.)
-TEST_F(EngineEffectClassesOnADeck, NoClassClicksUpTopWhenSwitchedOnALowTone) {
+// of the sine measures about −46 dBFS there.) A case a class, so the classes
+// run side by side.
+class EngineEffectClassOnADeck : public EngineEffectClassesOnADeck,
+                                 public ::testing::WithParamInterface<TQPresetClass> {};
+
+std::vector<TQPresetClass> classesWithAnEngine() {
+    std::vector<TQPresetClass> out;
+    for (const TQPresetClass& preset : tqPresetClasses())
+        if (TQMixloLib::create(engineIdForType(preset.type), kSessionSampleRate, createEffect)) out.push_back(preset);
+    return out;
+}
+
+TEST_P(EngineEffectClassOnADeck, DoesNotClickUpTopWhenSwitchedOnALowTone) {
     std::mt19937 random(13);
     // The first switch-on lasts for a steady bar; every later one outlasts a
     // start that waits for the next bar.
@@ -290,27 +301,28 @@ TEST_F(EngineEffectClassesOnADeck, NoClassClicksUpTopWhenSwitchedOnALowTone) {
         switches.insert(switches.end(), {on, on + 2.6});
     }
     const double seconds = switches.back() + 0.8;
-    for (const TQPresetClass& preset : tqPresetClasses()) {
-        const std::string type = preset.classInfo().name();
-        if (!TQMixloLib::create(engineIdForType(preset.type), kRate, createEffect)) continue;
-        SCOPED_TRACE(type);
-        const std::vector<float> out = play(type.c_str(), seconds, switches, Fixture::LowSine);
-        ASSERT_EQ(starts.size(), 5u);
-        ASSERT_EQ(ends.size(), 5u);
-        const std::vector<double> high = HighPass().run(out);
-        auto around = [&](std::int64_t sliceEnd) {
-            return windowDb(high, static_cast<std::size_t>(sliceEnd) - kSlice / 2);
-        };
-        double steady = -70;
-        const auto steadyFrom = static_cast<std::size_t>(starts[0]) + static_cast<std::size_t>(kRate / 4);
-        for (std::size_t c = steadyFrom; c < steadyFrom + static_cast<std::size_t>(2 * kRate); c += 110)
-            steady = std::max(steady, windowDb(high, c));
-        for (std::size_t k = 0; k < 5; ++k) {
-            EXPECT_LE(around(starts[k]), steady + 3.0) << "on " << k;
-            EXPECT_LE(around(ends[k]), steady + 3.0) << "off " << k;
-        }
+    const std::string type = GetParam().classInfo().name();
+    const std::vector<float> out = play(type.c_str(), seconds, switches, Fixture::LowSine);
+    ASSERT_EQ(starts.size(), 5u);
+    ASSERT_EQ(ends.size(), 5u);
+    const std::vector<double> high = HighPass().run(out);
+    auto around = [&](std::int64_t sliceEnd) {
+        return windowDb(high, static_cast<std::size_t>(sliceEnd) - kSlice / 2);
+    };
+    double steady = -70;
+    const auto steadyFrom = static_cast<std::size_t>(starts[0]) + static_cast<std::size_t>(kRate / 4);
+    for (std::size_t c = steadyFrom; c < steadyFrom + static_cast<std::size_t>(2 * kRate); c += 110)
+        steady = std::max(steady, windowDb(high, c));
+    for (std::size_t k = 0; k < 5; ++k) {
+        EXPECT_LE(around(starts[k]), steady + 3.0) << "on " << k;
+        EXPECT_LE(around(ends[k]), steady + 3.0) << "off " << k;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryClass, EngineEffectClassOnADeck, ::testing::ValuesIn(classesWithAnEngine()),
+                         [](const ::testing::TestParamInfo<TQPresetClass>& info) {
+                             return std::string(info.param.classInfo().name());
+                         });
 
 }  // namespace
 }  // namespace mixlo::test
