@@ -85,6 +85,49 @@ TEST_F(CollectionsTest, TrackLookupsAskFortyNineIdsARequestAndRefuseBadURIsBefor
     }
 }
 
+TEST_F(CollectionsTest, ObjectLookupsByAddressGiveSharedTracksAndOtherAddressesAsTheyAre) {
+    // A track URI not held by anyone is loaded; once held it comes from the cache.
+    EXPECT_FALSE(manager->cachedObjectForURL("spotify:track:held1"));
+    auto loaded = wait(manager->objectForURL("spotify:track:held1"));
+    ASSERT_FALSE(loaded->error);
+    Ref<QOCSpotifyTrack> track = loaded->value->objectAs<QOCSpotifyTrack>();
+    ASSERT_TRUE(track);
+    EXPECT_EQ(track->uri(), "spotify:track:held1");
+    EXPECT_EQ(api.requests().size(), 1u);
+    EXPECT_EQ(manager->cachedObjectForURL("spotify:track:held1").get(), track.get());
+    auto again = wait(manager->objectForURL("spotify:track:held1"));
+    EXPECT_EQ(again->value->object(), track.get());
+    EXPECT_EQ(api.requests().size(), 1u);
+
+    const struct {
+        const char* url;
+        std::size_t requests;
+        Value::Kind kind;  // Nil: fulfilled with nothing; Object: a track; URL: the address itself
+        long error;        // 0: fulfilled
+    } cases[] = {
+        {"spotify:track:xunknown", 1, Value::Kind::Nil, 0},
+        {"spotify:user:u1:playlist:p1", 0, Value::Kind::URL, 0},
+        {"spotify:album:a1", 0, Value::Kind::URL, 0},
+        {"https://open.example/track/abc", 0, Value::Kind::URL, 0},
+        {"spotify:track:a:b", 0, Value::Kind::Nil, QOCSpotifyErrorInvalidURL},
+    };
+    for (const auto& c : cases) {
+        const std::size_t before = api.requests().size();
+        auto s = wait(manager->objectForURL(c.url));
+        EXPECT_EQ(api.requests().size() - before, c.requests) << c.url;
+        if (c.error) {
+            ASSERT_TRUE(s->error) << c.url;
+            EXPECT_EQ(s->error->code(), c.error) << c.url;
+            continue;
+        }
+        ASSERT_FALSE(s->error) << c.url;
+        EXPECT_EQ(s->value->kind(), c.kind) << c.url;
+        if (c.kind == Value::Kind::URL) {
+            EXPECT_EQ(s->value->urlValue().string, c.url);
+        }
+    }
+}
+
 TEST_F(CollectionsTest, PlaylistAddressesBecomeCheckedPathsWithTheOwnerAsOneSegment) {
     const json reply = {{"type", "playlist"}, {"id", "list1"}, {"uri", "spotify:playlist:list1"}};
     api.route("GET", "/v1/users/a b/c/playlists/list1",
