@@ -26,7 +26,8 @@ void PVCEchonestMetadataLookupOperation::main() {
         return;
     }
     // Requests start on the main thread, where the session manager lives.
-    RunLoop::main().dispatchAsync([self = Ref<PVCEchonestMetadataLookupOperation>(this)] { self->fetchAudioFeatures(); });
+    RunLoop::main().dispatchAsync(
+        [self = Ref<PVCEchonestMetadataLookupOperation>(this)] { self->fetchAudioFeatures(); });
 }
 
 void PVCEchonestMetadataLookupOperation::fetchAudioFeatures() {
@@ -40,8 +41,9 @@ void PVCEchonestMetadataLookupOperation::fetchAudioFeatures() {
     }
     std::vector<std::vector<Ref<QOCSpotifyTrack>>> batches;
     for (std::size_t at = 0; at < asked.size(); at += kMaxIdsPerRequest)
-        batches.emplace_back(asked.begin() + static_cast<std::ptrdiff_t>(at),
-                             asked.begin() + static_cast<std::ptrdiff_t>(std::min(asked.size(), at + kMaxIdsPerRequest)));
+        batches.emplace_back(
+            asked.begin() + static_cast<std::ptrdiff_t>(at),
+            asked.begin() + static_cast<std::ptrdiff_t>(std::min(asked.size(), at + kMaxIdsPerRequest)));
     unanswered_ = batches.size();
     Ref<PVCEchonestMetadataLookupOperation> self(this);
     for (auto& batch : batches) {

@@ -26,8 +26,8 @@ PVCEchonestMetadataManager::~PVCEchonestMetadataManager() {
 
 PVCEchonestMetadataManager& PVCEchonestMetadataManager::sharedManager() {
     return SharedInstance<PVCEchonestMetadataManager>::get([] {
-        return std::make_unique<PVCEchonestMetadataManager>(Ref<QOCSpotifySessionManager>(
-            &QOCSpotifySessionManager::sharedManager()));
+        return std::make_unique<PVCEchonestMetadataManager>(
+            Ref<QOCSpotifySessionManager>(&QOCSpotifySessionManager::sharedManager()));
     });
 }
 
@@ -72,18 +72,18 @@ Ref<PVCEchonestMetadataLookupOperation> PVCEchonestMetadataManager::enqueueLooku
     // that they can be asked for again, but its caller has moved on. The
     // operation lets go of this block when it finishes, which every lookup
     // does, so holding it here makes no lasting cycle.
-    operation->setCompletionBlock([weak = std::weak_ptr<int>(alive_), this, operation,
-                                   completion = std::move(completion)] {
-        if (!weak.lock()) return;
-        for (const auto& track : operation->tracks())
-            if (auto it = inProgressTracks_.find(track->uri()); it != inProgressTracks_.end())
-                inProgressTracks_.erase(it);
-        std::erase_if(operations_, [&](const auto& entry) {
-            auto live = entry.lock();
-            return !live || live == operation;
+    operation->setCompletionBlock(
+        [weak = std::weak_ptr<int>(alive_), this, operation, completion = std::move(completion)] {
+            if (!weak.lock()) return;
+            for (const auto& track : operation->tracks())
+                if (auto it = inProgressTracks_.find(track->uri()); it != inProgressTracks_.end())
+                    inProgressTracks_.erase(it);
+            std::erase_if(operations_, [&](const auto& entry) {
+                auto live = entry.lock();
+                return !live || live == operation;
+            });
+            if (completion && !operation->isCancelled()) completion();
         });
-        if (completion && !operation->isCancelled()) completion();
-    });
     for (const auto& track : operation->tracks()) inProgressTracks_.insert(track->uri());
     operations_.emplace_back(operation);
     queue_->addOperation(operation);

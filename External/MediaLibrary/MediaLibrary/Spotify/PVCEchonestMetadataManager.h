@@ -50,7 +50,7 @@ public:
 private:
     void enqueueDelayedLookupOperation();
     Ref<PVCEchonestMetadataLookupOperation> enqueueLookupOperationForTracks(std::vector<Ref<QOCSpotifyTrack>> tracks,
-                                                                           std::function<void()> completion);
+                                                                            std::function<void()> completion);
 
     Ref<QOCSpotifySessionManager> session_;
     std::vector<Ref<QOCSpotifyTrack>> queuedTracks_;

@@ -61,9 +61,9 @@ void PVCSpotifyMatchLookupOperation::findSeeds() {
     session_->GET("/v1/search", {{"q", seed_.artist}, {"type", "artist"}})
         .then([self](const QOCSpotifySessionManager::Response& response) {
             auto* result = dynamic_cast<QOCSpotifySearchResult*>(response.mapped.get());
-            const QOCSpotifyObject* first =
-                result && result->artists && !result->artists->items().empty() ? result->artists->items().front().get()
-                                                                               : nullptr;
+            const QOCSpotifyObject* first = result && result->artists && !result->artists->items().empty()
+                                                ? result->artists->items().front().get()
+                                                : nullptr;
             if (!first || !isSpotifyId(first->id())) {
                 self->setExecuting(false);
                 return;

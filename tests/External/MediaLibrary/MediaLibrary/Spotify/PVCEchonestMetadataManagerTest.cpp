@@ -53,11 +53,8 @@ protected:
                 }
                 auto it = catalogue.find(id);
                 const Features f = it == catalogue.end() ? Features{120, 0, 1} : it->second;
-                entries.push_back({{"id", id},
-                                   {"uri", "spotify:track:" + id},
-                                   {"tempo", f.tempo},
-                                   {"key", f.key},
-                                   {"mode", f.mode}});
+                entries.push_back(
+                    {{"id", id}, {"uri", "spotify:track:" + id}, {"tempo", f.tempo}, {"key", f.key}, {"mode", f.mode}});
             }
             return CannedReply(200, json{{"audio_features", entries}}.dump());
         });
@@ -135,12 +132,13 @@ TEST_F(TempoKeyTest, AnswersLandAsTempoAndKeyIndexAndTracksWithoutAnEntryGetMinu
         const char* id;
         Value bpm, key;
     } cases[] = {
-        {"k9m0", Value(128.5f), Value(1)},    {"k0m1", Value(90.0f), Value(0)},   {"k11m1", Value(174.0f), Value(22)},
-        {"k5m0", Value(100.0f), Value(17)},   {"null1", Value(-1), Value(-1)}, {"xabsent", Value(-1), Value(-1)},
+        {"k9m0", Value(128.5f), Value(1)},  {"k0m1", Value(90.0f), Value(0)}, {"k11m1", Value(174.0f), Value(22)},
+        {"k5m0", Value(100.0f), Value(17)}, {"null1", Value(-1), Value(-1)},  {"xabsent", Value(-1), Value(-1)},
         {"bad,id", Value(), Value()},  // not an id: never sent, never answered
     };
     std::vector<Ref<QOCSpotifyTrack>> asked;
-    for (const auto& c : cases) asked.push_back(QOCSpotifyTrack::fromJSON({{"id", c.id}, {"uri", std::string("spotify:track:") + c.id}}));
+    for (const auto& c : cases)
+        asked.push_back(QOCSpotifyTrack::fromJSON({{"id", c.id}, {"uri", std::string("spotify:track:") + c.id}}));
     asked.front()->setBpm(Value(130));
     asked.front()->setKey(Value(3));
     bool completed = false;

@@ -172,7 +172,8 @@ TEST_F(MatchTest, CancelledLookupsDeliverNothingAndStillFinishSoTheNextOneRuns) 
     inFlight->operation->cancel();
     waiting->operation->cancel();
     releaseReplies = true;
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return inFlight->finished && waiting->finished && next->finished; }, 30));
+    ASSERT_TRUE(
+        RunLoop::main().runUntil([&] { return inFlight->finished && waiting->finished && next->finished; }, 30));
     EXPECT_TRUE(inFlight->delivered.empty());
     EXPECT_TRUE(waiting->delivered.empty());
     EXPECT_EQ(next->delivered.size(), 2u);
