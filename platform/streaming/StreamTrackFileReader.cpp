@@ -13,11 +13,6 @@ namespace mixlo {
 
 namespace {
 
-bool isTrackId(const std::string& id) {
-    return !id.empty() && id.size() <= 64 &&
-           std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c) && c < 0x80; });
-}
-
 std::optional<std::uint64_t> number(std::string_view text) {
     std::uint64_t value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -51,6 +46,11 @@ std::optional<ContentRange> parseContentRange(std::string_view text) {
 }
 
 }  // namespace
+
+bool isStreamTrackId(const std::string& id) {
+    return !id.empty() && id.size() <= 64 &&
+           std::all_of(id.begin(), id.end(), [](unsigned char c) { return c < 0x80 && std::isalnum(c); });
+}
 
 std::string streamErrorMessage(int code) {
     switch (code) {
@@ -112,7 +112,7 @@ std::unique_ptr<StreamTrackFileReader> StreamTrackFileReader::create(const Strea
                                                                      const std::string& trackId, TokenProvider token,
                                                                      Options options, int* error) {
     if (error) *error = kStreamOK;
-    if (!isTrackId(trackId)) {
+    if (!isStreamTrackId(trackId)) {
         if (error) *error = kStreamNoTrackFileReader;
         return nullptr;
     }

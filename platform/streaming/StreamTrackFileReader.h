@@ -27,6 +27,9 @@ enum StreamError {
 // The message text of a code.
 std::string streamErrorMessage(int code);
 
+// 1 to 64 ASCII letters and digits: safe as one path segment.
+bool isStreamTrackId(const std::string& id);
+
 // Reads one streamed track's audio file by HTTP range requests on a
 // keep-alive connection of its own: GET {base}/stream/v1/tracks/{id}/audio
 // with the bitrate code as given. The address is built from the configured

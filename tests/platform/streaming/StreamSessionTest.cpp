@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/runtime/RunLoop.h"
+#include "platform/streaming/StreamSession.h"
+#include "tests/support/streaming/LoopbackServer.h"
+
+namespace mixlo::test {
+namespace {
+
+using json = nlohmann::json;
+
+// A session over a loopback stream-delivery server; the test plays the
+// library thread, running processEvents whenever the session says so.
+class StreamSessionTest : public ::testing::Test {
+protected:
+    std::unique_ptr<StreamSession> open(const std::string& base) {
+        StreamSession::Callbacks callbacks;
+        callbacks.loggedIn = [this](int error) { loggedIn.push_back(error); };
+        callbacks.loggedOut = [this] { ++loggedOut; };
+        callbacks.metadataUpdated = [this] { ++metadataUpdates; };
+        callbacks.connectionStateUpdated = [this] { ++stateUpdates; };
+        callbacks.notifyMainThread = [this] { due = true; };
+        return std::make_unique<StreamSession>(StreamDelivery{base, TestCertificates::forProgram().trusted.caFile},
+                                               std::move(callbacks), http);
+    }
+    // Waits for the session to ask for processEvents, then runs it.
+    bool pump(StreamSession& session) {
+        if (!RunLoop::main().runUntil([&] { return due; }, 30)) return false;
+        due = false;
+        session.processEvents();
+        return true;
+    }
+
+    std::shared_ptr<HttpClient> http = std::make_shared<HttpClient>();
+    LoopbackServer server;
+    std::vector<int> loggedIn;
+    int loggedOut = 0, metadataUpdates = 0, stateUpdates = 0;
+    bool due = false;
+};
+
+TEST_F(StreamSessionTest, LoginRepliesBecomeErrorCodesAndConnectionStates) {
+    const struct {
+        const char* name;
+        CannedReply reply;
+        int error, state;
+    } cases[] = {
+        {"accepted", CannedReply(200, "{}"), 0, kStreamLoggedIn},
+        {"refused token", CannedReply(401, "{}"), kStreamBadCredentials, kStreamLoggedOut},
+        {"premium needed", CannedReply(403, R"({"error":15})"), kStreamUserNeedsPremium, kStreamLoggedOut},
+        {"forbidden otherwise", CannedReply(403, R"({"error":"15"})"), kStreamUnableToContactServer, kStreamLoggedOut},
+        {"server error", CannedReply(500), kStreamUnableToContactServer, kStreamLoggedOut},
+    };
+    for (const auto& c : cases) {
+        server.script("POST", "/stream/v1/login", {c.reply});
+        loggedIn.clear();
+        auto session = open(server.base());
+        session->loginWithToken("a b&c", "web-token");
+        ASSERT_TRUE(pump(*session)) << c.name;
+        ASSERT_EQ(loggedIn.size(), 1u) << c.name;
+        EXPECT_EQ(loggedIn[0], c.error) << c.name;
+        EXPECT_EQ(session->connectionState(), c.state) << c.name;
+        const RecordedRequest r = server.requests().back();
+        EXPECT_EQ(r.header("authorization"), "Bearer web-token");
+        EXPECT_EQ(r.form.at("user"), "a b&c");
+    }
+
+    // No server to reach: offline.
+    LoopbackServer gone;
+    const std::string base = gone.base();
+    gone.stop();
+    loggedIn.clear();
+    auto session = open(base);
+    session->loginWithToken("u1", "web-token");
+    ASSERT_TRUE(pump(*session));
+    EXPECT_EQ(loggedIn, std::vector<int>{kStreamUnableToContactServer});
+    EXPECT_EQ(session->connectionState(), kStreamOffline);
+}
+
+TEST_F(StreamSessionTest, ALogoutOutrunsTheLoginStillUnderWay) {
+    server.script("POST", "/stream/v1/login", {CannedReply(200, "{}")});
+    auto session = open(server.base());
+    session->loginWithToken("u1", "web-token");
+    session->logout();
+    ASSERT_TRUE(pump(*session));
+    EXPECT_EQ(loggedOut, 1);
+    EXPECT_EQ(session->accessToken(), "");
+    // The login's reply arrives and is dropped.
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.requests().size() == 1 && due; }, 30));
+    session->processEvents();
+    EXPECT_TRUE(loggedIn.empty());
+    EXPECT_EQ(session->connectionState(), kStreamLoggedOut);
+}
+
+TEST_F(StreamSessionTest, TrackMetadataLoadsOnceAndKeepsOnlyWellFormedFields) {
+    const std::string cover(40, 'a');
+    server.route("GET", "/stream/v1/tracks/t1", [&](const RecordedRequest&) {
+        json reply = {{"name", "Tone"},
+                      {"artists", {{{"name", "A"}}, {{"name", "B"}}, "C"}},
+                      {"album",
+                       {{"name", "Tones"},
+                        {"covers",
+                         {{{"size", 0}, {"id", cover}},
+                          {{"size", 2}, {"id", "file:///etc/passwd"}},
+                          {{"size", 7}, {"id", cover}}}}}},
+                      {"duration_ms", 180000},
+                      {"availability", 1},
+                      {"size", 2900000}};
+        return CannedReply(200, reply.dump());
+    });
+    auto session = open(server.base());
+    session->setAccessToken("web-token");
+    EXPECT_FALSE(session->track("t/1"));
+    EXPECT_FALSE(session->track(""));
+    auto track = session->track("t1");
+    ASSERT_TRUE(track);
+    EXPECT_EQ(session->track("t1"), track);
+    EXPECT_FALSE(track->isLoaded());
+    ASSERT_TRUE(pump(*session));
+    EXPECT_EQ(metadataUpdates, 1);
+    ASSERT_TRUE(track->isLoaded());
+    const auto m = track->metadata();
+    EXPECT_EQ(m.name, "Tone");
+    EXPECT_EQ(m.artists, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(m.album, "Tones");
+    EXPECT_EQ(m.covers, (std::map<int, std::string>{{0, cover}}));
+    EXPECT_EQ(m.durationMilliseconds, 180000);
+    EXPECT_EQ(m.availability, 1);
+    EXPECT_EQ(m.fileSize, 2900000u);
+    const auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].header("authorization"), "Bearer web-token");
+}
+
+}  // namespace
+}  // namespace mixlo::test
