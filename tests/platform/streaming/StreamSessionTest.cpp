@@ -5,6 +5,7 @@
 
 #include "platform/runtime/RunLoop.h"
 #include "platform/streaming/StreamSession.h"
+#include "tests/support/Processes.h"
 #include "tests/support/streaming/LoopbackServer.h"
 
 namespace mixlo::test {
@@ -132,6 +133,36 @@ TEST_F(StreamSessionTest, TrackMetadataLoadsOnceAndKeepsOnlyWellFormedFields) {
     const auto seen = server.requests();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].header("authorization"), "Bearer web-token");
+}
+
+TEST_F(StreamSessionTest, HostileMetadataRepliesLoadNothingOrOnlyTheirWellFormedFields) {
+    const struct {
+        const char* id;
+        std::string body;
+        bool loads;
+    } cases[] = {
+        {"deep", std::string(30000, '[') + std::string(30000, ']'), false},
+        {"huge", "{\"name\":\"" + std::string(20 * 1024 * 1024, 'a') + "\"}", false},
+        {"badutf8", "{\"name\":\"\xff\xfe\"}", false},
+        {"nul", std::string("{\"name\":\"a\0b\"}", 15), false},
+        {"array", "[1,2,3]", false},
+        {"wrongtypes", R"({"name":7,"artists":"A","duration_ms":-5,"availability":9,"size":-1,"album":[]})", true},
+    };
+    for (const auto& c : cases)
+        server.route("GET", std::string("/stream/v1/tracks/") + c.id,
+                     [body = c.body](const RecordedRequest&) { return CannedReply(200, body); });
+    auto session = open(server.base());
+    std::vector<std::shared_ptr<StreamTrack>> tracks;
+    for (const auto& c : cases) tracks.push_back(session->track(c.id));
+    ASSERT_TRUE(waitFor([&] { return server.requests().size() == std::size(cases); }, 30));
+    ASSERT_TRUE(pump(*session));  // the one well-formed reply
+    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(tracks[i]->isLoaded(), cases[i].loads) << cases[i].id;
+    const auto m = tracks.back()->metadata();
+    EXPECT_EQ(m.name, "");
+    EXPECT_TRUE(m.artists.empty());
+    EXPECT_EQ(m.durationMilliseconds, 0);
+    EXPECT_EQ(m.availability, 0);
+    EXPECT_EQ(m.fileSize, 0u);
 }
 
 }  // namespace

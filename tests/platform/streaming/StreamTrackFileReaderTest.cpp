@@ -175,6 +175,43 @@ TEST_F(TrackFileTest, RepliesOtherThanTheRangeAskedForEndTheReaderForGood) {
     }
 }
 
+// Content-Range values from a hostile server, answered to the first read.
+TEST_F(TrackFileTest, HostileRangeHeadersAndEndlessBodiesStopTheReaderCleanly) {
+    const struct {
+        const char* name;
+        std::string contentRange;
+        bool endless;
+    } cases[] = {
+        {"missing", "", false},
+        {"reversed", "bytes 9-0/307200", false},
+        {"past the size", "bytes 0-307200/307200", false},
+        {"overflowing numbers", "bytes 0-99999999999999999999/99999999999999999999", false},
+        {"negative", "bytes -1-9/307200", false},
+        {"other unit", "items 0-9/307200", false},
+        {"NUL inside", std::string("bytes 0-9\0/307200", 18), false},
+        {"endless body", "bytes 0-9/307200", true},
+    };
+    for (const auto& c : cases) {
+        mode = Mode::Normal;
+        auto reader = open();
+        ASSERT_TRUE(reader->isReady());
+        server.route("GET", "/stream/v1/tracks/t1/audio", [&](const RecordedRequest&) {
+            CannedReply reply(206, "0123456789", {}, "audio/ogg");
+            if (!c.contentRange.empty()) reply.headers.emplace_back("Content-Range", c.contentRange);
+            if (c.endless)
+                reply.stream = [](std::string& piece) {
+                    piece.assign(64 * 1024, 'x');
+                    return true;
+                };
+            return reply;
+        });
+        char got[10];
+        EXPECT_EQ(reader->read(got, sizeof got), 0u) << c.name;
+        EXPECT_NE(reader->errorState(), kStreamOK) << c.name;
+        server.route("GET", "/stream/v1/tracks/t1/audio", [this](const RecordedRequest& r) { return answer(r); });
+    }
+}
+
 TEST_F(TrackFileTest, OnlyTrackIdsOpenAReader) {
     for (const char* id : {"", "a/b", "a b", "../x", "t1?bitrate=9", "\xc3\xa9", "a%2Fb"}) {
         int error = 0;
