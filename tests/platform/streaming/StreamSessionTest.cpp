@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "platform/runtime/RunLoop.h"
 #include "platform/streaming/StreamSession.h"
@@ -163,6 +168,58 @@ TEST_F(StreamSessionTest, HostileMetadataRepliesLoadNothingOrOnlyTheirWellFormed
     EXPECT_EQ(m.durationMilliseconds, 0);
     EXPECT_EQ(m.availability, 0);
     EXPECT_EQ(m.fileSize, 0u);
+}
+
+// As in the application: a library thread makes the calls and runs the
+// callbacks; replies arrive on the main loop meanwhile.
+TEST_F(StreamSessionTest, ALibraryThreadRunsTheCallbacksWhileRepliesArriveOnTheMainLoop) {
+    server.script("POST", "/stream/v1/login", {CannedReply(200, "{}")});
+    for (int i = 0; i < 20; ++i)
+        server.route("GET", "/stream/v1/tracks/t" + std::to_string(i),
+                     [](const RecordedRequest&) { return CannedReply(200, R"({"name":"x","availability":1})"); });
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool pending = false, stopping = false;
+    std::atomic<int> logins{0}, updates{0};
+    std::atomic<bool> issued{false};
+    StreamSession::Callbacks callbacks;
+    callbacks.loggedIn = [&](int error) { logins += error == 0 ? 1 : 100; };
+    callbacks.metadataUpdated = [&] { ++updates; };
+    callbacks.notifyMainThread = [&] {
+        std::lock_guard lock(mutex);
+        pending = true;
+        wake.notify_one();
+    };
+    StreamSession session({server.base(), TestCertificates::forProgram().trusted.caFile}, callbacks, http);
+    std::vector<std::shared_ptr<StreamTrack>> tracks(20);
+    std::thread library([&] {
+        session.loginWithToken("u1", "web-token");
+        for (int i = 0; i < 20; ++i) tracks[i] = session.track("t" + std::to_string(i));
+        issued = true;
+        std::unique_lock lock(mutex);
+        while (!stopping) {
+            wake.wait(lock, [&] { return pending || stopping; });
+            pending = false;
+            lock.unlock();
+            session.processEvents();
+            lock.lock();
+        }
+    });
+    const bool done = RunLoop::main().runUntil(
+        [&] {
+            return issued && logins == 1 && session.connectionState() == kStreamLoggedIn &&
+                   std::all_of(tracks.begin(), tracks.end(), [](const auto& t) { return t->isLoaded(); });
+        },
+        30);
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+        wake.notify_one();
+    }
+    library.join();
+    session.processEvents();  // what the library thread left
+    ASSERT_TRUE(done);
+    EXPECT_EQ(updates, 20);
 }
 
 }  // namespace
