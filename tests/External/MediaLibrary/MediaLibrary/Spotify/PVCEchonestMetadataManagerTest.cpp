@@ -13,15 +13,6 @@ namespace {
 
 using json = nlohmann::json;
 
-std::vector<std::string> split(const std::string& text) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1)
-        parts.push_back(text.substr(start, comma - start));
-    parts.push_back(text.substr(start));
-    return parts;
-}
-
 struct Features {
     double tempo;
     int key, mode;
@@ -36,7 +27,7 @@ protected:
         manager = makeManager();
         manager->setSession(sessionWith(1e6));
         api.route("GET", "/v1/audio-features", [this](const RecordedRequest& r) {
-            auto ids = split(r.query.find("ids")->second);
+            auto ids = splitAtCommas(r.query.find("ids")->second);
             {
                 std::lock_guard lock(mutex);
                 asked.push_back(ids);

@@ -22,15 +22,6 @@ std::vector<Ref<QOCSpotifyTrack>> tracksNamed(std::size_t count, const char* pre
     return tracks;
 }
 
-std::vector<std::string> split(const std::string& text) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1)
-        parts.push_back(text.substr(start, comma - start));
-    parts.push_back(text.substr(start));
-    return parts;
-}
-
 class CollectionsTest : public WebApiTest {
 protected:
     CollectionsTest() {
@@ -41,7 +32,7 @@ protected:
         // The service answers every known id with its track and unknown ones ("x…") with null.
         api.route("GET", "/v1/tracks", [](const RecordedRequest& r) {
             json tracks = json::array();
-            for (const auto& id : split(r.query.find("ids")->second))
+            for (const auto& id : splitAtCommas(r.query.find("ids")->second))
                 tracks.push_back(id[0] == 'x' ? json()
                                               : json{{"type", "track"}, {"id", id}, {"uri", "spotify:track:" + id}});
             return CannedReply(200, json{{"tracks", tracks}}.dump());
@@ -215,7 +206,7 @@ TEST_F(CollectionsTest, SavedTracksGoFortyNineIdsAPut) {
     auto me = manager->session()->user();
     ASSERT_FALSE(wait(me->addTracks(*manager, tracksNamed(50)))->error);
     ASSERT_EQ(ids.size(), 2u);
-    EXPECT_EQ(split(ids[0]).size(), 49u);
+    EXPECT_EQ(splitAtCommas(ids[0]).size(), 49u);
     EXPECT_EQ(ids[1], "t49");
 }
 
