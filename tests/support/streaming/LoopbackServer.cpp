@@ -21,6 +21,9 @@ struct LoopbackServer::Impl {
     explicit Impl(const CertificatePair& pair) : server(pair.certificateFile.c_str(), pair.keyFile.c_str()) {}
 
     void handle(const httplib::Request& req, httplib::Response& res) {
+        // The handlers answer range requests themselves, hostile ranges
+        // included; the library must not cut or relabel their replies.
+        const_cast<httplib::Request&>(req).ranges.clear();
         RecordedRequest r;
         r.method = req.method;
         r.path = req.path;

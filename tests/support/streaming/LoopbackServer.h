@@ -44,7 +44,8 @@ struct CannedReply {
 
 // An HTTPS server on 127.0.0.1 and an ephemeral port, with keep-alive and
 // TCP_NODELAY, that answers by method and path and records every request.
-// Unrouted requests get 404. Stops in its destructor.
+// Unrouted requests get 404; a Range header is the handler's to answer.
+// Stops in its destructor.
 class LoopbackServer {
 public:
     using Handler = std::function<CannedReply(const RecordedRequest&)>;

@@ -9,6 +9,7 @@
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyErrors.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyImageLoader.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyResponseSerializer.h"
+#include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyTrack.h"
 #include "platform/net/JsonReply.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
@@ -288,6 +289,23 @@ void QOCSpotifySessionManager::failed(const std::shared_ptr<Request>& request, c
 }
 
 // Tokens
+
+Ref<Object> QOCSpotifySessionManager::cachedObjectForURL(const std::string& url) const {
+    return QOCSpotifyResponseSerializer::cachedObject(url);
+}
+
+Promise<Value> QOCSpotifySessionManager::objectForURL(const std::string& url) {
+    // A "spotify:" URI is opaque: its path is all after the scheme. Any other
+    // URL's path begins with "/", so only these can name a track.
+    static const std::string trackPrefix = "spotify:track";
+    if (url.rfind(trackPrefix, 0) != 0) return Promise<Value>::fulfilled(Value(Url{url}));
+    if (auto cached = cachedObjectForURL(url)) return Promise<Value>::fulfilled(Value(cached));
+    Promise<Value> promise;
+    QOCSpotifyTrack::trackForURL(*this, url)
+        .then([promise](const Ref<QOCSpotifyTrack>& track) { promise.fulfil(track ? Value(track) : Value()); })
+        .catchError([promise](const Ref<Error>& error) { promise.reject(error); });
+    return promise;
+}
 
 Promise<Nothing> QOCSpotifySessionManager::validateAccessToken() {
     if (!configuration_ || !session_) return Promise<Nothing>::rejected(spotifyError(QOCSpotifyErrorNotAuthorized));

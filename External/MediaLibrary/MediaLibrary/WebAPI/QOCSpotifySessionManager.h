@@ -77,6 +77,13 @@ public:
     Promise<Response> DELETE(const std::string& path, const Parameters& parameters = {});
     Promise<Response> POST(const std::string& path, const nlohmann::json& body);
 
+    // The shared object of a "spotify:" URI while anyone holds it; never loads.
+    Ref<Object> cachedObjectForURL(const std::string& url) const;
+    // A track URI gives its track (an object value): the shared one when
+    // held, else loaded, nil when the service does not know it, 1002 when
+    // the URI is malformed. Any other URL is given back as a URL value.
+    Promise<Value> objectForURL(const std::string& url);
+
     Promise<Nothing> validateAccessToken();
     Promise<Nothing> refreshAccessToken();
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCJsonValues.h"
+#include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyAudioFeatures.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyCollections.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyErrors.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifySearchResult.h"
@@ -15,7 +16,13 @@ MIXLO_DEFINE_CLASS(QOCSpotifyTrack, QOCSpotifyObject) {
         .property("duration", &QOCSpotifyTrack::duration)
         .dependsOn({"durationMilliseconds"})
         .property("album", &QOCSpotifyTrack::album)
-        .property("playable", &QOCSpotifyTrack::isPlayable);
+        .property("playable", &QOCSpotifyTrack::isPlayable)
+        .property("echoNestBpm", [](QOCSpotifyTrack& t) { return t.echoNestBpm(); })
+        .property("echoNestKey", [](QOCSpotifyTrack& t) { return t.echoNestKey(); })
+        .property(
+            "bpm", [](QOCSpotifyTrack& t) { return t.bpm(); }, [](QOCSpotifyTrack& t, const Value& v) { t.setBpm(v); })
+        .property(
+            "key", [](QOCSpotifyTrack& t) { return t.key(); }, [](QOCSpotifyTrack& t, const Value& v) { t.setKey(v); });
 }
 
 Ref<QOCSpotifyTrack> QOCSpotifyTrack::fromJSON(const nlohmann::json& object) { return build<QOCSpotifyTrack>(object); }
@@ -64,6 +71,43 @@ Promise<std::vector<Ref<QOCSpotifyTrack>>> QOCSpotifyTrack::tracksForURLs(QOCSpo
             .catchError([promise](const Ref<Error>& error) { promise.reject(error); });
     }
     return promise;
+}
+
+Promise<Ref<QOCSpotifyTrack>> QOCSpotifyTrack::trackForURL(QOCSpotifySessionManager& manager, const std::string& uri) {
+    Promise<Ref<QOCSpotifyTrack>> promise;
+    tracksForURLs(manager, {uri})
+        .then([promise](const std::vector<Ref<QOCSpotifyTrack>>& tracks) {
+            promise.fulfil(tracks.empty() ? nullptr : tracks.front());
+        })
+        .catchError([promise](const Ref<Error>& error) { promise.reject(error); });
+    return promise;
+}
+
+void QOCSpotifyTrack::setEchoNestBpm(Value bpm) {
+    notifyChange("echoNestBpm", [&] {
+        notifyChange("bpm", [&] {
+            clearCachedBpmAndKey();
+            echoNestBpm_ = std::move(bpm);
+        });
+    });
+}
+
+void QOCSpotifyTrack::setEchoNestKey(const Value& key, const Value& mode) {
+    Value index = key;
+    if (!key.isNilOrNull() && !mode.isNilOrNull())
+        index =
+            Value(static_cast<std::int32_t>(QOCSpotifyAudioFeatures::keyIndex(key.int64Value(), mode.int64Value())));
+    notifyChange("echoNestKey", [&] {
+        notifyChange("key", [&] {
+            clearCachedBpmAndKey();
+            echoNestKey_ = std::move(index);
+        });
+    });
+}
+
+void QOCSpotifyTrack::clearCachedBpmAndKey() {
+    bpm_ = Value();
+    key_ = Value();
 }
 
 void QOCSpotifyTrack::fillAbsentFieldsLocked(const nlohmann::json& object) {

@@ -34,6 +34,9 @@ public:
     static Promise<std::vector<Ref<QOCSpotifyTrack>>> tracksForURLs(QOCSpotifySessionManager& manager,
                                                                     const std::vector<std::string>& uris);
 
+    // The track of one such URI; nil when the service does not know it.
+    static Promise<Ref<QOCSpotifyTrack>> trackForURL(QOCSpotifySessionManager& manager, const std::string& uri);
+
     // The id of "spotify:track:ID", when `uri` is one and ID a valid id.
     static std::optional<std::string> trackIdForURI(const std::string& uri);
 
@@ -55,6 +58,27 @@ public:
     // comes without it).
     void setAlbumIfAbsent(const Ref<QOCSpotifyAlbum>& album);
 
+    // Tempo and key index from the service's audio features: nil until looked
+    // up, -1 when the service had nothing for the track. `bpm` and `key` cache
+    // what the library settled on from these and the app's own analysis.
+    // Kept on the object only (never stored), so every holder of the track
+    // sees them. Main thread; observable as "echoNestBpm", "echoNestKey",
+    // "bpm" and "key".
+    const Value& echoNestBpm() const { return echoNestBpm_; }
+    // Drops the cached `bpm` and `key` first.
+    void setEchoNestBpm(Value bpm);
+    const Value& echoNestKey() const { return echoNestKey_; }
+    // Stores the app's key index of pitch class `key` in `mode` (see
+    // QOCSpotifyAudioFeatures::keyIndex); with either nil, `key` as it is.
+    // Drops the cached `bpm` and `key` first.
+    void setEchoNestKey(const Value& key, const Value& mode);
+    const Value& bpm() const { return bpm_; }
+    void setBpm(Value bpm) { setAndNotify(bpm_, std::move(bpm), "bpm"); }
+    const Value& key() const { return key_; }
+    void setKey(Value key) { setAndNotify(key_, std::move(key), "key"); }
+    // The app's own analysis changed: the settled values are worked out again.
+    void clearCachedBpmAndKey();
+
 protected:
     void fillAbsentFieldsLocked(const nlohmann::json& object) override;
 
@@ -65,6 +89,7 @@ private:
     std::optional<bool> explicit_, playable_;
     Ref<QOCSpotifyAlbum> album_;
     std::optional<std::set<std::string>> availableMarkets_;
+    Value echoNestBpm_, echoNestKey_, bpm_, key_;
 };
 
 }  // namespace mixlo

@@ -22,15 +22,6 @@ std::vector<Ref<QOCSpotifyTrack>> tracksNamed(std::size_t count, const char* pre
     return tracks;
 }
 
-std::vector<std::string> split(const std::string& text) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1)
-        parts.push_back(text.substr(start, comma - start));
-    parts.push_back(text.substr(start));
-    return parts;
-}
-
 class CollectionsTest : public WebApiTest {
 protected:
     CollectionsTest() {
@@ -41,7 +32,7 @@ protected:
         // The service answers every known id with its track and unknown ones ("x…") with null.
         api.route("GET", "/v1/tracks", [](const RecordedRequest& r) {
             json tracks = json::array();
-            for (const auto& id : split(r.query.find("ids")->second))
+            for (const auto& id : splitAtCommas(r.query.find("ids")->second))
                 tracks.push_back(id[0] == 'x' ? json()
                                               : json{{"type", "track"}, {"id", id}, {"uri", "spotify:track:" + id}});
             return CannedReply(200, json{{"tracks", tracks}}.dump());
@@ -82,6 +73,49 @@ TEST_F(CollectionsTest, TrackLookupsAskFortyNineIdsARequestAndRefuseBadURIsBefor
         ASSERT_TRUE(s->error) << bad;
         EXPECT_EQ(s->error->code(), QOCSpotifyErrorInvalidURL) << bad;
         EXPECT_EQ(api.requests().size(), before) << bad;
+    }
+}
+
+TEST_F(CollectionsTest, ObjectLookupsByAddressGiveSharedTracksAndOtherAddressesAsTheyAre) {
+    // A track URI not held by anyone is loaded; once held it comes from the cache.
+    EXPECT_FALSE(manager->cachedObjectForURL("spotify:track:held1"));
+    auto loaded = wait(manager->objectForURL("spotify:track:held1"));
+    ASSERT_FALSE(loaded->error);
+    Ref<QOCSpotifyTrack> track = loaded->value->objectAs<QOCSpotifyTrack>();
+    ASSERT_TRUE(track);
+    EXPECT_EQ(track->uri(), "spotify:track:held1");
+    EXPECT_EQ(api.requests().size(), 1u);
+    EXPECT_EQ(manager->cachedObjectForURL("spotify:track:held1").get(), track.get());
+    auto again = wait(manager->objectForURL("spotify:track:held1"));
+    EXPECT_EQ(again->value->object(), track.get());
+    EXPECT_EQ(api.requests().size(), 1u);
+
+    const struct {
+        const char* url;
+        std::size_t requests;
+        Value::Kind kind;  // Nil: fulfilled with nothing; Object: a track; URL: the address itself
+        long error;        // 0: fulfilled
+    } cases[] = {
+        {"spotify:track:xunknown", 1, Value::Kind::Nil, 0},
+        {"spotify:user:u1:playlist:p1", 0, Value::Kind::URL, 0},
+        {"spotify:album:a1", 0, Value::Kind::URL, 0},
+        {"https://open.example/track/abc", 0, Value::Kind::URL, 0},
+        {"spotify:track:a:b", 0, Value::Kind::Nil, QOCSpotifyErrorInvalidURL},
+    };
+    for (const auto& c : cases) {
+        const std::size_t before = api.requests().size();
+        auto s = wait(manager->objectForURL(c.url));
+        EXPECT_EQ(api.requests().size() - before, c.requests) << c.url;
+        if (c.error) {
+            ASSERT_TRUE(s->error) << c.url;
+            EXPECT_EQ(s->error->code(), c.error) << c.url;
+            continue;
+        }
+        ASSERT_FALSE(s->error) << c.url;
+        EXPECT_EQ(s->value->kind(), c.kind) << c.url;
+        if (c.kind == Value::Kind::URL) {
+            EXPECT_EQ(s->value->urlValue().string, c.url);
+        }
     }
 }
 
@@ -172,7 +206,7 @@ TEST_F(CollectionsTest, SavedTracksGoFortyNineIdsAPut) {
     auto me = manager->session()->user();
     ASSERT_FALSE(wait(me->addTracks(*manager, tracksNamed(50)))->error);
     ASSERT_EQ(ids.size(), 2u);
-    EXPECT_EQ(split(ids[0]).size(), 49u);
+    EXPECT_EQ(splitAtCommas(ids[0]).size(), 49u);
     EXPECT_EQ(ids[1], "t49");
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifySessionManager.h"
 #include "platform/runtime/RunLoop.h"
@@ -18,6 +19,16 @@
 namespace mixlo::test {
 
 inline constexpr double kWallStart = 1.8e9;
+
+// The parts of a comma-separated list (an "ids" parameter).
+inline std::vector<std::string> splitAtCommas(const std::string& text) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1)
+        parts.push_back(text.substr(start, comma - start));
+    parts.push_back(text.substr(start));
+    return parts;
+}
 
 // A web API and a token service on loopback, a configuration naming them with
 // a fresh signing key, and the main run loop on a manual clock that wall time follows.

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace mixlo {
+
+// Where streamed audio is delivered: an https base and the authorities its
+// certificate is checked against (empty: the system's).
+struct StreamDelivery {
+    std::string base;
+    std::string caFile;
+};
+
+// The streaming client's error codes.
+enum StreamError {
+    kStreamOK = 0,
+    kStreamNoTrackFileReader = 3,  // the track cannot be read (its id is not one)
+    kStreamBadStatus = 20,         // a reply other than 206 to a range request
+    kStreamBadRange = 21,          // a reply with a missing or different range, or more bytes than asked
+    kStreamSizeChanged = 22,       // the file's size changed between two replies
+};
+// The message text of a code.
+std::string streamErrorMessage(int code);
+
+// 1 to 64 ASCII letters and digits: safe as one path segment.
+bool isStreamTrackId(const std::string& id);
+
+// Reads one streamed track's audio file by HTTP range requests on a
+// keep-alive connection of its own: GET {base}/stream/v1/tracks/{id}/audio
+// with the bitrate code as given. The address is built from the configured
+// base and the checked id, never from a reply. Each request carries the
+// token the provider gives at that moment, so a refreshed token takes over
+// between two reads without interrupting the stream.
+//
+// Ready once a reply's Content-Range gave the file's size. A read fetches
+// [position, position + count) and answers the bytes that arrived, moving
+// the position by as many: fewer when the connection dropped, 0 after
+// `stallSeconds` without a byte. Those are not errors; the next read asks
+// for the rest. A status other than 206, a reply whose range is not the one
+// asked for, more bytes than asked or a size that changes set the error
+// state for good. Calls block: one reading thread at a time.
+class StreamTrackFileReader {
+public:
+    using TokenProvider = std::function<std::string()>;
+    struct Options {
+        int bitrate = 0;
+        long stallSeconds = 5;
+        long connectTimeoutSeconds = 10;
+    };
+
+    // Nothing, with kStreamNoTrackFileReader in `error`, when `trackId` is
+    // not 1 to 64 letters and digits.
+    static std::unique_ptr<StreamTrackFileReader> create(const StreamDelivery& delivery, const std::string& trackId,
+                                                         TokenProvider token, Options options, int* error);
+    ~StreamTrackFileReader();
+    StreamTrackFileReader(const StreamTrackFileReader&) = delete;
+    StreamTrackFileReader& operator=(const StreamTrackFileReader&) = delete;
+
+    // Asks for the first byte while the size is unknown.
+    bool isReady();
+    std::uint64_t size() const { return size_; }
+    std::uint64_t position() const { return position_; }
+    // From the start of the file; false past its end or before it is ready.
+    bool seek(std::uint64_t offset);
+    std::size_t read(void* buffer, std::size_t count);
+    int errorState() const { return error_; }
+
+private:
+    struct Fetch;
+    StreamTrackFileReader(std::string url, std::string caFile, TokenProvider token, Options options);
+    // Fetches [from, from + count) into `buffer`; the bytes that arrived.
+    std::size_t fetch(std::uint64_t from, std::size_t count, char* buffer);
+    void fail(int code);
+
+    const std::string url_, caFile_;
+    TokenProvider token_;
+    Options options_;
+    void* easy_ = nullptr;  // the connection, kept between requests
+    std::uint64_t size_ = 0, position_ = 0;
+    bool sized_ = false;
+    int error_ = kStreamOK;
+};
+
+}  // namespace mixlo

@@ -1,0 +1,239 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "platform/streaming/StreamTrackFileReader.h"
+#include "tests/support/streaming/LoopbackServer.h"
+
+namespace mixlo::test {
+namespace {
+
+enum class Mode { Normal, Overlong, OtherStart, WholeFile, SizeChanges, Status500, Dropped, Stalled };
+
+// Serves a file of random bytes at /stream/v1/tracks/t1/audio, honouring
+// Range as `mode` says.
+class TrackFileTest : public ::testing::Test {
+protected:
+    TrackFileTest() {
+        std::mt19937 random(37);
+        file.resize(300 * 1024);
+        for (auto& c : file) c = static_cast<char>(random());
+        server.route("GET", "/stream/v1/tracks/t1/audio", [this](const RecordedRequest& r) { return answer(r); });
+    }
+    ~TrackFileTest() override {
+        release = true;
+        server.stop();
+    }
+
+    CannedReply answer(const RecordedRequest& r) {
+        const std::string range = r.header("range");
+        const auto dash = range.find('-');
+        std::uint64_t first = std::stoull(range.substr(6, dash - 6));
+        std::uint64_t last = std::min<std::uint64_t>(std::stoull(range.substr(dash + 1)), file.size() - 1);
+        std::uint64_t size = file.size();
+        const Mode m = mode;
+        if (m == Mode::Status500) return CannedReply(500);
+        if (m == Mode::WholeFile) return CannedReply(200, file, {}, "audio/ogg");
+        if (m == Mode::SizeChanges) size += 1;
+        if (m == Mode::OtherStart) first += 1;
+        std::string body = file.substr(first, last - first + 1);
+        if (m == Mode::Overlong) body += "x";
+        const std::string contentRange =
+            "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(size);
+        CannedReply reply(206, {}, {{"Content-Range", contentRange}}, "audio/ogg");
+        if (m == Mode::Dropped || m == Mode::Stalled) {
+            // Half the range, then the reply ends early or stops sending.
+            auto sent = std::make_shared<bool>(false);
+            body.resize(body.size() / 2);
+            reply.stream = [this, sent, body, m](std::string& piece) {
+                if (!*sent) {
+                    *sent = true;
+                    piece = body;
+                    return true;
+                }
+                for (int i = 0; m == Mode::Stalled && !release && i < 3000; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return false;
+            };
+            return reply;
+        }
+        reply.body = body;
+        return reply;
+    }
+
+    std::unique_ptr<StreamTrackFileReader> open(int bitrate = 2) {
+        StreamTrackFileReader::Options options;
+        options.bitrate = bitrate;
+        options.stallSeconds = 1;
+        int error = -1;
+        auto reader = StreamTrackFileReader::create(
+            {server.base(), TestCertificates::forProgram().trusted.caFile}, "t1", [this] { return currentToken(); },
+            options, &error);
+        EXPECT_EQ(error, kStreamOK);
+        return reader;
+    }
+    std::string currentToken() {
+        std::lock_guard lock(mutex);
+        return token;
+    }
+
+    std::string file;
+    LoopbackServer server;
+    std::atomic<Mode> mode{Mode::Normal};
+    std::atomic<bool> release{false};
+    std::mutex mutex;
+    std::string token = "token-1";
+};
+
+TEST_F(TrackFileTest, ReadsAskForTheirRangeWithTheTokenOfTheMomentAndFollowSeeks) {
+    auto reader = open(2);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->read(nullptr, 10), 0u);  // not ready yet: nothing asked
+    EXPECT_EQ(server.requests().size(), 0u);
+    ASSERT_TRUE(reader->isReady());
+    EXPECT_EQ(reader->size(), file.size());
+    EXPECT_EQ(reader->position(), 0u);
+
+    std::string whole(file.size(), '\0');
+    std::size_t at = 0;
+    for (std::size_t chunk : {40u, 70000u, 100000u, 1000000u}) {
+        const std::size_t n = reader->read(whole.data() + at, std::min(chunk, whole.size() - at));
+        at += n;
+        if (chunk == 70000u) {
+            std::lock_guard lock(mutex);
+            token = "token-2";  // refreshed between two reads
+        }
+    }
+    EXPECT_EQ(at, file.size());
+    EXPECT_TRUE(whole == file);
+    EXPECT_EQ(reader->read(whole.data(), 10), 0u);  // at the end: nothing asked
+
+    ASSERT_TRUE(reader->seek(200000));
+    char bytes[16];
+    ASSERT_EQ(reader->read(bytes, sizeof bytes), sizeof bytes);
+    EXPECT_EQ(std::string(bytes, sizeof bytes), file.substr(200000, 16));
+    EXPECT_FALSE(reader->seek(file.size() + 1));
+
+    const auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 6u);  // the probe, four reads (the last one short), the read after the seek
+    const char* expected[] = {"bytes=0-0",          "bytes=0-39",          "bytes=40-70039",
+                              "bytes=70040-170039", "bytes=170040-307199", "bytes=200000-200015"};
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].header("range"), expected[i]);
+        EXPECT_EQ(seen[i].query.find("bitrate")->second, "2");
+        EXPECT_EQ(seen[i].header("authorization"), i <= 2 ? "Bearer token-1" : "Bearer token-2") << i;
+    }
+    EXPECT_EQ(reader->errorState(), kStreamOK);
+}
+
+TEST_F(TrackFileTest, ADroppedOrStalledReplyAnswersWhatArrivedAndTheNextReadGoesOn) {
+    for (Mode m : {Mode::Dropped, Mode::Stalled}) {
+        mode = Mode::Normal;
+        auto reader = open();
+        ASSERT_TRUE(reader->isReady());
+        mode = m;
+        std::string got(1000, '\0');
+        const std::size_t n = reader->read(got.data(), got.size());
+        EXPECT_EQ(n, 500u);
+        EXPECT_EQ(reader->position(), 500u);
+        EXPECT_EQ(reader->errorState(), kStreamOK);
+        mode = Mode::Normal;
+        ASSERT_EQ(reader->read(got.data() + n, got.size() - n), got.size() - n);
+        EXPECT_TRUE(got == file.substr(0, 1000));
+    }
+}
+
+TEST_F(TrackFileTest, RepliesOtherThanTheRangeAskedForEndTheReaderForGood) {
+    const struct {
+        Mode mode;
+        int error;
+    } cases[] = {
+        {Mode::Overlong, kStreamBadRange},       {Mode::OtherStart, kStreamBadRange},
+        {Mode::WholeFile, kStreamBadStatus},     {Mode::Status500, kStreamBadStatus},
+        {Mode::SizeChanges, kStreamSizeChanged},
+    };
+    for (const auto& c : cases) {
+        mode = Mode::Normal;
+        auto reader = open();
+        ASSERT_TRUE(reader->isReady());
+        mode = c.mode;
+        std::string got(64 * 1024, '\0');
+        EXPECT_EQ(reader->read(got.data(), got.size()), 0u) << static_cast<int>(c.mode);
+        EXPECT_EQ(reader->errorState(), c.error) << static_cast<int>(c.mode);
+        EXPECT_EQ(reader->position(), 0u);
+        mode = Mode::Normal;
+        const std::size_t before = server.requests().size();
+        EXPECT_EQ(reader->read(got.data(), got.size()), 0u);
+        EXPECT_FALSE(reader->isReady());
+        EXPECT_EQ(server.requests().size(), before);  // nothing more is asked
+    }
+}
+
+// Content-Range values from a hostile server, answered to the first read.
+TEST_F(TrackFileTest, HostileRangeHeadersAndEndlessBodiesStopTheReaderCleanly) {
+    const struct {
+        const char* name;
+        std::string contentRange;
+        bool endless;
+    } cases[] = {
+        {"missing", "", false},
+        {"reversed", "bytes 9-0/307200", false},
+        {"past the size", "bytes 0-307200/307200", false},
+        {"overflowing numbers", "bytes 0-99999999999999999999/99999999999999999999", false},
+        {"negative", "bytes -1-9/307200", false},
+        {"other unit", "items 0-9/307200", false},
+        {"NUL inside", std::string("bytes 0-9\0/307200", 18), false},
+        {"endless body", "bytes 0-9/307200", true},
+    };
+    for (const auto& c : cases) {
+        mode = Mode::Normal;
+        auto reader = open();
+        ASSERT_TRUE(reader->isReady());
+        server.route("GET", "/stream/v1/tracks/t1/audio", [&](const RecordedRequest&) {
+            CannedReply reply(206, "0123456789", {}, "audio/ogg");
+            if (!c.contentRange.empty()) reply.headers.emplace_back("Content-Range", c.contentRange);
+            if (c.endless)
+                reply.stream = [](std::string& piece) {
+                    piece.assign(64 * 1024, 'x');
+                    return true;
+                };
+            return reply;
+        });
+        char got[10];
+        EXPECT_EQ(reader->read(got, sizeof got), 0u) << c.name;
+        EXPECT_NE(reader->errorState(), kStreamOK) << c.name;
+        server.route("GET", "/stream/v1/tracks/t1/audio", [this](const RecordedRequest& r) { return answer(r); });
+    }
+}
+
+TEST_F(TrackFileTest, OnlyTrackIdsOpenAReader) {
+    for (const char* id : {"", "a/b", "a b", "../x", "t1?bitrate=9", "\xc3\xa9", "a%2Fb"}) {
+        int error = 0;
+        EXPECT_FALSE(StreamTrackFileReader::create({server.base(), ""}, id, {}, {}, &error)) << id;
+        EXPECT_EQ(error, kStreamNoTrackFileReader);
+    }
+    int error = 0;
+    EXPECT_FALSE(StreamTrackFileReader::create({server.base(), ""}, std::string(65, 'a'), {}, {}, &error));
+    EXPECT_TRUE(StreamTrackFileReader::create({server.base(), ""}, std::string(64, 'a'), {}, {}, &error));
+}
+
+TEST_F(TrackFileTest, AServerOfAnotherAuthorityIsNeverAsked) {
+    LoopbackServer other(TestCertificates::forProgram().other);
+    other.route("GET", "/stream/v1/tracks/t1/audio", [this](const RecordedRequest& r) { return answer(r); });
+    int error = 0;
+    auto reader = StreamTrackFileReader::create(
+        {other.base(), TestCertificates::forProgram().trusted.caFile}, "t1", [] { return std::string("secret"); }, {},
+        &error);
+    ASSERT_TRUE(reader);
+    EXPECT_FALSE(reader->isReady());
+    EXPECT_EQ(other.requests().size(), 0u);
+}
+
+}  // namespace
+}  // namespace mixlo::test
