@@ -4,7 +4,7 @@
 #include "Classes/App/Support/QOExtensions.h"
 #include "Classes/Keys/DeviceProfile.h"
 #include "Classes/Sampler/Presets/QOSamplerPresetLibrary.h"
-#include "Classes/SamplerScreens/MXTLibraryItemEditViewController.h"
+#include "Classes/ScreenSupport/MXTLibraryItemEditViewController.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"

@@ -12,7 +12,7 @@
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Turntable.h"
 #include "Classes/Sampler/Presets/QOSamplerPreset.h"
-#include "Classes/SamplerScreens/MXTLibraryItemEditViewController.h"
+#include "Classes/ScreenSupport/MXTLibraryItemEditViewController.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/ui/InterfaceFile.h"

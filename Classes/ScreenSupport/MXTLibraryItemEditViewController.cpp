@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/SamplerScreens/MXTLibraryItemEditViewController.h"
+#include "Classes/ScreenSupport/MXTLibraryItemEditViewController.h"
 
 #include <algorithm>
 
