@@ -9,7 +9,7 @@
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Transformers/TimeSecondsTransformer.h"
 #include "Classes/Recording/Library/QORecordingLibrary.h"
-#include "Classes/ScreenSupport/MXTLibraryItemEditViewController.h"
+#include "Classes/ScreenSupport/MXTAudioItemEditViewController.h"
 #include "Classes/Widgets/MXTAudioItemCell.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/SingleArgumentFormat.h"
@@ -274,7 +274,7 @@ void MXTRecordingPanelController::commitDelete(TableView&, IndexPath path) {
 void MXTRecordingPanelController::didSelectRow(TableView&, IndexPath path) {
     if (path.row < 0 || static_cast<std::size_t>(path.row) >= recordings_.size() || !navigationController()) return;
     navigationController()->pushViewController(
-        make<MXTLibraryItemEditViewController>(recordings_[static_cast<std::size_t>(path.row)]), true);
+        make<MXTAudioItemEditViewController>(recordings_[static_cast<std::size_t>(path.row)]), true);
 }
 
 void MXTRecordingPanelController::handleLongPress(LongPressGestureRecognizer& recognizer) {

@@ -2,6 +2,7 @@
 #include "Classes/RecordingScreens/RecordingScreenClasses.h"
 
 #include "Classes/RecordingScreens/MXTRecordingPanelController.h"
+#include "Classes/ScreenSupport/MXTAudioItemEditViewController.h"
 #include "Classes/Widgets/WidgetClasses.h"
 #include "platform/runtime/ClassRegistry.h"
 
@@ -9,7 +10,10 @@ namespace mixlo {
 
 void registerRecordingScreenClasses() {
     registerWidgetClasses();
-    ClassRegistry::shared().registerClass(MXTRecordingPanelController::staticClassInfo());
+    ClassRegistry& registry = ClassRegistry::shared();
+    for (const ClassInfo* info :
+         {&MXTRecordingPanelController::staticClassInfo(), &MXTAudioItemEditViewController::staticClassInfo()})
+        registry.registerClass(*info);
 }
 
 }  // namespace mixlo
