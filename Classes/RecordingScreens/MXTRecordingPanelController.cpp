@@ -10,13 +10,13 @@
 #include "Classes/Model/Transformers/TimeSecondsTransformer.h"
 #include "Classes/Recording/Library/QORecordingLibrary.h"
 #include "Classes/ScreenSupport/MXTAudioItemEditViewController.h"
+#include "Classes/ScreenSupport/PanelButtonStyle.h"
 #include "Classes/Widgets/MXTAudioItemCell.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/SingleArgumentFormat.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/EditMenu.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 
@@ -87,15 +87,8 @@ void MXTRecordingPanelController::viewDidLoad() {
 
     navigationItem().setTitle(text("Recordings"));
     if (recordButton_) {
-        const EdgeInsets caps{5, 5, 5, 5};
-        if (Ref<Image> normal = Image::named("button.png"))
-            recordButton_->setBackgroundImage(normal->resizable(caps), 0);
-        if (Ref<Image> pressed = Image::named("button-pressed.png"))
-            recordButton_->setBackgroundImage(pressed->resizable(caps), ControlStateHighlighted);
         Ref<Color> red = Color::hsb(5.0 / 360, 0.7, 1.0);
-        recordButton_->setTitleColor(red, ControlStateNormal);
-        recordButton_->setTitleColor(red, ControlStateSelected);
-        recordButton_->setTitleColor(red->withAlpha(0.3), ControlStateHighlighted);
+        stylePanelButton(*recordButton_, red);
         recordButton_->setTitleColor(red->withAlpha(0.3), ControlStateSelected | ControlStateHighlighted);
     }
     navigationItem().setLeftBarButtonItem(BarButtonItem::system(BarButtonItem::SystemItem::Done, [weak] {

@@ -3,6 +3,7 @@
 
 #include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/Model/Transformers/TimeSecondsTransformer.h"
+#include "Classes/ScreenSupport/PanelButtonStyle.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
@@ -75,14 +76,7 @@ MXTAudioItemEditViewController::~MXTAudioItemEditViewController() {
 void MXTAudioItemEditViewController::viewDidLoad() {
     MXTLibraryItemEditViewController::viewDidLoad();
     if (auto* share = dynamic_cast<Button*>(view()->viewWithTag(kShareButtonTag))) {
-        const EdgeInsets caps{5, 5, 5, 5};
-        if (Ref<Image> normal = Image::named("button.png")) share->setBackgroundImage(normal->resizable(caps), 0);
-        if (Ref<Image> pressed = Image::named("button-pressed.png"))
-            share->setBackgroundImage(pressed->resizable(caps), ControlStateHighlighted);
-        Ref<Color> tint = view()->tintColor();
-        share->setTitleColor(tint, ControlStateNormal);
-        share->setTitleColor(tint, ControlStateSelected);
-        share->setTitleColor(tint->withAlpha(0.3), ControlStateHighlighted);
+        stylePanelButton(*share, view()->tintColor());
         // No document menu exists here: the button hands the file straight to the opener.
         share->setTitle(localizedString("Open in..."), ControlStateNormal);
         share->setTitle(localizedString("Open in..."), ControlStateHighlighted);
