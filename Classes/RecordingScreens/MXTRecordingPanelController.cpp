@@ -154,10 +154,6 @@ void MXTRecordingPanelController::a_toggleRecording() {
     RunLoop::main().performAfterDelay(kStartDelay, [recorder] { startMixRecording(*recorder); });
 }
 
-void MXTRecordingPanelController::startRecording() {
-    if (Ref<Recorder> recorder = this->recorder()) startMixRecording(*recorder);
-}
-
 void MXTRecordingPanelController::selectRecordingWhenDone() {
     const RecordingListRules::Recordings all = QORecordingLibrary::sharedLibrary().recordings();
     setContentMode(RecordingListRules::contentModeShowingNewest(all));

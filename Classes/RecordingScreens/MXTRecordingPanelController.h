@@ -46,7 +46,6 @@ public:
 
     void a_toggleRecording();
     void a_toggleContentMode();
-    void startRecording();
     // Shows the library's newest recording: its kind, and row 0 flashed.
     void selectRecordingWhenDone();
 
