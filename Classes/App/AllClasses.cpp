@@ -32,6 +32,7 @@
 #include "Classes/Model/Transformers/TransformerClasses.h"
 #include "Classes/QOFilePlayer/FilePlayerClasses.h"
 #include "Classes/Recording/RecordingClasses.h"
+#include "Classes/RecordingScreens/RecordingScreenClasses.h"
 #include "Classes/Sampler/Presets/SamplerPresetDefaults.h"
 #include "Classes/Sampler/SamplerClasses.h"
 #include "Classes/SamplerScreens/SamplerScreenClasses.h"
@@ -109,6 +110,7 @@ void registerAllClasses() {
     registerToolsScreenClasses();
     registerEffectsScreenClasses();
     registerSamplerScreenClasses();
+    registerRecordingScreenClasses();
     registerThemeClasses();
     registerLibraryScreenClasses();
     registerAudioDevicesPanelClasses();

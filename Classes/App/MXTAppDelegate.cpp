@@ -6,6 +6,7 @@
 
 #include "Classes/Analysis/MXBpmTempoChoices.h"
 #include "Classes/App/AppAudioDevicesPanelEngine.h"
+#include "Classes/App/AppAudioItemPreviews.h"
 #include "Classes/App/AppClasses.h"
 #include "Classes/App/AppDeckScreenEngine.h"
 #include "Classes/App/AppDeckTrackActions.h"
@@ -65,6 +66,7 @@ MXTAppDelegate::~MXTAppDelegate() {
         if (SettingsPanelEngine::current() == settingsPanelEngine_.get()) SettingsPanelEngine::setCurrent(nullptr);
         if (MidiScreenActions::current() == screenActions_.get()) MidiScreenActions::setCurrent(nullptr);
         if (DeckTrackActions::current() == deckTrackActions_.get()) DeckTrackActions::setCurrent(nullptr);
+        if (AudioItemPreviews::current() == audioItemPreviews_.get()) AudioItemPreviews::setCurrent(nullptr);
         if (DeckTempoChoices::current() == tempoChoices_.get()) DeckTempoChoices::setCurrent(nullptr);
         if (MidiLibraryPresenter::current() == libraryPresenter_.get()) MidiLibraryPresenter::setCurrent(nullptr);
         if (VinylAnimationStage::current() == vinylAnimationStage_.get()) VinylAnimationStage::setCurrent(nullptr);
@@ -144,6 +146,8 @@ void MXTAppDelegate::buildDeckScreens() {
     MidiScreenActions::setCurrent(screenActions_.get());
     deckTrackActions_ = std::make_unique<AppDeckTrackActions>();
     DeckTrackActions::setCurrent(deckTrackActions_.get());
+    audioItemPreviews_ = std::make_unique<AppAudioItemPreviews>();
+    AudioItemPreviews::setCurrent(audioItemPreviews_.get());
     tempoChoices_ = std::make_unique<MXBpmTempoChoices>();
     DeckTempoChoices::setCurrent(tempoChoices_.get());
     libraryPresenter_ = std::make_unique<AppLibraryPresenter>();

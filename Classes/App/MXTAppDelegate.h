@@ -17,6 +17,7 @@ class AppDeckScreenEngine;
 class AppSettingsPanelEngine;
 class AppScreenActions;
 class AppDeckTrackActions;
+class AppAudioItemPreviews;
 class MXBpmTempoChoices;
 class AppLibraryPresenter;
 class AppVinylAnimationStage;
@@ -83,6 +84,7 @@ private:
     Ref<QOTMainViewController> rootViewController_;
     std::unique_ptr<AppScreenActions> screenActions_;
     std::unique_ptr<AppDeckTrackActions> deckTrackActions_;
+    std::unique_ptr<AppAudioItemPreviews> audioItemPreviews_;
     std::unique_ptr<MXBpmTempoChoices> tempoChoices_;
     std::unique_ptr<AppLibraryPresenter> libraryPresenter_;
     std::unique_ptr<AppVinylAnimationStage> vinylAnimationStage_;

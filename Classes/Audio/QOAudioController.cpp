@@ -13,8 +13,8 @@
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
+#include "Classes/Recording/Library/QORecordingLibrary.h"
 #include "Classes/Recording/MXRecorder.h"
-#include "Classes/Recording/QORecordingLibrary.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
@@ -293,7 +293,7 @@ void QOAudioController::startRecording() {
         return;
     }
     m_recorder = recorder;
-    QORecordingLibrary::sharedLibrary().setModelRecorder(m_recorder.get());
+    QORecordingLibrary::sharedLibrary().setModelRecorder(model.recorder().get());
     startRecordingTimer();
 }
 

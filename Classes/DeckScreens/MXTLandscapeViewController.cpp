@@ -63,6 +63,9 @@ MXTLandscapeViewController::MXTLandscapeViewController() {
     registerAction("a_showSettingsPanel", [weak](Control& sender) {
         if (auto self = weak.lock()) self->a_showSettingsPanel(sender);
     });
+    registerAction("a_showRecordingPanel", [weak](Control& sender) {
+        if (auto self = weak.lock()) self->a_showRecordingPanel(sender);
+    });
     registerAction("a_showSampler", [weak](Control& sender) {
         if (auto self = weak.lock()) self->a_showSampler(sender);
     });
@@ -77,11 +80,22 @@ MXTLandscapeViewController::~MXTLandscapeViewController() {
         if (strip) QOTModelBinder::sharedInstance()->unbindFromModelWithKey(*strip, "aboutToLoadNewSong");
 }
 
-void MXTLandscapeViewController::a_showSettingsPanel(Control& sender) {
+namespace {
+// The application's root controller, which presents the panels.
+QOTMainViewController* mainViewController(Control& sender) {
     Window* window = sender.window() ? sender.window() : Application::shared().keyWindow();
-    auto* main = dynamic_cast<QOTMainViewController*>(window ? window->rootViewController() : nullptr);
-    if (!main) return;
-    main->showSettingsPanelFromRect(sender.bounds().insetBy(0, 8), &sender, PopoverArrowUp);
+    return dynamic_cast<QOTMainViewController*>(window ? window->rootViewController() : nullptr);
+}
+}  // namespace
+
+void MXTLandscapeViewController::a_showSettingsPanel(Control& sender) {
+    if (QOTMainViewController* main = mainViewController(sender))
+        main->showSettingsPanelFromRect(sender.bounds().insetBy(0, 8), &sender, PopoverArrowUp);
+}
+
+void MXTLandscapeViewController::a_showRecordingPanel(Control& sender) {
+    if (QOTMainViewController* main = mainViewController(sender))
+        main->showRecordingPanelFromRect(sender.bounds(), &sender, PopoverArrowUp);
 }
 
 void MXTLandscapeViewController::forEachShownDeck(const std::function<void(ViewController&)>& call) {

@@ -19,8 +19,8 @@ namespace mixlo {
 class MXTLandscapeViewController : public MXTDisplayLinkViewController, public MXTContentViewController {
     MIXLO_OBJECT(MXTLandscapeViewController)
 public:
-    static constexpr std::int64_t kSamplerButtonTag = 308, kSettingsButtonTag = 303, kCrossfaderTag = 300,
-                                  kTurntableContainerTag = 311;
+    static constexpr std::int64_t kRecordButtonTag = 301, kSamplerButtonTag = 308, kSettingsButtonTag = 303,
+                                  kCrossfaderTag = 300, kTurntableContainerTag = 311;
     static constexpr std::int64_t kWaveformToggleTag = 305, kTopStripTag = 310, kWaveformContainerTag = 312,
                                   kPlaceholderTag = 313;
     static constexpr double kWaveformSlideDuration = 0.4;
@@ -71,6 +71,8 @@ public:
     // The settings panel in the application's popover, pointing up at the
     // sender with its bounds 8 points shorter at the top and bottom.
     void a_showSettingsPanel(Control& sender);
+    // The recording panel in the application's popover, pointing up at the record button.
+    void a_showRecordingPanel(Control& sender);
     bool isShowingWaveformView() const override;
     // As the sampler button shows: from the start of an opening to the start of a closing.
     bool isShowingSampler() const override { return samplerShown_; }

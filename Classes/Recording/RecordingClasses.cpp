@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Recording/RecordingClasses.h"
 
+#include "Classes/Recording/Library/QORecording.h"
+#include "Classes/Recording/Library/QORecordingLibrary.h"
 #include "Classes/Recording/MXCustomizedRecorder.h"
 #include "Classes/Recording/MXRecorder.h"
-#include "Classes/Recording/QORecording.h"
-#include "Classes/Recording/QORecordingLibrary.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo {

@@ -16,6 +16,7 @@ AudioItemPreview::AudioItemPreview(QOLibraryItem& item)
                                                                         [this](const Notification&) {
                                                                             player_->setPlaying(false);
                                                                             player_->setStartFrameInSeconds(0.0f);
+                                                                            if (updateHandler_) updateHandler_();
                                                                         });
 }
 
@@ -58,6 +59,7 @@ void AudioItemPreview::updateTimer() {
     if (duration > 0.0f && !dragging_) position_ = current / duration;
     elapsed_ = current;
     remaining_ = -(duration - current);
+    if (updateHandler_) updateHandler_();
 }
 
 void AudioItemPreview::stopTimer() {

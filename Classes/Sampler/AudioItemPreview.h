@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
@@ -45,6 +46,8 @@ public:
     // Negative: the time left, as the screen shows it.
     float remainingSeconds() const { return remaining_; }
     void updateTimer();
+    // Told after each refresh and when the end of the file stopped the preview.
+    void setUpdateHandler(std::function<void()> handler) { updateHandler_ = std::move(handler); }
 
 private:
     void stopTimer();
@@ -55,6 +58,7 @@ private:
     Ref<QOAudioFilePlayer> player_;
     Ref<NotificationObserver> finishedObserver_;
     Ref<Timer> updateTimer_;
+    std::function<void()> updateHandler_;
     bool dragging_ = false;
     float position_ = 0.0f;
     float elapsed_ = 0.0f;

@@ -7,7 +7,7 @@
 
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
-#include "Classes/Recording/QORecordingLibrary.h"
+#include "Classes/Recording/Library/QORecordingLibrary.h"
 #include "Classes/Sampler/Presets/BuiltInName.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Error.h"

@@ -4,7 +4,8 @@
 #include "Classes/App/Support/QOExtensions.h"
 #include "Classes/Keys/DeviceProfile.h"
 #include "Classes/Sampler/Presets/QOSamplerPresetLibrary.h"
-#include "Classes/SamplerScreens/MXTLibraryItemEditViewController.h"
+#include "Classes/ScreenSupport/MXTLibraryItemEditViewController.h"
+#include "Classes/ScreenSupport/PanelButtonStyle.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
@@ -71,16 +72,8 @@ void MXTSamplerPresetsViewController::viewDidLoad() {
     navigationItem().setLeftBarButtonItem(BarButtonItem::system(BarButtonItem::SystemItem::Done, [weak] {
         if (auto self = weak.lock()) dismissAnimated(*self);
     }));
-    if (auto* save = dynamic_cast<Button*>(view()->viewWithTag(kSaveButtonTag))) {
-        const EdgeInsets caps{5, 5, 5, 5};
-        if (Ref<Image> normal = Image::named("button.png")) save->setBackgroundImage(normal->resizable(caps), 0);
-        if (Ref<Image> pressed = Image::named("button-pressed.png"))
-            save->setBackgroundImage(pressed->resizable(caps), ControlStateHighlighted);
-        Ref<Color> tint = view()->tintColor();
-        save->setTitleColor(tint, ControlStateNormal);
-        save->setTitleColor(tint, ControlStateSelected);
-        save->setTitleColor(tint->withAlpha(0.3), ControlStateHighlighted);
-    }
+    if (auto* save = dynamic_cast<Button*>(view()->viewWithTag(kSaveButtonTag)))
+        stylePanelButton(*save, view()->tintColor());
     const DeviceProfile& device = DeviceProfile::current();
     setPreferredContentSize({device.iPadPro() ? 400.0 : 320.0, 460});
 }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/SamplerScreens/SamplerScreenClasses.h"
 
-#include "Classes/SamplerScreens/MXTLibraryItemEditViewController.h"
 #include "Classes/SamplerScreens/MXTSamplerPresetsViewController.h"
 #include "Classes/SamplerScreens/MXTSamplerViewController.h"
+#include "Classes/ScreenSupport/MXTLibraryItemEditViewController.h"
 #include "Classes/Widgets/WidgetClasses.h"
 #include "platform/runtime/ClassRegistry.h"
 

@@ -175,25 +175,40 @@ bool QOAppUtilities::isOpenableWebAddress(const std::string& url) {
     return true;
 }
 
+namespace {
+// Starts the desktop's opener on one argument: an argument vector, never a
+// shell, so the argument cannot become a command. The opener is reaped
+// without blocking the caller; `exited` (if any) then hears on the main
+// queue whether it exited with 0.
+bool startOpener(const std::string& argument, std::function<void(bool)> exited) {
+    std::string program = "xdg-open";
+    char* argv[] = {program.data(), const_cast<char*>(argument.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+    std::thread([pid, exited = std::move(exited)] {
+        int status = 0;
+        const bool reaped = waitpid(pid, &status, 0) == pid;
+        const bool ok = reaped && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (exited) RunLoop::main().dispatchAsync([exited, ok] { exited(ok); });
+    }).detach();
+    return true;
+}
+}  // namespace
+
 bool QOAppUtilities::openWebSite(const std::string& url) {
     if (!isOpenableWebAddress(url)) {
         log("Warning: not opening \"%@\": only http and https addresses are opened", url);
         return false;
     }
-    // An argument vector, never a shell: the address cannot become a command.
-    std::string program = "xdg-open";
-    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+    if (!startOpener(url, nullptr)) {
         log("Warning: cannot start the web browser for \"%@\"", url);
         return false;
     }
-    // Reap the opener without blocking the caller.
-    std::thread([pid] {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }).detach();
     return true;
+}
+
+void QOAppUtilities::openFileInOtherApplication(const std::string& path, std::function<void(bool opened)> done) {
+    if (!startOpener(path, done)) RunLoop::main().dispatchAsync([done] { done(false); });
 }
 
 Dictionary QOAppUtilities::relatedAppsInstallStatus() {

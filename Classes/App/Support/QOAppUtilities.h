@@ -49,6 +49,10 @@ public:
     static bool openWebSite(const std::string& url);
     // Whether the address may be handed to the browser.
     static bool isOpenableWebAddress(const std::string& url);
+    // Hands one of the application's own files to the desktop's opener (the
+    // path as its one argument, no shell involved). `done` runs on the main
+    // queue with whether the opener started and exited with 0.
+    static void openFileInOtherApplication(const std::string& path, std::function<void(bool opened)> done);
 
     // Related application URL scheme → whether an installed application handles it.
     static Dictionary relatedAppsInstallStatus();

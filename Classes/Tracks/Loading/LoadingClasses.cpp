@@ -3,7 +3,7 @@
 
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
-#include "Classes/Recording/QORecording.h"
+#include "Classes/Recording/Library/QORecording.h"
 #include "Classes/Tracks/Loading/MXTMediaLibrary.h"
 #include "Classes/Tracks/Loading/MXTSongLoader.h"
 #include "Classes/Tracks/Loading/MXTStateRestorer.h"

@@ -10,7 +10,7 @@
 #include "Classes/Audio/MXTAudioController.h"
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/Model/MXModel.h"
-#include "Classes/Recording/QORecordingLibrary.h"
+#include "Classes/Recording/Library/QORecordingLibrary.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/OfflineRenderer.h"
 #include "platform/audio/RenderThread.h"

@@ -12,7 +12,8 @@
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Turntable.h"
 #include "Classes/Sampler/Presets/QOSamplerPreset.h"
-#include "Classes/SamplerScreens/MXTLibraryItemEditViewController.h"
+#include "Classes/ScreenSupport/MXTAudioItemEditViewController.h"
+#include "Classes/ScreenSupport/MXTLibraryItemEditViewController.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/ui/InterfaceFile.h"
@@ -58,9 +59,11 @@ std::vector<std::string> problemsOfFile(const std::string& name) {
         if (className == "MXTTurntableViewController") owner = make<MXTTurntableViewController>(deck, 0);
         if (className == "MXTWaveformViewController") owner = make<MXTWaveformViewController>(deck, 0);
     }
-    // The item edit screen is made for an item.
+    // The item edit screens are made for an item.
     if (className == "MXTLibraryItemEditViewController")
         owner = make<MXTLibraryItemEditViewController>(make<QOSamplerPreset>());
+    if (className == "MXTAudioItemEditViewController")
+        owner = make<MXTAudioItemEditViewController>(make<QOSamplerPreset>());
     const ClassInfo* info = ClassRegistry::shared().classNamed(className);
     if (!owner) owner = info && info->canCreate() ? info->create() : nullptr;
     // A deck tool is made by name with its deck, as its hosts make it.

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "Classes/Model/MXModel.h"
-#include "Classes/Recording/QORecordingLibrary.h"
+#include "Classes/Recording/Library/QORecordingLibrary.h"
 #include "Classes/Sampler/SampleLibraryActions.h"
 #include "platform/runtime/Observation.h"
 #include "platform/runtime/PropertyList.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Classes/SamplerScreens/MXTLibraryItemEditViewController.h"
 #include "Classes/SamplerScreens/MXTSamplerPresetsViewController.h"
+#include "Classes/ScreenSupport/MXTLibraryItemEditViewController.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/lists/TableViewCell.h"

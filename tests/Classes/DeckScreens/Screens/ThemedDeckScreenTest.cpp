@@ -8,6 +8,8 @@
 #include "Classes/DeckScreens/MXTMainViewController.h"
 #include "Classes/DeckScreens/MXTTurntableViewController.h"
 #include "Classes/Keys/DeviceProfile.h"
+#include "Classes/Model/Bindings/BindingClasses.h"
+#include "Classes/Model/Bindings/QOTModelBinder.h"
 #include "Classes/Themes/MXTThemeManager.h"
 #include "Classes/Themes/ThemeClasses.h"
 #include "Classes/Themes/ThemeKeys.h"
@@ -27,11 +29,15 @@ using Rgb = std::array<int, 3>;
 constexpr Rgb kDefaultField{0x1e, 0x2a, 0x3c}, kRedField{0x7a, 0x12, 0x26};
 constexpr Rgb kDefaultAccent{0x26, 0x80, 0xff}, kRedAccent{0xbf, 0x12, 0x38};
 
-// Stands in for the settings panel, which another screen family builds.
+// Stand in for the settings and recording panels, which other screen families build.
 class MXTSettingsPanelController : public ViewController {
     MIXLO_OBJECT(MXTSettingsPanelController)
 };
 MIXLO_DEFINE_CLASS(MXTSettingsPanelController, ViewController) {}
+class MXTRecordingPanelController : public ViewController {
+    MIXLO_OBJECT(MXTRecordingPanelController)
+};
+MIXLO_DEFINE_CLASS(MXTRecordingPanelController, ViewController) {}
 
 class ThemedDeckScreenTest : public DeckScreenTest {
 protected:
@@ -188,34 +194,58 @@ TEST_F(ThemedDeckScreenTest, APhoneShowsTheTallBackdrop) {
     EXPECT_THAT(png->rgb(20 * 2, 200 * 2), testing::Not(ColorNear(kRedAccent, 2)));
 }
 
-// The settings button asks the window's root controller for the settings
-// panel, pointing up at the button 8 points in from its top and bottom.
-TEST_F(ThemedDeckScreenTest, TheSettingsButtonOpensTheSettingsPanelBelowIt) {
+// The settings and record buttons ask the window's root controller for their
+// panels, pointing up at the button (the settings button's 8 points in from
+// its top and bottom); the record button shows the model's recorder recording.
+TEST_F(ThemedDeckScreenTest, ThePanelButtonsOpenTheirPanelsBelowThem) {
     ClassRegistry::shared().registerClass(MXTSettingsPanelController::staticClassInfo());
+    ClassRegistry::shared().registerClass(MXTRecordingPanelController::staticClassInfo());
+    registerBindingClasses();  // the interface files' binding attributes
     launch();
     auto window = makeWindow({1024, 768}, 1);
     auto root = make<MXTMainViewController>();
     window->setRootViewController(root);
+    root->viewWillAppear(false);
+    root->viewDidAppear(false);
     auto popovers = make<AppPopoverPresenter>();
     popovers->setRootViewController(root.get());
     AppPopoverPresenter::setCurrent(popovers.get());
-    View* button = root->landscapeViewController()->view()->viewWithTag(303);
-    ASSERT_TRUE(button);
-    const Point centre = button->convertPoint({22, 22}, nullptr);
-    window->dispatchTouch(1, TouchPhase::Began, centre);
-    window->dispatchTouch(1, TouchPhase::Ended, centre);
-    PopoverController* shown = popovers->currentPopoverController();
-    ASSERT_TRUE(shown);
-    auto* stack = dynamic_cast<NavigationController*>(shown->contentViewController());
-    ASSERT_TRUE(stack);
-    EXPECT_TRUE(dynamic_cast<MXTSettingsPanelController*>(stack->topViewController()));
-    EXPECT_EQ(shown->popoverArrowDirection(), PopoverArrowUp);
-    unsigned arrow = 0;
-    const Rect anchor = button->convertRect(button->bounds().insetBy(0, 8), nullptr);
-    EXPECT_EQ(shown->panel()->frame(), PopoverController::placement(shown->panel()->frame().size, anchor,
-                                                                    PopoverArrowUp, window->bounds(), &arrow));
-    popovers->dismissPopoverAnimated(false);
-    advance(1);
+    struct Case {
+        int tag;
+        double inset;
+        const ClassInfo* panel;
+    };
+    for (const Case& c : {Case{303, 8, &MXTSettingsPanelController::staticClassInfo()},
+                          Case{301, 0, &MXTRecordingPanelController::staticClassInfo()}}) {
+        SCOPED_TRACE(c.tag);
+        View* button = root->landscapeViewController()->view()->viewWithTag(c.tag);
+        ASSERT_TRUE(button);
+        const Point centre = button->convertPoint({button->bounds().midX(), button->bounds().midY()}, nullptr);
+        window->dispatchTouch(1, TouchPhase::Began, centre);
+        window->dispatchTouch(1, TouchPhase::Ended, centre);
+        PopoverController* shown = popovers->currentPopoverController();
+        ASSERT_TRUE(shown);
+        auto* stack = dynamic_cast<NavigationController*>(shown->contentViewController());
+        ASSERT_TRUE(stack);
+        EXPECT_TRUE(stack->topViewController()->isKindOf(*c.panel));
+        EXPECT_EQ(shown->popoverArrowDirection(), PopoverArrowUp);
+        unsigned arrow = 0;
+        const Rect anchor = button->convertRect(button->bounds().insetBy(0, c.inset), nullptr);
+        EXPECT_EQ(shown->panel()->frame(), PopoverController::placement(shown->panel()->frame().size, anchor,
+                                                                        PopoverArrowUp, window->bounds(), &arrow));
+        popovers->dismissPopoverAnimated(false);
+        advance(1);
+    }
+    auto* record = dynamic_cast<Control*>(root->landscapeViewController()->view()->viewWithTag(301));
+    ASSERT_TRUE(record);
+    // The model the screens' bindings read.
+    const Ref<Object>& model = QOTModelBinder::sharedInstance()->model();
+    for (bool recording : {true, false}) {
+        model->setValueForKeyPath(Value(recording), "recorder.isRecording");
+        EXPECT_EQ(record->isSelected(), recording);
+    }
+    root->viewWillDisappear(false);
+    root->viewDidDisappear(false);
     AppPopoverPresenter::setCurrent(nullptr);
     window->setRootViewController(nullptr);
 }

@@ -8,7 +8,7 @@
 #include "Classes/App/Alerts/AlertPresenter.h"
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
-#include "Classes/Recording/QORecording.h"
+#include "Classes/Recording/Library/QORecording.h"
 #include "Classes/Tracks/Loading/LoadingClasses.h"
 #include "Classes/Tracks/Loading/LoadingKeys.h"
 #include "Classes/Tracks/Loading/MXTSongLoader.h"

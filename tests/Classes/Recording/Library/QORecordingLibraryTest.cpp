@@ -4,7 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Classes/Recording/QORecordingLibrary.h"
+#include "Classes/Model/Recorder.h"
+#include "Classes/Recording/Library/QORecordingLibrary.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/PropertyList.h"
 #include "tests/support/TestHome.h"
@@ -75,6 +76,18 @@ TEST_F(QORecordingLibraryTest, StartUpListTakesTheFolderNewestFirstAndLaterCopie
     EXPECT_EQ(listed(), (std::vector<std::string>{"new.M4A", "old.aif"}));
     touch("copied.wav");
     EXPECT_EQ(names(), (std::vector<std::string>{"new", "old"}));
+}
+
+// The model's recorder still writing (or finishing) a file keeps it out of a list made meanwhile.
+TEST_F(QORecordingLibraryTest, TheFileTheRecorderIsWritingStaysUnlisted) {
+    touch("done.wav");
+    auto recorder = make<Recorder>();
+    recorder->setDestinationPath(touch("take.wav"));
+    recorder->setIsProcessing(true);
+    library.setModelRecorder(recorder.get());
+    library.createRecordingsPlistIfNecessary();
+    library.setModelRecorder(nullptr);
+    EXPECT_EQ(listed(), std::vector<std::string>{"done.wav"});
 }
 
 // A file name that is not UTF-8 is listed in the stored form of paths and

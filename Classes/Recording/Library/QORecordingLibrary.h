@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "Classes/Recording/MXRecorder.h"
-#include "Classes/Recording/QORecording.h"
+#include "Classes/Model/Recorder.h"
+#include "Classes/Recording/Library/QORecording.h"
 #include "platform/runtime/Ref.h"
 
 namespace mixlo {
@@ -32,14 +33,15 @@ public:
     std::vector<Ref<QORecording>> recordingsFromRecordingsFolder();
     std::vector<Ref<QORecording>> recordingsFromRecordingsPlist();
 
-    // The recorder whose file in progress the folder scan skips (not retained).
-    void setModelRecorder(MXRecorder* recorder) { modelRecorder_ = recorder; }
+    // The model's recorder, whose file in progress (while recording or
+    // processing) the folder scan skips (not retained).
+    void setModelRecorder(Recorder* recorder) { modelRecorder_ = recorder; }
 
 private:
     bool writeList(const std::vector<std::string>& names);
 
     std::optional<std::vector<Ref<QORecording>>> m_cachedRecordings;
-    WeakRef<MXRecorder> modelRecorder_;
+    WeakRef<Recorder> modelRecorder_;
 };
 
 }  // namespace mixlo

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/SamplerScreens/MXTLibraryItemEditViewController.h"
+#include "Classes/ScreenSupport/MXTLibraryItemEditViewController.h"
 
 #include <algorithm>
 
 #include "Classes/App/Support/QOExtensions.h"
+#include "Classes/ScreenSupport/PanelButtonStyle.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/containers/AlertController.h"
 
@@ -45,16 +45,8 @@ MXTLibraryItemEditViewController::~MXTLibraryItemEditViewController() = default;
 void MXTLibraryItemEditViewController::viewDidLoad() {
     ViewController::viewDidLoad();
     navigationItem().setTitle(kindName_);
-    if (auto* remove = dynamic_cast<Button*>(view()->viewWithTag(kDeleteButtonTag))) {
-        const EdgeInsets caps{5, 5, 5, 5};
-        if (Ref<Image> normal = Image::named("button.png")) remove->setBackgroundImage(normal->resizable(caps), 0);
-        if (Ref<Image> pressed = Image::named("button-pressed.png"))
-            remove->setBackgroundImage(pressed->resizable(caps), ControlStateHighlighted);
-        Ref<Color> red = Color::hsb(5.0 / 360, 0.7, 1.0);
-        remove->setTitleColor(red, ControlStateNormal);
-        remove->setTitleColor(red, ControlStateSelected);
-        remove->setTitleColor(red->withAlpha(0.3), ControlStateHighlighted);
-    }
+    if (auto* remove = dynamic_cast<Button*>(view()->viewWithTag(kDeleteButtonTag)))
+        stylePanelButton(*remove, Color::hsb(5.0 / 360, 0.7, 1.0));
     if (item_->canLoad()) {
         WeakRef<C> weak(this);
         navigationItem().setRightBarButtonItem(make<BarButtonItem>(localizedString("Load"), [weak] {

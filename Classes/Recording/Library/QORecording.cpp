@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Recording/QORecording.h"
+#include "Classes/Recording/Library/QORecording.h"
 
 #include <sys/stat.h>
 
@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "Classes/App/Support/QOAppUtilities.h"
-#include "Classes/Recording/QORecordingLibrary.h"
+#include "Classes/Recording/Library/QORecordingLibrary.h"
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Recording/QORecordingLibrary.h"
+#include "Classes/Recording/Library/QORecordingLibrary.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <filesystem>
 
-#include "Classes/Recording/MXRecorder.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/Log.h"
@@ -123,7 +122,7 @@ bool QORecordingLibrary::renameRecordingFromPath(const std::string& fromPath, co
 
 std::vector<Ref<QORecording>> QORecordingLibrary::recordingsFromRecordingsFolder() {
     std::vector<Ref<QORecording>> result;
-    Ref<MXRecorder> recorder = modelRecorder_.lock();
+    Ref<Recorder> recorder = modelRecorder_.lock();
     std::string inProgress =
         recorder && (recorder->isRecording() || recorder->isProcessing()) ? recorder->destinationPath() : "";
     std::error_code ec;
