@@ -35,8 +35,8 @@ Rect PVMediaTabBarItemButton::titleRect() const {
     if (title.empty()) return {};
     const Rect logical = Text::measure(title, *titleFont()).logical;
     const double h = logical.size.height;
-    return {(bounds().size.width - logical.size.width) / 2, bounds().size.height - h - kTitleBottom,
-            logical.size.width, h};
+    return {(bounds().size.width - logical.size.width) / 2, bounds().size.height - h - kTitleBottom, logical.size.width,
+            h};
 }
 
 PVMediaTabBar::PVMediaTabBar() : PVMediaTabBar(Rect{0, 0, 320, kHeight}) {}

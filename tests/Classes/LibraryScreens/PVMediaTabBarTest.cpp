@@ -40,7 +40,8 @@ protected:
         for (const std::string& title : titles)
             items_.push_back(make<TabBarItem>(
                 title, Image::named("MediaLibrary.bundle/songs")->withRenderingMode(ImageRenderingMode::AlwaysTemplate),
-                Image::named("MediaLibrary.bundle/songs-active")->withRenderingMode(ImageRenderingMode::AlwaysTemplate)));
+                Image::named("MediaLibrary.bundle/songs-active")
+                    ->withRenderingMode(ImageRenderingMode::AlwaysTemplate)));
         bar_->setItems(items_);
         window_->renderFrame();
     }
