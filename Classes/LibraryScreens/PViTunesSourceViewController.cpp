@@ -50,6 +50,7 @@ PViTunesSourceViewController::PViTunesSourceViewController()
 }
 
 void PViTunesSourceViewController::setLibrary(PVMediaLibraryController* library) {
+    library_ = library;
     songs_->setLibrary(library);
     queue_->setLibrary(library);
     tabs_->moreViewController().setLibrary(library);
@@ -89,6 +90,9 @@ void PViTunesSourceViewController::updateTabBar(std::int64_t orientation) {
     const TraitCollection& traits = traitCollection();
     PVMediaTabSituation situation{traits.userInterfaceIdiom, traits.horizontalSizeClass,
                                   isViewLoaded() ? view()->bounds().size.width : 320, orientation};
+    // The popover of a tablet library is a compact place, whatever the window's traits.
+    if (traits.userInterfaceIdiom == UserInterfaceIdiom::Pad && library_ && library_->displayMode() == 0)
+        situation.horizontalSizeClass = UserInterfaceSizeClass::Compact;
     const PVMediaTabList list =
         deviceLibraryTabList(situation, UserDefaults::standard().objectForKey(kPVMediaLibraryTabBarItemOrder));
     std::vector<Ref<ViewController>> controllers;

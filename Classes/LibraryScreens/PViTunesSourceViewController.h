@@ -19,6 +19,7 @@ class PViTunesSourceViewController : public ViewController, public PVMediaTabBar
 public:
     PViTunesSourceViewController();
 
+    // Not retained. A tablet library in its popover (display mode 0) takes the narrow tab rules.
     void setLibrary(PVMediaLibraryController* library);
     PVMediaSongsViewController& songsViewController() const { return *songs_; }
     PVMediaQueueViewController& queueViewController() const { return *queue_; }
@@ -46,6 +47,7 @@ private:
     Ref<PVMediaQueueViewController> queue_;
     Ref<PVMediaTabBarController> tabs_;
     std::vector<Section> sections_;
+    PVMediaLibraryController* library_ = nullptr;
 };
 
 }  // namespace mixlo
