@@ -4,6 +4,7 @@
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "tests/Classes/LibraryScreens/FakeLibraryController.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace mixlo::test {
@@ -73,40 +74,6 @@ MIXLO_DEFINE_CLASS(FakeQueue, Object) {
     });
 }
 
-struct Library : PVMediaLibraryController, PVMediaLibraryViewControllerDelegate {
-    struct Choice {
-        Ref<Object> item;
-        std::uint64_t index;
-        std::size_t listSize;
-        std::int32_t grouping;
-    };
-    std::vector<Choice> choices;
-    int cancels = 0;
-    Library() { setDelegate(this); }
-    void libraryDidChangedDisplayMode(PVMediaLibraryController&) override {}
-    void libraryDidClose(PVMediaLibraryController&) override {}
-    void libraryViewController(PVMediaLibraryController&, const Ref<Object>& item, std::uint64_t index,
-                               const std::vector<Ref<Object>>& list, const Ref<Object>&,
-                               std::int32_t grouping) override {
-        choices.push_back({item, index, list.size(), grouping});
-    }
-    void libraryViewControllerShouldAnalyseMediaObjects(PVMediaLibraryController&,
-                                                        const std::vector<Ref<Object>>&) override {}
-    std::optional<std::string> remainingTimeToDisplay(PVMediaLibraryController&) override { return std::nullopt; }
-    std::vector<std::int64_t> activeSources() const override { return {1}; }
-    std::int64_t currentSource() const override { return 1; }
-    void setCurrentSource(std::int64_t, bool, bool) override {}
-    std::int64_t themeStyle() const override { return 0; }
-    void setThemeStyle(std::int64_t) override {}
-    std::int32_t displayMode() const override { return 0; }
-    void initiateRestoreState() override {}
-    void cancel() override { ++cancels; }
-    void externalControlUp() override {}
-    void externalControlDown() override {}
-    void externalControlBack() override {}
-    void externalControlSelect() override {}
-};
-
 class PVMediaQueueViewControllerTest : public UiTest {
 protected:
     void SetUp() override {
@@ -146,7 +113,7 @@ protected:
         return table().convertPoint({x, table().rectForRow({0, row}).midY()}, nullptr);
     }
 
-    Library library_;
+    FakeLibraryController library_;
     Ref<FakeQueue> queue_;
     Ref<PVMediaQueueViewController> screen_;
     Ref<Window> window_;

@@ -3,6 +3,7 @@
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "platform/ui/Screen.h"
+#include "tests/Classes/LibraryScreens/FakeLibraryController.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace mixlo::test {
@@ -20,21 +21,9 @@ public:
 };
 MIXLO_DEFINE_CLASS(Screen, ViewController) {}
 
-struct Recorder : PVMediaTabBarControllerDelegate, PVMediaLibraryController {
-    int reorders = 0, cancels = 0;
+struct Recorder : FakeLibraryController, PVMediaTabBarControllerDelegate {
+    int reorders = 0;
     void tabBarControllerDidReOrderTabBarItems(PVMediaTabBarController&) override { ++reorders; }
-    std::vector<std::int64_t> activeSources() const override { return {1}; }
-    std::int64_t currentSource() const override { return 1; }
-    void setCurrentSource(std::int64_t, bool, bool) override {}
-    std::int64_t themeStyle() const override { return 0; }
-    void setThemeStyle(std::int64_t) override {}
-    std::int32_t displayMode() const override { return 0; }
-    void initiateRestoreState() override {}
-    void cancel() override { ++cancels; }
-    void externalControlUp() override {}
-    void externalControlDown() override {}
-    void externalControlBack() override {}
-    void externalControlSelect() override {}
 };
 
 const std::vector<std::string> kTabs{"Playlists", "Songs", "Artists", "Queue", "Albums", "Genres", "My Files"};

@@ -8,27 +8,13 @@
 #include "platform/media/MusicItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "tests/Classes/LibraryScreens/FakeLibraryController.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TestHome.h"
 
 namespace mixlo {
 namespace {
-
-struct QueueLibrary : PVMediaLibraryController {
-    std::vector<std::int64_t> activeSources() const override { return {1}; }
-    std::int64_t currentSource() const override { return 1; }
-    void setCurrentSource(std::int64_t, bool, bool) override {}
-    std::int64_t themeStyle() const override { return 0; }
-    void setThemeStyle(std::int64_t) override {}
-    std::int32_t displayMode() const override { return 0; }
-    void initiateRestoreState() override {}
-    void cancel() override {}
-    void externalControlUp() override {}
-    void externalControlDown() override {}
-    void externalControlBack() override {}
-    void externalControlSelect() override {}
-};
 
 class QueueScreenFileTest : public test::UiTest {};
 
@@ -45,7 +31,7 @@ TEST_F(QueueScreenFileTest, AGripDragAndADeleteReachTheQueueFileInTheDrawnOrder)
         record.info.duration = 4;
         queue->addTrack(QOTrackFactory::trackForMediaObject(Value(make<MusicItem>(record))));
     }
-    QueueLibrary library;
+    test::FakeLibraryController library;
     library.setQueueDataSource(queue);
     auto screen = make<PVMediaQueueViewController>();
     screen->setLibrary(&library);
