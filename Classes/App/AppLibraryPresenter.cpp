@@ -17,6 +17,12 @@ void AppLibraryPresenter::externalControlDown() { MXTMediaLibrary::defaultLibrar
 
 void AppLibraryPresenter::externalControlBack() { MXTMediaLibrary::defaultLibrary()->externalControlBack(); }
 
+void AppLibraryPresenter::externalControlNextSection() { MXTMediaLibrary::defaultLibrary()->externalControlNextTab(); }
+
+void AppLibraryPresenter::externalControlPreviousSection() {
+    MXTMediaLibrary::defaultLibrary()->externalControlPreviousTab();
+}
+
 void AppLibraryPresenter::externalControlSelectWithTurntable(Turntable* turntable) {
     MXTMediaLibrary::defaultLibrary()->externalControlSelectWithTurntable(Ref<Turntable>(turntable));
 }

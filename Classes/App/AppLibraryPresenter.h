@@ -20,9 +20,10 @@ public:
     void externalControlDown() override;
     void externalControlBack() override;
     void externalControlSelectWithTurntable(Turntable* turntable) override;
-    // The library shows one source and no tabs or previews yet.
-    void externalControlPreviousSection() override {}
-    void externalControlNextSection() override {}
+    // Next and previous tab of the shown library (no wrap).
+    void externalControlPreviousSection() override;
+    void externalControlNextSection() override;
+    // The library shows one source and no previews yet.
     void externalControlPreviousSource() override {}
     void externalControlNextSource() override {}
     void externalControlTogglePreview() override {}

@@ -4,6 +4,8 @@
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
 #include "Classes/LibraryScreens/PVMediaNavigationTitleView.h"
+#include "Classes/LibraryScreens/PVMediaQueueViewController.h"
+#include "Classes/LibraryScreens/PVMediaTabBarController.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo {
@@ -18,6 +20,11 @@ void registerLibraryScreenClasses() {
              &PVMediaNavigationTitleView::staticClassInfo(),
              &PVMediaSongsViewController::staticClassInfo(),
              &PVMediaLibraryViewController::staticClassInfo(),
+             &PViTunesSourceViewController::staticClassInfo(),
+             &PVMediaTabBarController::staticClassInfo(),
+             &PVMediaTabBarMoreViewController::staticClassInfo(),
+             &PVMediaTabBar::staticClassInfo(),
+             &PVMediaQueueViewController::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

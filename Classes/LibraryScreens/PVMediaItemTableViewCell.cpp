@@ -50,6 +50,11 @@ PVMediaItemTableViewCell::PVMediaItemTableViewCell()
     }
 }
 
+void PVMediaItemTableViewCell::removeSwipeGestures() {
+    const std::vector<Ref<GestureRecognizer>> swipes = details_->gestureRecognizers();
+    for (const Ref<GestureRecognizer>& swipe : swipes) details_->removeGestureRecognizer(swipe.get());
+}
+
 void PVMediaItemTableViewCell::queue(bool add) {
     if (!item_ || !details_->isEnabled()) return;
     details_->setInQueue(add);

@@ -45,6 +45,8 @@ public:
     void setHighlighted(bool on, bool animated) override;
     void prepareForReuse() override;
     void queue(bool add);
+    // For lists where the table's own swipe deletes the row.
+    void removeSwipeGestures();
     void layoutSubviews() override;
 
 private:

@@ -12,8 +12,7 @@ namespace mixlo {
 
 MIXLO_DEFINE_CLASS(PVMediaLibraryViewController, ViewController) { builder.mainThreadOnly(); }
 
-PVMediaLibraryViewController::PVMediaLibraryViewController()
-    : songs_(make<PVMediaSongsViewController>()), navigation_(make<NavigationController>(songs_)) {
+PVMediaLibraryViewController::PVMediaLibraryViewController() : source_(make<PViTunesSourceViewController>()) {
     // Each run of the program starts with the songs unsorted, ascending.
     static bool sortReset = false;
     if (!sortReset) {
@@ -21,7 +20,7 @@ PVMediaLibraryViewController::PVMediaLibraryViewController()
         UserDefaults::standard().setObject(Value(std::int64_t(PVMediaItemsSortOptionReset)), kPVMediaItemsSortOption);
         UserDefaults::standard().setObject(Value(true), kPVMediaItemsSortDirection);
     }
-    songs_->setLibrary(this);
+    source_->setLibrary(this);
     initiateRestoreState();
 }
 
@@ -46,11 +45,11 @@ void PVMediaLibraryViewController::initiateRestoreState() {
 void PVMediaLibraryViewController::loadView() {
     auto root = make<View>(Rect{0, 0, 320, 568});
     setView(root);
-    addChildViewController(navigation_);
-    navigation_->view()->setFrame(root->bounds());
-    navigation_->view()->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
-    root->addSubview(Ref<View>(navigation_->view()));
-    navigation_->didMoveToParentViewController(this);
+    addChildViewController(source_);
+    source_->view()->setFrame(root->bounds());
+    source_->view()->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    root->addSubview(Ref<View>(source_->view()));
+    source_->didMoveToParentViewController(this);
     updateCancelItem();
 }
 
@@ -64,13 +63,35 @@ void PVMediaLibraryViewController::updateCancelItem() {
     const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
     const bool compact = traitCollection().horizontalSizeClass == UserInterfaceSizeClass::Compact;
     if (!compact || !theme) {
-        songs_->navigationItem().setLeftBarButtonItem(nullptr);
+        songsViewController().navigationItem().setLeftBarButtonItem(nullptr);
         return;
     }
     WeakRef<PVMediaLibraryViewController> weak(this);
-    songs_->navigationItem().setLeftBarButtonItem(theme->barButtonItemWithTitle(localizedString("Cancel"), [weak] {
-        if (Ref<PVMediaLibraryViewController> self = weak.lock()) self->cancel();
-    }));
+    songsViewController().navigationItem().setLeftBarButtonItem(
+        theme->barButtonItemWithTitle(localizedString("Cancel"), [weak] {
+            if (Ref<PVMediaLibraryViewController> self = weak.lock()) self->cancel();
+        }));
+}
+
+PVMediaLibraryExternalControl* PVMediaLibraryViewController::externalControlTarget() const {
+    PVMediaTabBarController& tabs = source_->tabController();
+    if (tabs.isMoreViewControllerVisible() &&
+        tabs.moreNavController().topViewController() == &tabs.moreViewController())
+        return &tabs.moreViewController();
+    return dynamic_cast<PVMediaLibraryExternalControl*>(source_->selectedScreen());
+}
+
+void PVMediaLibraryViewController::externalControlUp() {
+    if (auto* target = externalControlTarget()) target->externalControlUp();
+}
+void PVMediaLibraryViewController::externalControlDown() {
+    if (auto* target = externalControlTarget()) target->externalControlDown();
+}
+void PVMediaLibraryViewController::externalControlBack() {
+    if (auto* target = externalControlTarget()) target->externalControlBack();
+}
+void PVMediaLibraryViewController::externalControlSelect() {
+    if (auto* target = externalControlTarget()) target->externalControlSelect();
 }
 
 void PVMediaLibraryViewController::cancel() {

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Classes/LibraryScreens/PVMediaSongsViewController.h"
-#include "platform/ui/NavigationController.h"
+#include "Classes/LibraryScreens/PViTunesSourceViewController.h"
 
 namespace mixlo {
 
 // The library's top controller as built so far: one source, the music
-// folder, whose Songs screen sits in a navigation stack with a Cancel item
-// at a compact width. Its theme style is stored under
+// folder, with its sections in tabs (the Songs screen has a Cancel item at a
+// compact width). Its theme style is stored under
 // "PVMediaLibraryThemeStyle" and restored when it is made. The first one
 // made in a run of the program stores the unsorted, ascending song order. The application
 // makes it by class name and talks to it as a `PVMediaLibraryController`.
@@ -18,8 +17,8 @@ class PVMediaLibraryViewController : public ViewController, public PVMediaLibrar
 public:
     PVMediaLibraryViewController();
 
-    PVMediaSongsViewController& songsViewController() const { return *songs_; }
-    NavigationController& navigation() const { return *navigation_; }
+    PViTunesSourceViewController& sourceViewController() const { return *source_; }
+    PVMediaSongsViewController& songsViewController() const { return source_->songsViewController(); }
 
     void loadView() override;
     void traitCollectionDidChange(const TraitCollection& previous) override;
@@ -38,19 +37,26 @@ public:
     // Closes the library: the application's popover, or this modal screen.
     void cancel() override;
 
-    // The music folder's Songs screen answers external control.
-    void externalControlUp() override { songs_->externalControlUp(); }
-    void externalControlDown() override { songs_->externalControlDown(); }
-    void externalControlBack() override { songs_->externalControlBack(); }
-    void externalControlSelect() override { songs_->externalControlSelect(); }
-    // Previews and tabs are not built.
-    bool answersExternalControl(PVMediaExternalControlCommand) const override { return false; }
+    // The selected tab's screen answers external control; next and previous
+    // tab walk the tabs (no wrap).
+    void externalControlUp() override;
+    void externalControlDown() override;
+    void externalControlBack() override;
+    void externalControlSelect() override;
+    void externalControlNextTab() override { source_->tabController().selectNextTabBarItem(); }
+    void externalControlPreviousTab() override { source_->tabController().selectPreviousTabBarItem(); }
+    // Previews are not built.
+    bool answersExternalControl(PVMediaExternalControlCommand command) const override {
+        return command == PVMediaExternalControlCommand::NextTab ||
+               command == PVMediaExternalControlCommand::PreviousTab;
+    }
 
 private:
     void updateCancelItem();
+    // The selected tab's screen, or the More list while it shows no screen.
+    PVMediaLibraryExternalControl* externalControlTarget() const;
 
-    Ref<PVMediaSongsViewController> songs_;
-    Ref<NavigationController> navigation_;
+    Ref<PViTunesSourceViewController> source_;
 };
 
 }  // namespace mixlo

@@ -160,6 +160,40 @@ Ref<ViewController> NavigationController::popViewControllerAnimated(bool animate
     return popped;
 }
 
+std::vector<Ref<ViewController>> NavigationController::popToRootViewControllerAnimated(bool animated) {
+    if (stack_.size() < 2) return {};
+    std::vector<Ref<ViewController>> popped(stack_.begin() + 1, stack_.end());
+    while (stack_.size() > 2) {
+        Ref<ViewController> middle = stack_[1];
+        stack_.erase(stack_.begin() + 1);
+        dropAtOnce(middle);
+    }
+    popViewControllerAnimated(animated);
+    return popped;
+}
+
+void NavigationController::dropAtOnce(const Ref<ViewController>& controller) {
+    controller->navigationItem().setChangeHandler({});
+    controller->willMoveToParentViewController(nullptr);
+    if (controller->isViewLoaded()) controller->view()->removeFromSuperview();
+    controller->removeFromParentViewController();
+}
+
+void NavigationController::setViewControllers(std::vector<Ref<ViewController>> controllers) {
+    std::vector<Ref<ViewController>> old = std::move(stack_);
+    stack_.clear();
+    const bool shown = isViewLoaded() && isVisible();
+    for (const Ref<ViewController>& c : old) {
+        const bool wasTop = c == old.back();
+        if (shown && wasTop) c->beginAppearanceTransition(false, false);
+        dropAtOnce(c);
+        if (shown && wasTop) c->endAppearanceTransition();
+    }
+    followTopContentSize();
+    showItem();
+    for (const Ref<ViewController>& c : controllers) pushViewController(c, false);
+}
+
 void NavigationController::transition(ViewController* from, ViewController* to, bool forward, bool animated) {
     Ref<NavigationController> keep(this);
     Ref<ViewController> keepFrom(from), keepTo(to);

@@ -28,6 +28,10 @@ public:
     void pushViewController(const Ref<ViewController>& controller, bool animated);
     // The popped controller; null when only the root is left.
     Ref<ViewController> popViewControllerAnimated(bool animated);
+    // Pops every controller above the root (those between leave at once); the popped ones, bottom first.
+    std::vector<Ref<ViewController>> popToRootViewControllerAnimated(bool animated);
+    // Replaces the whole stack at once, without animation; an empty list leaves no controller.
+    void setViewControllers(std::vector<Ref<ViewController>> controllers);
 
     View* navigationBar() { return view(), bar_.get(); }
     Label* titleLabel() { return view(), title_.get(); }
@@ -41,6 +45,7 @@ private:
     void followTopContentSize();
     Rect contentFrame() const;
     void showItem();
+    void dropAtOnce(const Ref<ViewController>& controller);
     void transition(ViewController* from, ViewController* to, bool forward, bool animated);
 
     std::vector<Ref<ViewController>> stack_;

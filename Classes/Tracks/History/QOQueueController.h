@@ -62,6 +62,7 @@ public:
 
     // The first call reads "Queue.plist".
     const TrackArray& tracks() override;
+    std::vector<Ref<Object>> queuedTracks() override { return {tracks().begin(), tracks().end()}; }
     // The list's changes, each followed by the upkeep of the next-track
     // index and the shuffle map, and marking the queue for saving.
     void clear() override;

@@ -236,6 +236,16 @@ PVMediaLibraryController* MXTMediaLibrary::shownLibrary() const {
     return isShowingLibrary() ? dynamic_cast<PVMediaLibraryController*>(library_.lock().get()) : nullptr;
 }
 
+void MXTMediaLibrary::externalControlNextTab() {
+    if (PVMediaLibraryController* library = shownLibrary())
+        sendExternalControl(*library, PVMediaExternalControlCommand::NextTab);
+}
+
+void MXTMediaLibrary::externalControlPreviousTab() {
+    if (PVMediaLibraryController* library = shownLibrary())
+        sendExternalControl(*library, PVMediaExternalControlCommand::PreviousTab);
+}
+
 void MXTMediaLibrary::externalControlUp() {
     if (PVMediaLibraryController* library = shownLibrary()) library->externalControlUp();
 }

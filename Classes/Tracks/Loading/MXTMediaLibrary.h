@@ -87,6 +87,9 @@ public:
     void externalControlDown();
     void externalControlBack();
     void externalControlSelectWithTurntable(Ref<Turntable> turntable);
+    // The next or previous section of the shown library's source.
+    void externalControlNextTab();
+    void externalControlPreviousTab();
     // The library controller last shown, while it lives.
     Ref<Object> libraryController() const { return library_.lock(); }
 

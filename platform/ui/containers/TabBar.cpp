@@ -95,6 +95,8 @@ TabBar::TabBar() : TabBar(Rect{0, 0, 320, kHeight}) {}
 
 TabBar::TabBar(const Rect& frame) : View(frame) { setBackgroundColor(Color::white(0.97)); }
 
+TabBar::~TabBar() = default;
+
 void TabBar::setItems(std::vector<Ref<TabBarItem>> items) {
     for (const Ref<Tab>& tab : tabs_) {
         tab->item().setChangeHandler({});

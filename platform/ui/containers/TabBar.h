@@ -22,6 +22,7 @@ public:
 
     TabBar();
     explicit TabBar(const Rect& frame);
+    ~TabBar() override;
 
     const std::vector<Ref<TabBarItem>>& items() const { return items_; }
     void setItems(std::vector<Ref<TabBarItem>> items);

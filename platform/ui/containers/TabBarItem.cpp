@@ -26,6 +26,11 @@ void TabBarItem::setTitle(std::string title) {
     changed();
 }
 
+void TabBarItem::setShortTitle(std::string title) {
+    setAndNotify(shortTitle_, std::move(title), "shortTitle");
+    changed();
+}
+
 void TabBarItem::setImage(Ref<Image> image) {
     setAndNotify(image_, std::move(image), "image");
     changed();

@@ -26,6 +26,9 @@ public:
     void setImage(Ref<Image> image);
     Ref<Image> selectedImage() const { return selectedImage_; }
     void setSelectedImage(Ref<Image> image);
+    // A shorter title for narrow bars that show it in place of the title; empty for none.
+    const std::string& shortTitle() const { return shortTitle_; }
+    void setShortTitle(std::string title);
     const std::string& badgeValue() const { return badge_; }
     void setBadgeValue(std::string badge);
     std::int64_t tag() const { return tag_; }
@@ -37,7 +40,7 @@ private:
     void changed() {
         if (changed_) changed_();
     }
-    std::string title_, badge_;
+    std::string title_, shortTitle_, badge_;
     Ref<Image> image_, selectedImage_;
     std::int64_t tag_ = 0;
     std::function<void()> changed_;

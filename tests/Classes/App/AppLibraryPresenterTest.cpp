@@ -7,6 +7,7 @@
 #include "Classes/App/Support/AppPopoverPresenter.h"
 #include "Classes/DeckScreens/MXTContentViewController.h"
 #include "Classes/LibraryScreens/LibraryScreenClasses.h"
+#include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Tracks/Loading/MXTMediaLibrary.h"
 #include "tests/platform/ui/UiTestSupport.h"
@@ -41,6 +42,18 @@ TEST(AppLibraryPresenter, TheLibraryOpensAtTheDecksLibraryButton) {
                   root->libraryButtonRectForTurntableNr(deck, root->view()))
             << deck;
     }
+    // Next and previous section walk the shown library's tabs, stopping at the ends.
+    auto* library =
+        dynamic_cast<PVMediaLibraryViewController*>(MXTMediaLibrary::defaultLibrary()->libraryController().get());
+    ASSERT_TRUE(library);
+    PVMediaTabBarController& tabs = library->sourceViewController().tabController();
+    const std::size_t first = tabs.selectedIndex();
+    presenter.externalControlNextSection();
+    EXPECT_EQ(tabs.selectedIndex(), first + 1);
+    for (int i = 0; i < 8; ++i) presenter.externalControlNextSection();
+    EXPECT_EQ(tabs.selectedIndex(), tabs.viewControllers().size() - 1);
+    for (int i = 0; i < 8; ++i) presenter.externalControlPreviousSection();
+    EXPECT_EQ(tabs.selectedIndex(), 0u);
     presenter.dismissLibrary();
     AppPopoverPresenter::setCurrent(nullptr);
     window->setRootViewController(nullptr);

@@ -66,6 +66,39 @@ TEST_F(NavigationTest, PushAndPopSlideUnderTheBar) {
     window->setRootViewController(nullptr);
 }
 
+TEST_F(NavigationTest, PopToRootAndReplacingTheStack) {
+    std::vector<std::string> log;
+    auto window = makeWindow({320, 480}, 1);
+    auto a = make<Logged>("a", log), b = make<Logged>("b", log), c = make<Logged>("c", log);
+    auto nav = make<NavigationController>(a);
+    window->setRootViewController(nav);
+    nav->pushViewController(b, false);
+    nav->pushViewController(c, false);
+    log.clear();
+
+    const auto popped = nav->popToRootViewControllerAnimated(false);
+    EXPECT_EQ(popped, (std::vector<Ref<ViewController>>{b, c}));
+    EXPECT_EQ(nav->viewControllers(), (std::vector<Ref<ViewController>>{a}));
+    EXPECT_FALSE(b->parentViewController());
+    EXPECT_FALSE(c->parentViewController());
+    EXPECT_EQ(log, (std::vector<std::string>{"c will disappear", "a will appear", "c did disappear", "a did appear"}))
+        << "only the top and the root hear of it";
+    EXPECT_TRUE(nav->popToRootViewControllerAnimated(false).empty());
+    log.clear();
+
+    // The root can be taken out (another stack borrows it) and given back.
+    nav->setViewControllers({});
+    EXPECT_TRUE(nav->viewControllers().empty());
+    EXPECT_FALSE(a->parentViewController());
+    EXPECT_FALSE(a->view()->superview());
+    EXPECT_EQ(nav->titleLabel()->text(), "");
+    nav->setViewControllers({b, c});
+    EXPECT_EQ(nav->topViewController(), c.get());
+    EXPECT_EQ(c->view()->superview(), nav->view());
+    EXPECT_FALSE(b->view()->superview());
+    window->setRootViewController(nullptr);
+}
+
 TEST_F(NavigationTest, BarButtonsShowTheTopItemAndAnswerTaps) {
     auto window = makeWindow({320, 480}, 1);
     auto top = make<ViewController>();

@@ -46,13 +46,19 @@ public:
 };
 
 // The application's automix queue as the library sees it (tracks are the
-// application's track objects).
+// application's track objects, with "mediaObject", "title" and "artist").
+// The object that adopts it announces its "tracks" as indexed changes.
 class PVMediaQueueDataSource {
 public:
     virtual ~PVMediaQueueDataSource() = default;
     virtual void addTrackList(const std::vector<Ref<Object>>& tracks) = 0;
     virtual void removeTrackList(const std::vector<Ref<Object>>& tracks) = 0;
     virtual bool containsMediaObject(const Object* mediaObject) const = 0;
+    // The queue in order.
+    virtual std::vector<Ref<Object>> queuedTracks() = 0;
+    virtual void removeObjectFromTracksAtIndex(std::size_t index) = 0;
+    virtual void moveTrackAtIndex(std::size_t from, std::size_t toIndex) = 0;
+    virtual void clear() = 0;
 };
 
 // The application's history of sets as the library sees it. The object that
@@ -82,6 +88,8 @@ public:
     // protocols (anything else counts as none); the history object is the
     // one to observe for "currentTrack".
     PVMediaQueueDataSource* queueDataSource() const { return dynamic_cast<PVMediaQueueDataSource*>(queue_.get()); }
+    // The queue object to observe for "tracks".
+    const Ref<Object>& queueObject() const { return queue_; }
     void setQueueDataSource(Ref<Object> source) { queue_ = std::move(source); }
     PVMediaHistoryDataSource* historyDataSource() const {
         return dynamic_cast<PVMediaHistoryDataSource*>(history_.get());

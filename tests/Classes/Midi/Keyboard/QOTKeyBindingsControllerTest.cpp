@@ -196,8 +196,8 @@ struct LibraryCommands : MidiLibraryPresenter {
     void dismissLibrary() override { calls.push_back("dismiss"); }
     void externalControlUp() override { calls.push_back("up"); }
     void externalControlDown() override { calls.push_back("down"); }
-    void externalControlPreviousSection() override {}
-    void externalControlNextSection() override {}
+    void externalControlPreviousSection() override { calls.push_back("previous section"); }
+    void externalControlNextSection() override { calls.push_back("next section"); }
     void externalControlPreviousSource() override {}
     void externalControlNextSource() override {}
     void externalControlBack() override { calls.push_back("back"); }
@@ -218,11 +218,15 @@ TEST_F(ShippedBindings, LibraryKeysMoveTheHighlightLoadAndGoBack) {
                                                           {"\r", KeyModifierControl},
                                                           {"\r", KeyModifierAlternate},
                                                           {"\b", 0},
+                                                          {KeyInput::rightArrow, KeyModifierShift},
+                                                          {KeyInput::leftArrow, KeyModifierShift},
                                                           {"\r", KeyModifierControl | KeyModifierShift}};
     for (const auto& [input, flags] : keys) press(input, flags);
     MidiLibraryPresenter::setCurrent(nullptr);
-    EXPECT_EQ(library.calls, (std::vector<std::string>{"down", "up", "select 0", "select 1", "select 2", "back"}))
-        << "shift-↓, shift-↑, ↩ (the deck to load), ctrl-↩, alt-↩, ⌫; a combination of its own does nothing";
+    EXPECT_EQ(library.calls, (std::vector<std::string>{"down", "up", "select 0", "select 1", "select 2", "back",
+                                                       "next section", "previous section"}))
+        << "shift-↓, shift-↑, ↩ (the deck to load), ctrl-↩, alt-↩, ⌫, shift-→, shift-←; a combination of its own "
+           "does nothing";
 }
 
 TEST_F(ShippedBindings, KeysTypedOnTheDisplayPlayDeckOneAndSetACue) {

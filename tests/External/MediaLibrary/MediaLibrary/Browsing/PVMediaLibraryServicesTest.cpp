@@ -24,6 +24,10 @@ public:
     void addTrackList(const std::vector<Ref<Object>>& tracks) override { added.push_back(tracks); }
     void removeTrackList(const std::vector<Ref<Object>>& tracks) override { removed.push_back(tracks); }
     bool containsMediaObject(const Object*) const override { return false; }
+    std::vector<Ref<Object>> queuedTracks() override { return {}; }
+    void removeObjectFromTracksAtIndex(std::size_t) override {}
+    void moveTrackAtIndex(std::size_t, std::size_t) override {}
+    void clear() override {}
 };
 
 class Player : public PVMediaAudioPlayer {

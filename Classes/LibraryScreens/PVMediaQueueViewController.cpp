@@ -1,0 +1,259 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/LibraryScreens/PVMediaQueueViewController.h"
+
+#include <algorithm>
+
+#include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
+#include "Classes/Themes/PVMediaLibraryThemeManager.h"
+#include "platform/runtime/StringTable.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+
+namespace mixlo {
+
+MIXLO_DEFINE_CLASS(PVMediaQueueViewController, TableViewController) { builder.mainThreadOnly(); }
+
+namespace {
+constexpr const char* kPlainCell = "PVMediaTrackCell";
+Ref<PVTTheme> currentTheme() {
+    const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
+    return theme ? theme : make<PVTTheme>();
+}
+}  // namespace
+
+PVMediaQueueViewController::PVMediaQueueViewController() { navigationItem().setTitle(localizedString("Queue")); }
+
+PVMediaQueueViewController::~PVMediaQueueViewController() {
+    if (isViewLoaded()) {
+        tableView().setDataSource(nullptr);
+        tableView().setDelegate(nullptr);
+    }
+}
+
+void PVMediaQueueViewController::setLibrary(PVMediaLibraryController* library) {
+    library_ = library;
+    observation_ = nullptr;
+    queue_ = library && library->queueDataSource() ? library->queueObject() : nullptr;
+    tracks_ = dataSource() ? dataSource()->queuedTracks() : std::vector<Ref<Object>>{};
+    if (queue_)
+        observation_ =
+            queue_->observe("tracks", ObservingNew, [this](const Change& change) { queueDidChange(change); });
+    if (isViewLoaded()) {
+        tableView().reloadData();
+        updatePlaceholder();
+        updateNavigationButtons();
+    }
+}
+
+void PVMediaQueueViewController::loadView() {
+    TableViewController::loadView();
+    TableView& table = tableView();
+    table.setDataSource(this);
+    table.setDelegate(this);
+    // The table's own swipe deletes an entry here; the rows' queue swipes are off.
+    table.registerCell(PVMediaItemTableViewCell::kReuseIdentifier, [] {
+        auto cell = make<PVMediaItemTableViewCell>();
+        cell->removeSwipeGestures();
+        return cell;
+    });
+    table.registerCell(kPlainCell,
+                       [] { return make<TableViewCell>(TableViewCellStyle::Subtitle, std::string(kPlainCell)); });
+    placeholder_ = make<Label>(Rect{0, 0, table.bounds().size.width, 44});
+    placeholder_->setText(localizedString("MediaQueueEmptyPlaceholder"));
+    placeholder_->setTextAlignment(TextAlignment::Center);
+    placeholder_->setFont(Font::systemFont(17));
+    placeholder_->setAutoresizingMask(AutoresizingFlexibleWidth);
+    placeholder_->setUserInteractionEnabled(false);
+    table.addSubview(placeholder_);
+    applyTheme();
+    themeObserver_ = NotificationCenter::defaultCenter().addObserver(kPVMediaLibraryThemeDidChangeNotification, nullptr,
+                                                                     [this](const Notification&) { applyTheme(); });
+    updatePlaceholder();
+    updateNavigationButtons();
+}
+
+void PVMediaQueueViewController::applyTheme() {
+    Ref<PVTTheme> theme = currentTheme();
+    if (Ref<Color> background = theme->backgroundColor()) tableView().setBackgroundColor(background);
+    placeholder_->setTextColor(PVTTheme::inactiveTintColor());
+    tableView().reloadData();
+}
+
+void PVMediaQueueViewController::viewWillAppear(bool animated) {
+    TableViewController::viewWillAppear(animated);
+    if (isEditing()) setEditing(false, animated);
+}
+
+void PVMediaQueueViewController::viewWillDisappear(bool animated) {
+    TableViewController::viewWillDisappear(animated);
+    if (isEditing()) setEditing(false, animated);
+}
+
+void PVMediaQueueViewController::queueDidChange(const Change& change) {
+    if (ignoreDataSourceUpdates_) return;
+    tracks_ = dataSource() ? dataSource()->queuedTracks() : std::vector<Ref<Object>>{};
+    if (!isViewLoaded()) return;
+    std::vector<IndexPath> paths;
+    for (std::size_t i : change.indexes) paths.push_back({0, int(i)});
+    TableView& table = tableView();
+    switch (change.kind) {
+    case ChangeKind::Insertion:
+        table.insertRows(paths, TableViewRowAnimation::Automatic);
+        break;
+    case ChangeKind::Removal:
+        table.deleteRows(paths, TableViewRowAnimation::Automatic);
+        break;
+    case ChangeKind::Setting:
+    case ChangeKind::Replacement:
+        table.reloadData();
+        break;
+    }
+    if (tracks_.empty()) {
+        if (isEditing()) setEditing(false, true);
+        highlighted_.reset();
+    }
+    updatePlaceholder();
+    updateNavigationButtons();
+}
+
+void PVMediaQueueViewController::updatePlaceholder() {
+    if (!placeholder_) return;
+    placeholder_->setHidden(!tracks_.empty());
+}
+
+void PVMediaQueueViewController::updateNavigationButtons() {
+    Ref<PVTTheme> theme = currentTheme();
+    WeakRef<PVMediaQueueViewController> weak(this);
+    auto action = [weak](void (PVMediaQueueViewController::*op)()) {
+        return [weak, op] {
+            if (Ref<PVMediaQueueViewController> self = weak.lock()) (self.get()->*op)();
+        };
+    };
+    NavigationItem& item = navigationItem();
+    if (isEditing()) {
+        item.setRightBarButtonItem(
+            theme->doneBarButtonItemWithTitle(localizedString("Done"), action(&PVMediaQueueViewController::edit)));
+        item.setLeftBarButtonItem(
+            theme->barButtonItemWithTitle(localizedString("Clear"), action(&PVMediaQueueViewController::clear)));
+        return;
+    }
+    item.setRightBarButtonItem(
+        tracks_.empty()
+            ? nullptr
+            : theme->barButtonItemWithTitle(localizedString("Edit"), action(&PVMediaQueueViewController::edit)));
+    const bool cancel = screenIsPhone() && !inMore_;
+    item.setLeftBarButtonItem(cancel ? theme->alternateBarButtonItemWithTitle(localizedString("Cancel"),
+                                                                              [weak] {
+                                                                                  Ref<PVMediaQueueViewController> self =
+                                                                                      weak.lock();
+                                                                                  if (self && self->library_)
+                                                                                      self->library_->cancel();
+                                                                              })
+                                     : nullptr);
+}
+
+void PVMediaQueueViewController::edit() { setEditing(!isEditing(), isEditing()); }
+
+void PVMediaQueueViewController::setEditing(bool on, bool animated) {
+    TableViewController::setEditing(on, animated);
+    updateNavigationButtons();
+}
+
+void PVMediaQueueViewController::clear() {
+    if (PVMediaQueueDataSource* queue = dataSource()) queue->clear();
+    if (isEditing()) setEditing(false, true);
+}
+
+int PVMediaQueueViewController::numberOfRows(TableView&, int) { return int(tracks_.size()); }
+
+double PVMediaQueueViewController::heightForRow(TableView&, IndexPath) { return PVMediaItemTableViewCell::kRowHeight; }
+
+Ref<TableViewCell> PVMediaQueueViewController::cellForRow(TableView& table, IndexPath path) {
+    const Ref<Object> track = std::size_t(path.row) < tracks_.size() ? tracks_[std::size_t(path.row)] : nullptr;
+    Ref<MusicItem> song = track ? track->valueForKey("mediaObject").objectAs<MusicItem>() : nullptr;
+    if (song) {
+        auto cell = table.dequeueReusableCell(PVMediaItemTableViewCell::kReuseIdentifier);
+        if (auto* row = dynamic_cast<PVMediaItemTableViewCell*>(cell.get())) {
+            const Value styles = currentTheme()->styleNamed("itunesTableCellDetailsViewStyles");
+            if (styles.kind() == Value::Kind::Dictionary) row->setStyles(styles.dictionaryValue());
+            row->setItem(song, false);
+            // The table's own swipe deletes here; the row's queue swipes would only re-queue.
+            row->onQueue = nullptr;
+        }
+        return cell;
+    }
+    // A track whose song is not in the library shows its own title and artist.
+    auto cell = table.dequeueReusableCell(kPlainCell);
+    cell->textLabel().setText(track ? track->valueForKey("title").stringValue() : std::string());
+    if (Label* detail = cell->detailTextLabel())
+        detail->setText(track ? track->valueForKey("artist").stringValue() : std::string());
+    if (Ref<Color> text = currentTheme()->primaryTextColor()) cell->textLabel().setTextColor(text);
+    cell->setBackgroundColor(Color::clear());
+    return cell;
+}
+
+void PVMediaQueueViewController::report(const Ref<Object>& object, std::size_t index) {
+    if (!library_ || !library_->delegate() || !object) return;
+    library_->delegate()->libraryViewController(*library_, object, index, tracks_, nullptr, PVMediaGroupingTypeNone);
+}
+
+void PVMediaQueueViewController::didSelectRow(TableView& table, IndexPath path) {
+    table.deselectRow(path, false);
+    if (std::size_t(path.row) < tracks_.size()) report(tracks_[std::size_t(path.row)], std::size_t(path.row));
+}
+
+void PVMediaQueueViewController::commitDelete(TableView&, IndexPath path) {
+    if (PVMediaQueueDataSource* queue = dataSource(); queue && std::size_t(path.row) < tracks_.size())
+        queue->removeObjectFromTracksAtIndex(std::size_t(path.row));
+}
+
+void PVMediaQueueViewController::moveRow(TableView&, IndexPath from, IndexPath to) {
+    PVMediaQueueDataSource* queue = dataSource();
+    if (!queue || from.row == to.row || std::size_t(from.row) >= tracks_.size() ||
+        std::size_t(to.row) >= tracks_.size())
+        return;
+    // The table already shows the move; the queue's own notice of it is not applied again.
+    ignoreDataSourceUpdates_ = true;
+    queue->moveTrackAtIndex(std::size_t(from.row), std::size_t(to.row));
+    ignoreDataSourceUpdates_ = false;
+    tracks_ = queue->queuedTracks();
+}
+
+void PVMediaQueueViewController::moveHighlight(bool down) {
+    const std::vector<std::size_t> rows{tracks_.size()};
+    std::optional<IndexPath> firstVisible;
+    if (isViewLoaded() && !tableView().visibleIndexPaths().empty())
+        firstVisible = tableView().visibleIndexPaths().front();
+    const PVMediaExternalControlMove move = externalControlListMove(
+        rows, highlighted_, firstVisible, down,
+        down ? "-[PVMediaQueueViewController externalControlDown]" : "-[PVMediaQueueViewController externalControlUp]");
+    if (move.kind == PVMediaExternalControlMove::Kind::Stay) return;
+    if (highlighted_ && isViewLoaded())
+        if (TableViewCell* cell = tableView().cellForRow(*highlighted_)) cell->setHighlighted(false, false);
+    if (move.kind == PVMediaExternalControlMove::Kind::Clear) {
+        highlighted_.reset();
+        return;
+    }
+    highlighted_ = move.target;
+    if (tracks_.empty() || !isViewLoaded()) return;
+    tableView().scrollToRow(*highlighted_, TableViewScrollPosition::Middle, false);
+    if (TableViewCell* cell = tableView().cellForRow(*highlighted_)) cell->setHighlighted(true, false);
+}
+
+void PVMediaQueueViewController::externalControlDown() { moveHighlight(true); }
+void PVMediaQueueViewController::externalControlUp() { moveHighlight(false); }
+
+void PVMediaQueueViewController::externalControlSelect() {
+    if (!highlighted_ || std::size_t(highlighted_->row) >= tracks_.size()) return;
+    const std::size_t row = std::size_t(highlighted_->row);
+    // Loaded as its song, reported with the whole queue: automix goes on after it.
+    Ref<Object> song = tracks_[row]->valueForKey("mediaObject").objectAs<Object>();
+    report(song ? song : tracks_[row], row);
+}
+
+void PVMediaQueueViewController::externalControlBack() {
+    auto* nav = dynamic_cast<NavigationController*>(parentViewController());
+    if ((!nav || nav->topViewController() == this) && !inMore_ && library_) library_->cancel();
+}
+
+}  // namespace mixlo

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/Observation.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/lists/TableViewController.h"
+
+namespace mixlo {
+
+// The automix queue inside the library: one row per queued track, in queue
+// order, following the queue's changes as they happen (inserted and removed
+// rows animate). A chosen row loads its track (reported with the whole
+// queue); Edit deletes and re-orders entries (the queue file follows),
+// Clear empties the queue at once; an empty queue shows its placeholder and
+// no Edit. External control moves a highlight (no wrap), loads the
+// highlighted track's song and closes the library on Back. Main thread.
+class PVMediaQueueViewController : public TableViewController, public PVMediaLibraryExternalControl {
+    MIXLO_OBJECT(PVMediaQueueViewController)
+public:
+    PVMediaQueueViewController();
+    ~PVMediaQueueViewController() override;
+
+    // Not retained; its queue data source becomes this screen's.
+    void setLibrary(PVMediaLibraryController* library);
+    PVMediaQueueDataSource* dataSource() const { return dynamic_cast<PVMediaQueueDataSource*>(queue_.get()); }
+    // True inside a More list, where Cancel is the list's.
+    void setInMoreList(bool inMore) { inMore_ = inMore; }
+
+    // Edit toggles edit mode; Clear empties the queue.
+    void edit();
+    void clear();
+    void setEditing(bool on, bool animated) override;
+    Label& placeholderLabel() { return view(), *placeholder_; }
+    const std::optional<IndexPath>& externalControlIndexPathForHighlightedRow() const { return highlighted_; }
+
+    void loadView() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    int numberOfRows(TableView&, int section) override;
+    Ref<TableViewCell> cellForRow(TableView& table, IndexPath path) override;
+    double heightForRow(TableView&, IndexPath) override;
+    void didSelectRow(TableView& table, IndexPath path) override;
+    bool canEditRow(TableView&, IndexPath) override { return true; }
+    bool canMoveRow(TableView&, IndexPath) override { return isEditing(); }
+    void commitDelete(TableView&, IndexPath path) override;
+    void moveRow(TableView&, IndexPath from, IndexPath to) override;
+
+    void externalControlUp() override;
+    void externalControlDown() override;
+    void externalControlBack() override;
+    void externalControlSelect() override;
+
+private:
+    void queueDidChange(const Change& change);
+    void updatePlaceholder();
+    void updateNavigationButtons();
+    void applyTheme();
+    void moveHighlight(bool down);
+    void report(const Ref<Object>& object, std::size_t index);
+
+    PVMediaLibraryController* library_ = nullptr;
+    Ref<Object> queue_;
+    Ref<Observation> observation_;
+    std::vector<Ref<Object>> tracks_;  // the rows as drawn
+    Ref<Label> placeholder_;
+    std::optional<IndexPath> highlighted_;
+    Ref<NotificationObserver> themeObserver_;
+    bool ignoreDataSourceUpdates_ = false;
+    bool inMore_ = false;
+};
+
+}  // namespace mixlo
