@@ -247,8 +247,8 @@ void MXTAppDelegate::createSharedInstance(const char* className) {
 }
 
 void MXTAppDelegate::startWatchBridge() {
-    auto* bridge =
-        dynamic_cast<WatchExtensionBridge*>(registry_.sharedInstanceForClassWithName(kMXTAppleWatchControllerClassName).get());
+    auto* bridge = dynamic_cast<WatchExtensionBridge*>(
+        registry_.sharedInstanceForClassWithName(kMXTAppleWatchControllerClassName).get());
     if (!bridge) return logSkippedClass(kMXTAppleWatchControllerClassName);
     WeakRef<MXTAppDelegate> weak(this);
     bridge->setRequestHandler([weak](const Dictionary& request, const WatchExtensionBridge::Reply& reply) {
@@ -260,8 +260,8 @@ void MXTAppDelegate::startWatchBridge() {
 void MXTAppDelegate::handleWatchKitExtensionRequest(const Dictionary& request,
                                                     const WatchExtensionBridge::Reply& reply) {
     Value identifier = request.get("identifier");
-    auto* bridge = dynamic_cast<WatchExtensionBridge*>(
-        registry_.registeredInstance(kMXTAppleWatchControllerClassName).get());
+    auto* bridge =
+        dynamic_cast<WatchExtensionBridge*>(registry_.registeredInstance(kMXTAppleWatchControllerClassName).get());
     if (identifier.isString() && bridge)
         bridge->processMessageWithIdentifier(identifier.stringValue(), request.get("contents").dictionaryValue());
     if (reply) reply({});

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "Classes/App/QOTAppDelegate.h"
-#include "Classes/App/Support/WatchExtensionBridge.h"
 #include "Classes/App/Support/QOSingletonController.h"
+#include "Classes/App/Support/WatchExtensionBridge.h"
 #include "platform/runtime/Observation.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Window.h"

@@ -37,9 +37,7 @@ constexpr double kFilterPostDelay = 0.2;
 constexpr double kCrossfaderPostDelay = 0.5;
 constexpr float kCrossfaderJump = 0.2f;
 
-std::string numbered(const char* identifier, std::int64_t number) {
-    return identifier + std::to_string(number);
-}
+std::string numbered(const char* identifier, std::int64_t number) { return identifier + std::to_string(number); }
 
 Value transformed(const char* transformer, const Value& value) {
     Ref<ValueTransformer> t = ValueTransformer::valueTransformerForName(transformer);
@@ -50,21 +48,20 @@ Value transformed(const char* transformer, const Value& value) {
 
 MXTAppleWatchController::MXTAppleWatchController()
     : model_(currentModel()), actions_(QOMidiModel::applicationMidiModel()), defaults_(UserDefaults::standard()) {
-    channel_ = MXAWMessageChannel::openPhone(
-        ipc::runtimeFolderPath(), QORampController::availableTransitions(),
-        [this](const Dictionary& request, const MXAWMessageChannel::Reply& reply) {
-            if (requestHandler_) {
-                requestHandler_(request, reply);
-            } else if (reply) {
-                reply({});
-            }
-        });
+    channel_ = MXAWMessageChannel::openPhone(ipc::runtimeFolderPath(), QORampController::availableTransitions(),
+                                             [this](const Dictionary& request, const MXAWMessageChannel::Reply& reply) {
+                                                 if (requestHandler_) {
+                                                     requestHandler_(request, reply);
+                                                 } else if (reply) {
+                                                     reply({});
+                                                 }
+                                             });
     poster_ = [this](const std::string& identifier, const Dictionary& contents) {
         if (channel_) channel_->storeMessage(identifier, contents);
     };
     // The link and its thread end with the application, before the process tears down.
-    terminateObserver_ = NotificationCenter::defaultCenter().addObserver(
-        kApplicationWillTerminateNotification, nullptr, [this](const Notification&) { stop(); });
+    terminateObserver_ = NotificationCenter::defaultCenter().addObserver(kApplicationWillTerminateNotification, nullptr,
+                                                                         [this](const Notification&) { stop(); });
     start();
 }
 
@@ -132,14 +129,12 @@ void MXTAppleWatchController::crossfaderMoved() {
         postMixerStatusMessage();
         return;
     }
-    crossfaderTimer_ =
-        Timer::scheduledTimer(kCrossfaderPostDelay, false, [this](Timer&) { postMixerStatusMessage(); });
+    crossfaderTimer_ = Timer::scheduledTimer(kCrossfaderPostDelay, false, [this](Timer&) { postMixerStatusMessage(); });
 }
 
 // Requests.
 
-void MXTAppleWatchController::processMessageWithIdentifier(const std::string& identifier,
-                                                           const Dictionary& contents) {
+void MXTAppleWatchController::processMessageWithIdentifier(const std::string& identifier, const Dictionary& contents) {
     if (identifier == MXAWTurntableActionMessageIdentifier)
         processTurntableAction(contents);
     else if (identifier == MXAWMixerActionMessageIdentifier)
@@ -175,8 +170,8 @@ void MXTAppleWatchController::processTurntableAction(const Dictionary& contents)
     case MXAWTurntableActionLoadItem: {
         Value itemID = params.get(MXAWLibraryItemIDKey);
         if (!itemID.isString()) break;
-        Ref<MXTMediaItemTrack> track = MXTMediaItemTrack::trackWithAttributes(
-            Value(Dictionary{{kTrackPersistentIDKey, itemID}}));
+        Ref<MXTMediaItemTrack> track =
+            MXTMediaItemTrack::trackWithAttributes(Value(Dictionary{{kTrackPersistentIDKey, itemID}}));
         if (track) QOSongLoader::loadMediaObject(Value(track), turntable.get(), true);
         break;
     }

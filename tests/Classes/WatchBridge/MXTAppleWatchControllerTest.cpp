@@ -58,11 +58,10 @@ protected:
             deck(n).setLooping(false);
             deck(n).unload();
         }
-        bridge = make<MXTAppleWatchController>(
-            dj(), QOMidiModel::applicationMidiModel(), UserDefaults::standard(),
-            [this](const std::string& identifier, const Dictionary& contents) {
-                posts.push_back({identifier, contents});
-            });
+        bridge = make<MXTAppleWatchController>(dj(), QOMidiModel::applicationMidiModel(), UserDefaults::standard(),
+                                               [this](const std::string& identifier, const Dictionary& contents) {
+                                                   posts.push_back({identifier, contents});
+                                               });
     }
     void TearDown() override {
         bridge->stop();
