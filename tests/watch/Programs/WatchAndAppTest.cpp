@@ -1,0 +1,231 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <taglib/fileref.h>
+#include <taglib/tag.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/support/Processes.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestAudioFile.h"
+
+namespace mixlo::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// Bounded waits only: these programs start under the sanitizers on a busy machine.
+constexpr double kStartSeconds = 90.0;
+constexpr double kStepSeconds = 30.0;
+
+bool exitedCleanly(int status) { return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+// A running MixloWatchExtension --headless --dump-model: its dump lines parsed
+// as they come, and a pipe to its commands.
+class WatchProgram {
+public:
+    WatchProgram(const std::vector<std::string>& env, const fs::path& dir) : dumpPath_(dir / "watch.jsonl") {
+        int fds[2];
+        EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+        input_ = fds[1];
+        pid_ = spawnProcess({MIXLO_WATCH_PATH, "--headless", "--dump-model"},
+                            {dumpPath_.string(), (dir / "watch.log").string(), false, fds[0]}, env);
+        ::close(fds[0]);
+    }
+    ~WatchProgram() {
+        if (input_ >= 0) ::close(input_);
+        if (pid_ > 0) stopProcess(pid_, SIGKILL);
+    }
+    pid_t pid() const { return pid_; }
+    void send(const std::string& command) {
+        const std::string line = command + "\n";
+        ASSERT_EQ(::write(input_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    }
+    int stop(int signal) {
+        const int status = stopProcess(pid_, signal);
+        pid_ = -1;
+        return status;
+    }
+    // The complete lines so far; every one must parse.
+    const std::vector<json>& lines() {
+        const std::string text = readTextFile(dumpPath_.string());
+        std::size_t start = 0, parsed = 0;
+        for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1, ++parsed) {
+            if (parsed < lines_.size()) continue;
+            json line = json::parse(text.substr(start, end - start), nullptr, false);
+            EXPECT_FALSE(line.is_discarded()) << text.substr(start, end - start);
+            lines_.push_back(std::move(line));
+        }
+        return lines_;
+    }
+    // Waits until a line from `from` on satisfies `match`; its index, or -1.
+    long waitForLine(const std::function<bool(const json&)>& match, std::size_t from = 0,
+                     double seconds = kStepSeconds) {
+        long found = -1;
+        waitFor(
+            [&] {
+                const std::vector<json>& all = lines();
+                for (std::size_t i = from; i < all.size(); ++i)
+                    if (match(all[i])) {
+                        found = static_cast<long>(i);
+                        return true;
+                    }
+                return false;
+            },
+            seconds, 0.05);
+        return found;
+    }
+
+private:
+    fs::path dumpPath_;
+    int input_ = -1;
+    pid_t pid_ = -1;
+    std::vector<json> lines_;
+};
+
+auto mirror(const std::string& object, const std::string& key) {
+    return
+        [object, key](const json& line) { return line.value("object", "") == object && line.value("key", "") == key; };
+}
+
+std::string plistValue(const fs::path& plist, const std::string& xpath) {
+    return commandOutput("plistutil -i '" + plist.string() +
+                         "' -f xml | python3 -c \"import plistlib,sys; d=plistlib.loads(sys.stdin.buffer.read()); " +
+                         xpath + "\"");
+}
+
+class WatchAndApp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AudioFileFormat format;
+        format.samples = AudioFileFormat::Samples::Pcm16;
+        ASSERT_TRUE(writeSineFile(tone.string(), format, 440.0, 20.0, 0.5f));  // -6 dBFS
+        TagLib::FileRef file(tone.c_str());
+        ASSERT_FALSE(file.isNull());
+        file.tag()->setTitle("Watch Tone");
+        file.tag()->setArtist("Fixture Artist");
+        ASSERT_TRUE(file.save());
+    }
+    pid_t startApp() {
+        return spawnProcess({MIXLO_APP_PATH, "--headless", tone.string()}, {(dir / "app.log").string(), "", true}, env);
+    }
+
+    TempFolder folder;
+    fs::path dir = folder.path();
+    fs::path tone = dir / "tone.wav";
+    std::vector<std::string> env =
+        environmentWith({{"MIXLO_HOME", dir.string()}, {"MIXLO_AUDIO_DEVICE", "null"}, {"MIXLO_RUNTIME_DIR", ""}});
+};
+
+TEST_F(WatchAndApp, TheWatchMirrorsThePlayingDeckAndItsCommandsChangeTheAppsSavedState) {
+    ChildGuard app(startApp());
+    ASSERT_GT(app.pid(), 0);
+    WatchProgram watch(env, dir);
+    ASSERT_GT(watch.pid(), 0);
+
+    // The file loads on the inactive deck, deck 2 on a fresh profile, and plays.
+    const long song = watch.waitForLine(
+        [](const json& l) {
+            return mirror("turntable2", "song")(l) && l["value"].is_object() && l["via"] == "turntableSongInfo2";
+        },
+        0, kStartSeconds);
+    ASSERT_GE(song, 0) << readTextFile((dir / "app.log").string());
+    const json& value = watch.lines()[song]["value"];
+    EXPECT_EQ(value["name"], "Watch Tone");
+    EXPECT_EQ(value["artist"], "Fixture Artist");
+    EXPECT_EQ(value["duration"], 20);
+    ASSERT_GE(watch.waitForLine([](const json& l) {
+        return mirror("turntable2", "playing")(l) && l["value"] == true && l["via"] == "turntableStatus2";
+    }),
+              0);
+    // The time advances: three different whole seconds, in order.
+    std::vector<long> seconds;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            seconds.clear();
+            for (const json& l : watch.lines())
+                if (mirror("turntable2", "currentTime")(l) && (seconds.empty() || l["value"] != seconds.back()))
+                    seconds.push_back(l["value"].get<long>());
+            return seconds.size() >= 4;
+        },
+        kStepSeconds));
+    for (std::size_t i = 1; i < seconds.size(); ++i) EXPECT_GT(seconds[i], seconds[i - 1]);
+
+    const long names = watch.waitForLine(
+        [](const json& l) { return mirror("mixer", "availableTransitions")(l) && l["via"] == "mixerStatus"; });
+    ASSERT_GE(names, 0);
+    const json transitions = watch.lines()[names]["value"];
+    ASSERT_EQ(transitions.size(), 5u);
+    EXPECT_EQ(transitions[0], "MXTransition");
+    EXPECT_GE(watch.waitForLine(
+                  [](const json& l) { return mirror("mixer", "volume")(l) && l["value"].get<double>() >= 0.0; }),
+              0);
+    EXPECT_GE(watch.waitForLine(
+                  [](const json& l) { return mirror("mixer", "transitionType")(l) && l["value"] == "MXTransition"; }),
+              0);
+
+    // The crossfader: the mirror moves at once, then the app's status confirms it.
+    std::size_t from = watch.lines().size();
+    watch.send(R"({"mixer": 2, "params": {"crossfaderPosition": 0.75}})");
+    const long sent = watch.waitForLine(
+        [](const json& l) { return mirror("mixer", "crossfaderPosition")(l) && l["via"] == "send"; }, from);
+    ASSERT_GE(sent, 0);
+    EXPECT_GE(watch.waitForLine(
+                  [](const json& l) {
+                      return mirror("mixer", "crossfaderPosition")(l) && l["via"] == "mixerStatus" &&
+                             std::fabs(l["value"].get<double>() - 0.75) <= 0.005;
+                  },
+                  std::size_t(sent)),
+              0);
+
+    from = watch.lines().size();
+    watch.send(R"({"mixer": 10, "params": {"transitionType": "MXBackspinTransition"}})");
+    EXPECT_GE(watch.waitForLine(
+                  [](const json& l) {
+                      return mirror("mixer", "transitionType")(l) && l["value"] == "MXBackspinTransition" &&
+                             l["via"] == "mixerStatus";
+                  },
+                  from),
+              0);
+    from = watch.lines().size();
+    watch.send(R"({"turntable": 2, "action": 1, "reply": true})");
+    EXPECT_GE(watch.waitForLine([](const json& l) { return l.value("reply", 0) == 1; }, from), 0);
+    EXPECT_GE(watch.waitForLine([](const json& l) { return mirror("turntable2", "playing")(l) && l["value"] == false; },
+                                from),
+              0);
+
+    // The app stops cleanly; the watch sees it go and changes nothing after.
+    from = watch.lines().size();
+    EXPECT_TRUE(exitedCleanly(app.stop(SIGTERM)));
+    const long gone = watch.waitForLine([](const json& l) { return l.value("link", "") == "disconnected"; }, from);
+    ASSERT_GE(gone, 0);
+    const fs::path defaults = dir / "config" / "defaults.plist";
+    EXPECT_NEAR(std::stod("0" + plistValue(defaults, "print(d['MXModel']['mixer.masterCrossfade'])")), 0.75, 0.005);
+    EXPECT_EQ(plistValue(defaults, "print(d['MXTransitionName'])"), "MXBackspinTransition\n");
+
+    // Started again over the socket it left, the app is found again and fills the mirror anew.
+    ChildGuard again(startApp());
+    const long back = watch.waitForLine([](const json& l) { return l.value("link", "") == "connected"; },
+                                        std::size_t(gone), kStartSeconds);
+    ASSERT_GE(back, 0);
+    for (std::size_t i = std::size_t(gone) + 1; i < std::size_t(back); ++i)
+        EXPECT_FALSE(watch.lines()[i].contains("object")) << watch.lines()[i].dump();
+    EXPECT_GE(watch.waitForLine([](const json& l) { return mirror("mixer", "volume")(l) && l["via"] == "mixerStatus"; },
+                                std::size_t(back)),
+              0);
+
+    EXPECT_TRUE(exitedCleanly(watch.stop(SIGTERM)));
+    EXPECT_TRUE(exitedCleanly(again.stop(SIGTERM)));
+}
+
+}  // namespace
+}  // namespace mixlo::test
