@@ -21,17 +21,16 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: MixloWatchExtension --headless [--dump-model] [--glance] [--help]\n"
+    "usage: MixloWatchExtension --headless [--dump-model] [--help]\n"
     "  --headless    run without a window\n"
     "  --dump-model  print every change of the model as a JSON line; take commands as JSON lines on stdin\n"
-    "  --glance      also ask for the active deck's song\n"
     "Reads MIXLO_HOME and MIXLO_RUNTIME_DIR. SIGINT and SIGTERM end it.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace mixlo;
-    bool headless = false, dump = false, glance = false;
+    bool headless = false, dump = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(kUsage, stdout);
@@ -40,8 +39,6 @@ int main(int argc, char** argv) {
             headless = true;
         } else if (std::strcmp(argv[i], "--dump-model") == 0) {
             dump = true;
-        } else if (std::strcmp(argv[i], "--glance") == 0) {
-            glance = true;
         } else {
             std::fprintf(stderr, "MixloWatchExtension: unknown option '%s'\n%s", argv[i], kUsage);
             return 2;
@@ -67,7 +64,7 @@ int main(int argc, char** argv) {
     }).detach();
 
     Ref<watch::MXAWModel> model =
-        make<watch::MXAWModel>(ipc::runtimeFolderPath(), AppFolders::config() + "/watch-defaults.plist", glance);
+        make<watch::MXAWModel>(ipc::runtimeFolderPath(), AppFolders::config() + "/watch-defaults.plist");
     std::unique_ptr<watch::WatchModelDump> dumper;
     if (dump) {
         dumper = std::make_unique<watch::WatchModelDump>(*model, stdout);

@@ -21,10 +21,8 @@ MXAWModel& MXAWModel::sharedModel() {
         [] { return make<MXAWModel>(ipc::runtimeFolderPath(), AppFolders::config() + "/watch-defaults.plist"); });
 }
 
-MXAWModel::MXAWModel(const std::string& linkFolder, const std::string& defaultsPath, bool glance)
-    : glance_(glance),
-      defaults_(std::make_unique<UserDefaults>(defaultsPath)),
-      channel_(MXAWMessageChannel::openWatch(linkFolder)) {
+MXAWModel::MXAWModel(const std::string& linkFolder, const std::string& defaultsPath)
+    : defaults_(std::make_unique<UserDefaults>(defaultsPath)), channel_(MXAWMessageChannel::openWatch(linkFolder)) {
     if (channel_) channel_->setConnectionHandler([this](bool connected) { connectionChanged(connected); });
     turntable1_ = make<MXAWTurntable>(1, channel_.get(), cause_);
     turntable2_ = make<MXAWTurntable>(2, channel_.get(), cause_);
@@ -56,12 +54,6 @@ void MXAWModel::connectionChanged(bool connected) {
         turntable1_->sendActionMessage(MXAWTurntableActionStatusRequest);
         turntable2_->sendActionMessage(MXAWTurntableActionStatusRequest);
         mixer_->sendActionMessage(MXAWMixerActionStatusRequest);
-        if (glance_) {
-            Dictionary contents{{"turntable", Value(std::int64_t(0))},
-                                {"action", Value(std::int64_t(MXAWTurntableActionSongInfoRequest))}};
-            channel_->sendRequest(Dictionary{{MXAWMessageIdentifierKey, MXAWTurntableActionMessageIdentifier},
-                                             {MXAWMessageContentsKey, contents}});
-        }
     }
     if (connectionHandler_) connectionHandler_(connected);
 }

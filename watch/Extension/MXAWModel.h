@@ -21,8 +21,7 @@ public:
     // The program's model: the link in the runtime folder, the defaults in
     // "<config>/watch-defaults.plist".
     static MXAWModel& sharedModel();
-    // With `glance`, a connection also asks for the active deck's song info.
-    MXAWModel(const std::string& linkFolder, const std::string& defaultsPath, bool glance = false);
+    MXAWModel(const std::string& linkFolder, const std::string& defaultsPath);
     ~MXAWModel() override;
 
     // None for numbers below 1 or above 2.
@@ -44,7 +43,6 @@ private:
     void connectionChanged(bool connected);
 
     std::string cause_;
-    bool glance_;
     std::unique_ptr<UserDefaults> defaults_;
     std::unique_ptr<MXAWMessageChannel> channel_;
     Ref<MXAWTurntable> turntable1_;

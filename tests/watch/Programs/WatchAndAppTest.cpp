@@ -115,8 +115,8 @@ protected:
         file.tag()->setArtist("Fixture Artist");
         ASSERT_TRUE(file.save());
     }
-    pid_t startApp() {
-        return spawnProcess({MIXLO_APP_PATH, "--headless", tone.string()}, {(dir / "app.log").string(), "", true}, env);
+    pid_t startApp(const std::string& log = "app.log") {
+        return spawnProcess({MIXLO_APP_PATH, "--headless", tone.string()}, {(dir / log).string(), "", true}, env);
     }
 
     TempFolder folder;
@@ -225,6 +225,42 @@ TEST_F(WatchAndApp, TheWatchMirrorsThePlayingDeckAndItsCommandsChangeTheAppsSave
 
     EXPECT_TRUE(exitedCleanly(watch.stop(SIGTERM)));
     EXPECT_TRUE(exitedCleanly(again.stop(SIGTERM)));
+}
+
+TEST_F(WatchAndApp, AWatchStartedAgainIsServedAndASecondAppLeavesTheLinkToTheFirst) {
+    ChildGuard app(startApp());
+    ASSERT_GT(app.pid(), 0);
+    auto mixerStatus = [](const json& l) { return mirror("mixer", "volume")(l) && l["via"] == "mixerStatus"; };
+    {
+        fs::create_directories(dir / "first");
+        WatchProgram first(env, dir / "first");
+        ASSERT_GE(first.waitForLine(mixerStatus, 0, kStartSeconds), 0) << readTextFile((dir / "app.log").string());
+        first.stop(SIGKILL);
+    }
+    WatchProgram watch(env, dir);
+    ASSERT_GE(watch.waitForLine(mixerStatus), 0);
+
+    // A second app on the profile runs without the link and says so once.
+    ChildGuard second(startApp("second.log"));
+    const std::string busy = "another MixloApp serves the watch link";
+    ASSERT_TRUE(waitFor([&] { return readTextFile((dir / "second.log").string()).find(busy) != std::string::npos; },
+                        kStartSeconds));
+    const std::size_t from = watch.lines().size();
+    watch.send(R"({"mixer": 11, "reply": true})");
+    EXPECT_GE(watch.waitForLine([](const json& l) { return l.value("reply", 0) == 1; }, from), 0);
+    EXPECT_TRUE(exitedCleanly(second.stop(SIGTERM)));
+    const std::string secondLog = readTextFile((dir / "second.log").string());
+    EXPECT_EQ(secondLog.find(busy), secondLog.rfind(busy));
+
+    // The first app killed: the watch notices, and nothing of the mirror changes after.
+    const std::size_t before = watch.lines().size();
+    app.stop(SIGKILL);
+    const long gone = watch.waitForLine([](const json& l) { return l.value("link", "") == "disconnected"; }, before);
+    ASSERT_GE(gone, 0);
+    EXPECT_TRUE(exitedCleanly(watch.stop(SIGTERM)));
+    for (std::size_t i = std::size_t(gone) + 1; i < watch.lines().size(); ++i)
+        EXPECT_FALSE(watch.lines()[i].contains("object")) << watch.lines()[i].dump();
+    EXPECT_EQ(readTextFile((dir / "app.log").string()).find("Error"), std::string::npos);
 }
 
 }  // namespace
