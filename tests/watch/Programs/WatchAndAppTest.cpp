@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/RunLoop.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestAudioFile.h"
+#include "watch/Messages/MXAWMessageChannel.h"
 
 namespace mixlo::test {
 namespace {
@@ -261,6 +263,68 @@ TEST_F(WatchAndApp, AWatchStartedAgainIsServedAndASecondAppLeavesTheLinkToTheFir
     for (std::size_t i = std::size_t(gone) + 1; i < watch.lines().size(); ++i)
         EXPECT_FALSE(watch.lines()[i].contains("object")) << watch.lines()[i].dump();
     EXPECT_EQ(readTextFile((dir / "app.log").string()).find("Error"), std::string::npos);
+}
+
+// A phone of this process that sends what no app would (invalid UTF-8 and NUL cannot
+// be written as a property list here; the frame fuzzer covers it): the watch
+// reads it as none, 0 or its limit, stays up and keeps writing valid JSON.
+TEST(WatchAndFakePhone, HostileStateIsReadSafelyAndAnUnknownIdentifierIsRefused) {
+    using watch::MXAWMessageChannel;
+    TempFolder folder;
+    const fs::path dir = folder.path();
+    const std::string run = (dir / "run").string();
+    std::unique_ptr<MXAWMessageChannel> phone = MXAWMessageChannel::openPhone(
+        run, {"MXTransition"}, [](const Dictionary&, const MXAWMessageChannel::Reply&) {});
+    ASSERT_TRUE(phone);
+    WatchProgram watch(environmentWith({{"MIXLO_HOME", dir.string()}, {"MIXLO_RUNTIME_DIR", ""}}), dir);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return phone->isConnected(); }, kStartSeconds));
+
+    std::string title(100 * 1024, 't');
+    title[5] = '\x01';
+    title[6] = '\x7f';
+    Data png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0,    13,
+                'I',  'H', 'D', 'R', 0,    0,    0x75, 0x30, 0, 0, 0x75, 0x30};
+    png.resize(1024, 0);
+    Array names;
+    for (int i = 0; i < 10000; ++i) names.push_back(Value("T" + std::to_string(i)));
+    const double nan = std::nan("");
+    phone->storeMessage("turntableStatus1", Dictionary{{"playing", Value(true)},
+                                                       {"currentTime", Value(nan)},
+                                                       {"bpm", Value(1e30)},
+                                                       {"key", Value(std::string("\x01\x1b[2J"))},
+                                                       {"fxName", Value(title)}});
+    phone->storeMessage("turntableSongInfo1",
+                        Dictionary{{"currentSong", Value(Dictionary{{"name", Value(title)},
+                                                                    {"duration", Value(0.0)},
+                                                                    {"songID", Value("1")},
+                                                                    {"artworkImage", Value(png)}})}});
+    phone->storeMessage("mixerStatus", Dictionary{{"volume", Value(HUGE_VAL)}, {"availableTransitions", Value(names)}});
+    phone->storeMessage("bogus", Dictionary{{"x", Value(1)}});
+    phone->storeMessage("turntableStatus2", Dictionary{{"bpm", Value(127.9f)}});  // a valid one after them
+
+    ASSERT_GE(watch.waitForLine([](const json& l) { return mirror("turntable2", "bpm")(l) && l["value"] == 127; }), 0)
+        << readTextFile((dir / "watch.log").string());
+    auto last = [&](const char* object, const char* key) {
+        json value;
+        for (const json& l : watch.lines())
+            if (mirror(object, key)(l)) value = l["value"];
+        return value;
+    };
+    EXPECT_EQ(last("turntable1", "bpm"), 999);
+    EXPECT_EQ(last("turntable1", "currentTime"), 0);
+    EXPECT_EQ(last("turntable1", "key"), "\x01\x1b[2J");  // control characters stay text, escaped in JSON
+    EXPECT_EQ(last("turntable1", "fxName"), nullptr);
+    const json song = last("turntable1", "song");
+    ASSERT_TRUE(song.is_object());
+    EXPECT_EQ(song["name"], nullptr);
+    EXPECT_EQ(song["duration"], 0);
+    EXPECT_EQ(song["artwork"], nullptr);
+    EXPECT_EQ(last("mixer", "volume"), 0.0);  // not finite: 0
+    EXPECT_EQ(last("mixer", "availableTransitions").size(), 64u);
+    EXPECT_FALSE(waitForExit(watch.pid(), 0.0).has_value());  // still running
+    const std::string log = readTextFile((dir / "watch.log").string());
+    EXPECT_NE(log.find("an unknown message identifier"), std::string::npos) << log;
+    EXPECT_TRUE(exitedCleanly(watch.stop(SIGTERM)));
 }
 
 }  // namespace
