@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "platform/runtime/RunLoop.h"
+#include "tests/support/JackMidiController.h"
+#include "tests/support/JackTestServer.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestAudioFile.h"
@@ -325,6 +327,70 @@ TEST(WatchAndFakePhone, HostileStateIsReadSafelyAndAnUnknownIdentifierIsRefused)
     const std::string log = readTextFile((dir / "watch.log").string());
     EXPECT_NE(log.find("an unknown message identifier"), std::string::npos) << log;
     EXPECT_TRUE(exitedCleanly(watch.stop(SIGTERM)));
+}
+
+// What the app plays, heard by a JACK client on its outputs: the watch's
+// crossfader and pause act on the sound, not only on the app's model.
+TEST_F(WatchAndApp, TheWatchsCrossfaderAndPauseAreHeardInTheAppsOutput) {
+    const std::string server = "mixlo-watch-" + std::to_string(::getpid());
+    env = environmentWith({{"MIXLO_HOME", dir.string()},
+                           {"MIXLO_AUDIO_DEVICE", ""},
+                           {"MIXLO_RUNTIME_DIR", ""},
+                           {"JACK_DEFAULT_SERVER", server},
+                           {"JACK_NO_AUDIO_RESERVATION", "1"}});
+    JackTestServer jackd(server, {.period = 256, .logPath = (dir / "jackd.log").string()});
+    ASSERT_TRUE(jackd.start()) << readTextFile((dir / "jackd.log").string());
+    ChildGuard app(startApp());
+    ASSERT_TRUE(waitFor([&] { return jackd.ports().find("mixlo:out_2") != std::string::npos; }, kStartSeconds))
+        << readTextFile((dir / "app.log").string());
+    JackMidiController ears("watchears", 2);
+    ASSERT_TRUE(ears.isActive());
+    for (int n = 1; n <= 2; ++n)
+        ASSERT_EQ(
+            std::system(("jack_connect mixlo:out_" + std::to_string(n) + " '" + ears.audioInPort(n) + "'").c_str()), 0);
+    WatchProgram watch(env, dir);
+    ASSERT_GE(watch.waitForLine(
+                  [](const json& l) {
+                      return mirror("turntable2", "playing")(l) && l["value"] == true && l["via"] == "turntableStatus2";
+                  },
+                  0, kStartSeconds),
+              0);
+
+    // The loudest of the cycles heard from now on reaches `above`, or stays under `below` for 20 cycles in a row.
+    auto hears = [&](float above) {
+        ears.cycles();
+        return waitFor(
+            [&] {
+                for (const auto& cycle : ears.cycles())
+                    if (cycle.peak >= above) return true;
+                return false;
+            },
+            kStepSeconds);
+    };
+    auto silent = [&](float below) {
+        ears.cycles();
+        int quiet = 0;
+        return waitFor(
+            [&] {
+                for (const auto& cycle : ears.cycles()) quiet = cycle.peak < below ? quiet + 1 : 0;
+                return quiet >= 20;
+            },
+            kStepSeconds);
+    };
+    constexpr float kMinus20dB = 0.1f, kMinus60dB = 0.001f;
+    ASSERT_TRUE(hears(kMinus20dB));  // the crossfader in the middle lets deck 2 through
+
+    watch.send(R"({"mixer": 2, "params": {"crossfaderPosition": 0.0}})");
+    EXPECT_TRUE(silent(kMinus60dB));
+    watch.send(R"({"mixer": 2, "params": {"crossfaderPosition": 0.75}})");
+    EXPECT_TRUE(hears(kMinus20dB));
+    watch.send(R"({"turntable": 2, "action": 1})");
+    EXPECT_TRUE(silent(kMinus60dB));
+    watch.send(R"({"turntable": 2, "action": 0})");
+    EXPECT_TRUE(hears(kMinus20dB));
+
+    EXPECT_TRUE(exitedCleanly(watch.stop(SIGTERM)));
+    EXPECT_TRUE(exitedCleanly(app.stop(SIGTERM)));
 }
 
 }  // namespace
