@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <taglib/fileref.h>
+#include <taglib/flacfile.h>
+#include <taglib/flacpicture.h>
 #include <taglib/tag.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "platform/runtime/RunLoop.h"
+#include "platform/ui/Image.h"
 #include "tests/support/JackMidiController.h"
 #include "tests/support/JackTestServer.h"
 #include "tests/support/Processes.h"
@@ -389,6 +392,50 @@ TEST_F(WatchAndApp, TheWatchsCrossfaderAndPauseAreHeardInTheAppsOutput) {
     watch.send(R"({"turntable": 2, "action": 0})");
     EXPECT_TRUE(hears(kMinus20dB));
 
+    EXPECT_TRUE(exitedCleanly(watch.stop(SIGTERM)));
+    EXPECT_TRUE(exitedCleanly(app.stop(SIGTERM)));
+}
+
+// A 3000 x 3000 cover goes to the watch scaled to 400 x 400 px.
+TEST_F(WatchAndApp, ALargeCoverReachesTheWatchScaledToFourHundredPixels) {
+    AudioFileFormat format;
+    format.samples = AudioFileFormat::Samples::Pcm16;
+    const fs::path art = dir / "art.flac";
+    ASSERT_TRUE(writeSineFile(art.string(), format, 440.0, 3.0, 0.5f));
+    Ref<Image> cover = Image::draw(Size{3000, 3000}, 1.0, [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 1, 0, 0);
+        cairo_paint(cr);
+    });
+    TagLib::ByteVector png;
+    cairo_surface_write_to_png_stream(
+        cover->surface(),
+        [](void* out, const unsigned char* data, unsigned int length) {
+            static_cast<TagLib::ByteVector*>(out)->append(
+                TagLib::ByteVector(reinterpret_cast<const char*>(data), length));
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &png);
+    {
+        TagLib::FLAC::File file(art.c_str());
+        auto* picture = new TagLib::FLAC::Picture;
+        picture->setType(TagLib::FLAC::Picture::FrontCover);
+        picture->setMimeType("image/png");
+        picture->setWidth(3000);
+        picture->setHeight(3000);
+        picture->setData(png);
+        file.addPicture(picture);
+        ASSERT_TRUE(file.save());
+    }
+    ChildGuard app(
+        spawnProcess({MIXLO_APP_PATH, "--headless", art.string()}, {(dir / "app.log").string(), "", true}, env));
+    WatchProgram watch(env, dir);
+    const long song = watch.waitForLine(
+        [](const json& l) {
+            return mirror("turntable2", "song")(l) && l["value"].is_object() && l["value"]["artwork"].is_object();
+        },
+        0, kStartSeconds);
+    ASSERT_GE(song, 0) << readTextFile((dir / "app.log").string());
+    EXPECT_EQ(watch.lines()[song]["value"]["artwork"], (json{{"width", 400}, {"height", 400}}));
     EXPECT_TRUE(exitedCleanly(watch.stop(SIGTERM)));
     EXPECT_TRUE(exitedCleanly(app.stop(SIGTERM)));
 }
