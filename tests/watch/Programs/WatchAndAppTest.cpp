@@ -392,8 +392,32 @@ TEST_F(WatchAndApp, TheWatchsCrossfaderAndPauseAreHeardInTheAppsOutput) {
     watch.send(R"({"turntable": 2, "action": 0})");
     EXPECT_TRUE(hears(kMinus20dB));
 
+    // An automatic transition to the left, with the transition the watch chose, ends at deck 1's side.
+    std::size_t from = watch.lines().size();
+    watch.send(R"({"mixer": 10, "params": {"transitionType": "MXBackspinTransition"}})");
+    const long chosen = watch.waitForLine(
+        [](const json& l) {
+            return mirror("mixer", "transitionType")(l) && l["value"] == "MXBackspinTransition" &&
+                   l["via"] == "mixerStatus";
+        },
+        from);
+    ASSERT_GE(chosen, 0);
+    from = watch.lines().size();
+    watch.send(R"({"mixer": 3})");
+    EXPECT_GE(watch.waitForLine(
+                  [](const json& l) {
+                      return mirror("mixer", "crossfaderPosition")(l) && l["via"] == "mixerStatus" &&
+                             l["value"].get<double>() <= 0.005;
+                  },
+                  from),
+              0);
+    EXPECT_TRUE(silent(kMinus60dB));
+
     EXPECT_TRUE(exitedCleanly(watch.stop(SIGTERM)));
     EXPECT_TRUE(exitedCleanly(app.stop(SIGTERM)));
+    const fs::path defaults = dir / "config" / "defaults.plist";
+    EXPECT_EQ(plistValue(defaults, "print(d['MXTransitionName'])"), "MXBackspinTransition\n");
+    EXPECT_NEAR(std::stod("0" + plistValue(defaults, "print(d['MXModel']['mixer.masterCrossfade'])")), 0.0, 0.005);
 }
 
 // A 3000 x 3000 cover goes to the watch scaled to 400 x 400 px.
