@@ -76,7 +76,7 @@ MXTAppleWatchController::~MXTAppleWatchController() { stop(); }
 void MXTAppleWatchController::start() {
     for (int n = 1; n <= 2; ++n) observeTurntable(*model_.turntableNumber(n));
     auto mixerStatus = [this](const Change&) { postMixerStatusMessage(); };
-    for (const char* keyPath : {"automix", "isInSyncMode", "mixer.masterVolume"})
+    for (const char* keyPath : {"automix", "isInSyncMode"})
         observations_.push_back(model_.observe(keyPath, ObservingNew, mixerStatus));
     observations_.push_back(
         model_.observe("mixer.masterCrossfade", ObservingNew, [this](const Change&) { crossfaderMoved(); }));
@@ -310,7 +310,7 @@ std::optional<Dictionary> MXTAppleWatchController::songRepresentation(Turntable&
     if (!track) return std::nullopt;
     Dictionary song = awSongRepresentation(*track, false);
     ArtworkCache& cache = artwork_[turntable.turntableNumber() - 1];
-    if (cache.track != track.get() || cache.png.empty()) cache = {track.get(), awArtworkPng(*track)};
+    if (cache.track != track || cache.png.empty()) cache = {track, awArtworkPng(*track)};
     if (!cache.png.empty()) song.set(MXAWSongArtworkImageKey, Value(cache.png));
     return song;
 }

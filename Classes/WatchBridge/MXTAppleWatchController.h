@@ -18,6 +18,7 @@ namespace mixlo {
 
 class MXModel;
 class QOMidiModel;
+class QOTrack;
 class Turntable;
 class UserDefaults;
 
@@ -78,9 +79,10 @@ private:
     std::optional<float> lastCrossfaderSent_;
     Ref<Timer> crossfaderTimer_;
     std::array<Ref<Timer>, 2> filterTimers_;
-    // The artwork PNG of each deck's track, made once per track.
+    // The artwork PNG of each deck's track, made once per track (held, so
+    // another track made at its address later is never mistaken for it).
     struct ArtworkCache {
-        const Object* track = nullptr;
+        Ref<QOTrack> track;
         Data png;
     };
     std::array<ArtworkCache, 2> artwork_;

@@ -35,7 +35,11 @@ public:
             });
     }
     Url URL() const override { return {}; }
-    Ref<Image> artworkImage() override { return picture_; }
+    Ref<Image> artworkImage() override {
+        ++pictureReads;
+        return picture_;
+    }
+    int pictureReads = 0;
 
 private:
     Ref<Image> picture_;
@@ -138,6 +142,29 @@ TEST_F(WatchBridgeTest, ArtworkIsAPngThatFitsFourHundredPixelsAndIsNeverEnlarged
         EXPECT_EQ(readBE(20), c.expected) << c.side;  // IHDR height
         EXPECT_FALSE(awSongRepresentation(*track, false).contains("artworkImage"));
     }
+}
+
+TEST_F(WatchBridgeTest, EachDecksArtworkIsEncodedOncePerTrack) {
+    Ref<PictureTrack> first = make<PictureTrack>("One", "", 500), second = make<PictureTrack>("Two", "", 50);
+    deck(1).setSongTrack(Value(first));
+    const int reads = first->pictureReads;
+    posts.clear();
+    deckAction(1, 17);
+    deckAction(1, 17);
+    EXPECT_EQ(first->pictureReads, reads);
+    ASSERT_EQ(postsOf("turntableSongInfo1").size(), 2u);
+    EXPECT_EQ(postsOf("turntableSongInfo1")[1].contents.get("currentSong").dictionaryValue().get("artworkImage"),
+              postsOf("turntableSongInfo1")[0].contents.get("currentSong").dictionaryValue().get("artworkImage"));
+    deck(1).setSongTrack(Value(second));  // a new track: its own picture
+    Data png = postsOf("turntableSongInfo1")
+                   .back()
+                   .contents.get("currentSong")
+                   .dictionaryValue()
+                   .get("artworkImage")
+                   .dataValue();
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png[19], 50);  // IHDR width
+    EXPECT_GT(second->pictureReads, 0);
 }
 
 TEST_F(WatchBridgeTest, SkipsWithinTwoSecondsOfTheSameDirectionSkipThirtyTwoBeats) {

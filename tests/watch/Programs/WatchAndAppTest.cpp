@@ -1,137 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <taglib/fileref.h>
 #include <taglib/flacfile.h>
 #include <taglib/flacpicture.h>
-#include <taglib/tag.h>
-#include <unistd.h>
-
-#include <cmath>
-#include <filesystem>
-#include <nlohmann/json.hpp>
-#include <string>
-#include <vector>
 
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Image.h"
-#include "tests/support/JackMidiController.h"
-#include "tests/support/JackTestServer.h"
-#include "tests/support/Processes.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/TestAudioFile.h"
+#include "tests/watch/Programs/WatchPrograms.h"
 #include "watch/Messages/MXAWMessageChannel.h"
 
-namespace mixlo::test {
+namespace mixlo::test::watchprograms {
 namespace {
-
-namespace fs = std::filesystem;
-using nlohmann::json;
-
-// Bounded waits only: these programs start under the sanitizers on a busy machine.
-constexpr double kStartSeconds = 90.0;
-constexpr double kStepSeconds = 30.0;
-
-bool exitedCleanly(int status) { return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0; }
-
-// A running MixloWatchExtension --headless --dump-model: its dump lines parsed
-// as they come, and a pipe to its commands.
-class WatchProgram {
-public:
-    WatchProgram(const std::vector<std::string>& env, const fs::path& dir) : dumpPath_(dir / "watch.jsonl") {
-        int fds[2];
-        EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-        input_ = fds[1];
-        pid_ = spawnProcess({MIXLO_WATCH_PATH, "--headless", "--dump-model"},
-                            {dumpPath_.string(), (dir / "watch.log").string(), false, fds[0]}, env);
-        ::close(fds[0]);
-    }
-    ~WatchProgram() {
-        if (input_ >= 0) ::close(input_);
-        if (pid_ > 0) stopProcess(pid_, SIGKILL);
-    }
-    pid_t pid() const { return pid_; }
-    void send(const std::string& command) {
-        const std::string line = command + "\n";
-        ASSERT_EQ(::write(input_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-    }
-    int stop(int signal) {
-        const int status = stopProcess(pid_, signal);
-        pid_ = -1;
-        return status;
-    }
-    // The complete lines so far; every one must parse.
-    const std::vector<json>& lines() {
-        const std::string text = readTextFile(dumpPath_.string());
-        std::size_t start = 0, parsed = 0;
-        for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1, ++parsed) {
-            if (parsed < lines_.size()) continue;
-            json line = json::parse(text.substr(start, end - start), nullptr, false);
-            EXPECT_FALSE(line.is_discarded()) << text.substr(start, end - start);
-            lines_.push_back(std::move(line));
-        }
-        return lines_;
-    }
-    // Waits until a line from `from` on satisfies `match`; its index, or -1.
-    long waitForLine(const std::function<bool(const json&)>& match, std::size_t from = 0,
-                     double seconds = kStepSeconds) {
-        long found = -1;
-        waitFor(
-            [&] {
-                const std::vector<json>& all = lines();
-                for (std::size_t i = from; i < all.size(); ++i)
-                    if (match(all[i])) {
-                        found = static_cast<long>(i);
-                        return true;
-                    }
-                return false;
-            },
-            seconds, 0.05);
-        return found;
-    }
-
-private:
-    fs::path dumpPath_;
-    int input_ = -1;
-    pid_t pid_ = -1;
-    std::vector<json> lines_;
-};
-
-auto mirror(const std::string& object, const std::string& key) {
-    return
-        [object, key](const json& line) { return line.value("object", "") == object && line.value("key", "") == key; };
-}
-
-std::string plistValue(const fs::path& plist, const std::string& xpath) {
-    return commandOutput("plistutil -i '" + plist.string() +
-                         "' -f xml | python3 -c \"import plistlib,sys; d=plistlib.loads(sys.stdin.buffer.read()); " +
-                         xpath + "\"");
-}
-
-class WatchAndApp : public ::testing::Test {
-protected:
-    void SetUp() override {
-        AudioFileFormat format;
-        format.samples = AudioFileFormat::Samples::Pcm16;
-        ASSERT_TRUE(writeSineFile(tone.string(), format, 440.0, 20.0, 0.5f));  // -6 dBFS
-        TagLib::FileRef file(tone.c_str());
-        ASSERT_FALSE(file.isNull());
-        file.tag()->setTitle("Watch Tone");
-        file.tag()->setArtist("Fixture Artist");
-        ASSERT_TRUE(file.save());
-    }
-    pid_t startApp(const std::string& log = "app.log") {
-        return spawnProcess({MIXLO_APP_PATH, "--headless", tone.string()}, {(dir / log).string(), "", true}, env);
-    }
-
-    TempFolder folder;
-    fs::path dir = folder.path();
-    fs::path tone = dir / "tone.wav";
-    std::vector<std::string> env =
-        environmentWith({{"MIXLO_HOME", dir.string()}, {"MIXLO_AUDIO_DEVICE", "null"}, {"MIXLO_RUNTIME_DIR", ""}});
-};
 
 TEST_F(WatchAndApp, TheWatchMirrorsThePlayingDeckAndItsCommandsChangeTheAppsSavedState) {
     ChildGuard app(startApp());
@@ -332,94 +209,6 @@ TEST(WatchAndFakePhone, HostileStateIsReadSafelyAndAnUnknownIdentifierIsRefused)
     EXPECT_TRUE(exitedCleanly(watch.stop(SIGTERM)));
 }
 
-// What the app plays, heard by a JACK client on its outputs: the watch's
-// crossfader and pause act on the sound, not only on the app's model.
-TEST_F(WatchAndApp, TheWatchsCrossfaderAndPauseAreHeardInTheAppsOutput) {
-    const std::string server = "mixlo-watch-" + std::to_string(::getpid());
-    env = environmentWith({{"MIXLO_HOME", dir.string()},
-                           {"MIXLO_AUDIO_DEVICE", ""},
-                           {"MIXLO_RUNTIME_DIR", ""},
-                           {"JACK_DEFAULT_SERVER", server},
-                           {"JACK_NO_AUDIO_RESERVATION", "1"}});
-    JackTestServer jackd(server, {.period = 256, .logPath = (dir / "jackd.log").string()});
-    ASSERT_TRUE(jackd.start()) << readTextFile((dir / "jackd.log").string());
-    ChildGuard app(startApp());
-    ASSERT_TRUE(waitFor([&] { return jackd.ports().find("mixlo:out_2") != std::string::npos; }, kStartSeconds))
-        << readTextFile((dir / "app.log").string());
-    JackMidiController ears("watchears", 2);
-    ASSERT_TRUE(ears.isActive());
-    for (int n = 1; n <= 2; ++n)
-        ASSERT_EQ(
-            std::system(("jack_connect mixlo:out_" + std::to_string(n) + " '" + ears.audioInPort(n) + "'").c_str()), 0);
-    WatchProgram watch(env, dir);
-    ASSERT_GE(watch.waitForLine(
-                  [](const json& l) {
-                      return mirror("turntable2", "playing")(l) && l["value"] == true && l["via"] == "turntableStatus2";
-                  },
-                  0, kStartSeconds),
-              0);
-
-    // The loudest of the cycles heard from now on reaches `above`, or stays under `below` for 20 cycles in a row.
-    auto hears = [&](float above) {
-        ears.cycles();
-        return waitFor(
-            [&] {
-                for (const auto& cycle : ears.cycles())
-                    if (cycle.peak >= above) return true;
-                return false;
-            },
-            kStepSeconds);
-    };
-    auto silent = [&](float below) {
-        ears.cycles();
-        int quiet = 0;
-        return waitFor(
-            [&] {
-                for (const auto& cycle : ears.cycles()) quiet = cycle.peak < below ? quiet + 1 : 0;
-                return quiet >= 20;
-            },
-            kStepSeconds);
-    };
-    constexpr float kMinus20dB = 0.1f, kMinus60dB = 0.001f;
-    ASSERT_TRUE(hears(kMinus20dB));  // the crossfader in the middle lets deck 2 through
-
-    watch.send(R"({"mixer": 2, "params": {"crossfaderPosition": 0.0}})");
-    EXPECT_TRUE(silent(kMinus60dB));
-    watch.send(R"({"mixer": 2, "params": {"crossfaderPosition": 0.75}})");
-    EXPECT_TRUE(hears(kMinus20dB));
-    watch.send(R"({"turntable": 2, "action": 1})");
-    EXPECT_TRUE(silent(kMinus60dB));
-    watch.send(R"({"turntable": 2, "action": 0})");
-    EXPECT_TRUE(hears(kMinus20dB));
-
-    // An automatic transition to the left, with the transition the watch chose, ends at deck 1's side.
-    std::size_t from = watch.lines().size();
-    watch.send(R"({"mixer": 10, "params": {"transitionType": "MXBackspinTransition"}})");
-    const long chosen = watch.waitForLine(
-        [](const json& l) {
-            return mirror("mixer", "transitionType")(l) && l["value"] == "MXBackspinTransition" &&
-                   l["via"] == "mixerStatus";
-        },
-        from);
-    ASSERT_GE(chosen, 0);
-    from = watch.lines().size();
-    watch.send(R"({"mixer": 3})");
-    EXPECT_GE(watch.waitForLine(
-                  [](const json& l) {
-                      return mirror("mixer", "crossfaderPosition")(l) && l["via"] == "mixerStatus" &&
-                             l["value"].get<double>() <= 0.005;
-                  },
-                  from),
-              0);
-    EXPECT_TRUE(silent(kMinus60dB));
-
-    EXPECT_TRUE(exitedCleanly(watch.stop(SIGTERM)));
-    EXPECT_TRUE(exitedCleanly(app.stop(SIGTERM)));
-    const fs::path defaults = dir / "config" / "defaults.plist";
-    EXPECT_EQ(plistValue(defaults, "print(d['MXTransitionName'])"), "MXBackspinTransition\n");
-    EXPECT_NEAR(std::stod("0" + plistValue(defaults, "print(d['MXModel']['mixer.masterCrossfade'])")), 0.0, 0.005);
-}
-
 // A 3000 x 3000 cover goes to the watch scaled to 400 x 400 px.
 TEST_F(WatchAndApp, ALargeCoverReachesTheWatchScaledToFourHundredPixels) {
     AudioFileFormat format;
@@ -465,4 +254,4 @@ TEST_F(WatchAndApp, ALargeCoverReachesTheWatchScaledToFourHundredPixels) {
 }
 
 }  // namespace
-}  // namespace mixlo::test
+}  // namespace mixlo::test::watchprograms
