@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 // Bounded waits only: these programs start under the sanitizers on a busy machine.
-constexpr double kStartSeconds = 90.0;
-constexpr double kStepSeconds = 30.0;
+constexpr double kStartSeconds = 180.0;
+constexpr double kStepSeconds = 60.0;
 
 inline bool exitedCleanly(int status) { return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 

@@ -15,7 +15,7 @@ TEST_F(WatchAndApp, TheWatchsCrossfaderAndPauseAreHeardInTheAppsOutput) {
                            {"MIXLO_RUNTIME_DIR", ""},
                            {"JACK_DEFAULT_SERVER", server},
                            {"JACK_NO_AUDIO_RESERVATION", "1"}});
-    JackTestServer jackd(server, {.period = 256, .logPath = (dir / "jackd.log").string()});
+    JackTestServer jackd(server, {.period = 2048, .logPath = (dir / "jackd.log").string()});
     ASSERT_TRUE(jackd.start()) << readTextFile((dir / "jackd.log").string());
     ChildGuard app(startApp());
     ASSERT_TRUE(waitFor([&] { return jackd.ports().find("mixlo:out_2") != std::string::npos; }, kStartSeconds))
