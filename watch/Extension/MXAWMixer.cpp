@@ -2,6 +2,7 @@
 #include "watch/Extension/MXAWMixer.h"
 
 #include "watch/Extension/ChangeCause.h"
+#include "watch/Extension/MXAWSong.h"
 #include "watch/Messages/MXAWMessages.h"
 #include "watch/Messages/PhoneValues.h"
 
@@ -83,8 +84,7 @@ void MXAWMixer::processMessageWithIdentifier(const std::string& identifier, cons
                  "crossfaderPosition");
     setAndNotify(syncActive_, PhoneValues::readBool(status, MXAWMixerSyncActiveKey), "syncActive");
     setAndNotify(automixActive_, PhoneValues::readBool(status, MXAWMixerAutomixActiveKey), "automixActive");
-    std::optional<std::string> type = PhoneValues::readText(status, MXAWMixerTransitionTypeKey);
-    setAndNotify(transitionType_, type ? Value(*type) : Value(), "transitionType");
+    setAndNotify(transitionType_, phoneText(status, MXAWMixerTransitionTypeKey), "transitionType");
     setAndNotify(transitionDuration_,
                  PhoneValues::readNumber(status, MXAWMixerTransitionDurationKey, 0.0, kMaxTransitionDuration),
                  "transitionDuration");

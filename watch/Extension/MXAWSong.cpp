@@ -15,12 +15,12 @@ MIXLO_DEFINE_CLASS(MXAWSong, Object) {
     builder.property("duration", &MXAWSong::duration);
 }
 
-namespace {
-
-Value text(const Dictionary& song, const char* key) {
-    std::optional<std::string> s = PhoneValues::readText(song, key);
+Value phoneText(const Dictionary& message, const char* key) {
+    std::optional<std::string> s = PhoneValues::readText(message, key);
     return s ? Value(std::move(*s)) : Value();
 }
+
+namespace {
 
 // A field missing on either side always counts as different.
 bool differs(const Value& held, const Value& sent) {
@@ -38,7 +38,7 @@ Ref<MXAWSong> MXAWSong::initWithDictionary(const Dictionary& song) {
 bool MXAWSong::updateMetadata(const Dictionary& song) {
     bool changed = false;
     auto take = [&](Value& field, const char* key) {
-        Value sent = text(song, key);
+        Value sent = phoneText(song, key);
         if (!differs(field, sent)) return;
         field = std::move(sent);
         changed = true;

@@ -9,6 +9,10 @@
 
 namespace mixlo::watch {
 
+// A text of one of the phone's messages as the mirrors hold it: nil when it
+// is missing or unusable (PhoneValues::readText).
+Value phoneText(const Dictionary& message, const char* key);
+
 // The song on a deck as the phone describes it ("currentSong"). Texts the
 // phone leaves out or sends unusable are none (nil); the artwork is kept
 // only when its PNG header declares a picture of at most 1024 px a side.

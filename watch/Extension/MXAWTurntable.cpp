@@ -31,11 +31,6 @@ constexpr double kCurrentTimeUpdateInterval = 1.0;
 // Auto-loop lengths run from 1/16 to a few hundred beats; anything beyond is held here.
 constexpr double kMaxBeats = 1024.0;
 
-Value text(const Dictionary& message, const char* key) {
-    std::optional<std::string> s = PhoneValues::readText(message, key);
-    return s ? Value(std::move(*s)) : Value();
-}
-
 }  // namespace
 
 MXAWTurntable::MXAWTurntable(std::int64_t turntableNumber, MXAWMessageChannel* channel, std::string& cause)
@@ -106,19 +101,19 @@ void MXAWTurntable::applyStatus(const Dictionary& status) {
             stopUpdatingCurrentTime();
     }
     setAndNotify(currentTime_, PhoneValues::readSeconds(status, MXAWTurntableCurrentTimeKey), "currentTime");
-    setAndNotify(currentDisplayTime_, text(status, MXAWTurntableCurrentDisplayTimeKey), "currentDisplayTime");
+    setAndNotify(currentDisplayTime_, phoneText(status, MXAWTurntableCurrentDisplayTimeKey), "currentDisplayTime");
     setAndNotify(autoLoopBeatInterval_,
                  PhoneValues::readNumber(status, MXAWTurntableAutoLoopBeatIntervalKey, 0.0, kMaxBeats),
                  "autoLoopBeatInterval");
     setAndNotify(looping_, PhoneValues::readBool(status, MXAWTurntableLoopingKey), "looping");
-    setAndNotify(fxName_, text(status, MXAWTurntableFxNameKey), "fxName");
+    setAndNotify(fxName_, phoneText(status, MXAWTurntableFxNameKey), "fxName");
     setAndNotify(fxEnabled_, PhoneValues::readBool(status, MXAWTurntableFxEnabledKey), "fxEnabled");
     setAndNotify(fxLowPassEnabled_, PhoneValues::readBool(status, MXAWTurntableFxLowPassEnabledKey),
                  "fxLowPassEnabled");
     setAndNotify(fxHighPassEnabled_, PhoneValues::readBool(status, MXAWTurntableFxHighPassEnabledKey),
                  "fxHighPassEnabled");
     setAndNotify(bpm_, PhoneValues::readBpm(status, MXAWTurntableBpmKey), "bpm");
-    setAndNotify(key_, text(status, MXAWTurntableKeyKey), "key");
+    setAndNotify(key_, phoneText(status, MXAWTurntableKeyKey), "key");
 }
 
 void MXAWTurntable::applySongInfo(const Dictionary& info) {
