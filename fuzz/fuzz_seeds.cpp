@@ -301,6 +301,9 @@ bool writeStreamingSeeds(const fs::path& root) {
 
 // One valid frame of each kind the link carries, and all of them in one stream.
 bool writeWatchFrames(const fs::path& folder) {
+    // A PNG signature and header of a 2 x 2 picture.
+    const Data pngHeader{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                         0,    0,   0,   2,   0,    0,    0,    2,    8, 6, 0, 0,  0,   0,   0,   0};
     const Dictionary request{
         {"identifier", Value("mixerAction")},
         {"contents", Value(Dictionary{{"action", Value(std::int32_t{2})},
@@ -312,6 +315,17 @@ bool writeWatchFrames(const fs::path& folder) {
         {{"type", Value("message")},
          {"identifier", Value("turntableStatus1")},
          {"contents", Value(Dictionary{{"playing", Value(true)}, {"currentTime", Value(12.5f)}})}},
+        {{"type", Value("message")},
+         {"identifier", Value("turntableSongInfo1")},
+         {"contents", Value(Dictionary{{"currentSong", Value(Dictionary{{"name", Value("Tone")},
+                                                                        {"songID", Value("1F")},
+                                                                        {"duration", Value(20.0f)},
+                                                                        {"artworkImage", Value(pngHeader)}})}})}},
+        {{"type", Value("message")},
+         {"identifier", Value("mixerStatus")},
+         {"contents", Value(Dictionary{{"volume", Value(0.5f)},
+                                       {"crossfaderPosition", Value(0.25f)},
+                                       {"availableTransitions", Value(Array{Value("MXTransition")})}})}},
         {{"type", Value("message")},
          {"identifier", Value("libraryAction")},
          {"contents", Value(Dictionary{{"action", Value(std::int32_t{3})}, {"params", Value(Dictionary{})}})}},

@@ -45,6 +45,7 @@
 #include "Classes/Tracks/Loading/LoadingClasses.h"
 #include "Classes/Tracks/TracksClasses.h"
 #include "Classes/Tracks/UserData/UserDataClasses.h"
+#include "Classes/WatchBridge/WatchBridgeClasses.h"
 #include "External/MediaLibrary/MediaLibrary/DeviceLibrary/DeviceLibraryClasses.h"
 #include "External/MediaLibrary/MediaLibrary/Documents/DocumentsClasses.h"
 #include "External/MediaLibrary/MediaLibrary/FileSystem/FileSystemClasses.h"
@@ -90,6 +91,7 @@ void registerAllClasses() {
     registerLoadingClasses();
     registerHistoryClasses();
     registerAutomixClasses();
+    registerWatchBridgeClasses();
     registerBindingClasses();
     registerAudioUnitClasses();
     registerFilePlayerClasses();

@@ -31,6 +31,7 @@ inline constexpr const char* kMXFXSelectionControllerClassName = "MXFXSelectionC
 inline constexpr const char* kMXTMediaLibraryClassName = "MXTMediaLibrary";
 inline constexpr const char* kQOSpotifySessionManagerClassName = "QOSpotifySessionManager";
 inline constexpr const char* kMXTStateRestorerClassName = "MXTStateRestorer";
+inline constexpr const char* kMXTAppleWatchControllerClassName = "MXTAppleWatchController";
 
 // Whether the launch's class of this name is one the build is known not to
 // have yet.

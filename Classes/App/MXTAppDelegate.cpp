@@ -111,6 +111,7 @@ bool MXTAppDelegate::didFinishLaunchingWithOptions(const Dictionary&) {
     QOTAnalyticsController::setUp();
     createSharedInstance(kMXTMediaLibraryClassName);
     createSharedInstance(kQOSpotifySessionManagerClassName);
+    startWatchBridge();
 
     setAppDidFinishLaunching(true);
     // The restored decks find their items in the music library.
@@ -247,6 +248,27 @@ void MXTAppDelegate::setCrossfaderStartEnabled(bool enabled) {
 
 void MXTAppDelegate::createSharedInstance(const char* className) {
     if (!registry_.sharedInstanceForClassWithName(className)) logSkippedClass(className);
+}
+
+void MXTAppDelegate::startWatchBridge() {
+    auto* bridge = dynamic_cast<WatchExtensionBridge*>(
+        registry_.sharedInstanceForClassWithName(kMXTAppleWatchControllerClassName).get());
+    if (!bridge) return logSkippedClass(kMXTAppleWatchControllerClassName);
+    WeakRef<MXTAppDelegate> weak(this);
+    bridge->setRequestHandler([weak](const Dictionary& request, const WatchExtensionBridge::Reply& reply) {
+        if (Ref<MXTAppDelegate> self = weak.lock()) return self->handleWatchKitExtensionRequest(request, reply);
+        if (reply) reply({});
+    });
+}
+
+void MXTAppDelegate::handleWatchKitExtensionRequest(const Dictionary& request,
+                                                    const WatchExtensionBridge::Reply& reply) {
+    Value identifier = request.get("identifier");
+    auto* bridge =
+        dynamic_cast<WatchExtensionBridge*>(registry_.registeredInstance(kMXTAppleWatchControllerClassName).get());
+    if (identifier.isString() && bridge)
+        bridge->processMessageWithIdentifier(identifier.stringValue(), request.get("contents").dictionaryValue());
+    if (reply) reply({});
 }
 
 void MXTAppDelegate::runClassOperation(const char* className, const char* operation) {

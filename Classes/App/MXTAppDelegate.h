@@ -6,6 +6,7 @@
 
 #include "Classes/App/QOTAppDelegate.h"
 #include "Classes/App/Support/QOSingletonController.h"
+#include "Classes/App/Support/WatchExtensionBridge.h"
 #include "platform/runtime/Observation.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Window.h"
@@ -45,6 +46,11 @@ public:
     // The hidden data folder in the documents folder.
     static std::string dataFolder();
 
+    // A request of the watch: one with an "identifier" goes to the watch
+    // bridge with its "contents"; every request is answered with {} when the
+    // watch asked for an answer.
+    void handleWatchKitExtensionRequest(const Dictionary& request, const WatchExtensionBridge::Reply& reply);
+
     // The application's window: the one handed in before launch (a window on
     // screen), else a headless one of the device's size made at launch.
     Window* window() const { return window_.get(); }
@@ -70,6 +76,7 @@ private:
     void openMusicLibrary();
     void setActionModelUserInfo();
     void createSharedInstance(const char* className);
+    void startWatchBridge();
     // Makes or destroys the fader-start controller as its user default says.
     void followCrossfaderStart();
     void setCrossfaderStartEnabled(bool enabled);

@@ -39,6 +39,7 @@ pid_t spawnProcess(const std::vector<std::string>& args, const ProcessOutput& ou
     const int mode = O_WRONLY | O_CREAT | (output.append ? O_APPEND : O_TRUNC);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (output.input >= 0) posix_spawn_file_actions_adddup2(&actions, output.input, 0);
     posix_spawn_file_actions_addopen(&actions, 1, output.out.c_str(), mode, 0644);
     if (output.err.empty())
         posix_spawn_file_actions_adddup2(&actions, 1, 2);

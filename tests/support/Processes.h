@@ -25,6 +25,9 @@ struct ProcessOutput {
     std::string out = "/dev/null";
     std::string err;
     bool append = true;
+    // When set, what the child reads as standard input (it gets its own copy;
+    // make the parent's descriptors close-on-exec). Else it shares ours.
+    int input = -1;
 };
 
 // Starts `args[0]` (looked up in PATH) with `args`; the current environment

@@ -30,8 +30,9 @@ Dictionary messageFrame(const std::string& identifier, const Dictionary& content
 ipc::LinkHandlers MXAWMessageChannel::linkHandlers(std::function<std::string(const Dictionary&)> check) {
     ipc::LinkHandlers handlers;
     handlers.check = std::move(check);
-    handlers.connected = [this](ipc::ConnectionID id, pid_t) {
+    handlers.connected = [this](ipc::ConnectionID id, pid_t pid) {
         peers_.push_back(id);
+        peerPid_ = pid;
         if (phone_) {
             for (const auto& [identifier, contents] : messages_)
                 link_->send(id, messageFrame(identifier, contents.dictionaryValue()), identifier);

@@ -49,6 +49,8 @@ public:
     // The watch: called as the phone comes (true) and goes (false).
     void setConnectionHandler(std::function<void(bool connected)> handler);
     bool isConnected() const { return !peers_.empty(); }
+    // The process at the other end of the last connection made.
+    pid_t peerPid() const { return peerPid_; }
 
 private:
     MXAWMessageChannel() = default;
@@ -65,6 +67,7 @@ private:
     std::function<void(bool)> connectionHandler_;
     std::map<std::int64_t, Reply> pendingReplies_;
     std::int64_t nextReplyID_ = 1;
+    pid_t peerPid_ = 0;
 };
 
 }  // namespace mixlo::watch

@@ -55,6 +55,23 @@ std::int64_t readBpm(const Dictionary& message, const char* key) {
 
 std::optional<std::string> readText(const Dictionary& message, const char* key) { return text(message.get(key)); }
 
+std::optional<PixelSize> readArtworkSize(const Value& value) {
+    if (value.kind() != Value::Kind::Data) return std::nullopt;
+    const Data& png = value.dataValue();
+    // The signature, then the IHDR chunk: length 13, type, width, height (big-endian).
+    static const std::uint8_t kHeader[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                           0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    if (png.size() < sizeof kHeader + 8 || !std::equal(std::begin(kHeader), std::end(kHeader), png.begin()))
+        return std::nullopt;
+    auto word = [&](std::size_t at) {
+        return (std::uint32_t(png[at]) << 24) | (std::uint32_t(png[at + 1]) << 16) | (std::uint32_t(png[at + 2]) << 8) |
+               std::uint32_t(png[at + 3]);
+    };
+    const std::uint32_t width = word(16), height = word(20);
+    if (width < 1 || height < 1 || width > kMaxArtworkSide || height > kMaxArtworkSide) return std::nullopt;
+    return PixelSize{int(width), int(height)};
+}
+
 std::vector<std::string> readTexts(const Dictionary& message, const char* key) {
     std::vector<std::string> texts;
     Value value = message.get(key);

@@ -19,6 +19,12 @@ inline constexpr std::size_t kMaxTextBytes = 4096;
 inline constexpr std::size_t kMaxTransitions = 64;
 inline constexpr double kMaxSeconds = 1.0e7;
 inline constexpr double kMaxBpm = 999.0;
+inline constexpr int kMaxArtworkSide = 1024;
+
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+};
 
 bool readBool(const Dictionary& message, const char* key);
 // A number held to [low, high].
@@ -28,6 +34,9 @@ std::int64_t readSeconds(const Dictionary& message, const char* key);
 std::int64_t readBpm(const Dictionary& message, const char* key);
 // Text of valid UTF-8 up to 4 KiB; anything else is none.
 std::optional<std::string> readText(const Dictionary& message, const char* key);
+// PNG bytes whose header declares a picture of 1 to 1024 px a side, and that
+// size; anything else is none, so no decoder ever sees a huge declared size.
+std::optional<PixelSize> readArtworkSize(const Value& value);
 // The first 64 texts of an array, each read as readText does; others are skipped.
 std::vector<std::string> readTexts(const Dictionary& message, const char* key);
 

@@ -69,3 +69,44 @@ TEST(PhoneValues, AtMost64TextsAreKept) {
 }
 
 }  // namespace
+
+namespace {
+
+Data pngHeader(std::uint32_t width, std::uint32_t height) {
+    Data png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (std::uint32_t v : {width, height})
+        for (int shift : {24, 16, 8, 0}) png.push_back(std::uint8_t(v >> shift));
+    png.insert(png.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});
+    return png;
+}
+
+TEST(PhoneValues, ArtworkIsTakenOnlyWhenItsPngHeaderDeclaresAtMost1024PixelsASide) {
+    Data cut = pngHeader(10, 10);
+    cut.resize(20);
+    struct Case {
+        Value value;
+        int width, height;  // 0: refused
+    } cases[] = {
+        {Value(pngHeader(300, 200)), 300, 200},
+        {Value(pngHeader(1024, 1024)), 1024, 1024},
+        {Value(pngHeader(1025, 10)), 0, 0},
+        {Value(pngHeader(30000, 30000)), 0, 0},
+        {Value(pngHeader(0, 10)), 0, 0},
+        {Value(pngHeader(0xFFFFFFFFu, 1)), 0, 0},
+        {Value(cut), 0, 0},
+        {Value(Data{0xFF, 0xD8, 0xFF, 0xE0}), 0, 0},  // a JPEG
+        {Value("PNG"), 0, 0},
+        {Value(), 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.description());
+        std::optional<PhoneValues::PixelSize> size = PhoneValues::readArtworkSize(c.value);
+        ASSERT_EQ(size.has_value(), c.width > 0);
+        if (size) {
+            EXPECT_EQ(size->width, c.width);
+            EXPECT_EQ(size->height, c.height);
+        }
+    }
+}
+
+}  // namespace
