@@ -11,6 +11,7 @@
 #include "platform/media/MediaIndexRows.h"
 #include "platform/media/MediaSchema.h"
 #include "platform/media/MediaText.h"
+#include "platform/media/PieceTokenizer.h"
 #include "platform/runtime/Log.h"
 
 namespace mixlo {
@@ -69,6 +70,7 @@ bool MediaIndex::openDatabase(Ref<Error>* error) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         int status = writer_.open(path_, false);
         std::string problem;
+        if (status == SQLITE_OK && !registerPieceTokenizer(writer_.handle())) status = SQLITE_ERROR;
         if (status == SQLITE_OK) {
             SqliteStatement version = writer_.prepare("PRAGMA user_version");
             int fileVersion = version.step() ? static_cast<int>(version.integer(0)) : -1;
@@ -242,7 +244,7 @@ std::unique_ptr<SqliteConnection> MediaIndex::takeReader() {
         }
     }
     auto reader = std::make_unique<SqliteConnection>();
-    if (reader->open(path_, true) != SQLITE_OK)
+    if (reader->open(path_, true) != SQLITE_OK || !registerPieceTokenizer(reader->handle()))
         log("Error: media index: cannot read %s: %s", path_, reader->lastError());
     // Searches and lists read the whole items table: mapped, its pages cost no read call each.
     reader->execute("PRAGMA mmap_size = 268435456");
