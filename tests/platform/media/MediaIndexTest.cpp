@@ -425,16 +425,18 @@ TEST(MediaIndexSearch, AShortWordFindsWhatEachAttributeHolds) {
         index->writeRecord(record);
     };
     const Row rows[] = {
-        {"a.mp3", "x", "", "y", "", ""},      {"b.mp3", std::string("q\0r", 3), "", "", "", ""},
-        {"c.mp3", "", "u\x1fv", "", "", ""},  {"d.mp3", "[a]", "", "", "*?", ""},
-        {"e.mp3", "", "", "Éte", "", "日本"}, {"f.mp3", "", "", "", "", "tail"},
+        {"a.mp3", "x", "", "y", "", ""},        {"b.mp3", std::string("q\0r", 3), "", "", "", ""},
+        {"c.mp3", "", "u\x1fv", "", "", ""},    {"d.mp3", "[a]", "", "", "*?", ""},
+        {"e.mp3", "", "", "Éte", "", "日本"},   {"f.mp3", "", "", "", "", "tail"},
+        {"g.mp3", "", "", "", "\"hi\" OR", ""},
     };
     for (const auto& row : rows) write(row);
     ASSERT_TRUE(index->waitUntilIdle(60));
     const std::string words[] = {"x",    "y",     "xy", "q",  "r",  "qr", std::string("q\0", 2),
                                  "\x1f", "u\x1f", "uv", "[",  "]",  "[a", "a]",
                                  "*",    "?",     "*?", "?*", "e",  "é",  "ét",
-                                 "本",   "日本",  "il", "l",  ".m", "3"};
+                                 "本",   "日本",  "il", "l",  ".m", "3",  "\"",
+                                 "\"h",  "i\"",   "OR"};
     auto check = [&] {
         constexpr std::size_t kPage = 100;
         std::vector<std::pair<std::string, std::vector<std::string>>> folded;  // path, attributes
