@@ -86,9 +86,12 @@ bool MediaIndex::openDatabase(Ref<Error>* error) {
                 if (answer != "ok") problem = "damaged (" + (answer.empty() ? writer_.lastError() : answer) + ")";
                 check = SqliteStatement();
                 std::string reason;
+                // Temporary storage in memory: each row's upsert keeps a
+                // statement journal, which spilled to a temporary file once
+                // it grew and cost page writes for every row written.
                 if (problem.empty() && writer_.execute("PRAGMA journal_mode=WAL") == SQLITE_OK &&
-                    writer_.execute("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA cache_size=-65536") ==
-                        SQLITE_OK &&
+                    writer_.execute("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA cache_size=-65536; "
+                                    "PRAGMA temp_store=MEMORY") == SQLITE_OK &&
                     migrateMediaSchema(writer_, fileVersion, &reason) && prepareSearchUpkeep(writer_)) {
                     SqliteStatement rows = writer_.prepare("SELECT path, kind FROM roots");
                     while (rows.step()) roots_[rows.text(0)] = static_cast<MediaRootKind>(rows.integer(1));
