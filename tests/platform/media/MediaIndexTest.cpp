@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "platform/media/MediaIndex.h"
 #include "platform/media/MediaText.h"
@@ -480,6 +482,57 @@ TEST(MediaIndexSearch, AShortWordFindsWhatEachAttributeHolds) {
 }
 
 }  // namespace
+// Short searches on several threads while the writer adds rows: each
+// answer is a consistent, path-ordered list that only grows, looked up or
+// walked, and at the end every row is found.
+TEST(MediaIndexSearch, ShortSearchesRunWhileRowsArrive) {
+    TempFolder folder;
+    Ref<Error> error;
+    auto index = MediaIndex::open(folder / "MediaIndex.sqlite", &error);
+    ASSERT_TRUE(index);
+    constexpr int kRows = 1500;  // past the count where a first page walks instead of looking up
+    std::atomic<bool> done{false};
+    std::vector<std::thread> searchers;
+    std::vector<std::string> faults(3);
+    for (std::size_t t = 0; t < faults.size(); ++t) {
+        searchers.emplace_back([&, t] {
+            std::size_t before = 0;
+            while (!done) {
+                MediaSearchRequest request{{t == 0 ? "zq" : "q"}};
+                request.limit = t == 2 ? 0 : 100;
+                auto found = index->search(request);
+                for (std::size_t i = 0; i < found.size(); ++i) {
+                    if (found[i].info.title.find(t == 0 ? "zq" : "q") == std::string::npos ||
+                        (i && found[i - 1].path >= found[i].path))
+                        faults[t] = "wrong or unordered: " + found[i].path;
+                }
+                if (found.size() < before) faults[t] = "an answer shrank";
+                before = found.size();
+            }
+        });
+    }
+    for (int i = 0; i < kRows; ++i) {
+        MediaItemRecord record;
+        record.persistentID = 0x9E3779B97F4A7C15ull * static_cast<std::uint64_t>(i + 1);
+        record.path = "/m/" + std::to_string(10000 + i) + ".mp3";
+        record.name = std::to_string(10000 + i) + ".mp3";
+        record.typeIdentifier = "public.mp3";
+        record.mediaType = 1;
+        record.info.title = "zq " + std::to_string(i);
+        index->writeRecord(record);
+    }
+    ASSERT_TRUE(index->waitUntilIdle(60));
+    done = true;
+    for (auto& s : searchers) s.join();
+    for (const auto& fault : faults) EXPECT_EQ(fault, "");
+    EXPECT_EQ(index->search({{"zq"}}).size(), static_cast<std::size_t>(kRows));
+    MediaSearchRequest page{{"zq"}};
+    page.limit = 100;
+    auto first = index->search(page);
+    ASSERT_EQ(first.size(), 100u);
+    EXPECT_EQ(first.front().path, "/m/10000.mp3");
+}
+
 // The search index follows every insert, update and delete, whether they
 // come in one write batch or many, and stays equal to the rows it indexes.
 TEST(MediaIndexSearch, TheSearchFollowsInsertsUpdatesAndDeletes) {
