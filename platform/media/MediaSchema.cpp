@@ -2,6 +2,7 @@
 #include "platform/media/MediaSchema.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "platform/media/SqliteConnection.h"
@@ -166,24 +167,24 @@ END;
 // as indexed before the batch (a row first seen in this batch was never
 // indexed, so it has none); the fresh rows are indexed as they stand now,
 // those deleted meanwhile not at all.
-constexpr std::string_view kUpkeepFlush = R"sql(
-INSERT INTO items_search(items_search, rowid, name_fold, title_fold, comments_fold, album_fold, artist_fold, genre_fold)
+std::string upkeepFlushOf(const std::string& table) {
+    return "INSERT INTO " + table + "(" + table + R"sql(, rowid, name_fold, title_fold, comments_fold, album_fold,
+    artist_fold, genre_fold)
 SELECT 'delete', id, name_fold, title_fold, comments_fold, album_fold, artist_fold, genre_fold
 FROM search_stale ORDER BY id;
-INSERT INTO items_search(rowid, name_fold, title_fold, comments_fold, album_fold, artist_fold, genre_fold)
+INSERT INTO )sql" +
+           table + R"sql((rowid, name_fold, title_fold, comments_fold, album_fold, artist_fold, genre_fold)
 SELECT items.id, items.name_fold, items.title_fold, items.comments_fold, items.album_fold, items.artist_fold,
     items.genre_fold
 FROM search_fresh JOIN main.items ON items.id = search_fresh.id ORDER BY search_fresh.id;
-INSERT INTO items_pieces(items_pieces, rowid, name_fold, title_fold, comments_fold, album_fold, artist_fold, genre_fold)
-SELECT 'delete', id, name_fold, title_fold, comments_fold, album_fold, artist_fold, genre_fold
-FROM search_stale ORDER BY id;
-INSERT INTO items_pieces(rowid, name_fold, title_fold, comments_fold, album_fold, artist_fold, genre_fold)
-SELECT items.id, items.name_fold, items.title_fold, items.comments_fold, items.album_fold, items.artist_fold,
-    items.genre_fold
-FROM search_fresh JOIN main.items ON items.id = search_fresh.id ORDER BY search_fresh.id;
-DELETE FROM search_stale;
-DELETE FROM search_fresh;
 )sql";
+}
+
+const std::string& upkeepFlush() {
+    static const std::string sql = upkeepFlushOf("items_search") + upkeepFlushOf("items_pieces") +
+                                   "DELETE FROM search_stale; DELETE FROM search_fresh;";
+    return sql;
+}
 
 }  // namespace
 
@@ -212,6 +213,6 @@ bool migrateMediaSchema(SqliteConnection& db, int fromVersion, std::string* reas
 
 bool prepareSearchUpkeep(SqliteConnection& db) { return db.execute(kUpkeepSetup) == 0; }
 
-bool flushSearchUpkeep(SqliteConnection& db) { return db.execute(kUpkeepFlush) == 0; }
+bool flushSearchUpkeep(SqliteConnection& db) { return db.execute(upkeepFlush()) == 0; }
 
 }  // namespace mixlo
