@@ -128,11 +128,11 @@ CREATE INDEX items_search_walk ON items(path, search_fold);
     // 4: the index of short pieces (every run of one and of two characters
     // of each folded attribute) answers the words too short for the trigram
     // index that few rows hold. Rows only: a word is looked up in every
-    // attribute at once.
+    // attribute at once, and never ranked (no column sizes).
     R"sql(
 CREATE VIRTUAL TABLE items_pieces USING fts5(
     name_fold, title_fold, comments_fold, album_fold, artist_fold, genre_fold,
-    content='items', content_rowid='id', tokenize='pieces', detail=none);
+    content='items', content_rowid='id', tokenize='pieces', detail=none, columnsize=0);
 INSERT INTO items_pieces(items_pieces) VALUES ('rebuild');
 )sql",
 };
