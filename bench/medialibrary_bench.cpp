@@ -340,7 +340,8 @@ void BM_SearchKeystroke(benchmark::State& state) {
 BENCHMARK(BM_SearchKeystroke)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Iterations(1)->UseRealTime();
 
 // The worst keystroke: one or two characters that no row holds, so the
-// first page is never filled and the whole walk runs (beside LIKE).
+// first page is never filled: a walk in path order would read every row
+// (beside LIKE).
 void BM_SearchShortWordNowhere(benchmark::State& state) {
     auto& q = queryIndex();
     SqliteConnection peer;

@@ -11,6 +11,7 @@
 #include "platform/media/MediaIndexRows.h"
 #include "platform/media/MediaSchema.h"
 #include "platform/media/MediaText.h"
+#include "platform/media/PieceTokenizer.h"
 #include "platform/runtime/Log.h"
 
 namespace mixlo {
@@ -69,6 +70,7 @@ bool MediaIndex::openDatabase(Ref<Error>* error) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         int status = writer_.open(path_, false);
         std::string problem;
+        if (status == SQLITE_OK && !registerPieceTokenizer(writer_.handle())) status = SQLITE_ERROR;
         if (status == SQLITE_OK) {
             SqliteStatement version = writer_.prepare("PRAGMA user_version");
             int fileVersion = version.step() ? static_cast<int>(version.integer(0)) : -1;
@@ -84,9 +86,12 @@ bool MediaIndex::openDatabase(Ref<Error>* error) {
                 if (answer != "ok") problem = "damaged (" + (answer.empty() ? writer_.lastError() : answer) + ")";
                 check = SqliteStatement();
                 std::string reason;
+                // Temporary storage in memory: each row's upsert keeps a
+                // statement journal, which spilled to a temporary file once
+                // it grew and cost page writes for every row written.
                 if (problem.empty() && writer_.execute("PRAGMA journal_mode=WAL") == SQLITE_OK &&
-                    writer_.execute("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA cache_size=-65536") ==
-                        SQLITE_OK &&
+                    writer_.execute("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA cache_size=-65536; "
+                                    "PRAGMA temp_store=MEMORY") == SQLITE_OK &&
                     migrateMediaSchema(writer_, fileVersion, &reason) && prepareSearchUpkeep(writer_)) {
                     SqliteStatement rows = writer_.prepare("SELECT path, kind FROM roots");
                     while (rows.step()) roots_[rows.text(0)] = static_cast<MediaRootKind>(rows.integer(1));
@@ -242,7 +247,7 @@ std::unique_ptr<SqliteConnection> MediaIndex::takeReader() {
         }
     }
     auto reader = std::make_unique<SqliteConnection>();
-    if (reader->open(path_, true) != SQLITE_OK)
+    if (reader->open(path_, true) != SQLITE_OK || !registerPieceTokenizer(reader->handle()))
         log("Error: media index: cannot read %s: %s", path_, reader->lastError());
     // Searches and lists read the whole items table: mapped, its pages cost no read call each.
     reader->execute("PRAGMA mmap_size = 268435456");

@@ -137,6 +137,19 @@ bool joinedSearchable(const std::string& folded) {
     return characterCount(folded) < 3 && folded.find_first_of(std::string_view("\0\x1f", 2)) == std::string::npos;
 }
 
+// A word the index of pieces holds: one or two characters (a query of
+// FTS5 ends at a NUL).
+bool pieceSearchable(const std::string& folded) {
+    return characterCount(folded) < 3 && folded.find('\0') == std::string::npos;
+}
+
+// Whether fewer than `rows` rows hold every piece of `query`.
+bool fewerRowsHold(SqliteConnection& db, const std::string& query, std::int64_t rows) {
+    CachedStatement count(db, "SELECT count(*) FROM (SELECT 1 FROM items_pieces WHERE items_pieces MATCH ? LIMIT ?)");
+    count->bindText(1, query).bind(2, rows);
+    return count->step() && count->integer(0) < rows;
+}
+
 // A GLOB pattern finding `text` anywhere: its wildcard and class characters stand for themselves.
 std::string globPattern(std::string_view text) {
     std::string out = "*";
@@ -410,26 +423,50 @@ std::vector<MediaItemRecord> MediaIndex::search(const MediaSearchRequest& reques
     // A first page walks the path index, which holds the joined search text of
     // all attributes: one pattern per row instead of a test per attribute.
     // (The whole list reads the table, where that text is not stored.)
-    bool walkJoined = request.limit && std::set<std::string_view>(columns.begin(), columns.end()).size() ==
-                                           kAttributeColumns.size() - 1;  // keywords have no column
+    bool allAttributes = std::set<std::string_view>(columns.begin(), columns.end()).size() ==
+                         kAttributeColumns.size() - 1;
+    bool walkJoined = request.limit && allAttributes;  // keywords have no column
+    std::vector<std::string> folded;
+    std::string pieces;  // the short words as one query of the index of pieces
+    bool anyTrigram = false;
+    for (const auto& word : request.words) {
+        std::string f = foldText(word);
+        if (f.empty()) continue;
+        if (allAttributes && pieceSearchable(f))
+            pieces += (pieces.empty() ? "" : " AND ") + ftsString(f);
+        else if (trigramSearchable(f) && !columns.empty())
+            anyTrigram = true;
+        folded.push_back(std::move(f));
+    }
+    auto reader = takeReader();
+    // Short words that few rows hold are looked up (about 2 us a row) and
+    // sorted. A first page of a commoner word fills sooner from the walk in
+    // path order (on 100 000 rows, a word in 1 000 of them is as quick
+    // either way); the whole list of one costs a test of every row instead.
+    // The trigram index, when a longer word is searched too, narrows the
+    // rows sooner still.
+    bool lookUp = !pieces.empty() && !anyTrigram && fewerRowsHold(*reader, pieces, request.limit ? 1000 : 10000);
     Clause where;
     std::string match;
-    for (const auto& word : request.words) {
-        std::string folded = foldText(word);
-        if (folded.empty()) continue;
-        if (walkJoined && joinedSearchable(folded)) {
+    for (const auto& f : folded) {
+        if (lookUp && pieceSearchable(f)) continue;
+        if (walkJoined && joinedSearchable(f)) {
             Clause each;
-            addContains(each, columns, folded);
+            addContains(each, columns, f);
             where.add("(items.search_fold GLOB ? OR (items.search_fold IS NULL AND " + each.sql + "))");
-            where.param(globPattern(folded));
+            where.param(globPattern(f));
             for (const auto& text : each.texts) where.param(text);
-        } else if (trigramSearchable(folded) && !columns.empty()) {
+        } else if (trigramSearchable(f) && !columns.empty()) {
             std::string filter = "{";
             for (std::size_t i = 0; i < columns.size(); ++i) filter += (i ? " " : "") + std::string(columns[i]);
-            match += (match.empty() ? "" : " AND ") + filter + "} : " + ftsString(folded);
+            match += (match.empty() ? "" : " AND ") + filter + "} : " + ftsString(f);
         } else {
-            addContains(where, columns, folded);
+            addContains(where, columns, f);
         }
+    }
+    if (lookUp) {
+        where.add("items.id IN (SELECT rowid FROM items_pieces WHERE items_pieces MATCH ?)");
+        where.param(pieces);
     }
     if (!request.scopes.empty()) {
         std::string any = "(";
@@ -451,22 +488,22 @@ std::vector<MediaItemRecord> MediaIndex::search(const MediaSearchRequest& reques
         where.add(any + ")");
     }
     std::string sql = "SELECT " + std::string(kItemColumns) + " FROM items";
-    if (match.empty() && request.limit) sql += " INDEXED BY items_search_walk";
+    bool walk = match.empty() && request.limit && !lookUp;
+    if (walk) sql += " INDEXED BY items_search_walk";
     if (!match.empty()) sql += " JOIN items_search ON items_search.rowid = items.id";
     std::string condition = match.empty() ? where.sql
                                           : "items_search MATCH ?" + (where.sql.empty() ? "" : " AND " + where.sql);
     if (!condition.empty()) sql += " WHERE " + condition;
-    // "+": a word scan reads the table in its own order and sorts the few
-    // hits, where walking the path index would fetch every row at random;
-    // but the first page of a short word's hits, often most rows, comes
-    // soonest from the path index's walk, stopping when the page is full.
+    // "+": a word scan or lookup reads the rows in its own order and sorts
+    // the few hits, where walking the path index would fetch every row at
+    // random; but the first page of a common short word's hits, often most
+    // rows, comes soonest from the path index's walk, stopping when the page is full.
     if (!match.empty())
         sql += " ORDER BY bm25(items_search), items.path";
     else
-        sql += request.limit ? " ORDER BY items.path" : " ORDER BY +items.path";
+        sql += walk ? " ORDER BY items.path" : " ORDER BY +items.path";
     if (request.limit) sql += " LIMIT " + std::to_string(request.limit);
     std::vector<MediaItemRecord> out;
-    auto reader = takeReader();
     {
         SqliteStatement select = reader->prepare(sql);
         int first = 1;

@@ -2,6 +2,7 @@
 #include "platform/media/MediaSchema.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "platform/media/SqliteConnection.h"
@@ -12,7 +13,7 @@ namespace {
 
 // Each change to the schema is a new step at the end. A step that has been
 // released is never edited: files in the field already ran it.
-constexpr std::array<std::string_view, 3> kSteps{
+constexpr std::array<std::string_view, 4> kSteps{
     // 1: roots, items with their search index, playlists, skipped files.
     R"sql(
 CREATE TABLE roots(
@@ -124,6 +125,16 @@ ALTER TABLE items ADD COLUMN search_fold TEXT GENERATED ALWAYS AS (CASE
 DROP INDEX items_search_walk;
 CREATE INDEX items_search_walk ON items(path, search_fold);
 )sql",
+    // 4: the index of short pieces (every run of one and of two characters
+    // of each folded attribute) answers the words too short for the trigram
+    // index that few rows hold. Rows only: a word is looked up in every
+    // attribute at once, and never ranked (no column sizes).
+    R"sql(
+CREATE VIRTUAL TABLE items_pieces USING fts5(
+    name_fold, title_fold, comments_fold, album_fold, artist_fold, genre_fold,
+    content='items', content_rowid='id', tokenize='pieces', detail=none, columnsize=0);
+INSERT INTO items_pieces(items_pieces) VALUES ('rebuild');
+)sql",
 };
 
 // FTS5 flushes its pending terms whenever a row arrives with a lower rowid
@@ -152,20 +163,28 @@ CREATE TEMP TRIGGER search_note_update AFTER UPDATE ON main.items BEGIN
 END;
 )sql";
 
-// The stale entries hold the values as indexed before the batch (a row
-// first seen in this batch was never indexed, so it has none); the fresh
-// rows are indexed as they stand now, those deleted meanwhile not at all.
-constexpr std::string_view kUpkeepFlush = R"sql(
-INSERT INTO items_search(items_search, rowid, name_fold, title_fold, comments_fold, album_fold, artist_fold, genre_fold)
+// Both search indexes are kept this way. The stale entries hold the values
+// as indexed before the batch (a row first seen in this batch was never
+// indexed, so it has none); the fresh rows are indexed as they stand now,
+// those deleted meanwhile not at all.
+std::string upkeepFlushOf(const std::string& table) {
+    return "INSERT INTO " + table + "(" + table + R"sql(, rowid, name_fold, title_fold, comments_fold, album_fold,
+    artist_fold, genre_fold)
 SELECT 'delete', id, name_fold, title_fold, comments_fold, album_fold, artist_fold, genre_fold
 FROM search_stale ORDER BY id;
-INSERT INTO items_search(rowid, name_fold, title_fold, comments_fold, album_fold, artist_fold, genre_fold)
+INSERT INTO )sql" +
+           table + R"sql((rowid, name_fold, title_fold, comments_fold, album_fold, artist_fold, genre_fold)
 SELECT items.id, items.name_fold, items.title_fold, items.comments_fold, items.album_fold, items.artist_fold,
     items.genre_fold
 FROM search_fresh JOIN main.items ON items.id = search_fresh.id ORDER BY search_fresh.id;
-DELETE FROM search_stale;
-DELETE FROM search_fresh;
 )sql";
+}
+
+const std::string& upkeepFlush() {
+    static const std::string sql = upkeepFlushOf("items_search") + upkeepFlushOf("items_pieces") +
+                                   "DELETE FROM search_stale; DELETE FROM search_fresh;";
+    return sql;
+}
 
 }  // namespace
 
@@ -194,6 +213,6 @@ bool migrateMediaSchema(SqliteConnection& db, int fromVersion, std::string* reas
 
 bool prepareSearchUpkeep(SqliteConnection& db) { return db.execute(kUpkeepSetup) == 0; }
 
-bool flushSearchUpkeep(SqliteConnection& db) { return db.execute(kUpkeepFlush) == 0; }
+bool flushSearchUpkeep(SqliteConnection& db) { return db.execute(upkeepFlush()) == 0; }
 
 }  // namespace mixlo

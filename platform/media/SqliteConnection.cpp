@@ -90,6 +90,12 @@ bool SqliteStatement::isNull(int column) const { return sqlite3_column_type(stat
 SqliteConnection::~SqliteConnection() { close(); }
 
 int SqliteConnection::open(const std::string& path, bool readOnly) {
+    // SQLite counts every allocation under one global mutex, which the
+    // index's writer and readers would contend for, unless told so before
+    // its first use; nothing reads the count. Every connection of the
+    // program opens here, so the first open comes before any other use.
+    static const int uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)uncounted;
     close();
     int flags = SQLITE_OPEN_NOMUTEX | (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     int status = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);

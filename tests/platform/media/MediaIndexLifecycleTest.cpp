@@ -10,6 +10,7 @@
 #include <random>
 
 #include "platform/media/MediaIndex.h"
+#include "platform/media/PieceTokenizer.h"
 #include "tests/platform/media/MediaFixtures.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Processes.h"
@@ -242,8 +243,9 @@ TEST_F(MusicFolder, AMissingFolderIsAnEmptyLibrary) {
     EXPECT_EQ(index->itemCount(), 0u);
 }
 
-// An index written before the search walk read one joined text per row moves
-// forward with its rows, and its short searches find what they found before.
+// An index written before the search walk read one joined text per row and
+// before the index of short pieces moves forward with its rows, and its
+// short searches find what they found before.
 TEST(MediaIndexSchema, AnIndexFromTheVersionBeforeKeepsItsRowsAndSearches) {
     TempFolder folder;
     const std::string database = folder / "MediaIndex.sqlite";
@@ -266,12 +268,14 @@ TEST(MediaIndexSchema, AnIndexFromTheVersionBeforeKeepsItsRowsAndSearches) {
     }
     sqlite3* handle = nullptr;
     ASSERT_EQ(sqlite3_open(database.c_str(), &handle), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(handle,
-                           "DROP INDEX items_search_walk; ALTER TABLE items DROP COLUMN search_fold;"
-                           "CREATE INDEX items_search_walk ON items(path, name_fold, title_fold, comments_fold,"
-                           " album_fold, artist_fold, genre_fold); PRAGMA user_version = 2;",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_TRUE(registerPieceTokenizer(handle));
+    EXPECT_EQ(
+        sqlite3_exec(handle,
+                     "DROP TABLE items_pieces; DROP INDEX items_search_walk; ALTER TABLE items DROP COLUMN search_fold;"
+                     "CREATE INDEX items_search_walk ON items(path, name_fold, title_fold, comments_fold,"
+                     " album_fold, artist_fold, genre_fold); PRAGMA user_version = 2;",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(handle);
     test::LogCapture log;
     Ref<Error> error;

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "platform/media/MediaIndex.h"
 #include "platform/media/MediaText.h"
@@ -396,10 +398,12 @@ TEST(MediaIndexSearch, AVeryLongWordFindsTheTitleThatHoldsIt) {
     EXPECT_TRUE(index->search({{title + "x"}}).empty());
 }
 
-// A first page for a word of one or two characters reads one joined text per
-// row: it finds what a folded substring test per attribute finds, never a
-// word across two attributes or a NUL, nor a pattern its characters spell.
-TEST(MediaIndexSearch, AShortWordsFirstPageIsWhatEachAttributeHolds) {
+// A word of one or two characters is looked up in the index of pieces when
+// few rows hold it, and otherwise tested against one joined text per row on
+// a walk in path order. Either way, the whole list and the first page find
+// what a folded substring test per attribute finds, never a word across two
+// attributes or a NUL, nor a pattern its characters spell.
+TEST(MediaIndexSearch, AShortWordFindsWhatEachAttributeHolds) {
     TempFolder folder;
     Ref<Error> error;
     auto index = MediaIndex::open(folder / "MediaIndex.sqlite", &error);
@@ -407,13 +411,8 @@ TEST(MediaIndexSearch, AShortWordsFirstPageIsWhatEachAttributeHolds) {
     struct Row {
         std::string name, title, comments, album, artist, genre;
     };
-    const Row rows[] = {
-        {"a.mp3", "x", "", "y", "", ""},      {"b.mp3", std::string("q\0r", 3), "", "", "", ""},
-        {"c.mp3", "", "u\x1fv", "", "", ""},  {"d.mp3", "[a]", "", "", "*?", ""},
-        {"e.mp3", "", "", "Éte", "", "日本"}, {"f.mp3", "", "", "", "", "tail"},
-    };
     std::uint64_t id = 1;
-    for (const auto& row : rows) {
+    auto write = [&](const Row& row) {
         MediaItemRecord record;
         record.persistentID = id++;
         record.path = "/music/" + row.name;
@@ -426,34 +425,114 @@ TEST(MediaIndexSearch, AShortWordsFirstPageIsWhatEachAttributeHolds) {
         record.info.artist = row.artist;
         record.info.genre = row.genre;
         index->writeRecord(record);
-    }
+    };
+    const Row rows[] = {
+        {"a.mp3", "x", "", "y", "", ""},        {"b.mp3", std::string("q\0r", 3), "", "", "", ""},
+        {"c.mp3", "", "u\x1fv", "", "", ""},    {"d.mp3", "[a]", "", "", "*?", ""},
+        {"e.mp3", "", "", "Éte", "", "日本"},   {"f.mp3", "", "", "", "", "tail"},
+        {"g.mp3", "", "", "", "\"hi\" OR", ""},
+    };
+    for (const auto& row : rows) write(row);
     ASSERT_TRUE(index->waitUntilIdle(60));
     const std::string words[] = {"x",    "y",     "xy", "q",  "r",  "qr", std::string("q\0", 2),
                                  "\x1f", "u\x1f", "uv", "[",  "]",  "[a", "a]",
                                  "*",    "?",     "*?", "?*", "e",  "é",  "ét",
-                                 "本",   "日本",  "il", "l",  ".m", "3"};
-    const auto all = index->items({});
-    for (const auto& word : words) {
-        SCOPED_TRACE(escapeForLog(word));
-        std::string folded = foldText(word);
-        std::vector<std::string> expected;
-        for (const auto& item : index->search({{word}})) expected.push_back(item.path);
-        std::set<std::string> plain;
-        for (const auto& item : all) {
+                                 "本",   "日本",  "il", "l",  ".m", "3",  "\"",
+                                 "\"h",  "i\"",   "OR"};
+    auto check = [&] {
+        constexpr std::size_t kPage = 100;
+        std::vector<std::pair<std::string, std::vector<std::string>>> folded;  // path, attributes
+        for (const auto& item : index->items({})) {
             const auto& i = item.info;
+            folded.push_back({item.path, {}});
             for (const auto* text : {&item.name, &i.title, &i.comments, &i.album, &i.artist, &i.genre})
-                if (foldText(*text).find(folded) != std::string::npos) plain.insert(item.path);
+                folded.back().second.push_back(foldText(*text));
         }
-        EXPECT_EQ(std::set<std::string>(expected.begin(), expected.end()), plain);
-        MediaSearchRequest request{{word}};
-        request.limit = 100;
-        std::vector<std::string> page;
-        for (const auto& item : index->search(request)) page.push_back(item.path);
-        EXPECT_EQ(page, expected);
+        for (const auto& word : words) {
+            SCOPED_TRACE(escapeForLog(word));
+            std::string f = foldText(word);
+            std::vector<std::string> expected;
+            for (const auto& item : index->search({{word}})) expected.push_back(item.path);
+            std::set<std::string> plain;
+            for (const auto& [path, texts] : folded)
+                for (const auto& text : texts)
+                    if (text.find(f) != std::string::npos) plain.insert(path);
+            EXPECT_EQ(std::set<std::string>(expected.begin(), expected.end()), plain);
+            MediaSearchRequest request{{word}};
+            request.limit = kPage;
+            std::vector<std::string> page;
+            for (const auto& item : index->search(request)) page.push_back(item.path);
+            expected.resize(std::min(expected.size(), kPage));
+            EXPECT_EQ(page, expected);
+        }
+    };
+    {
+        SCOPED_TRACE("few rows hold each word");
+        check();
     }
+    // Rows whose paths sort after the ones above, each holding every word
+    // but the one with a NUL, so that no word is rare any more.
+    std::string every;
+    for (const auto& word : words)
+        if (word.find('\0') == std::string::npos) every += word + " ";
+    for (int i = 0; i < 2000; ++i) write({"filler/" + std::to_string(i) + ".mp3", every, "", "", "", ""});
+    ASSERT_TRUE(index->waitUntilIdle(60));
+    SCOPED_TRACE("many rows hold each word");
+    check();
 }
 
 }  // namespace
+// Short searches on several threads while the writer adds rows: each
+// answer is a consistent, path-ordered list that only grows, looked up or
+// walked, and at the end every row is found.
+TEST(MediaIndexSearch, ShortSearchesRunWhileRowsArrive) {
+    TempFolder folder;
+    Ref<Error> error;
+    auto index = MediaIndex::open(folder / "MediaIndex.sqlite", &error);
+    ASSERT_TRUE(index);
+    constexpr int kRows = 1500;  // past the count where a first page walks instead of looking up
+    std::atomic<bool> done{false};
+    std::vector<std::thread> searchers;
+    std::vector<std::string> faults(3);
+    for (std::size_t t = 0; t < faults.size(); ++t) {
+        searchers.emplace_back([&, t] {
+            std::size_t before = 0;
+            while (!done) {
+                MediaSearchRequest request{{t == 0 ? "zq" : "q"}};
+                request.limit = t == 2 ? 0 : 100;
+                auto found = index->search(request);
+                for (std::size_t i = 0; i < found.size(); ++i) {
+                    if (found[i].info.title.find(t == 0 ? "zq" : "q") == std::string::npos ||
+                        (i && found[i - 1].path >= found[i].path))
+                        faults[t] = "wrong or unordered: " + found[i].path;
+                }
+                if (found.size() < before) faults[t] = "an answer shrank";
+                before = found.size();
+            }
+        });
+    }
+    for (int i = 0; i < kRows; ++i) {
+        MediaItemRecord record;
+        record.persistentID = 0x9E3779B97F4A7C15ull * static_cast<std::uint64_t>(i + 1);
+        record.path = "/m/" + std::to_string(10000 + i) + ".mp3";
+        record.name = std::to_string(10000 + i) + ".mp3";
+        record.typeIdentifier = "public.mp3";
+        record.mediaType = 1;
+        record.info.title = "zq " + std::to_string(i);
+        index->writeRecord(record);
+    }
+    ASSERT_TRUE(index->waitUntilIdle(60));
+    done = true;
+    for (auto& s : searchers) s.join();
+    for (const auto& fault : faults) EXPECT_EQ(fault, "");
+    EXPECT_EQ(index->search({{"zq"}}).size(), static_cast<std::size_t>(kRows));
+    MediaSearchRequest page{{"zq"}};
+    page.limit = 100;
+    auto first = index->search(page);
+    ASSERT_EQ(first.size(), 100u);
+    EXPECT_EQ(first.front().path, "/m/10000.mp3");
+}
+
 // The search index follows every insert, update and delete, whether they
 // come in one write batch or many, and stays equal to the rows it indexes.
 TEST(MediaIndexSearch, TheSearchFollowsInsertsUpdatesAndDeletes) {
@@ -496,14 +575,19 @@ TEST(MediaIndexSearch, TheSearchFollowsInsertsUpdatesAndDeletes) {
     ASSERT_TRUE(index->waitUntilIdle(60));
     index->removeRoot("/m/even");
     ASSERT_TRUE(index->waitUntilIdle(60));
+    // A row changed in a batch of its own: nothing finds what it held before.
+    write(1 * 1000003, "odd", "omega 1");
+    ASSERT_TRUE(index->waitUntilIdle(60));
     const std::pair<std::string, std::multiset<std::string>> cases[] = {
-        {"alpha", {"alpha 1", "alpha 5", "alpha 7", "alpha 9"}},
+        {"alpha", {"alpha 5", "alpha 7", "alpha 9"}},
+        {"lp", {"alpha 5", "alpha 7", "alpha 9"}},
+        {"ga", {"gamma again", "omega 1"}},
         {"gamma", {"gamma again"}},
         {"three", {}},
         {"beta", {}},
         {"delta", {"delta new"}},
         {"epsilon", {}},
-        {"a", {"alpha 1", "alpha 5", "alpha 7", "alpha 9", "gamma again", "delta new"}},
+        {"a", {"omega 1", "alpha 5", "alpha 7", "alpha 9", "gamma again", "delta new"}},
     };
     for (const auto& [word, expected] : cases) {
         SCOPED_TRACE(word);
