@@ -57,8 +57,9 @@ public:
     // Set, else the source endpoint's display name, read once.
     std::string displayName() const override;
     // vendor id << 16 | product id; while 0, read from the source endpoint again on each call.
-    std::uint32_t USBID() const;
-    void setUSBID(std::uint32_t usbId) { setIfChanged(USBID_, usbId, "USBID"); }
+    // Wider than 32 bits: a controller behind a multiplexer answers with a 35-bit id.
+    std::uint64_t USBID() const;
+    void setUSBID(std::uint64_t usbId) { setIfChanged(USBID_, usbId, "USBID"); }
 
     const Ref<MidiEndpoint>& midiSourceEndpoint() const { return source_; }
     const Ref<MidiEndpoint>& midiDestinationEndpoint() const { return destination_; }
@@ -136,7 +137,7 @@ private:
     std::unique_ptr<MidiEndpointSource> sourceAdapter_;
     std::unique_ptr<MidiEndpointDestination> destinationAdapter_;
     mutable std::optional<std::string> sourceDisplayName_;
-    mutable std::uint32_t USBID_ = 0;
+    mutable std::uint64_t USBID_ = 0;
     Ref<QOMidiConfiguration> configuration_;
     Ref<QOMidiPacketProcessor> processor_;
     Ref<QOMidiPacketSender> sender_;
