@@ -172,8 +172,9 @@ TEST_F(ControllersOnTheManager, AMultiplexedControllerIsRefusedTheMultiplexersOw
 
 // What the jog-FX buttons learned is in the defaults file the next run reads.
 TEST(Beatpad2JogFX, ALearnedListIsReadBackFromTheDefaultsFile) {
-    const std::vector<std::string> learned{"SVTempoGate", "BCFlanger", "BCPhaser",           "SVSampleRateReducer",
-                                           "BCFlanger",   "BCPhaser",  "SVSampleRateReducer", "BCDelay"};
+    const std::vector<std::string> learned{"SVTempoGate",         "BCFlanger", "BCPhaser",
+                                           "SVSampleRateReducer", "BCFlanger", "BCPhaser",
+                                           "SVSampleRateReducer", "BCDelay"};
     make<ReloopBeatpad2Sender>()->setJogFXEffects(learned, 3);  // deck 2's buttons
     ASSERT_TRUE(UserDefaults::standard().synchronize());
     auto nextRun = make<UserDefaults>(UserDefaults::standard().path());
