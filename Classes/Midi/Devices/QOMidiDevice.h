@@ -116,6 +116,7 @@ public:
     void writeHIDData(std::span<const std::uint8_t> report);
     Ref<QOMidiHIDElement> hidElementForKey(const std::string& key, bool output) const override;
     void sendHIDValue(QOMidiHIDElement& element, double midiValue) override;
+    bool hasHIDOutput() const override { return hidDefinition_ != nullptr; }
     // Hands the request to the destination endpoint (a device without one refuses it).
     bool sendSysexRequest(QOMidiSysexSendRequest& request) override;
 
