@@ -65,17 +65,9 @@ void ReloopBeatpad2Sender::startObserving() {
             }));
         }
     }
-    for (const Value& entry : model.sampler()->players()) {
-        Ref<SamplePlayer> player = entry.objectAs<SamplePlayer>();
-        if (!player) continue;
-        SamplePlayer* raw = player.get();
-        observations_.push_back(player->observe("colorIndex", ObservingInitial, [weak, raw](const Change&) {
-            if (auto self = weak.lock()) self->updateSamplerLEDsForPlayer(*raw);
-        }));
-        observations_.push_back(player->observe("playing", ObservingNone, [raw](const Change&) {
-            if (!raw->playing()) raw->setVolume(1.0f);
-        }));
-    }
+    observeSamplerPadColours(observations_, [weak](SamplePlayer& player) {
+        if (auto self = weak.lock()) self->updateSamplerLEDsForPlayer(player);
+    });
     QOMidiPacketSender::startObserving();
 }
 
@@ -145,8 +137,8 @@ std::vector<std::string> ReloopBeatpad2Sender::jogFXEffectsForMidiChannel(std::i
             return effects;
         }
     }
-    return {"BCDelay", "BCFlanger", "BCPhaser", "SVSampleRateReducer",
-            "BCFlanger", "BCPhaser", "SVSampleRateReducer", "SVTempoGate"};
+    return {"BCDelay",  "BCFlanger",           "BCPhaser",   "SVSampleRateReducer", "BCFlanger",
+            "BCPhaser", "SVSampleRateReducer", "SVTempoGate"};
 }
 
 void ReloopBeatpad2Sender::setJogFXEffects(const std::vector<std::string>& effects, std::int32_t channel) {

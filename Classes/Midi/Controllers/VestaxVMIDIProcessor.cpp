@@ -66,8 +66,7 @@ void VestaxVMIDIProcessor::dropCurrentDevice() {
     Ref<QOMidiDevice> current = std::move(m_currentDevice);
     m_currentDevice = nullptr;
     if (!current) return;
-    if (Ref<QOMidiController> manager = QOMidiController::sharedMidiController())
-        manager->removeMidiDevice(current);
+    if (Ref<QOMidiController> manager = QOMidiController::sharedMidiController()) manager->removeMidiDevice(current);
     current->destroy();
 }
 
