@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,7 +17,9 @@
 #include "Classes/Midi/Devices/QOMidiDevice.h"
 #include "Classes/Settings/MXTDefaults.h"
 #include "platform/midi/RtMidiBackend.h"
+#include "platform/runtime/AppFolders.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/PropertyList.h"
 #include "platform/runtime/RunLoop.h"
 #include "tests/Classes/Midi/Jack/MidiJackRig.h"
 #include "tests/support/JackTestServer.h"
@@ -184,6 +187,52 @@ TEST_F(ControllersOnJack, AKeepAliveReachesTheControllerAsJackMidiDumpReadsIt) {
     for (const std::string& message : dumped)
         EXPECT_NE(std::find(expected.begin(), expected.end(), message), expected.end()) << message;
     EXPECT_GE(keepAlives(dumped) + 2, keepAlives(expected)) << readTextFile(dumpLog);
+}
+
+// A scripted multiplexer answers the identity request for the controller
+// behind it: that controller gets a device of its own, registered with the
+// manager, with the user's file for its 35-bit id.
+TEST_F(ControllersOnJack, AControllerBehindAVmidiGetsTheFileOfTheIdItAnswers) {
+    constexpr std::uint64_t kWideId = 0x7C1234567, kOtherId = 0x26AD65A2;
+    std::filesystem::create_directories(AppFolders::documents());
+    const std::string file = AppFolders::documents() + "/Behind VMIDI." + kMidiMappingFileExtension;
+    ASSERT_TRUE(PropertyList::writeFile(Value(Dictionary{{"name", "Behind VMIDI"},
+                                                         {"endpointName", "Nothing"},
+                                                         {"USBID", static_cast<std::int64_t>(kWideId)},
+                                                         {"uuid", "behind-vmidi"},
+                                                         {"version", 1}}),
+                                        file, PropertyList::Format::XML));
+    const Bytes request{0xF0, 0x7E, 0x00, 0x06, 0x01, 0xF7};
+    std::unique_ptr<JackMidiController> controller;
+    Ref<QOMidiDevice> multiplexer = plugIn("VMIDI", {request}, controller);
+    ASSERT_TRUE(multiplexer);
+    // The controller behind it answers; a lost answer is sent again.
+    const auto answer = [&](std::uint64_t id) -> Ref<QOMidiDevice> {
+        Bytes reply{0xF0, 0x7E, 0x00, 0x06, 0x02};
+        for (int shift = 28; shift >= 0; shift -= 7) reply.push_back(static_cast<std::uint8_t>(id >> shift & 0x7F));
+        reply.push_back(0xF7);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            controller->schedule(reply);
+            if (RunLoop::main().runUntil(
+                    [&] { return manager->devices().size() == 2 && manager->devices().back()->USBID() == id; }, 3.0))
+                return manager->devices().back();
+        }
+        return nullptr;
+    };
+    Ref<QOMidiDevice> behind = answer(kWideId);
+    ASSERT_TRUE(behind);
+    ASSERT_TRUE(behind->configuration());
+    EXPECT_EQ(behind->configuration()->configFile(), file);
+    EXPECT_EQ(answer(kWideId), behind) << "the same answer keeps the device";
+    Ref<QOMidiDevice> replaced = answer(kOtherId);
+    ASSERT_TRUE(replaced);
+    EXPECT_NE(replaced, behind);
+    EXPECT_NE(replaced->configuration()->configFile(), file);
+
+    multiplexer = nullptr;
+    controller.reset();
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return manager->devices().empty(); }, 10.0));
+    std::filesystem::remove(file);
 }
 
 }  // namespace
