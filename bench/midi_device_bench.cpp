@@ -20,6 +20,11 @@
 //  - BM_RssPerDevice: resident memory per connected device (a QOMidiDevice
 //    with a file of 64 controls and 64 outputs: its source and destination
 //    clients, processor and sender), over the same controllers alone.
+//  - BM_ControllerRoundTrip (the controllers group): per controller model,
+//    one input whose answer the model's rules define, from the controller's
+//    write to the answer at its "in" port, in JACK cycles (p50, p99 over 500
+//    trials), against the floor in the same run: the base classes with a
+//    plain file (crossfader in, its value out) on the same ports.
 #include <RtMidi.h>
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -41,11 +46,14 @@
 
 #include "Classes/Audio/MXTAudioController.h"
 #include "Classes/Midi/ActionModel/ActionModelClasses.h"
+#include "Classes/Midi/Controllers/MidiControllerClasses.h"
+#include "Classes/Midi/Devices/MidiDevicesClasses.h"
 #include "Classes/Midi/Devices/MidiEndpointDestination.h"
 #include "Classes/Midi/Devices/MidiEndpointSource.h"
 #include "Classes/Midi/Devices/QOMidiDevice.h"
 #include "Classes/Midi/Mappings/MidiMappingsClasses.h"
 #include "Classes/Midi/Processing/MidiHandlerDevice.h"
+#include "Classes/Midi/Processing/MidiProcessingClasses.h"
 #include "Classes/Midi/Processing/QOMidiPacketProcessor.h"
 #include "Classes/Midi/Processing/QOMidiPacketSender.h"
 #include "Classes/Model/MXModel.h"
@@ -60,6 +68,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/PropertyList.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/StringTable.h"
 #include "tests/support/EngineTestRig.h"
 #include "tests/support/JackMidiController.h"
 #include "tests/support/JackTestServer.h"
@@ -149,16 +158,7 @@ public:
             return nullptr;
         }
         Ref<MidiEndpoint> source, destination;
-        const bool found = RunLoop::main().runUntil(
-            [&] {
-                for (const auto& s : backend_->sources())
-                    if (s->key() == controller.outPort()) source = s;
-                for (const auto& d : backend_->destinations())
-                    if (d->key() == controller.inPort()) destination = d;
-                return source && destination;
-            },
-            5.0);
-        if (!found) {
+        if (!endpoints(controller, source, destination)) {
             state.SkipWithError("the controller's ports did not appear");
             return nullptr;
         }
@@ -177,6 +177,19 @@ public:
         return c;
     }
 
+    // The controller's ports as the back end lists them; false when they did not appear.
+    bool endpoints(test::JackMidiController& controller, Ref<MidiEndpoint>& source, Ref<MidiEndpoint>& destination) {
+        return RunLoop::main().runUntil(
+            [&] {
+                for (const auto& s : backend_->sources())
+                    if (s->key() == controller.outPort()) source = s;
+                for (const auto& d : backend_->destinations())
+                    if (d->key() == controller.inPort()) destination = d;
+                return source && destination;
+            },
+            5.0);
+    }
+
 private:
     TempFolder folder_;
     static void registerOnce() {
@@ -185,6 +198,9 @@ private:
             registerModelClasses();
             registerActionModelClasses();
             registerMidiMappingsClasses();
+            registerMidiProcessingClasses();
+            registerMidiDevicesClasses();
+            registerMidiControllerClasses();
             registerSamplerPresetDefaults();
             return true;
         }();
@@ -608,6 +624,117 @@ void BM_RssPerDevice(benchmark::State& state) {
     state.counters["rss_per_device_KiB"] = (connected - alone) / count / 1024;
 }
 BENCHMARK(BM_RssPerDevice)->Arg(8)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// One model's input and the first byte pair of its answer (any value).
+struct RoundTrip {
+    const char* file;          // the built-in file; none: the floor's plain file
+    std::vector<Bytes> press;  // the last message is the one answered
+    std::vector<Bytes> release;
+    std::uint8_t answerStatus, answerData;
+};
+
+const RoundTrip kFloorRoundTrip{nullptr, {{0xB0, 0x07, 0x00}}, {}, 0xB0, 0x08};
+const RoundTrip kRoundTrips[] = {
+    {"Pioneer DDJ-SX2", {{0x90, 0x6D, 0x7F}}, {{0x90, 0x6D, 0x00}}, 0x90, 0x6D},   // pad mode LED
+    {"Hercules Mk2", {{0xB0, 0x07, 0x7F}}, {{0xB0, 0x07, 0x00}}, 0xB0, 0x0F},      // mode LEDs
+    {"Reloop Beatpad 2", {{0x92, 0x32, 0x7F}}, {{0x82, 0x32, 0x00}}, 0x92, 0x32},  // jog-FX LED
+    {"SNC02",
+     {{0x90, 0x24, 0x7F}, {0x91, 0x24, 0x7F}},
+     {{0x90, 0x24, 0x00}, {0x91, 0x24, 0x00}},  // jog cancel
+     0x92,
+     0x2A},
+};
+
+// Runs the main loop until `done`, asking every half millisecond: the
+// controller's arrivals do not wake the loop.
+bool runPolling(const std::function<bool()>& done, double timeout) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+    while (std::chrono::steady_clock::now() < end) {
+        RunLoop::main().runUntil([] { return false; }, 0.0005);
+        if (done()) return true;
+    }
+    return done();
+}
+
+// Cycles from the controller's write of the answered message to the answer,
+// over `trials`; `lost` counts trials without an answer within 1 s.
+std::vector<double> roundTripCycles(Rig& rig, test::JackMidiController& controller, const std::string& file,
+                                    const RoundTrip& trip, int trials, int& lost) {
+    Ref<MidiEndpoint> source, destination;
+    if (!rig.endpoints(controller, source, destination)) return {};
+    auto device = make<QOMidiDevice>(source, destination, &rig.backend());
+    device->setConfiguration(QOMidiConfiguration::initWithConfigFile(file));
+    RunLoop::main().runUntil([] { return false; }, 0.5);  // set-up and its bytes
+    std::mt19937 random(11);
+    std::vector<double> cycles;
+    for (int i = 0; i < trials; ++i) {
+        std::vector<Bytes> press = trip.press;
+        if (!trip.file) press.back()[2] = static_cast<std::uint8_t>(i % 2 ? 20 + i % 50 : 80 + i % 40);
+        const std::size_t before = controller.received().size();
+        for (const Bytes& message : press) controller.schedule(message);
+        const bool answered = runPolling(
+            [&] {
+                const auto all = controller.received();
+                for (std::size_t k = before; k < all.size(); ++k)
+                    if (all[k].bytes.size() == 3 && all[k].bytes[0] == trip.answerStatus &&
+                        all[k].bytes[1] == trip.answerData) {
+                        const auto sent = controller.sent();
+                        const auto written = std::find_if(sent.rbegin(), sent.rend(),
+                                                          [&](const auto& s) { return s.bytes == press.back(); });
+                        if (written == sent.rend()) return false;
+                        cycles.push_back(
+                            static_cast<double>(static_cast<std::int32_t>(all[k].frameTime - written->frameTime)) /
+                            kPeriod);
+                        return true;
+                    }
+                return false;
+            },
+            1.0);
+        if (!answered) ++lost;
+        for (const Bytes& message : trip.release) controller.schedule(message);
+        RunLoop::main().runUntil([] { return false; }, (2000 + random() % 3000) * 1e-6);
+    }
+    device->destroy();
+    RunLoop::main().runUntil([] { return false; }, 0.2);
+    return cycles;
+}
+
+void BM_ControllerRoundTrip(benchmark::State& state) {
+    const RoundTrip& trip = kRoundTrips[state.range(0)];
+    state.SetLabel(trip.file);
+    Rig rig;
+    // The model's own port name, so the built-in file fits it.
+    const Value names = PropertyList::readFile(resourcesFolder() + "/MIDI Mappings/" + trip.file + ".mixloMidiMapping")
+                            .dictionaryValue()
+                            .get("endpointName");
+    if (names.kind() != Value::Kind::Array || !rig.isReady()) return state.SkipWithError("no file or JACK server");
+    test::JackMidiController controller(names.arrayValue().front().stringValue());
+    const std::string floorFile = rig.folder().path() + "/Floor." + kMidiMappingFileExtension;
+    if (!controller.isActive() || !PropertyList::writeFile(Value(Dictionary{{"controls", Value(kCrossfaderIn)},
+                                                                            {"outputs", Value(kCrossfaderOut)}}),
+                                                           floorFile, PropertyList::Format::XML))
+        return state.SkipWithError("no controller or floor file");
+    constexpr int kTrials = 500;
+    int lost = 0, floorLost = 0;
+    std::vector<double> cycles, floor;
+    for (auto _ : state) {
+        floor = roundTripCycles(rig, controller, floorFile, kFloorRoundTrip, kTrials, floorLost);
+        cycles = roundTripCycles(rig, controller,
+                                 resourcesFolder() + "/MIDI Mappings/" + trip.file + ".mixloMidiMapping", trip, kTrials,
+                                 lost);
+    }
+    if (cycles.empty() || floor.empty()) return state.SkipWithError("no answer arrived");
+    reportCycles(state, kTrials, lost, cycles);
+    state.counters["floor_lost"] = floorLost;
+    state.counters["floor_p50_cycles"] = percentile(floor, 0.5);
+    state.counters["floor_p99_cycles"] = percentile(floor, 0.99);
+    state.counters["p99_over_floor_cycles"] = percentile(cycles, 0.99) - percentile(floor, 0.99);
+}
+BENCHMARK(BM_ControllerRoundTrip)
+    ->DenseRange(0, static_cast<int>(std::size(kRoundTrips)) - 1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace mixlo

@@ -30,7 +30,7 @@ MXTMidiBarController::MXTMidiBarController() {
 
 MXTMidiBarController::~MXTMidiBarController() = default;
 
-std::optional<std::string> MXTMidiBarController::barClassNameForUSBID(std::uint32_t usbId) {
+std::optional<std::string> MXTMidiBarController::barClassNameForUSBID(std::uint64_t usbId) {
     for (const auto& bar : kMXTMidiBarClassesByUSBID)
         if (bar.first == usbId) return bar.second;
     return std::nullopt;

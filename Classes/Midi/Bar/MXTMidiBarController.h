@@ -27,7 +27,7 @@ public:
     ~MXTMidiBarController() override;
 
     // The bar class named for a USB id (vendor << 16 | product); none when the table has none.
-    static std::optional<std::string> barClassNameForUSBID(std::uint32_t usbId);
+    static std::optional<std::string> barClassNameForUSBID(std::uint64_t usbId);
     // The first device, in the list's order, that is active with a built-in file.
     static Ref<QOMidiDevice> chooseActiveDevice(const std::vector<Ref<QOMidiDevice>>& devices);
 

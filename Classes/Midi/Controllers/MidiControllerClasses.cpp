@@ -62,6 +62,8 @@
 #include "Classes/Midi/Controllers/PioneerWegoProcessor.h"
 #include "Classes/Midi/Controllers/PioneerWegoSender.h"
 #include "Classes/Midi/Controllers/ReloopBeatmixProcessor.h"
+#include "Classes/Midi/Controllers/ReloopBeatpad2Processor.h"
+#include "Classes/Midi/Controllers/ReloopBeatpad2Sender.h"
 #include "Classes/Midi/Controllers/ReloopBeatpadProcessor.h"
 #include "Classes/Midi/Controllers/ReloopBeatpadSender.h"
 #include "Classes/Midi/Controllers/ReloopDigitalJockeyProcessor.h"
@@ -79,6 +81,7 @@
 #include "Classes/Midi/Controllers/VCI300Sender.h"
 #include "Classes/Midi/Controllers/VCI400Processor.h"
 #include "Classes/Midi/Controllers/VCI400Sender.h"
+#include "Classes/Midi/Controllers/VestaxVMIDIProcessor.h"
 #include "Classes/Midi/Mappings/QOMidiOutputMapping.h"
 #include "platform/runtime/ClassRegistry.h"
 
@@ -143,6 +146,7 @@ void registerMidiControllerClasses() {
              &VCI300Sender::staticClassInfo(),
              &VCI400Processor::staticClassInfo(),
              &VCI400Sender::staticClassInfo(),
+             &VestaxVMIDIProcessor::staticClassInfo(),
              &ReloopBeatmixProcessor::staticClassInfo(),
              &ReloopDigitalJockeyProcessor::staticClassInfo(),
              &ReloopMixageIESender::staticClassInfo(),
@@ -165,6 +169,8 @@ void registerMidiControllerClasses() {
              &NumarkMixdeckQuadSender::staticClassInfo(),
              &ReloopBeatpadProcessor::staticClassInfo(),
              &ReloopBeatpadSender::staticClassInfo(),
+             &ReloopBeatpad2Processor::staticClassInfo(),
+             &ReloopBeatpad2Sender::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Midi/Controllers/ReloopBeatpadSender.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Midi/Controllers/SamplerPadLEDs.h"
 #include "Classes/Model/Effect.h"
@@ -11,16 +8,11 @@
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/ObservableDictionary.h"
 #include "Classes/Model/SamplePlayer.h"
-#include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
 
 namespace mixlo {
 
 namespace {
-
-std::uint8_t step(float value, float low, float high) {
-    return static_cast<std::uint8_t>(std::isfinite(value) ? std::clamp(value, low, high) : low);
-}
 
 // The instant effect's colour on the ring, 0 while it is off.
 std::uint8_t effectColour(Turntable& deck) {
@@ -50,8 +42,7 @@ Dictionary ReloopBeatpadSender::userDefaultOverrides() const { return Dictionary
 void ReloopBeatpadSender::setup() {
     static constexpr std::uint8_t kInit[] = {0xF0, 0x26, 0x2D, 0x65, 0x22, 0xF7};
     sendSysex(kInit, sizeof kInit);
-    // Sent at the first update: everything but the last colour, which starts dark.
-    m_jogLEDsLastValues.fill({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0});
+    rings_.reset();
 }
 
 void ReloopBeatpadSender::teardown() {
@@ -112,38 +103,14 @@ void ReloopBeatpadSender::updateJogLEDs() {
 void ReloopBeatpadSender::updateJogLEDsForTurntable(Turntable& turntable) {
     const std::int32_t number = turntable.turntableNumber();
     if (number < 1 || number > 2) return;
-    const std::size_t i = static_cast<std::size_t>(number - 1);
-    RingLEDs now{};
-    Ref<Song> song = turntable.song();
-    float& progress = m_loadingAnimationProgress[i];
-    if (turntable.loading() || progress > 0) {
-        now.red = step(progress * 23 + 25, 25, 48);
-        progress += 0.04f;
-        if (progress > 1.0f) progress = 0;
-    } else if (song && song->loadingSuccess()) {
-        const float t = turntable.currentAudioTime();
-        if (m_jogMode[i] == 1) now.red = step(std::fmod(t * (1.0f / 1.8f), 1.0f) * 23 + 1, 1, 24);
-        if (m_jogMode[i] == 2) now.red = step(t / song->duration() * 23 + 25, 25, 48);
-        if (turntable.looping() && turntable.isPlaying()) {
-            const float beats = turntable.autoLoopBeatInterval();
-            const float p = (t - song->loopStart()) / (song->durationOfBeat() * beats);
-            // A loop of no length flashes nothing.
-            if (std::isfinite(p) && p <= (beats <= 1 ? 0.5f : 1 / beats)) now.blue = 127;
-        }
-        now.rgb1 = now.rgb2 = now.rgb3 = now.rgb4 = effectColour(turntable);
-    }
-    RingLEDs& last = m_jogLEDsLastValues[i];
-    const auto send = [this, number](std::uint8_t value, std::uint8_t& cache, std::int32_t data) {
-        if (value == cache) return;
-        cache = value;
-        sendValue(value, number - 1, 1, data);
-    };
-    send(now.red, last.red, 0x67);
-    send(now.blue, last.blue, 0x68);
-    send(now.rgb1, last.rgb1, 0x69);
-    send(now.rgb2, last.rgb2, 0x6A);
-    send(now.rgb3, last.rgb3, 0x6B);
-    send(now.rgb4, last.rgb4, 0x6C);
+    const auto i = static_cast<std::size_t>(number - 1);
+    static constexpr BeatpadJogRings::Red kRed[] = {BeatpadJogRings::Red::Off, BeatpadJogRings::Red::Rotation,
+                                                    BeatpadJogRings::Red::Position};
+    const std::int32_t mode = m_jogMode[i];
+    rings_.update(*this, turntable, i, mode >= 0 && mode <= 2 ? kRed[mode] : BeatpadJogRings::Red::Off,
+                  [&turntable](BeatpadJogRings::LEDs& leds) {
+                      leds.rgb1 = leds.rgb2 = leds.rgb3 = leds.rgb4 = effectColour(turntable);
+                  });
 }
 
 }  // namespace mixlo

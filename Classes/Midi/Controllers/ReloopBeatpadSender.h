@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Classes/Midi/Controllers/BeatpadJogRings.h"
 #include "Classes/Midi/Processing/QOMidiPacketSender.h"
 
 namespace mixlo {
@@ -38,14 +39,9 @@ public:
     }
 
 private:
-    struct RingLEDs {
-        std::uint8_t red, blue, rgb1, rgb2, rgb3, rgb4;
-    };
-
     Ref<Timer> m_updateTimer;
     std::array<std::int32_t, 2> m_jogMode{};
-    std::array<float, 2> m_loadingAnimationProgress{};
-    std::array<RingLEDs, 2> m_jogLEDsLastValues{};
+    BeatpadJogRings rings_;
     std::vector<Ref<Observation>> observations_;
     std::vector<Ref<Timer>> samplerTimers_;
 };

@@ -53,17 +53,9 @@ void ReloopMixon4Sender::startObserving() {
             "autoLoopBeatInterval", ObservingNew | ObservingInitial, [weak, number](const Change& c) {
                 if (auto self = weak.lock()) self->sendValue(loopCode(c.newValue.floatValue()), number + 3, 1, 0x09);
             }));
-    for (const Value& entry : model.sampler()->players()) {
-        Ref<SamplePlayer> player = entry.objectAs<SamplePlayer>();
-        if (!player) continue;
-        SamplePlayer* raw = player.get();
-        observations_.push_back(player->observe("colorIndex", ObservingInitial, [weak, raw](const Change&) {
-            if (auto self = weak.lock()) self->updateSamplerLEDsForPlayer(*raw);
-        }));
-        observations_.push_back(player->observe("playing", ObservingNone, [raw](const Change&) {
-            if (!raw->playing()) raw->setVolume(1.0f);
-        }));
-    }
+    observeSamplerPadColours(observations_, [weak](SamplePlayer& player) {
+        if (auto self = weak.lock()) self->updateSamplerLEDsForPlayer(player);
+    });
     QOMidiPacketSender::startObserving();
 }
 

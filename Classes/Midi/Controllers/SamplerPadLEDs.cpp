@@ -22,4 +22,18 @@ Ref<QOMidiOutputMapping> samplerPadMapping(const std::vector<Ref<QOMidiOutputMap
     return nullptr;
 }
 
+void observeSamplerPadColours(std::vector<Ref<Observation>>& observations,
+                              const std::function<void(SamplePlayer&)>& colourChanged) {
+    for (const Value& entry : MXModel::sharedMXModel().sampler()->players()) {
+        Ref<SamplePlayer> player = entry.objectAs<SamplePlayer>();
+        if (!player) continue;
+        SamplePlayer* raw = player.get();
+        observations.push_back(player->observe("colorIndex", ObservingInitial,
+                                               [colourChanged, raw](const Change&) { colourChanged(*raw); }));
+        observations.push_back(player->observe("playing", ObservingNone, [raw](const Change&) {
+            if (!raw->playing()) raw->setVolume(1.0f);
+        }));
+    }
+}
+
 }  // namespace mixlo

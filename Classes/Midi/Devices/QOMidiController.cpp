@@ -283,6 +283,18 @@ Ref<QOMidiDevice> QOMidiController::createDeviceForSourceEndpoint(const Ref<Midi
     return device;
 }
 
+void QOMidiController::logAddedController(QOMidiDevice& device) {
+    const std::string sourceName = device.midiSourceEndpoint() ? device.midiSourceEndpoint()->displayName() : "";
+    const std::string deviceName =
+        device.displayName() == sourceName ? device.displayName() : format("%@ [%@]", device.displayName(), sourceName);
+    const QOMidiConfiguration* configuration = device.configuration();
+    const char* kind = !configuration               ? "new"
+                       : configuration->isBuiltIn() ? "built-in"
+                       : configuration->isNew()     ? "new"
+                                                    : "user-defined";
+    log("Added MIDI controller: %@ (%@, USB ID: 0x%X)", deviceName, kind, device.USBID());
+}
+
 void QOMidiController::midiSetupChanged() {
     MidiBackend* backend = MidiBackend::shared();
     if (!backend) return;
@@ -298,11 +310,7 @@ void QOMidiController::midiSetupChanged() {
         Ref<QOMidiConfiguration> configuration = preferredConfigurationForDevice(*device);
         if (!configuration) configuration = QOMidiConfiguration::initWithDevice(device->displayName(), device->USBID());
         device->setConfiguration(configuration);
-        const std::string deviceName = device->displayName() == source->displayName()
-                                           ? device->displayName()
-                                           : format("%@ [%@]", device->displayName(), source->displayName());
-        const char* kind = configuration->isBuiltIn() ? "built-in" : configuration->isNew() ? "new" : "user-defined";
-        log("Added MIDI controller: %@ (%@, USB ID: 0x%X)", deviceName, kind, device->USBID());
+        logAddedController(*device);
         addMidiDevice(device);
         if (!configuration->isNew()) checkNewerConfigurationForDevice(*device);
     }
@@ -328,7 +336,9 @@ void QOMidiController::handleApplicationDidShowMainWindow() {
 
 void QOMidiController::handleTerminate() {
     if (devices_.empty()) return;
-    for (const auto& device : devices_) device->destroy();
+    // A device may take others with it (a multiplexer its controller): walk a copy.
+    const auto current = devices_;
+    for (const auto& device : current) device->destroy();
     willChangeValueForKey("devices");
     devices_.clear();
     didChangeValueForKey("devices");

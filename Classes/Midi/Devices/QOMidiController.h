@@ -71,6 +71,8 @@ public:
 
     // A device for the source, with the destination of the same hardware.
     Ref<QOMidiDevice> createDeviceForSourceEndpoint(const Ref<MidiEndpoint>& source);
+    // "Added MIDI controller: <name> (<kind of file>, USB ID: 0x<id>)".
+    static void logAddedController(QOMidiDevice& device);
     // Makes devices for new online sources and removes those whose source went.
     void midiSetupChanged();
     void midiConfigurationsChanged();

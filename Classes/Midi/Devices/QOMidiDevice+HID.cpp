@@ -14,8 +14,9 @@ namespace mixlo {
 
 void QOMidiDevice::openHID() {
     if (!hidDefinition_ || hidConnection_) return;
-    const std::uint32_t usbId = USBID();
-    if (usbId == 0) return;
+    const std::uint64_t usbId = USBID();
+    // A wider id (behind a multiplexer) names no USB device.
+    if (usbId == 0 || usbId > 0xFFFFFFFFu) return;
     HidTransport& transport = HidTransport::shared();
     Ref<Error> error;
     const auto list = transport.devices(&error);

@@ -55,7 +55,7 @@ MIXLO_DEFINE_CLASS(QOMidiDevice, MidiHandlerDevice) {
         });
     builder.property(
         "USBID", [](D& d) { return Value(static_cast<std::int64_t>(d.USBID())); },
-        [](D& d, const Value& v) { d.setUSBID(static_cast<std::uint32_t>(v.int64Value())); });
+        [](D& d, const Value& v) { d.setUSBID(static_cast<std::uint64_t>(v.int64Value())); });
     builder.property("configuration", [](D& d) { return Value(d.configuration()); });
     builder.property("sourceEndpoint", [](D& d) { return Value(d.midiSourceEndpoint()); });
     builder.property("destinationEndpoint", [](D& d) { return Value(d.midiDestinationEndpoint()); });
@@ -112,7 +112,7 @@ std::string QOMidiDevice::displayName() const {
     return *sourceDisplayName_;
 }
 
-std::uint32_t QOMidiDevice::USBID() const {
+std::uint64_t QOMidiDevice::USBID() const {
     if (USBID_ == 0 && source_) USBID_ = source_->usbID();
     return USBID_;
 }

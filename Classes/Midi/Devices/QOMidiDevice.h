@@ -57,8 +57,9 @@ public:
     // Set, else the source endpoint's display name, read once.
     std::string displayName() const override;
     // vendor id << 16 | product id; while 0, read from the source endpoint again on each call.
-    std::uint32_t USBID() const;
-    void setUSBID(std::uint32_t usbId) { setIfChanged(USBID_, usbId, "USBID"); }
+    // Wider than 32 bits: a controller behind a multiplexer answers with a 35-bit id.
+    std::uint64_t USBID() const;
+    void setUSBID(std::uint64_t usbId) { setIfChanged(USBID_, usbId, "USBID"); }
 
     const Ref<MidiEndpoint>& midiSourceEndpoint() const { return source_; }
     const Ref<MidiEndpoint>& midiDestinationEndpoint() const { return destination_; }
@@ -115,6 +116,7 @@ public:
     void writeHIDData(std::span<const std::uint8_t> report);
     Ref<QOMidiHIDElement> hidElementForKey(const std::string& key, bool output) const override;
     void sendHIDValue(QOMidiHIDElement& element, double midiValue) override;
+    bool hasHIDOutput() const override { return hidDefinition_ != nullptr; }
     // Hands the request to the destination endpoint (a device without one refuses it).
     bool sendSysexRequest(QOMidiSysexSendRequest& request) override;
 
@@ -136,7 +138,7 @@ private:
     std::unique_ptr<MidiEndpointSource> sourceAdapter_;
     std::unique_ptr<MidiEndpointDestination> destinationAdapter_;
     mutable std::optional<std::string> sourceDisplayName_;
-    mutable std::uint32_t USBID_ = 0;
+    mutable std::uint64_t USBID_ = 0;
     Ref<QOMidiConfiguration> configuration_;
     Ref<QOMidiPacketProcessor> processor_;
     Ref<QOMidiPacketSender> sender_;

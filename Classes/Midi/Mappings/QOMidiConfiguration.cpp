@@ -152,11 +152,15 @@ Ref<QOMidiConfiguration> QOMidiConfiguration::initWithConfigFile(const std::stri
     return c;
 }
 
-Ref<QOMidiConfiguration> QOMidiConfiguration::initWithDevice(std::string_view displayName, std::uint32_t usbId) {
+Ref<QOMidiConfiguration> QOMidiConfiguration::initWithDevice(std::string_view displayName, std::uint64_t usbId) {
     auto c = make<QOMidiConfiguration>();
     c->midiConfig_ = Dictionary();
     c->endpointNames_ = {std::string(displayName)};
-    if (static_cast<std::int32_t>(usbId) > 0) c->USBIDs_ = {static_cast<std::int64_t>(usbId)};
+    // A 32-bit id counts when it is above 0 as a signed number; a wider one
+    // (behind a multiplexer) when it fits the file's signed 64-bit numbers.
+    const bool kept = usbId <= 0xFFFFFFFFu ? static_cast<std::int32_t>(usbId) > 0
+                                           : usbId <= static_cast<std::uint64_t>(INT64_MAX);
+    if (kept) c->USBIDs_ = {static_cast<std::int64_t>(usbId)};
     return c;
 }
 

@@ -51,7 +51,7 @@ public:
     // Reads the file at once; none unless the extension is "mixloMidiMapping".
     static Ref<QOMidiConfiguration> initWithConfigFile(const std::string& path);
     // A new configuration for a device without a compatible file.
-    static Ref<QOMidiConfiguration> initWithDevice(std::string_view displayName, std::uint32_t usbId);
+    static Ref<QOMidiConfiguration> initWithDevice(std::string_view displayName, std::uint64_t usbId);
     static std::string builtInFolder();
     // The user-file path for a name: the documents folder (created when
     // missing), the name made file-system safe (no leading dots or spaces,

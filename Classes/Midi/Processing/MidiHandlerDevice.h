@@ -66,6 +66,8 @@ public:
     // Sets a HID output element to a value on the MIDI scale; the device
     // writes the changed reports. Nothing for a MIDI controller.
     virtual void sendHIDValue(QOMidiHIDElement&, double /*midiValue*/) {}
+    // Output reports can carry LEDs, with or without a MIDI destination.
+    virtual bool hasHIDOutput() const { return false; }
     // Starts a long SysEx transfer to the device's destination; YES when it
     // started. The request lives with the devices, a floor above.
     virtual bool sendSysexRequest(QOMidiSysexSendRequest&) { return false; }

@@ -117,7 +117,10 @@ Array QOMidiPacketSender::propertyList() const {
     return list;
 }
 
-bool QOMidiPacketSender::hasOutput() const { return device() && device()->destinationEndpoint(); }
+// A HID controller's LEDs are output reports: it needs no MIDI destination.
+bool QOMidiPacketSender::hasOutput() const {
+    return device() && (device()->destinationEndpoint() || device()->hasHIDOutput());
+}
 
 const std::vector<Ref<QOMidiOutputMapping>>& QOMidiPacketSender::outputMappings() {
     if (m_combinedOutputMappings) return *m_combinedOutputMappings;

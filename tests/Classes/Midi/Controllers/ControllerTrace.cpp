@@ -13,6 +13,7 @@
 #include "Classes/Keys/ModelUserInfoKeys.h"
 #include "Classes/Midi/Devices/QOMidiDevice.h"
 #include "Classes/Midi/Mappings/MidiActionMetadata.h"
+#include "Classes/Model/FX.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/ObservableDictionary.h"
 #include "Classes/Model/SamplePlayer.h"
@@ -73,7 +74,8 @@ public:
         model.setValueForKeyPath(Value(0.5), "mixer.masterCrossfade");
         model.userInfo()->removeObject(kQOTMidiHardwareAudioDisabled);
         model.setAudioSetupInitialized(false);
-        for (const char* key : {kMXTSplitOutput, kMXAutoReset, kMXTempoSliderRange})
+        for (const char* key : {kMXTSplitOutput, kMXAutoReset, kMXTempoSliderRange, "ReloopBeatpad2JogFX1",
+                                "ReloopBeatpad2JogFX2", "ReloopBeatpad2ClassicEQHintShown"})
             UserDefaults::standard().removeObject(key);
         for (const Value& player : model.sampler()->players()) player.objectAs<SamplePlayer>()->setColorIndex(0);
         for (std::int32_t number = 1; number <= 2; ++number) {
@@ -96,6 +98,7 @@ public:
         RunLoop::main().runOnce();
         MidiBackend::setShared(nullptr);
         setMidiActionMetadataLookup({});
+        FX::setTypeListProvider({});
         for (std::int32_t number = 1; number <= 2; ++number)
             MXModel::sharedMXModel().turntableNumber(number)->setAudioTimeDelegate(nullptr);
         AlertPresenter::shared().removeAll();
@@ -147,6 +150,17 @@ private:
             double value = 0;
             words >> key >> value;
             UserDefaults::standard().setObject(Value(value), key);
+            return {};
+        }
+        if (step == "defaultlist" || step == "fxtypes") {
+            std::string key, text;
+            if (step == "defaultlist") words >> key;
+            Array texts;
+            while (words >> text) texts.push_back(Value(text));
+            if (step == "defaultlist")
+                UserDefaults::standard().setObject(Value(texts), key);
+            else
+                FX::setTypeListProvider([texts](const FX&) { return texts; });
             return {};
         }
         if (step == "defaultis") {

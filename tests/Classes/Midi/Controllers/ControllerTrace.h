@@ -13,7 +13,9 @@ namespace mixlo::test {
 //                                         an entry the trace adds to the file (hex data)
 //   field <key> <value>                   a top-level entry of the file (a number or a text)
 //   default <key> <number>                a user default, before the device starts
+//   defaultlist <key> <text>...           a user default holding a list of texts
 //   defaultis <key> <number>              a user default now
+//   fxtypes <type>...                     the effect types every slot steps through
 //   device <processor> <sender>           the classes the device made
 //   in <hex bytes>                        bytes from the controller
 //   set <model key path> <value>          a DJ-model value (a number, else a text)

@@ -160,6 +160,20 @@ TEST_F(HIDDeviceTest, AReportPlaysTheDeckAndItsLedComesBackAsReportBytes) {
     EXPECT_EQ(buffer[1], 0x01);
 }
 
+// A controller that is HID alone, with no MIDI port, still gets its LED reports.
+TEST_F(HIDDeviceTest, AHidOnlyDeviceGetsItsLedReports) {
+    device = make<QOMidiDevice>(nullptr, nullptr);
+    device->setUSBID(0x26AD65A2);
+    device->setConfiguration(padFile());
+    RunLoop::main().runOnce();
+    RunLoop::main().runOnce();
+    ASSERT_TRUE(device->hidActive());
+    EXPECT_EQ(hid.writtenReports(kNode), (Reports{{0x02, 0x02, 0x00}}));
+    press({0x01, 0x01, 0x00, 0x00});
+    EXPECT_TRUE(playing());
+    EXPECT_EQ(hid.writtenReports(kNode).back(), (std::vector<std::uint8_t>{0x02, 0x03, 0x00}));
+}
+
 TEST_F(HIDDeviceTest, ChangedOutputReportsAreWrittenOncePerTurn) {
     connect();
     const auto written = hid.writtenReports(kNode).size();
