@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/DeckScreens/MXTWaveformViewController.h"
 
+#include "Classes/DeckScreens/QOTMainViewController.h"
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/Model/Bindings/QOBinding.h"
 #include "Classes/Model/Bindings/QOTModelBinder.h"
@@ -53,6 +54,7 @@ void MXTWaveformViewController::viewDidLoad() {
         QOTModelBinder::sharedInstance()->bindKey(*m_waveformView, "aboutToLoadNewSong",
                                                   "turntable" + std::to_string(deck) + ".loading");
         m_waveformView->setTag(deck);
+        QOTMainViewController::addScratchingRecognizer<QOVerticalScratchingGestureRecognizer>(*m_waveformView);
     }
     if (m_turntableMeetering) m_turntableMeetering->setImagePrefix(viewMode() == 2 ? "portrait-" : "");
     WeakRef<MXTWaveformViewController> weak(this);

@@ -332,7 +332,8 @@ TEST_F(WaveformBeatGridTest, TheLargeWaveformDrawsTheAnalysedGrid) {
     const QOTimeRange range = controller.mainWaveform().lastTimeRange();
     ASSERT_GT(range.end, range.start);
     const Rect r = large.convertRect(large.bounds(), nullptr);
-    const int y = int(r.origin.y + 0.1 * r.size.height);  // above the body
+    // Above the body and the landscape's meters.
+    const int y = int(r.origin.y + 0.05 * r.size.height);
     const auto background = png->at(int(r.origin.x + 2), y);
     int lines = 0;
     for (std::size_t j = 0; j < beats.size(); ++j) {
@@ -344,10 +345,10 @@ TEST_F(WaveformBeatGridTest, TheLargeWaveformDrawsTheAnalysedGrid) {
             if (p[0] + p[1] + p[2] > line[0] + line[1] + line[2]) line = p;
         }
         EXPECT_GT(line[0] - background[0], 12) << "a line at beat " << j;
-        // None between the beats.
+        // None between the beats (the marker in the middle aside).
         const int between =
             int(r.origin.x + r.size.width * (beats[j] + 0.25 - range.start) / (range.end - range.start));
-        if (between < int(r.maxX())) {
+        if (between < int(r.maxX()) && std::abs(between - int(r.midX())) > 4) {
             EXPECT_LE(std::abs(png->at(between, y)[0] - background[0]), 3) << j;
         }
         const bool downbeat = std::int64_t(j) >= first && (std::int64_t(j) - first) % perBar == 0;
