@@ -122,7 +122,7 @@ TEST_F(WaveformTouchTest, TheTouchedQuarterHoldsItsBeatSliceUntilTheFingerLifts)
         bool compressed;
         const char* slice;
     } cases[] = {
-        {10, false, "beatSlice1"},  {80, false, "beatSlice2"},  {160, false, "beatSlice3"},
+        {10, false, "beatSlice1"},  {80, false, "beatSlice2"}, {160, false, "beatSlice3"},
         {299, false, "beatSlice4"}, {100, true, "beatSlice3"},  // a compressed view is half as wide
     };
     for (const Case& c : cases) {
@@ -150,7 +150,7 @@ TEST_F(WaveformTouchTest, WithoutAGridATouchSeeksWithinTheBarFromTheTempo) {
     } cases[] = {
         {120, 5.3f, 150, 5.0f},  // the 2 s bar from 4 s: its middle
         {120, 5.3f, 0, 4.0f},
-        {0, 5.3f, 75, 4.5f},  // no tempo: a 2 s bar
+        {0, 5.3f, 75, 4.5f},    // no tempo: a 2 s bar
         {60, 5.3f, 150, 6.0f},  // 4 s bars
         {std::numeric_limits<float>::quiet_NaN(), 1.5f, 150, 1.0f},
     };

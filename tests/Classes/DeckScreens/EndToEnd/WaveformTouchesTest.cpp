@@ -7,10 +7,10 @@
 // and a drag on a zoomed strip scratches the deck.
 #include <cmath>
 
+#include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/DeckScreens/DeckScreenClasses.h"
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
 #include "Classes/DeckScreens/MXTMainViewController.h"
-#include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
 #include "Classes/Model/Bindings/BindingClasses.h"
 #include "Classes/Model/Song.h"
@@ -124,7 +124,8 @@ TEST_F(WaveformTouchesTest, ATapOnTheStripIsHeardAtItsPlaceAlongTheTrack) {
         double expected;
     } cases[] = {
         {"a stopped deck: half the track", 0, false, kRampSeconds / 2},
-        {"a cue 10 points away draws the tap", kRampSeconds / 2 + 10 * perPoint, false, kRampSeconds / 2 + 10 * perPoint},
+        {"a cue 10 points away draws the tap", kRampSeconds / 2 + 10 * perPoint, false,
+         kRampSeconds / 2 + 10 * perPoint},
         {"one 30 points away does not", kRampSeconds / 2 + 30 * perPoint, false, kRampSeconds / 2},
         // Playing 1.3 s in, 0.7 s before its downbeat at 2 s: the downbeat
         // nearest to 10 s, 0.7 s early.
