@@ -1,16 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/DeckScreens/MXTWaveformViewController.h"
 
+#include "Classes/App/Support/AppPopoverPresenter.h"
+#include "Classes/App/Support/QOExtensions.h"
+#include "Classes/App/Support/QOTAnalyticsController.h"
+#include "Classes/DeckScreens/DeckToolChrome.h"
+#include "Classes/DeckScreens/MXTTurntableViewController.h"
 #include "Classes/DeckScreens/QOTMainViewController.h"
+#include "Classes/DeckScreens/ViewHelpers.h"
 #include "Classes/Keys/AppNotifications.h"
+#include "Classes/Keys/DeviceProfile.h"
 #include "Classes/Model/Bindings/QOBinding.h"
 #include "Classes/Model/Bindings/QOTModelBinder.h"
 #include "Classes/Model/MXTApplicationStateController.h"
+#include "Classes/Widgets/SliderConfiguration.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/PopoverController.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Window.h"
 
 namespace mixlo {
+
+namespace {
+constexpr int kOpenToolsEvent = 10;
+
+}  // namespace
 
 MIXLO_DEFINE_CLASS(MXTWaveformViewController, MXTAbstractDeckToolViewController) {
     builder.mainThreadOnly()
@@ -22,7 +38,8 @@ MIXLO_DEFINE_CLASS(MXTWaveformViewController, MXTAbstractDeckToolViewController)
             [](MXTWaveformViewController& c, const Value& v) { c.m_turntableMeetering = v.objectAs<MXTGLMetering>(); })
         .property(
             "transitionView", [](MXTWaveformViewController& c) { return Value(c.m_transitionView); },
-            [](MXTWaveformViewController& c, const Value& v) { c.m_transitionView = v.objectAs<View>(); });
+            [](MXTWaveformViewController& c, const Value& v) { c.m_transitionView = v.objectAs<View>(); })
+        .property("isShowingTools", &MXTWaveformViewController::isShowingTools);
 }
 
 MXTWaveformViewController::MXTWaveformViewController(int turntableNumber, int viewMode)
@@ -31,6 +48,15 @@ MXTWaveformViewController::MXTWaveformViewController(int turntableNumber, int vi
     WeakRef<MXTWaveformViewController> weak(this);
     registerAction("a_toggleWaveformDetailMode", [weak](Control& sender) {
         if (auto self = weak.lock()) self->a_toggleWaveformDetailMode(sender);
+    });
+    registerAction("a_toggleTools", [weak](Control& sender) {
+        if (auto self = weak.lock()) self->a_toggleTools(sender);
+    });
+    registerAction("a_showDownbeatPanel", [weak](Control& sender) {
+        if (auto self = weak.lock()) self->a_showDownbeatPanel(sender);
+    });
+    registerAction("a_chooseTrack", [weak](Control& sender) {
+        if (auto self = weak.lock()) self->a_chooseTrack(sender);
     });
 }
 
@@ -57,6 +83,27 @@ void MXTWaveformViewController::viewDidLoad() {
         QOTMainViewController::addScratchingRecognizer<QOVerticalScratchingGestureRecognizer>(*m_waveformView);
     }
     if (m_turntableMeetering) m_turntableMeetering->setImagePrefix(viewMode() == 2 ? "portrait-" : "");
+    // The menus' arrows point away from the screen's middle on a tablet.
+    const int arrow = DeviceProfile::current().iPad() ? (deck == 1 ? 3 : 4) : 0;
+    for (std::int64_t tag : {kDeckMenuButtonTag, kLibraryButtonTag}) {
+        if (View* button = view()->viewWithTag(tag)) {
+            DeckToolChrome::setIfAnswered(*button, "turntableNumber", Value(deck));
+            DeckToolChrome::setIfAnswered(*button, "menuArrowDirection", Value(arrow));
+        }
+    }
+    for (std::int64_t tag : {kTempoSliderTag, kGainSliderTag})
+        if (auto* slider = dynamic_cast<Slider*>(view()->viewWithTag(tag)))
+            configureVerticalWithSize(*slider, {37, 136});
+    if (View* keyLock = view()->viewWithTag(kKeyLockButtonTag)) {
+        if (!DeviceProfile::current().supportsKeyLock()) {
+            keyLock->removeFromSuperview();
+        } else if (auto* button = dynamic_cast<Button*>(keyLock)) {
+            if (Ref<Image> pressed =
+                    platformImageNamed("button-key-active-pressed.png", MXTToolsViewModePrefix(viewMode())))
+                button->setImage(pressed, ControlStateHighlighted | ControlStateSelected);
+        }
+    }
+    if (Control* library = libraryButton()) DeckToolChrome::prepareLibraryGlow(*library, viewMode() == 2 ? 4.0 : 3.0);
     WeakRef<MXTWaveformViewController> weak(this);
     themeObserver_ = NotificationCenter::defaultCenter().addObserver(kMXTThemeManagerThemeWasAppliedNotification,
                                                                      nullptr, [weak](const Notification&) {
@@ -74,6 +121,13 @@ void MXTWaveformViewController::viewWillAppear(bool animated) {
             waveformModeKey(deck), ObservingNew | ObservingInitial, [weak, deck](const Change& change) {
                 if (auto self = weak.lock()) self->waveformModeChanged(deck, change.newValue);
             });
+    libraryShownObservation_ = MXTApplicationStateController::applicationUserInfo()->observe(
+        kMXTMediaLibraryDidShow, ObservingNew | ObservingInitial, [weak](const Change& change) {
+            if (auto self = weak.lock()) self->libraryShownChanged(change.newValue);
+        });
+    showTools(
+        MXTApplicationStateController::applicationUserInfo()->objectForKey(toolsOpenKey(turntableNumber())).boolValue(),
+        false);
     if (m_waveformView && Application::shared().applicationState() != ApplicationState::Background)
         m_waveformView->updateDrawing();
     MXTAbstractDeckToolViewController::viewWillAppear(animated);
@@ -83,6 +137,8 @@ void MXTWaveformViewController::viewWillDisappear(bool animated) {
     if (m_transitionView) mixlo::unbindControls(*m_transitionView);
     mixlo::unbindControls(*view());
     for (auto& observation : modeObservations_) observation = nullptr;
+    libraryShownObservation_ = nullptr;
+    if (Control* library = libraryButton()) library->layer().removeAllAnimations();
     MXTAbstractDeckToolViewController::viewWillDisappear(animated);
 }
 
@@ -105,12 +161,59 @@ void MXTWaveformViewController::a_toggleWaveformDetailMode(Control& sender) {
                                                                     waveformModeKey(turntableNumber()));
 }
 
+Control* MXTWaveformViewController::libraryButton() {
+    return isViewLoaded() ? dynamic_cast<Control*>(view()->viewWithTag(kLibraryButtonTag)) : nullptr;
+}
+
+Rect MXTWaveformViewController::libraryButtonRectForTurntableNr(int, View* inView) {
+    Control* library = libraryButton();
+    return library ? library->convertRect(library->bounds(), inView) : Rect{};
+}
+
+void MXTWaveformViewController::libraryShownChanged(const Value& shown) {
+    if (Control* library = libraryButton()) DeckToolChrome::glowUntilLibraryShown(*library, shown, 0.8);
+}
+
+void MXTWaveformViewController::showTools(bool show, bool animated) {
+    if (show == m_isShowingTools || viewMode() == 4) return;
+    if (!m_toolsSheetViewController)
+        m_toolsSheetViewController = makeDeckTool(kToolsSheetClassName, turntableNumber(), viewMode() == 2 ? 3 : 1);
+    if (!m_toolsSheetViewController || !m_transitionView) return;
+    m_isShowingTools = show;
+    if (auto* tools = dynamic_cast<Control*>(view()->viewWithTag(kToolsButtonTag))) tools->setSelected(show);
+    const double d = animated ? DeckToolChrome::kToolsFlipDuration : 0.0;
+    if (View* keyLock = view()->viewWithTag(kKeyLockButtonTag)) {
+        animateOrExecuteWithDuration(d / 2, show ? 0.0 : d / 2, 0,
+                                     [keyLock, show] { keyLock->setAlpha(show ? 0.0 : 1.0); }, {});
+    }
+    DeckToolChrome::flipToolsSheet(*this, m_toolsSheetViewController, m_transitionView, show, d, animated);
+    if (auto* container = dynamic_cast<MXTDeckViewContainer*>(parentViewController()))
+        container->deckTools(turntableNumber(), show, d);
+    MXTApplicationStateController::applicationUserInfo()->setObject(Value(show), toolsOpenKey(turntableNumber()));
+    if (show) QOTAnalyticsController::logEvent(kOpenToolsEvent);
+}
+
+void MXTWaveformViewController::a_toggleTools(Control&) { showTools(!m_isShowingTools, true); }
+
+void MXTWaveformViewController::a_showDownbeatPanel(Control& sender) {
+    AppPopoverPresenter* popovers = AppPopoverPresenter::current();
+    if (!popovers) return;
+    const int deck = turntableNumber(), mode = viewMode();
+    popovers->presentPopover(
+        [deck, mode]() -> Ref<ViewController> { return makeDeckTool(kDownbeatPanelClassName, deck, mode); },
+        sender.bounds().insetBy(12, 12), &sender, PopoverArrowDown, true);
+}
+
+// The action model's library opens (or loads its selection) for this deck.
+void MXTWaveformViewController::a_chooseTrack(Control&) { DeckToolChrome::chooseTrack(turntableNumber()); }
+
+// While the tools sheet covers the waveform only the meter is drawn.
 void MXTWaveformViewController::willUpdateDisplayLink() {
-    if (m_waveformView) m_waveformView->willDraw();
+    if (m_waveformView && !m_isShowingTools) m_waveformView->willDraw();
 }
 
 void MXTWaveformViewController::displayLinkCallback(DisplayLink*) {
-    if (m_waveformView) m_waveformView->updateDrawing();
+    if (m_waveformView && !m_isShowingTools) m_waveformView->updateDrawing();
     if (m_turntableMeetering) m_turntableMeetering->updateDrawing();
 }
 
