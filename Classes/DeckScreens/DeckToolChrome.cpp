@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <string>
 
+#include "Classes/App/Support/QOTAnalyticsController.h"
+#include "Classes/DeckScreens/MXTTurntableViewController.h"
 #include "Classes/DeckScreens/QOTMainViewController.h"
-
+#include "Classes/DeckScreens/ViewHelpers.h"
+#include "Classes/Model/MXTApplicationStateController.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
@@ -14,7 +17,8 @@ namespace mixlo::DeckToolChrome {
 
 namespace {
 constexpr const char* kGlowAnimationKey = "glowAnimation";
-}
+constexpr int kOpenToolsEvent = 10;
+}  // namespace
 
 void chooseTrack(int turntableNumber) {
     Ref<Object> model = QOTMainViewController::actionModel();
@@ -56,12 +60,19 @@ void glowUntilLibraryShown(Control& library, const Value& shown, double opacity)
     library.layer().addAnimation(glow, kGlowAnimationKey);
 }
 
-void flipToolsSheet(ViewController& parent, const Ref<MXTAbstractDeckToolViewController>& sheet,
-                    const Ref<View>& transitionView, bool show, double duration, bool animated) {
+void switchTools(MXTAbstractDeckToolViewController& owner, const Ref<MXTAbstractDeckToolViewController>& sheet,
+                 const Ref<View>& transitionView, bool show, bool animated, const ToolsSwitch& parts) {
+    const int deck = owner.turntableNumber();
+    if (auto* tools = dynamic_cast<Control*>(owner.view()->viewWithTag(parts.toolsTag))) tools->setSelected(show);
+    const double duration = animated ? kToolsFlipDuration : 0.0;
+    if (View* keyLock = owner.view()->viewWithTag(parts.keyLockTag)) {
+        animateOrExecuteWithDuration(duration / 2, show ? 0.0 : duration / 2, 0,
+                                     [keyLock, show] { keyLock->setAlpha(show ? 0.0 : 1.0); }, {});
+    }
     constexpr unsigned kFromCurrent = ViewAnimationBeginFromCurrentState;
-    Ref<ViewController> self(&parent);
+    Ref<ViewController> self(&owner);
     if (show) {
-        parent.addChildViewController(sheet);
+        owner.addChildViewController(sheet);
         sheet->view()->setFrame(transitionView->frame());  // the sheet takes the main view's place
         sheet->beginAppearanceTransition(true, animated);
         View::transition(transitionView.get(), Ref<View>(sheet->view()), duration,
@@ -78,6 +89,10 @@ void flipToolsSheet(ViewController& parent, const Ref<MXTAbstractDeckToolViewCon
                              sheet->removeFromParentViewController();
                          });
     }
+    if (auto* container = dynamic_cast<MXTDeckViewContainer*>(owner.parentViewController()))
+        container->deckTools(deck, show, duration);
+    MXTApplicationStateController::applicationUserInfo()->setObject(Value(show), parts.stateKey);
+    if (show) QOTAnalyticsController::logEvent(kOpenToolsEvent);
 }
 
 }  // namespace mixlo::DeckToolChrome

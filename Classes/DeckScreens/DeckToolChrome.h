@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <string>
+
 #include "Classes/ScreenSupport/MXTAbstractDeckToolViewController.h"
 #include "platform/ui/Control.h"
 
@@ -19,14 +21,22 @@ void prepareLibraryGlow(Control& library, double inset);
 // Drops the glow, then, unless the media library was shown, pulses the
 // shadow from 0 to `opacity` and back (0.75 s each way).
 void glowUntilLibraryShown(Control& library, const Value& shown, double opacity);
-// Flips the sheet in over `transitionView` (showing) or back out, as a
-// child of `parent`, over `duration` seconds.
 // The action model's library opens (or loads its selection) for the deck.
 void chooseTrack(int turntableNumber);
 // Deck menus and library buttons of any class: told what they have a key for.
 void setIfAnswered(Object& object, const char* key, const Value& value);
-void flipToolsSheet(ViewController& parent, const Ref<MXTAbstractDeckToolViewController>& sheet,
-                    const Ref<View>& transitionView, bool show, double duration, bool animated);
+
+// Flips the sheet in over `transitionView` (showing) or back out, as a child
+// of `owner` (0.5 s when animated), with what goes with it: the tools button
+// (`toolsTag`) selected while they show, the key lock (`keyLockTag`) faded
+// out over the first half (in over the second), the owner's deck container
+// told, the state stored under `stateKey` and the opening logged.
+struct ToolsSwitch {
+    std::int64_t toolsTag, keyLockTag;
+    std::string stateKey;
+};
+void switchTools(MXTAbstractDeckToolViewController& owner, const Ref<MXTAbstractDeckToolViewController>& sheet,
+                 const Ref<View>& transitionView, bool show, bool animated, const ToolsSwitch& parts);
 
 }  // namespace DeckToolChrome
 }  // namespace mixlo

@@ -25,8 +25,6 @@
 namespace mixlo {
 
 namespace {
-constexpr int kOpenToolsEvent = 10;
-
 // The record's keys and the model paths they follow ("userDefaults…" as they stand, else on the deck).
 constexpr const char* kVinylBindings[][2] = {
     {"artwork", "song.track.artworkImage"},
@@ -214,17 +212,8 @@ void MXTTurntableViewController::showTools(bool show, bool animated) {
     if (!toolsSheet_) toolsSheet_ = makeDeckTool(kToolsSheetClassName, turntableNumber(), viewMode());
     if (!toolsSheet_ || !transitionView_) return;
     isShowingTools_ = show;
-    if (auto* tools = dynamic_cast<Control*>(view()->viewWithTag(kToolsButtonTag))) tools->setSelected(show);
-    const double d = animated ? kToolsFlipDuration : 0.0;
-    if (View* keyLock = view()->viewWithTag(kKeyLockButtonTag)) {
-        animateOrExecuteWithDuration(d / 2, show ? 0.0 : d / 2, 0,
-                                     [keyLock, show] { keyLock->setAlpha(show ? 0.0 : 1.0); }, {});
-    }
-    DeckToolChrome::flipToolsSheet(*this, toolsSheet_, transitionView_, show, d, animated);
-    if (auto* container = dynamic_cast<MXTDeckViewContainer*>(parentViewController()))
-        container->deckTools(turntableNumber(), show, d);
-    MXTApplicationStateController::applicationUserInfo()->setObject(Value(show), toolsOpenKey(turntableNumber()));
-    if (show) QOTAnalyticsController::logEvent(kOpenToolsEvent);
+    DeckToolChrome::switchTools(*this, toolsSheet_, transitionView_, show, animated,
+                                {kToolsButtonTag, kKeyLockButtonTag, toolsOpenKey(turntableNumber())});
 }
 
 void MXTTurntableViewController::a_toggleTools(Control&) { showTools(!isShowingTools_, true); }

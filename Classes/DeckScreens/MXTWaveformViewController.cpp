@@ -23,11 +23,6 @@
 
 namespace mixlo {
 
-namespace {
-constexpr int kOpenToolsEvent = 10;
-
-}  // namespace
-
 MIXLO_DEFINE_CLASS(MXTWaveformViewController, MXTAbstractDeckToolViewController) {
     builder.mainThreadOnly()
         .property(
@@ -180,17 +175,8 @@ void MXTWaveformViewController::showTools(bool show, bool animated) {
         m_toolsSheetViewController = makeDeckTool(kToolsSheetClassName, turntableNumber(), viewMode() == 2 ? 3 : 1);
     if (!m_toolsSheetViewController || !m_transitionView) return;
     m_isShowingTools = show;
-    if (auto* tools = dynamic_cast<Control*>(view()->viewWithTag(kToolsButtonTag))) tools->setSelected(show);
-    const double d = animated ? DeckToolChrome::kToolsFlipDuration : 0.0;
-    if (View* keyLock = view()->viewWithTag(kKeyLockButtonTag)) {
-        animateOrExecuteWithDuration(d / 2, show ? 0.0 : d / 2, 0,
-                                     [keyLock, show] { keyLock->setAlpha(show ? 0.0 : 1.0); }, {});
-    }
-    DeckToolChrome::flipToolsSheet(*this, m_toolsSheetViewController, m_transitionView, show, d, animated);
-    if (auto* container = dynamic_cast<MXTDeckViewContainer*>(parentViewController()))
-        container->deckTools(turntableNumber(), show, d);
-    MXTApplicationStateController::applicationUserInfo()->setObject(Value(show), toolsOpenKey(turntableNumber()));
-    if (show) QOTAnalyticsController::logEvent(kOpenToolsEvent);
+    DeckToolChrome::switchTools(*this, m_toolsSheetViewController, m_transitionView, show, animated,
+                                {kToolsButtonTag, kKeyLockButtonTag, toolsOpenKey(turntableNumber())});
 }
 
 void MXTWaveformViewController::a_toggleTools(Control&) { showTools(!m_isShowingTools, true); }

@@ -23,7 +23,9 @@ namespace mixlo::test {
 class WaveformScreenContainer : public ViewController, public MXTDeckViewContainer {
     MIXLO_OBJECT(WaveformScreenContainer)
 public:
-    void deckTools(int deck, bool willAnimate, double duration) override { calls.emplace_back(deck, willAnimate, duration); }
+    void deckTools(int deck, bool willAnimate, double duration) override {
+        calls.emplace_back(deck, willAnimate, duration);
+    }
     std::vector<std::tuple<int, bool, double>> calls;
 };
 MIXLO_DEFINE_CLASS(WaveformScreenContainer, ViewController) {}
@@ -44,7 +46,8 @@ protected:
                 return make<MXTAbstractDeckToolViewController>(deck, mode, "none");
             });
         QOTAnalyticsController::setUp();
-        QOTAnalyticsController::setListener([this](std::int32_t event, const Dictionary&) { events_.push_back(event); });
+        QOTAnalyticsController::setListener(
+            [this](std::int32_t event, const Dictionary&) { events_.push_back(event); });
     }
     void TearDown() override {
         QOTAnalyticsController::setListener({});
@@ -87,7 +90,8 @@ TEST_F(WaveformScreenTest, TheToolsFlipInOverTheWaveformAndOnlyTheMeterDrawsUnde
     EXPECT_EQ(transition->superview(), nullptr) << "the sheet took the waveform's place";
     EXPECT_TRUE(tools->isSelected());
     EXPECT_EQ(keyLock->alpha(), 0.0);
-    EXPECT_TRUE(MXTApplicationStateController::applicationUserInfo()->objectForKey("MXTToolsOpenwaveform-1").boolValue());
+    EXPECT_TRUE(
+        MXTApplicationStateController::applicationUserInfo()->objectForKey("MXTToolsOpenwaveform-1").boolValue());
     EXPECT_EQ(events_, std::vector<std::int32_t>{10});
     using Call = std::tuple<int, bool, double>;
     EXPECT_EQ(parent_->calls, (std::vector<Call>{{1, true, 0.5}}));
