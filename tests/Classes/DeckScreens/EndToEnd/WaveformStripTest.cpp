@@ -506,6 +506,19 @@ TEST_F(WaveformHeardClicksTest, TheDrawnPlayPositionFollowsWhatIsHeard) {
     const Rect strip = stripRect();
     const double duration = deck->song()->duration();
     const int row = int(r.midY() - 0.8 * 0.3 * r.size.height);  // 80 % of the body's half-height
+    // Clicks: the first column of each run in the mask's saturated colours,
+    // not the grid's grey or yellow-tinged lines; none under the marker.
+    auto clickColumns = [&](const Png& png) {
+        std::vector<int> columns;
+        for (int x = int(r.origin.x); x < int(r.maxX()); ++x) {
+            const auto p = png.at(x, row);
+            const int top = std::max({p[0], p[1], p[2]}), spread = top - std::min({p[0], p[1], p[2]});
+            if (top > 0 && spread * 2 > top && std::abs(x - r.midX()) > 4 &&
+                (columns.empty() || x > columns.back() + 6))
+                columns.push_back(x);
+        }
+        return columns;
+    };
     int checked = 0, clicksSeen = 0;
     for (int frame = 1; frame <= 240; ++frame) {
         run(1.0 / 60);
@@ -519,16 +532,7 @@ TEST_F(WaveformHeardClicksTest, TheDrawnPlayPositionFollowsWhatIsHeard) {
         const double heard = kClicks[last] + (now() - onsets[last]);
         screen_->displayLinkCallback(nullptr);  // this frame draws both decks
         auto png = renderPng(*window_, folder_);
-        // Clicks: the first column of each run in the mask's saturated colours,
-        // not the grid's grey or yellow-tinged lines; none under the marker.
-        std::vector<int> columns;
-        for (int x = int(r.origin.x); x < int(r.maxX()); ++x) {
-            const auto p = png->at(x, row);
-            const int top = std::max({p[0], p[1], p[2]}), spread = top - std::min({p[0], p[1], p[2]});
-            if (top > 0 && spread * 2 > top && std::abs(x - r.midX()) > 4 &&
-                (columns.empty() || x > columns.back() + 6))
-                columns.push_back(x);
-        }
+        const std::vector<int> columns = clickColumns(*png);
         for (int x : columns) {
             // The click this column should be: the nearest by the heard position.
             double best = 1e9;
@@ -543,6 +547,19 @@ TEST_F(WaveformHeardClicksTest, TheDrawnPlayPositionFollowsWhatIsHeard) {
     }
     EXPECT_GE(checked, 8);
     EXPECT_GE(clicksSeen, 16);
+
+    // A cue jump shows at its new place in the next frame that draws the deck:
+    // the click at 5.2 s, 0.2 s right of the marker.
+    deck->setStartPosition(5.0f);
+    run(1.0 / 60);
+    screen_->displayLinkCallback(nullptr);
+    screen_->displayLinkCallback(nullptr);
+    const double t = deck->currentAudioTime();
+    ASSERT_NEAR(t, 5.0, 0.05);
+    const std::vector<int> columns = clickColumns(*renderPng(*window_, folder_));
+    EXPECT_TRUE(std::any_of(columns.begin(), columns.end(),
+                            [&](int x) { return std::abs(x - (r.midX() + (5.2 - t) * 120)) <= 2.0; }))
+        << "the click at 5.2 s with the deck at " << t << " s";
     MXTApplicationStateController::applicationUserInfo()->removeObject("MXTShowingWaveformView");
 }
 
