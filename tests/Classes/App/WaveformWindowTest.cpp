@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 
@@ -56,12 +57,19 @@ TEST(WaveformWindow, AClickOnTheStripSeeksAndTheToggleShowsTheLargeWaveforms) {
         << app.output();
     EXPECT_LT(*before - kStripX[deck], kStripWidth / 4) << "near the start";
 
+    // The deck plays on from half the track: 400 points per 60 s, so the
+    // marker stands between the middle and where play has taken it since,
+    // give or take the bar the analysis may have found (kept on the beat:
+    // 30 points are 4.5 s).
+    const auto clicked = std::chrono::steady_clock::now();
     app.click(kStripX[deck] + kStripWidth / 2, kStripY);
     const double middle = kStripX[deck] + kStripWidth / 2.0;
     EXPECT_TRUE(mixlo::test::waitFor(
         [&] {
             const auto marker = markerIn(app.capture(), deck);
-            return marker && std::abs(*marker - middle) <= 8;  // 6.7 points a second of play
+            const double played =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - clicked).count() * kStripWidth / 60;
+            return marker && *marker >= middle - 30 && *marker <= middle + played + 30;
         },
         10.0))
         << "the marker at half the track";

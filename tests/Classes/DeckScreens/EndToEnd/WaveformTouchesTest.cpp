@@ -190,5 +190,20 @@ TEST_F(WaveformTouchesTest, ADragOnTheZoomedStripScratchesTheDeck) {
     EXPECT_FALSE(deck->isHandOnTurntable());
 }
 
+// Too short a song keeps its strip on the overview under the hand.
+TEST_F(WaveformTouchesTest, OnlyASongOfTwoSecondsOrMoreZoomsUnderTheHand) {
+    Ref<Turntable> deck = model.turntable1();
+    for (float duration : {1.9f, 2.0f}) {
+        deck->song()->setDuration(duration);
+        window_->dispatchTouch(2, TouchPhase::Began, onRecord());
+        ASSERT_TRUE(deck->isHandOnTurntable());
+        refreshFor(0.45);
+        EXPECT_EQ(strip1().zoomFactor(), duration >= 2.0f ? 1.0f : 0.0f) << duration << " s";
+        window_->dispatchTouch(2, TouchPhase::Ended, onRecord());
+        refreshFor(1.7);
+        EXPECT_EQ(strip1().zoomFactor(), 0.0f);
+    }
+}
+
 }  // namespace
 }  // namespace mixlo::test
