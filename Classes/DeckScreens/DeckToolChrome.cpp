@@ -8,10 +8,13 @@
 #include "Classes/DeckScreens/MXTTurntableViewController.h"
 #include "Classes/DeckScreens/QOTMainViewController.h"
 #include "Classes/DeckScreens/ViewHelpers.h"
+#include "Classes/Keys/DeviceProfile.h"
 #include "Classes/Model/MXTApplicationStateController.h"
+#include "Classes/Widgets/SliderConfiguration.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/Slider.h"
 
 namespace mixlo::DeckToolChrome {
 
@@ -30,6 +33,19 @@ void chooseTrack(int turntableNumber) {
 
 void setIfAnswered(Object& object, const char* key, const Value& value) {
     if (object.classInfo().property(key)) object.setValueForKey(value, key);
+}
+
+void uprightSliders(View& root, std::int64_t tempoTag, std::int64_t gainTag) {
+    for (std::int64_t tag : {tempoTag, gainTag})
+        if (auto* slider = dynamic_cast<Slider*>(root.viewWithTag(tag))) configureVerticalWithSize(*slider, {37, 136});
+}
+
+Button* keyLockWhereSupported(View& root, std::int64_t keyLockTag) {
+    View* keyLock = root.viewWithTag(keyLockTag);
+    if (!keyLock) return nullptr;
+    if (DeviceProfile::current().supportsKeyLock()) return dynamic_cast<Button*>(keyLock);
+    keyLock->removeFromSuperview();
+    return nullptr;
 }
 
 void prepareLibraryGlow(Control& library, double inset) {

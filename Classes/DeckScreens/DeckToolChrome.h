@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Classes/ScreenSupport/MXTAbstractDeckToolViewController.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 
 namespace mixlo {
@@ -25,6 +26,10 @@ void glowUntilLibraryShown(Control& library, const Value& shown, double opacity)
 void chooseTrack(int turntableNumber);
 // Deck menus and library buttons of any class: told what they have a key for.
 void setIfAnswered(Object& object, const char* key, const Value& value);
+// The deck's tempo and gain sliders turned upright at 37 x 136; the key
+// lock button taken away where the device has no key lock, else answered.
+void uprightSliders(View& root, std::int64_t tempoTag, std::int64_t gainTag);
+Button* keyLockWhereSupported(View& root, std::int64_t keyLockTag);
 
 // Flips the sheet in over `transitionView` (showing) or back out, as a child
 // of `owner` (0.5 s when animated), with what goes with it: the tools button

@@ -127,17 +127,10 @@ void MXTTurntableViewController::viewDidLoad() {
         const int arrow = DeviceProfile::current().iPad() ? (turntableNumber() == 1 ? 3 : 4) : 0;
         DeckToolChrome::setIfAnswered(*menu, "menuArrowDirection", Value(arrow));
     }
-    for (std::int64_t tag : {kTempoSliderTag, kGainSliderTag})
-        if (auto* slider = dynamic_cast<Slider*>(view()->viewWithTag(tag)))
-            configureVerticalWithSize(*slider, {37, 136});
-    if (View* keyLock = view()->viewWithTag(kKeyLockButtonTag)) {
-        if (!DeviceProfile::current().supportsKeyLock()) {
-            keyLock->removeFromSuperview();
-        } else if (auto* button = dynamic_cast<Button*>(keyLock); button && viewMode() == 4) {
-            button->setImage(platformImageNamed("button-keylock-active-pressed.png", MXTToolsViewModePrefix(4)),
-                             ControlStateHighlighted | ControlStateSelected);
-        }
-    }
+    DeckToolChrome::uprightSliders(*view(), kTempoSliderTag, kGainSliderTag);
+    if (Button* keyLock = DeckToolChrome::keyLockWhereSupported(*view(), kKeyLockButtonTag); keyLock && viewMode() == 4)
+        keyLock->setImage(platformImageNamed("button-keylock-active-pressed.png", MXTToolsViewModePrefix(4)),
+                          ControlStateHighlighted | ControlStateSelected);
     // The glow's shape: an oval around the button's image, drawn only while the glow animation runs.
     if (Control* library = libraryButton()) DeckToolChrome::prepareLibraryGlow(*library, viewMode() == 2 ? 4.0 : 3.0);
 }

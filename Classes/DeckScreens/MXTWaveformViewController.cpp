@@ -86,17 +86,11 @@ void MXTWaveformViewController::viewDidLoad() {
             DeckToolChrome::setIfAnswered(*button, "menuArrowDirection", Value(arrow));
         }
     }
-    for (std::int64_t tag : {kTempoSliderTag, kGainSliderTag})
-        if (auto* slider = dynamic_cast<Slider*>(view()->viewWithTag(tag)))
-            configureVerticalWithSize(*slider, {37, 136});
-    if (View* keyLock = view()->viewWithTag(kKeyLockButtonTag)) {
-        if (!DeviceProfile::current().supportsKeyLock()) {
-            keyLock->removeFromSuperview();
-        } else if (auto* button = dynamic_cast<Button*>(keyLock)) {
-            if (Ref<Image> pressed =
-                    platformImageNamed("button-key-active-pressed.png", MXTToolsViewModePrefix(viewMode())))
-                button->setImage(pressed, ControlStateHighlighted | ControlStateSelected);
-        }
+    DeckToolChrome::uprightSliders(*view(), kTempoSliderTag, kGainSliderTag);
+    if (Button* keyLock = DeckToolChrome::keyLockWhereSupported(*view(), kKeyLockButtonTag)) {
+        if (Ref<Image> pressed =
+                platformImageNamed("button-key-active-pressed.png", MXTToolsViewModePrefix(viewMode())))
+            keyLock->setImage(pressed, ControlStateHighlighted | ControlStateSelected);
     }
     if (Control* library = libraryButton()) DeckToolChrome::prepareLibraryGlow(*library, viewMode() == 2 ? 4.0 : 3.0);
     WeakRef<MXTWaveformViewController> weak(this);
