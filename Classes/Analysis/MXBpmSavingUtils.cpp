@@ -6,10 +6,10 @@
 
 #include "Classes/Analysis/AnalysisNotifications.h"
 #include "Classes/Analysis/MXProcessingDataManager.h"
-#include "Classes/Audio/Sync/QOSyncUtilities.h"
 #include "Classes/DataLibraries/MXCachedDataLibrary.h"
 #include "Classes/DataLibraries/MXUserDataLibrary.h"
 #include "Classes/DataLibraries/TitleID.h"
+#include "Classes/Model/QOSyncUtilities.h"
 #include "platform/runtime/NotificationCenter.h"
 
 namespace mixlo {

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "Classes/App/Support/QOAppUtilities.h"
-#include "Classes/Audio/Sync/QOSyncUtilities.h"
 #include "Classes/Decks/MXTResampler.h"
 #include "Classes/Decks/QOAudioTurntable.h"
 #include "Classes/Effects/QOFXContainer.h"
@@ -12,6 +11,7 @@
 #include "Classes/Model/Bindings/MXModelChangeDispatcher.h"
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
+#include "Classes/Model/QOSyncUtilities.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 #include "Classes/Recording/Library/QORecordingLibrary.h"
 #include "Classes/Recording/MXRecorder.h"

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "Classes/Audio/Sync/TurntableSyncAdditions.h"
 #include "Classes/Model/Turntable.h"
+#include "Classes/Model/TurntableSyncAdditions.h"
 #include "platform/audio/AudioTypes.h"
 
 namespace mixlo {

@@ -128,6 +128,8 @@ void MXTLandscapeViewController::configureWaveformStrips() {
     for (MXWaveFormView* strip : {m_turntable1WaveForm.get(), m_turntable2WaveForm.get()}) {
         if (strip) {
             strip->setType(MXWaveFormView::kZoomingType, deck);
+            // Horizontal drags on a zoomed strip scratch its deck.
+            QOTMainViewController::addScratchingRecognizer<QOHorizontalScratchingGestureRecognizer>(*strip);
             QOTModelBinder::sharedInstance()->bindKey(*strip, "aboutToLoadNewSong",
                                                       "turntable" + std::to_string(deck) + ".loading");
         }

@@ -4,6 +4,7 @@
 #include "Classes/App/Support/AppPopoverPresenter.h"
 #include "Classes/App/Support/QOExtensions.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
+#include "Classes/DeckScreens/DeckToolChrome.h"
 #include "Classes/DeckScreens/QOTMainViewController.h"
 #include "Classes/DeckScreens/ViewHelpers.h"
 #include "Classes/Keys/AppNotifications.h"
@@ -24,14 +25,6 @@
 namespace mixlo {
 
 namespace {
-constexpr const char* kGlowAnimationKey = "glowAnimation";
-constexpr int kOpenToolsEvent = 10;
-
-// Deck menus and library buttons of any class: told what they have a key for.
-void setIfAnswered(Object& object, const char* key, const Value& value) {
-    if (object.classInfo().property(key)) object.setValueForKey(value, key);
-}
-
 // The record's keys and the model paths they follow ("userDefaults…" as they stand, else on the deck).
 constexpr const char* kVinylBindings[][2] = {
     {"artwork", "song.track.artworkImage"},
@@ -118,7 +111,7 @@ void MXTTurntableViewController::viewDidLoad() {
         binder.bindKey(*turntableView_, "loaded", deckKeyPath("song.loadingSuccess"));
     }
     if (Control* library = libraryButton()) {
-        setIfAnswered(*library, "turntableNumber", Value(turntableNumber()));
+        DeckToolChrome::setIfAnswered(*library, "turntableNumber", Value(turntableNumber()));
         library->setAccessibilityLabel(side + " choose track");
         WeakRef<MXTTurntableViewController> weak(this);
         library->addTarget(
@@ -130,38 +123,16 @@ void MXTTurntableViewController::viewDidLoad() {
     }
     if (turntableMeetering_) turntableMeetering_->setImagePrefix(MXTToolsViewModePrefix(viewMode()));
     if (View* menu = view()->viewWithTag(kDeckMenuButtonTag)) {
-        setIfAnswered(*menu, "turntableNumber", Value(turntableNumber()));
+        DeckToolChrome::setIfAnswered(*menu, "turntableNumber", Value(turntableNumber()));
         const int arrow = DeviceProfile::current().iPad() ? (turntableNumber() == 1 ? 3 : 4) : 0;
-        setIfAnswered(*menu, "menuArrowDirection", Value(arrow));
+        DeckToolChrome::setIfAnswered(*menu, "menuArrowDirection", Value(arrow));
     }
-    for (std::int64_t tag : {kTempoSliderTag, kGainSliderTag})
-        if (auto* slider = dynamic_cast<Slider*>(view()->viewWithTag(tag)))
-            configureVerticalWithSize(*slider, {37, 136});
-    if (View* keyLock = view()->viewWithTag(kKeyLockButtonTag)) {
-        if (!DeviceProfile::current().supportsKeyLock()) {
-            keyLock->removeFromSuperview();
-        } else if (auto* button = dynamic_cast<Button*>(keyLock); button && viewMode() == 4) {
-            button->setImage(platformImageNamed("button-keylock-active-pressed.png", MXTToolsViewModePrefix(4)),
-                             ControlStateHighlighted | ControlStateSelected);
-        }
-    }
+    DeckToolChrome::uprightSliders(*view(), kTempoSliderTag, kGainSliderTag);
+    if (Button* keyLock = DeckToolChrome::keyLockWhereSupported(*view(), kKeyLockButtonTag); keyLock && viewMode() == 4)
+        keyLock->setImage(platformImageNamed("button-keylock-active-pressed.png", MXTToolsViewModePrefix(4)),
+                          ControlStateHighlighted | ControlStateSelected);
     // The glow's shape: an oval around the button's image, drawn only while the glow animation runs.
-    if (Control* library = libraryButton()) {
-        Layer& layer = library->layer();
-        layer.setShadowColor(Color::hsb(0.611, 0.1, 0.9, 0.8));
-        layer.setShadowOffset({0, 0});
-        layer.setShadowRadius(4.0);
-        auto* button = dynamic_cast<Button*>(library);
-        const Ref<Image> image = button ? button->imageForState(ControlStateNormal) : nullptr;
-        const Size imageSize = image ? image->size() : library->bounds().size;
-        const Rect bounds = library->bounds();
-        const double inset = viewMode() == 2 ? 4.0 : 3.0;
-        const Rect oval = Rect{(bounds.size.width - imageSize.width) / 2, (bounds.size.height - imageSize.height) / 2,
-                               imageSize.width, imageSize.height}
-                              .integral()
-                              .insetBy(inset, inset);
-        layer.setShadowPath(oval, std::min(oval.size.width, oval.size.height) / 2);
-    }
+    if (Control* library = libraryButton()) DeckToolChrome::prepareLibraryGlow(*library, viewMode() == 2 ? 4.0 : 3.0);
 }
 
 void MXTTurntableViewController::unbindControls() {
@@ -226,17 +197,7 @@ void MXTTurntableViewController::viewWillDisappear(bool animated) {
 
 // Glows (shadow opacity 0 to 1 and back) until the media library was shown once.
 void MXTTurntableViewController::libraryShownChanged(const Value& shown) {
-    Control* library = libraryButton();
-    if (!library) return;
-    library->layer().removeAllAnimations();
-    if (shown.boolValue()) return;
-    auto glow = make<BasicAnimation>("shadowOpacity");
-    glow->setFrom(Value(0.0));
-    glow->setTo(Value(1.0));
-    glow->setDuration(kGlowDuration);
-    glow->setAutoreverses(true);
-    glow->setRepeatCount(1000);
-    library->layer().addAnimation(glow, kGlowAnimationKey);
+    if (Control* library = libraryButton()) DeckToolChrome::glowUntilLibraryShown(*library, shown, 1.0);
 }
 
 void MXTTurntableViewController::showTools(bool show, bool animated) {
@@ -244,49 +205,14 @@ void MXTTurntableViewController::showTools(bool show, bool animated) {
     if (!toolsSheet_) toolsSheet_ = makeDeckTool(kToolsSheetClassName, turntableNumber(), viewMode());
     if (!toolsSheet_ || !transitionView_) return;
     isShowingTools_ = show;
-    if (auto* tools = dynamic_cast<Control*>(view()->viewWithTag(kToolsButtonTag))) tools->setSelected(show);
-    const double d = animated ? kToolsFlipDuration : 0.0;
-    if (View* keyLock = view()->viewWithTag(kKeyLockButtonTag)) {
-        animateOrExecuteWithDuration(d / 2, show ? 0.0 : d / 2, 0,
-                                     [keyLock, show] { keyLock->setAlpha(show ? 0.0 : 1.0); }, {});
-    }
-    Ref<MXTAbstractDeckToolViewController> sheet = toolsSheet_;
-    Ref<MXTTurntableViewController> self(this);
-    constexpr unsigned kFromCurrent = ViewAnimationBeginFromCurrentState;
-    if (show) {
-        addChildViewController(sheet);
-        sheet->view()->setFrame(transitionView_->frame());  // the sheet takes the record player's place
-        sheet->beginAppearanceTransition(true, animated);
-        View::transition(transitionView_.get(), Ref<View>(sheet->view()), d,
-                         ViewAnimationTransitionFlipFromLeft | kFromCurrent, [self, sheet](bool) {
-                             sheet->endAppearanceTransition();
-                             sheet->didMoveToParentViewController(self.get());
-                         });
-    } else {
-        sheet->willMoveToParentViewController(nullptr);
-        sheet->beginAppearanceTransition(false, animated);
-        View::transition(sheet->view(), transitionView_, d, ViewAnimationTransitionFlipFromRight | kFromCurrent,
-                         [sheet](bool) {
-                             sheet->endAppearanceTransition();
-                             sheet->removeFromParentViewController();
-                         });
-    }
-    if (auto* container = dynamic_cast<MXTDeckViewContainer*>(parentViewController()))
-        container->deckTools(turntableNumber(), show, d);
-    MXTApplicationStateController::applicationUserInfo()->setObject(Value(show), toolsOpenKey(turntableNumber()));
-    if (show) QOTAnalyticsController::logEvent(kOpenToolsEvent);
+    DeckToolChrome::switchTools(*this, toolsSheet_, transitionView_, show, animated,
+                                {kToolsButtonTag, kKeyLockButtonTag, toolsOpenKey(turntableNumber())});
 }
 
 void MXTTurntableViewController::a_toggleTools(Control&) { showTools(!isShowingTools_, true); }
 
 // The action model's library opens (or loads its selection) for this deck.
-void MXTTurntableViewController::a_chooseTrack(Control&) {
-    Ref<Object> model = QOTMainViewController::actionModel();
-    if (!model) return;
-    const std::string key = "musicLibrary.load" + std::to_string(turntableNumber());
-    model->setValueForKeyPath(Value(127), key);
-    model->setValueForKeyPath(Value(0), key);
-}
+void MXTTurntableViewController::a_chooseTrack(Control&) { DeckToolChrome::chooseTrack(turntableNumber()); }
 
 void MXTTurntableViewController::a_showKeyPanel(View& sender) {
     AppPopoverPresenter* popovers = AppPopoverPresenter::current();

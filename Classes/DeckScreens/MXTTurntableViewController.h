@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Classes/DeckScreens/DeckToolChrome.h"
 #include "Classes/DeckScreens/MXTContentViewController.h"
 #include "Classes/ScreenSupport/MXTAbstractDeckToolViewController.h"
 #include "Classes/Widgets/MXTGLMetering.h"
@@ -34,7 +35,8 @@ public:
     static constexpr std::int64_t kKeyLockButtonTag = 402, kTempoSliderTag = 403, kGainSliderTag = 404,
                                   kToolsButtonTag = 405, kDeckMenuButtonTag = 408, kLibraryButtonTag = 409;
     static constexpr float kScratchingAcceleration = 0.26f;
-    static constexpr double kToolsFlipDuration = 0.5, kGlowDuration = 0.75;
+    static constexpr double kToolsFlipDuration = DeckToolChrome::kToolsFlipDuration,
+                            kGlowDuration = DeckToolChrome::kGlowDuration;
     static constexpr const char* kToolsSheetClassName = "MXTToolsSheetViewController";
     static constexpr const char* kKeyPanelClassName = "MXTKeyPanelViewController";
 

@@ -5,6 +5,7 @@
 
 #include "Classes/App/Support/AppPopoverPresenter.h"
 #include "Classes/App/Support/QOExtensions.h"
+#include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
 #include "Classes/DeckScreens/DeckScreenClasses.h"
 #include "Classes/DeckScreens/DeckScreenEngine.h"
@@ -25,6 +26,8 @@ namespace mixlo {
 
 namespace {
 constexpr const char* kActionModelClassName = "QOMidiModel";
+// The root registers itself under its class name when its view loads.
+constexpr const char* kMXTMainViewControllerClassName = "MXTMainViewController";
 
 bool isKindOfClassNamed(Object* object, const char* className) {
     const ClassInfo* info = ClassRegistry::shared().classNamed(className);
@@ -70,6 +73,11 @@ void presentPanel(const AppPopoverPresenter::ContentBlock& content, const Rect& 
 MIXLO_DEFINE_CLASS(QOTMainViewController, MXTDisplayLinkViewController) { builder.mainThreadOnly(); }
 
 QOTMainViewController::~QOTMainViewController() = default;
+
+QOTMainViewController* QOTMainViewController::mainViewController() {
+    return dynamic_cast<QOTMainViewController*>(
+        QOSingletonController::shared().registeredInstance(kMXTMainViewControllerClassName).get());
+}
 
 MXTDisplayLinkViewController* QOTMainViewController::landscapeViewController() {
     if (!landscapeViewController_) throw std::logic_error("Not supported");

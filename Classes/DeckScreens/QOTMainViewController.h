@@ -95,6 +95,14 @@ public:
 
     // The action model, reached by class name (null, with a warning, when the build has none).
     static Ref<Object> actionModel();
+    // The application's root deck controller once it has loaded its view; null before.
+    static QOTMainViewController* mainViewController();
+    // Puts a new scratch recognizer of the kind on a deck's waveform view,
+    // its delegate the application's root; none while there is no root.
+    template <class Recognizer>
+    static void addScratchingRecognizer(View& view) {
+        if (QOTMainViewController* root = mainViewController()) view.addGestureRecognizer(make<Recognizer>(root));
+    }
     // The one path scratch events take to an action-model deck: stamped with
     // the run loop's clock, position 0, the given value and acceleration, set
     // under `key` ("scratchingMode", "scratchingWheelMove"). A null target sends nothing.

@@ -2,10 +2,14 @@
 #include "Classes/Waveforms/QOWaveformDataProvider.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
+#include "Classes/Model/Bindings/QOTMidiModelController.h"
 #include "Classes/Model/Recorder.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/SongProcessor.h"
+#include "Classes/Model/TurntableSyncAdditions.h"
 
 namespace mixlo {
 
@@ -113,5 +117,54 @@ Value QOWaveformDataProvider::currentDictionary(std::string_view key) const {
 Value QOWaveformDataProvider::currentWaveDictionary() const { return currentDictionary("waveInfo"); }
 
 Value QOWaveformDataProvider::currentWaveColorsDictionary() const { return currentDictionary("waveColorsInfo"); }
+
+float QOWaveformDataProvider::closestCuePointToSongPosition(float position) const {
+    Ref<Song> song = m_turntable->song();
+    if (!song) return 0;
+    std::vector<float> candidates;
+    for (const Value& cue : song->cuePoints()) candidates.push_back(cue.floatValue());
+    candidates.push_back(song->songStart());
+    if (song->songEnd() != song->defaultSongEnd()) candidates.push_back(song->songEnd());
+    float best = 0, smallest = song->duration();
+    // A NaN candidate or position never compares smaller, so it never wins.
+    for (const float c : candidates) {
+        if (std::fabs(c - position) < smallest) {
+            best = c;
+            smallest = std::fabs(c - position);
+        }
+    }
+    return best;
+}
+
+float QOWaveformDataProvider::beatSynchronizedPositionForTurntable(Turntable& turntable, float atTime) {
+    Ref<Song> song = turntable.song();
+    const float duration = song ? song->duration() : 0.0f;
+    const float a = TurntableSyncAdditions::closestDownBeat(turntable);
+    const float b = turntable.currentAudioTime();
+    const float c = TurntableSyncAdditions::closestDownBeatForTime(turntable, atTime, 0);
+    const float target = c - (a - b);
+    // A damaged grid must not send the deck to a NaN position.
+    if (!std::isfinite(target)) return std::isfinite(atTime) ? std::clamp(atTime, 0.0f, std::max(duration, 0.0f)) : 0;
+    return std::clamp(target, 0.0f, std::max(duration, 0.0f));
+}
+
+void QOWaveformDataProvider::setSongPosition(float position, float withFingerDeltaInSeconds) {
+    if (!std::isfinite(position)) return;
+    const float cue = closestCuePointToSongPosition(position);
+    float target = position;
+    if (!m_turntable->syncMode() && cue > 0 && std::fabs(cue - position) <= withFingerDeltaInSeconds)
+        target = cue;
+    else if (m_turntable->isPlaying())
+        target = beatSynchronizedPositionForTurntable(*m_turntable, position);
+    m_turntable->setStartPosition(target);
+}
+
+void QOWaveformDataProvider::bounceOnRegion(unsigned region, bool keyDown) {
+    if (region > 3) return;
+    Ref<Object> model = applicationMidiModel();
+    if (!model) return;
+    Ref<Object> deck(model->valueForKey("turntable" + std::to_string(m_turntable->turntableNumber())).object());
+    if (deck) deck->setValueForKey(Value(std::int32_t(keyDown ? 127 : 0)), "beatSlice" + std::to_string(region + 1));
+}
 
 }  // namespace mixlo

@@ -54,6 +54,20 @@ public:
     Value currentWaveDictionary() const;
     Value currentWaveColorsDictionary() const;
 
+    // Moves the deck to a song position: onto a cue point within the finger's
+    // reach (seconds) unless the deck syncs, else onto the beat-aligned
+    // position while it plays, else the position itself.
+    void setSongPosition(float position, float withFingerDeltaInSeconds = 0);
+    // The song's cue point, start or set end nearest to the position; 0 when
+    // none lies within the song's duration.
+    float closestCuePointToSongPosition(float position) const;
+    // The downbeat nearest to the time, shifted by the play position's own
+    // offset from its nearest downbeat, within the song.
+    static float beatSynchronizedPositionForTurntable(Turntable& turntable, float atTime);
+    // Presses (or releases) the deck's beat slice region + 1 on the action
+    // model; other regions send nothing.
+    void bounceOnRegion(unsigned region, bool keyDown);
+
 private:
     Value currentDictionary(std::string_view key) const;
 

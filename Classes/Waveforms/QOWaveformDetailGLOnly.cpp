@@ -88,6 +88,29 @@ void QOWaveformDetailGLOnly::willDraw() {
     m_didGetWillDraw = true;
 }
 
+bool QOWaveformDetailGLOnly::handleMouseDownEventOnPoint(Point point, const Rect& bounds) {
+    if (!m_waveformDataProvider) return true;
+    const float w = static_cast<float>(m_compressView ? bounds.size.width / 2 : bounds.size.width);
+    const float x = static_cast<float>(point.x);
+    m_isBouncing = !m_waveformDataProvider->beats().empty();
+    if (m_isBouncing) {
+        m_activeBounceLoopRegion = WaveformGeometry::sliceQuarterOfTouch(x, w);
+        m_waveformDataProvider->bounceOnRegion(m_activeBounceLoopRegion, true);
+    } else {
+        const auto t = static_cast<float>(m_currentTime);
+        const QOTimeRange bar = WaveformGeometry::sliceWindow(t, {}, 0, 0, m_waveformDataProvider->bpm());
+        m_waveformDataProvider->setSongPosition(
+            static_cast<float>(bar.start + WaveformGeometry::touchFraction(x, w) * bar.length()));
+    }
+    return true;
+}
+
+bool QOWaveformDetailGLOnly::handleMouseUpEventOnPoint(Point, const Rect&) {
+    if (m_isBouncing && m_waveformDataProvider) m_waveformDataProvider->bounceOnRegion(m_activeBounceLoopRegion, false);
+    m_isBouncing = false;
+    return true;
+}
+
 bool QOWaveformDetailGLOnly::isSliceModeValidForDrawing() const {
     return m_detailMode == 1 && m_waveformDataProvider && !m_waveformDataProvider->beats().empty();
 }

@@ -27,11 +27,11 @@ public:
     }
     void drawInRect(const Rect& rect, float cacheSizeModifier, bool isRetina, GLView::Eye eye) override;
     void invalidateCacheAndCurrentDrawing() override {}
-    // Touches drive the deck's beat slices through the controllers' actions,
-    // which this library cannot reach: they are left to the host's gestures.
-    bool handleMouseDownEventOnPoint(Point, const Rect&) override { return false; }
-    bool handleMouseMovedEventOnPoint(Point, const Rect&) override { return false; }
-    bool handleMouseUpEventOnPoint(Point, const Rect&) override { return false; }
+    // A touch on a quarter of the view holds that beat slice of the deck
+    // while it lasts; without a beat grid it seeks within the current bar.
+    bool handleMouseDownEventOnPoint(Point point, const Rect& bounds) override;
+    bool handleMouseMovedEventOnPoint(Point, const Rect&) override { return true; }
+    bool handleMouseUpEventOnPoint(Point point, const Rect& bounds) override;
     void setDetailMode(int mode) override;
     void setOtherWaveformDetailMode(int mode) override;
     void setWaveformToolsOpen(bool open) override;
@@ -89,6 +89,8 @@ private:
     bool m_useSecondaryTime = false;
     bool m_shouldDrawSymmetric = false;
     bool m_beatsDrawingDisabled = false;
+    unsigned m_activeBounceLoopRegion = 0;
+    bool m_isBouncing = false;
     // Kept between frames: resized only when the width changes.
     std::vector<float> m_verticesArray, m_texturesCoordsArray, m_colorsArray;
     QOTimeRange lastRange_;

@@ -91,4 +91,21 @@ void QOWaveformOverview::drawCurrentCache() {
     }
 }
 
+bool QOWaveformOverview::handleMouseDownEventOnPoint(Point point, const Rect& bounds) {
+    if (!m_waveDataProvider || !(bounds.size.width > 0)) return true;
+    const float duration = m_waveDataProvider->songDuration();
+    const auto w = static_cast<float>(bounds.size.width);
+    m_waveDataProvider->setSongPosition(WaveformGeometry::touchFraction(static_cast<float>(point.x), w) * duration,
+                                        (20.0f / w) * duration);
+    return true;
+}
+
+bool QOWaveformOverview::handleMouseMovedEventOnPoint(Point point, const Rect& bounds) {
+    if (!m_waveDataProvider) return true;
+    m_waveDataProvider->setSongPosition(
+        WaveformGeometry::touchFraction(static_cast<float>(point.x), static_cast<float>(bounds.size.width)) *
+        m_waveDataProvider->songDuration());
+    return true;
+}
+
 }  // namespace mixlo

@@ -16,6 +16,11 @@ public:
     explicit QOWaveformOverview(const QOWaveformStatus& status) : QOWaveformThreaded(status) {}
 
     bool isDetailShown() const { return false; }
+    // A touch moves the deck to its place along the strip; where it lands,
+    // a cue point within 20 units draws it.
+    bool handleMouseDownEventOnPoint(Point point, const Rect& bounds) override;
+    bool handleMouseMovedEventOnPoint(Point point, const Rect& bounds) override;
+    bool handleMouseUpEventOnPoint(Point, const Rect&) override { return true; }
 
 protected:
     bool isCurrentCacheValidForDrawing() override;

@@ -46,6 +46,12 @@ void QOWaveformsZoomingController::invalidateCacheAndCurrentDrawing() {
     m_waveformIncremental->invalidateCacheAndCurrentDrawing();
 }
 
+void QOWaveformsZoomingController::setDataProvider(Ref<QOWaveformDataProvider> provider) {
+    m_waveformDataProvider = std::move(provider);
+    m_waveformIncremental->setDataProvider(m_waveformDataProvider);
+    m_waveformDetail->setDataProvider(m_waveformDataProvider);
+}
+
 bool QOWaveformsZoomingController::handleMouseDownEventOnPoint(Point point, const Rect& bounds) {
     if (m_zoomFactor == 0) return m_waveformIncremental->handleMouseDownEventOnPoint(point, bounds);
     if (m_zoomFactor == 1) return m_waveformDetail->handleMouseDownEventOnPoint(point, bounds);

@@ -21,9 +21,9 @@ public:
     explicit QOWaveformsZoomingController(const QOWaveformStatus& status);
     ~QOWaveformsZoomingController() override;
 
-    void setDataProvider(Ref<QOWaveformDataProvider> provider) override {
-        m_waveformDataProvider = std::move(provider);
-    }
+    // Both renderers get it too (and again each frame), so a touch before
+    // the first frame reaches the deck.
+    void setDataProvider(Ref<QOWaveformDataProvider> provider) override;
     void drawInRect(const Rect& rect, float cacheSizeModifier, bool isRetina, GLView::Eye eye) override;
     void invalidateCacheAndCurrentDrawing() override;
     // At zoom 0 the overview's, at 1 the detail's; between, nobody's.

@@ -97,6 +97,19 @@ int activeRegionInSliceMode(float markerPosition) {
     return 3;
 }
 
+unsigned sliceQuarterOfTouch(float x, float width) {
+    if (!(width > 0) || !std::isfinite(width)) return 0;
+    if (x < width / 4) return 0;
+    if (x < width / 2) return 1;
+    if (x < 3 * width / 4) return 2;
+    return 3;
+}
+
+float touchFraction(float x, float width) {
+    if (!(width > 0) || !std::isfinite(width) || std::isnan(x)) return 0;
+    return std::clamp(x / width, 0.0f, 1.0f);
+}
+
 std::optional<std::size_t> clampedIndex(double fraction, double count) {
     if (!(count >= 1.0) || std::isnan(fraction)) return std::nullopt;
     // No array holds 2^52 values; beyond it a double no longer counts in ones.

@@ -60,6 +60,12 @@ QOTimeRange sliceWindow(float t, const std::vector<double>& beats, std::int64_t 
                         float bpm);
 // The quarter of the bar under the marker, 0 ... 3.
 int activeRegionInSliceMode(float markerPosition);
+// The quarter of a slice-mode view `width` wide that a touch at x falls in,
+// 0 ... 3; 0 for a width that is not a positive number.
+unsigned sliceQuarterOfTouch(float x, float width);
+// Where x of a touch lies in [0, 1] across a view `width` wide; 0 for a
+// width that is not a positive number or an x that is not a number.
+float touchFraction(float x, float width);
 
 // Index of a value at `fraction` of an array of `count`, computed in double
 // and clamped to [0, count - 1]; none when the count is 0 or the fraction is not a number.

@@ -41,7 +41,8 @@ public:
         if (pid_ > 0) stopProcess(pid_, SIGKILL);
     }
 
-    bool start() {
+    // With `arguments` after the program's name (a FILE to load and play).
+    bool start(const std::vector<std::string>& arguments = {}) {
         const std::string suppressions = folder_ / "lsan.supp";
         // Fontconfig keeps its patterns until FcFini, which nothing may call while Pango holds its font map.
         std::ofstream(suppressions) << "leak:libdbus-1.so\nleak:libfontconfig.so\n";
@@ -50,7 +51,9 @@ public:
                                           {"MIXLO_AUDIO_DEVICE", "null"},
                                           {"MIXLO_TEXT_RUN_LOG", log()},
                                           {"LSAN_OPTIONS", "suppressions=" + suppressions}});
-        pid_ = spawnProcess({MIXLO_APP_PATH}, {folder_ / "out", "", false}, env);
+        std::vector<std::string> command{MIXLO_APP_PATH};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        pid_ = spawnProcess(command, {folder_ / "out", "", false}, env);
         window_ = pid_ > 0 ? findWindowNamed("Mixlo", 60.0) : "";
         // The deck screen shows no text: its first logged frame says it is drawn.
         return !window_.empty() &&

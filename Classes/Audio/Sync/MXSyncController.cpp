@@ -5,10 +5,10 @@
 
 #include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/Audio/Sync/QOBeatSynchronizer.h"
-#include "Classes/Audio/Sync/QOSyncUtilities.h"
-#include "Classes/Audio/Sync/TurntableSyncAdditions.h"
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
+#include "Classes/Model/QOSyncUtilities.h"
+#include "Classes/Model/TurntableSyncAdditions.h"
 #include "platform/runtime/Observation.h"
 
 namespace mixlo {

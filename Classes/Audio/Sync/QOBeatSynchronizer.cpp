@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Classes/Audio/Sync/QOSyncUtilities.h"
-#include "Classes/Audio/Sync/TurntableSyncAdditions.h"
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
+#include "Classes/Model/QOSyncUtilities.h"
+#include "Classes/Model/TurntableSyncAdditions.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Observation.h"
 

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <limits>
 
-#include "Classes/Audio/Sync/TurntableSyncAdditions.h"
 #include "Classes/Effects/BeatDivision.h"
 #include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/FX.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
+#include "Classes/Model/TurntableSyncAdditions.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/UserDefaults.h"
 

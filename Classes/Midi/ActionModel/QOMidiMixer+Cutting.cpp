@@ -3,7 +3,6 @@
 // buttons, automatic cutting in time with the beat and modifier cutting.
 #include <cmath>
 
-#include "Classes/Audio/Sync/TurntableSyncAdditions.h"
 #include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Midi/ActionModel/QOMidiMixer.h"
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
@@ -13,6 +12,7 @@
 #include "Classes/Model/Mixer.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
+#include "Classes/Model/TurntableSyncAdditions.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Observation.h"
 #include "platform/runtime/UserDefaults.h"

@@ -2,11 +2,11 @@
 // Cue slots: jumps, hold to preview, set and clear.
 #include <cmath>
 
-#include "Classes/Audio/Sync/TurntableSyncAdditions.h"
 #include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Midi/ActionModel/QOMidiTurntable.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
+#include "Classes/Model/TurntableSyncAdditions.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/UserDefaults.h"
 

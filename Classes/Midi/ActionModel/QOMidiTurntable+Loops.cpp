@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Classes/Audio/Sync/TurntableSyncAdditions.h"
 #include "Classes/Midi/ActionModel/QOMidiTurntable.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
+#include "Classes/Model/TurntableSyncAdditions.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/runtime/Log.h"
 

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <optional>
 
-#include "Classes/Audio/Sync/QOSyncUtilities.h"
-#include "Classes/Audio/Sync/TurntableSyncAdditions.h"
 #include "Classes/Midi/ActionModel/QOMidiTurntable.h"
+#include "Classes/Model/QOSyncUtilities.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
+#include "Classes/Model/TurntableSyncAdditions.h"
 
 namespace mixlo {
 

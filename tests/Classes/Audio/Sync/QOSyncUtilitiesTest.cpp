@@ -4,7 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "Classes/Audio/Sync/QOSyncUtilities.h"
+#include "Classes/Model/QOSyncUtilities.h"
 
 namespace mixlo {
 namespace {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <memory>
 
-#include "Classes/Audio/Sync/TurntableSyncAdditions.h"
 #include "Classes/Model/MXModel.h"
+#include "Classes/Model/TurntableSyncAdditions.h"
 #include "tests/Classes/Audio/Sync/SimulatedPlayhead.h"
 
 namespace mixlo {

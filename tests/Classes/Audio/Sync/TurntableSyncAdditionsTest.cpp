@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "Classes/Audio/Sync/QOSyncUtilities.h"
-#include "Classes/Audio/Sync/TurntableSyncAdditions.h"
+#include "Classes/Model/QOSyncUtilities.h"
+#include "Classes/Model/TurntableSyncAdditions.h"
 #include "tests/Classes/Audio/BeatGridDeck.h"
 
 namespace mixlo {

@@ -332,7 +332,8 @@ TEST_F(WaveformBeatGridTest, TheLargeWaveformDrawsTheAnalysedGrid) {
     const QOTimeRange range = controller.mainWaveform().lastTimeRange();
     ASSERT_GT(range.end, range.start);
     const Rect r = large.convertRect(large.bounds(), nullptr);
-    const int y = int(r.origin.y + 0.1 * r.size.height);  // above the body
+    // Above the body and the landscape's meters.
+    const int y = int(r.origin.y + 0.05 * r.size.height);
     const auto background = png->at(int(r.origin.x + 2), y);
     int lines = 0;
     for (std::size_t j = 0; j < beats.size(); ++j) {
@@ -344,10 +345,10 @@ TEST_F(WaveformBeatGridTest, TheLargeWaveformDrawsTheAnalysedGrid) {
             if (p[0] + p[1] + p[2] > line[0] + line[1] + line[2]) line = p;
         }
         EXPECT_GT(line[0] - background[0], 12) << "a line at beat " << j;
-        // None between the beats.
+        // None between the beats (the marker in the middle aside).
         const int between =
             int(r.origin.x + r.size.width * (beats[j] + 0.25 - range.start) / (range.end - range.start));
-        if (between < int(r.maxX())) {
+        if (between < int(r.maxX()) && std::abs(between - int(r.midX())) > 4) {
             EXPECT_LE(std::abs(png->at(between, y)[0] - background[0]), 3) << j;
         }
         const bool downbeat = std::int64_t(j) >= first && (std::int64_t(j) - first) % perBar == 0;
@@ -456,6 +457,109 @@ TEST_F(WaveformBeatGridTest, SilenceDrawsAThinCentreLine) {
     }
     EXPECT_GE(rows, 1) << "a line";
     EXPECT_LE(rows, 3) << "two units thin";
+    MXTApplicationStateController::applicationUserInfo()->removeObject("MXTShowingWaveformView");
+}
+
+// Deck 1 plays a file of short 3 kHz clicks at irregular known times. The
+// heard position comes from the output alone: the file time of the last
+// click heard plus the output time since. On the frames that draw deck 1,
+// each click the large waveform shows stands within a column or two of
+// where that position puts it (120 columns a second, the position in the
+// middle), and the strip's marker at its share of the track.
+class WaveformHeardClicksTest : public WaveformStripTest {
+protected:
+    static constexpr double kClicks[] = {0.6, 1.45, 2.05, 3.3, 3.75, 5.2, 6.05, 7.4, 8.15, 9.6};
+    static constexpr double kLength = 11.0, kBurst = 0.005;
+    void writeTrack(const std::string& path) override {
+        writeFile(path, kLength, [](std::int64_t i, float* frame) {
+            const double t = double(i) / kRate;
+            frame[0] = frame[1] = 0;
+            for (double c : kClicks)
+                if (t >= c && t < c + kBurst) frame[0] = 0.8f * float(std::sin(2 * std::numbers::pi * 3000 * (t - c)));
+        });
+    }
+    // Output times at which each click began to be heard (left channel) since the output's `from`.
+    std::vector<double> heardClicks(std::size_t from) const {
+        std::vector<double> onsets;
+        std::int64_t quiet = std::int64_t(kRate);
+        for (std::size_t i = from; i < out[0].size(); ++i) {
+            if (std::fabs(out[0][i]) > 0.02f) {
+                if (quiet > std::int64_t(0.05 * kRate)) onsets.push_back(double(i) / kRate);
+                quiet = 0;
+            } else {
+                ++quiet;
+            }
+        }
+        return onsets;
+    }
+};
+
+TEST_F(WaveformHeardClicksTest, TheDrawnPlayPositionFollowsWhatIsHeard) {
+    Ref<Turntable> deck = model.turntable1();
+    screen_->showWaveformView(true, false);
+    deck->setStartPosition(0.2f);
+    run(0.1);
+    const std::size_t played = out[0].size();
+    deck->setIsPlaying(true);
+    MXWaveFormView& large = *screen_->waveformViewController(1)->waveformView();
+    const Rect r = large.convertRect(large.bounds(), nullptr);
+    const Rect strip = stripRect();
+    const double duration = deck->song()->duration();
+    const int row = int(r.midY() - 0.8 * 0.3 * r.size.height);  // 80 % of the body's half-height
+    // Clicks: the first column of each run in the mask's saturated colours,
+    // not the grid's grey or yellow-tinged lines; none under the marker.
+    auto clickColumns = [&](const Png& png) {
+        std::vector<int> columns;
+        for (int x = int(r.origin.x); x < int(r.maxX()); ++x) {
+            const auto p = png.at(x, row);
+            const int top = std::max({p[0], p[1], p[2]}), spread = top - std::min({p[0], p[1], p[2]});
+            if (top > 0 && spread * 2 > top && std::abs(x - r.midX()) > 4 &&
+                (columns.empty() || x > columns.back() + 6))
+                columns.push_back(x);
+        }
+        return columns;
+    };
+    int checked = 0, clicksSeen = 0;
+    for (int frame = 1; frame <= 240; ++frame) {
+        run(1.0 / 60);
+        screen_->displayLinkCallback(nullptr);
+        if (frame % 20 != 0) continue;
+        const std::vector<double> onsets = heardClicks(played);
+        if (onsets.empty()) continue;
+        // The first click heard is the first one after 0.2 s of the file.
+        const std::size_t last = onsets.size() - 1;
+        ASSERT_LT(last, std::size(kClicks));
+        const double heard = kClicks[last] + (now() - onsets[last]);
+        screen_->displayLinkCallback(nullptr);  // this frame draws both decks
+        auto png = renderPng(*window_, folder_);
+        const std::vector<int> columns = clickColumns(*png);
+        for (int x : columns) {
+            // The click this column should be: the nearest by the heard position.
+            double best = 1e9;
+            for (double c : kClicks) best = std::min(best, std::fabs(r.midX() + (c - heard) * 120 - x));
+            // One column, and one more for the window's whole-pixel snap.
+            EXPECT_LE(best, 2.0) << "a click drawn at " << x << " with " << heard << " s heard";
+            ++clicksSeen;
+        }
+        EXPECT_NEAR(markerColumn(*png), strip.origin.x + std::round(strip.size.width * heard / duration) - 0.5, 1.5)
+            << heard << " s heard";
+        ++checked;
+    }
+    EXPECT_GE(checked, 8);
+    EXPECT_GE(clicksSeen, 16);
+
+    // A cue jump shows at its new place in the next frame that draws the deck:
+    // the click at 5.2 s, 0.2 s right of the marker.
+    deck->setStartPosition(5.0f);
+    run(1.0 / 60);
+    screen_->displayLinkCallback(nullptr);
+    screen_->displayLinkCallback(nullptr);
+    const double t = deck->currentAudioTime();
+    ASSERT_NEAR(t, 5.0, 0.05);
+    const std::vector<int> columns = clickColumns(*renderPng(*window_, folder_));
+    EXPECT_TRUE(std::any_of(columns.begin(), columns.end(),
+                            [&](int x) { return std::abs(x - (r.midX() + (5.2 - t) * 120)) <= 2.0; }))
+        << "the click at 5.2 s with the deck at " << t << " s";
     MXTApplicationStateController::applicationUserInfo()->removeObject("MXTShowingWaveformView");
 }
 

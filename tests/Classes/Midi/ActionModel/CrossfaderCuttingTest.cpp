@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ActionFixture.h"
-#include "Classes/Audio/Sync/TurntableSyncAdditions.h"
 #include "Classes/Decks/ScratchingEvents/QOScratchingEvent.h"
+#include "Classes/Model/TurntableSyncAdditions.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo::test {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Audio/Sync/TurntableSyncAdditions.h"
+#include "Classes/Model/TurntableSyncAdditions.h"
 
-#include "Classes/Audio/Sync/QOSyncUtilities.h"
+#include "Classes/Model/QOSyncUtilities.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Audio/Sync/QOSyncUtilities.h"
+#include "Classes/Model/QOSyncUtilities.h"
 
 #include <cmath>
 

@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Fingers on the landscape screen's waveform strips, through the window,
+// with the application's action model and the whole engine rendered on the
+// same manual clock. Deck 1 plays a ramp, so the output tells which second
+// of the file is heard: a tap on the strip is heard at its place along the
+// track (drawn to a nearby cue point, or kept on the beat while playing),
+// and a drag on a zoomed strip scratches the deck.
+#include <cmath>
+
+#include "Classes/App/Support/QOSingletonController.h"
+#include "Classes/DeckScreens/DeckScreenClasses.h"
+#include "Classes/DeckScreens/MXTLandscapeViewController.h"
+#include "Classes/DeckScreens/MXTMainViewController.h"
+#include "Classes/Midi/ActionModel/QOMidiModel.h"
+#include "Classes/Model/Bindings/BindingClasses.h"
+#include "Classes/Model/Song.h"
+#include "Classes/Model/Transformers/TransformerClasses.h"
+#include "Classes/Waveforms/QOWaveformsZoomingController.h"
+#include "Classes/Widgets/Turntable/MXScratchingInterface.h"
+#include "platform/gl/GLDisplay.h"
+#include "platform/runtime/ClassRegistry.h"
+#include "platform/runtime/UserDefaults.h"
+#include "platform/ui/FrameClock.h"
+#include "platform/ui/Screen.h"
+#include "tests/Classes/DeckScreens/EndToEnd/ShownLandscape.h"
+#include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/RenderedEngine.h"
+
+namespace mixlo::test {
+namespace {
+
+constexpr double kRampSeconds = 20.0;
+constexpr double kRampPerSecond = 0.5 / kRampSeconds;
+
+class WaveformTouchesTest : public RenderedEngine {
+protected:
+    void SetUp() override {
+        GLDisplay::preferSoftwareRendering();
+        UserDefaults::standard().setObject(Value(false), "QOLimiterEnabled");
+        RenderedEngine::SetUp();
+        registerDeckScreenClasses();
+        registerTransformerClasses();
+        registerBindingClasses();
+        ClassRegistry::shared().registerClass(QOMidiModel::staticClassInfo());
+        setScreenScale(1);
+        FrameClock::setMain(&frames_);
+        model.mixer()->setMasterCrossfade(0.0f);
+        const std::string path = (home.dir() / "ramp.wav").string();
+        writeRamp(path, kRampSeconds, kRampPerSecond);
+        load(1, path);
+        // The root registers itself as it loads; the strips' scratching goes to it.
+        root_ = make<MXTMainViewController>();
+        root_->view();
+        window_ = makeWindow({1024, 768}, 1);
+        screen_ = showLandscape(*window_);
+        refresh();
+        // The output value per second of file, from a moment of play.
+        Ref<Turntable> deck = model.turntable1();
+        deck->setIsPlaying(true);
+        run(0.5);
+        gain_ = (sampleAt(0.45) - sampleAt(0.1)) / 0.35;
+        ASSERT_GT(gain_, 0.5 * kRampPerSecond);
+        deck->setIsPlaying(false);
+        run(0.1);
+    }
+    void TearDown() override {
+        NotificationCenter::defaultCenter().post("QOTApplicationWillResignActive");
+        screen_ = nullptr;
+        window_ = nullptr;
+        QOSingletonController::shared().registerSharedInstance(nullptr, "MXTMainViewController");
+        root_ = nullptr;
+        FrameClock::setMain(nullptr);
+        RenderedEngine::TearDown();
+    }
+    void refresh() {
+        screen_->displayLinkCallback(nullptr);
+        screen_->displayLinkCallback(nullptr);
+    }
+    double heardAt(double seconds) const { return sampleAt(seconds) / gain_; }
+    Rect stripRect() const {
+        MXWaveFormView& strip = *screen_->turntable1WaveForm();
+        return strip.convertRect(strip.bounds(), nullptr);
+    }
+    Point onStrip(double fraction) const {
+        const Rect r = stripRect();
+        return {r.origin.x + r.size.width * fraction, r.origin.y + r.size.height / 2};
+    }
+    void tap(Point p) {
+        window_->dispatchTouch(1, TouchPhase::Began, p);
+        window_->dispatchTouch(1, TouchPhase::Ended, p);
+    }
+    QOWaveformsZoomingController& strip1() const {
+        return dynamic_cast<QOWaveformsZoomingController&>(*screen_->turntable1WaveForm()->waveformController());
+    }
+    Point onRecord() const {
+        MXScratchingInterface& record = *screen_->turntableViewController(1)->turntableView();
+        const Point c = record.convertPoint(record.vinylCenter(), nullptr);
+        return {c.x - 60, c.y};
+    }
+    // Refreshes at 60 Hz over `seconds` of rendered time.
+    void refreshFor(double seconds, const std::function<void()>& perFrame = nullptr) {
+        const double end = now() + seconds;
+        while (now() < end - 1e-6) {
+            run(1.0 / 60);
+            refresh();
+            if (perFrame) perFrame();
+        }
+    }
+
+    FrameClock frames_{60};
+    Ref<MXTMainViewController> root_;
+    Ref<Window> window_;
+    Ref<MXTLandscapeViewController> screen_;
+    double gain_ = 1.0;
+};
+
+TEST_F(WaveformTouchesTest, ATapOnTheStripIsHeardAtItsPlaceAlongTheTrack) {
+    Ref<Turntable> deck = model.turntable1();
+    const double perPoint = kRampSeconds / stripRect().size.width;
+    struct Case {
+        const char* what;
+        double cue;
+        bool playing;
+        double expected;
+    } cases[] = {
+        {"a stopped deck: half the track", 0, false, kRampSeconds / 2},
+        {"a cue 10 points away draws the tap", kRampSeconds / 2 + 10 * perPoint, false,
+         kRampSeconds / 2 + 10 * perPoint},
+        {"one 30 points away does not", kRampSeconds / 2 + 30 * perPoint, false, kRampSeconds / 2},
+        // Playing 1.3 s in, 0.7 s before its downbeat at 2 s: the downbeat
+        // nearest to 10 s, 0.7 s early.
+        {"a playing deck keeps its beat phase", 0, true, 9.3},
+    };
+    for (const Case& c : cases) {
+        setGridAt120Bpm(*deck->song(), 48);
+        deck->song()->setCuePoint(float(c.cue), 1);
+        deck->setStartPosition(0);
+        deck->setIsPlaying(c.playing);
+        run(c.playing ? 1.3 : 0.1);
+        tap(onStrip(0.5));
+        const double tapped = now();
+        deck->setIsPlaying(true);
+        run(0.5);
+        EXPECT_NEAR(heardAt(now()), c.expected + (now() - tapped), 0.01) << c.what;
+        deck->setIsPlaying(false);
+        run(0.05);
+    }
+}
+
+// The hand on the record zooms the strip into the detail; within the second
+// after it leaves, a drag along the strip scratches: the deck stands while
+// the finger rests and follows the finger when it moves.
+TEST_F(WaveformTouchesTest, ADragOnTheZoomedStripScratchesTheDeck) {
+    Ref<Turntable> deck = model.turntable1();
+    deck->setStartPosition(5.0f);
+    deck->setIsPlaying(true);
+    window_->dispatchTouch(2, TouchPhase::Began, onRecord());
+    refreshFor(0.45);
+    ASSERT_EQ(strip1().zoomFactor(), 1.0f);
+    window_->dispatchTouch(2, TouchPhase::Ended, onRecord());
+    refreshFor(0.1);
+
+    const Point start = onStrip(0.5);
+    window_->dispatchTouch(1, TouchPhase::Began, start);
+    int step = 0;
+    refreshFor(0.1, [&] {
+        if (step < 3) window_->dispatchTouch(1, TouchPhase::Moved, {start.x + 2 * ++step, start.y});
+    });
+    ASSERT_TRUE(deck->isHandOnTurntable()) << "the drag scratches";
+    refreshFor(0.3);
+    const double held = heardAt(now());
+    refreshFor(0.3);
+    EXPECT_NEAR(heardAt(now()), held, 0.005) << "a resting finger holds the deck";
+
+    const Point from{start.x + 6, start.y};
+    step = 0;
+    refreshFor(0.3, [&] {
+        if (step < 12) window_->dispatchTouch(1, TouchPhase::Moved, {from.x + 10 * ++step, from.y});
+    });
+    refreshFor(0.2);
+    const double moved = heardAt(now()) - held;
+    EXPECT_GT(std::fabs(moved), 0.1) << "the deck follows the finger";
+    step = 0;
+    refreshFor(0.3, [&] {
+        if (step < 12) window_->dispatchTouch(1, TouchPhase::Moved, {from.x + 120 - 10 * ++step, from.y});
+    });
+    refreshFor(0.2);
+    EXPECT_NEAR(heardAt(now()), held, 0.05) << "and back where the drag began";
+    window_->dispatchTouch(1, TouchPhase::Ended, from);
+    EXPECT_FALSE(deck->isHandOnTurntable());
+}
+
+// Too short a song keeps its strip on the overview under the hand.
+TEST_F(WaveformTouchesTest, OnlyASongOfTwoSecondsOrMoreZoomsUnderTheHand) {
+    Ref<Turntable> deck = model.turntable1();
+    for (float duration : {1.9f, 2.0f}) {
+        deck->song()->setDuration(duration);
+        window_->dispatchTouch(2, TouchPhase::Began, onRecord());
+        ASSERT_TRUE(deck->isHandOnTurntable());
+        refreshFor(0.45);
+        EXPECT_EQ(strip1().zoomFactor(), duration >= 2.0f ? 1.0f : 0.0f) << duration << " s";
+        window_->dispatchTouch(2, TouchPhase::Ended, onRecord());
+        refreshFor(1.7);
+        EXPECT_EQ(strip1().zoomFactor(), 0.0f);
+    }
+}
+
+}  // namespace
+}  // namespace mixlo::test
