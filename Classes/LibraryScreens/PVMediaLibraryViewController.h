@@ -23,6 +23,10 @@ public:
 
     void loadView() override;
     void traitCollectionDidChange(const TraitCollection& previous) override;
+    // A library smaller than its window (a panel in a popover) lays its
+    // screens out for a compact width; a full-screen one, or any on a large
+    // tablet that is at least half the window wide, keeps the window's.
+    void viewWillAppear(bool animated) override;
     // Tells the delegate the library has closed.
     void viewDidDisappear(bool animated) override;
 
@@ -48,6 +52,7 @@ public:
 
 private:
     void updateCancelItem();
+    void updateOverrideTraitCollection();
 
     Ref<PVMediaSongsViewController> songs_;
     Ref<NavigationController> navigation_;

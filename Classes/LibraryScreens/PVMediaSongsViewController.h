@@ -11,9 +11,13 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/entry/SearchBar.h"
+#include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/lists/TableView.h"
 
 namespace mixlo {
+
+// The music folder's list/grid choice (0 list, 1 grid), shared by its songs screens.
+inline constexpr const char* kPVMediaSongsContentLayoutKey = "itunesMediaContentLayout";
 
 // The music folder's songs: the "N Songs" bar with Sort and More... over a
 // list of drawn song rows, styled by the current library theme. It loads
@@ -32,11 +36,17 @@ namespace mixlo {
 // heard in the running set; a swipe over a row puts it into the queue or
 // takes it out. On a phone (and full screen on a tablet) the title's info
 // line shows the application's deck status, refreshed twice a second while
-// the screen shows.
+// the screen shows. At a regular width the songs show as a list or as a
+// grid of artwork tiles, as "itunesMediaContentLayout" says (0 list, 1
+// grid): the grid and list buttons in the bar store their choice, and every
+// songs screen follows the key. A compact width always shows the list. A
+// long press on a song opens its menu, whose Load reports it as a tap does.
 class PVMediaSongsViewController : public ViewController,
                                    public PVMediaLibraryExternalControl,
                                    TableViewDataSource,
                                    TableViewDelegate,
+                                   CollectionViewDataSource,
+                                   CollectionViewDelegate,
                                    SearchBarDelegate {
     MIXLO_OBJECT(PVMediaSongsViewController)
 public:
@@ -50,6 +60,9 @@ public:
 
     PVMediaQueryDataSource& dataSource() const { return *dataSource_; }
     TableView* tableView() const { return table_.get(); }
+    CollectionView* collectionView() const { return grid_.get(); }
+    // 0 the list, 1 the grid.
+    int contentLayout() const { return contentLayout_; }
     PVMediaItemsHeaderView* headerView() const { return header_.get(); }
     SearchBar* searchBar() const { return searchBar_.get(); }
     // The centred spinner of a load that shows no songs yet: it starts
@@ -61,6 +74,7 @@ public:
     void loadView() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void traitCollectionDidChange(const TraitCollection& previous) override;
     PVMediaNavigationTitleView& titleView() const { return *titleView_; }
 
     // The sheet of sort options, at the Sort button.
@@ -85,6 +99,17 @@ private:
     std::vector<std::string> sectionIndexTitles(TableView&) override;
     double heightForRow(TableView&, IndexPath) override;
     void didSelectRow(TableView&, IndexPath path) override;
+    int numberOfItems(CollectionView&, int section) override;
+    Ref<CollectionViewCell> cellForItem(CollectionView&, IndexPath path) override;
+    void didSelectItem(CollectionView&, IndexPath path) override;
+    // Reports the grid's song at `row` (its place in the list).
+    void chooseGridSong(std::size_t row);
+    Ref<MusicItem> gridSongAt(std::size_t row) const;
+    // Puts a swiped or menu-chosen song into the library's queue, or takes it out.
+    void queueSong(const Ref<MusicItem>& item, bool add);
+    // The stored layout, or the list at a compact width; the bar's buttons follow.
+    void updateContentLayout();
+    void updateNavigationButtons();
     void moveHighlight(bool down);
     void resetExternalControl();
     // Reports the song at `path` of `table` to the library's delegate.
@@ -111,6 +136,9 @@ private:
     Ref<PVMediaQueryDataSource> dataSource_;
     PVMediaLibraryController* library_ = nullptr;
     Ref<TableView> table_;
+    Ref<CollectionView> grid_;
+    int contentLayout_ = 0;
+    Ref<Observation> contentLayoutObservation_;
     Ref<PVMediaItemsHeaderView> header_;
     Ref<SearchBar> searchBar_;
     Ref<TableView> results_;

@@ -7,11 +7,14 @@
 
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaSongsViewController.h"
+#include "Classes/LibraryScreens/PVTMediaItemCollectionViewCell.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaItemsSortOptions.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaObjectExtendedInfoDataSource.h"
 #include "platform/runtime/UserDefaults.h"
+#include "platform/ui/EditMenu.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/entry/SearchBar.h"
 #include "tests/External/MediaLibrary/MediaLibrary/Browsing/BrowsingFixtures.h"
@@ -106,17 +109,22 @@ protected:
         setScreenIsPhone(false);
         UiTest::TearDown();
     }
-    // The Songs screen over `songs` in a 375 x 667 window, loaded.
-    PVMediaSongsViewController& open(const std::vector<FixtureSong>& songs) {
+    // The Songs screen over `songs` in a window (375 x 667 unless said; in a
+    // navigation stack when asked), loaded.
+    PVMediaSongsViewController& open(const std::vector<FixtureSong>& songs, Size size = {375, 667},
+                                     bool inNavigation = false) {
         // Each in a fresh index.
         const std::string folder = folder_.path() + "/" + std::to_string(++opened_);
         std::filesystem::create_directory(folder);
         library_ = libraryWithSongs(folder, songs);
         EXPECT_TRUE(library_);
-        window_ = makeWindow({375, 667}, 1);
+        window_ = makeWindow(size, 1);
         songs_ = make<PVMediaSongsViewController>(library_);
         songs_->setLibrary(&recorder_);
-        window_->setRootViewController(songs_);
+        if (inNavigation)
+            window_->setRootViewController(make<NavigationController>(songs_));
+        else
+            window_->setRootViewController(songs_);
         waitUntilLoaded();
         return *songs_;
     }
@@ -127,6 +135,12 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         EXPECT_EQ(songs_->dataSource().state(), PVMediaDataSource::StateLoaded);
+    }
+    void touch(Point p, double hold = 0) {
+        window_->dispatchTouch(1, TouchPhase::Began, p);
+        if (hold > 0) advance(hold);
+        window_->dispatchTouch(1, TouchPhase::Ended, p);
+        advance(0.5);
     }
     void tap(const std::vector<TextRun>& all, std::string_view text) {
         const TextRun* run = findTextRun(all, text);
@@ -283,6 +297,9 @@ TEST_F(SongsScreenTest, SearchAsYouTypeShowsMatchesInPlaceOfTheListAndReportsACh
             advance(0.05);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
+        // The first section ends "searching"; the others and the end follow from the worker.
+        PVMediaSearchRunner::queue().waitUntilAllOperationsAreFinished();
+        advance(0.1);
         return runs();
     };
     auto runsNow = typeAndWait("Copp");
@@ -431,6 +448,95 @@ TEST_F(SongsScreenTest, ADarkThemeRestylesTheShownScreenInTheNextFrame) {
     auto [darkBackground, darkTitle] = look();
     EXPECT_THAT(darkBackground, ColorNear((std::array<int, 3>{11, 12, 13}), 1));
     EXPECT_EQ(darkTitle, (std::array<int, 3>{255, 255, 255}));
+}
+
+}  // namespace
+}  // namespace mixlo::test
+
+namespace mixlo::test {
+namespace {
+
+const std::vector<FixtureSong> kEightSongs{{"Copper Sky"},    {"apple"},         {"Harbour Lights"}, {"Midnight Ferry"},
+                                           {"Velvet Engine"}, {"Granite Steps"}, {"Blue Note"},      {"Dune"}};
+
+TEST_F(SongsScreenTest, AtARegularWidthTheSongsShowAsTilesAndTheBarsButtonsSwitchBetweenGridAndList) {
+    setScreenIsPhone(false);
+    UserDefaults::standard().setObject(Value(std::int64_t(1)), kPVMediaSongsContentLayoutKey);
+    auto& songs = open(kEightSongs, {1024, 768}, true);
+    ASSERT_EQ(songs.contentLayout(), 1);
+    CollectionView& grid = *songs.collectionView();
+    EXPECT_FALSE(grid.isHidden());
+    EXPECT_TRUE(songs.tableView()->isHidden());
+
+    // Four 226-point columns 24 points apart; each tile's title in the strip under its artwork.
+    const Rect first = *grid.frameForItem({0, 0});
+    EXPECT_EQ(first, (Rect{24, 5, 226, 284}));
+    EXPECT_EQ(grid.frameForItem({0, 1})->minX(), 24 + 226 + 24);
+    EXPECT_EQ(grid.frameForItem({0, 4})->minY(), first.maxY() + grid.collectionViewLayout().minimumLineSpacing());
+    auto* tile = dynamic_cast<PVTMediaItemCollectionViewCell*>(grid.cellForItem({0, 0}));
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->imageView().frame(), (Rect{6, 6, 214, 284 - 12 - 57}));
+    EXPECT_EQ(tile->contextMenuButton().frame(), (Rect{6 + 214 - 40, 6, 40, 40}));
+    EXPECT_TRUE(tile->contextMenuButton().isHidden()) << "no previews yet";
+    auto all = runs();
+    const TextRun* apple = findTextRun(all, "apple");
+    ASSERT_TRUE(apple);
+    const Rect strip = grid.convertRect(first, window_.get());
+    EXPECT_GE(apple->box.minY(), strip.minY() + 6 + 215);
+    EXPECT_LE(apple->box.maxY(), strip.maxY() - 6);
+    EXPECT_GE(apple->box.minX(), strip.minX() + 6);
+
+    // Tapping item 5 reports it at 5 in the list.
+    const Rect fifth = grid.convertRect(*grid.frameForItem({0, 5}), window_.get());
+    touch({fifth.midX(), fifth.midY()});
+    ASSERT_EQ(recorder_.choices.size(), 1u);
+    EXPECT_EQ(recorder_.choices[0].item->valueForKey("title").stringValue(), "Harbour Lights") << "A-Z order";
+    EXPECT_EQ(recorder_.choices[0].index, 5u);
+    EXPECT_EQ(recorder_.choices[0].list.size(), 8u);
+
+    // The list button (the second of the bar's own) stores 0 and shows the list; the grid button goes back.
+    auto& navigation = static_cast<NavigationController&>(*window_->rootViewController());
+    const auto& buttons = songs.navigationItem().rightItemViews();
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[1]->superview(), navigation.navigationBar());
+    auto press = [&](View& button) {
+        const Rect r = button.convertRect(button.bounds(), window_.get());
+        touch({r.midX(), r.midY()});
+    };
+    press(*buttons[1]);
+    EXPECT_EQ(UserDefaults::standard().integerForKey(kPVMediaSongsContentLayoutKey), 0);
+    EXPECT_EQ(songs.contentLayout(), 0);
+    EXPECT_FALSE(songs.tableView()->isHidden());
+    EXPECT_TRUE(grid.isHidden());
+    press(*songs.navigationItem().rightItemViews()[0]);
+    EXPECT_EQ(songs.contentLayout(), 1);
+
+    // A compact width lists the songs whatever is stored, without the two buttons.
+    window_->setRootViewController(nullptr);
+    setScreenIsPhone(true);
+    auto& phone = open(kEightSongs, {375, 667}, true);
+    EXPECT_EQ(phone.contentLayout(), 0);
+    EXPECT_TRUE(phone.collectionView()->isHidden());
+    EXPECT_TRUE(phone.navigationItem().rightItemViews().empty());
+    UserDefaults::standard().removeObject(kPVMediaSongsContentLayoutKey);
+}
+
+TEST_F(SongsScreenTest, ALongPressOpensTheSongsMenuWhoseLoadReportsItLikeATap) {
+    open(kEightSongs);
+    auto all = runs();
+    const TextRun* target = findTextRun(all, "Copper Sky");
+    ASSERT_TRUE(target);
+    touch({200, target->box.midY()}, 0.8);
+    ASSERT_TRUE(EditMenu::shared().isMenuVisible());
+    EXPECT_TRUE(recorder_.choices.empty()) << "a long press is no tap";
+    all = runs();
+    EXPECT_TRUE(findTextRun(all, "Add to Queue"));
+    EXPECT_FALSE(findTextRun(all, "Preview")) << "no previews yet";
+    tap(all, "Load");
+    EXPECT_FALSE(EditMenu::shared().isMenuVisible());
+    ASSERT_EQ(recorder_.choices.size(), 1u);
+    EXPECT_EQ(recorder_.choices[0].item->valueForKey("title").stringValue(), "Copper Sky");
+    EXPECT_EQ(recorder_.choices[0].index, 2u);
 }
 
 }  // namespace

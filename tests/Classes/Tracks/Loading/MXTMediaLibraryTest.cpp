@@ -245,6 +245,11 @@ TEST_F(LibraryScreenTest, ADeckOpensTheSongsInAPopoverAndATappedSongLoadsOnIt) {
     const TextRun* count = findTextRun(runs, "4 Songs");
     ASSERT_TRUE(count) << "the bar over the list, in the frame";
     EXPECT_FALSE(findTextRun(runs, "Cancel")) << "a popover needs no Cancel";
+    auto* library = dynamic_cast<PVMediaLibraryViewController*>(presenter->libraryController().get());
+    ASSERT_TRUE(library);
+    EXPECT_EQ(library->songsViewController().traitCollection().horizontalSizeClass, UserInterfaceSizeClass::Compact)
+        << "a panel on a tablet lays out for a compact width";
+    EXPECT_EQ(library->songsViewController().contentLayout(), 0) << "so it lists the songs, grid stored or not";
     const TextRun* ferry = findTextRun(runs, "Midnight Ferry");
     ASSERT_TRUE(ferry);
     tap(*ferry);
