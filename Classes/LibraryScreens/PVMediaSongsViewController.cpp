@@ -98,10 +98,14 @@ void PVMediaSongsViewController::loadView() {
     noResults_->setTextAlignment(TextAlignment::Center);
     noResults_->setText(PVTTheme::bundleString("SearchNoResultsPlaceholder"));
     noResults_->setHidden(true);
+    placeholder_->setFrame({0, top, 320, 480 - top});
+    placeholder_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    placeholder_->showImageIniPhoneLandscape = false;
+    placeholder_->setHidden(true);
     search_->onReload = [this] { results_->reloadData(); };
     search_->onPlaceholder = [this](bool show, bool) { noResults_->setHidden(!show); };
-    for (const Ref<View>& v : {Ref<View>(table_), Ref<View>(grid_), Ref<View>(header_), Ref<View>(results_),
-                               Ref<View>(noResults_), Ref<View>(searchBar_)})
+    for (const Ref<View>& v : {Ref<View>(table_), Ref<View>(grid_), Ref<View>(placeholder_), Ref<View>(header_),
+                               Ref<View>(results_), Ref<View>(noResults_), Ref<View>(searchBar_)})
         root->addSubview(v);
     setView(root);
 
@@ -278,6 +282,7 @@ void PVMediaSongsViewController::applyTheme() {
     results_->setBackgroundColor(theme->backgroundColor());
     grid_->setBackgroundColor(theme->backgroundColor());
     noResults_->setTextColor(PVTTheme::inactiveTintColor());
+    placeholder_->setStyles(styleNamed("PlaceholderViewNoSongsStyles"));
     header_->countLabel().setTextColor(theme->primaryTextColor());
     for (Button* b : {&header_->sortButton(), &header_->moreButton()}) b->setTintColor(PVTTheme::itunesTintColor());
     Value titleStyles = theme->styleNamed("navigationTitleViewStyles");
@@ -292,6 +297,7 @@ void PVMediaSongsViewController::showLoaded() {
     const std::size_t count = dataSource_->items().size();
     header_->setCount(count);
     header_->setHidden(count == 0 || !results_->isHidden());
+    placeholder_->setHidden(count != 0 || !results_->isHidden());
     table_->reloadData();
     grid_->reloadData();
 }
@@ -445,6 +451,8 @@ void PVMediaSongsViewController::showResults(bool shown) {
     table_->setHidden(shown || contentLayout_ == 1);
     grid_->setHidden(shown || contentLayout_ == 0);
     header_->setHidden(shown || dataSource_->items().empty());
+    placeholder_->setHidden(shown || dataSource_->state() != PVMediaDataSource::StateLoaded ||
+                            !dataSource_->items().empty());
     if (!shown) noResults_->setHidden(true);
 }
 

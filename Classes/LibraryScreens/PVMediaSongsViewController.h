@@ -3,6 +3,7 @@
 
 #include "Classes/LibraryScreens/PVMediaItemsHeaderView.h"
 #include "Classes/LibraryScreens/PVMediaNavigationTitleView.h"
+#include "Classes/LibraryScreens/PVMediaPlaceholderView.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaQueryDataSource.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaSearchRunner.h"
@@ -40,6 +41,7 @@ inline constexpr const char* kPVMediaSongsContentLayoutKey = "itunesMediaContent
 // grid of artwork tiles, as "itunesMediaContentLayout" says (0 list, 1
 // grid): the grid and list buttons in the bar store their choice, and every
 // songs screen follows the key. A compact width always shows the list. A
+// loaded folder without songs shows the "No Songs" placeholder. A
 // long press on a song opens its menu, whose Load reports it as a tap does.
 class PVMediaSongsViewController : public ViewController,
                                    public PVMediaLibraryExternalControl,
@@ -65,6 +67,8 @@ public:
     int contentLayout() const { return contentLayout_; }
     PVMediaItemsHeaderView* headerView() const { return header_.get(); }
     SearchBar* searchBar() const { return searchBar_.get(); }
+    // Over the content while a loaded folder holds no songs: "No Songs".
+    PVMediaPlaceholderView& placeholderView() const { return *placeholder_; }
     // The centred spinner of a load that shows no songs yet: it starts
     // spinning 0.5 s after it is shown, so a quick load never shows it.
     ActivityIndicator& loadingView() const { return *loadingView_; }
@@ -143,6 +147,7 @@ private:
     Ref<SearchBar> searchBar_;
     Ref<TableView> results_;
     Ref<Label> noResults_;
+    Ref<PVMediaPlaceholderView> placeholder_ = make<PVMediaPlaceholderView>();
     Ref<ActivityIndicator> loadingView_ = make<ActivityIndicator>();
     Ref<PVMediaNavigationTitleView> titleView_ = make<PVMediaNavigationTitleView>();
     Ref<Timer> remainingTimeTimer_;

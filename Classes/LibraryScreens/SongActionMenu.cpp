@@ -19,9 +19,9 @@ bool SongActionMenu::show(View& owner, double x, bool inQueue) {
             EditMenu::shared().setItems({});
             hideObserver_ = nullptr;  // ends this observer: nothing after it
         });
-    menu.setItems({{localizedString(inQueue ? "Remove from Queue" : "Add to Queue"),
-                    std::string(inQueue ? kRemove : kAdd)},
-                   {localizedString("Load"), std::string(kLoad)}});
+    menu.setItems(
+        {{localizedString(inQueue ? "Remove from Queue" : "Add to Queue"), std::string(inQueue ? kRemove : kAdd)},
+         {localizedString("Load"), std::string(kLoad)}});
     menu.setArrowDirection(EditMenuArrowDefault);
     menu.setTargetRect({x, owner.bounds().minY() + 5, 1, 1}, &owner);
     menu.setMenuVisible(true, true);

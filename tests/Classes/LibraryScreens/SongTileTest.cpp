@@ -74,9 +74,9 @@ TEST_F(SongTileTest, ASongWithoutAFileIsNeitherQueuedNorLoadedNorOffersItsMenu) 
         std::function<void()> act;
     };
     const Case cases[] = {
-        {"row queue", [&] { row->queue(true); }},    {"row load", [&] { row->load(); }},
+        {"row queue", [&] { row->queue(true); }},       {"row load", [&] { row->load(); }},
         {"row menu", [&] { row->showActionMenu(10); }}, {"tile queue", [&] { tile->queue(true); }},
-        {"tile load", [&] { tile->load(); }},         {"tile menu", [&] { tile->showActionMenu(10); }},
+        {"tile load", [&] { tile->load(); }},           {"tile menu", [&] { tile->showActionMenu(10); }},
     };
     row->setItem(song("", "No file", false), false);
     tile->setItem(song("", "No file", false), false);

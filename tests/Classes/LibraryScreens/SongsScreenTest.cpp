@@ -196,11 +196,15 @@ TEST_F(SongsScreenTest, OneSongAndNone) {
     open({{"Copper Sky"}});
     auto all = runs();
     EXPECT_TRUE(findTextRun(all, "1 Song"));
+    EXPECT_FALSE(findTextRun(all, "No Songs"));
     window_->setRootViewController(nullptr);
     open({});
     all = runs();
-    EXPECT_FALSE(findTextRun(all, "Song")) << "a loaded empty list has no header";
+    EXPECT_FALSE(findTextRun(all, "0 Songs")) << "a loaded empty list has no header";
     EXPECT_FALSE(findTextRun(all, "Sort"));
+    const TextRun* none = findTextRun(all, "No Songs");
+    ASSERT_TRUE(none) << "but says so";
+    EXPECT_NEAR(none->box.midX(), 375 / 2.0, 1);
 }
 
 TEST_F(SongsScreenTest, TappingASongReportsItsPlaceInTheList) {
