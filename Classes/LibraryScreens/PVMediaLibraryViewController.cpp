@@ -48,6 +48,7 @@ void PVMediaLibraryViewController::setThemeStyle(std::int64_t style) {
 }
 
 void PVMediaLibraryViewController::initiateRestoreState() {
+    displayMode_ = UserDefaults::standard().integerForKey(kPVMediaLibraryDisplayMode) == 1 ? 1 : 0;
     const std::int64_t style = themeStyle();
     const Ref<PVTTheme>& current = PVMediaLibraryThemeManager::sharedManager().theme();
     const bool dark = current && current->isKindOf(PVMediaLibraryIOS7DarkTheme::staticClassInfo());
@@ -97,8 +98,7 @@ void PVMediaLibraryViewController::updateOverrideTraitCollection() {
 
 void PVMediaLibraryViewController::updateCancelItem() {
     const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
-    const bool compact = traitCollection().horizontalSizeClass == UserInterfaceSizeClass::Compact;
-    if (!compact || !theme) {
+    if (!(screenIsPhone() || displayMode_ == 1) || !theme) {
         songs_->navigationItem().setLeftBarButtonItem(nullptr);
         return;
     }
@@ -106,6 +106,13 @@ void PVMediaLibraryViewController::updateCancelItem() {
     songs_->navigationItem().setLeftBarButtonItem(theme->barButtonItemWithTitle(localizedString("Cancel"), [weak] {
         if (Ref<PVMediaLibraryViewController> self = weak.lock()) self->cancel();
     }));
+}
+
+void PVMediaLibraryViewController::toggleDisplayMode() {
+    displayMode_ = displayMode_ == 1 ? 0 : 1;
+    UserDefaults::standard().setObject(Value(std::int64_t(displayMode_)), kPVMediaLibraryDisplayMode);
+    updateCancelItem();
+    if (delegate()) delegate()->libraryDidChangedDisplayMode(*this);
 }
 
 void PVMediaLibraryViewController::cancel() {

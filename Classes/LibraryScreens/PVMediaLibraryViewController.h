@@ -8,7 +8,7 @@ namespace mixlo {
 
 // The library's top controller as built so far: one source, the music
 // folder, whose Songs screen sits in a navigation stack with a Cancel item
-// at a compact width. Its theme style is stored under
+// on a phone or full screen. Its theme style is stored under
 // "PVMediaLibraryThemeStyle" and restored when it is made. The first one
 // made in a run of the program stores the unsorted, ascending song order. The application
 // makes it by class name and talks to it as a `PVMediaLibraryController`.
@@ -37,7 +37,9 @@ public:
     std::int64_t themeStyle() const override;
     // Stores the style and makes a new light (0) or dark (1) theme current.
     void setThemeStyle(std::int64_t style) override;
-    std::int32_t displayMode() const override { return 0; }
+    // Restored from "PVMediaLibraryDisplayMode" when made.
+    std::int32_t displayMode() const override { return displayMode_; }
+    void toggleDisplayMode() override;
     void initiateRestoreState() override;
     // Closes the library: the application's popover, or this modal screen.
     void cancel() override;
@@ -56,6 +58,7 @@ private:
 
     Ref<PVMediaSongsViewController> songs_;
     Ref<NavigationController> navigation_;
+    std::int32_t displayMode_ = 0;
 };
 
 }  // namespace mixlo

@@ -160,8 +160,34 @@ void PVMediaSongsViewController::updateContentLayout() {
 
 void PVMediaSongsViewController::updateNavigationButtons() {
     const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
-    std::vector<Ref<View>> right;
-    if (theme && traitCollection().horizontalSizeClass == UserInterfaceSizeClass::Regular) {
+    const TraitCollection traits = traitCollection();
+    const bool regular = traits.horizontalSizeClass == UserInterfaceSizeClass::Regular;
+    std::vector<Ref<View>> left, right;
+    if (theme && library_) {
+        WeakRef<PVMediaSongsViewController> weak(this);
+        // The display mode on a tablet, at a regular width or in the panel.
+        if (traits.userInterfaceIdiom == UserInterfaceIdiom::Pad && (regular || library_->displayMode() == 0)) {
+            Ref<Button> button = theme->displayModeButtonForTraitCollection(traits);
+            button->addTarget(
+                nullptr,
+                [weak](Control&) {
+                    Ref<PVMediaSongsViewController> self = weak.lock();
+                    if (self && self->library_) self->library_->toggleDisplayMode();
+                },
+                ControlEventTouchUpInside);
+            left.push_back(button);
+        }
+        Ref<Button> themeButton = theme->themeButtonForTraitCollection(traits);
+        themeButton->addTarget(
+            nullptr,
+            [weak](Control&) {
+                Ref<PVMediaSongsViewController> self = weak.lock();
+                if (self && self->library_) self->library_->toggleTheme();
+            },
+            ControlEventTouchUpInside);
+        (regular ? left : right).push_back(themeButton);
+    }
+    if (theme && regular) {
         // The grid button (tag 1), then the list button (tag 0); the current one in the normal tint.
         for (int tag : {1, 0}) {
             Ref<Button> button = tag == 1 ? theme->contentLayoutCollectionButtonForTraitCollection(traitCollection())
@@ -176,6 +202,7 @@ void PVMediaSongsViewController::updateNavigationButtons() {
             right.push_back(button);
         }
     }
+    navigationItem().setLeftItemViews(std::move(left));
     navigationItem().setRightItemViews(std::move(right));
 }
 

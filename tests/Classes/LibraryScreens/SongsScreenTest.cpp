@@ -51,6 +51,7 @@ struct RecordingLibrary : PVMediaLibraryController, PVMediaLibraryViewController
     std::int64_t themeStyle() const override { return 0; }
     void setThemeStyle(std::int64_t) override {}
     std::int32_t displayMode() const override { return 0; }
+    void toggleDisplayMode() override {}
     void initiateRestoreState() override {}
     void cancel() override {}
     void externalControlUp() override {}
@@ -521,7 +522,7 @@ TEST_F(SongsScreenTest, AtARegularWidthTheSongsShowAsTilesAndTheBarsButtonsSwitc
     auto& phone = open(kEightSongs, {375, 667}, true);
     EXPECT_EQ(phone.contentLayout(), 0);
     EXPECT_TRUE(phone.collectionView()->isHidden());
-    EXPECT_TRUE(phone.navigationItem().rightItemViews().empty());
+    EXPECT_EQ(phone.navigationItem().rightItemViews().size(), 1u) << "only the theme button";
     UserDefaults::standard().removeObject(kPVMediaSongsContentLayoutKey);
 }
 
