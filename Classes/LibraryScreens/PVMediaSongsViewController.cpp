@@ -24,6 +24,8 @@ namespace {
 constexpr std::uint64_t kNoPlaceInList = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 // The library's rows and lists take the styles of the music-folder source.
 constexpr const char* kStylePrefix = "itunes";
+// Fewer rows than this show no section index.
+constexpr int kSectionIndexMinimumRows = 12;
 
 Dictionary styleNamed(const std::string& suffix) {
     const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
@@ -82,6 +84,7 @@ void PVMediaSongsViewController::loadView() {
         table->registerCell(PVMediaItemTableViewCell::kReuseIdentifier,
                             [] { return make<PVMediaItemTableViewCell>(); });
         table->setRowHeight(PVMediaItemTableViewCell::kRowHeight);
+        table->setSectionIndexMinimumDisplayRowCount(kSectionIndexMinimumRows);
         table->setDataSource(this);
         table->setDelegate(this);
     }

@@ -63,7 +63,9 @@ struct RecordingLibrary : PVMediaLibraryController, PVMediaLibraryViewController
 // Keys by song title, written as "K<n>", and keys supported.
 class KeyText : public ValueTransformer {
 public:
-    Value transformedValue(const Value& key) const override { return Value("K" + std::to_string(key.intValue())); }
+    Value transformedValue(const Value& key) const override {
+        return key.isNumber() ? Value("K" + std::to_string(key.intValue())) : Value();
+    }
 };
 class KeysByTitle : public PVMediaObjectExtendedInfoDataSource {
 public:
@@ -254,7 +256,8 @@ TEST_F(SongsScreenTest, TheSortSheetOrdersTheListInSectionsAndStoresTheChoice) {
     auto hasRun = [](const std::vector<TextRun>& runs, std::string_view text) {
         return std::any_of(runs.begin(), runs.end(), [&](const TextRun& r) { return r.text == text; });
     };
-    for (const char* section : {"A", "B", "Z"}) EXPECT_TRUE(hasRun(all, section)) << section;
+    EXPECT_EQ(songs_->dataSource().numberOfSections(), 3u) << "in sections by artist (four rows show no index)";
+    EXPECT_TRUE(songs_->tableView()->sectionIndexView().isHidden());
     EXPECT_EQ(UserDefaults::standard().objectForKey(kPVMediaItemsSortOption).int64Value(),
               PVMediaItemsSortOptionArtist);
 
@@ -499,6 +502,19 @@ TEST_F(SongsScreenTest, AtARegularWidthTheSongsShowAsTilesAndTheBarsButtonsSwitc
     EXPECT_EQ(recorder_.choices[0].index, 5u);
     EXPECT_EQ(recorder_.choices[0].list.size(), 8u);
 
+    // Sort opens its sheet as a popover beside the button, without Cancel.
+    tap(all, "Sort");
+    all = runs();
+    const TextRun* sheetTitle = findTextRun(all, "Sort songs by:");
+    ASSERT_TRUE(sheetTitle);
+    EXPECT_FALSE(findTextRun(all, "Cancel"));
+    const TextRun* sortRun = findTextRun(all, "Sort");
+    ASSERT_TRUE(sortRun);
+    EXPECT_LT(std::abs(sheetTitle->box.midX() - sortRun->box.midX()), 200) << "at the Sort button, not mid-window";
+    tap(all, "Title");
+    waitUntilLoaded();
+    EXPECT_EQ(recorder_.choices.size(), 1u);
+
     // The list button (the second of the bar's own) stores 0 and shows the list; the grid button goes back.
     auto& navigation = static_cast<NavigationController&>(*window_->rootViewController());
     const auto& buttons = songs.navigationItem().rightItemViews();
@@ -542,6 +558,140 @@ TEST_F(SongsScreenTest, ALongPressOpensTheSongsMenuWhoseLoadReportsItLikeATap) {
     ASSERT_EQ(recorder_.choices.size(), 1u);
     EXPECT_EQ(recorder_.choices[0].item->valueForKey("title").stringValue(), "Copper Sky");
     EXPECT_EQ(recorder_.choices[0].index, 2u);
+}
+
+// Twelve songs, each sort key distinct but one unknown tempo and one unknown key.
+struct OrderSong {
+    std::string title, artist;
+    double time;
+    std::optional<int> bpm, key;
+};
+const std::vector<OrderSong> kOrderSongs{
+    {"Amber", "Zed", 250, 128, 3},          {"Blue Note", "Yara", 130, 90, 14},
+    {"Copper Sky", "Xeno", 310, 174, 7},    {"Dune", "Wes", 95, 100, 0},
+    {"Echo", "Vic", 205, 140, 22},          {"Flint", "Uma", 180, 85, 9},
+    {"Granite Steps", "Tom", 120, 120, 18}, {"Harbour Lights", "Sam", 275, 95, {}},
+    {"Iris", "Rob", 160, 160, 5},           {"Jade", "Quinn", 145, 110, 11},
+    {"Kite", "Pam", 330, {}, 20},           {"Lumen", "Otto", 65, 132, 1},
+};
+
+TEST_F(SongsScreenTest, EverySortOrdersTheDrawnRowsSectionsAndIndexAtBothSizes) {
+    auto provider = make<KeysByTitle>();
+    std::vector<FixtureSong> fixture;
+    std::vector<std::string> titles;
+    for (const OrderSong& song : kOrderSongs) {
+        fixture.push_back({song.title, song.artist, song.time, song.bpm ? Value(*song.bpm) : Value()});
+        titles.push_back(song.title);
+        if (song.key) provider->keys[song.title] = *song.key;
+    }
+    PVMediaObjectExtendedInfoDataSource::setSharedDataSource(provider);
+    UserDefaults::standard().setObject(Value(std::int64_t(0)), kPVMediaSongsContentLayoutKey);
+
+    // The expected order and section titles, from the table above.
+    struct Expected {
+        std::vector<std::string> rows, sections;
+    };
+    auto expect = [&](int option, bool ascending) {
+        std::vector<const OrderSong*> songs;
+        for (const OrderSong& s : kOrderSongs) songs.push_back(&s);
+        auto number = [&](const OrderSong* s) -> std::optional<double> {
+            if (option == PVMediaItemsSortOptionBPM) return s->bpm ? std::optional<double>(*s->bpm) : std::nullopt;
+            if (option == PVMediaItemsSortOptionKey) return s->key ? std::optional<double>(*s->key) : std::nullopt;
+            return s->time;
+        };
+        auto text = [&](const OrderSong* s) { return option == PVMediaItemsSortOptionArtist ? s->artist : s->title; };
+        std::stable_sort(songs.begin(), songs.end(), [&](const OrderSong* a, const OrderSong* b) {
+            if (option == PVMediaItemsSortOptionTitle || option == PVMediaItemsSortOptionArtist ||
+                option == PVMediaItemsSortOptionReset) {
+                const bool up = option == PVMediaItemsSortOptionReset || ascending;
+                return up ? text(a) < text(b) : text(b) < text(a);
+            }
+            const auto x = number(a), y = number(b);
+            if (!x || !y) return x.has_value() && !y;  // unknowns last either way
+            return ascending ? *x < *y : *y < *x;
+        });
+        Expected out;
+        for (const OrderSong* s : songs) {
+            out.rows.push_back(s->title);
+            std::string section;
+            if (option == PVMediaItemsSortOptionTime) continue;
+            if (option == PVMediaItemsSortOptionBPM)
+                section = s->bpm ? std::to_string(*s->bpm) : "";
+            else if (option == PVMediaItemsSortOptionKey)
+                section = s->key ? "K" + std::to_string(*s->key) : "";
+            else
+                section = text(s).substr(0, 1);
+            if (!section.empty() && (out.sections.empty() || out.sections.back() != section))
+                out.sections.push_back(section);
+        }
+        return out;
+    };
+
+    struct Size2 {
+        bool phone;
+        Size window;
+    };
+    const Size2 sizes[] = {{true, {667, 375}}, {false, {1280, 800}}};
+    const std::pair<int, bool> sorts[] = {
+        {PVMediaItemsSortOptionReset, true},   {PVMediaItemsSortOptionBPM, true},
+        {PVMediaItemsSortOptionBPM, false},    {PVMediaItemsSortOptionTitle, true},
+        {PVMediaItemsSortOptionTitle, false},  {PVMediaItemsSortOptionArtist, true},
+        {PVMediaItemsSortOptionArtist, false}, {PVMediaItemsSortOptionTime, true},
+        {PVMediaItemsSortOptionTime, false},   {PVMediaItemsSortOptionKey, true},
+        {PVMediaItemsSortOptionKey, false},
+    };
+    for (const Size2& size : sizes) {
+        setScreenIsPhone(size.phone);
+        for (const auto& [option, ascending] : sorts) {
+            SCOPED_TRACE(std::to_string(option) + (ascending ? " up " : " down ") + std::to_string(size.window.width));
+            UserDefaults::standard().setObject(Value(std::int64_t(option)), kPVMediaItemsSortOption);
+            UserDefaults::standard().setObject(Value(ascending), kPVMediaItemsSortDirection);
+            if (window_) window_->setRootViewController(nullptr);
+            open(fixture, size.window);
+            TableView& table = *songs_->tableView();
+            const Rect tableInWindow = table.convertRect(table.bounds(), window_.get());
+            // Scroll the whole list, noting where each title row and section header first shows.
+            std::map<std::string, double> rowAt, headerAt;
+            for (double offset = 0;; offset += 100) {
+                table.setContentOffset({0, offset});
+                for (const TextRun& run : runs()) {
+                    const double y = run.box.minY() - tableInWindow.minY() + table.contentOffset().y;
+                    if (std::find(titles.begin(), titles.end(), run.text) != titles.end())
+                        rowAt.emplace(run.text, y);
+                    else if (run.box.minX() < tableInWindow.minX() + 40 && run.box.minY() >= tableInWindow.minY())
+                        headerAt.emplace(run.text, y);
+                }
+                if (offset >= table.contentSize().height - table.bounds().size.height) break;
+            }
+            auto inOrder = [](const std::map<std::string, double>& at) {
+                std::vector<std::pair<double, std::string>> byY;
+                for (const auto& [text, y] : at) byY.emplace_back(y, text);
+                std::sort(byY.begin(), byY.end());
+                std::vector<std::string> out;
+                for (const auto& [y, text] : byY) out.push_back(text);
+                return out;
+            };
+            const Expected expected = expect(option, ascending);
+            EXPECT_EQ(inOrder(rowAt), expected.rows);
+            // Sorted lists are cut into sections without header titles; the index names them.
+            const bool unsorted = option == PVMediaItemsSortOptionReset;
+            EXPECT_EQ(inOrder(headerAt), unsorted ? expected.sections : std::vector<std::string>{});
+            EXPECT_EQ(!table.sectionIndexView().isHidden(), !expected.sections.empty());
+            table.setContentOffset({0, 0});
+            std::map<std::string, double> indexAt;
+            for (const TextRun& run : runs())
+                if (run.box.midX() > tableInWindow.maxX() - SectionIndexView::kWidth)
+                    indexAt.emplace(run.text, run.box.minY());
+            EXPECT_EQ(inOrder(indexAt), expected.sections) << "the index column's titles";
+        }
+        // Eleven songs show no index.
+        UserDefaults::standard().setObject(Value(std::int64_t(PVMediaItemsSortOptionTitle)), kPVMediaItemsSortOption);
+        window_->setRootViewController(nullptr);
+        open(std::vector<FixtureSong>(fixture.begin(), fixture.end() - 1), size.window);
+        EXPECT_TRUE(songs_->tableView()->sectionIndexView().isHidden()) << "eleven rows";
+    }
+    UserDefaults::standard().removeObject(kPVMediaSongsContentLayoutKey);
+    PVMediaObjectExtendedInfoDataSource::setSharedDataSource(nullptr);
 }
 
 }  // namespace
