@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/LibraryScreens/PVMediaSongsViewController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -307,6 +308,7 @@ void PVMediaSongsViewController::applyTheme() {
     const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
     if (!theme) return;
     view()->setBackgroundColor(theme->backgroundColor());
+    view()->setTintColor(PVTTheme::itunesTintColor());
     table_->setBackgroundColor(theme->backgroundColor());
     header_->setBackgroundColor(theme->backgroundColor());
     results_->setBackgroundColor(theme->backgroundColor());
@@ -497,7 +499,34 @@ void PVMediaSongsViewController::searchBarCancelButtonClicked(SearchBar& bar) {
     showResults(false);
 }
 
+void PVMediaSongsViewController::moveGridHighlight(bool down) {
+    const std::size_t count = dataSource_->representativeItems().size();
+    if (count == 0) return;
+    std::size_t target = 0;
+    if (!highlighted_) {
+        const std::vector<IndexPath> visible = grid_->indexPathsForVisibleItems();
+        target = visible.empty() ? 0 : static_cast<std::size_t>(visible.front().row);
+    } else {
+        const auto row = static_cast<std::size_t>(std::max(0, highlighted_->row));
+        if (down && row + 1 >= count) return;  // the last item keeps it
+        target = down ? row + 1 : std::min(row, count) == 0 ? 0 : std::min(row, count) - 1;
+    }
+    const IndexPath path{0, static_cast<int>(target)};
+    if (highlighted_ != path) resetExternalControl();
+    highlighted_ = path;
+    if (auto frame = grid_->frameForItem(path)) {
+        const double most = std::max(0.0, grid_->contentSize().height - grid_->bounds().size.height);
+        grid_->setContentOffset({0, std::clamp(frame->midY() - grid_->bounds().size.height / 2, 0.0, most)});
+        grid_->layoutIfNeeded();
+    }
+    if (CollectionViewCell* cell = grid_->cellForItem(path)) cell->setHighlighted(true);
+}
+
 void PVMediaSongsViewController::moveHighlight(bool down) {
+    if (contentLayout_ == 1) {
+        moveGridHighlight(down);
+        return;
+    }
     std::vector<std::size_t> rows;
     for (std::size_t s = 0; s < dataSource_->numberOfSections(); ++s)
         rows.push_back(dataSource_->numberOfRowsInSection(s));
@@ -516,12 +545,18 @@ void PVMediaSongsViewController::moveHighlight(bool down) {
 
 void PVMediaSongsViewController::resetExternalControl() {
     if (!highlighted_) return;
+    if (CollectionViewCell* cell = contentLayout_ == 1 && grid_ ? grid_->cellForItem(*highlighted_) : nullptr)
+        cell->setHighlighted(false);
     if (TableViewCell* cell = table_ ? table_->cellForRow(*highlighted_) : nullptr) cell->setHighlighted(false, false);
     highlighted_.reset();
 }
 
 void PVMediaSongsViewController::externalControlSelect() {
     if (!highlighted_ || !table_) return;
+    if (contentLayout_ == 1) {
+        chooseGridSong(static_cast<std::size_t>(std::max(0, highlighted_->row)));
+        return;
+    }
     if (TableViewCell* cell = table_->cellForRow(*highlighted_)) {
         // A short flash of the row.
         cell->setHighlighted(false, true);

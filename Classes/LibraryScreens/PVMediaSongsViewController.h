@@ -84,7 +84,7 @@ public:
     // The sheet of sort options, at the Sort button.
     void showSortSheet();
 
-    // External control of the list: Up and Down move a highlight row by row
+    // External control of the list (the grid alike, item by item): Up and Down move a highlight row by row
     // through the sections (starting at the first visible row) and scroll it
     // to the middle; Select reports the highlighted song as a tap would; Back
     // closes the library. The highlight stays over a reload (a highlight the
@@ -115,6 +115,8 @@ private:
     void updateContentLayout();
     void updateNavigationButtons();
     void moveHighlight(bool down);
+    // In the grid: from the first visible item, item by item; the last keeps it.
+    void moveGridHighlight(bool down);
     void resetExternalControl();
     // Reports the song at `path` of `table` to the library's delegate.
     void chooseSong(TableView& table, IndexPath path);

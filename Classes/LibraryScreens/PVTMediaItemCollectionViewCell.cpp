@@ -19,6 +19,11 @@ PVTMediaItemCollectionViewCell::PVTMediaItemCollectionViewCell() {
     details_->displayArtworkImage = false;  // the image view shows it
     details_->usePlaceholderArtwork = false;
     contextMenuButton_->setHidden(true);  // no previews yet
+    // Selected or highlighted, the tile is framed in the tint.
+    auto frame = make<View>();
+    frame->layer().setBorderWidth(2);
+    setSelectedBackgroundView(frame);
+    tintColorDidChange();
     for (const Ref<View>& v : {Ref<View>(imageView_), Ref<View>(details_), Ref<View>(contextMenuButton_)})
         contentView().addSubview(v);
     WeakRef<PVTMediaItemCollectionViewCell> weak(this);
@@ -59,6 +64,11 @@ void PVTMediaItemCollectionViewCell::setItem(Ref<MusicItem> item, bool keyMatche
         self->imageView_->setImage(std::move(image));
         self->details_->setNeedsDisplay();
     });
+}
+
+void PVTMediaItemCollectionViewCell::tintColorDidChange() {
+    CollectionViewCell::tintColorDidChange();
+    if (Ref<View> frame = selectedBackgroundView()) frame->layer().setBorderColor(tintColor());
 }
 
 void PVTMediaItemCollectionViewCell::queue(bool add) {

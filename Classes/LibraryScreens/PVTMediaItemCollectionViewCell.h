@@ -52,6 +52,7 @@ public:
 
     Action actionNamed(std::string_view name) override;
     void prepareForReuse() override;
+    void tintColorDidChange() override;
     void layoutSubviews() override;
 
 private:

@@ -502,6 +502,31 @@ TEST_F(SongsScreenTest, AtARegularWidthTheSongsShowAsTilesAndTheBarsButtonsSwitc
     EXPECT_EQ(recorder_.choices[0].index, 5u);
     EXPECT_EQ(recorder_.choices[0].list.size(), 8u);
 
+    // A controller moves a highlight through the tiles from the first one shown and loads it.
+    songs.externalControlDown();
+    songs.externalControlDown();
+    ASSERT_EQ(songs.highlightedIndexPath(), (IndexPath{0, 1}));
+    ASSERT_TRUE(grid.cellForItem({0, 1}));
+    EXPECT_TRUE(grid.cellForItem({0, 1})->isHighlighted());
+    EXPECT_FALSE(grid.cellForItem({0, 0})->isHighlighted());
+    {
+        // Framed in the tint: a probe on the highlighted tile's edge.
+        auto png = renderPng(*window_, folder_);
+        const Rect tile1 = grid.convertRect(*grid.frameForItem({0, 1}), window_.get());
+        const Ref<Color> tint = PVTTheme::itunesTintColor();
+        EXPECT_THAT(
+            png->at(int(tile1.midX()), int(tile1.minY()) + 1),
+            ColorNear(std::array<int, 3>{int(tint->red() * 255), int(tint->green() * 255), int(tint->blue() * 255)},
+                      3));
+    }
+    songs.externalControlUp();
+    songs.externalControlUp();
+    EXPECT_EQ(songs.highlightedIndexPath(), (IndexPath{0, 0})) << "the first keeps it";
+    songs.externalControlSelect();
+    ASSERT_EQ(recorder_.choices.size(), 2u);
+    EXPECT_EQ(recorder_.choices[1].item->valueForKey("title").stringValue(), "apple");
+    EXPECT_EQ(recorder_.choices[1].index, 0u);
+
     // Sort opens its sheet as a popover beside the button, without Cancel.
     tap(all, "Sort");
     all = runs();
@@ -513,7 +538,7 @@ TEST_F(SongsScreenTest, AtARegularWidthTheSongsShowAsTilesAndTheBarsButtonsSwitc
     EXPECT_LT(std::abs(sheetTitle->box.midX() - sortRun->box.midX()), 200) << "at the Sort button, not mid-window";
     tap(all, "Title");
     waitUntilLoaded();
-    EXPECT_EQ(recorder_.choices.size(), 1u);
+    EXPECT_EQ(recorder_.choices.size(), 2u);
 
     // The list button (the second of the bar's own) stores 0 and shows the list; the grid button goes back.
     auto& navigation = static_cast<NavigationController&>(*window_->rootViewController());
