@@ -6,9 +6,7 @@
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaExtensions.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaObjectExtendedInfoDataSource.h"
 #include "platform/runtime/ValueTransformer.h"
-#include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/SwipeGestureRecognizer.h"
 
 namespace mixlo {
 
@@ -39,19 +37,7 @@ PVMediaItemTableViewCell::PVMediaItemTableViewCell()
     details_->displayArtworkImage = true;
     details_->usePlaceholderArtwork = true;
     contentView().addSubview(details_);
-    WeakRef<PVMediaItemTableViewCell> weak(this);
-    for (const bool add : {true, false}) {
-        auto swipe = make<SwipeGestureRecognizer>([weak, add](GestureRecognizer& g) {
-            if (g.state() != GestureState::Ended) return;
-            if (Ref<PVMediaItemTableViewCell> self = weak.lock()) self->queue(add);
-        });
-        swipe->setDirection(add ? SwipeGestureRecognizer::DirectionRight : SwipeGestureRecognizer::DirectionLeft);
-        details_->addGestureRecognizer(swipe);
-    }
-    details_->addGestureRecognizer(make<LongPressGestureRecognizer>([weak](GestureRecognizer& g) {
-        Ref<PVMediaItemTableViewCell> self = weak.lock();
-        if (self && g.state() == GestureState::Began) self->showActionMenu(g.locationInView(self.get()).x);
-    }));
+    SongActionMenu::addGestures(*this, *details_);
 }
 
 void PVMediaItemTableViewCell::load() {

@@ -4,9 +4,7 @@
 #include <cmath>
 
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
-#include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/SwipeGestureRecognizer.h"
 
 namespace mixlo {
 
@@ -26,19 +24,7 @@ PVTMediaItemCollectionViewCell::PVTMediaItemCollectionViewCell() {
     tintColorDidChange();
     for (const Ref<View>& v : {Ref<View>(imageView_), Ref<View>(details_), Ref<View>(contextMenuButton_)})
         contentView().addSubview(v);
-    WeakRef<PVTMediaItemCollectionViewCell> weak(this);
-    for (const bool add : {true, false}) {
-        auto swipe = make<SwipeGestureRecognizer>([weak, add](GestureRecognizer& g) {
-            if (g.state() != GestureState::Ended) return;
-            if (Ref<PVTMediaItemCollectionViewCell> self = weak.lock()) self->queue(add);
-        });
-        swipe->setDirection(add ? SwipeGestureRecognizer::DirectionRight : SwipeGestureRecognizer::DirectionLeft);
-        contentView().addGestureRecognizer(swipe);
-    }
-    contentView().addGestureRecognizer(make<LongPressGestureRecognizer>([weak](GestureRecognizer& g) {
-        Ref<PVTMediaItemCollectionViewCell> self = weak.lock();
-        if (self && g.state() == GestureState::Began) self->showActionMenu(g.locationInView(self.get()).x);
-    }));
+    SongActionMenu::addGestures(*this, contentView());
 }
 
 void PVTMediaItemCollectionViewCell::setStyles(const Dictionary& cell, const Dictionary& details) {

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/View.h"
 
 namespace mixlo {
@@ -35,6 +37,25 @@ public:
         return [weak = WeakRef<Cell>(&cell), perform](Control&) {
             if (Ref<Cell> self = weak.lock()) perform(*self);
         };
+    }
+
+    // Gives `view` (inside `cell`) a song's gestures: a right swipe queues
+    // the song, a left one takes it out, a long press opens the menu.
+    template <class Cell>
+    static void addGestures(Cell& cell, View& view) {
+        WeakRef<Cell> weak(&cell);
+        for (const bool add : {true, false}) {
+            auto swipe = make<SwipeGestureRecognizer>([weak, add](GestureRecognizer& g) {
+                if (g.state() != GestureState::Ended) return;
+                if (Ref<Cell> self = weak.lock()) self->queue(add);
+            });
+            swipe->setDirection(add ? SwipeGestureRecognizer::DirectionRight : SwipeGestureRecognizer::DirectionLeft);
+            view.addGestureRecognizer(swipe);
+        }
+        view.addGestureRecognizer(make<LongPressGestureRecognizer>([weak](GestureRecognizer& g) {
+            Ref<Cell> self = weak.lock();
+            if (self && g.state() == GestureState::Began) self->showActionMenu(g.locationInView(self.get()).x);
+        }));
     }
 
 private:
