@@ -78,7 +78,11 @@ TEST(RecordingWindow, TheRecordButtonsPanelRecordsTheMixAndListsTheFile) {
     const mixlo::Value list = mixlo::PropertyList::readFile((documents / ".quendra" / "Recordings.plist").string());
     ASSERT_FALSE(list.arrayValue().empty());
     const fs::path file = documents / list.arrayValue()[0].stringValue();
-    EXPECT_EQ(file.stem().string(), listed);
+    // A long title (a two-digit hour) is drawn cut short with an ellipsis.
+    const std::string ellipsis = "\xE2\x80\xA6";
+    std::string shown = listed;
+    if (shown.ends_with(ellipsis)) shown.resize(shown.size() - ellipsis.size());
+    EXPECT_TRUE(file.stem().string().starts_with(shown) && !shown.empty()) << file.stem() << " shown as " << listed;
     const std::string seconds = mixlo::test::commandOutput(
         "ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 '" + file.string() + "'");
     EXPECT_GE(std::stod(seconds.empty() ? "0" : seconds), 1.0) << seconds;
