@@ -19,10 +19,10 @@ using App = mixlo::test::AppWindow;
 void expectDeck2Holds(const App& app, const TempFolder& folder, const std::string& title) {
     const std::string database = folder / "home/caches/MediaIndex.sqlite";
     const std::string id = mixlo::test::commandOutput(
-        "sqlite3 '" + database + "' \"SELECT printf('%016X', id) FROM items WHERE CAST(path AS TEXT) LIKE '%" + title +
+        "sqlite3 '" + database + "' \"SELECT printf('%X', id) FROM items WHERE CAST(path AS TEXT) LIKE '%" + title +
         ".wav'\"");
     ASSERT_FALSE(id.empty());
-    // Stored as the ID's 16 hex digits.
+    // Stored as the ID in hex, without leading zeros.
     auto storedID = [&] { return app.stored().get("Turntable2State.persistentID").stringValue() + "\n"; };
     EXPECT_TRUE(mixlo::test::waitFor([&] { return storedID() == id; }, 20.0))
         << storedID() << " " << id << mixlo::Value(app.stored()).description();

@@ -117,7 +117,7 @@ TEST(MidiJackLibrary, AControllersNotesBrowseTheLibraryAndLoadTheHighlightedSong
     const std::string database = (dir / "home/caches/MediaIndex.sqlite").string();
     auto idOf = [&](const std::string& title) {
         return commandOutput("sqlite3 '" + database +
-                             "' \"SELECT printf('%016X', id) FROM items WHERE CAST(path AS TEXT) LIKE '%" + title +
+                             "' \"SELECT printf('%X', id) FROM items WHERE CAST(path AS TEXT) LIKE '%" + title +
                              ".wav'\"");
     };
     const Dictionary stored = reader.stored();
