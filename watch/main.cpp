@@ -5,32 +5,64 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "platform/ipc/RuntimeFolder.h"
 #include "platform/runtime/AppFolders.h"
+#include "platform/runtime/Log.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/SdlEventSource.h"
+#include "platform/ui/SdlWindowBackend.h"
+#include "platform/ui/Window.h"
 #include "watch/Extension/MXAWModel.h"
 #include "watch/Extension/WatchModelDump.h"
+#include "watch/Screens/WatchPagesController.h"
+#include "watch/Screens/WatchScreenClasses.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: MixloWatchExtension --headless [--dump-model] [--help]\n"
+    "usage: MixloWatchExtension [--headless] [--dump-model] [--scale 1|2] [--help]\n"
     "  --headless    run without a window\n"
+    "  --scale N     pixels per point of the window (else the display's)\n"
     "  --dump-model  print every change of the model as a JSON line; take commands as JSON lines on stdin\n"
-    "Reads MIXLO_HOME and MIXLO_RUNTIME_DIR. SIGINT and SIGTERM end it.\n";
+    "Reads MIXLO_HOME and MIXLO_RUNTIME_DIR. SIGINT, SIGTERM or closing the window end it.\n";
+
+constexpr mixlo::Size kWatchPoints{156, 195};
+
+// The watch's window: on the display unless headless or there is none
+// (then headless, which it says). Its scale is the screen's before any view exists.
+mixlo::Ref<mixlo::Window> openWindow(bool headless, std::optional<double> scale) {
+    using namespace mixlo;
+    if (!headless) {
+        Ref<Error> error;
+        if (auto backend = SdlWindowBackend::open({"Mixlo Watch", kWatchPoints, scale, false}, &error)) {
+            backend->setHandlers({{}, {}, [] { RunLoop::main().stop(); }});
+            setScreenScale(backend->scale());
+            const double windowScale = backend->scale();
+            return make<Window>(kWatchPoints, windowScale, std::move(backend));
+        }
+        std::fprintf(stderr, "MixloWatchExtension: %s; running headless\n", error->localizedDescription().c_str());
+    }
+    setScreenScale(scale.value_or(2.0));
+    return make<Window>(kWatchPoints, screenScale(), std::make_unique<HeadlessBackend>(false));
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace mixlo;
     bool headless = false, dump = false;
+    std::optional<double> scale;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(kUsage, stdout);
@@ -39,16 +71,14 @@ int main(int argc, char** argv) {
             headless = true;
         } else if (std::strcmp(argv[i], "--dump-model") == 0) {
             dump = true;
+        } else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc &&
+                   (std::strcmp(argv[i + 1], "1") == 0 || std::strcmp(argv[i + 1], "2") == 0)) {
+            scale = std::atof(argv[++i]);
         } else {
             std::fprintf(stderr, "MixloWatchExtension: unknown option '%s'\n%s", argv[i], kUsage);
             return 2;
         }
     }
-    if (!headless) {
-        std::fprintf(stderr, "MixloWatchExtension: the window is not available; run with --headless\n%s", kUsage);
-        return 2;
-    }
-
     // Stop signals are taken by one thread and handled on the main run loop;
     // every thread started later (the link's, the input's) inherits the mask.
     sigset_t signals;
@@ -65,10 +95,29 @@ int main(int argc, char** argv) {
 
     Ref<watch::MXAWModel> model =
         make<watch::MXAWModel>(ipc::runtimeFolderPath(), AppFolders::config() + "/watch-defaults.plist");
+    watch::registerWatchScreens();
+    watch::MXAWInterfaceController::setModel(model.get());
+    Ref<Window> window = openWindow(headless, scale);
+    Application::shared().setKeyWindow(window);
+    auto pages = make<watch::WatchPagesController>(kWatchPoints);
+    window->setKeyCommandProvider(pages.get());
+    window->setRootViewController(pages);
     std::unique_ptr<watch::WatchModelDump> dumper;
     if (dump) {
         dumper = std::make_unique<watch::WatchModelDump>(*model, stdout);
         model->setConnectionHandler([&dumper](bool connected) { dumper->linkChanged(connected); });
+        dumper->setScreenCommandHandler([&pages](const Dictionary& command) {
+            if (Value name = command.get("press"); name.isString()) {
+                if (!pages->press(name.stringValue()))
+                    log("Warning: watch: no screen shown answers %@", name.stringValue());
+                return true;
+            }
+            if (Value page = command.get("page"); page.kind() == Value::Kind::Int64) {
+                pages->showPage(int(page.int64Value()), true);
+                return true;
+            }
+            return false;
+        });
         // Commands are read on their own thread and run on the main run loop;
         // the end of the input leaves the program running.
         std::thread([&dumper] {
@@ -81,6 +130,10 @@ int main(int argc, char** argv) {
     }
     RunLoop::main().run();
     dumper.reset();
+    window->setKeyCommandProvider(nullptr);
+    Application::shared().setKeyWindow(nullptr);
+    pages = nullptr;
+    SdlEventSource::shutDown();
     model->close();
     std::fflush(stdout);
     return 0;

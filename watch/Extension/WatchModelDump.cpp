@@ -151,7 +151,7 @@ void WatchModelDump::command(const std::string& text) {
         turntable->sendActionMessage(command.get("action").int64Value(), params, std::move(reply));
     } else if (Value action = command.get("mixer"); action.kind() == Value::Kind::Int64) {
         model_.mixer()->sendActionMessage(action.int64Value(), params, std::move(reply));
-    } else {
+    } else if (!screenCommands_ || !screenCommands_(command)) {
         log("Warning: watch: unknown command %@", text);
     }
 }

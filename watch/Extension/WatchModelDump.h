@@ -26,6 +26,11 @@ public:
     // One command line; anything else is refused with a warning.
     void command(const std::string& line);
     void linkChanged(bool connected);
+    // Takes the commands of the screens ({"press": …}, {"page": …}); answers
+    // whether it knew the command.
+    void setScreenCommandHandler(std::function<bool(const Dictionary& command)> handler) {
+        screenCommands_ = std::move(handler);
+    }
 
 private:
     void observe(Object& object, const char* name, const char* key, const char* shownKey);
@@ -35,6 +40,7 @@ private:
     std::FILE* out_;
     std::vector<Ref<Observation>> observations_;
     std::int64_t replies_ = 0;
+    std::function<bool(const Dictionary&)> screenCommands_;
 };
 
 }  // namespace mixlo::watch

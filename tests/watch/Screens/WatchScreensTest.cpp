@@ -1,0 +1,314 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/KeyCommand.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextRun.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowBackend.h"
+#include "tests/support/TempFolder.h"
+#include "watch/Extension/MXAWModel.h"
+#include "watch/Extension/WatchDisplayRules.h"
+#include "watch/Messages/MXAWMessageChannel.h"
+#include "watch/Screens/MXAWMixerInterfaceController.h"
+#include "watch/Screens/MXAWTurntableInterfaceController.h"
+#include "watch/Screens/WatchPagesController.h"
+#include "watch/Screens/WatchScreenClasses.h"
+
+namespace mixlo::test {
+namespace {
+
+using namespace watch;
+
+bool runUntil(const std::function<bool()>& predicate) { return RunLoop::main().runUntil(predicate, 20.0); }
+
+// A solid red PNG of `side` pixels, as the phone sends artwork.
+Data redPng(int side) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    Data png;
+    cairo_surface_write_to_png_stream(
+        surface,
+        [](void* closure, const unsigned char* bytes, unsigned int length) {
+            static_cast<Data*>(closure)->insert(static_cast<Data*>(closure)->end(), bytes, bytes + length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &png);
+    cairo_surface_destroy(surface);
+    return png;
+}
+
+struct Rgba {
+    int r, g, b, a;
+};
+Rgba straight(std::uint32_t argb) {
+    const int a = int(argb >> 24);
+    auto channel = [&](int shift) { return a ? int(((argb >> shift) & 0xff) * 255 / a) : 0; };
+    return {channel(16), channel(8), channel(0), a};
+}
+
+// The watch's pages in a headless window at scale 2, their mirrors fed by a
+// phone channel of this process whose requests are kept.
+class WatchScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setScreenScale(2);
+        registerWatchScreens();
+        phone = MXAWMessageChannel::openPhone(
+            folder, {"MXTransition", "MXBackspinTransition", "MXSlowDownTransition"},
+            [this](const Dictionary& request, const MXAWMessageChannel::Reply&) { requests.push_back(request); });
+        ASSERT_TRUE(phone);
+        model = make<MXAWModel>(folder, temp / "watch-defaults.plist");
+        model->setConnectionHandler([this](bool on) { connected = on; });
+        ASSERT_TRUE(runUntil([&] { return connected && phone->isConnected(); }));
+        MXAWInterfaceController::setModel(model.get());
+        window = make<Window>(Size{156, 195}, 2.0, std::make_unique<HeadlessBackend>());
+        window->setCollectsTextRuns(true);
+        pages = make<WatchPagesController>(Size{156, 195});
+        window->setKeyCommandProvider(pages.get());
+        window->setRootViewController(pages);
+        frame();
+    }
+    void TearDown() override {
+        window->setKeyCommandProvider(nullptr);
+        window->setRootViewController(nullptr);
+        pages = nullptr;
+        model->close();
+        MXAWInterfaceController::setModel(nullptr);
+    }
+    void frame() {
+        RunLoop::main().advance(1.0);  // animations end
+        window->renderFrame();
+    }
+    void phoneStores(const std::string& identifier, const Dictionary& contents) {
+        phone->storeMessage(identifier, contents);
+        ASSERT_TRUE(runUntil([&] {
+            std::optional<Dictionary> held = model->messageChannel()->readMessage(identifier);
+            return held && *held == contents;
+        }));
+        frame();
+    }
+    // A tap in the middle of a view, through the window.
+    void tap(View* view) {
+        ASSERT_TRUE(view);
+        const Rect box = view->convertRect(view->bounds(), nullptr);
+        const Point at{box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
+        window->dispatchTouch(1, TouchPhase::Began, at);
+        window->dispatchTouch(1, TouchPhase::Ended, at);
+        frame();
+    }
+    std::vector<Dictionary> contentsOf(const char* identifier) const {
+        std::vector<Dictionary> found;
+        for (const Dictionary& request : requests)
+            if (request.get("identifier").stringValue() == identifier)
+                found.push_back(request.get("contents").dictionaryValue());
+        return found;
+    }
+    // Waits for a request of that identifier and action code, and gives its contents.
+    Dictionary awaitRequest(const char* identifier, std::int64_t action) {
+        Dictionary found;
+        const bool seen = runUntil([&] {
+            for (const Dictionary& contents : contentsOf(identifier))
+                if (contents.get("action").int64Value() == action) {
+                    found = contents;
+                    return true;
+                }
+            return false;
+        });
+        EXPECT_TRUE(seen) << identifier << " " << action;
+        return found;
+    }
+    std::size_t runsReading(const std::string& text) const {
+        std::size_t count = 0;
+        for (const TextRun& run : window->textRuns()) count += run.text == text;
+        return count;
+    }
+    Rgba windowPixel(Point points) const {
+        cairo_surface_t* shown = static_cast<HeadlessBackend&>(window->backend()).frame();
+        cairo_surface_flush(shown);
+        const auto* data = cairo_image_surface_get_data(shown);
+        const int stride = cairo_image_surface_get_stride(shown);
+        const int x = int(points.x * 2), y = int(points.y * 2);
+        return straight(*reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4));
+    }
+    Point centreOf(View* view) const {
+        const Rect box = view->convertRect(view->bounds(), nullptr);
+        return {box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
+    }
+
+    TempFolder temp;
+    std::string folder = temp / "run";
+    std::unique_ptr<MXAWMessageChannel> phone;
+    std::vector<Dictionary> requests;
+    Ref<MXAWModel> model;
+    bool connected = false;
+    Ref<Window> window;
+    Ref<WatchPagesController> pages;
+};
+
+TEST_F(WatchScreensTest, OpensOnTheMixerAndPagesByKeysAndNotifications) {
+    EXPECT_EQ(pages->currentPage(), 1);
+    EXPECT_TRUE(pages->page(1).isActive());
+    auto& keys = static_cast<HeadlessBackend&>(window->backend());
+    EXPECT_TRUE(keys.sendKeyDown({KeyInput::leftArrow, 0, false}));
+    EXPECT_EQ(pages->currentPage(), 0);
+    EXPECT_TRUE(pages->page(0).isActive());
+    EXPECT_FALSE(pages->page(1).isActive());
+    keys.sendKeyDown({KeyInput::leftArrow, 0, false});
+    EXPECT_EQ(pages->currentPage(), 0);  // no page before the first
+
+    // A load picked on a notification brings its deck's page forward, and only that one.
+    NotificationCenter::defaultCenter().post(
+        MXAWTurntableInterfaceController::kUserNotification, nullptr,
+        Dictionary{{"identifier", Value("MXTUserNotificationActionLoad")}, {"turntable", Value(std::int64_t(2))}});
+    frame();
+    EXPECT_EQ(pages->currentPage(), 2);
+    EXPECT_FALSE(pages->page(0).isActive());
+    NotificationCenter::defaultCenter().post(MXAWTurntableInterfaceController::kUserNotification, nullptr,
+                                             Dictionary{{"identifier", Value("MXTUserNotificationActionAutomix")}});
+    EXPECT_EQ(pages->currentPage(), 1);
+    awaitRequest("mixerAction", 6);
+}
+
+TEST_F(WatchScreensTest, AnEmptyDeckShowsDashesAndTheRecordPlaceholder) {
+    pages->showPage(0, false);
+    frame();
+    auto& deck = static_cast<MXAWTurntableInterfaceController&>(pages->page(0));
+    for (const char* name : {"nameLabel", "artistLabel", "keyLabel", "bpmLabel"})
+        EXPECT_EQ(deck.outlet<Label>(name)->text(), "--") << name;
+    EXPECT_GE(runsReading("--"), 4u);
+    EXPECT_TRUE(deck.animatingArtwork());
+    auto* artwork = deck.outlet<Button>("artworkButton");
+    EXPECT_EQ(artwork->backgroundImageForState(0).get(), Image::named("turntable-artwork-mixlo").get());
+    // The record's orange label shows above its centre, drawn in the frame.
+    const Point centre = centreOf(artwork);
+    const Rgba label = windowPixel({centre.x, centre.y - 10});
+    EXPECT_NEAR(label.r, 0xEA, 3);
+    EXPECT_NEAR(label.g, 0x8B, 3);
+    EXPECT_NEAR(label.b, 0x25, 3);
+    EXPECT_EQ(deck.outlet<ImageView>("playGroup")->image().get(), Image::named("tracking-0-f").get());
+}
+
+TEST_F(WatchScreensTest, APlayingDeckShowsItsSongTempoLoopAndRing) {
+    pages->showPage(0, false);
+    phoneStores("turntableSongInfo1",
+                Dictionary{{"currentSong", Value(Dictionary{{"songID", Value("A1")},
+                                                            {"name", Value("Watch Tone")},
+                                                            {"artist", Value("Fixture Artist")},
+                                                            {"duration", Value(120.0f)},
+                                                            {"artworkImage", Value(redPng(300))}})}});
+    phoneStores("turntableStatus1", Dictionary{{"playing", Value(true)},
+                                               {"currentTime", Value(30.0f)},
+                                               {"bpm", Value(127.0f)},
+                                               {"key", Value("8A")},
+                                               {"autoLoopBeatInterval", Value(0.125f)},
+                                               {"currentDisplayTime", Value("0:30")}});
+    auto& deck = static_cast<MXAWTurntableInterfaceController&>(pages->page(0));
+    for (const char* text : {"Watch Tone", "Fixture Artist", "127 BPM", "8A", "1/8", "0:30"})
+        EXPECT_EQ(runsReading(text), 1u) << text;
+    EXPECT_FALSE(deck.animatingArtwork());
+    EXPECT_TRUE(deck.isSyncing());
+
+    // The ring at 12 of 49 frames: the played arc in orange, the rest in the track's grey.
+    View* ring = deck.outlet<ImageView>("playGroup");
+    const Point centre = centreOf(ring);
+    auto atTurn = [&](double share) {
+        const double angle = share * 2 * std::numbers::pi;
+        return windowPixel({centre.x + 24 * std::sin(angle), centre.y - 24 * std::cos(angle)});
+    };
+    const Rgba played = atTurn(0.9 * 12 / 49), rest = atTurn(1.1 * 12 / 49);
+    EXPECT_NEAR(played.r, 0xEA, 12);
+    EXPECT_NEAR(played.g, 0x8B, 12);
+    EXPECT_NEAR(rest.r, 0x3A, 12);
+    EXPECT_NEAR(rest.b, 0x3C, 12);
+
+    // The circular artwork: clear corners, the grey ring, the picture inside.
+    Ref<Image> art = deck.outlet<Button>("artworkButton")->backgroundImageForState(0);
+    ASSERT_TRUE(art);
+    EXPECT_EQ(art->pixelWidth(), 184);
+    EXPECT_EQ(straight(art->pixel(1, 1)).a, 0);
+    const Rgba grey = straight(art->pixel(92, 92 - 88));
+    EXPECT_NEAR(grey.r, 37, 2);
+    EXPECT_NEAR(grey.g, 37, 2);
+    EXPECT_EQ(grey.a, 255);
+    const Rgba middle = straight(art->pixel(92, 92));
+    EXPECT_EQ(middle.r, 255);
+    EXPECT_EQ(middle.g, 0);
+
+    // The mixer's artwork of the deck: larger, no grey ring.
+    auto& mixer = static_cast<MXAWMixerInterfaceController&>(pages->page(1));
+    (void)mixer.view();
+    mixer.activate();
+    Ref<Image> mixerArt = mixer.outlet<Button>("turntable1Button")->backgroundImageForState(0);
+    ASSERT_TRUE(mixerArt);
+    EXPECT_EQ(mixerArt->pixelWidth(), 288);
+    EXPECT_EQ(straight(mixerArt->pixel(144, 144 - 140)).a, 0);  // inside the inset, outside the picture
+    EXPECT_EQ(straight(mixerArt->pixel(144, 144)).r, 255);
+    mixer.deactivate();
+
+    // Its buttons send their deck actions.
+    const std::pair<const char*, std::int64_t> buttons[] = {{"playButton", 1},
+                                                            {"skipForwardButton", 2},
+                                                            {"autoLoopDurationHalfButton", 8},
+                                                            {"fxButton", 13},
+                                                            {"fxHighPassButton", 15}};
+    for (const auto& [name, code] : buttons) {
+        tap(deck.outlet<View>(name));
+        EXPECT_EQ(awaitRequest("turntableAction", code).get("turntable").int64Value(), 1) << name;
+    }
+}
+
+TEST_F(WatchScreensTest, TheMixerPageMovesTheCrossfaderAndOffersAutomixInItsMenu) {
+    auto& mixer = static_cast<MXAWMixerInterfaceController&>(pages->page(1));
+    phoneStores("mixerStatus", Dictionary{{"crossfaderPosition", Value(0.5f)},
+                                          {"volume", Value(0.8f)},
+                                          {"transitionType", Value("MXTransition")},
+                                          {"transitionDuration", Value(3.0f)}});
+    EXPECT_EQ(mixer.outlet<ImageView>("crossfaderImage")->image().get(),
+              Image::named("mixer-crossfader-manual2-f").get());
+    EXPECT_EQ(runsReading("Manual"), 1u);
+
+    tap(mixer.outlet<View>("crossfaderRightButton"));
+    EXPECT_NEAR(awaitRequest("mixerAction", 2).get("params").dictionaryValue().get("crossfaderPosition").doubleValue(),
+                0.75, 1e-6);
+    EXPECT_EQ(mixer.outlet<ImageView>("crossfaderImage")->image().get(),
+              Image::named("mixer-crossfader-manual3-f").get());
+
+    model->mixer()->setTransitionMode(1);
+    frame();
+    EXPECT_EQ(runsReading(watchString("MXTransition") + " (3s)"), 1u);
+    tap(mixer.outlet<View>("crossfaderLeftButton"));
+    awaitRequest("mixerAction", 3);
+
+    // The menu: "m" shows it, its item switches automix on; while automix runs it reads "Automix On".
+    auto& keys = static_cast<HeadlessBackend&>(window->backend());
+    keys.sendKeyDown({"m", 0, false});
+    frame();
+    EXPECT_EQ(runsReading("Automix Off"), 1u);
+    ASSERT_TRUE(mixer.menuView());
+    tap(mixer.menuView()->subviews().at(0).get());
+    awaitRequest("mixerAction", 6);
+    EXPECT_FALSE(mixer.menuView());
+    phoneStores("mixerStatus", Dictionary{{"automixActive", Value(true)}});
+    ASSERT_EQ(mixer.menuItems().size(), 1u);
+    EXPECT_EQ(mixer.menuItems()[0].title, "Automix On");
+    mixer.menuItems()[0].action();
+    awaitRequest("mixerAction", 7);
+}
+
+}  // namespace
+}  // namespace mixlo::test
