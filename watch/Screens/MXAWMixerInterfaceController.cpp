@@ -53,8 +53,8 @@ MXAWMixerInterfaceController::MXAWMixerInterfaceController()
     action("toggleAutomix", [this] { toggleAutomix(); });
     action("showTransitions", [this] { presentControllerWithName("transitions", {}); });
     notificationObserver_ = NotificationCenter::defaultCenter().addObserver(
-        MXAWTurntableInterfaceController::kUserNotification, nullptr, [this](const Notification& note) {
-            if (note.userInfo.get("identifier").stringValue() != "MXTUserNotificationActionAutomix") return;
+        MXAWDidReceiveUserNotificationNotification, nullptr, [this](const Notification& note) {
+            if (note.userInfo.get("identifier").stringValue() != MXTUserNotificationActionAutomix) return;
             becomeCurrentPage();
             mixer_->sendActionMessage(6);
         });

@@ -34,9 +34,9 @@ MXAWTurntableInterfaceController::MXAWTurntableInterfaceController(std::int64_t 
     action("showLibrary", [this] { showLibrary(); });
     action("showQueue", [this] { showQueue(); });
     // A load picked on a notification about this deck brings its page forward.
-    notificationObserver_ =
-        NotificationCenter::defaultCenter().addObserver(kUserNotification, nullptr, [this](const Notification& note) {
-            if (note.userInfo.get("identifier").stringValue() == "MXTUserNotificationActionLoad" &&
+    notificationObserver_ = NotificationCenter::defaultCenter().addObserver(
+        MXAWDidReceiveUserNotificationNotification, nullptr, [this](const Notification& note) {
+            if (note.userInfo.get("identifier").stringValue() == MXTUserNotificationActionLoad &&
                 note.userInfo.get("turntable").int64Value() == turntableNumber_)
                 becomeCurrentPage();
         });

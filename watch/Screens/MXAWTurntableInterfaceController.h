@@ -8,6 +8,7 @@
 #include "platform/runtime/RunLoop.h"
 #include "watch/Extension/MXAWTurntable.h"
 #include "watch/Screens/MXAWInterfaceController.h"
+#include "watch/Screens/WatchNotifications.h"
 
 namespace mixlo::watch {
 
@@ -19,8 +20,6 @@ namespace mixlo::watch {
 class MXAWTurntableInterfaceController : public MXAWInterfaceController {
     MIXLO_OBJECT(MXAWTurntableInterfaceController)
 public:
-    static constexpr const char* kUserNotification = "MXAWDidReceiveUserNotificationNotification";
-
     explicit MXAWTurntableInterfaceController(std::int64_t turntableNumber = 1);
     ~MXAWTurntableInterfaceController() override;
 

@@ -23,6 +23,7 @@
 #include "watch/Messages/MXAWMessageChannel.h"
 #include "watch/Screens/MXAWMixerInterfaceController.h"
 #include "watch/Screens/MXAWTurntableInterfaceController.h"
+#include "watch/Screens/WatchNotifications.h"
 #include "watch/Screens/WatchPagesController.h"
 #include "watch/Screens/WatchScreenClasses.h"
 
@@ -173,13 +174,13 @@ TEST_F(WatchScreensTest, OpensOnTheMixerAndPagesByKeysAndNotifications) {
 
     // A load picked on a notification brings its deck's page forward, and only that one.
     NotificationCenter::defaultCenter().post(
-        MXAWTurntableInterfaceController::kUserNotification, nullptr,
-        Dictionary{{"identifier", Value("MXTUserNotificationActionLoad")}, {"turntable", Value(std::int64_t(2))}});
+        MXAWDidReceiveUserNotificationNotification, nullptr,
+        Dictionary{{"identifier", Value(MXTUserNotificationActionLoad)}, {"turntable", Value(std::int64_t(2))}});
     frame();
     EXPECT_EQ(pages->currentPage(), 2);
     EXPECT_FALSE(pages->page(0).isActive());
-    NotificationCenter::defaultCenter().post(MXAWTurntableInterfaceController::kUserNotification, nullptr,
-                                             Dictionary{{"identifier", Value("MXTUserNotificationActionAutomix")}});
+    NotificationCenter::defaultCenter().post(MXAWDidReceiveUserNotificationNotification, nullptr,
+                                             Dictionary{{"identifier", Value(MXTUserNotificationActionAutomix)}});
     EXPECT_EQ(pages->currentPage(), 1);
     awaitRequest("mixerAction", 6);
 }
