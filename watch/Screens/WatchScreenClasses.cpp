@@ -2,9 +2,15 @@
 #include "watch/Screens/WatchScreenClasses.h"
 
 #include "platform/ui/UiClasses.h"
+#include "platform/ui/lists/ListClasses.h"
+#include "watch/Screens/MXAWTransitionsInterfaceController.h"
 
 namespace mixlo::watch {
 
-void registerWatchScreens() { registerUiClasses(); }
+void registerWatchScreens() {
+    registerUiClasses();
+    registerListClasses();
+    MXAWInterfaceController::registerScreen("transitions", [] { return make<MXAWTransitionsInterfaceController>(); });
+}
 
 }  // namespace mixlo::watch

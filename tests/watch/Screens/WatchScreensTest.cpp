@@ -14,6 +14,7 @@
 #include "platform/ui/KeyCommand.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Switch.h"
 #include "platform/ui/TextRun.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowBackend.h"
@@ -22,6 +23,7 @@
 #include "watch/Extension/WatchDisplayRules.h"
 #include "watch/Messages/MXAWMessageChannel.h"
 #include "watch/Screens/MXAWMixerInterfaceController.h"
+#include "watch/Screens/MXAWTransitionsInterfaceController.h"
 #include "watch/Screens/MXAWTurntableInterfaceController.h"
 #include "watch/Screens/WatchNotifications.h"
 #include "watch/Screens/WatchPagesController.h"
@@ -91,9 +93,13 @@ protected:
         model->close();
         MXAWInterfaceController::setModel(nullptr);
     }
+    // Frames until what moves has come to rest.
     void frame() {
-        RunLoop::main().advance(1.0);  // animations end
         window->renderFrame();
+        for (int i = 0; i < 8; ++i) {
+            RunLoop::main().advance(0.1);
+            window->renderFrame();
+        }
     }
     void phoneStores(const std::string& identifier, const Dictionary& contents) {
         phone->storeMessage(identifier, contents);
@@ -309,6 +315,56 @@ TEST_F(WatchScreensTest, TheMixerPageMovesTheCrossfaderAndOffersAutomixInItsMenu
     EXPECT_EQ(mixer.menuItems()[0].title, "Automix On");
     mixer.menuItems()[0].action();
     awaitRequest("mixerAction", 7);
+}
+
+TEST_F(WatchScreensTest, TheTransitionsScreenSetsModeTypeAndDuration) {
+    phoneStores("mixerStatus",
+                Dictionary{{"transitionType", Value("MXBackspinTransition")},
+                           {"transitionDuration", Value(2.5f)},
+                           {"availableTransitions", Value(Array{Value("MXTransition"), Value("MXBackspinTransition"),
+                                                                Value("MXSlowDownTransition")})}});
+    auto& mixer = static_cast<MXAWMixerInterfaceController&>(pages->page(1));
+    tap(mixer.outlet<View>("transitionTypeButton"));
+    auto* screen = dynamic_cast<MXAWTransitionsInterfaceController*>(mixer.presentedViewController());
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->isActive());
+    EXPECT_FALSE(mixer.isActive());
+    EXPECT_TRUE(screen->outlet<View>("transitionDurationGroup")->isHidden());
+    EXPECT_EQ(screen->table()->numberOfRows(), 0u);
+
+    tap(screen->outlet<Switch>("transitionModeSwitch"));
+    EXPECT_EQ(model->mixer()->transitionMode(), 1);
+    EXPECT_FALSE(screen->outlet<View>("transitionDurationGroup")->isHidden());
+    ASSERT_EQ(screen->table()->numberOfRows(), 4u);
+    EXPECT_EQ(runsReading("2.5s"), 1u);
+    const TextRun* current = findTextRun(window->textRuns(), watchString("MXBackspinTransition"));
+    ASSERT_TRUE(current);
+    EXPECT_NEAR(current->color[0], 0.918, 0.01);
+    EXPECT_NEAR(current->color[1], 0.545, 0.01);
+    const TextRun* other = findTextRun(window->textRuns(), watchString("MXTransition"));
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->color[1], 1.0);
+
+    screen->table()->view().scrollToRow({0, 3}, TableViewScrollPosition::Bottom, false);
+    frame();
+    tap(screen->table()->view().cellForRow({0, 3}));
+    EXPECT_EQ(awaitRequest("mixerAction", 10).get("params").dictionaryValue().get("transitionType").stringValue(),
+              "MXSlowDownTransition");
+    screen->didSelectRow(9);  // a row of an older, longer list sends nothing
+    screen->didSelectRow(0);
+    tap(screen->outlet<View>("transitionDurationNextButton"));
+    awaitRequest("mixerAction", 8);
+    phoneStores("mixerStatus", Dictionary{{"transitionDuration", Value(10.0f)}});
+    EXPECT_EQ(runsReading("10s"), 1u);
+
+    // Back to manual: the list and duration go; Escape closes the screen and the mixer shows "Manual".
+    tap(screen->outlet<Switch>("transitionModeSwitch"));
+    EXPECT_EQ(screen->table()->numberOfRows(), 0u);
+    static_cast<HeadlessBackend&>(window->backend()).sendKeyDown({KeyInput::escape, 0, false});
+    frame();
+    EXPECT_FALSE(mixer.presentedViewController());
+    EXPECT_TRUE(mixer.isActive());
+    EXPECT_EQ(runsReading("Manual"), 1u);
 }
 
 }  // namespace
