@@ -25,14 +25,16 @@
 #include "platform/ui/Window.h"
 #include "watch/Extension/MXAWModel.h"
 #include "watch/Extension/WatchModelDump.h"
+#include "watch/Screens/MXAWGlanceController.h"
 #include "watch/Screens/WatchPagesController.h"
 #include "watch/Screens/WatchScreenClasses.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: MixloWatchExtension [--headless] [--dump-model] [--scale 1|2] [--help]\n"
+    "usage: MixloWatchExtension [--headless] [--dump-model] [--glance] [--scale 1|2] [--help]\n"
     "  --headless    run without a window\n"
+    "  --glance      show the song on the phone's active deck in place of the pages\n"
     "  --scale N     pixels per point of the window (else the display's)\n"
     "  --dump-model  print every change of the model as a JSON line; take commands as JSON lines on stdin\n"
     "Reads MIXLO_HOME and MIXLO_RUNTIME_DIR. SIGINT, SIGTERM or closing the window end it.\n";
@@ -61,7 +63,7 @@ mixlo::Ref<mixlo::Window> openWindow(bool headless, std::optional<double> scale)
 
 int main(int argc, char** argv) {
     using namespace mixlo;
-    bool headless = false, dump = false;
+    bool headless = false, dump = false, glanceMode = false;
     std::optional<double> scale;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
@@ -71,6 +73,8 @@ int main(int argc, char** argv) {
             headless = true;
         } else if (std::strcmp(argv[i], "--dump-model") == 0) {
             dump = true;
+        } else if (std::strcmp(argv[i], "--glance") == 0) {
+            glanceMode = true;
         } else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc &&
                    (std::strcmp(argv[i + 1], "1") == 0 || std::strcmp(argv[i + 1], "2") == 0)) {
             scale = std::atof(argv[++i]);
@@ -99,14 +103,27 @@ int main(int argc, char** argv) {
     watch::MXAWInterfaceController::setModel(model.get());
     Ref<Window> window = openWindow(headless, scale);
     Application::shared().setKeyWindow(window);
-    auto pages = make<watch::WatchPagesController>(kWatchPoints);
-    window->setKeyCommandProvider(pages.get());
-    window->setRootViewController(pages);
+    // The glance replaces the pages; it asks for the active deck's song again on every connection.
+    Ref<watch::WatchPagesController> pages;
+    Ref<watch::MXAWGlanceController> glance;
+    if (glanceMode) {
+        glance = make<watch::MXAWGlanceController>();
+        window->setRootViewController(glance);
+        glance->activate();
+    } else {
+        pages = make<watch::WatchPagesController>(kWatchPoints);
+        window->setKeyCommandProvider(pages.get());
+        window->setRootViewController(pages);
+    }
     std::unique_ptr<watch::WatchModelDump> dumper;
+    model->setConnectionHandler([&dumper, &glance](bool connected) {
+        if (dumper) dumper->linkChanged(connected);
+        if (connected && glance) glance->requestSongInfo();
+    });
     if (dump) {
         dumper = std::make_unique<watch::WatchModelDump>(*model, stdout);
-        model->setConnectionHandler([&dumper](bool connected) { dumper->linkChanged(connected); });
         dumper->setScreenCommandHandler([&pages](const Dictionary& command) {
+            if (!pages) return false;
             if (Value name = command.get("press"); name.isString()) {
                 if (!pages->press(name.stringValue()))
                     log("Warning: watch: no screen shown answers %@", name.stringValue());
@@ -133,6 +150,8 @@ int main(int argc, char** argv) {
     window->setKeyCommandProvider(nullptr);
     Application::shared().setKeyWindow(nullptr);
     pages = nullptr;
+    if (glance) glance->deactivate();
+    glance = nullptr;
     SdlEventSource::shutDown();
     model->close();
     std::fflush(stdout);

@@ -22,6 +22,7 @@
 #include "watch/Extension/MXAWModel.h"
 #include "watch/Extension/WatchDisplayRules.h"
 #include "watch/Messages/MXAWMessageChannel.h"
+#include "watch/Screens/MXAWGlanceController.h"
 #include "watch/Screens/MXAWMixerInterfaceController.h"
 #include "watch/Screens/MXAWTransitionsInterfaceController.h"
 #include "watch/Screens/MXAWTurntableInterfaceController.h"
@@ -365,6 +366,34 @@ TEST_F(WatchScreensTest, TheTransitionsScreenSetsModeTypeAndDuration) {
     EXPECT_FALSE(mixer.presentedViewController());
     EXPECT_TRUE(mixer.isActive());
     EXPECT_EQ(runsReading("Manual"), 1u);
+}
+
+TEST_F(WatchScreensTest, TheGlanceShowsTheActiveDecksSongAndKeepsItWhenTheDeckEmpties) {
+    auto glanceWindow = make<Window>(Size{156, 195}, 2.0, std::make_unique<HeadlessBackend>());
+    glanceWindow->setCollectsTextRuns(true);
+    auto glance = make<MXAWGlanceController>();
+    glanceWindow->setRootViewController(glance);
+    glance->activate();
+    Dictionary contents = awaitRequest("turntableAction", 17);
+    EXPECT_EQ(contents.get("turntable").int64Value(), 0);
+
+    phoneStores("turntableSongInfo0",
+                Dictionary{{"currentSong",
+                            Value(Dictionary{{"name", Value("Watch Tone")}, {"artist", Value("Fixture Artist")}})}});
+    phoneStores("turntableSongInfo0", Dictionary{});
+    glanceWindow->renderFrame();
+    EXPECT_TRUE(findTextRun(glanceWindow->textRuns(), "Watch Tone"));
+    EXPECT_TRUE(findTextRun(glanceWindow->textRuns(), "Fixture Artist"));
+    // No artwork: the default picture, in its circle (clear outside, its grey inside).
+    Ref<Image> shown = glance->outlet<ImageView>("artworkImage")->image();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->pixelWidth(), 400);
+    EXPECT_EQ(straight(shown->pixel(4, 4)).a, 0);
+    const Rgba inside = straight(shown->pixel(60, 200));
+    EXPECT_NEAR(inside.r, 0x48, 3);
+    EXPECT_EQ(inside.a, 255);
+    glance->deactivate();
+    glanceWindow->setRootViewController(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "watch/Screens/MXAWInterfaceController.h"
+
+namespace mixlo::watch {
+
+// The glance: the song on the phone's active deck (its name, artist and
+// circular artwork, or "default-artwork"). While active it listens for the
+// active deck's song info and asks for it afresh; a message without a song
+// (the active deck emptied) leaves the last song shown. Main thread.
+class MXAWGlanceController final : public MXAWInterfaceController {
+    MIXLO_OBJECT(MXAWGlanceController)
+public:
+    static constexpr double kArtworkSide = 200, kArtworkInset = 8;
+
+    MXAWGlanceController();
+    ~MXAWGlanceController() override;
+
+    // Asks the phone for the active deck's song info (again after a reconnection).
+    void requestSongInfo();
+
+    void willActivate() override;
+    void didDeactivate() override;
+
+private:
+    void setupMessageChannel();
+    void teardownMessageChannel();
+    void applySongInfo(const Dictionary& info);
+
+    MXAWMessageChannel* messageChannel_ = nullptr;
+};
+
+}  // namespace mixlo::watch
