@@ -25,11 +25,14 @@
 namespace mixlo::test {
 namespace {
 
-// The file names (without ".json") in the resources' Interface folder, sorted.
+// The application's file names (without ".json") in the resources' Interface
+// folder, sorted. The watch program's own ("MXAW…") are checked by its tests,
+// with its controllers.
 std::vector<std::string> interfaceFileNames() {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(resourcesFolder() + "/Interface"))
-        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+        if (entry.path().extension() == ".json" && !entry.path().stem().string().starts_with("MXAW"))
+            names.push_back(entry.path().stem().string());
     std::sort(names.begin(), names.end());
     return names;
 }

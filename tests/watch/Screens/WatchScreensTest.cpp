@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/StringTable.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/KeyCommand.h"
@@ -18,6 +21,7 @@
 #include "platform/ui/TextRun.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowBackend.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 #include "watch/Extension/MXAWModel.h"
 #include "watch/Extension/WatchDisplayRules.h"
@@ -167,6 +171,29 @@ protected:
     Ref<Window> window;
     Ref<WatchPagesController> pages;
 };
+
+// Every watch interface file loads with its controller: each object a kind
+// the kit knows, each action one the controller answers.
+TEST_F(WatchScreensTest, EveryWatchInterfaceFileLoadsWithItsController) {
+    const std::map<std::string, std::function<Ref<MXAWInterfaceController>()>> owners = {
+        {"MXAWTurntableInterfaceController", [] { return make<MXAWTurntable2InterfaceController>(); }},
+        {"MXAWMixerInterfaceController", [] { return make<MXAWMixerInterfaceController>(); }},
+        {"MXAWTransitionsInterfaceController", [] { return make<MXAWTransitionsInterfaceController>(); }},
+        {"MXAWGlanceController", [] { return make<MXAWGlanceController>(); }}};
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(resourcesFolder() + "/Interface")) {
+        const std::string name = entry.path().stem().string();
+        if (!name.starts_with("MXAW")) continue;
+        ++files;
+        auto owner = owners.find(name);
+        ASSERT_NE(owner, owners.end()) << name << " has no controller";
+        LogCapture capture;
+        Ref<MXAWInterfaceController> screen = owner->second();
+        EXPECT_TRUE(screen->view()->subviews().size() > 0) << name;
+        EXPECT_EQ(capture.lines, std::vector<std::string>{}) << name;
+    }
+    EXPECT_EQ(files, owners.size());
+}
 
 TEST_F(WatchScreensTest, OpensOnTheMixerAndPagesByKeysAndNotifications) {
     EXPECT_EQ(pages->currentPage(), 1);
