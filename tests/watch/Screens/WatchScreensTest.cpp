@@ -236,6 +236,23 @@ TEST_F(WatchScreensTest, AnEmptyDeckShowsDashesAndTheRecordPlaceholder) {
     EXPECT_NEAR(label.g, 0x8B, 3);
     EXPECT_NEAR(label.b, 0x25, 3);
     EXPECT_EQ(deck.outlet<ImageView>("playGroup")->image().get(), Image::named("tracking-0-f").get());
+
+    // The placeholder steps 4 frames a second while the deck is empty, and stops with a song.
+    auto* group = deck.outlet<ImageView>("artworkGroup");
+    const Ref<Image> shown = group->image();
+    ASSERT_TRUE(shown);
+    RunLoop::main().advance(0.25);
+    EXPECT_NE(group->image().get(), shown.get());
+    RunLoop::main().advance(7 * 0.25);  // round the 8 frames
+    EXPECT_EQ(group->image().get(), shown.get());
+    auto* play = deck.outlet<Button>("playButton");
+    EXPECT_EQ(play->backgroundImageForState(0).get(), Image::named("turntable-play").get());
+    phoneStores("turntableSongInfo1", Dictionary{{"currentSong", Value(Dictionary{{"name", Value("Loaded")}})}});
+    EXPECT_FALSE(deck.animatingArtwork());
+    EXPECT_FALSE(group->image());
+    EXPECT_EQ(play->backgroundImageForState(0).get(), Image::named("turntable-play-active").get());
+    RunLoop::main().advance(1.0);
+    EXPECT_FALSE(group->image());
 }
 
 TEST_F(WatchScreensTest, APlayingDeckShowsItsSongTempoLoopAndRing) {
