@@ -147,10 +147,13 @@ int main(int argc, char** argv) {
     }
     RunLoop::main().run();
     dumper.reset();
-    window->setKeyCommandProvider(nullptr);
-    Application::shared().setKeyWindow(nullptr);
-    pages = nullptr;
+    // The screens go first: they hold the mirrors the model closes.
     if (glance) glance->deactivate();
+    window->setKeyCommandProvider(nullptr);
+    window->setRootViewController(nullptr);
+    Application::shared().setKeyWindow(nullptr);
+    window = nullptr;
+    pages = nullptr;
     glance = nullptr;
     SdlEventSource::shutDown();
     model->close();

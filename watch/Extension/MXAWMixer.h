@@ -37,9 +37,11 @@ public:
     std::int64_t transitionMode() const;
     void setTransitionMode(std::int64_t mode);
 
+    // Stops listening and sending: the channel is going while screens may still hold the mirror.
+    void teardownMessageChannel();
+
 private:
     void setupMessageChannel();
-    void teardownMessageChannel();
 
     std::vector<std::string> availableTransitionTypes_;
     MXAWMessageChannel* messageChannel_;

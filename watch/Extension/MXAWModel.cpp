@@ -32,7 +32,13 @@ MXAWModel::MXAWModel(const std::string& linkFolder, const std::string& defaultsP
 MXAWModel::~MXAWModel() { close(); }
 
 void MXAWModel::close() {
-    // The mirrors stop listening before the channel goes.
+    // The mirrors stop listening before the channel goes, also those a screen still holds.
+    for (MXAWTurntable* deck : {turntable1_.get(), turntable2_.get()}) {
+        if (!deck) continue;
+        deck->stopUpdatingCurrentTime();
+        deck->teardownMessageChannel();
+    }
+    if (mixer_) mixer_->teardownMessageChannel();
     turntable1_ = nullptr;
     turntable2_ = nullptr;
     mixer_ = nullptr;

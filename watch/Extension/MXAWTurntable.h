@@ -45,9 +45,11 @@ public:
     std::int64_t bpm() const { return bpm_; }
     const Value& key() const { return key_; }
 
+    // Stops listening and sending: the channel is going while screens may still hold the mirror.
+    void teardownMessageChannel();
+
 private:
     void setupMessageChannel();
-    void teardownMessageChannel();
     void applyStatus(const Dictionary& status);
     void applySongInfo(const Dictionary& info);
     std::string statusIdentifier() const;

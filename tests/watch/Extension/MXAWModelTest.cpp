@@ -130,6 +130,21 @@ TEST_F(WatchModelTest, TheCrossfaderFollowsTheUserAtOnceAndTheNextStatusWins) {
     token->invalidate();
 }
 
+// A screen may hold a mirror past the model's end: the mirror lets the
+// closed channel go and ignores what it is asked to send.
+TEST_F(WatchModelTest, AMirrorHeldPastTheModelsCloseStaysSafe) {
+    Ref<MXAWTurntable> deck = model->turntable1();
+    Ref<MXAWMixer> mixer = model->mixer();
+    phoneStores("turntableStatus1", Dictionary{{"playing", Value(true)}});
+    model->close();
+    EXPECT_FALSE(deck->isUpdatingCurrentTime());
+    deck->sendActionMessage(0);
+    mixer->sendActionMessage(0);
+    deck = nullptr;
+    mixer = nullptr;
+    model = make<MXAWModel>(folder, temp / "watch-defaults.plist");
+}
+
 TEST_F(WatchModelTest, TheTransitionModeLivesInTheWatchsOwnDefaults) {
     int notices = 0;
     Ref<Observation> token = model->mixer()->observe("transitionMode", ObservingNew, [&](const Change&) { ++notices; });

@@ -36,12 +36,16 @@ inline bool exitedCleanly(int status) { return status != -1 && WIFEXITED(status)
 // as they come, and a pipe to its commands.
 class WatchProgram {
 public:
-    WatchProgram(const std::vector<std::string>& env, const fs::path& dir) : dumpPath_(dir / "watch.jsonl") {
+    // `options` replace "--headless" (a window on the test's display, say).
+    WatchProgram(const std::vector<std::string>& env, const fs::path& dir,
+                 const std::vector<std::string>& options = {"--headless"})
+        : dumpPath_(dir / "watch.jsonl") {
         int fds[2];
         EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
         input_ = fds[1];
-        pid_ = spawnProcess({MIXLO_WATCH_PATH, "--headless", "--dump-model"},
-                            {dumpPath_.string(), (dir / "watch.log").string(), false, fds[0]}, env);
+        std::vector<std::string> args{MIXLO_WATCH_PATH, "--dump-model"};
+        args.insert(args.end(), options.begin(), options.end());
+        pid_ = spawnProcess(args, {dumpPath_.string(), (dir / "watch.log").string(), false, fds[0]}, env);
         ::close(fds[0]);
     }
     ~WatchProgram() {
