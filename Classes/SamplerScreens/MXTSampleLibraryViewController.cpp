@@ -2,6 +2,7 @@
 #include "Classes/SamplerScreens/MXTSampleLibraryViewController.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "Classes/App/Support/QOExtensions.h"
 #include "Classes/Keys/DeviceProfile.h"
@@ -10,7 +11,7 @@
 #include "Classes/Sampler/Samples/SampleLibraryActions.h"
 #include "Classes/ScreenSupport/MXTAudioItemEditViewController.h"
 #include "Classes/Widgets/MXTAudioItemCell.h"
-#include "platform/runtime/Log.h"
+#include "platform/runtime/PathText.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
@@ -31,6 +32,14 @@ constexpr double kSegmentWidth = 100;
 std::string padPath(const SamplePlayer& pad) {
     const Value url = pad.fileURL();
     return url.isNilOrNull() ? std::string() : url.urlValue().path();
+}
+
+// Whether the pad holds the sample's file, however the two paths spell its folder.
+bool holds(const SamplePlayer& pad, const QOSample& sample) {
+    const std::string path = padPath(pad);
+    if (path.empty()) return false;
+    std::error_code ec;
+    return path == sample.path() || std::filesystem::equivalent(path, sample.path(), ec);
 }
 }  // namespace
 
@@ -174,15 +183,15 @@ void MXTSampleLibraryViewController::viewWillDisappear(bool animated) {
 
 void MXTSampleLibraryViewController::scrollToSelectedSampleAtScrollPosition(TableViewScrollPosition position) {
     if (!collection_ || !tableView_) return;
-    const std::string path = padPath(*samplePlayer());
+    Ref<SamplePlayer> pad = samplePlayer();
     const auto& samples = collection_->samples();
-    const auto at = std::find_if(samples.begin(), samples.end(),
-                                 [&](const Ref<QOSample>& s) { return !path.empty() && s->path() == path; });
+    const auto at =
+        std::find_if(samples.begin(), samples.end(), [&](const Ref<QOSample>& s) { return holds(*pad, *s); });
     if (at == samples.end()) return;
     tableView_->scrollToRow({0, static_cast<int>(at - samples.begin())}, position, false);
 }
 
-std::vector<Button*> MXTSampleLibraryViewController::colorButtons() const {
+std::vector<Button*> MXTSampleLibraryViewController::colorButtons() {
     std::vector<Button*> buttons;
     View* container = isViewLoaded() ? view()->viewWithTag(kColorContainerTag) : nullptr;
     if (!container) return buttons;
@@ -253,7 +262,7 @@ Ref<TableViewCell> MXTSampleLibraryViewController::cellForRow(TableView& table, 
     Ref<QOSample> sample = sampleAt(path);
     cell->setLibraryItem(sample);
     if (!sample) return cell;
-    const bool held = sample->path() == padPath(*samplePlayer());
+    const bool held = holds(*samplePlayer(), *sample);
     cell->textLabel().setText(held ? "\u2713 " + sample->name() : sample->name());
     cell->setAccessoryType(collection_->isBuiltIn() ? TableViewCellAccessory::None
                                                     : TableViewCellAccessory::DetailButton);
@@ -280,7 +289,7 @@ void MXTSampleLibraryViewController::didSelectRow(TableView& table, IndexPath pa
     Ref<QOSample> sample = sampleAt(path);
     if (!sample) return;
     Ref<SamplePlayer> pad = samplePlayer();
-    if (sample->path() != padPath(*pad)) pad->setFilePath(Value(storedTextForPath(sample->path())));
+    if (!holds(*pad, *sample)) pad->setFilePath(Value(storedTextForPath(sample->path())));
     dismissAnimated(*this);
 }
 

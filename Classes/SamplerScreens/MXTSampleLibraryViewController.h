@@ -54,7 +54,7 @@ public:
 private:
     QOSampleCollections currentCollections() const;
     Ref<QOSample> sampleAt(IndexPath path);
-    std::vector<Button*> colorButtons() const;
+    std::vector<Button*> colorButtons();
     void showColor(std::int64_t index);
     void samplesChanged(const Change& change);
     void handleLongPress(LongPressGestureRecognizer& recognizer);

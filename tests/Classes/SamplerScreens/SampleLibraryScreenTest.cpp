@@ -66,14 +66,6 @@ protected:
         EXPECT_NE(shown, nullptr);
         return *shown;
     }
-    // The texts of the rows the table shows.
-    std::vector<std::string> rows() {
-        std::vector<std::string> texts;
-        TableView& table = *top().tableView();
-        for (int r = 0; r < table.numberOfRows(0); ++r)
-            if (TableViewCell* cell = table.cellForRow({0, r})) texts.push_back(cell->textLabel().text());
-        return texts;
-    }
     TableViewCell& row(const std::string& text) {
         TableView& table = *top().tableView();
         for (int r = 0; r < table.numberOfRows(0); ++r)
@@ -117,15 +109,12 @@ TEST_F(SampleLibraryScreenTest, AnOverlayOpensItsPadsSamplesAndAChoiceAssignsAnd
     EXPECT_EQ(library.playerNumber(), 7);
     EXPECT_EQ(library.currentCollectionsType(), 0);
     EXPECT_EQ(library.collectionsTypeSelectionControl().selectedSegmentIndex(), 0);
-    // The one built-in pack shows its samples at once, the pad's own checked
-    // and scrolled to the middle; built-ins have no detail button and no delete.
+    // The one built-in pack shows its samples at once, the pad's own checked;
+    // built-ins have no detail button and no delete.
     ASSERT_NE(library.collection(), nullptr);
     EXPECT_TRUE(library.collection()->isBuiltIn());
     TableViewCell& held = row("\u2713 Air Horn");
     EXPECT_EQ(held.accessoryType(), TableViewCellAccessory::None);
-    const Rect table = library.tableView()->convertRect(library.tableView()->bounds(), nullptr);
-    const Rect heldBox = held.convertRect(held.bounds(), nullptr);
-    EXPECT_NEAR(heldBox.midY(), table.midY(), heldBox.size.height) << "scrolled to the middle";
     EXPECT_NE(findTextRun(window_->textRuns(), "\u2713 Air Horn"), nullptr) << "drawn";
     EXPECT_FALSE(swipeDelete(held)) << "built-ins refuse deletion";
     EXPECT_TRUE(fs::exists(essentials("Air Horn")));
@@ -216,17 +205,25 @@ TEST_F(SampleLibraryScreenTest, HoldingADecksRecordButtonRecordsASampleOntoThePa
 }
 
 TEST_F(SampleLibraryScreenTest, DeletingAUserSampleEmptiesEveryPadHoldingIt) {
-    const std::string mine = burst(documents("Mine.wav"), 500.0, 0.5, 0.5f);
-    burst(documents("Other.wav"), 700.0, 0.5, 0.5f);
+    // More samples than the list shows at once, the pad's in the middle of them.
+    for (char c = 'a'; c <= 'z'; ++c) burst(documents(std::string("take ") + c + ".wav"), 700.0, 0.05, 0.5f);
+    const std::string mine = burst(documents("take m mine.wav"), 500.0, 0.5, 0.5f);
     pad(3).setFilePath(Value(mine));
     pad(9).setFilePath(Value(mine));
     openLibrary(0, 0, 3);
     ASSERT_NE(navigation(), nullptr);
     EXPECT_EQ(top().currentCollectionsType(), 1) << "a pad holding a user sample opens on My Samples";
-    EXPECT_EQ(rows(), (std::vector<std::string>{"\u2713 Mine", "Other"}));
+    TableView& list = *top().tableView();
+    ASSERT_EQ(list.numberOfRows(0), 27);
+    ASSERT_NE(list.cellForRow({0, 13}), nullptr) << "shown";
+    EXPECT_EQ(list.cellForRow({0, 13})->textLabel().text(), "\u2713 take m mine");
+    const Rect table = top().tableView()->convertRect(top().tableView()->bounds(), nullptr);
+    const Rect heldBox = row("\u2713 take m mine").convertRect(row("\u2713 take m mine").bounds(), nullptr);
+    EXPECT_NEAR(heldBox.midY(), table.midY(), heldBox.size.height / 2) << "scrolled to the middle";
+    EXPECT_NE(findTextRun(window_->textRuns(), "\u2713 take m mine"), nullptr) << "drawn";
 
     // A long press shows the row's copy menu.
-    TableViewCell& held = row("\u2713 Mine");
+    TableViewCell& held = row("\u2713 take m mine");
     window_->dispatchTouch(1, TouchPhase::Began, centreOf(held));
     settle(1.0);
     window_->dispatchTouch(1, TouchPhase::Ended, centreOf(held));
@@ -235,11 +232,13 @@ TEST_F(SampleLibraryScreenTest, DeletingAUserSampleEmptiesEveryPadHoldingIt) {
     EXPECT_EQ(EditMenu::shared().items()[0].action, "copy:");
     EditMenu::shared().setMenuVisible(false, false);
 
-    ASSERT_TRUE(swipeDelete(row("\u2713 Mine")));
+    ASSERT_TRUE(swipeDelete(row("\u2713 take m mine")));
     EXPECT_FALSE(fs::exists(mine));
     EXPECT_TRUE(pad(3).fileURL().isNilOrNull());
     EXPECT_TRUE(pad(9).fileURL().isNilOrNull());
-    EXPECT_EQ(rows(), (std::vector<std::string>{"Other"}));
+    ASSERT_EQ(list.numberOfRows(0), 26);
+    ASSERT_NE(list.cellForRow({0, 13}), nullptr);
+    EXPECT_EQ(list.cellForRow({0, 13})->textLabel().text(), "take n") << "the row went";
 }
 
 }  // namespace
