@@ -173,11 +173,15 @@ TEST_F(SampleLibraryScreenTest, HoldingADecksRecordButtonRecordsASampleOntoThePa
     load(1, burst(documents("tone.wav"), 1000.0, 10.0, 0.5f));
     openLibrary(0, 0, 2);
     ASSERT_NE(navigation(), nullptr);
-    Button& record = button(MXTSampleLibraryViewController::kColorContainerTag, 1);
-    window_->dispatchTouch(1, TouchPhase::Began, centreOf(record));
+    Button* record = nullptr;
+    for (const Ref<View>& bar : top().view()->subviews())
+        for (const Ref<View>& v : bar->subviews())
+            if (v->accessibilityLabel() == "Hold to record deck 1") record = dynamic_cast<Button*>(v.get());
+    ASSERT_NE(record, nullptr);
+    window_->dispatchTouch(1, TouchPhase::Began, centreOf(*record));
     EXPECT_TRUE(model.turntable1()->recorder()->isRecording());
     render(2.0);
-    window_->dispatchTouch(1, TouchPhase::Ended, centreOf(record));
+    window_->dispatchTouch(1, TouchPhase::Ended, centreOf(*record));
     const std::string path = documents("Sample 1.aif");
     EXPECT_EQ(model.turntable1()->recorder()->destinationPath(), path);
     EXPECT_FALSE(model.turntable1()->recorder()->isRecording());
