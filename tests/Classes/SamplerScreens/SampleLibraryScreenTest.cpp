@@ -5,7 +5,7 @@
 // the model and the real files.
 #include <filesystem>
 
-#include "Classes/Recording/MXRecorder.h"
+#include "Classes/App/AppDeckTrackActions.h"
 #include "Classes/Sampler/Samples/QOSampleLibrary.h"
 #include "Classes/SamplerScreens/MXTSampleLibraryViewController.h"
 #include "platform/runtime/AppFolders.h"
@@ -141,9 +141,9 @@ TEST_F(SampleLibraryScreenTest, AnOverlayOpensItsPadsSamplesAndAChoiceAssignsAnd
     // Another sample goes onto the pad.
     tap(*panel_->view()->viewWithTag(MXTSamplerViewController::kOverlayTagBase + 3));
     settle();
-    tap(row("Siren"));
+    tap(row("Clap"));
     settle();
-    EXPECT_EQ(pad(7).filePath(), Value("Samples/Essentials/Siren.wav"));
+    EXPECT_EQ(pad(7).filePath(), Value("Samples/Essentials/Clap.wav"));
     EXPECT_EQ(navigation(), nullptr);
 }
 
@@ -210,7 +210,8 @@ TEST_F(SampleLibraryScreenTest, HoldingADecksRecordButtonRecordsASampleOntoThePa
 
 TEST_F(SampleLibraryScreenTest, DeletingAUserSampleEmptiesEveryPadHoldingIt) {
     // More samples than the list shows at once, the pad's in the middle of them.
-    for (char c = 'a'; c <= 'z'; ++c) burst(documents(std::string("take ") + c + ".wav"), 700.0, 0.05, 0.5f);
+    for (char c = 'a'; c <= 'z'; ++c)
+        if (c != 'm') burst(documents(std::string("take ") + c + ".wav"), 700.0, 0.05, 0.5f);
     const std::string mine = burst(documents("take m mine.wav"), 500.0, 0.5, 0.5f);
     pad(3).setFilePath(Value(mine));
     pad(9).setFilePath(Value(mine));
@@ -218,15 +219,17 @@ TEST_F(SampleLibraryScreenTest, DeletingAUserSampleEmptiesEveryPadHoldingIt) {
     ASSERT_NE(navigation(), nullptr);
     EXPECT_EQ(top().currentCollectionsType(), 1) << "a pad holding a user sample opens on My Samples";
     TableView& list = *top().tableView();
-    ASSERT_EQ(list.numberOfRows(0), 27);
-    ASSERT_NE(list.cellForRow({0, 13}), nullptr) << "shown";
-    EXPECT_EQ(list.cellForRow({0, 13})->textLabel().text(), "\u2713 take m mine");
+    ASSERT_EQ(list.numberOfRows(0), 26);
+    ASSERT_NE(list.cellForRow({0, 12}), nullptr) << "shown";
+    EXPECT_EQ(list.cellForRow({0, 12})->textLabel().text(), "\u2713 take m mine");
     const Rect table = top().tableView()->convertRect(top().tableView()->bounds(), nullptr);
     const Rect heldBox = row("\u2713 take m mine").convertRect(row("\u2713 take m mine").bounds(), nullptr);
     EXPECT_NEAR(heldBox.midY(), table.midY(), heldBox.size.height / 2) << "scrolled to the middle";
     EXPECT_NE(findTextRun(window_->textRuns(), "\u2713 take m mine"), nullptr) << "drawn";
 
     // A long press shows the row's copy menu.
+    AppDeckTrackActions copying;
+    DeckTrackActions::setCurrent(&copying);
     TableViewCell& held = row("\u2713 take m mine");
     window_->dispatchTouch(1, TouchPhase::Began, centreOf(held));
     settle(1.0);
@@ -235,14 +238,15 @@ TEST_F(SampleLibraryScreenTest, DeletingAUserSampleEmptiesEveryPadHoldingIt) {
     ASSERT_EQ(EditMenu::shared().items().size(), 1u);
     EXPECT_EQ(EditMenu::shared().items()[0].action, "copy:");
     EditMenu::shared().setMenuVisible(false, false);
+    DeckTrackActions::setCurrent(nullptr);
 
     ASSERT_TRUE(swipeDelete(row("\u2713 take m mine")));
     EXPECT_FALSE(fs::exists(mine));
     EXPECT_TRUE(pad(3).fileURL().isNilOrNull());
     EXPECT_TRUE(pad(9).fileURL().isNilOrNull());
-    ASSERT_EQ(list.numberOfRows(0), 26);
-    ASSERT_NE(list.cellForRow({0, 13}), nullptr);
-    EXPECT_EQ(list.cellForRow({0, 13})->textLabel().text(), "take n") << "the row went";
+    ASSERT_EQ(list.numberOfRows(0), 25);
+    ASSERT_NE(list.cellForRow({0, 12}), nullptr);
+    EXPECT_EQ(list.cellForRow({0, 12})->textLabel().text(), "take n") << "the row went";
 }
 
 }  // namespace

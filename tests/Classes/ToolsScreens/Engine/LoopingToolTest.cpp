@@ -187,7 +187,7 @@ TEST_F(LoopingToolTest, TheLengthOpensTheLoopLengthListAndAPickShowsOnThePage) {
     tap(4);
     run(0.5);
     window_->renderFrame();
-    PopoverController* popover = popovers->currentPopoverController();
+    Ref<PopoverController> popover(popovers->currentPopoverController());
     ASSERT_TRUE(popover && popover->isPopoverVisible());
     auto* nav = dynamic_cast<NavigationController*>(popover->contentViewController());
     ASSERT_NE(nav, nullptr);
