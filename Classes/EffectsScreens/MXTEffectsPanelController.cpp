@@ -95,6 +95,10 @@ void MXTEffectsPanelController::viewDidLoad() {
     navigationItem().setLeftBarButtonItem(BarButtonItem::system(BarButtonItem::SystemItem::Done, [weak] {
         if (auto self = weak.lock()) dismissAnimated(*self);
     }));
+    // Editing: stars set and cleared without a tap on a row choosing it and closing the panel.
+    navigationItem().setRightBarButtonItem(make<BarButtonItem>(localizedString("Edit"), [weak] {
+        if (auto self = weak.lock(); self && self->tableView_) self->setEditing(!self->tableView_->isEditing(), true);
+    }));
     if (tableView_) {
         tableView_->registerCell(kCellIdentifier, [weak]() -> Ref<TableViewCell> {
             auto cell = make<MXTEffectTableViewCell>();
@@ -165,12 +169,15 @@ void MXTEffectsPanelController::layoutTable() {
 
 void MXTEffectsPanelController::setEditing(bool editing, bool animated) {
     if (tableView_) tableView_->setEditing(editing, animated);
+    if (BarButtonItem* edit = navigationItem().rightBarButtonItem())
+        edit->setTitle(localizedString(editing ? "Done" : "Edit"));
 }
 
 void MXTEffectsPanelController::updatePlaceholderState() {
     const bool empty = selectedSection_ == kFXPanelFavoritesSection && rowTypes(0).empty();
     if (favoritesPlaceholderView_) favoritesPlaceholderView_->setHidden(!empty);
     if (tableView_) tableView_->setHidden(empty);
+    if (BarButtonItem* edit = navigationItem().rightBarButtonItem()) edit->setEnabled(!empty);
     if (empty || !tableView_) return;
     tableView_->reloadData();
     showCurrentFX();

@@ -7,7 +7,7 @@
 #include "Classes/Sampler/QOAudioSampleRecorderController.h"
 #include "Classes/Sampler/QOAudioSamplerContainer.h"
 #include "Classes/Sampler/QOCAAudioSampler.h"
-#include "Classes/Sampler/QOSampleLibrary.h"
+#include "Classes/Sampler/Samples/QOSampleLibrary.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo {

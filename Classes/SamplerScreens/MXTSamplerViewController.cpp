@@ -9,6 +9,7 @@
 #include "Classes/Model/Bindings/QOTMidiModelController.h"
 #include "Classes/Model/Bindings/QOTModelBinder.h"
 #include "Classes/Model/SamplerPads.h"
+#include "Classes/SamplerScreens/MXTSampleLibraryViewController.h"
 #include "Classes/SamplerScreens/MXTSamplerPresetsViewController.h"
 #include "Classes/Widgets/MXTSampleButton.h"
 #include "Classes/Widgets/SliderConfiguration.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PopoverController.h"
 #include "platform/ui/Slider.h"
 
 namespace mixlo {
@@ -45,6 +47,9 @@ MXTSamplerViewController::MXTSamplerViewController(int turntableNumber, int view
     WeakRef<MXTSamplerViewController> weak(this);
     registerAction("a_toggleEditing", [weak](Control& sender) {
         if (auto self = weak.lock()) self->a_toggleEditing(sender);
+    });
+    registerAction("a_editSamplePlayer", [weak](Control& sender) {
+        if (auto self = weak.lock()) self->a_editSamplePlayer(sender);
     });
     registerAction("a_showSamplerPresets", [weak](Control& sender) {
         if (auto self = weak.lock()) self->a_showSamplerPresets(sender);
@@ -178,6 +183,19 @@ void MXTSamplerViewController::a_showSamplerPresets(Control& sender) {
     popovers->presentPopover(
         []() -> Ref<ViewController> { return make<NavigationController>(make<MXTSamplerPresetsViewController>()); },
         sender.bounds().insetBy(2, 2), &sender, viewMode() == 4 ? PopoverArrowDown : PopoverArrowUp);
+}
+
+void MXTSamplerViewController::a_editSamplePlayer(Control& sender) {
+    AppPopoverPresenter* popovers = AppPopoverPresenter::current();
+    if (!popovers) return;
+    const std::int32_t player = samplerOffset() + (sender.tag() - kOverlayTagBase);
+    WeakRef<View> edit(view()->viewWithTag(kEditButtonTag));
+    popovers->presentPopover(
+        [player]() -> Ref<ViewController> {
+            return make<NavigationController>(make<MXTSampleLibraryViewController>(player));
+        },
+        sender.bounds().insetBy(4, 4), &sender, viewMode() == 4 ? PopoverArrowDown : PopoverArrowAny, false,
+        [edit](PopoverController& popover) { popover.setPassthroughViews({edit}); });
 }
 
 }  // namespace mixlo

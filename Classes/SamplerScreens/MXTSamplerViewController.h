@@ -40,6 +40,9 @@ public:
     void unbindControls() override;
 
     void a_toggleEditing(Control& sender);
+    // The sample library for the overlay's pad (tag 420 + k) in the
+    // application's popover, the edit button still reachable beside it.
+    void a_editSamplePlayer(Control& sender);
     // The presets list in the application's popover, pointing at the sender.
     void a_showSamplerPresets(Control& sender);
 

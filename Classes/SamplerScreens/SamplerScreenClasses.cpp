@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/SamplerScreens/SamplerScreenClasses.h"
 
+#include "Classes/SamplerScreens/MXTSampleLibraryViewController.h"
 #include "Classes/SamplerScreens/MXTSamplerPresetsViewController.h"
 #include "Classes/SamplerScreens/MXTSamplerViewController.h"
 #include "Classes/ScreenSupport/MXTLibraryItemEditViewController.h"
@@ -14,7 +15,7 @@ void registerSamplerScreenClasses() {
     ClassRegistry& registry = ClassRegistry::shared();
     for (const ClassInfo* info :
          {&MXTSamplerViewController::staticClassInfo(), &MXTSamplerPresetsViewController::staticClassInfo(),
-          &MXTLibraryItemEditViewController::staticClassInfo()})
+          &MXTSampleLibraryViewController::staticClassInfo(), &MXTLibraryItemEditViewController::staticClassInfo()})
         registry.registerClass(*info);
     MXTAbstractDeckToolViewController::registerDeckTool(
         MXTSamplerViewController::staticClassInfo().name(),

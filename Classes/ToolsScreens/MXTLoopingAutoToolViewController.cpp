@@ -1,9 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/ToolsScreens/MXTLoopingAutoToolViewController.h"
 
+#include "Classes/App/Support/AppPopoverPresenter.h"
+#include "Classes/Model/CurrentModel.h"
+#include "Classes/Model/MXModel.h"
 #include "Classes/ToolsScreens/DeckToolBindings.h"
+#include "Classes/ToolsScreens/MXTLoopDurationPanelController.h"
 #include "Classes/Widgets/MXTStyledStateButton.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PopoverController.h"
+#include "platform/ui/TapGestureRecognizer.h"
 
 namespace mixlo {
 
@@ -15,8 +22,9 @@ constexpr ToolActionBinding kActions[] = {
     {5, "", "loopIn", false},
     {6, "", "loopOut", false},
 };
+constexpr int kLengthLabelTag = 4;
 constexpr ToolModelBinding kModels[] = {
-    {4, "text", "autoLoopBeatInterval", "BeatIntervalUppercaseLabelTransformer"},
+    {kLengthLabelTag, "text", "autoLoopBeatInterval", "BeatIntervalUppercaseLabelTransformer"},
 };
 }  // namespace
 
@@ -38,7 +46,27 @@ void MXTLoopingAutoToolViewController::viewDidLoad() {
             sub->setBackgroundColor(toolPanelGrey());
         }
     }
+    if (View* length = view()->viewWithTag(kLengthLabelTag)) {
+        length->setUserInteractionEnabled(true);
+        WeakRef<MXTLoopingAutoToolViewController> weak(this);
+        length->addGestureRecognizer(make<TapGestureRecognizer>([weak](GestureRecognizer& tap) {
+            auto self = weak.lock();
+            if (self && tap.state() == GestureState::Ended) self->showLoopDurationPanel();
+        }));
+    }
     MXTAbstractDeckToolViewController::viewDidLoad();
+}
+
+void MXTLoopingAutoToolViewController::showLoopDurationPanel() {
+    AppPopoverPresenter* popovers = AppPopoverPresenter::current();
+    View* length = view()->viewWithTag(kLengthLabelTag);
+    Ref<Turntable> deck = currentModel().turntableNumber(turntableNumber());
+    if (!popovers || !length || !deck) return;
+    popovers->presentPopover(
+        [deck]() -> Ref<ViewController> {
+            return make<NavigationController>(make<MXTLoopDurationPanelController>(deck));
+        },
+        length->bounds(), length, PopoverArrowAny);
 }
 
 void MXTLoopingAutoToolViewController::bindControls() {

@@ -7,7 +7,8 @@ namespace mixlo {
 
 // The looping page's auto loop page: the loop on and off (tag 1), halve and
 // double its length (2, 3), the length in beats (label 4, "4 BEATS"), and
-// loop in and out by hand (5, 6), bound to the deck. Main thread.
+// loop in and out by hand (5, 6), bound to the deck. A tap on the length
+// opens the deck's loop-length list in the application's popover. Main thread.
 class MXTLoopingAutoToolViewController : public MXTAbstractDeckToolViewController {
     MIXLO_OBJECT(MXTLoopingAutoToolViewController)
 public:
@@ -17,6 +18,9 @@ public:
     void viewDidLoad() override;
     void bindControls() override;
     void unbindControls() override;
+
+    // The loop-length list for the deck, pointing at the length label.
+    void showLoopDurationPanel();
 };
 
 }  // namespace mixlo

@@ -37,6 +37,7 @@ void NavigationController::loadView() {
     right_->setAutoresizingMask(AutoresizingFlexibleLeftMargin);
     for (Button* b : {left_.get(), right_.get()}) {
         b->setTitleColor(Color::rgba(0, 0.48, 1), 0);
+        b->setTitleColor(Color::rgba(0, 0, 0, 0.25), ControlStateDisabled);
         b->setHidden(true);
     }
     left_->addTarget(
@@ -92,8 +93,9 @@ void NavigationController::showItem() {
         }
         if (titleView->superview() != bar_.get()) bar_->insertSubview(shownTitleView_, 0);
     }
-    auto place = [&](Button& button, const std::string* title, bool left, bool done) {
+    auto place = [&](Button& button, const std::string* title, bool left, bool done, bool enabled) {
         button.setHidden(!title);
+        button.setEnabled(enabled);
         if (!title) return;
         button.setTitle(*title, 0);
         button.setTitleFont(done ? Font::boldSystemFont(17) : Font::systemFont(17));
@@ -111,8 +113,12 @@ void NavigationController::showItem() {
         if (back.empty()) back = localizedString("Back");
     }
     auto isDone = [](const BarButtonItem* item) { return item && item->style() == BarButtonItem::Style::Done; };
-    place(*left_, left ? &left->title() : back.empty() ? nullptr : &back, true, isDone(left));
-    place(*right_, right ? &right->title() : nullptr, false, isDone(right));
+    place(*left_,
+          left           ? &left->title()
+          : back.empty() ? nullptr
+                         : &back,
+          true, isDone(left), !left || left->isEnabled());
+    place(*right_, right ? &right->title() : nullptr, false, isDone(right), !right || right->isEnabled());
 }
 
 void NavigationController::pushViewController(const Ref<ViewController>& controller, bool animated) {

@@ -6,7 +6,9 @@
 namespace mixlo {
 
 MIXLO_DEFINE_CLASS(BarButtonItem, Object) {
-    builder.mainThreadOnly().property("title", [](BarButtonItem& b) { return Value(b.title()); });
+    builder.mainThreadOnly()
+        .property("title", [](BarButtonItem& b) { return Value(b.title()); })
+        .property("enabled", &BarButtonItem::isEnabled, &BarButtonItem::setEnabled);
 }
 
 MIXLO_DEFINE_CLASS(NavigationItem, Object) {
@@ -21,6 +23,20 @@ Ref<BarButtonItem> BarButtonItem::system(SystemItem item, std::function<void()> 
                                done ? Style::Done : Style::Plain);
 }
 
+void BarButtonItem::setTitle(std::string title) {
+    setAndNotify(title_, std::move(title), "title");
+    changed();
+}
+
+void BarButtonItem::setEnabled(bool enabled) {
+    setAndNotify(enabled_, enabled, "enabled");
+    changed();
+}
+
+void BarButtonItem::changed() const {
+    if (Ref<NavigationItem> item = shownBy_.lock()) item->changed();
+}
+
 void NavigationItem::setTitle(std::string title) {
     setAndNotify(title_, std::move(title), "title");
     changed();
@@ -33,11 +49,13 @@ void NavigationItem::setTitleView(Ref<View> view) {
 
 void NavigationItem::setLeftBarButtonItem(Ref<BarButtonItem> item) {
     left_ = std::move(item);
+    if (left_) left_->shownBy_ = WeakRef<NavigationItem>(this);
     changed();
 }
 
 void NavigationItem::setRightBarButtonItem(Ref<BarButtonItem> item) {
     right_ = std::move(item);
+    if (right_) right_->shownBy_ = WeakRef<NavigationItem>(this);
     changed();
 }
 

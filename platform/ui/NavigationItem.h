@@ -11,6 +11,8 @@ namespace mixlo {
 
 // A button of a navigation bar: a title, its style and what a tap does. The
 // bar draws a plain item in system 17 and a done item in bold 17.
+class NavigationItem;
+
 class BarButtonItem : public Object {
     MIXLO_OBJECT(BarButtonItem)
 public:
@@ -23,15 +25,25 @@ public:
     static Ref<BarButtonItem> system(SystemItem item, std::function<void()> action);
 
     const std::string& title() const { return title_; }
+    void setTitle(std::string title);
     Style style() const { return style_; }
+    // A disabled item is drawn dimmed and its button takes no taps.
+    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool enabled);
     void tap() const {
-        if (action_) action_();
+        if (action_ && enabled_) action_();
     }
 
 private:
+    friend class NavigationItem;
+    void changed() const;
+
     std::string title_;
     std::function<void()> action_;
     Style style_ = Style::Plain;
+    bool enabled_ = true;
+    // The navigation item showing this one, told of changes (not retained).
+    WeakRef<NavigationItem> shownBy_;
 };
 
 // What a navigation bar shows for a controller: its title and the buttons on
@@ -53,6 +65,7 @@ public:
     void setChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
 
 private:
+    friend class BarButtonItem;
     void changed() {
         if (changed_) changed_();
     }

@@ -20,6 +20,21 @@ namespace {
 class PopoverOverlay : public View {
 public:
     std::function<void()> touchedOutside;
+    std::function<bool(View*)> passesThrough;
+    // A point over a pass-through view is not the overlay's: the views under it take the touch.
+    View* hitTest(Point p) override {
+        View* hit = View::hitTest(p);
+        View* parent = superview();
+        if (hit != this || !passesThrough || !parent) return hit;
+        const Point q = convertPoint(p, parent);
+        const auto& siblings = parent->subviews();
+        for (auto it = siblings.rbegin(); it != siblings.rend(); ++it) {
+            if (it->get() == this) continue;
+            if (View* beneath = (*it)->hitTest((*it)->convertPointFrom(q, parent)))
+                return passesThrough(beneath) ? beneath : hit;
+        }
+        return hit;
+    }
     void touchesBegan(const Touches& touches, const TouchEvent&) override {
         if (touches.empty() || touches[0]->view() != this) return;
         if (auto f = touchedOutside) f();
@@ -121,6 +136,15 @@ void PopoverController::presentFromRect(const Rect& rect, View* view, unsigned p
     overlay->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     overlay->touchedOutside = [weak = WeakRef<PopoverController>(this)] {
         if (Ref<PopoverController> self = weak.lock()) self->touchedOutside();
+    };
+    overlay->passesThrough = [weak = WeakRef<PopoverController>(this)](View* v) {
+        Ref<PopoverController> self = weak.lock();
+        if (!self) return false;
+        for (const WeakRef<View>& ref : self->passthrough_)
+            if (Ref<View> through = ref.lock())
+                for (View* a = v; a; a = a->superview())
+                    if (a == through.get()) return true;
+        return false;
     };
     overlay_ = overlay;
     panel_ = make<View>(frame);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "platform/runtime/Observation.h"
 #include "platform/ui/ViewController.h"
@@ -50,6 +51,11 @@ public:
     Rect anchorRect() const { return anchor_; }
     View* panel() const { return panel_.get(); }
 
+    // Views a touch reaches through the overlay while the panel shows: such a
+    // touch does not count as outside (not retained; set before presenting or after).
+    const std::vector<WeakRef<View>>& passthroughViews() const { return passthrough_; }
+    void setPassthroughViews(std::vector<WeakRef<View>> views) { passthrough_ = std::move(views); }
+
     // What a touch outside the panel does; dismissing it animated when unset.
     void setOutsideTouchHandler(std::function<void()> handler) { outsideTouch_ = std::move(handler); }
     // Told after the panel went away.
@@ -72,6 +78,7 @@ private:
     unsigned permitted_ = 0, arrow_ = 0;
     Ref<Observation> contentSize_;
     std::function<void()> outsideTouch_, didDismiss_;
+    std::vector<WeakRef<View>> passthrough_;
 };
 
 }  // namespace mixlo

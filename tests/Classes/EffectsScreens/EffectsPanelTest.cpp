@@ -188,20 +188,46 @@ TEST_F(EffectsPanelTest, TheSlotsRowIsCheckedAtTheTopAndStarsAndChoicesGoToTheFa
     EXPECT_EQ(fx.type(), Value("TQToleranz")) << "the next favourite";
 }
 
-TEST_F(EffectsPanelTest, TakingOutTheLastFavouriteShowsThePlaceholderAndEndsEditing) {
+// The right button edits the favourites (a row tap then chooses nothing);
+// taking out the last one shows the placeholder, ends editing and disables
+// the button, drawn dimmed.
+TEST_F(EffectsPanelTest, TakingOutTheLastFavouriteShowsThePlaceholderEndsEditingAndDisablesTheRightButton) {
     FXPackManager::sharedInstance().setFavoriteTypes(Value(Array{Value("BCDelay")}));
-    auto panel = panelFor(1, deck(1).fx1());
-    panel->setSelectedSection(3);
-    TableView& table = *panel->tableView();
-    panel->setEditing(true, false);
+    deck(1).fx1()->setType(Value("SVTempoGate"));
+    MXTEffectsPanelController& panel = openFrom<MXTEffectsManualToolViewController>(0);
+    auto& nav = dynamic_cast<NavigationController&>(*presenter_->currentPopoverController()->contentViewController());
+    window_->setCollectsTextRuns(true);
+    panel.setSelectedSection(3);
+    settleFrames(*window_, 5);
+    TableView& table = *panel.tableView();
+    Button& edit = *nav.rightButton();
+    ASSERT_FALSE(edit.isHidden());
+    EXPECT_TRUE(edit.isEnabled());
+    tapAt(*window_, edit, {edit.bounds().midX(), edit.bounds().midY()});
+    settleFrames(*window_, 5);
+    EXPECT_TRUE(table.isEditing());
+    EXPECT_EQ(edit.titleForState(0), "Done");
     MXTEffectTableViewCell* cell = cellAt(table, {0, 0});
     ASSERT_TRUE(cell);
+    tapAt(*window_, *cell, {cell->bounds().midX(), cell->bounds().midY()});
+    EXPECT_EQ(deck(1).fx1()->type(), Value("SVTempoGate")) << "editing: a row chooses nothing";
+    EXPECT_TRUE(presenter_->currentPopoverController()->isPopoverVisible());
+
     tapAt(*window_, cell->favouriteButton(), {11, 11});
     settleFrames(*window_, 5);
     EXPECT_EQ(FXPackManager::sharedInstance().favoriteTypes(), Value(Array{}));
     EXPECT_TRUE(table.isHidden());
-    EXPECT_FALSE(panel->favoritesPlaceholderView()->isHidden());
+    EXPECT_FALSE(panel.favoritesPlaceholderView()->isHidden());
     EXPECT_FALSE(table.isEditing());
+    EXPECT_FALSE(edit.isEnabled());
+    const TextRun* drawn = findTextRun(window_->textRuns(), "Edit");
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_LT(drawn->color[3], 0.5) << "dimmed";
+    tapAt(*window_, edit, {edit.bounds().midX(), edit.bounds().midY()});
+    EXPECT_FALSE(table.isEditing()) << "a disabled button takes no taps";
+    // A section with rows enables it again.
+    panel.setSelectedSection(0);
+    EXPECT_TRUE(edit.isEnabled());
 }
 
 // With the footer the list ends above it, as drawn; without, it reaches the

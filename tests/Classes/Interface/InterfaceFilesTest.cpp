@@ -12,6 +12,7 @@
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Turntable.h"
 #include "Classes/Sampler/Presets/QOSamplerPreset.h"
+#include "Classes/SamplerScreens/MXTSampleLibraryViewController.h"
 #include "Classes/ScreenSupport/MXTAudioItemEditViewController.h"
 #include "Classes/ScreenSupport/MXTLibraryItemEditViewController.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -67,6 +68,8 @@ std::vector<std::string> problemsOfFile(const std::string& name) {
         owner = make<MXTLibraryItemEditViewController>(make<QOSamplerPreset>());
     if (className == "MXTAudioItemEditViewController")
         owner = make<MXTAudioItemEditViewController>(make<QOSamplerPreset>());
+    // The sample library is made for a pad.
+    if (className == "MXTSampleLibraryViewController") owner = make<MXTSampleLibraryViewController>(1);
     const ClassInfo* info = ClassRegistry::shared().classNamed(className);
     if (!owner) owner = info && info->canCreate() ? info->create() : nullptr;
     // A deck tool is made by name with its deck, as its hosts make it.

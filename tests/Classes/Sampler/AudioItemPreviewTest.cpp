@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "Classes/Sampler/AudioItemPreview.h"
-#include "Classes/Sampler/QOSampleCollection.h"
+#include "Classes/Sampler/Samples/QOSampleCollection.h"
 #include "tests/Classes/Sampler/SamplerEngine.h"
 #include "tests/support/SignalMeasure.h"
 

@@ -7,7 +7,7 @@
 
 #include "Classes/Model/MXModel.h"
 #include "Classes/Recording/Library/QORecordingLibrary.h"
-#include "Classes/Sampler/SampleLibraryActions.h"
+#include "Classes/Sampler/Samples/SampleLibraryActions.h"
 #include "platform/runtime/Observation.h"
 #include "platform/runtime/PropertyList.h"
 #include "platform/runtime/RunLoop.h"
@@ -68,8 +68,6 @@ protected:
     fs::path resources = home.dir() / "resources";
     std::optional<std::string> previousResources_;
     Ref<QOSampleLibrary> library = make<QOSampleLibrary>();
-    // No engine: no deck has a sample recorder whose file could be pending.
-    Ref<QOAudioSampleRecorderController> noRecorders = make<QOAudioSampleRecorderController>(nullptr, nullptr, nullptr);
 };
 
 TEST_F(SampleLibraryTest, CollectionsAndSamplesOfBothKinds) {
@@ -133,7 +131,7 @@ TEST_F(SampleLibraryTest, DeletingEmptiesEveryPadAndObserversHearOfRefreshes) {
     Ref<Observation> a = mine->observe("samples", ObservingNew, [&](const Change&) { ++samplesChanged; });
     Ref<Observation> b = library->observe("collections", ObservingNew, [&](const Change&) { ++collectionsChanged; });
 
-    ASSERT_TRUE(SampleLibraryActions(*noRecorders, *library).deleteSample(*sample));
+    ASSERT_TRUE(SampleLibraryActions(*library).deleteSample(*sample));
     EXPECT_FALSE(fs::exists(documents("Sample 1.aif")));
     EXPECT_TRUE(pad(2).fileURL().isNilOrNull());
     EXPECT_TRUE(pad(9).fileURL().isNilOrNull());
@@ -150,7 +148,7 @@ TEST_F(SampleLibraryTest, ARecordingThatIsNoSampleEmptiesThePad) {
     pad(4).setFilePath(Value(documents("ab.wav")));
     // A deck whose recorder wrote outside every user collection.
     MXModel::sharedMXModel().turntable2()->recorder()->setDestinationPath((home.dir() / "elsewhere.aif").string());
-    SampleLibraryActions(*noRecorders, *library).endRecording(2, pad(4));
+    SampleLibraryActions(*library).endRecording(2, pad(4));
     EXPECT_TRUE(pad(4).fileURL().isNilOrNull());
     MXModel::sharedMXModel().turntable2()->recorder()->setDestinationPath("");
 }

@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "Classes/Midi/ActionModel/ActionModelClasses.h"
 #include "Classes/Recording/MXRecorder.h"
-#include "Classes/Sampler/SampleLibraryActions.h"
+#include "Classes/Sampler/Samples/SampleLibraryActions.h"
 #include "tests/Classes/Sampler/SamplerEngine.h"
 #include "tests/support/Processes.h"
 #include "tests/support/SignalMeasure.h"
@@ -111,15 +112,19 @@ TEST_F(SampleRecorderTest, RecordAndAssignPutsTheNewNumberedSampleOnThePad) {
     load(2, burst(documents("tone2.wav"), 2000.0, 10.0, kMinus6dB));
     model.turntable2()->setIsPlaying(true);
     render(0.05);
+    // The record buttons press and release the deck's action.
+    registerActionModelClasses();
     Ref<QOSampleLibrary> library = make<QOSampleLibrary>();
-    SampleLibraryActions actions(*controller->sampleRecorderController(), *library);
+    SampleLibraryActions actions(*library);
     actions.startRecording(2);
     EXPECT_EQ(model.turntable2()->recorder()->destinationPath(), documents("Sample 1.aif"));
     render(0.5);
     actions.endRecording(2, pad(5));
     EXPECT_FALSE(model.turntable2()->recorder()->isRecording());
     // The pad takes the file once the writer has completed it, never before.
-    ASSERT_TRUE(MXRecorder::finishPendingFiles(10.0));
+    EXPECT_TRUE(model.turntable2()->recorder()->isProcessing());
+    EXPECT_TRUE(pad(5).fileURL().isNilOrNull());
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !model.turntable2()->recorder()->isProcessing(); }, 10.0));
     EXPECT_EQ(pad(5).filePath(), Value(documents("Sample 1.aif")));
 
     // The next recording takes the next number.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PopoverController.h"
 #include "platform/ui/TextRun.h"
@@ -339,6 +340,35 @@ TEST_F(NavigationTest, APopoverShowsItsContentAndATouchOutsideDismissesIt) {
     EXPECT_TRUE(popover->isPopoverVisible());
     popover->dismissPopoverAnimated(false);
     EXPECT_FALSE(popover->isPopoverVisible());
+    window->setRootViewController(nullptr);
+}
+
+// A pass-through view takes its touches through the overlay (a control
+// under it fires) and the popover stays; elsewhere a touch still dismisses.
+TEST_F(NavigationTest, APopoversPassThroughViewsTakeTouchesWithoutDismissingIt) {
+    auto window = makeWindow({1024, 768}, 1);
+    auto root = make<ViewController>();
+    window->setRootViewController(root);
+    auto through = make<Button>(Rect{800, 600, 80, 40});
+    auto other = make<Button>(Rect{800, 700, 80, 40});
+    int taps = 0, otherTaps = 0;
+    through->addTarget(
+        nullptr, [&](Control&) { ++taps; }, ControlEventTouchUpInside);
+    other->addTarget(
+        nullptr, [&](Control&) { ++otherTaps; }, ControlEventTouchUpInside);
+    root->view()->addSubview(through);
+    root->view()->addSubview(other);
+    auto popover = make<PopoverController>(make<ViewController>());
+    popover->setPassthroughViews({WeakRef<View>(through.get())});
+    popover->presentFromRect({10, 10, 20, 20}, root->view(), PopoverArrowAny, false);
+    ASSERT_TRUE(popover->isPopoverVisible());
+    tapAt(*window, *through, {40, 20});
+    EXPECT_EQ(taps, 1);
+    EXPECT_TRUE(popover->isPopoverVisible());
+    tapAt(*window, *other, {40, 20});
+    EXPECT_EQ(otherTaps, 0) << "not passed through: the overlay takes it";
+    EXPECT_FALSE(popover->isPopoverVisible());
+    advance(0.35);
     window->setRootViewController(nullptr);
 }
 

@@ -4,6 +4,7 @@
 // the looping tab's cycle through its pages, and each page's controls,
 // touched through the window, acting on the deck.
 #include "Classes/App/AllClasses.h"
+#include "Classes/App/Support/AppPopoverPresenter.h"
 #include "Classes/Keys/DeviceProfile.h"
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
 #include "Classes/Midi/Metadata/QOMidiModelMetadata.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PopoverController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextRun.h"
 #include "tests/Classes/ToolsScreens/Engine/ToolScreenEngine.h"
@@ -173,6 +175,38 @@ TEST_F(LoopingToolTest, TheLoopLengthListAndTheAutoPageFollowEachOther) {
     EXPECT_FALSE(bold("8"));
     window_->renderFrame();
     EXPECT_NE(findTextRun(window_->textRuns(), "16 BEATS"), nullptr);
+}
+
+// A tap on the auto page's length opens the deck's loop-length list in the
+// application's popover; a pick there shows on the page and closes the list.
+TEST_F(LoopingToolTest, TheLengthOpensTheLoopLengthListAndAPickShowsOnThePage) {
+    auto popovers = make<AppPopoverPresenter>();
+    AppPopoverPresenter::setCurrent(popovers.get());
+    showLooping();
+    window_->setCollectsTextRuns(true);
+    tap(4);
+    run(0.5);
+    window_->renderFrame();
+    Ref<PopoverController> popover(popovers->currentPopoverController());
+    ASSERT_TRUE(popover && popover->isPopoverVisible());
+    auto* nav = dynamic_cast<NavigationController*>(popover->contentViewController());
+    ASSERT_NE(nav, nullptr);
+    auto* list = dynamic_cast<MXTLoopDurationPanelController*>(nav->topViewController());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->turntable(), model.turntable1());
+    const TextRun* four = findTextRun(window_->textRuns(), "4");
+    ASSERT_NE(four, nullptr);
+    EXPECT_EQ(four->fontWeight, 700) << "the deck's length marked";
+    EXPECT_EQ(popover->panel()->bounds().size.width, MXTLoopDurationPanelController::kWidth);
+
+    const Rect row = list->tableView().rectForRow({0, 7});
+    tapAt(*window_, list->tableView(), {row.midX(), row.midY()});
+    run(0.5);
+    window_->renderFrame();
+    EXPECT_EQ(model.turntable1()->autoLoopBeatInterval(), 8.0f);
+    EXPECT_FALSE(popover->isPopoverVisible());
+    EXPECT_NE(findTextRun(window_->textRuns(), "8 BEATS"), nullptr);
+    AppPopoverPresenter::setCurrent(nullptr);
 }
 
 TEST_F(LoopingToolTest, ABounceButtonLoopsItsLengthWhileHeld) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Sampler/QOSampleCollection.h"
+#include "Classes/Sampler/Samples/QOSampleCollection.h"
 
 namespace mixlo {
 

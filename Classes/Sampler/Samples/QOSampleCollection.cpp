@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Sampler/QOSampleCollection.h"
+#include "Classes/Sampler/Samples/QOSampleCollection.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Sampler/QOSample.h"
+#include "Classes/Sampler/Samples/QOSample.h"
 
 #include <filesystem>
 
 #include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
-#include "Classes/Sampler/QOSampleCollection.h"
+#include "Classes/Sampler/Samples/QOSampleCollection.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/PathText.h"

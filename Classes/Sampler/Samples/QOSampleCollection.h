@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Sampler/QOSample.h"
+#include "Classes/Sampler/Samples/QOSample.h"
 
 namespace mixlo {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Sampler/QOSampleLibrary.h"
+#include "Classes/Sampler/Samples/QOSampleLibrary.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,30 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Sampler/SampleLibraryActions.h"
+#include "Classes/Sampler/Samples/SampleLibraryActions.h"
 
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <utility>
 
-#include "Classes/App/Support/QOAppUtilities.h"
+#include "Classes/Model/Bindings/QOTMidiModelController.h"
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
-#include "platform/runtime/AppFolders.h"
+#include "platform/runtime/Log.h"
 #include "platform/runtime/PathText.h"
-#include "platform/runtime/StringTable.h"
+#include "platform/runtime/RunLoop.h"
 
 namespace mixlo {
 
 namespace fs = std::filesystem;
 
-void SampleLibraryActions::startRecording(std::int32_t deck) {
-    Ref<Turntable> turntable = currentModel().turntableNumber(deck);
-    if (!turntable) return;
-    const std::optional<std::string> path = QOAppUtilities::fileNameWithAppenededSuffixIfItAlreadyExists(
-        (fs::path(AppFolders::documents()) / (localizedString("Sample") + ".aif")).string(), true);
-    if (!path) return;
-    turntable->recorder()->setDestinationPath(*path);
-    turntable->recorder()->setIsRecording(true);
+namespace {
+
+Ref<Turntable> deckNumber(std::int32_t deck) {
+    return deck == 1 || deck == 2 ? currentModel().turntableNumber(deck) : nullptr;
 }
 
-namespace {
+void sendRecordSample(std::int32_t deck, std::int32_t value) {
+    if (Ref<Object> actions = applicationMidiModel())
+        actions->setValueForKeyPath(Value(value), format("turntable%d.recordSample", deck));
+}
 
 // Brings the user's collections up to date with a new file and puts it on the pad.
 void assignRecording(QOSampleLibrary& library, const std::string& path, SamplePlayer& pad) {
@@ -44,22 +46,42 @@ void assignRecording(QOSampleLibrary& library, const std::string& path, SamplePl
     pad.setFilePath(sample ? Value(storedTextForPath(sample->path())) : Value());
 }
 
+// Runs `block` once the recorder is no longer processing: at once when it is
+// not, else on the change that clears it. The wait keeps itself alive until then.
+void whenProcessed(Recorder& recorder, std::function<void()> block) {
+    if (!recorder.isProcessing()) {
+        block();
+        return;
+    }
+    struct Wait {
+        Ref<Observation> token;
+        std::function<void()> block;
+    };
+    auto wait = std::make_shared<Wait>();
+    wait->block = std::move(block);
+    wait->token = recorder.observe("isProcessing", ObservingNew, [wait](const Change& change) {
+        if (change.newValue.boolValue() || !wait->block) return;
+        std::exchange(wait->block, nullptr)();
+        // The observation cannot end from inside its own delivery.
+        RunLoop::main().dispatchAsync([wait] { wait->token = nullptr; });
+    });
+}
+
 }  // namespace
 
+void SampleLibraryActions::startRecording(std::int32_t deck) {
+    if (deckNumber(deck)) sendRecordSample(deck, 127);
+}
+
 void SampleLibraryActions::endRecording(std::int32_t deck, SamplePlayer& pad) {
-    Ref<Turntable> turntable = currentModel().turntableNumber(deck);
+    Ref<Turntable> turntable = deckNumber(deck);
     if (!turntable) return;
-    const std::string path = turntable->recorder()->destinationPath();
-    turntable->recorder()->setIsRecording(false);
+    Ref<Recorder> recorder = turntable->recorder();
+    const std::string path = recorder->destinationPath();
+    sendRecordSample(deck, 0);
     // A pad given the file before the writer completed it would load an empty sound.
-    Ref<QOAudioSampleRecorder> recorder = deck == 1   ? recorders_->recorderTurntable1()
-                                          : deck == 2 ? recorders_->recorderTurntable2()
-                                                      : nullptr;
-    auto assign = [library = library_, path, pad = Ref<SamplePlayer>(&pad)] { assignRecording(*library, path, *pad); };
-    if (recorder)
-        recorder->whenFileComplete(assign);
-    else
-        assign();
+    whenProcessed(*recorder,
+                  [library = library_, path, pad = Ref<SamplePlayer>(&pad)] { assignRecording(*library, path, *pad); });
 }
 
 bool SampleLibraryActions::deleteSample(QOSample& sample) {
