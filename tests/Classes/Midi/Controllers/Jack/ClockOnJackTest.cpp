@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "Classes/Audio/MXTAudioController.h"
+#include "Classes/Keys/AppNotifications.h"
+#include "Classes/Midi/Devices/QOMidiClockController.h"
+#include "Classes/Midi/Devices/QOMidiController.h"
+#include "Classes/Model/Effect.h"
+#include "Classes/Model/MXModel.h"
+#include "Classes/Model/Mixer.h"
+#include "Classes/Model/Song.h"
+#include "platform/midi/RtMidiBackend.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/runtime/UserDefaults.h"
+#include "tests/Classes/Midi/Jack/MidiJackRig.h"
+#include "tests/support/JackTestServer.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestAudioFile.h"
+
+namespace mixlo::test {
+namespace {
+
+constexpr double kBeatSeconds = 0.5;  // 120 BPM
+constexpr double kFirstBeat = 0.25;
+constexpr int kBeats = 32;
+constexpr double kFramesPerMs = kSessionSampleRate / 1000.0;
+
+// What the pad heard in one run: the frame of the start, of each tick from
+// it on, and of each click.
+struct ClockRun {
+    std::optional<std::uint32_t> start;
+    std::vector<std::uint32_t> ticks;
+    std::vector<std::uint32_t> clicks;
+};
+
+std::int64_t framesBetween(std::uint32_t from, std::uint32_t to) { return static_cast<std::int32_t>(to - from); }
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The engine plays a click track (one single-sample click on every beat of
+// its grid) on a private JACK server into a pad's audio inputs, while the
+// pad, with MIDI clock on, receives our clock: both are read on the server's
+// own frame clock.
+class ClockOnJack : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start()) << readTextFile(serverLog);
+        ::setenv("MIXLO_MIDI_API", "jack", 1);
+        ::setenv("MIXLO_AUDIO_DEVICE", "jack", 1);
+        MidiBackend::setShared(MidiBackend::makeDefault());
+        ASSERT_TRUE(MidiBackend::shared());
+        engine = make<MXTAudioController>();
+        engine->awakeFromNib();
+        manager = make<QOMidiController>();
+        manager->awakeFromNib();
+        NotificationCenter::defaultCenter().post(kApplicationDidFinishLaunchingNotification);
+        UserDefaults::standard().setObject(Value(std::int64_t{1}), std::string(kPad) + ".midiClock");
+        pad = std::make_unique<JackMidiController>(kPad, 2);
+        ASSERT_TRUE(pad->isActive());
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return manager->devices().size() == 1; }, kArrivalSeconds));
+        ASSERT_TRUE(waitFor([&] { return server.ports().find("mixlo:out_2") != std::string::npos; }, kArrivalSeconds))
+            << server.ports();
+        for (int n = 1; n <= 2; ++n)
+            ASSERT_EQ(
+                std::system(("jack_connect mixlo:out_" + std::to_string(n) + " '" + pad->audioInPort(n) + "'").c_str()),
+                0);
+        clock = make<QOMidiClockController>();
+        clock->awakeFromNib();
+        ASSERT_TRUE(clock->enabled());
+        ASSERT_NO_FATAL_FAILURE(loadClickTrack());
+    }
+    void TearDown() override {
+        if (deck) deck->setIsPlaying(false);
+        clock = nullptr;
+        pad.reset();
+        if (manager) NotificationCenter::defaultCenter().post(kApplicationWillTerminateNotification);
+        manager = nullptr;
+        MidiBackend::setShared(nullptr);
+        engine = nullptr;
+        UserDefaults::standard().removeObject(std::string(kPad) + ".midiClock");
+    }
+
+    void loadClickTrack() {
+        const std::string path = folder.path() + "/clicks.wav";
+        const auto beatFrames = static_cast<std::int64_t>(kBeatSeconds * kSessionSampleRate);
+        const auto firstFrame = static_cast<std::int64_t>(kFirstBeat * kSessionSampleRate);
+        ASSERT_TRUE(writeAudioFile(path, {}, framesFromSeconds(40.0), [&](std::int64_t i, float* frame) {
+            const bool click = i >= firstFrame && (i - firstFrame) % beatFrames == 0;
+            frame[0] = frame[1] = click ? 0.9f : 0.0f;
+        }));
+        MXModel& model = MXModel::sharedMXModel();
+        deck = model.turntableNumber(1);
+        deck->song()->setLoadingSuccess(false);
+        deck->song()->setURL(Value(Url::fileURL(path)));
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return deck->song()->loadingSuccess(); }, kArrivalSeconds));
+        Array beats;
+        for (double t = kFirstBeat; t < 40.0; t += kBeatSeconds) beats.push_back(Value(t));
+        deck->song()->setBeats(Value(beats));
+        deck->song()->setFirstDownBeatIndex(0);
+        deck->song()->setTimeSignatureIndex(4);
+        deck->setPreservesPitch(false);  // the clicks stay single clicks
+        model.mixer()->setMasterCrossfade(0.0f);
+    }
+
+    // Plays from the top at `speed` until the pad has the ticks of kBeats
+    // beats after a start, then stops; `started` runs once the start is there.
+    ClockRun play(double speed, const std::function<void()>& started) {
+        deck->effect("tempo")->setCurrentValue(static_cast<float>(speed));
+        deck->setStartPosition(0.0f);
+        const std::size_t receivedBefore = pad->received().size(), clicksBefore = pad->onsets().size();
+        const auto collect = [&] {
+            ClockRun run;
+            const auto received = pad->received();
+            for (std::size_t i = receivedBefore; i < received.size(); ++i) {
+                if (received[i].bytes == Bytes{0xFA} && !run.start) run.start = received[i].frameTime;
+                if (received[i].bytes == Bytes{0xF8} && run.start) run.ticks.push_back(received[i].frameTime);
+            }
+            const auto clicks = pad->onsets();
+            run.clicks.assign(clicks.begin() + static_cast<std::ptrdiff_t>(clicksBefore), clicks.end());
+            return run;
+        };
+        deck->setIsPlaying(true);
+        if (RunLoop::main().runUntil([&] { return collect().start.has_value(); }, kArrivalSeconds)) started();
+        RunLoop::main().runUntil([&] { return collect().ticks.size() >= (kBeats + 1) * 24; }, 60.0);
+        deck->setIsPlaying(false);
+        RunLoop::main().runUntil([] { return false; }, 0.3);
+        return collect();
+    }
+
+    // The faults of one run; empty when it passes.
+    static std::vector<std::string> faults(const ClockRun& run, double speed) {
+        std::vector<std::string> found;
+        if (!run.start || run.ticks.size() < kBeats * 24)
+            return {"only " + std::to_string(run.ticks.size()) + " ticks after a start"};
+        if (run.ticks[0] != *run.start) found.push_back("the start is not on the first tick");
+        const double beat = kBeatSeconds / speed * kSessionSampleRate;
+        std::vector<double> offsets;
+        for (int b = 0; b < kBeats; ++b) {
+            for (int k = 1; k < 24; ++k) {
+                const std::int64_t gap = framesBetween(run.ticks[b * 24 + k - 1], run.ticks[b * 24 + k]);
+                if (std::abs(static_cast<double>(gap) - beat / 24) > 2)
+                    found.push_back("beat " + std::to_string(b) + " tick " + std::to_string(k) + " is " +
+                                    std::to_string(gap) + " frames after the one before");
+            }
+            const std::uint32_t first = run.ticks[b * 24];
+            const auto click = std::min_element(run.clicks.begin(), run.clicks.end(), [&](auto a, auto c) {
+                return std::abs(framesBetween(a, first)) < std::abs(framesBetween(c, first));
+            });
+            if (click == run.clicks.end() || std::abs(framesBetween(*click, first)) > beat / 2) {
+                found.push_back("no click near beat " + std::to_string(b));
+                continue;
+            }
+            offsets.push_back(static_cast<double>(framesBetween(*click, first)));
+        }
+        if (offsets.empty()) return found;
+        const double middle = median(offsets);
+        if (std::abs(middle) > 3 * kFramesPerMs)
+            found.push_back("the ticks are " + std::to_string(middle) + " frames off the clicks");
+        for (std::size_t b = 0; b < offsets.size(); ++b)
+            if (std::abs(offsets[b] - middle) > 0.5 * kFramesPerMs)
+                found.push_back("beat " + std::to_string(b) + " is " + std::to_string(offsets[b] - middle) +
+                                " frames off the others");
+        return found;
+    }
+
+    static constexpr const char* kPad = "Clock Pad";
+    TempFolder folder;
+    std::string serverLog = folder.path() + "/jackd.log";
+    JackTestServer server{"mixlo-clockjack-" + std::to_string(::getpid()), {.period = 128, .logPath = serverLog}};
+    Ref<MXTAudioController> engine;
+    Ref<QOMidiController> manager;
+    Ref<QOMidiClockController> clock;
+    std::unique_ptr<JackMidiController> pad;
+    Ref<Turntable> deck;
+};
+
+// Every tick on its own frame, a beat's 24 ticks spread evenly over it, and
+// each beat's first tick where its click is heard, at the deck's speed. A
+// loaded server loses the events of missed cycles: a run is tried up to three
+// times and judged on the first that passes, or on the last.
+// jack_mclk_dump, an independent reader of the same ports, reads the tempo.
+TEST_F(ClockOnJack, TicksLieOnTheClicksOfThePlayingDeckFrameByFrame) {
+    for (double speed : {1.0, 1.1}) {
+        SCOPED_TRACE(speed);
+        const std::string dumpLog = folder.path() + "/mclk-" + std::to_string(speed);
+        ChildGuard dump(spawnProcess({"jack_mclk_dump", "-n"}, {dumpLog, "", true}));
+        ASSERT_GT(dump.pid(), 0);
+        ASSERT_TRUE(waitFor([&] { return server.ports().find("jack_mclk_dump:mclk_in") != std::string::npos; },
+                            kArrivalSeconds));
+        // Every port of ours that feeds the pad, the timed one made with the first tick.
+        const auto listen = [&] {
+            for (const std::string& ours : server.connections(pad->inPort()))
+                std::system(("jack_connect '" + ours + "' jack_mclk_dump:mclk_in 2>/dev/null").c_str());
+        };
+        std::vector<std::string> found;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const std::uint64_t lateBefore = MidiBackend::shared()->lateMessages();
+            found = faults(play(speed, listen), speed);
+            if (MidiBackend::shared()->lateMessages() != lateBefore) found.push_back("a tick was sent late");
+            if (found.empty()) break;
+        }
+        for (const std::string& fault : found) ADD_FAILURE() << fault;
+
+        dump.stop(SIGTERM);
+        const std::string text = readTextFile(dumpLog);
+        const std::regex current(R"(cur:\s+([0-9.]+)\[BPM\])");
+        double sum = 0;
+        int count = 0;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), current); it != std::sregex_iterator(); ++it) {
+            sum += std::stod((*it)[1]);
+            ++count;
+        }
+        ASSERT_GT(count, kBeats * 12) << text.substr(0, 2000);
+        EXPECT_NEAR(sum / count, 120.0 * speed, 0.1);
+    }
+}
+
+}  // namespace
+}  // namespace mixlo::test
