@@ -25,6 +25,11 @@
 //    write to the answer at its "in" port, in JACK cycles (p50, p99 over 500
 //    trials), against the floor in the same run: the base classes with a
 //    plain file (crossfader in, its value out) on the same ports.
+//  - BM_SysexTransfer (the controllers group): one 64 KiB long SysEx
+//    transfer (256 messages of 256 bytes) to a scripted boot loader, paced
+//    by QOMidiSysexSendRequest. The rate the loader saw on the server's
+//    frame clock against the MIDI wire rate, 3125 bytes/s (the peer), and
+//    the main thread's CPU during the transfer. Every byte must arrive.
 #include <RtMidi.h>
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -45,12 +50,14 @@
 #include <vector>
 
 #include "Classes/Audio/MXTAudioController.h"
+#include "Classes/Keys/MidiNotifications.h"
 #include "Classes/Midi/ActionModel/ActionModelClasses.h"
 #include "Classes/Midi/Controllers/MidiControllerClasses.h"
 #include "Classes/Midi/Devices/MidiDevicesClasses.h"
 #include "Classes/Midi/Devices/MidiEndpointDestination.h"
 #include "Classes/Midi/Devices/MidiEndpointSource.h"
 #include "Classes/Midi/Devices/QOMidiDevice.h"
+#include "Classes/Midi/Devices/QOMidiSysexSendRequest.h"
 #include "Classes/Midi/Mappings/MidiMappingsClasses.h"
 #include "Classes/Midi/Processing/MidiHandlerDevice.h"
 #include "Classes/Midi/Processing/MidiProcessingClasses.h"
@@ -66,6 +73,7 @@
 #include "platform/audio/JackAudioDevice.h"
 #include "platform/midi/RtMidiBackend.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/PropertyList.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/StringTable.h"
@@ -735,6 +743,69 @@ BENCHMARK(BM_ControllerRoundTrip)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
+
+void BM_SysexTransfer(benchmark::State& state) {
+    TempFolder folder;
+    test::JackTestServer server("mixlo-sysexbench-" + std::to_string(::getpid()),
+                                {.period = static_cast<int>(kPeriod), .logPath = folder.path() + "/jackd.log"});
+    if (!server.start()) return state.SkipWithError("no JACK server");
+    ::setenv("MIXLO_MIDI_API", "jack", 1);
+    MidiBackend::setShared(MidiBackend::makeDefault());
+    struct Unshare {
+        ~Unshare() { MidiBackend::setShared(nullptr); }
+    } unshare;
+    test::JackMidiController loader("sysex-bench");
+    Ref<MidiEndpoint> destination;
+    if (!MidiBackend::shared() || !loader.isActive() ||
+        !RunLoop::main().runUntil(
+            [&] {
+                for (const auto& d : MidiBackend::shared()->destinations())
+                    if (d->key() == loader.inPort()) destination = d;
+                return bool(destination);
+            },
+            test::kArrivalSeconds))
+        return state.SkipWithError("no loader on the server");
+    int finished = 0;
+    auto observer = NotificationCenter::defaultCenter().addObserver(kQOMidiSysexSendRequestFinishedNotification,
+                                                                    nullptr, [&](const Notification&) { ++finished; });
+    Bytes image;
+    for (int block = 0; block < 256; ++block) {
+        image.push_back(0xF0);
+        for (int i = 0; i < 254; ++i) image.push_back(static_cast<std::uint8_t>((block * 5 + i) & 0x7F));
+        image.push_back(0xF7);
+    }
+    double cpu = 0, wall = 0;
+    std::size_t before = 0;
+    for (auto _ : state) {
+        before = loader.received().size();
+        Ref<QOMidiSysexSendRequest> request = QOMidiSysexSendRequest::requestWithData(image);
+        const double cpuBefore = threadCpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        if (!request->sendToDestinationEndpoint(destination)) return state.SkipWithError("the transfer was refused");
+        if (!RunLoop::main().runUntil([&] { return finished == 1; }, 120.0) || !request->isFinished())
+            return state.SkipWithError("the transfer did not finish");
+        cpu = threadCpuSeconds() - cpuBefore;
+        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    observer->invalidate();
+    RunLoop::main().runUntil([&] { return loader.received().size() >= before + image.size() / 256; }, 5.0);
+    const auto all = loader.received();
+    std::size_t bytes = 0, lastChunk = 0;
+    for (std::size_t i = before; i < all.size(); ++i) bytes += lastChunk = all[i].bytes.size();
+    if (bytes != image.size() || all.size() < before + 2)
+        return state.SkipWithError(("the loader got " + std::to_string(bytes) + " of " + std::to_string(image.size()) +
+                                    " bytes (missed cycles)")
+                                       .c_str());
+    // From the first chunk to the last, every byte but the last chunk's went by.
+    const double seconds =
+        static_cast<std::uint32_t>(all.back().frameTime - all[before].frameTime) / kSessionSampleRate;
+    const double rate = static_cast<double>(bytes - lastChunk) / seconds;
+    state.counters["bytes_per_s"] = rate;
+    state.counters["rate_over_wire"] = rate / 3125.0;
+    state.counters["main_cpu_share"] = wall > 0 ? cpu / wall : 0;
+    state.counters["seconds"] = wall;
+}
+BENCHMARK(BM_SysexTransfer)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 }  // namespace mixlo
