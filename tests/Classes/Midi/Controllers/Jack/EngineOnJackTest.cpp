@@ -57,7 +57,7 @@ double median(std::vector<double> values) {
 // its grid) on a private JACK server into a pad's audio inputs, while the
 // pad, with MIDI clock on, receives our clock: both are read on the server's
 // own frame clock.
-class ClockOnJack : public testing::Test {
+class EngineOnJack : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.start()) << readTextFile(serverLog);
@@ -182,7 +182,7 @@ protected:
     static constexpr const char* kPad = "Clock Pad";
     TempFolder folder;
     std::string serverLog = folder.path() + "/jackd.log";
-    JackTestServer server{"mixlo-clockjack-" + std::to_string(::getpid()), {.period = 128, .logPath = serverLog}};
+    JackTestServer server{"mixlo-enginejack-" + std::to_string(::getpid()), {.period = 128, .logPath = serverLog}};
     Ref<MXTAudioController> engine;
     Ref<QOMidiController> manager;
     Ref<QOMidiClockController> clock;
@@ -195,7 +195,7 @@ protected:
 // loaded server loses the events of missed cycles: a run is tried up to three
 // times and judged on the first that passes, or on the last.
 // jack_mclk_dump, an independent reader of the same ports, reads the tempo.
-TEST_F(ClockOnJack, TicksLieOnTheClicksOfThePlayingDeckFrameByFrame) {
+TEST_F(EngineOnJack, TicksLieOnTheClicksOfThePlayingDeckFrameByFrame) {
     for (double speed : {1.0, 1.1}) {
         SCOPED_TRACE(speed);
         const std::string dumpLog = folder.path() + "/mclk-" + std::to_string(speed);
@@ -229,6 +229,46 @@ TEST_F(ClockOnJack, TicksLieOnTheClicksOfThePlayingDeckFrameByFrame) {
         ASSERT_GT(count, kBeats * 12) << text.substr(0, 2000);
         EXPECT_NEAR(sum / count, 120.0 * speed, 0.1);
     }
+}
+
+// A Mixtrack Quad plugged in beside the pad: deck 1's ring steps 1 to 11,
+// one step at a time, and comes round to 1 every 1.8 s of play, as the
+// controller reads it on the server's frame clock. The ring follows a 20 ms
+// timer, so a step may come up to 20 ms (and a cycle) late. Events lost in a
+// missed cycle break the steps: the play is tried up to three times.
+TEST_F(EngineOnJack, AMixtrackQuadsRingTurnsOnceEvery1Point8SecondsOfPlay) {
+    JackMidiController ring("Mixtrack Quad");
+    ASSERT_TRUE(ring.isActive());
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return manager->devices().size() == 2; }, kArrivalSeconds));
+    std::vector<std::string> found;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        found.clear();
+        deck->setStartPosition(0.0f);
+        RunLoop::main().runUntil([] { return false; }, 0.3);
+        const std::size_t before = ring.received().size();
+        deck->setIsPlaying(true);
+        RunLoop::main().runUntil([] { return false; }, 6.0);
+        deck->setIsPlaying(false);
+        const auto received = ring.received();
+        std::vector<std::pair<int, std::uint32_t>> steps;  // value, frame
+        for (std::size_t i = before; i < received.size(); ++i)
+            if (received[i].bytes.size() == 3 && received[i].bytes[0] == 0xB1 && received[i].bytes[1] == 0x3D)
+                steps.emplace_back(received[i].bytes[2], received[i].frameTime);
+        std::vector<std::uint32_t> wraps;
+        for (std::size_t i = 1; i < steps.size(); ++i) {
+            if (steps[i].first != steps[i - 1].first % 11 + 1)
+                found.push_back("step " + std::to_string(steps[i - 1].first) + " to " + std::to_string(steps[i].first));
+            if (steps[i].first == 1) wraps.push_back(steps[i].second);
+        }
+        if (wraps.size() < 3) found.push_back("only " + std::to_string(wraps.size()) + " turns");
+        for (std::size_t i = 1; i < wraps.size(); ++i) {
+            const double seconds = static_cast<double>(framesBetween(wraps[i - 1], wraps[i])) / kSessionSampleRate;
+            if (std::abs(seconds - 1.8) > 0.02 + 128 / kSessionSampleRate)
+                found.push_back("a turn of " + std::to_string(seconds) + " s");
+        }
+        if (found.empty()) break;
+    }
+    for (const std::string& fault : found) ADD_FAILURE() << fault;
 }
 
 }  // namespace
