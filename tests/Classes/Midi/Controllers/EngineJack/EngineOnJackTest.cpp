@@ -37,6 +37,7 @@ constexpr double kBeatSeconds = 0.5;  // 120 BPM
 constexpr double kFirstBeat = 0.25;
 constexpr int kBeats = 32;
 constexpr double kFramesPerMs = kSessionSampleRate / 1000.0;
+constexpr double kPeriodFrames = 128;  // the server's cycle
 
 // What the pad heard in one run: the frame of the start, of each tick from
 // it on, and of each click.
@@ -172,8 +173,11 @@ protected:
         const double middle = median(offsets);
         if (std::abs(middle) > 3 * kFramesPerMs)
             found.push_back("the ticks are " + std::to_string(middle) + " frames off the clicks");
+        // The first beat is placed at the press, before the deck's audio moves:
+        // it may come up to two cycles early. From the next beat on, the clock
+        // reads the moving deck.
         for (std::size_t b = 0; b < offsets.size(); ++b)
-            if (std::abs(offsets[b] - middle) > 0.5 * kFramesPerMs)
+            if (std::abs(offsets[b] - middle) > 0.5 * kFramesPerMs + (b == 0 ? 2 * kPeriodFrames : 0))
                 found.push_back("beat " + std::to_string(b) + " is " + std::to_string(offsets[b] - middle) +
                                 " frames off the others");
         return found;
@@ -182,7 +186,8 @@ protected:
     static constexpr const char* kPad = "Clock Pad";
     TempFolder folder;
     std::string serverLog = folder.path() + "/jackd.log";
-    JackTestServer server{"mixlo-enginejack-" + std::to_string(::getpid()), {.period = 128, .logPath = serverLog}};
+    JackTestServer server{"mixlo-enginejack-" + std::to_string(::getpid()),
+                          {.period = static_cast<int>(kPeriodFrames), .logPath = serverLog}};
     Ref<MXTAudioController> engine;
     Ref<QOMidiController> manager;
     Ref<QOMidiClockController> clock;
