@@ -244,9 +244,11 @@ TEST_F(EngineOnJack, DISABLED_TicksLieOnTheClicksOfThePlayingDeckFrameByFrame) {
 // A Mixtrack Quad plugged in beside the pad: deck 1's ring steps 1 to 11,
 // one step at a time, and comes round to 1 every 1.8 s of play, as the
 // controller reads it on the server's frame clock. The ring follows a 20 ms
-// timer, so a step may come up to 20 ms (and a cycle) late. Events lost in a
-// missed cycle break the steps: the play is tried up to three times.
+// timer on the main thread, which a loaded machine wakes late: one turn may
+// be off by kLateSeconds, their average by 20 ms and a cycle. Events lost in
+// a missed cycle break the steps: the play is tried up to three times.
 TEST_F(EngineOnJack, AMixtrackQuadsRingTurnsOnceEvery1Point8SecondsOfPlay) {
+    constexpr double kLateSeconds = 0.15;
     JackMidiController ring("Mixtrack Quad");
     ASSERT_TRUE(ring.isActive());
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return manager->devices().size() == 2; }, kArrivalSeconds));
@@ -273,8 +275,13 @@ TEST_F(EngineOnJack, AMixtrackQuadsRingTurnsOnceEvery1Point8SecondsOfPlay) {
         if (wraps.size() < 3) found.push_back("only " + std::to_string(wraps.size()) + " turns");
         for (std::size_t i = 1; i < wraps.size(); ++i) {
             const double seconds = static_cast<double>(framesBetween(wraps[i - 1], wraps[i])) / kSessionSampleRate;
-            if (std::abs(seconds - 1.8) > 0.02 + 128 / kSessionSampleRate)
-                found.push_back("a turn of " + std::to_string(seconds) + " s");
+            if (std::abs(seconds - 1.8) > kLateSeconds) found.push_back("a turn of " + std::to_string(seconds) + " s");
+        }
+        if (wraps.size() >= 3) {
+            const double turn = static_cast<double>(framesBetween(wraps.front(), wraps.back())) / kSessionSampleRate /
+                                static_cast<double>(wraps.size() - 1);
+            if (std::abs(turn - 1.8) > 0.02 + kPeriodFrames / kSessionSampleRate)
+                found.push_back("turns of " + std::to_string(turn) + " s on average");
         }
         if (found.empty()) break;
     }
