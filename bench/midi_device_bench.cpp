@@ -25,6 +25,18 @@
 //    write to the answer at its "in" port, in JACK cycles (p50, p99 over 500
 //    trials), against the floor in the same run: the base classes with a
 //    plain file (crossfader in, its value out) on the same ports.
+//  - BM_SysexTransfer (the controllers group): one 64 KiB long SysEx
+//    transfer (256 messages of 256 bytes) to a scripted boot loader, paced
+//    by QOMidiSysexSendRequest. The rate the loader saw on the server's
+//    frame clock against the MIDI wire rate, 3125 bytes/s (the peer), and
+//    the main thread's CPU during the transfer. Every byte must arrive.
+//  - BM_ClockJitter/<BPM>/<seconds> (the controllers group): the engine
+//    plays a click track at BPM on the server while our MIDI clock goes to
+//    one scripted pad and the peer, jack_midi_clock -b BPM -B with the
+//    transport rolled by jack_transport, to another. The tick spacing's error
+//    in frames (p50, p99, max; ours within each beat, the peer's throughout;
+//    aim: ours p99 at most the peer's + 1), and our beat-to-click spread p99
+//    in ms (each beat's first tick against the clicks' median offset).
 #include <RtMidi.h>
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -45,12 +57,16 @@
 #include <vector>
 
 #include "Classes/Audio/MXTAudioController.h"
+#include "Classes/Keys/MidiNotifications.h"
 #include "Classes/Midi/ActionModel/ActionModelClasses.h"
 #include "Classes/Midi/Controllers/MidiControllerClasses.h"
 #include "Classes/Midi/Devices/MidiDevicesClasses.h"
 #include "Classes/Midi/Devices/MidiEndpointDestination.h"
 #include "Classes/Midi/Devices/MidiEndpointSource.h"
+#include "Classes/Midi/Devices/QOMidiClockController.h"
+#include "Classes/Midi/Devices/QOMidiController.h"
 #include "Classes/Midi/Devices/QOMidiDevice.h"
+#include "Classes/Midi/Devices/QOMidiSysexSendRequest.h"
 #include "Classes/Midi/Mappings/MidiMappingsClasses.h"
 #include "Classes/Midi/Processing/MidiHandlerDevice.h"
 #include "Classes/Midi/Processing/MidiProcessingClasses.h"
@@ -66,9 +82,11 @@
 #include "platform/audio/JackAudioDevice.h"
 #include "platform/midi/RtMidiBackend.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/PropertyList.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/StringTable.h"
+#include "platform/runtime/UserDefaults.h"
 #include "tests/support/EngineTestRig.h"
 #include "tests/support/JackMidiController.h"
 #include "tests/support/JackTestServer.h"
@@ -735,6 +753,202 @@ BENCHMARK(BM_ControllerRoundTrip)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
+
+// The application's back end, shared, on the rig's server while it lives.
+struct SharedJackBackend {
+    SharedJackBackend() {
+        ::setenv("MIXLO_MIDI_API", "jack", 1);
+        MidiBackend::setShared(MidiBackend::makeDefault());
+    }
+    ~SharedJackBackend() { MidiBackend::setShared(nullptr); }
+};
+
+void BM_SysexTransfer(benchmark::State& state) {
+    Rig rig;
+    if (!rig.isReady()) return state.SkipWithError("no JACK server");
+    SharedJackBackend shared;
+    test::JackMidiController loader("sysex-bench");
+    Ref<MidiEndpoint> destination;
+    if (!MidiBackend::shared() || !loader.isActive() ||
+        !RunLoop::main().runUntil(
+            [&] {
+                for (const auto& d : MidiBackend::shared()->destinations())
+                    if (d->key() == loader.inPort()) destination = d;
+                return bool(destination);
+            },
+            test::kArrivalSeconds))
+        return state.SkipWithError("no loader on the server");
+    int finished = 0;
+    auto observer = NotificationCenter::defaultCenter().addObserver(kQOMidiSysexSendRequestFinishedNotification,
+                                                                    nullptr, [&](const Notification&) { ++finished; });
+    Bytes image;
+    for (int block = 0; block < 256; ++block) {
+        image.push_back(0xF0);
+        for (int i = 0; i < 254; ++i) image.push_back(static_cast<std::uint8_t>((block * 5 + i) & 0x7F));
+        image.push_back(0xF7);
+    }
+    double cpu = 0, wall = 0;
+    std::size_t before = 0;
+    for (auto _ : state) {
+        before = loader.received().size();
+        Ref<QOMidiSysexSendRequest> request = QOMidiSysexSendRequest::requestWithData(image);
+        const double cpuBefore = threadCpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        if (!request->sendToDestinationEndpoint(destination)) return state.SkipWithError("the transfer was refused");
+        if (!RunLoop::main().runUntil([&] { return finished == 1; }, 120.0) || !request->isFinished())
+            return state.SkipWithError("the transfer did not finish");
+        cpu = threadCpuSeconds() - cpuBefore;
+        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    observer->invalidate();
+    RunLoop::main().runUntil([&] { return loader.received().size() >= before + image.size() / 256; }, 5.0);
+    const auto all = loader.received();
+    std::size_t bytes = 0, lastChunk = 0;
+    for (std::size_t i = before; i < all.size(); ++i) bytes += lastChunk = all[i].bytes.size();
+    if (bytes != image.size() || all.size() < before + 2)
+        return state.SkipWithError(("the loader got " + std::to_string(bytes) + " of " + std::to_string(image.size()) +
+                                    " bytes (missed cycles)")
+                                       .c_str());
+    // From the first chunk to the last, every byte but the last chunk's went by.
+    const double seconds =
+        static_cast<std::uint32_t>(all.back().frameTime - all[before].frameTime) / kSessionSampleRate;
+    const double rate = static_cast<double>(bytes - lastChunk) / seconds;
+    state.counters["bytes_per_s"] = rate;
+    state.counters["rate_over_wire"] = rate / 3125.0;
+    state.counters["main_cpu_share"] = wall > 0 ? cpu / wall : 0;
+    state.counters["seconds"] = wall;
+}
+BENCHMARK(BM_SysexTransfer)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// |gap - expected| of each gap between the frames, where `counts` says which gaps count.
+std::vector<double> spacingErrors(const std::vector<std::uint32_t>& frames, double expected,
+                                  const std::function<bool(std::size_t)>& counts) {
+    std::vector<double> errors;
+    for (std::size_t k = 1; k < frames.size(); ++k)
+        if (counts(k))
+            errors.push_back(
+                std::abs(static_cast<double>(static_cast<std::int32_t>(frames[k] - frames[k - 1])) - expected));
+    return errors;
+}
+
+void BM_ClockJitter(benchmark::State& state) {
+    const auto bpm = static_cast<double>(state.range(0));
+    const auto seconds = static_cast<double>(state.range(1));
+    state.SetLabel(std::to_string(state.range(0)) + " BPM");
+    Rig rig;
+    if (!rig.isReady()) return state.SkipWithError("no JACK server");
+    SharedJackBackend shared;
+    ::setenv("MIXLO_AUDIO_DEVICE", "jack", 1);
+    UserDefaults::standard().setObject(Value(std::int64_t{1}), "Clock Pad.midiClock");
+    auto manager = make<QOMidiController>();
+    manager->awakeFromNib();
+    test::JackMidiController pad("Clock Pad", 2), peerPad("Peer Pad");
+    auto engine = make<MXTAudioController>();
+    engine->awakeFromNib();
+    if (!pad.isActive() || !peerPad.isActive() || !engine->device() || engine->device()->name() != "jack" ||
+        !RunLoop::main().runUntil([&] { return manager->devices().size() == 2; }, test::kArrivalSeconds))
+        return state.SkipWithError("no pads or no engine on the server");
+    for (int n : {1, 2}) {
+        const std::string ours = std::string(JackAudioDevice::kClientName) + ":out_" + std::to_string(n);
+        if (std::system(("jack_connect '" + ours + "' '" + pad.audioInPort(n) + "'").c_str()) != 0)
+            return state.SkipWithError("cannot connect the engine to the pad");
+    }
+    // The click track: one click on every beat from 0.25 s on.
+    const double beat = 60.0 / bpm;
+    const std::string clicks = rig.folder().path() + "/clicks.wav";
+    const auto beatFrames = beat * kSessionSampleRate;
+    const test::AudioFileFormat pcm{.samples = test::AudioFileFormat::Samples::Pcm16};
+    const auto clickFrame = [&](std::int64_t k) {
+        return std::llround((0.25 + static_cast<double>(k) * beat) * kSessionSampleRate);
+    };
+    if (!test::writeAudioFile(clicks, pcm, framesFromSeconds(seconds + 10), [&](std::int64_t i, float* f) {
+            const std::int64_t k = std::llround((static_cast<double>(i) / kSessionSampleRate - 0.25) / beat);
+            f[0] = f[1] = k >= 0 && i == clickFrame(k) ? 0.9f : 0.0f;
+        }))
+        return state.SkipWithError("cannot write the click track");
+    MXModel& model = MXModel::sharedMXModel();
+    Ref<Turntable> deck = model.turntableNumber(1);
+    deck->song()->setURL(Value(Url::fileURL(clicks)));
+    if (!RunLoop::main().runUntil([&] { return deck->song()->loadingSuccess(); }, test::kArrivalSeconds))
+        return state.SkipWithError("the click track did not load");
+    Array beats;
+    for (std::int64_t k = 0; 0.25 + static_cast<double>(k) * beat < seconds + 10; ++k)
+        beats.push_back(Value(static_cast<double>(clickFrame(k)) / kSessionSampleRate));
+    deck->song()->setBeats(Value(beats));
+    deck->song()->setFirstDownBeatIndex(0);
+    deck->song()->setTimeSignatureIndex(4);
+    deck->setPreservesPitch(false);
+    model.mixer()->setMasterCrossfade(0.0f);
+    auto clock = make<QOMidiClockController>();
+    clock->awakeFromNib();
+
+    test::ChildGuard peer(
+        test::spawnProcess({"jack_midi_clock", "-b", std::to_string(static_cast<int>(bpm)), "-B", peerPad.inPort()},
+                           {rig.folder().path() + "/peer.log", "", true}));
+    if (peer.pid() <= 0) return state.SkipWithError("jack_midi_clock did not start");
+    RunLoop::main().runUntil([] { return false; }, 1.0);
+    const auto drain = [&] {
+        pad.received();
+        pad.onsets();
+        peerPad.received();
+        return false;
+    };
+    for (auto _ : state) {
+        std::system("echo play | jack_transport >/dev/null 2>&1");
+        deck->setIsPlaying(true);
+        RunLoop::main().runUntil(drain, seconds);
+        deck->setIsPlaying(false);
+        std::system("echo stop | jack_transport >/dev/null 2>&1");
+    }
+    RunLoop::main().runUntil(drain, 0.5);
+    peer.stop(SIGTERM);
+    clock = nullptr;
+    engine->device()->stop();
+    manager->handleTerminate();
+    UserDefaults::standard().removeObject("Clock Pad.midiClock");
+
+    const auto tickFrames = [](const std::vector<test::JackMidiController::Received>& received) {
+        std::vector<std::uint32_t> ticks;
+        bool started = false;
+        for (const auto& r : received) {
+            started = started || r.bytes == Bytes{0xFA};
+            if (started && r.bytes == Bytes{0xF8}) ticks.push_back(r.frameTime);
+        }
+        return ticks;
+    };
+    const std::vector<std::uint32_t> ours = tickFrames(pad.received()), theirs = tickFrames(peerPad.received());
+    const std::vector<std::uint32_t> onsets = pad.onsets();
+    if (ours.size() < 24 * 8 || theirs.size() < 24 * 8) return state.SkipWithError("too few ticks arrived");
+    const double period = beatFrames / 24;
+    const auto oursErrors = spacingErrors(ours, period, [](std::size_t k) { return k % 24 != 0; });
+    const auto theirErrors = spacingErrors(theirs, period, [](std::size_t) { return true; });
+    std::vector<double> offsets;
+    for (std::size_t b = 0; b * 24 < ours.size(); ++b) {
+        const std::uint32_t first = ours[b * 24];
+        double nearest = beatFrames;
+        for (std::uint32_t onset : onsets) {
+            const auto d = static_cast<double>(static_cast<std::int32_t>(first - onset));
+            if (std::abs(d) < std::abs(nearest)) nearest = d;
+        }
+        if (std::abs(nearest) < beatFrames / 2) offsets.push_back(nearest);
+    }
+    if (offsets.empty()) return state.SkipWithError("no click was heard");
+    const double middle = percentile(offsets, 0.5);
+    std::vector<double> spread;
+    for (double o : offsets) spread.push_back(std::abs(o - middle) / (kSessionSampleRate / 1000));
+    state.counters["ours_p50_frames"] = percentile(oursErrors, 0.5);
+    state.counters["ours_p99_frames"] = percentile(oursErrors, 0.99);
+    state.counters["ours_max_frames"] = percentile(oursErrors, 1.0);
+    state.counters["peer_p50_frames"] = percentile(theirErrors, 0.5);
+    state.counters["peer_p99_frames"] = percentile(theirErrors, 0.99);
+    state.counters["peer_max_frames"] = percentile(theirErrors, 1.0);
+    state.counters["p99_over_peer_frames"] = percentile(oursErrors, 0.99) - percentile(theirErrors, 0.99);
+    state.counters["beat_to_click_median_ms"] = middle / (kSessionSampleRate / 1000);
+    state.counters["beat_to_click_p99_ms"] = percentile(spread, 0.99);
+    state.counters["beats"] = static_cast<double>(offsets.size());
+    state.counters["late"] = static_cast<double>(MidiBackend::shared()->lateMessages());
+}
+BENCHMARK(BM_ClockJitter)->Args({120, 300})->Args({174, 300})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 }  // namespace mixlo

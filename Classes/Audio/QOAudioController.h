@@ -81,6 +81,11 @@ public:
     // Makes this controller the audio-time source of every model deck.
     void setupAudioTimeDelegateInModel();
     float currentAbsoluteTimeForTurntable(Turntable& turntable) override;
+    // Extrapolated from the deck's last published (frame, host time, rate)
+    // over at most kMaxExtrapolationSeconds; further, or before any, the
+    // current time.
+    double audioTimeAtHostTime(Turntable& turntable, std::uint64_t hostTimeNs) override;
+    static constexpr double kMaxExtrapolationSeconds = 0.5;
     float currentAudioRateForTurntable(Turntable& turntable);
     float currentSlipModeTimeForTurntable(Turntable& turntable);
     bool isSlippingOnTurntable(Turntable& turntable);

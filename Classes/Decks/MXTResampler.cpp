@@ -247,6 +247,7 @@ std::int32_t MXTResampler::processBuffer(AudioBufferList* buffer, std::uint32_t 
         if (actionFlags) *actionFlags |= kRenderActionOutputIsSilence;
         if (player_ && !keyLockActive_.load(std::memory_order_relaxed))
             heardFrame_.store(static_cast<double>(player_->currentFrame()), std::memory_order_release);
+        publishHeardTime(timeStamp, numFrames, 0.0);
         renderEpoch_.fetch_add(1, std::memory_order_acq_rel);
         return 0;
     }
@@ -270,8 +271,23 @@ std::int32_t MXTResampler::processBuffer(AudioBufferList* buffer, std::uint32_t 
         switchFromKeyLock(buffer, numFrames, actionFlags, timeStamp, renderProcessFlags);
     else
         renderVarispeed(buffer, numFrames, rate);
+    publishHeardTime(timeStamp, numFrames, currentRate_.load(std::memory_order_relaxed));
     renderEpoch_.fetch_add(1, std::memory_order_acq_rel);
     return 0;
+}
+
+// The frame heard after this slice is heard when the slice has played out.
+void MXTResampler::publishHeardTime(const AudioTimeStamp* timeStamp, std::uint32_t numFrames, double rate) {
+    const std::uint64_t start = timeStamp ? timeStamp->hostTime : 0;
+    const std::uint64_t end =
+        start ? start + static_cast<std::uint64_t>(std::llround(numFrames * 1e9 / kSessionSampleRate)) : 0;
+    heardTime_.store({heardFrame_.load(std::memory_order_relaxed), end, rate});
+}
+
+std::optional<MXTResampler::HeardTime> MXTResampler::heardTime() const {
+    const std::optional<HeardTime> heard = heardTime_.load();
+    if (!heard || heard->hostTime == 0) return std::nullopt;
+    return heard;
 }
 
 // Slip mode's clock runs by the time played at the deck's own rate,

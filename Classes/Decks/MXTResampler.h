@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "Classes/Decks/PlaybackRateSource.h"
@@ -12,6 +13,7 @@
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 #include "platform/dsp/rate/VarispeedResampler.h"
 #include "platform/runtime/ClassInfo.h"
+#include "platform/runtime/SequenceLocked.h"
 
 namespace mixlo {
 
@@ -70,6 +72,16 @@ public:
     double heardFrame() const { return heardFrame_.load(std::memory_order_acquire); }
     float currentTimeInSeconds() const { return static_cast<float>(secondsFromFrames(heardFrame())); }
     float currentRate() const { return currentRate_.load(std::memory_order_acquire); }
+    // The heard frame together with the host time at which it is heard (the
+    // end of the last slice rendered) and the file frames it moves per frame
+    // (0 while the player stands), published by each render call as one.
+    struct HeardTime {
+        double frame = 0;
+        std::uint64_t hostTime = 0;  // hostTimeNanoseconds()
+        double rate = 0;
+    };
+    // Empty until a render call that knew its host time has published one.
+    std::optional<HeardTime> heardTime() const;
     // The time-pitch unit is playing (or still finishing).
     bool isKeyLockActive() const { return keyLockActive_.load(std::memory_order_acquire); }
     QOTimePitchDirect* timePitchUnit() const { return timePitch_.get(); }
@@ -97,6 +109,7 @@ private:
     // The file frame heard next, worked out now (render side).
     double liveHeardFrame() const;
     void runSlipClock(std::uint32_t numFrames);
+    void publishHeardTime(const AudioTimeStamp* timeStamp, std::uint32_t numFrames, double rate);
     // Waits (main thread) until a render running now has finished.
     void waitForRenderToPass(const Ref<Object>& retired);
 
@@ -117,6 +130,7 @@ private:
 
     std::atomic<double> heardFrame_{0.0};
     std::atomic<float> currentRate_{1.0f};
+    SequenceLocked<HeardTime> heardTime_;
     std::atomic<bool> keyLockActive_{false};
     // Render side.
     bool switchingOut_ = false;

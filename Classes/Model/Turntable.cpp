@@ -316,6 +316,10 @@ float Turntable::currentAudioTime() {
     return audioTimeDelegate_ ? audioTimeDelegate_->currentAbsoluteTimeForTurntable(*this) : 0.0f;
 }
 
+double Turntable::audioTimeAtHostTime(std::uint64_t hostTimeNs) {
+    return audioTimeDelegate_ ? audioTimeDelegate_->audioTimeAtHostTime(*this, hostTimeNs) : 0.0;
+}
+
 void Turntable::setStartPosition(float seconds) {
     if (!(seconds >= 0.0f) || seconds > song_->duration()) return;
     if (looping_) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "Classes/Model/Effect.h"
 #include "Classes/Model/FX.h"
@@ -27,6 +28,12 @@ class TurntableAudioTimeDelegate {
 public:
     virtual ~TurntableAudioTimeDelegate() = default;
     virtual float currentAbsoluteTimeForTurntable(Turntable& turntable) = 0;
+    // The song time heard at a host time (hostTimeNanoseconds()) near now,
+    // from one consistent reading of the audio side; a source without such
+    // a reading answers its current time.
+    virtual double audioTimeAtHostTime(Turntable& turntable, std::uint64_t) {
+        return currentAbsoluteTimeForTurntable(turntable);
+    }
 };
 
 // One deck of the model: its song, parameters ("effects"), effect slots,
@@ -101,6 +108,10 @@ public:
     // Position.
     void setAudioTimeDelegate(TurntableAudioTimeDelegate* delegate) { audioTimeDelegate_ = delegate; }  // not retained
     float currentAudioTime();
+    // The song time heard at `hostTimeNs`, for work that must line up with
+    // the sound (MIDI clock): two separate reads of the position and the
+    // clock could be a slice apart.
+    double audioTimeAtHostTime(std::uint64_t hostTimeNs);
     float startPosition() const { return startPosition_; }
     // An absolute jump; ignored below 0 or beyond the duration; leaving the loop region ends looping.
     void setStartPosition(float seconds);

@@ -73,7 +73,7 @@ struct StreamFormat {
 
 struct AudioTimeStamp {
     double sampleTime = 0.0;     // frames since the device started
-    std::uint64_t hostTime = 0;  // nanoseconds, monotonic
+    std::uint64_t hostTime = 0;  // hostTimeNanoseconds() when the first frame is rendered; 0 when unknown
 };
 
 // Flags a render call and its notifications pass along.

@@ -182,6 +182,7 @@ bool JackAudioDevice::start(AudioRenderSource* source, Ref<Error>* error) {
     client_.store(client);
     source_ = source;
     sampleTime_ = 0;
+    clock_ = JackHostTime::measure();
     lost_.store(false, std::memory_order_release);
     jack_set_process_callback(client, &JackAudioDevice::process, this);
     jack_set_xrun_callback(client, &JackAudioDevice::xrun, this);
@@ -244,17 +245,17 @@ int JackAudioDevice::process(std::uint32_t frames, void* userData) {
     for (std::uint32_t c = 0; c < self->channels_; ++c) {
         channels[c] = static_cast<float*>(jack_port_get_buffer(self->ports_[c], frames));
     }
-    jack_nframes_t cycleFrames = 0;
-    jack_time_t cycleStart = 0, nextCycle = 0;
-    float period = 0;
-    const bool timed = jack_get_cycle_times(self->client_.load(std::memory_order_relaxed), &cycleFrames, &cycleStart,
-                                            &nextCycle, &period) == 0;
-    AudioTimeStamp timeStamp{self->sampleTime_, timed ? static_cast<std::uint64_t>(cycleStart) * 1000 : 0};
+    // Each slice carries the host time of its first frame, as the server's
+    // clock places that frame.
+    jack_client_t* client = self->client_.load(std::memory_order_relaxed);
+    const jack_nframes_t cycleFrame = jack_last_frame_time(client);
+    AudioTimeStamp timeStamp;
     // A server's period may be longer than a slice: render in slices.
     for (std::uint32_t done = 0; done < frames;) {
         const std::uint32_t slice = std::min(frames - done, kMaxFramesPerSlice);
         for (std::uint32_t c = 0; c < self->channels_; ++c) list.buffers[c] = {1, slice * 4, channels[c] + done};
         timeStamp.sampleTime = self->sampleTime_;
+        timeStamp.hostTime = self->clock_.hostTime(jack_frames_to_time(client, cycleFrame + done));
         self->source_->renderAudio(slice, &list, timeStamp);
         self->sampleTime_ += slice;
         done += slice;

@@ -8,6 +8,7 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioOutputRouter.h"
+#include "platform/audio/JackHostTime.h"
 
 typedef struct _jack_client jack_client_t;
 typedef struct _jack_port jack_port_t;
@@ -117,6 +118,8 @@ private:
     std::array<jack_port_t*, AudioBufferList::kMaxBuffers> ports_{};
     AudioRenderSource* source_ = nullptr;
     double sampleTime_ = 0;  // process thread
+    // Measured when the client opens, before the process thread runs.
+    JackHostTime clock_;
     std::atomic<bool> lost_{false};
     std::atomic<std::uint64_t> xruns_{0};
 };

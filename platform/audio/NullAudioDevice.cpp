@@ -5,6 +5,7 @@
 #include <chrono>
 #include <vector>
 
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/ThreadScheduling.h"
 
@@ -47,10 +48,7 @@ void NullAudioDevice::run(AudioRenderSource* source) {
     auto next = origin;
     double sampleTime = 0;
     while (running_.load(std::memory_order_acquire)) {
-        AudioTimeStamp timeStamp{
-            sampleTime,
-            static_cast<std::uint64_t>(
-                std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count())};
+        AudioTimeStamp timeStamp{sampleTime, hostTimeNanoseconds()};
         source->renderAudio(bufferFrames_, &list, timeStamp);
         sampleTime += bufferFrames_;
         slices_.fetch_add(1, std::memory_order_relaxed);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/audio/AudioLibraryMessages.h"
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/MemoryLock.h"
 
 namespace mixlo {
@@ -135,8 +136,8 @@ void PortAudioDevice::stop() {
     stream_ = nullptr;
 }
 
-int PortAudioDevice::callback(const void*, void* output, unsigned long frames, const void* timeInfo,
-                              unsigned long statusFlags, void* userData) {
+int PortAudioDevice::callback(const void*, void* output, unsigned long frames, const void*, unsigned long statusFlags,
+                              void* userData) {
     auto* self = static_cast<PortAudioDevice*>(userData);
     if (statusFlags & (paOutputUnderflow | paOutputOverflow)) self->xruns_.fetch_add(1, std::memory_order_relaxed);
     auto** channels = static_cast<float**>(output);
@@ -144,8 +145,11 @@ int PortAudioDevice::callback(const void*, void* output, unsigned long frames, c
     list.numberBuffers = self->channels_;
     const auto n = static_cast<std::uint32_t>(frames);
     for (std::uint32_t c = 0; c < self->channels_; ++c) list.buffers[c] = {1, n * 4, channels[c]};
-    const auto* time = static_cast<const PaStreamCallbackTimeInfo*>(timeInfo);
-    AudioTimeStamp timeStamp{self->sampleTime_, time ? static_cast<std::uint64_t>(time->outputBufferDacTime * 1e9) : 0};
+    // PortAudio's own times need not be on the host clock: each slice is
+    // stamped from the host clock at the callback (output latency is not
+    // added, as on the other devices).
+    const std::uint64_t callbackTime = hostTimeNanoseconds();
+    AudioTimeStamp timeStamp;
     // PortAudio may hand over more frames than a slice holds: render in slices.
     for (std::uint32_t done = 0; done < n;) {
         std::uint32_t slice = std::min(n - done, kMaxFramesPerSlice);
@@ -154,6 +158,7 @@ int PortAudioDevice::callback(const void*, void* output, unsigned long frames, c
             part.buffers[c] = {1, slice * 4, channels[c] + done};
         }
         timeStamp.sampleTime = self->sampleTime_;
+        timeStamp.hostTime = callbackTime + static_cast<std::uint64_t>(done * 1e9 / kSessionSampleRate);
         self->source_->renderAudio(slice, &part, timeStamp);
         self->sampleTime_ += slice;
         done += slice;

@@ -10,7 +10,6 @@
 
 #include "platform/audio/RenderThread.h"
 #include "platform/midi/MidiBackend.h"
-#include "platform/runtime/Clock.h"
 
 namespace mixlo {
 
@@ -20,7 +19,7 @@ void fail(Ref<Error>* error, std::int64_t code, std::string message) {
 }
 }  // namespace
 
-JackTimedOutput::JackTimedOutput(jack_client_t* client) : client_(client) {}
+JackTimedOutput::JackTimedOutput(jack_client_t* client, JackHostTime clock) : client_(client), clock_(clock) {}
 
 std::unique_ptr<JackTimedOutput> JackTimedOutput::open(const std::string& clientName,
                                                        const std::string& destinationPort, Ref<Error>* error) {
@@ -29,11 +28,7 @@ std::unique_ptr<JackTimedOutput> JackTimedOutput::open(const std::string& client
         fail(error, MidiBackend::kNoMidiSystem, "No JACK server answers");
         return nullptr;
     }
-    std::unique_ptr<JackTimedOutput> output(new JackTimedOutput(client));
-    const auto difference =
-        static_cast<std::int64_t>(jack_get_time()) - static_cast<std::int64_t>(hostTimeNanoseconds() / 1000);
-    if (difference > kClockToleranceMicroseconds || difference < -kClockToleranceMicroseconds)
-        output->jackMinusHostMicroseconds_ = difference;
+    std::unique_ptr<JackTimedOutput> output(new JackTimedOutput(client, JackHostTime::measure()));
     output->out_ = jack_port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
     if (!output->out_ || jack_set_process_callback(client, &JackTimedOutput::process, output.get()) != 0 ||
         jack_activate(client) != 0) {
@@ -55,8 +50,7 @@ bool JackTimedOutput::add(std::span<const std::uint8_t> message, std::uint64_t h
     const std::uint64_t w = written_.load(std::memory_order_relaxed);
     if (w - read_.load(std::memory_order_acquire) >= kCapacity) return false;
     Event& event = ring_[w % kCapacity];
-    event.jackTime =
-        static_cast<jack_time_t>(static_cast<std::int64_t>(hostTimeNs / 1000) + jackMinusHostMicroseconds_);
+    event.jackTime = clock_.jackTime(hostTimeNs);
     event.size = static_cast<std::uint8_t>(message.size());
     for (std::size_t i = 0; i < message.size(); ++i) event.bytes[i] = message[i];
     written_.store(w + 1, std::memory_order_release);

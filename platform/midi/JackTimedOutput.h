@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "platform/audio/JackHostTime.h"
 #include "platform/runtime/Error.h"
 
 namespace mixlo {
@@ -26,9 +27,6 @@ class JackTimedOutput {
 public:
     // Messages that may wait at once.
     static constexpr std::size_t kCapacity = 2048;
-    // JACK's clock and the host clock are both the monotonic clock; when
-    // they differ by more than this at opening, the difference is kept.
-    static constexpr std::int64_t kClockToleranceMicroseconds = 1000;
 
     static std::unique_ptr<JackTimedOutput> open(const std::string& clientName, const std::string& destinationPort,
                                                  Ref<Error>* error);
@@ -47,12 +45,12 @@ private:
         std::uint8_t size = 0;
         std::uint8_t bytes[3] = {};
     };
-    explicit JackTimedOutput(jack_client_t* client);
+    JackTimedOutput(jack_client_t* client, JackHostTime clock);
     static int process(std::uint32_t frames, void* self);
 
     jack_client_t* client_;
     jack_port_t* out_ = nullptr;
-    std::int64_t jackMinusHostMicroseconds_ = 0;
+    JackHostTime clock_;
     std::array<Event, kCapacity> ring_{};
     std::atomic<std::uint64_t> written_{0};        // by the main thread
     std::atomic<std::uint64_t> read_{0};           // by the process thread

@@ -72,6 +72,13 @@ std::vector<JackMidiController::Cycle> JackMidiController::cycles() {
     return cycles_;
 }
 
+std::vector<std::uint32_t> JackMidiController::onsets() {
+    std::lock_guard lock(mutex_);
+    std::uint32_t frame = 0;
+    while (onsetLog_.pop(frame)) onsets_.push_back(frame);
+    return onsets_;
+}
+
 std::vector<JackMidiController::Received> JackMidiController::received() {
     std::lock_guard lock(mutex_);
     Event event;
@@ -98,9 +105,20 @@ int JackMidiController::process(std::uint32_t frames, void* userData) {
     }
     if (!self->audioIns_.empty()) {
         Cycle cycle{cycleStart, 0.0f};
-        for (jack_port_t* port : self->audioIns_) {
-            const auto* samples = static_cast<const float*>(jack_port_get_buffer(port, frames));
-            for (std::uint32_t i = 0; i < frames; ++i) cycle.peak = std::max(cycle.peak, std::fabs(samples[i]));
+        std::array<const float*, 8> inputs{};
+        const std::size_t count = std::min(self->audioIns_.size(), inputs.size());
+        for (std::size_t p = 0; p < count; ++p)
+            inputs[p] = static_cast<const float*>(jack_port_get_buffer(self->audioIns_[p], frames));
+        for (std::uint32_t i = 0; i < frames; ++i) {
+            float level = 0;
+            for (std::size_t p = 0; p < count; ++p) level = std::max(level, std::fabs(inputs[p][i]));
+            cycle.peak = std::max(cycle.peak, level);
+            if (level < kOnsetLevel) {
+                if (self->quietFrames_ < kOnsetQuietFrames) ++self->quietFrames_;
+                continue;
+            }
+            if (self->quietFrames_ >= kOnsetQuietFrames) self->onsetLog_.push(cycleStart + i);
+            self->quietFrames_ = 0;
         }
         self->cycleLog_.push(cycle);
     }

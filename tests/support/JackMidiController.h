@@ -16,14 +16,20 @@ typedef struct _jack_port jack_port_t;
 
 namespace mixlo::test {
 
+// How long a test waits for a message to cross the server, ending as soon as
+// it is there: a loaded machine may keep the server's cycles waiting for
+// seconds, and an event lost in a missed cycle is sent again after this.
+inline constexpr double kArrivalSeconds = 20.0;
+
 // A scripted MIDI controller on the JACK server the environment names: a
 // plain libjack client (not the application's back end) with an "out" and an
 // "in" MIDI port. Its process callback writes each scheduled message as one
 // event of the next cycle, noting the monotonic time of the write, and
 // records what arrives at "in" with its JACK frame time. With audio inputs
 // ("audio_in_1"...) it also notes the peak level of every cycle, so a test
-// can count the cycles from a message to the sound it causes. Closing the
-// client (the destructor) unplugs it.
+// can count the cycles from a message to the sound it causes, and the JACK
+// frame time of every click it hears (onsets()). Closing the client (the
+// destructor) unplugs it.
 class JackMidiController {
 public:
     static constexpr std::size_t kMaxEventBytes = 256;
@@ -69,6 +75,12 @@ public:
     std::vector<Received> received();
     // The audio inputs' cycles so far, in order (the oldest are lost when not taken for about 45 s).
     std::vector<Cycle> cycles();
+    // A click: the first frame whose level over every input reaches
+    // kOnsetLevel after at least kOnsetQuietFrames frames below it.
+    static constexpr float kOnsetLevel = 0.3f;
+    static constexpr std::uint32_t kOnsetQuietFrames = 2048;
+    // The JACK frame times of the clicks heard so far, in order.
+    std::vector<std::uint32_t> onsets();
 
 private:
     struct Event {
@@ -87,10 +99,13 @@ private:
     SpscRing<Event, 1024> sentLog_;
     SpscRing<Event, 4096> arrived_;
     SpscRing<Cycle, 16384> cycleLog_;
-    std::mutex mutex_;  // the test's side
+    SpscRing<std::uint32_t, 4096> onsetLog_;
+    std::uint32_t quietFrames_ = 0;  // process thread
+    std::mutex mutex_;               // the test's side
     std::vector<Sent> sent_;
     std::vector<Received> received_;
     std::vector<Cycle> cycles_;
+    std::vector<std::uint32_t> onsets_;
 };
 
 // The messages of a `jack_midi_dump -a` log, one per line: its bytes in lower-case hexadecimal.

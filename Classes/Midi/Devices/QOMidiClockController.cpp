@@ -215,7 +215,7 @@ void QOMidiClockController::doClock() {
     currentTurntable_ = deck;
     if (!isPlaying_ || !deck || !backend) return stop();
     currentHostTime_ = backend->hostTime();
-    currentAudioTime_ = deck->currentAudioTime();
+    currentAudioTime_ = deck->audioTimeAtHostTime(currentHostTime_);
     beats_ = beatTimes(*deck);
     const double speed = deck->turntableSpeed();
     if (beats_.empty() || !(speed > 0)) return stop();

@@ -20,8 +20,10 @@ namespace mixlo {
 // deck's beat grid, and a stop (0xFC) when the deck stops. Each beat's ticks
 // go out together, stamped with their host times (MidiBackend::sendAt), in a
 // step that runs 20 ms before the beat; a stop drops the ticks not yet sent.
-// Times are wall times: song seconds over the deck's speed. A deck that
-// stands or plays in reverse gets no clock.
+// Times are wall times: song seconds over the deck's speed, read as one
+// pair (song time, host time) from the audio side, so a beat's stamp is not
+// off by the slice between two separate reads. A deck that stands or plays
+// in reverse gets no clock.
 //
 // Made at launch after the device manager; `awakeFromNib` starts observing
 // the manager's devices. While some device has the clock on, the decks'

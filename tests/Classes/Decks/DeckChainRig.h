@@ -56,8 +56,10 @@ public:
         {
             RenderThread::Scope scope;
             std::uint32_t flags = 0, processFlags = 0;
-            resampler->processBuffer(slice_, 128, &flags, nullptr, &processFlags);
+            const AudioTimeStamp stamp{0.0, nextHostTime};
+            resampler->processBuffer(slice_, 128, &flags, &stamp, &processFlags);
         }
+        if (nextHostTime) nextHostTime += kCycleNanoseconds;
         left.insert(left.end(), slice_->channel(0), slice_->channel(0) + 128);
     }
     void run(double seconds) {
@@ -94,6 +96,10 @@ public:
         }
     }
 
+    // The host time of the next cycle's first frame, moved on by each cycle;
+    // 0 leaves the cycles without a host time.
+    static constexpr std::uint64_t kCycleNanoseconds = 2'902'494;  // 128 frames
+    std::uint64_t nextHostTime = 0;
     Ref<QOAudioFilePlayer> player;
     Ref<MXTResampler> resampler;
     std::vector<float> left;

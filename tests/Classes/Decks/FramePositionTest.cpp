@@ -108,6 +108,46 @@ TEST(FramePosition, CueAtTenMinutesIsHeardAtItsExactFrame) {
     }
 }
 
+// Each slice publishes the frame heard after it with the host time at which
+// it is heard and the rate: one reading, from which the next slice's frame
+// follows. A standing deck publishes rate 0; slices without a host time
+// publish nothing usable.
+TEST(FramePosition, EachSlicePublishesItsHeardFrameWithTheHostTimeAndTheRate) {
+    MarkerDeck deck;
+    ASSERT_TRUE(deck.load("marker"));
+    deck.player->setPlaying(true);
+    deck.play(0.05);
+    EXPECT_FALSE(deck.resampler->heardTime()) << "no host time yet";
+
+    deck.nextHostTime = 7'000'000'000;
+    for (double rate : {1.0, 0.5, 1.25}) {
+        SCOPED_TRACE(rate);
+        deck.resampler->setRate(static_cast<float>(rate));
+        deck.play(0.05);
+        const auto first = deck.resampler->heardTime();
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->hostTime, deck.nextHostTime) << "heard when the slice has played out";
+        EXPECT_EQ(first->frame, deck.resampler->heardFrame());
+        EXPECT_NEAR(first->rate, rate, 1e-6);
+        deck.record();
+        const auto second = deck.resampler->heardTime();
+        ASSERT_TRUE(second);
+        const double elapsed = static_cast<double>(second->hostTime - first->hostTime) / 1e9;
+        EXPECT_NEAR(second->frame, first->frame + first->rate * elapsed * kSessionSampleRate, 0.01);
+    }
+
+    deck.player->setPlaying(false);
+    deck.record();
+    const auto standing = deck.resampler->heardTime();
+    ASSERT_TRUE(standing);
+    EXPECT_EQ(standing->rate, 0.0);
+    EXPECT_EQ(standing->frame, static_cast<double>(deck.player->currentFrame()));
+
+    deck.nextHostTime = 0;
+    deck.record();
+    EXPECT_FALSE(deck.resampler->heardTime());
+}
+
 // Key lock switched on and off ten minutes in: the resampler plays on,
 // frame for frame, while the time-pitch unit primes, and the unit takes over
 // at the very frame the resampler would have played next; the resampler

@@ -97,7 +97,7 @@ TEST_F(JackMidi, AControllerAppearsCarriesBytesBothWaysAndGoesOfflineWhenUnplugg
             destination = find(backend->destinations(), "ctl:in");
             return source && destination && changes > 0;
         },
-        1.0);
+        test::kArrivalSeconds);
     ASSERT_TRUE(appeared);
     EXPECT_EQ(source->displayName(), "out");
     EXPECT_EQ(source->entity(), "ctl");
@@ -123,7 +123,7 @@ TEST_F(JackMidi, AControllerAppearsCarriesBytesBothWaysAndGoesOfflineWhenUnplugg
                 return collector.take().size() >= packetsBefore + events.size() &&
                        controller->sent().size() >= sentBefore + events.size();
             },
-            2.0);
+            test::kArrivalSeconds);
         if (!arrived) continue;
         const auto allPackets = collector.take();
         const auto allSent = controller->sent();
@@ -143,7 +143,8 @@ TEST_F(JackMidi, AControllerAppearsCarriesBytesBothWaysAndGoesOfflineWhenUnplugg
     for (int attempt = 0; attempt < kAttempts && received.empty(); ++attempt) {
         const std::size_t before = controller->received().size();
         ASSERT_TRUE(backend->send(destination, Bytes{0xB0, 0x07, 0x40, 0x08, 0x41, 0x90, 0x0B, 0x7F}));
-        if (!test::waitFor([&] { return controller->received().size() >= before + 3; }, 2.0)) continue;
+        if (!test::waitFor([&] { return controller->received().size() >= before + 3; }, test::kArrivalSeconds))
+            continue;
         const auto all = controller->received();
         received.assign(all.begin() + before, all.end());
     }
@@ -181,7 +182,8 @@ TEST_F(JackMidi, AControllerAppearsCarriesBytesBothWaysAndGoesOfflineWhenUnplugg
     bool dumped = false;
     for (int attempt = 0; attempt < kAttempts && !dumped; ++attempt) {
         ASSERT_TRUE(backend->send(destination, Bytes{0xB0, 0x07, 0x40, 0x08, 0x41}));
-        dumped = test::waitFor([&] { return contents(dumpLog).find("b0 08 41") != std::string::npos; }, 2.0);
+        dumped = test::waitFor([&] { return contents(dumpLog).find("b0 08 41") != std::string::npos; },
+                               test::kArrivalSeconds);
     }
     const int status = dump.stop(SIGTERM);
     const std::string dumpText = contents(dumpLog);
@@ -196,7 +198,8 @@ TEST_F(JackMidi, AControllerAppearsCarriesBytesBothWaysAndGoesOfflineWhenUnplugg
     const int changesBefore = changes;
     controller.reset();
     const bool gone = RunLoop::main().runUntil(
-        [&] { return !source->isOnline() && !destination->isOnline() && changes > changesBefore; }, 2.0);
+        [&] { return !source->isOnline() && !destination->isOnline() && changes > changesBefore; },
+        test::kArrivalSeconds);
     EXPECT_TRUE(gone);
     EXPECT_FALSE(find(backend->sources(), "ctl:out"));
     EXPECT_FALSE(backend->send(destination, Bytes{0x90, 0x0B, 0x00}));
@@ -223,7 +226,7 @@ TEST_F(JackMidi, ABackEndWhoseServerDiesClosesCleanly) {
             destination = find(backend->destinations(), "ctl:in");
             return source && destination;
         },
-        2.0));
+        test::kArrivalSeconds));
     ASSERT_TRUE(backend->connectSource(source, &collector, &error)) << error->localizedDescription();
     ASSERT_TRUE(backend->send(destination, Bytes{0x90, 0x0B, 0x7F}));
 

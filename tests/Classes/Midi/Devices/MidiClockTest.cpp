@@ -25,8 +25,14 @@ public:
     double from = 0;     // song seconds
     double since = 0;    // clock seconds
     double speed = 1.0;  // song seconds per second
+    // How far the current time trails the sound, as a position published
+    // once per slice does; the (song time, host time) pair never trails.
+    double lag = 0;
     float currentAbsoluteTimeForTurntable(Turntable&) override {
-        return static_cast<float>(from + (RunLoop::main().clock().now() - since) * speed);
+        return static_cast<float>(from + (RunLoop::main().clock().now() - lag - since) * speed);
+    }
+    double audioTimeAtHostTime(Turntable&, std::uint64_t hostTimeNs) override {
+        return from + (static_cast<double>(hostTimeNs) / 1e9 - since) * speed;
     }
     void jump(double seconds) {
         from = seconds;
@@ -149,6 +155,19 @@ TEST_F(MidiClockTest, StartsOnTheNextDownbeatWithTwentyFourTicksPerBeatSentAhead
         RunLoop::main().advance(2.0);
         EXPECT_EQ(bus->timedMessages(*destination).size(), sent) << "nothing while stopped";
     }
+}
+
+// The beat's stamp comes from one reading of song time and host time: a
+// current time a slice behind the sound moves nothing.
+TEST_F(MidiClockTest, TheStartLinesUpWithTheSoundNotWithALaggingPosition) {
+    position.lag = 256 / 44100.0;
+    const std::uint64_t t0 = now();
+    play(0.3);
+    ASSERT_EQ(stamps(0xFA, destination).size(), 1u);
+    EXPECT_NEAR(static_cast<double>(stamps(0xFA, destination)[0] - t0), 1.7e9, 1e3);
+    RunLoop::main().advance(1.7 + 0.5);
+    ASSERT_EQ(ticks().size(), 48u);
+    EXPECT_NEAR(static_cast<double>(ticks()[24] - t0), 2.2e9, 1e3);
 }
 
 TEST_F(MidiClockTest, AStopAndARestartStartAgainOnTheNextDownbeat) {

@@ -103,7 +103,8 @@ inline bool contains(const std::vector<Bytes>& list, const Bytes& bytes) {
 // The controller sends `send` and waits for `expected` to come back. A loaded
 // machine makes JACK miss cycles, whose events are lost on the way: the
 // exchange is tried up to three times.
-inline bool exchange(JackMidiController& controller, const Bytes& send, const Bytes& expected, double seconds = 2.0) {
+inline bool exchange(JackMidiController& controller, const Bytes& send, const Bytes& expected,
+                     double seconds = kArrivalSeconds) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         const std::size_t before = controller.received().size();
         if (!controller.schedule(send)) return false;

@@ -115,11 +115,11 @@ TEST_F(MidiJackRoundTrip, AScriptedControllerDrivesTheMixerAndADeckAndFollowsThe
     for (int attempt = 0; attempt < 3 && !setUp; ++attempt) {
         found = nullptr;
         controller.reset();
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return manager->devices().empty(); }, 2.0));
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return manager->devices().empty(); }, kArrivalSeconds));
         controller = std::make_unique<JackMidiController>(clientName);
         ASSERT_TRUE(controller->isActive());
         ASSERT_EQ(controller->clientName(), clientName);
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return device() != nullptr; }, 1.0));
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return device() != nullptr; }, kArrivalSeconds));
         found = device();
         EXPECT_EQ(found->displayName(), clientName);
         ASSERT_TRUE(found->configuration());
@@ -128,7 +128,7 @@ TEST_F(MidiJackRoundTrip, AScriptedControllerDrivesTheMixerAndADeckAndFollowsThe
             [&] {
                 return contains(receivedSince(*controller, 0), Bytes{0x90, 0x0B, 0x00});
             },
-            2.0);
+            kArrivalSeconds);
     }
     ASSERT_TRUE(setUp) << readTextFile(serverLog);
 
@@ -142,7 +142,7 @@ TEST_F(MidiJackRoundTrip, AScriptedControllerDrivesTheMixerAndADeckAndFollowsThe
     // The crossfader: 100 of 127, exactly.
     for (int attempt = 0; attempt < 3 && model.mixer()->masterCrossfade() != 100.0f / 127.0f; ++attempt) {
         ASSERT_TRUE(controller->schedule({0xB0, 0x07, 0x64}));
-        RunLoop::main().runUntil([&] { return model.mixer()->masterCrossfade() == 100.0f / 127.0f; }, 2.0);
+        RunLoop::main().runUntil([&] { return model.mixer()->masterCrossfade() == 100.0f / 127.0f; }, kArrivalSeconds);
     }
     EXPECT_EQ(model.mixer()->masterCrossfade(), 100.0f / 127.0f);
 
@@ -154,7 +154,7 @@ TEST_F(MidiJackRoundTrip, AScriptedControllerDrivesTheMixerAndADeckAndFollowsThe
     for (int attempt = 0; attempt < 3 && !lit; ++attempt) {
         for (int stop = 0; stop < 3 && deck->isPlaying(); ++stop) {
             ASSERT_TRUE(press());
-            RunLoop::main().runUntil([&] { return !deck->isPlaying(); }, 2.0);
+            RunLoop::main().runUntil([&] { return !deck->isPlaying(); }, kArrivalSeconds);
         }
         const std::size_t before = controller->received().size();
         ASSERT_TRUE(press());
@@ -162,7 +162,7 @@ TEST_F(MidiJackRoundTrip, AScriptedControllerDrivesTheMixerAndADeckAndFollowsThe
             [&] {
                 return deck->isPlaying() && contains(receivedSince(*controller, before), Bytes{0x90, 0x0B, 0x7F});
             },
-            2.0);
+            kArrivalSeconds);
     }
     EXPECT_TRUE(deck->isPlaying());
     EXPECT_TRUE(lit) << hex(receivedSince(*controller, 0));
@@ -174,10 +174,10 @@ TEST_F(MidiJackRoundTrip, AScriptedControllerDrivesTheMixerAndADeckAndFollowsThe
     // multiple of 0.25 s later when a loaded server lost a message.
     const std::size_t beforeBlink = controller->received().size();
     deck->setStartPosition(50.0f);
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return deck->display()->isApproachingEndOfSong(); }, 1.0));
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return deck->display()->isApproachingEndOfSong(); }, kArrivalSeconds));
     RunLoop::main().runUntil([] { return false; }, 3.1);
     deck->setStartPosition(1.0f);
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return !deck->display()->isApproachingEndOfSong(); }, 1.0));
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return !deck->display()->isApproachingEndOfSong(); }, kArrivalSeconds));
     RunLoop::main().runUntil([] { return false; }, 0.3);
     const auto blink = controller->received();
     std::vector<JackMidiController::Received> changes;
@@ -199,7 +199,7 @@ TEST_F(MidiJackRoundTrip, AScriptedControllerDrivesTheMixerAndADeckAndFollowsThe
 
     // jack_midi_dump saw what the controller received: one message per event.
     const auto received = receivedSince(*controller, observed);
-    waitFor([&] { return dumpedMessages(readTextFile(dumpLog)).size() >= received.size(); }, 2.0);
+    waitFor([&] { return dumpedMessages(readTextFile(dumpLog)).size() >= received.size(); }, kArrivalSeconds);
     dump->stop(SIGTERM);
     const std::string dumpText = readTextFile(dumpLog);
     EXPECT_EQ(dumpText.find("Assertion"), std::string::npos) << dumpText;

@@ -72,8 +72,8 @@ TEST(SysexOverJack, TheChunksJoinToTheMessageAtTheWireRate) {
         ASSERT_TRUE(request->sendToDestinationEndpoint(destination));
         ASSERT_TRUE(RunLoop::main().runUntil([&] { return finished == finishedBefore + 1; }, 10.0));
         EXPECT_TRUE(request->isFinished());
-        RunLoop::main().runUntil([&] { return loader.received().size() >= before + 32; }, 2.0);
-        waitFor([&] { return dumpedMessages(readTextFile(dumpLog)).size() >= dumpedBefore + 32; }, 2.0);
+        RunLoop::main().runUntil([&] { return loader.received().size() >= before + 32; }, kArrivalSeconds);
+        waitFor([&] { return dumpedMessages(readTextFile(dumpLog)).size() >= dumpedBefore + 32; }, kArrivalSeconds);
 
         const auto all = loader.received();
         const std::vector<JackMidiController::Received> received(all.begin() + static_cast<std::ptrdiff_t>(before),

@@ -84,7 +84,8 @@ protected:
             controller = std::make_unique<JackMidiController>(port);
             if (!controller->isActive() || controller->clientName() != port) return nullptr;
             if (!RunLoop::main().runUntil([&] { return deviceNamed(port) != nullptr; }, 10.0)) return nullptr;
-            if (RunLoop::main().runUntil([&] { return arrivedInOrder(receivedSince(*controller, 0), expected); }, 3.0))
+            if (RunLoop::main().runUntil([&] { return arrivedInOrder(receivedSince(*controller, 0), expected); },
+                                         kArrivalSeconds))
                 return deviceNamed(port);
         }
         return nullptr;
@@ -268,7 +269,8 @@ TEST_F(ControllersOnJack, AControllerBehindAVmidiGetsTheFileOfTheIdItAnswers) {
         for (int attempt = 0; attempt < 3; ++attempt) {
             controller->schedule(reply);
             if (RunLoop::main().runUntil(
-                    [&] { return manager->devices().size() == 2 && manager->devices().back()->USBID() == id; }, 3.0))
+                    [&] { return manager->devices().size() == 2 && manager->devices().back()->USBID() == id; },
+                    kArrivalSeconds))
                 return manager->devices().back();
         }
         return nullptr;
