@@ -28,7 +28,11 @@ namespace mixlo {
 // heard from the next cycle on (fading in), as soon as the worker has primed
 // the stretcher, give or take the stretcher's own latency
 // (kJumpLatencyFrames). The heard position is the target from the cycle
-// the jump is noticed in, and stays there until the new audio plays.
+// the jump is noticed in, and stays there until the new audio plays. When the
+// worker primes later than that (a busy machine, a feeder still decoding),
+// the cycles of silence meanwhile are taken off the start of the new audio,
+// so the target still sounds where a timely jump would have put it and every
+// beat after it stays in time.
 //
 // Threads: setRate, setPitchSemitones, setEnablePitch from any thread;
 // processBuffer, resetToFilePosition, resetRenderBuffer, stopWorking on the
@@ -76,6 +80,10 @@ public:
     // cycle fades the old audio out), give or take this, when the worker
     // keeps up.
     static constexpr std::uint32_t kJumpLatencyFrames = 96;
+    // The most of a jump's first output skipped to keep it in time: past this
+    // (a feeder far behind) the head of the target is worth more than the
+    // time, and the audio starts late instead.
+    static constexpr std::uint32_t kMaxCatchUpFrames = 2048;
 
     // The format and frame limit are those of the chain; the unit's own
     // buffers have fixed sizes. Starts the worker thread.
@@ -129,6 +137,11 @@ private:
     // Restarts the worker at a player jump noticed since the last cycle;
     // false when there is none.
     bool restartAtPlayerJump(AudioBufferList* buffer, std::uint32_t numFrames);
+    // Skips the part of the output after a jump that the silent cycles since
+    // have already covered, `rest` frames of the cycle still to fill; answers
+    // the frames skipped.
+    std::uint32_t catchUpAfterJump(std::uint32_t frames, std::uint32_t rest);
+    void countSilentFrames(std::uint32_t frames);
 
     // MARK: Worker thread (QOTimePitchDirectWorker.cpp)
     void doThreadProcessingWork();
@@ -179,6 +192,10 @@ private:
     std::unique_ptr<double[]> timeStampsInOutputBufferUsedByRenderBuffer_;
     // The output has started playing since the last reset.
     bool outputStarted_ = false;
+    // Since a player jump, its audio has not started: the silent frames
+    // played meanwhile, which its output skips (up to kMaxCatchUpFrames).
+    bool awaitingJumpAudio_ = false;
+    std::int64_t lateFrames_ = 0;
     // The heard position when the render buffer holds no stamps.
     double fallbackPosition_ = 0.0;
     std::atomic<double> heardPosition_{0.0};

@@ -241,6 +241,56 @@ TEST(QOTimePitchDirect, PlayerBehindItsFeederDelaysNothingAfterTheCue) {
     }
 }
 
+// A jump whose new audio the worker makes late (its source stalls for some
+// cycles) is still heard where a timely one puts it: the silent cycles are
+// taken off the start of the new audio, which fades in where it is cut. Past
+// the most that is taken off, the target is heard whole, late.
+TEST(QOTimePitchDirect, JumpPrimedLateStaysInTime) {
+    const std::int64_t kClick = framesFromSeconds(2.0), kLeadIn = 2000;
+    constexpr double kRate = 1.08;
+    const float hum = 0.05f;
+    std::vector<float> clicks = test::sine(440.0, framesFromSeconds(4), hum);
+    for (int i = 0; i < 32; ++i) clicks[kClick + i] = 0.9f;
+    const double humSlope = 2.0 * std::numbers::pi * 440.0 / kSessionSampleRate * hum;
+    const struct {
+        int stalledCycles;
+        bool inTime;
+    } cases[] = {{0, true}, {1, true}, {3, true}, {12, true}, {20, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stalledCycles);
+        KeyLockRig rig(clicks);
+        rig.unit->setRate(static_cast<float>(kRate));
+        rig.start(0.1f);
+        rig.run(0.1);
+        const std::size_t jumpCycle = rig.out.size();
+        if (c.stalledCycles > 0) rig.player->hold();
+        rig.player->jumpTo(kClick - kLeadIn);
+        rig.cycle(false);
+        if (c.stalledCycles > 0) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!rig.player->stalled() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            ASSERT_TRUE(rig.player->stalled());
+        }
+        for (int i = 0; i < c.stalledCycles; ++i) rig.cycle(false);
+        rig.player->release();
+        rig.settle();
+        rig.run(0.2);
+        std::size_t at = jumpCycle;
+        while (at < rig.out.size() && std::fabs(rig.out[at]) < 0.3f) ++at;
+        ASSERT_LT(at, rig.out.size()) << "no click";
+        const double timely = static_cast<double>(jumpCycle + 128) + static_cast<double>(kLeadIn) / kRate;
+        const double expected = c.inTime ? timely : timely + 128.0 * c.stalledCycles;
+        EXPECT_NEAR(static_cast<double>(at), expected, QOTimePitchDirect::kJumpLatencyFrames);
+        const double heard = rig.heard[at / 128 + 1] * kSessionSampleRate;
+        EXPECT_NEAR(heard, static_cast<double>(kClick), 128.0 * kRate + QOTimePitchDirect::kJumpLatencyFrames);
+        // Up to the click (and its smear) only the hum, faded out and in: no step.
+        const std::vector<float> beforeClick(rig.out.begin() + static_cast<std::ptrdiff_t>(jumpCycle),
+                                             rig.out.begin() + static_cast<std::ptrdiff_t>(at) - 512);
+        EXPECT_LE(test::largestStep(beforeClick), humSlope * 1.5);
+    }
+}
+
 TEST(QOTimePitchDirect, ImmediateResetStartsFromSilenceAndFadesIn) {
     KeyLockRig rig(std::vector<float>(framesFromSeconds(5), 0.5f));
     rig.start(1.0f);
