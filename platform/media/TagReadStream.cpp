@@ -16,7 +16,9 @@ TagReadStream::TagReadStream(int fd, std::string path, ReadBudget& budget)
     struct stat info {};
     if (fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
         length_ = static_cast<long>(std::min<off_t>(info.st_size, std::numeric_limits<long>::max()));
-        buffer_ = std::make_unique<char[]>(kBufferBytes);
+        // A small file needs no more buffer than its own size.
+        bufferCapacity_ = std::max(1L, std::min(length_, kBufferBytes));
+        buffer_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(bufferCapacity_));
     } else if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
@@ -45,9 +47,9 @@ long TagReadStream::readAt(char* out, long n) {
             continue;
         }
         // A large read goes straight to its destination; a small one fills the buffer first.
-        const bool direct = n - done >= kBufferBytes;
+        const bool direct = n - done >= bufferCapacity_;
         char* into = direct ? out + done : buffer_.get();
-        const long want = direct ? n - done : kBufferBytes;
+        const long want = direct ? n - done : bufferCapacity_;
         ssize_t got = ::pread(fd_, into, static_cast<std::size_t>(want), at);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;

@@ -52,6 +52,7 @@ private:
     long length_ = 0;
     long position_ = 0;
     std::unique_ptr<char[]> buffer_;
+    long bufferCapacity_ = 0;
     long bufferStart_ = 0, bufferBytes_ = 0;
 };
 
