@@ -29,10 +29,11 @@ namespace mixlo {
 // the stretcher, give or take the stretcher's own latency
 // (kJumpLatencyFrames). The heard position is the target from the cycle
 // the jump is noticed in, and stays there until the new audio plays. When the
-// worker primes later than that (a busy machine, a feeder still decoding),
-// the cycles of silence meanwhile are taken off the start of the new audio,
-// so the target still sounds where a timely jump would have put it and every
-// beat after it stays in time.
+// worker primes later than that, or runs dry in the first moments after it
+// (a busy machine, a feeder still decoding), the cycles of silence meanwhile
+// are taken off the new audio that follows them, so what comes after the
+// target still sounds where a timely jump would have put it and every beat
+// after it stays in time.
 //
 // Threads: setRate, setPitchSemitones, setEnablePitch from any thread;
 // processBuffer, resetToFilePosition, resetRenderBuffer, stopWorking on the
@@ -80,9 +81,10 @@ public:
     // cycle fades the old audio out), give or take this, when the worker
     // keeps up.
     static constexpr std::uint32_t kJumpLatencyFrames = 96;
-    // The most of a jump's first output skipped to keep it in time: past this
-    // (a feeder far behind) the head of the target is worth more than the
-    // time, and the audio starts late instead.
+    // Silence within this many frames heard after a jump is caught up, and
+    // at most this much of the new audio is skipped to keep it in time: past
+    // that (a feeder far behind) the head of the target is worth more than
+    // the time, and the audio plays late instead.
     static constexpr std::uint32_t kMaxCatchUpFrames = 2048;
 
     // The format and frame limit are those of the chain; the unit's own
@@ -142,6 +144,7 @@ private:
     // the frames skipped.
     std::uint32_t catchUpAfterJump(std::uint32_t frames, std::uint32_t rest);
     void countSilentFrames(std::uint32_t frames);
+    void countPlayedFrames(std::uint32_t frames);
 
     // MARK: Worker thread (QOTimePitchDirectWorker.cpp)
     void doThreadProcessingWork();
@@ -192,9 +195,9 @@ private:
     std::unique_ptr<double[]> timeStampsInOutputBufferUsedByRenderBuffer_;
     // The output has started playing since the last reset.
     bool outputStarted_ = false;
-    // Since a player jump, its audio has not started: the silent frames
-    // played meanwhile, which its output skips (up to kMaxCatchUpFrames).
-    bool awaitingJumpAudio_ = false;
+    // After a player jump: the frames still to be heard within which silence
+    // is caught up, and the silent frames the next output skips.
+    std::int64_t catchUpWindow_ = 0;
     std::int64_t lateFrames_ = 0;
     // The heard position when the render buffer holds no stamps.
     double fallbackPosition_ = 0.0;

@@ -36,7 +36,7 @@ void QOTimePitchDirect::resetToFilePosition(std::int64_t frame, bool invalidatin
 }
 
 void QOTimePitchDirect::resetRenderBuffer() {
-    awaitingJumpAudio_ = false;
+    catchUpWindow_ = 0;
     lateFrames_ = 0;
     m_currentFrameOffset = 0;
     m_renderBufferNumFrames = 0;
@@ -103,18 +103,22 @@ bool QOTimePitchDirect::restartAtPlayerJump(AudioBufferList* buffer, std::uint32
         wakeWorker();
     }
     resetRenderBuffer();
-    awaitingJumpAudio_ = priming;
+    if (priming) catchUpWindow_ = kMaxCatchUpFrames;
     return true;
 }
 
 void QOTimePitchDirect::countSilentFrames(std::uint32_t frames) {
-    if (awaitingJumpAudio_) lateFrames_ = std::min<std::int64_t>(lateFrames_ + frames, kMaxCatchUpFrames + 1);
+    if (catchUpWindow_ > 0) lateFrames_ = std::min<std::int64_t>(lateFrames_ + frames, kMaxCatchUpFrames + 1);
+}
+
+void QOTimePitchDirect::countPlayedFrames(std::uint32_t frames) {
+    if (catchUpWindow_ > 0) catchUpWindow_ -= frames;
 }
 
 std::uint32_t QOTimePitchDirect::catchUpAfterJump(std::uint32_t frames, std::uint32_t rest) {
-    if (!awaitingJumpAudio_ || frames == 0) return 0;
+    if (catchUpWindow_ <= 0 || frames == 0 || lateFrames_ <= 0) return 0;
     if (lateFrames_ > kMaxCatchUpFrames) {
-        awaitingJumpAudio_ = false;
+        catchUpWindow_ = 0;
         lateFrames_ = 0;
         return 0;
     }
@@ -125,15 +129,12 @@ std::uint32_t QOTimePitchDirect::catchUpAfterJump(std::uint32_t frames, std::uin
         lateFrames_ -= frames;
         return frames;
     }
-    const auto skip = static_cast<std::uint32_t>(std::max<std::int64_t>(lateFrames_, 0));
-    awaitingJumpAudio_ = false;
+    const auto skip = static_cast<std::uint32_t>(lateFrames_);
     lateFrames_ = 0;
-    if (skip > 0) {
-        // Cut in the middle of the new audio: it fades in from there.
-        const MXAudioBufferListChannels channels(renderList_, 2);
-        BufferOps::rampGain(channels.data, channels.count, skip, std::min(BufferOps::kFadeFrames, frames - skip), 0.0f,
-                            1.0f);
-    }
+    // Cut in the middle of the new audio: it fades in from there.
+    const MXAudioBufferListChannels channels(renderList_, 2);
+    BufferOps::rampGain(channels.data, channels.count, skip, std::min(BufferOps::kFadeFrames, frames - skip), 0.0f,
+                        1.0f);
     return skip;
 }
 
@@ -157,6 +158,7 @@ std::int32_t QOTimePitchDirect::processBuffer(AudioBufferList* buffer, std::uint
         resetRenderBuffer();
         return 0;
     }
+    countPlayedFrames(a);
     if (rest < 1) {
         updateHeardPosition();
         return 0;
@@ -176,6 +178,7 @@ std::int32_t QOTimePitchDirect::processBuffer(AudioBufferList* buffer, std::uint
         const std::uint32_t b = std::min(frames - m_currentFrameOffset, rest);
         MXAudioBufferListCopy(renderList_, buffer, m_currentFrameOffset, a, b);
         m_currentFrameOffset += b;
+        countPlayedFrames(b);
         if (a + b < n) {
             countSilentFrames(n - a - b);
             countDryCycle();

@@ -254,18 +254,25 @@ TEST(QOTimePitchDirect, JumpPrimedLateStaysInTime) {
     const double humSlope = 2.0 * std::numbers::pi * 440.0 / kSessionSampleRate * hum;
     const struct {
         int stalledCycles;
+        bool afterFirstOutput;  // the stall comes once the new audio has started
         bool inTime;
-    } cases[] = {{0, true}, {1, true}, {3, true}, {12, true}, {20, false}};
+    } cases[] = {{0, false, true},  {1, false, true}, {3, false, true},
+                 {12, false, true}, {6, true, true},  {20, false, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.stalledCycles);
+        SCOPED_TRACE(testing::Message() << c.stalledCycles << (c.afterFirstOutput ? " after the first output" : ""));
         KeyLockRig rig(clicks);
         rig.unit->setRate(static_cast<float>(kRate));
         rig.start(0.1f);
         rig.run(0.1);
         const std::size_t jumpCycle = rig.out.size();
-        if (c.stalledCycles > 0) rig.player->hold();
+        if (c.stalledCycles > 0 && !c.afterFirstOutput) rig.player->hold();
         rig.player->jumpTo(kClick - kLeadIn);
         rig.cycle(false);
+        if (c.afterFirstOutput) {
+            rig.settle();
+            rig.player->hold();
+            rig.cycle(false);
+        }
         if (c.stalledCycles > 0) {
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
             while (!rig.player->stalled() && std::chrono::steady_clock::now() < until)
@@ -284,10 +291,13 @@ TEST(QOTimePitchDirect, JumpPrimedLateStaysInTime) {
         EXPECT_NEAR(static_cast<double>(at), expected, QOTimePitchDirect::kJumpLatencyFrames);
         const double heard = rig.heard[at / 128 + 1] * kSessionSampleRate;
         EXPECT_NEAR(heard, static_cast<double>(kClick), 128.0 * kRate + QOTimePitchDirect::kJumpLatencyFrames);
-        // Up to the click (and its smear) only the hum, faded out and in: no step.
+        // Up to the click (and its smear) only the hum, faded out and in: no
+        // step. (Audio that runs dry stops short, as it always has.)
         const std::vector<float> beforeClick(rig.out.begin() + static_cast<std::ptrdiff_t>(jumpCycle),
                                              rig.out.begin() + static_cast<std::ptrdiff_t>(at) - 512);
-        EXPECT_LE(test::largestStep(beforeClick), humSlope * 1.5);
+        if (!c.afterFirstOutput) {
+            EXPECT_LE(test::largestStep(beforeClick), humSlope * 1.5);
+        }
     }
 }
 
