@@ -82,10 +82,10 @@ public:
     // keeps up.
     static constexpr std::uint32_t kJumpLatencyFrames = 96;
     // Silence within this many frames heard after a jump is caught up, and
-    // at most this much of the new audio is skipped to keep it in time: past
-    // that (a feeder far behind) the head of the target is worth more than
-    // the time, and the audio plays late instead.
-    static constexpr std::uint32_t kMaxCatchUpFrames = 2048;
+    // at most this much of the new audio is skipped to keep it in time (23 ms
+    // at 44.1 kHz): the head of a cue is worth more than the time past that,
+    // and a jump later still (a feeder far behind) is heard late by the rest.
+    static constexpr std::uint32_t kMaxCatchUpFrames = 1024;
 
     // The format and frame limit are those of the chain; the unit's own
     // buffers have fixed sizes. Starts the worker thread.
@@ -196,8 +196,10 @@ private:
     // The output has started playing since the last reset.
     bool outputStarted_ = false;
     // After a player jump: the frames still to be heard within which silence
-    // is caught up, and the silent frames the next output skips.
+    // is caught up, the frames that may still be skipped, and the silent
+    // frames the next output skips.
     std::int64_t catchUpWindow_ = 0;
+    std::int64_t skipLeft_ = 0;
     std::int64_t lateFrames_ = 0;
     // The heard position when the render buffer holds no stamps.
     double fallbackPosition_ = 0.0;

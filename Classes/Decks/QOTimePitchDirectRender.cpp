@@ -36,8 +36,7 @@ void QOTimePitchDirect::resetToFilePosition(std::int64_t frame, bool invalidatin
 }
 
 void QOTimePitchDirect::resetRenderBuffer() {
-    catchUpWindow_ = 0;
-    lateFrames_ = 0;
+    catchUpWindow_ = skipLeft_ = lateFrames_ = 0;
     m_currentFrameOffset = 0;
     m_renderBufferNumFrames = 0;
     m_numFramesUsedForCurrentRenderBuffer = 0;
@@ -103,12 +102,12 @@ bool QOTimePitchDirect::restartAtPlayerJump(AudioBufferList* buffer, std::uint32
         wakeWorker();
     }
     resetRenderBuffer();
-    if (priming) catchUpWindow_ = kMaxCatchUpFrames;
+    if (priming) catchUpWindow_ = skipLeft_ = kMaxCatchUpFrames;
     return true;
 }
 
 void QOTimePitchDirect::countSilentFrames(std::uint32_t frames) {
-    if (catchUpWindow_ > 0) lateFrames_ = std::min<std::int64_t>(lateFrames_ + frames, kMaxCatchUpFrames + 1);
+    if (catchUpWindow_ > 0) lateFrames_ += frames;
 }
 
 void QOTimePitchDirect::countPlayedFrames(std::uint32_t frames) {
@@ -117,24 +116,27 @@ void QOTimePitchDirect::countPlayedFrames(std::uint32_t frames) {
 
 std::uint32_t QOTimePitchDirect::catchUpAfterJump(std::uint32_t frames, std::uint32_t rest) {
     if (catchUpWindow_ <= 0 || frames == 0 || lateFrames_ <= 0) return 0;
-    if (lateFrames_ > kMaxCatchUpFrames) {
-        catchUpWindow_ = 0;
-        lateFrames_ = 0;
-        return 0;
-    }
     // The first output after a priming is short. One that ends before this
     // cycle does, once the part already due is skipped, is skipped whole:
     // the cycle stays silent (counted), and the next output is cut instead.
-    if (static_cast<std::int64_t>(frames) < lateFrames_ + rest) {
+    const std::int64_t due = std::min(lateFrames_, skipLeft_);
+    if (static_cast<std::int64_t>(frames) < due + rest && static_cast<std::int64_t>(frames) <= skipLeft_) {
         lateFrames_ -= frames;
+        skipLeft_ -= frames;
         return frames;
     }
-    const auto skip = static_cast<std::uint32_t>(lateFrames_);
+    const auto skip = static_cast<std::uint32_t>(std::min<std::int64_t>(due, frames));
+    skipLeft_ -= skip;
+    lateFrames_ -= skip;
+    // Late by more than may be skipped: the rest is heard late, no more is caught up.
+    if (lateFrames_ > 0) catchUpWindow_ = 0;
     lateFrames_ = 0;
-    // Cut in the middle of the new audio: it fades in from there.
-    const MXAudioBufferListChannels channels(renderList_, 2);
-    BufferOps::rampGain(channels.data, channels.count, skip, std::min(BufferOps::kFadeFrames, frames - skip), 0.0f,
-                        1.0f);
+    if (skip > 0 && skip < frames) {
+        // Cut in the middle of the new audio: it fades in from there.
+        const MXAudioBufferListChannels channels(renderList_, 2);
+        BufferOps::rampGain(channels.data, channels.count, skip, std::min(BufferOps::kFadeFrames, frames - skip), 0.0f,
+                            1.0f);
+    }
     return skip;
 }
 

@@ -242,9 +242,10 @@ TEST(QOTimePitchDirect, PlayerBehindItsFeederDelaysNothingAfterTheCue) {
 }
 
 // A jump whose new audio the worker makes late (its source stalls for some
-// cycles) is still heard where a timely one puts it: the silent cycles are
-// taken off the start of the new audio, which fades in where it is cut. Past
-// the most that is taken off, the target is heard whole, late.
+// cycles, before or just after the new audio starts) is still heard where a
+// timely one puts it: the silent cycles are taken off the new audio, which
+// fades in where it is cut. Past the most that is taken off, what follows is
+// heard late by the rest.
 TEST(QOTimePitchDirect, JumpPrimedLateStaysInTime) {
     const std::int64_t kClick = framesFromSeconds(2.0), kLeadIn = 2000;
     constexpr double kRate = 1.08;
@@ -255,9 +256,7 @@ TEST(QOTimePitchDirect, JumpPrimedLateStaysInTime) {
     const struct {
         int stalledCycles;
         bool afterFirstOutput;  // the stall comes once the new audio has started
-        bool inTime;
-    } cases[] = {{0, false, true},  {1, false, true}, {3, false, true},
-                 {12, false, true}, {6, true, true},  {20, false, false}};
+    } cases[] = {{0, false}, {1, false}, {3, false}, {6, true}, {12, false}, {20, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.stalledCycles << (c.afterFirstOutput ? " after the first output" : ""));
         KeyLockRig rig(clicks);
@@ -287,8 +286,12 @@ TEST(QOTimePitchDirect, JumpPrimedLateStaysInTime) {
         while (at < rig.out.size() && std::fabs(rig.out[at]) < 0.3f) ++at;
         ASSERT_LT(at, rig.out.size()) << "no click";
         const double timely = static_cast<double>(jumpCycle + 128) + static_cast<double>(kLeadIn) / kRate;
-        const double expected = c.inTime ? timely : timely + 128.0 * c.stalledCycles;
-        EXPECT_NEAR(static_cast<double>(at), expected, QOTimePitchDirect::kJumpLatencyFrames);
+        // Late by what could not be skipped, and by the cycle a first output
+        // too short to fill it left silent.
+        const double late = std::max(0.0, 128.0 * c.stalledCycles - QOTimePitchDirect::kMaxCatchUpFrames);
+        EXPECT_GE(static_cast<double>(at), timely + late - QOTimePitchDirect::kJumpLatencyFrames);
+        EXPECT_LE(static_cast<double>(at),
+                  timely + late + (late > 0 ? 128.0 : 0.0) + QOTimePitchDirect::kJumpLatencyFrames);
         const double heard = rig.heard[at / 128 + 1] * kSessionSampleRate;
         EXPECT_NEAR(heard, static_cast<double>(kClick), 128.0 * kRate + QOTimePitchDirect::kJumpLatencyFrames);
         // Up to the click (and its smear) only the hum, faded out and in: no
