@@ -28,7 +28,12 @@ namespace mixlo {
 // heard from the next cycle on (fading in), as soon as the worker has primed
 // the stretcher, give or take the stretcher's own latency
 // (kJumpLatencyFrames). The heard position is the target from the cycle
-// the jump is noticed in, and stays there until the new audio plays.
+// the jump is noticed in, and stays there until the new audio plays. When the
+// worker primes later than that, or runs dry in the first moments after it
+// (a busy machine, a feeder still decoding), the cycles of silence meanwhile
+// are taken off the new audio that follows them, so what comes after the
+// target still sounds where a timely jump would have put it and every beat
+// after it stays in time.
 //
 // Threads: setRate, setPitchSemitones, setEnablePitch from any thread;
 // processBuffer, resetToFilePosition, resetRenderBuffer, stopWorking on the
@@ -76,6 +81,11 @@ public:
     // cycle fades the old audio out), give or take this, when the worker
     // keeps up.
     static constexpr std::uint32_t kJumpLatencyFrames = 96;
+    // Silence within this many frames heard after a jump is caught up, and
+    // at most this much of the new audio is skipped to keep it in time (23 ms
+    // at 44.1 kHz): the head of a cue is worth more than the time past that,
+    // and a jump later still (a feeder far behind) is heard late by the rest.
+    static constexpr std::uint32_t kMaxCatchUpFrames = 1024;
 
     // The format and frame limit are those of the chain; the unit's own
     // buffers have fixed sizes. Starts the worker thread.
@@ -129,6 +139,12 @@ private:
     // Restarts the worker at a player jump noticed since the last cycle;
     // false when there is none.
     bool restartAtPlayerJump(AudioBufferList* buffer, std::uint32_t numFrames);
+    // Skips the part of the output after a jump that the silent cycles since
+    // have already covered, `rest` frames of the cycle still to fill; answers
+    // the frames skipped.
+    std::uint32_t catchUpAfterJump(std::uint32_t frames, std::uint32_t rest);
+    void countSilentFrames(std::uint32_t frames);
+    void countPlayedFrames(std::uint32_t frames);
 
     // MARK: Worker thread (QOTimePitchDirectWorker.cpp)
     void doThreadProcessingWork();
@@ -179,6 +195,12 @@ private:
     std::unique_ptr<double[]> timeStampsInOutputBufferUsedByRenderBuffer_;
     // The output has started playing since the last reset.
     bool outputStarted_ = false;
+    // After a player jump: the frames still to be heard within which silence
+    // is caught up, the frames that may still be skipped, and the silent
+    // frames the next output skips.
+    std::int64_t catchUpWindow_ = 0;
+    std::int64_t skipLeft_ = 0;
+    std::int64_t lateFrames_ = 0;
     // The heard position when the render buffer holds no stamps.
     double fallbackPosition_ = 0.0;
     std::atomic<double> heardPosition_{0.0};

@@ -36,6 +36,7 @@ void QOTimePitchDirect::resetToFilePosition(std::int64_t frame, bool invalidatin
 }
 
 void QOTimePitchDirect::resetRenderBuffer() {
+    catchUpWindow_ = skipLeft_ = lateFrames_ = 0;
     m_currentFrameOffset = 0;
     m_renderBufferNumFrames = 0;
     m_numFramesUsedForCurrentRenderBuffer = 0;
@@ -91,7 +92,8 @@ bool QOTimePitchDirect::restartAtPlayerJump(AudioBufferList* buffer, std::uint32
     fadeOutBefore(buffer, a);
 
     resettingFilePos_.store(target);
-    if (!m_shouldStopWorking.load()) {
+    const bool priming = !m_shouldStopWorking.load();
+    if (priming) {
         // The worker primes at the target; a stopping worker is left to stop,
         // and the heard position (the target) is where the deck goes on.
         resettingFrame_.store(target, std::memory_order_relaxed);
@@ -100,7 +102,42 @@ bool QOTimePitchDirect::restartAtPlayerJump(AudioBufferList* buffer, std::uint32
         wakeWorker();
     }
     resetRenderBuffer();
+    if (priming) catchUpWindow_ = skipLeft_ = kMaxCatchUpFrames;
     return true;
+}
+
+void QOTimePitchDirect::countSilentFrames(std::uint32_t frames) {
+    if (catchUpWindow_ > 0) lateFrames_ += frames;
+}
+
+void QOTimePitchDirect::countPlayedFrames(std::uint32_t frames) {
+    if (catchUpWindow_ > 0) catchUpWindow_ -= frames;
+}
+
+std::uint32_t QOTimePitchDirect::catchUpAfterJump(std::uint32_t frames, std::uint32_t rest) {
+    if (catchUpWindow_ <= 0 || frames == 0 || lateFrames_ <= 0) return 0;
+    // The first output after a priming is short. One that ends before this
+    // cycle does, once the part already due is skipped, is skipped whole:
+    // the cycle stays silent (counted), and the next output is cut instead.
+    const std::int64_t due = std::min(lateFrames_, skipLeft_);
+    if (static_cast<std::int64_t>(frames) < due + rest && static_cast<std::int64_t>(frames) <= skipLeft_) {
+        lateFrames_ -= frames;
+        skipLeft_ -= frames;
+        return frames;
+    }
+    const auto skip = static_cast<std::uint32_t>(std::min<std::int64_t>(due, frames));
+    skipLeft_ -= skip;
+    lateFrames_ -= skip;
+    // Late by more than may be skipped: the rest is heard late, no more is caught up.
+    if (lateFrames_ > 0) catchUpWindow_ = 0;
+    lateFrames_ = 0;
+    if (skip > 0 && skip < frames) {
+        // Cut in the middle of the new audio: it fades in from there.
+        const MXAudioBufferListChannels channels(renderList_, 2);
+        BufferOps::rampGain(channels.data, channels.count, skip, std::min(BufferOps::kFadeFrames, frames - skip), 0.0f,
+                            1.0f);
+    }
+    return skip;
 }
 
 std::int32_t QOTimePitchDirect::processBuffer(AudioBufferList* buffer, std::uint32_t numFrames, std::uint32_t*,
@@ -123,6 +160,7 @@ std::int32_t QOTimePitchDirect::processBuffer(AudioBufferList* buffer, std::uint
         resetRenderBuffer();
         return 0;
     }
+    countPlayedFrames(a);
     if (rest < 1) {
         updateHeardPosition();
         return 0;
@@ -137,20 +175,23 @@ std::int32_t QOTimePitchDirect::processBuffer(AudioBufferList* buffer, std::uint
         std::copy_n(timeStampsInOutputBuffer_.get(), stamps, timeStampsInOutputBufferUsedByRenderBuffer_.get());
         m_renderBufferNumFrames = frames;
         m_numFramesUsedForCurrentRenderBuffer = stamps;
-        m_currentFrameOffset = 0;
+        m_currentFrameOffset = catchUpAfterJump(frames, rest);
         wakeWorker();
-        const std::uint32_t b = std::min(frames, rest);
-        MXAudioBufferListCopy(renderList_, buffer, 0, a, b);
-        m_currentFrameOffset = b;
+        const std::uint32_t b = std::min(frames - m_currentFrameOffset, rest);
+        MXAudioBufferListCopy(renderList_, buffer, m_currentFrameOffset, a, b);
+        m_currentFrameOffset += b;
+        countPlayedFrames(b);
         if (a + b < n) {
+            countSilentFrames(n - a - b);
             countDryCycle();
             zeroFrames(buffer, a + b, n - a - b);
         }
-        if (frames > 0) outputStarted_ = true;
+        if (b > 0) outputStarted_ = true;
         updateHeardPosition();
         return 0;
     }
     // Underrun: silence until the worker catches up.
+    countSilentFrames(rest);
     countDryCycle();
     wakeWorker();
     zeroFrames(buffer, a, rest);

@@ -14,7 +14,6 @@ extern "C" {
 #include <taglib/mpegfile.h>
 #include <taglib/opusfile.h>
 #include <taglib/tdebuglistener.h>
-#include <taglib/tfilestream.h>
 #include <taglib/tpropertymap.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
@@ -32,6 +31,7 @@ extern "C" {
 #include "platform/audio/files/MediaFormatInput.h"
 #include "platform/media/MediaText.h"
 #include "platform/media/MediaTypes.h"
+#include "platform/media/TagReadStream.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SharedInstance.h"
 
@@ -53,27 +53,11 @@ void silenceTagLib() {
     (void)once;
 }
 
-// The file as TagLib reads it, within a read's budget: once the time is up,
-// the bytes are spent or the caller cancels, every read finds the end of the
-// file, and TagLib gives up on what it was parsing.
-class BoundedStream : public TagLib::FileStream {
-public:
-    BoundedStream(int fd, ReadBudget& budget) : TagLib::FileStream(fd, true), budget_(budget) {}  // closes fd
-
-    TagLib::ByteVector readBlock(unsigned long length) override {
-        auto granted = static_cast<unsigned long>(budget_.take(length));
-        return granted ? TagLib::FileStream::readBlock(granted) : TagLib::ByteVector();
-    }
-
-private:
-    ReadBudget& budget_;
-};
-
 // Opens the file for TagLib over a descriptor already checked to be a regular file (and takes it).
 std::unique_ptr<TagLib::File> openTagged(int fd, const std::string& path, ReadBudget& budget,
-                                         std::unique_ptr<BoundedStream>* stream) {
+                                         std::unique_ptr<TagReadStream>* stream) {
     silenceTagLib();
-    *stream = std::make_unique<BoundedStream>(fd, budget);
+    *stream = std::make_unique<TagReadStream>(fd, path, budget);
     if (!(*stream)->isOpen()) return nullptr;
     TagLib::IOStream* s = stream->get();
     std::string id = typeIdentifierForFileName(path).identifier;
@@ -99,7 +83,7 @@ std::unique_ptr<TagLib::File> openTagged(int fd, const std::string& path, ReadBu
 }
 
 std::unique_ptr<TagLib::File> openTagged(const std::string& path, ReadBudget& budget,
-                                         std::unique_ptr<BoundedStream>* stream) {
+                                         std::unique_ptr<TagReadStream>* stream) {
     int fd = openRegularFile(path, nullptr);
     return fd < 0 ? nullptr : openTagged(fd, path, budget, stream);
 }
@@ -328,7 +312,7 @@ bool readMediaFile(const std::string& path, MediaFileInfo* info, std::string* re
     int again = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     bool described = false;
     {
-        std::unique_ptr<BoundedStream> stream;
+        std::unique_ptr<TagReadStream> stream;
         if (auto file = openTagged(fd, path, budget, &stream)) {
             readTags(*file, info);
             TagLib::ByteVector picture = artwork(*file);
@@ -357,7 +341,7 @@ bool readMediaFile(const std::string& path, MediaFileInfo* info, std::string* re
 
 std::vector<std::uint8_t> readEmbeddedArtwork(const std::string& path) {
     ReadBudget budget;
-    std::unique_ptr<BoundedStream> stream;
+    std::unique_ptr<TagReadStream> stream;
     auto file = openTagged(path, budget, &stream);
     if (!file) return {};
     TagLib::ByteVector picture = artwork(*file);

@@ -241,6 +241,69 @@ TEST(QOTimePitchDirect, PlayerBehindItsFeederDelaysNothingAfterTheCue) {
     }
 }
 
+// A jump whose new audio the worker makes late (its source stalls for some
+// cycles, before or just after the new audio starts) is still heard where a
+// timely one puts it: the silent cycles are taken off the new audio, which
+// fades in where it is cut. Past the most that is taken off, what follows is
+// heard late by the rest.
+TEST(QOTimePitchDirect, JumpPrimedLateStaysInTime) {
+    const std::int64_t kClick = framesFromSeconds(2.0), kLeadIn = 2000;
+    constexpr double kRate = 1.08;
+    const float hum = 0.05f;
+    std::vector<float> clicks = test::sine(440.0, framesFromSeconds(4), hum);
+    for (int i = 0; i < 32; ++i) clicks[kClick + i] = 0.9f;
+    const double humSlope = 2.0 * std::numbers::pi * 440.0 / kSessionSampleRate * hum;
+    const struct {
+        int stalledCycles;
+        bool afterFirstOutput;  // the stall comes once the new audio has started
+    } cases[] = {{0, false}, {1, false}, {3, false}, {6, true}, {12, false}, {20, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stalledCycles << (c.afterFirstOutput ? " after the first output" : ""));
+        KeyLockRig rig(clicks);
+        rig.unit->setRate(static_cast<float>(kRate));
+        rig.start(0.1f);
+        rig.run(0.1);
+        const std::size_t jumpCycle = rig.out.size();
+        if (c.stalledCycles > 0 && !c.afterFirstOutput) rig.player->hold();
+        rig.player->jumpTo(kClick - kLeadIn);
+        rig.cycle(false);
+        if (c.afterFirstOutput) {
+            rig.settle();
+            rig.player->hold();
+            rig.cycle(false);
+        }
+        if (c.stalledCycles > 0) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!rig.player->stalled() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            ASSERT_TRUE(rig.player->stalled());
+        }
+        for (int i = 0; i < c.stalledCycles; ++i) rig.cycle(false);
+        rig.player->release();
+        rig.settle();
+        rig.run(0.2);
+        std::size_t at = jumpCycle;
+        while (at < rig.out.size() && std::fabs(rig.out[at]) < 0.3f) ++at;
+        ASSERT_LT(at, rig.out.size()) << "no click";
+        const double timely = static_cast<double>(jumpCycle + 128) + static_cast<double>(kLeadIn) / kRate;
+        // Late by what could not be skipped, and by the cycle a first output
+        // too short to fill it left silent.
+        const double late = std::max(0.0, 128.0 * c.stalledCycles - QOTimePitchDirect::kMaxCatchUpFrames);
+        EXPECT_GE(static_cast<double>(at), timely + late - QOTimePitchDirect::kJumpLatencyFrames);
+        EXPECT_LE(static_cast<double>(at),
+                  timely + late + (late > 0 ? 128.0 : 0.0) + QOTimePitchDirect::kJumpLatencyFrames);
+        const double heard = rig.heard[at / 128 + 1] * kSessionSampleRate;
+        EXPECT_NEAR(heard, static_cast<double>(kClick), 128.0 * kRate + QOTimePitchDirect::kJumpLatencyFrames);
+        // Up to the click (and its smear) only the hum, faded out and in: no
+        // step. (Audio that runs dry stops short, as it always has.)
+        const std::vector<float> beforeClick(rig.out.begin() + static_cast<std::ptrdiff_t>(jumpCycle),
+                                             rig.out.begin() + static_cast<std::ptrdiff_t>(at) - 512);
+        if (!c.afterFirstOutput) {
+            EXPECT_LE(test::largestStep(beforeClick), humSlope * 1.5);
+        }
+    }
+}
+
 TEST(QOTimePitchDirect, ImmediateResetStartsFromSilenceAndFadesIn) {
     KeyLockRig rig(std::vector<float>(framesFromSeconds(5), 0.5f));
     rig.start(1.0f);
