@@ -171,9 +171,13 @@ TEST(LibraryWindow, TheThemeButtonTurnsTheLibraryDarkAndStoresIt) {
     EXPECT_EQ(countIsLight(app), std::optional<bool>(true));
     // In the panel the theme button ends the bar on the right: the bar's middle is the
     // title's, its right edge 45 points right of where Sort ends.
-    auto title = app.waitForRun("Songs");
+    // "Songs" is also the first tab's name at the panel's foot: the bar's title is the upper run.
     auto sort = app.waitForRun("Sort");
-    ASSERT_TRUE(title && sort);
+    ASSERT_TRUE(sort);
+    std::optional<mixlo::test::LoggedRun> title;
+    for (const auto& run : app.runs())
+        if (run.text == "Songs" && (!title || run.y < title->y)) title = run;
+    ASSERT_TRUE(title);
     app.click(sort->x + sort->width + 45 - 8 - 10, title->midY());
     EXPECT_TRUE(mixlo::test::waitFor([&] { return countIsLight(app) == std::optional<bool>(false); }, 20.0));
     ASSERT_TRUE(app.stop()) << app.output();
