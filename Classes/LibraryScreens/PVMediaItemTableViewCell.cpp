@@ -5,10 +5,8 @@
 
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaExtensions.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaObjectExtendedInfoDataSource.h"
-#include "platform/runtime/RunLoop.h"
 #include "platform/runtime/ValueTransformer.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/SwipeGestureRecognizer.h"
 
 namespace mixlo {
 
@@ -39,15 +37,20 @@ PVMediaItemTableViewCell::PVMediaItemTableViewCell()
     details_->displayArtworkImage = true;
     details_->usePlaceholderArtwork = true;
     contentView().addSubview(details_);
-    WeakRef<PVMediaItemTableViewCell> weak(this);
-    for (const bool add : {true, false}) {
-        auto swipe = make<SwipeGestureRecognizer>([weak, add](GestureRecognizer& g) {
-            if (g.state() != GestureState::Ended) return;
-            if (Ref<PVMediaItemTableViewCell> self = weak.lock()) self->queue(add);
-        });
-        swipe->setDirection(add ? SwipeGestureRecognizer::DirectionRight : SwipeGestureRecognizer::DirectionLeft);
-        details_->addGestureRecognizer(swipe);
-    }
+    SongActionMenu::addGestures(*this, *details_);
+}
+
+void PVMediaItemTableViewCell::load() {
+    if (item_ && details_->isEnabled() && onLoad) onLoad(item_);
+}
+
+void PVMediaItemTableViewCell::showActionMenu(double x) {
+    if (item_ && details_->isEnabled()) menu_.show(*this, x, details_->isInQueue());
+}
+
+Responder::Action PVMediaItemTableViewCell::actionNamed(std::string_view name) {
+    if (Action action = SongActionMenu::actionFor(*this, name)) return action;
+    return TableViewCell::actionNamed(name);
 }
 
 void PVMediaItemTableViewCell::removeSwipeGestures() {
@@ -61,27 +64,30 @@ void PVMediaItemTableViewCell::queue(bool add) {
     if (onQueue) onQueue(item_, add);
 }
 
-void PVMediaItemTableViewCell::setItem(Ref<MusicItem> item, bool keyMatches) {
-    item_ = std::move(item);
-    PVMediaObjectDetailsView& d = *details_;
-    if (!item_) return;
-    d.setTitle(item_->title());
-    d.artist = item_->artist().empty() ? std::nullopt : std::optional<std::string>(item_->artist());
-    if (Value bpm = songBpm(*item_); bpm.isNumber())
+void showSong(PVMediaObjectDetailsView& d, MusicItem& item, bool keyMatches) {
+    d.setTitle(item.title());
+    d.artist = item.artist().empty() ? std::nullopt : std::optional<std::string>(item.artist());
+    if (Value bpm = songBpm(item); bpm.isNumber())
         d.bpm = std::to_string(std::lround(bpm.doubleValue())) + " BPM";
     else
         d.bpm.reset();
     d.key.reset();
-    if (Value key = songKey(*item_); key.isNumber() && provider()) {
+    if (Value key = songKey(item); key.isNumber() && provider()) {
         if (Ref<ValueTransformer> t = provider()->valueTransformerForProperty("key")) {
             if (Value text = t->transformedValue(key); text.isString()) d.key = text.stringValue();
         }
     }
     d.highlightKey = keyMatches && d.key;
-    d.duration = mediaItemDuration(*item_);
-    loadArtwork();
-    d.setEnabled(!item_->record().path.empty());
+    d.duration = mediaItemDuration(item);
+    d.setEnabled(!item.record().path.empty());
     d.setNeedsDisplay();
+}
+
+void PVMediaItemTableViewCell::setItem(Ref<MusicItem> item, bool keyMatches) {
+    item_ = std::move(item);
+    if (!item_) return;
+    showSong(*details_, *item_, keyMatches);
+    loadArtwork();
 }
 
 void PVMediaItemTableViewCell::setCellStyles(const Dictionary& styles) {
@@ -99,37 +105,23 @@ void PVMediaItemTableViewCell::prepareForReuse() {
     cancelArtwork();
 }
 
-OperationQueue& PVMediaItemTableViewCell::artworkQueue() {
-    static OperationQueue queue;
-    return queue;
-}
+OperationQueue& PVMediaItemTableViewCell::artworkQueue() { return SongArtworkLoader::queue(); }
 
 void PVMediaItemTableViewCell::cancelArtwork() {
-    if (artworkLoad_) artworkLoad_->cancel();
-    artworkLoad_ = nullptr;
+    artwork_.cancel();
     details_->artworkImage = nullptr;
 }
 
 void PVMediaItemTableViewCell::loadArtwork() {
     cancelArtwork();
-    if (!item_->hasArtwork()) return;
     const int pixels = static_cast<int>(std::lround(kArtworkSide * screenScale()));
     WeakRef<PVMediaItemTableViewCell> weak(this);
-    auto load = make<Operation>([weak, item = item_, pixels](Operation& operation) {
-        if (operation.isCancelled()) return;
-        Ref<Image> image = item->artwork(pixels, pixels);
-        Ref<Operation> self(&operation);
-        RunLoop::main().dispatchAsync([weak, self, image] {
-            Ref<PVMediaItemTableViewCell> cell = weak.lock();
-            // Only the row's current load shows.
-            if (!cell || self->isCancelled() || cell->artworkLoad_ != self) return;
-            cell->artworkLoad_ = nullptr;
-            cell->details_->artworkImage = image;
-            cell->details_->setNeedsDisplay();
-        });
+    artwork_.load(item_, pixels, [weak](Ref<Image> image) {
+        Ref<PVMediaItemTableViewCell> cell = weak.lock();
+        if (!cell) return;
+        cell->details_->artworkImage = std::move(image);
+        cell->details_->setNeedsDisplay();
     });
-    artworkLoad_ = load;
-    artworkQueue().addOperation(load);
 }
 
 void PVMediaItemTableViewCell::layoutSubviews() {

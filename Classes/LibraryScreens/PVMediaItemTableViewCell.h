@@ -4,8 +4,9 @@
 #include <functional>
 
 #include "Classes/LibraryScreens/PVMediaObjectDetailsView.h"
+#include "Classes/LibraryScreens/SongActionMenu.h"
+#include "Classes/LibraryScreens/SongArtworkLoader.h"
 #include "platform/media/MusicItem.h"
-#include "platform/runtime/OperationQueue.h"
 #include "platform/ui/lists/TableViewCell.h"
 
 namespace mixlo {
@@ -17,7 +18,8 @@ namespace mixlo {
 // swipe over an enabled row puts its song into the queue, a left one takes it
 // out: the in-queue mark changes at once and the host is told. The song's
 // artwork is decoded on one worker shared by all rows and shown when it
-// arrives, only while the row still shows that song. Main thread.
+// arrives, only while the row still shows that song. A long press opens the
+// song's menu (Add to Queue or Remove from Queue, and Load). Main thread.
 class PVMediaItemTableViewCell : public TableViewCell {
     MIXLO_OBJECT(PVMediaItemTableViewCell)
 public:
@@ -29,6 +31,8 @@ public:
 
     // Told of a swipe: the song, and whether it goes into the queue (else out).
     std::function<void(const Ref<MusicItem>&, bool add)> onQueue;
+    // Told of the menu's Load.
+    std::function<void(const Ref<MusicItem>&)> onLoad;
 
     PVMediaObjectDetailsView& detailsView() const { return *details_; }
     // The worker that decodes rows' artwork.
@@ -47,6 +51,10 @@ public:
     void queue(bool add);
     // For lists where the table's own swipe deletes the row.
     void removeSwipeGestures();
+    void load();
+    // The long-press menu at `x` in the row; nothing for a disabled row.
+    void showActionMenu(double x);
+    Action actionNamed(std::string_view name) override;
     void layoutSubviews() override;
 
 private:
@@ -54,7 +62,8 @@ private:
     void cancelArtwork();
 
     Ref<MusicItem> item_;
-    Ref<Operation> artworkLoad_;
+    SongArtworkLoader artwork_;
+    SongActionMenu menu_;
     Ref<PVMediaObjectDetailsView> details_;
 };
 
@@ -62,5 +71,8 @@ private:
 // the item's own (a tempo of 0 or less is unknown).
 Value songBpm(MusicItem& item);
 Value songKey(MusicItem& item);
+// Fills a song's details: texts, the key in the tint when `keyMatches`,
+// enabled when the song has a file.
+void showSong(PVMediaObjectDetailsView& details, MusicItem& item, bool keyMatches);
 
 }  // namespace mixlo

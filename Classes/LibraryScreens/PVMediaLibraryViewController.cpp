@@ -1,18 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
 
+#include <algorithm>
+
 #include "Classes/App/Support/AppPopoverPresenter.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaItemsSortOptions.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 
 namespace mixlo {
+
+namespace {
+// A tablet whose long side passes this many points keeps regular layouts at any size.
+constexpr double kLargeTabletSide = 1024;
+}  // namespace
 
 MIXLO_DEFINE_CLASS(PVMediaLibraryViewController, ViewController) { builder.mainThreadOnly(); }
 
 PVMediaLibraryViewController::PVMediaLibraryViewController() : source_(make<PViTunesSourceViewController>()) {
+    // At a regular width the songs show as a grid until the user picks the list.
+    UserDefaults::standard().registerDefaults(Dictionary{{kPVMediaSongsContentLayoutKey, Value(std::int64_t(1))}});
     // Each run of the program starts with the songs unsorted, ascending.
     static bool sortReset = false;
     if (!sortReset) {
@@ -36,6 +47,7 @@ void PVMediaLibraryViewController::setThemeStyle(std::int64_t style) {
 }
 
 void PVMediaLibraryViewController::initiateRestoreState() {
+    displayMode_ = UserDefaults::standard().integerForKey(kPVMediaLibraryDisplayMode) == 1 ? 1 : 0;
     const std::int64_t style = themeStyle();
     const Ref<PVTTheme>& current = PVMediaLibraryThemeManager::sharedManager().theme();
     const bool dark = current && current->isKindOf(PVMediaLibraryIOS7DarkTheme::staticClassInfo());
@@ -57,12 +69,35 @@ void PVMediaLibraryViewController::viewDidDisappear(bool) {
     if (delegate()) delegate()->libraryDidClose(*this);
 }
 
-void PVMediaLibraryViewController::traitCollectionDidChange(const TraitCollection&) { updateCancelItem(); }
+void PVMediaLibraryViewController::traitCollectionDidChange(const TraitCollection&) {
+    updateCancelItem();
+    updateOverrideTraitCollection();
+}
+
+void PVMediaLibraryViewController::viewWillAppear(bool) { updateOverrideTraitCollection(); }
+
+void PVMediaLibraryViewController::updateOverrideTraitCollection() {
+    const Window* window = isViewLoaded() ? view()->window() : nullptr;
+    if (!window) return;
+    const Size screen = window->bounds().size, own = view()->bounds().size;
+    bool compact = false;
+    if (own.width < screen.width / 2)
+        compact = true;
+    else if (!screenIsPhone() && std::max(screen.width, screen.height) > kLargeTabletSide)
+        compact = false;
+    else
+        compact = std::max(own.width, own.height) < screen.width;
+    std::optional<TraitCollection> traits;
+    if (compact) {
+        traits = TraitCollection{};
+        traits->horizontalSizeClass = UserInterfaceSizeClass::Compact;
+    }
+    setOverrideTraitCollection(traits, source_.get());
+}
 
 void PVMediaLibraryViewController::updateCancelItem() {
     const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
-    const bool compact = traitCollection().horizontalSizeClass == UserInterfaceSizeClass::Compact;
-    if (!compact || !theme) {
+    if (!(screenIsPhone() || displayMode_ == 1) || !theme) {
         songsViewController().navigationItem().setLeftBarButtonItem(nullptr);
         return;
     }
@@ -92,6 +127,13 @@ void PVMediaLibraryViewController::externalControlBack() {
 }
 void PVMediaLibraryViewController::externalControlSelect() {
     if (auto* target = externalControlTarget()) target->externalControlSelect();
+}
+
+void PVMediaLibraryViewController::toggleDisplayMode() {
+    displayMode_ = displayMode_ == 1 ? 0 : 1;
+    UserDefaults::standard().setObject(Value(std::int64_t(displayMode_)), kPVMediaLibraryDisplayMode);
+    updateCancelItem();
+    if (delegate()) delegate()->libraryDidChangedDisplayMode(*this);
 }
 
 void PVMediaLibraryViewController::cancel() {

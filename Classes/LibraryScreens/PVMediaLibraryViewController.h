@@ -6,8 +6,8 @@
 namespace mixlo {
 
 // The library's top controller as built so far: one source, the music
-// folder, with its sections in tabs (the Songs screen has a Cancel item at a
-// compact width). Its theme style is stored under
+// folder, with its sections in tabs (the Songs screen has a Cancel item on a
+// phone or full screen). Its theme style is stored under
 // "PVMediaLibraryThemeStyle" and restored when it is made. The first one
 // made in a run of the program stores the unsorted, ascending song order. The application
 // makes it by class name and talks to it as a `PVMediaLibraryController`.
@@ -22,6 +22,10 @@ public:
 
     void loadView() override;
     void traitCollectionDidChange(const TraitCollection& previous) override;
+    // A library smaller than its window (a panel in a popover) lays its
+    // screens out for a compact width; a full-screen one, or any on a large
+    // tablet that is at least half the window wide, keeps the window's.
+    void viewWillAppear(bool animated) override;
     // Tells the delegate the library has closed.
     void viewDidDisappear(bool animated) override;
 
@@ -32,7 +36,9 @@ public:
     std::int64_t themeStyle() const override;
     // Stores the style and makes a new light (0) or dark (1) theme current.
     void setThemeStyle(std::int64_t style) override;
-    std::int32_t displayMode() const override { return 0; }
+    // Restored from "PVMediaLibraryDisplayMode" when made.
+    std::int32_t displayMode() const override { return displayMode_; }
+    void toggleDisplayMode() override;
     void initiateRestoreState() override;
     // Closes the library: the application's popover, or this modal screen.
     void cancel() override;
@@ -53,10 +59,12 @@ public:
 
 private:
     void updateCancelItem();
+    void updateOverrideTraitCollection();
     // The selected tab's screen, or the More list while it shows no screen.
     PVMediaLibraryExternalControl* externalControlTarget() const;
 
     Ref<PViTunesSourceViewController> source_;
+    std::int32_t displayMode_ = 0;
 };
 
 }  // namespace mixlo

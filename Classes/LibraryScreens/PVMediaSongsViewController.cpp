@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/LibraryScreens/PVMediaSongsViewController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "Classes/LibraryScreens/PVMediaCollectionView.h"
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
+#include "Classes/LibraryScreens/PVTMediaItemCollectionViewCell.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaItemsSortOptions.h"
 #include "platform/runtime/StringTable.h"
@@ -22,6 +25,8 @@ namespace {
 constexpr std::uint64_t kNoPlaceInList = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 // The library's rows and lists take the styles of the music-folder source.
 constexpr const char* kStylePrefix = "itunes";
+// Fewer rows than this show no section index.
+constexpr int kSectionIndexMinimumRows = 12;
 
 Dictionary styleNamed(const std::string& suffix) {
     const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
@@ -46,6 +51,10 @@ PVMediaSongsViewController::~PVMediaSongsViewController() {
         if (!table) continue;
         table->setDataSource(nullptr);
         table->setDelegate(nullptr);
+    }
+    if (grid_) {
+        grid_->setDataSource(nullptr);
+        grid_->setDelegate(nullptr);
     }
     if (searchBar_) searchBar_->setDelegate(nullptr);
     search_->cancel();
@@ -76,19 +85,31 @@ void PVMediaSongsViewController::loadView() {
         table->registerCell(PVMediaItemTableViewCell::kReuseIdentifier,
                             [] { return make<PVMediaItemTableViewCell>(); });
         table->setRowHeight(PVMediaItemTableViewCell::kRowHeight);
+        table->setSectionIndexMinimumDisplayRowCount(kSectionIndexMinimumRows);
         table->setDataSource(this);
         table->setDelegate(this);
     }
     results_->setHidden(true);
+    grid_ = make<PVMediaCollectionView>(Rect{0, top, 320, 480 - top});
+    grid_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    grid_->registerCell(PVTMediaItemCollectionViewCell::kReuseIdentifier,
+                        [] { return make<PVTMediaItemCollectionViewCell>(); });
+    grid_->setDataSource(this);
+    grid_->setDelegate(this);
+    grid_->setHidden(true);
     noResults_ = make<Label>(Rect{0, bar, 320, 2 * PVMediaItemsHeaderView::kHeight});
     noResults_->setAutoresizingMask(AutoresizingFlexibleWidth);
     noResults_->setTextAlignment(TextAlignment::Center);
     noResults_->setText(PVTTheme::bundleString("SearchNoResultsPlaceholder"));
     noResults_->setHidden(true);
+    placeholder_->setFrame({0, top, 320, 480 - top});
+    placeholder_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    placeholder_->showImageIniPhoneLandscape = false;
+    placeholder_->setHidden(true);
     search_->onReload = [this] { results_->reloadData(); };
     search_->onPlaceholder = [this](bool show, bool) { noResults_->setHidden(!show); };
-    for (const Ref<View>& v :
-         {Ref<View>(table_), Ref<View>(header_), Ref<View>(results_), Ref<View>(noResults_), Ref<View>(searchBar_)})
+    for (const Ref<View>& v : {Ref<View>(table_), Ref<View>(grid_), Ref<View>(placeholder_), Ref<View>(header_),
+                               Ref<View>(results_), Ref<View>(noResults_), Ref<View>(searchBar_)})
         root->addSubview(v);
     setView(root);
 
@@ -101,6 +122,9 @@ void PVMediaSongsViewController::loadView() {
     themeObserver_ = NotificationCenter::defaultCenter().addObserver(kPVMediaLibraryThemeDidChangeNotification, nullptr,
                                                                      [this](const Notification&) { applyTheme(); });
     applyTheme();
+    contentLayoutObservation_ = UserDefaults::standard().observe(kPVMediaSongsContentLayoutKey,
+                                                                 ObservingNew | ObservingInitial,
+                                                                 [this](const Change&) { updateContentLayout(); });
     if (library_ && library_->historyObject())
         currentTrackObservation_ = library_->historyObject()->observe(
             "currentTrack", ObservingNew | ObservingInitial, [this](const Change&) { currentTrackDidChange(); });
@@ -112,7 +136,78 @@ void PVMediaSongsViewController::currentTrackDidChange() {
     if (track && track->classInfo().property("mediaObject"))
         if (auto song = track->valueForKey("mediaObject").objectAs<MusicItem>()) currentTrackKey_ = songKey(*song);
     const auto& sort = dataSource_->sortDescriptor();
-    if (sort && sort->key == keyForSortOption(PVMediaItemsSortOptionKey, isKeySupported())) table_->reloadData();
+    if (sort && sort->key == keyForSortOption(PVMediaItemsSortOptionKey, isKeySupported())) {
+        table_->reloadData();
+        grid_->reloadData();
+    }
+}
+
+void PVMediaSongsViewController::traitCollectionDidChange(const TraitCollection&) {
+    if (isViewLoaded()) updateContentLayout();
+}
+
+void PVMediaSongsViewController::updateContentLayout() {
+    const bool regular = traitCollection().horizontalSizeClass == UserInterfaceSizeClass::Regular;
+    const int layout = regular && UserDefaults::standard().integerForKey(kPVMediaSongsContentLayoutKey) == 1 ? 1 : 0;
+    if (layout != contentLayout_) {
+        resetExternalControl();
+        contentLayout_ = layout;
+        ScrollView& shown = layout == 1 ? static_cast<ScrollView&>(*grid_) : *table_;
+        shown.setContentOffset({0, -shown.contentInset().top});
+    }
+    const bool searching = !results_->isHidden();
+    table_->setHidden(searching || contentLayout_ == 1);
+    grid_->setHidden(searching || contentLayout_ == 0);
+    (contentLayout_ == 1 ? static_cast<void>(grid_->reloadData()) : table_->reloadData());
+    updateNavigationButtons();
+}
+
+void PVMediaSongsViewController::updateNavigationButtons() {
+    const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
+    const TraitCollection traits = traitCollection();
+    const bool regular = traits.horizontalSizeClass == UserInterfaceSizeClass::Regular;
+    std::vector<Ref<View>> left, right;
+    if (theme && library_) {
+        WeakRef<PVMediaSongsViewController> weak(this);
+        // The display mode on a tablet, at a regular width or in the panel.
+        if (traits.userInterfaceIdiom == UserInterfaceIdiom::Pad && (regular || library_->displayMode() == 0)) {
+            Ref<Button> button = theme->displayModeButtonForTraitCollection(traits);
+            button->addTarget(
+                nullptr,
+                [weak](Control&) {
+                    Ref<PVMediaSongsViewController> self = weak.lock();
+                    if (self && self->library_) self->library_->toggleDisplayMode();
+                },
+                ControlEventTouchUpInside);
+            left.push_back(button);
+        }
+        Ref<Button> themeButton = theme->themeButtonForTraitCollection(traits);
+        themeButton->addTarget(
+            nullptr,
+            [weak](Control&) {
+                Ref<PVMediaSongsViewController> self = weak.lock();
+                if (self && self->library_) self->library_->toggleTheme();
+            },
+            ControlEventTouchUpInside);
+        (regular ? left : right).push_back(themeButton);
+    }
+    if (theme && regular) {
+        // The grid button (tag 1), then the list button (tag 0); the current one in the normal tint.
+        for (int tag : {1, 0}) {
+            Ref<Button> button = tag == 1 ? theme->contentLayoutCollectionButtonForTraitCollection(traitCollection())
+                                          : theme->contentLayoutTableButtonForTraitCollection(traitCollection());
+            button->setTintColor(tag == contentLayout_ ? nullptr : PVTTheme::inactiveTintColor());
+            button->addTarget(
+                nullptr,
+                [tag](Control&) {
+                    UserDefaults::standard().setObject(Value(std::int64_t(tag)), kPVMediaSongsContentLayoutKey);
+                },
+                ControlEventTouchUpInside);
+            right.push_back(button);
+        }
+    }
+    navigationItem().setLeftItemViews(std::move(left));
+    navigationItem().setRightItemViews(std::move(right));
 }
 
 bool PVMediaSongsViewController::keyMatches(MusicItem& song) const {
@@ -213,23 +308,30 @@ void PVMediaSongsViewController::applyTheme() {
     const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
     if (!theme) return;
     view()->setBackgroundColor(theme->backgroundColor());
+    view()->setTintColor(PVTTheme::itunesTintColor());
     table_->setBackgroundColor(theme->backgroundColor());
     header_->setBackgroundColor(theme->backgroundColor());
     results_->setBackgroundColor(theme->backgroundColor());
+    grid_->setBackgroundColor(theme->backgroundColor());
     noResults_->setTextColor(PVTTheme::inactiveTintColor());
+    placeholder_->setStyles(styleNamed("PlaceholderViewNoSongsStyles"));
     header_->countLabel().setTextColor(theme->primaryTextColor());
     for (Button* b : {&header_->sortButton(), &header_->moreButton()}) b->setTintColor(PVTTheme::itunesTintColor());
     Value titleStyles = theme->styleNamed("navigationTitleViewStyles");
     if (titleStyles.kind() == Value::Kind::Dictionary) titleView_->setStyles(titleStyles.dictionaryValue());
     table_->reloadData();
+    grid_->reloadData();
     results_->reloadData();
+    if (contentLayoutObservation_) updateNavigationButtons();
 }
 
 void PVMediaSongsViewController::showLoaded() {
     const std::size_t count = dataSource_->items().size();
     header_->setCount(count);
     header_->setHidden(count == 0 || !results_->isHidden());
+    placeholder_->setHidden(count != 0 || !results_->isHidden());
     table_->reloadData();
+    grid_->reloadData();
 }
 
 int PVMediaSongsViewController::numberOfSections(TableView& table) {
@@ -267,14 +369,71 @@ Ref<TableViewCell> PVMediaSongsViewController::cellForRow(TableView& table, Inde
     row->detailsView().setInHistory(song && history && history->containsMediaObject(song.get()));
     WeakRef<PVMediaSongsViewController> weak(this);
     row->onQueue = [weak](const Ref<MusicItem>& item, bool add) {
+        if (Ref<PVMediaSongsViewController> self = weak.lock()) self->queueSong(item, add);
+    };
+    row->onLoad = [weak, table = WeakRef<TableView>(&table),
+                   row = WeakRef<PVMediaItemTableViewCell>(row)](const Ref<MusicItem>&) {
         Ref<PVMediaSongsViewController> self = weak.lock();
-        if (!self || !self->library_) return;
-        if (add)
-            self->library_->addMediaObjectToQueue(item);
-        else
-            self->library_->removeMediaObjectFromQueue(item);
+        Ref<TableView> list = table.lock();
+        Ref<PVMediaItemTableViewCell> cell = row.lock();
+        if (!self || !list || !cell) return;
+        if (auto path = list->indexPathForCell(*cell)) self->chooseSong(*list, *path);
     };
     return cell;
+}
+
+void PVMediaSongsViewController::queueSong(const Ref<MusicItem>& item, bool add) {
+    if (!library_) return;
+    if (add)
+        library_->addMediaObjectToQueue(item);
+    else
+        library_->removeMediaObjectFromQueue(item);
+}
+
+int PVMediaSongsViewController::numberOfItems(CollectionView&, int) {
+    return static_cast<int>(dataSource_->representativeItems().size());
+}
+
+Ref<CollectionViewCell> PVMediaSongsViewController::cellForItem(CollectionView& grid, IndexPath path) {
+    Ref<CollectionViewCell> cell = grid.dequeueReusableCell(PVTMediaItemCollectionViewCell::kReuseIdentifier, path);
+    auto* tile = static_cast<PVTMediaItemCollectionViewCell*>(cell.get());
+    tile->setStyles(styleNamed("CollectionCellViewStyles"), styleNamed("CollectionCellDetailsViewStyles"));
+    Ref<MusicItem> song = gridSongAt(static_cast<std::size_t>(path.row));
+    tile->setItem(song, song && keyMatches(*song));
+    tile->setHighlighted(highlighted_ == path);
+    PVMediaQueueDataSource* queue = library_ ? library_->queueDataSource() : nullptr;
+    PVMediaHistoryDataSource* history = library_ ? library_->historyDataSource() : nullptr;
+    tile->detailsView().setInQueue(song && queue && queue->containsMediaObject(song.get()));
+    tile->detailsView().setInHistory(song && history && history->containsMediaObject(song.get()));
+    WeakRef<PVMediaSongsViewController> weak(this);
+    tile->onQueue = [weak](const Ref<MusicItem>& item, bool add) {
+        if (Ref<PVMediaSongsViewController> self = weak.lock()) self->queueSong(item, add);
+    };
+    tile->onLoad = [weak, row = static_cast<std::size_t>(path.row)](const Ref<MusicItem>&) {
+        if (Ref<PVMediaSongsViewController> self = weak.lock()) self->chooseGridSong(row);
+    };
+    return cell;
+}
+
+Ref<MusicItem> PVMediaSongsViewController::gridSongAt(std::size_t row) const {
+    const auto& songs = dataSource_->representativeItems();
+    if (row >= songs.size()) return nullptr;
+    Object* entity = songs[row].get();
+    if (auto* collection = dynamic_cast<MusicCollection*>(entity)) return collection->representativeItem();
+    return Ref<MusicItem>(dynamic_cast<MusicItem*>(entity));
+}
+
+void PVMediaSongsViewController::didSelectItem(CollectionView& grid, IndexPath path) {
+    grid.deselectItem(path);
+    chooseGridSong(static_cast<std::size_t>(path.row));
+}
+
+void PVMediaSongsViewController::chooseGridSong(std::size_t row) {
+    Ref<MusicItem> item = gridSongAt(row);
+    // A song without a file is not offered to a deck.
+    if (!item || item->record().path.empty() || !library_ || !library_->delegate()) return;
+    library_->delegate()->libraryViewController(*library_, item, row, dataSource_->representativeItems(), nullptr,
+                                                PVMediaGroupingTypeSongs);
 }
 
 Ref<MusicItem> PVMediaSongsViewController::songAt(IndexPath path) const {
@@ -321,8 +480,11 @@ void PVMediaSongsViewController::chooseSong(TableView& table, IndexPath path) {
 
 void PVMediaSongsViewController::showResults(bool shown) {
     results_->setHidden(!shown);
-    table_->setHidden(shown);
+    table_->setHidden(shown || contentLayout_ == 1);
+    grid_->setHidden(shown || contentLayout_ == 0);
     header_->setHidden(shown || dataSource_->items().empty());
+    placeholder_->setHidden(shown || dataSource_->state() != PVMediaDataSource::StateLoaded ||
+                            !dataSource_->items().empty());
     if (!shown) noResults_->setHidden(true);
 }
 
@@ -337,7 +499,34 @@ void PVMediaSongsViewController::searchBarCancelButtonClicked(SearchBar& bar) {
     showResults(false);
 }
 
+void PVMediaSongsViewController::moveGridHighlight(bool down) {
+    const std::size_t count = dataSource_->representativeItems().size();
+    if (count == 0) return;
+    std::size_t target = 0;
+    if (!highlighted_) {
+        const std::vector<IndexPath> visible = grid_->indexPathsForVisibleItems();
+        target = visible.empty() ? 0 : static_cast<std::size_t>(visible.front().row);
+    } else {
+        const auto row = static_cast<std::size_t>(std::max(0, highlighted_->row));
+        if (down && row + 1 >= count) return;  // the last item keeps it
+        target = down ? row + 1 : std::min(row, count) == 0 ? 0 : std::min(row, count) - 1;
+    }
+    const IndexPath path{0, static_cast<int>(target)};
+    if (highlighted_ != path) resetExternalControl();
+    highlighted_ = path;
+    if (auto frame = grid_->frameForItem(path)) {
+        const double most = std::max(0.0, grid_->contentSize().height - grid_->bounds().size.height);
+        grid_->setContentOffset({0, std::clamp(frame->midY() - grid_->bounds().size.height / 2, 0.0, most)});
+        grid_->layoutIfNeeded();
+    }
+    if (CollectionViewCell* cell = grid_->cellForItem(path)) cell->setHighlighted(true);
+}
+
 void PVMediaSongsViewController::moveHighlight(bool down) {
+    if (contentLayout_ == 1) {
+        moveGridHighlight(down);
+        return;
+    }
     std::vector<std::size_t> rows;
     for (std::size_t s = 0; s < dataSource_->numberOfSections(); ++s)
         rows.push_back(dataSource_->numberOfRowsInSection(s));
@@ -356,12 +545,18 @@ void PVMediaSongsViewController::moveHighlight(bool down) {
 
 void PVMediaSongsViewController::resetExternalControl() {
     if (!highlighted_) return;
+    if (CollectionViewCell* cell = contentLayout_ == 1 && grid_ ? grid_->cellForItem(*highlighted_) : nullptr)
+        cell->setHighlighted(false);
     if (TableViewCell* cell = table_ ? table_->cellForRow(*highlighted_) : nullptr) cell->setHighlighted(false, false);
     highlighted_.reset();
 }
 
 void PVMediaSongsViewController::externalControlSelect() {
     if (!highlighted_ || !table_) return;
+    if (contentLayout_ == 1) {
+        chooseGridSong(static_cast<std::size_t>(std::max(0, highlighted_->row)));
+        return;
+    }
     if (TableViewCell* cell = table_->cellForRow(*highlighted_)) {
         // A short flash of the row.
         cell->setHighlighted(false, true);

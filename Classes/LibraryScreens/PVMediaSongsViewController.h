@@ -3,6 +3,7 @@
 
 #include "Classes/LibraryScreens/PVMediaItemsHeaderView.h"
 #include "Classes/LibraryScreens/PVMediaNavigationTitleView.h"
+#include "Classes/LibraryScreens/PVMediaPlaceholderView.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaQueryDataSource.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaSearchRunner.h"
@@ -11,9 +12,13 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/entry/SearchBar.h"
+#include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/lists/TableView.h"
 
 namespace mixlo {
+
+// The music folder's list/grid choice (0 list, 1 grid), shared by its songs screens.
+inline constexpr const char* kPVMediaSongsContentLayoutKey = "itunesMediaContentLayout";
 
 // The music folder's songs: the "N Songs" bar with Sort and More... over a
 // list of drawn song rows, styled by the current library theme. It loads
@@ -32,11 +37,18 @@ namespace mixlo {
 // heard in the running set; a swipe over a row puts it into the queue or
 // takes it out. On a phone (and full screen on a tablet) the title's info
 // line shows the application's deck status, refreshed twice a second while
-// the screen shows.
+// the screen shows. At a regular width the songs show as a list or as a
+// grid of artwork tiles, as "itunesMediaContentLayout" says (0 list, 1
+// grid): the grid and list buttons in the bar store their choice, and every
+// songs screen follows the key. A compact width always shows the list. A
+// loaded folder without songs shows the "No Songs" placeholder. A
+// long press on a song opens its menu, whose Load reports it as a tap does.
 class PVMediaSongsViewController : public ViewController,
                                    public PVMediaLibraryExternalControl,
                                    TableViewDataSource,
                                    TableViewDelegate,
+                                   CollectionViewDataSource,
+                                   CollectionViewDelegate,
                                    SearchBarDelegate {
     MIXLO_OBJECT(PVMediaSongsViewController)
 public:
@@ -50,8 +62,13 @@ public:
 
     PVMediaQueryDataSource& dataSource() const { return *dataSource_; }
     TableView* tableView() const { return table_.get(); }
+    CollectionView* collectionView() const { return grid_.get(); }
+    // 0 the list, 1 the grid.
+    int contentLayout() const { return contentLayout_; }
     PVMediaItemsHeaderView* headerView() const { return header_.get(); }
     SearchBar* searchBar() const { return searchBar_.get(); }
+    // Over the content while a loaded folder holds no songs: "No Songs".
+    PVMediaPlaceholderView& placeholderView() const { return *placeholder_; }
     // The centred spinner of a load that shows no songs yet: it starts
     // spinning 0.5 s after it is shown, so a quick load never shows it.
     ActivityIndicator& loadingView() const { return *loadingView_; }
@@ -61,12 +78,13 @@ public:
     void loadView() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void traitCollectionDidChange(const TraitCollection& previous) override;
     PVMediaNavigationTitleView& titleView() const { return *titleView_; }
 
     // The sheet of sort options, at the Sort button.
     void showSortSheet();
 
-    // External control of the list: Up and Down move a highlight row by row
+    // External control of the list (the grid alike, item by item): Up and Down move a highlight row by row
     // through the sections (starting at the first visible row) and scroll it
     // to the middle; Select reports the highlighted song as a tap would; Back
     // closes the library. The highlight stays over a reload (a highlight the
@@ -85,7 +103,20 @@ private:
     std::vector<std::string> sectionIndexTitles(TableView&) override;
     double heightForRow(TableView&, IndexPath) override;
     void didSelectRow(TableView&, IndexPath path) override;
+    int numberOfItems(CollectionView&, int section) override;
+    Ref<CollectionViewCell> cellForItem(CollectionView&, IndexPath path) override;
+    void didSelectItem(CollectionView&, IndexPath path) override;
+    // Reports the grid's song at `row` (its place in the list).
+    void chooseGridSong(std::size_t row);
+    Ref<MusicItem> gridSongAt(std::size_t row) const;
+    // Puts a swiped or menu-chosen song into the library's queue, or takes it out.
+    void queueSong(const Ref<MusicItem>& item, bool add);
+    // The stored layout, or the list at a compact width; the bar's buttons follow.
+    void updateContentLayout();
+    void updateNavigationButtons();
     void moveHighlight(bool down);
+    // In the grid: from the first visible item, item by item; the last keeps it.
+    void moveGridHighlight(bool down);
     void resetExternalControl();
     // Reports the song at `path` of `table` to the library's delegate.
     void chooseSong(TableView& table, IndexPath path);
@@ -111,10 +142,14 @@ private:
     Ref<PVMediaQueryDataSource> dataSource_;
     PVMediaLibraryController* library_ = nullptr;
     Ref<TableView> table_;
+    Ref<CollectionView> grid_;
+    int contentLayout_ = 0;
+    Ref<Observation> contentLayoutObservation_;
     Ref<PVMediaItemsHeaderView> header_;
     Ref<SearchBar> searchBar_;
     Ref<TableView> results_;
     Ref<Label> noResults_;
+    Ref<PVMediaPlaceholderView> placeholder_ = make<PVMediaPlaceholderView>();
     Ref<ActivityIndicator> loadingView_ = make<ActivityIndicator>();
     Ref<PVMediaNavigationTitleView> titleView_ = make<PVMediaNavigationTitleView>();
     Ref<Timer> remainingTimeTimer_;

@@ -119,6 +119,36 @@ void NavigationController::showItem() {
                          : &back,
           true, isDone(left), !left || left->isEnabled());
     place(*right_, right ? &right->title() : nullptr, false, isDone(right), !right || right->isEnabled());
+    showItemViews(item);
+}
+
+void NavigationController::showItemViews(NavigationItem* item) {
+    for (const Ref<View>& v : shownItemViews_) v->removeFromSuperview();
+    shownItemViews_.clear();
+    if (!item) return;
+    const double width = view()->bounds().size.width;
+    auto centred = [](View& v, double x) {
+        const Size size = v.bounds().size;
+        v.setFrame({x, (kBarHeight - size.height) / 2, size.width, size.height});
+    };
+    double x = left_->isHidden() ? kButtonMargin : left_->frame().maxX() + kButtonMargin;
+    for (const Ref<View>& v : item->leftItemViews()) {
+        centred(*v, x);
+        v->setAutoresizingMask(AutoresizingFlexibleRightMargin);
+        x += v->bounds().size.width;
+    }
+    x = right_->isHidden() ? width - kButtonMargin : right_->frame().minX() - kButtonMargin;
+    const auto& rights = item->rightItemViews();
+    for (auto it = rights.rbegin(); it != rights.rend(); ++it) {
+        x -= (*it)->bounds().size.width;
+        centred(**it, x);
+        (*it)->setAutoresizingMask(AutoresizingFlexibleLeftMargin);
+    }
+    for (const auto* list : {&item->leftItemViews(), &rights})
+        for (const Ref<View>& v : *list) {
+            bar_->addSubview(v);
+            shownItemViews_.push_back(v);
+        }
 }
 
 void NavigationController::pushViewController(const Ref<ViewController>& controller, bool animated) {

@@ -46,12 +46,14 @@ private:
     Rect contentFrame() const;
     void showItem();
     void dropAtOnce(const Ref<ViewController>& controller);
+    void showItemViews(NavigationItem* item);
     void transition(ViewController* from, ViewController* to, bool forward, bool animated);
 
     std::vector<Ref<ViewController>> stack_;
     Ref<View> bar_;
     Ref<Label> title_;
-    Ref<View> shownTitleView_;  // the top item's title view, in the bar
+    Ref<View> shownTitleView_;               // the top item's title view, in the bar
+    std::vector<Ref<View>> shownItemViews_;  // the top item's own views, in the bar
     Ref<Button> left_, right_;
     Ref<Observation> topSize_;
 };

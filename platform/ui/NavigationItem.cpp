@@ -59,4 +59,14 @@ void NavigationItem::setRightBarButtonItem(Ref<BarButtonItem> item) {
     changed();
 }
 
+void NavigationItem::setLeftItemViews(std::vector<Ref<View>> views) {
+    leftViews_ = std::move(views);
+    changed();
+}
+
+void NavigationItem::setRightItemViews(std::vector<Ref<View>> views) {
+    rightViews_ = std::move(views);
+    changed();
+}
+
 }  // namespace mixlo

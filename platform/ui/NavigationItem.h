@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/ClassInfo.h"
 #include "platform/ui/View.h"
@@ -61,6 +62,13 @@ public:
     void setLeftBarButtonItem(Ref<BarButtonItem> item);
     BarButtonItem* rightBarButtonItem() const { return right_.get(); }
     void setRightBarButtonItem(Ref<BarButtonItem> item);
+    // Views of their own (image buttons) beside the buttons: the left ones
+    // in order after the left button, the right ones in order ending before
+    // the right button, each at its own size, centred in the bar's height.
+    const std::vector<Ref<View>>& leftItemViews() const { return leftViews_; }
+    void setLeftItemViews(std::vector<Ref<View>> views);
+    const std::vector<Ref<View>>& rightItemViews() const { return rightViews_; }
+    void setRightItemViews(std::vector<Ref<View>> views);
 
     void setChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
 
@@ -72,6 +80,7 @@ private:
     std::string title_;
     Ref<BarButtonItem> left_, right_;
     Ref<View> titleView_;
+    std::vector<Ref<View>> leftViews_, rightViews_;
     std::function<void()> changed_;
 };
 

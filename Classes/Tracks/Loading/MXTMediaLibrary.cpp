@@ -2,6 +2,7 @@
 #include "Classes/Tracks/Loading/MXTMediaLibrary.h"
 
 #include "Classes/App/Support/AppPopoverPresenter.h"
+#include "Classes/App/Support/QOExtensions.h"
 #include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
 #include "Classes/Audio/QOAudioController.h"
@@ -186,9 +187,19 @@ void MXTMediaLibrary::chooseTrack(Ref<Turntable> turntable, std::int32_t turntab
         anchor = {b.size.width * (turntableNumber == 2 ? 0.75 : 0.25), b.size.height / 2, 1, 1};
         anchorView = root->view();
     }
+    displayMode_ = library->displayMode();
+    shownTurntableNumber_ = turntableNumber;
+    shownFromRect_ = fromRect;
+    shownInView_ = WeakRef<View>(inView);
     // Showing dismisses any popover first (a library shown before announces its close).
     library_ = WeakRef<Object>(made.get());
-    popovers->presentPopover([controller] { return controller; }, anchor, anchorView, PopoverArrowAny);
+    if (library->displayMode() == 1) {
+        popovers->dismissPopoverAnimated(false);
+        controller->setModalPresentationStyle(PresentationStyle::FullScreen);
+        safelyPresentModalViewController(*root, controller, true);
+    } else {
+        popovers->presentPopover([controller] { return controller; }, anchor, anchorView, PopoverArrowAny);
+    }
     announceShowing();
     if (history) history->setValueForKey(Value(currentMatchTrack().get()), "currentTrack");
     analyticsLogDidOpenLibrary(*library);
@@ -265,6 +276,21 @@ void MXTMediaLibrary::externalControlSelectWithTurntable(Ref<Turntable> turntabl
 }
 
 void MXTMediaLibrary::libraryDidClose(PVMediaLibraryController&) { announceShowing(); }
+
+void MXTMediaLibrary::libraryDidChangedDisplayMode(PVMediaLibraryController& library) {
+    displayMode_ = library.displayMode();
+    Ref<Object> shown = library_.lock();
+    auto* controller = dynamic_cast<ViewController*>(shown.get());
+    if (!controller || shown.get() != dynamic_cast<Object*>(&library)) return;
+    AppPopoverPresenter* popovers = AppPopoverPresenter::current();
+    if (ViewController* presenter = controller->presentingViewController())
+        presenter->dismissViewControllerAnimated(false);
+    else if (popovers && popovers->currentPopoverController() &&
+             popovers->currentPopoverController()->contentViewController() == controller)
+        popovers->dismissPopoverAnimated(false);
+    Ref<View> inView = shownInView_.lock();
+    chooseTrack(currentTurntable_, shownTurntableNumber_, shownFromRect_, inView.get());
+}
 
 void MXTMediaLibrary::announceShowing() {
     willChangeValueForKey("isShowingLibrary");

@@ -94,7 +94,8 @@ public:
     Ref<Object> libraryController() const { return library_.lock(); }
 
     // What the library reports.
-    void libraryDidChangedDisplayMode(PVMediaLibraryController&) override {}
+    // Shows the library again, for the same deck, in the mode it now has.
+    void libraryDidChangedDisplayMode(PVMediaLibraryController& library) override;
     void libraryViewController(PVMediaLibraryController& library, const Ref<Object>& didSelectMediaObject,
                                std::uint64_t atIndex, const std::vector<Ref<Object>>& inObjects,
                                const Ref<Object>& inCollection, std::int32_t withGroupingType) override;
@@ -112,6 +113,10 @@ private:
     PVMediaLibraryController* shownLibrary() const;
 
     Ref<Turntable> currentTurntable_;
+    // Where the library was last opened from, to show it again there.
+    std::int32_t shownTurntableNumber_ = 0;
+    Rect shownFromRect_;
+    WeakRef<View> shownInView_;
     Ref<QOTrack> currentMatchTrack_;
     std::uint32_t currentMediaType_ = kTrackMediaTypeAny;
     std::int32_t displayMode_ = 0;

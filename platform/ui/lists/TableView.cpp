@@ -112,6 +112,12 @@ std::vector<int> TableView::rowCounts() const {
 void TableView::rebuildGeometry() {
     geometryValid_ = true;
     std::vector<std::string> titles = dataSource_ ? dataSource_->sectionIndexTitles(*this) : std::vector<std::string>{};
+    if (sectionIndexMinimumRows_ > 0 && !titles.empty()) {
+        int rows = 0;
+        for (int s = 0, n = std::max(0, dataSource_->numberOfSections(*this)); s < n; ++s)
+            rows += std::max(0, dataSource_->numberOfRows(*this, s));
+        if (rows < sectionIndexMinimumRows_) titles.clear();
+    }
     index_->setHidden(titles.empty());
     index_->setTitles(std::move(titles));
     geometryWidth_ = bounds().size.width;
@@ -434,6 +440,11 @@ void TableView::layoutSubviews() {
     layoutHeaders();
     layoutIndex();
     orderOverlays();
+}
+
+void TableView::setSectionIndexMinimumDisplayRowCount(int rows) {
+    sectionIndexMinimumRows_ = rows;
+    reloadData();
 }
 
 void TableView::reloadData() {

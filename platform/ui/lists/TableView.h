@@ -116,6 +116,9 @@ public:
     View* footerView(int section) const;
     void scrollToRow(IndexPath path, TableViewScrollPosition position, bool animated);
     SectionIndexView& sectionIndexView() const { return *index_; }
+    // The section index shows only while the table holds at least this many rows (0: always).
+    int sectionIndexMinimumDisplayRowCount() const { return sectionIndexMinimumRows_; }
+    void setSectionIndexMinimumDisplayRowCount(int rows);
 
     // Selection: one row at most.
     bool allowsSelection() const { return allowsSelection_; }
@@ -209,6 +212,7 @@ private:
     std::vector<Ref<TableHeaderView>> headerPool_, footerPool_;
     Ref<TableHeaderView> headerMeasure_, footerMeasure_;
     Ref<SectionIndexView> index_;
+    int sectionIndexMinimumRows_ = 0;
     Ref<PanGestureRecognizer> swipe_;
     std::optional<IndexPath> selected_, pressed_, confirming_;
     bool allowsSelection_ = true, allowsSelectionDuringEditing_ = false, editing_ = false;

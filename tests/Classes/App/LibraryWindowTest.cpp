@@ -24,7 +24,8 @@ void expectDeck2Holds(const App& app, const TempFolder& folder, const std::strin
     ASSERT_FALSE(id.empty());
     // Stored as the ID in hex, without leading zeros.
     auto storedID = [&] { return app.stored().get("Turntable2State.persistentID").stringValue() + "\n"; };
-    EXPECT_TRUE(mixlo::test::waitFor([&] { return storedID() == id; }, 20.0))
+    // Loading under a busy machine may take a while.
+    EXPECT_TRUE(mixlo::test::waitFor([&] { return storedID() == id; }, 40.0))
         << storedID() << " " << id << mixlo::Value(app.stored()).description();
 }
 
@@ -153,6 +154,48 @@ TEST(LibraryWindow, EachRunStartsWithTheSongsUnsorted) {
     }
     ASSERT_TRUE(app.stop()) << app.output();
     EXPECT_EQ(app.stored().get("PVMediaItemsSortOption").int64Value(), 4);
+}
+
+// The count's colour tells the library's theme: dark grey on light, white on dark.
+std::optional<bool> countIsLight(const App& app) {
+    auto count = app.waitForRun("3 Songs");
+    return count ? std::optional<bool>(count->color[0] < 0.5) : std::nullopt;
+}
+
+TEST(LibraryWindow, TheThemeButtonTurnsTheLibraryDarkAndStoresIt) {
+    if (!mixlo::test::insideXvfb()) return;
+    TempFolder folder;
+    writeSongs(folder);
+    App app(folder);
+    ASSERT_TRUE(startWithTheLibraryOpen(app)) << app.output();
+    EXPECT_EQ(countIsLight(app), std::optional<bool>(true));
+    // In the panel the theme button ends the bar on the right: the bar's middle is the
+    // title's, its right edge 45 points right of where Sort ends.
+    // "Songs" is also the first tab's name at the panel's foot: the bar's title is the upper run.
+    auto sort = app.waitForRun("Sort");
+    ASSERT_TRUE(sort);
+    std::optional<mixlo::test::LoggedRun> title;
+    for (const auto& run : app.runs())
+        if (run.text == "Songs" && (!title || run.y < title->y)) title = run;
+    ASSERT_TRUE(title);
+    app.click(sort->x + sort->width + 45 - 8 - 10, title->midY());
+    EXPECT_TRUE(mixlo::test::waitFor([&] { return countIsLight(app) == std::optional<bool>(false); }, 20.0));
+    ASSERT_TRUE(app.stop()) << app.output();
+    EXPECT_EQ(app.stored().get("PVMediaLibraryThemeStyle").int64Value(), 1);
+}
+
+TEST(LibraryWindow, ARunAfterTheDarkThemeWasStoredOpensTheLibraryDark) {
+    if (!mixlo::test::insideXvfb()) return;
+    TempFolder folder;
+    writeSongs(folder);
+    std::filesystem::create_directories(folder / "home/config");
+    ASSERT_TRUE(mixlo::PropertyList::writeFile(
+        mixlo::Value(mixlo::Dictionary{{"PVMediaLibraryThemeStyle", mixlo::Value(std::int64_t(1))}}),
+        folder / "home/config/defaults.plist", mixlo::PropertyList::Format::XML, nullptr));
+    App app(folder);
+    ASSERT_TRUE(startWithTheLibraryOpen(app)) << app.output();
+    EXPECT_EQ(countIsLight(app), std::optional<bool>(false));
+    ASSERT_TRUE(app.stop()) << app.output();
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ struct FakeLibraryController : PVMediaLibraryController, PVMediaLibraryViewContr
     std::int64_t themeStyle() const override { return 0; }
     void setThemeStyle(std::int64_t) override {}
     std::int32_t displayMode() const override { return 0; }
+    void toggleDisplayMode() override {}
     void initiateRestoreState() override {}
     void cancel() override { ++cancels; }
     void externalControlUp() override {}

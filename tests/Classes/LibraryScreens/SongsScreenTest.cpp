@@ -7,11 +7,14 @@
 
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaSongsViewController.h"
+#include "Classes/LibraryScreens/PVTMediaItemCollectionViewCell.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaItemsSortOptions.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaObjectExtendedInfoDataSource.h"
 #include "platform/runtime/UserDefaults.h"
+#include "platform/ui/EditMenu.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/entry/SearchBar.h"
 #include "tests/External/MediaLibrary/MediaLibrary/Browsing/BrowsingFixtures.h"
@@ -48,6 +51,7 @@ struct RecordingLibrary : PVMediaLibraryController, PVMediaLibraryViewController
     std::int64_t themeStyle() const override { return 0; }
     void setThemeStyle(std::int64_t) override {}
     std::int32_t displayMode() const override { return 0; }
+    void toggleDisplayMode() override {}
     void initiateRestoreState() override {}
     void cancel() override {}
     void externalControlUp() override {}
@@ -59,7 +63,9 @@ struct RecordingLibrary : PVMediaLibraryController, PVMediaLibraryViewController
 // Keys by song title, written as "K<n>", and keys supported.
 class KeyText : public ValueTransformer {
 public:
-    Value transformedValue(const Value& key) const override { return Value("K" + std::to_string(key.intValue())); }
+    Value transformedValue(const Value& key) const override {
+        return key.isNumber() ? Value("K" + std::to_string(key.intValue())) : Value();
+    }
 };
 class KeysByTitle : public PVMediaObjectExtendedInfoDataSource {
 public:
@@ -106,17 +112,22 @@ protected:
         setScreenIsPhone(false);
         UiTest::TearDown();
     }
-    // The Songs screen over `songs` in a 375 x 667 window, loaded.
-    PVMediaSongsViewController& open(const std::vector<FixtureSong>& songs) {
+    // The Songs screen over `songs` in a window (375 x 667 unless said; in a
+    // navigation stack when asked), loaded.
+    PVMediaSongsViewController& open(const std::vector<FixtureSong>& songs, Size size = {375, 667},
+                                     bool inNavigation = false) {
         // Each in a fresh index.
         const std::string folder = folder_.path() + "/" + std::to_string(++opened_);
         std::filesystem::create_directory(folder);
         library_ = libraryWithSongs(folder, songs);
         EXPECT_TRUE(library_);
-        window_ = makeWindow({375, 667}, 1);
+        window_ = makeWindow(size, 1);
         songs_ = make<PVMediaSongsViewController>(library_);
         songs_->setLibrary(&recorder_);
-        window_->setRootViewController(songs_);
+        if (inNavigation)
+            window_->setRootViewController(make<NavigationController>(songs_));
+        else
+            window_->setRootViewController(songs_);
         waitUntilLoaded();
         return *songs_;
     }
@@ -127,6 +138,12 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         EXPECT_EQ(songs_->dataSource().state(), PVMediaDataSource::StateLoaded);
+    }
+    void touch(Point p, double hold = 0) {
+        window_->dispatchTouch(1, TouchPhase::Began, p);
+        if (hold > 0) advance(hold);
+        window_->dispatchTouch(1, TouchPhase::Ended, p);
+        advance(0.5);
     }
     void tap(const std::vector<TextRun>& all, std::string_view text) {
         const TextRun* run = findTextRun(all, text);
@@ -182,11 +199,15 @@ TEST_F(SongsScreenTest, OneSongAndNone) {
     open({{"Copper Sky"}});
     auto all = runs();
     EXPECT_TRUE(findTextRun(all, "1 Song"));
+    EXPECT_FALSE(findTextRun(all, "No Songs"));
     window_->setRootViewController(nullptr);
     open({});
     all = runs();
-    EXPECT_FALSE(findTextRun(all, "Song")) << "a loaded empty list has no header";
+    EXPECT_FALSE(findTextRun(all, "0 Songs")) << "a loaded empty list has no header";
     EXPECT_FALSE(findTextRun(all, "Sort"));
+    const TextRun* none = findTextRun(all, "No Songs");
+    ASSERT_TRUE(none) << "but says so";
+    EXPECT_NEAR(none->box.midX(), 375 / 2.0, 1);
 }
 
 TEST_F(SongsScreenTest, TappingASongReportsItsPlaceInTheList) {
@@ -235,7 +256,8 @@ TEST_F(SongsScreenTest, TheSortSheetOrdersTheListInSectionsAndStoresTheChoice) {
     auto hasRun = [](const std::vector<TextRun>& runs, std::string_view text) {
         return std::any_of(runs.begin(), runs.end(), [&](const TextRun& r) { return r.text == text; });
     };
-    for (const char* section : {"A", "B", "Z"}) EXPECT_TRUE(hasRun(all, section)) << section;
+    EXPECT_EQ(songs_->dataSource().numberOfSections(), 3u) << "in sections by artist (four rows show no index)";
+    EXPECT_TRUE(songs_->tableView()->sectionIndexView().isHidden());
     EXPECT_EQ(UserDefaults::standard().objectForKey(kPVMediaItemsSortOption).int64Value(),
               PVMediaItemsSortOptionArtist);
 
@@ -432,6 +454,267 @@ TEST_F(SongsScreenTest, ADarkThemeRestylesTheShownScreenInTheNextFrame) {
     auto [darkBackground, darkTitle] = look();
     EXPECT_THAT(darkBackground, ColorNear((std::array<int, 3>{11, 12, 13}), 1));
     EXPECT_EQ(darkTitle, (std::array<int, 3>{255, 255, 255}));
+}
+
+}  // namespace
+}  // namespace mixlo::test
+
+namespace mixlo::test {
+namespace {
+
+const std::vector<FixtureSong> kEightSongs{{"Copper Sky"},    {"apple"},         {"Harbour Lights"}, {"Midnight Ferry"},
+                                           {"Velvet Engine"}, {"Granite Steps"}, {"Blue Note"},      {"Dune"}};
+
+TEST_F(SongsScreenTest, AtARegularWidthTheSongsShowAsTilesAndTheBarsButtonsSwitchBetweenGridAndList) {
+    setScreenIsPhone(false);
+    UserDefaults::standard().setObject(Value(std::int64_t(1)), kPVMediaSongsContentLayoutKey);
+    auto& songs = open(kEightSongs, {1024, 768}, true);
+    ASSERT_EQ(songs.contentLayout(), 1);
+    CollectionView& grid = *songs.collectionView();
+    EXPECT_FALSE(grid.isHidden());
+    EXPECT_TRUE(songs.tableView()->isHidden());
+
+    // Four 226-point columns 24 points apart; each tile's title in the strip under its artwork.
+    const Rect first = *grid.frameForItem({0, 0});
+    EXPECT_EQ(first, (Rect{24, 5, 226, 284}));
+    EXPECT_EQ(grid.frameForItem({0, 1})->minX(), 24 + 226 + 24);
+    EXPECT_EQ(grid.frameForItem({0, 4})->minY(), first.maxY() + grid.collectionViewLayout().minimumLineSpacing());
+    auto* tile = dynamic_cast<PVTMediaItemCollectionViewCell*>(grid.cellForItem({0, 0}));
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->imageView().frame(), (Rect{6, 6, 214, 284 - 12 - 57}));
+    EXPECT_EQ(tile->contextMenuButton().frame(), (Rect{6 + 214 - 40, 6, 40, 40}));
+    EXPECT_TRUE(tile->contextMenuButton().isHidden()) << "no previews yet";
+    auto all = runs();
+    const TextRun* apple = findTextRun(all, "apple");
+    ASSERT_TRUE(apple);
+    const Rect strip = grid.convertRect(first, window_.get());
+    EXPECT_GE(apple->box.minY(), strip.minY() + 6 + 215);
+    EXPECT_LE(apple->box.maxY(), strip.maxY() - 6);
+    EXPECT_GE(apple->box.minX(), strip.minX() + 6);
+
+    // Tapping item 5 reports it at 5 in the list.
+    const Rect fifth = grid.convertRect(*grid.frameForItem({0, 5}), window_.get());
+    touch({fifth.midX(), fifth.midY()});
+    ASSERT_EQ(recorder_.choices.size(), 1u);
+    EXPECT_EQ(recorder_.choices[0].item->valueForKey("title").stringValue(), "Harbour Lights") << "A-Z order";
+    EXPECT_EQ(recorder_.choices[0].index, 5u);
+    EXPECT_EQ(recorder_.choices[0].list.size(), 8u);
+
+    // A controller moves a highlight through the tiles from the first one shown and loads it.
+    songs.externalControlDown();
+    songs.externalControlDown();
+    ASSERT_EQ(songs.highlightedIndexPath(), (IndexPath{0, 1}));
+    ASSERT_TRUE(grid.cellForItem({0, 1}));
+    EXPECT_TRUE(grid.cellForItem({0, 1})->isHighlighted());
+    EXPECT_FALSE(grid.cellForItem({0, 0})->isHighlighted());
+    {
+        // Framed in the tint: a probe on the highlighted tile's edge.
+        auto png = renderPng(*window_, folder_);
+        const Rect tile1 = grid.convertRect(*grid.frameForItem({0, 1}), window_.get());
+        const Ref<Color> tint = PVTTheme::itunesTintColor();
+        EXPECT_THAT(
+            png->at(int(tile1.midX()), int(tile1.minY()) + 1),
+            ColorNear(std::array<int, 3>{int(tint->red() * 255), int(tint->green() * 255), int(tint->blue() * 255)},
+                      3));
+    }
+    songs.externalControlUp();
+    songs.externalControlUp();
+    EXPECT_EQ(songs.highlightedIndexPath(), (IndexPath{0, 0})) << "the first keeps it";
+    songs.externalControlSelect();
+    ASSERT_EQ(recorder_.choices.size(), 2u);
+    EXPECT_EQ(recorder_.choices[1].item->valueForKey("title").stringValue(), "apple");
+    EXPECT_EQ(recorder_.choices[1].index, 0u);
+
+    // Sort opens its sheet as a popover beside the button, without Cancel.
+    tap(all, "Sort");
+    all = runs();
+    const TextRun* sheetTitle = findTextRun(all, "Sort songs by:");
+    ASSERT_TRUE(sheetTitle);
+    EXPECT_FALSE(findTextRun(all, "Cancel"));
+    const TextRun* sortRun = findTextRun(all, "Sort");
+    ASSERT_TRUE(sortRun);
+    EXPECT_LT(std::abs(sheetTitle->box.midX() - sortRun->box.midX()), 200) << "at the Sort button, not mid-window";
+    tap(all, "Title");
+    waitUntilLoaded();
+    EXPECT_EQ(recorder_.choices.size(), 2u);
+
+    // The list button (the second of the bar's own) stores 0 and shows the list; the grid button goes back.
+    auto& navigation = static_cast<NavigationController&>(*window_->rootViewController());
+    const auto& buttons = songs.navigationItem().rightItemViews();
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[1]->superview(), navigation.navigationBar());
+    auto press = [&](View& button) {
+        const Rect r = button.convertRect(button.bounds(), window_.get());
+        touch({r.midX(), r.midY()});
+    };
+    press(*buttons[1]);
+    EXPECT_EQ(UserDefaults::standard().integerForKey(kPVMediaSongsContentLayoutKey), 0);
+    EXPECT_EQ(songs.contentLayout(), 0);
+    EXPECT_FALSE(songs.tableView()->isHidden());
+    EXPECT_TRUE(grid.isHidden());
+    press(*songs.navigationItem().rightItemViews()[0]);
+    EXPECT_EQ(songs.contentLayout(), 1);
+
+    // A compact width lists the songs whatever is stored, without the two buttons.
+    window_->setRootViewController(nullptr);
+    setScreenIsPhone(true);
+    auto& phone = open(kEightSongs, {375, 667}, true);
+    EXPECT_EQ(phone.contentLayout(), 0);
+    EXPECT_TRUE(phone.collectionView()->isHidden());
+    EXPECT_EQ(phone.navigationItem().rightItemViews().size(), 1u) << "only the theme button";
+    UserDefaults::standard().removeObject(kPVMediaSongsContentLayoutKey);
+}
+
+TEST_F(SongsScreenTest, ALongPressOpensTheSongsMenuWhoseLoadReportsItLikeATap) {
+    open(kEightSongs);
+    auto all = runs();
+    const TextRun* target = findTextRun(all, "Copper Sky");
+    ASSERT_TRUE(target);
+    touch({200, target->box.midY()}, 0.8);
+    ASSERT_TRUE(EditMenu::shared().isMenuVisible());
+    EXPECT_TRUE(recorder_.choices.empty()) << "a long press is no tap";
+    all = runs();
+    EXPECT_TRUE(findTextRun(all, "Add to Queue"));
+    EXPECT_FALSE(findTextRun(all, "Preview")) << "no previews yet";
+    tap(all, "Load");
+    EXPECT_FALSE(EditMenu::shared().isMenuVisible());
+    ASSERT_EQ(recorder_.choices.size(), 1u);
+    EXPECT_EQ(recorder_.choices[0].item->valueForKey("title").stringValue(), "Copper Sky");
+    EXPECT_EQ(recorder_.choices[0].index, 2u);
+}
+
+// Twelve songs, each sort key distinct but one unknown tempo and one unknown key.
+struct OrderSong {
+    std::string title, artist;
+    double time;
+    std::optional<int> bpm, key;
+};
+const std::vector<OrderSong> kOrderSongs{
+    {"Amber", "Zed", 250, 128, 3},          {"Blue Note", "Yara", 130, 90, 14},
+    {"Copper Sky", "Xeno", 310, 174, 7},    {"Dune", "Wes", 95, 100, 0},
+    {"Echo", "Vic", 205, 140, 22},          {"Flint", "Uma", 180, 85, 9},
+    {"Granite Steps", "Tom", 120, 120, 18}, {"Harbour Lights", "Sam", 275, 95, {}},
+    {"Iris", "Rob", 160, 160, 5},           {"Jade", "Quinn", 145, 110, 11},
+    {"Kite", "Pam", 330, {}, 20},           {"Lumen", "Otto", 65, 132, 1},
+};
+
+TEST_F(SongsScreenTest, EverySortOrdersTheDrawnRowsSectionsAndIndexAtBothSizes) {
+    auto provider = make<KeysByTitle>();
+    std::vector<FixtureSong> fixture;
+    std::vector<std::string> titles;
+    for (const OrderSong& song : kOrderSongs) {
+        fixture.push_back({song.title, song.artist, song.time, song.bpm ? Value(*song.bpm) : Value()});
+        titles.push_back(song.title);
+        if (song.key) provider->keys[song.title] = *song.key;
+    }
+    PVMediaObjectExtendedInfoDataSource::setSharedDataSource(provider);
+    UserDefaults::standard().setObject(Value(std::int64_t(0)), kPVMediaSongsContentLayoutKey);
+
+    // The expected order and section titles, from the table above.
+    struct Expected {
+        std::vector<std::string> rows, sections;
+    };
+    auto expect = [&](int option, bool ascending) {
+        std::vector<const OrderSong*> songs;
+        for (const OrderSong& s : kOrderSongs) songs.push_back(&s);
+        auto number = [&](const OrderSong* s) -> std::optional<double> {
+            if (option == PVMediaItemsSortOptionBPM) return s->bpm ? std::optional<double>(*s->bpm) : std::nullopt;
+            if (option == PVMediaItemsSortOptionKey) return s->key ? std::optional<double>(*s->key) : std::nullopt;
+            return s->time;
+        };
+        auto text = [&](const OrderSong* s) { return option == PVMediaItemsSortOptionArtist ? s->artist : s->title; };
+        std::stable_sort(songs.begin(), songs.end(), [&](const OrderSong* a, const OrderSong* b) {
+            if (option == PVMediaItemsSortOptionTitle || option == PVMediaItemsSortOptionArtist ||
+                option == PVMediaItemsSortOptionReset) {
+                const bool up = option == PVMediaItemsSortOptionReset || ascending;
+                return up ? text(a) < text(b) : text(b) < text(a);
+            }
+            const auto x = number(a), y = number(b);
+            if (!x || !y) return x.has_value() && !y;  // unknowns last either way
+            return ascending ? *x < *y : *y < *x;
+        });
+        Expected out;
+        for (const OrderSong* s : songs) {
+            out.rows.push_back(s->title);
+            std::string section;
+            if (option == PVMediaItemsSortOptionTime) continue;
+            if (option == PVMediaItemsSortOptionBPM)
+                section = s->bpm ? std::to_string(*s->bpm) : "";
+            else if (option == PVMediaItemsSortOptionKey)
+                section = s->key ? "K" + std::to_string(*s->key) : "";
+            else
+                section = text(s).substr(0, 1);
+            if (!section.empty() && (out.sections.empty() || out.sections.back() != section))
+                out.sections.push_back(section);
+        }
+        return out;
+    };
+
+    struct Size2 {
+        bool phone;
+        Size window;
+    };
+    const Size2 sizes[] = {{true, {667, 375}}, {false, {1280, 800}}};
+    const std::pair<int, bool> sorts[] = {
+        {PVMediaItemsSortOptionReset, true},   {PVMediaItemsSortOptionBPM, true},
+        {PVMediaItemsSortOptionBPM, false},    {PVMediaItemsSortOptionTitle, true},
+        {PVMediaItemsSortOptionTitle, false},  {PVMediaItemsSortOptionArtist, true},
+        {PVMediaItemsSortOptionArtist, false}, {PVMediaItemsSortOptionTime, true},
+        {PVMediaItemsSortOptionTime, false},   {PVMediaItemsSortOptionKey, true},
+        {PVMediaItemsSortOptionKey, false},
+    };
+    for (const Size2& size : sizes) {
+        setScreenIsPhone(size.phone);
+        for (const auto& [option, ascending] : sorts) {
+            SCOPED_TRACE(std::to_string(option) + (ascending ? " up " : " down ") + std::to_string(size.window.width));
+            UserDefaults::standard().setObject(Value(std::int64_t(option)), kPVMediaItemsSortOption);
+            UserDefaults::standard().setObject(Value(ascending), kPVMediaItemsSortDirection);
+            if (window_) window_->setRootViewController(nullptr);
+            open(fixture, size.window);
+            TableView& table = *songs_->tableView();
+            const Rect tableInWindow = table.convertRect(table.bounds(), window_.get());
+            // Scroll the whole list, noting where each title row and section header first shows.
+            std::map<std::string, double> rowAt, headerAt;
+            for (double offset = 0;; offset += 100) {
+                table.setContentOffset({0, offset});
+                for (const TextRun& run : runs()) {
+                    const double y = run.box.minY() - tableInWindow.minY() + table.contentOffset().y;
+                    if (std::find(titles.begin(), titles.end(), run.text) != titles.end())
+                        rowAt.emplace(run.text, y);
+                    else if (run.box.minX() < tableInWindow.minX() + 40 && run.box.minY() >= tableInWindow.minY())
+                        headerAt.emplace(run.text, y);
+                }
+                if (offset >= table.contentSize().height - table.bounds().size.height) break;
+            }
+            auto inOrder = [](const std::map<std::string, double>& at) {
+                std::vector<std::pair<double, std::string>> byY;
+                for (const auto& [text, y] : at) byY.emplace_back(y, text);
+                std::sort(byY.begin(), byY.end());
+                std::vector<std::string> out;
+                for (const auto& [y, text] : byY) out.push_back(text);
+                return out;
+            };
+            const Expected expected = expect(option, ascending);
+            EXPECT_EQ(inOrder(rowAt), expected.rows);
+            // Sorted lists are cut into sections without header titles; the index names them.
+            const bool unsorted = option == PVMediaItemsSortOptionReset;
+            EXPECT_EQ(inOrder(headerAt), unsorted ? expected.sections : std::vector<std::string>{});
+            EXPECT_EQ(!table.sectionIndexView().isHidden(), !expected.sections.empty());
+            table.setContentOffset({0, 0});
+            std::map<std::string, double> indexAt;
+            for (const TextRun& run : runs())
+                if (run.box.midX() > tableInWindow.maxX() - SectionIndexView::kWidth)
+                    indexAt.emplace(run.text, run.box.minY());
+            EXPECT_EQ(inOrder(indexAt), expected.sections) << "the index column's titles";
+        }
+        // Eleven songs show no index.
+        UserDefaults::standard().setObject(Value(std::int64_t(PVMediaItemsSortOptionTitle)), kPVMediaItemsSortOption);
+        window_->setRootViewController(nullptr);
+        open(std::vector<FixtureSong>(fixture.begin(), fixture.end() - 1), size.window);
+        EXPECT_TRUE(songs_->tableView()->sectionIndexView().isHidden()) << "eleven rows";
+    }
+    UserDefaults::standard().removeObject(kPVMediaSongsContentLayoutKey);
+    PVMediaObjectExtendedInfoDataSource::setSharedDataSource(nullptr);
 }
 
 }  // namespace

@@ -187,6 +187,33 @@ TEST_F(NavigationTest, ATitleViewSpansTheBarBehindTheButtonsInPlaceOfTheTitle) {
     window->setRootViewController(nullptr);
 }
 
+TEST_F(NavigationTest, AnItemsOwnViewsLineUpBesideItsButtonsAndLeaveWithIt) {
+    auto window = makeWindow({320, 480}, 1);
+    auto top = make<ViewController>();
+    auto nav = make<NavigationController>(top);
+    window->setRootViewController(nav);
+    top->navigationItem().setLeftBarButtonItem(make<BarButtonItem>("Cancel", [] {}));
+    top->navigationItem().setRightBarButtonItem(make<BarButtonItem>("Sort", [] {}));
+    auto a = make<View>(Rect{0, 0, 30, 20}), b = make<View>(Rect{0, 0, 40, 44}), c = make<View>(Rect{0, 0, 25, 30});
+    top->navigationItem().setLeftItemViews({a});
+    top->navigationItem().setRightItemViews({b, c});
+    const Rect left = nav->leftButton()->frame(), right = nav->rightButton()->frame();
+    EXPECT_EQ(a->frame(), (Rect{left.maxX() + 8, 12, 30, 20})) << "after the left button, centred";
+    EXPECT_EQ(c->frame(), (Rect{right.minX() - 8 - 25, 7, 25, 30})) << "the last ends before the right button";
+    EXPECT_EQ(b->frame(), (Rect{c->frame().minX() - 40, 0, 40, 44})) << "in order";
+    EXPECT_EQ(b->superview(), nav->navigationBar());
+
+    // Without buttons they start at the bar's margins; a pushed controller's bar shows none of them.
+    top->navigationItem().setLeftBarButtonItem(nullptr);
+    top->navigationItem().setRightBarButtonItem(nullptr);
+    EXPECT_EQ(a->frame().minX(), 8);
+    EXPECT_EQ(c->frame().maxX(), 320 - 8);
+    nav->pushViewController(make<ViewController>(), false);
+    EXPECT_FALSE(a->superview());
+    EXPECT_FALSE(b->superview());
+    window->setRootViewController(nullptr);
+}
+
 TEST_F(NavigationTest, DoneItemsDrawBoldAndPlainItemsRegular) {
     auto window = makeWindow({320, 480}, 1);
     auto top = make<ViewController>();

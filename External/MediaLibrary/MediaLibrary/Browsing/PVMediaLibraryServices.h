@@ -14,6 +14,7 @@ namespace mixlo {
 class PVMediaLibraryController;
 
 inline constexpr const char* kPVMediaLibraryThemeStyle = "PVMediaLibraryThemeStyle";
+inline constexpr const char* kPVMediaLibraryDisplayMode = "PVMediaLibraryDisplayMode";
 inline constexpr const char* kPVMediaPreviewModeEnabled = "PVMediaPreviewModeEnabled";
 
 // The grouping of the list a choice was made from.
@@ -118,7 +119,10 @@ public:
     virtual std::int64_t themeStyle() const = 0;
     virtual void setThemeStyle(std::int64_t style) = 0;
     void toggleTheme() { setThemeStyle(themeStyle() == 0 ? 1 : 0); }
+    // 0 the compact panel, 1 full screen.
     virtual std::int32_t displayMode() const = 0;
+    // Stores the other display mode and asks the delegate to show the library in it.
+    virtual void toggleDisplayMode() = 0;
     virtual void initiateRestoreState() = 0;
     // Closes the library.
     virtual void cancel() = 0;

@@ -56,6 +56,15 @@ void PVMediaQueryDataSource::mediaLibraryDidChange() {
     });
 }
 
+void PVMediaQueryDataSource::resolveExtendedInfo(MusicItem& item, PVMediaObjectExtendedInfoDataSource& provider,
+                                                 const std::string& key) {
+    if (key == "bpm") {
+        if (Value bpm = provider.bpmForMediaObject(item); bpm.isNumber() && bpm.doubleValue() > 0) item.setBpm(bpm);
+    } else if (Value found = provider.keyForMediaObject(item); found.isNumber()) {
+        item.setKey(found);
+    }
+}
+
 void PVMediaQueryDataSource::load() {
     hasQuery_ = false;
     clearContent();
@@ -72,6 +81,10 @@ void PVMediaQueryDataSource::load() {
     if (sort && displaySectionsWhenSorted_) titling = sectionTitlingForKey(sort->key);
     MediaGrouping grouping = grouping_;
     int sectionMode = sectionMode_;
+    // Tempo and key come from the application's provider first (resolved here, on the worker).
+    Ref<PVMediaObjectExtendedInfoDataSource> provider = sort && (sort->key == "bpm" || sort->key == "key")
+                                                            ? PVMediaObjectExtendedInfoDataSource::sharedDataSource()
+                                                            : nullptr;
 
     startLoad(state() == StateNeverLoaded ? StateLoading : StateReloading,
               [=](Operation& operation) -> std::optional<Result> {
@@ -80,7 +93,10 @@ void PVMediaQueryDataSource::load() {
                   Result result;
                   if (sort) {
                       std::vector<Ref<Object>> items;
-                      for (auto& item : query.items(library.get())) items.emplace_back(item.get());
+                      for (auto& item : query.items(library.get())) {
+                          if (provider) resolveExtendedInfo(*item, *provider, sort->key);
+                          items.emplace_back(item.get());
+                      }
                       result.items = sortItems(items, *sort);
                       result.representativeItems = result.items;
                       if (titling) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaDataSource.h"
+#include "External/MediaLibrary/MediaLibrary/Model/PVMediaObjectExtendedInfoDataSource.h"
 #include "platform/media/MusicLibrary.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/Observation.h"
@@ -49,6 +50,9 @@ public:
     std::optional<IndexPath> indexPathOfItemWithValue(const Value& value, std::string_view property) const override;
 
 private:
+    // Gives `item` the provider's tempo or key (by sort key), when it has one.
+    static void resolveExtendedInfo(MusicItem& item, PVMediaObjectExtendedInfoDataSource& provider,
+                                    const std::string& key);
     void apply(Result result) override;
     // Section s is collection s and its rows that collection's items.
     bool readsByCollection() const { return sectionMode_ == 1 && !sortDescriptor_; }

@@ -17,6 +17,8 @@
 #include "Classes/LibraryScreens/PVMediaNavigationTitleView.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/MXTApplicationStateController.h"
+#include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
+#include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "Classes/Themes/PVTTheme.h"
 #include "Classes/Tracks/History/QOHistoryController.h"
 #include "Classes/Tracks/History/QOQueueController.h"
@@ -245,6 +247,11 @@ TEST_F(LibraryScreenTest, ADeckOpensTheSongsInAPopoverAndATappedSongLoadsOnIt) {
     const TextRun* count = findTextRun(runs, "4 Songs");
     ASSERT_TRUE(count) << "the bar over the list, in the frame";
     EXPECT_FALSE(findTextRun(runs, "Cancel")) << "a popover needs no Cancel";
+    auto* library = dynamic_cast<PVMediaLibraryViewController*>(presenter->libraryController().get());
+    ASSERT_TRUE(library);
+    EXPECT_EQ(library->songsViewController().traitCollection().horizontalSizeClass, UserInterfaceSizeClass::Compact)
+        << "a panel on a tablet lays out for a compact width";
+    EXPECT_EQ(library->songsViewController().contentLayout(), 0) << "so it lists the songs, grid stored or not";
     const TextRun* ferry = findTextRun(runs, "Midnight Ferry");
     ASSERT_TRUE(ferry);
     tap(*ferry);
@@ -515,6 +522,57 @@ TEST_F(LibraryScreenTest, OnAPhoneTheLibraryFillsTheScreenAndCancelClosesIt) {
     runs = settle();
     EXPECT_FALSE(presenter->isShowingLibrary());
     EXPECT_FALSE(findTextRun(runs, "Harbour Lights"));
+}
+
+TEST_F(LibraryScreenTest, TheDisplayModeButtonReopensTheLibraryFullScreenAndBackAndTheThemeButtonTurnsItDark) {
+    UserDefaults::standard().setObject(Value(std::int64_t(0)), "PVMediaLibraryDisplayMode");
+    UserDefaults::standard().setObject(Value(std::int64_t(0)), kPVMediaLibraryThemeStyle);
+    UserDefaults::standard().setObject(Value(std::int64_t(1)), kPVMediaSongsContentLayoutKey);
+    openWindow(false);
+    presenter->chooseTrack(MXModel::sharedMXModel().turntableNumber(2), 2);
+    settle();
+    auto library = [&] { return dynamic_cast<PVMediaLibraryViewController*>(presenter->libraryController().get()); };
+    ASSERT_TRUE(library() && popovers_->currentPopoverController());
+    auto press = [&](View& button) {
+        const Rect r = button.convertRect(button.bounds(), window_.get());
+        window_->dispatchTouch(1, TouchPhase::Began, {r.midX(), r.midY()});
+        window_->dispatchTouch(1, TouchPhase::Ended, {r.midX(), r.midY()});
+        settle();
+    };
+    // In the panel: the display-mode button on the left, the theme button on the right (compact).
+    auto* songs = &library()->songsViewController();
+    ASSERT_EQ(songs->navigationItem().leftItemViews().size(), 1u);
+    ASSERT_EQ(songs->navigationItem().rightItemViews().size(), 1u);
+    press(*songs->navigationItem().leftItemViews()[0]);
+
+    EXPECT_EQ(UserDefaults::standard().integerForKey("PVMediaLibraryDisplayMode"), 1);
+    ASSERT_TRUE(library());
+    EXPECT_EQ(library()->displayMode(), 1);
+    EXPECT_TRUE(presenter->isShowingLibrary());
+    EXPECT_FALSE(popovers_->currentPopoverController()) << "no longer the panel";
+    EXPECT_EQ(root_->presentedViewController(), static_cast<ViewController*>(library()));
+    EXPECT_EQ(library()->view()->frame(), window_->bounds()) << "full screen";
+    songs = &library()->songsViewController();
+    EXPECT_EQ(songs->contentLayout(), 1) << "a full-screen tablet library shows the stored grid";
+    auto runs = settle();
+    EXPECT_TRUE(findTextRun(runs, "Cancel"));
+
+    // Full screen the theme button sits on the left, after the display-mode button.
+    ASSERT_EQ(songs->navigationItem().leftItemViews().size(), 2u);
+    const Ref<PVTTheme> light = PVMediaLibraryThemeManager::sharedManager().theme();
+    press(*songs->navigationItem().leftItemViews()[1]);
+    EXPECT_EQ(UserDefaults::standard().integerForKey(kPVMediaLibraryThemeStyle), 1);
+    ASSERT_TRUE(PVMediaLibraryThemeManager::sharedManager().theme());
+    EXPECT_TRUE(
+        PVMediaLibraryThemeManager::sharedManager().theme()->isKindOf(PVMediaLibraryIOS7DarkTheme::staticClassInfo()));
+
+    press(*library()->songsViewController().navigationItem().leftItemViews()[0]);
+    EXPECT_EQ(UserDefaults::standard().integerForKey("PVMediaLibraryDisplayMode"), 0);
+    EXPECT_TRUE(popovers_->currentPopoverController()) << "the panel again";
+    EXPECT_FALSE(root_->presentedViewController());
+    EXPECT_TRUE(presenter->isShowingLibrary());
+    UserDefaults::standard().setObject(Value(std::int64_t(0)), kPVMediaLibraryThemeStyle);
+    PVMediaLibraryThemeManager::sharedManager().setTheme(light);
 }
 
 }  // namespace

@@ -151,6 +151,17 @@ TEST_F(TableViewTest, ScrollingEverythingMakesAtMostTheVisibleCellsAndTwo) {
     EXPECT_EQ(f.table->visibleIndexPaths().back(), (IndexPath{99, 99}));
 }
 
+TEST_F(TableViewTest, TheIndexShowsOnlyFromItsMinimumRowCountOn) {
+    BigTable f;
+    const int rows = 100 * 100;
+    f.table->setSectionIndexMinimumDisplayRowCount(rows + 1);
+    f.window->layoutIfNeeded();
+    EXPECT_TRUE(f.table->sectionIndexView().isHidden());
+    f.table->setSectionIndexMinimumDisplayRowCount(rows);
+    f.window->layoutIfNeeded();
+    EXPECT_FALSE(f.table->sectionIndexView().isHidden());
+}
+
 TEST_F(TableViewTest, TheIndexBringsItsSectionUp) {
     BigTable f;
     SectionIndexView& index = f.table->sectionIndexView();

@@ -49,6 +49,7 @@ public:
     std::int64_t themeStyle() const override { return style; }
     void setThemeStyle(std::int64_t s) override { style = s; }
     std::int32_t displayMode() const override { return 0; }
+    void toggleDisplayMode() override {}
     void initiateRestoreState() override {}
     void cancel() override {}
 };
