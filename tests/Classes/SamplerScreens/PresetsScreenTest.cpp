@@ -18,32 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PresetsScreenTest : public SamplerScreenTest {
+class PresetsScreenTest : public SamplerPopoverScreenTest {
 protected:
-    void SetUp() override {
-        SamplerScreenTest::SetUp();
-        root_ = make<ViewController>();
-        window_->setRootViewController(root_);
-        popovers_ = make<AppPopoverPresenter>();
-        popovers_->setRootViewController(root_.get());
-        AppPopoverPresenter::setCurrent(popovers_.get());
-    }
-    void TearDown() override {
-        popovers_->dismissPopoverAnimated(false);
-        RunLoop::main().advance(1);
-        AppPopoverPresenter::setCurrent(nullptr);
-        if (panel_) hide();
-        panel_ = nullptr;
-        window_->setRootViewController(nullptr);
-        SamplerScreenTest::TearDown();
-    }
-    // Frame by frame, as the display would draw them.
-    void settle(double seconds = 0.5) {
-        for (int i = 0; i < 10; ++i) {
-            RunLoop::main().advance(seconds / 10);
-            window_->renderFrame();
-        }
-    }
     NavigationController& navigation() {
         auto* nav = dynamic_cast<NavigationController*>(
             popovers_->currentPopoverController() ? popovers_->currentPopoverController()->contentViewController()
@@ -109,9 +85,6 @@ protected:
             if (Button* found = buttonTitled(*sub, title)) return found;
         return nullptr;
     }
-
-    Ref<ViewController> root_;
-    Ref<AppPopoverPresenter> popovers_;
 };
 
 TEST_F(PresetsScreenTest, PresetsAreListedSavedRenamedDeletedAndApplied) {

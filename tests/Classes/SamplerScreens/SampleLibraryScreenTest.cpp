@@ -22,31 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SampleLibraryScreenTest : public SamplerScreenTest {
+class SampleLibraryScreenTest : public SamplerPopoverScreenTest {
 protected:
-    void SetUp() override {
-        SamplerScreenTest::SetUp();
-        root_ = make<ViewController>();
-        window_->setRootViewController(root_);
-        popovers_ = make<AppPopoverPresenter>();
-        popovers_->setRootViewController(root_.get());
-        AppPopoverPresenter::setCurrent(popovers_.get());
-    }
-    void TearDown() override {
-        popovers_->dismissPopoverAnimated(false);
-        RunLoop::main().advance(1);
-        AppPopoverPresenter::setCurrent(nullptr);
-        if (panel_) hide();
-        panel_ = nullptr;
-        window_->setRootViewController(nullptr);
-        SamplerScreenTest::TearDown();
-    }
-    void settle(double seconds = 0.5) {
-        for (int i = 0; i < 10; ++i) {
-            RunLoop::main().advance(seconds / 10);
-            window_->renderFrame();
-        }
-    }
     // The pad panel of a deck and layout, in edit mode, then a tap on overlay k.
     void openLibrary(int deck, int viewMode, int k) {
         show(deck, viewMode);
@@ -95,9 +72,6 @@ protected:
     std::string essentials(const std::string& name) const {
         return resourcesFolder() + "/Samples/Essentials/" + name + ".wav";
     }
-
-    Ref<ViewController> root_;
-    Ref<AppPopoverPresenter> popovers_;
 };
 
 TEST_F(SampleLibraryScreenTest, AnOverlayOpensItsPadsSamplesAndAChoiceAssignsAndCloses) {

@@ -86,4 +86,37 @@ protected:
     std::vector<std::string> posted_;
 };
 
+// The panel under a root controller with the application's popover presenter,
+// for the screens the pad panel opens in a popover.
+class SamplerPopoverScreenTest : public SamplerScreenTest {
+protected:
+    void SetUp() override {
+        SamplerScreenTest::SetUp();
+        root_ = make<ViewController>();
+        window_->setRootViewController(root_);
+        popovers_ = make<AppPopoverPresenter>();
+        popovers_->setRootViewController(root_.get());
+        AppPopoverPresenter::setCurrent(popovers_.get());
+    }
+    void TearDown() override {
+        popovers_->dismissPopoverAnimated(false);
+        RunLoop::main().advance(1);
+        AppPopoverPresenter::setCurrent(nullptr);
+        if (panel_) hide();
+        panel_ = nullptr;
+        window_->setRootViewController(nullptr);
+        SamplerScreenTest::TearDown();
+    }
+    // Frame by frame, as the display would draw them.
+    void settle(double seconds = 0.5) {
+        for (int i = 0; i < 10; ++i) {
+            RunLoop::main().advance(seconds / 10);
+            window_->renderFrame();
+        }
+    }
+
+    Ref<ViewController> root_;
+    Ref<AppPopoverPresenter> popovers_;
+};
+
 }  // namespace mixlo::test
