@@ -27,11 +27,14 @@ TEST(SamplerWindow, TheSamplerButtonShowsEightPadsAndThePresetsButtonListsThePre
     AppWindow app(folder);
     ASSERT_TRUE(app.start()) << app.output();
 
+    // A loaded machine may take a while to draw the deck screen and then the
+    // sliding panel: the click waits for the button, the pads for their names.
+    ASSERT_TRUE(app.waitForRun("SAMPLER", 60.0)) << app.output();
     app.click(kSamplerX, kSamplerY);
     const char* names[] = {"Kick", "Snare", "Clap", "Closed Hat", "Open Hat", "Crash", "Air Horn", "Siren"};
     for (int k = 0; k < 8; ++k) {
         SCOPED_TRACE(names[k]);
-        auto run = app.waitForRun(names[k]);
+        auto run = app.waitForRun(names[k], 60.0);
         ASSERT_TRUE(run) << app.output();
         const int i = k % 4;
         const double left = kGroupX[k / 4] + (i % 2) * kPadStep, top = kPanelY + kGroupY + (i / 2) * kPadStep;
@@ -43,11 +46,11 @@ TEST(SamplerWindow, TheSamplerButtonShowsEightPadsAndThePresetsButtonListsThePre
     const auto face = app.capture().rgb(int(kGroupX[0] + 20), int(kPanelY + kGroupY + kPadSize - 20));
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(face[c], kRedFace[c], 2) << c;
 
-    auto presets = app.waitForRun("PRESETS");
+    auto presets = app.waitForRun("PRESETS", 60.0);
     ASSERT_TRUE(presets) << app.output();
     app.click(presets->midX(), presets->midY());
-    EXPECT_TRUE(app.waitForRun("Sample Presets")) << app.output();
-    EXPECT_TRUE(app.waitForRun("Essentials")) << app.output();
+    EXPECT_TRUE(app.waitForRun("Sample Presets", 60.0)) << app.output();
+    EXPECT_TRUE(app.waitForRun("Essentials", 60.0)) << app.output();
     EXPECT_TRUE(app.stop()) << app.output();
 }
 
