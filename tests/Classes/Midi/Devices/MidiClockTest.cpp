@@ -9,6 +9,7 @@
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Mixer.h"
 #include "Classes/Model/Song.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/midi/VirtualMidiBus.h"
 #include "platform/runtime/UserDefaults.h"
 #include "tests/support/LogCapture.h"
@@ -160,7 +161,7 @@ TEST_F(MidiClockTest, StartsOnTheNextDownbeatWithTwentyFourTicksPerBeatSentAhead
 // The beat's stamp comes from one reading of song time and host time: a
 // current time a slice behind the sound moves nothing.
 TEST_F(MidiClockTest, TheStartLinesUpWithTheSoundNotWithALaggingPosition) {
-    position.lag = 256 / 44100.0;
+    position.lag = 256 / kSessionSampleRate;
     const std::uint64_t t0 = now();
     play(0.3);
     ASSERT_EQ(stamps(0xFA, destination).size(), 1u);
