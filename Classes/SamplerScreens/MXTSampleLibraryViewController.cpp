@@ -19,6 +19,7 @@
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/lists/TableViewCell.h"
+#include "platform/ui/lists/TableViewChange.h"
 
 namespace mixlo {
 
@@ -223,15 +224,7 @@ void MXTSampleLibraryViewController::a_endRecording(Control& sender) {
 }
 
 void MXTSampleLibraryViewController::samplesChanged(const Change& change) {
-    if (!tableView_) return;
-    std::vector<IndexPath> rows;
-    for (std::size_t i : change.indexes) rows.push_back({0, static_cast<int>(i)});
-    if (change.kind == ChangeKind::Insertion)
-        tableView_->insertRows(rows, TableViewRowAnimation::Automatic);
-    else if (change.kind == ChangeKind::Removal)
-        tableView_->deleteRows(rows, TableViewRowAnimation::Automatic);
-    else
-        tableView_->reloadData();
+    if (tableView_) followChange(*tableView_, change);
 }
 
 Ref<QOSample> MXTSampleLibraryViewController::sampleAt(IndexPath path) {

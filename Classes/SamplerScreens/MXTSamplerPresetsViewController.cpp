@@ -12,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/lists/TableViewCell.h"
+#include "platform/ui/lists/TableViewChange.h"
 
 namespace mixlo {
 
@@ -149,15 +150,7 @@ Ref<QOSamplerPreset> MXTSamplerPresetsViewController::presetAt(IndexPath path) {
 }
 
 void MXTSamplerPresetsViewController::presetsChanged(const Change& change) {
-    if (!tableView_) return;
-    std::vector<IndexPath> rows;
-    for (std::size_t i : change.indexes) rows.push_back({0, static_cast<int>(i)});
-    if (change.kind == ChangeKind::Insertion)
-        tableView_->insertRows(rows, TableViewRowAnimation::Automatic);
-    else if (change.kind == ChangeKind::Removal)
-        tableView_->deleteRows(rows, TableViewRowAnimation::Automatic);
-    else
-        tableView_->reloadData();
+    if (tableView_) followChange(*tableView_, change);
 }
 
 int MXTSamplerPresetsViewController::numberOfRows(TableView&, int) {
