@@ -22,10 +22,7 @@ function(mixlo_test name dir)
   if(ARG_RENDER_COUNTERS)
     target_link_libraries(${name} PRIVATE mixlo_test_render_counters)
   endif()
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_compile_definitions(${name} PRIVATE
-    MIXLO_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}"
-    MIXLO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${MIXLO_TEST_PATHS_DIR})
   set(properties TIMEOUT 300)
   if(ARG_SERIAL)
     list(APPEND properties RUN_SERIAL TRUE)

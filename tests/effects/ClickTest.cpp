@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "MixloTestPaths.h"
 #include "effects/EffectFactory.h"
 #include "effects/PresetFile.h"
 #include "effects/TQChunk.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "MixloTestPaths.h"
 #include "effects/EffectFactory.h"
 #include "effects/PresetFile.h"
 #include "effects/TQChunk.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "MixloTestPaths.h"
 #include "effects/EffectFactory.h"
 #include "effects/ParameterModes.h"
 #include "effects/TQSystemInfo.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "MixloTestPaths.h"
 #include "effects/PatternStepTables.h"
 
 namespace mixlo {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "MixloTestPaths.h"
 #include "effects/EffectFactory.h"
 #include "effects/ParameterModes.h"
 #include "effects/PresetFile.h"

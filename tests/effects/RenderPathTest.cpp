@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "MixloTestPaths.h"
 #include "effects/TQMixloEffectInterface.h"
 #include "platform/audio/RenderThread.h"
 #include "tests/effects/EffectsTestSupport.h"

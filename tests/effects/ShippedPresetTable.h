@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "MixloTestPaths.h"
 #include "effects/TQEffect.h"
 #include "effects/TQFilterBank.h"
 #include "effects/TQMixloEffectInterface.h"

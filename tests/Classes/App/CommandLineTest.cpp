@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "MixloTestPaths.h"
 #include "platform/runtime/PropertyList.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "MixloTestPaths.h"
 #include "platform/runtime/PropertyList.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"

@@ -20,6 +20,7 @@
 #include "Classes/Model/Song.h"
 #include "Classes/Tracks/Loading/VinylAnimationStage.h"
 #include "Classes/Widgets/DeckTrackActions.h"
+#include "MixloTestPaths.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"

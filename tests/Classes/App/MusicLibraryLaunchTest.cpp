@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "MixloTestPaths.h"
 #include "tests/support/HostileMusicFolder.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"

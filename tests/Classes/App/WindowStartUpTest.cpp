@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "MixloTestPaths.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/Xvfb.h"

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Classes/Settings/MXTDefaults.h"
+#include "MixloTestPaths.h"
 #include "tests/support/FileDefaults.h"
 
 using namespace mixlo;

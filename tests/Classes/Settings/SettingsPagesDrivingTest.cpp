@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/Settings/MXTDefaults.h"
+#include "MixloTestPaths.h"
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/PropertyList.h"
 #include "platform/ui/NavigationController.h"

@@ -6,6 +6,7 @@
 
 #include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Settings/MXTDefaults.h"
+#include "MixloTestPaths.h"
 #include "platform/runtime/SingleArgumentFormat.h"
 #include "platform/ui/settings/SettingsReader.h"
 

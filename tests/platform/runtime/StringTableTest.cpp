@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "EnvironmentGuard.h"
+#include "MixloTestPaths.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/StringTable.h"
 #include "tests/support/TempFolder.h"

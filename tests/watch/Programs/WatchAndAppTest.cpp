@@ -2,6 +2,7 @@
 #include <taglib/flacfile.h>
 #include <taglib/flacpicture.h>
 
+#include "MixloTestPaths.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Image.h"
 #include "tests/watch/Programs/WatchPrograms.h"

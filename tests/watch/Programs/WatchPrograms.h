@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "MixloTestPaths.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestAudioFile.h"

@@ -12,6 +12,7 @@
 #include "Classes/Effects/Catalogue/FXNameTransformer.h"
 #include "Classes/Effects/Catalogue/FXPackManager.h"
 #include "Classes/Model/FX.h"
+#include "MixloTestPaths.h"
 #include "platform/runtime/Observation.h"
 #include "platform/runtime/UserDefaults.h"
 #include "tests/support/LogCapture.h"

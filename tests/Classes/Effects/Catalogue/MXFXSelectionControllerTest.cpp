@@ -7,6 +7,7 @@
 #include "Classes/Model/FX.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Settings/MXTDefaults.h"
+#include "MixloTestPaths.h"
 #include "tests/support/FileDefaults.h"
 
 namespace mixlo {

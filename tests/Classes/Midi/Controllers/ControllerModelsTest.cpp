@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "Classes/Midi/Mappings/QOMidiConfiguration.h"
+#include "MixloTestPaths.h"
 #include "platform/runtime/PropertyList.h"
 #include "tests/Classes/Midi/Controllers/ControllerTrace.h"
 #include "tests/support/LogCapture.h"

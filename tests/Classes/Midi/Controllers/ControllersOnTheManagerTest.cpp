@@ -8,6 +8,7 @@
 #include "Classes/Midi/Controllers/ReloopBeatpad2Sender.h"
 #include "Classes/Midi/Controllers/VestaxVMIDIProcessor.h"
 #include "Classes/Midi/Devices/QOMidiController.h"
+#include "MixloTestPaths.h"
 #include "platform/midi/VirtualMidiBus.h"
 #include "platform/runtime/PropertyList.h"
 #include "platform/runtime/RunLoop.h"

@@ -10,6 +10,7 @@
 #include "Classes/Midi/Controllers/NumarkiAPBootloaderSender.h"
 #include "Classes/Midi/Devices/QOMidiDevice.h"
 #include "Classes/Midi/Devices/QOMidiSysexSendRequest.h"
+#include "MixloTestPaths.h"
 #include "platform/midi/VirtualMidiBus.h"
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/PropertyList.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "MixloTestPaths.h"
 #include "tests/Classes/Midi/Jack/MidiJackRig.h"
 #include "tests/support/AppWindow.h"
 #include "tests/support/JackTestServer.h"

@@ -11,6 +11,7 @@
 #include "Classes/Model/ModelViewState.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
+#include "MixloTestPaths.h"
 #include "platform/runtime/PropertyList.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/SdlWindowBackend.h"

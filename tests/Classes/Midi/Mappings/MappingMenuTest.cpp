@@ -5,6 +5,7 @@
 #include <set>
 
 #include "Classes/Midi/Mappings/QOMidiControlMappingViewAdditions.h"
+#include "MixloTestPaths.h"
 #include "platform/runtime/PropertyList.h"
 #include "tests/Classes/Midi/Mappings/MappingFiles.h"
 #include "tests/support/TempFolder.h"

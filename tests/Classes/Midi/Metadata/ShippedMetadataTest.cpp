@@ -17,6 +17,7 @@
 #include "Classes/Model/Mixer.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
+#include "MixloTestPaths.h"
 #include "platform/runtime/PropertyList.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/StringTable.h"

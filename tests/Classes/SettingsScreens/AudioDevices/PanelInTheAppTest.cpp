@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "MixloTestPaths.h"
 #include "platform/runtime/PropertyList.h"
 #include "tests/support/DeckTone.h"
 #include "tests/support/JackPhysicalSink.h"

@@ -18,6 +18,7 @@
 #include "Classes/Model/Turntable.h"
 #include "Classes/Widgets/MXTKillSlider.h"
 #include "Classes/Widgets/MXTMixerSlider.h"
+#include "MixloTestPaths.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/InterfaceFile.h"
 #include "tests/platform/ui/UiTestSupport.h"

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "MixloTestPaths.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "MixloTestPaths.h"
 #include "tests/External/MediaLibrary/MediaLibrary/WebAPI/WebApiFixture.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"

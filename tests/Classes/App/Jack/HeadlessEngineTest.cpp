@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "MixloTestPaths.h"
 #include "platform/audio/AudioTypes.h"
 #include "tests/support/JackTestServer.h"
 #include "tests/support/Processes.h"
