@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -68,6 +69,11 @@ TEST_F(SoundCardPanel, ATappedCardIsPlayedThroughWithTheDeckPlayingOnUnlessTheEn
 
     ASSERT_TRUE(playToneOnDeckOne((home.dir() / "tone.wav").string()));
     Ref<Turntable> deck = MXModel::sharedMXModel().turntable1();
+    // ALSA's null device takes audio as fast as it is rendered, so the deck
+    // loops over the tone instead of running out of it while cards switch.
+    deck->song()->setLoopStart(1.0f);
+    deck->song()->setLoopEnd(29.0f);
+    deck->setLooping(true);
 
     // The environment's device wins: the pick is remembered, the card stays.
     shown.tap({2, 1});
@@ -85,8 +91,9 @@ TEST_F(SoundCardPanel, ATappedCardIsPlayedThroughWithTheDeckPlayingOnUnlessTheEn
               (Names{"Master Output", "Monitor Output (Pre-Listen)", "Sound Card", "cardone", "cardtwo"}));
     EXPECT_FALSE(shown.checked({2, 0}));
     EXPECT_TRUE(shown.checked({2, 1}));
+    // Looping, the time may wrap back: any move shows the new card pulls the deck.
     const float then = deck->currentAudioTime();
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return deck->currentAudioTime() > then + 0.5f; }, 10.0));
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return std::fabs(deck->currentAudioTime() - then) > 0.5f; }, 10.0));
     EXPECT_TRUE(deck->isPlaying());
 }
 
