@@ -2,8 +2,10 @@
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVCHistorySessionCSVExportOperation.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaCSVWriter.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaExportFolder.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaExtensions.h"
 #include "platform/runtime/AtomicFile.h"
 
@@ -74,6 +76,24 @@ void PVCHistorySessionCSVExportOperation::exportSession() {
     Ref<Error> error;
     if (!writeFileAtomically(exportFileURL_.path(), Data(text.begin(), text.end()), &error)) setError(error);
     setExecuting(false);
+}
+
+std::optional<Url> PVCHistorySessionCSVExportOperation::exportIntoPrivateFolder(Ref<Object> session,
+                                                                                std::string_view fileName,
+                                                                                Ref<Error>* error) {
+    std::optional<Url> url = PVMediaExportFolder::fileURL(fileName, "csv", error);
+    if (!url) return std::nullopt;
+    // An earlier export of the same name goes first; if it cannot, the
+    // atomic write replaces it.
+    std::error_code ignored;
+    std::filesystem::remove(url->path(), ignored);
+    auto operation = make<PVCHistorySessionCSVExportOperation>(std::move(session), *url);
+    operation->start();
+    if (Ref<Error> failure = operation->error()) {
+        mixlo::setError(error, std::move(failure));
+        return std::nullopt;
+    }
+    return url;
 }
 
 }  // namespace mixlo

@@ -22,6 +22,12 @@ public:
     const Url& exportFileURL() const { return exportFileURL_; }
     void exportSession() override;
 
+    // The Export action's file: the set written into the process's private
+    // export folder as "<fileName>.csv" (a safe name the caller made),
+    // replacing an earlier export of that name. Its URL, or nothing with the
+    // failure of the folder, the name or the write.
+    static std::optional<Url> exportIntoPrivateFolder(Ref<Object> session, std::string_view fileName,
+                                                      Ref<Error>* error = nullptr);
     // One track's line, line feed included.
     static std::string lineForTrack(Object& track);
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaExportFolder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +11,7 @@
 #include <mutex>
 
 #include "platform/runtime/AppFolders.h"
+#include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/Log.h"
 
 namespace mixlo {
@@ -31,6 +35,23 @@ std::string parentFolder() {
     }
     return AppFolders::caches();
 }
+
+Ref<Error> fileError(int code, const std::string& path) {
+    return Error::make(kFileErrorDomain, code, format("Could not write \"%@\": %@", path, std::strerror(code)), code);
+}
+
+bool writeAll(int fd, const Data& data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return ::fsync(fd) == 0;
+}
+
+constexpr int kMostCopies = 9999;
 
 }  // namespace
 
@@ -66,6 +87,36 @@ std::optional<Url> PVMediaExportFolder::fileURL(std::string_view fileName, std::
     std::string name(fileName);
     if (!extension.empty()) name += "." + std::string(extension);
     return Url::fileURL(*folder + "/" + name);
+}
+
+std::optional<std::string> PVMediaExportFolder::saveCopy(const std::string& exportedPath, const std::string& folder,
+                                                         Ref<Error>* error) {
+    Data data;
+    if (!readWholeFile(exportedPath, data, error)) return std::nullopt;
+    const fs::path source(exportedPath);
+    const std::string stem = source.stem().string(), extension = source.extension().string();
+    for (int n = 1; n <= kMostCopies; ++n) {
+        const std::string name = n == 1 ? stem + extension : stem + " " + std::to_string(n) + extension;
+        const std::string path = folder + "/" + name;
+        // O_EXCL fails on any entry of that name, a dangling link included.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            setError(error, fileError(errno, path));
+            return std::nullopt;
+        }
+        const bool written = writeAll(fd, data);
+        const int code = errno;
+        if (::close(fd) != 0 || !written) {
+            ::unlink(path.c_str());
+            setError(error, fileError(written ? EIO : code, path));
+            return std::nullopt;
+        }
+        return path;
+    }
+    setError(error, Error::make(kPVMediaExportErrorDomain, PVMediaExportErrorNoFreeName,
+                                format("No free name for \"%@\" in the folder.", source.filename().string())));
+    return std::nullopt;
 }
 
 }  // namespace mixlo

@@ -15,6 +15,7 @@ inline constexpr const char* kPVMediaExportErrorDomain = "PVMediaExportErrorDoma
 enum PVMediaExportErrorCode : std::int64_t {
     PVMediaExportErrorNoFolder = 1,
     PVMediaExportErrorBadName = 2,
+    PVMediaExportErrorNoFreeName = 3,
 };
 
 // Where exports are written before the user hands them on: one folder of
@@ -28,6 +29,12 @@ public:
     // one plain path component ("", ".", "..", a "/" or NUL in it) is refused.
     static std::optional<Url> fileURL(std::string_view fileName, std::string_view extension,
                                       Ref<Error>* error = nullptr);
+    // Copies an exported file into a folder the user chose, under the first
+    // free name of "<name>.<ext>", "<name> 2.<ext>", "<name> 3.<ext>", ...
+    // Nothing there is replaced or followed: a name taken by any entry, a
+    // link included, is skipped. The new file's path, or nothing with the error.
+    static std::optional<std::string> saveCopy(const std::string& exportedPath, const std::string& folder,
+                                               Ref<Error>* error = nullptr);
 };
 
 }  // namespace mixlo

@@ -401,3 +401,69 @@ TEST(PVMediaExportFolder, TheFolderGoesWhenTheProcessExits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PVMediaExportFolder, TheExportActionWritesIntoThePrivateFolderReplacingAnEarlierExport) {
+    const TempFolder runtime;
+    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    Ref<Error> error;
+    const std::optional<Url> first =
+        PVCHistorySessionCSVExportOperation::exportIntoPrivateFolder(makeSession({{"First"}}), "Friday Night", &error);
+    ASSERT_TRUE(first) << (error ? error->localizedDescription() : "");
+    EXPECT_EQ(first->path(), *PVMediaExportFolder::path() + "/Friday Night.csv");
+    const std::optional<Url> second =
+        PVCHistorySessionCSVExportOperation::exportIntoPrivateFolder(makeSession({}), "Friday Night", &error);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(readFile(second->path()), kPVHistorySessionCSVHeader);
+
+    EXPECT_FALSE(PVCHistorySessionCSVExportOperation::exportIntoPrivateFolder(makeSession({}), "../x", &error));
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->code(), PVMediaExportErrorBadName);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(*PVMediaExportFolder::path()).parent_path() / "x.csv"));
+}
+
+TEST(PVMediaExportFolder, ACopyTakesTheFirstFreeNameAndReplacesNothing) {
+    const TempFolder source, chosen, outside;
+    const std::string exported = source / "Friday Night.csv";
+    std::ofstream(exported) << "new export\n";
+    std::ofstream(outside / "victim") << "kept";
+    std::ofstream(chosen / "Friday Night.csv") << "older copy";
+    // A dangling link and a link out of the folder both count as taken.
+    std::filesystem::create_symlink(outside / "absent", chosen / "Friday Night 2.csv");
+    std::filesystem::create_symlink(outside / "victim", chosen / "Friday Night 3.csv");
+
+    const std::vector<std::string> expected = {"Friday Night 4.csv", "Friday Night 5.csv"};
+    for (const std::string& name : expected) {
+        SCOPED_TRACE(name);
+        Ref<Error> error;
+        const std::optional<std::string> copy = PVMediaExportFolder::saveCopy(exported, chosen.path(), &error);
+        ASSERT_TRUE(copy) << (error ? error->localizedDescription() : "");
+        EXPECT_EQ(*copy, chosen / name);
+        EXPECT_EQ(readFile(*copy), "new export\n");
+    }
+    EXPECT_EQ(readFile(chosen / "Friday Night.csv"), "older copy");
+    EXPECT_EQ(readFile(outside / "victim"), "kept");
+    EXPECT_FALSE(std::filesystem::exists(outside / "absent"));
+
+    const struct {
+        const char* label;
+        std::string exported, folder;
+        int code;
+    } failures[] = {
+        {"no such folder", exported, chosen / "missing", ENOENT},
+        {"no exported file", source / "gone.csv", chosen.path(), ENOENT},
+        {"the export is a folder", source.path(), chosen.path(), EISDIR},
+    };
+    for (const auto& c : failures) {
+        SCOPED_TRACE(c.label);
+        Ref<Error> error;
+        EXPECT_FALSE(PVMediaExportFolder::saveCopy(c.exported, c.folder, &error));
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->domain(), kFileErrorDomain);
+        EXPECT_EQ(error->code(), c.code);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(chosen.path()), {}), 5);
+}
+
+}  // namespace
