@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <vector>
 
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/AtomicFile.h"
@@ -27,13 +28,13 @@ void removeFolder() {
     if (!g_folder.empty()) fs::remove_all(g_folder, ignored);
 }
 
-std::string parentFolder() {
+// The runtime folder when the session has one, then the caches folder.
+std::vector<std::string> parentFolders() {
+    std::vector<std::string> folders;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime == '/') {
-        std::error_code error;
-        if (fs::is_directory(runtime, error)) return runtime;
-    }
-    return AppFolders::caches();
+    if (runtime && *runtime == '/') folders.emplace_back(runtime);
+    folders.push_back(AppFolders::caches());
+    return folders;
 }
 
 Ref<Error> fileError(int code, const std::string& path) {
@@ -59,17 +60,20 @@ std::optional<std::string> PVMediaExportFolder::path(Ref<Error>* error) {
     static std::mutex mutex;
     std::lock_guard lock(mutex);
     if (!g_folder.empty()) return g_folder;
-    std::string pattern = parentFolder() + "/mixlo-export-XXXXXX";
-    // mkdtemp makes the folder with mode 0700.
-    if (!mkdtemp(pattern.data())) {
-        const int code = errno;
-        setError(error, Error::make(kPVMediaExportErrorDomain, PVMediaExportErrorNoFolder,
-                                    format("Could not create the export folder: %@", std::strerror(code)), code));
-        return std::nullopt;
+    int code = 0;
+    for (const std::string& parent : parentFolders()) {
+        std::string pattern = parent + "/mixlo-export-XXXXXX";
+        // mkdtemp makes the folder with mode 0700.
+        if (mkdtemp(pattern.data())) {
+            g_folder = pattern;
+            std::atexit(removeFolder);
+            return g_folder;
+        }
+        code = errno;
     }
-    g_folder = pattern;
-    std::atexit(removeFolder);
-    return g_folder;
+    setError(error, Error::make(kPVMediaExportErrorDomain, PVMediaExportErrorNoFolder,
+                                format("Could not create the export folder: %@", std::strerror(code)), code));
+    return std::nullopt;
 }
 
 std::optional<Url> PVMediaExportFolder::fileURL(std::string_view fileName, std::string_view extension,

@@ -348,6 +348,7 @@ TEST(PVMediaExportFolder, OnePrivateFolderUnderTheRuntimeFolder) {
         {"plain", "Friday Night", true},
         {"made safe from ../x", "..-x", true},
         {"leading dots", "..hidden", true},
+        {"percent and hash", "100% #1?", true},
         {"empty", "", false},
         {"dot", ".", false},
         {"dot dot", "..", false},
@@ -371,9 +372,10 @@ TEST(PVMediaExportFolder, OnePrivateFolderUnderTheRuntimeFolder) {
 }
 
 TEST(PVMediaExportFolder, TheFolderGoesWhenTheProcessExits) {
+    // A runtime folder it cannot write into gives way to the caches folder.
     const TempFolder caches;
     setenv("MIXLO_HOME", caches.path().c_str(), 1);
-    unsetenv("XDG_RUNTIME_DIR");
+    setenv("XDG_RUNTIME_DIR", "/proc", 1);
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
     const pid_t child = fork();
