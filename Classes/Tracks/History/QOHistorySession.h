@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaHistorySession.h"
 #include "platform/runtime/Ref.h"
 #include "platform/runtime/Value.h"
 
@@ -15,16 +16,16 @@ class QOTrack;
 
 // What the history screens, panels and exports read of a DJ set, running or
 // saved. Both kinds are objects whose "name" is observable.
-class QOHistorySession {
+class QOHistorySession : public PVMediaHistorySession {
 public:
-    virtual ~QOHistorySession() = default;
     // The name shown.
-    virtual std::string name() const = 0;
+    std::string name() const override = 0;
     // Renames the set's file; refused (logged) when the file cannot move.
     virtual void setName(const std::string& name) = 0;
     // The file name in "Sets", without extension.
-    virtual std::string fileName() const = 0;
+    std::string fileName() const override = 0;
     virtual std::vector<Ref<QOTrack>> sessionTracks() = 0;
+    std::vector<Ref<Object>> historySessionTracks() override;
     virtual std::optional<Date> startDate() const = 0;
     virtual std::optional<Date> endDate() const = 0;
     virtual Value attributeForKey(std::string_view key) = 0;

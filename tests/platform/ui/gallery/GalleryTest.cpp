@@ -420,6 +420,19 @@ TEST_F(GalleryTest, OverlaysTabShowsAlertSheetPopoverAndPushedPage) {
     settle(0.4);
     EXPECT_FALSE(shows("A popover"));
 
+    // An export menu below its button; the chosen entry runs once it closes.
+    tap(centre("Show an export menu"));
+    settle(0.4);
+    ASSERT_TRUE(shows("Open With…"));
+    const Rect exportButton =
+        gallery->widget("exportButton")->convertRect(gallery->widget("exportButton")->bounds(), nullptr);
+    EXPECT_GT(box("Save to Folder…").minY(), exportButton.maxY()) << "below its button";
+    EXPECT_LT(box("Save to Folder…").minY(), box("Open With…").minY());
+    tap(centre("Open With…"));
+    settle(0.4);
+    EXPECT_TRUE(shows("Chose Open With…"));
+    EXPECT_FALSE(shows("Save to Folder…"));
+
     // A pushed page, with a back item titled after the page below it.
     tap(centre("Push a page"));
     settle(0.4);

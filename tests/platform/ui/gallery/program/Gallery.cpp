@@ -7,6 +7,7 @@
 #include "platform/ui/UiClasses.h"
 #include "platform/ui/containers/AlertController.h"
 #include "platform/ui/containers/ContainerClasses.h"
+#include "platform/ui/containers/ExportMenuController.h"
 #include "platform/ui/entry/EntryClasses.h"
 #include "platform/ui/entry/TextField.h"
 #include "platform/ui/lists/CollectionClasses.h"
@@ -117,6 +118,7 @@ void Gallery::registerActions() {
     registerAction("showAlert", [this](Control&) { showAlert(); });
     registerAction("showActionSheet", [this](Control& sender) { showActionSheet(sender); });
     registerAction("showPopover", [this](Control& sender) { showPopover(sender); });
+    registerAction("showExportMenu", [this](Control& sender) { showExportMenu(sender); });
     registerAction("pushPage", [this](Control&) { pushPage(); });
     registerAction("refresh", [](Control& sender) {
         // Pretend the data took a second to come.
@@ -165,6 +167,13 @@ void Gallery::showPopover(View& source) {
     content->setView(label);
     popover_ = make<PopoverController>(content);
     popover_->presentFromRect(source.bounds(), &source, PopoverArrowLeft | PopoverArrowRight, true);
+}
+
+void Gallery::showExportMenu(View& source) {
+    auto menu = make<ExportMenuController>();
+    for (const char* title : {"Save to Folder…", "Open With…"})
+        menu->addEntry(title, [this, title] { tell(std::string("Chose ") + title); });
+    menu->presentFromView(source, true);
 }
 
 void Gallery::pushPage() {

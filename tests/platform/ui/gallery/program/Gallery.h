@@ -43,6 +43,7 @@ private:
     void showAlert();
     void showActionSheet(View& source);
     void showPopover(View& source);
+    void showExportMenu(View& source);
     void pushPage();
     void tell(const std::string& outcome);
 
