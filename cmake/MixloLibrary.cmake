@@ -18,7 +18,7 @@ function(mixlo_test name dir)
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_UNPARSED_ARGUMENTS} mixlo_test_support mixlo_test_leak_suppressions
-    GTest::gtest GTest::gmock GTest::gtest_main)
+    mixlo_test_private_folders GTest::gtest GTest::gmock GTest::gtest_main)
   if(ARG_RENDER_COUNTERS)
     target_link_libraries(${name} PRIVATE mixlo_test_render_counters)
   endif()

@@ -37,3 +37,16 @@ TEST(AppFolders, XdgFoldersWithTheirFallbacks) {
     env.set("XDG_DATA_HOME", std::nullopt);
     EXPECT_EQ(AppFolders::documents(), root / "home/.local/share/mixlo/Documents");
 }
+
+// Test programs keep the standard folders in a temporary folder of their own
+// process, so a test without a home of its own never writes the user's.
+TEST(AppFolders, ATestProgramsStandardFoldersAreItsOwnTemporaryOnes) {
+    EnvironmentGuard env;
+    env.set("MIXLO_HOME", std::nullopt);
+    const std::filesystem::path config = AppFolders::config();
+    const std::string temporary = std::filesystem::temp_directory_path().string();
+    EXPECT_EQ(config.string().rfind(temporary, 0), 0u) << config;
+    EXPECT_NE(config.string().find("mixlo-test-home-"), std::string::npos) << config;
+    EXPECT_EQ(std::filesystem::path(AppFolders::caches()).parent_path().parent_path(),
+              config.parent_path().parent_path());
+}

@@ -7,27 +7,13 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextRun.h"
 #include "platform/ui/containers/AlertController.h"
-#include "tests/platform/ui/UiTestSupport.h"
+#include "tests/platform/ui/containers/PresentingTest.h"
 
 namespace mixlo::test {
 namespace {
 
-class AlertControllerTest : public UiTest {
+class AlertControllerTest : public PresentingTest {
 protected:
-    void TearDown() override {
-        setScreenIsPhone(false);
-        if (window) window->setRootViewController(nullptr);
-        UiTest::TearDown();
-    }
-    // A white window of that kind with a root controller to present from.
-    void open(Size size, bool phone) {
-        setScreenIsPhone(phone);
-        window = makeWindow(size, 1);
-        window->setCollectsTextRuns(true);
-        root = make<ViewController>();
-        window->setRootViewController(root);
-        root->view()->setBackgroundColor(Color::white(1));
-    }
     Ref<AlertAction> action(const std::string& title, AlertActionStyle style) {
         return make<AlertAction>(title, style, [this](AlertAction& a) { chosen.push_back(a.title()); });
     }
@@ -40,8 +26,6 @@ protected:
     static Point middle(const Rect& r) { return {r.midX(), r.midY()}; }
 
     TempFolder folder;
-    Ref<Window> window;
-    Ref<ViewController> root;
     std::vector<std::string> chosen;
 };
 

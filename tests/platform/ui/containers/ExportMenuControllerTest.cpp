@@ -6,25 +6,15 @@
 
 #include "platform/ui/TextRun.h"
 #include "platform/ui/containers/ExportMenuController.h"
-#include "tests/platform/ui/UiTestSupport.h"
+#include "tests/platform/ui/containers/PresentingTest.h"
 
 namespace mixlo::test {
 namespace {
 
-class ExportMenuControllerTest : public UiTest {
+class ExportMenuControllerTest : public PresentingTest {
 protected:
-    void TearDown() override {
-        setScreenIsPhone(false);
-        if (window) window->setRootViewController(nullptr);
-        UiTest::TearDown();
-    }
     void open(Size size, bool phone) {
-        setScreenIsPhone(phone);
-        window = makeWindow(size, 1);
-        window->setCollectsTextRuns(true);
-        root = make<ViewController>();
-        window->setRootViewController(root);
-        root->view()->setBackgroundColor(Color::white(1));
+        PresentingTest::open(size, phone);
         source = make<View>(Rect{size.width - 60, 20, 44, 44});
         root->view()->addSubview(source);
     }
@@ -42,8 +32,6 @@ protected:
     Rect inWindow(View* v) const { return v->convertRect(v->bounds(), nullptr); }
 
     TempFolder folder;
-    Ref<Window> window;
-    Ref<ViewController> root;
     Ref<View> source;
     std::vector<std::string> chosen;
 };
