@@ -289,6 +289,8 @@ private:
     // Tests: run by the feeder after it has dropped history and before it
     // waits for the render calls that may still read it.
     std::atomic<std::function<void()>*> historyDroppedHook_{nullptr};
+    // Tests: run by the feeder when it has shut the ring to serve a jump.
+    std::atomic<std::function<void()>*> ringShutHook_{nullptr};
     // Counts setURL calls (main thread writes); a load whose count is no
     // longer the latest is abandoned and its result dropped.
     std::atomic<std::uint64_t> openGeneration_{0};

@@ -67,8 +67,11 @@ void QOAudioFilePlayer::serveJumpOnFeeder(Source& source, bool isReverse) {
     std::int64_t jump = requestedJump_.load(std::memory_order_acquire);
     if (source.buffer->holdsFilePosition(jumpTarget(jump), isReverse)) {
         const std::uint64_t reads = renderReads_.load(std::memory_order_acquire);
-        const auto idle = playing_.load(std::memory_order_acquire) ? kRenderIdle : kRenderIdlePaused;
-        for (auto waited = std::chrono::microseconds(0); waited < idle; waited += kRenderIdlePoll) {
+        // Whether the player plays is read at every poll: a start usually
+        // comes just after its jump (a pad pressed, a cue then play), and a
+        // deck that has started is the render side's to serve.
+        const auto idle = [this] { return playing_.load(std::memory_order_acquire) ? kRenderIdle : kRenderIdlePaused; };
+        for (auto waited = std::chrono::microseconds(0); waited < idle(); waited += kRenderIdlePoll) {
             std::this_thread::sleep_for(kRenderIdlePoll);
             // The render side is reading (and serves it), or the request
             // changed: the next pass looks again.
@@ -78,6 +81,7 @@ void QOAudioFilePlayer::serveJumpOnFeeder(Source& source, bool isReverse) {
         }
     }
     ringShut_.store(true, std::memory_order_seq_cst);
+    if (std::function<void()>* hook = ringShutHook_.load(std::memory_order_acquire)) (*hook)();
     waitForRenderReads();
     jump = requestedJump_.load(std::memory_order_acquire);
     if (jumpPending(jump)) {

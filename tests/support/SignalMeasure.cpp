@@ -31,6 +31,21 @@ float peak(const std::vector<float>& samples, std::size_t first, std::size_t las
     return p;
 }
 
+std::vector<double> clickOnsets(const std::vector<float>& samples, std::size_t from) {
+    const float threshold = 0.2f * peak(samples, from);
+    const auto quiet = static_cast<std::int64_t>(0.2 * kSessionSampleRate);
+    std::vector<double> found;
+    std::int64_t last = -quiet - 1;
+    for (std::size_t i = std::max<std::size_t>(from, 1); i < samples.size(); ++i) {
+        const float a = std::fabs(samples[i - 1]), b = std::fabs(samples[i]);
+        if (b < threshold || a >= threshold) continue;
+        if (static_cast<std::int64_t>(i) - last > quiet)
+            found.push_back(secondsFromFrames(static_cast<double>(i - 1) + (threshold - a) / (b - a)));
+        last = static_cast<std::int64_t>(i);
+    }
+    return found;
+}
+
 float largestStep(const std::vector<float>& samples, std::size_t first) {
     float step = 0.0f;
     for (std::size_t i = first + 1; i < samples.size(); ++i)

@@ -26,6 +26,10 @@ float peak(const std::vector<float>& samples, std::size_t first = 0, std::size_t
 // The largest difference between neighbouring samples from `first` on.
 float largestStep(const std::vector<float>& samples, std::size_t first = 0);
 
+// Onsets (seconds, sub-sample) of clicks at least 0.2 s apart from `from` on:
+// the first crossing of a fifth of the signal's peak after a quiet spell.
+std::vector<double> clickOnsets(const std::vector<float>& samples, std::size_t from = 0);
+
 // Amplitude of one frequency in a signal (Goertzel).
 double toneAmplitude(const std::vector<float>& samples, double frequency, double sampleRate = kSessionSampleRate);
 

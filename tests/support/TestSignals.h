@@ -27,4 +27,12 @@ inline std::vector<float> sine(double frequency, std::size_t frames, float ampli
     return s;
 }
 
+// A click `sinceBeat` seconds after its beat: a 2 kHz burst at full amplitude
+// from its first sample, gone in a few milliseconds.
+inline float clickSample(double sinceBeat) {
+    if (sinceBeat < 0.0 || sinceBeat > 0.01) return 0.0f;
+    return 0.8f *
+           static_cast<float>(std::cos(2.0 * std::numbers::pi * 2000.0 * sinceBeat) * std::exp(-sinceBeat / 0.002));
+}
+
 }  // namespace mixlo::test

@@ -50,6 +50,13 @@ public:
 
     static constexpr int kCallsPerStall = 24;
 
+    // Runs `hook` whenever the feeder shuts the ring to serve a jump; null
+    // takes it away once no feeder pass still runs it.
+    static void setRingShutHook(QOAudioFilePlayer& player, std::function<void()>* hook) {
+        player.ringShutHook_.store(hook, std::memory_order_release);
+        if (!hook) std::lock_guard feeder(player.sourceMutex_);
+    }
+
 private:
     void stall() {
         // Every fourth drop: the feeder needs the time between to keep ahead.
@@ -167,6 +174,53 @@ TEST(FilePlayerRenderSide, StalledHistoryDropNeverCostsTheRenderSideAFrame) {
     EXPECT_EQ(wrongSlices, 0) << firstWrong;
     EXPECT_GE(stall.stalls(), 3);
     EXPECT_GE(stall.callsWhileStalled(), 3 * QOAudioFilePlayerTestAccess::kCallsPerStall);
+}
+
+// A pad pressed again: its start is asked for while the player is stopped
+// and play follows at once. The feeder, woken by the jump while the player
+// was still stopped, must not take it for a paused deck's and rebuild the
+// ring a millisecond later: the render side serves it from the ring at its
+// next call, however late that comes within the feeder's patience (a
+// rebuild meeting that call makes it silent, the press heard a slice late).
+TEST(FilePlayerRenderSide, AStartJustAfterItsJumpLeavesTheJumpToTheRenderSide) {
+    using Clock = std::chrono::steady_clock;
+    const std::string ramp = test::writeFixture("ramp-restart", framesFromSeconds(2), rampValue);
+    auto player = make<QOAudioFilePlayer>(nullptr, 0, nullptr, Dictionary{{"forceSynchrousLoading", true}});
+    player->setURL(Value(Url::fileURL(ramp)));
+    ASSERT_TRUE(player->fileLoaded());
+    std::atomic<int> shuts{0};
+    std::function<void()> countShut = [&] { ++shuts; };
+    QOAudioFilePlayerTestAccess::setRingShutHook(*player, &countShut);
+    std::vector<float> left(128), right(128);
+    float* channels[2] = {left.data(), right.data()};
+    int rounds = 0;
+    for (int attempt = 0; attempt < 20 && rounds < 5; ++attempt) {
+        // Played a little, then stopped: the start is in the ring's history.
+        player->setPlaying(true);
+        waitForRing(*player, 16384);
+        for (int i = 0; i < 4; ++i) player->readForward(channels, 128);
+        player->setPlaying(false);
+        waitForRing(*player, 16384);
+        const int before = shuts.load();
+        const auto pressed = Clock::now();
+        player->setStartFrameInSeconds(0.0f);
+        // The feeder picks the jump up while the player is still stopped.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        player->setPlaying(true);
+        const auto playing = Clock::now();
+        // The render side's next call comes late.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const bool late = Clock::now() - pressed > std::chrono::milliseconds(40);
+        player->readForward(channels, 128);
+        // A round the machine held up longer than the feeder waits for a
+        // stopped player (1 ms) or a playing one (50 ms) proves nothing.
+        if (playing - pressed > std::chrono::microseconds(900) || late) continue;
+        ++rounds;
+        EXPECT_EQ(shuts.load(), before) << "the ring was rebuilt under the started player";
+        for (std::uint32_t i = 0; i < 128; ++i) ASSERT_EQ(left[i], rampValue(i)) << "frame " << i;
+    }
+    QOAudioFilePlayerTestAccess::setRingShutHook(*player, nullptr);
+    EXPECT_GE(rounds, 1);
 }
 
 // The main thread swaps the file while the render side reads on from its own

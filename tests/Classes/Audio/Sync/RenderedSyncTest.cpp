@@ -10,32 +10,12 @@
 #include "Classes/Audio/Sync/MXSyncController.h"
 #include "tests/support/RenderedEngine.h"
 #include "tests/support/SignalMeasure.h"
+#include "tests/support/TestSignals.h"
 
 namespace mixlo {
 namespace {
 
-// A click: a 2 kHz burst at full amplitude from its first sample, gone in a few milliseconds.
-float click(double sinceBeat) {
-    if (sinceBeat < 0.0 || sinceBeat > 0.01) return 0.0f;
-    return 0.8f * static_cast<float>(std::cos(2.0 * M_PI * 2000.0 * sinceBeat) * std::exp(-sinceBeat / 0.002));
-}
-
-// Onsets (seconds, sub-sample) of the clicks in one output channel: the first
-// crossing of a fifth of the channel's peak after at least 0.2 s of quiet.
-std::vector<double> onsets(const std::vector<float>& samples, std::size_t from) {
-    const float threshold = 0.2f * test::peak(samples, from);
-    std::vector<double> found;
-    std::int64_t last = -1'000'000;
-    for (std::size_t i = std::max<std::size_t>(from, 1); i < samples.size(); ++i) {
-        const float a = std::fabs(samples[i - 1]), b = std::fabs(samples[i]);
-        if (b < threshold || a >= threshold) continue;
-        if (static_cast<std::int64_t>(i) - last > 8820) {
-            found.push_back(secondsFromFrames(static_cast<double>(i - 1) + (threshold - a) / (b - a)));
-        }
-        last = static_cast<std::int64_t>(i);
-    }
-    return found;
-}
+using test::clickSample;
 
 class RenderedSync : public test::RenderedEngine {
 protected:
@@ -47,7 +27,7 @@ protected:
         writeFile(path, 40.0, [&](std::int64_t i, float* frame) {
             const double t = static_cast<double>(i) / kRate - firstBeat;
             const double sinceBeat = t - period * std::floor(t / period);
-            frame[channel] = t < 0.0 ? 0.0f : click(sinceBeat);
+            frame[channel] = t < 0.0 ? 0.0f : clickSample(sinceBeat);
             frame[1 - channel] = 0.0f;
         });
         return path;
@@ -82,8 +62,8 @@ TEST_F(RenderedSync, TheSyncedDecksClicksLandOnTheMastersAfterEightBars) {
     const std::size_t measured = out[0].size();
     run(8.0);
 
-    const std::vector<double> heardMaster = onsets(out[0], measured);
-    const std::vector<double> heardSlave = onsets(out[1], measured);
+    const std::vector<double> heardMaster = test::clickOnsets(out[0], measured);
+    const std::vector<double> heardSlave = test::clickOnsets(out[1], measured);
     ASSERT_GE(heardMaster.size(), 15u);
     ASSERT_GE(heardSlave.size(), 15u);
     // The slave's tempo as heard: its clicks come every half second.

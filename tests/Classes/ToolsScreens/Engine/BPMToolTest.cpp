@@ -1,13 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The tempo page from its shipped file with the application's action model
 // and the whole engine: what its controls send and what they show of the deck.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "Classes/App/AllClasses.h"
+#include "Classes/Audio/Sync/MXSyncController.h"
 #include "Classes/Keys/DeviceProfile.h"
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
 #include "Classes/Midi/ActionModel/QOMidiTurntable.h"
 #include "Classes/Midi/Metadata/QOMidiModelMetadata.h"
 #include "Classes/Model/Bindings/QOTMidiModelController.h"
 #include "Classes/Model/Effect.h"
+#include "Classes/Model/Song.h"
 #include "Classes/ToolsScreens/MXTBPMToolViewController.h"
 #include "Classes/Widgets/MXTKeyDisplayView.h"
 #include "Classes/Widgets/MXTSyncButton.h"
@@ -18,6 +24,7 @@
 #include "tests/Classes/ToolsScreens/Engine/ToolScreenEngine.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/RenderedEngine.h"
+#include "tests/support/SignalMeasure.h"
 #include "tests/support/TestSignals.h"
 
 namespace mixlo::test {
@@ -35,14 +42,40 @@ protected:
         DeviceProfile::setCurrent(DeviceProfile::tablet());
         ToolScreenEngine::TearDown();
     }
-    void show() {
-        tool_ = make<MXTBPMToolViewController>(1, 0);
+    void show(int deck = 1) {
+        tool_ = make<MXTBPMToolViewController>(deck, 0);
         tool_->view()->setFrame(window_->bounds());
         window_->addSubview(Ref<View>(tool_->view()));
         tool_->beginAppearanceTransition(true, false);
         tool_->endAppearanceTransition();
     }
     View* tagged(int tag) { return tool_->view()->viewWithTag(tag); }
+    void touch(int tag) {
+        View& v = *tagged(tag);
+        const Point centre = v.convertPoint({v.bounds().midX(), v.bounds().midY()}, nullptr);
+        window_->dispatchTouch(1, TouchPhase::Began, centre);
+        window_->dispatchTouch(1, TouchPhase::Ended, centre);
+    }
+    // Clicks on one channel only, so each deck is told apart in the mix; the
+    // deck's song gets the grid the clicks follow.
+    void loadClicks(int deck, double bpm, double firstBeat) {
+        const std::string path = (home.dir() / ("clicks" + std::to_string(deck) + ".wav")).string();
+        const double period = 60.0 / bpm;
+        const int channel = deck - 1;
+        writeFile(path, 40.0, [&](std::int64_t i, float* frame) {
+            const double t = static_cast<double>(i) / kRate - firstBeat;
+            frame[channel] = t < 0.0 ? 0.0f : clickSample(t - period * std::floor(t / period));
+            frame[1 - channel] = 0.0f;
+        });
+        load(deck, path);
+        Array beats;
+        for (double t = firstBeat; t < 40.0; t += period) beats.push_back(Value(static_cast<float>(t)));
+        Ref<Song> song = model.turntableNumber(deck)->song();
+        song->setBeats(Value(beats));
+        song->setTimeSignatureIndex(4);
+        song->setFirstDownBeatIndex(0);
+        song->setBpm(static_cast<float>(bpm));
+    }
     Slider& slider(int tag) { return dynamic_cast<Slider&>(*tagged(tag)); }
 
     Ref<Window> window_;
@@ -135,6 +168,59 @@ TEST_F(BPMToolTest, OneCoreHasNoKeyLockButtonAndTheKeyAlwaysShows) {
     show();
     EXPECT_EQ(tagged(9), nullptr);
     EXPECT_FALSE(tagged(11)->isHidden());
+}
+
+// Heard: the slider at 0.25 plays a 1 kHz tone at 1000 times the deck's
+// tempo, the speed 0.75 gives when sent by key path.
+TEST_F(BPMToolTest, TheTempoSlidersSpeedIsHeardInTheTonesPitch) {
+    const std::string path = (home.dir() / "tone.wav").string();
+    writeFile(path, 4, [](std::int64_t i, float* frame) { frame[0] = frame[1] = sineSample(1000, i, 0.25f); });
+    load(1, path);
+    show();
+    Ref<Turntable> deck = model.turntable1();
+    deck->setPreservesPitch(false);
+    Slider& tempo = slider(1);
+    tempo.setValue(0.25);
+    tempo.sendActionsForControlEvents(ControlEventValueChanged);
+    const float speed = deck->masterSpeed();
+    EXPECT_GT(std::fabs(speed - 1.0f), 0.01f) << "moved off the middle";
+    deck->setIsPlaying(true);
+    run(0.5);
+    const std::size_t from = out[0].size();
+    run(1.0);
+    EXPECT_NEAR(zeroCrossingFrequency(out[0], kRate, from), 1000.0 * speed, 0.5);
+}
+
+// Deck 2's clicks (123 BPM) synced by its page's sync button to deck 1's
+// (120): after eight bars they come at deck 1's tempo and on its clicks.
+TEST_F(BPMToolTest, TheSyncButtonBringsItsDecksClicksOntoTheOtherDecksTempoAndBeats) {
+    // Made at launch in the application: it tells the decks whether they can sync.
+    Ref<MXSyncController> sync = MXSyncController::sharedSyncController();
+    loadClicks(1, 120.0, 0.10);
+    loadClicks(2, 123.0, 0.33);
+    model.turntable1()->setIsPlaying(true);
+    model.turntable2()->setIsPlaying(true);
+    run(1.0);
+    show(2);
+    ASSERT_TRUE(dynamic_cast<Control&>(*tagged(3)).isEnabled());
+    touch(3);
+    run(16.0);
+    const std::size_t measured = out[0].size();
+    run(8.0);
+    const std::vector<double> master = clickOnsets(out[0], measured), synced = clickOnsets(out[1], measured);
+    ASSERT_GE(master.size(), 15u);
+    ASSERT_GE(synced.size(), 15u);
+    const double period = (synced.back() - synced.front()) / static_cast<double>(synced.size() - 1);
+    EXPECT_NEAR(60.0 / period, 120.0, 0.02);
+    std::vector<double> errors;
+    for (double t : synced) {
+        double nearest = 1e9;
+        for (double m : master) nearest = std::min(nearest, std::fabs(m - t));
+        errors.push_back(nearest);
+    }
+    std::sort(errors.begin(), errors.end());
+    EXPECT_LT(errors[errors.size() / 2], 0.005) << "median";
+    EXPECT_LT(errors.back(), 0.015) << "max";
 }
 
 // Enabled while the deck can sync; a connected button with a known tempo
