@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/runtime/PropertyList.h"
 #include "tests/support/AppWindow.h"
@@ -195,6 +196,66 @@ TEST(LibraryWindow, ARunAfterTheDarkThemeWasStoredOpensTheLibraryDark) {
     App app(folder);
     ASSERT_TRUE(startWithTheLibraryOpen(app)) << app.output();
     EXPECT_EQ(countIsLight(app), std::optional<bool>(false));
+    ASSERT_TRUE(app.stop()) << app.output();
+}
+
+// What tesseract reads, as one line, from the window's pixels in a logged
+// run's box (widened by a few pixels): the drawn text, not the log's.
+std::string ocr(const mixlo::test::XwdImage& image, const mixlo::test::LoggedRun& run, const TempFolder& folder) {
+    const int margin = 6;
+    const int x0 = std::max(0, int(run.x) - margin), y0 = std::max(0, int(run.y) - margin);
+    const int x1 = std::min(image.width(), int(std::ceil(run.x + run.width)) + margin);
+    const int y1 = std::min(image.height(), int(std::ceil(run.y + run.height)) + margin);
+    if (x1 <= x0 || y1 <= y0) return {};
+    const std::string file = folder / "run.ppm";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "P6\n" << (x1 - x0) << " " << (y1 - y0) << "\n255\n";
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                for (int c : image.rgb(x, y)) out.put(char(c));
+    }
+    std::string text = mixlo::test::commandOutput("tesseract '" + file + "' stdout --psm 7 2>/dev/null");
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    return text;
+}
+
+TEST(LibraryWindow, TheDrawnWindowReadsBackTheSongsAndMoreAnalysesThem) {
+    if (!mixlo::test::insideXvfb()) return;
+    if (mixlo::test::commandOutput("command -v tesseract").empty()) GTEST_SKIP() << "tesseract is not installed";
+    TempFolder folder;
+    writeSongs(folder);
+    App app(folder);
+    ASSERT_TRUE(app.start({"--scale", "2"})) << app.output();
+    app.key("ctrl+l");
+    ASSERT_TRUE(app.waitForRun("3 Songs", 30.0)) << app.output();
+
+    // The captured window, read in each logged box, says what the log says.
+    std::vector<mixlo::test::LoggedRun> shown;
+    for (const char* text : {"3 Songs", "Copper Sky", "Harbour Lights", "Midnight Ferry"}) {
+        auto run = app.waitForRun(text);
+        ASSERT_TRUE(run) << text;
+        shown.push_back(*run);
+    }
+    const mixlo::test::XwdImage image = app.capture();
+    ASSERT_TRUE(image.ok()) << image.error();
+    for (const auto& run : shown) EXPECT_EQ(ocr(image, run, folder), run.text);
+
+    // More... offers "Analyze Songs", which opens the analysis panel; it closes itself once the songs are done.
+    auto more = app.waitForRun("More...");
+    ASSERT_TRUE(more);
+    app.click(more->midX(), more->midY());
+    auto analyse = app.waitForRun("Analyze Songs");
+    ASSERT_TRUE(analyse) << app.output();
+    app.click(analyse->midX(), analyse->midY());
+    auto hasRun = [&](const std::string& text) {
+        for (const auto& run : app.runs())
+            if (run.text == text) return true;
+        return false;
+    };
+    EXPECT_TRUE(mixlo::test::waitFor([&] { return hasRun("Analyze Library"); }, 20.0)) << "the panel opens";
+    EXPECT_TRUE(mixlo::test::waitFor([&] { return !hasRun("Analyze Library") && hasRun("3 Songs"); }, 60.0))
+        << "and closes itself over the library once the batch ends";
     ASSERT_TRUE(app.stop()) << app.output();
 }
 
