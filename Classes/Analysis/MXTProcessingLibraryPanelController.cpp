@@ -143,10 +143,14 @@ void MXTProcessingLibraryPanelController::didStartProcessing(const Ref<Observabl
         rows_.push_back(info);
         needsReload_ = true;
     }
+    changed();
 }
 
 void MXTProcessingLibraryPanelController::didUpdateProcessingProgress(const Ref<ObservableDictionary>& info) {
-    if (const std::ptrdiff_t row = rowOf(info); row >= 0) updatedRows_.push_back(static_cast<std::size_t>(row));
+    if (const std::ptrdiff_t row = rowOf(info); row >= 0) {
+        updatedRows_.push_back(static_cast<std::size_t>(row));
+        changed();
+    }
 }
 
 void MXTProcessingLibraryPanelController::didFinishProcessing(const Ref<ObservableDictionary>& info) {
@@ -154,6 +158,7 @@ void MXTProcessingLibraryPanelController::didFinishProcessing(const Ref<Observab
     if (const std::ptrdiff_t row = rowOf(info); row >= 0) {
         rows_[static_cast<std::size_t>(row)] = nullptr;
         updatedRows_.push_back(static_cast<std::size_t>(row));
+        changed();
     }
 }
 
@@ -168,6 +173,7 @@ void MXTProcessingLibraryPanelController::updateFooter() {
         footerText_ = format(localizedString("analyzeProgressText"), analysed, all);
     else
         footerText_ = format(localizedString("analyzeStatusText"), all);
+    changed();
 }
 
 void MXTProcessingLibraryPanelController::runningStateChanged(bool running) {

@@ -48,6 +48,8 @@ public:
     const Ref<QOProcessingLibraryController>& processingLibraryController() const { return batch_; }
     // Closes the panel (animated or not); set by the view that shows it.
     void setDismissHandler(std::function<void(bool animated)> dismiss) { dismiss_ = std::move(dismiss); }
+    // Told after rows or the footer changed; set by the view that shows them.
+    void setChangeHandler(std::function<void()> changed) { changed_ = std::move(changed); }
 
     std::string navigationTitle() const;
     // One entry per row: the processor info of a running analysis, or null for a free row.
@@ -80,10 +82,14 @@ public:
 private:
     void runningStateChanged(bool running);
     void dismiss();
+    void changed() {
+        if (changed_) changed_();
+    }
     std::ptrdiff_t rowOf(const Ref<ObservableDictionary>& info) const;
 
     std::shared_ptr<Environment> environment_;
     std::function<void(bool)> dismiss_;
+    std::function<void()> changed_;
     Ref<QOProcessingLibraryController> batch_;
     std::vector<Ref<ObservableDictionary>> rows_;
     std::vector<std::size_t> updatedRows_;

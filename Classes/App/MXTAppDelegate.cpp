@@ -10,6 +10,7 @@
 #include "Classes/App/AppClasses.h"
 #include "Classes/App/AppDeckScreenEngine.h"
 #include "Classes/App/AppDeckTrackActions.h"
+#include "Classes/App/AppLibraryAnalysisPanel.h"
 #include "Classes/App/AppLibraryPresenter.h"
 #include "Classes/App/AppScreenActions.h"
 #include "Classes/App/AppSettingsPanelEngine.h"
@@ -29,6 +30,7 @@
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Settings/MXTDefaults.h"
+#include "Classes/Tracks/Loading/MXTMediaLibrary.h"
 #include "Classes/Widgets/WidgetClasses.h"
 #include "platform/media/MusicLibrary.h"
 #include "platform/runtime/AppFolders.h"
@@ -69,6 +71,7 @@ MXTAppDelegate::~MXTAppDelegate() {
         if (AudioItemPreviews::current() == audioItemPreviews_.get()) AudioItemPreviews::setCurrent(nullptr);
         if (DeckTempoChoices::current() == tempoChoices_.get()) DeckTempoChoices::setCurrent(nullptr);
         if (MidiLibraryPresenter::current() == libraryPresenter_.get()) MidiLibraryPresenter::setCurrent(nullptr);
+        MXTMediaLibrary::setAnalysisPanelMaker({});
         if (VinylAnimationStage::current() == vinylAnimationStage_.get()) VinylAnimationStage::setCurrent(nullptr);
         if (window_->keyCommandProvider() == &QOTKeyBindingsController::sharedInstance())
             window_->setKeyCommandProvider(nullptr);
@@ -153,6 +156,7 @@ void MXTAppDelegate::buildDeckScreens() {
     DeckTempoChoices::setCurrent(tempoChoices_.get());
     libraryPresenter_ = std::make_unique<AppLibraryPresenter>();
     MidiLibraryPresenter::setCurrent(libraryPresenter_.get());
+    MXTMediaLibrary::setAnalysisPanelMaker(makeLibraryAnalysisPanel);
     vinylAnimationStage_ =
         std::make_unique<AppVinylAnimationStage>([this](int deck) { return vinylAnimationContentView(deck); },
                                                  [this](int deck) { return vinylAnimationTurntableView(deck); });

@@ -78,6 +78,8 @@ void PVMediaSongsViewController::loadView() {
     header_->setHidden(true);
     header_->sortButton().addTarget(
         nullptr, [this](Control&) { showSortSheet(); }, ControlEventTouchUpInside);
+    header_->moreButton().addTarget(
+        nullptr, [this](Control&) { showMoreActions(); }, ControlEventTouchUpInside);
     table_ = make<TableView>(Rect{0, top, 320, 480 - top});
     results_ = make<TableView>(Rect{0, bar, 320, 480 - bar});
     for (TableView* table : {table_.get(), results_.get()}) {
@@ -279,6 +281,31 @@ void PVMediaSongsViewController::showSortSheet() {
     }
     sheet->setSourceRect(header_->sortButton().bounds(), &header_->sortButton());
     presentViewController(sheet, true);
+}
+
+void PVMediaSongsViewController::showMoreActions() {
+    // In the compact panel, or at a compact width, a sheet with Cancel from
+    // the screen; full screen at a regular width, a popover at the button.
+    const bool withCancel = (library_ && library_->displayMode() == 0) ||
+                            traitCollection().horizontalSizeClass != UserInterfaceSizeClass::Regular;
+    auto sheet = make<AlertController>("", "", AlertControllerStyle::ActionSheet);
+    WeakRef<PVMediaSongsViewController> weak(this);
+    sheet->addAction(
+        make<AlertAction>(localizedString("Analyze Songs"), AlertActionStyle::Default, [weak](AlertAction&) {
+            if (Ref<PVMediaSongsViewController> self = weak.lock()) self->analyseSongs();
+        }));
+    if (withCancel) {
+        sheet->addAction(make<AlertAction>(localizedString("Cancel"), AlertActionStyle::Cancel));
+        sheet->setSourceRect(view()->bounds(), view());
+    } else {
+        sheet->setSourceRect(header_->moreButton().bounds(), &header_->moreButton());
+    }
+    presentViewController(sheet, true);
+}
+
+void PVMediaSongsViewController::analyseSongs() {
+    const auto& songs = dataSource_->representativeItems();
+    if (library_ && !songs.empty()) library_->analyseMediaObjects(songs);
 }
 
 void PVMediaSongsViewController::showLoadingView(bool show) {

@@ -83,6 +83,9 @@ public:
 
     // The sheet of sort options, at the Sort button.
     void showSortSheet();
+    // The More sheet: "Analyze Songs" asks the library to analyse every song listed.
+    void showMoreActions();
+    void analyseSongs();
 
     // External control of the list (the grid alike, item by item): Up and Down move a highlight row by row
     // through the sections (starting at the first visible row) and scroll it

@@ -170,11 +170,11 @@ void ViewController::removeFromParentViewController() {
 
 // ---- Presentation
 
-Rect ViewController::presentationFrame(PresentationStyle style, const Rect& bounds) {
+Rect ViewController::presentationFrame(PresentationStyle style, const Rect& bounds, Size preferred) {
     if (style != PresentationStyle::FormSheet || screenIsPhone()) return bounds;
-    return {bounds.origin.x + (bounds.size.width - kFormSheetSize.width) / 2,
-            bounds.origin.y + (bounds.size.height - kFormSheetSize.height) / 2, kFormSheetSize.width,
-            kFormSheetSize.height};
+    const Size size = preferred.width > 0 && preferred.height > 0 ? preferred : kFormSheetSize;
+    return {bounds.origin.x + (bounds.size.width - size.width) / 2,
+            bounds.origin.y + (bounds.size.height - size.height) / 2, size.width, size.height};
 }
 
 ViewController* ViewController::presentingViewController() const {
@@ -203,7 +203,8 @@ void ViewController::presentViewController(const Ref<ViewController>& controller
     controller->presenting_ = this;
     const bool full = controller->coversPresenter();
     const bool fades = controller->presentationStyle_ == PresentationStyle::OverFullScreen;
-    const Rect to = presentationFrame(controller->presentationStyle_, window->bounds());
+    const Rect to =
+        presentationFrame(controller->presentationStyle_, window->bounds(), controller->preferredContentSize_);
     View* shown = controller->view();
     shown->setAutoresizingMask(full || fades ? AutoresizingFlexibleWidth | AutoresizingFlexibleHeight
                                              : AutoresizingFlexibleLeftMargin | AutoresizingFlexibleRightMargin |

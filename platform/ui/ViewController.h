@@ -21,8 +21,8 @@ constexpr int kOrientationPortrait = 1, kOrientationPortraitUpsideDown = 2, kOri
 constexpr unsigned orientationMask(int orientation) { return 1u << orientation; }
 constexpr unsigned kAllOrientations = orientationMask(1) | orientationMask(2) | orientationMask(3) | orientationMask(4);
 
-// How a presented controller covers its window: all of it, or a 540x620
-// sheet in the middle (all of it on a phone), or all of it with what it
+// How a presented controller covers its window: all of it, or a sheet in
+// the middle (540x620 unless it prefers a size; all of it on a phone), or all of it with what it
 // covers still shown beneath (it fades in and out rather than sliding).
 enum class PresentationStyle { FullScreen = 0, FormSheet = 2, OverFullScreen = 5 };
 
@@ -103,8 +103,9 @@ public:
     // Dismisses what this controller presents, or, when it presents nothing,
     // the presented controller it is (or is inside of).
     void dismissViewControllerAnimated(bool animated, std::function<void()> completion = {});
-    // The frame a presented controller takes in a window of `bounds`.
-    static Rect presentationFrame(PresentationStyle style, const Rect& bounds);
+    // The frame a presented controller takes in a window of `bounds`: a
+    // sheet takes `preferred` when given, else kFormSheetSize.
+    static Rect presentationFrame(PresentationStyle style, const Rect& bounds, Size preferred = {});
 
     // The size it would like in a popover or sheet; zero when it has no wish.
     Size preferredContentSize() const { return preferredContentSize_; }

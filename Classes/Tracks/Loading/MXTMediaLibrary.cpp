@@ -157,6 +157,22 @@ std::string MXTMediaLibrary::topTitleString() const {
 }
 
 namespace {
+MXTMediaLibrary::AnalysisPanelMaker& analysisPanelMaker() {
+    static MXTMediaLibrary::AnalysisPanelMaker maker;
+    return maker;
+}
+}  // namespace
+
+void MXTMediaLibrary::setAnalysisPanelMaker(AnalysisPanelMaker maker) { analysisPanelMaker() = std::move(maker); }
+
+void MXTMediaLibrary::libraryViewControllerShouldAnalyseMediaObjects(PVMediaLibraryController& library,
+                                                                     const std::vector<Ref<Object>>& objects) {
+    auto* over = dynamic_cast<ViewController*>(&library);
+    if (!over || objects.empty() || !analysisPanelMaker()) return;
+    if (Ref<ViewController> panel = analysisPanelMaker()(objects)) safelyPresentModalViewController(*over, panel, true);
+}
+
+namespace {
 constexpr const char* kLibraryControllerClassName = "PVMediaLibraryViewController";
 constexpr Size kLibraryPopoverSize{320, 568};
 }  // namespace

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
 #include "platform/runtime/Observation.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/ViewController.h"
 
 namespace mixlo {
 
@@ -37,6 +39,10 @@ public:
     MXTMediaLibrary();
     ~MXTMediaLibrary() override;
     static Ref<MXTMediaLibrary> defaultLibrary();
+    // Makes the library analysis panel over the chosen songs, ready to
+    // present (the application installs it at launch; none analyses nothing).
+    using AnalysisPanelMaker = std::function<Ref<ViewController>(const std::vector<Ref<Object>>&)>;
+    static void setAnalysisPanelMaker(AnalysisPanelMaker maker);
 
     // The stored deck, else the model's inactive deck.
     Ref<Turntable> currentTurntableToLoad() const;
@@ -99,8 +105,9 @@ public:
     void libraryViewController(PVMediaLibraryController& library, const Ref<Object>& didSelectMediaObject,
                                std::uint64_t atIndex, const std::vector<Ref<Object>>& inObjects,
                                const Ref<Object>& inCollection, std::int32_t withGroupingType) override;
-    void libraryViewControllerShouldAnalyseMediaObjects(PVMediaLibraryController&,
-                                                        const std::vector<Ref<Object>>&) override {}
+    // Presents the analysis panel over the library.
+    void libraryViewControllerShouldAnalyseMediaObjects(PVMediaLibraryController& library,
+                                                        const std::vector<Ref<Object>>& objects) override;
     std::optional<std::string> remainingTimeToDisplay(PVMediaLibraryController& library) override;
     void libraryDidClose(PVMediaLibraryController&) override;
 

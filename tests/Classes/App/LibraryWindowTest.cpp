@@ -5,7 +5,11 @@
 // library keys moving a highlight and loading the highlighted song.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "platform/runtime/PropertyList.h"
 #include "tests/support/AppWindow.h"
@@ -195,6 +199,158 @@ TEST(LibraryWindow, ARunAfterTheDarkThemeWasStoredOpensTheLibraryDark) {
     App app(folder);
     ASSERT_TRUE(startWithTheLibraryOpen(app)) << app.output();
     EXPECT_EQ(countIsLight(app), std::optional<bool>(false));
+    ASSERT_TRUE(app.stop()) << app.output();
+}
+
+// What tesseract reads, as one line, from the window's pixels in a logged
+// run's box (widened by a few pixels): the drawn text, not the log's.
+std::string ocr(const mixlo::test::XwdImage& image, const mixlo::test::LoggedRun& run, const TempFolder& folder) {
+    const int margin = 6;
+    const int x0 = std::max(0, int(run.x) - margin), y0 = std::max(0, int(run.y) - margin);
+    const int x1 = std::min(image.width(), int(std::ceil(run.x + run.width)) + margin);
+    const int y1 = std::min(image.height(), int(std::ceil(run.y + run.height)) + margin);
+    if (x1 <= x0 || y1 <= y0) return {};
+    const std::string file = folder / "run.ppm";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "P6\n" << (x1 - x0) << " " << (y1 - y0) << "\n255\n";
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                for (int c : image.rgb(x, y)) out.put(char(c));
+    }
+    std::string text = mixlo::test::commandOutput("tesseract '" + file + "' stdout --psm 7 2>/dev/null");
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    return text;
+}
+
+TEST(LibraryWindow, TheDrawnWindowReadsBackTheSongsInTheirOrderLightAndDarkAndMoreAnalysesThem) {
+    if (!mixlo::test::insideXvfb()) return;
+    if (mixlo::test::commandOutput("command -v tesseract").empty()) GTEST_SKIP() << "tesseract is not installed";
+    TempFolder folder;
+    const auto music = writeSongs(folder);
+    double frequency = 500;
+    for (const char* title : {"Granite Steps", "Velvet Engine"})
+        ASSERT_TRUE(
+            mixlo::test::writeSineFile((music / (std::string(title) + ".wav")).string(), {}, frequency += 20, 2.0));
+    App app(folder);
+    constexpr double scale = 2;
+    ASSERT_TRUE(app.start({"--scale", "2"})) << app.output();
+    app.key("ctrl+l");
+    ASSERT_TRUE(app.waitForRun("5 Songs", 30.0)) << app.output();
+
+    // The captured window read in each title's logged box, top to bottom: what the rows show, in their order.
+    const std::vector<std::string> titles{"Copper Sky", "Granite Steps", "Harbour Lights", "Midnight Ferry",
+                                          "Velvet Engine"};
+    // The rows' title runs top to bottom; in sight only: those clear of the tab bar at the library's foot,
+    // which covers the last rows when the display is too small for the whole popover.
+    auto rowsInLog = [&](bool inSight) {
+        const auto runs = app.runs();
+        double barTop = 1e9;
+        for (const auto& run : runs)
+            if (run.text == "Queue") barTop = std::min(barTop, run.y - 36 * scale);
+        std::vector<mixlo::test::LoggedRun> rows;
+        for (const auto& run : runs)
+            if (std::find(titles.begin(), titles.end(), run.text) != titles.end() &&
+                (!inSight || run.y + run.height < barTop))
+                rows.push_back(run);
+        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.y < b.y; });
+        return rows;
+    };
+    auto boxes = [](const std::vector<mixlo::test::LoggedRun>& rows) {
+        std::vector<std::array<double, 3>> out;
+        for (const auto& run : rows) out.push_back({run.x, run.y, run.width});
+        return out;
+    };
+    // Captured between two frames that agree with the one before them: nothing moves while it is taken.
+    auto readRows = [&] {
+        std::vector<std::string> read;
+        mixlo::test::waitFor(
+            [&] {
+                const auto before = rowsInLog(true);
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                const auto settled = rowsInLog(true);
+                if (boxes(before) != boxes(settled)) return false;
+                const mixlo::test::XwdImage image = app.capture();
+                if (boxes(rowsInLog(true)) != boxes(settled)) return false;
+                read.clear();
+                for (const auto& run : settled) read.push_back(ocr(image, run, folder));
+                return true;
+            },
+            20.0);
+        return read;
+    };
+    // The first rows of an order, as many as are read (at least three).
+    auto firstOf = [](const std::vector<std::string>& order, std::size_t n) {
+        EXPECT_GE(n, 3u) << "rows in sight";
+        return std::vector<std::string>(order.begin(), order.begin() + std::min(n, order.size()));
+    };
+    auto logOrderIs = [&](const std::vector<std::string>& order) {
+        return mixlo::test::waitFor(
+            [&] {
+                std::vector<std::string> logged;
+                for (const auto& run : rowsInLog(false)) logged.push_back(run.text);
+                return logged == order;
+            },
+            20.0);
+    };
+    ASSERT_TRUE(logOrderIs(titles));
+    auto read = readRows();
+    EXPECT_EQ(read, firstOf(titles, read.size())) << "light, A-Z";
+    auto count = app.waitForRun("5 Songs");
+    ASSERT_TRUE(count);
+    EXPECT_EQ(ocr(app.capture(), *count, folder), "5 Songs");
+
+    // Sort by title, then the other way round: the window shows them Z-A.
+    auto choose = [&](const std::string& button, const std::string& item) {
+        auto at = app.waitForRun(button);
+        ASSERT_TRUE(at) << button;
+        app.click(at->midX(), at->midY());
+        auto chosen = app.waitForRun(item);
+        ASSERT_TRUE(chosen) << item;
+        app.click(chosen->midX(), chosen->midY());
+    };
+    choose("Sort", "Title");
+    ASSERT_TRUE(app.waitForRun("Sort"));
+    choose("Sort", "Title ↑");
+    const std::vector<std::string> reversed(titles.rbegin(), titles.rend());
+    ASSERT_TRUE(logOrderIs(reversed));
+    read = readRows();
+    EXPECT_EQ(read, firstOf(reversed, read.size())) << "Z-A, as the sort sheet asked";
+
+    // The theme button (at the bar's right end, 45 points right of where Sort ends) turns it dark: read again.
+    auto sort = app.waitForRun("Sort");
+    ASSERT_TRUE(sort);
+    std::optional<mixlo::test::LoggedRun> title;
+    for (const auto& run : app.runs())
+        if (run.text == "Songs" && (!title || run.y < title->y)) title = run;
+    ASSERT_TRUE(title);
+    app.click(sort->x + sort->width + (45 - 8 - 10) * scale, title->midY());
+    ASSERT_TRUE(mixlo::test::waitFor(
+        [&] {
+            auto now = app.waitForRun("5 Songs");
+            return now && now->color[0] > 0.5;
+        },
+        20.0))
+        << "dark";
+    ASSERT_TRUE(logOrderIs(reversed));
+    read = readRows();
+    EXPECT_EQ(read, firstOf(reversed, read.size())) << "dark";
+
+    // More... offers "Analyze Songs", which opens the analysis panel; it closes itself once the songs are done.
+    auto more = app.waitForRun("More...");
+    ASSERT_TRUE(more);
+    app.click(more->midX(), more->midY());
+    auto analyse = app.waitForRun("Analyze Songs");
+    ASSERT_TRUE(analyse) << app.output();
+    app.click(analyse->midX(), analyse->midY());
+    auto hasRun = [&](const std::string& text) {
+        for (const auto& run : app.runs())
+            if (run.text == text) return true;
+        return false;
+    };
+    EXPECT_TRUE(mixlo::test::waitFor([&] { return hasRun("Analyze Library"); }, 20.0)) << "the panel opens";
+    EXPECT_TRUE(mixlo::test::waitFor([&] { return !hasRun("Analyze Library") && hasRun("5 Songs"); }, 60.0))
+        << "and closes itself over the library once the batch ends";
     ASSERT_TRUE(app.stop()) << app.output();
 }
 

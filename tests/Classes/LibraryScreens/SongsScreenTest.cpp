@@ -43,14 +43,18 @@ struct RecordingLibrary : PVMediaLibraryController, PVMediaLibraryViewController
         choices.push_back({item, index, list, collection, grouping});
     }
     void libraryViewControllerShouldAnalyseMediaObjects(PVMediaLibraryController&,
-                                                        const std::vector<Ref<Object>>&) override {}
+                                                        const std::vector<Ref<Object>>& objects) override {
+        analysed.push_back(objects);
+    }
+    std::vector<std::vector<Ref<Object>>> analysed;
+    std::int32_t mode = 0;
     std::optional<std::string> remainingTimeToDisplay(PVMediaLibraryController&) override { return std::nullopt; }
     std::vector<std::int64_t> activeSources() const override { return {1}; }
     std::int64_t currentSource() const override { return 1; }
     void setCurrentSource(std::int64_t, bool, bool) override {}
     std::int64_t themeStyle() const override { return 0; }
     void setThemeStyle(std::int64_t) override {}
-    std::int32_t displayMode() const override { return 0; }
+    std::int32_t displayMode() const override { return mode; }
     void toggleDisplayMode() override {}
     void initiateRestoreState() override {}
     void cancel() override {}
@@ -225,6 +229,48 @@ TEST_F(SongsScreenTest, TappingASongReportsItsPlaceInTheList) {
               (std::vector<std::string>{"apple", "Copper Sky", "Harbour Lights", "Midnight Ferry", "Velvet Engine"}));
     EXPECT_FALSE(choice.collection);
     EXPECT_EQ(choice.grouping, PVMediaGroupingTypeSongs);
+}
+
+TEST_F(SongsScreenTest, TheMoreSheetAsksTheLibraryToAnalyseEverySongListed) {
+    struct Case {
+        const char* name;
+        bool phone;
+        std::int32_t mode;
+        Size size;
+        bool cancel;  // a sheet with Cancel, else a popover at More...
+    };
+    for (const Case& c : {Case{"compact panel", true, 0, {375, 667}, true},
+                          Case{"full screen at a regular width", false, 1, {1024, 768}, false}}) {
+        SCOPED_TRACE(c.name);
+        UserDefaults::standard().setObject(Value(std::int64_t(0)), kPVMediaSongsContentLayoutKey);
+        setScreenIsPhone(c.phone);
+        recorder_.mode = c.mode;
+        recorder_.analysed.clear();
+        if (window_) window_->setRootViewController(nullptr);
+        open({{"Copper Sky"}, {"apple"}, {"Harbour Lights"}}, c.size);
+        auto all = runs();
+        tap(all, "More...");
+        all = runs();
+        const TextRun* analyse = findTextRun(all, "Analyze Songs");
+        ASSERT_TRUE(analyse);
+        EXPECT_EQ(findTextRun(all, "Cancel") != nullptr, c.cancel);
+        if (!c.cancel) {
+            const TextRun* more = findTextRun(all, "More...");
+            ASSERT_TRUE(more);
+            EXPECT_LT(std::abs(analyse->box.midX() - more->box.midX()), 200) << "at the button, not mid-window";
+        }
+        EXPECT_TRUE(recorder_.analysed.empty()) << "nothing before a choice";
+        tap(all, "Analyze Songs");
+        ASSERT_EQ(recorder_.analysed.size(), 1u);
+        EXPECT_EQ(titlesOf(recorder_.analysed[0]), (std::vector<std::string>{"apple", "Copper Sky", "Harbour Lights"}));
+        EXPECT_FALSE(findTextRun(runs(), "Analyze Songs")) << "the sheet has closed";
+        if (c.cancel) {
+            tap(runs(), "More...");
+            tap(runs(), "Cancel");
+            EXPECT_EQ(recorder_.analysed.size(), 1u) << "Cancel asks nothing";
+        }
+    }
+    recorder_.mode = 0;
 }
 
 TEST_F(SongsScreenTest, TheSortSheetOrdersTheListInSectionsAndStoresTheChoice) {

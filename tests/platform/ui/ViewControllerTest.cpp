@@ -81,11 +81,14 @@ TEST_F(ViewControllerTest, PresentsFullScreenOrAsASheetAndDismisses) {
         PresentationStyle style;
         bool phone;
         Rect frame;
-        bool covers;  // the presenter disappears
+        bool covers;     // the presenter disappears
+        Size preferred;  // the presented controller's wish
     } cases[] = {
-        {"full screen", PresentationStyle::FullScreen, false, {0, 0, 1024, 768}, true},
-        {"sheet on a tablet", PresentationStyle::FormSheet, false, {242, 74, 540, 620}, false},
-        {"sheet on a phone", PresentationStyle::FormSheet, true, {0, 0, 1024, 768}, true},
+        {"full screen", PresentationStyle::FullScreen, false, {0, 0, 1024, 768}, true, {}},
+        {"full screen whatever it prefers", PresentationStyle::FullScreen, false, {0, 0, 1024, 768}, true, {480, 180}},
+        {"sheet on a tablet", PresentationStyle::FormSheet, false, {242, 74, 540, 620}, false, {}},
+        {"sheet of its preferred size", PresentationStyle::FormSheet, false, {272, 294, 480, 180}, false, {480, 180}},
+        {"sheet on a phone", PresentationStyle::FormSheet, true, {0, 0, 1024, 768}, true, {480, 180}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -96,6 +99,7 @@ TEST_F(ViewControllerTest, PresentsFullScreenOrAsASheetAndDismisses) {
         window->setRootViewController(root);
         auto sheet = make<Logged>("sheet", log);
         sheet->setModalPresentationStyle(c.style);
+        sheet->setPreferredContentSize(c.preferred);
         log.clear();
         bool presented = false;
         root->presentViewController(sheet, true, [&] { presented = true; });

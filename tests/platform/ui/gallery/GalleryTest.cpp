@@ -134,7 +134,9 @@ TEST_F(GalleryTest, EveryTabShowsItsFamily) {
         {"Scrolling", {}},
         {"Lists", {"Section 0", "Row 0-00", "Item 1 of 10000", "Styles", "Value 1", "Accessories", "Checkmark"}},
         {"Collections", {"Section 0", "20", "Music", "Playlists", "Recordings"}},
-        {"Overlays", {"Show an alert", "Show an action sheet", "Show a popover", "Push a page", "Nothing chosen yet"}},
+        {"Overlays",
+         {"Show an alert", "Show an action sheet", "Show a popover", "Push a page", "Show the edit menu",
+          "Nothing chosen yet"}},
         {"Gestures", {"Nothing recognised yet", "Press and hold here"}},
     };
     render();
@@ -433,15 +435,34 @@ TEST_F(GalleryTest, OverlaysTabShowsAlertSheetPopoverAndPushedPage) {
     EXPECT_TRUE(shows("Chose Open With…"));
     EXPECT_FALSE(shows("Save to Folder…"));
 
-    // A pushed page, with a back item titled after the page below it.
+    // The edit menu at its button offers only what the responder chain performs; a choice reaches the gallery.
+    tap(centre("Show the edit menu"));
+    settle(0.4);
+    ASSERT_TRUE(shows("Cut") && shows("Copy"));
+    EXPECT_FALSE(shows("Paste")) << "nothing answers it";
+    const Rect menuButton =
+        gallery->widget("menuButton")->convertRect(gallery->widget("menuButton")->bounds(), nullptr);
+    EXPECT_LT(box("Copy").maxY(), menuButton.minY() + 1) << "above its button";
+    tap(centre("Copy"));
+    settle(0.4);
+    EXPECT_TRUE(shows("Chose Copy"));
+    EXPECT_FALSE(shows("Cut")) << "the menu hides after a choice";
+
+    // A pushed page, with a back item titled after the page below it and two views of its own on the right.
     tap(centre("Push a page"));
     settle(0.4);
     ASSERT_TRUE(shows("Pushed page"));
+    ASSERT_TRUE(shows("One") && shows("Two"));
+    EXPECT_LT(box("One").maxX(), box("Two").minX()) << "in order";
+    EXPECT_GT(box("One").minX(), box("Pushed page").maxX()) << "right of the title";
+    tap(centre("Two"));
+    settle(0.4);
     ASSERT_TRUE(shows("Overlays"));
     tap(centre("Overlays"));
     settle(0.4);
     EXPECT_TRUE(shows("Show an alert"));
     EXPECT_FALSE(shows("Pushed page"));
+    EXPECT_TRUE(shows("Chose Two")) << "the page's own view acted";
 }
 
 TEST_F(GalleryTest, GesturePadLabelsWhatItRecognised) {

@@ -2,6 +2,8 @@
 #include "tests/platform/ui/gallery/program/Gallery.h"
 
 #include "platform/runtime/RunLoop.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EditMenu.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/UiClasses.h"
@@ -120,6 +122,7 @@ void Gallery::registerActions() {
     registerAction("showPopover", [this](Control& sender) { showPopover(sender); });
     registerAction("showExportMenu", [this](Control& sender) { showExportMenu(sender); });
     registerAction("pushPage", [this](Control&) { pushPage(); });
+    registerAction("showEditMenu", [this](Control& sender) { showEditMenu(sender); });
     registerAction("refresh", [](Control& sender) {
         // Pretend the data took a second to come.
         auto* control = dynamic_cast<RefreshControl*>(&sender);
@@ -185,7 +188,50 @@ void Gallery::pushPage() {
     view->setBackgroundColor(Color::white(1));
     view->addSubview(label);
     page->setView(view);
+    // Views of the page's own beside the bar's buttons.
+    std::vector<Ref<View>> right;
+    for (const char* title : {"One", "Two"}) {
+        auto button = make<Button>(Rect{0, 0, 50, 30});
+        button->setTitle(title, ControlStateNormal);
+        button->setTitleColor(Color::rgba(0, 0.48, 1), ControlStateNormal);
+        button->addTarget(
+            nullptr, [this, title](Control&) { tell(std::string("Chose ") + title); }, ControlEventTouchUpInside);
+        right.push_back(button);
+    }
+    page->navigationItem().setRightItemViews(std::move(right));
     if (Ref<NavigationController> stack = overlayStack_.lock()) stack->pushViewController(page, true);
+}
+
+namespace {
+
+// What the edit menu acts on: the first responder, answering Cut and Copy (not Paste).
+class MenuTarget : public View {
+public:
+    explicit MenuTarget(std::function<void(const std::string&)> chose) : chose_(std::move(chose)) {
+        setUserInteractionEnabled(false);
+    }
+    Control::Action actionNamed(std::string_view name) override {
+        for (const char* item : {"Cut", "Copy"})
+            if (name == std::string("gallery") + item)
+                return [this, item](Control&) { chose_(std::string("Chose ") + item); };
+        return {};
+    }
+
+private:
+    std::function<void(const std::string&)> chose_;
+};
+
+}  // namespace
+
+void Gallery::showEditMenu(View& source) {
+    if (!menuTarget_) menuTarget_ = make<MenuTarget>([this](const std::string& outcome) { tell(outcome); });
+    source.addSubview(menuTarget_);
+    menuTarget_->setFrame(source.bounds());
+    if (!menuTarget_->becomeFirstResponder()) return;
+    EditMenu& menu = EditMenu::shared();
+    menu.setItems({{"Cut", "galleryCut"}, {"Copy", "galleryCopy"}, {"Paste", "galleryPaste"}});
+    menu.setTargetRect(source.bounds(), &source);
+    menu.setMenuVisible(true, true);
 }
 
 }  // namespace mixlo::gallery

@@ -45,11 +45,13 @@ private:
     void showPopover(View& source);
     void showExportMenu(View& source);
     void pushPage();
+    void showEditMenu(View& source);
     void tell(const std::string& outcome);
 
     LoadedInterface widgets_;
     std::unique_ptr<GalleryContent> content_;
     Ref<PopoverController> popover_;
+    Ref<View> menuTarget_;  // the edit menu's first responder
     WeakRef<NavigationController> overlayStack_;
 };
 
