@@ -166,6 +166,20 @@ std::optional<bool> countIsLight(const App& app) {
     return count ? std::optional<bool>(count->color[0] < 0.5) : std::nullopt;
 }
 
+// Clicks the theme button, which ends the library's bar on the right: level
+// with the bar's title, its right edge 45 points right of where Sort ends.
+// "Songs" is also the first tab's name at the panel's foot: the bar's title is
+// the upper run.
+bool clickThemeButton(App& app, double scale) {
+    const auto sort = app.waitForRun("Sort");
+    std::optional<mixlo::test::LoggedRun> title;
+    for (const auto& run : app.runs())
+        if (run.text == "Songs" && (!title || run.y < title->y)) title = run;
+    if (!sort || !title) return false;
+    app.click(sort->x + sort->width + (45 - 8 - 10) * scale, title->midY());
+    return true;
+}
+
 TEST(LibraryWindow, TheThemeButtonTurnsTheLibraryDarkAndStoresIt) {
     if (!mixlo::test::insideXvfb()) return;
     TempFolder folder;
@@ -173,16 +187,7 @@ TEST(LibraryWindow, TheThemeButtonTurnsTheLibraryDarkAndStoresIt) {
     App app(folder);
     ASSERT_TRUE(startWithTheLibraryOpen(app)) << app.output();
     EXPECT_EQ(countIsLight(app), std::optional<bool>(true));
-    // In the panel the theme button ends the bar on the right: the bar's middle is the
-    // title's, its right edge 45 points right of where Sort ends.
-    // "Songs" is also the first tab's name at the panel's foot: the bar's title is the upper run.
-    auto sort = app.waitForRun("Sort");
-    ASSERT_TRUE(sort);
-    std::optional<mixlo::test::LoggedRun> title;
-    for (const auto& run : app.runs())
-        if (run.text == "Songs" && (!title || run.y < title->y)) title = run;
-    ASSERT_TRUE(title);
-    app.click(sort->x + sort->width + 45 - 8 - 10, title->midY());
+    ASSERT_TRUE(clickThemeButton(app, 1));
     EXPECT_TRUE(mixlo::test::waitFor([&] { return countIsLight(app) == std::optional<bool>(false); }, 20.0));
     ASSERT_TRUE(app.stop()) << app.output();
     EXPECT_EQ(app.stored().get("PVMediaLibraryThemeStyle").int64Value(), 1);
@@ -317,14 +322,8 @@ TEST(LibraryWindow, TheDrawnWindowReadsBackTheSongsInTheirOrderLightAndDarkAndMo
     read = readRows();
     EXPECT_EQ(read, firstOf(reversed, read.size())) << "Z-A, as the sort sheet asked";
 
-    // The theme button (at the bar's right end, 45 points right of where Sort ends) turns it dark: read again.
-    auto sort = app.waitForRun("Sort");
-    ASSERT_TRUE(sort);
-    std::optional<mixlo::test::LoggedRun> title;
-    for (const auto& run : app.runs())
-        if (run.text == "Songs" && (!title || run.y < title->y)) title = run;
-    ASSERT_TRUE(title);
-    app.click(sort->x + sort->width + (45 - 8 - 10) * scale, title->midY());
+    // The theme button turns it dark: read again.
+    ASSERT_TRUE(clickThemeButton(app, scale));
     ASSERT_TRUE(mixlo::test::waitFor(
         [&] {
             auto now = app.waitForRun("5 Songs");

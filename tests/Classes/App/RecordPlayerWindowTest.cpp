@@ -178,13 +178,25 @@ TEST_F(RecordPlayerWindow, TheGivenFileLandsWithItsCoverTurnsWithTheTrackAndFoll
     EXPECT_LE(turned, kDegreesPerSecond * longest + 15) << "between " << shortest << " and " << longest << " s";
 
     // A drag: the hand stops the record where it lands; a quarter turn of the
-    // pointer turns it a quarter turn with it, and it stays while held.
+    // pointer turns it a quarter turn with it, and it stays while held. A
+    // capture can show a frame presented a while before (see kFrameLag), so
+    // the record's angle is read once two captures in a row agree.
+    const auto settledAngle = [&] {
+        std::optional<double> last = redAngle(capture().image), agreed;
+        mixlo::test::waitFor(
+            [&] {
+                const auto now = redAngle(capture().image);
+                if (now && last && std::abs(wrapped(*now - *last)) < 1) agreed = now;
+                last = now;
+                return agreed.has_value();
+            },
+            10.0, 0.1);
+        return agreed;
+    };
     pointer("mousedown 1", 180);
-    mixlo::test::waitFor([] { return false; }, 0.3);
-    const auto held = redAngle(capture().image);
+    const auto held = settledAngle();
     for (int step = 1; step <= 9; ++step) pointer("sleep 0.02", 180 + 10 * step);
-    mixlo::test::waitFor([] { return false; }, 0.4);
-    const auto dragged = redAngle(capture().image);
+    const auto dragged = settledAngle();
     mixlo::test::waitFor([] { return false; }, 0.3);
     const auto still = redAngle(capture().image);
     mixlo::test::commandOutput("xdotool mouseup 1");

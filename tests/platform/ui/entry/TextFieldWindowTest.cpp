@@ -51,14 +51,36 @@ void xdotoolWhileRunning(const std::vector<std::string>& args) {
     RunLoop::main().runUntil([] { return false; }, 0.2);
 }
 
+// Types `text` into the field a character at a time, each once the one
+// before has reached it. For a character missing from the keymap xdotool maps
+// a spare key only while typing it, and a loaded machine can read the key
+// after the mapping is undone: a character that does not arrive is typed again.
+void typeIntoField(const TextField& field, const std::string& text) {
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = start + 1;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+        const std::string character = text.substr(start, end - start);
+        const std::string wanted = field.text() + character;
+        for (int attempt = 0; attempt < 3 && field.text() != wanted; ++attempt) {
+            xdotoolWhileRunning({"type", character});
+            RunLoop::main().runUntil([&] { return field.text() == wanted; }, 5.0);
+        }
+        start = end;
+    }
+}
+
 TEST(TextFieldWindow, TypedTextAndADeadKeyComposeInTheField) {
     if (!insideXvfb()) return;
     useUtf8Locale();
     FieldWindow w("Mixlo typing");
     ASSERT_TRUE(w.shown.window);
-    xdotoolWhileRunning({"type", "--delay", "50", "Grüße 東京"});
-    xdotoolWhileRunning({"key", "--delay", "50", "dead_acute", "e"});
-    const std::string expected = "Grüße 東京é";
+    typeIntoField(*w.field, "Grüße 東京");
+    // The dead key is mapped the same way: pressed again while nothing of it arrived.
+    const std::string typed = w.field->text(), expected = "Grüße 東京é";
+    for (int attempt = 0; attempt < 3 && w.field->text() == typed && w.field->markedText().empty(); ++attempt) {
+        xdotoolWhileRunning({"key", "--delay", "50", "dead_acute", "e"});
+        RunLoop::main().runUntil([&] { return w.field->text() == expected; }, 5.0);
+    }
     RunLoop::main().runUntil([&] { return w.field->text() == expected; }, kWait);
     EXPECT_EQ(w.field->text(), expected);
     EXPECT_EQ(w.field->markedText(), "");
