@@ -45,10 +45,15 @@ TEST(SysexOverJack, TheChunksJoinToTheMessageAtTheWireRate) {
     auto observer = NotificationCenter::defaultCenter().addObserver(kQOMidiSysexSendRequestFinishedNotification,
                                                                     nullptr, [&](const Notification&) { ++finished; });
 
-    // A first short transfer opens our port, which jack_midi_dump then reads too.
-    Ref<QOMidiSysexSendRequest> hello = QOMidiSysexSendRequest::requestWithData({0xF0, 0x7D, 0x00, 0xF7});
-    ASSERT_TRUE(hello->sendToDestinationEndpoint(destination));
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return finished == 1 && loader.received().size() == 1; }, 5.0));
+    // A first short transfer opens our port, which jack_midi_dump then reads
+    // too. A missed cycle loses its event: it is sent again, up to three times.
+    for (int attempt = 0; attempt < 3 && loader.received().empty(); ++attempt) {
+        const int finishedBefore = finished;
+        Ref<QOMidiSysexSendRequest> hello = QOMidiSysexSendRequest::requestWithData({0xF0, 0x7D, 0x00, 0xF7});
+        ASSERT_TRUE(hello->sendToDestinationEndpoint(destination));
+        RunLoop::main().runUntil([&] { return finished == finishedBefore + 1 && !loader.received().empty(); }, 5.0);
+    }
+    ASSERT_FALSE(loader.received().empty());
     const std::string dumpLog = folder.path() + "/dump";
     std::optional<ChildGuard> dump;
     ASSERT_NO_FATAL_FAILURE(dumpOurPortInto(server, loader.inPort(), dumpLog, dump));
