@@ -94,6 +94,20 @@ bool renameNoReplace(const std::string& from, const std::string& to) {
 
 }  // namespace
 
+bool writeNewFile(const std::string& path, const Data& data, Ref<Error>* error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return setError(error, fileError(errno, "Cannot create", path));
+    bool ok = writeAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
+    int err = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok) return true;
+    ::unlink(path.c_str());
+    return setError(error, fileError(err, "Cannot write", path));
+}
+
 bool writeFileAtomically(const std::string& path, const Data& data, Ref<Error>* error) {
     removeStaleTemporaries(path);
     const std::string temporary = temporaryNameFor(path);

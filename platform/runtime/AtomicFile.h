@@ -16,6 +16,10 @@ inline constexpr const char* kFileErrorDomain = "FileErrorDomain";
 // Readers see the old file or the new one, never a part. Temporaries of
 // earlier writers that died before their rename are removed first.
 bool writeFileAtomically(const std::string& path, const Data& data, Ref<Error>* error = nullptr);
+// Creates `path` and writes the whole of `data` to it, synced. Nothing of that
+// name may exist, not even a dangling link: then it fails with EEXIST. A file
+// that could not be written whole is removed.
+bool writeNewFile(const std::string& path, const Data& data, Ref<Error>* error = nullptr);
 // A regular file only; one longer than `maxBytes` is refused (EFBIG) without reading past it.
 bool readWholeFile(const std::string& path, Data& out, Ref<Error>* error = nullptr,
                    std::size_t maxBytes = std::numeric_limits<std::size_t>::max());

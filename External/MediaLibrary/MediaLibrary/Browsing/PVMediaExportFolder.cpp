@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaExportFolder.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -35,21 +32,6 @@ std::vector<std::string> parentFolders() {
     if (runtime && *runtime == '/') folders.emplace_back(runtime);
     folders.push_back(AppFolders::caches());
     return folders;
-}
-
-Ref<Error> fileError(int code, const std::string& path) {
-    return Error::make(kFileErrorDomain, code, format("Could not write \"%@\": %@", path, std::strerror(code)), code);
-}
-
-bool writeAll(int fd, const Data& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return ::fsync(fd) == 0;
 }
 
 constexpr int kMostCopies = 9999;
@@ -102,18 +84,11 @@ std::optional<std::string> PVMediaExportFolder::saveCopy(const std::string& expo
     for (int n = 1; n <= kMostCopies; ++n) {
         const std::string name = n == 1 ? stem + extension : stem + " " + std::to_string(n) + extension;
         const std::string path = folder + "/" + name;
-        // O_EXCL fails on any entry of that name, a dangling link included.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            setError(error, fileError(errno, path));
-            return std::nullopt;
-        }
-        const bool written = writeAll(fd, data);
-        const int code = errno;
-        if (::close(fd) != 0 || !written) {
-            ::unlink(path.c_str());
-            setError(error, fileError(written ? EIO : code, path));
+        // Any entry of that name, a dangling link included, is left alone.
+        Ref<Error> failure;
+        if (!writeNewFile(path, data, &failure)) {
+            if (failure->code() == EEXIST) continue;
+            setError(error, std::move(failure));
             return std::nullopt;
         }
         return path;
