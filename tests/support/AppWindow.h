@@ -55,10 +55,11 @@ public:
         std::vector<std::string> command{MIXLO_APP_PATH};
         command.insert(command.end(), arguments.begin(), arguments.end());
         pid_ = spawnProcess(command, {folder_ / "out", "", false}, env);
-        window_ = pid_ > 0 ? findWindowNamed("Mixlo", 60.0) : "";
+        window_ = pid_ > 0 ? findWindowNamed("Mixlo", kProgramStartSeconds) : "";
         // The deck screen shows no text: its first logged frame says it is drawn.
         return !window_.empty() &&
-               waitFor([&] { return readTextFile(log()).find("\"frame\"") != std::string::npos; }, 30.0);
+               waitFor([&] { return readTextFile(log()).find("\"frame\"") != std::string::npos; },
+                       kProgramStartSeconds);
     }
     // SIGTERM and a clean exit.
     bool stop() {

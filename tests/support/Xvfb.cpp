@@ -19,8 +19,8 @@ namespace {
 constexpr const char* kChildVariable = "MIXLO_XVFB_CHILD";
 // Only a guard against a hung child: every wait inside has its own bound, and
 // a loaded machine stretches a window test well past a minute. Below ctest's
-// own 300 s, so the child's output is still shown.
-constexpr double kChildSeconds = 240;
+// own 600 s, so the child's output is still shown.
+constexpr double kChildSeconds = 540;
 }  // namespace
 
 bool insideXvfb() {

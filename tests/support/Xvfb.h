@@ -20,6 +20,12 @@ namespace mixlo::test {
 // has finished, with a failure recorded unless it passed.
 bool insideXvfb();
 
+// How long a started program may take to show its window, and then its first
+// frame: a guard only. A sanitised program that shows its window in three
+// seconds on an idle machine can take tens of seconds on one running the
+// whole suite.
+constexpr double kProgramStartSeconds = 120;
+
 // An X window's id by its exact name, as xdotool finds it; empty when none appears within `seconds`.
 std::string findWindowNamed(const std::string& name, double seconds);
 

@@ -77,10 +77,11 @@ protected:
                                                        {"MIXLO_TEXT_RUN_LOG", folder_ / "runs.jsonl"},
                                                        {"LSAN_OPTIONS", "suppressions=" + suppressions}});
         pid_ = mixlo::test::spawnProcess({MIXLO_APP_PATH, file}, {folder_ / "out", "", false}, env);
-        window_ = pid_ > 0 ? mixlo::test::findWindowNamed("Mixlo", 60.0) : "";
+        window_ = pid_ > 0 ? mixlo::test::findWindowNamed("Mixlo", mixlo::test::kProgramStartSeconds) : "";
         return !window_.empty() &&
                mixlo::test::waitFor(
-                   [&] { return readTextFile(folder_ / "runs.jsonl").find("\"frame\"") != std::string::npos; }, 30.0);
+                   [&] { return readTextFile(folder_ / "runs.jsonl").find("\"frame\"") != std::string::npos; },
+                   mixlo::test::kProgramStartSeconds);
     }
     Capture capture() const {
         const std::string file = folder_ / "capture.xwd";

@@ -50,13 +50,13 @@ TEST_P(WindowStartUp, OpensTheWindowAndStopsOnTerm) {
 
     const pid_t pid = mixlo::test::spawnProcess(words, {folder / "out", "", false}, env);
     ASSERT_GT(pid, 0);
-    const std::string id = mixlo::test::findWindowNamed("Mixlo", 30.0 + loading);
+    const std::string id = mixlo::test::findWindowNamed("Mixlo", mixlo::test::kProgramStartSeconds + loading);
     std::string geometry;
     if (!id.empty()) geometry = mixlo::test::commandOutput("xdotool getwindowgeometry --shell " + id);
     ::kill(pid, SIGTERM);
     std::optional<int> stopped = mixlo::test::waitForExit(pid, 60.0);
     if (!stopped) mixlo::test::stopProcess(pid, SIGKILL);
-    ASSERT_FALSE(id.empty()) << "no window named Mixlo within 30 s (after " << loading << " s of loading):\n"
+    ASSERT_FALSE(id.empty()) << "no window named Mixlo within " << mixlo::test::kProgramStartSeconds << " s (after " << loading << " s of loading):\n"
                              << readTextFile(folder / "out");
     ASSERT_TRUE(stopped) << "still running 60 s after SIGTERM";
     const int status = *stopped;

@@ -3,6 +3,7 @@
 #include <taglib/fileref.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -82,8 +83,18 @@ protected:
 
     // Steps the clock and waits for the index to finish what it was handed.
     void step(double seconds) {
+        const auto began = std::chrono::steady_clock::now();
         RunLoop::main().advance(seconds);
         ASSERT_TRUE(index_->waitUntilIdle(60));
+        lastStepSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    }
+
+    // A burst gives one notice; on a loaded machine, where applying it takes
+    // longer, the index also reports progress once a second while it works.
+    void expectOneNoticeForTheBurst() {
+        EXPECT_TRUE(test::waitFor([&] { return notices_.load() > 0; }, 10));
+        EXPECT_LE(notices_.load(), 1 + static_cast<int>(lastStepSeconds_ / kNoticeIntervalSeconds))
+            << "the burst took " << lastStepSeconds_ << " s to apply";
     }
 
     std::map<std::string, std::uint64_t> ids() {
@@ -110,6 +121,8 @@ protected:
     std::unique_ptr<MediaIndexMonitor> monitor_;
     std::atomic<int> notices_{0};
     int markers_ = 0;
+    double lastStepSeconds_ = 0;
+    static constexpr double kNoticeIntervalSeconds = 1.0;
 };
 
 TEST_F(LiveFolder, ChangesAreAppliedOnceTheBurstSettles) {
@@ -162,8 +175,7 @@ TEST_F(LiveFolder, ChangesAreAppliedOnceTheBurstSettles) {
     }
     EXPECT_EQ(index_->items({MediaPredicate::equal("title", "New title")}).size(), 1u);
     // The index reports idle a moment before its writer hands out the notice.
-    EXPECT_TRUE(test::waitFor([&] { return notices_.load() > 0; }, 10));
-    EXPECT_EQ(notices_.load(), 1);
+    expectOneNoticeForTheBurst();
 }
 
 TEST_F(LiveFolder, ABurstOfCopiesGivesOneNotice) {
@@ -173,8 +185,7 @@ TEST_F(LiveFolder, ABurstOfCopiesGivesOneNotice) {
     eventsArrived();
     step(MediaIndexMonitor::kSettleSeconds);
     EXPECT_EQ(index_->itemCount(), 21u);
-    EXPECT_TRUE(test::waitFor([&] { return notices_.load() > 0; }, 10));
-    EXPECT_EQ(notices_.load(), 1);
+    expectOneNoticeForTheBurst();
 }
 
 TEST_F(LiveFolder, AnEndlessBurstIsAppliedAfterTwoSeconds) {

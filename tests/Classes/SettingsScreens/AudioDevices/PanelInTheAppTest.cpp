@@ -105,7 +105,7 @@ TEST(AudioDevicesPanelInTheApp, TheSheetComesWithTheCardAndAClickRoutesTheTone) 
     const std::string out = folder / "app.out";
     ChildGuard app(spawnProcess({MIXLO_APP_PATH, "--scale", "1", tone}, {out, "", false}, env));
     ASSERT_GT(app.pid(), 0);
-    const std::string window = findWindowNamed("Mixlo", 20.0);
+    const std::string window = findWindowNamed("Mixlo", kProgramStartSeconds);
     ASSERT_FALSE(window.empty()) << readTextFile(out);
     // On the server's two ports alone the engine's client has two outputs.
     ASSERT_TRUE(waitFor([&] { return server.ports().find("mixlo:out_2") != std::string::npos; }, 10.0, 0.1))
