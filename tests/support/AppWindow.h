@@ -57,9 +57,8 @@ public:
         pid_ = spawnProcess(command, {folder_ / "out", "", false}, env);
         window_ = pid_ > 0 ? findWindowNamed("Mixlo", kProgramStartSeconds) : "";
         // The deck screen shows no text: its first logged frame says it is drawn.
-        return !window_.empty() &&
-               waitFor([&] { return readTextFile(log()).find("\"frame\"") != std::string::npos; },
-                       kProgramStartSeconds);
+        return !window_.empty() && waitFor([&] { return readTextFile(log()).find("\"frame\"") != std::string::npos; },
+                                           kProgramStartSeconds);
     }
     // SIGTERM and a clean exit.
     bool stop() {

@@ -56,7 +56,8 @@ TEST_P(WindowStartUp, OpensTheWindowAndStopsOnTerm) {
     ::kill(pid, SIGTERM);
     std::optional<int> stopped = mixlo::test::waitForExit(pid, 60.0);
     if (!stopped) mixlo::test::stopProcess(pid, SIGKILL);
-    ASSERT_FALSE(id.empty()) << "no window named Mixlo within " << mixlo::test::kProgramStartSeconds << " s (after " << loading << " s of loading):\n"
+    ASSERT_FALSE(id.empty()) << "no window named Mixlo within " << mixlo::test::kProgramStartSeconds << " s (after "
+                             << loading << " s of loading):\n"
                              << readTextFile(folder / "out");
     ASSERT_TRUE(stopped) << "still running 60 s after SIGTERM";
     const int status = *stopped;
