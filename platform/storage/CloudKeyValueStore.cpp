@@ -8,6 +8,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/PropertyList.h"
+#include "platform/runtime/SharedInstance.h"
 #include "platform/storage/CloudFileQuery.h"
 #include "platform/storage/CloudFolder.h"
 #include "platform/storage/FileCoordinator.h"
@@ -37,12 +38,7 @@ CloudKeyValueStore::~CloudKeyValueStore() {
 }
 
 CloudKeyValueStore& CloudKeyValueStore::defaultStore() {
-    static CloudKeyValueStore* store = [] {
-        auto* made = new CloudKeyValueStore(CloudFolder::path());
-        made->retain();  // lives for the whole process
-        return made;
-    }();
-    return *store;
+    return SharedInstance<CloudKeyValueStore>::get([] { return make<CloudKeyValueStore>(CloudFolder::path()); });
 }
 
 Value CloudKeyValueStore::objectForKey(const std::string& key) const { return seen_.get(key); }

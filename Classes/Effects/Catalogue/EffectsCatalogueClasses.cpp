@@ -6,7 +6,6 @@
 #include "Classes/Effects/Catalogue/FXPack.h"
 #include "Classes/Effects/Catalogue/FXPackManager.h"
 #include "Classes/Effects/Catalogue/MXFXSelectionController.h"
-#include "Classes/Effects/Catalogue/QOUbiquitousKeyValueStoreSyncController.h"
 #include "Classes/Model/FX.h"
 #include "platform/runtime/ClassRegistry.h"
 
@@ -19,7 +18,6 @@ void registerEffectsCatalogueClasses() {
     registry.registerClass(FXNameTransformer::staticClassInfo());
     registry.registerClass(FXNameUppercaseTransformer::staticClassInfo());
     registry.registerClass(MXFXSelectionController::staticClassInfo());
-    registry.registerClass(QOUbiquitousKeyValueStoreSyncController::staticClassInfo());
 
     FX::setPackProvider(
         [](const FX& fx) -> Ref<Object> { return FXPackManager::sharedInstance().packForType(fx.typeName()); });

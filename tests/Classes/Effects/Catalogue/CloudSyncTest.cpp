@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "Classes/Effects/Catalogue/FXPackManager.h"
-#include "Classes/Effects/Catalogue/QOUbiquitousKeyValueStoreSyncController.h"
+#include "Classes/Effects/Catalogue/CloudSync/QOUbiquitousKeyValueStoreSyncController.h"
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/PropertyList.h"
 #include "platform/runtime/RunLoop.h"

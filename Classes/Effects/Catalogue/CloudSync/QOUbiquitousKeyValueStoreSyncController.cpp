@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Effects/Catalogue/QOUbiquitousKeyValueStoreSyncController.h"
+#include "Classes/Effects/Catalogue/CloudSync/QOUbiquitousKeyValueStoreSyncController.h"
 
 #include <algorithm>
 
