@@ -30,8 +30,10 @@ Array differingKeys(const Dictionary& before, const Dictionary& after, const std
 
 }  // namespace
 
-CloudKeyValueStore::CloudKeyValueStore(std::string folder)
-    : folder_(std::move(folder)), path_((std::filesystem::path(folder_) / kFileName).string()) {}
+CloudKeyValueStore::CloudKeyValueStore(std::string folder) : folder_(std::move(folder)) {
+    // Without a folder (one that could not be made) there is no store: never a file in the working folder.
+    if (!folder_.empty()) path_ = (std::filesystem::path(folder_) / kFileName).string();
+}
 
 CloudKeyValueStore::~CloudKeyValueStore() {
     if (query_) query_->stop();
@@ -62,6 +64,7 @@ std::optional<Dictionary> CloudKeyValueStore::readFile() const {
 }
 
 void CloudKeyValueStore::synchronize() {
+    if (path_.empty()) return;
     if (!query_) {
         query_ = make<CloudFileQuery>(folder_, kFileName, 0.0);
         auto reread = [this](CloudFileQuery&) { synchronize(); };
@@ -75,7 +78,7 @@ void CloudKeyValueStore::synchronize() {
 }
 
 void CloudKeyValueStore::setObject(const Value& value, const std::string& key) {
-    if (seen_.get(key) == value) return;
+    if (path_.empty() || seen_.get(key) == value) return;
     bool refused = false;
     std::optional<Dictionary> written;
     FileCoordinator::coordinate(path_, FileCoordinator::Access::Writing, [&] {

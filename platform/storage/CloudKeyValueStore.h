@@ -43,6 +43,7 @@ public:
     static constexpr std::size_t kMaxBytes = 1024 * 1024;
     static constexpr const char* kFileName = "KeyValueStore.plist";
 
+    // An empty folder makes a store that holds nothing and writes nothing.
     explicit CloudKeyValueStore(std::string folder);
     ~CloudKeyValueStore() override;
     // The store over CloudFolder::path(), made on first use.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,20 @@ TEST(CloudKeyValueStoreTest, AHostileStoreIsIgnoredWithOneWarningAndKeptAsideOnT
         store->setObject(Value("v"), "key");
         EXPECT_EQ(PropertyList::readFile(store->path()), Value(Dictionary{{"key", Value("v")}}));
         EXPECT_EQ(readTextFile(store->path() + ".damaged"), content);
+    }
+    // A FIFO in the file's place is refused, not waited on; no folder, no store.
+    {
+        TempFolder cloud;
+        auto store = make<CloudKeyValueStore>(cloud.path());
+        ASSERT_EQ(::mkfifo(store->path().c_str(), 0600), 0);
+        test::LogCapture log;
+        store->synchronize();
+        EXPECT_EQ(log.count("Warning: "), 1u);
+        auto nowhere = make<CloudKeyValueStore>("");
+        nowhere->synchronize();
+        nowhere->setObject(Value(1), "key");
+        EXPECT_TRUE(nowhere->objectForKey("key").isNil());
+        EXPECT_FALSE(std::filesystem::exists(CloudKeyValueStore::kFileName));
     }
     // Ten thousand well-formed entries are simply a large store.
     TempFolder cloud;
