@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "Classes/Effects/Catalogue/FXPackManager.h"
 #include "Classes/Effects/Catalogue/CloudSync/QOUbiquitousKeyValueStoreSyncController.h"
+#include "Classes/Effects/Catalogue/FXPackManager.h"
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/PropertyList.h"
 #include "platform/runtime/RunLoop.h"
