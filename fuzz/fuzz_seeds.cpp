@@ -2,12 +2,12 @@
 // Writes the fuzz targets' starting corpus into <folder>/property_list,
 // <folder>/audio_reader, <folder>/preset_reader, <folder>/midi_parser,
 // <folder>/midi_stream, <folder>/midi_mapping, <folder>/web_reply,
-// <folder>/url_query, <folder>/session_record, <folder>/track_archive and
-// <folder>/watch_frame:
+// <folder>/url_query, <folder>/session_record, <folder>/track_archive,
+// <folder>/watch_frame and <folder>/html_document:
 // small valid property lists in both forms (and a few holding text that is
 // not UTF-8, as other writers could store it), tiny audio files in each format
 // the readers take, one effect preset of every version, controller mapping
-// files, and web API replies, stored sessions and tracks, and addresses.
+// files, web API replies, stored sessions and tracks, addresses, and web pages.
 #include <sndfile.h>
 
 #include <cmath>
@@ -281,7 +281,15 @@ bool writeStreamingSeeds(const fs::path& root) {
     };
     const char* queries[] = {"https://api.example/v1/search?q=a%20b+c&type=track;offset=20&&x",
                              "x://h/p?a=1&a=2&=&b=%zz"};
+    const char* pages[] = {
+        "<!DOCTYPE html><html><head><title>News &amp; more</title><style>p{}</style></head><body>"
+        "<h1>Hi</h1><p>A <b>bold</b> <a href=\"/x?a=1&amp;b=2\" onclick=\"x()\">link</a><br><img src=\"i.png\" "
+        "alt=\"i\"></p><ul><li>one<li>two</ul><script>alert(1)</script><iframe src=\"//o.example/\"></iframe>"
+        "</body></html>",
+        "<svg><title>t</title><p>x</p></svg><template><b>y</b></template><!-- c -->&#x1F3A7;&nbsp;&#0;<ol><li><i>z",
+    };
     const std::pair<const char*, std::vector<const char*>> sets[] = {
+        {"html_document", {std::begin(pages), std::end(pages)}},
         {"web_reply", {std::begin(replies), std::end(replies)}},
         {"session_record", {std::begin(sessions), std::end(sessions)}},
         {"track_archive", {std::begin(tracks), std::end(tracks)}},

@@ -12,6 +12,7 @@
 #include "Classes/DeckScreens/DeckScreenClasses.h"
 #include "Classes/Decks/DeckClasses.h"
 #include "Classes/Decks/Scratching/ScratchingClasses.h"
+#include "Classes/Effects/Catalogue/CloudSync/EffectsCloudSyncClasses.h"
 #include "Classes/Effects/Catalogue/EffectsCatalogueClasses.h"
 #include "Classes/Effects/EffectsClasses.h"
 #include "Classes/Effects/Engine/EffectsEngineClasses.h"
@@ -102,6 +103,7 @@ void registerAllClasses() {
     registerEffectsClasses();
     registerEffectsEngineClasses();
     registerEffectsCatalogueClasses();
+    registerEffectsCloudSyncClasses();
     registerRecordingClasses();
     registerAudioEngineClasses();
     registerSamplerClasses();

@@ -9,7 +9,7 @@
 namespace mixlo {
 
 bool isClassNotYetBuilt(std::string_view className) {
-    for (const char* name : {kQOUbiquitousKeyValueStoreSyncControllerClassName, kQOSpotifySessionManagerClassName})
+    for (const char* name : {kQOSpotifySessionManagerClassName})
         if (className == name) return true;
     return false;
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/runtime/Utf8.h"
+#include "platform/ui/html/HtmlTokenizer.h"
 
 namespace mixlo {
 
@@ -25,114 +26,12 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-constexpr std::pair<const char*, std::uint32_t> kEntities[] = {
-    {"amp", '&'},      {"lt", '<'},       {"gt", '>'},       {"quot", '"'},      {"apos", '\''},    {"nbsp", 0xA0},
-    {"copy", 0xA9},    {"reg", 0xAE},     {"trade", 0x2122}, {"hellip", 0x2026}, {"mdash", 0x2014}, {"ndash", 0x2013},
-    {"laquo", 0xAB},   {"raquo", 0xBB},   {"middot", 0xB7},  {"bull", 0x2022},   {"deg", 0xB0},     {"euro", 0x20AC},
-    {"lsquo", 0x2018}, {"rsquo", 0x2019}, {"ldquo", 0x201C}, {"rdquo", 0x201D},
-};
-
 constexpr std::pair<const char*, std::uint32_t> kColorNames[] = {
     {"black", 0x000000},  {"white", 0xFFFFFF},  {"red", 0xFF0000},     {"green", 0x008000}, {"lime", 0x00FF00},
     {"blue", 0x0000FF},   {"yellow", 0xFFFF00}, {"gray", 0x808080},    {"grey", 0x808080},  {"silver", 0xC0C0C0},
     {"maroon", 0x800000}, {"navy", 0x000080},   {"purple", 0x800080},  {"teal", 0x008080},  {"olive", 0x808000},
     {"orange", 0xFFA500}, {"gold", 0xFFD700},   {"crimson", 0xDC143C},
 };
-
-// Decodes the references in `text` (an attribute value or a text stretch).
-std::string decodeReferences(std::string_view text) {
-    std::string out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] != '&') {
-            out += text[i++];
-            continue;
-        }
-        const std::size_t semi = text.find(';', i + 1);
-        if (semi == std::string_view::npos || semi - i > 12) {
-            out += text[i++];
-            continue;
-        }
-        const std::string_view name = text.substr(i + 1, semi - i - 1);
-        bool decoded = false;
-        if (name.size() > 1 && name[0] == '#') {
-            const bool hex = name[1] == 'x' || name[1] == 'X';
-            const std::string_view digits = name.substr(hex ? 2 : 1);
-            std::uint32_t cp = 0;
-            const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
-            if (!digits.empty() && error == std::errc() && end == digits.data() + digits.size()) {
-                appendUtf8(out, cp);
-                decoded = true;
-            } else if (!digits.empty() && error == std::errc::result_out_of_range) {
-                appendUtf8(out, 0xFFFD);
-                decoded = true;
-            }
-        } else {
-            for (const auto& [entity, cp] : kEntities) {
-                if (name == entity) {
-                    appendUtf8(out, cp);
-                    decoded = true;
-                    break;
-                }
-            }
-        }
-        if (decoded) {
-            i = semi + 1;
-        } else {
-            out += text[i++];
-        }
-    }
-    return out;
-}
-
-struct Tag {
-    std::string name;
-    bool closing = false;
-    std::vector<std::pair<std::string, std::string>> attributes;
-    std::string attribute(std::string_view key) const {
-        for (const auto& [k, v] : attributes)
-            if (k == key) return v;
-        return {};
-    }
-};
-
-// Reads the tag whose '<' is at `i`; returns the index past its '>' (the
-// end of the input when it never closes).
-std::size_t readTag(std::string_view s, std::size_t i, Tag& tag) {
-    std::size_t p = i + 1;
-    if (p < s.size() && s[p] == '/') tag.closing = true, ++p;
-    while (p < s.size() && (std::isalnum(static_cast<unsigned char>(s[p])) || s[p] == '-' || s[p] == ':'))
-        tag.name += static_cast<char>(std::tolower(static_cast<unsigned char>(s[p++])));
-    while (p < s.size() && s[p] != '>') {
-        if (std::isspace(static_cast<unsigned char>(s[p])) || s[p] == '/') {
-            ++p;
-            continue;
-        }
-        std::string key;
-        while (p < s.size() && !std::isspace(static_cast<unsigned char>(s[p])) && s[p] != '=' && s[p] != '>' &&
-               s[p] != '/')
-            key += static_cast<char>(std::tolower(static_cast<unsigned char>(s[p++])));
-        std::string value;
-        while (p < s.size() && std::isspace(static_cast<unsigned char>(s[p]))) ++p;
-        if (p < s.size() && s[p] == '=') {
-            ++p;
-            while (p < s.size() && std::isspace(static_cast<unsigned char>(s[p]))) ++p;
-            if (p < s.size() && (s[p] == '"' || s[p] == '\'')) {
-                const char quote = s[p++];
-                const std::size_t end = s.find(quote, p);
-                const std::size_t stop = end == std::string_view::npos ? s.size() : end;
-                value = decodeReferences(s.substr(p, stop - p));
-                p = stop == s.size() ? stop : stop + 1;
-            } else {
-                const std::size_t start = p;
-                while (p < s.size() && !std::isspace(static_cast<unsigned char>(s[p])) && s[p] != '>') ++p;
-                value = decodeReferences(s.substr(start, p - start));
-            }
-        }
-        if (!key.empty()) tag.attributes.emplace_back(std::move(key), std::move(value));
-    }
-    return p < s.size() ? p + 1 : s.size();
-}
 
 struct Look {
     bool bold = false, italic = false, underline = false;
@@ -168,7 +67,7 @@ public:
     std::vector<HtmlTextRun> runs;
 
     void text(std::string_view raw) {
-        const std::string decoded = decodeReferences(raw);
+        const std::string decoded = decodeHtmlReferences(raw);
         for (char c : decoded) {
             if (std::isspace(static_cast<unsigned char>(c))) c = ' ';
             if (c == ' ') {
@@ -187,7 +86,7 @@ public:
         atLineStart_ = true;
     }
 
-    void open(const Tag& tag) {
+    void open(const HtmlToken& tag) {
         Look look = stack_.back();
         if (tag.name == "b" || tag.name == "strong")
             look.bold = true;
@@ -196,9 +95,9 @@ public:
         else if (tag.name == "u")
             look.underline = true;
         else if (tag.name == "font") {
-            if (Ref<Color> c = ThemeHtml::parseColor(tag.attribute("color"))) look.color = c;
+            if (Ref<Color> c = ThemeHtml::parseColor(tag.attribute("color").value_or(""))) look.color = c;
         } else if (tag.name == "span") {
-            applySpanStyle(tag.attribute("style"), look);
+            applySpanStyle(tag.attribute("style").value_or(""), look);
         } else {
             return;
         }
@@ -207,7 +106,7 @@ public:
         names_.push_back(tag.name);
     }
 
-    void close(const Tag& tag) {
+    void close(const HtmlToken& tag) {
         for (std::size_t k = names_.size(); k-- > 0;) {
             if (names_[k] == tag.name) {
                 names_.resize(k);
@@ -277,50 +176,19 @@ Ref<Color> ThemeHtml::parseColor(std::string_view text) {
 std::optional<std::vector<HtmlTextRun>> ThemeHtml::parse(std::string_view html) {
     if (html.size() > kMaxBytes || !isValidUtf8(html)) return std::nullopt;
     Reader reader;
-    std::size_t i = 0;
-    while (i < html.size()) {
-        const std::size_t lt = html.find('<', i);
-        reader.text(html.substr(i, (lt == std::string_view::npos ? html.size() : lt) - i));
-        if (lt == std::string_view::npos) break;
-        if (html.compare(lt, 4, "<!--") == 0) {
-            const std::size_t end = html.find("-->", lt + 4);
-            i = end == std::string_view::npos ? html.size() : end + 3;
-            continue;
-        }
-        const bool startsTag = lt + 1 < html.size() &&
-                               (std::isalpha(static_cast<unsigned char>(html[lt + 1])) || html[lt + 1] == '/' ||
-                                html[lt + 1] == '!' || html[lt + 1] == '?');
-        if (!startsTag) {
-            reader.text("<");
-            i = lt + 1;
-            continue;
-        }
-        Tag tag;
-        i = readTag(html, lt, tag);
-        if (tag.closing) {
-            reader.close(tag);
-        } else if (tag.name == "br") {
+    HtmlTokenizer tokenizer(html);
+    while (auto token = tokenizer.next()) {
+        if (token->kind == HtmlToken::Kind::Text) {
+            reader.text(token->text);
+        } else if (token->kind == HtmlToken::Kind::EndTag) {
+            reader.close(*token);
+        } else if (token->name == "br") {
             reader.lineBreak();
-        } else if (tag.name == "script" || tag.name == "style") {
+        } else if (token->name == "script" || token->name == "style") {
             // Their content is program or style text, never shown.
-            const std::string closing = "</" + tag.name;
-            std::size_t p = i;
-            while (p < html.size()) {
-                const std::size_t next = html.find("</", p);
-                if (next == std::string_view::npos) {
-                    p = html.size();
-                    break;
-                }
-                if (lower(html.substr(next, closing.size())) == closing) {
-                    Tag end;
-                    p = readTag(html, next, end);
-                    break;
-                }
-                p = next + 2;
-            }
-            i = p;
+            tokenizer.rawTextUntilEndOf(token->name);
         } else {
-            reader.open(tag);
+            reader.open(*token);
         }
     }
     std::vector<HtmlTextRun> runs;

@@ -96,12 +96,8 @@ TEST(Launch, RunsTheStartUpSequenceOnceInOrder) {
     EXPECT_EQ(journal(), (std::vector<std::string>{"create MXTAudioController", "create MXAutoPrecueingController",
                                                    "awake MXTAudioController", "awake MXAutoPrecueingController"}));
     for (const char* name : {kAudio, kPrecueing, "MXFXSelectionController", "MXModelUserDefaultsController",
-                             "QOTMidiModelController", "QOTModelBinder"})
+                             "QOTMidiModelController", "QOTModelBinder", "QOUbiquitousKeyValueStoreSyncController"})
         EXPECT_TRUE(registry.registeredInstance(name)) << name;
-    // A controller the build does not have yet is skipped, told of at debug level only.
-    EXPECT_NE(std::find(logged.begin(), logged.end(),
-                        "Debug: QOUbiquitousKeyValueStoreSyncController is not part of this build (skipped)"),
-              logged.end());
     for (const std::string& line : logged)
         EXPECT_FALSE(line.rfind("Warning: ", 0) == 0 && line.find("not part of this build") != std::string::npos)
             << line;
