@@ -29,12 +29,17 @@ using Run = mixlo::test::LoggedRun;
 // The deck screen's settings button (tag 303) and a point of the backdrop's own field.
 constexpr double kSettingsX = 986, kSettingsY = 38;
 constexpr int kFieldX = 420, kFieldY = 130;
-constexpr std::array<int, 3> kDefaultField{0x1e, 0x2a, 0x3c}, kGoldField{0x6b, 0x53, 0x20};
+constexpr std::array<int, 3> kDefaultField{0x1e, 0x2a, 0x3c}, kGoldField{0x6b, 0x53, 0x20}, kWhite{255, 255, 255};
 // A settings row's switch and slider sit at its right end (cells as wide as the 320-pt panel).
 constexpr double kPanelWidth = 320, kSwitchFromRight = 15 + 51.0 / 2, kSliderWidth = 180, kThumb = 28;
 
 bool near(const std::array<int, 3>& a, const std::array<int, 3>& b) {
     return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) <= 9;
+}
+
+// Whether the backdrop's field shows `colour` within half a minute.
+bool fieldTurns(const App& app, const std::array<int, 3>& colour) {
+    return mixlo::test::waitFor([&] { return near(app.capture().rgb(kFieldX, kFieldY), colour); }, 30.0);
 }
 
 // Opens the panel and the "Decks" page; answers the rows of "Auto Play" and "Stop Time".
@@ -51,17 +56,17 @@ TEST(SettingsPanelWindow, PanelScrollsPagesStoreAndTheSkinRestylesAcrossRestarts
     TempFolder folder;
     App app(folder);
     ASSERT_TRUE(app.start()) << app.output();
-    EXPECT_TRUE(near(app.capture().rgb(kFieldX, kFieldY), kDefaultField));
+    // The first frame is logged as it is drawn; the display shows it a moment later.
+    EXPECT_TRUE(fieldTurns(app, kDefaultField));
 
     // The button opens the panel in the popover, over the deck screen.
     const auto before = app.capture();
     app.click(kSettingsX, kSettingsY);
     auto split = app.waitForRun("Split Output");
     ASSERT_TRUE(split) << app.output();
-    const auto shown = app.capture();
     const int probeX = int(split->x + split->width + 20), probeY = int(split->midY());
-    EXPECT_EQ(shown.rgb(probeX, probeY), (std::array<int, 3>{255, 255, 255}));
-    EXPECT_NE(before.rgb(probeX, probeY), shown.rgb(probeX, probeY));
+    EXPECT_TRUE(mixlo::test::waitFor([&] { return app.capture().rgb(probeX, probeY) == kWhite; }, 30.0));
+    EXPECT_NE(before.rgb(probeX, probeY), kWhite);
 
     // Each wheel click moves the rows 40 points.
     app.wheel(split->midX(), split->midY(), 5);
@@ -104,21 +109,31 @@ TEST(SettingsPanelWindow, PanelScrollsPagesStoreAndTheSkinRestylesAcrossRestarts
     ASSERT_TRUE(app.start()) << app.output();
     auto [autoPlayAgain, stopTimeAgain] = openDecksPage(app);
     ASSERT_TRUE(autoPlayAgain && stopTimeAgain);
-    const auto page = app.capture();
     const double right = autoPlayAgain->x - 15 + kPanelWidth;
-    // The switch's left end shows the knob's white, not the green of "on".
-    EXPECT_EQ(page.rgb(int(right - 51 - 15 + 8), int(autoPlayAgain->midY())), (std::array<int, 3>{255, 255, 255}));
-    // The track is the tint's blue up to the thumb, grey beyond it.
     const double movedThumb = right - 15 - kSliderWidth + kThumb / 2 + stopDelay / 3.0 * (kSliderWidth - kThumb);
+    std::optional<mixlo::test::XwdImage> page;
     auto blueTrackAt = [&](double x) {
         for (int y = int(stopTimeAgain->midY()) - 3; y <= int(stopTimeAgain->midY()) + 3; ++y) {
-            const auto p = page.rgb(int(x), y);
+            const auto p = page->rgb(int(x), y);
             if (p[2] > p[0] + 80) return true;
         }
         return false;
     };
-    EXPECT_TRUE(blueTrackAt(movedThumb - kThumb / 2 - 6));
-    EXPECT_FALSE(blueTrackAt(movedThumb + kThumb / 2 + 6));
+    // The switch's left end shows the knob's white, not the green of "on"; the
+    // track is the tint's blue up to the thumb, grey beyond it. The display
+    // shows the page a moment after its frame is logged.
+    auto switchOff = [&] { return page->rgb(int(right - 51 - 15 + 8), int(autoPlayAgain->midY())) == kWhite; };
+    auto thumbKept = [&] {
+        return blueTrackAt(movedThumb - kThumb / 2 - 6) && !blueTrackAt(movedThumb + kThumb / 2 + 6);
+    };
+    mixlo::test::waitFor(
+        [&] {
+            page = app.capture();
+            return switchOff() && thumbKept();
+        },
+        30.0);
+    EXPECT_TRUE(switchOff());
+    EXPECT_TRUE(thumbKept());
 
     // Gold from the skin row restyles the deck screen and is still there after a restart.
     ASSERT_TRUE(app.stop()) << app.output();
@@ -130,11 +145,11 @@ TEST(SettingsPanelWindow, PanelScrollsPagesStoreAndTheSkinRestylesAcrossRestarts
     auto gold = app.waitForRun("Gold");
     ASSERT_TRUE(gold);
     app.click(gold->midX(), gold->midY());
-    EXPECT_TRUE(mixlo::test::waitFor([&] { return near(app.capture().rgb(kFieldX, kFieldY), kGoldField); }, 10.0));
+    EXPECT_TRUE(fieldTurns(app, kGoldField));
     ASSERT_TRUE(app.stop()) << app.output();
     EXPECT_EQ(app.stored().get("MXTTheme"), mixlo::Value(std::string("Gold")));
     ASSERT_TRUE(app.start()) << app.output();
-    EXPECT_TRUE(near(app.capture().rgb(kFieldX, kFieldY), kGoldField));
+    EXPECT_TRUE(fieldTurns(app, kGoldField));
     EXPECT_TRUE(app.stop()) << app.output();
 }
 

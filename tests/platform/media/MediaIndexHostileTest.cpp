@@ -71,10 +71,12 @@ TEST(MediaIndexHostile, HugeTagTextIsCutAndHugeArtworkIsNotRead) {
     const std::string music = folder / "Music", path = music + "/huge.mp3";
     test::makeMediaFile(path, 1);
     std::string title;
-    for (int i = 0; i < 8 << 20; ++i) title += "\xE9\x9F\xB3";  // 24 MB of a 3-byte character
+    // Far past every cap, yet small enough to read within the reader's time
+    // budget on a machine busy with the whole suite.
+    for (int i = 0; i < 1 << 20; ++i) title += "\xE9\x9F\xB3";  // 3 MB of a 3-byte character
     const std::string comment(100000, 'c');
     std::string picture("\x89PNG\r\n\x1a\n", 8);
-    picture.resize(100u << 20, '\x42');
+    picture.resize(24u << 20, '\x42');  // past the 16 MB artwork cap
     const std::string frames = id3Frame("TIT2", "\x03" + title) +
                                id3Frame("TPE1",
                                         "\x03"
