@@ -72,6 +72,9 @@ void MXTStateRestorer::saveStateOfTurntable(Turntable& turntable) {
     const Value persistentID = song->persistentID();
     const std::string idKey = turntableKey(turntable.turntableNumber(), "persistentID");
     const std::string stateKey = turntableKey(turntable.turntableNumber(), "state");
+    // Stopped while a song still loads (a restore at launch takes a moment):
+    // what was stored stays for the next launch rather than being forgotten.
+    if (!turntable.songTrack().isNilOrNull() && !song->loadingSuccess() && !song->loadingError()) return;
     if (song->loadingSuccess() && !persistentID.isNilOrNull() &&
         !(persistentID.isString() && persistentID.stringValue().empty())) {
         defaults.setObject(persistentID, idKey);

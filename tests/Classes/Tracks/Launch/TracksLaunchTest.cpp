@@ -33,12 +33,16 @@ void runApp(const fs::path& home, const std::vector<std::string>& args, double s
     std::vector<std::string> words{MIXLO_APP_PATH, "--headless"};
     words.insert(words.end(), args.begin(), args.end());
     const std::string err = (home / (name + ".err")).string();
+    // The launch writes the list afresh when there is none: its presence then
+    // says this run's launch is over, not an earlier run's.
+    const fs::path recordings = home / "Documents/.quendra/Recordings.plist";
+    fs::remove(recordings);
     const pid_t pid = test::spawnProcess(words, {(home / (name + ".out")).string(), err, true},
                                          test::environmentWith({{"MIXLO_HOME", home.string()},
                                                                 {"MIXLO_AUDIO_DEVICE", "null"},
                                                                 {"MIXLO_CLOUD_DIR", (home / "Cloud").string()}}));
     ASSERT_GT(pid, 0);
-    EXPECT_TRUE(test::waitFor([&] { return fs::exists(home / "Documents/.quendra/Recordings.plist"); }, 60.0, 0.025));
+    EXPECT_TRUE(test::waitFor([&] { return fs::exists(recordings); }, 60.0, 0.025));
     usleep(static_cast<useconds_t>(seconds * 1e6));
     const int status = test::stopProcess(pid, SIGTERM);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << readTextFile(err);

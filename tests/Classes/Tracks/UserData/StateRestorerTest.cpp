@@ -106,6 +106,12 @@ TEST_F(StateRestorerTest, DecksAndFadersComeBackFadersFirst) {
         MXTApplicationStateController::applicationUserInfo()->objectForKey("MXTMediaLibraryDidShow").boolValue());
     EXPECT_EQ(logs.lines.size(), 2u);
 
+    // Stopped while the restored song still loads: what was stored stays for the next launch.
+    ASSERT_FALSE(deck.song()->loadingSuccess() || deck.song()->loadingError());
+    NotificationCenter::defaultCenter().post(kApplicationWillResignActiveNotification, nullptr);
+    EXPECT_EQ(defaults.objectForKey("Turntable1State.persistentID"), Value(persistentID));
+    EXPECT_FALSE(defaults.objectForKey("Turntable1State.state").isNil());
+
     // A load that fails takes the deck's keys away.
     deck.song()->setLoadingError(true);
     EXPECT_TRUE(defaults.objectForKey("Turntable1State.persistentID").isNil());
