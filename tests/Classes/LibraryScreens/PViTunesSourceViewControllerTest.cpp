@@ -90,7 +90,7 @@ TEST_F(PViTunesSourceTest, ThePhoneLibraryShowsItsSectionsInTabsWithSongsSelecte
               (IndexPath{0, 0}));
     library_->externalControlNextTab();
     library_->externalControlNextTab();
-    EXPECT_TRUE(tabs().isMoreViewControllerVisible()) << "no wrap at the last tab, More";
+    EXPECT_EQ(tabs().selectedIndex(), 4u) << "no wrap at the last tab, More";
 
     // A tap on Songs brings its screen back.
     const Point p{songs->box.midX(), songs->box.midY() - 10};
