@@ -7,6 +7,7 @@
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
 namespace mixlo {
@@ -145,7 +146,25 @@ double PVMediaCollectionsViewController::masterWidth() {
     return collectionsMasterWidth(traitCollection().userInterfaceIdiom, screenWidth);
 }
 
+void PVMediaCollectionsViewController::updateNavigationButtons() {
+    const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
+    NavigationController* navigation = navigationController();
+    // Shown from the More list, the bar's left holds the way back to it instead.
+    const bool tabRoot = navigation && !navigation->viewControllers().empty() &&
+                         navigation->viewControllers().front().get() == this;
+    if (!theme || !library_ || !tabRoot || !(screenIsPhone() || library_->displayMode() == 1)) {
+        navigationItem().setLeftBarButtonItem(nullptr);
+        return;
+    }
+    WeakRef<PVMediaCollectionsViewController> weak(this);
+    navigationItem().setLeftBarButtonItem(theme->barButtonItemWithTitle(localizedString("Cancel"), [weak] {
+        Ref<PVMediaCollectionsViewController> self = weak.lock();
+        if (self && self->library_) self->library_->cancel();
+    }));
+}
+
 void PVMediaCollectionsViewController::viewWillAppear(bool animated) {
+    updateNavigationButtons();
     // Laid out before it had a window, the master may have the wrong screen's width.
     if (isSideBySide() && table_->frame().size.width != masterWidth()) layoutViews();
     if (!isSideBySide())

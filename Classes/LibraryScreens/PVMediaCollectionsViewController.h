@@ -19,7 +19,7 @@ namespace mixlo {
 // the master list's data, never from a drawn row. The selected row is saved
 // when the screen leaves or the application resigns active, and chosen again
 // after the first load of a later run (the first row when the list no longer
-// holds it). Main thread.
+// holds it). On a phone or full screen its bar has Cancel. Main thread.
 class PVMediaCollectionsViewController : public ViewController,
                                          public PVMediaLibraryExternalControl,
                                          TableViewDataSource,
@@ -60,6 +60,8 @@ public:
     void showItemsForSelectedRow(bool animated);
     void saveState();
     void restoreState();
+    // Cancel (closing the library) on a phone or full screen, unless shown from the More list.
+    void updateNavigationButtons();
 
     // Side by side with a selected row (or with the detail pushed), the
     // commands go to the detail; Back without either closes the library.

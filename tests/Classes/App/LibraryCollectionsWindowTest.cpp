@@ -5,6 +5,7 @@
 // shows that artist chosen again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaCollectionsRules.h"
@@ -109,6 +110,17 @@ TEST(LibraryCollectionsWindow, AnArtistsSongLoadsFromBesideTheListAndTheArtistIs
     }
     ASSERT_TRUE(chosen && other) << texts(again);
     EXPECT_NE(chosen->color, other->color) << "the chosen row's title takes the selection colour";
+    // Full screen, the tab's own Cancel closes the library.
+    const std::optional<LoggedRun> cancel = again.waitForRun("Cancel");
+    ASSERT_TRUE(cancel) << texts(again);
+    again.click(cancel->midX(), cancel->midY());
+    EXPECT_TRUE(mixlo::test::waitFor(
+        [&] {
+            const auto runs = again.runs();
+            return std::none_of(runs.begin(), runs.end(), [](const LoggedRun& run) { return run.text == "Alma"; });
+        },
+        20.0))
+        << texts(again);
     ASSERT_TRUE(again.stop()) << again.output();
 }
 

@@ -180,6 +180,9 @@ TEST_F(CollectionsScreenTest, AtACompactWidthAChosenRowPushesItsSongsAndBackLeav
     stack->popViewControllerAnimated(false);
     settleFrames(*window_, 5);
     EXPECT_FALSE(albums.tableView()->indexPathForSelectedRow());
+    // On a phone the bar's Cancel closes the library.
+    tap("Cancel");
+    EXPECT_EQ(recorder_.cancels, 1);
 }
 
 TEST_F(CollectionsScreenTest, TheChosenRowComesBackInALaterRunOrTheFirstWhenItIsGone) {
