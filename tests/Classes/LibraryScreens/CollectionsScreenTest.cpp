@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "Classes/Keys/AppNotifications.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/Screen.h"
 #include "tests/Classes/LibraryScreens/FakeLibraryController.h"
 #include "tests/External/MediaLibrary/MediaLibrary/Browsing/BrowsingFixtures.h"
+#include "tests/platform/media/MediaFixtures.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/TempFolder.h"
 
@@ -220,6 +222,38 @@ TEST_F(CollectionsScreenTest, ARowScrolledOutOfTheListStillGivesItsSongs) {
         screen.showItemsForSelectedRow(false);
         waitUntilLoaded();
         EXPECT_TRUE(holds(texts(true, 251), "Song 139"));
+    }
+}
+
+TEST_F(CollectionsScreenTest, PlaylistsListNoSectionsAndShowTheirSongsInTheirOrderWithADisclosureOnlyWhenPushed) {
+    // A scanned music folder with two playlists.
+    const std::string music = folder_.path() + "/Music";
+    for (const char* title : {"Anchor", "Beacon", "Cinder"}) makeMediaFile(music + "/" + title + ".flac", 1, {title});
+    std::ofstream(music + "/Night.m3u8") << "Cinder.flac\nAnchor.flac\n";
+    std::ofstream(music + "/Day.m3u8") << "Beacon.flac\n";
+    Ref<Error> error;
+    Ref<MusicLibrary> library =
+        MusicLibrary::open(folder_.path() + "/Index.sqlite", {{music, MediaRootKind::Music}}, &error);
+    ASSERT_TRUE(library);
+    library->index().rescanAll();
+    ASSERT_TRUE(library->index().waitUntilIdle(60));
+
+    for (bool compact : {false, true}) {
+        PVMediaCollectionsViewController& playlists =
+            open(PVMediaCollectionsKind::Playlists, library, compact ? Size{375, 667} : Size{1024, 768}, compact);
+        EXPECT_FALSE(playlists.dataSource().displaySections());
+        EXPECT_FALSE(playlists.dataSource().sectionIndexTitles());
+        TableViewCell* row = playlists.tableView()->cellForRow({0, 0});
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->accessoryType(),
+                  compact ? TableViewCellAccessory::DisclosureIndicator : TableViewCellAccessory::None);
+        tap("Night");
+        std::vector<std::string> songs;
+        const PVMediaDataSource& detail = playlists.itemsViewController().dataSource();
+        for (std::size_t r = 0; r < detail.numberOfRowsInSection(0); ++r)
+            songs.push_back(detail.entityAtIndexPath({0, static_cast<int>(r)})->valueForKey("title").stringValue());
+        EXPECT_EQ(songs, (std::vector<std::string>{"Cinder", "Anchor"})) << "the playlist's own order";
+        EXPECT_EQ(playlists.itemsViewController().navigationItem().title(), "Night");
     }
 }
 
