@@ -51,7 +51,21 @@ protected:
         std::filesystem::create_directory(folder);
         Ref<MusicLibrary> library = libraryWithSongs(folder, songs);
         EXPECT_TRUE(library);
+        if (!songs.empty()) awaitChangeNotice();
         return library;
+    }
+    // The index announces its writes on the main thread just after it is idle; taken before a screen
+    // opens, the notice starts no reload of its lists in the middle of a test.
+    void awaitChangeNotice() {
+        bool noticed = false;
+        Ref<NotificationObserver> observer = NotificationCenter::defaultCenter().addObserver(
+            kMusicLibraryDidChangeNotification, nullptr, [&](const Notification&) { noticed = true; });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!noticed && std::chrono::steady_clock::now() < deadline) {
+            advance(0.01);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_TRUE(noticed);
     }
     // A collections screen in a navigation stack filling a window, loaded.
     PVMediaCollectionsViewController& open(PVMediaCollectionsKind kind, const Ref<MusicLibrary>& library, Size size,
@@ -71,7 +85,9 @@ protected:
             return screen_->dataSource().state() == PVMediaDataSource::StateLoaded &&
                    screen_->itemsViewController().dataSource().state() == PVMediaDataSource::StateLoaded;
         };
-        for (int i = 0; i < 2000 && (i < 10 || !loaded()); ++i) {
+        // Generous: the worker is slow on a loaded machine.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (int i = 0; i < 10 || (!loaded() && std::chrono::steady_clock::now() < deadline); ++i) {
             advance(0.05);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -237,6 +253,7 @@ TEST_F(CollectionsScreenTest, PlaylistsListNoSectionsAndShowTheirSongsInTheirOrd
     ASSERT_TRUE(library);
     library->index().rescanAll();
     ASSERT_TRUE(library->index().waitUntilIdle(60));
+    awaitChangeNotice();
 
     for (bool compact : {false, true}) {
         PVMediaCollectionsViewController& playlists =
