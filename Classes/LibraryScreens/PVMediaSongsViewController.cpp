@@ -37,13 +37,38 @@ Dictionary styleNamed(const std::string& suffix) {
 }  // namespace
 
 PVMediaSongsViewController::PVMediaSongsViewController(Ref<MusicLibrary> musicLibrary)
-    : dataSource_(make<PVMediaQueryDataSource>(MediaGrouping::Title, std::vector<MediaPredicate>{}, musicLibrary)),
-      search_(make<PVMediaSearchRunner>(musicLibrary)) {
-    dataSource_->setShouldAutoReloadWhenMediaLibraryChanges(true);
-    dataSource_->registerForMediaLibraryChanges();
+    : PVMediaSongsViewController(musicLibrary, nullptr) {
+    auto songs = make<PVMediaQueryDataSource>(MediaGrouping::Title, std::vector<MediaPredicate>{}, musicLibrary);
+    songs->setShouldAutoReloadWhenMediaLibraryChanges(true);
+    songs->registerForMediaLibraryChanges();
+    dataSource_ = songs;
     navigationItem().setTitle(localizedString("Songs"));
     titleView_->setTitle(navigationItem().title());
+}
+
+PVMediaSongsViewController::PVMediaSongsViewController(Ref<MusicLibrary> musicLibrary, Ref<PVMediaDataSource> songs)
+    : dataSource_(std::move(songs)), search_(make<PVMediaSearchRunner>(musicLibrary)) {
     navigationItem().setTitleView(titleView_);
+}
+
+void PVMediaSongsViewController::setDataSource(Ref<PVMediaDataSource> songs) {
+    if (!songs || songs == dataSource_) return;
+    resetExternalControl();
+    dataSource_ = std::move(songs);
+    applyStoredSort();
+    if (!isViewLoaded()) return;
+    observeDataSource();
+    showLoaded();
+    if (table_) table_->setContentOffset({0, -table_->contentInset().top});
+}
+
+void PVMediaSongsViewController::observeDataSource() {
+    stateObservation_ = dataSource_->observe("state", ObservingNew, [this](const Change&) {
+        const auto state = dataSource_->state();
+        showLoadingView((state == PVMediaDataSource::StateLoading || state == PVMediaDataSource::StateReloading) &&
+                        dataSource_->items().empty());
+        if (state == PVMediaDataSource::StateLoaded) showLoaded();
+    });
 }
 
 PVMediaSongsViewController::~PVMediaSongsViewController() {
@@ -115,12 +140,7 @@ void PVMediaSongsViewController::loadView() {
         root->addSubview(v);
     setView(root);
 
-    stateObservation_ = dataSource_->observe("state", ObservingNew, [this](const Change&) {
-        const auto state = dataSource_->state();
-        showLoadingView((state == PVMediaDataSource::StateLoading || state == PVMediaDataSource::StateReloading) &&
-                        dataSource_->items().empty());
-        if (state == PVMediaDataSource::StateLoaded) showLoaded();
-    });
+    observeDataSource();
     themeObserver_ = NotificationCenter::defaultCenter().addObserver(kPVMediaLibraryThemeDidChangeNotification, nullptr,
                                                                      [this](const Notification&) { applyTheme(); });
     applyTheme();
@@ -217,7 +237,7 @@ bool PVMediaSongsViewController::keyMatches(MusicItem& song) const {
                                                songKey(song));
 }
 
-void PVMediaSongsViewController::viewWillAppear(bool) {
+bool PVMediaSongsViewController::applyStoredSort() {
     const UserDefaults& defaults = UserDefaults::standard();
     const Value stored = defaults.objectForKey(kPVMediaItemsSortOption);
     const int option = stored.isNumber() ? stored.intValue() : PVMediaItemsSortOptionReset;
@@ -226,6 +246,11 @@ void PVMediaSongsViewController::viewWillAppear(bool) {
                                : true;
     const bool sortChanged = storedSortDiffers(option, ascending, dataSource_->sortDescriptor(), isKeySupported());
     if (sortChanged) applySort(option, ascending);
+    return sortChanged;
+}
+
+void PVMediaSongsViewController::viewWillAppear(bool) {
+    const bool sortChanged = applyStoredSort();
     if (sortChanged || dataSource_->state() == PVMediaDataSource::StateNeverLoaded || dataSource_->requiresReload())
         dataSource_->load();
     if (showsRemainingTime()) {
@@ -459,8 +484,8 @@ void PVMediaSongsViewController::chooseGridSong(std::size_t row) {
     Ref<MusicItem> item = gridSongAt(row);
     // A song without a file is not offered to a deck.
     if (!item || item->record().path.empty() || !library_ || !library_->delegate()) return;
-    library_->delegate()->libraryViewController(*library_, item, row, dataSource_->representativeItems(), nullptr,
-                                                PVMediaGroupingTypeSongs);
+    library_->delegate()->libraryViewController(*library_, item, row, dataSource_->representativeItems(),
+                                                representedCollection_, groupingType_);
 }
 
 Ref<MusicItem> PVMediaSongsViewController::songAt(IndexPath path) const {
@@ -502,7 +527,8 @@ void PVMediaSongsViewController::chooseSong(TableView& table, IndexPath path) {
         return;
     }
     library_->delegate()->libraryViewController(*library_, item, dataSource_->indexInItemsArrayForIndexPath(path),
-                                                dataSource_->representativeItems(), nullptr, PVMediaGroupingTypeSongs);
+                                                dataSource_->representativeItems(), representedCollection_,
+                                                groupingType_);
 }
 
 void PVMediaSongsViewController::showResults(bool shown) {

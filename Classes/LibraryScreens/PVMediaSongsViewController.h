@@ -54,13 +54,23 @@ class PVMediaSongsViewController : public ViewController,
 public:
     // `musicLibrary`: null reads the default library at each load.
     explicit PVMediaSongsViewController(Ref<MusicLibrary> musicLibrary = nullptr);
+    // Songs of a list its owner fills (a collection screen's detail): it
+    // starts with `songs` and loads only what it is given.
+    PVMediaSongsViewController(Ref<MusicLibrary> musicLibrary, Ref<PVMediaDataSource> songs);
     ~PVMediaSongsViewController() override;
 
     // The library controller whose delegate hears of choices; not retained.
     PVMediaLibraryController* library() const { return library_; }
     void setLibrary(PVMediaLibraryController* library) { library_ = library; }
 
-    PVMediaQueryDataSource& dataSource() const { return *dataSource_; }
+    PVMediaDataSource& dataSource() const { return *dataSource_; }
+    // Replaces the list (its owner starts the load): the rows follow the new one.
+    void setDataSource(Ref<PVMediaDataSource> songs);
+    // The grouping and the collection a chosen song is reported with.
+    std::int32_t groupingType() const { return groupingType_; }
+    void setGroupingType(std::int32_t type) { groupingType_ = type; }
+    const Ref<Object>& representedCollection() const { return representedCollection_; }
+    void setRepresentedCollection(Ref<Object> collection) { representedCollection_ = std::move(collection); }
     TableView* tableView() const { return table_.get(); }
     CollectionView* collectionView() const { return grid_.get(); }
     // 0 the list, 1 the grid.
@@ -131,6 +141,8 @@ private:
     bool isResults(const TableView& table) const { return &table == results_.get(); }
     Ref<MusicItem> resultAt(IndexPath path) const;
     Ref<MusicItem> songAt(IndexPath path) const;
+    // Takes the stored sort when it differs from the list's (no load); whether it did.
+    bool applyStoredSort();
     // Sets the data source to the option and direction (no load).
     void applySort(int option, bool ascending);
     void applyTheme();
@@ -142,7 +154,11 @@ private:
     void updateRemainingTime();
     bool keyMatches(MusicItem& song) const;
 
-    Ref<PVMediaQueryDataSource> dataSource_;
+    void observeDataSource();
+
+    Ref<PVMediaDataSource> dataSource_;
+    std::int32_t groupingType_ = PVMediaGroupingTypeSongs;
+    Ref<Object> representedCollection_;
     PVMediaLibraryController* library_ = nullptr;
     Ref<TableView> table_;
     Ref<CollectionView> grid_;

@@ -185,7 +185,8 @@ void PVMediaTabBarController::selectNextTabBarItem() {
     if (!tabBar_->selectedItem() || at == items.end() || at + 1 == items.end()) return;
     const std::size_t next = std::size_t(at - items.begin()) + 1;
     if (items[next].get() == &moreItem()) {
-        setVisibleViewController(moreNav_.get());
+        // As a tap on More: the selection becomes the More list's, so the selected index is More's place.
+        showMoreList(false);
         selectedItem_ = items[next];
         tabBar_->setSelectedItem(items[next].get());
         return;

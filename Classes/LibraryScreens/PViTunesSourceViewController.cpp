@@ -21,6 +21,10 @@ Ref<Image> tabImage(const std::string& name) {
 PViTunesSourceViewController::PViTunesSourceViewController()
     : songs_(make<PVMediaSongsViewController>()),
       queue_(make<PVMediaQueueViewController>()),
+      playlists_(make<PVMediaCollectionsViewController>(PVMediaCollectionsKind::Playlists)),
+      artists_(make<PVMediaCollectionsViewController>(PVMediaCollectionsKind::Artists)),
+      albums_(make<PVMediaCollectionsViewController>(PVMediaCollectionsKind::Albums)),
+      genres_(make<PVMediaCollectionsViewController>(PVMediaCollectionsKind::Genres)),
       tabs_(make<PVMediaTabBarController>()) {
     tabs_->setDelegate(this);
     struct Tab {
@@ -31,8 +35,12 @@ PViTunesSourceViewController::PViTunesSourceViewController()
         const char* selectedImage;
     };
     const Tab tabs[] = {
+        {PVMediaTabTagPlaylists, playlists_, "Playlists", "playlists", "playlists-active"},
+        {PVMediaTabTagArtists, artists_, "Artists", "artists", "artists-active"},
         {PVMediaTabTagSongs, songs_, "Songs", "songs", "songs-active"},
         {PVMediaTabTagQueue, queue_, "Queue", "queue", "queue"},
+        {PVMediaTabTagAlbums, albums_, "Albums", "albums", "albums-active"},
+        {PVMediaTabTagGenres, genres_, "Genres", "genres", "genres-active"},
     };
     for (const Tab& tab : tabs) {
         auto stack = make<NavigationController>(tab.screen);
@@ -53,6 +61,8 @@ void PViTunesSourceViewController::setLibrary(PVMediaLibraryController* library)
     library_ = library;
     songs_->setLibrary(library);
     queue_->setLibrary(library);
+    for (PVMediaCollectionsViewController* screen : {playlists_.get(), artists_.get(), albums_.get(), genres_.get()})
+        screen->setLibrary(library);
     tabs_->moreViewController().setLibrary(library);
 }
 

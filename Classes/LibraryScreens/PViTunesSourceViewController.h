@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Classes/LibraryScreens/PVMediaCollectionsViewController.h"
 #include "Classes/LibraryScreens/PVMediaQueueViewController.h"
 #include "Classes/LibraryScreens/PVMediaSongsViewController.h"
 #include "Classes/LibraryScreens/PVMediaTabBarController.h"
@@ -12,8 +13,9 @@ namespace mixlo {
 // "More" follow the layout (every tab on a wide tablet or a regular-width
 // phone, no Queue tab in wide landscape; five places in narrow layouts, in
 // the order the user set in the More list, stored under
-// "PVMediaLibraryTabBarItemOrder"). This build has the Songs and Queue
-// sections; Songs is selected first. Main thread.
+// "PVMediaLibraryTabBarItemOrder"). This build has the Playlists, Songs,
+// Artists, Queue, Albums and Genres sections; Songs is selected first. Main
+// thread.
 class PViTunesSourceViewController : public ViewController, public PVMediaTabBarControllerDelegate {
     MIXLO_OBJECT(PViTunesSourceViewController)
 public:
@@ -23,6 +25,10 @@ public:
     void setLibrary(PVMediaLibraryController* library);
     PVMediaSongsViewController& songsViewController() const { return *songs_; }
     PVMediaQueueViewController& queueViewController() const { return *queue_; }
+    PVMediaCollectionsViewController& playlistsViewController() const { return *playlists_; }
+    PVMediaCollectionsViewController& artistsViewController() const { return *artists_; }
+    PVMediaCollectionsViewController& albumsViewController() const { return *albums_; }
+    PVMediaCollectionsViewController& genresViewController() const { return *genres_; }
     PVMediaTabBarController& tabController() const { return *tabs_; }
     // The screen of the selected tab (the one pushed in More, when there).
     ViewController* selectedScreen() const;
@@ -45,6 +51,7 @@ private:
 
     Ref<PVMediaSongsViewController> songs_;
     Ref<PVMediaQueueViewController> queue_;
+    Ref<PVMediaCollectionsViewController> playlists_, artists_, albums_, genres_;
     Ref<PVMediaTabBarController> tabs_;
     std::vector<Section> sections_;
     PVMediaLibraryController* library_ = nullptr;

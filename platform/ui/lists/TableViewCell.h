@@ -68,8 +68,9 @@ public:
     TableViewCellSelectionStyle selectionStyle() const { return selectionStyle_; }
     void setSelectionStyle(TableViewCellSelectionStyle style) { selectionStyle_ = style; }
     bool isSelected() const { return selected_; }
-    // Animated: the selection colour fades over 0.3 s.
-    void setSelected(bool on, bool animated);
+    // Animated: the selection colour fades over 0.3 s. A subclass passes the
+    // selection on to the views that draw it.
+    virtual void setSelected(bool on, bool animated);
     bool isHighlighted() const { return highlighted_; }
     // A subclass passes the highlight on to the views that draw it.
     virtual void setHighlighted(bool on, bool animated);

@@ -51,7 +51,7 @@ TEST(AppLibraryPresenter, TheLibraryOpensAtTheDecksLibraryButton) {
     presenter.externalControlNextSection();
     EXPECT_EQ(tabs.selectedIndex(), first + 1);
     for (int i = 0; i < 8; ++i) presenter.externalControlNextSection();
-    EXPECT_EQ(tabs.selectedIndex(), tabs.viewControllers().size() - 1);
+    EXPECT_EQ(tabs.selectedIndex(), tabs.tabBar()->items().size() - 1) << "the bar's last place (More)";
     for (int i = 0; i < 8; ++i) presenter.externalControlPreviousSection();
     EXPECT_EQ(tabs.selectedIndex(), 0u);
     presenter.dismissLibrary();

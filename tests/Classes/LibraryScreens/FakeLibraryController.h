@@ -17,6 +17,7 @@ struct FakeLibraryController : PVMediaLibraryController, PVMediaLibraryViewContr
         std::uint64_t index;
         std::size_t listSize;
         std::int32_t grouping;
+        Ref<Object> collection = nullptr;
     };
     std::vector<Choice> choices;
     int cancels = 0;
@@ -25,9 +26,9 @@ struct FakeLibraryController : PVMediaLibraryController, PVMediaLibraryViewContr
     void libraryDidChangedDisplayMode(PVMediaLibraryController&) override {}
     void libraryDidClose(PVMediaLibraryController&) override {}
     void libraryViewController(PVMediaLibraryController&, const Ref<Object>& item, std::uint64_t index,
-                               const std::vector<Ref<Object>>& list, const Ref<Object>&,
+                               const std::vector<Ref<Object>>& list, const Ref<Object>& collection,
                                std::int32_t grouping) override {
-        choices.push_back({item, index, list.size(), grouping});
+        choices.push_back({item, index, list.size(), grouping, collection});
     }
     void libraryViewControllerShouldAnalyseMediaObjects(PVMediaLibraryController&,
                                                         const std::vector<Ref<Object>>&) override {}

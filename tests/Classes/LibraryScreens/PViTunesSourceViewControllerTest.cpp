@@ -69,42 +69,46 @@ protected:
 
 TEST_F(PViTunesSourceTest, ThePhoneLibraryShowsItsSectionsInTabsWithSongsSelected) {
     open({375, 667}, true);
-    EXPECT_EQ(barTitles(), (std::vector<std::string>{"Songs", "Queue"}));
+    EXPECT_EQ(barTitles(), (std::vector<std::string>{"Playlists", "Songs", "Artists", "Queue", "More"}));
+    EXPECT_EQ(tabs().selectedIndex(), 1u);
     const TextRun* songs = barRun("Songs");
     const TextRun* queue = barRun("Queue");
     ASSERT_TRUE(songs && queue);
     EXPECT_NEAR(songs->color[0], 252 / 255.0, 2 / 255.0) << "the selected tab in the library's tint";
     EXPECT_NEAR(queue->color[0], 0.502, 2 / 255.0);
-    EXPECT_NEAR(songs->box.midX(), 123 + 32, 1) << "two 64-pt tabs from floor((375 - 128) / 2)";
+    EXPECT_NEAR(songs->box.midX(), 27 + 64 + 32, 1) << "five 64-pt tabs from floor((375 - 320) / 2)";
 
     // Keys and controllers walk the tabs and the shown tab answers them.
     library_->externalControlPreviousTab();
+    library_->externalControlPreviousTab();
     EXPECT_EQ(tabs().selectedIndex(), 0u) << "no wrap at the first tab";
-    library_->externalControlNextTab();
+    for (int i = 0; i < 3; ++i) library_->externalControlNextTab();
     EXPECT_EQ(tabs().selectedViewController(),
               library_->sourceViewController().queueViewController().navigationController());
     library_->externalControlDown();
     EXPECT_EQ(library_->sourceViewController().queueViewController().externalControlIndexPathForHighlightedRow(),
               (IndexPath{0, 0}));
     library_->externalControlNextTab();
-    EXPECT_EQ(tabs().selectedIndex(), 1u) << "no wrap at the last tab";
+    library_->externalControlNextTab();
+    EXPECT_EQ(tabs().selectedIndex(), 4u) << "no wrap at the last tab, More";
 
     // A tap on Songs brings its screen back.
     const Point p{songs->box.midX(), songs->box.midY() - 10};
     window_->dispatchTouch(1, TouchPhase::Began, p);
     window_->dispatchTouch(1, TouchPhase::Ended, p);
-    EXPECT_EQ(tabs().selectedIndex(), 0u);
+    EXPECT_EQ(tabs().selectedIndex(), 1u);
 }
 
 TEST_F(PViTunesSourceTest, AStoredOrderLeadsANarrowBarButNotAWideOne) {
     Array order{Value(std::int64_t{3}), Value(std::int64_t{2})};
     UserDefaults::standard().setObject(Value(order), kPVMediaLibraryTabBarItemOrder);
     open({375, 667}, true);
-    EXPECT_EQ(barTitles(), (std::vector<std::string>{"Queue", "Songs"}));
+    const std::vector<std::string> narrow{"Queue", "Songs", "Playlists", "Artists", "More"};
+    EXPECT_EQ(barTitles(), narrow);
     EXPECT_EQ(tabs().selectedIndex(), 1u) << "Songs is selected first wherever it sits";
     EXPECT_EQ(tabs().maxNumberOfTabs(), 5);
     open({320, 568}, false);
-    EXPECT_EQ(barTitles(), (std::vector<std::string>{"Queue", "Songs"})) << "a tablet's popover is narrow";
+    EXPECT_EQ(barTitles(), narrow) << "a tablet's popover is narrow";
     EXPECT_EQ(tabs().maxNumberOfTabs(), 5);
 }
 

@@ -14,6 +14,8 @@ MediaItemRecord recordFor(const FixtureSong& song, std::uint64_t id) {
     record.mediaType = 1;
     record.info.title = song.title;
     record.info.artist = song.artist;
+    record.info.album = song.album;
+    record.info.genre = song.genre;
     record.info.duration = song.time;
     return record;
 }

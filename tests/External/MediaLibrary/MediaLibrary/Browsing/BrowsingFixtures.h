@@ -14,6 +14,7 @@ struct FixtureSong {
     std::string title, artist = {};
     double time = 1;
     Value bpm = {}, key = {};
+    std::string album = {}, genre = {};
 };
 
 // A music item made from a fixture song, without an index.

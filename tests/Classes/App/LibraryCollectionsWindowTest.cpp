@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The library's Artists tab in MixloApp's window on a display of the test's
+// own, full screen: an artist clicked shows its songs beside the list, a
+// song clicked there loads onto the deck, and the next run of the program
+// shows that artist chosen again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaCollectionsRules.h"
+#include "platform/runtime/PropertyList.h"
+#include "tests/platform/media/MediaFixtures.h"
+#include "tests/support/AppWindow.h"
+
+namespace {
+
+using App = mixlo::test::AppWindow;
+using LoggedRun = mixlo::test::LoggedRun;
+
+// The lowest run showing `text` (a tab's title sits below the bar's).
+std::optional<LoggedRun> lowest(const App& app, const std::string& text) {
+    std::optional<LoggedRun> found;
+    for (const LoggedRun& run : app.runs())
+        if (run.text == text && run.opacity > 0.99 && (!found || run.y > found->y)) found = run;
+    return found;
+}
+
+std::string texts(const App& app) {
+    std::string all;
+    for (const LoggedRun& run : app.runs()) all += run.text + " | ";
+    return all;
+}
+
+// Opens the library with ctrl-l and its Artists tab; true once both artists are listed.
+bool openArtists(App& app) {
+    app.key("ctrl+l");
+    if (!app.waitForRun("Songs", 30.0)) return false;
+    std::optional<LoggedRun> tab;
+    if (!mixlo::test::waitFor([&] { return (tab = lowest(app, "Artists")).has_value(); }, 20.0)) return false;
+    app.click(tab->midX(), tab->midY());
+    return app.waitForRun("Alma", 30.0) && app.waitForRun("Brume", 30.0);
+}
+
+// Whether the detail, right of the master list, shows `title`.
+bool detailShows(const App& app, const std::string& title, double masterRight) {
+    for (const LoggedRun& run : app.runs())
+        if (run.text == title && run.x > masterRight) return true;
+    return false;
+}
+
+TEST(LibraryCollectionsWindow, AnArtistsSongLoadsFromBesideTheListAndTheArtistIsChosenAgainInTheNextRun) {
+    if (!mixlo::test::insideXvfb()) return;
+    TempFolder folder;
+    const std::filesystem::path music = std::filesystem::path(folder.path()) / "home/Music";
+    mixlo::test::makeMediaFile((music / "Anchor.flac").string(), 1, {"Anchor", "Alma", "Tides"});
+    mixlo::test::makeMediaFile((music / "Beacon.flac").string(), 1, {"Beacon", "Alma", "Tides"});
+    mixlo::test::makeMediaFile((music / "Drift.flac").string(), 1, {"Drift", "Brume", "Quays"});
+    // The library opens full screen, where the songs stand beside the artists.
+    std::filesystem::create_directories(folder / "home/config");
+    ASSERT_TRUE(mixlo::PropertyList::writeFile(
+        mixlo::Value(mixlo::Dictionary{{"PVMediaLibraryDisplayMode", mixlo::Value(std::int64_t(1))}}),
+        folder / "home/config/defaults.plist", mixlo::PropertyList::Format::XML, nullptr));
+    const char* key = mixlo::collectionsMember(mixlo::PVMediaCollectionsKind::Artists).stateKey;
+
+    App app(folder);
+    ASSERT_TRUE(app.start()) << app.output();
+    ASSERT_TRUE(openArtists(app)) << texts(app) << app.output();
+    const double masterRight = 250;  // points at scale 1: the tablet's master column
+    std::optional<LoggedRun> brume;
+    for (const LoggedRun& run : app.runs())
+        if (run.text == "Brume" && run.x < masterRight) brume = run;
+    ASSERT_TRUE(brume) << texts(app);
+    // The first artist is chosen at first: Alma's songs stand beside the list.
+    EXPECT_TRUE(mixlo::test::waitFor([&] { return detailShows(app, "Anchor", masterRight); }, 20.0)) << texts(app);
+    app.click(brume->midX(), brume->midY());
+    ASSERT_TRUE(mixlo::test::waitFor(
+        [&] { return detailShows(app, "Drift", masterRight) && !detailShows(app, "Anchor", masterRight); }, 20.0))
+        << texts(app);
+    std::optional<LoggedRun> drift;
+    for (const LoggedRun& run : app.runs())
+        if (run.text == "Drift" && run.x > masterRight) drift = run;
+    ASSERT_TRUE(drift);
+    app.click(drift->midX(), drift->midY());
+    // The deck the library opened for (the inactive one, deck 2 at launch) holds the song.
+    const std::string id = mixlo::test::commandOutput(
+        "sqlite3 '" + (folder / "home/caches/MediaIndex.sqlite") +
+        "' \"SELECT printf('%X', id) FROM items WHERE CAST(path AS TEXT) LIKE '%Drift.flac'\"");
+    ASSERT_FALSE(id.empty());
+    EXPECT_TRUE(mixlo::test::waitFor(
+        [&] { return app.stored().get("Turntable2State.persistentID").stringValue() + "\n" == id; }, 40.0))
+        << mixlo::Value(app.stored()).description();
+    ASSERT_TRUE(app.stop()) << app.output();
+    EXPECT_EQ(mixlo::selectedPathFromState(app.stored().get(key)), (mixlo::IndexPath{1, 0}))
+        << "the chosen artist, saved when the program resigned";
+
+    // The next run: Brume is chosen again, drawn selected, its song beside the list.
+    App again(folder);
+    ASSERT_TRUE(again.start()) << again.output();
+    ASSERT_TRUE(openArtists(again)) << texts(again) << again.output();
+    EXPECT_TRUE(mixlo::test::waitFor(
+        [&] { return detailShows(again, "Drift", masterRight) && !detailShows(again, "Anchor", masterRight); }, 20.0))
+        << texts(again);
+    // The master list's rows (the detail's rows name their artist too).
+    std::optional<LoggedRun> chosen, other;
+    for (const LoggedRun& run : again.runs()) {
+        if (run.x >= masterRight) continue;
+        if (run.text == "Brume") chosen = run;
+        if (run.text == "Alma") other = run;
+    }
+    ASSERT_TRUE(chosen && other) << texts(again);
+    EXPECT_NE(chosen->color, other->color) << "the chosen row's title takes the selection colour";
+    // Full screen, the tab's own Cancel closes the library.
+    const std::optional<LoggedRun> cancel = again.waitForRun("Cancel");
+    ASSERT_TRUE(cancel) << texts(again);
+    again.click(cancel->midX(), cancel->midY());
+    EXPECT_TRUE(mixlo::test::waitFor(
+        [&] {
+            const auto runs = again.runs();
+            return std::none_of(runs.begin(), runs.end(), [](const LoggedRun& run) { return run.text == "Alma"; });
+        },
+        20.0))
+        << texts(again);
+    ASSERT_TRUE(again.stop()) << again.output();
+}
+
+}  // namespace
