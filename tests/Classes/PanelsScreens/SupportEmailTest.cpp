@@ -38,8 +38,10 @@ protected:
 
     void installMailHelper() {
         const std::string script = bin_ / "xdg-email";
+        // The count appears last and whole (renamed into place), so a reader never sees it half written.
         std::ofstream(script) << "#!/bin/sh\nn=0\nfor a in \"$@\"; do n=$((n+1)); printf '%s' \"$a\" > '"
-                              << record_.path() << "/arg'$n; done\necho $n > '" << record_.path() << "/count'\n";
+                              << record_.path() << "/arg'$n; done\necho $n > '" << record_.path() << "/count.new'\nmv '"
+                              << record_.path() << "/count.new' '" << record_.path() << "/count'\n";
         fs::permissions(script, fs::perms::owner_all);
         env_.set("PATH", bin_.path() + ":" + std::getenv("PATH"));
     }
