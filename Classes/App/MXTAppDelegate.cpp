@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "Classes/Analysis/MXBpmTempoChoices.h"
+#include "Classes/App/Alerts/RatingPrompt.h"
 #include "Classes/App/AppAudioDevicesPanelEngine.h"
 #include "Classes/App/AppAudioItemPreviews.h"
 #include "Classes/App/AppClasses.h"
@@ -120,7 +121,20 @@ bool MXTAppDelegate::didFinishLaunchingWithOptions(const Dictionary&) {
     // The restored decks find their items in the music library.
     openMusicLibrary();
     runClassOperation(kMXTStateRestorerClassName, "restoreState");
+    // No web-notification check starts at launch, so the rating prompt may show.
+    RatingPrompt::shared().incrementUseCount(true);
     return true;
+}
+
+void MXTAppDelegate::applicationDidBecomeActive() {
+    QOTAppDelegate::applicationDidBecomeActive();
+    if (hasBeenActive_) RatingPrompt::shared().incrementUseCount(true);
+    hasBeenActive_ = true;
+}
+
+void MXTAppDelegate::applicationWillResignActive() {
+    RatingPrompt::shared().applicationWillResignActive();
+    QOTAppDelegate::applicationWillResignActive();
 }
 
 void MXTAppDelegate::buildDeckScreens() {

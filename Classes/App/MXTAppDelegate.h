@@ -42,6 +42,9 @@ public:
     // The launch sequence; a second call is refused with a warning. Returns
     // whether this call launched the application.
     bool didFinishLaunchingWithOptions(const Dictionary& options);
+    // A return to the foreground counts as a use of the application.
+    void applicationDidBecomeActive() override;
+    void applicationWillResignActive() override;
 
     // The hidden data folder in the documents folder.
     static std::string dataFolder();
@@ -84,6 +87,7 @@ private:
 
     QOSingletonController& registry_;
     bool launchCalled_ = false;
+    bool hasBeenActive_ = false;  // the first activation belongs to the launch
     Ref<Timer> defaultsTimer_;
     Ref<Observation> crossfaderStartObservation_;
     Ref<QOCrossfaderActionsController> crossfaderActionsController_;

@@ -29,8 +29,6 @@ namespace mixlo {
 namespace {
 using C = MXTSettingsPanelController;
 
-// Where the help pages live; only their paths are fixed.
-constexpr const char* kHelpSite = "https://www.mixlo.app";
 constexpr const char* kSplitOutputFooter = "SplitOutput";
 constexpr const char* kSplitOutputMonoAudioFooter = "SplitOutputMonoAudio";
 constexpr const char* kSessionValidKey = "sessionValid";
@@ -429,7 +427,7 @@ Ref<View> MXTSettingsPanelController::viewForFooter(TableView&, int section) {
         if (mono) {
             footer = attributedFooterLabel({80, 50}, text("splitOutputMonoAudioHint"), "", Color::rgba(1, 0, 0));
         } else {
-            const std::string page = std::string(kHelpSite) + "/mixlo-" +
+            const std::string page = std::string(QOAppUtilities::kMakerSite) + "/mixlo-" +
                                      (DeviceProfile::current().iPad() ? "ipad" : "iphone") + "/splitoutput";
             footer = attributedFooterLabel({80, 50}, text("enableSplitOutputHint"),
                                            QOAppUtilities::taggedURLForURL(page, "splitoutput").string);

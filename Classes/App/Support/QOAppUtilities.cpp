@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -176,15 +177,16 @@ bool QOAppUtilities::isOpenableWebAddress(const std::string& url) {
 }
 
 namespace {
-// Starts the desktop's opener on one argument: an argument vector, never a
-// shell, so the argument cannot become a command. The opener is reaped
-// without blocking the caller; `exited` (if any) then hears on the main
-// queue whether it exited with 0.
-bool startOpener(const std::string& argument, std::function<void(bool)> exited) {
-    std::string program = "xdg-open";
-    char* argv[] = {program.data(), const_cast<char*>(argument.c_str()), nullptr};
+// Starts a desktop helper on an argument vector, never a shell, so no
+// argument can become a command. The helper is reaped without blocking the
+// caller; `exited` (if any) then hears on the main queue whether it exited
+// with 0.
+bool startHelper(std::vector<std::string> arguments, std::function<void(bool)> exited) {
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
     std::thread([pid, exited = std::move(exited)] {
         int status = 0;
         const bool reaped = waitpid(pid, &status, 0) == pid;
@@ -192,6 +194,10 @@ bool startOpener(const std::string& argument, std::function<void(bool)> exited) 
         if (exited) RunLoop::main().dispatchAsync([exited, ok] { exited(ok); });
     }).detach();
     return true;
+}
+
+bool startOpener(const std::string& argument, std::function<void(bool)> exited) {
+    return startHelper({"xdg-open", argument}, std::move(exited));
 }
 }  // namespace
 
@@ -211,7 +217,7 @@ void QOAppUtilities::openFileInOtherApplication(const std::string& path, std::fu
     if (!startOpener(path, done)) RunLoop::main().dispatchAsync([done] { done(false); });
 }
 
-Dictionary QOAppUtilities::relatedAppsInstallStatus() {
+bool QOAppUtilities::canOpenURLScheme(const std::string& scheme) {
     // Desktop entries declare the URL schemes their application handles.
     std::vector<fs::path> folders;
     const char* home = std::getenv("XDG_DATA_HOME");
@@ -223,27 +229,51 @@ Dictionary QOAppUtilities::relatedAppsInstallStatus() {
     std::stringstream list(dirs);
     for (std::string dir; std::getline(list, dir, ':');)
         if (!dir.empty()) folders.emplace_back(fs::path(dir) / "applications");
-    auto handled = [&](const std::string& scheme) {
-        std::string wanted = "x-scheme-handler/" + scheme + ";";
-        for (const fs::path& folder : folders) {
-            std::error_code ec;
-            for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-                if (it->path().extension() != ".desktop") continue;
-                std::ifstream in(it->path());
-                for (std::string line; std::getline(in, line);)
-                    if (line.rfind("MimeType=", 0) == 0 && (line + ";").find(wanted) != std::string::npos) return true;
-            }
+    const std::string wanted = "x-scheme-handler/" + scheme + ";";
+    for (const fs::path& folder : folders) {
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            if (it->path().extension() != ".desktop") continue;
+            std::ifstream in(it->path());
+            for (std::string line; std::getline(in, line);)
+                if (line.rfind("MimeType=", 0) == 0 && (line + ";").find(wanted) != std::string::npos) return true;
         }
-        return false;
-    };
+    }
+    return false;
+}
+
+Dictionary QOAppUtilities::relatedAppsInstallStatus() {
     // The application's own schemes are left out.
     const std::vector<std::string> own = {"mixlo-iphone-2", "mixlo-ipad-2"};
     Dictionary status;
     for (const std::string scheme : {"mixlo-iphone", "pictra-iphone"}) {
         if (std::find(own.begin(), own.end(), scheme) != own.end()) continue;
-        status.set(scheme, Value(handled(scheme)));
+        status.set(scheme, Value(canOpenURLScheme(scheme)));
     }
     return status;
+}
+
+namespace {
+constexpr const char* kMailHelper = "xdg-email";
+
+bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    if (!path) return false;
+    std::stringstream list(path);
+    for (std::string dir; std::getline(list, dir, ':');)
+        if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0) return true;
+    return false;
+}
+}  // namespace
+
+bool QOAppUtilities::canSendMail() { return onPath(kMailHelper) && canOpenURLScheme("mailto"); }
+
+bool QOAppUtilities::composeMail(const std::string& address, const std::string& body) {
+    if (!startHelper({kMailHelper, "--body", body, address}, nullptr)) {
+        log("Warning: cannot start the mail program");
+        return false;
+    }
+    return true;
 }
 
 std::string QOAppUtilities::appName() { return "Mixlo"; }

@@ -14,6 +14,11 @@ namespace mixlo {
 // File, naming, web and application helpers shared by the whole application.
 class QOAppUtilities {
 public:
+    // The maker's web site, the root of every help and product page.
+    static constexpr const char* kMakerSite = "https://www.mixlo.app";
+    // Where users write for help.
+    static constexpr const char* kSupportAddress = "support@mixlo.app";
+
     // True at once when something exists at the path; else creates the folder
     // and its parents, logging "Error: …" on failure.
     static bool createFolderIfItDoesNotExist(const std::string& path);
@@ -56,6 +61,17 @@ public:
 
     // Related application URL scheme → whether an installed application handles it.
     static Dictionary relatedAppsInstallStatus();
+    // Whether a desktop entry (user's, then system's) declares that its
+    // application handles addresses of the scheme.
+    static bool canOpenURLScheme(const std::string& scheme);
+
+    // Whether a mail program can be started: the desktop's mail helper is on
+    // PATH and some application handles "mailto".
+    static bool canSendMail();
+    // Opens the desktop's mail program on a new message to the address with
+    // the body filled in. Both go to the helper as arguments of their own,
+    // never through a shell. True when the helper was started.
+    static bool composeMail(const std::string& address, const std::string& body);
 
     static std::string appName();
     static std::string shortAppName();

@@ -31,9 +31,6 @@ namespace mixlo {
 
 namespace {
 
-// Where the help pages live; only their paths are fixed.
-constexpr const char* kHelpSite = "https://www.mixlo.app";
-
 // Files made by pasting audio. Each is deleted once no deck plays it any
 // more, and whatever is left when the program ends.
 struct PastedFiles {
@@ -204,11 +201,11 @@ void MXTSongLoader::showTrackNotAvailableAlertForTrack(QOTrack* track) {
     if (item) {
         if (item->isCloudItem()) {
             message = localizedString("loadingTrackFailedAssetIsCloudItemMsg");
-            helpPage = std::string(kHelpSite) + "/mixlo-" + device + "/icloud";
+            helpPage = std::string(QOAppUtilities::kMakerSite) + "/mixlo-" + device + "/icloud";
         } else {
             title = localizedString("loadingTrackFailedTitle");
             message = localizedString("loadingTrackFailedAssetNotAvailableMsg");
-            helpPage = std::string(kHelpSite) + "/mixlo-" + device + "/drm";
+            helpPage = std::string(QOAppUtilities::kMakerSite) + "/mixlo-" + device + "/drm";
         }
     } else {
         message = localizedString("loadingTrackFailedNotAvailable");

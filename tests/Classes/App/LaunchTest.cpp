@@ -5,11 +5,14 @@
 
 #include <filesystem>
 
+#include "Classes/App/Alerts/AlertPresenter.h"
+#include "Classes/App/Alerts/RatingPrompt.h"
 #include "Classes/App/AllClasses.h"
 #include "Classes/App/AppClasses.h"
 #include "Classes/App/MXTAppDelegate.h"
 #include "Classes/App/QOObjectFactory.h"
 #include "Classes/App/Support/AwakeFromNib.h"
+#include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/App/Support/QOExtensions.h"
 #include "Classes/Audio/QOAudioController.h"
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
@@ -106,6 +109,8 @@ TEST(Launch, RunsTheStartUpSequenceOnceInOrder) {
     EXPECT_EQ(PropertyList::readFile(AppFolders::documents() + "/.quendra/Recordings.plist"), Value(Array{}));
     // The defaults were registered before the first delegate existed.
     EXPECT_EQ(UserDefaults::standard().stringForKey("MXTransitionName"), "MXTransition");
+    // The launch is the rating prompt's first use of this version.
+    EXPECT_EQ(UserDefaults::standard().integerForKey(RatingPrompt::kUsesKey), 1);
 
     logged.clear();
     EXPECT_FALSE(delegate->didFinishLaunchingWithOptions({}));
@@ -190,6 +195,34 @@ TEST(Launch, TheApplicationStateFollowsTheDelegatesPaths) {
                                               std::string(kApplicationWillResignActiveNotification) + " 0",
                                               std::string(kApplicationDidEnterBackgroundNotification) + " 2",
                                               std::string(kApplicationDidBecomeActiveNotification) + " 0"}));
+}
+
+TEST(Launch, EachReturnToTheForegroundIsAUseAndLeavingHidesTheRatingPrompt) {
+    // The counts of this version are one use short of the default message's due point.
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.setObject(Value(QOAppUtilities::appVersion()), RatingPrompt::kVersionKey);
+    defaults.setObject(Value(std::int64_t{4}), RatingPrompt::kUsesKey);
+    defaults.setObject(Value(std::int64_t{11}), RatingPrompt::kEventsKey);
+    auto message = RatingPromptMessage::message();
+    message->alert = [] { return make<Alert>("Rate", "", nullptr, "Later", std::vector<std::string>{}); };
+    int handled = 0;
+    message->alertHandler = [&handled](Alert&, int) { ++handled; };
+    RatingPrompt::shared().appendMessage(message);
+    RatingPrompt::shared().setReachable(true);
+
+    QOSingletonController registry;
+    auto delegate = make<MXTAppDelegate>(registry);
+    delegate->becomeActive();  // the launch's own activation is no extra use
+    EXPECT_EQ(defaults.integerForKey(RatingPrompt::kUsesKey), 4);
+    EXPECT_FALSE(message->alertIsVisible());
+    delegate->resignActiveAndEnterBackground();
+    delegate->becomeActive();
+    EXPECT_EQ(defaults.integerForKey(RatingPrompt::kUsesKey), 5);
+    ASSERT_TRUE(message->alertIsVisible());
+    delegate->resignActiveAndEnterBackground();
+    EXPECT_FALSE(message->alertIsVisible());
+    EXPECT_EQ(handled, 0);
+    AlertPresenter::shared().removeAll();
 }
 
 TEST(Launch, TheProgramStopsCleanlyOnSIGTERMAndKeepsItsDefaults) {
