@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -39,12 +40,18 @@ constexpr int kBeats = 32;
 constexpr double kFramesPerMs = kSessionSampleRate / 1000.0;
 constexpr double kPeriodFrames = 128;  // the server's cycle
 
+// A cycle the server missed may lose the events and the sound of the
+// cycles around it, or move them a cycle: what lies this close to an xrun
+// the server reported, or to a cycle the pad did not run, is not judged.
+constexpr std::int64_t kMissedFrames = 8 * static_cast<std::int64_t>(kPeriodFrames);
+
 // What the pad heard in one run: the frame of the start, of each tick from
-// it on, and of each click.
+// it on, of each click, and of each cycle missed.
 struct ClockRun {
     std::optional<std::uint32_t> start;
     std::vector<std::uint32_t> ticks;
     std::vector<std::uint32_t> clicks;
+    std::vector<std::uint32_t> missed;
 };
 
 std::int64_t framesBetween(std::uint32_t from, std::uint32_t to) { return static_cast<std::int32_t>(to - from); }
@@ -123,7 +130,8 @@ protected:
     ClockRun play(double speed, const std::function<void()>& started) {
         deck->effect("tempo")->setCurrentValue(static_cast<float>(speed));
         deck->setStartPosition(0.0f);
-        const std::size_t receivedBefore = pad->received().size(), clicksBefore = pad->onsets().size();
+        const std::size_t receivedBefore = pad->received().size(), clicksBefore = pad->onsets().size(),
+                          xrunsBefore = pad->xruns().size(), cyclesBefore = pad->cycles().size();
         const auto collect = [&] {
             ClockRun run;
             const auto received = pad->received();
@@ -133,6 +141,12 @@ protected:
             }
             const auto clicks = pad->onsets();
             run.clicks.assign(clicks.begin() + static_cast<std::ptrdiff_t>(clicksBefore), clicks.end());
+            const auto xruns = pad->xruns();
+            run.missed.assign(xruns.begin() + static_cast<std::ptrdiff_t>(xrunsBefore), xruns.end());
+            const auto cycles = pad->cycles();
+            for (std::size_t i = std::max<std::size_t>(cyclesBefore, 1); i < cycles.size(); ++i)
+                if (framesBetween(cycles[i - 1].frameTime, cycles[i].frameTime) != kPeriodFrames)
+                    run.missed.push_back(cycles[i - 1].frameTime + static_cast<std::uint32_t>(kPeriodFrames));
             return run;
         };
         deck->setIsPlaying(true);
@@ -143,41 +157,67 @@ protected:
         return collect();
     }
 
-    // The faults of one run; empty when it passes.
+    // The faults of one run; empty when it passes. Each tick is numbered by
+    // where it lies from the start, so a tick the server lost does not move
+    // the others' numbers.
     static std::vector<std::string> faults(const ClockRun& run, double speed) {
-        std::vector<std::string> found;
-        if (!run.start || run.ticks.size() < kBeats * 24)
-            return {"only " + std::to_string(run.ticks.size()) + " ticks after a start"};
-        if (run.ticks[0] != *run.start) found.push_back("the start is not on the first tick");
-        const double beat = kBeatSeconds / speed * kSessionSampleRate;
-        std::vector<double> offsets;
-        for (int b = 0; b < kBeats; ++b) {
-            for (int k = 1; k < 24; ++k) {
-                const std::int64_t gap = framesBetween(run.ticks[b * 24 + k - 1], run.ticks[b * 24 + k]);
-                if (std::abs(static_cast<double>(gap) - beat / 24) > 2)
-                    found.push_back("beat " + std::to_string(b) + " tick " + std::to_string(k) + " is " +
-                                    std::to_string(gap) + " frames after the one before");
-            }
-            const std::uint32_t first = run.ticks[b * 24];
-            const auto click = std::min_element(run.clicks.begin(), run.clicks.end(), [&](auto a, auto c) {
-                return std::abs(framesBetween(a, first)) < std::abs(framesBetween(c, first));
+        if (!run.start) return {"no start"};
+        const double beat = kBeatSeconds / speed * kSessionSampleRate, tick = beat / 24;
+        const auto disturbed = [&](double frame) {
+            return std::ranges::any_of(run.missed, [&](std::uint32_t missed) {
+                return std::abs(static_cast<double>(framesBetween(*run.start, missed)) - frame) <= kMissedFrames;
             });
-            if (click == run.clicks.end() || std::abs(framesBetween(*click, first)) > beat / 2) {
-                found.push_back("no click near beat " + std::to_string(b));
-                continue;
-            }
-            offsets.push_back(static_cast<double>(framesBetween(*click, first)));
+        };
+        std::map<std::int64_t, double> ticks;  // number → frames from the start
+        for (std::uint32_t frame : run.ticks) {
+            const auto at = static_cast<double>(framesBetween(*run.start, frame));
+            ticks.emplace(std::llround(at / tick), at);
         }
-        if (offsets.empty()) return found;
-        const double middle = median(offsets);
+        std::vector<std::string> found;
+        std::vector<std::pair<int, double>> offsets;  // beat, its first tick's frames after its click
+        for (int b = 0; b < kBeats; ++b) {
+            for (int k = 0; k < 24; ++k) {
+                const std::int64_t n = b * 24 + k;
+                const double expected = static_cast<double>(n) * tick;
+                if (disturbed(expected) || (k > 0 && disturbed(expected - tick))) continue;
+                const std::string name = "beat " + std::to_string(b) + " tick " + std::to_string(k);
+                const auto it = ticks.find(n);
+                if (it == ticks.end()) {
+                    found.push_back(name + " is missing");
+                    continue;
+                }
+                if (k == 0) {
+                    const auto click = std::ranges::min_element(run.clicks, [&](auto a, auto c) {
+                        return std::abs(framesBetween(a, *run.start) + it->second) <
+                               std::abs(framesBetween(c, *run.start) + it->second);
+                    });
+                    const double offset = click == run.clicks.end()
+                                              ? beat
+                                              : it->second - static_cast<double>(framesBetween(*run.start, *click));
+                    if (std::abs(offset) > beat / 2)
+                        found.push_back("no click near beat " + std::to_string(b));
+                    else
+                        offsets.emplace_back(b, offset);
+                    continue;
+                }
+                const auto before = ticks.find(n - 1);
+                if (before != ticks.end() && std::abs(it->second - before->second - tick) > 2)
+                    found.push_back(name + " is " + std::to_string(it->second - before->second) +
+                                    " frames after the one before");
+            }
+        }
+        if (offsets.size() < kBeats / 2) {
+            found.push_back("only " + std::to_string(offsets.size()) + " beats away from the cycles the server missed");
+            return found;
+        }
+        std::vector<double> values;
+        for (const auto& [b, offset] : offsets) values.push_back(offset);
+        const double middle = median(values);
         if (std::abs(middle) > 3 * kFramesPerMs)
             found.push_back("the ticks are " + std::to_string(middle) + " frames off the clicks");
-        // The first beat is placed at the press, before the deck's audio moves:
-        // it may come up to two cycles early. From the next beat on, the clock
-        // reads the moving deck.
-        for (std::size_t b = 0; b < offsets.size(); ++b)
-            if (std::abs(offsets[b] - middle) > 0.5 * kFramesPerMs + (b == 0 ? 2 * kPeriodFrames : 0))
-                found.push_back("beat " + std::to_string(b) + " is " + std::to_string(offsets[b] - middle) +
+        for (const auto& [b, offset] : offsets)
+            if (std::abs(offset - middle) > 0.5 * kFramesPerMs)
+                found.push_back("beat " + std::to_string(b) + " is " + std::to_string(offset - middle) +
                                 " frames off the others");
         return found;
     }
@@ -199,13 +239,9 @@ protected:
 // loaded server loses the events of missed cycles: a run is tried up to three
 // times and judged on the first that passes, or on the last.
 // jack_mclk_dump, an independent reader of the same ports, reads the tempo.
-//
-// Disabled: on a loaded machine the dummy driver's frames fall behind wall
-// time (2.5 % was seen at a load of 28 on 8 cores). The ticks are stamped in
-// host time, so they then land closer together in frames than a beat's 24th,
-// the beats drift off the running clock and it restarts until the song ends.
-// The clock has to follow the server's frame rate before this can run.
-TEST_F(EngineOnJack, DISABLED_TicksLieOnTheClicksOfThePlayingDeckFrameByFrame) {
+// On a loaded machine the dummy driver's frames fall behind wall time (2.5 %
+// was seen at a load of 28 on 8 cores): the clock follows the frames.
+TEST_F(EngineOnJack, TicksLieOnTheClicksOfThePlayingDeckFrameByFrame) {
     for (double speed : {1.0, 1.1}) {
         SCOPED_TRACE(speed);
         const std::string dumpLog = folder.path() + "/mclk-" + std::to_string(speed);
@@ -229,15 +265,14 @@ TEST_F(EngineOnJack, DISABLED_TicksLieOnTheClicksOfThePlayingDeckFrameByFrame) {
 
         dump.stop(SIGTERM);
         const std::string text = readTextFile(dumpLog);
+        // The tempo of each tick's gap, a cycle's jitter around an xrun
+        // and all: their median is the tempo.
         const std::regex current(R"(cur:\s+([0-9.]+)\[BPM\])");
-        double sum = 0;
-        int count = 0;
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), current); it != std::sregex_iterator(); ++it) {
-            sum += std::stod((*it)[1]);
-            ++count;
-        }
-        ASSERT_GT(count, kBeats * 12) << text.substr(0, 2000);
-        EXPECT_NEAR(sum / count, 120.0 * speed, 0.1);
+        std::vector<double> tempos;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), current); it != std::sregex_iterator(); ++it)
+            tempos.push_back(std::stod((*it)[1]));
+        ASSERT_GT(tempos.size(), kBeats * 12u) << text.substr(0, 2000);
+        EXPECT_NEAR(median(tempos), 120.0 * speed, 0.1);
     }
 }
 
