@@ -16,6 +16,8 @@
 
 #include "Classes/Audio/MXTAudioController.h"
 #include "Classes/Keys/AppNotifications.h"
+#include "Classes/Midi/ActionModel/QOMidiTurntable.h"
+#include "Classes/Midi/Controllers/NumarkControlProcessor.h"
 #include "Classes/Midi/Devices/QOMidiClockController.h"
 #include "Classes/Midi/Devices/QOMidiController.h"
 #include "Classes/Midi/Devices/QOMidiDevice.h"
@@ -23,7 +25,9 @@
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Mixer.h"
 #include "Classes/Model/Song.h"
+#include "Classes/Model/TurntableDisplay.h"
 #include "platform/midi/RtMidiBackend.h"
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/RunLoop.h"
 #include "tests/Classes/Midi/Jack/MidiJackRig.h"
@@ -55,6 +59,11 @@ struct ClockRun {
 };
 
 std::int64_t framesBetween(std::uint32_t from, std::uint32_t to) { return static_cast<std::int32_t>(to - from); }
+
+bool heard(JackMidiController& controller, const Bytes& bytes) {
+    const auto received = controller.received();
+    return std::ranges::any_of(received, [&](const auto& event) { return event.bytes == bytes; });
+}
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -321,6 +330,89 @@ TEST_F(EngineOnJack, AMixtrackQuadsRingTurnsOnceEvery1Point8SecondsOfPlay) {
         if (found.empty()) break;
     }
     for (const std::string& fault : found) ADD_FAILURE() << fault;
+}
+
+// A Numark Control and a Mixdeck Quad plugged in beside the pad, in one
+// start of the server. The Mixdeck Quad shows deck 1's title, and its
+// remaining seconds count down one a second of play. The Control's jog, in
+// scratch mode, scratches deck 1 either way, and scratching ends 0.1 s of
+// host time (the run loop's timers' clock, which a loaded dummy server's
+// frames fall behind) after the last count was written: never before,
+// less a cycle, and a loaded main thread wakes its timer late by up to
+// kLateSeconds.
+TEST_F(EngineOnJack, ANumarkControlScratchesAndAMixdeckQuadShowsTheTitleAndTheTime) {
+    constexpr double kLateSeconds = 0.15;
+    JackMidiController control("Control"), mixdeck("Mixdeck Quad");
+    ASSERT_TRUE(control.isActive() && mixdeck.isActive());
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return manager->devices().size() == 3; }, kArrivalSeconds));
+
+    // The click track came by its address, with no track to name it: the
+    // deck's display is given the title a load from the library would give.
+    // Its first 12 characters show.
+    deck->display()->setTitle("Click Track at 120");
+    const std::string title = "Click Track ";
+    Bytes shown = {0xF0, 0x00, 0x01, 0x3F, 0x00, 0x43, 0x02, 0x00, 0x0C};
+    shown.insert(shown.end(), title.begin(), title.end());
+    shown.push_back(0xF7);
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return heard(mixdeck, shown); }, kArrivalSeconds))
+        << "the title \"" << title << "\"";
+
+    std::vector<std::string> found;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        found.clear();
+        deck->setStartPosition(0.0f);
+        RunLoop::main().runUntil([] { return false; }, 0.3);
+        const std::size_t before = mixdeck.received().size();
+        deck->setIsPlaying(true);
+        RunLoop::main().runUntil([] { return false; }, 3.6);
+        deck->setIsPlaying(false);
+        const auto received = mixdeck.received();
+        std::vector<std::pair<int, std::uint32_t>> seconds;  // value, frame
+        for (std::size_t i = before; i < received.size(); ++i)
+            if (received[i].bytes.size() == 3 && received[i].bytes[0] == 0xB0 && received[i].bytes[1] == 0x2A &&
+                (seconds.empty() || seconds.back().first != received[i].bytes[2]))
+                seconds.emplace_back(received[i].bytes[2], received[i].frameTime);
+        if (seconds.size() < 4) found.push_back("only " + std::to_string(seconds.size()) + " seconds shown");
+        for (std::size_t i = 2; i < seconds.size(); ++i) {
+            if (seconds[i].first != seconds[i - 1].first - 1)
+                found.push_back(std::to_string(seconds[i - 1].first) + " s then " + std::to_string(seconds[i].first));
+            const double gap =
+                static_cast<double>(framesBetween(seconds[i - 1].second, seconds[i].second)) / kSessionSampleRate;
+            if (std::abs(gap - 1.0) > kLateSeconds) found.push_back("a second of " + std::to_string(gap) + " s");
+        }
+        if (found.empty()) break;
+    }
+    for (const std::string& fault : found) ADD_FAILURE() << fault;
+
+    // The Control's deck 1 in its processor's action model.
+    Ref<QOMidiTurntable> jogged;
+    for (const Ref<QOMidiDevice>& device : manager->devices())
+        if (dynamic_cast<NumarkControlProcessor*>(device->processor()))
+            jogged = device->processor()->midiModel().turntableNumber(1);
+    ASSERT_TRUE(jogged);
+    control.schedule({0x90, 0x48, 0x7F});
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&] {
+            return heard(control, {0x90, 0x56, 0x7F});
+        },
+        kArrivalSeconds))
+        << "scratch mode on";
+    control.schedule({0x90, 0x48, 0x00});
+    for (const std::uint8_t count : {0x10, 0x70}) {  // forward, back
+        SCOPED_TRACE(static_cast<int>(count));
+        const std::size_t sentBefore = control.sentCount();
+        for (int i = 0; i < 10; ++i) control.schedule({0xB0, 0x19, count});
+        bool scratched = false;
+        ASSERT_TRUE(RunLoop::main().runUntil(
+            [&] {
+                scratched = scratched || jogged->scratchingMode();
+                return scratched && !jogged->scratchingMode() && control.sentCount() >= sentBefore + 10;
+            },
+            kArrivalSeconds));
+        const double ended = static_cast<double>(hostTimeNanoseconds() - control.sent().back().hostTime) / 1e9;
+        EXPECT_GE(ended, 0.1 - kPeriodFrames / kSessionSampleRate);
+        EXPECT_LE(ended, 0.1 + kLateSeconds);
+    }
 }
 
 }  // namespace
