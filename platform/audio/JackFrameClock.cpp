@@ -10,8 +10,7 @@ JackFrameClock& JackFrameClock::shared() {
     return clock;
 }
 
-JackFrameClock::Line JackFrameClock::update(jack_nframes_t cycleFrame, std::uint64_t cycleHostTime,
-                                            double sampleRate) {
+JackFrameClock::Line JackFrameClock::update(jack_nframes_t cycleFrame, std::uint64_t cycleHostTime, double sampleRate) {
     const double nominal = 1e9 / sampleRate;
     // The rate over the points kept: the oldest to now.
     const Point& newest = points_[(nextPoint_ + kPoints - 1) % kPoints];
@@ -29,7 +28,8 @@ JackFrameClock::Line JackFrameClock::update(jack_nframes_t cycleFrame, std::uint
         if (frames > 0 && ns > 0 && std::fabs(ns / frames / nominal - 1) < 0.1) rate = ns / frames;
     }
     const bool kept = line_.nsPerFrame > 0;
-    const double off = kept ? static_cast<double>(cycleHostTime) - static_cast<double>(line_.hostTimeOf(cycleFrame)) : 0;
+    const double off = kept ? static_cast<double>(cycleHostTime) - static_cast<double>(line_.hostTimeOf(cycleFrame))
+                            : 0;
     if (!kept || std::fabs(off) > kToleranceNs) {
         line_ = {cycleFrame, cycleHostTime, rate};
         published_.store(line_);

@@ -332,19 +332,20 @@ TEST_F(EngineOnJack, AMixtrackQuadsRingTurnsOnceEvery1Point8SecondsOfPlay) {
     for (const std::string& fault : found) ADD_FAILURE() << fault;
 }
 
-// A Numark Control and a Mixdeck Quad plugged in beside the pad, in one
-// start of the server. The Mixdeck Quad shows deck 1's title, and its
+// A Numark Control, a Mixdeck Quad and a Mixon 4 plugged in beside the
+// pad, in one start of the server. The Mixdeck Quad shows deck 1's title, and its
 // remaining seconds count down one a second of play. The Control's jog, in
 // scratch mode, scratches deck 1 either way, and scratching ends 0.1 s of
 // host time (the run loop's timers' clock, which a loaded dummy server's
 // frames fall behind) after the last count was written: never before,
 // less a cycle, and a loaded main thread wakes its timer late by up to
-// kLateSeconds.
-TEST_F(EngineOnJack, ANumarkControlScratchesAndAMixdeckQuadShowsTheTitleAndTheTime) {
+// kLateSeconds. A Mixon 4 pitch pad sets deck 1's key shift to the pad's
+// semitones, and the pad's light leaves the dimmed colour the others keep.
+TEST_F(EngineOnJack, AControlAMixdeckQuadAndAMixon4WorkDeck1) {
     constexpr double kLateSeconds = 0.15;
-    JackMidiController control("Control"), mixdeck("Mixdeck Quad");
-    ASSERT_TRUE(control.isActive() && mixdeck.isActive());
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return manager->devices().size() == 3; }, kArrivalSeconds));
+    JackMidiController control("Control"), mixdeck("Mixdeck Quad"), mixon("Mixon 4");
+    ASSERT_TRUE(control.isActive() && mixdeck.isActive() && mixon.isActive());
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return manager->devices().size() == 4; }, kArrivalSeconds));
 
     // The click track came by its address, with no track to name it: the
     // deck's display is given the title a load from the library would give.
@@ -413,6 +414,27 @@ TEST_F(EngineOnJack, ANumarkControlScratchesAndAMixdeckQuadShowsTheTitleAndTheTi
         EXPECT_GE(ended, 0.1 - kPeriodFrames / kSessionSampleRate);
         EXPECT_LE(ended, 0.1 + kLateSeconds);
     }
+
+    // Pad 3 of deck 1 is two semitones up in the default range.
+    constexpr std::uint8_t kDimmed = 0x70;
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return heard(mixon, {0x90, 0x32, kDimmed}); }, kArrivalSeconds));
+    const std::size_t before = mixon.received().size();
+    mixon.schedule({0x90, 0x32, 0x7F});
+    mixon.schedule({0x90, 0x32, 0x00});
+    EXPECT_TRUE(
+        RunLoop::main().runUntil([&] { return deck->effect("pitch")->currentValue() == 2.0f; }, kArrivalSeconds))
+        << deck->effect("pitch")->currentValue();
+    EXPECT_TRUE(RunLoop::main().runUntil(
+        [&] {
+            const auto received = mixon.received();
+            return std::any_of(received.begin() + static_cast<std::ptrdiff_t>(before), received.end(),
+                               [&](const auto& event) {
+                                   return event.bytes.size() == 3 && event.bytes[0] == 0x90 && event.bytes[1] == 0x32 &&
+                                          event.bytes[2] != kDimmed;
+                               });
+        },
+        kArrivalSeconds))
+        << "pad 3 lit";
 }
 
 }  // namespace
