@@ -221,13 +221,14 @@ float QOAudioController::currentAbsoluteTimeForTurntable(Turntable& turntable) {
     return deck->player() ? deck->player()->currentTimeInSeconds() : 0.0f;
 }
 
-double QOAudioController::audioTimeAtHostTime(Turntable& turntable, std::uint64_t hostTimeNs) {
+AudioTimeReading QOAudioController::audioTimeAtHostTime(Turntable& turntable, std::uint64_t hostTimeNs) {
     Ref<QOAudioTurntable> deck = turntableForModelTurntable(turntable);
     Ref<MXTResampler> varispeed = deck ? deck->varispeedControl() : nullptr;
     const std::optional<MXTResampler::HeardTime> heard = varispeed ? varispeed->heardTime() : std::nullopt;
     const double elapsed = heard ? (static_cast<double>(hostTimeNs) - static_cast<double>(heard->hostTime)) / 1e9 : 0.0;
-    if (!heard || std::fabs(elapsed) > kMaxExtrapolationSeconds) return currentAbsoluteTimeForTurntable(turntable);
-    return secondsFromFrames(heard->frame) + heard->rate * elapsed;
+    if (!heard || std::fabs(elapsed) > kMaxExtrapolationSeconds) return {currentAbsoluteTimeForTurntable(turntable)};
+    return {secondsFromFrames(heard->frame) + heard->rate * elapsed / heard->rateScalar, heard->rateScalar,
+            heard->rate == 0.0};
 }
 
 float QOAudioController::currentAudioRateForTurntable(Turntable& turntable) {

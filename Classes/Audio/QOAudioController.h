@@ -82,9 +82,9 @@ public:
     void setupAudioTimeDelegateInModel();
     float currentAbsoluteTimeForTurntable(Turntable& turntable) override;
     // Extrapolated from the deck's last published (frame, host time, rate)
-    // over at most kMaxExtrapolationSeconds; further, or before any, the
-    // current time.
-    double audioTimeAtHostTime(Turntable& turntable, std::uint64_t hostTimeNs) override;
+    // over at most kMaxExtrapolationSeconds, at the device's own frame rate;
+    // further, or before any, the current time.
+    AudioTimeReading audioTimeAtHostTime(Turntable& turntable, std::uint64_t hostTimeNs) override;
     static constexpr double kMaxExtrapolationSeconds = 0.5;
     float currentAudioRateForTurntable(Turntable& turntable);
     float currentSlipModeTimeForTurntable(Turntable& turntable);

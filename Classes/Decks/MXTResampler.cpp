@@ -279,9 +279,10 @@ std::int32_t MXTResampler::processBuffer(AudioBufferList* buffer, std::uint32_t 
 // The frame heard after this slice is heard when the slice has played out.
 void MXTResampler::publishHeardTime(const AudioTimeStamp* timeStamp, std::uint32_t numFrames, double rate) {
     const std::uint64_t start = timeStamp ? timeStamp->hostTime : 0;
+    const double scalar = timeStamp && timeStamp->rateScalar > 0 ? timeStamp->rateScalar : 1.0;
     const std::uint64_t end =
-        start ? start + static_cast<std::uint64_t>(std::llround(numFrames * 1e9 / kSessionSampleRate)) : 0;
-    heardTime_.store({heardFrame_.load(std::memory_order_relaxed), end, rate});
+        start ? start + static_cast<std::uint64_t>(std::llround(numFrames * 1e9 / kSessionSampleRate * scalar)) : 0;
+    heardTime_.store({heardFrame_.load(std::memory_order_relaxed), end, rate, scalar});
 }
 
 std::optional<MXTResampler::HeardTime> MXTResampler::heardTime() const {

@@ -73,12 +73,14 @@ public:
     float currentTimeInSeconds() const { return static_cast<float>(secondsFromFrames(heardFrame())); }
     float currentRate() const { return currentRate_.load(std::memory_order_acquire); }
     // The heard frame together with the host time at which it is heard (the
-    // end of the last slice rendered) and the file frames it moves per frame
-    // (0 while the player stands), published by each render call as one.
+    // end of the last slice rendered), the file frames it moves per frame
+    // (0 while the player stands) and the host time a device frame takes
+    // over its nominal length, published by each render call as one.
     struct HeardTime {
         double frame = 0;
         std::uint64_t hostTime = 0;  // hostTimeNanoseconds()
         double rate = 0;
+        double rateScalar = 1.0;
     };
     // Empty until a render call that knew its host time has published one.
     std::optional<HeardTime> heardTime() const;

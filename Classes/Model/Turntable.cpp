@@ -316,8 +316,8 @@ float Turntable::currentAudioTime() {
     return audioTimeDelegate_ ? audioTimeDelegate_->currentAbsoluteTimeForTurntable(*this) : 0.0f;
 }
 
-double Turntable::audioTimeAtHostTime(std::uint64_t hostTimeNs) {
-    return audioTimeDelegate_ ? audioTimeDelegate_->audioTimeAtHostTime(*this, hostTimeNs) : 0.0;
+AudioTimeReading Turntable::audioTimeAtHostTime(std::uint64_t hostTimeNs) {
+    return audioTimeDelegate_ ? audioTimeDelegate_->audioTimeAtHostTime(*this, hostTimeNs) : AudioTimeReading{};
 }
 
 void Turntable::setStartPosition(float seconds) {

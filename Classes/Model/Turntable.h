@@ -23,6 +23,17 @@ inline constexpr const char* kMXModelBlockReset = "MXModelBlockReset";
 class Timer;
 class Turntable;
 
+// What the audio side hears of a deck at a host time.
+struct AudioTimeReading {
+    double time = 0;  // song seconds
+    // The host seconds one second of the audio device's frames takes: the
+    // sound follows the device's clock, which may drift from the host's.
+    double rateScalar = 1.0;
+    // The sound stands still although the deck may have been told to play:
+    // a press is heard a cycle or two after it is made.
+    bool standing = false;
+};
+
 // The source of a deck's audio position (the deck's player on the audio side).
 class TurntableAudioTimeDelegate {
 public:
@@ -30,9 +41,9 @@ public:
     virtual float currentAbsoluteTimeForTurntable(Turntable& turntable) = 0;
     // The song time heard at a host time (hostTimeNanoseconds()) near now,
     // from one consistent reading of the audio side; a source without such
-    // a reading answers its current time.
-    virtual double audioTimeAtHostTime(Turntable& turntable, std::uint64_t) {
-        return currentAbsoluteTimeForTurntable(turntable);
+    // a reading answers its current time, on the host's clock.
+    virtual AudioTimeReading audioTimeAtHostTime(Turntable& turntable, std::uint64_t) {
+        return {currentAbsoluteTimeForTurntable(turntable)};
     }
 };
 
@@ -111,7 +122,7 @@ public:
     // The song time heard at `hostTimeNs`, for work that must line up with
     // the sound (MIDI clock): two separate reads of the position and the
     // clock could be a slice apart.
-    double audioTimeAtHostTime(std::uint64_t hostTimeNs);
+    AudioTimeReading audioTimeAtHostTime(std::uint64_t hostTimeNs);
     float startPosition() const { return startPosition_; }
     // An absolute jump; ignored below 0 or beyond the duration; leaving the loop region ends looping.
     void setStartPosition(float seconds);

@@ -74,6 +74,9 @@ struct StreamFormat {
 struct AudioTimeStamp {
     double sampleTime = 0.0;     // frames since the device started
     std::uint64_t hostTime = 0;  // hostTimeNanoseconds() when the first frame is rendered; 0 when unknown
+    // The host time a frame takes over its nominal 1 / sample rate: above 1
+    // while the device's frames run behind the host clock.
+    double rateScalar = 1.0;
 };
 
 // Flags a render call and its notifications pass along.

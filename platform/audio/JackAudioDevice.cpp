@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/audio/AudioLibraryMessages.h"
+#include "platform/audio/JackFrameClock.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/MemoryLock.h"
 #include "platform/runtime/SharedInstance.h"
@@ -183,6 +184,7 @@ bool JackAudioDevice::start(AudioRenderSource* source, Ref<Error>* error) {
     source_ = source;
     sampleTime_ = 0;
     clock_ = JackHostTime::measure();
+    JackFrameClock::shared().reset();
     lost_.store(false, std::memory_order_release);
     jack_set_process_callback(client, &JackAudioDevice::process, this);
     jack_set_xrun_callback(client, &JackAudioDevice::xrun, this);
@@ -208,6 +210,7 @@ void JackAudioDevice::stop() {
     if (!isRunning()) return;
     std::lock_guard lock(clientsMutex());
     closeClientLocked();
+    JackFrameClock::shared().reset();
     ports_ = {};
     lost_.store(false, std::memory_order_release);
     running_.store(false, std::memory_order_release);
@@ -245,17 +248,23 @@ int JackAudioDevice::process(std::uint32_t frames, void* userData) {
     for (std::uint32_t c = 0; c < self->channels_; ++c) {
         channels[c] = static_cast<float*>(jack_port_get_buffer(self->ports_[c], frames));
     }
-    // Each slice carries the host time of its first frame, as the server's
-    // clock places that frame.
+    // Each slice carries the host time of its first frame on the frame
+    // clock's line, and the host time a frame takes on it: a server whose
+    // frames drift from the host clock is followed by whoever extrapolates
+    // from these stamps, and timed MIDI placed from them comes back to the
+    // same frames.
     jack_client_t* client = self->client_.load(std::memory_order_relaxed);
     const jack_nframes_t cycleFrame = jack_last_frame_time(client);
+    const JackFrameClock::Line line = JackFrameClock::shared().update(
+        cycleFrame, self->clock_.hostTime(jack_frames_to_time(client, cycleFrame)), kSessionSampleRate);
     AudioTimeStamp timeStamp;
+    timeStamp.rateScalar = line.nsPerFrame * kSessionSampleRate / 1e9;
     // A server's period may be longer than a slice: render in slices.
     for (std::uint32_t done = 0; done < frames;) {
         const std::uint32_t slice = std::min(frames - done, kMaxFramesPerSlice);
         for (std::uint32_t c = 0; c < self->channels_; ++c) list.buffers[c] = {1, slice * 4, channels[c] + done};
         timeStamp.sampleTime = self->sampleTime_;
-        timeStamp.hostTime = self->clock_.hostTime(jack_frames_to_time(client, cycleFrame + done));
+        timeStamp.hostTime = line.hostTimeOf(cycleFrame + done);
         self->source_->renderAudio(slice, &list, timeStamp);
         self->sampleTime_ += slice;
         done += slice;

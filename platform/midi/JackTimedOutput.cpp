@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 
+#include "platform/audio/JackFrameClock.h"
 #include "platform/audio/RenderThread.h"
 #include "platform/midi/MidiBackend.h"
 
@@ -51,6 +54,15 @@ bool JackTimedOutput::add(std::span<const std::uint8_t> message, std::uint64_t h
     if (w - read_.load(std::memory_order_acquire) >= kCapacity) return false;
     Event& event = ring_[w % kCapacity];
     event.jackTime = clock_.jackTime(hostTimeNs);
+    event.framed = false;
+    // The engine's line, while it keeps one for this server's frames now.
+    if (const std::optional<JackFrameClock::Line> line = JackFrameClock::shared().line()) {
+        const auto now = static_cast<std::int32_t>(line->frameOf(hostTimeNanoseconds()) - jack_frame_time(client_));
+        if (static_cast<double>(std::abs(now)) * line->nsPerFrame < kLineToleranceNs) {
+            event.frame = line->frameOf(hostTimeNs);
+            event.framed = true;
+        }
+    }
     event.size = static_cast<std::uint8_t>(message.size());
     for (std::size_t i = 0; i < message.size(); ++i) event.bytes[i] = message[i];
     written_.store(w + 1, std::memory_order_release);
@@ -70,20 +82,27 @@ int JackTimedOutput::process(std::uint32_t frames, void* self) {
     jack_time_t currentUsecs = 0, nextUsecs = 0;
     float periodUsecs = 0;
     if (jack_get_cycle_times(output->client_, &cycleStart, &currentUsecs, &nextUsecs, &periodUsecs) != 0 ||
-        nextUsecs <= currentUsecs)
+        !(periodUsecs > 0))
         return 0;
-    // This cycle's frames and times: an event is placed by its time from the
-    // cycle's start at the cycle's own rate.
-    const double perFrame = static_cast<double>(nextUsecs - currentUsecs) / static_cast<double>(frames);
     std::uint64_t r = output->read_.load(std::memory_order_relaxed);
     const std::uint64_t w = output->written_.load(std::memory_order_acquire);
     const std::uint64_t discard = output->discardBefore_.load(std::memory_order_acquire);
     if (r < discard) r = discard;
+    // New events get their frame: their time from this cycle's start, at the
+    // server's period estimate (the rate its frames really run at).
+    const double framesPerUsec = static_cast<double>(frames) / periodUsecs;
+    for (std::uint64_t f = std::max(output->framed_, r); f < w; ++f) {
+        Event& event = output->ring_[f % kCapacity];
+        if (event.framed) continue;
+        const auto usecs = static_cast<double>(static_cast<std::int64_t>(event.jackTime - currentUsecs));
+        event.frame =
+            cycleStart + static_cast<jack_nframes_t>(static_cast<std::int64_t>(std::lround(usecs * framesPerUsec)));
+    }
+    output->framed_ = w;
     std::uint32_t lastOffset = 0;
     while (r < w) {
         const Event& event = output->ring_[r % kCapacity];
-        const double ahead = static_cast<double>(static_cast<std::int64_t>(event.jackTime - currentUsecs)) / perFrame;
-        const auto offset = static_cast<std::int32_t>(std::lround(ahead));
+        const auto offset = static_cast<std::int32_t>(event.frame - cycleStart);
         if (offset >= static_cast<std::int32_t>(frames)) break;  // a later cycle's
         const std::uint32_t at = offset < 0 ? lastOffset : std::max(lastOffset, static_cast<std::uint32_t>(offset));
         if (jack_midi_event_write(buffer, at, event.bytes, event.size) != 0) break;  // the port's buffer is full

@@ -25,6 +25,7 @@ JackMidiController::JackMidiController(const std::string& clientName, int audioI
         if (port) audioIns_.push_back(port);
     }
     jack_set_process_callback(client, &JackMidiController::process, this);
+    jack_set_xrun_callback(client, &JackMidiController::xrun, this);
     client_ = client;  // before the process thread first reads it
     if (!out_ || !in_ || !audioPorts || jack_activate(client) != 0) {
         jack_client_close(client);
@@ -77,6 +78,19 @@ std::vector<std::uint32_t> JackMidiController::onsets() {
     std::uint32_t frame = 0;
     while (onsetLog_.pop(frame)) onsets_.push_back(frame);
     return onsets_;
+}
+
+std::vector<std::uint32_t> JackMidiController::xruns() {
+    std::lock_guard lock(mutex_);
+    std::uint32_t frame = 0;
+    while (xrunLog_.pop(frame)) xruns_.push_back(frame);
+    return xruns_;
+}
+
+int JackMidiController::xrun(void* self) {
+    auto* controller = static_cast<JackMidiController*>(self);
+    controller->xrunLog_.push(jack_frame_time(controller->client_));
+    return 0;
 }
 
 std::vector<JackMidiController::Received> JackMidiController::received() {

@@ -81,6 +81,9 @@ public:
     static constexpr std::uint32_t kOnsetQuietFrames = 2048;
     // The JACK frame times of the clicks heard so far, in order.
     std::vector<std::uint32_t> onsets();
+    // The server's estimate of the frame time at each xrun reported so far:
+    // a cycle the server missed, whose events may be lost or a cycle late.
+    std::vector<std::uint32_t> xruns();
 
 private:
     struct Event {
@@ -90,6 +93,7 @@ private:
         std::uint32_t frameTime = 0;  // of the cycle of the write
     };
     static int process(std::uint32_t frames, void* self);
+    static int xrun(void* self);
 
     jack_client_t* client_ = nullptr;
     jack_port_t* out_ = nullptr;
@@ -100,12 +104,14 @@ private:
     SpscRing<Event, 4096> arrived_;
     SpscRing<Cycle, 16384> cycleLog_;
     SpscRing<std::uint32_t, 4096> onsetLog_;
-    std::uint32_t quietFrames_ = 0;  // process thread
-    std::mutex mutex_;               // the test's side
+    SpscRing<std::uint32_t, 4096> xrunLog_;  // written by the server's notification thread
+    std::uint32_t quietFrames_ = 0;          // process thread
+    std::mutex mutex_;                       // the test's side
     std::vector<Sent> sent_;
     std::vector<Received> received_;
     std::vector<Cycle> cycles_;
     std::vector<std::uint32_t> onsets_;
+    std::vector<std::uint32_t> xruns_;
 };
 
 // The messages of a `jack_midi_dump -a` log, one per line: its bytes in lower-case hexadecimal.

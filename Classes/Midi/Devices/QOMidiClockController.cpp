@@ -114,6 +114,7 @@ void QOMidiClockController::playStateChanged() {
     const bool playing = active && active->isPlaying();
     if (playing == isPlaying_) return;
     isPlaying_ = playing;
+    startPolls_ = 0;
     nextBeatIndex_.reset();
     nextClockTickHostTime_.reset();
     cancelStep();
@@ -215,10 +216,18 @@ void QOMidiClockController::doClock() {
     currentTurntable_ = deck;
     if (!isPlaying_ || !deck || !backend) return stop();
     currentHostTime_ = backend->hostTime();
-    currentAudioTime_ = deck->audioTimeAtHostTime(currentHostTime_);
+    const AudioTimeReading heard = deck->audioTimeAtHostTime(currentHostTime_);
+    currentAudioTime_ = heard.time;
     beats_ = beatTimes(*deck);
-    const double speed = deck->turntableSpeed();
+    // Song seconds per host second.
+    const double speed = deck->turntableSpeed() / heard.rateScalar;
     if (beats_.empty() || !(speed > 0)) return stop();
+    // Just pressed: the beat would be placed from where the sound stands,
+    // a cycle or two before it moves.
+    if (heard.standing && !nextClockTickHostTime_ && started_.empty() && startPolls_ < kStartPolls) {
+        ++startPolls_;
+        return schedule(kStartPollSeconds);
+    }
 
     const Ref<Song> song = deck->song();
     const std::int64_t bar = barLength();

@@ -22,8 +22,10 @@ namespace mixlo {
 // step that runs 20 ms before the beat; a stop drops the ticks not yet sent.
 // Times are wall times: song seconds over the deck's speed, read as one
 // pair (song time, host time) from the audio side, so a beat's stamp is not
-// off by the slice between two separate reads. A deck that stands or plays
-// in reverse gets no clock.
+// off by the slice between two separate reads, and stretched by the audio
+// device's drift from the host clock, so the ticks keep the tempo the sound
+// is heard at. The first step after a press waits (a little) until the
+// sound moves. A deck that stands or plays in reverse gets no clock.
 //
 // Made at launch after the device manager; `awakeFromNib` starts observing
 // the manager's devices. While some device has the clock on, the decks'
@@ -40,6 +42,10 @@ public:
     static constexpr double kMaxAheadSeconds = 5.0;
     static constexpr double kAlignedSeconds = 0.01;
     static constexpr double kRetrySeconds = 0.2;
+    // How often, and how long at most, the first step after a press looks
+    // again for the sound to move.
+    static constexpr double kStartPollSeconds = 0.002;
+    static constexpr int kStartPolls = 50;
 
     QOMidiClockController() = default;
     ~QOMidiClockController() override;
@@ -80,6 +86,7 @@ private:
     std::optional<std::uint64_t> nextClockTickHostTime_;
     std::optional<std::size_t> nextBeatIndex_;
     bool isPlaying_ = false;
+    int startPolls_ = 0;
     // The devices that were sent a start since the last stop.
     std::set<const QOMidiDevice*> started_;
     bool barLengthWarned_ = false;

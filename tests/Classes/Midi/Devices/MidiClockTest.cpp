@@ -32,8 +32,13 @@ public:
     float currentAbsoluteTimeForTurntable(Turntable&) override {
         return static_cast<float>(from + (RunLoop::main().clock().now() - lag - since) * speed);
     }
-    double audioTimeAtHostTime(Turntable&, std::uint64_t hostTimeNs) override {
-        return from + (static_cast<double>(hostTimeNs) / 1e9 - since) * speed;
+    // The audio device's frames take this much host time over their nominal length.
+    double rateScalar = 1.0;
+    // The sound has not moved yet since the press.
+    bool standing = false;
+    AudioTimeReading audioTimeAtHostTime(Turntable&, std::uint64_t hostTimeNs) override {
+        if (standing) return {from, rateScalar, true};
+        return {from + (static_cast<double>(hostTimeNs) / 1e9 - since) * speed / rateScalar, rateScalar};
     }
     void jump(double seconds) {
         from = seconds;
@@ -169,6 +174,27 @@ TEST_F(MidiClockTest, TheStartLinesUpWithTheSoundNotWithALaggingPosition) {
     RunLoop::main().advance(1.7 + 0.5);
     ASSERT_EQ(ticks().size(), 48u);
     EXPECT_NEAR(static_cast<double>(ticks()[24] - t0), 2.2e9, 1e3);
+}
+
+// A device whose frames fall 2.5 % behind the host clock plays the song
+// 2.5 % slower in host time: the ticks follow the sound, not the host clock.
+// A press the sound has not followed yet places nothing until it moves.
+TEST_F(MidiClockTest, FollowsTheAudioDevicesClockAndTheSoundsStart) {
+    position.rateScalar = 1.025;
+    position.standing = true;
+    play(0.3);
+    RunLoop::main().advance(0.005);
+    EXPECT_TRUE(bus->timedMessages(*destination).empty()) << "nothing placed while the sound stands";
+    position.standing = false;
+    position.jump(0.3);
+    const std::uint64_t t0 = now();
+    RunLoop::main().advance(QOMidiClockController::kStartPollSeconds);
+    ASSERT_EQ(stamps(0xFA, destination).size(), 1u);
+    EXPECT_NEAR(static_cast<double>(stamps(0xFA, destination)[0] - t0), 1.7 * 1.025e9, 1e3);
+    RunLoop::main().advance(1.7 * 1.025 + 0.5 * 1.025);
+    ASSERT_EQ(ticks().size(), 48u);
+    expectSpacing(ticks(), 21'354'167);
+    EXPECT_NEAR(static_cast<double>(ticks()[24] - t0), 2.2 * 1.025e9, 1e3);
 }
 
 TEST_F(MidiClockTest, AStopAndARestartStartAgainOnTheNextDownbeat) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -15,6 +16,8 @@
 
 #include "Classes/Audio/MXTAudioController.h"
 #include "Classes/Keys/AppNotifications.h"
+#include "Classes/Midi/ActionModel/QOMidiTurntable.h"
+#include "Classes/Midi/Controllers/NumarkControlProcessor.h"
 #include "Classes/Midi/Devices/QOMidiClockController.h"
 #include "Classes/Midi/Devices/QOMidiController.h"
 #include "Classes/Midi/Devices/QOMidiDevice.h"
@@ -22,7 +25,9 @@
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Mixer.h"
 #include "Classes/Model/Song.h"
+#include "Classes/Model/TurntableDisplay.h"
 #include "platform/midi/RtMidiBackend.h"
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/RunLoop.h"
 #include "tests/Classes/Midi/Jack/MidiJackRig.h"
@@ -39,15 +44,36 @@ constexpr int kBeats = 32;
 constexpr double kFramesPerMs = kSessionSampleRate / 1000.0;
 constexpr double kPeriodFrames = 128;  // the server's cycle
 
+// A cycle the server missed may lose the events and the sound of the
+// cycles around it, or move them a cycle: what lies this close to an xrun
+// the server reported, or to a cycle the pad did not run, is not judged.
+constexpr std::int64_t kMissedFrames = 8 * static_cast<std::int64_t>(kPeriodFrames);
+
 // What the pad heard in one run: the frame of the start, of each tick from
-// it on, and of each click.
+// it on, of each click, and of each cycle missed.
 struct ClockRun {
     std::optional<std::uint32_t> start;
     std::vector<std::uint32_t> ticks;
     std::vector<std::uint32_t> clicks;
+    std::vector<std::uint32_t> missed;
 };
 
 std::int64_t framesBetween(std::uint32_t from, std::uint32_t to) { return static_cast<std::int32_t>(to - from); }
+
+bool heard(JackMidiController& controller, const Bytes& bytes) {
+    const auto received = controller.received();
+    return std::ranges::any_of(received, [&](const auto& event) { return event.bytes == bytes; });
+}
+
+// Sends `messages` until `done` holds: an event lost in a cycle the server
+// missed is sent again after a few seconds.
+bool sendUntil(JackMidiController& controller, const std::vector<Bytes>& messages, const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        for (const Bytes& message : messages) controller.schedule(message);
+        if (RunLoop::main().runUntil(done, kArrivalSeconds / 5)) return true;
+    }
+    return false;
+}
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -118,12 +144,13 @@ protected:
         model.mixer()->setMasterCrossfade(0.0f);
     }
 
-    // Plays from the top at `speed` until the pad has the ticks of kBeats
+    // Plays from the top at `speed` until the pad has the ticks of `beats`
     // beats after a start, then stops; `started` runs once the start is there.
-    ClockRun play(double speed, const std::function<void()>& started) {
+    ClockRun play(double speed, const std::function<void()>& started, int beats = kBeats) {
         deck->effect("tempo")->setCurrentValue(static_cast<float>(speed));
         deck->setStartPosition(0.0f);
-        const std::size_t receivedBefore = pad->received().size(), clicksBefore = pad->onsets().size();
+        const std::size_t receivedBefore = pad->received().size(), clicksBefore = pad->onsets().size(),
+                          xrunsBefore = pad->xruns().size(), cyclesBefore = pad->cycles().size();
         const auto collect = [&] {
             ClockRun run;
             const auto received = pad->received();
@@ -133,52 +160,110 @@ protected:
             }
             const auto clicks = pad->onsets();
             run.clicks.assign(clicks.begin() + static_cast<std::ptrdiff_t>(clicksBefore), clicks.end());
+            const auto xruns = pad->xruns();
+            run.missed.assign(xruns.begin() + static_cast<std::ptrdiff_t>(xrunsBefore), xruns.end());
+            const auto cycles = pad->cycles();
+            for (std::size_t i = std::max<std::size_t>(cyclesBefore, 1); i < cycles.size(); ++i)
+                if (framesBetween(cycles[i - 1].frameTime, cycles[i].frameTime) != kPeriodFrames)
+                    run.missed.push_back(cycles[i - 1].frameTime + static_cast<std::uint32_t>(kPeriodFrames));
             return run;
         };
         deck->setIsPlaying(true);
         if (RunLoop::main().runUntil([&] { return collect().start.has_value(); }, kArrivalSeconds)) started();
-        RunLoop::main().runUntil([&] { return collect().ticks.size() >= (kBeats + 1) * 24; }, 60.0);
+        RunLoop::main().runUntil([&] { return collect().ticks.size() >= static_cast<std::size_t>(beats + 1) * 24; },
+                                 60.0);
         deck->setIsPlaying(false);
         RunLoop::main().runUntil([] { return false; }, 0.3);
         return collect();
     }
 
-    // The faults of one run; empty when it passes.
+    // The faults of one run; empty when it passes. Each tick is numbered by
+    // where it lies from the start, so a tick the server lost does not move
+    // the others' numbers.
     static std::vector<std::string> faults(const ClockRun& run, double speed) {
-        std::vector<std::string> found;
-        if (!run.start || run.ticks.size() < kBeats * 24)
-            return {"only " + std::to_string(run.ticks.size()) + " ticks after a start"};
-        if (run.ticks[0] != *run.start) found.push_back("the start is not on the first tick");
-        const double beat = kBeatSeconds / speed * kSessionSampleRate;
-        std::vector<double> offsets;
-        for (int b = 0; b < kBeats; ++b) {
-            for (int k = 1; k < 24; ++k) {
-                const std::int64_t gap = framesBetween(run.ticks[b * 24 + k - 1], run.ticks[b * 24 + k]);
-                if (std::abs(static_cast<double>(gap) - beat / 24) > 2)
-                    found.push_back("beat " + std::to_string(b) + " tick " + std::to_string(k) + " is " +
-                                    std::to_string(gap) + " frames after the one before");
-            }
-            const std::uint32_t first = run.ticks[b * 24];
-            const auto click = std::min_element(run.clicks.begin(), run.clicks.end(), [&](auto a, auto c) {
-                return std::abs(framesBetween(a, first)) < std::abs(framesBetween(c, first));
+        if (!run.start) return {"no start"};
+        const double beat = kBeatSeconds / speed * kSessionSampleRate, tick = beat / 24;
+        const auto disturbed = [&](double frame) {
+            return std::ranges::any_of(run.missed, [&](std::uint32_t missed) {
+                return std::abs(static_cast<double>(framesBetween(*run.start, missed)) - frame) <= kMissedFrames;
             });
-            if (click == run.clicks.end() || std::abs(framesBetween(*click, first)) > beat / 2) {
-                found.push_back("no click near beat " + std::to_string(b));
-                continue;
-            }
-            offsets.push_back(static_cast<double>(framesBetween(*click, first)));
+        };
+        std::map<std::int64_t, double> ticks;  // number → frames from the start
+        for (std::uint32_t frame : run.ticks) {
+            const auto at = static_cast<double>(framesBetween(*run.start, frame));
+            ticks.emplace(std::llround(at / tick), at);
         }
-        if (offsets.empty()) return found;
-        const double middle = median(offsets);
+        std::vector<std::string> found;
+        std::vector<std::pair<int, double>> offsets;  // beat, its first tick's frames after its click
+        for (int b = 0; b < kBeats; ++b) {
+            for (int k = 0; k < 24; ++k) {
+                const std::int64_t n = b * 24 + k;
+                const double expected = static_cast<double>(n) * tick;
+                if (disturbed(expected) || (k > 0 && disturbed(expected - tick))) continue;
+                const std::string name = "beat " + std::to_string(b) + " tick " + std::to_string(k);
+                const auto it = ticks.find(n);
+                if (it == ticks.end()) {
+                    found.push_back(name + " is missing");
+                    continue;
+                }
+                if (k == 0) {
+                    const auto click = std::ranges::min_element(run.clicks, [&](auto a, auto c) {
+                        return std::abs(framesBetween(a, *run.start) + it->second) <
+                               std::abs(framesBetween(c, *run.start) + it->second);
+                    });
+                    const double offset = click == run.clicks.end()
+                                              ? beat
+                                              : it->second - static_cast<double>(framesBetween(*run.start, *click));
+                    if (std::abs(offset) > beat / 2)
+                        found.push_back("no click near beat " + std::to_string(b));
+                    else
+                        offsets.emplace_back(b, offset);
+                    continue;
+                }
+                const auto before = ticks.find(n - 1);
+                if (before != ticks.end() && std::abs(it->second - before->second - tick) > 2)
+                    found.push_back(name + " is " + std::to_string(it->second - before->second) +
+                                    " frames after the one before");
+            }
+        }
+        if (offsets.size() < kBeats / 2) {
+            found.push_back("only " + std::to_string(offsets.size()) + " beats away from the cycles the server missed");
+            return found;
+        }
+        std::vector<double> values;
+        for (const auto& [b, offset] : offsets) values.push_back(offset);
+        const double middle = median(values);
         if (std::abs(middle) > 3 * kFramesPerMs)
             found.push_back("the ticks are " + std::to_string(middle) + " frames off the clicks");
-        // The first beat is placed at the press, before the deck's audio moves:
-        // it may come up to two cycles early. From the next beat on, the clock
-        // reads the moving deck.
-        for (std::size_t b = 0; b < offsets.size(); ++b)
-            if (std::abs(offsets[b] - middle) > 0.5 * kFramesPerMs + (b == 0 ? 2 * kPeriodFrames : 0))
-                found.push_back("beat " + std::to_string(b) + " is " + std::to_string(offsets[b] - middle) +
+        for (const auto& [b, offset] : offsets)
+            if (std::abs(offset - middle) > 0.5 * kFramesPerMs)
+                found.push_back("beat " + std::to_string(b) + " is " + std::to_string(offset - middle) +
                                 " frames off the others");
+        return found;
+    }
+
+    // jack_mclk_dump, once it is on the server (`tempoReader`); `listen`
+    // connects every port of ours that feeds the pad to it (the timed one is
+    // made with the first tick).
+    static pid_t tempoReader(const std::string& dumpLog) {
+        return spawnProcess({"jack_mclk_dump", "-n"}, {dumpLog, "", true});
+    }
+    bool tempoReaderIsOn() {
+        return waitFor([&] { return server.ports().find("jack_mclk_dump:mclk_in") != std::string::npos; },
+                       kArrivalSeconds);
+    }
+    void listen() {
+        for (const std::string& ours : server.connections(pad->inPort()))
+            std::system(("jack_connect '" + ours + "' jack_mclk_dump:mclk_in 2>/dev/null").c_str());
+    }
+    // The tempo it read from each tick's gap: their median is the tempo, a
+    // cycle's jitter around an xrun and a restart after a late step and all.
+    static std::vector<double> tempos(const std::string& dumpLog) {
+        const std::string text = readTextFile(dumpLog);
+        const std::regex current(R"(cur:\s+([0-9.]+)\[BPM\])");
+        std::vector<double> found;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), current); it != std::sregex_iterator(); ++it)
+            found.push_back(std::stod((*it)[1]));
         return found;
     }
 
@@ -194,50 +279,53 @@ protected:
     Ref<Turntable> deck;
 };
 
+// A JACK peer reads the deck's tempo times its speed, whatever the server's
+// frames drift from the host clock: a loaded dummy server's fall behind
+// (2.5 % was seen at a load of 28 on 8 cores), and the clock follows them.
+TEST_F(EngineOnJack, APeerReadsTheDecksTempoTimesItsSpeed) {
+    const std::string dumpLog = folder.path() + "/mclk";
+    ChildGuard dump(tempoReader(dumpLog));
+    ASSERT_TRUE(dump.pid() > 0 && tempoReaderIsOn());
+    play(
+        1.1, [&] { listen(); }, 12);
+    dump.stop(SIGTERM);
+    const std::vector<double> read = tempos(dumpLog);
+    ASSERT_GT(read.size(), 12 * 12u) << readTextFile(dumpLog).substr(0, 2000);
+    EXPECT_NEAR(median(read), 132.0, 0.1);
+}
+
 // Every tick on its own frame, a beat's 24 ticks spread evenly over it, and
 // each beat's first tick where its click is heard, at the deck's speed. A
 // loaded server loses the events of missed cycles: a run is tried up to three
-// times and judged on the first that passes, or on the last.
-// jack_mclk_dump, an independent reader of the same ports, reads the tempo.
+// times and judged on the first that passes, or on the last, away from the
+// cycles the server missed. jack_mclk_dump, an independent reader of the
+// same ports, reads the tempo.
 //
-// Disabled: on a loaded machine the dummy driver's frames fall behind wall
-// time (2.5 % was seen at a load of 28 on 8 cores). The ticks are stamped in
-// host time, so they then land closer together in frames than a beat's 24th,
-// the beats drift off the running clock and it restarts until the song ends.
-// The clock has to follow the server's frame rate before this can run.
+// Disabled: on a loaded machine (a load of 18 to 25 on 8 cores) the main
+// thread wakes the clock's step, due 20 ms before each beat, up to a second
+// late, so the clock stops and starts again on the next downbeat, and runs
+// of ticks away from any missed cycle do not arrive. The drift of the
+// server's frames, which this test found first, is followed (see the test
+// above); the lost ticks are not explained yet.
 TEST_F(EngineOnJack, DISABLED_TicksLieOnTheClicksOfThePlayingDeckFrameByFrame) {
     for (double speed : {1.0, 1.1}) {
         SCOPED_TRACE(speed);
         const std::string dumpLog = folder.path() + "/mclk-" + std::to_string(speed);
-        ChildGuard dump(spawnProcess({"jack_mclk_dump", "-n"}, {dumpLog, "", true}));
-        ASSERT_GT(dump.pid(), 0);
-        ASSERT_TRUE(waitFor([&] { return server.ports().find("jack_mclk_dump:mclk_in") != std::string::npos; },
-                            kArrivalSeconds));
-        // Every port of ours that feeds the pad, the timed one made with the first tick.
-        const auto listen = [&] {
-            for (const std::string& ours : server.connections(pad->inPort()))
-                std::system(("jack_connect '" + ours + "' jack_mclk_dump:mclk_in 2>/dev/null").c_str());
-        };
+        ChildGuard dump(tempoReader(dumpLog));
+        ASSERT_TRUE(dump.pid() > 0 && tempoReaderIsOn());
         std::vector<std::string> found;
         for (int attempt = 0; attempt < 3; ++attempt) {
             const std::uint64_t lateBefore = MidiBackend::shared()->lateMessages();
-            found = faults(play(speed, listen), speed);
+            found = faults(play(speed, [&] { listen(); }), speed);
             if (MidiBackend::shared()->lateMessages() != lateBefore) found.push_back("a tick was sent late");
             if (found.empty()) break;
         }
         for (const std::string& fault : found) ADD_FAILURE() << fault;
 
         dump.stop(SIGTERM);
-        const std::string text = readTextFile(dumpLog);
-        const std::regex current(R"(cur:\s+([0-9.]+)\[BPM\])");
-        double sum = 0;
-        int count = 0;
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), current); it != std::sregex_iterator(); ++it) {
-            sum += std::stod((*it)[1]);
-            ++count;
-        }
-        ASSERT_GT(count, kBeats * 12) << text.substr(0, 2000);
-        EXPECT_NEAR(sum / count, 120.0 * speed, 0.1);
+        const std::vector<double> read = tempos(dumpLog);
+        ASSERT_GT(read.size(), kBeats * 12u) << readTextFile(dumpLog).substr(0, 2000);
+        EXPECT_NEAR(median(read), 120.0 * speed, 0.1);
     }
 }
 
@@ -286,6 +374,110 @@ TEST_F(EngineOnJack, AMixtrackQuadsRingTurnsOnceEvery1Point8SecondsOfPlay) {
         if (found.empty()) break;
     }
     for (const std::string& fault : found) ADD_FAILURE() << fault;
+}
+
+// A Numark Control, a Mixdeck Quad and a Mixon 4 plugged in beside the
+// pad, in one start of the server. The Mixdeck Quad shows deck 1's title, and its
+// remaining seconds count down one a second of play. The Control's jog, in
+// scratch mode, scratches deck 1 either way, and scratching ends 0.1 s of
+// host time (the run loop's timers' clock, which a loaded dummy server's
+// frames fall behind) after the last count was written: never before,
+// less a cycle, and a loaded main thread wakes its timer late by up to
+// kLateSeconds. A Mixon 4 pitch pad sets deck 1's key shift to the pad's
+// semitones, and the pad's light leaves the dimmed colour the others keep.
+TEST_F(EngineOnJack, AControlAMixdeckQuadAndAMixon4WorkDeck1) {
+    constexpr double kLateSeconds = 0.25;
+    JackMidiController control("Control"), mixdeck("Mixdeck Quad"), mixon("Mixon 4");
+    ASSERT_TRUE(control.isActive() && mixdeck.isActive() && mixon.isActive());
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return manager->devices().size() == 4; }, kArrivalSeconds));
+
+    // The click track came by its address, with no track to name it: the
+    // deck's display is given the title a load from the library would give.
+    // Its first 12 characters show.
+    deck->display()->setTitle("Click Track at 120");
+    const std::string title = "Click Track ";
+    Bytes shown = {0xF0, 0x00, 0x01, 0x3F, 0x00, 0x43, 0x02, 0x00, 0x0C};
+    shown.insert(shown.end(), title.begin(), title.end());
+    shown.push_back(0xF7);
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return heard(mixdeck, shown); }, kArrivalSeconds))
+        << "the title \"" << title << "\"";
+
+    std::vector<std::string> found;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        found.clear();
+        deck->setStartPosition(0.0f);
+        RunLoop::main().runUntil([] { return false; }, 0.3);
+        const std::size_t before = mixdeck.received().size();
+        deck->setIsPlaying(true);
+        RunLoop::main().runUntil([] { return false; }, 3.6);
+        deck->setIsPlaying(false);
+        const auto received = mixdeck.received();
+        std::vector<std::pair<int, std::uint32_t>> seconds;  // value, frame
+        for (std::size_t i = before; i < received.size(); ++i)
+            if (received[i].bytes.size() == 3 && received[i].bytes[0] == 0xB0 && received[i].bytes[1] == 0x2A &&
+                (seconds.empty() || seconds.back().first != received[i].bytes[2]))
+                seconds.emplace_back(received[i].bytes[2], received[i].frameTime);
+        if (seconds.size() < 4) found.push_back("only " + std::to_string(seconds.size()) + " seconds shown");
+        for (std::size_t i = 2; i < seconds.size(); ++i) {
+            if (seconds[i].first != seconds[i - 1].first - 1)
+                found.push_back(std::to_string(seconds[i - 1].first) + " s then " + std::to_string(seconds[i].first));
+            const double gap =
+                static_cast<double>(framesBetween(seconds[i - 1].second, seconds[i].second)) / kSessionSampleRate;
+            if (std::abs(gap - 1.0) > kLateSeconds) found.push_back("a second of " + std::to_string(gap) + " s");
+        }
+        if (found.empty()) break;
+    }
+    for (const std::string& fault : found) ADD_FAILURE() << fault;
+
+    // The Control's deck 1 in its processor's action model.
+    Ref<QOMidiTurntable> jogged;
+    for (const Ref<QOMidiDevice>& device : manager->devices())
+        if (dynamic_cast<NumarkControlProcessor*>(device->processor()))
+            jogged = device->processor()->midiModel().turntableNumber(1);
+    ASSERT_TRUE(jogged);
+    // The button toggles the mode, and its light answers: pressed again until the last answer is on.
+    const auto scratchLightOn = [&] {
+        const auto received = control.received();
+        const auto last = std::find_if(received.rbegin(), received.rend(), [](const auto& event) {
+            return event.bytes.size() == 3 && event.bytes[0] == 0x90 && event.bytes[1] == 0x56;
+        });
+        return last != received.rend() && last->bytes[2] == 0x7F;
+    };
+    ASSERT_TRUE(sendUntil(control, {{0x90, 0x48, 0x7F}, {0x90, 0x48, 0x00}}, scratchLightOn)) << "scratch mode on";
+    for (const std::uint8_t count : {0x10, 0x70}) {  // forward, back
+        SCOPED_TRACE(static_cast<int>(count));
+        const std::size_t sentBefore = control.sentCount();
+        for (int i = 0; i < 10; ++i) control.schedule({0xB0, 0x19, count});
+        bool scratched = false;
+        ASSERT_TRUE(RunLoop::main().runUntil(
+            [&] {
+                scratched = scratched || jogged->scratchingMode();
+                return scratched && !jogged->scratchingMode() && control.sentCount() >= sentBefore + 10;
+            },
+            kArrivalSeconds));
+        const double ended = static_cast<double>(hostTimeNanoseconds() - control.sent().back().hostTime) / 1e9;
+        EXPECT_GE(ended, 0.1 - kPeriodFrames / kSessionSampleRate);
+        EXPECT_LE(ended, 0.1 + kLateSeconds);
+    }
+
+    // Pad 3 of deck 1 is two semitones up in the default range; the pads
+    // are lit dimmed at plug-in (a message a missed cycle may have lost).
+    constexpr std::uint8_t kDimmed = 0x70;
+    const std::size_t before = mixon.received().size();
+    EXPECT_TRUE(sendUntil(mixon, {{0x90, 0x32, 0x7F}, {0x90, 0x32, 0x00}}, [&] {
+        return deck->effect("pitch")->currentValue() == 2.0f;
+    })) << deck->effect("pitch")->currentValue();
+    EXPECT_TRUE(RunLoop::main().runUntil(
+        [&] {
+            const auto received = mixon.received();
+            return std::any_of(received.begin() + static_cast<std::ptrdiff_t>(before), received.end(),
+                               [&](const auto& event) {
+                                   return event.bytes.size() == 3 && event.bytes[0] == 0x90 && event.bytes[1] == 0x32 &&
+                                          event.bytes[2] != kDimmed;
+                               });
+        },
+        kArrivalSeconds))
+        << "pad 3 lit";
 }
 
 }  // namespace
