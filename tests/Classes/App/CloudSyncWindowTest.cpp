@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "tests/support/AppWindow.h"
+#include "tests/Classes/App/DeckToolsWindow.h"
 
 namespace {
 
@@ -18,10 +18,6 @@ using mixlo::Array;
 using mixlo::Dictionary;
 using mixlo::Value;
 using namespace mixlo::test;
-
-// Deck 1's tools button and the star before a chooser row (see EffectsToolWindowTest).
-constexpr double kToolsX = 78 + 20, kToolsY = 60 + 580 + 15;
-constexpr double kStarBeforeText = 15 + 27 - 11;
 
 // A property list converted by plistutil to binary and back, as a dictionary.
 Dictionary readWithPlistutil(const std::string& file, const TempFolder& scratch) {
@@ -49,13 +45,7 @@ TEST(CloudSyncWindow, AFavouriteStarredInOneProfileIsStoredByTheOther) {
 
     AppWindow app(starring);
     ASSERT_TRUE(app.start()) << app.output();
-    app.click(kToolsX, kToolsY);
-    auto fx = app.waitForRun("FX");
-    ASSERT_TRUE(fx) << app.output();
-    app.click(fx->midX(), fx->midY());
-    auto manual = app.waitForRun("MANUAL");
-    ASSERT_TRUE(manual) << app.output();
-    app.click(manual->midX(), manual->midY());
+    openEffectsManualPage(app);
     auto name = app.waitForRun("Echo");
     ASSERT_TRUE(name) << app.output();
     app.click(name->midX(), name->midY());

@@ -5,7 +5,7 @@
 // are chosen. All of it is stored at exit and comes back after a restart.
 #include <gtest/gtest.h>
 
-#include "tests/support/AppWindow.h"
+#include "tests/Classes/App/DeckToolsWindow.h"
 
 namespace {
 
@@ -14,22 +14,8 @@ using mixlo::Dictionary;
 using mixlo::Value;
 using mixlo::test::AppWindow;
 
-// Deck 1's tools button (tag 405) in the window (see ToolsSheetWindowTest).
-constexpr double kToolsX = 78 + 20, kToolsY = 60 + 580 + 15;
-// A row's star sits 27 points before its content, whose text starts 15 points in.
-constexpr double kStarBeforeText = 15 + 27 - 11;
-
-// Opens deck 1's tools sheet on the effects tool's manual page.
-void openManualPage(const AppWindow& app) {
-    app.click(kToolsX, kToolsY);
-    auto fx = app.waitForRun("FX");
-    ASSERT_TRUE(fx) << app.output();
-    app.click(fx->midX(), fx->midY());
-    auto manual = app.waitForRun("MANUAL");
-    ASSERT_TRUE(manual) << app.output();
-    app.click(manual->midX(), manual->midY());
-    ASSERT_TRUE(app.waitForRun("SLIDERS")) << app.output();
-}
+using mixlo::test::kStarBeforeText;
+using mixlo::test::openEffectsManualPage;
 
 TEST(EffectsToolWindow, AnEffectStarredAndChosenInTheManualPagesChooserAndTheSlidersAreKeptAcrossARestart) {
     if (!mixlo::test::insideXvfb()) return;
@@ -37,7 +23,7 @@ TEST(EffectsToolWindow, AnEffectStarredAndChosenInTheManualPagesChooserAndTheSli
     {
         AppWindow app(folder);
         ASSERT_TRUE(app.start()) << app.output();
-        openManualPage(app);
+        openEffectsManualPage(app);
         auto name = app.waitForRun("Echo");  // the slot's registered effect
         ASSERT_TRUE(name) << app.output();
         app.click(name->midX(), name->midY());
@@ -68,7 +54,7 @@ TEST(EffectsToolWindow, AnEffectStarredAndChosenInTheManualPagesChooserAndTheSli
     }
     AppWindow again(folder);
     ASSERT_TRUE(again.start()) << again.output();
-    openManualPage(again);
+    openEffectsManualPage(again);
     EXPECT_TRUE(again.waitForRun("Flanger")) << again.output();
     EXPECT_TRUE(again.waitForRun("WET/DRY")) << "the sliders again";
     EXPECT_TRUE(again.stop()) << again.output();

@@ -4,14 +4,14 @@
 // clicks on the tab moving on to the bounce loops and the loop pad.
 #include <gtest/gtest.h>
 
-#include "tests/support/AppWindow.h"
+#include "tests/Classes/App/DeckToolsWindow.h"
 
 namespace {
 
 using mixlo::test::AppWindow;
 
-// Deck 1's tools button (tag 405) in the window (see ToolsSheetWindowTest).
-constexpr double kToolsX = 78 + 20, kToolsY = 60 + 580 + 15;
+using mixlo::test::kToolsX;
+using mixlo::test::kToolsY;
 
 TEST(LoopingToolWindow, TheLoopTabShowsTheAutoLoopPageAndMovesOnThroughItsPages) {
     if (!mixlo::test::insideXvfb()) return;

@@ -7,17 +7,18 @@
 #include <array>
 #include <cstdlib>
 
-#include "tests/support/AppWindow.h"
+#include "tests/Classes/App/DeckToolsWindow.h"
 
 namespace {
 
 using mixlo::test::AppWindow;
 
-// Deck 1's view starts at (0, 60) in the window. Its tools button (tag 405)
-// sits at (78, 580, 40, 30) in it; the sheet takes the record player's place
-// at (0, 36) and its tool bar is 36 points high; the low band's art is at
-// (66, 44, 40, 180) in the EQ page.
-constexpr double kToolsX = 78 + 20, kToolsY = 60 + 580 + 15;
+using mixlo::test::kToolsX;
+using mixlo::test::kToolsY;
+
+// The sheet takes the record player's place at (0, 36) in deck 1's view,
+// which starts at (0, 60) in the window; its tool bar is 36 points high; the
+// low band's art is at (66, 44, 40, 180) in the EQ page.
 constexpr double kArtX = 66, kArtTop = 60 + 36 + 36 + 44, kArtHeight = 180;
 constexpr std::array<int, 3> kKnob{0xD9, 0xDE, 0xE7};
 
