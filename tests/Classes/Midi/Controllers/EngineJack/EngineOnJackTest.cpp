@@ -397,7 +397,7 @@ TEST_F(EngineOnJack, AControlAMixdeckQuadAndAMixon4WorkDeck1) {
     deck->display()->setTitle("Click Track at 120");
     const std::string title = "Click Track ";
     Bytes shown = {0xF0, 0x00, 0x01, 0x3F, 0x00, 0x43, 0x02, 0x00, 0x0C};
-    shown.insert(shown.end(), title.begin(), title.end());
+    for (const char c : title) shown.push_back(static_cast<std::uint8_t>(c));
     shown.push_back(0xF7);
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return heard(mixdeck, shown); }, kArrivalSeconds))
         << "the title \"" << title << "\"";
