@@ -82,6 +82,13 @@ bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
     return true;
 }
 
+// Writes everything, syncs and closes; 0, or the errno of the first step that failed.
+int writeSyncAndClose(int fd, const Data& data) {
+    int err = writeAll(fd, data.data(), data.size()) && ::fsync(fd) == 0 ? 0 : errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    return err;
+}
+
 // Renames without replacing an existing file; false with errno EEXIST when `to` exists.
 bool renameNoReplace(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
@@ -97,13 +104,8 @@ bool renameNoReplace(const std::string& from, const std::string& to) {
 bool writeNewFile(const std::string& path, const Data& data, Ref<Error>* error) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return setError(error, fileError(errno, "Cannot create", path));
-    bool ok = writeAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
-    int err = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok) return true;
+    const int err = writeSyncAndClose(fd, data);
+    if (err == 0) return true;
     ::unlink(path.c_str());
     return setError(error, fileError(err, "Cannot write", path));
 }
@@ -114,17 +116,9 @@ bool writeFileAtomically(const std::string& path, const Data& data, Ref<Error>* 
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return setError(error, fileError(errno, "Cannot create a temporary file for", path));
 
-    bool ok = writeAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
-    int err = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
+    int err = writeSyncAndClose(fd, data);
+    if (err == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) err = errno;
+    if (err != 0) {
         ::unlink(temporary.c_str());
         return setError(error, fileError(err, "Cannot write", path));
     }

@@ -34,24 +34,22 @@ std::optional<PVMediaCollectionDetail> collectionDetail(PVMediaCollectionsKind k
     const Ref<MusicCollection> chosen(collection);
     const Ref<MusicItem> representative = collection->representativeItem();
     switch (kind) {
-    case PVMediaCollectionsKind::Artists: {
-        const std::string name = representative ? representative->artist() : std::string();
-        if (name.empty()) return std::nullopt;
-        auto songs = make<PVMediaQueryDataSource>(MediaGrouping::Album,
-                                                  std::vector<MediaPredicate>{MediaPredicate::equal("artist", name)},
-                                                  std::move(library));
-        songs->setDisplaySections(true);
-        songs->setSectionTitleProperty("albumTitle");
-        songs->setSectionMode(1);
-        return PVMediaCollectionDetail{songs, name, chosen};
-    }
+    case PVMediaCollectionsKind::Artists:
     case PVMediaCollectionsKind::Genres: {
-        const std::string name = representative ? representative->genre() : std::string();
+        const bool artists = kind == PVMediaCollectionsKind::Artists;
+        const std::string name = !representative ? std::string()
+                                 : artists       ? representative->artist()
+                                                 : representative->genre();
         if (name.empty()) return std::nullopt;
-        auto songs = make<PVMediaQueryDataSource>(MediaGrouping::Title,
-                                                  std::vector<MediaPredicate>{MediaPredicate::equal("genre", name)},
-                                                  std::move(library));
+        // The name reaches the query only as a bound value.
+        auto songs = make<PVMediaQueryDataSource>(
+            artists ? MediaGrouping::Album : MediaGrouping::Title,
+            std::vector<MediaPredicate>{MediaPredicate::equal(artists ? "artist" : "genre", name)}, std::move(library));
         songs->setDisplaySections(true);
+        if (artists) {
+            songs->setSectionTitleProperty("albumTitle");
+            songs->setSectionMode(1);
+        }
         return PVMediaCollectionDetail{songs, name, chosen};
     }
     case PVMediaCollectionsKind::Albums:
