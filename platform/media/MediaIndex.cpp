@@ -20,14 +20,16 @@ using namespace media_index;
 
 namespace {
 
-// A batch of writes is committed after this many rows or this long, whichever
-// comes first. Rows land at random places in the tables (their IDs are
-// random), so each commit rewrites most of their pages: few, large batches
-// write far less than many small ones.
-constexpr int kBatchRows = 20000;
-constexpr double kBatchSeconds = 0.25;
 // While work goes on, changes are announced at most this often.
 constexpr double kNoticeInterval = 1.0;
+// A batch of writes is committed after this many rows or this long, whichever
+// comes first. Rows land at random places in the tables (their IDs are
+// random), so each commit rewrites most of their pages and each batch adds a
+// segment to both search indexes: few, large batches write far less than many
+// small ones. A listener learns of rows at the next notice at the earliest,
+// so commits more frequent than notices only cost.
+constexpr int kBatchRows = 20000;
+constexpr double kBatchSeconds = kNoticeInterval;
 
 double monotonicSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
