@@ -85,29 +85,29 @@ std::vector<std::string> allFiles() {
 }
 
 struct BareTagLib {
-    double filesPerSecond;
-    double cpuMsPerFile;
+    double seconds, cpuSeconds;
+    std::size_t files;
 };
 
 // A single-threaded TagLib loop reading tags and audio properties: the floor.
-const BareTagLib& bareTagLib() {
-    static const BareTagLib bare = [] {
-        auto files = allFiles();
-        for (const auto& f : files) TagLib::FileRef warm(f.c_str());  // page cache
-        auto start = std::chrono::steady_clock::now();
-        double cpu = processCpuSeconds();
-        std::size_t seen = 0;
-        for (const auto& f : files) {
-            TagLib::FileRef file(f.c_str(), true);
-            if (!file.isNull() && file.tag() && file.audioProperties()) seen += file.tag()->title().size() > 0;
-        }
-        benchmark::DoNotOptimize(seen);
-        if (seen != files.size()) std::abort();
-        double n = static_cast<double>(files.size());
-        return BareTagLib{n / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-                          (processCpuSeconds() - cpu) * 1000 / n};
+// Timed again beside every scan, so both see the same load on a shared machine.
+BareTagLib bareTagLib() {
+    static const std::vector<std::string> files = [] {
+        auto all = allFiles();
+        for (const auto& f : all) TagLib::FileRef warm(f.c_str());  // page cache
+        return all;
     }();
-    return bare;
+    auto start = std::chrono::steady_clock::now();
+    double cpu = processCpuSeconds();
+    std::size_t seen = 0;
+    for (const auto& f : files) {
+        TagLib::FileRef file(f.c_str(), true);
+        if (!file.isNull() && file.tag() && file.audioProperties()) seen += file.tag()->title().size() > 0;
+    }
+    benchmark::DoNotOptimize(seen);
+    if (seen != files.size()) std::abort();
+    return BareTagLib{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                      processCpuSeconds() - cpu, files.size()};
 }
 
 struct ScanFigures {
@@ -137,29 +137,36 @@ double loadAverage() {
 
 void BM_FullScan(benchmark::State& state) {
     const std::string& music = musicFolder();
-    const BareTagLib& bare = bareTagLib();
     unsigned readers = state.range(0) ? static_cast<unsigned>(state.range(0)) : std::thread::hardware_concurrency();
     ScanFigures total{0, 0, 0};
+    BareTagLib bare{0, 0, 0};
     for (auto _ : state) {
+        BareTagLib floor = bareTagLib();
+        bare.seconds += floor.seconds;
+        bare.cpuSeconds += floor.cpuSeconds;
+        bare.files += floor.files;
         ScanFigures scan = fullScan(music, readers);
         if (scan.items != std::size(kFormats) * kFilesPerFormat) state.SkipWithError("not every file was indexed");
+        state.SetIterationTime(scan.seconds);
         total.seconds += scan.seconds;
         total.cpuSeconds += scan.cpuSeconds;
         total.items += scan.items;
     }
     double rate = static_cast<double>(total.items) / total.seconds;
     double cpuMs = total.cpuSeconds * 1000 / static_cast<double>(total.items);
+    double bareRate = static_cast<double>(bare.files) / bare.seconds;
+    double bareCpuMs = bare.cpuSeconds * 1000 / static_cast<double>(bare.files);
     state.counters["readers"] = readers;
     state.counters["files_per_s"] = rate;
-    state.counters["bare_taglib_files_per_s"] = bare.filesPerSecond;
-    state.counters["ratio"] = rate / bare.filesPerSecond;
+    state.counters["bare_taglib_files_per_s"] = bareRate;
+    state.counters["ratio"] = rate / bareRate;
     state.counters["cpu_ms_per_file"] = cpuMs;
-    state.counters["bare_taglib_cpu_ms_per_file"] = bare.cpuMsPerFile;
-    state.counters["cpu_ratio"] = cpuMs / bare.cpuMsPerFile;
+    state.counters["bare_taglib_cpu_ms_per_file"] = bareCpuMs;
+    state.counters["cpu_ratio"] = cpuMs / bareCpuMs;
     state.counters["load_average"] = loadAverage();
     state.counters["peak_rss_MiB"] = peakResidentMiB();
 }
-BENCHMARK(BM_FullScan)->Arg(2)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_FullScan)->Arg(2)->Arg(0)->Iterations(3)->Unit(benchmark::kSecond)->UseManualTime();
 
 // A folder of as many entries full of damaged files, special files and link
 // loops against the clean folder, scanned in the same run.
