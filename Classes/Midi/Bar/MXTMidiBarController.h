@@ -28,6 +28,10 @@ public:
 
     // The bar class named for a USB id (vendor << 16 | product); none when the table has none.
     static std::optional<std::string> barClassNameForUSBID(std::uint64_t usbId);
+    // The USB id that picks a device's bar: the port's own; else, for a port
+    // that reports none (JACK reports none for any), the one id its built-in
+    // file lists, when it lists exactly one; else 0.
+    static std::uint64_t barUSBID(const QOMidiDevice& device);
     // The first device, in the list's order, that is active with a built-in file.
     static Ref<QOMidiDevice> chooseActiveDevice(const std::vector<Ref<QOMidiDevice>>& devices);
 
