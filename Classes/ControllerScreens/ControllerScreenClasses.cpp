@@ -3,6 +3,8 @@
 
 #include "Classes/ControllerScreens/MXTMidiBarSettingsPanelController.h"
 #include "Classes/ControllerScreens/MXTMidiBarViewController.h"
+#include "Classes/ControllerScreens/QOTMidiConfigurationController.h"
+#include "Classes/ControllerScreens/QOTMidiDevicesViewController.h"
 #include "Classes/Widgets/WidgetClasses.h"
 #include "platform/runtime/ClassRegistry.h"
 
@@ -17,6 +19,8 @@ void registerControllerScreenClasses() {
              &MXTMidiBar2FXViewController::staticClassInfo(),
              &MXTMidiBar3FXViewController::staticClassInfo(),
              &MXTMidiBarSettingsPanelController::staticClassInfo(),
+             &QOTMidiDevicesViewController::staticClassInfo(),
+             &QOTMidiConfigurationController::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

@@ -74,7 +74,8 @@ void MXTMidiBarController::setActiveDevice(const Ref<QOMidiDevice>& device) {
         resetAppConfiguration();
     }
     // A device without a USB id saved no curve, so it restores none either.
-    installBar(dynamic_cast<ViewController*>(bar.get()));
+    bar_ = Ref<ViewController>(dynamic_cast<ViewController*>(bar.get()));
+    installBar(bar_.get());
 }
 
 void MXTMidiBarController::installBar(ViewController* bar) {

@@ -41,6 +41,12 @@ public:
     QOMidiDevice* activeDevice() const { return m_activeDevice.get(); }
     void setActiveDevice(const Ref<QOMidiDevice>& device);
 
+    // The bar made for the active device, if any.
+    ViewController* bar() const { return bar_.get(); }
+    // Hands the bar to the landscape screen again: a controller found at
+    // launch, before the deck screens exist, gets its bar once they do.
+    void installBarInLandscapeScreen() { installBar(bar_.get()); }
+
     void saveAppConfiguration();
     // Gives the saved curve back; nothing when none was saved since the last time.
     void resetAppConfiguration();
@@ -51,6 +57,7 @@ private:
     std::int32_t m_originalCrossfadeStyle = 0;
     bool savedCrossfadeStyle_ = false;
     Ref<QOMidiDevice> m_activeDevice;
+    Ref<ViewController> bar_;
     std::vector<Ref<NotificationObserver>> observers_;
 };
 
