@@ -74,7 +74,7 @@ std::string resourcesWithScriptedMixer(const TempFolder& folder) {
 	<key>uuid</key><string>5C1E8F5A-5D0B-4E0C-9A43-6E9E0B8D2A11</string>
 	<key>version</key><integer>1</integer>
 	<key>endpointName</key><string>Scripted Mixer</string>
-	<key>USBID</key><integer>648898978</integer>
+	<key>USBID</key><integer>648897954</integer>
 	<key>logoImage</key><string>test</string>
 	<key>controls</key>
 	<array>
@@ -118,7 +118,9 @@ TEST(ControllerBarWindow, AControllerOnJackShowsItsBarWhoseSettingsStoreTheHamst
 
     // The bar is in: its buttons' titles along the bottom, the file's logo in the middle.
     auto reset = app.waitForRun("EQ RESET", 120);
-    ASSERT_TRUE(reset) << app.output();
+    std::string shown;
+    for (const auto& run : app.runs()) shown += run.text + " @" + std::to_string(int(run.y)) + "; ";
+    ASSERT_TRUE(reset) << app.output() << "\nruns: " << shown;
     EXPECT_GT(reset->y, kBarTop);
     EXPECT_TRUE(waitFor([&] { return near(app.capture().rgb(int(kLogoX), int(kLogoY)), kMagenta); }, 30.0))
         << "the logo \"midibar-test\"";
