@@ -8,6 +8,7 @@
 #include "Classes/Audio/AudioEngineClasses.h"
 #include "Classes/Audio/Sync/SyncClasses.h"
 #include "Classes/Audio/Transitions/TransitionClasses.h"
+#include "Classes/ControllerScreens/ControllerScreenClasses.h"
 #include "Classes/DataLibraries/DataLibrariesClasses.h"
 #include "Classes/DeckScreens/DeckScreenClasses.h"
 #include "Classes/Decks/DeckClasses.h"
@@ -127,6 +128,7 @@ void registerAllClasses() {
     registerMidiControllerClasses();
     registerMidiDevicesClasses();
     registerMidiBarClasses();
+    registerControllerScreenClasses();
     registerMetadataClasses();
     registerAppClasses();
 }

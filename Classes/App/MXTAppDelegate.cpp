@@ -23,6 +23,7 @@
 #include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Keys/DeviceProfile.h"
 #include "Classes/Midi/ActionModel/QOCrossfaderActionsController.h"
+#include "Classes/Midi/Bar/MXTMidiBarController.h"
 #include "Classes/Midi/Keyboard/QOTKeyBindingsController.h"
 #include "Classes/Midi/Metadata/QOMidiModelMetadata.h"
 #include "Classes/Model/Bindings/BindingClasses.h"
@@ -112,6 +113,10 @@ bool MXTAppDelegate::didFinishLaunchingWithOptions(const Dictionary&) {
 
     followCrossfaderStart();
     buildDeckScreens();
+    // A controller found while the controllers were set up gets its bar now that the deck screen exists.
+    if (auto* bars = dynamic_cast<MXTMidiBarController*>(
+            registry_.sharedInstanceForClassWithName(kMXTMidiBarControllerClassName).get()))
+        bars->installBarInLandscapeScreen();
     QOTAnalyticsController::setUp();
     createSharedInstance(kMXTMediaLibraryClassName);
     createSharedInstance(kQOSpotifySessionManagerClassName);

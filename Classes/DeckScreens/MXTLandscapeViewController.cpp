@@ -366,6 +366,32 @@ void MXTLandscapeViewController::unbindMeters() {
     });
 }
 
+void MXTLandscapeViewController::setBottomBarViewController(ViewController* bar) {
+    if (bar == bottomBar_.get()) return;
+    const bool shown = view()->window() != nullptr;
+    if (Ref<ViewController> old = std::move(bottomBar_)) {
+        old->willMoveToParentViewController(nullptr);
+        if (shown) old->beginAppearanceTransition(false, false);
+        old->view()->removeFromSuperview();
+        if (shown) old->endAppearanceTransition();
+        old->removeFromParentViewController();
+    }
+    View* slot = view()->viewWithTag(kPlaceholderTag);
+    if (bar) {
+        bottomBar_ = Ref<ViewController>(bar);
+        addChildViewController(bottomBar_);
+        View* barView = bar->view();
+        if (slot) barView->setFrame(slot->frame());
+        barView->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleTopMargin);
+        if (shown) bar->beginAppearanceTransition(true, false);
+        view()->addSubview(Ref<View>(barView));
+        if (shown) bar->endAppearanceTransition();
+        bar->didMoveToParentViewController(this);
+    }
+    if (slot) slot->setHidden(bar != nullptr);
+    if (View* crossfader = view()->viewWithTag(kCrossfaderTag)) crossfader->setHidden(bar != nullptr);
+}
+
 void MXTLandscapeViewController::viewWillAppear(bool animated) {
     _currentUpdateValue = 0;
     bindMeters();
@@ -382,6 +408,7 @@ void MXTLandscapeViewController::viewWillAppear(bool animated) {
     // controllers' appearance, so the decks' controllers are told here (a
     // repeated call changes nothing).
     forEachShownDeck([animated](ViewController& c) { c.beginAppearanceTransition(true, animated); });
+    if (bottomBar_) bottomBar_->beginAppearanceTransition(true, animated);
     MXTDisplayLinkViewController::viewWillAppear(animated);
 }
 
@@ -389,6 +416,7 @@ void MXTLandscapeViewController::viewDidAppear(bool animated) {
     _currentUpdateValue = 0;
     forEachMeter([](MXTGLMetering& meter) { meter.setNeedsRedraw(true); });
     forEachShownDeck([](ViewController& c) { c.endAppearanceTransition(); });
+    if (bottomBar_) bottomBar_->endAppearanceTransition();
     MXTDisplayLinkViewController::viewDidAppear(animated);
 }
 
@@ -397,6 +425,10 @@ void MXTLandscapeViewController::viewWillDisappear(bool animated) {
         c.beginAppearanceTransition(false, animated);
         c.endAppearanceTransition();
     });
+    if (bottomBar_) {
+        bottomBar_->beginAppearanceTransition(false, animated);
+        bottomBar_->endAppearanceTransition();
+    }
     unbindMeters();
     unbindControls(*view());
     if (auto* crossfader = dynamic_cast<MXTMixerSlider*>(view()->viewWithTag(kCrossfaderTag)))

@@ -5,6 +5,7 @@
 #include "Classes/DeckScreens/MXTDisplayLinkViewController.h"
 #include "Classes/DeckScreens/MXTTurntableViewController.h"
 #include "Classes/DeckScreens/MXTWaveformViewController.h"
+#include "Classes/Midi/Bar/MidiBarInterfaces.h"
 #include "Classes/Widgets/MXTGLMetering.h"
 #include "Classes/Widgets/MXWaveFormView.h"
 
@@ -16,7 +17,9 @@ namespace mixlo {
 // the crossfader, the two decks' stereo level meters, bound to the
 // decks' levels while the screen appears, and each deck's waveform strip. Each refresh draws one deck
 // (both on the first after appearing), alternating. Main thread only.
-class MXTLandscapeViewController : public MXTDisplayLinkViewController, public MXTContentViewController {
+class MXTLandscapeViewController : public MXTDisplayLinkViewController,
+                                   public MXTContentViewController,
+                                   public MidiBarHost {
     MIXLO_OBJECT(MXTLandscapeViewController)
 public:
     static constexpr std::int64_t kRecordButtonTag = 301, kSamplerButtonTag = 308, kSettingsButtonTag = 303,
@@ -76,6 +79,13 @@ public:
     bool isShowingWaveformView() const override;
     // As the sampler button shows: from the start of an opening to the start of a closing.
     bool isShowingSampler() const override { return samplerShown_; }
+    // The bottom bar (a controller's): its view takes the bottom slot's frame
+    // (tag 313), stretching with the screen's width, in front of the
+    // crossfader, which hides with the slot while a bar is in. Null takes the
+    // bar away and shows them again. The bar is told of its appearance with
+    // the screen's.
+    void setBottomBarViewController(ViewController* bar) override;
+    ViewController* bottomBarViewController() const { return bottomBar_.get(); }
 
 private:
     void forEachMeter(const std::function<void(MXTGLMetering&)>& call);
@@ -104,6 +114,7 @@ private:
     Ref<MXTWaveformViewController> m_waveformViewController[2];
     bool m_isShowingWaveformView[2] = {false, false};
     Ref<Observation> keyDetectorObservation_;
+    Ref<ViewController> bottomBar_;
 };
 
 }  // namespace mixlo

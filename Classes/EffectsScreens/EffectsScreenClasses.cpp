@@ -7,6 +7,9 @@
 #include "Classes/EffectsScreens/MXTEffectsPadToolViewController.h"
 #include "Classes/EffectsScreens/MXTEffectsPanelController.h"
 #include "Classes/EffectsScreens/MXTEffectsToolViewController.h"
+#include "Classes/Model/MXModel.h"
+#include "Classes/Model/Turntable.h"
+#include "Classes/ScreenSupport/DeckPanelMakers.h"
 #include "Classes/Widgets/WidgetClasses.h"
 #include "platform/runtime/ClassRegistry.h"
 
@@ -32,6 +35,12 @@ void registerEffectsScreenClasses() {
          {&MXTEffectsPanelController::staticClassInfo(), &MXTEffectTableViewCell::staticClassInfo(),
           &MXTEffectsPanelBuiltInSectionHeaderView::staticClassInfo()})
         ClassRegistry::shared().registerClass(*info);
+    // The controller bar opens a slot's chooser without linking this family.
+    registerDeckPanel(MXTEffectsPanelController::staticClassInfo().name(), [](int deck, int slot) {
+        Ref<Turntable> turntable = MXModel::sharedMXModel().turntableNumber(deck);
+        Ref<FX> fx = turntable ? turntable->fxNumber(slot) : nullptr;
+        return fx ? Ref<ViewController>(make<MXTEffectsPanelController>(fx, turntable)) : nullptr;
+    });
 }
 
 }  // namespace mixlo

@@ -42,7 +42,10 @@ MIXLO_DEFINE_CLASS(MXTEffectsPanelController, ViewController) {
         .property(
             "parameterSlider", [](C& c) { return Value(c.parameterSlider_); }, outlet(&C::parameterSlider_))
         .property(
-            "wetDrySlider", [](C& c) { return Value(c.wetDrySlider_); }, outlet(&C::wetDrySlider_));
+            "wetDrySlider", [](C& c) { return Value(c.wetDrySlider_); }, outlet(&C::wetDrySlider_))
+        .property(
+            "showParameters", [](C& c) { return Value(c.showParameters()); },
+            [](C& c, const Value& v) { c.setShowParameters(v.boolValue()); });
 }
 
 MXTEffectsPanelController::MXTEffectsPanelController(Ref<FX> fx, Ref<Turntable> turntable)

@@ -548,6 +548,15 @@ void MXTSettingsPanelController::didSelectCustomViewSpecifier(SettingsPageContro
                                                               const SettingsSpecifier& specifier) {
     if (specifier.key() == "SpotifyLogoutButton") {
         if (SettingsPanelEngine* e = engine()) e->clearStreamingSession();
+    } else if (specifier.key() == "MidiDevicesButton") {
+        // The controller screens are another family: made by class name.
+        const ClassInfo* info = ClassRegistry::shared().classNamed("QOTMidiDevicesViewController");
+        Ref<ViewController> devices = info ? Ref<ViewController>(dynamic_cast<ViewController*>(info->create().get()))
+                                           : nullptr;
+        if (NavigationController* navigation = page.navigationController(); navigation && devices)
+            navigation->pushViewController(devices, true);
+        else if (!devices)
+            log("Warning: QOTMidiDevicesViewController is not part of this build (skipped)");
     } else if (specifier.key() == "MidiRestartButton") {
         if (SettingsPanelEngine* e = engine()) e->rescanMidiDevices();
         if (SettingsReader* reader = page.reader(); reader && reader->numberOfSections() > 0)

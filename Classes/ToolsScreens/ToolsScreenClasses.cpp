@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/ToolsScreens/ToolsScreenClasses.h"
 
+#include "Classes/Model/MXModel.h"
+#include "Classes/Model/Turntable.h"
+#include "Classes/ScreenSupport/DeckPanelMakers.h"
 #include "Classes/ScreenSupport/QOTLocalizedViews.h"
 #include "Classes/ToolsScreens/MXTBPMPanelViewController.h"
 #include "Classes/ToolsScreens/MXTBPMToolViewController.h"
@@ -8,6 +11,7 @@
 #include "Classes/ToolsScreens/MXTDownbeatPanelViewController.h"
 #include "Classes/ToolsScreens/MXTEQToolViewController.h"
 #include "Classes/ToolsScreens/MXTKeyPanelViewController.h"
+#include "Classes/ToolsScreens/MXTLoopDurationPanelController.h"
 #include "Classes/ToolsScreens/MXTLoopingAutoToolViewController.h"
 #include "Classes/ToolsScreens/MXTLoopingBounceToolViewController.h"
 #include "Classes/ToolsScreens/MXTLoopingPadToolViewController.h"
@@ -57,6 +61,11 @@ void registerToolsScreenClasses() {
     offer<MXTLoopingAutoToolViewController>();
     offer<MXTLoopingBounceToolViewController>();
     offer<MXTLoopingPadToolViewController>();
+    // The controller bar opens a deck's loop lengths without linking this family.
+    registerDeckPanel(MXTLoopDurationPanelController::staticClassInfo().name(), [](int deck, int) {
+        Ref<Turntable> turntable = MXModel::sharedMXModel().turntableNumber(deck);
+        return turntable ? Ref<ViewController>(make<MXTLoopDurationPanelController>(turntable)) : nullptr;
+    });
 }
 
 }  // namespace mixlo

@@ -17,6 +17,7 @@
 #include "Classes/Widgets/MXTKeyDisplayView.h"
 #include "Classes/Widgets/MXTKillSlider.h"
 #include "Classes/Widgets/MXTLibraryButton.h"
+#include "Classes/Widgets/MXTMidiBarButton.h"
 #include "Classes/Widgets/MXTMixerSlider.h"
 #include "Classes/Widgets/MXTPassthroughSlider.h"
 #include "Classes/Widgets/MXTRightImageButton.h"
@@ -52,6 +53,7 @@ void registerWidgetClasses() {
              &MXTThemeableView::staticClassInfo(),
              &MXTThemeableButton::staticClassInfo(),
              &MXTButton::staticClassInfo(),
+             &MXTMidiBarButton::staticClassInfo(),
              &MXTSampleButton::staticClassInfo(),
              &MXTCuePlayButton::staticClassInfo(),
              &MXTStyledStateButton::staticClassInfo(),

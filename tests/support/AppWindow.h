@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -42,16 +43,20 @@ public:
         if (pid_ > 0) stopProcess(pid_, SIGKILL);
     }
 
-    // With `arguments` after the program's name (a FILE to load and play).
-    bool start(const std::vector<std::string>& arguments = {}) {
+    // With `arguments` after the program's name (a FILE to load and play)
+    // and `environment` over the test's own (a MIDI system, resources).
+    bool start(const std::vector<std::string>& arguments = {},
+               const std::map<std::string, std::string>& environment = {}) {
         const std::string suppressions = folder_ / "lsan.supp";
         // Fontconfig keeps its patterns until FcFini, which nothing may call while Pango holds its font map.
         std::ofstream(suppressions) << "leak:libdbus-1.so\nleak:libfontconfig.so\n";
         std::remove(log().c_str());
-        const auto env = environmentWith({{"MIXLO_HOME", folder_ / "home"},
-                                          {"MIXLO_AUDIO_DEVICE", "null"},
-                                          {"MIXLO_TEXT_RUN_LOG", log()},
-                                          {"LSAN_OPTIONS", "suppressions=" + suppressions}});
+        std::map<std::string, std::string> changes{{"MIXLO_HOME", folder_ / "home"},
+                                                   {"MIXLO_AUDIO_DEVICE", "null"},
+                                                   {"MIXLO_TEXT_RUN_LOG", log()},
+                                                   {"LSAN_OPTIONS", "suppressions=" + suppressions}};
+        for (const auto& [name, value] : environment) changes[name] = value;
+        const auto env = environmentWith(changes);
         std::vector<std::string> command{MIXLO_APP_PATH};
         command.insert(command.end(), arguments.begin(), arguments.end());
         pid_ = spawnProcess(command, {folder_ / "out", "", false}, env);

@@ -36,6 +36,13 @@ std::optional<std::string> MXTMidiBarController::barClassNameForUSBID(std::uint6
     return std::nullopt;
 }
 
+std::uint64_t MXTMidiBarController::barUSBID(const QOMidiDevice& device) {
+    if (const std::uint64_t own = device.USBID()) return own;
+    const QOMidiConfiguration* file = device.configuration();
+    if (!file || !file->isBuiltIn() || file->USBIDs().size() != 1 || file->USBIDs().front() <= 0) return 0;
+    return static_cast<std::uint64_t>(file->USBIDs().front());
+}
+
 Ref<QOMidiDevice> MXTMidiBarController::chooseActiveDevice(const std::vector<Ref<QOMidiDevice>>& devices) {
     for (const Ref<QOMidiDevice>& device : devices)
         if (device->isActive() && device->configuration() && device->configuration()->isBuiltIn()) return device;
@@ -53,9 +60,10 @@ void MXTMidiBarController::setActiveDevice(const Ref<QOMidiDevice>& device) {
     m_activeDevice = device;
     didChangeValueForKey("activeDevice");
     Ref<Object> bar;
-    if (device && device->USBID() != 0) {
+    const std::uint64_t usbId = device ? barUSBID(*device) : 0;
+    if (device && usbId != 0) {
         saveAppConfiguration();
-        if (const auto name = barClassNameForUSBID(device->USBID())) {
+        if (const auto name = barClassNameForUSBID(usbId)) {
             const ClassInfo* info = ClassRegistry::shared().classNamed(*name);
             Ref<Object> made = info ? info->create() : nullptr;
             auto* barInit = dynamic_cast<MidiDeviceBar*>(made.get());
@@ -66,7 +74,8 @@ void MXTMidiBarController::setActiveDevice(const Ref<QOMidiDevice>& device) {
         resetAppConfiguration();
     }
     // A device without a USB id saved no curve, so it restores none either.
-    installBar(dynamic_cast<ViewController*>(bar.get()));
+    bar_ = Ref<ViewController>(dynamic_cast<ViewController*>(bar.get()));
+    installBar(bar_.get());
 }
 
 void MXTMidiBarController::installBar(ViewController* bar) {

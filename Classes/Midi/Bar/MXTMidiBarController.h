@@ -28,6 +28,10 @@ public:
 
     // The bar class named for a USB id (vendor << 16 | product); none when the table has none.
     static std::optional<std::string> barClassNameForUSBID(std::uint64_t usbId);
+    // The USB id that picks a device's bar: the port's own; else, for a port
+    // that reports none (JACK reports none for any), the one id its built-in
+    // file lists, when it lists exactly one; else 0.
+    static std::uint64_t barUSBID(const QOMidiDevice& device);
     // The first device, in the list's order, that is active with a built-in file.
     static Ref<QOMidiDevice> chooseActiveDevice(const std::vector<Ref<QOMidiDevice>>& devices);
 
@@ -36,6 +40,12 @@ public:
     void midiDeviceConfigurationChanged();
     QOMidiDevice* activeDevice() const { return m_activeDevice.get(); }
     void setActiveDevice(const Ref<QOMidiDevice>& device);
+
+    // The bar made for the active device, if any.
+    ViewController* bar() const { return bar_.get(); }
+    // Hands the bar to the landscape screen again: a controller found at
+    // launch, before the deck screens exist, gets its bar once they do.
+    void installBarInLandscapeScreen() { installBar(bar_.get()); }
 
     void saveAppConfiguration();
     // Gives the saved curve back; nothing when none was saved since the last time.
@@ -47,6 +57,7 @@ private:
     std::int32_t m_originalCrossfadeStyle = 0;
     bool savedCrossfadeStyle_ = false;
     Ref<QOMidiDevice> m_activeDevice;
+    Ref<ViewController> bar_;
     std::vector<Ref<NotificationObserver>> observers_;
 };
 

@@ -172,11 +172,15 @@ void QOMidiDevice::reloadConfiguration() {
     for (auto key = std::rbegin(kServingKeys); key != std::rend(kServingKeys); ++key) didChangeValueForKey(*key);
 }
 
+bool QOMidiDevice::isLogoImageName(std::string_view name) {
+    return !name.empty() && name.front() != '.' && name.find('/') == std::string_view::npos &&
+           name.find("..") == std::string_view::npos;
+}
+
 void QOMidiDevice::announceLogo() {
     const std::string name = configuration_->logoImageName();
     if (name.empty()) return;
-    // The name comes from a mapping file: it names an image of ours, never a path.
-    if (name.find('/') != std::string::npos || name.front() == '.') {
+    if (!isLogoImageName(name)) {
         log("Warning: the logo image \"%@\" of %@ is not an image name (ignored)", name, configuration_->configFile());
         return;
     }

@@ -8,6 +8,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Classes/Midi/Devices/MidiEndpointDestination.h"
@@ -68,6 +69,9 @@ public:
     bool hasOutput() const { return destination_ != nullptr; }
 
     QOMidiConfiguration* configuration() const { return configuration_.get(); }
+    // A mapping file's logo image name names an image of ours, never a path:
+    // not empty, no "/" or "..", no leading dot.
+    static bool isLogoImageName(std::string_view name);
     // An equal configuration changes nothing; another one is kept, served,
     // remembered for the endpoint and announced.
     void setConfiguration(const Ref<QOMidiConfiguration>& configuration);

@@ -124,5 +124,51 @@ TEST_F(LandscapeViewControllerTest, AThemeChangeRedrawsTheMetersInAWindowOnly) {
     EXPECT_FALSE(screen->turntable2Meetering()->needsRedraw());
 }
 
+// The controller bar's place: the bottom slot's frame, in front, with the
+// crossfader and the slot hidden while it is in; it is told of its
+// appearance with the screen's, and taking it away shows them again.
+TEST_F(LandscapeViewControllerTest, ABottomBarTakesTheBottomSlotAndHidesTheCrossfaderUntilItGoes) {
+    std::ofstream(folder_ / "Interface/MXTLandscapeViewController.json") << R"({ "format": 1,
+  "view": { "class": "View", "frame": [0, 0, 200, 120], "subviews": [
+      { "class": "View", "frame": [0, 100, 200, 20], "tag": 313, "autoresizing": ["width", "top"] },
+      { "class": "View", "frame": [50, 104, 100, 12], "tag": 300 } ] } })";
+    class Bar : public ViewController {
+    public:
+        void viewWillAppear(bool) override { events.push_back("appear"); }
+        void viewWillDisappear(bool) override { events.push_back("disappear"); }
+        std::vector<std::string> events;
+    };
+    auto window = makeWindow({200, 120}, 2);
+    auto screen = make<MXTLandscapeViewController>();
+    window->addSubview(Ref<View>(screen->view()));
+    View* slot = screen->view()->viewWithTag(313);
+    View* crossfader = screen->view()->viewWithTag(300);
+    ASSERT_TRUE(slot && crossfader);
+    for (int round = 0; round < 2; ++round) {
+        auto bar = make<Bar>();
+        screen->setBottomBarViewController(bar.get());
+        EXPECT_EQ(screen->bottomBarViewController(), bar.get());
+        EXPECT_EQ(bar->parentViewController(), screen.get());
+        EXPECT_EQ(bar->view()->superview(), screen->view());
+        EXPECT_EQ(screen->view()->subviews().back().get(), bar->view()) << "in front";
+        EXPECT_EQ(bar->view()->frame(), slot->frame());
+        EXPECT_TRUE(crossfader->isHidden());
+        EXPECT_TRUE(slot->isHidden());
+        EXPECT_EQ(bar->events, std::vector<std::string>{"appear"}) << "shown in a window";
+        // The screen's width changes: the bar stretches with it.
+        screen->view()->setFrame({{0, 0}, {300, 120}});
+        EXPECT_EQ(bar->view()->frame().size.width, 300);
+        screen->view()->setFrame({{0, 0}, {200, 120}});
+
+        screen->setBottomBarViewController(nullptr);
+        EXPECT_EQ(screen->bottomBarViewController(), nullptr);
+        EXPECT_EQ(bar->view()->superview(), nullptr);
+        EXPECT_EQ(bar->parentViewController(), nullptr);
+        EXPECT_FALSE(crossfader->isHidden());
+        EXPECT_FALSE(slot->isHidden());
+        EXPECT_EQ(bar->events, (std::vector<std::string>{"appear", "disappear"}));
+    }
+}
+
 }  // namespace
 }  // namespace mixlo::test

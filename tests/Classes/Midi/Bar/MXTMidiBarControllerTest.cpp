@@ -222,5 +222,42 @@ TEST_F(MXTMidiBarControllerTest, TheBarFollowsTheManagersDevicesInTheirOrder) {
     manager->handleTerminate();
 }
 
+// JACK reports no USB id for any port: the one id of the built-in file stands
+// in, but never over a port's own id, nor for a user file or a file of several ids.
+TEST_F(MXTMidiBarControllerTest, APortWithoutIdTakesTheOneIdItsBuiltInFileLists) {
+    auto withIds = [&](const std::string& name, std::uint32_t portId, Array ids, bool builtIn) {
+        Ref<QOMidiDevice> d = device(name, portId, builtIn);
+        const std::string path = d->configuration()->configFile();
+        PropertyList::writeFile(Value(Dictionary{{"uuid", name},
+                                                 {"version", std::int32_t{1}},
+                                                 {"USBID", Value(std::move(ids))},
+                                                 {"controls", Value(Array{playControl()})}}),
+                                path, PropertyList::Format::XML);
+        d->setConfiguration(nullptr);
+        d->setConfiguration(QOMidiConfiguration::initWithConfigFile(path));
+        return d;
+    };
+    const struct {
+        const char* name;
+        std::uint32_t portId;
+        Array ids;
+        bool builtIn;
+        std::uint64_t expected;
+    } cases[] = {
+        {"Jack", 0, Array{Value(std::int64_t{0x26AD65A2})}, true, 0x26AD65A2},
+        {"Own", 0x26AD8893, Array{Value(std::int64_t{0x26AD65A2})}, true, 0x26AD8893},
+        {"Two", 0, Array{Value(std::int64_t{0x26AD65A2}), Value(std::int64_t{0x26AD8893})}, true, 0},
+        {"User", 0, Array{Value(std::int64_t{0x26AD65A2})}, false, 0},
+        {"None", 0, Array{}, true, 0},
+    };
+    for (const auto& c : cases) {
+        Ref<QOMidiDevice> d = withIds(c.name, c.portId, c.ids, c.builtIn);
+        EXPECT_EQ(MXTMidiBarController::barUSBID(*d), c.expected) << c.name;
+    }
+    bars->setActiveDevice(withIds("Jack2", 0, Array{Value(std::int64_t{0x26AD65A2})}, true));
+    ASSERT_FALSE(installed().empty());
+    EXPECT_NE(dynamic_cast<test::MXTMidiBar1FXViewController*>(installed().back().get()), nullptr);
+}
+
 }  // namespace
 }  // namespace mixlo
