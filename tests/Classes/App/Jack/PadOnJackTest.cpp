@@ -18,15 +18,12 @@ namespace {
 using namespace mixlo::test;
 
 // The largest of the first two ports' (the main pair's) peaks; 0 for none.
-double mainPeak(const std::vector<double>& peaks) {
-    return peaks.size() < 2 ? 0.0 : std::max(peaks[0], peaks[1]);
-}
+double mainPeak(const std::vector<double>& peaks) { return peaks.size() < 2 ? 0.0 : std::max(peaks[0], peaks[1]); }
 
 TEST(PadOnJack, AClickOnTheFirstPadIsHeardAtTheSoundCard) {
     if (!insideXvfb()) return;
     TempFolder folder;
-    JackTestServer server("mixlo-pad-" + std::to_string(::getpid()),
-                          {.period = 128, .logPath = folder / "jackd.log"});
+    JackTestServer server("mixlo-pad-" + std::to_string(::getpid()), {.period = 128, .logPath = folder / "jackd.log"});
     ASSERT_TRUE(server.start()) << readTextFile(folder / "jackd.log");
     AppWindow app(folder, "");  // the program's own choice: the server that answers
     ASSERT_TRUE(app.start()) << app.output();
