@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/support/AppWindow.h"
 #include "tests/support/JackPhysicalSink.h"
@@ -25,15 +26,19 @@ TEST(PadOnJack, AClickOnTheFirstPadIsHeardAtTheSoundCard) {
     TempFolder folder;
     JackTestServer server("mixlo-pad-" + std::to_string(::getpid()), {.period = 128, .logPath = folder / "jackd.log"});
     ASSERT_TRUE(server.start()) << readTextFile(folder / "jackd.log");
+    // The card is there before the program starts: one that comes later brings the device sheet over the screen.
+    JackPhysicalSink card;
+    ASSERT_TRUE(card.start("usb", 2));
     AppWindow app(folder, "");  // the program's own choice: the server that answers
     ASSERT_TRUE(app.start()) << app.output();
     ASSERT_TRUE(waitFor([&] { return server.ports().find("mixlo:out_2") != std::string::npos; }, kProgramStartSeconds))
         << server.ports() << app.output();
-
-    JackPhysicalSink card;
-    ASSERT_TRUE(card.start("usb", 2));
-    for (const char* n : {"1", "2"})
-        ASSERT_EQ(std::system((std::string("jack_connect mixlo:out_") + n + " usb:playback_" + n).c_str()), 0);
+    for (const std::string n : {"1", "2"}) {
+        const std::vector<std::string> to = server.connections("mixlo:out_" + n);
+        if (std::find(to.begin(), to.end(), "usb:playback_" + n) == to.end()) {
+            ASSERT_EQ(std::system(("jack_connect mixlo:out_" + n + " usb:playback_" + n).c_str()), 0);
+        }
+    }
 
     auto sampler = app.waitForRun("SAMPLER", 60.0);
     ASSERT_TRUE(sampler) << app.output();
@@ -51,7 +56,11 @@ TEST(PadOnJack, AClickOnTheFirstPadIsHeardAtTheSoundCard) {
             return heard > 0.01;
         },
         60.0, 0.05);
-    EXPECT_GT(heard, 0.01) << "the kick above -40 dBFS at the card";
+    std::string shown;
+    for (const auto& run : app.runs()) shown += run.text + " | ";
+    EXPECT_GT(heard, 0.01) << "the kick above -40 dBFS at the card\n"
+                           << shown << "\n"
+                           << server.ports("-c") << app.output();
     EXPECT_TRUE(app.stop()) << app.output();
 }
 
