@@ -9,7 +9,9 @@
 // ToolCrossDissolve: every frame of the 0.15 s change between the tempo and EQ
 // tools, a tab tapped through the window.
 // SheetOpenCloseMemory: resident growth over 1000 open-close cycles after 100
-// to warm up.
+// to warm up. PanelOpenCloseMemory: the same for deck 1's key panel, BPM panel
+// and loop-length list, each in a popover from the tools button (the effect
+// chooser's is in effects_panel_bench).
 //
 // No other program draws this tree, so frame figures are also given as
 // multiples of a floor measured in the same run: one cairo_paint of a flat
@@ -24,14 +26,21 @@
 #include "Classes/App/AllClasses.h"
 #include "Classes/App/Support/AppDelegateState.h"
 #include "Classes/DeckScreens/MXTTurntableViewController.h"
+#include "Classes/Model/MXModel.h"
 #include "Classes/Model/MXTApplicationStateController.h"
+#include "Classes/Model/Turntable.h"
 #include "Classes/ScreenSupport/MXTToolsContainerViewController.h"
+#include "Classes/ToolsScreens/MXTBPMPanelViewController.h"
+#include "Classes/ToolsScreens/MXTKeyPanelViewController.h"
+#include "Classes/ToolsScreens/MXTLoopDurationPanelController.h"
 #include "bench/FrameFloor.h"
 #include "platform/runtime/ProcessMemory.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FrameClock.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PopoverController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowBackend.h"
@@ -289,6 +298,53 @@ void SheetOpenCloseMemory(benchmark::State& state) {
 BENCHMARK(SheetOpenCloseMemory)
     ->Args({1, 1280, 800})
     ->ArgNames({"scale", "px_w", "px_h"})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The panels the tools open, by number: the key panel, the BPM panel, the loop-length list.
+Ref<ViewController> panelNumber(std::int64_t n) {
+    switch (n) {
+    case 0:
+        return make<MXTKeyPanelViewController>(1, 0);
+    case 1:
+        return make<MXTBPMPanelViewController>(1, 0);
+    default:
+        return make<NavigationController>(
+            make<MXTLoopDurationPanelController>(MXModel::sharedMXModel().turntableNumber(1)));
+    }
+}
+
+void PanelOpenCloseMemory(benchmark::State& state) {
+    Scene scene(state);
+    int missed = 0;
+    auto cycle = [&] {
+        auto popover = make<PopoverController>(panelNumber(state.range(3)));
+        popover->presentFromRect(scene.tools->bounds(), scene.tools, PopoverArrowUp, false);
+        scene.frame();
+        if (popover->contentViewController()->view()->window() != scene.window.get()) ++missed;
+        popover->dismissPopoverAnimated(false);
+        scene.frame();
+    };
+    for (auto _ : state) {
+        for (int i = 0; i < 100; ++i) cycle();
+        const std::optional<ProcessMemory> before = ProcessMemory::read();
+        for (int i = 0; i < 1000; ++i) cycle();
+        const std::optional<ProcessMemory> after = ProcessMemory::read();
+        if (!before || !after) {
+            state.SkipWithError("the process's memory could not be read");
+            return;
+        }
+        state.counters["rss_growth_kib"] = double(after->residentKiB - before->residentKiB);
+        state.counters["rss_kib"] = double(after->residentKiB);
+    }
+    if (missed > 0) state.SkipWithError("a panel was not shown in the window: no real work done");
+}
+BENCHMARK(PanelOpenCloseMemory)
+    ->Args({1, 1280, 800, 0})
+    ->Args({1, 1280, 800, 1})
+    ->Args({1, 1280, 800, 2})
+    ->ArgNames({"scale", "px_w", "px_h", "panel"})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
