@@ -401,7 +401,10 @@ View* View::hitTest(Point p) {
     if (isHidden() || !userInteractionEnabled_ || alpha() < 0.01 || !pointInside(p)) return nullptr;
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
         View* sub = it->get();
-        if (View* hit = sub->hitTest(sub->convertPointFrom(p, this))) return hit;
+        // One step down from this view's space: converting through the window
+        // would walk to the root and back for every view on the way down.
+        const auto down = sub->layer_->transformToSuperlayer().inverted();
+        if (View* hit = sub->hitTest(down ? down->apply(p) : Point{})) return hit;
     }
     return this;
 }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MixloTestPaths.h"
@@ -34,11 +35,13 @@ struct LoggedRun {
 };
 
 // MixloApp in a window of the test's display with a private home, the null
-// audio device and its text-run log; driven with xdotool, read with xwd, its
-// log and its stored defaults.
+// audio device (or the one named, "" for the program's own choice) and its
+// text-run log; driven with xdotool, read with xwd, its log and its stored
+// defaults.
 class AppWindow {
 public:
-    explicit AppWindow(const TempFolder& folder) : folder_(folder) {}
+    explicit AppWindow(const TempFolder& folder, std::string audioDevice = "null")
+        : folder_(folder), audioDevice_(std::move(audioDevice)) {}
     ~AppWindow() {
         if (pid_ > 0) stopProcess(pid_, SIGKILL);
     }
@@ -52,7 +55,7 @@ public:
         std::ofstream(suppressions) << "leak:libdbus-1.so\nleak:libfontconfig.so\n";
         std::remove(log().c_str());
         std::map<std::string, std::string> changes{{"MIXLO_HOME", folder_ / "home"},
-                                                   {"MIXLO_AUDIO_DEVICE", "null"},
+                                                   {"MIXLO_AUDIO_DEVICE", audioDevice_},
                                                    {"MIXLO_TEXT_RUN_LOG", log()},
                                                    {"LSAN_OPTIONS", "suppressions=" + suppressions}};
         for (const auto& [name, value] : environment) changes[name] = value;
@@ -174,6 +177,7 @@ private:
     std::string log() const { return folder_ / "runs.jsonl"; }
 
     const TempFolder& folder_;
+    std::string audioDevice_;
     pid_t pid_ = -1;
     std::string window_;
 };

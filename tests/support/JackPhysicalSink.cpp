@@ -51,14 +51,20 @@ bool JackPhysicalSink::start(const std::string& name, int ports) {
     return false;
 }
 
-std::vector<double> JackPhysicalSink::rms() {
-    if (pid_ <= 0 || ::write(toSink_, "rms\n", 4) != 4) return {};
+std::vector<double> JackPhysicalSink::rms() { return ask("rms"); }
+
+std::vector<double> JackPhysicalSink::peaks() { return ask("peak"); }
+
+std::vector<double> JackPhysicalSink::ask(const std::string& command) {
+    const std::string request = command + "\n";
+    if (pid_ <= 0 || ::write(toSink_, request.data(), request.size()) != static_cast<ssize_t>(request.size()))
+        return {};
     std::string line;
     if (!readLine(&line, 5.0)) return {};
     std::istringstream words(line);
     std::string word;
     words >> word;
-    if (word != "rms") return {};
+    if (word != command) return {};
     std::vector<double> values;
     for (double value; words >> value;) values.push_back(value);
     return values;

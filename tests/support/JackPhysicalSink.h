@@ -24,12 +24,17 @@ public:
     bool start(const std::string& name = "usb", int ports = 4);
     // Every port's RMS over the last second; empty when the sink does not answer within 5 s.
     std::vector<double> rms();
+    // Every port's largest absolute sample since the last call (or the
+    // start); empty when the sink does not answer within 5 s.
+    std::vector<double> peaks();
     // Ends it with `signal` (SIGKILL: a device pulled out) and waits for it
     // and for the server to drop its ports (5 s at most).
     void stop(int signal = SIGTERM);
     bool isRunning() const { return pid_ > 0; }
 
 private:
+    // Sends `command` and reads back its answer's numbers.
+    std::vector<double> ask(const std::string& command);
     // A line from the sink without its newline; false on a time-out or the end of its output.
     bool readLine(std::string* line, double seconds);
 

@@ -3,13 +3,16 @@
 // with N input ports ("playback_1" ...) flagged physical and terminal, as a
 // driver's are. It prints "ready" once active; each "rms" line read on
 // standard input answers "rms" and every port's RMS over the last second;
-// "quit" or the end of input ends it.
+// each "peak" line answers "peak" and every port's largest absolute sample
+// since the last "peak" (or the start), so a short sound is not missed
+// between two looks; "quit" or the end of input ends it.
 //
 //   jack_physical_sink [NAME [PORTS]]
 //
 // The server is the one JACK_DEFAULT_SERVER names; none is started.
 #include <jack/jack.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -36,7 +39,15 @@ struct Sink {
     std::vector<jack_port_t*> ports;
     std::vector<Block> blocks = std::vector<Block>(kBlocks);
     std::atomic<std::uint64_t> written{0};
+    std::array<std::atomic<float>, kMaxPorts> peaks{};
 };
+
+// Raises a port's peak to `value`; the main thread may take it back to 0 meanwhile.
+void raise(std::atomic<float>& peak, float value) {
+    float seen = peak.load(std::memory_order_relaxed);
+    while (value > seen && !peak.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {
+    }
+}
 
 int process(jack_nframes_t frames, void* arg) {
     auto* sink = static_cast<Sink*>(arg);
@@ -45,8 +56,13 @@ int process(jack_nframes_t frames, void* arg) {
     for (std::size_t p = 0; p < sink->ports.size(); ++p) {
         const auto* samples = static_cast<const float*>(jack_port_get_buffer(sink->ports[p], frames));
         double sum = 0;
-        for (jack_nframes_t i = 0; i < frames; ++i) sum += static_cast<double>(samples[i]) * samples[i];
+        float peak = 0.0f;
+        for (jack_nframes_t i = 0; i < frames; ++i) {
+            sum += static_cast<double>(samples[i]) * samples[i];
+            peak = std::max(peak, std::fabs(samples[i]));
+        }
         block.sums[p].store(sum, std::memory_order_relaxed);
+        raise(sink->peaks[p], peak);
     }
     block.frames.store(frames, std::memory_order_relaxed);
     sink->written.store(n + 1, std::memory_order_release);
@@ -66,6 +82,16 @@ std::string rms(const Sink& sink, double sampleRate) {
     for (double sum : sums) {
         char value[32];
         std::snprintf(value, sizeof value, " %.6f", frames > 0 ? std::sqrt(sum / frames) : 0.0);
+        line += value;
+    }
+    return line;
+}
+
+std::string peaks(Sink& sink) {
+    std::string line = "peak";
+    for (std::size_t p = 0; p < sink.ports.size(); ++p) {
+        char value[32];
+        std::snprintf(value, sizeof value, " %.6f", static_cast<double>(sink.peaks[p].exchange(0.0f)));
         line += value;
     }
     return line;
@@ -110,6 +136,7 @@ int main(int argc, char** argv) {
     std::string command;
     while (std::getline(std::cin, command) && command != "quit") {
         if (command == "rms") std::cout << rms(sink, sampleRate) << std::endl;
+        if (command == "peak") std::cout << peaks(sink) << std::endl;
     }
     jack_client_close(client);
     return 0;

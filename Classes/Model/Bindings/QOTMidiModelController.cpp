@@ -128,8 +128,11 @@ void QOTMidiModelController::sendAction(const Binding& binding, const Value& val
 }
 
 void QOTMidiModelController::sendControlEvent(Object& control, ControlEvent event) {
-    for (auto& [id, binding] : bindings_) {
-        if (id.first != &control || (!id.second.empty() && !binding->addTouchActions)) continue;
+    // A control's entries sit together in the map, the one with no key first.
+    for (auto it = bindings_.lower_bound({&control, std::string()});
+         it != bindings_.end() && it->first.first == &control; ++it) {
+        const auto& [id, binding] = *it;
+        if (!id.second.empty() && !binding->addTouchActions) continue;
         if (!midiModel_) return;
         // Presses and releases are action values already: no scaling.
         Value value(event == ControlEvent::TouchDown ? 127 : 0);

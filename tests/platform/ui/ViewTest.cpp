@@ -72,6 +72,17 @@ TEST_F(ViewTest, HitTesting) {
     hidden->setHidden(true);
     window->addSubview(faint);
     window->addSubview(visible);
+    // Points reach subviews through their parents' bounds origins and transforms.
+    auto scrolled = make<View>(Rect{100, 130, 40, 40});
+    scrolled->setBounds({0, 20, 40, 40});
+    auto inner = make<View>(Rect{0, 20, 20, 20});  // at the scrolled view's top left
+    auto turned = make<View>(Rect{150, 130, 20, 60});
+    turned->setTransform(AffineTransform::rotation(std::numbers::pi));
+    auto top = make<View>(Rect{0, 0, 20, 30});  // drawn in the turned view's lower half
+    window->addSubview(scrolled);
+    scrolled->addSubview(inner);
+    window->addSubview(turned);
+    turned->addSubview(top);
 
     struct Case {
         Point p;
@@ -88,6 +99,10 @@ TEST_F(ViewTest, HitTesting) {
         {{130, 20}, window.get(), "alpha below 0.01"},
         {{130, 60}, visible.get(), "alpha 0.01"},
         {{-1, 5}, nullptr, "outside the window"},
+        {{110, 140}, inner.get(), "under a scrolled origin"},
+        {{110, 160}, scrolled.get(), "beside it"},
+        {{160, 175}, top.get(), "turned upside down"},
+        {{160, 145}, turned.get(), "where it was before the turn"},
     };
     for (const auto& c : cases) EXPECT_EQ(window->hitTest(c.p), c.expected) << c.what;
 }
