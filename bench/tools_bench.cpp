@@ -9,9 +9,9 @@
 // ToolCrossDissolve: every frame of the 0.15 s change between the tempo and EQ
 // tools, a tab tapped through the window.
 // SheetOpenCloseMemory: resident growth over 1000 open-close cycles after 100
-// to warm up. PanelOpenCloseMemory: the same for deck 1's key panel, BPM panel
-// and loop-length list, each in a popover from the tools button (the effect
-// chooser's is in effects_panel_bench).
+// to warm up. PanelOpenCloseMemory: the same for deck 1's key, BPM and
+// downbeat panels, the recording panel and the loop-length list, each in a
+// popover from the tools button (the effect chooser's is in effects_panel_bench).
 //
 // No other program draws this tree, so frame figures are also given as
 // multiples of a floor measured in the same run: one cairo_paint of a flat
@@ -29,8 +29,10 @@
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/MXTApplicationStateController.h"
 #include "Classes/Model/Turntable.h"
+#include "Classes/RecordingScreens/MXTRecordingPanelController.h"
 #include "Classes/ScreenSupport/MXTToolsContainerViewController.h"
 #include "Classes/ToolsScreens/MXTBPMPanelViewController.h"
+#include "Classes/ToolsScreens/MXTDownbeatPanelViewController.h"
 #include "Classes/ToolsScreens/MXTKeyPanelViewController.h"
 #include "Classes/ToolsScreens/MXTLoopDurationPanelController.h"
 #include "bench/FrameFloor.h"
@@ -302,13 +304,18 @@ BENCHMARK(SheetOpenCloseMemory)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// The panels the tools open, by number: the key panel, the BPM panel, the loop-length list.
+// The panels the tools and the deck open, by number: the key panel, the BPM
+// panel, the downbeat panel, the recording panel, the loop-length list.
 Ref<ViewController> panelNumber(std::int64_t n) {
     switch (n) {
     case 0:
         return make<MXTKeyPanelViewController>(1, 0);
     case 1:
         return make<MXTBPMPanelViewController>(1, 0);
+    case 2:
+        return make<MXTDownbeatPanelViewController>(1, 0);
+    case 3:
+        return make<NavigationController>(make<MXTRecordingPanelController>());
     default:
         return make<NavigationController>(
             make<MXTLoopDurationPanelController>(MXModel::sharedMXModel().turntableNumber(1)));
@@ -344,6 +351,8 @@ BENCHMARK(PanelOpenCloseMemory)
     ->Args({1, 1280, 800, 0})
     ->Args({1, 1280, 800, 1})
     ->Args({1, 1280, 800, 2})
+    ->Args({1, 1280, 800, 3})
+    ->Args({1, 1280, 800, 4})
     ->ArgNames({"scale", "px_w", "px_h", "panel"})
     ->Iterations(1)
     ->UseRealTime()
