@@ -19,6 +19,7 @@
 #include "platform/ui/Transaction.h"
 #include "platform/ui/Utf8.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WindowNotifications.h"
 
 namespace mixlo {
 

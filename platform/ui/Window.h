@@ -14,10 +14,6 @@ namespace mixlo {
 
 class ViewController;
 
-// Posted on the main thread as a window gains or loses the desktop's keyboard focus.
-inline constexpr const char* kWindowDidBecomeActiveNotification = "WindowDidBecomeActive";
-inline constexpr const char* kWindowDidResignActiveNotification = "WindowDidResignActive";
-
 // The root of a view tree, composed into frames and shown by a back end.
 // Size in points; scale in pixels per point. Main thread only.
 class Window : public View {
@@ -101,9 +97,6 @@ public:
 
     // Whether the window has the desktop's keyboard focus (headless windows always do).
     bool isActive() const { return active_; }
-    // The back end tells a change of focus; each change posts
-    // kWindowDidBecomeActiveNotification or kWindowDidResignActiveNotification
-    // (object: the window).
     void setActive(bool active);
 
 protected:

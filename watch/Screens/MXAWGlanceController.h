@@ -3,6 +3,7 @@
 
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowNotifications.h"
 #include "watch/Screens/MXAWInterfaceController.h"
 
 namespace mixlo::watch {
