@@ -25,8 +25,24 @@ std::map<std::string, std::string> filesIn(const std::string& folder) {
     std::map<std::string, std::string> files;
     if (!std::filesystem::exists(folder)) return files;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        files[entry.path().filename().string()] = readTextFile(entry.path().string());
+        files[entry.path().filename().string()] = entry.is_regular_file() ? readTextFile(entry.path().string())
+                                                                          : std::string("(not a file)");
     return files;
+}
+
+// Every file is as it was; what is new is only SQLite's coordination of
+// readers and writers (its shared-memory file and an empty journal), which
+// any reader of a journalled database makes.
+void expectUntouched(const std::map<std::string, std::string>& before, const std::string& folder) {
+    const auto after = filesIn(folder);
+    for (const auto& [name, bytes] : before) {
+        ASSERT_TRUE(after.count(name)) << name << " is gone";
+        EXPECT_TRUE(after.at(name) == bytes) << name << " changed";
+    }
+    for (const auto& [name, bytes] : after) {
+        if (before.count(name)) continue;
+        EXPECT_TRUE(name.ends_with("-shm") || (name.ends_with("-wal") && bytes.empty())) << name << " was made";
+    }
 }
 
 class ReadOnlyIndex : public ::testing::Test {
@@ -49,7 +65,7 @@ TEST_F(ReadOnlyIndex, ReadsTheKeepersIndexAndItsChangesWithoutTouchingTheFiles) 
     auto keeper = openIndex(database_, music_);
     ASSERT_TRUE(keeper);
     const auto before = filesIn(caches_);
-    ASSERT_TRUE(before.count("MediaIndex.sqlite"));
+    ASSERT_TRUE(before.count("MediaIndex.sqlite") && before.count("MediaIndex.sqlite-wal"));
 
     Ref<Error> error;
     auto reader = MediaIndex::openReadOnly(database_, &error);
@@ -73,7 +89,10 @@ TEST_F(ReadOnlyIndex, ReadsTheKeepersIndexAndItsChangesWithoutTouchingTheFiles) 
 
     const auto version = reader->dataVersion();
     ASSERT_TRUE(version);
-    for (const auto& [name, bytes] : before) EXPECT_EQ(filesIn(caches_)[name], bytes) << name;
+    // The index and its journal are as the keeper left them (SQLite's shared-memory file is for all readers to mark).
+    const auto after = filesIn(caches_);
+    for (const char* name : {"MediaIndex.sqlite", "MediaIndex.sqlite-wal"})
+        EXPECT_TRUE(after.at(name) == before.at(name)) << name;
 
     // A commit of the keeper shows in the reader's version and queries.
     keeper->writeRecord(record);
@@ -92,7 +111,7 @@ TEST_F(ReadOnlyIndex, ReadsTheKeepersIndexAndItsChangesWithoutTouchingTheFiles) 
     EXPECT_EQ(library->items().size(), 3u);
     library->beginGeneratingLibraryChangeNotifications();
     library = nullptr;
-    EXPECT_EQ(readTextFile(database_), closed);
+    EXPECT_TRUE(readTextFile(database_) == closed);
     EXPECT_FALSE(std::filesystem::exists(database_ + ".damaged"));
 }
 
@@ -120,7 +139,11 @@ TEST_F(ReadOnlyIndex, AnUnusableIndexIsAnErrorAndStaysAsItWas) {
              std::string noise(4096 * 3, '\x5A');
              file.write(noise.data(), static_cast<std::streamsize>(noise.size()));
          }},
-        {"a folder", [](const std::string& db) { std::filesystem::create_directory(db); }},
+        {"a folder",
+         [](const std::string& db) {
+             std::filesystem::remove(db);
+             std::filesystem::create_directory(db);
+         }},
     };
     { auto index = openIndex(database_, music_); }
     const std::string good = readTextFile(database_);
@@ -137,7 +160,10 @@ TEST_F(ReadOnlyIndex, AnUnusableIndexIsAnErrorAndStaysAsItWas) {
         EXPECT_EQ(error->domain(), kMediaIndexErrorDomain);
         EXPECT_NE(error->localizedDescription().find(database_), std::string::npos) << error->localizedDescription();
         EXPECT_FALSE(MusicLibrary::openReadOnly(database_, nullptr));
-        EXPECT_EQ(filesIn(caches_), before);
+        expectUntouched(before, caches_);
+        if (c.label == "missing") {
+            EXPECT_TRUE(filesIn(caches_).empty());  // nothing is made in its place
+        }
     }
 }
 

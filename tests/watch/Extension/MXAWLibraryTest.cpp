@@ -22,7 +22,18 @@ namespace {
 
 using namespace watch;
 
-bool runUntil(const std::function<bool()>& predicate) { return RunLoop::main().runUntil(predicate, 30.0); }
+// Runs the loop until `predicate` holds, stepping the tests' manual clock so
+// that the library's settling timer fires; false after about 30 s.
+bool runUntil(const std::function<bool()>& predicate, int steps = 300) {
+    for (int i = 0; i < steps; ++i) {
+        if (RunLoop::main().runUntil(predicate, 0.1)) return true;
+        RunLoop::main().advance(0.1);
+    }
+    return predicate();
+}
+void runFor(int steps) {
+    runUntil([] { return false; }, steps);
+}
 
 class WatchLibraryTest : public ::testing::Test {
 protected:
@@ -68,7 +79,7 @@ TEST_F(WatchLibraryTest, FollowsThePhonesIndexAsItChangesGoesAndComesBack) {
         library->loadPlaylists();
         RunLoop::main().runUntil([] { return false; }, 0.002);
     }
-    RunLoop::main().runUntil([] { return false; }, 0.2);
+    runFor(5);
     EXPECT_EQ(names(), (std::vector<std::string>{"first", "second"}));
 
     // The phone's commit alone (its journal written) brings the new list.
@@ -80,7 +91,7 @@ TEST_F(WatchLibraryTest, FollowsThePhonesIndexAsItChangesGoesAndComesBack) {
 
     // A write that changes nothing the index holds (a touch of its journal) reads nothing again.
     { std::ofstream(database + "-wal", std::ios::app); }
-    RunLoop::main().runUntil([] { return false; }, 1.5);
+    runFor(15);
     EXPECT_EQ(notices, afterWrite);
 
     // The phone's index goes: no playlists, one warning however often it is looked at.
@@ -89,9 +100,9 @@ TEST_F(WatchLibraryTest, FollowsThePhonesIndexAsItChangesGoesAndComesBack) {
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(database + suffix);
     ASSERT_TRUE(runUntil([&] { return library->playlists().empty(); }));
     writeTextFile(database + "-wal", "");
-    RunLoop::main().runUntil([] { return false; }, 1.5);
+    runFor(15);
     library->loadPlaylists();
-    RunLoop::main().runUntil([] { return false; }, 1.0);
+    runFor(10);
     EXPECT_EQ(log.count("Warning: watch library:"), 1u);
     EXPECT_EQ(log.count(database), 1u);
     std::filesystem::remove(database + "-wal");
@@ -118,7 +129,7 @@ TEST_F(WatchLibraryTest, AMissingIndexIsAnEmptyLibraryWithOneWarning) {
     ASSERT_TRUE(runUntil([&] { return library->hasLoadedPlaylists(); }));
     EXPECT_TRUE(library->playlists().empty());
     library->loadPlaylists();
-    RunLoop::main().runUntil([] { return false; }, 0.5);
+    runFor(5);
     EXPECT_EQ(log.count("Warning: watch library:"), 1u);
     EXPECT_FALSE(std::filesystem::exists(database));
     // Without a phone, library actions go nowhere.
