@@ -24,6 +24,7 @@ MXAWLibraryInterfaceController::~MXAWLibraryInterfaceController() {
 }
 
 void MXAWLibraryInterfaceController::awakeWithContext(const Dictionary& context) {
+    (void)view();  // the outlets
     turntable_ = context.get("turntable").objectAs<MXAWTurntable>();
     if (auto* label = outlet<Label>("sectionNameLabel")) label->setText("");
 }

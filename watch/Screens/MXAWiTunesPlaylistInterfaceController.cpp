@@ -24,6 +24,7 @@ MXAWiTunesPlaylistInterfaceController::MXAWiTunesPlaylistInterfaceController()
 MXAWiTunesPlaylistInterfaceController::~MXAWiTunesPlaylistInterfaceController() = default;
 
 void MXAWiTunesPlaylistInterfaceController::awakeWithContext(const Dictionary& context) {
+    (void)view();  // the outlets
     playlist_ = context.get("playlist").objectAs<MusicCollection>();
     turntable_ = context.get("turntable").objectAs<MXAWTurntable>();
     libraryInterfaceController_ = context.get("library").objectAs<MXAWInterfaceController>().get();
