@@ -176,7 +176,7 @@ inline bool waitForScannedIndex(const fs::path& home) {
 inline std::string indexedIDText(const fs::path& home, const fs::path& file) {
     const std::string out =
         commandOutput("sqlite3 -readonly '" + (home / "caches/MediaIndex.sqlite").string() +
-                      "' \"SELECT printf('%X', id) FROM items WHERE path = '" + file.string() + "'\"");
+                      "' \"SELECT printf('%X', id) FROM items WHERE CAST(path AS TEXT) = '" + file.string() + "'\"");
     return out.substr(0, out.find('\n'));
 }
 
