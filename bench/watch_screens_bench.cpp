@@ -52,7 +52,7 @@ struct Stage {
         setScreenScale(2);
         const std::string folder = temp / "run";
         phone = MXAWMessageChannel::openPhone(folder, {"MXTransition"}, [](const Dictionary&, const auto&) {});
-        model = make<MXAWModel>(folder, temp / "watch-defaults.plist");
+        model = make<MXAWModel>(folder, temp / "watch-defaults.plist", temp / "MediaIndex.sqlite");
         ok = phone && RunLoop::main().runUntil([&] { return phone->isConnected(); }, 20.0);
         MXAWInterfaceController::setModel(model.get());
         window = make<Window>(Size{kWidth / 2.0, kHeight / 2.0}, 2.0, std::make_unique<HeadlessBackend>());

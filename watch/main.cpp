@@ -97,8 +97,9 @@ int main(int argc, char** argv) {
         RunLoop::main().dispatchAsync([] { RunLoop::main().stop(); });
     }).detach();
 
-    Ref<watch::MXAWModel> model =
-        make<watch::MXAWModel>(ipc::runtimeFolderPath(), AppFolders::config() + "/watch-defaults.plist");
+    Ref<watch::MXAWModel> model = make<watch::MXAWModel>(ipc::runtimeFolderPath(),
+                                                         AppFolders::config() + "/watch-defaults.plist",
+                                                         AppFolders::caches() + "/MediaIndex.sqlite");
     watch::registerWatchScreens();
     watch::MXAWInterfaceController::setModel(model.get());
     Ref<Window> window = openWindow(headless, scale);
@@ -109,7 +110,7 @@ int main(int argc, char** argv) {
     if (glanceMode) {
         glance = make<watch::MXAWGlanceController>();
         window->setRootViewController(glance);
-        glance->activate();
+        glance->followFocusOf(*window);
     } else {
         pages = make<watch::WatchPagesController>(kWatchPoints);
         window->setKeyCommandProvider(pages.get());
@@ -129,12 +130,23 @@ int main(int argc, char** argv) {
                     log("Warning: watch: no screen shown answers %@", name.stringValue());
                 return true;
             }
+            if (Value select = command.get("select"); select.kind() == Value::Kind::Dictionary) {
+                const Value screen = select.dictionaryValue().get("screen"), row = select.dictionaryValue().get("row");
+                if (!screen.isString() || row.kind() != Value::Kind::Int64 || row.int64Value() < 0 ||
+                    !pages->select(screen.stringValue(), std::size_t(row.int64Value())))
+                    log("Warning: watch: no screen shown has that list row");
+                return true;
+            }
             if (Value page = command.get("page"); page.kind() == Value::Kind::Int64) {
                 pages->showPage(int(page.int64Value()), true);
                 return true;
             }
             return false;
         });
+        watch::MXAWInterfaceController::setEventHandler(
+            [&dumper](watch::MXAWInterfaceController& screen, const std::string& key, const Value& value) {
+                if (dumper) dumper->screenChanged(screen.className(), key, value);
+            });
         // Commands are read on their own thread and run on the main run loop;
         // the end of the input leaves the program running.
         std::thread([&dumper] {
@@ -146,6 +158,7 @@ int main(int argc, char** argv) {
         }).detach();
     }
     RunLoop::main().run();
+    watch::MXAWInterfaceController::setEventHandler(nullptr);
     dumper.reset();
     // The screens go first: they hold the mirrors the model closes.
     if (glance) glance->deactivate();

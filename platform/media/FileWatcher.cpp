@@ -59,13 +59,13 @@ FileWatcher& FileWatcher::shared() {
     return watcher;
 }
 
-int FileWatcher::subscribe(const std::string& folder, bool recursive, Handler handler) {
+int FileWatcher::subscribe(const std::string& folder, bool recursive, Handler handler, bool modifications) {
     std::string path = folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
     std::lock_guard lock(mutex_);
     int token = nextToken_++;
     const Subscription& added = subscriptions_[token] =
-        Subscription{path, resolvedPath(path), recursive, std::move(handler)};
-    watchTree(path, recursive, added.resolvedFolder);
+        Subscription{path, resolvedPath(path), recursive, std::move(handler), modifications};
+    watchTree(path, recursive, added.resolvedFolder, modifications);
     return token;
 }
 
@@ -106,11 +106,15 @@ std::size_t FileWatcher::watchCount() {
     return descriptors_.size();
 }
 
-void FileWatcher::watchFolder(const std::string& folder) {
-    if (descriptors_.count(folder)) return;
+void FileWatcher::watchFolder(const std::string& folder, bool modifications) {
+    if (descriptors_.count(folder)) {
+        // A folder watched already takes the writes too from now on.
+        if (modifications) ::inotify_add_watch(inotify_, folder.c_str(), kFolderMask | IN_MODIFY | IN_MASK_ADD);
+        return;
+    }
     int wd = -1;
     if (descriptors_.size() < budget_) {
-        wd = ::inotify_add_watch(inotify_, folder.c_str(), kFolderMask);
+        wd = ::inotify_add_watch(inotify_, folder.c_str(), kFolderMask | (modifications ? IN_MODIFY : 0u));
         if (wd < 0 && errno != ENOSPC) return;  // gone, or not a folder
     }
     if (wd < 0) {
@@ -130,7 +134,7 @@ void FileWatcher::watchFolder(const std::string& folder) {
     unwatched_.erase(folder);
 }
 
-void FileWatcher::watchTree(const std::string& folder, bool recursive, const std::string& within) {
+void FileWatcher::watchTree(const std::string& folder, bool recursive, const std::string& within, bool modifications) {
     std::set<std::pair<dev_t, ino_t>> walked;
     // Real folders before those reached through links, so that a folder with
     // a second name inside keeps its own path in the events.
@@ -142,7 +146,7 @@ void FileWatcher::watchTree(const std::string& folder, bool recursive, const std
         struct stat info {};
         if (::stat(current.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
         if (!walked.insert({info.st_dev, info.st_ino}).second) continue;
-        watchFolder(current);
+        watchFolder(current, modifications);
         if (!recursive) continue;
         int fd = ::open(current.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
         DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
@@ -192,6 +196,8 @@ void FileWatcher::dispatch(const std::string& path, std::uint32_t events) {
         for (const auto& [token, s] : subscriptions_) {
             bool wanted = (events & Overflow) ||
                           (s.recursive ? inside(path, s.folder) && path != s.folder : parent == s.folder);
+            // A write alone goes only to those who asked for writes.
+            if ((events & ~static_cast<std::uint32_t>(IsFolder)) == Modified && !s.modifications) wanted = false;
             if (wanted) handlers.push_back(s.handler);
         }
     }
@@ -243,7 +249,7 @@ void FileWatcher::run() {
                 if (folder) {
                     std::lock_guard lock(mutex_);
                     if (const Subscription* s = recursiveSubscriptionFor(path))
-                        watchTree(path, true, s->resolvedFolder);
+                        watchTree(path, true, s->resolvedFolder, s->modifications);
                 }
             }
             if (event->mask & (IN_DELETE | IN_MOVED_FROM)) {
@@ -254,6 +260,7 @@ void FileWatcher::run() {
                 }
             }
             if (event->mask & (IN_CLOSE_WRITE | IN_ATTRIB)) events |= Written;
+            if (event->mask & IN_MODIFY) events |= Modified;
             dispatch(path, events);
         }
     }

@@ -22,6 +22,7 @@ public:
         Removed = 2,       // a file or folder went (also moved out)
         Written = 4,       // a file's writer closed it, or its attributes changed
         Overflow = 8,      // events were lost: the whole subscription needs a look
+        Modified = 16,     // a file's content was written (only to subscriptions asking for it)
         IsFolder = 0x100,  // with Created or Removed
     };
     // Called on the watcher's thread with the full path of what changed.
@@ -36,8 +37,9 @@ public:
 
     // Watches `folder`, and with `recursive` every folder under it, those
     // made later included. Hidden entries (".name") are not reported.
-    // Returns a token for unsubscribe.
-    int subscribe(const std::string& folder, bool recursive, Handler handler);
+    // With `modifications`, each write into a file kept open (a database's
+    // journal) is reported as well, as Modified. Returns a token for unsubscribe.
+    int subscribe(const std::string& folder, bool recursive, Handler handler, bool modifications = false);
     // Once it returns, the handler is not running and is never called again
     // (from a handler itself: never called again once it returns).
     void unsubscribe(int token);
@@ -55,13 +57,14 @@ private:
         std::string resolvedFolder;  // links below it are followed only to what lies inside this
         bool recursive;
         Handler handler;
+        bool modifications;
     };
 
     void run();
     // With mutex_ held: watches `folder` and (recursive) its subfolders,
     // reached through links only when they resolve inside `within`.
-    void watchTree(const std::string& folder, bool recursive, const std::string& within);
-    void watchFolder(const std::string& folder);
+    void watchTree(const std::string& folder, bool recursive, const std::string& within, bool modifications);
+    void watchFolder(const std::string& folder, bool modifications);
     void forgetTree(const std::string& folder);
     void dispatch(const std::string& path, std::uint32_t events);
     // The recursive subscription that covers `path`, if any.

@@ -176,6 +176,7 @@ void MediaIndex::setChangeHandler(std::function<void()> handler) {
 }
 
 void MediaIndex::submitWrite(WriteTask task, int rows) {
+    if (readOnly_) return;
     beginWork();
     {
         std::lock_guard lock(writeMutex_);
@@ -251,6 +252,7 @@ std::unique_ptr<SqliteConnection> MediaIndex::takeReader() {
     auto reader = std::make_unique<SqliteConnection>();
     if (reader->open(path_, true) != SQLITE_OK || !registerPieceTokenizer(reader->handle()))
         log("Error: media index: cannot read %s: %s", path_, reader->lastError());
+    reader->execute("PRAGMA query_only = 1");
     // Searches and lists read the whole items table: mapped, its pages cost no read call each.
     reader->execute("PRAGMA mmap_size = 268435456");
     return reader;
@@ -264,6 +266,7 @@ void MediaIndex::returnReader(std::unique_ptr<SqliteConnection> reader) {
 std::int64_t MediaIndex::rootId(const std::string& folder) { return asStored(nameID("root", folder) >> 1); }
 
 void MediaIndex::addRoot(const std::string& folder, MediaRootKind kind) {
+    if (readOnly_) return;
     std::string path = folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
     {
         std::lock_guard lock(rootsMutex_);
@@ -281,6 +284,7 @@ void MediaIndex::addRoot(const std::string& folder, MediaRootKind kind) {
 }
 
 void MediaIndex::removeRoot(const std::string& folder) {
+    if (readOnly_) return;
     std::string path = folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
     {
         std::lock_guard lock(rootsMutex_);

@@ -39,11 +39,21 @@ public:
     // (with a logged warning) and a new one made. `readers` files are read at
     // once (0: as many as the hardware runs threads).
     static std::unique_ptr<MediaIndex> open(const std::string& path, Ref<Error>* error, unsigned readers = 0);
+    // Opens an index another program keeps, to read only: it never creates,
+    // migrates, moves or writes a file, and runs no scan (roots, scans and
+    // writes are ignored). Null with an error when the file is missing, not a
+    // readable database, damaged, or of another schema than this build's.
+    static std::unique_ptr<MediaIndex> openReadOnly(const std::string& path, Ref<Error>* error);
     ~MediaIndex();  // stops the scan and waits for the threads
     MediaIndex(const MediaIndex&) = delete;
     MediaIndex& operator=(const MediaIndex&) = delete;
 
     const std::string& path() const { return path_; }
+    bool isReadOnly() const { return readOnly_; }
+    // SQLite's count of the commits other connections made to the file, read
+    // on one connection held for it: a new value means the content changed.
+    // None when it cannot be read.
+    std::optional<std::int64_t> dataVersion();
     // Whether the caller runs on the thread that calls the change handler.
     bool isWriterThread() const { return std::this_thread::get_id() == writerThread_.get_id(); }
 
@@ -104,6 +114,7 @@ private:
 
     explicit MediaIndex(std::string path);
     bool openDatabase(Ref<Error>* error);
+    bool openReadOnlyDatabase(Ref<Error>* error);
 
     // Work accounting.
     void beginWork();
@@ -129,7 +140,12 @@ private:
     static std::int64_t rootId(const std::string& folder);
 
     std::string path_;
+    bool readOnly_ = false;
     SqliteConnection writer_;  // used on the writer thread only, once it runs
+    // A read-only index's connection for its version checks, held open so
+    // that SQLite's data_version compares against what it last saw.
+    std::mutex probeMutex_;
+    SqliteConnection probe_;
 
     std::mutex rootsMutex_;
     std::map<std::string, MediaRootKind> roots_;  // folder -> kind, as stored

@@ -112,6 +112,7 @@ void MediaIndex::rescanAll() {
 }
 
 void MediaIndex::refresh(const std::string& path) {
+    if (readOnly_) return;
     MediaRootKind kind{};
     std::string root;
     std::string start = path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path;

@@ -71,6 +71,14 @@ Ref<MusicLibrary> MusicLibrary::open(const std::string& database,
     return library;
 }
 
+Ref<MusicLibrary> MusicLibrary::openReadOnly(const std::string& database, Ref<Error>* error) {
+    auto index = MediaIndex::openReadOnly(database, error);
+    if (!index) return nullptr;
+    auto library = make<MusicLibrary>();
+    library->index_ = std::move(index);
+    return library;
+}
+
 Ref<MusicLibrary> MusicLibrary::openDefault(Ref<Error>* error) {
     return open(AppFolders::caches() + "/MediaIndex.sqlite",
                 {{MediaFolders::music(), MediaRootKind::Music}, {MediaFolders::videos(), MediaRootKind::Videos}},
@@ -94,7 +102,7 @@ MusicLibrary::~MusicLibrary() {
 }
 
 void MusicLibrary::beginGeneratingLibraryChangeNotifications() {
-    if (monitor_ || !index_) return;
+    if (monitor_ || !index_ || index_->isReadOnly()) return;
     monitor_ = std::make_unique<MediaIndexMonitor>(*index_, FileWatcher::shared());
     monitor_->start();
     index_->rescanAll();

@@ -28,6 +28,9 @@ public:
     // synchronous, nothing is scanned yet.
     static Ref<MusicLibrary> open(const std::string& database,
                                   const std::vector<std::pair<std::string, MediaRootKind>>& roots, Ref<Error>* error);
+    // The library another program keeps at `database`, to read only
+    // (MediaIndex::openReadOnly): no scan, no change notices, no write.
+    static Ref<MusicLibrary> openReadOnly(const std::string& database, Ref<Error>* error);
     // The user's library: AppFolders::caches()/MediaIndex.sqlite over the
     // music and videos folders. Null when the index cannot be opened.
     static Ref<MusicLibrary> openDefault(Ref<Error>* error);

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "platform/runtime/Log.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ChildList.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Transaction.h"
 #include "platform/ui/Utf8.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WindowNotifications.h"
 
 namespace mixlo {
 
@@ -305,8 +307,11 @@ void Window::setFirstResponder(View* view) {
 void Window::setActive(bool active) {
     if (active == active_) return;
     active_ = active;
+    Ref<Window> keep(this);
     Ref<View> responder(firstResponder());
     if (responder) responder->focusDidChange();
+    NotificationCenter::defaultCenter().post(
+        active ? kWindowDidBecomeActiveNotification : kWindowDidResignActiveNotification, this);
 }
 
 void MouseTouches::buttonDown(int button, Point p) {

@@ -2,6 +2,7 @@
 #include "watch/Extension/MXAWModel.h"
 
 #include "platform/ipc/RuntimeFolder.h"
+#include "platform/media/FileWatcher.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/SharedInstance.h"
 #include "watch/Messages/MXAWMessages.h"
@@ -14,19 +15,23 @@ MIXLO_DEFINE_CLASS(MXAWModel, Object) {
     builder.property("turntable2", &MXAWModel::turntable2);
     builder.property("turntables", &MXAWModel::turntables);
     builder.property("mixer", &MXAWModel::mixer);
+    builder.property("library", &MXAWModel::library);
 }
 
 MXAWModel& MXAWModel::sharedModel() {
-    return SharedInstance<MXAWModel>::get(
-        [] { return make<MXAWModel>(ipc::runtimeFolderPath(), AppFolders::config() + "/watch-defaults.plist"); });
+    return SharedInstance<MXAWModel>::get([] {
+        return make<MXAWModel>(ipc::runtimeFolderPath(), AppFolders::config() + "/watch-defaults.plist",
+                               AppFolders::caches() + "/MediaIndex.sqlite");
+    });
 }
 
-MXAWModel::MXAWModel(const std::string& linkFolder, const std::string& defaultsPath)
+MXAWModel::MXAWModel(const std::string& linkFolder, const std::string& defaultsPath, const std::string& libraryDatabase)
     : defaults_(std::make_unique<UserDefaults>(defaultsPath)), channel_(MXAWMessageChannel::openWatch(linkFolder)) {
     if (channel_) channel_->setConnectionHandler([this](bool connected) { connectionChanged(connected); });
     turntable1_ = make<MXAWTurntable>(1, channel_.get(), cause_);
     turntable2_ = make<MXAWTurntable>(2, channel_.get(), cause_);
     mixer_ = make<MXAWMixer>(channel_.get(), *defaults_, cause_);
+    library_ = make<MXAWLibrary>(libraryDatabase, channel_.get(), FileWatcher::shared());
 }
 
 MXAWModel::~MXAWModel() { close(); }
@@ -39,6 +44,8 @@ void MXAWModel::close() {
         deck->teardownMessageChannel();
     }
     if (mixer_) mixer_->teardownMessageChannel();
+    if (library_) library_->teardown();
+    library_ = nullptr;
     turntable1_ = nullptr;
     turntable2_ = nullptr;
     mixer_ = nullptr;

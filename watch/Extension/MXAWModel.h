@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/runtime/UserDefaults.h"
+#include "watch/Extension/MXAWLibrary.h"
 #include "watch/Extension/MXAWMixer.h"
 #include "watch/Extension/MXAWTurntable.h"
 #include "watch/Messages/MXAWMessageChannel.h"
@@ -19,9 +20,10 @@ class MXAWModel : public Object {
     MIXLO_OBJECT(MXAWModel)
 public:
     // The program's model: the link in the runtime folder, the defaults in
-    // "<config>/watch-defaults.plist".
+    // "<config>/watch-defaults.plist", the library read from the phone's
+    // index in the caches folder.
     static MXAWModel& sharedModel();
-    MXAWModel(const std::string& linkFolder, const std::string& defaultsPath);
+    MXAWModel(const std::string& linkFolder, const std::string& defaultsPath, const std::string& libraryDatabase);
     ~MXAWModel() override;
 
     // None for numbers below 1 or above 2.
@@ -30,6 +32,7 @@ public:
     Ref<MXAWTurntable> turntable2() const { return turntable2_; }
     Array turntables() const;
     Ref<MXAWMixer> mixer() const { return mixer_; }
+    Ref<MXAWLibrary> library() const { return library_; }
 
     MXAWMessageChannel* messageChannel() const { return channel_.get(); }
     // What causes the mirror change being announced: a message identifier, or "send".
@@ -48,6 +51,7 @@ private:
     Ref<MXAWTurntable> turntable1_;
     Ref<MXAWTurntable> turntable2_;
     Ref<MXAWMixer> mixer_;
+    Ref<MXAWLibrary> library_;
     std::function<void(bool)> connectionHandler_;
 };
 

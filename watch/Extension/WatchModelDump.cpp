@@ -22,6 +22,8 @@ constexpr const char* kTurntableKeys[] = {
     "bpm",     "key"};
 
 json songJson(const Value& value) {
+    if (Ref<MusicCollection> playlist = value.objectAs<MusicCollection>())
+        return {{"name", playlist->name()}, {"songs", playlist->count()}};
     Ref<MXAWSong> song = value.objectAs<MXAWSong>();
     if (!song) return nullptr;
     json artwork = nullptr;
@@ -103,14 +105,17 @@ WatchModelDump::WatchModelDump(MXAWModel& model, std::FILE* out) : model_(model)
                             "transitionType", "transitionMode"})
         observe(*model.mixer(), "mixer", key, key);
     observe(*model.mixer(), "mixer", "availableTransitionTypes", "availableTransitions");
+    // Read when a screen first asks for them, never for the dump's sake.
+    observe(*model.library(), "library", "playlists", "playlists", false);
 }
 
 WatchModelDump::~WatchModelDump() {
     for (const Ref<Observation>& observation : observations_) observation->invalidate();
 }
 
-void WatchModelDump::observe(Object& object, const char* name, const char* key, const char* shownKey) {
-    observations_.push_back(object.observe(key, ObservingNew | ObservingInitial, [=, this](const Change& change) {
+void WatchModelDump::observe(Object& object, const char* name, const char* key, const char* shownKey, bool initial) {
+    const unsigned options = initial ? ObservingNew | ObservingInitial : ObservingNew;
+    observations_.push_back(object.observe(key, options, [=, this](const Change& change) {
         const std::string& cause = model_.changeCause();
         json line = {{"t", RunLoop::main().clock().now()},
                      {"object", name},
@@ -125,6 +130,11 @@ void WatchModelDump::linkChanged(bool connected) {
     json line = {{"link", connected ? "connected" : "disconnected"}};
     if (connected && model_.messageChannel()) line["peerPid"] = model_.messageChannel()->peerPid();
     write(line.dump());
+}
+
+void WatchModelDump::screenChanged(const std::string& screen, const std::string& key, const Value& value) {
+    json line = {{"t", RunLoop::main().clock().now()}, {"screen", screen}, {"key", key}, {"value", valueJson(value)}};
+    write(line.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
 void WatchModelDump::command(const std::string& text) {

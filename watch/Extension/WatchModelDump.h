@@ -14,7 +14,8 @@ namespace mixlo::watch {
 // The watch program's text interface for tests and scripts. Every change of
 // the model's mirrors becomes one JSON line {"t", "object", "key", "value",
 // "via"} ("via": the message that caused it, "send" for the mixer's own move,
-// "start" for the values at start); the link's coming and going and answered
+// "start" for the values at start; the library's playlists, once loaded, as
+// {"name", "songs"}); the link's coming and going and answered
 // requests are lines too. Commands arrive as JSON lines: {"turntable": n,
 // "action": c, "params": {…}} and {"mixer": c, "params": {…}}, either with
 // "reply": true to hear the phone's answer. Main thread.
@@ -26,6 +27,8 @@ public:
     // One command line; anything else is refused with a warning.
     void command(const std::string& line);
     void linkChanged(bool connected);
+    // A screen's change as a line {"t", "screen": its class, "key", "value"}.
+    void screenChanged(const std::string& screen, const std::string& key, const Value& value);
     // Takes the commands of the screens ({"press": …}, {"page": …}); answers
     // whether it knew the command.
     void setScreenCommandHandler(std::function<bool(const Dictionary& command)> handler) {
@@ -33,7 +36,7 @@ public:
     }
 
 private:
-    void observe(Object& object, const char* name, const char* key, const char* shownKey);
+    void observe(Object& object, const char* name, const char* key, const char* shownKey, bool initial = true);
     void write(const std::string& line);
 
     MXAWModel& model_;

@@ -18,7 +18,19 @@ const std::string kActiveSongInfo = std::string(MXAWTurntableSongInfoMessageIden
 
 MXAWGlanceController::MXAWGlanceController() : MXAWInterfaceController("MXAWGlanceController") {}
 
-MXAWGlanceController::~MXAWGlanceController() { teardownMessageChannel(); }
+MXAWGlanceController::~MXAWGlanceController() {
+    for (const Ref<NotificationObserver>& observer : focusObservers_) observer->invalidate();
+    teardownMessageChannel();
+}
+
+void MXAWGlanceController::followFocusOf(Window& window) {
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    focusObservers_.push_back(
+        center.addObserver(kWindowDidBecomeActiveNotification, &window, [this](const Notification&) { activate(); }));
+    focusObservers_.push_back(
+        center.addObserver(kWindowDidResignActiveNotification, &window, [this](const Notification&) { deactivate(); }));
+    if (window.isActive()) activate();
+}
 
 void MXAWGlanceController::willActivate() { setupMessageChannel(); }
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowNotifications.h"
 #include "watch/Screens/MXAWInterfaceController.h"
 
 namespace mixlo::watch {
@@ -19,6 +22,9 @@ public:
 
     // Asks the phone for the active deck's song info (again after a reconnection).
     void requestSongInfo();
+    // Active while `window` has the desktop's focus, inactive while it has
+    // not: a glance is only looked at while it is in front.
+    void followFocusOf(Window& window);
 
     void willActivate() override;
     void didDeactivate() override;
@@ -29,6 +35,7 @@ private:
     void applySongInfo(const Dictionary& info);
 
     MXAWMessageChannel* messageChannel_ = nullptr;
+    std::vector<Ref<NotificationObserver>> focusObservers_;
 };
 
 }  // namespace mixlo::watch

@@ -24,6 +24,11 @@ std::function<void(MXAWInterfaceController&)>& pageRequestHandler() {
     return handler;
 }
 
+MXAWInterfaceController::EventHandler& eventHandler() {
+    static MXAWInterfaceController::EventHandler handler;
+    return handler;
+}
+
 constexpr double kCloseSide = 28;
 constexpr double kMenuItemSide = 64;
 
@@ -38,6 +43,12 @@ MXAWModel& MXAWInterfaceController::model() { return *gModel; }
 
 void MXAWInterfaceController::setPageRequestHandler(std::function<void(MXAWInterfaceController&)> handler) {
     pageRequestHandler() = std::move(handler);
+}
+
+void MXAWInterfaceController::setEventHandler(EventHandler handler) { eventHandler() = std::move(handler); }
+
+void MXAWInterfaceController::announce(const std::string& key, const Value& value) {
+    if (eventHandler()) eventHandler()(*this, key, value);
 }
 
 Ref<Color> MXAWInterfaceController::orange() { return Color::rgba(0.918, 0.545, 0.145); }
@@ -104,6 +115,7 @@ void MXAWInterfaceController::presentControllerWithName(const std::string& name,
     screen->closeButton_ = close;
     deactivate();
     presentViewController(screen, true);
+    screen->announce("presented", Value(true));
     screen->activate();
 }
 
@@ -113,6 +125,7 @@ void MXAWInterfaceController::dismissController() {
     Ref<MXAWInterfaceController> keep(this);
     deactivate();
     presenter->dismissViewControllerAnimated(true);
+    announce("presented", Value(false));
     if (auto* screen = dynamic_cast<MXAWInterfaceController*>(presenter)) screen->activate();
 }
 

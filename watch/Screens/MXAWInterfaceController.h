@@ -72,12 +72,21 @@ public:
     bool handleKey(const std::string& input);
     void loadView() override;
 
+    // Picks a row of the screen's list as a tap would; false for a screen without a list.
+    virtual bool selectRow(std::size_t /*row*/) { return false; }
+    // Told when a screen is presented or dismissed ("presented": true or
+    // false) and when its list's row count changes ("rows"): the program's
+    // text interface prints it.
+    using EventHandler = std::function<void(MXAWInterfaceController&, const std::string& key, const Value& value)>;
+    static void setEventHandler(EventHandler handler);
+
     // Registers an action method for the interface file and for "press" commands.
     void action(std::string name, std::function<void()> method);
     // Runs an action by name as its button would; false when there is none.
     bool performAction(std::string_view name);
 
 protected:
+    void announce(const std::string& key, const Value& value);
     static Ref<Image> image(const std::string& name) { return Image::named(name); }
     static Ref<Color> orange();
     static Ref<Color> darkGrey();

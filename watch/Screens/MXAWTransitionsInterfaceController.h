@@ -24,6 +24,10 @@ public:
     void toggleTransitionMode();
     // Row 0 is the heading; row r names the transition at r - 1.
     void didSelectRow(std::size_t row);
+    bool selectRow(std::size_t row) override {
+        didSelectRow(row);
+        return true;
+    }
     WatchTable* table() const { return table_.get(); }
 
     void viewDidLoad() override;

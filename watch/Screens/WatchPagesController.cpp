@@ -96,13 +96,22 @@ void WatchPagesController::showDots() {
 bool WatchPagesController::press(const std::string& controllerAndAction) {
     const auto dot = controllerAndAction.find('.');
     if (dot == std::string::npos) return false;
-    const std::string controller = controllerAndAction.substr(0, dot), name = controllerAndAction.substr(dot + 1);
+    MXAWInterfaceController* screen = liveScreen(controllerAndAction.substr(0, dot));
+    return screen && screen->performAction(controllerAndAction.substr(dot + 1));
+}
+
+bool WatchPagesController::select(const std::string& controller, std::size_t row) {
+    MXAWInterfaceController* screen = liveScreen(controller);
+    return screen && screen->selectRow(row);
+}
+
+MXAWInterfaceController* WatchPagesController::liveScreen(const std::string& controller) const {
     for (const Ref<MXAWInterfaceController>& page : pages_) {
         for (MXAWInterfaceController* screen = page.get(); screen;
              screen = dynamic_cast<MXAWInterfaceController*>(screen->presentedViewController()))
-            if (screen->className() == controller) return screen->performAction(name);
+            if (screen->className() == controller) return screen;
     }
-    return false;
+    return nullptr;
 }
 
 const std::vector<KeyCommand>* WatchPagesController::currentKeyCommandsInView(View&) { return &keys_; }

@@ -29,6 +29,8 @@ public:
     MXAWInterfaceController& topScreen() const;
     // Runs "<Controller>.<action>" on the live screen of that class; false when none has it.
     bool press(const std::string& controllerAndAction);
+    // Picks row `row` of the list on the live screen of class `controller`; false when none has a list.
+    bool select(const std::string& controller, std::size_t row);
 
     void loadView() override;
     void viewDidAppear(bool animated) override;
@@ -38,6 +40,8 @@ public:
 
 private:
     void showDots();
+    // The page of class `controller`, or the screen of that class presented over a page; null when none is.
+    MXAWInterfaceController* liveScreen(const std::string& controller) const;
 
     Size pageSize_;
     std::vector<Ref<MXAWInterfaceController>> pages_;

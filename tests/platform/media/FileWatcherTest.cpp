@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <set>
 
@@ -36,6 +37,25 @@ struct Heard {
         return false;
     }
 };
+
+// A file kept open and written (a database's journal) is heard only by a
+// subscription that asks for writes, also when the folder was watched before.
+TEST(FileWatcher, WritesIntoAnOpenFileReachOnlyThoseWhoAskForThem) {
+    TempFolder folder;
+    Heard plain, writes;
+    FileWatcher watcher;
+    watcher.subscribe(folder.path(), false, plain.handler());
+    watcher.subscribe(folder.path(), false, writes.handler(), true);
+    const std::string journal = folder / "index-wal";
+    std::ofstream open(journal, std::ios::binary);
+    ASSERT_TRUE(test::waitFor([&] { return plain.heardOf(journal) && writes.heardOf(journal); }, 10));
+    open << "page" << std::flush;
+    using E = FileWatcher::Event;
+    ASSERT_TRUE(test::waitFor([&] { return writes.has(journal, E::Modified); }, 10));
+    open.close();
+    ASSERT_TRUE(test::waitFor([&] { return plain.has(journal, E::Written); }, 10));
+    EXPECT_FALSE(plain.has(journal, E::Modified));
+}
 
 TEST(FileWatcher, SubscribersHearTheirFoldersOnly) {
     TempFolder folder;

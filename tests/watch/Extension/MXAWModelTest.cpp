@@ -39,7 +39,7 @@ protected:
             folder, {"MXTransition", "MXBackspinTransition"},
             [this](const Dictionary& request, const MXAWMessageChannel::Reply&) { requests.push_back(request); });
         ASSERT_TRUE(phone);
-        model = make<MXAWModel>(folder, temp / "watch-defaults.plist");
+        model = make<MXAWModel>(folder, temp / "watch-defaults.plist", temp / "MediaIndex.sqlite");
         model->setConnectionHandler([this](bool connected) { this->connected = connected; });
         ASSERT_TRUE(runUntil([&] { return connected && phone->isConnected(); }));
     }
@@ -142,7 +142,7 @@ TEST_F(WatchModelTest, AMirrorHeldPastTheModelsCloseStaysSafe) {
     mixer->sendActionMessage(0);
     deck = nullptr;
     mixer = nullptr;
-    model = make<MXAWModel>(folder, temp / "watch-defaults.plist");
+    model = make<MXAWModel>(folder, temp / "watch-defaults.plist", temp / "MediaIndex.sqlite");
 }
 
 TEST_F(WatchModelTest, TheTransitionModeLivesInTheWatchsOwnDefaults) {
@@ -151,7 +151,7 @@ TEST_F(WatchModelTest, TheTransitionModeLivesInTheWatchsOwnDefaults) {
     model->mixer()->setTransitionMode(1);
     EXPECT_EQ(notices, 1);
     model->close();
-    model = make<MXAWModel>(folder, temp / "watch-defaults.plist");
+    model = make<MXAWModel>(folder, temp / "watch-defaults.plist", temp / "MediaIndex.sqlite");
     EXPECT_EQ(model->mixer()->transitionMode(), 1);
     EXPECT_TRUE(std::filesystem::exists(temp / "watch-defaults.plist"));
     EXPECT_FALSE(std::filesystem::exists(AppFolders::config() + "/defaults.plist"));

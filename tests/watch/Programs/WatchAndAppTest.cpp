@@ -1,7 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <taglib/flacfile.h>
-#include <taglib/flacpicture.h>
-
 #include "MixloTestPaths.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Image.h"
@@ -216,30 +213,7 @@ TEST_F(WatchAndApp, ALargeCoverReachesTheWatchScaledToFourHundredPixels) {
     format.samples = AudioFileFormat::Samples::Pcm16;
     const fs::path art = dir / "art.flac";
     ASSERT_TRUE(writeSineFile(art.string(), format, 440.0, 3.0, 0.5f));
-    Ref<Image> cover = Image::draw(Size{3000, 3000}, 1.0, [](cairo_t* cr) {
-        cairo_set_source_rgb(cr, 1, 0, 0);
-        cairo_paint(cr);
-    });
-    TagLib::ByteVector png;
-    cairo_surface_write_to_png_stream(
-        cover->surface(),
-        [](void* out, const unsigned char* data, unsigned int length) {
-            static_cast<TagLib::ByteVector*>(out)->append(
-                TagLib::ByteVector(reinterpret_cast<const char*>(data), length));
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &png);
-    {
-        TagLib::FLAC::File file(art.c_str());
-        auto* picture = new TagLib::FLAC::Picture;
-        picture->setType(TagLib::FLAC::Picture::FrontCover);
-        picture->setMimeType("image/png");
-        picture->setWidth(3000);
-        picture->setHeight(3000);
-        picture->setData(png);
-        file.addPicture(picture);
-        ASSERT_TRUE(file.save());
-    }
+    addRedCover(art, 3000);
     ChildGuard app(
         spawnProcess({MIXLO_APP_PATH, "--headless", art.string()}, {(dir / "app.log").string(), "", true}, env));
     WatchProgram watch(env, dir);

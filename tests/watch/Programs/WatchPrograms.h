@@ -8,6 +8,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <taglib/fileref.h>
+#include <taglib/flacfile.h>
+#include <taglib/flacpicture.h>
 #include <taglib/tag.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "MixloTestPaths.h"
+#include "platform/ui/Image.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestAudioFile.h"
@@ -99,6 +102,87 @@ private:
     pid_t pid_ = -1;
     std::vector<json> lines_;
 };
+
+// Gives a FLAC file a solid red PNG front cover of `side` pixels.
+inline void addRedCover(const fs::path& flac, int side) {
+    Ref<Image> cover = Image::draw(Size{double(side), double(side)}, 1.0, [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 1, 0, 0);
+        cairo_paint(cr);
+    });
+    TagLib::ByteVector png;
+    cairo_surface_write_to_png_stream(
+        cover->surface(),
+        [](void* out, const unsigned char* data, unsigned int length) {
+            static_cast<TagLib::ByteVector*>(out)->append(
+                TagLib::ByteVector(reinterpret_cast<const char*>(data), length));
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &png);
+    TagLib::FLAC::File file(flac.c_str());
+    auto* picture = new TagLib::FLAC::Picture;
+    picture->setType(TagLib::FLAC::Picture::FrontCover);
+    picture->setMimeType("image/png");
+    picture->setWidth(side);
+    picture->setHeight(side);
+    picture->setData(png);
+    file.addPicture(picture);
+    EXPECT_TRUE(file.save());
+}
+
+// The profile's music folder: art.flac ("Art Tone", a 300 px red cover) and
+// 24 short tones, with 23 playlists ("list00" … "list22"), the first listing
+// all 25 songs, art.flac first. Returns art.flac's path.
+inline fs::path makeMusicFolder(const fs::path& music) {
+    fs::create_directories(music);
+    AudioFileFormat format;
+    format.samples = AudioFileFormat::Samples::Pcm16;
+    const fs::path art = music / "art.flac";
+    EXPECT_TRUE(writeSineFile(art.string(), format, 440.0, 3.0, 0.5f));
+    {
+        TagLib::FileRef file(art.c_str());
+        file.tag()->setTitle("Art Tone");
+        file.tag()->setArtist("Fixture Artist");
+        EXPECT_TRUE(file.save());
+    }
+    addRedCover(art, 300);
+    std::string all = "art.flac\n";
+    for (int i = 0; i < 24; ++i) {
+        const std::string name = "tone" + std::to_string(10 + i) + ".wav";
+        EXPECT_TRUE(writeSineFile((music / name).string(), format, 220.0 + 10 * i, 0.5, 0.5f));
+        all += name + "\n";
+    }
+    for (int i = 0; i < 23; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "list%02d.m3u8", i);
+        writeTextFile((music / name).string(), i == 0 ? all : "tone10.wav\n");
+    }
+    return art;
+}
+
+// Waits until the app's index holds the music folder's 25 songs and 23 playlists.
+inline bool waitForScannedIndex(const fs::path& home) {
+    const std::string db = (home / "caches/MediaIndex.sqlite").string();
+    return waitFor(
+        [&] {
+            return commandOutput(
+                       "sqlite3 -readonly '" + db +
+                       "' 'SELECT (SELECT count(*) FROM playlists), (SELECT count(*) FROM items)' 2>/dev/null") ==
+                   "23|25\n";
+        },
+        kStartSeconds, 0.2);
+}
+
+// The index's persistent ID of a file, as the "%llX" text the watch sends.
+inline std::string indexedIDText(const fs::path& home, const fs::path& file) {
+    const std::string out =
+        commandOutput("sqlite3 -readonly '" + (home / "caches/MediaIndex.sqlite").string() +
+                      "' \"SELECT printf('%X', id) FROM items WHERE CAST(path AS TEXT) = '" + file.string() + "'\"");
+    return out.substr(0, out.find('\n'));
+}
+
+inline auto screen(const std::string& name, const std::string& key) {
+    return [name, key](const json& line) { return line.value("screen", "") == name && line.value("key", "") == key; };
+}
 
 inline auto mirror(const std::string& object, const std::string& key) {
     return

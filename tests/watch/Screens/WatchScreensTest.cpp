@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/media/MediaIndex.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/StringTable.h"
@@ -21,15 +22,18 @@
 #include "platform/ui/TextRun.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowBackend.h"
+#include "tests/platform/media/MediaFixtures.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 #include "watch/Extension/MXAWModel.h"
 #include "watch/Extension/WatchDisplayRules.h"
 #include "watch/Messages/MXAWMessageChannel.h"
 #include "watch/Screens/MXAWGlanceController.h"
+#include "watch/Screens/MXAWLibraryInterfaceController.h"
 #include "watch/Screens/MXAWMixerInterfaceController.h"
 #include "watch/Screens/MXAWTransitionsInterfaceController.h"
 #include "watch/Screens/MXAWTurntableInterfaceController.h"
+#include "watch/Screens/MXAWiTunesPlaylistInterfaceController.h"
 #include "watch/Screens/WatchNotifications.h"
 #include "watch/Screens/WatchPagesController.h"
 #include "watch/Screens/WatchScreenClasses.h"
@@ -80,7 +84,7 @@ protected:
             folder, {"MXTransition", "MXBackspinTransition", "MXSlowDownTransition"},
             [this](const Dictionary& request, const MXAWMessageChannel::Reply&) { requests.push_back(request); });
         ASSERT_TRUE(phone);
-        model = make<MXAWModel>(folder, temp / "watch-defaults.plist");
+        model = make<MXAWModel>(folder, temp / "watch-defaults.plist", temp / "MediaIndex.sqlite");
         model->setConnectionHandler([this](bool on) { connected = on; });
         ASSERT_TRUE(runUntil([&] { return connected && phone->isConnected(); }));
         MXAWInterfaceController::setModel(model.get());
@@ -179,7 +183,9 @@ TEST_F(WatchScreensTest, EveryWatchInterfaceFileLoadsWithItsController) {
         {"MXAWTurntableInterfaceController", [] { return make<MXAWTurntable2InterfaceController>(); }},
         {"MXAWMixerInterfaceController", [] { return make<MXAWMixerInterfaceController>(); }},
         {"MXAWTransitionsInterfaceController", [] { return make<MXAWTransitionsInterfaceController>(); }},
-        {"MXAWGlanceController", [] { return make<MXAWGlanceController>(); }}};
+        {"MXAWGlanceController", [] { return make<MXAWGlanceController>(); }},
+        {"MXAWLibraryInterfaceController", [] { return make<MXAWLibraryInterfaceController>(); }},
+        {"MXAWiTunesPlaylistInterfaceController", [] { return make<MXAWiTunesPlaylistInterfaceController>(); }}};
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(resourcesFolder() + "/Interface")) {
         const std::string name = entry.path().stem().string();
@@ -438,6 +444,197 @@ TEST_F(WatchScreensTest, TheGlanceShowsTheActiveDecksSongAndKeepsItWhenTheDeckEm
     EXPECT_EQ(inside.a, 255);
     glance->deactivate();
     glanceWindow->setRootViewController(nullptr);
+}
+
+}  // namespace
+}  // namespace mixlo::test
+
+namespace mixlo::test {
+namespace {
+
+// The glance is looked at while its window is in front: it follows the focus.
+TEST_F(WatchScreensTest, TheGlanceFollowsItsWindowsFocus) {
+    auto glanceWindow = make<Window>(Size{156, 195}, 2.0, std::make_unique<HeadlessBackend>());
+    auto glance = make<MXAWGlanceController>();
+    glanceWindow->setRootViewController(glance);
+    glance->followFocusOf(*glanceWindow);
+    EXPECT_TRUE(glance->isActive());
+    awaitRequest("turntableAction", 17);
+    auto asks = [&] {
+        std::size_t count = 0;
+        for (const Dictionary& contents : contentsOf("turntableAction"))
+            count += contents.get("action").int64Value() == 17;
+        return count;
+    };
+    const std::size_t first = asks();
+
+    glanceWindow->setActive(false);
+    EXPECT_FALSE(glance->isActive());
+    // Inactive, it no longer listens: a song shown meanwhile stays unseen.
+    phoneStores("turntableSongInfo0", Dictionary{{"currentSong", Value(Dictionary{{"name", Value("Away")}})}});
+    EXPECT_EQ(glance->outlet<Label>("nameLabel")->text(), "");
+    // Focused again, it shows what the phone holds and asks afresh.
+    glanceWindow->setActive(true);
+    EXPECT_TRUE(glance->isActive());
+    EXPECT_EQ(glance->outlet<Label>("nameLabel")->text(), "Away");
+    ASSERT_TRUE(runUntil([&] { return asks() == first + 1; }));
+    // Another window's focus is not the glance's.
+    window->setActive(false);
+    EXPECT_TRUE(glance->isActive());
+    window->setActive(true);
+    glance->deactivate();
+    glanceWindow->setRootViewController(nullptr);
+}
+
+// The library screens over an index the test keeps as the phone would: 23
+// playlists, the first of 25 songs.
+TEST_F(WatchScreensTest, TheLibraryListsPlaylistsAndSongsByTenAndLoadsTheChosenSongOnItsDeck) {
+    const std::string music = temp / "Music";
+    std::string everything;
+    for (int i = 0; i < 25; ++i) {
+        const std::string name = "song" + std::to_string(100 + i) + ".flac";
+        makeMediaFile(music + "/" + name, 1, {"Song " + std::to_string(i), "Artist", "", "", 0});
+        everything += name + "\n";
+    }
+    writeTextFile(music + "/list100.m3u8", everything);
+    for (int i = 1; i < 23; ++i) writeTextFile(music + "/list" + std::to_string(100 + i) + ".m3u8", "song100.flac\n");
+    auto keeper = openIndex(temp / "MediaIndex.sqlite", music);
+    ASSERT_TRUE(keeper);
+
+    pages->showPage(2, false);
+    frame();
+    ASSERT_TRUE(pages->press("MXAWTurntable2InterfaceController.showLibrary"));
+    frame();
+    auto* library = dynamic_cast<MXAWLibraryInterfaceController*>(pages->page(2).presentedViewController());
+    ASSERT_TRUE(library);
+    ASSERT_TRUE(runUntil([&] { return library->table()->numberOfRows() == 10; }));
+    auto* more = library->outlet<View>("loadMoreButton");
+    EXPECT_FALSE(more->isHidden());
+    EXPECT_TRUE(library->outlet<View>("placeholderGroup")->isHidden());
+    frame();
+    EXPECT_EQ(runsReading("list100"), 1u);
+    tap(more);
+    EXPECT_EQ(library->table()->numberOfRows(), 20u);
+    tap(more);
+    EXPECT_EQ(library->table()->numberOfRows(), 23u);
+    EXPECT_TRUE(more->isHidden());
+    // Shown again without a change, it keeps its rows.
+    library->deactivate();
+    library->activate();
+    EXPECT_EQ(library->table()->numberOfRows(), 23u);
+    // The library actions are stored for the phone, which is woken by an empty request.
+    const std::size_t before = requests.size();
+    ASSERT_TRUE(pages->press("MXAWLibraryInterfaceController.nextTab"));
+    ASSERT_TRUE(runUntil([&] { return requests.size() > before; }));
+    EXPECT_EQ(requests.back(), Dictionary{});
+    EXPECT_EQ(phone->readMessage("libraryAction"),
+              (Dictionary{{"action", Value(std::int64_t(5))}, {"params", Value(Dictionary{})}}));
+
+    // The first playlist's songs grow by a page each time the list is shown.
+    ASSERT_TRUE(pages->select("MXAWLibraryInterfaceController", 0));
+    frame();
+    auto* songs = dynamic_cast<MXAWiTunesPlaylistInterfaceController*>(library->presentedViewController());
+    ASSERT_TRUE(songs);
+    EXPECT_EQ(songs->outlet<Label>("nameLabel")->text(), "list100");
+    EXPECT_EQ(songs->table()->numberOfRows(), 10u);
+    for (std::size_t expected : {20u, 25u}) {
+        songs->deactivate();
+        songs->activate();
+        EXPECT_EQ(songs->table()->numberOfRows(), expected);
+    }
+    EXPECT_TRUE(songs->outlet<View>("loadMoreButton")->isHidden());
+
+    // A song whose file is gone (the index not yet told) is grey and sends nothing.
+    const Ref<MusicItem> gone = songs->displayedItems()[1];
+    std::filesystem::remove(gone->record().path);
+    songs->deactivate();
+    songs->activate();
+    EXPECT_EQ(songs->table()->numberOfRows(), 25u);  // shown rows keep their colour; a new list greys it
+    songs->didSelectRow(1);
+    songs->didSelectRow(25);  // past the list
+    RunLoop::main().runUntil([] { return false; }, 0.3);
+    EXPECT_TRUE(contentsOf("turntableAction").empty() ||
+                contentsOf("turntableAction").back().get("action").int64Value() != 6);
+
+    // A playable song goes to deck 2 by its ID in upper-case hexadecimal; both lists close.
+    const Ref<MusicItem> chosen = songs->displayedItems()[0];
+    ASSERT_TRUE(pages->select("MXAWiTunesPlaylistInterfaceController", 0));
+    const Dictionary load = awaitRequest("turntableAction", 6);
+    EXPECT_EQ(load.get("turntable").int64Value(), 2);
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%llX", static_cast<unsigned long long>(chosen->persistentID()));
+    EXPECT_EQ(load.get("params").dictionaryValue().get("itemID").stringValue(), hex);
+    frame();
+    EXPECT_FALSE(pages->page(2).presentedViewController());
+    EXPECT_TRUE(pages->page(2).isActive());
+
+    // Opened again, a song without its file is grey in the new list.
+    ASSERT_TRUE(pages->press("MXAWTurntable2InterfaceController.showLibrary"));
+    frame();
+    library = dynamic_cast<MXAWLibraryInterfaceController*>(pages->page(2).presentedViewController());
+    ASSERT_TRUE(library);
+    EXPECT_EQ(library->table()->numberOfRows(), 10u);
+    ASSERT_TRUE(pages->select("MXAWLibraryInterfaceController", 0));
+    frame();
+    songs = dynamic_cast<MXAWiTunesPlaylistInterfaceController*>(library->presentedViewController());
+    ASSERT_TRUE(songs);
+    ASSERT_TRUE(songs->table()->row(1).titleColor);
+    EXPECT_FALSE(songs->table()->row(0).titleColor);
+    EXPECT_LT(songs->table()->row(1).titleColor->red(), 0.5);
+    songs->dismissController();
+    frame();
+
+    // A library change while the list is shown starts it over at its first page.
+    writeTextFile(music + "/list099.m3u8", "song102.flac\n");
+    keeper->refresh(music);
+    ASSERT_TRUE(keeper->waitUntilIdle(60));
+    model->library()->loadPlaylists();
+    ASSERT_TRUE(runUntil([&] {
+        return library->displayedPlaylists().size() == 10 && library->displayedPlaylists()[0]->name() == "list099";
+    }));
+    EXPECT_EQ(library->table()->numberOfRows(), 10u);
+}
+
+TEST_F(WatchScreensTest, AnEmptyLibraryAndAnEmptyPlaylistShowTheirPlaceholders) {
+    // A playlist without a song the index holds is no playlist of songs.
+    const std::string music = temp / "Music";
+    writeTextFile(music + "/empty.m3u8", "missing.flac\n");
+    auto keeper = openIndex(temp / "MediaIndex.sqlite", music);
+    ASSERT_TRUE(keeper);
+    ASSERT_TRUE(pages->press("MXAWMixerInterfaceController.showLibraryTurntable1"));
+    frame();
+    auto* library = dynamic_cast<MXAWLibraryInterfaceController*>(pages->page(1).presentedViewController());
+    ASSERT_TRUE(library);
+    ASSERT_TRUE(runUntil([&] { return !library->outlet<View>("placeholderGroup")->isHidden(); }));
+    frame();
+    EXPECT_EQ(runsReading("No playlists"), 1u);
+    EXPECT_EQ(library->table()->numberOfRows(), 0u);
+    EXPECT_TRUE(library->outlet<View>("loadMoreButton")->isHidden());
+
+    library->presentControllerWithName(
+        "itunesPlaylist",
+        Dictionary{{"playlist", Value(make<MusicCollection>(1, "Nothing", std::vector<Ref<MusicItem>>{}))},
+                   {"turntable", Value(model->turntable1())},
+                   {"library", Value(Ref<MXAWInterfaceController>(library))}});
+    frame();
+    auto* songs = dynamic_cast<MXAWiTunesPlaylistInterfaceController*>(library->presentedViewController());
+    ASSERT_TRUE(songs);
+    EXPECT_FALSE(songs->outlet<View>("placeholderGroup")->isHidden());
+    EXPECT_EQ(runsReading("No songs"), 1u);
+    songs->didSelectRow(0);
+    songs->dismissController();
+    frame();
+
+    // The phone's index gone: still no playlists, and one warning.
+    LogCapture log;
+    keeper.reset();
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::filesystem::remove(temp / ("MediaIndex.sqlite" + std::string(suffix)));
+    model->library()->loadPlaylists();
+    RunLoop::main().runUntil([&] { return log.count("Warning") > 0; }, 20.0);
+    frame();
+    EXPECT_FALSE(library->outlet<View>("placeholderGroup")->isHidden());
+    EXPECT_EQ(log.count("Warning: watch library:"), 1u);
 }
 
 }  // namespace
