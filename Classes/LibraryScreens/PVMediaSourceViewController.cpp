@@ -3,8 +3,8 @@
 
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
-#include "platform/runtime/RunLoop.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/RunLoop.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
