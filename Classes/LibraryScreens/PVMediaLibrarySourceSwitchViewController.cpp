@@ -14,12 +14,6 @@ MIXLO_DEFINE_CLASS(PVMediaLibrarySourceSwitchViewController, TableViewController
 
 namespace {
 constexpr const char* kCellIdentifier = "cell";
-
-// The one picker that may be open (main thread).
-Ref<PopoverController>& openPopover() {
-    static Ref<PopoverController> popover;
-    return popover;
-}
 }  // namespace
 
 void PVMediaLibrarySourceSwitchViewController::setItems(std::vector<PVMediaLibrarySourceSwitchItem> items) {
@@ -59,27 +53,33 @@ void PVMediaLibrarySourceSwitchViewController::didSelectRow(TableView& table, In
     if (itemWasSelected_) itemWasSelected_(item);
 }
 
-PopoverController* PVMediaLibrarySourceSwitchViewController::presentedPopover() {
-    const Ref<PopoverController>& popover = openPopover();
-    return popover && popover->isPopoverVisible() ? popover.get() : nullptr;
+PopoverController* PVMediaLibrarySourceSwitchViewController::presentedPopover(const PVMediaLibraryController& library) {
+    auto* popover = dynamic_cast<PopoverController*>(library.sourceSwitcher().get());
+    return popover && popover->isPopoverVisible() ? popover : nullptr;
 }
 
 void PVMediaLibrarySourceSwitchViewController::present(View& anchor, PVMediaLibraryController& library) {
-    if (presentedPopover() || !anchor.window()) return;
+    if (presentedPopover(library) || !anchor.window()) return;
     auto picker = make<PVMediaLibrarySourceSwitchViewController>();
     picker->setItems(sourceSwitcherItems(library.activeSources(), library.currentSource()));
     auto stack = make<NavigationController>(picker);
     auto popover = make<PopoverController>(stack);
-    PVMediaLibraryController* chooser = &library;
+    // The library is an object of its own; the picker must not keep it alive.
+    WeakRef<Object> owner(dynamic_cast<Object*>(&library));
+    auto alive = [owner]() -> PVMediaLibraryController* {
+        Ref<Object> object = owner.lock();
+        return dynamic_cast<PVMediaLibraryController*>(object.get());
+    };
     WeakRef<PopoverController> weak(popover.get());
-    picker->setItemWasSelected([weak, chooser](const PVMediaLibrarySourceSwitchItem& item) {
+    picker->setItemWasSelected([weak, alive](const PVMediaLibrarySourceSwitchItem& item) {
         if (Ref<PopoverController> shown = weak.lock()) shown->dismissPopoverAnimated(true);
-        chooser->setCurrentSource(item.tag, true, true);
+        if (PVMediaLibraryController* chooser = alive()) chooser->setCurrentSource(item.tag, true, true);
     });
-    popover->setDidDismissHandler([weak] {
-        if (openPopover().get() == weak.lock().get()) openPopover() = nullptr;
+    popover->setDidDismissHandler([weak, alive] {
+        PVMediaLibraryController* chooser = alive();
+        if (chooser && chooser->sourceSwitcher().get() == weak.lock().get()) chooser->setSourceSwitcher(nullptr);
     });
-    openPopover() = popover;
+    library.setSourceSwitcher(popover);
     popover->presentFromRect(anchor.bounds(), &anchor, PopoverArrowUp, true);
 }
 

@@ -40,8 +40,8 @@ public:
     // cross-fade, stored. Nothing while a picker is open or when the anchor
     // is in no window.
     static void present(View& anchor, PVMediaLibraryController& library);
-    // The open picker's popover, if any.
-    static PopoverController* presentedPopover();
+    // The library's open picker's popover, if any.
+    static PopoverController* presentedPopover(const PVMediaLibraryController& library);
 
 private:
     void updatePreferredSize();

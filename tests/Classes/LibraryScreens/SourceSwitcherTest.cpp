@@ -117,7 +117,7 @@ TEST_F(SourceSwitcherTest, ThePickerSwitchesSourcesWithACrossFadeAndTheChoiceSur
     ASSERT_NE(button, nullptr) << "two active sources put the source button in the bar";
     button->sendActionsForControlEvents(ControlEventTouchUpInside);
     settleFrames(*window_, 4);
-    PopoverController* popover = PVMediaLibrarySourceSwitchViewController::presentedPopover();
+    PopoverController* popover = PVMediaLibrarySourceSwitchViewController::presentedPopover(*library_);
     ASSERT_NE(popover, nullptr);
     auto& stack = dynamic_cast<NavigationController&>(*popover->contentViewController());
     auto& picker = dynamic_cast<PVMediaLibrarySourceSwitchViewController&>(*stack.topViewController());
@@ -127,7 +127,7 @@ TEST_F(SourceSwitcherTest, ThePickerSwitchesSourcesWithACrossFadeAndTheChoiceSur
     EXPECT_EQ(picker.tableView().cellForRow({0, 1})->accessoryType(), TableViewCellAccessory::None);
     EXPECT_TRUE(drawn("My Music") && drawn("History") && drawn("Choose Library"));
     button->sendActionsForControlEvents(ControlEventTouchUpInside);
-    EXPECT_EQ(PVMediaLibrarySourceSwitchViewController::presentedPopover(), popover) << "no second picker";
+    EXPECT_EQ(PVMediaLibrarySourceSwitchViewController::presentedPopover(*library_), popover) << "no second picker";
 
     PVMediaSourceViewController* itunes = library_->currentSourceViewController();
     picker.didSelectRow(picker.tableView(), {0, 1});
@@ -143,7 +143,7 @@ TEST_F(SourceSwitcherTest, ThePickerSwitchesSourcesWithACrossFadeAndTheChoiceSur
     EXPECT_EQ(itunes->parentViewController(), nullptr) << "the outgoing source leaves when the fade ends";
     EXPECT_EQ(itunes->view()->superview(), nullptr);
     EXPECT_EQ(history->parentViewController(), library_.get());
-    EXPECT_EQ(PVMediaLibrarySourceSwitchViewController::presentedPopover(), nullptr);
+    EXPECT_EQ(PVMediaLibrarySourceSwitchViewController::presentedPopover(*library_), nullptr);
     EXPECT_TRUE(drawn("Queue"));
     EXPECT_FALSE(drawn("Playlists")) << "the music folder's tabs are gone";
 
@@ -214,15 +214,15 @@ TEST_F(SourceSwitcherTest, TheFirstAppearanceWithTwoSourcesOpensThePickerOnce) {
     EXPECT_EQ(sourceButton(library_->songsViewController()), nullptr) << "one source, no button";
     EXPECT_FALSE(UserDefaults::standard().boolForKey(kPVMediaLibraryHasUserSeenSourceSwitcher))
         << "kept for the build that has a second source";
-    EXPECT_EQ(PVMediaLibrarySourceSwitchViewController::presentedPopover(), nullptr);
+    EXPECT_EQ(PVMediaLibrarySourceSwitchViewController::presentedPopover(*library_), nullptr);
 
     registerTestSources();
     open();
-    EXPECT_NE(PVMediaLibrarySourceSwitchViewController::presentedPopover(), nullptr);
+    EXPECT_NE(PVMediaLibrarySourceSwitchViewController::presentedPopover(*library_), nullptr);
     EXPECT_TRUE(UserDefaults::standard().boolForKey(kPVMediaLibraryHasUserSeenSourceSwitcher));
-    PVMediaLibrarySourceSwitchViewController::presentedPopover()->dismissPopoverAnimated(false);
+    PVMediaLibrarySourceSwitchViewController::presentedPopover(*library_)->dismissPopoverAnimated(false);
     open();
-    EXPECT_EQ(PVMediaLibrarySourceSwitchViewController::presentedPopover(), nullptr);
+    EXPECT_EQ(PVMediaLibrarySourceSwitchViewController::presentedPopover(*library_), nullptr);
 }
 
 TEST_F(SourceSwitcherTest, TheSelectedTabAndItsSelectionComeBackInTheNextRun) {
