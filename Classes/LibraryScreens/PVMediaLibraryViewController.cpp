@@ -10,7 +10,6 @@
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaItemsSortOptions.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaSourceRules.h"
 #include "platform/runtime/ClassRegistry.h"
-#include "platform/runtime/RunLoop.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Screen.h"
