@@ -19,6 +19,14 @@ void AppLibraryPresenter::externalControlBack() { MXTMediaLibrary::defaultLibrar
 
 void AppLibraryPresenter::externalControlNextSection() { MXTMediaLibrary::defaultLibrary()->externalControlNextTab(); }
 
+void AppLibraryPresenter::externalControlNextSource() {
+    MXTMediaLibrary::defaultLibrary()->externalControlNextSource();
+}
+
+void AppLibraryPresenter::externalControlPreviousSource() {
+    MXTMediaLibrary::defaultLibrary()->externalControlPreviousSource();
+}
+
 void AppLibraryPresenter::externalControlPreviousSection() {
     MXTMediaLibrary::defaultLibrary()->externalControlPreviousTab();
 }

@@ -23,9 +23,10 @@ public:
     // Next and previous tab of the shown library (no wrap).
     void externalControlPreviousSection() override;
     void externalControlNextSection() override;
-    // The library shows one source and no previews yet.
-    void externalControlPreviousSource() override {}
-    void externalControlNextSource() override {}
+    // The shown library's previous and next active source (wrapping).
+    void externalControlPreviousSource() override;
+    void externalControlNextSource() override;
+    // The library has no previews yet.
     void externalControlTogglePreview() override {}
 };
 

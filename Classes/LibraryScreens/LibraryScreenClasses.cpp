@@ -2,6 +2,7 @@
 #include "Classes/LibraryScreens/LibraryScreenClasses.h"
 
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
+#include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
 #include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
 #include "Classes/LibraryScreens/PVMediaNavigationTitleView.h"
 #include "Classes/LibraryScreens/PVMediaQueueViewController.h"
@@ -20,7 +21,9 @@ void registerLibraryScreenClasses() {
              &PVMediaNavigationTitleView::staticClassInfo(),
              &PVMediaSongsViewController::staticClassInfo(),
              &PVMediaLibraryViewController::staticClassInfo(),
+             &PVMediaSourceViewController::staticClassInfo(),
              &PViTunesSourceViewController::staticClassInfo(),
+             &PVMediaLibrarySourceSwitchViewController::staticClassInfo(),
              &PVMediaTabBarController::staticClassInfo(),
              &PVMediaTabBarMoreViewController::staticClassInfo(),
              &PVMediaTabBar::staticClassInfo(),

@@ -3,6 +3,7 @@
 
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/LibraryScreens/PVMediaEntityTableViewCell.h"
+#include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
@@ -152,6 +153,10 @@ void PVMediaCollectionsViewController::updateNavigationButtons() {
     // Shown from the More list, the bar's left holds the way back to it instead.
     const bool tabRoot = navigation && !navigation->viewControllers().empty() &&
                          navigation->viewControllers().front().get() == this;
+    std::vector<Ref<View>> left;
+    if (tabRoot)
+        if (Ref<Button> source = makeSourceButton(library_, traitCollection())) left.push_back(source);
+    navigationItem().setLeftItemViews(std::move(left));
     if (!theme || !library_ || !tabRoot || !(screenIsPhone() || library_->displayMode() == 1)) {
         navigationItem().setLeftBarButtonItem(nullptr);
         return;

@@ -4,9 +4,12 @@
 #include <algorithm>
 
 #include "Classes/App/Support/AppPopoverPresenter.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaItemsSortOptions.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaSourceRules.h"
+#include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Screen.h"
@@ -21,7 +24,12 @@ constexpr double kLargeTabletSide = 1024;
 
 MIXLO_DEFINE_CLASS(PVMediaLibraryViewController, ViewController) { builder.mainThreadOnly(); }
 
-PVMediaLibraryViewController::PVMediaLibraryViewController() : source_(make<PViTunesSourceViewController>()) {
+PVMediaLibraryViewController::PVMediaLibraryViewController()
+    : PVMediaLibraryViewController(std::vector<std::int64_t>{PVMediaSourceTagiTunes, PVMediaSourceTagSpotify,
+                                                             PVMediaSourceTagVideos, PVMediaSourceTagHistory}) {}
+
+PVMediaLibraryViewController::PVMediaLibraryViewController(const std::vector<std::int64_t>& sources)
+    : source_(make<PViTunesSourceViewController>()) {
     // At a regular width the songs show as a grid until the user picks the list.
     UserDefaults::standard().registerDefaults(Dictionary{{kPVMediaSongsContentLayoutKey, Value(std::int64_t(1))}});
     // Each run of the program starts with the songs unsorted, ascending.
@@ -31,8 +39,101 @@ PVMediaLibraryViewController::PVMediaLibraryViewController() : source_(make<PViT
         UserDefaults::standard().setObject(Value(std::int64_t(PVMediaItemsSortOptionReset)), kPVMediaItemsSortOption);
         UserDefaults::standard().setObject(Value(true), kPVMediaItemsSortDirection);
     }
-    source_->setLibrary(this);
+    // The music folder is always there: the application reaches its screens directly.
+    struct Source {
+        std::int64_t tag;
+        const char* name;
+        const char* themePrefix;
+    };
+    static constexpr Source kSources[] = {
+        {PVMediaSourceTagiTunes, "iTunes", "itunes"},
+        {PVMediaSourceTagSpotify, "Spotify", "spotify"},
+        {PVMediaSourceTagVideos, "Videos", "videos"},
+        {PVMediaSourceTagHistory, "History", "history"},
+    };
+    for (const Source& source : kSources) {
+        Ref<PVMediaSourceViewController> container;
+        if (source.tag == PVMediaSourceTagiTunes) {
+            container = source_;
+        } else if (std::find(sources.begin(), sources.end(), source.tag) != sources.end()) {
+            const std::string className = sourceViewControllerClassName(source.tag);
+            if (ClassRegistry::shared().classNamed(className)) {
+                Ref<Object> made = ClassRegistry::shared().create(className);
+                container = Ref<PVMediaSourceViewController>(dynamic_cast<PVMediaSourceViewController*>(made.get()));
+            }
+        }
+        if (!container) continue;
+        container->sourceItem().setName(localizedString(source.name));
+        container->sourceItem().setTag(source.tag);
+        container->sourceItem().setThemePrefix(source.themePrefix);
+        container->setLibrary(this);
+        sources_.push_back(container);
+        activeSources_.push_back(source.tag);
+    }
     initiateRestoreState();
+}
+
+PVMediaSourceViewController* PVMediaLibraryViewController::viewControllerForSource(std::int64_t source) const {
+    for (const Ref<PVMediaSourceViewController>& container : sources_)
+        if (container->sourceItem().tag() == source) return container.get();
+    return nullptr;
+}
+
+void PVMediaLibraryViewController::setActiveSources(std::vector<std::int64_t> sources) {
+    if (sources.empty() || sources == activeSources_) return;
+    activeSources_ = std::move(sources);
+    const std::int64_t source =
+        sourceForActiveSources(activeSources_, UserDefaults::standard().objectForKey(kPVMediaLibraryCurrentSource),
+                               [this](std::int64_t s) { return viewControllerForSource(s) != nullptr; });
+    setCurrentSource(source, false, false);
+}
+
+void PVMediaLibraryViewController::setCurrentSource(std::int64_t source, bool animate, bool overrideDefault) {
+    currentSource_ = source;
+    if (isViewLoaded()) showSourceViewController(viewControllerForSource(source), animate);
+    if (overrideDefault) UserDefaults::standard().setObject(Value(source), kPVMediaLibraryCurrentSource);
+}
+
+void PVMediaLibraryViewController::showSourceViewController(PVMediaSourceViewController* incoming, bool animate) {
+    if (incoming == current_.get()) return;
+    Ref<PVMediaSourceViewController> outgoing = current_;
+    Ref<PVMediaSourceViewController> next(incoming);
+    if (outgoing) outgoing->willMoveToParentViewController(nullptr);
+    const bool fade = outgoing && animate;
+    if (outgoing && !fade) {
+        outgoing->view()->removeFromSuperview();
+        outgoing->removeFromParentViewController();
+    }
+    if (next) {
+        next->willMoveToParentViewController(this);
+        addChildViewController(next);
+        next->view()->setFrame(contentView_->bounds());
+        next->view()->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+        next->view()->setAlpha(fade ? 0 : 1);
+        contentView_->addSubview(Ref<View>(next->view()));
+        setOverrideTraitCollection(overrideTraits_, next.get());
+    }
+    current_ = next;
+    if (!animate) {
+        if (next) next->didMoveToParentViewController(this);
+        return;
+    }
+    View::animate(
+        kSourceCrossFadeDuration,
+        [outgoing, next, fade] {
+            if (fade) outgoing->view()->setAlpha(0);
+            if (next) next->view()->setAlpha(1);
+        },
+        [weak = WeakRef<PVMediaLibraryViewController>(this), outgoing, next, fade](bool finished) {
+            Ref<PVMediaLibraryViewController> self = weak.lock();
+            if (!finished || !self) return;
+            if (fade) {
+                outgoing->view()->removeFromSuperview();
+                outgoing->removeFromParentViewController();
+                outgoing->view()->setAlpha(1);
+            }
+            if (next) next->didMoveToParentViewController(self.get());
+        });
 }
 
 std::int64_t PVMediaLibraryViewController::themeStyle() const {
@@ -52,17 +153,31 @@ void PVMediaLibraryViewController::initiateRestoreState() {
     const Ref<PVTTheme>& current = PVMediaLibraryThemeManager::sharedManager().theme();
     const bool dark = current && current->isKindOf(PVMediaLibraryIOS7DarkTheme::staticClassInfo());
     if (!current || dark != (style == 1)) setThemeStyle(style == 1 ? 1 : 0);
+    // The streaming service has no container in this build, so its session is not asked for.
+    const std::int64_t source =
+        restoredSource(UserDefaults::standard().objectForKey(kPVMediaLibraryCurrentSource), false,
+                       [this](std::int64_t s) { return viewControllerForSource(s) != nullptr; });
+    setCurrentSource(source, false, true);
 }
 
 void PVMediaLibraryViewController::loadView() {
     auto root = make<View>(Rect{0, 0, 320, 568});
     setView(root);
-    addChildViewController(source_);
-    source_->view()->setFrame(root->bounds());
-    source_->view()->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
-    root->addSubview(Ref<View>(source_->view()));
-    source_->didMoveToParentViewController(this);
+    contentView_ = make<View>(root->bounds());
+    contentView_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    root->addSubview(contentView_);
+    showSourceViewController(viewControllerForSource(currentSource_), false);
     updateCancelItem();
+}
+
+void PVMediaLibraryViewController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    UserDefaults& defaults = UserDefaults::standard();
+    if (activeSources_.size() < 2 || !defaults.boolForKey(kPVMediaLibraryMultipleSourcesEnabled) ||
+        defaults.boolForKey(kPVMediaLibraryHasUserSeenSourceSwitcher))
+        return;
+    if (current_) current_->showSourceSwitcher();
+    defaults.setObject(Value(true), kPVMediaLibraryHasUserSeenSourceSwitcher);
 }
 
 void PVMediaLibraryViewController::viewDidDisappear(bool) {
@@ -92,7 +207,8 @@ void PVMediaLibraryViewController::updateOverrideTraitCollection() {
         traits = TraitCollection{};
         traits->horizontalSizeClass = UserInterfaceSizeClass::Compact;
     }
-    setOverrideTraitCollection(traits, source_.get());
+    overrideTraits_ = traits;
+    if (current_) setOverrideTraitCollection(traits, current_.get());
 }
 
 void PVMediaLibraryViewController::updateCancelItem() {
@@ -109,11 +225,20 @@ void PVMediaLibraryViewController::updateCancelItem() {
 }
 
 PVMediaLibraryExternalControl* PVMediaLibraryViewController::externalControlTarget() const {
-    PVMediaTabBarController& tabs = source_->tabController();
+    if (!current_) return nullptr;
+    PVMediaTabBarController& tabs = current_->tabController();
     if (tabs.isMoreViewControllerVisible() &&
         tabs.moreNavController().topViewController() == &tabs.moreViewController())
         return &tabs.moreViewController();
-    return dynamic_cast<PVMediaLibraryExternalControl*>(source_->selectedScreen());
+    return dynamic_cast<PVMediaLibraryExternalControl*>(current_->selectedScreen());
+}
+
+void PVMediaLibraryViewController::externalControlNextTab() {
+    if (current_) current_->tabController().selectNextTabBarItem();
+}
+
+void PVMediaLibraryViewController::externalControlPreviousTab() {
+    if (current_) current_->tabController().selectPreviousTabBarItem();
 }
 
 void PVMediaLibraryViewController::externalControlUp() {

@@ -5,20 +5,40 @@
 
 namespace mixlo {
 
-// The library's top controller as built so far: one source, the music
-// folder, with its sections in tabs (the Songs screen has a Cancel item on a
-// phone or full screen). Its theme style is stored under
-// "PVMediaLibraryThemeStyle" and restored when it is made. The first one
-// made in a run of the program stores the unsorted, ascending song order. The application
-// makes it by class name and talks to it as a `PVMediaLibraryController`.
-// Main thread.
+// The library's top controller: one container per source this build has
+// (made by class name: the music folder's always, the others once their
+// classes are registered), one shown at a time in its content view, with a
+// 0.5-s cross-fade when the user switches. The source shown is stored under
+// "PVMediaLibraryCurrentSource" and restored when the controller is made (a
+// number that is no source, or one without a container, restores as the
+// music folder). The Songs screen has a Cancel item on a phone or full
+// screen. Its theme style is stored under "PVMediaLibraryThemeStyle" and
+// restored when it is made. The first one made in a run of the program
+// stores the unsorted, ascending song order. The application makes it by
+// class name and talks to it as a `PVMediaLibraryController`. Main thread.
 class PVMediaLibraryViewController : public ViewController, public PVMediaLibraryController {
     MIXLO_OBJECT(PVMediaLibraryViewController)
 public:
-    PVMediaLibraryViewController();
+    static constexpr double kSourceCrossFadeDuration = 0.5;
 
+    // Every source (1-4) this build has a container for.
+    PVMediaLibraryViewController();
+    // The sources among `sources` (1-4; others ignored, duplicates once)
+    // that this build has a container for, which are also the active ones.
+    explicit PVMediaLibraryViewController(const std::vector<std::int64_t>& sources);
+
+    // The music folder's container.
     PViTunesSourceViewController& sourceViewController() const { return *source_; }
     PVMediaSongsViewController& songsViewController() const { return source_->songsViewController(); }
+    const std::vector<Ref<PVMediaSourceViewController>>& sourceViewControllers() const { return sources_; }
+    PVMediaSourceViewController* viewControllerForSource(std::int64_t source) const;
+    // The container on screen (none before the view loads).
+    PVMediaSourceViewController* currentSourceViewController() const { return current_.get(); }
+    // Leaves the switcher's rows to the active sources. An empty list, or
+    // the one set, changes nothing; otherwise the stored source becomes
+    // current when it is active and built, else the first active one that is
+    // built; the stored number is kept.
+    void setActiveSources(std::vector<std::int64_t> sources);
 
     void loadView() override;
     void traitCollectionDidChange(const TraitCollection& previous) override;
@@ -26,13 +46,19 @@ public:
     // screens out for a compact width; a full-screen one, or any on a large
     // tablet that is at least half the window wide, keeps the window's.
     void viewWillAppear(bool animated) override;
+    // The first appearance with two sources or more opens the switcher once
+    // ("PVMediaLibraryHasUserSeenSourceSwitcher"), while
+    // "PVMediaLibraryMultipleSourcesEnabled" is on.
+    void viewDidAppear(bool animated) override;
     // Tells the delegate the library has closed.
     void viewDidDisappear(bool animated) override;
 
-    std::vector<std::int64_t> activeSources() const override { return {1}; }
-    std::int64_t currentSource() const override { return 1; }
-    // Only the music folder is built; another source changes nothing.
-    void setCurrentSource(std::int64_t, bool, bool) override {}
+    std::vector<std::int64_t> activeSources() const override { return activeSources_; }
+    std::int64_t currentSource() const override { return currentSource_; }
+    // Records the number (stored when `overrideDefault`) and shows its
+    // container, cross-faded when `animate`; a number without a container
+    // leaves the one shown.
+    void setCurrentSource(std::int64_t source, bool animate, bool overrideDefault) override;
     std::int64_t themeStyle() const override;
     // Stores the style and makes a new light (0) or dark (1) theme current.
     void setThemeStyle(std::int64_t style) override;
@@ -49,8 +75,8 @@ public:
     void externalControlDown() override;
     void externalControlBack() override;
     void externalControlSelect() override;
-    void externalControlNextTab() override { source_->tabController().selectNextTabBarItem(); }
-    void externalControlPreviousTab() override { source_->tabController().selectPreviousTabBarItem(); }
+    void externalControlNextTab() override;
+    void externalControlPreviousTab() override;
     // Previews are not built.
     bool answersExternalControl(PVMediaExternalControlCommand command) const override {
         return command == PVMediaExternalControlCommand::NextTab ||
@@ -58,12 +84,19 @@ public:
     }
 
 private:
+    void showSourceViewController(PVMediaSourceViewController* incoming, bool animate);
     void updateCancelItem();
     void updateOverrideTraitCollection();
     // The selected tab's screen, or the More list while it shows no screen.
     PVMediaLibraryExternalControl* externalControlTarget() const;
 
     Ref<PViTunesSourceViewController> source_;
+    std::vector<Ref<PVMediaSourceViewController>> sources_;
+    std::vector<std::int64_t> activeSources_;
+    std::int64_t currentSource_ = 0;
+    Ref<PVMediaSourceViewController> current_;
+    Ref<View> contentView_;
+    std::optional<TraitCollection> overrideTraits_;
     std::int32_t displayMode_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
+#include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/ui/NavigationController.h"
@@ -130,6 +131,10 @@ void PVMediaQueueViewController::updateNavigationButtons() {
         };
     };
     NavigationItem& item = navigationItem();
+    std::vector<Ref<View>> left;
+    if (!inMore_ && !isEditing())
+        if (Ref<Button> source = makeSourceButton(library_, traitCollection())) left.push_back(source);
+    item.setLeftItemViews(std::move(left));
     if (isEditing()) {
         item.setRightBarButtonItem(
             theme->doneBarButtonItemWithTitle(localizedString("Done"), action(&PVMediaQueueViewController::edit)));

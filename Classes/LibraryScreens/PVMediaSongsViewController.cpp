@@ -7,6 +7,7 @@
 
 #include "Classes/LibraryScreens/PVMediaCollectionView.h"
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
+#include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
 #include "Classes/LibraryScreens/PVTMediaItemCollectionViewCell.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaItemsSortOptions.h"
@@ -191,6 +192,7 @@ void PVMediaSongsViewController::updateNavigationButtons() {
     std::vector<Ref<View>> left, right;
     if (theme && library_) {
         WeakRef<PVMediaSongsViewController> weak(this);
+        if (Ref<Button> source = makeSourceButton(library_, traits)) left.push_back(source);
         // The display mode on a tablet, at a regular width or in the panel.
         if (traits.userInterfaceIdiom == UserInterfaceIdiom::Pad && (regular || library_->displayMode() == 0)) {
             Ref<Button> button = theme->displayModeButtonForTraitCollection(traits);

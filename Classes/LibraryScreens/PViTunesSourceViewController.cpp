@@ -9,9 +9,11 @@
 
 namespace mixlo {
 
-MIXLO_DEFINE_CLASS(PViTunesSourceViewController, ViewController) { builder.mainThreadOnly(); }
+MIXLO_DEFINE_CLASS(PViTunesSourceViewController, PVMediaSourceViewController) { builder.mainThreadOnly(); }
 
 namespace {
+constexpr const char* kPViTunesSourceSelectedSection = "PViTunesSourceSelectedSection";
+
 Ref<Image> tabImage(const std::string& name) {
     Ref<Image> image = Image::named("MediaLibrary.bundle/" + name);
     return image ? image->withRenderingMode(ImageRenderingMode::AlwaysTemplate) : nullptr;
@@ -24,9 +26,7 @@ PViTunesSourceViewController::PViTunesSourceViewController()
       playlists_(make<PVMediaCollectionsViewController>(PVMediaCollectionsKind::Playlists)),
       artists_(make<PVMediaCollectionsViewController>(PVMediaCollectionsKind::Artists)),
       albums_(make<PVMediaCollectionsViewController>(PVMediaCollectionsKind::Albums)),
-      genres_(make<PVMediaCollectionsViewController>(PVMediaCollectionsKind::Genres)),
-      tabs_(make<PVMediaTabBarController>()) {
-    tabs_->setDelegate(this);
+      genres_(make<PVMediaCollectionsViewController>(PVMediaCollectionsKind::Genres)) {
     struct Tab {
         std::int64_t tag;
         Ref<ViewController> screen;
@@ -51,49 +51,38 @@ PViTunesSourceViewController::PViTunesSourceViewController()
         item.setSelectedImage(tabImage(tab.selectedImage));
         sections_.push_back({tab.tag, stack});
     }
-    TabBarItem& more = tabs_->moreItem();
+    TabBarItem& more = tabController().moreItem();
     more.setTag(PVMediaTabTagMore);
     more.setImage(tabImage("more"));
     more.setSelectedImage(tabImage("more"));
 }
 
 void PViTunesSourceViewController::setLibrary(PVMediaLibraryController* library) {
-    library_ = library;
+    PVMediaSourceViewController::setLibrary(library);
     songs_->setLibrary(library);
     queue_->setLibrary(library);
     for (PVMediaCollectionsViewController* screen : {playlists_.get(), artists_.get(), albums_.get(), genres_.get()})
         screen->setLibrary(library);
-    tabs_->moreViewController().setLibrary(library);
+    tabController().moreViewController().setLibrary(library);
 }
 
 void PViTunesSourceViewController::loadView() {
-    auto root = make<View>(Rect{0, 0, 320, 568});
-    root->setTintColor(PVTTheme::itunesTintColor());
-    setView(root);
-    addChildViewController(tabs_);
-    tabs_->view()->setFrame(root->bounds());
-    tabs_->view()->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
-    root->addSubview(Ref<View>(tabs_->view()));
-    tabs_->didMoveToParentViewController(this);
-    updateTabBar(orientation());
+    PVMediaSourceViewController::loadView();
+    view()->setTintColor(PVTTheme::itunesTintColor());
 }
 
-std::int64_t PViTunesSourceViewController::orientation() const {
-    const Window* window = isViewLoaded() ? const_cast<PViTunesSourceViewController*>(this)->view()->window() : nullptr;
-    return window ? window->interfaceOrientation() : 1;
+Dictionary PViTunesSourceViewController::saveState() const {
+    Dictionary state;
+    const std::size_t selected = tabController().selectedIndex();
+    if (selected != PVMediaTabBarController::kNotFound)
+        state.set(kPViTunesSourceSelectedSection, Value(std::int64_t(selected)));
+    return state;
 }
 
-void PViTunesSourceViewController::viewWillAppear(bool animated) {
-    ViewController::viewWillAppear(animated);
-    updateTabBar(orientation());
-}
-
-void PViTunesSourceViewController::traitCollectionDidChange(const TraitCollection&) {
-    if (isViewLoaded()) updateTabBar(orientation());
-}
-
-void PViTunesSourceViewController::willRotateToInterfaceOrientation(int orientation, double) {
-    if (isViewLoaded()) updateTabBar(orientation);
+void PViTunesSourceViewController::restoreState(const Dictionary& state) {
+    const Value selected = state.get(kPViTunesSourceSelectedSection);
+    const bool integer = selected.kind() == Value::Kind::Int32 || selected.kind() == Value::Kind::Int64;
+    if (integer && selected.int64Value() >= 0) tabController().setSelectedIndex(std::size_t(selected.int64Value()));
 }
 
 void PViTunesSourceViewController::updateTabBar(std::int64_t orientation) {
@@ -101,7 +90,7 @@ void PViTunesSourceViewController::updateTabBar(std::int64_t orientation) {
     PVMediaTabSituation situation{traits.userInterfaceIdiom, traits.horizontalSizeClass,
                                   isViewLoaded() ? view()->bounds().size.width : 320, orientation};
     // The popover of a tablet library is a compact place, whatever the window's traits.
-    if (traits.userInterfaceIdiom == UserInterfaceIdiom::Pad && library_ && library_->displayMode() == 0)
+    if (traits.userInterfaceIdiom == UserInterfaceIdiom::Pad && library() && library()->displayMode() == 0)
         situation.horizontalSizeClass = UserInterfaceSizeClass::Compact;
     const PVMediaTabList list =
         deviceLibraryTabList(situation, UserDefaults::standard().objectForKey(kPVMediaLibraryTabBarItemOrder));
@@ -109,26 +98,21 @@ void PViTunesSourceViewController::updateTabBar(std::int64_t orientation) {
     for (std::int64_t tag : list.tags)
         for (const Section& section : sections_)
             if (section.tag == tag) controllers.push_back(section.stack);
-    const bool selectedNothing = tabs_->selectedViewController() == nullptr && !tabs_->isMoreViewControllerVisible();
-    if (controllers != tabs_->viewControllers() || tabs_->maxNumberOfTabs() != std::int64_t(list.maxNumberOfTabs)) {
-        tabs_->setMaxNumberOfTabs(std::int64_t(list.maxNumberOfTabs));
-        tabs_->setViewControllers(controllers);
+    PVMediaTabBarController& tabs = tabController();
+    const bool selectedNothing = tabs.selectedViewController() == nullptr && !tabs.isMoreViewControllerVisible();
+    if (controllers != tabs.viewControllers() || tabs.maxNumberOfTabs() != std::int64_t(list.maxNumberOfTabs)) {
+        tabs.setMaxNumberOfTabs(std::int64_t(list.maxNumberOfTabs));
+        tabs.setViewControllers(controllers);
     }
     if (selectedNothing)
         for (const Section& section : sections_)
-            if (section.tag == PVMediaTabTagSongs) tabs_->setSelectedViewController(section.stack.get());
+            if (section.tag == PVMediaTabTagSongs) tabs.setSelectedViewController(section.stack.get());
 }
 
 void PViTunesSourceViewController::tabBarControllerDidReOrderTabBarItems(PVMediaTabBarController& controller) {
     Array order;
     for (const Ref<ViewController>& c : controller.viewControllers()) order.push_back(Value(tabBarItemOf(*c).tag()));
     UserDefaults::standard().setObject(Value(std::move(order)), kPVMediaLibraryTabBarItemOrder);
-}
-
-ViewController* PViTunesSourceViewController::selectedScreen() const {
-    ViewController* selected = tabs_->selectedViewController();
-    if (auto* stack = dynamic_cast<NavigationController*>(selected)) return stack->topViewController();
-    return selected;
 }
 
 }  // namespace mixlo

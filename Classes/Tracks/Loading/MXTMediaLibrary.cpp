@@ -16,6 +16,7 @@
 #include "Classes/Tracks/QOMediaItemExtendedInfoDataSource.h"
 #include "Classes/Tracks/QOMediaPreviewPlayer.h"
 #include "Classes/Tracks/UserData/QOMediaDocumentsMostRecentDataSource.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaSourceRules.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroup.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaObject.h"
 #include "External/MediaLibrary/MediaLibrary/Videos/PVTMediaLibrary.h"
@@ -271,6 +272,16 @@ void MXTMediaLibrary::externalControlNextTab() {
 void MXTMediaLibrary::externalControlPreviousTab() {
     if (PVMediaLibraryController* library = shownLibrary())
         sendExternalControl(*library, PVMediaExternalControlCommand::PreviousTab);
+}
+
+void MXTMediaLibrary::externalControlNextSource() {
+    if (PVMediaLibraryController* library = shownLibrary())
+        library->setCurrentSource(adjacentSource(library->activeSources(), library->currentSource(), 1), true, true);
+}
+
+void MXTMediaLibrary::externalControlPreviousSource() {
+    if (PVMediaLibraryController* library = shownLibrary())
+        library->setCurrentSource(adjacentSource(library->activeSources(), library->currentSource(), -1), true, true);
 }
 
 void MXTMediaLibrary::externalControlUp() {

@@ -96,6 +96,9 @@ public:
     // The next or previous section of the shown library's source.
     void externalControlNextTab();
     void externalControlPreviousTab();
+    // The shown library's next (previous) active source, wrapping, cross-faded and stored.
+    void externalControlNextSource();
+    void externalControlPreviousSource();
     // The library controller last shown, while it lives.
     Ref<Object> libraryController() const { return library_.lock(); }
 

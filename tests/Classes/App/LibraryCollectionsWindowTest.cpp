@@ -2,7 +2,7 @@
 // The library's Artists tab in MixloApp's window on a display of the test's
 // own, full screen: an artist clicked shows its songs beside the list, a
 // song clicked there loads onto the deck, and the next run of the program
-// shows that artist chosen again.
+// opens the library on the Artists tab with that artist chosen again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,8 +58,10 @@ TEST(LibraryCollectionsWindow, AnArtistsSongLoadsFromBesideTheListAndTheArtistIs
     mixlo::test::makeMediaFile((music / "Drift.flac").string(), 1, {"Drift", "Brume", "Quays"});
     // The library opens full screen, where the songs stand beside the artists.
     std::filesystem::create_directories(folder / "home/config");
+    // A stored source this build has no container for shows the music folder.
     ASSERT_TRUE(mixlo::PropertyList::writeFile(
-        mixlo::Value(mixlo::Dictionary{{"PVMediaLibraryDisplayMode", mixlo::Value(std::int64_t(1))}}),
+        mixlo::Value(mixlo::Dictionary{{"PVMediaLibraryDisplayMode", mixlo::Value(std::int64_t(1))},
+                                       {"PVMediaLibraryCurrentSource", mixlo::Value(std::int64_t(7))}}),
         folder / "home/config/defaults.plist", mixlo::PropertyList::Format::XML, nullptr));
     const char* key = mixlo::collectionsMember(mixlo::PVMediaCollectionsKind::Artists).stateKey;
 
@@ -93,11 +95,18 @@ TEST(LibraryCollectionsWindow, AnArtistsSongLoadsFromBesideTheListAndTheArtistIs
     ASSERT_TRUE(app.stop()) << app.output();
     EXPECT_EQ(mixlo::selectedPathFromState(app.stored().get(key)), (mixlo::IndexPath{1, 0}))
         << "the chosen artist, saved when the program resigned";
+    EXPECT_EQ(app.stored().get("PVMediaLibraryCurrentSource").int64Value(), 1);
+    // Full screen in landscape the tabs are Playlists, Songs, Artists, ...
+    const mixlo::Value source = app.stored().get("PViTunesSourceViewController");
+    ASSERT_EQ(source.kind(), mixlo::Value::Kind::Dictionary) << mixlo::Value(app.stored()).description();
+    EXPECT_EQ(source.dictionaryValue().get("PViTunesSourceSelectedSection").int64Value(), 2);
 
-    // The next run: Brume is chosen again, drawn selected, its song beside the list.
+    // The next run opens on the Artists tab: Brume is chosen again, drawn
+    // selected, its song beside the list, with no tab clicked.
     App again(folder);
     ASSERT_TRUE(again.start()) << again.output();
-    ASSERT_TRUE(openArtists(again)) << texts(again) << again.output();
+    again.key("ctrl+l");
+    ASSERT_TRUE(again.waitForRun("Alma", 30.0) && again.waitForRun("Brume", 30.0)) << texts(again) << again.output();
     EXPECT_TRUE(mixlo::test::waitFor(
         [&] { return detailShows(again, "Drift", masterRight) && !detailShows(again, "Anchor", masterRight); }, 20.0))
         << texts(again);

@@ -127,13 +127,18 @@ public:
     // Closes the library.
     virtual void cancel() = 0;
 
+    // The "Choose Library" picker's popover while it shows (the screens set
+    // and clear it), so that one library opens one picker at a time.
+    const Ref<Object>& sourceSwitcher() const { return sourceSwitcher_; }
+    void setSourceSwitcher(Ref<Object> switcher) { sourceSwitcher_ = std::move(switcher); }
+
     bool answersExternalControl(PVMediaExternalControlCommand command) const override;
 
 private:
     std::vector<Ref<Object>> tracksFor(const std::vector<Ref<Object>>& objects) const;
 
     PVMediaLibraryViewControllerDelegate* delegate_ = nullptr;
-    Ref<Object> queue_, history_;
+    Ref<Object> queue_, history_, sourceSwitcher_;
 };
 
 }  // namespace mixlo

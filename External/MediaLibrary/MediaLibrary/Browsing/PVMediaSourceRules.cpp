@@ -33,4 +33,47 @@ std::int64_t sourceForActiveSources(const std::vector<std::int64_t>& active, con
     return PVMediaSourceTagiTunes;
 }
 
+std::vector<PVMediaLibrarySourceSwitchItem> sourceSwitcherItems(const std::vector<std::int64_t>& active,
+                                                                std::int64_t current) {
+    struct Row {
+        std::int64_t tag;
+        const char* name;
+        const char* image;
+    };
+    static constexpr Row kRows[] = {
+        {PVMediaSourceTagiTunes, "My Music", "nav-source-itunes"},
+        {PVMediaSourceTagSpotify, "Spotify", "nav-source-spotify"},
+        {PVMediaSourceTagVideos, "Videos", "nav-source-videos"},
+        {PVMediaSourceTagHistory, "History", "nav-source-history"},
+    };
+    std::vector<PVMediaLibrarySourceSwitchItem> items;
+    for (const Row& row : kRows)
+        if (std::find(active.begin(), active.end(), row.tag) != active.end())
+            items.push_back({row.name, "", row.image, row.tag == current, row.tag});
+    return items;
+}
+
+std::int64_t adjacentSource(const std::vector<std::int64_t>& active, std::int64_t current, int step) {
+    const auto at = std::find(active.begin(), active.end(), current);
+    if (at == active.end()) return current;
+    const auto count = static_cast<std::ptrdiff_t>(active.size());
+    const std::ptrdiff_t index = ((at - active.begin()) + (step < 0 ? -1 : 1) + count) % count;
+    return active[std::size_t(index)];
+}
+
+std::string sourceViewControllerClassName(std::int64_t source) {
+    switch (source) {
+    case PVMediaSourceTagiTunes:
+        return "PViTunesSourceViewController";
+    case PVMediaSourceTagSpotify:
+        return "PVTSpotifySourceViewController";
+    case PVMediaSourceTagVideos:
+        return "PVTVideosSourceViewController";
+    case PVMediaSourceTagHistory:
+        return "PVTHistorySourceViewController";
+    default:
+        return {};
+    }
+}
+
 }  // namespace mixlo

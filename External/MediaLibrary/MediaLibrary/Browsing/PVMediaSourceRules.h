@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/runtime/Value.h"
@@ -10,6 +11,32 @@
 namespace mixlo {
 
 inline constexpr const char* kPVMediaLibraryCurrentSource = "PVMediaLibraryCurrentSource";
+inline constexpr const char* kPVMediaLibraryHasUserSeenSourceSwitcher = "PVMediaLibraryHasUserSeenSourceSwitcher";
+
+// A row of the "Choose Library" picker: the source's name (a key of the
+// string tables), its image's name and number, and whether it is the one shown.
+struct PVMediaLibrarySourceSwitchItem {
+    std::string name;
+    std::string details;
+    std::string imageName;
+    bool currentSource = false;
+    std::int64_t tag = 0;
+
+    bool operator==(const PVMediaLibrarySourceSwitchItem&) const = default;
+};
+
+// The picker's rows: one per active source, always in the order 1, 2, 3, 4
+// (a source without a built container still has its row), the current one
+// marked.
+std::vector<PVMediaLibrarySourceSwitchItem> sourceSwitcherItems(const std::vector<std::int64_t>& active,
+                                                                std::int64_t current);
+
+// The active source after (`step` 1) or before (-1) the current one,
+// wrapping at the ends; the current one when it is not active (or none is).
+std::int64_t adjacentSource(const std::vector<std::int64_t>& active, std::int64_t current, int step);
+
+// The class that builds a source's container, or "" for a number that is no source.
+std::string sourceViewControllerClassName(std::int64_t source);
 
 // Whether this build has a container for a source number.
 using PVMediaSourceHasContainer = std::function<bool(std::int64_t source)>;

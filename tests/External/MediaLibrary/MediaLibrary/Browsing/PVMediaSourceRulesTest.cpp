@@ -44,5 +44,32 @@ TEST(PVMediaSourceRules, NarrowedActiveSourcesKeepTheStoredOneForLater) {
     EXPECT_EQ(sourceForActiveSources({3, 1}, Value(), threeBuilt), 3);
 }
 
+TEST(PVMediaSourceRules, SwitcherRowsFollowTheSourceOrderAndMarkTheCurrentOne) {
+    auto rows = [](std::vector<std::int64_t> active, std::int64_t current) {
+        std::string text;
+        for (const PVMediaLibrarySourceSwitchItem& item : sourceSwitcherItems(active, current))
+            text += (text.empty() ? "" : ",") + item.name + (item.currentSource ? "*" : "");
+        return text;
+    };
+    EXPECT_EQ(rows({4, 1}, 1), "My Music*,History") << "the fixed order, not the active order";
+    EXPECT_EQ(rows({1, 2, 3, 4}, 3), "My Music,Spotify,Videos*,History");
+    EXPECT_EQ(rows({1, 4}, 3), "My Music,History") << "a current source that is not active marks none";
+    EXPECT_EQ(rows({9, 0}, 0), "");
+    EXPECT_EQ(sourceSwitcherItems({4}, 4).front().imageName, "nav-source-history");
+}
+
+TEST(PVMediaSourceRules, NextAndPreviousSourceWrap) {
+    const struct {
+        std::vector<std::int64_t> active;
+        std::int64_t current;
+        int step;
+        std::int64_t source;
+    } cases[] = {
+        {{1, 4}, 1, 1, 4}, {{1, 4}, 4, 1, 1}, {{1, 4}, 1, -1, 4}, {{1, 3, 4}, 3, -1, 1},
+        {{1}, 1, 1, 1},    {{1, 4}, 3, 1, 3}, {{}, 1, 1, 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(adjacentSource(c.active, c.current, c.step), c.source);
+}
+
 }  // namespace
 }  // namespace mixlo

@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/Keys/AppNotifications.h"
+#include "Classes/Keys/DefaultsKeys.h"
+#include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
+#include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
+#include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
+#include "Classes/Themes/PVMediaLibraryThemeManager.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaTabLayout.h"
+#include "platform/runtime/ClassRegistry.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/UserDefaults.h"
+#include "platform/ui/Screen.h"
+#include "tests/platform/ui/UiTestSupport.h"
+
+namespace mixlo::test {
+namespace {
+
+// A source with nothing but a Queue tab, standing in for the sources later
+// builds add: registered under their class names, the library builds them.
+class QueueOnlySource : public PVMediaSourceViewController {
+public:
+    QueueOnlySource() {
+        auto stack = make<NavigationController>(queue_);
+        tabBarItemOf(*stack).setTitle("Queue");
+        tabBarItemOf(*stack).setTag(PVMediaTabTagQueue);
+        stack_ = stack;
+    }
+    void setLibrary(PVMediaLibraryController* library) override {
+        PVMediaSourceViewController::setLibrary(library);
+        queue_->setLibrary(library);
+    }
+    void updateTabBar(std::int64_t) override {
+        if (tabController().viewControllers().empty()) {
+            tabController().setViewControllers({stack_});
+            tabController().setSelectedViewController(stack_.get());
+        }
+    }
+    PVMediaQueueViewController& queue() const { return *queue_; }
+
+private:
+    Ref<PVMediaQueueViewController> queue_ = make<PVMediaQueueViewController>();
+    Ref<NavigationController> stack_;
+};
+
+class PVTHistorySourceViewController : public QueueOnlySource {
+    MIXLO_OBJECT(PVTHistorySourceViewController)
+};
+MIXLO_DEFINE_CLASS(PVTHistorySourceViewController, PVMediaSourceViewController) {}
+
+class PVTVideosSourceViewController : public QueueOnlySource {
+    MIXLO_OBJECT(PVTVideosSourceViewController)
+};
+MIXLO_DEFINE_CLASS(PVTVideosSourceViewController, PVMediaSourceViewController) {}
+
+class SourceSwitcherTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        wasPhone_ = screenIsPhone();
+        setScreenIsPhone(true);
+        for (const char* key : {kPVMediaLibraryCurrentSource, kPVMediaLibraryHasUserSeenSourceSwitcher,
+                                kPVMediaLibraryTabBarItemOrder, "PViTunesSourceViewController"})
+            UserDefaults::standard().removeObject(key);
+        UserDefaults::standard().setObject(Value(true), kPVMediaLibraryHasUserSeenSourceSwitcher);
+        UserDefaults::standard().setObject(Value(true), kPVMediaLibraryMultipleSourcesEnabled);
+        PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());
+    }
+    void TearDown() override {
+        close();
+        setScreenIsPhone(wasPhone_);
+        UiTest::TearDown();
+    }
+    static void registerTestSources() {
+        ClassRegistry::shared().registerClass(PVTHistorySourceViewController::staticClassInfo());
+        ClassRegistry::shared().registerClass(PVTVideosSourceViewController::staticClassInfo());
+    }
+    // Active sources are set before the library shows, as the application does.
+    void open(std::vector<std::int64_t> active = {}) {
+        close();
+        library_ = make<PVMediaLibraryViewController>();
+        library_->setActiveSources(std::move(active));
+        window_ = makeWindow({375, 667}, 1);
+        window_->setCollectsTextRuns(true);
+        window_->setRootViewController(library_);
+        settleFrames(*window_, 2);
+    }
+    void close() {
+        if (window_) window_->setRootViewController(nullptr);
+        window_ = nullptr;
+        library_ = nullptr;
+    }
+    std::int64_t storedSource() {
+        return UserDefaults::standard().objectForKey(kPVMediaLibraryCurrentSource).int64Value();
+    }
+    bool drawn(const std::string& text) {
+        window_->renderFrame();
+        for (const TextRun& run : window_->textRuns())
+            if (run.text == text) return true;
+        return false;
+    }
+    Button* sourceButton(ViewController& screen) {
+        for (const Ref<View>& view : screen.navigationItem().leftItemViews())
+            if (view->tag() == kPVMediaSourceButtonTag) return dynamic_cast<Button*>(view.get());
+        return nullptr;
+    }
+
+    Ref<PVMediaLibraryViewController> library_;
+    Ref<Window> window_;
+    bool wasPhone_ = true;
+};
+
+TEST_F(SourceSwitcherTest, ThePickerSwitchesSourcesWithACrossFadeAndTheChoiceSurvivesARestart) {
+    registerTestSources();
+    open({1, 4});
+    EXPECT_EQ(library_->currentSource(), 1);
+    Button* button = sourceButton(library_->songsViewController());
+    ASSERT_NE(button, nullptr) << "two active sources put the source button in the bar";
+    button->sendActionsForControlEvents(ControlEventTouchUpInside);
+    settleFrames(*window_, 4);
+    PopoverController* popover = PVMediaLibrarySourceSwitchViewController::presentedPopover(*library_);
+    ASSERT_NE(popover, nullptr);
+    auto& stack = dynamic_cast<NavigationController&>(*popover->contentViewController());
+    auto& picker = dynamic_cast<PVMediaLibrarySourceSwitchViewController&>(*stack.topViewController());
+    EXPECT_EQ(picker.preferredContentSize(), (Size{250, 119}));
+    ASSERT_EQ(picker.items().size(), 2u);
+    EXPECT_EQ(picker.tableView().cellForRow({0, 0})->accessoryType(), TableViewCellAccessory::Checkmark);
+    EXPECT_EQ(picker.tableView().cellForRow({0, 1})->accessoryType(), TableViewCellAccessory::None);
+    EXPECT_TRUE(drawn("My Music") && drawn("History") && drawn("Choose Library"));
+    button->sendActionsForControlEvents(ControlEventTouchUpInside);
+    EXPECT_EQ(PVMediaLibrarySourceSwitchViewController::presentedPopover(*library_), popover) << "no second picker";
+
+    PVMediaSourceViewController* itunes = library_->currentSourceViewController();
+    picker.didSelectRow(picker.tableView(), {0, 1});
+    PVMediaSourceViewController* history = library_->viewControllerForSource(4);
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(library_->currentSourceViewController(), history);
+    EXPECT_EQ(storedSource(), 4);
+    window_->renderFrame();
+    advance(0.25);
+    EXPECT_NEAR(history->view()->layer().presentationState(now()).opacity, 0.5, 0.02);
+    EXPECT_NEAR(itunes->view()->layer().presentationState(now()).opacity, 0.5, 0.02);
+    settleFrames(*window_, 4);
+    EXPECT_EQ(itunes->parentViewController(), nullptr) << "the outgoing source leaves when the fade ends";
+    EXPECT_EQ(itunes->view()->superview(), nullptr);
+    EXPECT_EQ(history->parentViewController(), library_.get());
+    EXPECT_EQ(PVMediaLibrarySourceSwitchViewController::presentedPopover(*library_), nullptr);
+    EXPECT_TRUE(drawn("Queue"));
+    EXPECT_FALSE(drawn("Playlists")) << "the music folder's tabs are gone";
+
+    // Another run shows the stored source, and the choice wraps through the keys' rule.
+    open();
+    EXPECT_EQ(library_->currentSource(), 4);
+    EXPECT_EQ(library_->currentSourceViewController(), library_->viewControllerForSource(4));
+    EXPECT_EQ(library_->childViewControllers().size(), 1u);
+}
+
+TEST_F(SourceSwitcherTest, TheStoredSourceRestoresOnlyAsASourceTheBuildHas) {
+    struct Case {
+        const char* name;
+        Value stored;
+        bool registered;
+        std::int64_t shown;
+    };
+    const Case cases[] = {
+        {"4 without its container", Value(std::int64_t(4)), false, 1},
+        {"7", Value(std::int64_t(7)), true, 1},
+        {"0", Value(std::int64_t(0)), true, 1},
+        {"-1", Value(std::int64_t(-1)), true, 1},
+        {"a string", Value("4"), true, 1},
+        {"nothing", Value(), true, 1},
+        {"4", Value(std::int64_t(4)), true, 4},
+        {"3", Value(std::int64_t(3)), true, 3},
+    };
+    bool registered = false;
+    for (const Case& c : cases) {
+        if (c.registered && !registered) {
+            // Once registered a class stays; the unregistered case runs first.
+            registerTestSources();
+            registered = true;
+        }
+        c.stored.isNil() ? UserDefaults::standard().removeObject(kPVMediaLibraryCurrentSource)
+                         : UserDefaults::standard().setObject(c.stored, kPVMediaLibraryCurrentSource);
+        open();
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(library_->currentSource(), c.shown);
+        EXPECT_EQ(library_->currentSourceViewController(), library_->viewControllerForSource(c.shown));
+        EXPECT_EQ(storedSource(), c.shown) << "written back";
+        EXPECT_EQ(drawn("Playlists"), c.shown == 1);
+    }
+}
+
+TEST_F(SourceSwitcherTest, NarrowedActiveSourcesKeepTheStoredChoiceForWhenTheyWidenAgain) {
+    registerTestSources();
+    UserDefaults::standard().setObject(Value(std::int64_t(4)), kPVMediaLibraryCurrentSource);
+    open();
+    EXPECT_EQ(library_->activeSources(), (std::vector<std::int64_t>{1, 3, 4})) << "the sources built";
+    library_->setActiveSources({3});
+    EXPECT_EQ(library_->currentSource(), 3);
+    EXPECT_EQ(library_->currentSourceViewController(), library_->viewControllerForSource(3));
+    EXPECT_EQ(storedSource(), 4);
+    library_->setActiveSources({3});  // the same list changes nothing
+    library_->setActiveSources({});
+    EXPECT_EQ(library_->activeSources(), (std::vector<std::int64_t>{3}));
+    library_->setActiveSources({1, 4});
+    EXPECT_EQ(library_->currentSource(), 4);
+    library_->setActiveSources({2, 1});
+    EXPECT_EQ(library_->currentSource(), 1) << "the first active source that is built";
+    EXPECT_EQ(library_->currentSourceViewController(), &library_->sourceViewController());
+}
+
+TEST_F(SourceSwitcherTest, TheFirstAppearanceWithTwoSourcesOpensThePickerOnce) {
+    UserDefaults::standard().setObject(Value(false), kPVMediaLibraryHasUserSeenSourceSwitcher);
+    open();
+    EXPECT_EQ(sourceButton(library_->songsViewController()), nullptr) << "one source, no button";
+    EXPECT_FALSE(UserDefaults::standard().boolForKey(kPVMediaLibraryHasUserSeenSourceSwitcher))
+        << "kept for the build that has a second source";
+    EXPECT_EQ(PVMediaLibrarySourceSwitchViewController::presentedPopover(*library_), nullptr);
+
+    registerTestSources();
+    open();
+    EXPECT_NE(PVMediaLibrarySourceSwitchViewController::presentedPopover(*library_), nullptr);
+    EXPECT_TRUE(UserDefaults::standard().boolForKey(kPVMediaLibraryHasUserSeenSourceSwitcher));
+    PVMediaLibrarySourceSwitchViewController::presentedPopover(*library_)->dismissPopoverAnimated(false);
+    open();
+    EXPECT_EQ(PVMediaLibrarySourceSwitchViewController::presentedPopover(*library_), nullptr);
+}
+
+TEST_F(SourceSwitcherTest, TheSelectedTabAndItsSelectionComeBackInTheNextRun) {
+    open();
+    PViTunesSourceViewController& source = library_->sourceViewController();
+    source.tabController().setSelectedIndex(2);
+    ASSERT_EQ(source.selectedScreen(), &source.artistsViewController());
+    NotificationCenter::defaultCenter().post(kApplicationWillResignActiveNotification);
+    const Value saved = UserDefaults::standard().objectForKey("PViTunesSourceViewController");
+    ASSERT_EQ(saved.kind(), Value::Kind::Dictionary);
+    EXPECT_EQ(saved.dictionaryValue().get("PViTunesSourceSelectedSection").int64Value(), 2);
+    open();
+    EXPECT_EQ(library_->sourceViewController().tabController().selectedIndex(), 2u);
+    EXPECT_EQ(library_->sourceViewController().selectedScreen(),
+              &library_->sourceViewController().artistsViewController());
+
+    // A value of the wrong type counts as absent: Songs, as on a first start.
+    close();  // which saves
+    UserDefaults::standard().setObject(Value(Dictionary{{"PViTunesSourceSelectedSection", Value("2")}}),
+                                       "PViTunesSourceViewController");
+    open();
+    EXPECT_EQ(library_->sourceViewController().tabController().selectedIndex(), 1u);
+}
+
+}  // namespace
+}  // namespace mixlo::test
