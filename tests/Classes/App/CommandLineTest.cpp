@@ -12,6 +12,7 @@
 #include "platform/runtime/PropertyList.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/Xvfb.h"
 
 namespace {
 
@@ -24,8 +25,9 @@ struct Outcome {
 };
 
 // Runs the program with `args`, its output and errors in files of `dir`. A
-// program that has not exited within a few seconds has started the engine and
-// is stopped by force.
+// program that has not exited within the start-up guard has started the
+// engine and is stopped by force (a sanitised program can take tens of seconds
+// just to load on a machine running the whole suite).
 Outcome runApp(const std::vector<std::string>& args, const fs::path& dir) {
     std::vector<std::string> words{MIXLO_APP_PATH};
     words.insert(words.end(), args.begin(), args.end());
@@ -36,7 +38,7 @@ Outcome runApp(const std::vector<std::string>& args, const fs::path& dir) {
     const pid_t pid = mixlo::test::spawnProcess(words, {outPath, errPath, false}, env);
     Outcome outcome;
     if (pid <= 0) return outcome;
-    std::optional<int> status = mixlo::test::waitForExit(pid, 10.0);
+    std::optional<int> status = mixlo::test::waitForExit(pid, mixlo::test::kProgramStartSeconds);
     if (!status) status = mixlo::test::stopProcess(pid, SIGKILL);
     outcome.exited = WIFEXITED(*status);
     outcome.status = outcome.exited ? WEXITSTATUS(*status) : -1;
