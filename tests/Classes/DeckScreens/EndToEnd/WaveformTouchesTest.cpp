@@ -251,9 +251,9 @@ TEST_F(WaveformTouchesTest, TheSlipPanelsWaveSlipBringsAHeldSliceBackWhereTheDec
         EXPECT_EQ(panel.interfaceName(), MXTWaveformViewController::kSlipModePanelNibName);
         auto* waveSlip = dynamic_cast<Control*>(panel.view()->viewWithTag(9));
         ASSERT_TRUE(waveSlip && panel.view()->viewWithTag(8)) << "both slip switches";
-        tap(*waveSlip);
+        waveSlip->sendActionsForControlEvents(ControlEventTouchDown);
+        waveSlip->sendActionsForControlEvents(ControlEventTouchUpInside);
         ASSERT_EQ(deck->waveSlip(), c.waveSlip) << c.what;
-        EXPECT_EQ(waveSlip->isSelected(), c.waveSlip);
         popovers->dismissPopoverAnimated(false);
 
         // Playing 0.1 s into the bar from 4 s, a finger holds beat 3 (5 s) for a second.

@@ -13,9 +13,13 @@ TEST(DeckSwitchingTest, TheScreenFollowsOnlyAnEndReachedInASmallStep) {
         bool modifier;
         std::optional<int> deck;
     } cases[] = {
-        {0.9, 1.0, false, 2},           {0.1, 0.0, false, 1},          {0.52, 1.0, false, 2},
+        {0.9, 1.0, false, 2},
+        {0.1, 0.0, false, 1},
+        {0.52, 1.0, false, 2},
         {0.5, 1.0, false, std::nullopt},  // a step of 0.49 or more is a cut
-        {0.0, 1.0, false, std::nullopt},   {1.0, 1.0, false, std::nullopt}, {0.7, 0.8, false, std::nullopt},
+        {0.0, 1.0, false, std::nullopt},
+        {1.0, 1.0, false, std::nullopt},
+        {0.7, 0.8, false, std::nullopt},
         {0.9, 1.0, true, std::nullopt},  // the shift modifier held
     };
     for (const Case& c : cases)
