@@ -4,6 +4,8 @@
 #include "Classes/App/Support/QOExtensions.h"
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
 #include "Classes/DeckScreens/MXTMainViewController.h"
+#include "Classes/DeckScreens/MXTPortraitDeckViewController.h"
+#include "Classes/DeckScreens/MXTPortraitViewController.h"
 #include "Classes/DeckScreens/MXTTurntableViewController.h"
 #include "Classes/DeckScreens/MXTWaveformViewController.h"
 #include "Classes/ScreenSupport/MXTAbstractDeckToolViewController.h"
@@ -23,6 +25,10 @@ void registerDeckScreenClasses() {
              &QOTMainViewController::staticClassInfo(),
              &MXTMainViewController::staticClassInfo(),
              &MXTLandscapeViewController::staticClassInfo(),
+             &MXTAbstractDeckContainerViewController::staticClassInfo(),
+             &MXTAbstractDeckViewController::staticClassInfo(),
+             &MXTPortraitViewController::staticClassInfo(),
+             &MXTPortraitDeckViewController::staticClassInfo(),
              &MXTAbstractDeckToolViewController::staticClassInfo(),
              &MXTTurntableViewController::staticClassInfo(),
              &MXTWaveformViewController::staticClassInfo(),

@@ -6,7 +6,11 @@
 namespace mixlo {
 
 // The application's deck screen: the root controller with the landscape
-// screen as its content. Main thread only.
+// screen as its content, and the portrait screen while the window is
+// taller than wide. A turn cross-fades from one to the other (the portrait
+// screen showing the active deck, unless the user switched that off); the
+// one shown is the only child in the tree once the fade ends. Main thread
+// only.
 class MXTMainViewController : public QOTMainViewController {
     MIXLO_OBJECT(MXTMainViewController)
 public:
@@ -14,8 +18,14 @@ public:
 
     // Made on first use and kept.
     MXTDisplayLinkViewController* landscapeViewController() override;
+    MXTDisplayLinkViewController* portraitViewController() override;
     bool shouldAutorotateToInterfaceOrientation(int orientation) override;
+    void willRotateToInterfaceOrientation(int orientation, double duration) override;
+    View* vinylAnimationTurntableView(int turntableNr) override;
     void viewDidLoad() override;
+
+private:
+    int runningFades_ = 0;
 };
 
 }  // namespace mixlo

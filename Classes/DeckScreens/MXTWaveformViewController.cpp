@@ -50,6 +50,9 @@ MXTWaveformViewController::MXTWaveformViewController(int turntableNumber, int vi
     registerAction("a_showDownbeatPanel", [weak](Control& sender) {
         if (auto self = weak.lock()) self->a_showDownbeatPanel(sender);
     });
+    registerAction("a_showSlipModePanel", [weak](Control& sender) {
+        if (auto self = weak.lock()) self->a_showSlipModePanel(sender);
+    });
     registerAction("a_chooseTrack", [weak](Control& sender) {
         if (auto self = weak.lock()) self->a_chooseTrack(sender);
     });
@@ -175,12 +178,23 @@ void MXTWaveformViewController::showTools(bool show, bool animated) {
 
 void MXTWaveformViewController::a_toggleTools(Control&) { showTools(!m_isShowingTools, true); }
 
-void MXTWaveformViewController::a_showDownbeatPanel(Control& sender) {
+void MXTWaveformViewController::a_showDownbeatPanel(Control& sender) { presentDeckPanel(sender, std::nullopt); }
+
+void MXTWaveformViewController::a_showSlipModePanel(Control& sender) {
+    presentDeckPanel(sender, std::string(kSlipModePanelNibName));
+}
+
+// The panel is made afresh each time, pointing down at the button.
+void MXTWaveformViewController::presentDeckPanel(Control& sender, std::optional<std::string> nibName) {
     AppPopoverPresenter* popovers = AppPopoverPresenter::current();
     if (!popovers) return;
     const int deck = turntableNumber(), mode = viewMode();
     popovers->presentPopover(
-        [deck, mode]() -> Ref<ViewController> { return makeDeckTool(kDownbeatPanelClassName, deck, mode); },
+        [deck, mode, nibName]() -> Ref<ViewController> {
+            Ref<MXTAbstractDeckToolViewController> panel = makeDeckTool(kDownbeatPanelClassName, deck, mode);
+            if (panel && nibName) panel->setNibName(*nibName);
+            return panel;
+        },
         sender.bounds().insetBy(12, 12), &sender, PopoverArrowDown, true);
 }
 

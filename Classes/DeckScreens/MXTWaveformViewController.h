@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "Classes/ScreenSupport/MXTAbstractDeckToolViewController.h"
 #include "Classes/Widgets/MXTGLMetering.h"
 #include "Classes/Widgets/MXWaveFormView.h"
@@ -12,7 +15,8 @@ namespace mixlo {
 // the switch between the scrolling detail and one bar (tag 511), the deck's
 // meter, tempo and gain sliders (503, 504), key lock (502, gone where the
 // device has none), the library button (509, glowing until the media
-// library was shown once), the downbeat panel's button and the tools sheet
+// library was shown once), the buttons of the downbeat panel and of the
+// slip panel (the same panel with every control) and the tools sheet
 // (505), which flips in over the waveform. The mode lives in the application
 // state under "MXTWaveformMode-<deck>", where both decks' screens observe
 // it; whether the tools show, under "MXTToolsOpenwaveform-<deck>". Main
@@ -25,6 +29,8 @@ public:
                                   kLibraryButtonTag = 509, kWaveformModeTag = 511;
     static constexpr const char* kToolsSheetClassName = "MXTToolsSheetViewController";
     static constexpr const char* kDownbeatPanelClassName = "MXTDownbeatPanelViewController";
+    // The downbeat panel with every control, the slip switches among them.
+    static constexpr const char* kSlipModePanelNibName = "MXTDownbeatPanelViewController-All";
 
     MXTWaveformViewController(int turntableNumber, int viewMode);
     ~MXTWaveformViewController() override;
@@ -54,11 +60,13 @@ public:
     void a_toggleWaveformDetailMode(Control& sender);
     void a_toggleTools(Control& sender);
     void a_showDownbeatPanel(Control& sender);
+    void a_showSlipModePanel(Control& sender);
     void a_chooseTrack(Control& sender);
 
 private:
     void waveformModeChanged(int deck, const Value& mode);
     void libraryShownChanged(const Value& shown);
+    void presentDeckPanel(Control& sender, std::optional<std::string> nibName);
 
     Ref<MXWaveFormView> m_waveformView;
     Ref<MXTGLMetering> m_turntableMeetering;

@@ -137,31 +137,44 @@ void QOTMainViewController::viewDidLoad() {
             if (Ref<QOTMainViewController> self = weak.lock()) self->multiRouteAudioEnabledChanged(change);
         });
     }
-    shownChild_ = Ref<MXTDisplayLinkViewController>(currentViewController());
-    shownChild_->view()->setFrame(view()->bounds());
-    view()->addSubview(Ref<View>(shownChild_->view()));
-    currentInterfaceOrientation_ = interfaceOrientation();
+    // The first child is a real child: its appearance follows this controller's.
+    Ref<MXTDisplayLinkViewController> child(currentViewController());
+    addChildViewController(child);
+    child->view()->setFrame(view()->bounds());
+    child->view()->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    view()->addSubview(Ref<View>(child->view()));
+    child->didMoveToParentViewController(this);
+    // The orientation the shown child stands for, so a window already turned
+    // when this screen appears is turned to at once.
+    currentInterfaceOrientation_ = isShowingPortraitView() ? InterfaceOrientationPortrait
+                                                           : InterfaceOrientationLandscapeRight;
     MXTDisplayLinkViewController::viewDidLoad();
 }
 
-// The shown child's appearance follows this controller's.
-void QOTMainViewController::forwardAppearance(const std::function<void(MXTDisplayLinkViewController&)>& call) {
-    if (shownChild_) call(*shownChild_);
-}
-
+// A rotation missed while off screen is replayed at once (at the latest
+// once the view is in its window, whose shape tells the orientation).
 void QOTMainViewController::viewWillAppear(bool animated) {
     MXTDisplayLinkViewController::viewWillAppear(animated);
-    forwardAppearance([animated](MXTDisplayLinkViewController& c) { c.viewWillAppear(animated); });
+    replayMissedRotation();
 }
 
 void QOTMainViewController::viewDidAppear(bool animated) {
     MXTDisplayLinkViewController::viewDidAppear(animated);
-    forwardAppearance([animated](MXTDisplayLinkViewController& c) { c.viewDidAppear(animated); });
+    replayMissedRotation();
 }
 
-void QOTMainViewController::viewWillDisappear(bool animated) {
-    MXTDisplayLinkViewController::viewWillDisappear(animated);
-    forwardAppearance([animated](MXTDisplayLinkViewController& c) { c.viewWillDisappear(animated); });
+void QOTMainViewController::replayMissedRotation() {
+    if (!view()->window() && orientationOverride_ == InterfaceOrientationUnknown) return;
+    const int present = interfaceOrientation(), stored = currentInterfaceOrientation_;
+    if (animatingViewTransition_ || stored == InterfaceOrientationUnknown || stored == present) return;
+    willRotateToInterfaceOrientation(present, 0);
+    didRotateFromInterfaceOrientation(stored);
+}
+
+void QOTMainViewController::willRotateToInterfaceOrientation(int orientation, double duration) {
+    MXTDisplayLinkViewController::willRotateToInterfaceOrientation(orientation, duration);
+    if (AppPopoverPresenter* popovers = AppPopoverPresenter::current()) popovers->dismissPopoverAnimated(false);
+    currentInterfaceOrientation_ = orientation;
 }
 
 void QOTMainViewController::displayLinkCallback(DisplayLink*) {

@@ -52,7 +52,9 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
+    // Dismisses the popover and remembers the orientation; the concrete
+    // class swaps its children after this.
+    void willRotateToInterfaceOrientation(int orientation, double duration) override;
 
     int displayLinkFrameInterval() const override { return 4; }
     bool displayLinkDisableAutoPause() const override { return true; }
@@ -111,18 +113,22 @@ public:
     static constexpr double kLogoFadeDuration = 0.6, kLogoFadeOutDuration = 0.4, kLogoDarkness = 0.7;
 
 protected:
+    void setShowingPortraitView(bool showing) { showingPortraitView_ = showing; }
+    bool isAnimatingViewTransition() const { return animatingViewTransition_; }
+    void setAnimatingViewTransition(bool animating) { animatingViewTransition_ = animating; }
+
     Ref<MXTDisplayLinkViewController> landscapeViewController_, portraitViewController_;
 
 private:
-    void forwardAppearance(const std::function<void(MXTDisplayLinkViewController&)>& call);
+    void replayMissedRotation();
     void sendScratchEvent(QOScratchingGestureRecognizer& recognizer, const char* key, double midiValue);
 
     int currentInterfaceOrientation_ = InterfaceOrientationUnknown;
     int orientationOverride_ = InterfaceOrientationUnknown;
     bool showingPortraitView_ = false;
+    bool animatingViewTransition_ = false;
     Ref<NotificationObserver> logoObserver_;
     Ref<Observation> multiRouteObservation_;
-    Ref<MXTDisplayLinkViewController> shownChild_;
 };
 
 }  // namespace mixlo

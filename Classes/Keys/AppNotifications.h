@@ -10,6 +10,8 @@ inline constexpr const char* kQOTPopUpDidChange = "QOTPopUpDidChange";
 // The user information of the one above: a boolean, YES when a popover was presented, NO when it was dismissed.
 inline constexpr const char* kQOTPopUpDidChangeShownKey = "shown";
 inline constexpr const char* kMXRunLogoAnimation = "MXRunLogoAnimation";
+// Automix has ramped the crossfader over to a deck (the object is its Turntable).
+inline constexpr const char* kQOAutomixRampedToTurntable = "QOAutomixRampedToTurntable";
 // Posted on the main thread when a player's opening ends, successful or not
 // (object: the player; user information "URL" and "LoadingSuccess").
 inline constexpr const char* kMXPlayerDidFinishLoading = "MXPlayerDidFinishLoading";

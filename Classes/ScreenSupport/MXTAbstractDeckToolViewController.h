@@ -32,6 +32,10 @@ public:
     void setTurntableNumber(int turntableNumber) {
         if (!loaded_) turntableNumber_ = turntableNumber;
     }
+    // For a panel made by class name whose creator picks one of its files: before its view loads.
+    void setNibName(std::string nibName) {
+        if (!loaded_) nibName_ = std::move(nibName);
+    }
     int viewMode() const { return viewMode_; }
     // The height of the tools' bar: taller in portrait.
     double toolbarHeight() const { return viewMode_ == 2 ? 46.0 : 36.0; }

@@ -66,9 +66,16 @@ void Window::setCollectsTextRuns(bool on) {
 }
 
 void Window::resize(Size points) {
+    const int from = interfaceOrientation();
     compositor_.resize(points, compositor_.scale());
     setFrame({0, 0, points.width, points.height});
     updateTraitCollection();
+    // The window stands for the screen: a change of its longer side turns it.
+    const int to = interfaceOrientation();
+    Ref<ViewController> root = root_;
+    if (to == from || !root) return;
+    root->willRotateToInterfaceOrientation(to, ViewController::kTransitionDuration);
+    root->didRotateFromInterfaceOrientation(from);
 }
 
 Responder* Window::nextResponder() const { return &Application::shared(); }

@@ -27,7 +27,9 @@ public:
     Compositor& compositor() { return compositor_; }
     WindowBackend& backend() { return *backend_; }
     // Resizes the window and its frame; the root view follows, and so do the
-    // traits of everything in it.
+    // traits of everything in it. A resize that changes which side is longer
+    // (no orientation being set) rotates the root controller: told before
+    // and after, over ViewController::kTransitionDuration.
     void resize(Size points);
     // The application.
     Responder* nextResponder() const override;

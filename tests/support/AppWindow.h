@@ -132,6 +132,10 @@ public:
         commandOutput("xdotool mousemove --window " + window_ + " " + std::to_string(int(x)) + " " +
                       std::to_string(int(y)) + " click 1");
     }
+    // The window resized as a window manager would (the program follows its size).
+    void resize(int width, int height) const {
+        commandOutput("xdotool windowsize " + window_ + " " + std::to_string(width) + " " + std::to_string(height));
+    }
     // Button 4 turns the wheel up, 5 down.
     void wheel(double x, double y, int button) const {
         commandOutput("xdotool mousemove --window " + window_ + " " + std::to_string(int(x)) + " " +

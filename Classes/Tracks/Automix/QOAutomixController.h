@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Tracks/Automix/QOAutomixControllerDelegate.h"
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/Object.h"
@@ -20,7 +21,6 @@ class QORampController;
 class Turntable;
 class UserDefaults;
 
-inline constexpr const char* kQOAutomixRampedToTurntable = "QOAutomixRampedToTurntable";
 inline constexpr const char* kQOAutomixMatchDidFinishLoading = "QOAutomixMatchDidFinishLoading";
 // The number that marks the default list (all songs of the music library).
 inline constexpr std::int32_t kAutomixDefaultPlaylistID = 1111;

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "Classes/App/AllClasses.h"
+#include "Classes/DeckScreens/MXTPortraitDeckViewController.h"
 #include "Classes/DeckScreens/MXTTurntableViewController.h"
 #include "Classes/DeckScreens/MXTWaveformViewController.h"
 #include "Classes/EffectsScreens/MXTEffectsPanelController.h"
@@ -51,8 +52,8 @@ std::vector<std::string> problemsOfFile(const std::string& name) {
     std::vector<std::string> problems;
     std::string className = name.substr(0, name.find('~'));
     Ref<Object> owner;
-    // A layout's own file: "<class>-portrait" and the like.
-    for (std::string_view layout : {"-portrait-waveform", "-portraitmidi", "-portrait", "-waveform"})
+    // A layout's own file: "<class>-portrait" and the like; "-All", a panel's file with every control.
+    for (std::string_view layout : {"-portrait-waveform", "-portraitmidi", "-portrait", "-waveform", "-All"})
         if (className.ends_with(layout)) className.resize(className.size() - layout.size());
     // A deck's file carries the deck's number: "<class>-<deck>".
     int deck = 1;
@@ -62,6 +63,7 @@ std::vector<std::string> problemsOfFile(const std::string& name) {
         className.resize(dash);
         if (className == "MXTTurntableViewController") owner = make<MXTTurntableViewController>(deck, 0);
         if (className == "MXTWaveformViewController") owner = make<MXTWaveformViewController>(deck, 0);
+        if (className == "MXTPortraitDeckViewController") owner = make<MXTPortraitDeckViewController>(deck, nullptr);
     }
     // The item edit screens are made for an item.
     if (className == "MXTLibraryItemEditViewController")

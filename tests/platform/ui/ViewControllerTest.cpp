@@ -216,6 +216,27 @@ TEST_F(ViewControllerTest, OrientationFollowsTheShapeUntilSetAndAsksTheRoot) {
     window->setInterfaceOrientation(5);
     EXPECT_EQ(window->interfaceOrientation(), 4);
     EXPECT_EQ(log, (std::vector<std::string>{"root will rotate 4", "root did rotate from 1"}));
+    log.clear();
+    window->resize({500, 300});  // a set orientation stays whatever the shape
+    EXPECT_TRUE(log.empty());
+    window->setRootViewController(nullptr);
+}
+
+// Without a set orientation the window's shape turns the root: only a
+// change of the longer side does.
+TEST_F(ViewControllerTest, AResizeThatTurnsTheWindowRotatesTheRoot) {
+    std::vector<std::string> log;
+    auto window = makeWindow({400, 300}, 1);
+    auto root = make<Logged>("root", log);
+    window->setRootViewController(root);
+    log.clear();
+    window->resize({500, 320});
+    EXPECT_TRUE(log.empty()) << "still landscape";
+    window->resize({300, 400});
+    window->resize({320, 500});
+    window->resize({400, 300});
+    EXPECT_EQ(log, (std::vector<std::string>{"root will rotate 1", "root did rotate from 3", "root will rotate 3",
+                                             "root did rotate from 1"}));
     window->setRootViewController(nullptr);
 }
 

@@ -4,22 +4,28 @@
 // same manual clock. Deck 1 plays a ramp, so the output tells which second
 // of the file is heard: a tap on the strip is heard at its place along the
 // track (drawn to a nearby cue point, or kept on the beat while playing),
-// and a drag on a zoomed strip scratches the deck.
+// and a drag on a zoomed strip scratches the deck. The large waveform's slip
+// panel switches wave slip, under which a held beat slice comes back where
+// the deck would have been.
 #include <cmath>
 
+#include "Classes/App/Support/AppPopoverPresenter.h"
 #include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/DeckScreens/DeckScreenClasses.h"
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
 #include "Classes/DeckScreens/MXTMainViewController.h"
+#include "Classes/DeckScreens/MXTWaveformViewController.h"
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
 #include "Classes/Model/Bindings/BindingClasses.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Transformers/TransformerClasses.h"
+#include "Classes/ToolsScreens/ToolsScreenClasses.h"
 #include "Classes/Waveforms/QOWaveformsZoomingController.h"
 #include "Classes/Widgets/Turntable/MXScratchingInterface.h"
 #include "platform/gl/GLDisplay.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/UserDefaults.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/FrameClock.h"
 #include "platform/ui/Screen.h"
 #include "tests/Classes/DeckScreens/EndToEnd/ShownLandscape.h"
@@ -85,9 +91,16 @@ protected:
         const Rect r = stripRect();
         return {r.origin.x + r.size.width * fraction, r.origin.y + r.size.height / 2};
     }
+    void tap(View& view) { tap(view.convertPoint(view.bounds().center(), nullptr)); }
     void tap(Point p) {
         window_->dispatchTouch(1, TouchPhase::Began, p);
         window_->dispatchTouch(1, TouchPhase::Ended, p);
+    }
+    static Button* findButton(View& in, const std::string& title) {
+        if (auto* b = dynamic_cast<Button*>(&in); b && b->titleForState(ControlStateNormal) == title) return b;
+        for (const Ref<View>& sub : in.subviews())
+            if (Button* found = findButton(*sub, title)) return found;
+        return nullptr;
     }
     QOWaveformsZoomingController& strip1() const {
         return dynamic_cast<QOWaveformsZoomingController&>(*screen_->turntable1WaveForm()->waveformController());
@@ -203,6 +216,67 @@ TEST_F(WaveformTouchesTest, OnlyASongOfTwoSecondsOrMoreZoomsUnderTheHand) {
         refreshFor(1.7);
         EXPECT_EQ(strip1().zoomFactor(), 0.0f);
     }
+}
+
+// The SLIP button on the large waveform opens the downbeat panel with every
+// control; its WAVE SLIP switches the deck's wave slip, so a beat slice held
+// on the detail in slice mode runs the deck on silently and lets it go
+// where it would have been. Off again, the deck plays on from the slice.
+TEST_F(WaveformTouchesTest, TheSlipPanelsWaveSlipBringsAHeldSliceBackWhereTheDeckWouldHaveBeen) {
+    registerToolsScreenClasses();
+    Ref<Turntable> deck = model.turntable1();
+    setGridAt120Bpm(*deck->song(), 48);
+    auto popovers = make<AppPopoverPresenter>();
+    popovers->setRootViewController(screen_.get());
+    AppPopoverPresenter::setCurrent(popovers.get());
+    screen_->showWaveformView(true, false);
+    refreshFor(0.1);
+    MXTWaveformViewController& waveform = *screen_->waveformViewController(1);
+    Button* slipButton = findButton(*waveform.view(), "SLIP");
+    auto* mode = dynamic_cast<Control*>(waveform.view()->viewWithTag(MXTWaveformViewController::kWaveformModeTag));
+    ASSERT_TRUE(slipButton && mode);
+    tap(*mode);
+    ASSERT_TRUE(mode->isSelected()) << "slice mode";
+
+    struct Case {
+        const char* what;
+        bool waveSlip;
+    } cases[] = {{"wave slip on: back where it would have been", true}, {"off: on from the slice", false}};
+    for (const Case& c : cases) {
+        tap(*slipButton);
+        refreshFor(0.5);  // the popover fades in
+        PopoverController* popover = popovers->currentPopoverController();
+        ASSERT_TRUE(popover && popover->contentViewController()) << c.what;
+        ViewController& panel = *popover->contentViewController();
+        EXPECT_EQ(panel.interfaceName(), MXTWaveformViewController::kSlipModePanelNibName);
+        auto* waveSlip = dynamic_cast<Control*>(panel.view()->viewWithTag(9));
+        ASSERT_TRUE(waveSlip && panel.view()->viewWithTag(8)) << "both slip switches";
+        waveSlip->sendActionsForControlEvents(ControlEventTouchDown);
+        waveSlip->sendActionsForControlEvents(ControlEventTouchUpInside);
+        ASSERT_EQ(deck->waveSlip(), c.waveSlip) << c.what;
+        popovers->dismissPopoverAnimated(false);
+
+        // Playing 0.1 s into the bar from 4 s, a finger holds beat 3 (5 s) for a second.
+        deck->setStartPosition(4.0f);
+        deck->setIsPlaying(true);
+        refreshFor(0.1);
+        const double started = now() - 0.1;
+        const Rect r = waveform.waveformView()->convertRect(waveform.waveformView()->bounds(), nullptr);
+        const Point third{r.origin.x + r.size.width * 0.625, r.origin.y + r.size.height / 2};
+        window_->dispatchTouch(3, TouchPhase::Began, third);
+        const double pressed = now();
+        refreshFor(0.3);
+        EXPECT_NEAR(heardAt(now()), 5.0 + (now() - pressed), 0.03) << c.what << ": the slice is heard";
+        refreshFor(0.7);
+        window_->dispatchTouch(3, TouchPhase::Ended, third);
+        const double released = now();
+        refreshFor(0.3);
+        const double expected = c.waveSlip ? 4.0 + (now() - started) : 5.0 + (now() - pressed);
+        EXPECT_NEAR(heardAt(now()), expected, 0.03) << c.what << " (released " << now() - released << " s ago)";
+        deck->setIsPlaying(false);
+        refreshFor(0.1);
+    }
+    AppPopoverPresenter::setCurrent(nullptr);
 }
 
 }  // namespace

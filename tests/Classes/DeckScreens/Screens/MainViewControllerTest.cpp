@@ -115,13 +115,15 @@ protected:
     TempFolder folder_;
 };
 
-TEST_F(MainViewControllerTest, SuppliesTheLandscapeScreenOnlyAndRaisesForTheRest) {
+TEST_F(MainViewControllerTest, SuppliesTheLandscapeAndPortraitScreensAndRaisesForTheRest) {
     auto root = make<MXTMainViewController>();
     MXTDisplayLinkViewController* landscape = root->landscapeViewController();
     EXPECT_EQ(root->landscapeViewController(), landscape);
     EXPECT_EQ(root->currentViewController(), landscape);
-    for (auto ask : {&QOTMainViewController::portraitViewController, &QOTMainViewController::portraitMidiViewController,
-                     &QOTMainViewController::zoomViewController}) {
+    MXTDisplayLinkViewController* portrait = root->portraitViewController();
+    EXPECT_EQ(root->portraitViewController(), portrait);
+    EXPECT_EQ(portrait->className(), "MXTPortraitViewController");
+    for (auto ask : {&QOTMainViewController::portraitMidiViewController, &QOTMainViewController::zoomViewController}) {
         try {
             ((*root).*ask)();
             ADD_FAILURE() << "no exception";

@@ -49,8 +49,8 @@ TEST_F(ShippedDeckScreenTest, EachDeckShowsItsTitleTimeTempoAndKeyInsideTheirLab
     auto root = make<MXTMainViewController>();
     root->view()->setFrame(window->bounds());
     window->addSubview(Ref<View>(root->view()));
-    root->viewWillAppear(false);
-    root->viewDidAppear(false);
+    root->beginAppearanceTransition(true, false);
+    root->endAppearanceTransition();
     auto* screen = static_cast<MXTLandscapeViewController*>(root->landscapeViewController());
     MXModel& model = MXModel::sharedMXModel();
     const char* titles[] = {"Artist - Name", "Other - Song"};

@@ -57,8 +57,8 @@ TEST_F(MetersFromTheEngineTest, AFullScaleToneOnDeckOneLightsItsLeftColumnAndDec
     auto root = make<MXTMainViewController>();
     root->view()->setFrame(window->bounds());
     window->addSubview(Ref<View>(root->view()));
-    root->viewWillAppear(false);
-    root->viewDidAppear(false);
+    root->beginAppearanceTransition(true, false);
+    root->endAppearanceTransition();
     auto* screen = static_cast<MXTLandscapeViewController*>(root->landscapeViewController());
     MXTGLMetering* deck1 = screen->turntable1Meetering();
     MXTGLMetering* deck2 = screen->turntable2Meetering();
