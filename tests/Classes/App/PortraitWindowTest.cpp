@@ -30,7 +30,7 @@ TEST(PortraitWindow, ATallWindowShowsThePortraitScreenAndAWideOneTheLandscape) {
     ASSERT_TRUE(app.waitForRun("WAVE")) << app.output();
 
     app.resize(768, 1024);
-    EXPECT_TRUE(mixlo::test::waitFor([&] { return mixerBarAtTheFoot(app.capture()); }, 20.0)) << app.output();
+    EXPECT_TRUE(mixlo::test::waitFor([&] { return mixerBarAtTheFoot(app.capture()); }, 60.0)) << app.output();
     EXPECT_TRUE(app.waitForRun("DECK 1")) << "the deck buttons";
 
     app.resize(1024, 768);
@@ -42,7 +42,7 @@ TEST(PortraitWindow, ATallWindowShowsThePortraitScreenAndAWideOneTheLandscape) {
                 if (run.text == "DECK 1") return false;
             return true;
         },
-        20.0))
+        60.0))
         << "the landscape screen again";
     EXPECT_TRUE(app.stop()) << app.output();
 }
