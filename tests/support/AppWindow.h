@@ -33,11 +33,13 @@ struct LoggedRun {
 };
 
 // MixloApp in a window of the test's display with a private home, the null
-// audio device and its text-run log; driven with xdotool, read with xwd, its
+// audio device (unless told another) and its text-run log; driven with xdotool, read with xwd, its
 // log and its stored defaults.
 class AppWindow {
 public:
     explicit AppWindow(const TempFolder& folder) : folder_(folder) {}
+    // The MIXLO_AUDIO_DEVICE the program starts with; empty: its usual choice (JACK when a server answers).
+    void setAudioDevice(std::string device) { audioDevice_ = std::move(device); }
     ~AppWindow() {
         if (pid_ > 0) stopProcess(pid_, SIGKILL);
     }
@@ -49,7 +51,7 @@ public:
         std::ofstream(suppressions) << "leak:libdbus-1.so\nleak:libfontconfig.so\n";
         std::remove(log().c_str());
         const auto env = environmentWith({{"MIXLO_HOME", folder_ / "home"},
-                                          {"MIXLO_AUDIO_DEVICE", "null"},
+                                          {"MIXLO_AUDIO_DEVICE", audioDevice_},
                                           {"MIXLO_TEXT_RUN_LOG", log()},
                                           {"LSAN_OPTIONS", "suppressions=" + suppressions}});
         std::vector<std::string> command{MIXLO_APP_PATH};
@@ -169,6 +171,7 @@ private:
     std::string log() const { return folder_ / "runs.jsonl"; }
 
     const TempFolder& folder_;
+    std::string audioDevice_ = "null";
     pid_t pid_ = -1;
     std::string window_;
 };
