@@ -14,8 +14,8 @@ TEST(DeviceClasses, DeviceClassesBySizeInEitherOrientation) {
     };
     using I = DeviceProfile::Idiom;
     const Case cases[] = {
-        {I::Phone, 414, 736, true, false, false},   {I::Phone, 375, 667, false, true, false},
-        {I::Phone, 320, 568, false, false, false},  {I::Phone, 414, 737, false, false, false},
+        {I::Phone, 414, 736, true, false, false},    {I::Phone, 375, 667, false, true, false},
+        {I::Phone, 320, 568, false, false, false},   {I::Phone, 414, 737, false, false, false},
         {I::Tablet, 1024, 1366, false, false, true}, {I::Tablet, 768, 1024, false, false, false},
         {I::Tablet, 414, 736, false, false, false},  {I::Phone, 1024, 1366, false, false, false},
     };

@@ -79,5 +79,6 @@ TEST(AppFolders, TheSupportFolderIsAPrivateFolderNamedForTheProgram) {
     env.set("MIXLO_HOME", root / "home/runtime_tests/below");
     EXPECT_EQ(AppFolders::applicationSupport(), std::nullopt) << "nothing can be made under a file";
     EXPECT_EQ(log.count("Error: Failed to create dir " + (root / "home/runtime_tests") + " - not a folder"), 1u);
-    EXPECT_EQ(log.count("Error: Failed to create dir " + (root / "home/runtime_tests/below/runtime_tests") + " - "), 1u);
+    EXPECT_EQ(log.count("Error: Failed to create dir " + (root / "home/runtime_tests/below/runtime_tests") + " - "),
+              1u);
 }
