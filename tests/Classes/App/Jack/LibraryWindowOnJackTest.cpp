@@ -71,10 +71,9 @@ TEST(LibraryWindowOnJack, ButtonWheelAnalysisAndAClickedRowLoadsOnDeck2) {
         DrumPattern beat = drumPattern(120, 20);
         const std::vector<float> chords = keyCadence(0, false, 20);
         for (std::size_t i = 0; i < beat.mono.size() && i < chords.size(); ++i) beat.mono[i] += chords[i];
-        ASSERT_TRUE(writeAudioFile((music / "Beat In C.wav").string(), {}, std::int64_t(beat.mono.size()),
-                                   [&](std::int64_t n, float* frame) {
-                                       frame[0] = frame[1] = 0.5f * beat.mono[std::size_t(n)];
-                                   }));
+        ASSERT_TRUE(writeAudioFile(
+            (music / "Beat In C.wav").string(), {}, std::int64_t(beat.mono.size()),
+            [&](std::int64_t n, float* frame) { frame[0] = frame[1] = 0.5f * beat.mono[std::size_t(n)]; }));
     }
 
     JackTestServer jackd("mixlo-libwin-" + std::to_string(::getpid()), {.logPath = folder / "jackd.log"});
@@ -82,8 +81,7 @@ TEST(LibraryWindowOnJack, ButtonWheelAnalysisAndAClickedRowLoadsOnDeck2) {
     AppWindow app(folder);
     app.setAudioDevice("");
     ASSERT_TRUE(app.start({"--scale", "2"})) << app.output();
-    ASSERT_TRUE(waitFor([&] { return jackd.ports().find("mixlo:out_2") != std::string::npos; }, 30.0))
-        << app.output();
+    ASSERT_TRUE(waitFor([&] { return jackd.ports().find("mixlo:out_2") != std::string::npos; }, 30.0)) << app.output();
     // Deck 2's library button opens the popover over the deck screen.
     const XwdImage before = app.capture();
     app.click(kLibraryButtonX, kLibraryButtonY);
@@ -170,8 +168,8 @@ TEST(LibraryWindowOnJack, ButtonWheelAnalysisAndAClickedRowLoadsOnDeck2) {
                                          "' \"SELECT printf('%X', id) FROM items WHERE CAST(path AS TEXT) LIKE "
                                          "'%Song 03.wav'\"");
     ASSERT_FALSE(id.empty());
-    EXPECT_TRUE(waitFor([&] { return app.stored().get("Turntable2State.persistentID").stringValue() + "\n" == id; },
-                        40.0));
+    EXPECT_TRUE(
+        waitFor([&] { return app.stored().get("Turntable2State.persistentID").stringValue() + "\n" == id; }, 40.0));
     ASSERT_TRUE(app.stop()) << app.output();
 
     // What the analysis stored, read from its file: a song with that tempo and key.
