@@ -8,9 +8,22 @@
 // - Scrolling: a wheel notch per frame, each frame from the wheel event to
 //   the end of the composed frame, also as multiples of one cairo_paint of a
 //   flat frame-sized image (the floor, measured in the same run).
+// - Steady frames: cells made and operator new calls on wheel frames that
+//   bring no row in (aim 0), beside those that do.
+// - Sorted by tempo and by key (values from an application provider, sorted
+//   on the worker): from making the screen to the frame with rows, against
+//   the index's own query for the songs.
+// - Theme switch: setTheme of the other library theme to its presented
+//   frame, with the theme object's own build time, against the floor.
+// - Memory: the resident set with the screen open, and its growth over
+//   3600 frames (60 s at 60 Hz) of wheel scrolling.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -19,19 +32,64 @@
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "Classes/Themes/ThemeClasses.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaItemsSortOptions.h"
+#include "External/MediaLibrary/MediaLibrary/Model/PVMediaObjectExtendedInfoDataSource.h"
 #include "bench/FrameFloor.h"
 #include "bench/WheelScrolling.h"
+#include "platform/media/MusicItem.h"
+#include "platform/runtime/ProcessMemory.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/UserDefaults.h"
 #include "platform/ui/FrameClock.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiClasses.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/lists/ListClasses.h"
+#include "platform/ui/lists/TableViewCell.h"
 #include "tests/External/MediaLibrary/MediaLibrary/Browsing/BrowsingFixtures.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestHome.h"
 
 using namespace mixlo;
+
+// ---- operator new, counted
+
+namespace {
+std::atomic<long long> newCalls{0};
+void* allocate(std::size_t n) {
+    newCalls.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* allocateAligned(std::size_t n, std::align_val_t a) {
+    newCalls.fetch_add(1, std::memory_order_relaxed);
+    void* p = nullptr;
+    if (posix_memalign(&p, std::max(sizeof(void*), static_cast<std::size_t>(a)), n ? n : 1) != 0)
+        throw std::bad_alloc();
+    return p;
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return allocate(n); }
+void* operator new[](std::size_t n) { return allocate(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    newCalls.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    newCalls.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n ? n : 1);
+}
+void* operator new(std::size_t n, std::align_val_t a) { return allocateAligned(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return allocateAligned(n, a); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -151,6 +209,226 @@ BENCHMARK(SongsScrolling)
     ->Args({2, 2048, 1536})
     ->ArgNames({"scale", "px_w", "px_h"})
     ->Iterations(600)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The application's answers for the bench: a tempo and a key for every song
+// from its index ID, one song in 25 without a key.
+class BenchProvider : public PVMediaObjectExtendedInfoDataSource {
+public:
+    Value bpmForMediaObject(Object& object) override {
+        auto* item = dynamic_cast<MusicItem*>(&object);
+        return item ? Value(70.0 + double(item->persistentID() * 7919 % 1000) / 10) : Value();
+    }
+    Value keyForMediaObject(Object& object) override {
+        auto* item = dynamic_cast<MusicItem*>(&object);
+        if (!item || item->persistentID() % 25 == 0) return Value();
+        return Value(std::int32_t(item->persistentID() * 31 % 24));
+    }
+    bool isKeySupported() const override { return true; }
+};
+
+// From making the Songs screen sorted by `option` to its first frame with
+// rows, against the index's own query for the songs.
+void SongsSorted(benchmark::State& state, PVMediaItemsSortOption option) {
+    Ref<MusicLibrary> library = songs();
+    if (!library) {
+        state.SkipWithError("no library of songs");
+        return;
+    }
+    Stage stage(state);
+    PVMediaObjectExtendedInfoDataSource::setSharedDataSource(make<BenchProvider>());
+    UserDefaults::standard().setObject(Value(std::int64_t(option)), kPVMediaItemsSortOption);
+    UserDefaults::standard().setObject(Value(true), kPVMediaItemsSortDirection);
+    std::vector<double> withRows, query;
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        const auto start = bench::Clock::now();
+        auto screen = make<PVMediaSongsViewController>(library);
+        stage.window->setRootViewController(screen);
+        stage.window->renderFrame(stage.clock->now());
+        Stage::waitLoaded(screen->dataSource());
+        stage.window->renderFrame(stage.clock->now());
+        withRows.push_back(bench::millisecondsSince(start));
+        rows = screen->tableView()->visibleIndexPaths().size();
+        stage.window->setRootViewController(nullptr);
+
+        const auto queried = bench::Clock::now();
+        benchmark::DoNotOptimize(library->items());
+        query.push_back(bench::millisecondsSince(queried));
+    }
+    UserDefaults::standard().setObject(Value(std::int64_t(PVMediaItemsSortOptionReset)), kPVMediaItemsSortOption);
+    PVMediaObjectExtendedInfoDataSource::setSharedDataSource(nullptr);
+    if (rows == 0) state.SkipWithError("no rows were shown: no real work was timed");
+    const double rowsMedian = bench::percentile(withRows, 0.5), queryMedian = bench::percentile(query, 0.5);
+    state.counters["rows_frame_ms"] = rowsMedian;
+    state.counters["rows_frame_p99_ms"] = bench::percentile(withRows, 0.99);
+    state.counters["index_query_ms"] = queryMedian;
+    state.counters["rows_x_query"] = rowsMedian / queryMedian;
+    state.counters["rows_shown"] = double(rows);
+}
+BENCHMARK_CAPTURE(SongsSorted, bpm, PVMediaItemsSortOptionBPM)
+    ->Args({1, 1280, 800})
+    ->ArgNames({"scale", "px_w", "px_h"})
+    ->Iterations(10)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SongsSorted, key, PVMediaItemsSortOptionKey)
+    ->Args({1, 1280, 800})
+    ->ArgNames({"scale", "px_w", "px_h"})
+    ->Iterations(10)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A Songs screen with its rows shown, in the stage's window.
+Ref<PVMediaSongsViewController> shownSongs(Stage& stage, const Ref<MusicLibrary>& library) {
+    auto screen = make<PVMediaSongsViewController>(library);
+    stage.window->setRootViewController(screen);
+    Stage::waitLoaded(screen->dataSource());
+    stage.window->renderFrame(stage.clock->now());
+    return screen;
+}
+
+// Wheel frames after a warm-up: on those that bring no row in (the shown
+// rows a subset of the last frame's), the cells made and operator new calls.
+void SongsSteadyFrames(benchmark::State& state) {
+    Ref<MusicLibrary> library = songs();
+    if (!library) {
+        state.SkipWithError("no library of songs");
+        return;
+    }
+    Stage stage(state);
+    auto screen = shownSongs(stage, library);
+    TableView& table = *screen->tableView();
+    const Point inside = table.convertPoint({200, 200}, nullptr);
+    double direction = -1;
+    auto frame = [&] {
+        stage.clock->advance(1.0 / 60);
+        // A third of a notch: several frames between rows entering.
+        if (!stage.window->dispatchWheel(inside, 0, direction / 3)) {
+            direction = -direction;
+            stage.window->dispatchWheel(inside, 0, direction / 3);
+        }
+        stage.window->renderFrame(stage.clock->now());
+    };
+    for (int i = 0; i < 120; ++i) frame();
+    long long steadyFrames = 0, steadyNews = 0, enteringFrames = 0, enteringNews = 0;
+    std::uint64_t steadyCells = 0;
+    for (auto _ : state) {
+        auto shown = table.visibleIndexPaths();
+        std::sort(shown.begin(), shown.end());
+        const long long news = newCalls.load();
+        const std::uint64_t cells = TableViewCell::instancesMade();
+        frame();
+        const long long frameNews = newCalls.load() - news;
+        auto now = table.visibleIndexPaths();
+        std::sort(now.begin(), now.end());
+        if (std::includes(shown.begin(), shown.end(), now.begin(), now.end())) {
+            ++steadyFrames;
+            steadyNews += frameNews;
+            steadyCells += TableViewCell::instancesMade() - cells;
+        } else {
+            ++enteringFrames;
+            enteringNews += frameNews;
+        }
+    }
+    if (steadyFrames == 0 || enteringFrames == 0) state.SkipWithError("no mix of steady and entering frames");
+    state.counters["steady_frames"] = double(steadyFrames);
+    state.counters["new_on_steady_frames"] = double(steadyNews);
+    state.counters["cells_made_on_steady_frames"] = double(steadyCells);
+    state.counters["new_per_entering_frame"] = enteringFrames ? double(enteringNews) / double(enteringFrames) : 0;
+}
+BENCHMARK(SongsSteadyFrames)
+    ->Args({1, 1280, 800})
+    ->ArgNames({"scale", "px_w", "px_h"})
+    ->Iterations(2000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// setTheme of the other library theme to the presented frame; the theme
+// object's build is timed apart.
+void SongsThemeSwitch(benchmark::State& state) {
+    Ref<MusicLibrary> library = songs();
+    if (!library) {
+        state.SkipWithError("no library of songs");
+        return;
+    }
+    Stage stage(state);
+    auto screen = shownSongs(stage, library);
+    const double floorMs = bench::floorMedianMs(int(state.range(1)), int(state.range(2)));
+    std::vector<double> times, builds;
+    bool dark = false;
+    std::size_t restyledRows = 0;
+    for (auto _ : state) {
+        dark = !dark;
+        const auto building = bench::Clock::now();
+        Ref<PVTTheme> theme = dark ? Ref<PVTTheme>(PVTTheme::make<PVMediaLibraryIOS7DarkTheme>())
+                                   : Ref<PVTTheme>(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());
+        builds.push_back(bench::millisecondsSince(building));
+        stage.clock->advance(1.0 / 60);
+        const auto start = bench::Clock::now();
+        PVMediaLibraryThemeManager::sharedManager().setTheme(theme);
+        stage.window->renderFrame(stage.clock->now());
+        times.push_back(bench::millisecondsSince(start));
+        restyledRows = screen->tableView()->visibleIndexPaths().size();
+    }
+    PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());
+    if (restyledRows == 0) state.SkipWithError("no rows were restyled");
+    bench::reportFrameTimes(state, times, floorMs);
+    state.counters["rows_shown"] = double(restyledRows);
+    state.counters["theme_build_ms"] = bench::percentile(builds, 0.5);
+}
+BENCHMARK(SongsThemeSwitch)
+    ->Args({1, 1280, 800})
+    ->ArgNames({"scale", "px_w", "px_h"})
+    ->Iterations(200)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+double residentMegabytes() {
+    const auto memory = ProcessMemory::read();
+    return memory ? static_cast<double>(memory->residentKiB) / 1024 : 0;
+}
+
+// The resident set with the screen open on the songs, and its growth over
+// 3600 wheel frames (a minute at 60 Hz) after a second's warm-up.
+void SongsScrollingMemory(benchmark::State& state) {
+    Ref<MusicLibrary> library = songs();
+    if (!library) {
+        state.SkipWithError("no library of songs");
+        return;
+    }
+    Stage stage(state);
+    auto screen = shownSongs(stage, library);
+    TableView& table = *screen->tableView();
+    const Point inside = table.convertPoint({200, 200}, nullptr);
+    double direction = -1;
+    int moved = 0;
+    auto frame = [&] {
+        stage.clock->advance(1.0 / 60);
+        const double before = table.contentOffset().y;
+        if (!stage.window->dispatchWheel(inside, 0, direction)) {
+            direction = -direction;
+            stage.window->dispatchWheel(inside, 0, direction);
+        }
+        stage.window->renderFrame(stage.clock->now());
+        moved += table.contentOffset().y != before;
+    };
+    for (auto _ : state) {
+        for (int i = 0; i < 60; ++i) frame();
+        const double before = residentMegabytes();
+        for (int i = 0; i < 3600; ++i) frame();
+        const double after = residentMegabytes();
+        state.counters["rss_MB"] = after;
+        state.counters["rss_growth_MB"] = after - before;
+        state.counters["budget_MB"] = 1;
+    }
+    if (moved < 1800) state.SkipWithError("the list hardly scrolled: no real work was timed");
+}
+BENCHMARK(SongsScrollingMemory)
+    ->Args({1, 1280, 800})
+    ->ArgNames({"scale", "px_w", "px_h"})
+    ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

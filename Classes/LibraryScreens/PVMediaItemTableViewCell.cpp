@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "External/MediaLibrary/MediaLibrary/Model/MediaLibraryKeys.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaExtensions.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaObjectExtendedInfoDataSource.h"
 #include "platform/runtime/ValueTransformer.h"
@@ -38,6 +39,18 @@ PVMediaItemTableViewCell::PVMediaItemTableViewCell()
     details_->usePlaceholderArtwork = true;
     contentView().addSubview(details_);
     SongActionMenu::addGestures(*this, *details_);
+    // The token ends the registration when the row goes.
+    extendedInfo_ = NotificationCenter::defaultCenter().addObserver(
+        kPVMediaDidUpdateMediaObjectExtendedInfoNotification, nullptr,
+        [this](const Notification& notice) { extendedInfoDidChange(notice.object); });
+}
+
+// The notice names the song by an item of its own, not necessarily the row's.
+void PVMediaItemTableViewCell::extendedInfoDidChange(const Object* object) {
+    if (!item_) return;
+    const auto* named = dynamic_cast<const MusicItem*>(object);
+    if (object && (!named || named->persistentID() != item_->persistentID())) return;
+    showSong(*details_, *item_, keyMatches_);
 }
 
 void PVMediaItemTableViewCell::load() {
@@ -85,6 +98,7 @@ void showSong(PVMediaObjectDetailsView& d, MusicItem& item, bool keyMatches) {
 
 void PVMediaItemTableViewCell::setItem(Ref<MusicItem> item, bool keyMatches) {
     item_ = std::move(item);
+    keyMatches_ = keyMatches;
     if (!item_) return;
     showSong(*details_, *item_, keyMatches);
     loadArtwork();

@@ -7,6 +7,7 @@
 #include "Classes/LibraryScreens/SongActionMenu.h"
 #include "Classes/LibraryScreens/SongArtworkLoader.h"
 #include "platform/media/MusicItem.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "platform/ui/lists/TableViewCell.h"
 
 namespace mixlo {
@@ -19,7 +20,9 @@ namespace mixlo {
 // out: the in-queue mark changes at once and the host is told. The song's
 // artwork is decoded on one worker shared by all rows and shown when it
 // arrives, only while the row still shows that song. A long press opens the
-// song's menu (Add to Queue or Remove from Queue, and Load). Main thread.
+// song's menu (Add to Queue or Remove from Queue, and Load). A notice that
+// the song's tempo or key changed (or every song's: no object) shows them
+// anew. Main thread.
 class PVMediaItemTableViewCell : public TableViewCell {
     MIXLO_OBJECT(PVMediaItemTableViewCell)
 public:
@@ -60,8 +63,11 @@ public:
 private:
     void loadArtwork();
     void cancelArtwork();
+    void extendedInfoDidChange(const Object* object);
 
     Ref<MusicItem> item_;
+    bool keyMatches_ = false;
+    Ref<NotificationObserver> extendedInfo_;
     SongArtworkLoader artwork_;
     SongActionMenu menu_;
     Ref<PVMediaObjectDetailsView> details_;

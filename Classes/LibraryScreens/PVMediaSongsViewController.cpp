@@ -230,6 +230,8 @@ void PVMediaSongsViewController::updateNavigationButtons() {
             right.push_back(button);
         }
     }
+    // Pushed in the panel its own buttons follow the back item; full screen they take its place.
+    navigationItem().setLeftItemsSupplementBackButton(!library_ || library_->displayMode() != 1);
     navigationItem().setLeftItemViews(std::move(left));
     navigationItem().setRightItemViews(std::move(right));
 }

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/runtime/AppFolders.h"
 
+#include <errno.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -44,7 +47,33 @@ std::string ensured(std::string folder) {
 std::string underHome(const char* name) { return environment("MIXLO_HOME") + "/" + name; }
 bool homeOverridden() { return !environment("MIXLO_HOME").empty(); }
 
+// The running program's file name, as the system started it.
+std::string executableName() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error && !self.filename().empty()) return self.filename().string();
+    return program_invocation_short_name;
+}
+
 }  // namespace
+
+std::optional<std::string> AppFolders::applicationSupport() {
+    const std::string base = homeOverridden() ? environment("MIXLO_HOME") : xdgFolder("XDG_DATA_HOME", ".local/share");
+    const std::string path = base + "/" + executableName();
+    std::error_code error;
+    std::filesystem::create_directories(base, error);
+    std::string reason = error ? error.message() : "";
+    if (!error && ::mkdir(path.c_str(), 0700) != 0) {
+        // Something already there serves only when it is a folder.
+        if (errno != EEXIST)
+            reason = std::strerror(errno);
+        else if (!std::filesystem::is_directory(path, error))
+            reason = "not a folder";
+    }
+    if (reason.empty()) return path;
+    log("Error: Failed to create dir %@ - %@", path, reason);
+    return std::nullopt;
+}
 
 std::string AppFolders::documents() {
     if (homeOverridden()) return ensured(underHome("Documents"));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace mixlo {
@@ -12,6 +13,11 @@ struct AppFolders {
     static std::string documents();
     static std::string config();
     static std::string caches();
+    // The program's own folder for support files: <data home>/<executable's
+    // name>, the data home being DIR under MIXLO_HOME, else $XDG_DATA_HOME.
+    // Made (0700) when nothing is there; nullopt, logged, when it cannot be
+    // made or something other than a folder stands there.
+    static std::optional<std::string> applicationSupport();
 };
 
 }  // namespace mixlo

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/NavigationController.h"
 
+#include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/StringTable.h"
 
@@ -22,10 +23,19 @@ NavigationController::NavigationController(const Ref<ViewController>& root) {
     if (root) pushViewController(root, false);
 }
 
+NavigationController::NavigationController(const Ref<ViewController>& root, std::string barClassName)
+    : barClassName_(std::move(barClassName)) {
+    if (root) pushViewController(root, false);
+}
+
 void NavigationController::loadView() {
     auto root = make<View>(Rect{0, 0, 320, 480});
     root->setBackgroundColor(Color::white(1));
-    bar_ = make<View>(Rect{0, 0, 320, kBarHeight});
+    if (!barClassName_.empty())
+        bar_ = Ref<View>(dynamic_cast<View*>(ClassRegistry::shared().create(barClassName_).get()));
+    if (!bar_) bar_ = make<View>();
+    bar_->setFrame({0, 0, 320, kBarHeight});
+    bar_->setClipsToBounds(false);
     bar_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleBottomMargin);
     bar_->setBackgroundColor(Color::white(0.97));
     title_ = make<Label>(Rect{0, 0, 320, kBarHeight});
@@ -108,7 +118,8 @@ void NavigationController::showItem() {
     // Below the root, without a left button of its own, the back item: the
     // previous controller's title, or "Back" when it has none.
     std::string back;
-    if (!left && stack_.size() >= 2) {
+    const bool viewsReplaceBack = item && !item->leftItemViews().empty() && !item->leftItemsSupplementBackButton();
+    if (!left && stack_.size() >= 2 && !viewsReplaceBack) {
         back = stack_[stack_.size() - 2]->navigationItem().title();
         if (back.empty()) back = localizedString("Back");
     }

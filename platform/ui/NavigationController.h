@@ -11,10 +11,12 @@
 namespace mixlo {
 
 // A stack of controllers under a 44-point bar that shows the top one's title
-// and buttons; below the root, a top controller without a left button gets a
-// back item (the previous title, else "Back") that pops it, animated.
+// and buttons; below the root, a top controller without a left button (and
+// without left views that replace it) gets a back item (the previous title, else "Back") that pops it, animated.
 // Pushing slides the new one in from the right over 0.3 s, popping slides it
-// out again. Main thread only.
+// out again. The bar is a view of the class the controller was made with
+// (a plain view by default) and does not clip what its views draw outside
+// it. Main thread only.
 class NavigationController : public ViewController {
     MIXLO_OBJECT(NavigationController)
 public:
@@ -22,6 +24,8 @@ public:
 
     NavigationController() = default;
     explicit NavigationController(const Ref<ViewController>& root);
+    // With a bar of the registered view class `barClassName` (a plain view when it names none).
+    NavigationController(const Ref<ViewController>& root, std::string barClassName);
 
     const std::vector<Ref<ViewController>>& viewControllers() const { return stack_; }
     ViewController* topViewController() const { return stack_.empty() ? nullptr : stack_.back().get(); }
@@ -50,6 +54,7 @@ private:
     void transition(ViewController* from, ViewController* to, bool forward, bool animated);
 
     std::vector<Ref<ViewController>> stack_;
+    std::string barClassName_;
     Ref<View> bar_;
     Ref<Label> title_;
     Ref<View> shownTitleView_;               // the top item's title view, in the bar

@@ -69,4 +69,9 @@ void NavigationItem::setRightItemViews(std::vector<Ref<View>> views) {
     changed();
 }
 
+void NavigationItem::setLeftItemsSupplementBackButton(bool supplement) {
+    supplementBack_ = supplement;
+    changed();
+}
+
 }  // namespace mixlo

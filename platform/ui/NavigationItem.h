@@ -69,6 +69,10 @@ public:
     void setLeftItemViews(std::vector<Ref<View>> views);
     const std::vector<Ref<View>>& rightItemViews() const { return rightViews_; }
     void setRightItemViews(std::vector<Ref<View>> views);
+    // Below the root, left views take the back item's place unless they
+    // supplement it: then the back item shows and they follow it.
+    bool leftItemsSupplementBackButton() const { return supplementBack_; }
+    void setLeftItemsSupplementBackButton(bool supplement);
 
     void setChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
 
@@ -81,6 +85,7 @@ private:
     Ref<BarButtonItem> left_, right_;
     Ref<View> titleView_;
     std::vector<Ref<View>> leftViews_, rightViews_;
+    bool supplementBack_ = false;
     std::function<void()> changed_;
 };
 

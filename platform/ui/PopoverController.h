@@ -21,8 +21,9 @@ enum PopoverArrowDirection : unsigned {
 
 // A controller's view shown in a panel over its window, pointing at a
 // rectangle. One in-window overlay holds the panel; a touch outside the panel
-// dismisses it (through the outside-touch handler when one is set). Main
-// thread only.
+// dismisses it (through the outside-touch handler when one is set). It stays
+// a panel at every size class: nothing adapts it to a full-screen
+// presentation at a compact width. Main thread only.
 class PopoverController : public Object {
     MIXLO_OBJECT(PopoverController)
 public:

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "EnvironmentGuard.h"
 #include "platform/runtime/AppFolders.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 using namespace mixlo;
@@ -49,4 +51,34 @@ TEST(AppFolders, ATestProgramsStandardFoldersAreItsOwnTemporaryOnes) {
     EXPECT_NE(config.string().find("mixlo-test-home-"), std::string::npos) << config;
     EXPECT_EQ(std::filesystem::path(AppFolders::caches()).parent_path().parent_path(),
               config.parent_path().parent_path());
+}
+
+// The support folder is <data home>/<this program's name>: made once, private,
+// the same path each time; a file standing there, or a base that cannot hold
+// folders, gives no path and says why.
+TEST(AppFolders, TheSupportFolderIsAPrivateFolderNamedForTheProgram) {
+    TempFolder root;
+    EnvironmentGuard env;
+    env.set("MIXLO_HOME", std::nullopt);
+    env.set("XDG_DATA_HOME", root / "data");
+    const std::string expected = root / "data/runtime_tests";
+    EXPECT_EQ(AppFolders::applicationSupport(), std::optional(expected));
+    EXPECT_EQ(std::filesystem::status(expected).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    std::filesystem::create_directory(expected + "/kept");
+    EXPECT_EQ(AppFolders::applicationSupport(), std::optional(expected)) << "twice: the same folder";
+    EXPECT_TRUE(std::filesystem::is_directory(expected + "/kept")) << "not made again";
+
+    env.set("MIXLO_HOME", root / "home");
+    EXPECT_EQ(AppFolders::applicationSupport(), std::optional(root / "home/runtime_tests"));
+
+    test::LogCapture log;
+    std::filesystem::remove(root / "home/runtime_tests");
+    std::ofstream(root / "home/runtime_tests") << "a file";
+    EXPECT_EQ(AppFolders::applicationSupport(), std::nullopt) << "a file is no folder";
+    env.set("MIXLO_HOME", root / "home/runtime_tests/below");
+    EXPECT_EQ(AppFolders::applicationSupport(), std::nullopt) << "nothing can be made under a file";
+    EXPECT_EQ(log.count("Error: Failed to create dir " + (root / "home/runtime_tests") + " - not a folder"), 1u);
+    EXPECT_EQ(log.count("Error: Failed to create dir " + (root / "home/runtime_tests/below/runtime_tests") + " - "),
+              1u);
 }

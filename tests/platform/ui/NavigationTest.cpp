@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/ClassRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PopoverController.h"
@@ -444,6 +445,80 @@ TEST_F(NavigationTest, APopoverFollowsTheSizeOfThePanelOnTopOfItsStack) {
     EXPECT_EQ(late->panel()->frame().size, (Size{300, 194}));
     EXPECT_EQ(small->view()->frame(), (Rect{0, NavigationController::kBarHeight, 300, 150}));
     late->dismissPopoverAnimated(false);
+    window->setRootViewController(nullptr);
+}
+
+TEST_F(NavigationTest, LeftViewsTakeTheBackItemsPlaceUnlessTheySupplementIt) {
+    auto window = makeWindow({320, 480}, 1);
+    auto root = make<ViewController>();
+    root->navigationItem().setTitle("Songs");
+    auto nav = make<NavigationController>(root);
+    window->setRootViewController(nav);
+    auto page = make<ViewController>();
+    auto info = make<View>(Rect{0, 0, 30, 20});
+    page->navigationItem().setLeftItemViews({info});
+    nav->pushViewController(page, false);
+    EXPECT_TRUE(nav->leftButton()->isHidden()) << "the views in the back item's place";
+    EXPECT_EQ(info->frame().minX(), 8);
+
+    page->navigationItem().setLeftItemsSupplementBackButton(true);
+    ASSERT_FALSE(nav->leftButton()->isHidden());
+    EXPECT_EQ(nav->leftButton()->titleForState(0), "Songs");
+    EXPECT_EQ(info->frame().minX(), nav->leftButton()->frame().maxX() + 8) << "after the back item";
+    tapAt(*window, *nav->leftButton(), {4, 22});
+    settleFrames(*window);
+    EXPECT_EQ(nav->topViewController(), root.get()) << "the back item still pops";
+    window->setRootViewController(nullptr);
+}
+
+// A bar that draws a stripe hanging 6 points below itself.
+class HangingBar : public View {
+    MIXLO_OBJECT(HangingBar)
+public:
+    HangingBar() {
+        auto stripe = make<View>(Rect{0, 44, 320, 6});
+        stripe->setBackgroundColor(Color::rgba(1, 0, 0));
+        stripe->setAutoresizingMask(AutoresizingFlexibleWidth);
+        addSubview(stripe);
+    }
+};
+
+}  // namespace
+}  // namespace mixlo::test
+MIXLO_DEFINE_CLASS(mixlo::test::HangingBar, mixlo::View) {}
+namespace mixlo::test {
+namespace {
+
+TEST_F(NavigationTest, EachControllerMakesItsBarOfItsOwnClassWhichDrawsOutsideItself) {
+    ClassRegistry::shared().registerClass(HangingBar::staticClassInfo());
+    auto window = makeWindow({320, 480}, 1);
+    auto plain = make<NavigationController>(make<ViewController>());
+    auto hanging = make<NavigationController>(make<ViewController>(), HangingBar::staticClassInfo().name());
+    EXPECT_FALSE(dynamic_cast<HangingBar*>(plain->navigationBar()));
+    ASSERT_TRUE(dynamic_cast<HangingBar*>(hanging->navigationBar()));
+    EXPECT_TRUE(hanging->navigationBar()->bounds().size.height == 44);
+    window->setRootViewController(hanging);
+    TempFolder folder;
+    const auto frame = renderPng(*window, folder);
+    EXPECT_EQ(frame->rgb(100, 47), (std::array<int, 3>{255, 0, 0})) << "the stripe below the bar is drawn";
+    window->setRootViewController(nullptr);
+}
+
+// A popover never adapts to a narrow window: on a phone-sized one its content
+// shows at its preferred size in the panel, not presented over the whole window.
+TEST_F(NavigationTest, APopoverStaysAPanelOnAPhoneSizedWindow) {
+    auto window = makeWindow({375, 667}, 1);
+    auto root = make<ViewController>();
+    window->setRootViewController(root);
+    auto content = make<ViewController>();
+    content->setPreferredContentSize({200, 120});
+    auto popover = make<PopoverController>(content);
+    popover->presentFromRect({100, 10, 20, 20}, root->view(), PopoverArrowAny, false);
+    ASSERT_TRUE(popover->isPopoverVisible());
+    EXPECT_EQ(popover->panel()->frame().size, (Size{200, 120}));
+    EXPECT_EQ(popover->popoverArrowDirection(), PopoverArrowUp) << "below the rectangle it points at";
+    EXPECT_FALSE(root->presentedViewController()) << "not presented in its place";
+    popover->dismissPopoverAnimated(false);
     window->setRootViewController(nullptr);
 }
 

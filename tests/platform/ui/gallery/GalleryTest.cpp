@@ -455,6 +455,10 @@ TEST_F(GalleryTest, OverlaysTabShowsAlertSheetPopoverAndPushedPage) {
     ASSERT_TRUE(shows("One") && shows("Two"));
     EXPECT_LT(box("One").maxX(), box("Two").minX()) << "in order";
     EXPECT_GT(box("One").minX(), box("Pushed page").maxX()) << "right of the title";
+    // On the left, a view of the page's own after the back item (which starts at 8), not in its place.
+    ASSERT_TRUE(shows("Info"));
+    EXPECT_GT(box("Info").minX(), 40);
+    EXPECT_LT(box("Info").maxX(), box("Pushed page").minX());
     tap(centre("Two"));
     settle(0.4);
     ASSERT_TRUE(shows("Overlays"));

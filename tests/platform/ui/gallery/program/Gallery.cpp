@@ -199,6 +199,14 @@ void Gallery::pushPage() {
         right.push_back(button);
     }
     page->navigationItem().setRightItemViews(std::move(right));
+    // One on the left that follows the back item instead of taking its place.
+    auto info = make<Button>(Rect{0, 0, 40, 30});
+    info->setTitle("Info", ControlStateNormal);
+    info->setTitleColor(Color::rgba(0, 0.48, 1), ControlStateNormal);
+    info->addTarget(
+        nullptr, [this](Control&) { tell("Chose Info"); }, ControlEventTouchUpInside);
+    page->navigationItem().setLeftItemViews({info});
+    page->navigationItem().setLeftItemsSupplementBackButton(true);
     if (Ref<NavigationController> stack = overlayStack_.lock()) stack->pushViewController(page, true);
 }
 
