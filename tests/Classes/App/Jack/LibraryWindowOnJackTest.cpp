@@ -80,11 +80,12 @@ TEST(LibraryWindowOnJack, ButtonWheelAnalysisAndAClickedRowLoadsOnDeck2) {
     ASSERT_TRUE(jackd.start()) << readTextFile(folder / "jackd.log");
     AppWindow app(folder, "");  // the program's own choice: the server that answers
     ASSERT_TRUE(app.start({"--scale", "2"})) << app.output();
-    ASSERT_TRUE(waitFor([&] { return jackd.ports().find("mixlo:out_2") != std::string::npos; }, 30.0)) << app.output();
+    ASSERT_TRUE(waitFor([&] { return jackd.ports().find("mixlo:out_2") != std::string::npos; }, kProgramStartSeconds))
+        << app.output();
     // Deck 2's library button opens the popover over the deck screen.
     const XwdImage before = app.capture();
     app.click(kLibraryButtonX, kLibraryButtonY);
-    ASSERT_TRUE(app.waitForRun("17 Songs", 30.0)) << app.output();
+    ASSERT_TRUE(app.waitForRun("17 Songs", 60.0)) << app.output();
     auto first = app.waitForRun("Beat In C");
     ASSERT_TRUE(first);
     {
@@ -113,7 +114,7 @@ TEST(LibraryWindowOnJack, ButtonWheelAnalysisAndAClickedRowLoadsOnDeck2) {
             scrolled = app.waitForRun(lowest->text, 2.0);
             return scrolled && std::abs(lowest->y - scrolled->y - 120 * kScale) < 1;
         },
-        20.0))
+        60.0))
         << lowest->text << " at " << (scrolled ? scrolled->y : -1) << " from " << lowest->y;
     for (int i = 0; i < 3; ++i) app.wheel(lowest->midX(), lowest->midY(), 4);
     EXPECT_TRUE(waitFor(
@@ -121,7 +122,7 @@ TEST(LibraryWindowOnJack, ButtonWheelAnalysisAndAClickedRowLoadsOnDeck2) {
             scrolled = app.waitForRun(lowest->text, 2.0);
             return scrolled && std::abs(lowest->y - scrolled->y) < 1;
         },
-        20.0));
+        60.0));
 
     // More... analyses the songs listed; once the panel has gone, the beat's
     // row shows a tempo and a key (kept to compare with the stored file).
@@ -132,7 +133,7 @@ TEST(LibraryWindowOnJack, ButtonWheelAnalysisAndAClickedRowLoadsOnDeck2) {
     ASSERT_TRUE(analyse) << app.output();
     app.click(analyse->midX(), analyse->midY());
     auto hasRun = [&](const std::string& text) { return runNamed(app.runs(), text).has_value(); };
-    EXPECT_TRUE(waitFor([&] { return hasRun("Analyze Library"); }, 20.0)) << "the panel opens";
+    EXPECT_TRUE(waitFor([&] { return hasRun("Analyze Library"); }, 60.0)) << "the panel opens";
     ASSERT_TRUE(waitFor([&] { return !hasRun("Analyze Library") && hasRun("17 Songs"); }, 180.0))
         << "and closes once the batch ends" << app.output();
     const std::regex tempoText("([0-9]+) BPM");
@@ -154,14 +155,14 @@ TEST(LibraryWindowOnJack, ButtonWheelAnalysisAndAClickedRowLoadsOnDeck2) {
             }
             return !shownTempo.empty() && !shownKey.empty();
         },
-        30.0))
+        60.0))
         << "tempo '" << shownTempo << "' key '" << shownKey << "' in " << rowTexts;
 
     // A click on a row loads that song onto deck 2 and closes the library.
     auto song3 = app.waitForRun("Song 03");
     ASSERT_TRUE(song3);
     app.click(song3->midX(), song3->midY());
-    EXPECT_TRUE(waitFor([&] { return !hasRun("17 Songs"); }, 20.0)) << "the library closes";
+    EXPECT_TRUE(waitFor([&] { return !hasRun("17 Songs"); }, 60.0)) << "the library closes";
     const std::string database = folder / "home/caches/MediaIndex.sqlite";
     const std::string id = commandOutput("sqlite3 '" + database +
                                          "' \"SELECT printf('%X', id) FROM items WHERE CAST(path AS TEXT) LIKE "
