@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <algorithm>
+#include <sstream>
+
 #include "MixloTestPaths.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Image.h"
@@ -225,6 +228,38 @@ TEST_F(WatchAndApp, ALargeCoverReachesTheWatchScaledToFourHundredPixels) {
     ASSERT_GE(song, 0) << readTextFile((dir / "app.log").string());
     EXPECT_EQ(watch.lines()[song]["value"]["artwork"], (json{{"width", 400}, {"height", 400}}));
     EXPECT_TRUE(exitedCleanly(watch.stop(SIGTERM)));
+    EXPECT_TRUE(exitedCleanly(app.stop(SIGTERM)));
+}
+
+// The texts of every run drawn fully in a frame of a program's text-run log.
+std::vector<std::string> loggedTexts(const fs::path& log) {
+    std::vector<std::string> texts;
+    std::istringstream in(readTextFile(log.string()));
+    for (std::string line; std::getline(in, line);) {
+        const json frame = json::parse(line, nullptr, false);
+        if (frame.is_discarded() || !frame.contains("runs")) continue;
+        for (const json& run : frame["runs"])
+            if (run.value("opacity", 0.0) > 0.99) texts.push_back(run.value("text", ""));
+    }
+    return texts;
+}
+
+// The glance asks for the active deck's song: the one deck playing.
+TEST_F(WatchAndApp, TheGlanceShowsThePlayingDecksTitle) {
+    ChildGuard app(startApp());
+    ASSERT_GT(app.pid(), 0);
+    const fs::path runs = dir / "glance-runs.jsonl";
+    std::vector<std::string> glanceEnv = env;
+    glanceEnv.push_back("MIXLO_TEXT_RUN_LOG=" + runs.string());
+    WatchProgram glance(glanceEnv, dir, {"--headless", "--glance"});
+    ASSERT_GT(glance.pid(), 0);
+    auto shows = [&](const std::string& text) {
+        const std::vector<std::string> texts = loggedTexts(runs);
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    EXPECT_TRUE(waitFor([&] { return shows("Watch Tone") && shows("Fixture Artist"); }, kStartSeconds))
+        << readTextFile((dir / "watch.log").string()) << readTextFile((dir / "app.log").string());
+    EXPECT_TRUE(exitedCleanly(glance.stop(SIGTERM)));
     EXPECT_TRUE(exitedCleanly(app.stop(SIGTERM)));
 }
 
