@@ -245,7 +245,7 @@ std::vector<std::string> loggedTexts(const fs::path& log) {
 }
 
 // The glance asks for the active deck's song: the one deck playing.
-TEST_F(WatchAndApp, TheGlanceShowsThePlayingDecksTitle) {
+TEST_F(WatchAndApp, TheGlanceShowsThePlayingDecksTitleAndAWatchAloneLeavesTheAppsDefaultsAlone) {
     ChildGuard app(startApp());
     ASSERT_GT(app.pid(), 0);
     const fs::path runs = dir / "glance-runs.jsonl";
@@ -261,6 +261,29 @@ TEST_F(WatchAndApp, TheGlanceShowsThePlayingDecksTitle) {
         << readTextFile((dir / "watch.log").string()) << readTextFile((dir / "app.log").string());
     EXPECT_TRUE(exitedCleanly(glance.stop(SIGTERM)));
     EXPECT_TRUE(exitedCleanly(app.stop(SIGTERM)));
+
+    // A watch alone on the profile the app left: switching the transition mode
+    // is the watch's own setting, and the app's defaults stay byte for byte.
+    const fs::path defaults = dir / "config" / "defaults.plist";
+    const std::string before = readTextFile(defaults.string());
+    ASSERT_FALSE(before.empty());
+    fs::create_directories(dir / "alone");
+    WatchProgram alone(env, dir / "alone");
+    ASSERT_GE(alone.waitForLine([](const json& l) { return mirror("mixer", "transitionMode")(l); }, 0, kStartSeconds),
+              0)
+        << readTextFile((dir / "alone" / "watch.log").string());
+    alone.send(R"({"press": "MXAWMixerInterfaceController.showTransitions"})");
+    ASSERT_GE(alone.waitForLine([](const json& l) {
+        return screen("MXAWTransitionsInterfaceController", "presented")(l) && l["value"] == true;
+    }),
+              0);
+    alone.send(R"({"press": "MXAWTransitionsInterfaceController.toggleTransitionMode"})");
+    EXPECT_GE(alone.waitForLine([](const json& l) { return mirror("mixer", "transitionMode")(l) && l["value"] == 1; }),
+              0)
+        << readTextFile((dir / "alone" / "watch.log").string());
+    EXPECT_TRUE(exitedCleanly(alone.stop(SIGTERM)));
+    EXPECT_EQ(readTextFile(defaults.string()), before);
+    EXPECT_EQ(plistValue(dir / "config" / "watch-defaults.plist", "print(d['MXAWMixerTransitionMode'])"), "1\n");
 }
 
 }  // namespace
