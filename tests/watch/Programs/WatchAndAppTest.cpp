@@ -244,10 +244,30 @@ std::vector<std::string> loggedTexts(const fs::path& log) {
     return texts;
 }
 
-// The glance asks for the active deck's song: the one deck playing.
+// The glance asks for the active deck's song when it connects: the one deck playing.
 TEST_F(WatchAndApp, TheGlanceShowsThePlayingDecksTitleAndAWatchAloneLeavesTheAppsDefaultsAlone) {
+    // Long enough to be still playing when a slow glance connects.
+    AudioFileFormat format;
+    format.samples = AudioFileFormat::Samples::Pcm16;
+    ASSERT_TRUE(writeSineFile(tone.string(), format, 440.0, 300.0, 0.5f));
+    {
+        TagLib::FileRef file(tone.c_str());
+        file.tag()->setTitle("Watch Tone");
+        file.tag()->setArtist("Fixture Artist");
+        ASSERT_TRUE(file.save());
+    }
     ChildGuard app(startApp());
     ASSERT_GT(app.pid(), 0);
+    {
+        fs::create_directories(dir / "pages");
+        WatchProgram pages(env, dir / "pages");
+        ASSERT_GE(
+            pages.waitForLine([](const json& l) { return mirror("turntable2", "playing")(l) && l["value"] == true; }, 0,
+                              kStartSeconds),
+            0)
+            << readTextFile((dir / "app.log").string());
+        EXPECT_TRUE(exitedCleanly(pages.stop(SIGTERM)));
+    }
     const fs::path runs = dir / "glance-runs.jsonl";
     std::vector<std::string> glanceEnv = env;
     glanceEnv.push_back("MIXLO_TEXT_RUN_LOG=" + runs.string());
