@@ -246,9 +246,11 @@ std::vector<std::string> loggedTexts(const fs::path& log) {
 
 // The glance asks for the active deck's song when it connects: the one deck playing.
 TEST_F(WatchAndApp, TheGlanceShowsThePlayingDecksTitleAndAWatchAloneLeavesTheAppsDefaultsAlone) {
-    // Long enough to be still playing when a slow glance connects.
+    // Long enough to be still playing when a slow glance connects; mono at a low rate keeps the file small.
     AudioFileFormat format;
     format.samples = AudioFileFormat::Samples::Pcm16;
+    format.sampleRate = 8000;
+    format.channels = 1;
     ASSERT_TRUE(writeSineFile(tone.string(), format, 440.0, 300.0, 0.5f));
     {
         TagLib::FileRef file(tone.c_str());
