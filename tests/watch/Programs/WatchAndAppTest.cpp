@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <algorithm>
+#include <sstream>
+
 #include "MixloTestPaths.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Image.h"
@@ -226,6 +229,83 @@ TEST_F(WatchAndApp, ALargeCoverReachesTheWatchScaledToFourHundredPixels) {
     EXPECT_EQ(watch.lines()[song]["value"]["artwork"], (json{{"width", 400}, {"height", 400}}));
     EXPECT_TRUE(exitedCleanly(watch.stop(SIGTERM)));
     EXPECT_TRUE(exitedCleanly(app.stop(SIGTERM)));
+}
+
+// The texts of every run drawn fully in a frame of a program's text-run log.
+std::vector<std::string> loggedTexts(const fs::path& log) {
+    std::vector<std::string> texts;
+    std::istringstream in(readTextFile(log.string()));
+    for (std::string line; std::getline(in, line);) {
+        const json frame = json::parse(line, nullptr, false);
+        if (frame.is_discarded() || !frame.contains("runs")) continue;
+        for (const json& run : frame["runs"])
+            if (run.value("opacity", 0.0) > 0.99) texts.push_back(run.value("text", ""));
+    }
+    return texts;
+}
+
+// The glance asks for the active deck's song when it connects: the one deck playing.
+TEST_F(WatchAndApp, TheGlanceShowsThePlayingDecksTitleAndAWatchAloneLeavesTheAppsDefaultsAlone) {
+    // Long enough to be still playing when a slow glance connects; mono at a low rate keeps the file small.
+    AudioFileFormat format;
+    format.samples = AudioFileFormat::Samples::Pcm16;
+    format.sampleRate = 8000;
+    format.channels = 1;
+    ASSERT_TRUE(writeSineFile(tone.string(), format, 440.0, 300.0, 0.5f));
+    {
+        TagLib::FileRef file(tone.c_str());
+        file.tag()->setTitle("Watch Tone");
+        file.tag()->setArtist("Fixture Artist");
+        ASSERT_TRUE(file.save());
+    }
+    ChildGuard app(startApp());
+    ASSERT_GT(app.pid(), 0);
+    {
+        fs::create_directories(dir / "pages");
+        WatchProgram pages(env, dir / "pages");
+        ASSERT_GE(
+            pages.waitForLine([](const json& l) { return mirror("turntable2", "playing")(l) && l["value"] == true; }, 0,
+                              kStartSeconds),
+            0)
+            << readTextFile((dir / "app.log").string());
+        EXPECT_TRUE(exitedCleanly(pages.stop(SIGTERM)));
+    }
+    const fs::path runs = dir / "glance-runs.jsonl";
+    std::vector<std::string> glanceEnv = env;
+    glanceEnv.push_back("MIXLO_TEXT_RUN_LOG=" + runs.string());
+    WatchProgram glance(glanceEnv, dir, {"--headless", "--glance"});
+    ASSERT_GT(glance.pid(), 0);
+    auto shows = [&](const std::string& text) {
+        const std::vector<std::string> texts = loggedTexts(runs);
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    EXPECT_TRUE(waitFor([&] { return shows("Watch Tone") && shows("Fixture Artist"); }, kStartSeconds))
+        << readTextFile((dir / "watch.log").string()) << readTextFile((dir / "app.log").string());
+    EXPECT_TRUE(exitedCleanly(glance.stop(SIGTERM)));
+    EXPECT_TRUE(exitedCleanly(app.stop(SIGTERM)));
+
+    // A watch alone on the profile the app left: switching the transition mode
+    // is the watch's own setting, and the app's defaults stay byte for byte.
+    const fs::path defaults = dir / "config" / "defaults.plist";
+    const std::string before = readTextFile(defaults.string());
+    ASSERT_FALSE(before.empty());
+    fs::create_directories(dir / "alone");
+    WatchProgram alone(env, dir / "alone");
+    ASSERT_GE(alone.waitForLine([](const json& l) { return mirror("mixer", "transitionMode")(l); }, 0, kStartSeconds),
+              0)
+        << readTextFile((dir / "alone" / "watch.log").string());
+    alone.send(R"({"press": "MXAWMixerInterfaceController.showTransitions"})");
+    ASSERT_GE(alone.waitForLine([](const json& l) {
+        return screen("MXAWTransitionsInterfaceController", "presented")(l) && l["value"] == true;
+    }),
+              0);
+    alone.send(R"({"press": "MXAWTransitionsInterfaceController.toggleTransitionMode"})");
+    EXPECT_GE(alone.waitForLine([](const json& l) { return mirror("mixer", "transitionMode")(l) && l["value"] == 1; }),
+              0)
+        << readTextFile((dir / "alone" / "watch.log").string());
+    EXPECT_TRUE(exitedCleanly(alone.stop(SIGTERM)));
+    EXPECT_EQ(readTextFile(defaults.string()), before);
+    EXPECT_EQ(plistValue(dir / "config" / "watch-defaults.plist", "print(d['MXAWMixerTransitionMode'])"), "1\n");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include <cmath>
 #include <filesystem>
@@ -366,6 +367,26 @@ TEST_F(WatchScreensTest, TheMixerPageMovesTheCrossfaderAndOffersAutomixInItsMenu
     EXPECT_EQ(mixer.menuItems()[0].title, "Automix On");
     mixer.menuItems()[0].action();
     awaitRequest("mixerAction", 7);
+}
+
+// The duration follows the user's decimal separator; the program itself never calls setlocale.
+TEST_F(WatchScreensTest, TheTransitionDurationReadsWithAGermanDecimalComma) {
+    locale_t german = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", nullptr);
+    if (!german) GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed (locale -a)";
+    freelocale(german);
+    ::setenv("LANG", "de_DE.UTF-8", 1);
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_NUMERIC");
+    phoneStores("mixerStatus", Dictionary{{"transitionType", Value("MXTransition")},
+                                          {"transitionDuration", Value(2.5f)},
+                                          {"availableTransitions", Value(Array{Value("MXTransition")})}});
+    auto& mixer = static_cast<MXAWMixerInterfaceController&>(pages->page(1));
+    tap(mixer.outlet<View>("transitionTypeButton"));
+    auto* screen = dynamic_cast<MXAWTransitionsInterfaceController*>(mixer.presentedViewController());
+    ASSERT_TRUE(screen);
+    tap(screen->outlet<Switch>("transitionModeSwitch"));
+    EXPECT_EQ(runsReading("2,5s"), 1u);
+    EXPECT_EQ(runsReading("2.5s"), 0u);
 }
 
 TEST_F(WatchScreensTest, TheTransitionsScreenSetsModeTypeAndDuration) {
