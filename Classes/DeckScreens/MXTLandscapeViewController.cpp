@@ -3,6 +3,7 @@
 
 #include "Classes/App/Support/QOExtensions.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
+#include "Classes/DeckScreens/DeckMeterBindings.h"
 #include "Classes/DeckScreens/QOTMainViewController.h"
 #include "Classes/DeckScreens/ViewHelpers.h"
 #include "Classes/Keys/AppNotifications.h"
@@ -24,15 +25,6 @@
 #include "platform/ui/Window.h"
 
 namespace mixlo {
-
-namespace {
-constexpr const char* kMeterKeys[][2] = {
-    {"leftValue", "leftMeter"},
-    {"rightValue", "rightMeter"},
-    {"leftClipping", "leftClipping"},
-    {"rightClipping", "rightClipping"},
-};
-}  // namespace
 
 MIXLO_DEFINE_CLASS(MXTLandscapeViewController, MXTDisplayLinkViewController) {
     builder.mainThreadOnly()
@@ -351,19 +343,14 @@ void MXTLandscapeViewController::bindMeters() {
     QOTModelBinder& binder = *QOTModelBinder::sharedInstance();
     int deck = 1;
     for (MXTGLMetering* meter : {m_turntable1Meetering.get(), m_turntable2Meetering.get()}) {
-        if (meter) {
-            const std::string prefix = "turntable" + std::to_string(deck) + ".";
-            for (const auto& keys : kMeterKeys) binder.bindKey(*meter, keys[0], prefix + keys[1]);
-        }
+        if (meter) bindDeckMeter(binder, *meter, deck);
         ++deck;
     }
 }
 
 void MXTLandscapeViewController::unbindMeters() {
     Ref<QOTModelBinder> binder = QOTModelBinder::sharedInstance();
-    forEachMeter([&](MXTGLMetering& meter) {
-        for (const auto& keys : kMeterKeys) binder->unbindFromModelWithKey(meter, keys[0]);
-    });
+    forEachMeter([&](MXTGLMetering& meter) { unbindDeckMeter(*binder, meter); });
 }
 
 void MXTLandscapeViewController::setBottomBarViewController(ViewController* bar) {

@@ -5,6 +5,7 @@
 
 #include "Classes/App/Support/QOExtensions.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
+#include "Classes/DeckScreens/DeckMeterBindings.h"
 #include "Classes/DeckScreens/MXTAbstractDeckContainerViewController.h"
 #include "Classes/DeckScreens/QOTMainViewController.h"
 #include "Classes/DeckScreens/ViewHelpers.h"
@@ -21,15 +22,6 @@
 #include "platform/ui/Window.h"
 
 namespace mixlo {
-
-namespace {
-constexpr const char* kMeterKeys[][2] = {
-    {"leftValue", "leftMeter"},
-    {"rightValue", "rightMeter"},
-    {"leftClipping", "leftClipping"},
-    {"rightClipping", "rightClipping"},
-};
-}  // namespace
 
 MIXLO_DEFINE_CLASS(MXTPortraitDeckViewController, MXTAbstractDeckViewController) {
     builder.mainThreadOnly()
@@ -116,9 +108,7 @@ void MXTPortraitDeckViewController::viewWillAppear(bool animated) {
     _currentUpdateValue = 0;
     bindControlsWithTurntableNumber(*view(), turntableNumber());
     if (m_turntableMeetering) {
-        const std::string prefix = "turntable" + std::to_string(turntableNumber()) + ".";
-        for (const auto& keys : kMeterKeys)
-            QOTModelBinder::sharedInstance()->bindKey(*m_turntableMeetering, keys[0], prefix + keys[1]);
+        bindDeckMeter(*QOTModelBinder::sharedInstance(), *m_turntableMeetering, turntableNumber());
         if (Application::shared().applicationState() != ApplicationState::Background)
             m_turntableMeetering->updateDrawing();
     }
@@ -130,9 +120,7 @@ void MXTPortraitDeckViewController::viewWillAppear(bool animated) {
 
 void MXTPortraitDeckViewController::viewWillDisappear(bool animated) {
     mixlo::unbindControls(*view());
-    if (m_turntableMeetering)
-        for (const auto& keys : kMeterKeys)
-            QOTModelBinder::sharedInstance()->unbindFromModelWithKey(*m_turntableMeetering, keys[0]);
+    if (m_turntableMeetering) unbindDeckMeter(*QOTModelBinder::sharedInstance(), *m_turntableMeetering);
     MXTAbstractDeckViewController::viewWillDisappear(animated);
 }
 
