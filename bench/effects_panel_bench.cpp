@@ -19,8 +19,8 @@
 #include "Classes/Model/ModelClasses.h"
 #include "Classes/Model/Turntable.h"
 #include "bench/FrameFloor.h"
+#include "bench/OpenCloseMemory.h"
 #include "bench/WheelScrolling.h"
-#include "platform/runtime/ProcessMemory.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/FrameClock.h"
 #include "platform/ui/NavigationController.h"
@@ -140,18 +140,8 @@ void PanelOpenCloseMemory(benchmark::State& state) {
         scene.close();
         scene.window->renderFrame(scene.clock->now());
     };
-    for (auto _ : state) {
-        for (int i = 0; i < 100; ++i) cycle();
-        const std::optional<ProcessMemory> before = ProcessMemory::read();
-        for (int i = 0; i < 1000; ++i) cycle();
-        const std::optional<ProcessMemory> after = ProcessMemory::read();
-        if (!before || !after) {
-            state.SkipWithError("the process's memory could not be read");
-            return;
-        }
-        state.counters["rss_growth_kib"] = double(after->residentKiB - before->residentKiB);
-        state.counters["rss_kib"] = double(after->residentKiB);
-    }
+    for (auto _ : state)
+        if (!bench::reportOpenCloseGrowth(state, cycle)) return;
 }
 BENCHMARK(PanelOpenCloseMemory)
     ->Args({1, 1280, 800})

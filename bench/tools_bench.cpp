@@ -36,7 +36,7 @@
 #include "Classes/ToolsScreens/MXTKeyPanelViewController.h"
 #include "Classes/ToolsScreens/MXTLoopDurationPanelController.h"
 #include "bench/FrameFloor.h"
-#include "platform/runtime/ProcessMemory.h"
+#include "bench/OpenCloseMemory.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -283,18 +283,8 @@ void SheetOpenCloseMemory(benchmark::State& state) {
         RunLoop::main().advance(1.0);
         scene.window->renderFrame(scene.clock->now());
     };
-    for (auto _ : state) {
-        for (int i = 0; i < 100; ++i) cycle();
-        const std::optional<ProcessMemory> before = ProcessMemory::read();
-        for (int i = 0; i < 1000; ++i) cycle();
-        const std::optional<ProcessMemory> after = ProcessMemory::read();
-        if (!before || !after) {
-            state.SkipWithError("the process's memory could not be read");
-            return;
-        }
-        state.counters["rss_growth_kib"] = double(after->residentKiB - before->residentKiB);
-        state.counters["rss_kib"] = double(after->residentKiB);
-    }
+    for (auto _ : state)
+        if (!bench::reportOpenCloseGrowth(state, cycle)) return;
     if (missed > 0) skipFor(state, scene, "an opening did not show the sheet's tool");
 }
 BENCHMARK(SheetOpenCloseMemory)
@@ -333,18 +323,8 @@ void PanelOpenCloseMemory(benchmark::State& state) {
         popover->dismissPopoverAnimated(false);
         scene.frame();
     };
-    for (auto _ : state) {
-        for (int i = 0; i < 100; ++i) cycle();
-        const std::optional<ProcessMemory> before = ProcessMemory::read();
-        for (int i = 0; i < 1000; ++i) cycle();
-        const std::optional<ProcessMemory> after = ProcessMemory::read();
-        if (!before || !after) {
-            state.SkipWithError("the process's memory could not be read");
-            return;
-        }
-        state.counters["rss_growth_kib"] = double(after->residentKiB - before->residentKiB);
-        state.counters["rss_kib"] = double(after->residentKiB);
-    }
+    for (auto _ : state)
+        if (!bench::reportOpenCloseGrowth(state, cycle)) return;
     if (missed > 0) state.SkipWithError("a panel was not shown in the window: no real work done");
 }
 BENCHMARK(PanelOpenCloseMemory)
