@@ -289,7 +289,10 @@ TEST(Launch, BuildsTheDeckScreensInAHeadlessWindow) {
         EXPECT_EQ(delegate->vinylAnimationTurntableView(deck), player);
         EXPECT_TRUE(player->isDescendantOf(root->view()));
     }
-    EXPECT_THROW(delegate->portraitViewController(), std::logic_error);
+    // The portrait screen is made when asked for and stays out of a landscape window.
+    MXTDisplayLinkViewController* portrait = delegate->portraitViewController();
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_FALSE(portrait->isViewLoaded() && portrait->view()->isDescendantOf(root->view()));
 
     // The decks' track menus reach the loaders: the scratch-tools track the
     // build made loads onto a deck.
