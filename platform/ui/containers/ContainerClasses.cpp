@@ -3,7 +3,6 @@
 
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/ui/containers/AlertController.h"
-#include "platform/ui/containers/FileChooserController.h"
 #include "platform/ui/containers/MoreListController.h"
 #include "platform/ui/containers/TabBar.h"
 #include "platform/ui/containers/TabBarController.h"
@@ -19,7 +18,6 @@ void registerContainerClasses() {
              &MoreListController::staticClassInfo(),
              &AlertAction::staticClassInfo(),
              &AlertController::staticClassInfo(),
-             &FileChooserController::staticClassInfo(),
          })
         registry.registerClass(*info);
 }
