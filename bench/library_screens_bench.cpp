@@ -34,6 +34,7 @@
 #include "Classes/Themes/ThemeClasses.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaItemsSortOptions.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaObjectExtendedInfoDataSource.h"
+#include "bench/AllocationCounters.h"
 #include "bench/FrameFloor.h"
 #include "bench/WheelScrolling.h"
 #include "platform/media/MusicItem.h"
@@ -51,45 +52,6 @@
 #include "tests/support/TestHome.h"
 
 using namespace mixlo;
-
-// ---- operator new, counted
-
-namespace {
-std::atomic<long long> newCalls{0};
-void* allocate(std::size_t n) {
-    newCalls.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* allocateAligned(std::size_t n, std::align_val_t a) {
-    newCalls.fetch_add(1, std::memory_order_relaxed);
-    void* p = nullptr;
-    if (posix_memalign(&p, std::max(sizeof(void*), static_cast<std::size_t>(a)), n ? n : 1) != 0)
-        throw std::bad_alloc();
-    return p;
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return allocate(n); }
-void* operator new[](std::size_t n) { return allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    newCalls.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    newCalls.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void* operator new(std::size_t n, std::align_val_t a) { return allocateAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return allocateAligned(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -317,10 +279,10 @@ void SongsSteadyFrames(benchmark::State& state) {
     for (auto _ : state) {
         auto shown = table.visibleIndexPaths();
         std::sort(shown.begin(), shown.end());
-        const long long news = newCalls.load();
+        const long long news = bench::newCallsSoFar();
         const std::uint64_t cells = TableViewCell::instancesMade();
         frame();
-        const long long frameNews = newCalls.load() - news;
+        const long long frameNews = bench::newCallsSoFar() - news;
         auto now = table.visibleIndexPaths();
         std::sort(now.begin(), now.end());
         if (std::includes(shown.begin(), shown.end(), now.begin(), now.end())) {

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/AllocationCounters.h"
 #include "bench/FrameFloor.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Object.h"
@@ -37,83 +38,6 @@
 #include "platform/ui/TextRun.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/lists/TableView.h"
-
-// ---- allocation counters
-
-namespace {
-std::atomic<long long> newCalls{0}, mallocCalls{0};
-void countNew() { newCalls.fetch_add(1, std::memory_order_relaxed); }
-void* allocate(std::size_t n) {
-    countNew();
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* allocateAligned(std::size_t n, std::align_val_t a) {
-    countNew();
-    void* p = nullptr;
-    if (posix_memalign(&p, std::max(sizeof(void*), static_cast<std::size_t>(a)), n ? n : 1) != 0)
-        throw std::bad_alloc();
-    return p;
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return allocate(n); }
-void* operator new[](std::size_t n) { return allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    countNew();
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    countNew();
-    return std::malloc(n ? n : 1);
-}
-void* operator new(std::size_t n, std::align_val_t a) { return allocateAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return allocateAligned(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kCountsMalloc = false;
-#else
-constexpr bool kCountsMalloc = true;
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void* __libc_memalign(std::size_t, std::size_t);
-
-void* malloc(std::size_t n) noexcept {
-    mallocCalls.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(n);
-}
-void* calloc(std::size_t count, std::size_t n) noexcept {
-    mallocCalls.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(count, n);
-}
-void* realloc(void* p, std::size_t n) noexcept {
-    mallocCalls.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, n);
-}
-void* memalign(std::size_t alignment, std::size_t n) noexcept {
-    mallocCalls.fetch_add(1, std::memory_order_relaxed);
-    return __libc_memalign(alignment, n);
-}
-void* aligned_alloc(std::size_t alignment, std::size_t n) noexcept { return memalign(alignment, n); }
-int posix_memalign(void** out, std::size_t alignment, std::size_t n) noexcept {
-    if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0) return EINVAL;
-    void* p = memalign(alignment, n);
-    if (!p) return ENOMEM;
-    *out = p;
-    return 0;
-}
-}
-#endif
 
 using namespace mixlo;
 
@@ -409,10 +333,11 @@ void CellReuse(benchmark::State& state, Motion motion) {
         long long worstSteadyNews = 0, coastingFrames = 0, coastingNews = 0;
         std::vector<IndexPath> shown = screen.shownRowsAndHeaders();
         for (int i = 0; i < 2000; ++i) {
-            const long long news = newCalls.load(), mallocs = mallocCalls.load();
+            const long long news = bench::newCallsSoFar(), mallocs = bench::mallocCallsSoFar();
             scroller.input(screen);
             screen.frame();
-            const long long frameNews = newCalls.load() - news, frameMallocs = mallocCalls.load() - mallocs;
+            const long long frameNews = bench::newCallsSoFar() - news,
+                            frameMallocs = bench::mallocCallsSoFar() - mallocs;
             std::vector<IndexPath> now = screen.shownRowsAndHeaders();
             if (std::includes(shown.begin(), shown.end(), now.begin(), now.end())) {
                 ++steadyFrames;
@@ -442,14 +367,14 @@ void CellReuse(benchmark::State& state, Motion motion) {
             state.counters["coasting_steady_frames"] = double(coastingFrames);
             state.counters["new_on_coasting_steady_frames"] = double(coastingNews);
         }
-        if (kCountsMalloc) {
+        if (bench::kCountsMalloc) {
             state.counters["malloc_per_frame"] = double(steadyMallocs + enteringMallocs) / 2000;
             state.counters["malloc_per_steady_frame"] = double(steadyMallocs) / double(steadyFrames);
             state.counters["malloc_per_entering_frame"] = double(enteringMallocs) / entering;
         }
     }
     if (!rowsAreDrawn(screen)) state.SkipWithError("the frame does not show the rows on screen");
-    state.SetLabel(kCountsMalloc ? motionName(motion) : "malloc not counted under a sanitizer");
+    state.SetLabel(bench::kCountsMalloc ? motionName(motion) : "malloc not counted under a sanitizer");
 }
 BENCHMARK_CAPTURE(CellReuse, slow_wheel, Motion::SlowWheel)
     ->Apply(bothWindows)
