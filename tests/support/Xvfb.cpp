@@ -21,6 +21,8 @@ constexpr const char* kChildVariable = "MIXLO_XVFB_CHILD";
 // a loaded machine stretches a window test well past a minute. Below ctest's
 // own 600 s, so the child's output is still shown.
 constexpr double kChildSeconds = 540;
+// A guard only: the server writes its display number within a second when idle.
+constexpr double kServerStartSeconds = 60;
 }  // namespace
 
 bool insideXvfb() {
@@ -36,32 +38,48 @@ bool insideXvfb() {
     const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
     TempFolder folder;
     const std::string log = folder / "output";
-    const auto env = environmentWith({{kChildVariable, "1"}, {"SDL_VIDEODRIVER", "x11"}});
-    // Two servers started at the same moment may pick the same free display;
-    // the loser fails to start, and a second try finds another.
-    std::string output;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        pid_t pid =
-            spawnProcess({"xvfb-run", "-a", "-s", "-screen 0 2560x1600x24", self, filter}, {log, "", false}, env);
-        if (pid <= 0) {
-            ADD_FAILURE() << "xvfb-run could not be started";
-            return false;
-        }
-        std::optional<int> status = waitForExit(pid, kChildSeconds);
-        if (!status) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-        std::ifstream in(log);
-        output.assign(std::istreambuf_iterator<char>(in), {});
-        if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) return false;
-        if (!status) {
-            ADD_FAILURE() << "the test did not finish within " << kChildSeconds << " s under Xvfb:\n" << output;
-            return false;
-        }
-        if (output.find("Xvfb failed to start") == std::string::npos) break;
+    // The server picks its own free display and writes its number once it
+    // listens (-displayfd): choosing a number from lock files beforehand, as
+    // xvfb-run does, let two tests starting together pick the same one.
+    ChildGuard server(spawnProcess({"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "2560x1600x24"},
+                                   {folder / "display", folder / "server", false}));
+    if (server.pid() <= 0) {
+        ADD_FAILURE() << "Xvfb could not be started";
+        return false;
     }
-    ADD_FAILURE() << "the test failed under Xvfb:\n" << output;
+    std::string display;
+    waitFor(
+        [&] {
+            std::ifstream in(folder / "display");
+            std::string line;
+            if (std::getline(in, line) && !in.eof()) display = line;
+            return !display.empty();
+        },
+        kServerStartSeconds, 0.02);
+    if (display.empty()) {
+        std::ifstream in(folder / "server");
+        ADD_FAILURE() << "Xvfb did not start:\n" << std::string(std::istreambuf_iterator<char>(in), {});
+        return false;
+    }
+    const auto env = environmentWith({{kChildVariable, "1"}, {"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", ":" + display}});
+    pid_t pid = spawnProcess({self, filter}, {log, "", false}, env);
+    if (pid <= 0) {
+        ADD_FAILURE() << "the test could not be started again";
+        return false;
+    }
+    std::optional<int> status = waitForExit(pid, kChildSeconds);
+    if (!status) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    server.stop(SIGTERM);
+    std::ifstream in(log);
+    const std::string output(std::istreambuf_iterator<char>(in), {});
+    if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) return false;
+    if (!status)
+        ADD_FAILURE() << "the test did not finish within " << kChildSeconds << " s under Xvfb:\n" << output;
+    else
+        ADD_FAILURE() << "the test failed under Xvfb:\n" << output;
     return false;
 }
 

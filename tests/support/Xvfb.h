@@ -2,9 +2,9 @@
 #pragma once
 
 // Window tests on a virtual X server of their own: the running test starts
-// this same program again for itself alone under
-// `xvfb-run -a -s "-screen 0 2560x1600x24"` with SDL_VIDEODRIVER=x11, so
-// tests running side by side never share a display. The screen holds a
+// this same program again for itself alone on a private `Xvfb -screen 0
+// 2560x1600x24` with SDL_VIDEODRIVER=x11, so tests running side by side never
+// share a display. The screen holds a
 // 1024 x 768 window at scale 2.
 //
 //   TEST(Window, Opens) {
