@@ -5,6 +5,8 @@
 #include "Classes/ControllerScreens/MXTMidiBarViewController.h"
 #include "Classes/ControllerScreens/QOTMidiConfigurationController.h"
 #include "Classes/ControllerScreens/QOTMidiDevicesViewController.h"
+#include "Classes/ControllerScreens/QOTMidiMappingActionViewController.h"
+#include "Classes/ControllerScreens/QOTMidiMappingViewController.h"
 #include "Classes/Widgets/WidgetClasses.h"
 #include "platform/runtime/ClassRegistry.h"
 
@@ -21,6 +23,8 @@ void registerControllerScreenClasses() {
              &MXTMidiBarSettingsPanelController::staticClassInfo(),
              &QOTMidiDevicesViewController::staticClassInfo(),
              &QOTMidiConfigurationController::staticClassInfo(),
+             &QOTMidiMappingViewController::staticClassInfo(),
+             &QOTMidiMappingActionViewController::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

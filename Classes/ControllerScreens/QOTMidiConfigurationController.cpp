@@ -3,12 +3,14 @@
 
 #include <algorithm>
 
+#include "Classes/ControllerScreens/QOTMidiMappingViewController.h"
 #include "Classes/Midi/Mappings/QOMidiControlMapping.h"
 #include "Classes/Midi/Mappings/QOMidiControlMappingViewAdditions.h"
 #include "Classes/Midi/Processing/QOMidiPacketProcessor.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 
 namespace mixlo {
@@ -132,6 +134,18 @@ Ref<TableViewCell> QOTMidiConfigurationController::cellForRow(TableView& table, 
                                                           QOMidiControlMappingViewAdditions::actionTitle(mapping));
     cell->imageView().setImage(mapping.controlTypeIcon());
     return cell;
+}
+
+void QOTMidiConfigurationController::didSelectRow(TableView& table, IndexPath path) {
+    table.deselectRow(path, true);
+    const auto& list = controlMappings();
+    if (path.row < 0 || path.row >= static_cast<int>(list.size())) return;
+    NavigationController* navigation = navigationController();
+    if (!navigation) return;
+    // The editor finds its mapping again at this position once learning
+    // has ended with this screen's going.
+    navigation->pushViewController(
+        make<QOTMidiMappingViewController>(device_, list[static_cast<std::size_t>(path.row)]), true);
 }
 
 void QOTMidiConfigurationController::commitDelete(TableView&, IndexPath path) {

@@ -41,6 +41,8 @@ public:
     std::string titleForHeader(TableView&, int section) override;
     std::string titleForFooter(TableView&, int section) override;
     Ref<TableViewCell> cellForRow(TableView& table, IndexPath path) override;
+    // Opens the row's mapping in the editor.
+    void didSelectRow(TableView& table, IndexPath path) override;
     bool canEditRow(TableView&, IndexPath) override { return true; }
     void commitDelete(TableView& table, IndexPath path) override;
 

@@ -1,19 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/ControllerScreens/QOTMidiDevicesViewController.h"
 
+#include <memory>
+
 #include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/ControllerScreens/QOTMidiConfigurationController.h"
 #include "Classes/Midi/Devices/MidiDeviceList.h"
 #include "Classes/Midi/Devices/QOMidiController.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/containers/PickerSheet.h"
 
 namespace mixlo {
 
 namespace {
 constexpr const char* kCellIdentifier = "Cell";
+constexpr const char* kValueCellIdentifier = "ValueCell";
+constexpr const char* kSwitchCellIdentifier = "SwitchCell";
 constexpr const char* kTable = "MidiConfiguration";
 }  // namespace
 
@@ -73,39 +80,101 @@ int QOTMidiDevicesViewController::numberOfSections(TableView&) {
 int QOTMidiDevicesViewController::numberOfRows(TableView&, int section) {
     const auto& list = devices();
     if (section < 0 || section >= static_cast<int>(list.size())) return 0;
-    return deviceListRowCount(*list[static_cast<std::size_t>(section)]);
+    return static_cast<int>(deviceListRows(*list[static_cast<std::size_t>(section)]).size());
 }
 
 std::string QOTMidiDevicesViewController::titleForFooter(TableView&, int) {
     return devices().empty() ? localizedString("midiNoDevicesFound", kTable) : std::string();
 }
 
-Ref<TableViewCell> QOTMidiDevicesViewController::cellForRow(TableView& table, IndexPath path) {
-    Ref<TableViewCell> cell = table.dequeueReusableCell(kCellIdentifier);
-    if (!cell) {
-        cell = make<TableViewCell>(TableViewCellStyle::Default, kCellIdentifier);
-        cell->setBackgroundColor(Color::white(1));
-        cell->setAccessoryType(TableViewCellAccessory::DisclosureIndicator);
-    }
+std::optional<MidiDeviceListRow> QOTMidiDevicesViewController::rowAt(IndexPath path) {
     const auto& list = devices();
-    if (path.section < 0 || path.section >= static_cast<int>(list.size())) return cell;
-    QOMidiDevice& device = *list[static_cast<std::size_t>(path.section)];
-    cell->textLabel().setText(path.row == 0 ? device.displayName()
-                                            : localizedString("midiDeviceSupportMenuItemTitle", kTable));
+    if (path.section < 0 || path.section >= static_cast<int>(list.size())) return std::nullopt;
+    const auto rows = deviceListRows(*list[static_cast<std::size_t>(path.section)]);
+    if (path.row < 0 || path.row >= static_cast<int>(rows.size())) return std::nullopt;
+    return rows[static_cast<std::size_t>(path.row)];
+}
+
+Ref<TableViewCell> QOTMidiDevicesViewController::cellForRow(TableView& table, IndexPath path) {
+    const auto row = rowAt(path);
+    const bool value = row == MidiDeviceListRow::Mapping, toggle = row == MidiDeviceListRow::MidiClock;
+    const char* identifier = value ? kValueCellIdentifier : toggle ? kSwitchCellIdentifier : kCellIdentifier;
+    Ref<TableViewCell> cell = table.dequeueReusableCell(identifier);
+    if (!cell) {
+        cell = make<TableViewCell>(value ? TableViewCellStyle::Value1 : TableViewCellStyle::Default, identifier);
+        cell->setBackgroundColor(Color::white(1));
+        if (toggle) {
+            cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+            cell->setAccessoryView(make<Switch>());
+        } else {
+            cell->setAccessoryType(TableViewCellAccessory::DisclosureIndicator);
+        }
+    }
+    if (!row) return cell;
+    QOMidiDevice& device = *devices()[static_cast<std::size_t>(path.section)];
+    switch (*row) {
+    case MidiDeviceListRow::Name:
+        cell->textLabel().setText(device.displayName());
+        break;
+    case MidiDeviceListRow::SupportWebsite:
+        cell->textLabel().setText(localizedString("midiDeviceSupportMenuItemTitle", kTable));
+        break;
+    case MidiDeviceListRow::Mapping:
+        cell->textLabel().setText(localizedString("Mapping", kTable));
+        if (Label* detail = cell->detailTextLabel()) detail->setText(mappingTitleForDevice(device));
+        break;
+    case MidiDeviceListRow::MidiClock: {
+        cell->textLabel().setText(localizedString("MIDI Clock", kTable));
+        auto* toggleSwitch = dynamic_cast<Switch*>(cell->accessoryView().get());
+        if (!toggleSwitch) break;
+        toggleSwitch->setOn(device.midiClock());
+        toggleSwitch->removeTargets(nullptr);
+        toggleSwitch->addTarget(
+            nullptr,
+            [weak = WeakRef<QOMidiDevice>(&device)](Control& control) {
+                auto* s = dynamic_cast<Switch*>(&control);
+                if (auto d = weak.lock(); d && s) d->setMidiClock(s->isOn());
+            },
+            ControlEventValueChanged);
+        break;
+    }
+    }
     return cell;
 }
 
 void QOTMidiDevicesViewController::didSelectRow(TableView& table, IndexPath path) {
     table.deselectRow(path, true);
-    const auto& list = devices();
-    if (path.section < 0 || path.section >= static_cast<int>(list.size())) return;
-    Ref<QOMidiDevice> device = list[static_cast<std::size_t>(path.section)];
-    if (path.row == 0) {
+    const auto row = rowAt(path);
+    if (!row) return;
+    Ref<QOMidiDevice> device = devices()[static_cast<std::size_t>(path.section)];
+    switch (*row) {
+    case MidiDeviceListRow::Name:
         if (NavigationController* navigation = navigationController())
             navigation->pushViewController(make<QOTMidiConfigurationController>(device), true);
-    } else if (auto site = device->supportWebsite()) {
-        QOAppUtilities::openWebSite(site->string);
+        break;
+    case MidiDeviceListRow::SupportWebsite:
+        if (auto site = device->supportWebsite()) QOAppUtilities::openWebSite(site->string);
+        break;
+    case MidiDeviceListRow::Mapping:
+        showMappingPicker(device, path);
+        break;
+    case MidiDeviceListRow::MidiClock:
+        break;
     }
+}
+
+void QOTMidiDevicesViewController::showMappingPicker(const Ref<QOMidiDevice>& device, IndexPath path) {
+    auto choice = std::make_shared<MidiMappingChoice>(mappingChoiceForDevice(*device));
+    WeakRef<QOTMidiDevicesViewController> weak(this);
+    auto sheet = make<PickerSheet>(localizedString("Mapping", kTable), choice->titles, choice->currentRow,
+                                   [weak, device, choice](int row) {
+                                       chooseMapping(*device, *choice, row);
+                                       // "None" on a device already without a file posts no change.
+                                       if (auto self = weak.lock()) self->midiDeviceConfigurationChanged();
+                                   });
+    TableView& table = tableView();
+    sheet->setSourceRect(table.rectForRow(path), &table);
+    presentViewController(sheet, true);
 }
 
 }  // namespace mixlo

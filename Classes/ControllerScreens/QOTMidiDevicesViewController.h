@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <vector>
 
+#include "Classes/Midi/Devices/MidiDeviceList.h"
 #include "Classes/Midi/Devices/QOMidiDevice.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/ui/lists/TableViewController.h"
@@ -10,10 +12,11 @@
 namespace mixlo {
 
 // "MIDI Devices": one group per connected controller, ordered by name, its
-// name (which opens its mappings) and, when its mapping file names one, a
-// row opening the maker's support site; with none, one empty group saying
-// so. A device that comes or goes while it shows is there in the next frame.
-// Main thread only.
+// name (which opens its mappings), when its mapping file names one a row
+// opening the maker's support site, its mapping file (picked from the
+// compatible files or "None") and, when it listens, a MIDI clock switch;
+// with none, one empty group saying so. A device that comes or goes while it
+// shows is there in the next frame. Main thread only.
 class QOTMidiDevicesViewController : public TableViewController {
     MIXLO_OBJECT(QOTMidiDevicesViewController)
 public:
@@ -36,6 +39,9 @@ public:
     void didSelectRow(TableView& table, IndexPath path) override;
 
 private:
+    std::optional<MidiDeviceListRow> rowAt(IndexPath path);
+    void showMappingPicker(const Ref<QOMidiDevice>& device, IndexPath path);
+
     std::vector<Ref<QOMidiDevice>> devices_;
     bool devicesMade_ = false;
     Ref<NotificationObserver> observer_;

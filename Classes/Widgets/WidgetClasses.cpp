@@ -34,6 +34,7 @@
 #include "Classes/Widgets/MXWaveFormView.h"
 #include "Classes/Widgets/QOPassthroughView.h"
 #include "Classes/Widgets/QOTAlternateLabel.h"
+#include "Classes/Widgets/QOTMidiTableViewSliderCell.h"
 #include "Classes/Widgets/QOTStyledLabel.h"
 #include "Classes/Widgets/QOTUppercaseLabel.h"
 #include "Classes/Widgets/Turntable/MXLoadingAnimationLayer.h"
@@ -54,6 +55,7 @@ void registerWidgetClasses() {
              &MXTThemeableButton::staticClassInfo(),
              &MXTButton::staticClassInfo(),
              &MXTMidiBarButton::staticClassInfo(),
+             &QOTMidiTableViewSliderCell::staticClassInfo(),
              &MXTSampleButton::staticClassInfo(),
              &MXTCuePlayButton::staticClassInfo(),
              &MXTStyledStateButton::staticClassInfo(),

@@ -24,8 +24,10 @@
 #include "platform/midi/VirtualMidiBus.h"
 #include "platform/runtime/PropertyList.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Switch.h"
 #include "platform/ui/TextRun.h"
 #include "platform/ui/UiClasses.h"
+#include "platform/ui/containers/PickerSheet.h"
 #include "platform/ui/lists/ListClasses.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/ModelTestRig.h"
@@ -123,7 +125,7 @@ TEST_F(MidiDeviceScreensTest, TheListShowsOneGroupPerDeviceAndOneSayingNoneIsThe
     ASSERT_EQ(manager_->devices().size(), 1u);
     window_->renderFrame();
     EXPECT_EQ(list->numberOfSections(table), 1);
-    EXPECT_EQ(list->numberOfRows(table, 0), 1) << "no support site named";
+    EXPECT_EQ(list->numberOfRows(table, 0), 2) << "its name and its mapping: no support site named, no output";
     EXPECT_EQ(list->titleForFooter(table, 0), "");
     EXPECT_NE(findTextRun(window_->textRuns(), manager_->devices()[0]->displayName()), nullptr);
 }
@@ -174,6 +176,78 @@ TEST_F(MidiDeviceScreensTest, TheMappingsScreenLearnsOnlyWhileShownAndSavesOnlyW
             EXPECT_EQ(saved.dictionaryValue().get("controls").arrayValue().size(), 1u);
         }
     }
+}
+
+// A device's group also picks its mapping file ("None" leaves it unserved
+// and remembers that) and, when the device listens, switches MIDI clock.
+TEST_F(MidiDeviceScreensTest, ADevicesGroupPicksItsMappingFileAndSwitchesItsClock) {
+    std::vector<Ref<QOMidiConfiguration>> files;
+    for (const char* name : {"First", "Second"}) {
+        const std::string path = resources_ / (std::string(name) + ".mixloMidiMapping");
+        PropertyList::writeFile(Value(Dictionary{{"name", name},
+                                                 {"uuid", name},
+                                                 {"version", std::int32_t{1}},
+                                                 {"controls", Value(Array{control(21, "mixer.crossfade")})}}),
+                                path, PropertyList::Format::XML);
+        files.push_back(QOMidiConfiguration::initWithConfigFile(path));
+    }
+    bus_->addSource({"mix:in", "Mix", "mix", 0, "mix"});
+    bus_->addDestination({"mix:out", "Mix", "mix", 0, "mix"});
+    bus_->addSource({"pad:in", "Pad", "pad", 0, "pad"});
+    manager_ = make<QOMidiController>();
+    manager_->awakeFromNib();
+    RunLoop::main().runOnce();
+    RunLoop::main().runOnce();
+    ASSERT_EQ(manager_->devices().size(), 2u);
+    const auto sorted = devicesSortedByDisplayName(manager_->devices());
+    Ref<QOMidiDevice> listening = sorted[0], deaf = sorted[1];
+    ASSERT_TRUE(listening->hasOutput());
+    using Row = MidiDeviceListRow;
+    EXPECT_EQ(deviceListRows(*listening), (std::vector<Row>{Row::Name, Row::Mapping, Row::MidiClock}));
+    EXPECT_EQ(deviceListRows(*deaf), (std::vector<Row>{Row::Name, Row::Mapping}));
+
+    // The current file is offered and checked, then "None"; another file
+    // chosen serves the device and is remembered for its port.
+    listening->setConfiguration(files[0]);
+    MidiMappingChoice choice = mappingChoiceForDevice(*listening);
+    ASSERT_GE(choice.currentRow, 0);
+    EXPECT_EQ(choice.titles.back(), "None");
+    EXPECT_EQ(choice.titles.at(std::size_t(choice.currentRow)), "First");
+    choice.configurations.push_back(files[1]);
+    choice.titles.insert(choice.titles.end() - 1, "Second");
+    chooseMapping(*listening, choice, int(choice.configurations.size()) - 1);
+    EXPECT_EQ(listening->configFile(), files[1]->configFile());
+    EXPECT_EQ(mappingTitleForDevice(*listening), "Second");
+
+    // Through the list: the picker's "None", then the clock switch.
+    auto list = make<QOTMidiDevicesViewController>();
+    show(list);
+    TableView& table = list->tableView();
+    auto tap = [&](const Rect& r) {
+        const Point p{r.midX(), r.midY()};
+        window_->dispatchTouch(1, TouchPhase::Began, p);
+        window_->dispatchTouch(1, TouchPhase::Ended, p);
+        RunLoop::main().advance(0.5);
+        window_->renderFrame();
+    };
+    EXPECT_NE(findTextRun(window_->textRuns(), "Second"), nullptr) << "the mapping row names the file";
+    tap(table.convertRect(table.rectForRow({0, 1}), nullptr));
+    auto* sheet = dynamic_cast<PickerSheet*>(list->presentedViewController());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->rows().back(), "None");
+    const int none = int(sheet->rows().size()) - 1;
+    sheet->tableView().scrollToRow({0, none}, TableViewScrollPosition::Middle, false);
+    window_->renderFrame();
+    tap(sheet->tableView().convertRect(sheet->tableView().rectForRow({0, none}), nullptr));
+    EXPECT_TRUE(listening->ignored());
+    EXPECT_EQ(listening->configuration(), nullptr) << "no longer served";
+    EXPECT_EQ(list->presentedViewController(), nullptr);
+
+    auto* clock = dynamic_cast<Switch*>(table.cellForRow({0, 2})->accessoryView().get());
+    ASSERT_NE(clock, nullptr);
+    EXPECT_FALSE(listening->midiClock());
+    tap(clock->convertRect(clock->bounds(), nullptr));
+    EXPECT_TRUE(listening->midiClock());
 }
 
 }  // namespace

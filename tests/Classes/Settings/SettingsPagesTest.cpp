@@ -38,13 +38,14 @@ std::vector<Ref<SettingsReader>> shippedPages() {
 // The registered keys no page offers: the remote's password and its
 // companions (a phone remote this build lacks; a password is never kept in
 // the preferences), the panel's own split-output rows, the effect slots and
-// the sampler pads, and the controllers' crossfader, pitch-bend and
-// fader-start switches, which the controller panel sets.
+// the sampler pads, and the controllers' crossfader and pitch-bend
+// switches, which the controller panel sets. (Fader start is a row of the
+// Controllers page's MIDI group.)
 bool offeredNowhere(const std::string& key) {
     static const std::set<std::string> keys{
-        kMXiPhonePassword,           kMXiPhoneRequiresPassword,   kMXLookForiPhoneDevices,   kMXTSplitOutput,
-        kMXTPreCueingVolume,         kMXMidiCrossfadeCuttingMode, kMXMidiHamsterSwitch,      kMXMidiPitchBendAdaptive,
-        kMXMidiJogSeekPitchBendMode, kMidiSpeedScaleRelative,     kMXCrossfaderStartEnabled,
+        kMXiPhonePassword,           kMXiPhoneRequiresPassword,   kMXLookForiPhoneDevices, kMXTSplitOutput,
+        kMXTPreCueingVolume,         kMXMidiCrossfadeCuttingMode, kMXMidiHamsterSwitch,    kMXMidiPitchBendAdaptive,
+        kMXMidiJogSeekPitchBendMode, kMidiSpeedScaleRelative,
     };
     for (int deck = 1; deck <= 4; ++deck)
         for (const char* kind : {"Audio", "Video"})
@@ -109,7 +110,7 @@ TEST(SettingsPagesTest, EveryRegisteredKeyIsOfferedOnceWithAControlOfItsTypeHold
         }
     }
     // The registered preferences less the exclusions; no page stores any other key.
-    EXPECT_EQ(offeredKeys, 60u);
+    EXPECT_EQ(offeredKeys, 61u);
     for (const auto& [key, offer] : offers)
         if (offer.specifier->type() != Type::CustomView) {
             EXPECT_TRUE(table.contains(key)) << key;
