@@ -19,7 +19,8 @@ namespace mixlo {
 struct TextRun {
     std::string text;  // what shows, with "…" where it was truncated
     std::string fontFamily;
-    int fontWeight = 400;                     // 400 regular, 700 bold
+    int fontWeight = 400;  // 400 regular, 700 bold
+    bool italic = false;
     double fontSize = 0;                      // points
     std::array<double, 4> color{0, 0, 0, 1};  // straight RGBA
     bool underline = false;
