@@ -244,7 +244,6 @@ void TextLayout::draw(cairo_t* cr, Point origin) const {
         run.text = std::move(pending.text);
         if (const char* family = pango_font_description_get_family(font.pangoDescription())) run.fontFamily = family;
         run.fontWeight = static_cast<int>(pango_font_description_get_weight(font.pangoDescription()));
-        run.italic = pango_font_description_get_style(font.pangoDescription()) != PANGO_STYLE_NORMAL;
         run.fontSize = font.size();
         run.color = a.color ? std::array<double, 4>{a.color->red(), a.color->green(), a.color->blue(), a.color->alpha()}
                             : defaultColor;

@@ -22,7 +22,6 @@ std::string textRunsJson(const std::vector<TextRun>& runs, long frameNumber, dou
         list.push_back({{"text", r.text},
                         {"font", r.fontFamily},
                         {"weight", r.fontWeight},
-                        {"italic", r.italic},
                         {"size", r.fontSize},
                         {"color", {r.color[0], r.color[1], r.color[2], r.color[3]}},
                         {"underline", r.underline},

@@ -19,8 +19,7 @@ namespace mixlo {
 struct TextRun {
     std::string text;  // what shows, with "…" where it was truncated
     std::string fontFamily;
-    int fontWeight = 400;  // 400 regular, 700 bold
-    bool italic = false;
+    int fontWeight = 400;                     // 400 regular, 700 bold
     double fontSize = 0;                      // points
     std::array<double, 4> color{0, 0, 0, 1};  // straight RGBA
     bool underline = false;

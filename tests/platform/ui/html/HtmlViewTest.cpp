@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A sanitised page as the user sees it: drawn runs, taps on links, images
 // handed in by the owner.
+#include "platform/ui/Label.h"
 #include "platform/ui/html/HtmlView.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
@@ -33,6 +34,19 @@ struct Shown {
         static const TextRun none;
         return found ? *found : none;
     }
+    // The font of the run of laid-out text that holds `text`.
+    std::string fontOf(const std::string& text) {
+        for (const auto& subview : view->subviews()) {
+            auto* label = dynamic_cast<Label*>(subview.get());
+            if (!label) continue;
+            const Ref<AttributedString> string = label->attributedText();
+            const std::size_t at = string->string().find(text);
+            if (at == std::string::npos) continue;
+            const AttributedString::Run* run = string->runAt(at);
+            return run && run->attributes.font ? run->attributes.font->name() : "";
+        }
+        return "";
+    }
 };
 
 TEST_F(HtmlViewTest, BlocksShowInReadingOrderWithTheirStyles) {
@@ -46,8 +60,8 @@ TEST_F(HtmlViewTest, BlocksShowInReadingOrderWithTheirStyles) {
     EXPECT_EQ(title.fontWeight, 700);
     EXPECT_EQ(shown.run("bold").fontWeight, 700);
     EXPECT_EQ(shown.run("Plain").fontWeight, 400);
-    EXPECT_TRUE(shown.run("slanted").italic);
-    EXPECT_FALSE(shown.run("Plain").italic);
+    EXPECT_EQ(shown.fontOf("slanted"), "System-Italic");
+    EXPECT_EQ(shown.fontOf("bold"), "System-Bold");
     const TextRun& link = shown.run("a link");
     EXPECT_TRUE(link.underline);
     EXPECT_NEAR(link.color[2], 1, 1e-9) << "links show in the link colour";
