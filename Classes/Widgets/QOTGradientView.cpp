@@ -10,6 +10,9 @@ MIXLO_DEFINE_CLASS(QOTGradientView, View) {
 QOTGradientView::QOTGradientView() : QOTGradientView(Rect{}) {}
 
 QOTGradientView::QOTGradientView(const Rect& frame) : View(frame), gradient_(make<GradientLayer>()) {
+    // It follows the view's size at once, never sliding into place.
+    gradient_->setAction("bounds", nullptr);
+    gradient_->setAction("position", nullptr);
     // Below the layers of subviews, which come after it.
     layer().insertSublayer(gradient_, 0);
     gradient_->setFrame(bounds());

@@ -233,7 +233,7 @@ TEST_F(InfoPanelsTest, TheAboutPageShowsItsTextAndOpensItsLinkInTheBrowser) {
     tapAt(*window_, *window_, {link->box.midX(), link->box.midY()});
     const auto addresses = openedAddresses(1);
     ASSERT_EQ(addresses.size(), 1u);
-    EXPECT_EQ(addresses[0], "https://www.mixlo.app");
+    EXPECT_EQ(addresses[0], "https://www.mixlo.app/");
 
     auto tips = show(make<QOTWebViewController>("TipsAndTricks.html"));
     EXPECT_TRUE(findTextRun(window_->textRuns(), "Pre-listening"));
@@ -252,10 +252,10 @@ TEST_F(InfoPanelsTest, BundledPagesLoadImagesOnlyFromTheirFolder) {
         {Url::fileURL(folder + "/missing.png").string, false},
         {Url::fileURL(folder + "/About.html").string, true},
         {Url::fileURL(folder + "/../Images/button.png").string, false},
-        {Url::fileURL(fs::path(folder).parent_path() / "Images/button.png").string, false},
+        {Url::fileURL((fs::path(folder).parent_path() / "Images/button.png").string()).string, false},
         {"file://evil.example" + folder + "/About.html", false},
         {"https://www.mixlo.app/x.png", false},
-        {Url::fileURL(outside / "link.png").string, false},
+        {Url::fileURL(std::string(outside / "link.png")).string, false},
     };
     for (const Case& c : cases) EXPECT_EQ(QOTWebViewController::isFileInFolder(c.url, folder), c.allowed) << c.url;
 }
