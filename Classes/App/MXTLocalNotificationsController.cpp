@@ -3,12 +3,12 @@
 
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
+#include "platform/runtime/SharedInstance.h"
 
 namespace mixlo {
 
 MXTLocalNotificationsController& MXTLocalNotificationsController::sharedController() {
-    static MXTLocalNotificationsController controller;
-    return controller;
+    return SharedInstance<MXTLocalNotificationsController>::get();
 }
 
 void MXTLocalNotificationsController::handleActionWithIdentifier(const std::string& identifier, const Dictionary&,
