@@ -36,7 +36,9 @@ TEST(LocalNotifications, OnlyTheAutomixActionSwitchesAutomixOnAndTheCompletionAl
                                                                : std::function<void()>());
         EXPECT_EQ(currentModel().automix(), c.automix);
         EXPECT_EQ(completions, c.withCompletion ? 1 : 0);
-        if (c.withCompletion) EXPECT_EQ(automixWhenCompleted, c.automix) << "automix is on before the completion";
+        if (c.withCompletion) {
+            EXPECT_EQ(automixWhenCompleted, c.automix) << "automix is on before the completion";
+        }
     }
     currentModel().setAutomix(false);
 }
