@@ -34,7 +34,9 @@
 #include "Classes/Widgets/MXWaveFormView.h"
 #include "Classes/Widgets/QOPassthroughView.h"
 #include "Classes/Widgets/QOTAlternateLabel.h"
+#include "Classes/Widgets/QOTGradientView.h"
 #include "Classes/Widgets/QOTMidiTableViewSliderCell.h"
+#include "Classes/Widgets/QOTShadowView.h"
 #include "Classes/Widgets/QOTStyledLabel.h"
 #include "Classes/Widgets/QOTUppercaseLabel.h"
 #include "Classes/Widgets/Turntable/MXLoadingAnimationLayer.h"
@@ -85,6 +87,8 @@ void registerWidgetClasses() {
              &MXTSwitchSlider::staticClassInfo(),
              &MXTPassthroughSlider::staticClassInfo(),
              &QOPassthroughView::staticClassInfo(),
+             &QOTGradientView::staticClassInfo(),
+             &QOTShadowView::staticClassInfo(),
              &QOPassthroughImageView::staticClassInfo(),
              &MXTBounceLoopButton::staticClassInfo(),
              &MXTRightImageButton::staticClassInfo(),
