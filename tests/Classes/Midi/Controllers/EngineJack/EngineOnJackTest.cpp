@@ -91,7 +91,7 @@ bool sendUntil(JackMidiController& controller, const std::vector<Bytes>& message
 // A wait's condition looked at no more than ten times a second: what it
 // reads from the pad is copied, and a main thread kept busy copying runs the
 // clock's steps late.
-std::function<bool()> now_and_then(std::function<bool()> condition) {
+std::function<bool()> nowAndThen(std::function<bool()> condition) {
     return [condition = std::move(condition), last = std::optional<std::chrono::steady_clock::time_point>()]() mutable {
         const auto now = std::chrono::steady_clock::now();
         if (last && now - *last < std::chrono::milliseconds(100)) return false;
@@ -206,9 +206,9 @@ protected:
             return run;
         };
         deck->setIsPlaying(true);
-        if (RunLoop::main().runUntil(now_and_then([&] { return collect().start.has_value(); }), kArrivalSeconds))
+        if (RunLoop::main().runUntil(nowAndThen([&] { return collect().start.has_value(); }), kArrivalSeconds))
             started();
-        RunLoop::main().runUntil(now_and_then([&] {
+        RunLoop::main().runUntil(nowAndThen([&] {
                                      const ClockRun run = collect();
                                      return run.start && framesBetween(*run.start, pad->frameTime()) >
                                                              (beats + 1) * kBeatSeconds / speed * kSessionSampleRate;
@@ -253,13 +253,27 @@ protected:
             const auto at = static_cast<double>(framesBetween(*run.start, frame));
             ticks.emplace(std::llround(at / tick), at);
         }
+        // When the sound has moved off the clock's plan (a stall of the
+        // server's cycles that it reported as nothing), the clock sends the
+        // beat it planned whole and then nothing until it picks the ticks up
+        // again on a downbeat. Such a gap is not due; one that starts or ends
+        // anywhere else is ticks lost.
+        std::vector<std::pair<std::int64_t, std::int64_t>> resynchronised;
+        for (auto it = ticks.begin(); it != ticks.end() && std::next(it) != ticks.end(); ++it) {
+            const std::int64_t from = it->first, to = std::next(it)->first;
+            if (to - from > 1 && from % 24 == 23 && to % (24 * 4) == 0) resynchronised.emplace_back(from, to);
+        }
+        const auto skipped = [&](std::int64_t n) {
+            return std::ranges::any_of(resynchronised,
+                                       [&](const auto& gap) { return n > gap.first && n < gap.second; });
+        };
         std::vector<std::pair<int, double>> offsets;  // beat, its first tick's frames after its click
         for (int b = 0; b < kBeats; ++b) {
             for (int k = 0; k < 24; ++k) {
                 const std::int64_t n = b * 24 + k;
                 const double expected = static_cast<double>(n) * tick;
                 if (disturbed(expected) || (k > 0 && disturbed(expected - tick)) || stopped(expected) ||
-                    (k > 0 && stopped(expected - tick)))
+                    (k > 0 && stopped(expected - tick)) || skipped(n))
                     continue;
                 const std::string name = "beat " + std::to_string(b) + " tick " + std::to_string(k);
                 const auto it = ticks.find(n);
@@ -362,6 +376,7 @@ TEST_F(EngineOnJack, APeerReadsTheDecksTempoTimesItsSpeed) {
 // times and judged on the first that passes, or on the last, away from the
 // cycles the server missed and from the clock's own restarts (a step the
 // main thread runs after its beat has begun stops the clock until the next
+// downbeat; a sound that stalled off the plan is picked up on the next
 // downbeat). jack_mclk_dump, an independent reader of the same ports, reads
 // the tempo.
 TEST_F(EngineOnJack, TicksLieOnTheClicksOfThePlayingDeckFrameByFrame) {
@@ -427,7 +442,7 @@ TEST_F(EngineOnJack, AControllersCrossfaderStartsDeck2FromItsBeginning) {
                           xrunsBefore = pad->xruns().size();
         ASSERT_TRUE(sendUntil(fader, {{0xB0, 0x08, 25}}, [&] { return model.mixer()->masterCrossfade() > 0.0f; }));
         EXPECT_TRUE(second->isPlaying());
-        RunLoop::main().runUntil(now_and_then([&] { return pad->onsets().size() > clicksBefore; }), 2.0);
+        RunLoop::main().runUntil(nowAndThen([&] { return pad->onsets().size() > clicksBefore; }), 2.0);
         RunLoop::main().runUntil([] { return false; }, 0.2);
         const auto cycles = pad->cycles();
         const auto clicks = pad->onsets();
@@ -453,6 +468,7 @@ TEST_F(EngineOnJack, AControllersCrossfaderStartsDeck2FromItsBeginning) {
     }
     for (const std::string& fault : found) ADD_FAILURE() << fault;
     second->setIsPlaying(false);
+    model.mixer()->setCrossfadeAssignment(2, 2);
     std::filesystem::remove(file);
 }
 
@@ -499,7 +515,7 @@ TEST_F(EngineOnJack, ABootLoaderReceivesThePinnedImageOnceTheUserAgrees) {
             for (const auto& event : loader.received()) all.insert(all.end(), event.bytes.begin(), event.bytes.end());
             return all;
         };
-        RunLoop::main().runUntil(now_and_then([&] { return !sender->progressDialog(); }), 60.0);
+        RunLoop::main().runUntil(nowAndThen([&] { return !sender->progressDialog(); }), 60.0);
         RunLoop::main().runUntil([] { return false; }, 0.3);
         received = sum();
         if (received != image && loader.xruns().size() == xrunsBefore)
