@@ -36,9 +36,10 @@
 //    jog address), to the model's device on its built-in file and then, as
 //    the floor, to the base classes with a plain file on the same ports. The
 //    main thread's CPU share over the floor's (aim: at most 0.01 of a core
-//    more), the bytes a second the controller received, the period p99 of
-//    the message sent most often (the ring or the display; aim: at most
-//    25 ms), and the main queue's growth: the p99 wait of a probe posted
+//    more), the bytes a second the controller received, the gap p99 between
+//    messages of the kind sent most often (a ring or a display, which send
+//    only changes: the spacing of the changes, not the timer's period), and
+//    the main queue's growth: the p99 wait of a probe posted
 //    every 10 ms, the first 10 s against the last 10 s (aim: no growth).
 //  - BM_ClockJitter/<BPM>/<seconds> (the controllers group): the engine
 //    plays a click track at BPM on the server while our MIDI clock goes to
@@ -88,6 +89,7 @@
 #include "Classes/Model/ModelClasses.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
+#include "Classes/Model/TurntableDisplay.h"
 #include "Classes/Sampler/Presets/SamplerPresetDefaults.h"
 #include "Classes/Settings/MXTDefaults.h"
 #include "platform/audio/AudioTypes.h"
@@ -792,8 +794,19 @@ struct PlayingDecks {
             deck->setAudioTimeDelegate(&time);
             deck->setIsPlaying(true);
         }
+        // What the engine's model update does for the displays while it plays.
+        shown = Timer::scheduledTimer(0.05, true, [](Timer&) {
+            for (std::int32_t n = 1; n <= 2; ++n) {
+                Ref<Turntable> deck = MXModel::sharedMXModel().turntableNumber(n);
+                const float at = deck->currentAudioTime();
+                deck->song()->setCurrentTime(at);
+                deck->display()->setCurrentDisplayTime(
+                    deck->display()->showElapsedTime() ? at : at - deck->song()->duration());
+            }
+        });
     }
     ~PlayingDecks() {
+        shown->invalidate();
         for (std::int32_t n = 1; n <= 2; ++n) {
             Ref<Turntable> deck = MXModel::sharedMXModel().turntableNumber(n);
             deck->setIsPlaying(false);
@@ -801,11 +814,12 @@ struct PlayingDecks {
         }
     }
     MovingAudioTime time;
+    Ref<Timer> shown;
 };
 
 // One device on the controller's ports under a steady jog input.
 struct LoadRun {
-    double cpuShare = 0, bytesPerSecond = 0, periodP99Ms = 0, probeP99MsFirst = 0, probeP99MsLast = 0;
+    double cpuShare = 0, bytesPerSecond = 0, gapP99Ms = 0, probeP99MsFirst = 0, probeP99MsLast = 0;
     std::string busiest;  // the message sent most often: its status and data bytes
     bool ok = false;
 };
@@ -883,7 +897,7 @@ LoadRun underJogLoad(Rig& rig, test::JackMidiController& controller, const std::
     }
     run.cpuShare = wall > 0 ? cpu / wall : 0;
     run.bytesPerSecond = static_cast<double>(bytes) / wall;
-    run.periodP99Ms = percentile(gaps, 0.99);
+    run.gapP99Ms = percentile(gaps, 0.99);
     run.probeP99MsFirst = percentile(first, 0.99);
     run.probeP99MsLast = percentile(last, 0.99);
     run.ok = true;
@@ -914,12 +928,14 @@ void BM_DisplaysAndRings(benchmark::State& state) {
         floor = underJogLoad(rig, controller, floorFile, seconds);
     }
     if (!ours.ok || !floor.ok) return state.SkipWithError("the controller's ports did not appear");
+    if (ours.bytesPerSecond < 1)
+        return state.SkipWithError("the model sent nearly nothing: no display or ring work timed");
     state.SetLabel(model + ", busiest " + ours.busiest);
     state.counters["main_cpu_share"] = ours.cpuShare;
     state.counters["floor_main_cpu_share"] = floor.cpuShare;
     state.counters["cpu_over_floor"] = ours.cpuShare - floor.cpuShare;
     state.counters["bytes_per_s"] = ours.bytesPerSecond;
-    state.counters["busiest_period_p99_ms"] = ours.periodP99Ms;
+    state.counters["busiest_gap_p99_ms"] = ours.gapP99Ms;
     state.counters["queue_wait_p99_ms_first"] = ours.probeP99MsFirst;
     state.counters["queue_wait_p99_ms_last"] = ours.probeP99MsLast;
     state.counters["floor_queue_wait_p99_ms_last"] = floor.probeP99MsLast;
