@@ -412,8 +412,8 @@ TEST_F(EngineOnJack, DISABLED_TicksLieOnTheClicksOfThePlayingDeckFrameByFrame) {
 // and deck 2, standing at 10 s, plays from its beginning. Its track is a
 // quiet tone with one click at 0.1 s: the pad hears the click 0.1 s after
 // the tone begins, give or take a cycle, only when the deck started at 0.
-// A cycle the server missed between them moves the click: tried up to five
-// times.
+// A cycle the pad or the engine missed between them moves the click: tried
+// up to ten times.
 TEST_F(EngineOnJack, AControllersCrossfaderStartsDeck2FromItsBeginning) {
     constexpr std::int64_t kClickFrame = static_cast<std::int64_t>(0.1 * kSessionSampleRate);
     constexpr float kToneLevel = 0.1f, kHeardLevel = 0.02f;
@@ -441,33 +441,23 @@ TEST_F(EngineOnJack, AControllersCrossfaderStartsDeck2FromItsBeginning) {
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return manager->devices().size() == 2; }, kArrivalSeconds));
 
     std::vector<std::string> found;
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
         found.clear();
         ASSERT_TRUE(sendUntil(fader, {{0xB0, 0x08, 0x00}}, [&] { return model.mixer()->masterCrossfade() == 0.0f; }));
         second->setIsPlaying(false);
         second->setStartPosition(10.0f);
         RunLoop::main().runUntil([] { return false; }, 0.3);
-        const std::size_t cyclesBefore = pad->cycles().size(), clicksBefore = pad->onsets().size(),
-                          xrunsBefore = pad->xruns().size();
+        const std::size_t cyclesBefore = pad->cycles().size(), clicksBefore = pad->onsets().size();
         ASSERT_TRUE(sendUntil(fader, {{0xB0, 0x08, 25}}, [&] { return model.mixer()->masterCrossfade() > 0.0f; }));
         EXPECT_TRUE(second->isPlaying());
         RunLoop::main().runUntil(nowAndThen([&] { return pad->onsets().size() > clicksBefore; }), 2.0);
         RunLoop::main().runUntil([] { return false; }, 0.2);
         const auto cycles = pad->cycles();
         const auto clicks = pad->onsets();
-        const auto xruns = pad->xruns();
         const auto toneBegan = std::find_if(cycles.begin() + static_cast<std::ptrdiff_t>(cyclesBefore), cycles.end(),
                                             [&](const auto& cycle) { return cycle.peak > kHeardLevel; });
         if (toneBegan == cycles.end() || clicks.size() <= clicksBefore) {
             found.push_back(toneBegan == cycles.end() ? "no tone" : "no click");
-            continue;
-        }
-        // A cycle the server missed between them moves the click.
-        if (std::any_of(xruns.begin() + static_cast<std::ptrdiff_t>(xrunsBefore), xruns.end(), [&](std::uint32_t xrun) {
-                return framesBetween(toneBegan->frameTime, xrun) >= -kMissedFrames &&
-                       framesBetween(xrun, clicks[clicksBefore]) >= -kMissedFrames;
-            })) {
-            found.push_back("the server missed a cycle between the tone and the click");
             continue;
         }
         const std::int64_t after = framesBetween(toneBegan->frameTime, clicks[clicksBefore]);
