@@ -30,6 +30,17 @@
 //    by QOMidiSysexSendRequest. The rate the loader saw on the server's
 //    frame clock against the MIDI wire rate, 3125 bytes/s (the peer), and
 //    the main thread's CPU during the transfer. Every byte must arrive.
+//  - BM_DisplaysAndRings/<model>/<seconds> (the controllers group): both
+//    decks playing (their positions move with the host clock) while the
+//    controller sends 2000 relative jog counts a second (CC 0x19, the Numark
+//    jog address), to the model's device on its built-in file and then, as
+//    the floor, to the base classes with a plain file on the same ports. The
+//    main thread's CPU share over the floor's (aim: at most 0.01 of a core
+//    more), the bytes a second the controller received, the gap p99 between
+//    messages of the kind sent most often (a ring or a display, which send
+//    only changes: the spacing of the changes, not the timer's period), and
+//    the main queue's growth: the p99 wait of a probe posted
+//    every 10 ms, the first 10 s against the last 10 s (aim: no growth).
 //  - BM_ClockJitter/<BPM>/<seconds> (the controllers group): the engine
 //    plays a click track at BPM on the server while our MIDI clock goes to
 //    one scripted pad and the peer, jack_midi_clock -b BPM -B with the
@@ -50,6 +61,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -75,7 +87,9 @@
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Mixer.h"
 #include "Classes/Model/ModelClasses.h"
+#include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
+#include "Classes/Model/TurntableDisplay.h"
 #include "Classes/Sampler/Presets/SamplerPresetDefaults.h"
 #include "Classes/Settings/MXTDefaults.h"
 #include "platform/audio/AudioTypes.h"
@@ -750,6 +764,184 @@ void BM_ControllerRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_ControllerRoundTrip)
     ->DenseRange(0, static_cast<int>(std::size(kRoundTrips)) - 1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// The decks' positions: each plays on from where it was set, with the host clock.
+class MovingAudioTime : public TurntableAudioTimeDelegate {
+public:
+    float currentAbsoluteTimeForTurntable(Turntable& turntable) override {
+        const double since = static_cast<double>(hostTimeNanoseconds() - start_) * 1e-9;
+        return static_cast<float>(std::fmod(since + (turntable.turntableNumber() == 2 ? 37.0 : 0.0), 280.0));
+    }
+
+private:
+    std::uint64_t start_ = hostTimeNanoseconds();
+};
+
+// Both decks hold a 300 s song at 120 BPM and play, their positions moving.
+struct PlayingDecks {
+    PlayingDecks() {
+        Array beats;
+        for (double t = 0.1; t < 300.0; t += 0.5) beats.push_back(Value(t));
+        for (std::int32_t n = 1; n <= 2; ++n) {
+            Ref<Turntable> deck = MXModel::sharedMXModel().turntableNumber(n);
+            deck->song()->setDuration(300.0f);
+            deck->song()->setBeats(Value(beats));
+            deck->song()->setFirstDownBeatIndex(0);
+            deck->song()->setLoadingSuccess(true);
+            deck->setAudioTimeDelegate(&time);
+            deck->setIsPlaying(true);
+        }
+        // What the engine's model update does for the displays while it plays.
+        shown = Timer::scheduledTimer(0.05, true, [](Timer&) {
+            for (std::int32_t n = 1; n <= 2; ++n) {
+                Ref<Turntable> deck = MXModel::sharedMXModel().turntableNumber(n);
+                const float at = deck->currentAudioTime();
+                deck->song()->setCurrentTime(at);
+                deck->display()->setCurrentDisplayTime(
+                    deck->display()->showElapsedTime() ? at : at - deck->song()->duration());
+            }
+        });
+    }
+    ~PlayingDecks() {
+        shown->invalidate();
+        for (std::int32_t n = 1; n <= 2; ++n) {
+            Ref<Turntable> deck = MXModel::sharedMXModel().turntableNumber(n);
+            deck->setIsPlaying(false);
+            deck->setAudioTimeDelegate(nullptr);
+        }
+    }
+    MovingAudioTime time;
+    Ref<Timer> shown;
+};
+
+// One device on the controller's ports under a steady jog input.
+struct LoadRun {
+    double cpuShare = 0, bytesPerSecond = 0, gapP99Ms = 0, probeP99MsFirst = 0, probeP99MsLast = 0;
+    std::string busiest;  // the message sent most often: its status and data bytes
+    bool ok = false;
+};
+
+LoadRun underJogLoad(Rig& rig, test::JackMidiController& controller, const std::string& file, double seconds) {
+    LoadRun run;
+    Ref<MidiEndpoint> source, destination;
+    if (!rig.endpoints(controller, source, destination)) return run;
+    auto device = make<QOMidiDevice>(source, destination, &rig.backend());
+    device->setConfiguration(QOMidiConfiguration::initWithConfigFile(file));
+    RunLoop::main().runUntil([] { return false; }, 1.0);  // set-up and its bytes
+    constexpr double kRate = 2000;
+    const auto total = static_cast<std::int64_t>(seconds * kRate);
+    const std::size_t before = controller.received().size();
+    const auto start = std::chrono::steady_clock::now();
+    auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    std::atomic<bool> done{false};
+    std::thread sending([&] {
+        for (std::int64_t n = 0; n < total; ++n) {
+            std::this_thread::sleep_until(start + std::chrono::nanoseconds(static_cast<std::int64_t>(n * 1e9 / kRate)));
+            controller.schedule({0xB0, 0x19, static_cast<std::uint8_t>(n % 2 ? 0x01 : 0x7F)});
+            if (n % 200 == 0) controller.sentCount();  // keeps the controller's log of writes from filling
+        }
+        done = true;
+        RunLoop::main().dispatchAsync([] {});
+    });
+    // Probes: posted every 10 ms, each noting how long it waited in the main
+    // queue; one still queued when the run ends writes into its own copy.
+    auto waits = std::make_shared<std::vector<std::pair<double, double>>>();  // (seconds since start, ms waited)
+    double nextProbe = 0;
+    const double cpuBefore = threadCpuSeconds();
+    RunLoop::main().runUntil(
+        [&] {
+            const double t = elapsed();
+            if (t >= nextProbe) {
+                nextProbe = t + 0.01;
+                RunLoop::main().dispatchAsync([waits, t, start] {
+                    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                    waits->emplace_back(t, (now - t) * 1000.0);
+                });
+            }
+            return done.load();
+        },
+        seconds + 30);
+    sending.join();
+    const double cpu = threadCpuSeconds() - cpuBefore, wall = elapsed();
+    RunLoop::main().runUntil([] { return false; }, 0.3);
+    const auto all = controller.received();
+    device->destroy();
+    RunLoop::main().runUntil([] { return false; }, 0.3);
+
+    std::map<std::pair<std::uint8_t, std::uint8_t>, std::vector<std::uint32_t>> byMessage;
+    std::size_t bytes = 0;
+    for (std::size_t i = before; i < all.size(); ++i) {
+        bytes += all[i].bytes.size();
+        if (all[i].bytes.size() >= 2) byMessage[{all[i].bytes[0], all[i].bytes[1]}].push_back(all[i].frameTime);
+    }
+    const auto busiest = std::max_element(byMessage.begin(), byMessage.end(), [](const auto& a, const auto& b) {
+        return a.second.size() < b.second.size();
+    });
+    std::vector<double> gaps;
+    if (busiest != byMessage.end()) {
+        char name[8];
+        std::snprintf(name, sizeof name, "%02X %02X", busiest->first.first, busiest->first.second);
+        run.busiest = name;
+        for (std::size_t k = 1; k < busiest->second.size(); ++k)
+            gaps.push_back(static_cast<double>(static_cast<std::int32_t>(busiest->second[k] - busiest->second[k - 1])) /
+                           kSessionSampleRate * 1000.0);
+    }
+    const double window = std::min(10.0, seconds / 3);
+    std::vector<double> first, last;
+    for (const auto& [t, ms] : *waits) {
+        if (t < window) first.push_back(ms);
+        if (t >= seconds - window && t < seconds) last.push_back(ms);
+    }
+    run.cpuShare = wall > 0 ? cpu / wall : 0;
+    run.bytesPerSecond = static_cast<double>(bytes) / wall;
+    run.gapP99Ms = percentile(gaps, 0.99);
+    run.probeP99MsFirst = percentile(first, 0.99);
+    run.probeP99MsLast = percentile(last, 0.99);
+    run.ok = true;
+    return run;
+}
+
+const char* const kDisplayModels[] = {"Pioneer DDJ-SZ",   "Numark Mixtrack Quad", "Reloop Mixon 4",
+                                      "Reloop Beatpad 2", "Pioneer DDJ-WeGO3",    "Numark Mixdeck Quad"};
+
+void BM_DisplaysAndRings(benchmark::State& state) {
+    const std::string model = kDisplayModels[state.range(0)];
+    const double seconds = static_cast<double>(state.range(1));
+    state.SetLabel(model);
+    Rig rig;
+    const std::string file = resourcesFolder() + "/MIDI Mappings/" + model + ".mixloMidiMapping";
+    const Value names = PropertyList::readFile(file).dictionaryValue().get("endpointName");
+    if (names.kind() != Value::Kind::Array || !rig.isReady()) return state.SkipWithError("no file or JACK server");
+    test::JackMidiController controller(names.arrayValue().front().stringValue());
+    const std::string floorFile = rig.folder().path() + "/Floor." + kMidiMappingFileExtension;
+    if (!controller.isActive() || !PropertyList::writeFile(Value(Dictionary{{"controls", Value(kCrossfaderIn)},
+                                                                            {"outputs", Value(kCrossfaderOut)}}),
+                                                           floorFile, PropertyList::Format::XML))
+        return state.SkipWithError("no controller or floor file");
+    PlayingDecks decks;
+    LoadRun ours, floor;
+    for (auto _ : state) {
+        ours = underJogLoad(rig, controller, file, seconds);
+        floor = underJogLoad(rig, controller, floorFile, seconds);
+    }
+    if (!ours.ok || !floor.ok) return state.SkipWithError("the controller's ports did not appear");
+    if (ours.bytesPerSecond < 1)
+        return state.SkipWithError("the model sent nearly nothing: no display or ring work timed");
+    state.SetLabel(model + ", busiest " + ours.busiest);
+    state.counters["main_cpu_share"] = ours.cpuShare;
+    state.counters["floor_main_cpu_share"] = floor.cpuShare;
+    state.counters["cpu_over_floor"] = ours.cpuShare - floor.cpuShare;
+    state.counters["bytes_per_s"] = ours.bytesPerSecond;
+    state.counters["busiest_gap_p99_ms"] = ours.gapP99Ms;
+    state.counters["queue_wait_p99_ms_first"] = ours.probeP99MsFirst;
+    state.counters["queue_wait_p99_ms_last"] = ours.probeP99MsLast;
+    state.counters["floor_queue_wait_p99_ms_last"] = floor.probeP99MsLast;
+}
+BENCHMARK(BM_DisplaysAndRings)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(std::size(kDisplayModels)) - 1, 1), {60}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

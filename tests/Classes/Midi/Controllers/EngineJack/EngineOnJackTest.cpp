@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,10 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "Classes/App/Alerts/AlertPresenter.h"
 #include "Classes/Audio/MXTAudioController.h"
 #include "Classes/Keys/AppNotifications.h"
+#include "Classes/Midi/ActionModel/QOCrossfaderActionsController.h"
 #include "Classes/Midi/ActionModel/QOMidiTurntable.h"
 #include "Classes/Midi/Controllers/NumarkControlProcessor.h"
+#include "Classes/Midi/Controllers/NumarkiAPBootloaderSender.h"
 #include "Classes/Midi/Devices/QOMidiClockController.h"
 #include "Classes/Midi/Devices/QOMidiController.h"
 #include "Classes/Midi/Devices/QOMidiDevice.h"
@@ -26,12 +31,17 @@
 #include "Classes/Model/Mixer.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/TurntableDisplay.h"
+#include "MixloTestPaths.h"
 #include "platform/midi/RtMidiBackend.h"
+#include "platform/runtime/AppFolders.h"
+#include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/RunLoop.h"
+#include "tests/Classes/Midi/Controllers/FirmwareImage.h"
 #include "tests/Classes/Midi/Jack/MidiJackRig.h"
 #include "tests/support/JackTestServer.h"
+#include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestAudioFile.h"
 
@@ -50,12 +60,15 @@ constexpr double kPeriodFrames = 128;  // the server's cycle
 constexpr std::int64_t kMissedFrames = 8 * static_cast<std::int64_t>(kPeriodFrames);
 
 // What the pad heard in one run: the frame of the start, of each tick from
-// it on, of each click, and of each cycle missed.
+// it on, of each click, of each cycle missed, and of each stop the clock
+// made while the deck played with the start that ended it (none when the
+// run ended first).
 struct ClockRun {
     std::optional<std::uint32_t> start;
     std::vector<std::uint32_t> ticks;
     std::vector<std::uint32_t> clicks;
     std::vector<std::uint32_t> missed;
+    std::vector<std::pair<std::uint32_t, std::optional<std::uint32_t>>> restarts;
 };
 
 std::int64_t framesBetween(std::uint32_t from, std::uint32_t to) { return static_cast<std::int32_t>(to - from); }
@@ -73,6 +86,18 @@ bool sendUntil(JackMidiController& controller, const std::vector<Bytes>& message
         if (RunLoop::main().runUntil(done, kArrivalSeconds / 5)) return true;
     }
     return false;
+}
+
+// A wait's condition looked at no more than ten times a second: what it
+// reads from the pad is copied, and a main thread kept busy copying runs the
+// clock's steps late.
+std::function<bool()> nowAndThen(std::function<bool()> condition) {
+    return [condition = std::move(condition), last = std::optional<std::chrono::steady_clock::time_point>()]() mutable {
+        const auto now = std::chrono::steady_clock::now();
+        if (last && now - *last < std::chrono::milliseconds(100)) return false;
+        last = now;
+        return condition();
+    };
 }
 
 double median(std::vector<double> values) {
@@ -122,6 +147,12 @@ protected:
         engine = nullptr;
     }
 
+    static void load(Turntable& on, const std::string& path) {
+        on.song()->setLoadingSuccess(false);
+        on.song()->setURL(Value(Url::fileURL(path)));
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return on.song()->loadingSuccess(); }, kArrivalSeconds));
+    }
+
     void loadClickTrack() {
         const std::string path = folder.path() + "/clicks.wav";
         const auto beatFrames = static_cast<std::int64_t>(kBeatSeconds * kSessionSampleRate);
@@ -132,9 +163,7 @@ protected:
         }));
         MXModel& model = MXModel::sharedMXModel();
         deck = model.turntableNumber(1);
-        deck->song()->setLoadingSuccess(false);
-        deck->song()->setURL(Value(Url::fileURL(path)));
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return deck->song()->loadingSuccess(); }, kArrivalSeconds));
+        ASSERT_NO_FATAL_FAILURE(load(*deck, path));
         Array beats;
         for (double t = kFirstBeat; t < 40.0; t += kBeatSeconds) beats.push_back(Value(t));
         deck->song()->setBeats(Value(beats));
@@ -155,8 +184,16 @@ protected:
             ClockRun run;
             const auto received = pad->received();
             for (std::size_t i = receivedBefore; i < received.size(); ++i) {
-                if (received[i].bytes == Bytes{0xFA} && !run.start) run.start = received[i].frameTime;
-                if (received[i].bytes == Bytes{0xF8} && run.start) run.ticks.push_back(received[i].frameTime);
+                const Bytes& bytes = received[i].bytes;
+                const std::uint32_t frame = received[i].frameTime;
+                if (bytes == Bytes{0xFA} && !run.start) {
+                    run.start = frame;
+                } else if (bytes == Bytes{0xFA} && !run.restarts.empty() && !run.restarts.back().second) {
+                    run.restarts.back().second = frame;
+                } else if (bytes == Bytes{0xFC} && run.start) {
+                    run.restarts.emplace_back(frame, std::nullopt);
+                }
+                if (bytes == Bytes{0xF8} && run.start) run.ticks.push_back(frame);
             }
             const auto clicks = pad->onsets();
             run.clicks.assign(clicks.begin() + static_cast<std::ptrdiff_t>(clicksBefore), clicks.end());
@@ -169,12 +206,21 @@ protected:
             return run;
         };
         deck->setIsPlaying(true);
-        if (RunLoop::main().runUntil([&] { return collect().start.has_value(); }, kArrivalSeconds)) started();
-        RunLoop::main().runUntil([&] { return collect().ticks.size() >= static_cast<std::size_t>(beats + 1) * 24; },
+        if (RunLoop::main().runUntil(nowAndThen([&] { return collect().start.has_value(); }), kArrivalSeconds))
+            started();
+        RunLoop::main().runUntil(nowAndThen([&] {
+                                     const ClockRun run = collect();
+                                     return run.start && framesBetween(*run.start, pad->frameTime()) >
+                                                             (beats + 1) * kBeatSeconds / speed * kSessionSampleRate;
+                                 }),
                                  60.0);
+        const std::uint32_t ended = pad->frameTime();
         deck->setIsPlaying(false);
         RunLoop::main().runUntil([] { return false; }, 0.3);
-        return collect();
+        ClockRun run = collect();
+        // The stop that ended the run is no restart.
+        std::erase_if(run.restarts, [&](const auto& restart) { return framesBetween(ended, restart.first) >= 0; });
+        return run;
     }
 
     // The faults of one run; empty when it passes. Each tick is numbered by
@@ -188,18 +234,47 @@ protected:
                 return std::abs(static_cast<double>(framesBetween(*run.start, missed)) - frame) <= kMissedFrames;
             });
         };
+        // A step the main thread ran too late for its beat stops the clock,
+        // which starts again on a later downbeat: the ticks between are not
+        // due, and the start must be on a downbeat.
+        std::vector<std::string> found;
+        std::vector<std::pair<double, double>> paused;  // frames from the start
+        for (const auto& [stopped, restarted] : run.restarts) {
+            const double to = restarted ? static_cast<double>(framesBetween(*run.start, *restarted)) : 1e12;
+            paused.emplace_back(static_cast<double>(framesBetween(*run.start, stopped)) - beat, to);
+            if (restarted && std::llround(to / tick) % (24 * 4) != 0)
+                found.push_back("a restart " + std::to_string(to / beat) + " beats in, off the downbeats");
+        }
+        const auto stopped = [&](double frame) {
+            return std::ranges::any_of(paused, [&](const auto& p) { return frame >= p.first && frame < p.second - 2; });
+        };
         std::map<std::int64_t, double> ticks;  // number → frames from the start
         for (std::uint32_t frame : run.ticks) {
             const auto at = static_cast<double>(framesBetween(*run.start, frame));
             ticks.emplace(std::llround(at / tick), at);
         }
-        std::vector<std::string> found;
+        // When the sound has moved off the clock's plan (a stall of the
+        // server's cycles that it reported as nothing), the clock sends the
+        // beat it planned whole and then nothing until it picks the ticks up
+        // again on a downbeat. Such a gap is not due; one that starts or ends
+        // anywhere else is ticks lost.
+        std::vector<std::pair<std::int64_t, std::int64_t>> resynchronised;
+        for (auto it = ticks.begin(); it != ticks.end() && std::next(it) != ticks.end(); ++it) {
+            const std::int64_t from = it->first, to = std::next(it)->first;
+            if (to - from > 1 && from % 24 == 23 && to % (24 * 4) == 0) resynchronised.emplace_back(from, to);
+        }
+        const auto skipped = [&](std::int64_t n) {
+            return std::ranges::any_of(resynchronised,
+                                       [&](const auto& gap) { return n > gap.first && n < gap.second; });
+        };
         std::vector<std::pair<int, double>> offsets;  // beat, its first tick's frames after its click
         for (int b = 0; b < kBeats; ++b) {
             for (int k = 0; k < 24; ++k) {
                 const std::int64_t n = b * 24 + k;
                 const double expected = static_cast<double>(n) * tick;
-                if (disturbed(expected) || (k > 0 && disturbed(expected - tick))) continue;
+                if (disturbed(expected) || (k > 0 && disturbed(expected - tick)) || stopped(expected) ||
+                    (k > 0 && stopped(expected - tick)) || skipped(n))
+                    continue;
                 const std::string name = "beat " + std::to_string(b) + " tick " + std::to_string(k);
                 const auto it = ticks.find(n);
                 if (it == ticks.end()) {
@@ -227,7 +302,8 @@ protected:
             }
         }
         if (offsets.size() < kBeats / 2) {
-            found.push_back("only " + std::to_string(offsets.size()) + " beats away from the cycles the server missed");
+            found.push_back("only " + std::to_string(offsets.size()) +
+                            " beats away from the cycles the server missed and the clock's restarts");
             return found;
         }
         std::vector<double> values;
@@ -298,15 +374,18 @@ TEST_F(EngineOnJack, APeerReadsTheDecksTempoTimesItsSpeed) {
 // each beat's first tick where its click is heard, at the deck's speed. A
 // loaded server loses the events of missed cycles: a run is tried up to three
 // times and judged on the first that passes, or on the last, away from the
-// cycles the server missed. jack_mclk_dump, an independent reader of the
-// same ports, reads the tempo.
+// cycles the server missed and from the clock's own restarts (a step the
+// main thread runs after its beat has begun stops the clock until the next
+// downbeat; a sound that stalled off the plan is picked up on the next
+// downbeat). jack_mclk_dump, an independent reader of the same ports, reads
+// the tempo.
 //
-// Disabled: on a loaded machine (a load of 18 to 25 on 8 cores) the main
-// thread wakes the clock's step, due 20 ms before each beat, up to a second
-// late, so the clock stops and starts again on the next downbeat, and runs
-// of ticks away from any missed cycle do not arrive. The drift of the
-// server's frames, which this test found first, is followed (see the test
-// above); the lost ticks are not explained yet.
+// Disabled: the ticks are judged on one grid of numbers from the first
+// start, and a server that stalls moves the sound off that grid (its frames
+// fall behind the host clock); the clock then restarts or resynchronises on
+// the sound, so a later downbeat lies a fraction of a tick off the grid and
+// its ticks count as missing. Each run of ticks from a start or a gap must
+// be numbered on its own grid.
 TEST_F(EngineOnJack, DISABLED_TicksLieOnTheClicksOfThePlayingDeckFrameByFrame) {
     for (double speed : {1.0, 1.1}) {
         SCOPED_TRACE(speed);
@@ -327,6 +406,146 @@ TEST_F(EngineOnJack, DISABLED_TicksLieOnTheClicksOfThePlayingDeckFrameByFrame) {
         ASSERT_GT(read.size(), kBeats * 12u) << readTextFile(dumpLog).substr(0, 2000);
         EXPECT_NEAR(median(read), 120.0 * speed, 0.1);
     }
+}
+
+// Fader start: a user's controller moves the crossfader off deck 1's end,
+// and deck 2, standing at 10 s, plays from its beginning. Its track is a
+// quiet tone with one click at 0.1 s: the pad hears the click 0.1 s after
+// the tone begins, give or take a cycle, only when the deck started at 0.
+// A cycle the pad or the engine missed between them moves the click: tried
+// up to ten times.
+TEST_F(EngineOnJack, AControllersCrossfaderStartsDeck2FromItsBeginning) {
+    constexpr std::int64_t kClickFrame = static_cast<std::int64_t>(0.1 * kSessionSampleRate);
+    constexpr float kToneLevel = 0.1f, kHeardLevel = 0.02f;
+    const std::string file = writeUserMapping(AppFolders::documents(), "Fader Pad", "Fader Pad",
+                                              {Value(Dictionary{{"midiChannel", std::int32_t{0}},
+                                                                {"midiMessageType", std::int32_t{3}},
+                                                                {"midiData", std::int32_t{0x08}},
+                                                                {"keyPath", "mixer.crossfade"}})},
+                                              {});
+    const std::string path = folder.path() + "/tone.wav";
+    ASSERT_TRUE(writeAudioFile(path, {}, framesFromSeconds(20.0), [&](std::int64_t i, float* frame) {
+        const auto tone =
+            static_cast<float>(kToneLevel * std::sin(2 * M_PI * 441.0 * static_cast<double>(i) / kSessionSampleRate));
+        frame[0] = frame[1] = i == kClickFrame ? 0.9f : tone;
+    }));
+    MXModel& model = MXModel::sharedMXModel();
+    const Ref<Turntable> second = model.turntableNumber(2);
+    ASSERT_NO_FATAL_FAILURE(load(*second, path));
+    second->setPreservesPitch(false);
+    // Heard whatever the crossfader says: only its move is wanted here.
+    model.mixer()->setCrossfadeAssignment(0, 2);
+    const Ref<QOCrossfaderActionsController> faderStart = make<QOCrossfaderActionsController>();
+    JackMidiController fader("Fader Pad");
+    ASSERT_TRUE(fader.isActive());
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return manager->devices().size() == 2; }, kArrivalSeconds));
+
+    std::vector<std::string> found;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        found.clear();
+        ASSERT_TRUE(sendUntil(fader, {{0xB0, 0x08, 0x00}}, [&] { return model.mixer()->masterCrossfade() == 0.0f; }));
+        second->setIsPlaying(false);
+        second->setStartPosition(10.0f);
+        RunLoop::main().runUntil([] { return false; }, 0.3);
+        const std::size_t cyclesBefore = pad->cycles().size(), clicksBefore = pad->onsets().size();
+        ASSERT_TRUE(sendUntil(fader, {{0xB0, 0x08, 25}}, [&] { return model.mixer()->masterCrossfade() > 0.0f; }));
+        EXPECT_TRUE(second->isPlaying());
+        RunLoop::main().runUntil(nowAndThen([&] { return pad->onsets().size() > clicksBefore; }), 2.0);
+        RunLoop::main().runUntil([] { return false; }, 0.2);
+        const auto cycles = pad->cycles();
+        const auto clicks = pad->onsets();
+        const auto toneBegan = std::find_if(cycles.begin() + static_cast<std::ptrdiff_t>(cyclesBefore), cycles.end(),
+                                            [&](const auto& cycle) { return cycle.peak > kHeardLevel; });
+        if (toneBegan == cycles.end() || clicks.size() <= clicksBefore) {
+            found.push_back(toneBegan == cycles.end() ? "no tone" : "no click");
+            continue;
+        }
+        const std::int64_t after = framesBetween(toneBegan->frameTime, clicks[clicksBefore]);
+        if (std::abs(after - kClickFrame) > static_cast<std::int64_t>(kPeriodFrames))
+            found.push_back("the click came " + std::to_string(after) + " frames after the tone began");
+        // A cycle the pad did not run between them moves the click.
+        for (auto cycle = toneBegan + 1; cycle != cycles.end(); ++cycle)
+            if (framesBetween(cycle->frameTime, clicks[clicksBefore]) >= 0 &&
+                framesBetween((cycle - 1)->frameTime, cycle->frameTime) != kPeriodFrames)
+                found.push_back("the pad missed a cycle");
+        if (found.empty()) break;
+    }
+    for (const std::string& fault : found) ADD_FAILURE() << fault;
+    second->setIsPlaying(false);
+    model.mixer()->setCrossfadeAssignment(2, 2);
+    std::filesystem::remove(file);
+}
+
+// A boot loader plugged in over the server, with our image among the
+// resources: nothing reaches it before the user agrees; then the image goes
+// out whole, and the bytes it received have the pinned digest. A cycle the
+// server missed loses a chunk: the boot loader is plugged in again, up to
+// three times.
+//
+// Disabled: at a load of 27 on 8 cores the loader's bytes came out wrong on
+// every try, once 105 bytes more than the image (all events counted), once
+// one 135-byte message short (only events that begin with F0 counted): a
+// message seems to reach the loader split over two events, or twice. Not
+// yet found whether the server, the loader's reader or our fragments do it.
+TEST_F(EngineOnJack, DISABLED_ABootLoaderReceivesThePinnedImageOnceTheUserAgrees) {
+    namespace fs = std::filesystem;
+    TempFolder resources;
+    fs::copy(std::string(MIXLO_SOURCE_DIR) + "/resources/MIDI Mappings", resources / "MIDI Mappings");
+    fs::copy(std::string(MIXLO_SOURCE_DIR) + "/resources/Localizable.strings", resources / "Localizable.strings");
+    const Data image = firmwareImage();
+    ASSERT_TRUE(writeFileAtomically(resources / "nka6_139.syx", image));
+    ::setenv("MIXLO_RESOURCES", resources.path().c_str(), 1);
+    AlertPresenter::shared().removeAll();
+
+    Data received;
+    for (int attempt = 0; attempt < 3 && received != image; ++attempt) {
+        received.clear();
+        auto plugged = std::make_unique<JackMidiController>("iDJ Pro Bootloader");
+        JackMidiController& loader = *plugged;
+        ASSERT_TRUE(loader.isActive());
+        NumarkiAPBootloaderSender* sender = nullptr;
+        ASSERT_TRUE(RunLoop::main().runUntil(
+            [&] {
+                for (const Ref<QOMidiDevice>& device : manager->devices())
+                    if (auto* found = dynamic_cast<NumarkiAPBootloaderSender*>(device->sender())) sender = found;
+                return sender != nullptr;
+            },
+            kArrivalSeconds));
+        const Ref<Alert> confirmation(sender->confirmation());
+        ASSERT_TRUE(confirmation);
+        RunLoop::main().runUntil([] { return false; }, 1.0);
+        for (const auto& event : loader.received())
+            ASSERT_NE(event.bytes.front(), 0xF0) << "no SysEx before the user agrees: " << hex(event.bytes);
+
+        const std::size_t before = loader.received().size();
+        confirmation->clickButtonAtIndex(1);
+        ASSERT_TRUE(sender->progressDialog());
+        // 12 KiB at the wire rate take about 4 s.
+        const auto sum = [&] {
+            Data all;
+            const auto events = loader.received();
+            // Every message of the image fits a chunk: each chunk starts one.
+            for (std::size_t i = before; i < events.size(); ++i)
+                if (events[i].bytes.front() == 0xF0)
+                    all.insert(all.end(), events[i].bytes.begin(), events[i].bytes.end());
+            return all;
+        };
+        RunLoop::main().runUntil(nowAndThen([&] { return !sender->progressDialog(); }), 60.0);
+        RunLoop::main().runUntil(nowAndThen([&] { return sum().size() >= image.size(); }), 5.0);
+        received = sum();
+        // A loaded server loses the events of cycles it missed, not always
+        // telling its clients: a short image is sent again.
+        if (received.size() > image.size()) break;
+        plugged.reset();
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return manager->devices().size() == 1; }, kArrivalSeconds));
+    }
+    ::unsetenv("MIXLO_RESOURCES");
+    EXPECT_TRUE(AlertPresenter::shared().pendingAlerts().empty());
+    ASSERT_EQ(received.size(), image.size());
+    const std::string path = resources / "received.syx";
+    ASSERT_TRUE(writeFileAtomically(path, received));
+    EXPECT_EQ(commandOutput("sha256sum < '" + path + "'"),
+              std::string(NumarkiAPBootloaderSender::kFirmwareSHA256) + "  -\n");
 }
 
 // A Mixtrack Quad plugged in beside the pad: deck 1's ring steps 1 to 11,
@@ -383,7 +602,7 @@ TEST_F(EngineOnJack, AMixtrackQuadsRingTurnsOnceEvery1Point8SecondsOfPlay) {
 // host time (the run loop's timers' clock, which a loaded dummy server's
 // frames fall behind) after the last count was written: never before,
 // less a cycle, and a loaded main thread wakes its timer late by up to
-// kLateSeconds. A Mixon 4 pitch pad sets deck 1's key shift to the pad's
+// kLateSeconds. The deck stands while it is jogged. A Mixon 4 pitch pad sets deck 1's key shift to the pad's
 // semitones, and the pad's light leaves the dimmed colour the others keep.
 TEST_F(EngineOnJack, AControlAMixdeckQuadAndAMixon4WorkDeck1) {
     constexpr double kLateSeconds = 0.25;
@@ -458,6 +677,7 @@ TEST_F(EngineOnJack, AControlAMixdeckQuadAndAMixon4WorkDeck1) {
         const double ended = static_cast<double>(hostTimeNanoseconds() - control.sent().back().hostTime) / 1e9;
         EXPECT_GE(ended, 0.1 - kPeriodFrames / kSessionSampleRate);
         EXPECT_LE(ended, 0.1 + kLateSeconds);
+        EXPECT_FALSE(deck->isPlaying());
     }
 
     // Pad 3 of deck 1 is two semitones up in the default range; the pads
