@@ -237,7 +237,8 @@ TEST_F(WaveformTouchesTest, TheSlipPanelsWaveSlipBringsAHeldSliceBackWhereTheDec
     // The drawn colour of a switch's title: the selected state's blue or the plain grey.
     auto lit = [this](const char* title) {
         window_->renderFrame();
-        const TextRun* run = findTextRun(window_->compositor().visibleTextRuns(), title);
+        const std::vector<TextRun> runs = window_->compositor().visibleTextRuns();
+        const TextRun* run = findTextRun(runs, title);
         return run && run->color[2] > 0.99 && run->color[0] < 0.5;
     };
     auto press = [](Control& control) {
