@@ -92,12 +92,13 @@ struct Scene {
         setScreenScale(1);
     }
 
-    // The next frame, 1/60 s after the last; its wall time in milliseconds,
-    // or nothing when it presented nothing.
+    // The next frame, 1/60 s after the last (the display links' refresh and
+    // the composition); its wall time in milliseconds, or nothing when it
+    // presented nothing.
     std::optional<double> frame() {
-        RunLoop::main().advance(1.0 / 60);
         const int before = presents();
         const auto start = bench::Clock::now();
+        RunLoop::main().advance(1.0 / 60);
         window->renderFrame(clock->now());
         const double ms = bench::millisecondsSince(start);
         if (presents() == before) return std::nullopt;
@@ -152,7 +153,9 @@ void steadyFrames(benchmark::State& state, Prepare&& prepare, Check&& check, con
             ++blank;
         cpu.push_back(bench::processCpuMs() - cpuBefore);
     }
-    if (blank > 0) state.SkipWithError("a timed frame presented nothing");
+    // A steady screen with nothing moving may skip presenting; none at all means nothing was drawn.
+    state.counters["unpresented"] = blank;
+    if (times.empty()) state.SkipWithError("no timed frame presented anything");
     bench::reportFrameTimes(state, times, floorMs);
     bench::reportCpuTimes(state, cpu);
 }
