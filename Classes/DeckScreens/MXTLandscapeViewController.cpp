@@ -304,6 +304,18 @@ void MXTLandscapeViewController::viewDidLoad() {
                                                                          if (auto self = weak.lock())
                                                                              self->themeWasApplied();
                                                                      });
+    backgroundObserver_ = NotificationCenter::defaultCenter().addObserver(kApplicationDidEnterBackgroundNotification,
+                                                                          nullptr, [weak](const Notification&) {
+                                                                              if (auto self = weak.lock())
+                                                                                  self->releaseCachedData();
+                                                                          });
+}
+
+void MXTLandscapeViewController::releaseCachedData() {
+    auto offScreen = [](ViewController* c) { return c && (!c->isViewLoaded() || !c->view()->superview()); };
+    for (Ref<MXTWaveformViewController>& waveform : m_waveformViewController)
+        if (offScreen(waveform.get())) waveform = nullptr;
+    if (offScreen(m_samplerViewController.get())) m_samplerViewController = nullptr;
 }
 
 // Each deck's tempo label and key display, told their deck; their panels point up.

@@ -81,6 +81,10 @@ public:
     bool isShowingWaveformView() const override;
     // As the sampler button shows: from the start of an opening to the start of a closing.
     bool isShowingSampler() const override { return samplerShown_; }
+    // Lets go of the large waveform screens and the pad panel while they are
+    // off screen (made again when next shown); the record players stay.
+    // Runs when the application goes into the background.
+    void releaseCachedData();
     // The bottom bar (a controller's): its view takes the bottom slot's frame
     // (tag 313), stretching with the screen's width, in front of the
     // crossfader, which hides with the slot while a bar is in. Null takes the
@@ -107,7 +111,7 @@ private:
     int _currentUpdateValue = 0;
     Ref<MXTGLMetering> m_turntable1Meetering, m_turntable2Meetering;
     Ref<MXWaveFormView> m_turntable1WaveForm, m_turntable2WaveForm;
-    Ref<NotificationObserver> themeObserver_;
+    Ref<NotificationObserver> themeObserver_, backgroundObserver_;
     Ref<MXTTurntableViewController> m_turntableViewController[2];
     bool m_isShowingTurntables[2] = {false, false};
     Ref<ViewController> m_samplerViewController;

@@ -12,7 +12,10 @@
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/Model/Bindings/QOBinding.h"
 #include "Classes/Model/Bindings/QOTModelBinder.h"
+#include "Classes/Model/MXModel.h"
 #include "Classes/Model/MXTApplicationStateController.h"
+#include "Classes/Model/Sampler.h"
+#include "Classes/ScreenSupport/MXTAbstractDeckToolViewController.h"
 #include "Classes/Widgets/MXTKeyDisplayView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -34,8 +37,19 @@ MIXLO_DEFINE_CLASS(MXTPortraitDeckViewController, MXTAbstractDeckViewController)
             "turntableWaveForm", [](MXTPortraitDeckViewController& c) { return Value(c.m_turntableWaveForm); },
             [](MXTPortraitDeckViewController& c, const Value& v) {
                 c.m_turntableWaveForm = v.objectAs<MXWaveFormView>();
+            })
+        .property(
+            "selectOtherTurntableButton",
+            [](MXTPortraitDeckViewController& c) { return Value(c.m_selectOtherTurntableButton); },
+            [](MXTPortraitDeckViewController& c, const Value& v) {
+                c.m_selectOtherTurntableButton = v.objectAs<Control>();
             });
 }
+
+namespace {
+constexpr const char* kSamplerClassName = "MXTSamplerViewController";
+constexpr std::int32_t kOpenSamplerEvent = 2, kOpenWaveformEvent = 3;
+}  // namespace
 
 MXTPortraitDeckViewController::MXTPortraitDeckViewController(int turntableNumber,
                                                              MXTAbstractDeckContainerViewController* container)
@@ -47,6 +61,9 @@ MXTPortraitDeckViewController::MXTPortraitDeckViewController(int turntableNumber
     });
     registerAction("a_toggleTools", [weak](Control& sender) {
         if (auto self = weak.lock()) self->a_toggleTools(sender);
+    });
+    registerAction("a_showSampler", [weak](Control& sender) {
+        if (auto self = weak.lock()) self->a_showSampler(sender);
     });
     registerAction("a_showRecordingPanel", [weak](Control& sender) {
         if (auto self = weak.lock()) self->a_showRecordingPanel(sender);
@@ -96,7 +113,17 @@ void MXTPortraitDeckViewController::viewDidLoad() {
     }
     showWaveformView(
         MXTApplicationStateController::applicationUserInfo()->objectForKey(kMXTShowingWaveformView).boolValue(), false);
+    showSampler(MXModel::sharedMXModel().sampler()->isShowing(), false);
     WeakRef<MXTPortraitDeckViewController> weak(this);
+    crossfaderObservation_ = MXModel::sharedMXModel().observe(
+        "mixer.masterCrossfade", ObservingNew | ObservingInitial, [weak](const Change& change) {
+            if (auto self = weak.lock()) self->crossfaderChanged(change.newValue.orNil().floatValue());
+        });
+    backgroundObserver_ = NotificationCenter::defaultCenter().addObserver(kApplicationDidEnterBackgroundNotification,
+                                                                          nullptr, [weak](const Notification&) {
+                                                                              if (auto self = weak.lock())
+                                                                                  self->releaseCachedData();
+                                                                          });
     themeObserver_ = NotificationCenter::defaultCenter().addObserver(kMXTThemeManagerThemeWasAppliedNotification,
                                                                      nullptr, [weak](const Notification&) {
                                                                          if (auto self = weak.lock())
@@ -112,6 +139,7 @@ void MXTPortraitDeckViewController::viewWillAppear(bool animated) {
         if (Application::shared().applicationState() != ApplicationState::Background)
             m_turntableMeetering->updateDrawing();
     }
+    showSampler(MXModel::sharedMXModel().sampler()->isShowing(), false);
     showWaveformView(
         MXTApplicationStateController::applicationUserInfo()->objectForKey(kMXTShowingWaveformView).boolValue(), false);
     if (!isShowingWaveformView() && m_turntableViewController) m_turntableViewController->parentWillAppear(animated);
@@ -141,7 +169,8 @@ View* MXTPortraitDeckViewController::vinylAnimationContentView() {
 
 View* MXTPortraitDeckViewController::vinylAnimationTurntableView() {
     view();
-    if (!m_isShowingTurntables || !m_turntableViewController || m_turntableViewController->isShowingTools())
+    if (!m_isShowingTurntables || m_isShowingSampler || !m_turntableViewController ||
+        m_turntableViewController->isShowingTools())
         return nullptr;
     return m_turntableViewController->turntableView();
 }
@@ -173,6 +202,7 @@ void MXTPortraitDeckViewController::a_toggleWaveformView(Control&) {
 }
 
 void MXTPortraitDeckViewController::showWaveformView(bool show, bool animated) {
+    if (isShowingSampler()) return;
     View* toggle = view()->viewWithTag(kWaveformToggleTag);
     const bool s = show && toggle;
     ViewController* wanted = s ? static_cast<ViewController*>(m_waveformViewController.get())
@@ -231,7 +261,92 @@ void MXTPortraitDeckViewController::showWaveformView(bool show, bool animated) {
             self->m_isShowingTurntables = !s;
             self->m_isShowingWaveformView = s;
         });
-    if (s) QOTAnalyticsController::logEvent(3);
+    if (s) QOTAnalyticsController::logEvent(kOpenWaveformEvent);
+}
+
+bool MXTPortraitDeckViewController::isShowingSampler() const {
+    if (!isViewLoaded()) return false;
+    auto* button = dynamic_cast<Control*>(
+        const_cast<MXTPortraitDeckViewController*>(this)->view()->viewWithTag(kSamplerButtonTag));
+    return button && button->isSelected();
+}
+
+void MXTPortraitDeckViewController::a_showSampler(Control& sender) {
+    if (m_isAnimatingTools) return;
+    if (MXTAbstractDeckContainerViewController* container = containerViewController())
+        container->showSampler(!sender.isSelected(), true);
+}
+
+void MXTPortraitDeckViewController::showSampler(bool show, bool animated) {
+    auto* button = dynamic_cast<Control*>(view()->viewWithTag(kSamplerButtonTag));
+    const bool s = show && button;
+    if (isShowingSampler() == s) return;
+    if (s) {
+        if (!m_samplerViewController)
+            m_samplerViewController =
+                MXTAbstractDeckToolViewController::makeDeckTool(kSamplerClassName, turntableNumber(), 2);
+        if (!m_samplerViewController) return;
+        View* panel = m_samplerViewController->view();
+        Rect frame = panel->frame();
+        if (View* topStrip = view()->viewWithTag(kTopStripTag)) frame.origin.y = topStrip->frame().maxY();
+        panel->setFrame(frame);
+        if (!panel->superview()) {
+            addChildViewController(m_samplerViewController);
+            view()->insertSubview(Ref<View>(panel), 1);
+        }
+    } else if (m_samplerViewController) {
+        m_samplerViewController->willMoveToParentViewController(nullptr);
+        m_isShowingSampler = false;
+    }
+    button->setSelected(s);
+    MXModel::sharedMXModel().sampler()->setIsShowing(s);
+    // Deck 1 steps aside to the left, deck 2 to the right; closing steps back.
+    const double direction = (turntableNumber() == 1) == s ? -1 : 1;
+    std::vector<Ref<View>> containers, fading;
+    for (std::int64_t tag : {kTurntableContainerTag, kWaveformContainerTag})
+        if (View* v = view()->viewWithTag(tag)) containers.emplace_back(v);
+    for (std::int64_t tag : {kWaveformToggleTag, kToolsButtonTag})
+        if (View* v = view()->viewWithTag(tag)) fading.emplace_back(v);
+    Ref<View> samplerButton(button);
+    const bool toolsOpen = !s && currentToolsOpen();
+    WeakRef<MXTPortraitDeckViewController> weak(this);
+    animateOrExecuteWithDuration(
+        animated ? kSamplerSlideDuration : 0, 0, ViewAnimationBeginFromCurrentState,
+        [containers, fading, samplerButton, direction, s, toolsOpen] {
+            for (const Ref<View>& c : containers) {
+                Rect f = c->frame();
+                f.origin.x += direction * f.size.width;
+                c->setFrame(f);
+            }
+            for (const Ref<View>& v : fading) v->setAlpha(s ? 0 : 1);
+            if (toolsOpen) samplerButton->setAlpha(0);
+        },
+        [weak, s](bool finished) {
+            auto self = weak.lock();
+            if (!self || !finished || !self->m_samplerViewController) return;
+            ViewController& sampler = *self->m_samplerViewController;
+            if (s) {
+                sampler.didMoveToParentViewController(self.get());
+            } else {
+                sampler.view()->removeFromSuperview();
+                sampler.removeFromParentViewController();
+            }
+            self->m_isShowingSampler = s;
+        });
+    if (s) QOTAnalyticsController::logEvent(kOpenSamplerEvent);
+}
+
+void MXTPortraitDeckViewController::releaseCachedData() {
+    auto offScreen = [](ViewController* c) { return c && (!c->isViewLoaded() || !c->view()->superview()); };
+    if (offScreen(m_waveformViewController.get())) m_waveformViewController = nullptr;
+    if (offScreen(m_samplerViewController.get())) m_samplerViewController = nullptr;
+}
+
+// Lit while the crossfader stands at the other deck's end.
+void MXTPortraitDeckViewController::crossfaderChanged(float value) {
+    if (!m_selectOtherTurntableButton) return;
+    const bool atOtherEnd = value == (turntableNumber() == 1 ? 1.0f : 0.0f);
+    if (m_selectOtherTurntableButton->isSelected() != atOtherEnd) m_selectOtherTurntableButton->setSelected(atOtherEnd);
 }
 
 void MXTPortraitDeckViewController::showTools(bool show, bool) {
@@ -242,19 +357,20 @@ void MXTPortraitDeckViewController::showTools(bool show, bool) {
     }
 }
 
-void MXTPortraitDeckViewController::a_toggleTools(Control&) {
-    const bool open = isShowingWaveformView()
-                          ? m_waveformViewController && m_waveformViewController->isShowingTools()
-                          : m_turntableViewController && m_turntableViewController->isShowingTools();
-    showTools(!open, true);
+bool MXTPortraitDeckViewController::currentToolsOpen() const {
+    return isShowingWaveformView() ? m_waveformViewController && m_waveformViewController->isShowingTools()
+                                   : m_turntableViewController && m_turntableViewController->isShowingTools();
 }
+
+void MXTPortraitDeckViewController::a_toggleTools(Control&) { showTools(!currentToolsOpen(), true); }
 
 // The toggle and what fades with the tools go while the sheet flips in.
 void MXTPortraitDeckViewController::deckTools(int, bool willAnimate, double withDuration) {
     m_isAnimatingTools = true;
     std::vector<Ref<View>> fading;
     for (std::int64_t tag : {kWaveformToggleTag, kFadesWithToolsTag, kSamplerButtonTag})
-        if (View* v = view()->viewWithTag(tag)) fading.emplace_back(v);
+        if (View* v = view()->viewWithTag(tag); v && (tag != kSamplerButtonTag || !m_isShowingSampler))
+            fading.emplace_back(v);
     WeakRef<MXTPortraitDeckViewController> weak(this);
     View::animate(
         withDuration, 0, 0,
@@ -293,7 +409,7 @@ void MXTPortraitDeckViewController::displayLinkCallback(DisplayLink* link) {
     Transaction::begin();
     Transaction::setDisableActions(true);
     const int u = _currentUpdateValue;
-    if (u == 0 || u == 2) {
+    if ((u == 0 || u == 2) && !m_isShowingSampler) {
         if (m_isShowingWaveformView && m_waveformViewController) {
             m_waveformViewController->willUpdateDisplayLink();
             m_waveformViewController->displayLinkCallback(link);

@@ -16,8 +16,10 @@ namespace mixlo {
 // (313); above them the deck's level meter and strip (zooming under the
 // hand), the tools button (308), the settings button (303) and the record
 // button (301). The waveform choice is the one the landscape screen keeps.
-// Each refresh draws the deck's controller and its GL views alternately.
-// Main thread only.
+// The sampler button (305) slides the deck aside for the pad panel; the
+// other-deck button is selected while the crossfader stands at the other
+// deck's end. Each refresh draws the deck's controller and its GL views
+// alternately. Main thread only.
 class MXTPortraitDeckViewController : public MXTAbstractDeckViewController, public MXTDeckViewContainer {
     MIXLO_OBJECT(MXTPortraitDeckViewController)
 public:
@@ -25,7 +27,7 @@ public:
                                   kSettingsButtonTag = 303, kSamplerButtonTag = 305, kWaveformToggleTag = 306,
                                   kToolsButtonTag = 308, kTopStripTag = 310, kTurntableContainerTag = 311,
                                   kWaveformContainerTag = 312, kPlaceholderTag = 313;
-    static constexpr double kWaveformSlideDuration = 0.4;
+    static constexpr double kWaveformSlideDuration = 0.4, kSamplerSlideDuration = 0.4;
 
     MXTPortraitDeckViewController(int turntableNumber, MXTAbstractDeckContainerViewController* container);
     ~MXTPortraitDeckViewController() override;
@@ -34,6 +36,8 @@ public:
     MXWaveFormView* turntableWaveForm() const { return m_turntableWaveForm.get(); }
     MXTTurntableViewController* turntableViewController() const { return m_turntableViewController.get(); }
     MXTWaveformViewController* waveformViewController() const { return m_waveformViewController.get(); }
+    ViewController* samplerViewController() const { return m_samplerViewController.get(); }
+    Control* selectOtherTurntableButton() const { return m_selectOtherTurntableButton.get(); }
 
     View* turntableView() override;
     View* settingsButton() override { return view()->viewWithTag(kSettingsButtonTag); }
@@ -43,14 +47,20 @@ public:
     std::vector<View*> viewsAnimatedBetweenDecks() override;
     bool isShowingWaveformView() const override;
     void showWaveformView(bool show, bool animated) override;
-    // The sampler has no place on this screen yet: nothing to show.
-    bool isShowingSampler() const override { return false; }
-    void showSampler(bool, bool) override {}
+    bool isShowingSampler() const override;
+    // The pad panel (made by class name) hangs under the top strip while
+    // both containers slide one width outwards, over 0.4 s when animated;
+    // "sampler.isShowing" follows.
+    void showSampler(bool show, bool animated) override;
+    // Lets go of the large waveform screen and the pad panel while they are
+    // off screen; the record player stays. Runs on entering the background.
+    void releaseCachedData();
     void showTools(bool show, bool animated);
     void deckTools(int turntableNumber, bool willAnimate, double withDuration) override;
 
     void a_toggleWaveformView(Control& sender);
     void a_toggleTools(Control& sender);
+    void a_showSampler(Control& sender);
     void a_showRecordingPanel(Control& sender);
     void a_showSettingsPanel(Control& sender);
 
@@ -64,16 +74,22 @@ public:
 private:
     ViewController* currentController() const;
     void forEachGLView(const std::function<void(GLSpriteView&)>& call);
+    void crossfaderChanged(float value);
+    bool currentToolsOpen() const;
 
     int _currentUpdateValue = 0;
     Ref<MXTTurntableViewController> m_turntableViewController;
     Ref<MXTWaveformViewController> m_waveformViewController;
     bool m_isShowingTurntables = false;
     bool m_isShowingWaveformView = false;
+    Ref<ViewController> m_samplerViewController;
+    bool m_isShowingSampler = false;
     bool m_isAnimatingTools = false;
     Ref<MXTGLMetering> m_turntableMeetering;
     Ref<MXWaveFormView> m_turntableWaveForm;
-    Ref<NotificationObserver> themeObserver_;
+    Ref<Control> m_selectOtherTurntableButton;
+    Ref<NotificationObserver> themeObserver_, backgroundObserver_;
+    Ref<Observation> crossfaderObservation_;
 };
 
 }  // namespace mixlo

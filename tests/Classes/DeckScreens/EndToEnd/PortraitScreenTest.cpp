@@ -4,8 +4,11 @@
 // again it comes back to the landscape screen; on the portrait screen the
 // crossfader reaching the other deck's end in small steps slides to that
 // deck, a cut does not, a deck chosen by hand holds until the crossfader
-// reaches its end, and automix slides more slowly. Read from the drawn
-// frames and the controllers, with the shipped interface files.
+// reaches its end, and automix slides more slowly. Each deck's other-deck
+// button lights at the other deck's end; the sampler button slides both
+// decks aside for the pad panel; going into the background lets go of the
+// screens that are off screen. Read from the drawn frames and the
+// controllers, with the shipped interface files.
 #include <algorithm>
 
 #include "Classes/App/AllClasses.h"
@@ -16,6 +19,7 @@
 #include "Classes/DeckScreens/MXTPortraitViewController.h"
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/Keys/DefaultsKeys.h"
+#include "Classes/Model/Sampler.h"
 #include "platform/gl/GLDisplay.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Screen.h"
@@ -169,6 +173,115 @@ TEST_F(PortraitScreenTest, TheCrossfaderAndAutomixSlideBetweenTheDecks) {
     EXPECT_TRUE(portrait().isAnimatingDeckContainer());
     frames(0.5);
     EXPECT_FALSE(portrait().isAnimatingDeckContainer());
+}
+
+TEST_F(PortraitScreenTest, EachDecksOtherDeckButtonLightsAtTheOtherDecksEnd) {
+    window_->resize({768, 1024});
+    frames(0.4);
+    auto& deck1 = dynamic_cast<MXTPortraitDeckViewController&>(*portrait().deckViewController(1));
+    auto& deck2 = dynamic_cast<MXTPortraitDeckViewController&>(*portrait().deckViewController(2));
+    deck2.view();
+    ASSERT_TRUE(deck1.selectOtherTurntableButton() && deck2.selectOtherTurntableButton());
+    struct Case {
+        float crossfader;
+        bool deck1Lit, deck2Lit;
+    } cases[] = {{0.0f, false, true}, {0.5f, false, false}, {1.0f, true, false}, {0.99f, false, false}};
+    for (const Case& c : cases) {
+        model.mixer()->setMasterCrossfade(c.crossfader);
+        EXPECT_EQ(deck1.selectOtherTurntableButton()->isSelected(), c.deck1Lit) << c.crossfader;
+        EXPECT_EQ(deck2.selectOtherTurntableButton()->isSelected(), c.deck2Lit) << c.crossfader;
+    }
+}
+
+// Deck 1 steps a width to the left and deck 2 to the right, the pad panel
+// shows under the top strip and the toggle and tools fade; closing reverses it.
+TEST_F(PortraitScreenTest, TheSamplerButtonSlidesBothDecksAsideForThePadPanel) {
+    UserDefaults::standard().setObject(Value(false), kMXTSelectActiveTurntableInPortraitMode);
+    window_->resize({768, 1024});
+    frames(0.4);
+    ASSERT_EQ(shownDeck(), 1);
+    auto& deck1 = dynamic_cast<MXTPortraitDeckViewController&>(*portrait().deckViewController(1));
+    auto& deck2 = dynamic_cast<MXTPortraitDeckViewController&>(*portrait().deckViewController(2));
+    deck2.view();
+    auto* button = dynamic_cast<Control*>(deck1.view()->viewWithTag(MXTPortraitDeckViewController::kSamplerButtonTag));
+    ASSERT_TRUE(button);
+    auto x = [](MXTPortraitDeckViewController& d, std::int64_t tag) {
+        return d.view()->viewWithTag(tag)->frame().origin.x;
+    };
+    const double width =
+        deck1.view()->viewWithTag(MXTPortraitDeckViewController::kTurntableContainerTag)->frame().size.width;
+    auto before = renderPng(*window_, folder_, "before.png");
+
+    button->sendActionsForControlEvents(ControlEventTouchUpInside);
+    EXPECT_TRUE(model.sampler()->isShowing());
+    EXPECT_TRUE(button->isSelected());
+    frames(0.5);
+    for (std::int64_t tag : {MXTPortraitDeckViewController::kTurntableContainerTag,
+                             MXTPortraitDeckViewController::kWaveformContainerTag}) {
+        EXPECT_EQ(x(deck1, tag), -width) << tag;
+        EXPECT_EQ(x(deck2, tag), width) << tag;
+    }
+    ASSERT_TRUE(deck1.samplerViewController());
+    View& pads = *deck1.samplerViewController()->view();
+    EXPECT_EQ(pads.window(), window_.get());
+    EXPECT_EQ(pads.frame().origin.y,
+              deck1.view()->viewWithTag(MXTPortraitDeckViewController::kTopStripTag)->frame().maxY());
+    for (std::int64_t tag :
+         {MXTPortraitDeckViewController::kWaveformToggleTag, MXTPortraitDeckViewController::kToolsButtonTag})
+        EXPECT_EQ(deck1.view()->viewWithTag(tag)->alpha(), 0) << tag;
+    EXPECT_EQ(deck1.vinylAnimationTurntableView(), nullptr) << "the record is away";
+    deck1.showWaveformView(true, false);
+    EXPECT_FALSE(deck1.isShowingWaveformView()) << "no waveform toggle while the sampler shows";
+
+    button->sendActionsForControlEvents(ControlEventTouchUpInside);
+    frames(0.5);
+    EXPECT_FALSE(model.sampler()->isShowing());
+    EXPECT_EQ(x(deck1, MXTPortraitDeckViewController::kTurntableContainerTag), 0);
+    EXPECT_EQ(x(deck2, MXTPortraitDeckViewController::kTurntableContainerTag), 0);
+    EXPECT_EQ(pads.superview(), nullptr);
+    EXPECT_EQ(deck1.view()->viewWithTag(MXTPortraitDeckViewController::kToolsButtonTag)->alpha(), 1);
+    auto after = renderPng(*window_, folder_, "after.png");
+    for (auto [px, py] : {std::pair{400, 60}, {100, 500}, {700, 980}})
+        EXPECT_EQ(after->rgb(px, py), before->rgb(px, py)) << px << "," << py;
+}
+
+// The large waveform screens and the pad panels that are off screen go; the
+// record players and whatever shows stay, and the frame is drawn as before.
+TEST_F(PortraitScreenTest, GoingIntoTheBackgroundLetsGoOfTheScreensOffScreen) {
+    auto& landscape = dynamic_cast<MXTLandscapeViewController&>(*root_->landscapeViewController());
+    landscape.showWaveformView(true, false);
+    frames(0.1);
+    landscape.showWaveformView(false, false);
+    landscape.showSampler(true, false);
+    landscape.showSampler(false, false);
+    frames(0.1);
+    WeakRef<MXTWaveformViewController> waveform(landscape.waveformViewController(1));
+    WeakRef<MXTTurntableViewController> record(landscape.turntableViewController(1));
+    ASSERT_TRUE(waveform.lock() && record.lock());
+
+    window_->resize({768, 1024});
+    frames(0.4);
+    auto& deck = dynamic_cast<MXTPortraitDeckViewController&>(*portrait().currentDeckViewController());
+    deck.showWaveformView(true, false);
+    frames(0.1);
+    WeakRef<MXTWaveformViewController> shown(deck.waveformViewController());
+    deck.showSampler(true, false);
+    deck.showSampler(false, false);
+    frames(0.1);
+    WeakRef<ViewController> pads(deck.samplerViewController());
+    ASSERT_TRUE(shown.lock() && pads.lock());
+    auto before = renderPng(*window_, folder_, "before.png");
+
+    NotificationCenter::defaultCenter().post(kApplicationDidEnterBackgroundNotification);
+    EXPECT_FALSE(waveform.lock()) << "the landscape's waveform screen, off screen";
+    EXPECT_FALSE(landscape.waveformViewController(2));
+    EXPECT_TRUE(record.lock()) << "record players stay";
+    EXPECT_FALSE(pads.lock()) << "the portrait pad panel, closed";
+    EXPECT_TRUE(shown.lock()) << "the waveform screen on show stays";
+    frames(0.1);
+    auto after = renderPng(*window_, folder_, "after.png");
+    for (auto [px, py] : {std::pair{400, 60}, {100, 500}, {700, 980}})
+        EXPECT_EQ(after->rgb(px, py), before->rgb(px, py)) << px << "," << py;
 }
 
 }  // namespace

@@ -16,7 +16,9 @@
 #include "Classes/DeckScreens/MXTMainViewController.h"
 #include "Classes/DeckScreens/MXTWaveformViewController.h"
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
+#include "Classes/Midi/Metadata/QOMidiModelMetadata.h"
 #include "Classes/Model/Bindings/BindingClasses.h"
+#include "Classes/Model/Bindings/QOTMidiModelController.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Transformers/TransformerClasses.h"
 #include "Classes/ToolsScreens/ToolsScreenClasses.h"
@@ -222,8 +224,27 @@ TEST_F(WaveformTouchesTest, OnlyASongOfTwoSecondsOrMoreZoomsUnderTheHand) {
 // control; its WAVE SLIP switches the deck's wave slip, so a beat slice held
 // on the detail in slice mode runs the deck on silently and lets it go
 // where it would have been. Off again, the deck plays on from the slice.
+// The switches light (their titles drawn in the selected colour) while on.
 TEST_F(WaveformTouchesTest, TheSlipPanelsWaveSlipBringsAHeldSliceBackWhereTheDeckWouldHaveBeen) {
     registerToolsScreenClasses();
+    // As the application delegate does at launch: a bound control shows the state the action names.
+    QOTMidiModelController& bindings = *QOTMidiModelController::sharedInstance();
+    bindings.setStateKeyPathSource(&QOMidiModelMetadata::stateKeyPathForBinding);
+    struct ResetSource {
+        ~ResetSource() { QOTMidiModelController::sharedInstance()->setStateKeyPathSource(nullptr); }
+    } resetSource;
+    window_->compositor().setRecordsTextRuns(true);
+    // The drawn colour of a switch's title: the selected state's blue or the plain grey.
+    auto lit = [this](const char* title) {
+        window_->renderFrame();
+        const std::vector<TextRun> runs = window_->compositor().visibleTextRuns();
+        const TextRun* run = findTextRun(runs, title);
+        return run && run->color[2] > 0.99 && run->color[0] < 0.5;
+    };
+    auto press = [](Control& control) {
+        control.sendActionsForControlEvents(ControlEventTouchDown);
+        control.sendActionsForControlEvents(ControlEventTouchUpInside);
+    };
     Ref<Turntable> deck = model.turntable1();
     setGridAt120Bpm(*deck->song(), 48);
     auto popovers = make<AppPopoverPresenter>();
@@ -251,9 +272,18 @@ TEST_F(WaveformTouchesTest, TheSlipPanelsWaveSlipBringsAHeldSliceBackWhereTheDec
         EXPECT_EQ(panel.interfaceName(), MXTWaveformViewController::kSlipModePanelNibName);
         auto* waveSlip = dynamic_cast<Control*>(panel.view()->viewWithTag(9));
         ASSERT_TRUE(waveSlip && panel.view()->viewWithTag(8)) << "both slip switches";
-        waveSlip->sendActionsForControlEvents(ControlEventTouchDown);
-        waveSlip->sendActionsForControlEvents(ControlEventTouchUpInside);
+        auto* deckSlip = dynamic_cast<Control*>(panel.view()->viewWithTag(8));
+        EXPECT_EQ(lit("WAVE SLIP"), !c.waveSlip) << c.what << ": as it was before the press";
+        press(*waveSlip);
         ASSERT_EQ(deck->waveSlip(), c.waveSlip) << c.what;
+        EXPECT_EQ(waveSlip->isSelected(), c.waveSlip) << c.what;
+        EXPECT_EQ(lit("WAVE SLIP"), c.waveSlip) << c.what;
+        // Deck slip switches on and off by itself and shows it.
+        press(*deckSlip);
+        EXPECT_TRUE(deck->deckSlip() && deckSlip->isSelected() && lit("DECK SLIP")) << c.what;
+        press(*deckSlip);
+        EXPECT_FALSE(deck->deckSlip() || deckSlip->isSelected() || lit("DECK SLIP")) << c.what;
+        deck->setWaveSlip(c.waveSlip);  // turning deck slip off takes wave slip with it
         popovers->dismissPopoverAnimated(false);
 
         // Playing 0.1 s into the bar from 4 s, a finger holds beat 3 (5 s) for a second.
