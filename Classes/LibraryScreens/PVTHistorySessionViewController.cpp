@@ -45,6 +45,8 @@ PVTHistorySessionViewController::PVTHistorySessionViewController() {
 }
 
 PVTHistorySessionViewController::~PVTHistorySessionViewController() {
+    // The menu keeps itself alive while it shows.
+    if (exportMenu_ && exportMenu_->isMenuVisible()) exportMenu_->dismiss(false);
     if (!isViewLoaded()) return;
     table_->setDataSource(nullptr);
     table_->setDelegate(nullptr);

@@ -9,6 +9,7 @@
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVCHistorySessionCSVExportOperation.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaCollectionsRules.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaExportFolder.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/UserDefaults.h"
@@ -197,11 +198,13 @@ TEST_F(HistoryScreensTest, RegularWidthShowsTheFirstSetBesideTheListAndFollowsTh
     // "New Session" puts the new running set on top; the old ones stay below in order.
     list.newSessionButton().sendActionsForControlEvents(ControlEventTouchUpInside);
     settleFrames(*window_, 5);
-    const std::vector<std::string> rows = texts(false, 250);
-    const auto at = [&](const std::string& t) { return std::find(rows.begin(), rows.end(), t) - rows.begin(); };
-    ASSERT_TRUE(holds(rows, "Current Session"));
-    EXPECT_LT(at("Current Session"), at("DJ Set - Monday"));
-    EXPECT_LT(at("DJ Set - Monday"), at("DJ Set - Sunday"));
+    const auto top = [&](const char* text) {
+        const std::optional<TextRun> run = find(text);
+        return run ? run->box.minY() : -1.0;
+    };
+    ASSERT_GT(top("Current Session"), 0);
+    EXPECT_LT(top("Current Session"), top("DJ Set - Monday"));
+    EXPECT_LT(top("DJ Set - Monday"), top("DJ Set - Sunday"));
 
     // Deleting every set through the history leaves no Edit.
     EXPECT_TRUE(list.navigationItem().rightBarButtonItem());
@@ -236,6 +239,7 @@ TEST_F(HistoryScreensTest, CompactWidthPushesTheChosenSetAndTheChoiceComesBackIn
     EXPECT_TRUE(holds(texts(true, 251), "Cinder"));
 
     // A saved row the history no longer has is ignored: the first set shows.
+    window_->setRootViewController(nullptr);  // which saves
     UserDefaults::standard().setObject(stateWithSelectedPath(IndexPath{0, 9}), PVTHistoryViewController::kStateKey);
     PVTHistoryViewController& stale = open({1024, 768}, false);
     EXPECT_EQ(stale.tableView().indexPathForSelectedRow(), (IndexPath{0, 0}));
@@ -268,7 +272,8 @@ TEST_F(HistoryScreensTest, RenameEnablesOkOnlyForANameTheSetAcceptsAndStoresTheT
     // Return on a refused name keeps the alert; on an accepted one it renames.
     field.setText("   ");
     field.sendActionsForControlEvents(ControlEventEditingChanged);
-    EXPECT_FALSE(static_cast<TextFieldDelegate&>(session).textFieldShouldReturn(field));
+    ASSERT_TRUE(field.delegate());
+    EXPECT_FALSE(field.delegate()->textFieldShouldReturn(field));
     EXPECT_TRUE(static_cast<HistorySet&>(*history_->sets[0]).renames.empty());
     field.setText(" Friday Night ");
     field.sendActionsForControlEvents(ControlEventEditingChanged);
@@ -312,6 +317,12 @@ TEST_F(HistoryScreensTest, ExportWritesTheSetIntoThePrivateFolderAndOffersItToTh
     EXPECT_TRUE(session.exportMenu()->isMenuVisible());
     ASSERT_EQ(session.exportMenu()->entries().size(), 1u);
     EXPECT_EQ(session.exportMenu()->entries()[0].title, "Open With…");
+    EXPECT_TRUE(find("Open With…"));
+    // A touch outside closes the menu and opens nothing.
+    window_->dispatchTouch(1, TouchPhase::Began, {5, 700});
+    window_->dispatchTouch(1, TouchPhase::Ended, {5, 700});
+    settleFrames(*window_, 5);
+    EXPECT_FALSE(session.exportMenu()->isMenuVisible());
 }
 
 }  // namespace
