@@ -37,8 +37,8 @@ void PVTHistorySessionHeaderView::setCount(std::size_t count) {
 
 void PVTHistorySessionHeaderView::layoutSubviews() {
     const Rect b = bounds();
-    const bool fullScreen =
-        traitCollection().horizontalSizeClass != UserInterfaceSizeClass::Compact && b.size.width >= 320;
+    const bool fullScreen = traitCollection().horizontalSizeClass != UserInterfaceSizeClass::Compact &&
+                            b.size.width >= 320;
     const double spacing = fullScreen ? 20 : 10;
     auto fit = [](Button& button) { return button.sizeThatFits({1000, kHeight}); };
     const Size exportSize = fit(*export_), moreSize = fit(*more_), renameSize = fit(*rename_);
@@ -47,11 +47,12 @@ void PVTHistorySessionHeaderView::layoutSubviews() {
                        exportSize.width, exportSize.height});
     more_->setFrame({export_->frame().minX() - spacing - moreSize.width, (kHeight - moreSize.height) / 2,
                      moreSize.width, moreSize.height});
-    const double countWidth = std::min(count_->sizeThatFits({1000, kHeight}).width,
-                                       std::max(0.0, more_->frame().minX() - 5 - renameSize.width - spacing - kCountLeft));
+    const double countWidth =
+        std::min(count_->sizeThatFits({1000, kHeight}).width,
+                 std::max(0.0, more_->frame().minX() - 5 - renameSize.width - spacing - kCountLeft));
     count_->setFrame({kCountLeft, 0, countWidth, kHeight});
-    rename_->setFrame({kCountLeft + countWidth + spacing, (kHeight - renameSize.height) / 2, renameSize.width,
-                       renameSize.height});
+    rename_->setFrame(
+        {kCountLeft + countWidth + spacing, (kHeight - renameSize.height) / 2, renameSize.width, renameSize.height});
 }
 
 }  // namespace mixlo

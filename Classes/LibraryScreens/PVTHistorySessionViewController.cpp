@@ -227,7 +227,8 @@ Ref<TableViewCell> PVTHistorySessionViewController::cellForRow(TableView& table,
 
 void PVTHistorySessionViewController::didSelectRow(TableView& table, IndexPath path) {
     table.deselectRow(path, true);
-    if (std::size_t(path.row) < tracks_.size()) notifyDelegateTrack(tracks_[std::size_t(path.row)], std::size_t(path.row));
+    if (std::size_t(path.row) < tracks_.size())
+        notifyDelegateTrack(tracks_[std::size_t(path.row)], std::size_t(path.row));
 }
 
 int PVTHistorySessionViewController::numberOfSections(CollectionView&) { return session_ ? 1 : 0; }
@@ -237,7 +238,8 @@ Ref<CollectionViewCell> PVTHistorySessionViewController::cellForItem(CollectionV
     Ref<CollectionViewCell> cell = grid.dequeueReusableCell(PVTMediaItemCollectionViewCell::kReuseIdentifier, path);
     auto* tile = dynamic_cast<PVTMediaItemCollectionViewCell*>(cell.get());
     if (!tile) return cell;
-    tile->setStyles(styleNamed("historyCollectionCellViewStyles"), styleNamed("historyCollectionCellDetailsViewStyles"));
+    tile->setStyles(styleNamed("historyCollectionCellViewStyles"),
+                    styleNamed("historyCollectionCellDetailsViewStyles"));
     const Ref<Object> track = std::size_t(path.row) < tracks_.size() ? tracks_[std::size_t(path.row)] : nullptr;
     tile->setItem(songOf(track), false);
     WeakRef<PVTHistorySessionViewController> weak(this);
@@ -256,7 +258,8 @@ Ref<CollectionViewCell> PVTHistorySessionViewController::cellForItem(CollectionV
 
 void PVTHistorySessionViewController::didSelectItem(CollectionView& grid, IndexPath path) {
     grid.deselectItem(path);
-    if (std::size_t(path.row) < tracks_.size()) notifyDelegateTrack(tracks_[std::size_t(path.row)], std::size_t(path.row));
+    if (std::size_t(path.row) < tracks_.size())
+        notifyDelegateTrack(tracks_[std::size_t(path.row)], std::size_t(path.row));
 }
 
 void PVTHistorySessionViewController::notifyDelegateTrack(const Ref<Object>& track, std::size_t index) {
@@ -333,16 +336,17 @@ void PVTHistorySessionViewController::renameWithPrompt(const std::string& prompt
             ControlEventEditingChanged);
     });
     alert->addAction(make<AlertAction>(localizedString("Cancel"), AlertActionStyle::Cancel));
-    alert->addAction(make<AlertAction>(localizedString("OK"), AlertActionStyle::Default, [weak, weakAlert](AlertAction&) {
-        Ref<PVTHistorySessionViewController> self = weak.lock();
-        Ref<AlertController> shown = weakAlert.lock();
-        if (!self || !shown || shown->textFields().empty() || !self->historySession()) return;
-        // The set makes the name safe to store; the text goes to it as typed.
-        const std::string text = shown->textFields().front()->text();
-        if (!self->renameAlertControllerShouldEnableDoneButton(text)) return;
-        self->historySession()->setName(text);
-        if (self->renameCallback_) self->renameCallback_(text);
-    }));
+    alert->addAction(
+        make<AlertAction>(localizedString("OK"), AlertActionStyle::Default, [weak, weakAlert](AlertAction&) {
+            Ref<PVTHistorySessionViewController> self = weak.lock();
+            Ref<AlertController> shown = weakAlert.lock();
+            if (!self || !shown || shown->textFields().empty() || !self->historySession()) return;
+            // The set makes the name safe to store; the text goes to it as typed.
+            const std::string text = shown->textFields().front()->text();
+            if (!self->renameAlertControllerShouldEnableDoneButton(text)) return;
+            self->historySession()->setName(text);
+            if (self->renameCallback_) self->renameCallback_(text);
+        }));
     renameAlert_ = alert;
     renameCallback_ = std::move(callback);
     presentViewController(alert, true);
@@ -391,9 +395,8 @@ void PVTHistorySessionViewController::exportSession() {
     exportedPath_ = url->path();
     exportMenu_ = make<ExportMenuController>();
     const std::string path = *exportedPath_;
-    exportMenu_->addEntry(localizedString("Open With…"), [path] {
-        QOAppUtilities::openFileInOtherApplication(path, [](bool) {});
-    });
+    exportMenu_->addEntry(localizedString("Open With…"),
+                          [path] { QOAppUtilities::openFileInOtherApplication(path, [](bool) {}); });
     exportMenu_->presentFromView(header_->exportButton(), true);
 }
 
@@ -420,14 +423,14 @@ void PVTHistorySessionViewController::resetExternalControl() {
 void PVTHistorySessionViewController::moveHighlight(bool down) {
     std::optional<IndexPath> firstVisible;
     if (isViewLoaded()) {
-        const std::vector<IndexPath> visible =
-            contentLayout_ == 1 ? grid_->indexPathsForVisibleItems() : table_->visibleIndexPaths();
+        const std::vector<IndexPath> visible = contentLayout_ == 1 ? grid_->indexPathsForVisibleItems()
+                                                                   : table_->visibleIndexPaths();
         if (!visible.empty()) firstVisible = visible.front();
     }
-    const PVMediaExternalControlMove move = externalControlListMove(
-        {tracks_.size()}, highlighted_, firstVisible, down,
-        down ? "-[PVTHistorySessionViewController externalControlDown]"
-             : "-[PVTHistorySessionViewController externalControlUp]");
+    const PVMediaExternalControlMove move =
+        externalControlListMove({tracks_.size()}, highlighted_, firstVisible, down,
+                                down ? "-[PVTHistorySessionViewController externalControlDown]"
+                                     : "-[PVTHistorySessionViewController externalControlUp]");
     if (move.kind == PVMediaExternalControlMove::Kind::Stay) return;
     if (move.kind == PVMediaExternalControlMove::Kind::Clear) {
         resetExternalControl();

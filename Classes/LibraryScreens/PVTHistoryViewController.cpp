@@ -43,8 +43,8 @@ public:
     void layoutSubviews() override {
         const Rect b = bounds();
         const double height = button_->sizeThatFits({b.size.width, kHeaderHeight}).height;
-        button_->setFrame({kHeaderMargin, (b.size.height - height) / 2, std::max(0.0, b.size.width - 2 * kHeaderMargin),
-                           height});
+        button_->setFrame(
+            {kHeaderMargin, (b.size.height - height) / 2, std::max(0.0, b.size.width - 2 * kHeaderMargin), height});
     }
 
 private:
@@ -329,7 +329,8 @@ void PVTHistoryViewController::showSessionForSelectedRow(bool animated) {
         session_->setSession(nullptr);
     if (isSideBySide()) return;
     NavigationController* navigation = navigationController();
-    if (navigation && session_->parentViewController() != navigation) navigation->pushViewController(session_, animated);
+    if (navigation && session_->parentViewController() != navigation)
+        navigation->pushViewController(session_, animated);
 }
 
 void PVTHistoryViewController::saveState() {
@@ -405,10 +406,9 @@ void PVTHistoryViewController::resetExternalControl() {
 void PVTHistoryViewController::moveHighlight(bool down) {
     std::optional<IndexPath> firstVisible;
     if (isViewLoaded() && !table_->visibleIndexPaths().empty()) firstVisible = table_->visibleIndexPaths().front();
-    const PVMediaExternalControlMove move =
-        externalControlListMove({sessions_.size()}, highlighted_, firstVisible, down,
-                                down ? "-[PVTHistoryViewController externalControlDown]"
-                                     : "-[PVTHistoryViewController externalControlUp]");
+    const PVMediaExternalControlMove move = externalControlListMove(
+        {sessions_.size()}, highlighted_, firstVisible, down,
+        down ? "-[PVTHistoryViewController externalControlDown]" : "-[PVTHistoryViewController externalControlUp]");
     if (move.kind == PVMediaExternalControlMove::Kind::Stay) return;
     resetExternalControl();
     if (move.kind == PVMediaExternalControlMove::Kind::Clear) return;

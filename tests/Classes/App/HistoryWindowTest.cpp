@@ -30,8 +30,9 @@ TEST(HistoryWindow, TheChooseLibraryPickerSwitchesToHistoryWhichListsTheSets) {
     if (!mixlo::test::insideXvfb()) return;
     TempFolder folder;
     const std::filesystem::path home = std::filesystem::path(folder.path()) / "home";
-    ASSERT_TRUE(writePlist(mixlo::Value(mixlo::Dictionary{{"PVMediaLibraryDisplayMode", mixlo::Value(std::int64_t(1))}}),
-                           home / "config/defaults.plist"));
+    ASSERT_TRUE(
+        writePlist(mixlo::Value(mixlo::Dictionary{{"PVMediaLibraryDisplayMode", mixlo::Value(std::int64_t(1))}}),
+                   home / "config/defaults.plist"));
     const std::filesystem::path sets = home / "Documents/.quendra/Sets";
     ASSERT_TRUE(writePlist(mixlo::Value(mixlo::Array{mixlo::Value("Friday Warmup"), mixlo::Value("Saturday Peak")}),
                            sets / "Index.plist"));

@@ -312,7 +312,8 @@ TEST_F(HistoryScreensTest, ExportWritesTheSetIntoThePrivateFolderAndOffersItToTh
     std::stringstream bytes;
     bytes << in.rdbuf();
     EXPECT_EQ(bytes.str(), std::string(kPVHistorySessionCSVHeader) + "\"Anchor\",\"Alma\",\"\",\"\",\"\"\n" +
-                               "\"Beacon\",\"Brume\",\"\",\"\",\"\"\n" + "\"'=1+1 \"\"live\"\"\",\"\",\"\",\"\",\"\"\n");
+                               "\"Beacon\",\"Brume\",\"\",\"\",\"\"\n" +
+                               "\"'=1+1 \"\"live\"\"\",\"\",\"\",\"\",\"\"\n");
     ASSERT_TRUE(session.exportMenu());
     EXPECT_TRUE(session.exportMenu()->isMenuVisible());
     ASSERT_EQ(session.exportMenu()->entries().size(), 1u);
