@@ -49,7 +49,8 @@ TEST(HistoryWindow, TheChooseLibraryPickerSwitchesToHistoryWhichListsTheSets) {
     app.click(history->midX(), history->midY());
     EXPECT_TRUE(app.waitForRun("Friday Warmup", 30.0)) << texts(app);
     EXPECT_TRUE(app.waitForRun("Saturday Peak", 30.0)) << texts(app);
-    EXPECT_TRUE(app.waitForRun("Sessions", 20.0)) << texts(app);
+    // Full screen in landscape the Sessions tab is alone, so the bar shows no button.
+    EXPECT_TRUE(app.waitForRun("New Session", 20.0)) << texts(app);
     ASSERT_TRUE(app.stop()) << app.output();
     EXPECT_EQ(app.stored().get("PVMediaLibraryCurrentSource").int64Value(), 4);
     EXPECT_TRUE(app.stored().get("PVMediaLibraryHasUserSeenSourceSwitcher").boolValue());
