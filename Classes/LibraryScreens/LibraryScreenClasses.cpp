@@ -7,6 +7,7 @@
 #include "Classes/LibraryScreens/PVMediaNavigationTitleView.h"
 #include "Classes/LibraryScreens/PVMediaQueueViewController.h"
 #include "Classes/LibraryScreens/PVMediaTabBarController.h"
+#include "Classes/LibraryScreens/PVTHistorySourceViewController.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo {
@@ -28,6 +29,10 @@ void registerLibraryScreenClasses() {
              &PVMediaTabBarMoreViewController::staticClassInfo(),
              &PVMediaTabBar::staticClassInfo(),
              &PVMediaQueueViewController::staticClassInfo(),
+             &PVTHistorySourceViewController::staticClassInfo(),
+             &PVTHistoryViewController::staticClassInfo(),
+             &PVTHistorySessionViewController::staticClassInfo(),
+             &PVTHistorySessionHeaderView::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

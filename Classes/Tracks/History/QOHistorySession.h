@@ -21,7 +21,7 @@ public:
     // The name shown.
     std::string name() const override = 0;
     // Renames the set's file; refused (logged) when the file cannot move.
-    virtual void setName(const std::string& name) = 0;
+    void setName(const std::string& name) override = 0;
     // The file name in "Sets", without extension.
     std::string fileName() const override = 0;
     virtual std::vector<Ref<QOTrack>> sessionTracks() = 0;
@@ -32,7 +32,7 @@ public:
     // Nil removes the key.
     virtual void setAttribute(const Value& value, std::string_view key) = 0;
     // NO for an empty name and for a name another set's file has.
-    virtual bool validateName(const std::string& name) const = 0;
+    bool validateName(const std::string& name) const override = 0;
 };
 
 }  // namespace mixlo

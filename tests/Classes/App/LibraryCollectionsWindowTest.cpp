@@ -61,7 +61,9 @@ TEST(LibraryCollectionsWindow, AnArtistsSongLoadsFromBesideTheListAndTheArtistIs
     // A stored source this build has no container for shows the music folder.
     ASSERT_TRUE(mixlo::PropertyList::writeFile(
         mixlo::Value(mixlo::Dictionary{{"PVMediaLibraryDisplayMode", mixlo::Value(std::int64_t(1))},
-                                       {"PVMediaLibraryCurrentSource", mixlo::Value(std::int64_t(7))}}),
+                                       {"PVMediaLibraryCurrentSource", mixlo::Value(std::int64_t(7))},
+                                       // The picker the first appearance with two sources opens is not wanted here.
+                                       {"PVMediaLibraryHasUserSeenSourceSwitcher", mixlo::Value(true)}}),
         folder / "home/config/defaults.plist", mixlo::PropertyList::Format::XML, nullptr));
     const char* key = mixlo::collectionsMember(mixlo::PVMediaCollectionsKind::Artists).stateKey;
 

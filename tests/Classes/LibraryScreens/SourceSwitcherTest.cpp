@@ -3,6 +3,7 @@
 #include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
 #include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
+#include "Classes/LibraryScreens/PVTHistorySourceViewController.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaTabLayout.h"
@@ -15,8 +16,8 @@
 namespace mixlo::test {
 namespace {
 
-// A source with nothing but a Queue tab, standing in for the sources later
-// builds add: registered under their class names, the library builds them.
+// A source with nothing but a Queue tab, standing in for the Videos source
+// until it is built: registered under its class name, the library builds it.
 class QueueOnlySource : public PVMediaSourceViewController {
 public:
     QueueOnlySource() {
@@ -42,11 +43,6 @@ private:
     Ref<NavigationController> stack_;
 };
 
-class PVTHistorySourceViewController : public QueueOnlySource {
-    MIXLO_OBJECT(PVTHistorySourceViewController)
-};
-MIXLO_DEFINE_CLASS(PVTHistorySourceViewController, PVMediaSourceViewController) {}
-
 class PVTVideosSourceViewController : public QueueOnlySource {
     MIXLO_OBJECT(PVTVideosSourceViewController)
 };
@@ -71,7 +67,7 @@ protected:
         UiTest::TearDown();
     }
     static void registerTestSources() {
-        ClassRegistry::shared().registerClass(PVTHistorySourceViewController::staticClassInfo());
+        ClassRegistry::shared().registerClass(mixlo::PVTHistorySourceViewController::staticClassInfo());
         ClassRegistry::shared().registerClass(PVTVideosSourceViewController::staticClassInfo());
     }
     // Active sources are set before the library shows, as the application does.
@@ -144,7 +140,7 @@ TEST_F(SourceSwitcherTest, ThePickerSwitchesSourcesWithACrossFadeAndTheChoiceSur
     EXPECT_EQ(itunes->view()->superview(), nullptr);
     EXPECT_EQ(history->parentViewController(), library_.get());
     EXPECT_EQ(PVMediaLibrarySourceSwitchViewController::presentedPopover(*library_), nullptr);
-    EXPECT_TRUE(drawn("Queue"));
+    EXPECT_TRUE(drawn("Sessions") && drawn("Queue") && drawn("History"));
     EXPECT_FALSE(drawn("Playlists")) << "the music folder's tabs are gone";
 
     // Another run shows the stored source, and the choice wraps through the keys' rule.
@@ -152,6 +148,52 @@ TEST_F(SourceSwitcherTest, ThePickerSwitchesSourcesWithACrossFadeAndTheChoiceSur
     EXPECT_EQ(library_->currentSource(), 4);
     EXPECT_EQ(library_->currentSourceViewController(), library_->viewControllerForSource(4));
     EXPECT_EQ(library_->childViewControllers().size(), 1u);
+}
+
+TEST_F(SourceSwitcherTest, TheHistorySourceOrdersItsTabsAsStoredAndKeepsTheChosenOne) {
+    registerTestSources();
+    UserDefaults::standard().removeObject("PVTHistorySourceViewController");
+    UserDefaults::standard().setObject(Value(std::int64_t(4)), kPVMediaLibraryCurrentSource);
+    const struct {
+        const char* label;
+        Value stored;
+        std::vector<std::string> titles;
+    } cases[] = {
+        {"nothing stored", Value(), {"Sessions", "Queue"}},
+        {"41 alone", Value(Array{Value(std::int64_t(41))}), {"Queue", "Sessions"}},
+        {"7, 40", Value(Array{Value(std::int64_t(7)), Value(std::int64_t(40))}), {"Sessions", "Queue"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.stored.isNil() ? UserDefaults::standard().removeObject("PVHistoryTabBarItemOrder")
+                         : UserDefaults::standard().setObject(c.stored, "PVHistoryTabBarItemOrder");
+        open();
+        auto* history = dynamic_cast<mixlo::PVTHistorySourceViewController*>(library_->currentSourceViewController());
+        ASSERT_NE(history, nullptr);
+        std::vector<std::string> titles;
+        for (const Ref<ViewController>& tab : history->tabController().viewControllers())
+            titles.push_back(tabBarItemOf(*tab).title());
+        EXPECT_EQ(titles, c.titles);
+        // The same layout again re-assigns nothing.
+        const std::vector<Ref<ViewController>> before = history->tabController().viewControllers();
+        history->updateTabBar(1);
+        EXPECT_EQ(history->tabController().viewControllers(), before);
+    }
+    // A re-order in the More list is stored as tags; the chosen tab comes back in the next run.
+    auto* history = dynamic_cast<mixlo::PVTHistorySourceViewController*>(library_->currentSourceViewController());
+    history->tabBarControllerDidReOrderTabBarItems(history->tabController());
+    const Value order = UserDefaults::standard().objectForKey("PVHistoryTabBarItemOrder");
+    ASSERT_EQ(order.kind(), Value::Kind::Array);
+    EXPECT_EQ(order.arrayValue().front().int64Value(), 40);
+    history->tabController().setSelectedIndex(1);
+    close();  // which saves
+    open();
+    history = dynamic_cast<mixlo::PVTHistorySourceViewController*>(library_->currentSourceViewController());
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->tabController().selectedIndex(), 1u);
+    EXPECT_EQ(history->selectedScreen(), &history->queueViewController());
+    UserDefaults::standard().removeObject("PVHistoryTabBarItemOrder");
+    UserDefaults::standard().removeObject("PVTHistorySourceViewController");
 }
 
 TEST_F(SourceSwitcherTest, TheStoredSourceRestoresOnlyAsASourceTheBuildHas) {

@@ -18,6 +18,11 @@ class PVMediaHistorySession {
 public:
     virtual ~PVMediaHistorySession() = default;
     virtual std::string name() const = 0;
+    // Renames the set (its file follows; the set keeps its name when the
+    // file cannot move). The name is made safe to store first.
+    virtual void setName(const std::string& name) = 0;
+    // NO for a name that is empty once made safe, or that another set has.
+    virtual bool validateName(const std::string& name) const = 0;
     // The set's name as a file name: one plain path component.
     virtual std::string fileName() const = 0;
     virtual std::vector<Ref<Object>> historySessionTracks() = 0;

@@ -48,6 +48,8 @@ class FakeSession : public Object, public PVMediaHistorySession {
 public:
     std::vector<Ref<Object>> tracks;
     std::string name() const override { return "Set"; }
+    void setName(const std::string&) override {}
+    bool validateName(const std::string&) const override { return true; }
     std::string fileName() const override { return "Set"; }
     std::vector<Ref<Object>> historySessionTracks() override { return tracks; }
 };

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/LibraryScreens/PVTHistorySourceViewController.h"
+
+#include "Classes/Themes/PVTTheme.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaHistoryTabs.h"
+#include "platform/runtime/StringTable.h"
+#include "platform/runtime/UserDefaults.h"
+
+namespace mixlo {
+
+MIXLO_DEFINE_CLASS(PVTHistorySourceViewController, PVMediaSourceViewController) { builder.mainThreadOnly(); }
+
+namespace {
+constexpr const char* kPVHistorySourceSelectedSection = "PVHistorySourceSelectedSection";
+
+Ref<Image> tabImage(const std::string& name) {
+    Ref<Image> image = Image::named("MediaLibrary.bundle/" + name);
+    return image ? image->withRenderingMode(ImageRenderingMode::AlwaysTemplate) : nullptr;
+}
+
+Ref<NavigationController> makeTab(Ref<ViewController> screen, const char* title, std::int64_t tag, const char* image,
+                                  const char* selectedImage) {
+    auto stack = make<NavigationController>(std::move(screen));
+    TabBarItem& item = tabBarItemOf(*stack);
+    item.setTitle(localizedString(title));
+    item.setTag(tag);
+    item.setImage(tabImage(image));
+    item.setSelectedImage(tabImage(selectedImage));
+    return stack;
+}
+}  // namespace
+
+PVTHistorySourceViewController::PVTHistorySourceViewController()
+    : history_(make<PVTHistoryViewController>()), queue_(make<PVMediaQueueViewController>()) {
+    historyNav_ = makeTab(history_, "Sessions", PVHistoryTabTagSessions, "history", "history-active");
+    queueNav_ = makeTab(queue_, "Queue", PVHistoryTabTagQueue, "queue", "queue");
+    TabBarItem& more = tabController().moreItem();
+    more.setTag(PVHistoryTabTagMore);
+    more.setImage(tabImage("more"));
+    more.setSelectedImage(tabImage("more"));
+}
+
+void PVTHistorySourceViewController::setLibrary(PVMediaLibraryController* library) {
+    PVMediaSourceViewController::setLibrary(library);
+    history_->setLibrary(library);
+    queue_->setLibrary(library);
+    tabController().moreViewController().setLibrary(library);
+}
+
+void PVTHistorySourceViewController::loadView() {
+    PVMediaSourceViewController::loadView();
+    view()->setTintColor(PVTTheme::historyTintColor());
+}
+
+Dictionary PVTHistorySourceViewController::saveState() const {
+    Dictionary state;
+    const std::size_t selected = tabController().selectedIndex();
+    if (selected != PVMediaTabBarController::kNotFound)
+        state.set(kPVHistorySourceSelectedSection, Value(std::int64_t(selected)));
+    return state;
+}
+
+void PVTHistorySourceViewController::restoreState(const Dictionary& state) {
+    const Value selected = state.get(kPVHistorySourceSelectedSection);
+    const bool integer = selected.kind() == Value::Kind::Int32 || selected.kind() == Value::Kind::Int64;
+    if (integer && selected.int64Value() >= 0) tabController().setSelectedIndex(std::size_t(selected.int64Value()));
+}
+
+void PVTHistorySourceViewController::updateTabBar(std::int64_t orientation) {
+    const TraitCollection& traits = traitCollection();
+    PVMediaTabSituation situation{traits.userInterfaceIdiom, traits.horizontalSizeClass,
+                                  isViewLoaded() ? view()->bounds().size.width : 320, orientation};
+    // The popover of a tablet library is a compact place, whatever the window's traits.
+    if (traits.userInterfaceIdiom == UserInterfaceIdiom::Pad && library() && library()->displayMode() == 0)
+        situation.horizontalSizeClass = UserInterfaceSizeClass::Compact;
+    const PVMediaTabList list =
+        historyTabList(situation, UserDefaults::standard().objectForKey(kPVHistoryTabBarItemOrder));
+    std::vector<Ref<ViewController>> controllers;
+    for (std::int64_t tag : list.tags)
+        controllers.push_back(tag == PVHistoryTabTagSessions ? Ref<ViewController>(historyNav_)
+                                                             : Ref<ViewController>(queueNav_));
+    PVMediaTabBarController& tabs = tabController();
+    if (controllers == tabs.viewControllers() && tabs.maxNumberOfTabs() == std::int64_t(list.maxNumberOfTabs)) return;
+    tabs.setMaxNumberOfTabs(std::int64_t(list.maxNumberOfTabs));
+    tabs.setViewControllers(controllers);
+}
+
+void PVTHistorySourceViewController::tabBarControllerDidReOrderTabBarItems(PVMediaTabBarController& controller) {
+    Array order;
+    for (const Ref<ViewController>& c : controller.viewControllers()) order.push_back(Value(tabBarItemOf(*c).tag()));
+    UserDefaults::standard().setObject(Value(std::move(order)), kPVHistoryTabBarItemOrder);
+}
+
+}  // namespace mixlo

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The History source in MixloApp's window on a display of the test's own,
+// full screen: the library's first appearance opens the "Choose Library"
+// picker, the user clicks History and sees the sets of the history's index,
+// and the choice is stored for the next run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/runtime/PropertyList.h"
+#include "tests/support/AppWindow.h"
+
+namespace {
+
+using App = mixlo::test::AppWindow;
+using LoggedRun = mixlo::test::LoggedRun;
+
+std::string texts(const App& app) {
+    std::string all;
+    for (const LoggedRun& run : app.runs()) all += run.text + " | ";
+    return all;
+}
+
+bool writePlist(const mixlo::Value& value, const std::filesystem::path& path) {
+    std::filesystem::create_directories(path.parent_path());
+    return mixlo::PropertyList::writeFile(value, path.string(), mixlo::PropertyList::Format::XML, nullptr);
+}
+
+TEST(HistoryWindow, TheChooseLibraryPickerSwitchesToHistoryWhichListsTheSets) {
+    if (!mixlo::test::insideXvfb()) return;
+    TempFolder folder;
+    const std::filesystem::path home = std::filesystem::path(folder.path()) / "home";
+    ASSERT_TRUE(
+        writePlist(mixlo::Value(mixlo::Dictionary{{"PVMediaLibraryDisplayMode", mixlo::Value(std::int64_t(1))}}),
+                   home / "config/defaults.plist"));
+    const std::filesystem::path sets = home / "Documents/.quendra/Sets";
+    ASSERT_TRUE(writePlist(mixlo::Value(mixlo::Array{mixlo::Value("Friday Warmup"), mixlo::Value("Saturday Peak")}),
+                           sets / "Index.plist"));
+    for (const char* name : {"Friday Warmup", "Saturday Peak"})
+        ASSERT_TRUE(writePlist(mixlo::Value(mixlo::Dictionary{}), sets / (std::string(name) + ".plist")));
+
+    App app(folder);
+    ASSERT_TRUE(app.start()) << app.output();
+    app.key("ctrl+l");
+    // The first appearance with two sources opens the picker once.
+    ASSERT_TRUE(app.waitForRun("Choose Library", 30.0)) << texts(app) << app.output();
+    const std::optional<LoggedRun> history = app.waitForRun("History", 20.0);
+    ASSERT_TRUE(history) << texts(app);
+    app.click(history->midX(), history->midY());
+    EXPECT_TRUE(app.waitForRun("Friday Warmup", 30.0)) << texts(app);
+    EXPECT_TRUE(app.waitForRun("Saturday Peak", 30.0)) << texts(app);
+    // Full screen in landscape the Sessions tab is alone, so the bar shows no button.
+    EXPECT_TRUE(app.waitForRun("New Session", 20.0)) << texts(app);
+    ASSERT_TRUE(app.stop()) << app.output();
+    EXPECT_EQ(app.stored().get("PVMediaLibraryCurrentSource").int64Value(), 4);
+    EXPECT_TRUE(app.stored().get("PVMediaLibraryHasUserSeenSourceSwitcher").boolValue());
+}
+
+}  // namespace
