@@ -4,10 +4,10 @@
 #include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/WebMessages/WebMessagePresenting.h"
 #include "Classes/WebMessages/WebMessageRequests.h"
+#include "Classes/WebMessages/WebNotificationMessage.h"
 #include "platform/net/UrlEncoding.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
-#include "platform/runtime/PropertyList.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/StringTable.h"
 
@@ -168,31 +168,19 @@ void QOTWebNotificationChecker::showNotification(const std::string& body) {
         return;
     }
     Ref<Error> error;
-    const Value root = PropertyList::fromData(Data(body.begin(), body.end()), &error);
-    if (root.isNil()) {
-        log("Error: %@", error ? error->localizedDescription() : std::string("unreadable property list"));
+    const auto message = WebNotificationMessage::read(body, &error);
+    if (!message) {
+        log("Error: %@", error->localizedDescription());
         finish();
         return;
     }
-    if (root.kind() != Value::Kind::Dictionary) {
-        log("Error: the web notification is not a dictionary");
-        finish();
-        return;
-    }
-    const Dictionary& message = root.dictionaryValue();
-    auto text = [&](const char* key) {
-        const Value value = message.get(key);
-        return value.isString() ? std::optional<std::string>(value.stringValue()) : std::nullopt;
-    };
-    const std::string title = text("title").value_or(QOAppUtilities::appName());
-    const std::string url = text("url").value_or("");
-    // Only a web page may be offered: no other scheme leaves the alert.
-    if (!url.empty() && QOAppUtilities::isOpenableWebAddress(url) && parseUrl(url)) {
-        alertUrl_ = url;
-        alert_ = make<Alert>(title, text("msg").value_or(""), this, localizedString("Cancel"),
+    const std::string title = message->title.value_or(QOAppUtilities::appName());
+    alertUrl_ = message->url;
+    if (!alertUrl_.empty()) {
+        alert_ = make<Alert>(title, message->message, this, localizedString("Cancel"),
                              std::vector<std::string>{localizedString("Learn more")});
     } else {
-        alert_ = make<Alert>(title, text("msg").value_or(""), this, localizedString("OK"), std::vector<std::string>{});
+        alert_ = make<Alert>(title, message->message, this, localizedString("OK"), std::vector<std::string>{});
     }
     alert_->show();
     recordShown(defaults_, messageName_);
