@@ -32,6 +32,7 @@
 #include "Classes/Model/Bindings/BindingClasses.h"
 #include "Classes/Model/ModelClasses.h"
 #include "Classes/Model/Transformers/TransformerClasses.h"
+#include "Classes/PanelsScreens/PanelsScreenClasses.h"
 #include "Classes/QOFilePlayer/FilePlayerClasses.h"
 #include "Classes/Recording/RecordingClasses.h"
 #include "Classes/RecordingScreens/RecordingScreenClasses.h"
@@ -129,6 +130,7 @@ void registerAllClasses() {
     registerMidiDevicesClasses();
     registerMidiBarClasses();
     registerControllerScreenClasses();
+    registerPanelsScreenClasses();
     registerMetadataClasses();
     registerAppClasses();
 }

@@ -17,6 +17,7 @@
 #include "Classes/App/AppSettingsPanelEngine.h"
 #include "Classes/App/AppVinylAnimationStage.h"
 #include "Classes/App/QOObjectFactory.h"
+#include "Classes/App/RatingPromptMessages.h"
 #include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
 #include "Classes/DeckScreens/MXTMainViewController.h"
@@ -35,6 +36,8 @@
 #include "Classes/Tracks/Loading/MXTMediaLibrary.h"
 #include "Classes/Widgets/WidgetClasses.h"
 #include "platform/media/MusicLibrary.h"
+#include "platform/net/Reachability.h"
+#include "platform/net/UrlEncoding.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
@@ -126,9 +129,28 @@ bool MXTAppDelegate::didFinishLaunchingWithOptions(const Dictionary&) {
     // The restored decks find their items in the music library.
     openMusicLibrary();
     runClassOperation(kMXTStateRestorerClassName, "restoreState");
-    // No web-notification check starts at launch, so the rating prompt may show.
-    RatingPrompt::shared().incrementUseCount(true);
+    startRatingPrompt();
     return true;
+}
+
+void MXTAppDelegate::startRatingPrompt() {
+    RatingPrompt& prompt = RatingPrompt::shared();
+    // The prompt lives as long as the process, and so do its messages.
+    static std::once_flag messages;
+    std::call_once(messages, [&prompt] {
+        appendApplicationRatingMessages(prompt);
+        prompt.setReachabilityMaker([]() -> std::unique_ptr<Reachability> {
+            auto site = parseUrl(QOAppUtilities::kMakerSite);
+            return site ? std::make_unique<RouteReachability>(site->host, 443) : nullptr;
+        });
+    });
+    // On the launch's next pass, after the web-notification check: a start
+    // that sent the user a request already does not prompt as well.
+    WeakRef<MXTAppDelegate> weak(this);
+    RunLoop::main().dispatchAsync([weak] {
+        if (Ref<MXTAppDelegate> self = weak.lock())
+            RatingPrompt::shared().incrementUseCount(!self->webNotificationCheckStartedAtLaunch_);
+    });
 }
 
 void MXTAppDelegate::applicationDidBecomeActive() {

@@ -46,6 +46,10 @@ public:
     void applicationDidBecomeActive() override;
     void applicationWillResignActive() override;
 
+    // Told by the web-notification check when it sent a request during
+    // launch, before the launch's next pass: the rating prompt keeps quiet then.
+    void setWebNotificationCheckStartedAtLaunch(bool started) { webNotificationCheckStartedAtLaunch_ = started; }
+
     // The hidden data folder in the documents folder.
     static std::string dataFolder();
 
@@ -84,10 +88,13 @@ private:
     void followCrossfaderStart();
     void setCrossfaderStartEnabled(bool enabled);
     void runClassOperation(const char* className, const char* operation);
+    // Its messages once per process, then the launch's use on the next pass.
+    void startRatingPrompt();
 
     QOSingletonController& registry_;
     bool launchCalled_ = false;
     bool hasBeenActive_ = false;  // the first activation belongs to the launch
+    bool webNotificationCheckStartedAtLaunch_ = false;
     Ref<Timer> defaultsTimer_;
     Ref<Observation> crossfaderStartObservation_;
     Ref<QOCrossfaderActionsController> crossfaderActionsController_;

@@ -55,6 +55,9 @@ MXTLandscapeViewController::MXTLandscapeViewController() {
     registerAction("a_showSettingsPanel", [weak](Control& sender) {
         if (auto self = weak.lock()) self->a_showSettingsPanel(sender);
     });
+    registerAction("a_showInfoPanel", [weak](Control& sender) {
+        if (auto self = weak.lock()) self->a_showInfoPanel(sender);
+    });
     registerAction("a_showRecordingPanel", [weak](Control& sender) {
         if (auto self = weak.lock()) self->a_showRecordingPanel(sender);
     });
@@ -83,6 +86,11 @@ QOTMainViewController* mainViewController(Control& sender) {
 void MXTLandscapeViewController::a_showSettingsPanel(Control& sender) {
     if (QOTMainViewController* main = mainViewController(sender))
         main->showSettingsPanelFromRect(sender.bounds().insetBy(0, 8), &sender, PopoverArrowUp);
+}
+
+void MXTLandscapeViewController::a_showInfoPanel(Control& sender) {
+    if (QOTMainViewController* main = mainViewController(sender))
+        main->showInfoPanelFromRect(sender.bounds().insetBy(0, 8), &sender, PopoverArrowUp);
 }
 
 void MXTLandscapeViewController::a_showRecordingPanel(Control& sender) {

@@ -74,6 +74,8 @@ public:
     // The settings panel in the application's popover, pointing up at the
     // sender with its bounds 8 points shorter at the top and bottom.
     void a_showSettingsPanel(Control& sender);
+    // The info panel the same way.
+    void a_showInfoPanel(Control& sender);
     // The recording panel in the application's popover, pointing up at the record button.
     void a_showRecordingPanel(Control& sender);
     bool isShowingWaveformView() const override;

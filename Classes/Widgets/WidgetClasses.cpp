@@ -34,6 +34,8 @@
 #include "Classes/Widgets/MXWaveFormView.h"
 #include "Classes/Widgets/QOPassthroughView.h"
 #include "Classes/Widgets/QOTAlternateLabel.h"
+#include "Classes/Widgets/QOTGradientView.h"
+#include "Classes/Widgets/QOTShadowView.h"
 #include "Classes/Widgets/QOTStyledLabel.h"
 #include "Classes/Widgets/QOTUppercaseLabel.h"
 #include "Classes/Widgets/Turntable/MXLoadingAnimationLayer.h"
@@ -83,6 +85,8 @@ void registerWidgetClasses() {
              &MXTSwitchSlider::staticClassInfo(),
              &MXTPassthroughSlider::staticClassInfo(),
              &QOPassthroughView::staticClassInfo(),
+             &QOTGradientView::staticClassInfo(),
+             &QOTShadowView::staticClassInfo(),
              &QOPassthroughImageView::staticClassInfo(),
              &MXTBounceLoopButton::staticClassInfo(),
              &MXTRightImageButton::staticClassInfo(),

@@ -23,17 +23,23 @@ Font::~Font() {
 Ref<Font> Font::named(std::string_view name, double size) {
     std::string family(name);
     PangoWeight weight = PANGO_WEIGHT_NORMAL;
+    PangoStyle style = PANGO_STYLE_NORMAL;
     struct Suffix {
         const char* text;
         PangoWeight weight;
+        PangoStyle style;
     };
-    for (auto s : {Suffix{"-Light", PANGO_WEIGHT_LIGHT}, Suffix{"-Medium", PANGO_WEIGHT_MEDIUM},
-                   Suffix{"-Bold", PANGO_WEIGHT_BOLD}}) {
+    for (auto s : {Suffix{"-Light", PANGO_WEIGHT_LIGHT, PANGO_STYLE_NORMAL},
+                   Suffix{"-Medium", PANGO_WEIGHT_MEDIUM, PANGO_STYLE_NORMAL},
+                   Suffix{"-Bold", PANGO_WEIGHT_BOLD, PANGO_STYLE_NORMAL},
+                   Suffix{"-Italic", PANGO_WEIGHT_NORMAL, PANGO_STYLE_ITALIC},
+                   Suffix{"-BoldItalic", PANGO_WEIGHT_BOLD, PANGO_STYLE_ITALIC}}) {
         std::string_view suffix(s.text);
         if (family.size() > suffix.size() &&
             family.compare(family.size() - suffix.size(), suffix.size(), suffix) == 0) {
             family.resize(family.size() - suffix.size());
             weight = s.weight;
+            style = s.style;
             break;
         }
     }
@@ -46,6 +52,7 @@ Ref<Font> Font::named(std::string_view name, double size) {
     font->description_ = pango_font_description_new();
     pango_font_description_set_family(font->description_, family.c_str());
     pango_font_description_set_weight(font->description_, weight);
+    pango_font_description_set_style(font->description_, style);
     pango_font_description_set_absolute_size(font->description_, font->size_ * PANGO_SCALE);
     return font;
 }

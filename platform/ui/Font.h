@@ -13,8 +13,8 @@
 namespace mixlo {
 
 // A typeface at a size in points. "Helvetica…" names and the system font are
-// Liberation Sans; a "-Light", "-Medium" or "-Bold" suffix picks the weight
-// (the nearest face when the family has none). Immutable; any thread.
+// Liberation Sans; a "-Light", "-Medium", "-Bold", "-Italic" or "-BoldItalic" suffix
+// picks the face (the nearest when the family has none). Immutable; any thread.
 class Font final : public Object {
     MIXLO_OBJECT(Font)
 public:

@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/DisplayLink.h"
+#include "platform/ui/GradientLayer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
@@ -36,6 +37,7 @@ void registerUiClasses() {
              &Image::staticClassInfo(),
              &Layer::staticClassInfo(),
              &ShapeLayer::staticClassInfo(),
+             &GradientLayer::staticClassInfo(),
              &BasicAnimation::staticClassInfo(),
              &DisplayLink::staticClassInfo(),
              &View::staticClassInfo(),

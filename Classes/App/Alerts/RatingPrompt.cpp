@@ -52,7 +52,10 @@ void RatingPrompt::promptIfDue() {
         return;
     for (const auto& message : messages_) {
         if (!message->conditionsHaveBeenMet(*this)) continue;
-        if (!reachable_) return;
+        if (!reachable_) {
+            if (!reachability_ && reachabilityMaker_) startReachability(reachabilityMaker_());
+            return;
+        }
         current_ = message;
         defaults_.setObject(Value(now), kLastAlertKey);
         message->showAlert();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,11 @@ public:
 
     // Follows the reachability of the maker's site; unreachable until it reports.
     void startReachability(std::unique_ptr<Reachability> reachability);
+    // Makes the reachability the first time a message is due, so the site's
+    // name is looked up only when there is something to show.
+    void setReachabilityMaker(std::function<std::unique_ptr<Reachability>()> maker) {
+        reachabilityMaker_ = std::move(maker);
+    }
     void setReachable(bool reachable) { reachable_ = reachable; }
 
     double firstUseDate() const;
@@ -59,6 +65,7 @@ private:
     std::vector<std::shared_ptr<RatingPromptMessage>> messages_;
     std::shared_ptr<RatingPromptMessage> current_;
     std::unique_ptr<Reachability> reachability_;
+    std::function<std::unique_ptr<Reachability>()> reachabilityMaker_;
     bool reachable_ = false;
 };
 

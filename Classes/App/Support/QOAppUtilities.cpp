@@ -24,6 +24,8 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/SingleArgumentFormat.h"
+#include "platform/runtime/StringTable.h"
 
 extern char** environ;
 
@@ -240,6 +242,37 @@ bool QOAppUtilities::canOpenURLScheme(const std::string& scheme) {
         }
     }
     return false;
+}
+
+Array QOAppUtilities::relatedApps() {
+    Dictionary pictures;
+    pictures.set("name", Value(localizedString("RelatedAppPictra")));
+    pictures.set("image", Value(std::string("icon-popover-pictra")));
+    pictures.set("url", Value(std::string(kMakerSite) + "/apps/pictra"));
+    return {Value(std::move(pictures))};
+}
+
+Array QOAppUtilities::socialChannels() {
+    struct Channel {
+        const char* key;
+        const char* image;
+        std::string appUrl, webUrl;
+    };
+    const Channel channels[] = {
+        {"FacebookTitle", "icon-popover-facebook", "fb://profile/mixloapp", "https://www.facebook.com/mixloapp"},
+        {"TwitterTitle", "icon-popover-twitter", "twitter://user?screen_name=mixloapp", "https://twitter.com/mixloapp"},
+        {"InstagramTitle", "icon-popover-instagram", "instagram://user?username=mixloapp",
+         "https://www.instagram.com/mixloapp"},
+    };
+    Array list;
+    for (const Channel& channel : channels) {
+        Dictionary entry;
+        entry.set("name", Value(formatWithSingleArgument(localizedString(channel.key), shortAppName())));
+        entry.set("image", Value(std::string(channel.image)));
+        entry.set("urls", Value(Array{Value(channel.appUrl), Value(channel.webUrl)}));
+        list.push_back(Value(std::move(entry)));
+    }
+    return list;
 }
 
 Dictionary QOAppUtilities::relatedAppsInstallStatus() {

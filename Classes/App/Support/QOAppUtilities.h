@@ -59,6 +59,12 @@ public:
     // queue with whether the opener started and exited with 0.
     static void openFileInOtherApplication(const std::string& path, std::function<void(bool opened)> done);
 
+    // The maker's other applications: "name" (localised), "image" and "url".
+    static Array relatedApps();
+    // The maker's channels on Facebook, Twitter and Instagram, in that order:
+    // "name" (localised), "image" and "urls" (the service's app address
+    // first, its web page last).
+    static Array socialChannels();
     // Related application URL scheme → whether an installed application handles it.
     static Dictionary relatedAppsInstallStatus();
     // Whether a desktop entry (user's, then system's) declares that its

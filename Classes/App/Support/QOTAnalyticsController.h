@@ -17,6 +17,7 @@ class QOTAnalyticsController {
 public:
     static constexpr std::int32_t kSongLoadedEvent = 1;
     static constexpr std::int32_t kOpenSettingsPanelEvent = 4, kOpenInfoPanelEvent = 5;
+    static constexpr std::int32_t kShowTipsAndTricksEvent = 6, kShowAccessoriesEvent = 7;
     static constexpr std::int32_t kStartRecordingEvent = 8;
     static constexpr std::int32_t kStartAutomixEvent = 9;  // also sent when automix is switched off
     static constexpr std::int32_t kShowFXToolEvent = 11;

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "Classes/App/Alerts/AlertPresenter.h"
+#include "Classes/App/Alerts/RatingPrompt.h"
 #include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
 #include "Classes/Keys/DefaultsKeys.h"
@@ -109,7 +110,8 @@ bool MXTSongLoader::loadMediaObject(const Value& object, std::uint32_t ofType, T
         setCurrentAlert(alert);
         return true;
     }
-    // The rating prompt that would count this load does not exist here.
+    // A chosen song counts towards the rating prompt; it never interrupts a load.
+    RatingPrompt::shared().incrementSignificantEventCount(false);
     return loadTrack(track, onTurntable, true);
 }
 

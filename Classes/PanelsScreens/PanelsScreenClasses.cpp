@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/PanelsScreens/PanelsScreenClasses.h"
+
+#include "Classes/PanelsScreens/MXTAccessoriesPanelViewController.h"
+#include "Classes/PanelsScreens/MXTInfoPanelViewController.h"
+#include "Classes/PanelsScreens/QOTWebViewController.h"
+#include "platform/runtime/ClassRegistry.h"
+#include "platform/ui/html/HtmlClasses.h"
+
+namespace mixlo {
+
+void registerPanelsScreenClasses() {
+    registerHtmlClasses();
+    ClassRegistry& registry = ClassRegistry::shared();
+    for (const ClassInfo* info : {
+             &MXTInfoPanelViewController::staticClassInfo(),
+             &MXTAccessoriesPanelViewController::staticClassInfo(),
+             &QOTWebViewController::staticClassInfo(),
+         })
+        registry.registerClass(*info);
+}
+
+}  // namespace mixlo
