@@ -2,6 +2,7 @@
 #include "Classes/WebMessages/QOTWebNotificationChecker.h"
 
 #include "Classes/App/Support/QOAppUtilities.h"
+#include "Classes/Keys/PanelClasses.h"
 #include "Classes/WebMessages/WebMessagePresenting.h"
 #include "Classes/WebMessages/WebMessageRequests.h"
 #include "Classes/WebMessages/WebNotificationMessage.h"
@@ -26,7 +27,7 @@ bool isRedirect(long status) {
 }
 
 bool wasShown(const UserDefaults& defaults, const std::string& name) {
-    for (const Value& shown : defaults.objectForKey(kWebNotificationMessagesShownKey).arrayValue())
+    for (const Value& shown : defaults.objectForKey(kQOTWebNotificationMessagesShown).arrayValue())
         if (shown.isString() && shown.stringValue() == name) return true;
     return false;
 }
@@ -34,9 +35,9 @@ bool wasShown(const UserDefaults& defaults, const std::string& name) {
 // A name is remembered only once its message is in front of the user.
 void recordShown(UserDefaults& defaults, const std::optional<std::string>& name) {
     if (!name) return;
-    Array shown = defaults.objectForKey(kWebNotificationMessagesShownKey).arrayValue();
+    Array shown = defaults.objectForKey(kQOTWebNotificationMessagesShown).arrayValue();
     shown.push_back(Value(*name));
-    defaults.setObject(Value(std::move(shown)), kWebNotificationMessagesShownKey);
+    defaults.setObject(Value(std::move(shown)), kQOTWebNotificationMessagesShown);
 }
 
 }  // namespace
@@ -49,14 +50,14 @@ bool QOTWebNotificationChecker::isChecking() { return static_cast<bool>(runningC
 
 bool QOTWebNotificationChecker::startCheck(bool pushNotification, const std::optional<WebMessagesConfig>& config,
                                            UserDefaults& defaults) {
-    if (defaults.boolForKey(kWebNotificationCheckDisabledKey)) return false;
+    if (defaults.boolForKey(kQOTWebNotificationCheckDisabled)) return false;
     if (!config || config->notificationService.empty()) return false;
     if (runningChecker) {
         log("Warning: already checking for web notification");
         return false;
     }
     if (!pushNotification) {
-        const Value last = defaults.objectForKey(kWebNotificationLastCheckTimeKey);
+        const Value last = defaults.objectForKey(kQOTWebNotificationLastCheckTime);
         if (last.kind() == Value::Kind::Date) {
             const double elapsed = Date::now().secondsSince1970 - last.dateValue().secondsSince1970;
             // A stamp in the future is stale, never a block on every later check.
@@ -81,7 +82,7 @@ bool QOTWebNotificationChecker::checkForMessageWithPushNotification(bool pushNot
         log("Error: invalid web notification URL %@", urlWithoutQuery(url));
         return false;
     }
-    defaults_.setObject(Value(Date::now()), kWebNotificationLastCheckTimeKey);
+    defaults_.setObject(Value(Date::now()), kQOTWebNotificationLastCheckTime);
     runningChecker = Ref<QOTWebNotificationChecker>(this);
     client_ = std::make_unique<HttpClient>();
     requestUrl_ = url;
@@ -149,12 +150,12 @@ bool QOTWebNotificationChecker::followRedirect(const HttpResponse& response) {
 }
 
 void QOTWebNotificationChecker::showNotification(const std::string& body) {
-    defaults_.setObject(Value(Date::now()), kWebNotificationLastCheckTimeKey);
+    defaults_.setObject(Value(Date::now()), kQOTWebNotificationLastCheckTime);
     if (!isPropertyList_) {
         const auto parts = parseUrl(requestUrl_);
         const std::string base = urlWithoutQuery(requestUrl_);
         const std::string folder = base.substr(0, base.rfind('/') + 1);
-        auto object = ClassRegistry::shared().create("QOTWebNotificationViewController");
+        auto object = ClassRegistry::shared().create(kQOTWebNotificationViewControllerClassName);
         auto* presenter = dynamic_cast<WebNotificationPresenting*>(object.get());
         if (!parts || !presenter) {
             log("Error: no view for the web notification");

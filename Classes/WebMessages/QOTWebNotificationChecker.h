@@ -6,15 +6,12 @@
 #include <string>
 
 #include "Classes/App/Alerts/Alert.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/WebMessages/WebMessagesConfig.h"
 #include "platform/net/HttpClient.h"
 #include "platform/runtime/UserDefaults.h"
 
 namespace mixlo {
-
-inline constexpr const char* kWebNotificationCheckDisabledKey = "QOTWebNotificationCheckDisabled";
-inline constexpr const char* kWebNotificationLastCheckTimeKey = "QOTWebNotificationLastCheckTime";
-inline constexpr const char* kWebNotificationMessagesShownKey = "QOTWebNotificationMessagesShown";
 
 // One check for a message of the maker's web service, at most daily (at
 // once for a push): the request, the redirects it follows itself (https, the

@@ -2,6 +2,7 @@
 #include "Classes/WebMessages/QOTWebPanelChecker.h"
 
 #include "Classes/App/Support/QOAppUtilities.h"
+#include "Classes/Keys/PanelClasses.h"
 #include "Classes/WebMessages/WebMessagePresenting.h"
 #include "Classes/WebMessages/WebMessageRequests.h"
 #include "Classes/WebMessages/WebPanelRecord.h"
@@ -71,15 +72,15 @@ bool QOTWebPanelChecker::shouldShowPanelForURL(const std::string& url, const std
     if (url.empty()) return false;
     if (const auto condition = WebPanelRecord::schemeCondition(urlScheme))
         if (QOAppUtilities::canOpenURLScheme(condition->scheme) != condition->mustBeHandled) return false;
-    const Value current = defaults_.objectForKey(kWebPanelCurrentURLKey);
+    const Value current = defaults_.objectForKey(kQOTWebPanelCurrentURL);
     if (!current.isString() || current.stringValue() != url) {
-        defaults_.setObject(Value(url), kWebPanelCurrentURLKey);
-        defaults_.setObject(Value(Date::now()), kWebPanelShowTimeKey);
-        defaults_.setObject(Value(std::int64_t{0}), kWebPanelShowCountKey);
+        defaults_.setObject(Value(url), kQOTWebPanelCurrentURL);
+        defaults_.setObject(Value(Date::now()), kQOTWebPanelShowTime);
+        defaults_.setObject(Value(std::int64_t{0}), kQOTWebPanelShowCount);
     }
     const double days =
-        WebPanelRecord::periodDays(periods, defaults_.objectForKey(kWebPanelShowCountKey).uint64Value());
-    const Value shownAt = defaults_.objectForKey(kWebPanelShowTimeKey);
+        WebPanelRecord::periodDays(periods, defaults_.objectForKey(kQOTWebPanelShowCount).uint64Value());
+    const Value shownAt = defaults_.objectForKey(kQOTWebPanelShowTime);
     const double since =
         shownAt.kind() == Value::Kind::Date ? Date::now().secondsSince1970 - shownAt.dateValue().secondsSince1970 : 0.0;
     return since / 86400.0 >= days;
@@ -87,12 +88,12 @@ bool QOTWebPanelChecker::shouldShowPanelForURL(const std::string& url, const std
 
 void QOTWebPanelChecker::showPanelForURL(const std::string& url) {
     // Counted before the page loads, so a page that keeps failing is still rate-limited.
-    const std::uint64_t count = defaults_.objectForKey(kWebPanelShowCountKey).uint64Value();
-    defaults_.setObject(Value(Date::now()), kWebPanelShowTimeKey);
-    defaults_.setObject(Value(static_cast<std::int64_t>(count + 1)), kWebPanelShowCountKey);
+    const std::uint64_t count = defaults_.objectForKey(kQOTWebPanelShowCount).uint64Value();
+    defaults_.setObject(Value(Date::now()), kQOTWebPanelShowTime);
+    defaults_.setObject(Value(static_cast<std::int64_t>(count + 1)), kQOTWebPanelShowCount);
     defaults_.synchronize();
 
-    webPanelViewController_ = ClassRegistry::shared().create("QOTWebPanelViewController");
+    webPanelViewController_ = ClassRegistry::shared().create(kQOTWebPanelViewControllerClassName);
     auto* panel = dynamic_cast<WebPanelPresenting*>(webPanelViewController_.get());
     if (!panel) {
         log("Error: no view for the web panel");

@@ -8,15 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/WebMessages/WebMessagesConfig.h"
 #include "platform/net/DnsTxtLookup.h"
 #include "platform/runtime/UserDefaults.h"
 
 namespace mixlo {
-
-inline constexpr const char* kWebPanelCurrentURLKey = "QOTWebPanelCurrentURL";
-inline constexpr const char* kWebPanelShowTimeKey = "QOTWebPanelShowTime";
-inline constexpr const char* kWebPanelShowCountKey = "QOTWebPanelShowCount";
 
 // Reads the web panel's DNS TXT record, applies its rules against the show
 // counters in the defaults and, when a panel is due, loads its page off

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "Classes/Keys/DefaultsKeys.h"
 #include "platform/net/UrlEncoding.h"
 #include "platform/runtime/Log.h"
 
@@ -35,7 +36,7 @@ struct RemoteDefault {
     RemoteType type;
 };
 constexpr RemoteDefault kRemoteDefaults[] = {
-    {"QOTWebNotificationCheckDisabled", RemoteType::Bool},
+    {kQOTWebNotificationCheckDisabled, RemoteType::Bool},
 };
 
 }  // namespace

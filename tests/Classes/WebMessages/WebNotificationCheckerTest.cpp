@@ -60,7 +60,7 @@ protected:
     }
     std::vector<std::string> shownNames() const {
         std::vector<std::string> names;
-        for (const Value& v : defaults.objectForKey(kWebNotificationMessagesShownKey).arrayValue())
+        for (const Value& v : defaults.objectForKey(kQOTWebNotificationMessagesShown).arrayValue())
             names.push_back(v.stringValue());
         return names;
     }
@@ -169,7 +169,7 @@ TEST_F(WebNotificationCheckerTest, AnHtmlMessageIsRecordedOnlyOnceVisible) {
 TEST_F(WebNotificationCheckerTest, AlertAddressesOtherThanWebPagesGiveOnlyOK) {
     for (const char* url : {"javascript:alert(1)", "file:///etc/passwd", "mixlo-iphone://auth", "not a url"}) {
         AlertPresenter::shared().removeAll();
-        defaults.removeObject(kWebNotificationMessagesShownKey);
+        defaults.removeObject(kQOTWebNotificationMessagesShown);
         redirectTo("/ios/m.plist");
         server.script("GET", "/ios/m.plist",
                       {test::CannedReply(200, std::string("<plist version=\"1.0\"><dict><key>url</key><string>") + url +
@@ -194,9 +194,9 @@ TEST_F(WebNotificationCheckerTest, TheWrongAuthorityGetsAHandshakeAndNoRequest) 
 
 TEST_F(WebNotificationCheckerTest, WhenAChecksRuns) {
     server.script("GET", "/ios/message.php", {test::CannedReply(204)});
-    defaults.setObject(Value(true), kWebNotificationCheckDisabledKey);
+    defaults.setObject(Value(true), kQOTWebNotificationCheckDisabled);
     EXPECT_FALSE(check());
-    defaults.removeObject(kWebNotificationCheckDisabledKey);
+    defaults.removeObject(kQOTWebNotificationCheckDisabled);
     EXPECT_FALSE(QOTWebNotificationChecker::startCheck(true, std::nullopt, defaults));  // no configuration
 
     ASSERT_TRUE(check(false));
@@ -209,9 +209,9 @@ TEST_F(WebNotificationCheckerTest, WhenAChecksRuns) {
     EXPECT_EQ(log.count("Warning: already checking for web notification"), 1u);
     ASSERT_TRUE(RunLoop::main().runUntil([] { return !QOTWebNotificationChecker::isChecking(); }, 60));
 
-    defaults.setObject(Value(Date{Date::now().secondsSince1970 + 3 * 86400}), kWebNotificationLastCheckTimeKey);
+    defaults.setObject(Value(Date{Date::now().secondsSince1970 + 3 * 86400}), kQOTWebNotificationLastCheckTime);
     EXPECT_TRUE(check(false));  // a stamp in the future is stale
-    defaults.setObject(Value(Date{Date::now().secondsSince1970 - 86401}), kWebNotificationLastCheckTimeKey);
+    defaults.setObject(Value(Date{Date::now().secondsSince1970 - 86401}), kQOTWebNotificationLastCheckTime);
     EXPECT_TRUE(check(false));
     EXPECT_EQ(server.count("GET", "/ios/message.php"), 5u);
 }

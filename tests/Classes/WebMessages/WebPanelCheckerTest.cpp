@@ -79,9 +79,9 @@ protected:
         return true;
     }
     void setCounters(const std::string& url, std::int64_t count, double daysAgo) {
-        defaults.setObject(Value(url), kWebPanelCurrentURLKey);
-        defaults.setObject(Value(count), kWebPanelShowCountKey);
-        defaults.setObject(Value(Date{Date::now().secondsSince1970 - daysAgo * kDay}), kWebPanelShowTimeKey);
+        defaults.setObject(Value(url), kQOTWebPanelCurrentURL);
+        defaults.setObject(Value(count), kQOTWebPanelShowCount);
+        defaults.setObject(Value(Date{Date::now().secondsSince1970 - daysAgo * kDay}), kQOTWebPanelShowTime);
     }
 
     TempFolder folder;
@@ -126,7 +126,7 @@ TEST_F(WebPanelCheckerTest, TheRecordsRulesDecide) {
         EXPECT_EQ(check(c.items), c.shown) << c.what;
         if (c.shown) {
             EXPECT_EQ(FakePanelView::made.back()->url, url) << c.what;
-            EXPECT_EQ(defaults.integerForKey(kWebPanelShowCountKey), c.count + 1) << c.what;
+            EXPECT_EQ(defaults.integerForKey(kQOTWebPanelShowCount), c.count + 1) << c.what;
         }
     }
 }
@@ -134,8 +134,8 @@ TEST_F(WebPanelCheckerTest, TheRecordsRulesDecide) {
 TEST_F(WebPanelCheckerTest, ANewUrlResetsTheCountersAndTheFormCarriesTheCountBefore) {
     setCounters("https://panel.test/old", 7, 100);
     EXPECT_FALSE(check({"url=https://panel.test/new", "p=0:3"}));  // waits three days from now
-    EXPECT_EQ(defaults.stringForKey(kWebPanelCurrentURLKey), "https://panel.test/new");
-    EXPECT_EQ(defaults.integerForKey(kWebPanelShowCountKey), 0);
+    EXPECT_EQ(defaults.stringForKey(kQOTWebPanelCurrentURL), "https://panel.test/new");
+    EXPECT_EQ(defaults.integerForKey(kQOTWebPanelShowCount), 0);
     ASSERT_TRUE(check({"url=https://panel.test/new"}));
     const FormFields& fields = FakePanelView::made.back()->fields;
     EXPECT_EQ(fields.front(), (std::pair<std::string, std::string>{"showCount", "0"}));
