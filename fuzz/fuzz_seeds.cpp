@@ -3,11 +3,13 @@
 // <folder>/audio_reader, <folder>/preset_reader, <folder>/midi_parser,
 // <folder>/midi_stream, <folder>/midi_mapping, <folder>/web_reply,
 // <folder>/url_query, <folder>/session_record, <folder>/track_archive,
-// <folder>/watch_frame and <folder>/html_document:
+// <folder>/watch_frame, <folder>/html_document, <folder>/web_panel_record,
+// <folder>/web_notification and <folder>/web_messages_config:
 // small valid property lists in both forms (and a few holding text that is
 // not UTF-8, as other writers could store it), tiny audio files in each format
 // the readers take, one effect preset of every version, controller mapping
-// files, web API replies, stored sessions and tracks, addresses, and web pages.
+// files, web API replies, stored sessions and tracks, addresses, web pages,
+// web panel records, web message answers and their configuration.
 #include <sndfile.h>
 
 #include <cmath>
@@ -288,8 +290,28 @@ bool writeStreamingSeeds(const fs::path& root) {
         "</body></html>",
         "<svg><title>t</title><p>x</p></svg><template><b>y</b></template><!-- c -->&#x1F3A7;&nbsp;&#0;<ol><li><i>z",
     };
+    // TXT character strings as on the wire: a length byte, then the text.
+    const char* records[] = {
+        "\x23url=https://panel.example/p?a=1&b=2\x0cp=0:0,1:7,3:30\x07s=!x-app\x1fud-QOTWebNotificationCheckDisabled=1",
+        "\x03"
+        "a=b\x01x\x05k=v w\x10ud-a-b-MXAutoPlay\x02=1",
+    };
+    const char* answers[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>title</key><string>News</string>"
+        "<key>msg</key><string>Hi &amp; "
+        "bye</string><key>url</key><string>https://www.mixlo.app/n</string></dict></plist>",
+        "<plist version=\"1.0\"><dict><key>url</key><string>javascript:alert(1)</string></dict></plist>",
+        "<plist version=\"1.0\"><array><dict/></array></plist>",
+    };
+    const char* configs[] = {
+        R"({"notificationService": "https://127.0.0.1:8443", "panelRecord": "_panel.mixlo.test", "panelHosts": ["127.0.0.1:8443"], "caFile": "/tmp/ca.pem", "dnsServer": "127.0.0.1:53"})",
+        R"({"notificationService": "http://a.test", "panelHosts": [1, "a@b"], "x": {}})",
+    };
     const std::pair<const char*, std::vector<const char*>> sets[] = {
         {"html_document", {std::begin(pages), std::end(pages)}},
+        {"web_panel_record", {std::begin(records), std::end(records)}},
+        {"web_notification", {std::begin(answers), std::end(answers)}},
+        {"web_messages_config", {std::begin(configs), std::end(configs)}},
         {"web_reply", {std::begin(replies), std::end(replies)}},
         {"session_record", {std::begin(sessions), std::end(sessions)}},
         {"track_archive", {std::begin(tracks), std::end(tracks)}},

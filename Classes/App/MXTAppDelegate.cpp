@@ -34,6 +34,8 @@
 #include "Classes/Model/MXModel.h"
 #include "Classes/Settings/MXTDefaults.h"
 #include "Classes/Tracks/Loading/MXTMediaLibrary.h"
+#include "Classes/WebMessages/QOTWebNotificationChecker.h"
+#include "Classes/WebMessages/QOTWebPanelChecker.h"
 #include "Classes/Widgets/WidgetClasses.h"
 #include "platform/media/MusicLibrary.h"
 #include "platform/net/Reachability.h"
@@ -144,18 +146,33 @@ void MXTAppDelegate::startRatingPrompt() {
             return site ? std::make_unique<RouteReachability>(site->host, 443) : nullptr;
         });
     });
-    // On the launch's next pass, after the web-notification check: a start
-    // that sent the user a request already does not prompt as well.
+    // The launch's messages come on its next pass, once the first frame is up.
     WeakRef<MXTAppDelegate> weak(this);
     RunLoop::main().dispatchAsync([weak] {
-        if (Ref<MXTAppDelegate> self = weak.lock())
-            RatingPrompt::shared().incrementUseCount(!self->webNotificationCheckStartedAtLaunch_);
+        if (Ref<MXTAppDelegate> self = weak.lock()) self->startLaunchMessages();
     });
+}
+
+void MXTAppDelegate::startLaunchMessages() {
+    // A start that sent the user a web message already does not prompt as well.
+    if (QOTWebNotificationChecker::startCheckWithPushNotification(false)) webNotificationCheckStartedAtLaunch_ = true;
+    RatingPrompt::shared().incrementUseCount(!webNotificationCheckStartedAtLaunch_);
+    startWebPanelCheckUnlessPlaying();
+}
+
+// A panel never comes up over a set that is playing.
+void MXTAppDelegate::startWebPanelCheckUnlessPlaying() {
+    const MXModel& model = currentModel();
+    if (model.turntable1()->isPlaying() || model.turntable2()->isPlaying()) return;
+    QOTWebPanelChecker::startCheckWithCompletionHandler(nullptr);
 }
 
 void MXTAppDelegate::applicationDidBecomeActive() {
     QOTAppDelegate::applicationDidBecomeActive();
-    if (hasBeenActive_) RatingPrompt::shared().incrementUseCount(true);
+    if (hasBeenActive_) {
+        RatingPrompt::shared().incrementUseCount(true);
+        startWebPanelCheckUnlessPlaying();
+    }
     hasBeenActive_ = true;
 }
 

@@ -88,8 +88,11 @@ private:
     void followCrossfaderStart();
     void setCrossfaderStartEnabled(bool enabled);
     void runClassOperation(const char* className, const char* operation);
-    // Its messages once per process, then the launch's use on the next pass.
+    // Its messages once per process, then the launch's messages on the next pass.
     void startRatingPrompt();
+    // The web message check, the rating prompt's use, then the web panel check.
+    void startLaunchMessages();
+    void startWebPanelCheckUnlessPlaying();
 
     QOSingletonController& registry_;
     bool launchCalled_ = false;

@@ -84,6 +84,13 @@ inline constexpr const char* kMXMasterCrossfadeStyle = "MXMasterCrossfadeStyle";
 inline constexpr const char* kPQVideoTransitionType = "PQVideoTransitionType";
 inline constexpr const char* kMXAudioDevice = "MXAudioDevice";
 inline constexpr const char* kQOTAnalyticsLoadedSongsCount = "QOTAnalyticsLoadedSongsCount";
+// Web messages ("Messages from Mixlo" stores the inverse of the first) and the web panel's counters.
+inline constexpr const char* kQOTWebNotificationCheckDisabled = "QOTWebNotificationCheckDisabled";
+inline constexpr const char* kQOTWebNotificationLastCheckTime = "QOTWebNotificationLastCheckTime";
+inline constexpr const char* kQOTWebNotificationMessagesShown = "QOTWebNotificationMessagesShown";
+inline constexpr const char* kQOTWebPanelCurrentURL = "QOTWebPanelCurrentURL";
+inline constexpr const char* kQOTWebPanelShowTime = "QOTWebPanelShowTime";
+inline constexpr const char* kQOTWebPanelShowCount = "QOTWebPanelShowCount";
 
 // Keys numbered per sampler player (1-based) and per deck.
 inline std::string sampleNameForPlayerKey(int player) { return "MXSampleNameForPlayer" + std::to_string(player); }

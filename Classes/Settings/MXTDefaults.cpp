@@ -123,6 +123,8 @@ Dictionary MXTDefaults::defaultsTable(const DeviceProfile& device, const std::st
     for (const char* key : {kMXMidiCrossfadeCuttingMode, kMXMidiHamsterSwitch, kMXMidiPitchBendAdaptive,
                             kMXMidiJogSeekPitchBendMode, kMidiSpeedScaleRelative, kMXCrossfaderStartEnabled})
         b(key, false);
+    // Messages from the maker's web service stay on until the user switches them off.
+    b(kQOTWebNotificationCheckDisabled, false);
     return t;
 }
 
