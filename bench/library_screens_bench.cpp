@@ -6,13 +6,9 @@
 //   songs in the same run (the ratio is the screen's cost over the data),
 //   and the screen's data source loading alone.
 // - Scrolling the list and the grid of artwork tiles: a wheel notch per
-//   frame, and flings of a finger, each frame from the input to the end of
-//   the composed frame, also as multiples of one cairo_paint of a flat
-//   frame-sized image (the floor, measured in the same run).
-// - Search as one types, while the results for "e" over every song are
-//   shown: a keystroke to the presented frame with the typed text; and the
-//   end of the typing pause to the frame with all three sections, beside the
-//   index's own time for the three queries of that search.
+//   frame, each frame from the wheel event to the end of the composed frame,
+//   also as multiples of one cairo_paint of a flat frame-sized image (the
+//   floor, measured in the same run).
 // - Steady frames: cells made and operator new calls on wheel frames that
 //   bring no row in (aim 0), beside those that do.
 // - Sorted by tempo and by key (values from an application provider, sorted
@@ -50,7 +46,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiClasses.h"
 #include "platform/ui/Window.h"
-#include "platform/ui/entry/SearchBar.h"
 #include "platform/ui/lists/ListClasses.h"
 #include "platform/ui/lists/TableViewCell.h"
 #include "tests/External/MediaLibrary/MediaLibrary/Browsing/BrowsingFixtures.h"
@@ -189,29 +184,8 @@ BENCHMARK(SongsScrolling)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// The list flung by a finger, frame by frame, coasting included.
-void SongsFling(benchmark::State& state) {
-    Ref<MusicLibrary> library = songs();
-    if (!library) {
-        state.SkipWithError("no library of songs");
-        return;
-    }
-    Stage stage(state);
-    auto screen = shownSongs(stage, library);
-    TableView& table = *screen->tableView();
-    const Point inside = table.convertPoint({200, 300}, nullptr);
-    bench::timeFlingScrolling(state, *stage.window, *stage.clock, table, inside);
-}
-BENCHMARK(SongsFling)
-    ->Args({1, 1280, 800})
-    ->Args({2, 2048, 1536})
-    ->ArgNames({"scale", "px_w", "px_h"})
-    ->Iterations(660)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-
-// The grid of artwork tiles (full screen at a regular width), by the wheel or by flings.
-void SongsGridScrolling(benchmark::State& state, bool fling) {
+// The grid of artwork tiles (full screen at a regular width), a wheel notch per frame.
+void SongsGridScrolling(benchmark::State& state) {
     Ref<MusicLibrary> library = songs();
     if (!library) {
         state.SkipWithError("no library of songs");
@@ -228,137 +202,15 @@ void SongsGridScrolling(benchmark::State& state, bool fling) {
         state.SkipWithError("the songs show no grid at this width");
     } else {
         const Point inside = grid.convertPoint({200, 300}, nullptr);
-        if (fling)
-            bench::timeFlingScrolling(state, *stage.window, *stage.clock, grid, inside);
-        else
-            bench::timeWheelScrolling(state, *stage.window, *stage.clock, grid, inside);
+        bench::timeWheelScrolling(state, *stage.window, *stage.clock, grid, inside);
     }
     UserDefaults::standard().setObject(Value(std::int64_t(0)), kPVMediaSongsContentLayoutKey);
 }
-BENCHMARK_CAPTURE(SongsGridScrolling, wheel, false)
+BENCHMARK(SongsGridScrolling)
     ->Args({1, 1280, 800})
     ->Args({2, 2048, 1536})
     ->ArgNames({"scale", "px_w", "px_h"})
     ->Iterations(600)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SongsGridScrolling, fling, true)
-    ->Args({1, 1280, 800})
-    ->Args({2, 2048, 1536})
-    ->ArgNames({"scale", "px_w", "px_h"})
-    ->Iterations(660)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-
-// A Songs screen whose search runs the index's queries through a counter:
-// how many ran and how long they took.
-struct CountedSearch {
-    std::atomic<int> queries{0};
-    std::atomic<long long> queryNs{0};
-
-    void install(PVMediaSongsViewController& screen, const Ref<MusicLibrary>& library) {
-        screen.searchRunner().setFetch([this, library](const std::vector<MediaPredicate>& predicates, Ref<Error>*) {
-            const auto start = bench::Clock::now();
-            auto items = std::optional(MusicQuery(predicates).items(library.get()));
-            queryNs += std::chrono::duration_cast<std::chrono::nanoseconds>(bench::Clock::now() - start).count();
-            ++queries;
-            return items;
-        });
-    }
-    // Types `text` into the focused bar, lets the pause pass and runs the
-    // main loop until the three queries' results are in; the milliseconds
-    // from the end of the pause to the presented frame.
-    double search(Stage& stage, SearchBar& bar, const std::string& text) {
-        bar.setText("");
-        stage.window->dispatchTextInput(text);
-        const int before = queries;
-        stage.clock->advance(PVMediaSearchRunner::kTypingPause + 0.01);
-        const auto start = bench::Clock::now();
-        while (queries < before + 3)
-            if (RunLoop::main().runOnce() == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
-        PVMediaSearchRunner::queue().waitUntilAllOperationsAreFinished();
-        while (RunLoop::main().runOnce() != 0) {
-        }
-        stage.window->renderFrame(stage.clock->now());
-        return bench::millisecondsSince(start);
-    }
-};
-
-// While the results for "e" (every song) are shown: a keystroke to the
-// presented frame that shows the typed text.
-void SongsSearchKeystroke(benchmark::State& state) {
-    Ref<MusicLibrary> library = songs();
-    if (!library) {
-        state.SkipWithError("no library of songs");
-        return;
-    }
-    Stage stage(state);
-    auto screen = shownSongs(stage, library);
-    CountedSearch counted;
-    counted.install(*screen, library);
-    SearchBar& bar = *screen->searchBar();
-    bar.becomeFirstResponder();
-    counted.search(stage, bar, "e");
-    const double floorMs = bench::floorMedianMs(int(state.range(1)), int(state.range(2)));
-    std::vector<double> times;
-    bool typedShown = true;
-    int typed = 0;
-    for (auto _ : state) {
-        if (typed++ % 8 == 0) bar.setText("e");  // back to the shown results' text, untimed
-        stage.clock->advance(1.0 / 60);
-        const auto start = bench::Clock::now();
-        stage.window->dispatchTextInput("n");
-        stage.window->renderFrame(stage.clock->now());
-        times.push_back(bench::millisecondsSince(start));
-        typedShown = typedShown && bar.text().back() == 'n';
-    }
-    if (!typedShown) state.SkipWithError("the keystrokes did not reach the search bar");
-    if (counted.queries != 3) state.SkipWithError("a keystroke ran a search: the pause was not kept");
-    bench::reportFrameTimes(state, times, floorMs);
-}
-BENCHMARK(SongsSearchKeystroke)
-    ->Args({1, 1280, 800})
-    ->ArgNames({"scale", "px_w", "px_h"})
-    ->Iterations(400)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-
-// From the end of the typing pause to the frame with every section, against
-// the index's own time for the search's three queries (timed as they ran).
-void SongsSearchResults(benchmark::State& state) {
-    Ref<MusicLibrary> library = songs();
-    if (!library) {
-        state.SkipWithError("no library of songs");
-        return;
-    }
-    Stage stage(state);
-    auto screen = shownSongs(stage, library);
-    CountedSearch counted;
-    counted.install(*screen, library);
-    SearchBar& bar = *screen->searchBar();
-    bar.becomeFirstResponder();
-    std::vector<double> times, queries;
-    std::size_t sections = 0;
-    int n = 0;
-    for (auto _ : state) {
-        const long long queryNs = counted.queryNs;
-        // Alternating texts, so each is a new search; both match every song's title.
-        times.push_back(counted.search(stage, bar, n++ % 2 ? "ong" : "Song"));
-        queries.push_back(double(counted.queryNs - queryNs) / 1e6);
-        sections = screen->searchRunner().sections() ? screen->searchRunner().sections()->size() : 0;
-    }
-    if (sections == 0) state.SkipWithError("no results were shown: no real work was timed");
-    const double median = bench::percentile(times, 0.5), queryMedian = bench::percentile(queries, 0.5);
-    state.counters["pause_to_frame_ms"] = median;
-    state.counters["pause_to_frame_p99_ms"] = bench::percentile(times, 0.99);
-    state.counters["three_queries_ms"] = queryMedian;
-    state.counters["frame_x_queries"] = median / queryMedian;
-    state.counters["sections"] = double(sections);
-}
-BENCHMARK(SongsSearchResults)
-    ->Args({1, 1280, 800})
-    ->ArgNames({"scale", "px_w", "px_h"})
-    ->Iterations(20)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
