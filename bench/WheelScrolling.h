@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// A list scrolled by one wheel notch per frame, turning back at either end,
-// timed frame by frame and reported against the flat-paint floor.
+// A list or grid scrolled by one wheel notch per frame, turning back at
+// either end, timed frame by frame and reported against the flat-paint floor.
 
 #include <benchmark/benchmark.h>
 
@@ -10,14 +10,14 @@
 
 #include "bench/FrameFloor.h"
 #include "platform/runtime/Clock.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
-#include "platform/ui/lists/TableView.h"
 
 namespace mixlo::bench {
 
 // `inside` is a window point over the list; the benchmark's ranges 1 and 2
 // are the frame's pixel size. A list that hardly moved timed no real work.
-inline void timeWheelScrolling(benchmark::State& state, Window& window, ManualClock& clock, TableView& table,
+inline void timeWheelScrolling(benchmark::State& state, Window& window, ManualClock& clock, ScrollView& table,
                                Point inside) {
     const double floorMs = floorMedianMs(int(state.range(1)), int(state.range(2)));
     std::vector<double> times, cpuTimes;

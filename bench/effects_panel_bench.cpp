@@ -29,6 +29,7 @@
 #include "platform/ui/UiClasses.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/lists/ListClasses.h"
+#include "platform/ui/lists/TableView.h"
 #include "tests/support/TestHome.h"
 
 using namespace mixlo;

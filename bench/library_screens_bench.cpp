@@ -5,9 +5,10 @@
 //   to the first frame with rows, beside the index's own query for the same
 //   songs in the same run (the ratio is the screen's cost over the data),
 //   and the screen's data source loading alone.
-// - Scrolling: a wheel notch per frame, each frame from the wheel event to
-//   the end of the composed frame, also as multiples of one cairo_paint of a
-//   flat frame-sized image (the floor, measured in the same run).
+// - Scrolling the list and the grid of artwork tiles: a wheel notch per
+//   frame, each frame from the wheel event to the end of the composed frame,
+//   also as multiples of one cairo_paint of a flat frame-sized image (the
+//   floor, measured in the same run).
 // - Steady frames: cells made and operator new calls on wheel frames that
 //   bring no row in (aim 0), beside those that do.
 // - Sorted by tempo and by key (values from an application provider, sorted
@@ -103,6 +104,15 @@ struct Stage {
     }
 };
 
+// A Songs screen with its rows shown, in the stage's window.
+Ref<PVMediaSongsViewController> shownSongs(Stage& stage, const Ref<MusicLibrary>& library) {
+    auto screen = make<PVMediaSongsViewController>(library);
+    stage.window->setRootViewController(screen);
+    Stage::waitLoaded(screen->dataSource());
+    stage.window->renderFrame(stage.clock->now());
+    return screen;
+}
+
 void SongsOpening(benchmark::State& state) {
     Ref<MusicLibrary> library = songs();
     if (!library) {
@@ -167,6 +177,36 @@ void SongsScrolling(benchmark::State& state) {
     bench::timeWheelScrolling(state, *stage.window, *stage.clock, table, inside);
 }
 BENCHMARK(SongsScrolling)
+    ->Args({1, 1280, 800})
+    ->Args({2, 2048, 1536})
+    ->ArgNames({"scale", "px_w", "px_h"})
+    ->Iterations(600)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The grid of artwork tiles (full screen at a regular width), a wheel notch per frame.
+void SongsGridScrolling(benchmark::State& state) {
+    Ref<MusicLibrary> library = songs();
+    if (!library) {
+        state.SkipWithError("no library of songs");
+        return;
+    }
+    Stage stage(state);
+    UserDefaults::standard().setObject(Value(std::int64_t(1)), kPVMediaSongsContentLayoutKey);
+    auto screen = make<PVMediaSongsViewController>(library);
+    stage.window->setRootViewController(screen);
+    Stage::waitLoaded(screen->dataSource());
+    stage.window->renderFrame(stage.clock->now());
+    CollectionView& grid = *screen->collectionView();
+    if (grid.isHidden()) {
+        state.SkipWithError("the songs show no grid at this width");
+    } else {
+        const Point inside = grid.convertPoint({200, 300}, nullptr);
+        bench::timeWheelScrolling(state, *stage.window, *stage.clock, grid, inside);
+    }
+    UserDefaults::standard().setObject(Value(std::int64_t(0)), kPVMediaSongsContentLayoutKey);
+}
+BENCHMARK(SongsGridScrolling)
     ->Args({1, 1280, 800})
     ->Args({2, 2048, 1536})
     ->ArgNames({"scale", "px_w", "px_h"})
@@ -241,15 +281,6 @@ BENCHMARK_CAPTURE(SongsSorted, key, PVMediaItemsSortOptionKey)
     ->Iterations(10)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-
-// A Songs screen with its rows shown, in the stage's window.
-Ref<PVMediaSongsViewController> shownSongs(Stage& stage, const Ref<MusicLibrary>& library) {
-    auto screen = make<PVMediaSongsViewController>(library);
-    stage.window->setRootViewController(screen);
-    Stage::waitLoaded(screen->dataSource());
-    stage.window->renderFrame(stage.clock->now());
-    return screen;
-}
 
 // Wheel frames after a warm-up: on those that bring no row in (the shown
 // rows a subset of the last frame's), the cells made and operator new calls.

@@ -24,6 +24,7 @@
 #include "platform/ui/UiClasses.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/lists/ListClasses.h"
+#include "platform/ui/lists/TableView.h"
 #include "platform/ui/settings/SettingsClasses.h"
 #include "tests/support/TestHome.h"
 

@@ -82,6 +82,12 @@ void MXTAppleWatchController::start() {
         model_.observe("mixer.masterCrossfade", ObservingNew, [this](const Change&) { crossfaderMoved(); }));
     for (const char* key : {kMXAutomaticCrossfadeDuration, kMXTransitionName})
         observations_.push_back(defaults_.observe(key, ObservingNew, mixerStatus));
+    // The glance shows whatever deck is active, so a change of deck must carry
+    // that deck's song even though the song itself did not change.
+    observations_.push_back(model_.observe("activeTurntable", ObservingNew, [this](const Change&) {
+        Ref<Turntable> active = model_.activeTurntable();
+        if (active && active.get() != activeSongInfoDeck_) postActiveTurntableSongInfo(*active, songInfo(*active));
+    }));
 
     for (int n = 1; n <= 2; ++n) postTurntableSongInfoMessage(*model_.turntableNumber(n));
     postMixerStatusMessage();
@@ -315,13 +321,22 @@ std::optional<Dictionary> MXTAppleWatchController::songRepresentation(Turntable&
     return song;
 }
 
-void MXTAppleWatchController::postTurntableSongInfoMessage(Turntable& turntable) {
+Dictionary MXTAppleWatchController::songInfo(Turntable& turntable) {
     Dictionary info;
     if (std::optional<Dictionary> song = songRepresentation(turntable))
         info.set(MXAWTurntableCurrentSongKey, Value(std::move(*song)));
+    return info;
+}
+
+void MXTAppleWatchController::postTurntableSongInfoMessage(Turntable& turntable) {
+    const Dictionary info = songInfo(turntable);
     postMessageWithIdentifier(numbered(MXAWTurntableSongInfoMessageIdentifier, turntable.turntableNumber()), info);
-    if (model_.activeTurntable().get() == &turntable)
-        postMessageWithIdentifier(numbered(MXAWTurntableSongInfoMessageIdentifier, 0), info);
+    if (model_.activeTurntable().get() == &turntable) postActiveTurntableSongInfo(turntable, info);
+}
+
+void MXTAppleWatchController::postActiveTurntableSongInfo(Turntable& turntable, const Dictionary& info) {
+    activeSongInfoDeck_ = &turntable;
+    postMessageWithIdentifier(numbered(MXAWTurntableSongInfoMessageIdentifier, 0), info);
 }
 
 void MXTAppleWatchController::postMixerStatusMessage() {

@@ -65,6 +65,8 @@ private:
     void postTurntableStatusLater(int turntableNumber);
     Dictionary turntableStatus(Turntable& turntable) const;
     std::optional<Dictionary> songRepresentation(Turntable& turntable);
+    Dictionary songInfo(Turntable& turntable);
+    void postActiveTurntableSongInfo(Turntable& turntable, const Dictionary& info);
 
     MXModel& model_;
     QOMidiModel& actions_;
@@ -79,6 +81,8 @@ private:
     std::optional<float> lastCrossfaderSent_;
     Ref<Timer> crossfaderTimer_;
     std::array<Ref<Timer>, 2> filterTimers_;
+    // The deck whose song info went out last under deck 0 (the active deck's).
+    const Turntable* activeSongInfoDeck_ = nullptr;
     // The artwork PNG of each deck's track, made once per track (held, so
     // another track made at its address later is never mistaken for it).
     struct ArtworkCache {

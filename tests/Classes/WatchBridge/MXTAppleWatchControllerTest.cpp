@@ -128,6 +128,30 @@ TEST_F(WatchBridgeTest, SongInfoGoesUnderTheDeckAndUnderZeroForTheActiveDeck) {
     EXPECT_FALSE(song.contains("artworkImage"));
 }
 
+// A glance shows deck 0's song: when another deck becomes active, its song
+// goes out under 0 although the song itself did not change.
+TEST_F(WatchBridgeTest, ABecomingActiveDeckSendsItsSongUnderZero) {
+    dj().mixer()->setMasterCrossfade(0.0f);  // deck 1's side
+    deck(2).setSongTrack(Value(make<PictureTrack>("Later Tone", "", 0)));
+    ASSERT_EQ(dj().activeTurntable().get(), &deck(1));
+    ASSERT_FALSE(postsOf("turntableSongInfo2").empty());
+    posts.clear();
+
+    dj().mixer()->setMasterCrossfade(1.0f);
+    std::vector<Post> active = postsOf("turntableSongInfo0");
+    ASSERT_EQ(active.size(), 1u);
+    EXPECT_EQ(active[0].contents.get("currentSong").dictionaryValue().get("name").stringValue(), "Later Tone");
+
+    dj().mixer()->setMasterCrossfade(0.9f);  // still deck 2: nothing again
+    EXPECT_EQ(postsOf("turntableSongInfo0").size(), 1u);
+
+    dj().mixer()->setMasterCrossfade(0.1f);  // back to the empty deck 1
+    active = postsOf("turntableSongInfo0");
+    ASSERT_EQ(active.size(), 2u);
+    EXPECT_TRUE(active[1].contents.empty());
+    EXPECT_TRUE(postsOf("turntableSongInfo1").empty());
+}
+
 TEST_F(WatchBridgeTest, ArtworkIsAPngThatFitsFourHundredPixelsAndIsNeverEnlarged) {
     struct Case {
         int side, expected;

@@ -308,5 +308,60 @@ TEST_F(WatchAndApp, TheGlanceShowsThePlayingDecksTitleAndAWatchAloneLeavesTheApp
     EXPECT_EQ(plistValue(dir / "config" / "watch-defaults.plist", "print(d['MXAWMixerTransitionMode'])"), "1\n");
 }
 
+// A glance connected while deck 1 is active follows the active deck: the song
+// already on deck 2 reaches it when the crossfader makes deck 2 active.
+TEST_F(WatchAndApp, AGlanceShowsTheSongOfADeckThatBecomesActiveAfterItConnected) {
+    auto crossfaderAt = [](double position) {
+        return [position](const json& l) {
+            return mirror("mixer", "crossfaderPosition")(l) && l["via"] == "mixerStatus" &&
+                   std::fabs(l["value"].get<double>() - position) < 0.005;
+        };
+    };
+    auto songOnDeck2 = [](const json& l) {
+        return mirror("turntable2", "song")(l) && l["value"].is_object() && l["value"]["name"] == "Watch Tone";
+    };
+    // The app's saved crossfader at deck 1's side, so deck 1 is active from its next start.
+    {
+        ChildGuard app(startApp("first-app.log"));
+        ASSERT_GT(app.pid(), 0);
+        fs::create_directories(dir / "first");
+        WatchProgram watch(env, dir / "first");
+        ASSERT_GE(watch.waitForLine(songOnDeck2, 0, kStartSeconds), 0)
+            << readTextFile((dir / "first-app.log").string());
+        watch.send(R"({"mixer": 2, "params": {"crossfaderPosition": 0.0}})");
+        ASSERT_GE(watch.waitForLine(crossfaderAt(0.0)), 0);
+        EXPECT_TRUE(exitedCleanly(watch.stop(SIGTERM)));
+        EXPECT_TRUE(exitedCleanly(app.stop(SIGTERM)));
+    }
+
+    const fs::path runs = dir / "glance-runs.jsonl";
+    std::vector<std::string> glanceEnv = env;
+    glanceEnv.push_back("MIXLO_TEXT_RUN_LOG=" + runs.string());
+    fs::create_directories(dir / "glance");
+    WatchProgram glance(glanceEnv, dir / "glance", {"--headless", "--glance"});
+    ASSERT_GT(glance.pid(), 0);
+    ChildGuard app(startApp());
+    ASSERT_GT(app.pid(), 0);
+    WatchProgram watch(env, dir);
+    ASSERT_GE(watch.waitForLine(songOnDeck2, 0, kStartSeconds), 0) << readTextFile((dir / "app.log").string());
+    ASSERT_GE(watch.waitForLine(crossfaderAt(0.0)), 0);
+    ASSERT_GE(glance.waitForLine([](const json& l) { return l.value("link", "") == "connected"; }, 0, kStartSeconds),
+              0);
+    auto shows = [&](const std::string& text) {
+        const std::vector<std::string> texts = loggedTexts(runs);
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    // Deck 1 is active and empty: the glance has nothing to show yet.
+    ASSERT_FALSE(shows("Watch Tone"));
+
+    watch.send(R"({"mixer": 2, "params": {"crossfaderPosition": 1.0}})");
+    ASSERT_GE(watch.waitForLine(crossfaderAt(1.0)), 0);
+    EXPECT_TRUE(waitFor([&] { return shows("Watch Tone") && shows("Fixture Artist"); }, kStepSeconds))
+        << readTextFile((dir / "glance" / "watch.log").string()) << readTextFile((dir / "app.log").string());
+    EXPECT_TRUE(exitedCleanly(glance.stop(SIGTERM)));
+    EXPECT_TRUE(exitedCleanly(watch.stop(SIGTERM)));
+    EXPECT_TRUE(exitedCleanly(app.stop(SIGTERM)));
+}
+
 }  // namespace
 }  // namespace mixlo::test::watchprograms
