@@ -3,6 +3,7 @@
 
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/ui/containers/AlertController.h"
+#include "platform/ui/containers/FileChooserController.h"
 #include "platform/ui/containers/MoreListController.h"
 #include "platform/ui/containers/TabBar.h"
 #include "platform/ui/containers/TabBarController.h"
@@ -18,6 +19,7 @@ void registerContainerClasses() {
              &MoreListController::staticClassInfo(),
              &AlertAction::staticClassInfo(),
              &AlertController::staticClassInfo(),
+             &FileChooserController::staticClassInfo(),
          })
         registry.registerClass(*info);
 }
