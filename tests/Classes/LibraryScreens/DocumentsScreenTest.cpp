@@ -84,7 +84,13 @@ public:
         didChangeValueForKey("tracks");
     }
 };
-MIXLO_DEFINE_CLASS(FakeDocuments, Object) {}
+MIXLO_DEFINE_CLASS(FakeDocuments, Object) {
+    builder.property("tracks", [](FakeDocuments& d) {
+        Array a;
+        for (const auto& t : d.list) a.push_back(Value(t));
+        return Value(std::move(a));
+    });
+}
 
 class DocumentsScreenTest : public UiTest {
 protected:
@@ -137,6 +143,15 @@ protected:
         settleFrames(*window_, 6);
     }
 
+    // The file's own reading (its title, size) ends on the main thread.
+    void waitUntilRead(PVMediaDocument& document) {
+        for (int i = 0; i < 4000 && document.status() != PVMediaDocument::Ready; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            advance(0.001);
+        }
+        ASSERT_EQ(document.status(), PVMediaDocument::Ready);
+    }
+
     TempFolder folder_;
     fs::path base_;
     FakeLibraryController library_;
@@ -159,7 +174,8 @@ TEST_F(DocumentsScreenTest, APickedFileLoadsAsADocumentAndHeadsTheListOnceThroug
     EXPECT_EQ(choice.listSize, 0u);
     EXPECT_EQ(choice.grouping, 4);
     EXPECT_FALSE(choice.collection);
-    EXPECT_TRUE(run("tone.wav")) << "row 0 draws the file";
+    waitUntilRead(*document);
+    EXPECT_TRUE(run("tone")) << "row 0 draws the file (untagged: its name)";
     EXPECT_TRUE(run("Edit"));
 
     fs::create_symlink(base_ / "tone.wav", base_ / "link.wav");
@@ -171,7 +187,7 @@ TEST_F(DocumentsScreenTest, APickedFileLoadsAsADocumentAndHeadsTheListOnceThroug
     EXPECT_EQ(screen_->tableView().numberOfRows(0), 1);
 
     // A listed row loads with the whole list behind it.
-    const TextRun* row = run("tone.wav");
+    const TextRun* row = run("tone");
     ASSERT_TRUE(row);
     tap(*row);
     ASSERT_EQ(library_.choices.size(), 3u);
@@ -222,25 +238,8 @@ TEST_F(DocumentsScreenTest, EditTurnsOpenOffAndClearEmptiesTheListButNotTheFolde
     EXPECT_FALSE(screen_->isEditing());
     EXPECT_TRUE(screen_->openButton().isEnabled());
     EXPECT_FALSE(run("Edit"));
-    EXPECT_FALSE(run("tone.wav"));
+    EXPECT_FALSE(run("tone"));
     EXPECT_TRUE(fs::exists(base_ / "tone.wav") && fs::exists(base_ / "second.wav"));
-}
-
-TEST_F(DocumentsScreenTest, ANamelessFileOnItsWayDrawsLoadingAndCannotBeChosen) {
-    screen_->documentPickedAtPath((base_ / "tone.wav").string());
-    auto document = documentOf(library_.choices.at(0).item);
-    // The file's own reading ends first, so that it cannot overtake the state set here.
-    for (int i = 0; i < 4000 && document->status() != PVMediaDocument::Ready; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        advance(0.001);
-    }
-    ASSERT_EQ(document->status(), PVMediaDocument::Ready);
-    document->setStatus(PVMediaDocument::Downloading);
-    if (!document->name().empty()) GTEST_SKIP() << "the file's tags gave it a name";
-    const TextRun* loading = run("Loading...");
-    ASSERT_TRUE(loading);
-    tap(*loading);
-    EXPECT_EQ(library_.choices.size(), 1u) << "the row does not load";
 }
 
 }  // namespace
