@@ -36,9 +36,15 @@ PVDocumentsViewController::~PVDocumentsViewController() {
 
 void PVDocumentsViewController::setLibrary(PVMediaLibraryController* library) {
     library_ = library;
+    followLibraryList();
+}
+
+void PVDocumentsViewController::followLibraryList() {
+    const Ref<Object> list = library_ && library_->documentsDataSource() ? library_->documentsObject() : nullptr;
+    if (list == list_ && (observation_ || !list)) return;
     if (observation_) observation_->invalidate();
     observation_ = nullptr;
-    list_ = library && library->documentsDataSource() ? library->documentsObject() : nullptr;
+    list_ = list;
     tracks_ = dataSource() ? dataSource()->recentDocumentTracks() : std::vector<Ref<Object>>{};
     if (list_)
         observation_ = list_->observe("tracks", ObservingNew, [this](const Change& change) { listDidChange(change); });
@@ -89,6 +95,8 @@ void PVDocumentsViewController::applyTheme() {
 
 void PVDocumentsViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
+    // The application hands the library its lists after the screens are made.
+    followLibraryList();
     if (editing_) setEditing(false, animated);
 }
 
@@ -130,6 +138,7 @@ void PVDocumentsViewController::documentPickedAtPath(const std::string& path) {
         log("Error: a picked file is refused: %@ is not reachable", Value(*resolved));
         return;
     }
+    followLibraryList();
     report(document, 0, {});
     Ref<PVMediaObjectExtendedInfoDataSource> extended = PVMediaObjectExtendedInfoDataSource::sharedDataSource();
     Ref<Object> track = extended ? extended->trackForMediaObject(*document) : nullptr;

@@ -74,6 +74,8 @@ public:
     void externalControlSelect() override {}
 
 private:
+    // Observes the library's current list (it may arrive after this screen is made).
+    void followLibraryList();
     void listDidChange(const Change& change);
     void updateNavigationButtons();
     void applyTheme();

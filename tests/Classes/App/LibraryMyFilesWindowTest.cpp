@@ -56,7 +56,7 @@ mixlo::Array storedList(const TempFolder& folder) {
     if (mixlo::test::commandOutput("plistutil -i '" + file + "' -o '" + binary + "' -f bin && plistutil -i '" + binary +
                                    "' -o '" + xml + "' -f xml && echo ok") != "ok\n")
         return {};
-    const std::string text = mixlo::test::readTextFile(xml);
+    const std::string text = readTextFile(xml);
     const mixlo::Value list = mixlo::PropertyList::fromData(mixlo::Data(text.begin(), text.end()));
     return list.kind() == mixlo::Value::Kind::Array ? list.arrayValue() : mixlo::Array{};
 }
