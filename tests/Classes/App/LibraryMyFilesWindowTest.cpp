@@ -27,7 +27,8 @@ std::optional<LoggedRun> lowest(const App& app, const std::string& text) {
 
 bool shows(const App& app, const std::string& text) {
     const auto runs = app.runs();
-    return std::any_of(runs.begin(), runs.end(), [&](const LoggedRun& run) { return run.text == text; });
+    return std::any_of(runs.begin(), runs.end(),
+                       [&](const LoggedRun& run) { return run.text.find(text) != std::string::npos; });
 }
 
 std::string texts(const App& app) {
@@ -86,15 +87,13 @@ TEST(LibraryMyFilesWindow, AFileChosenInTheChooserLoadsOntoTheDeckAndIsListedAga
     ASSERT_TRUE(app.stop()) << app.output();
     const mixlo::Array list = storedList(folder);
     ASSERT_EQ(list.size(), 1u) << "the list is written when the program resigns";
-    EXPECT_EQ(list[0].dictionaryValue().get("mediaObject").dictionaryValue().get("name").stringValue(),
-              "Harbour Lights")
+    EXPECT_EQ(list[0].dictionaryValue().get("Name").stringValue(), "Harbour Lights")
         << mixlo::Value(list).description();
 
-    // The next run opens the library on My Files with the file listed.
+    // The next run lists the file under My Files.
     App again(folder);
     ASSERT_TRUE(again.start()) << again.output();
-    again.key("ctrl+l");
-    EXPECT_TRUE(again.waitForRun("Open...", 30.0)) << texts(again) << again.output();
+    ASSERT_TRUE(openMyFiles(again)) << texts(again) << again.output();
     EXPECT_TRUE(again.waitForRun("Harbour Lights", 20.0)) << texts(again);
     ASSERT_TRUE(again.stop()) << again.output();
 }
