@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/LibraryScreens/LibraryScreenClasses.h"
 
+#include "Classes/LibraryScreens/PVDocumentsViewController.h"
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
 #include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
@@ -33,6 +34,8 @@ void registerLibraryScreenClasses() {
              &PVTHistoryViewController::staticClassInfo(),
              &PVTHistorySessionViewController::staticClassInfo(),
              &PVTHistorySessionHeaderView::staticClassInfo(),
+             &PVDocumentsViewController::staticClassInfo(),
+             &PVMediaDocumentTrackCell::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

@@ -26,7 +26,8 @@ PViTunesSourceViewController::PViTunesSourceViewController()
       playlists_(make<PVMediaCollectionsViewController>(PVMediaCollectionsKind::Playlists)),
       artists_(make<PVMediaCollectionsViewController>(PVMediaCollectionsKind::Artists)),
       albums_(make<PVMediaCollectionsViewController>(PVMediaCollectionsKind::Albums)),
-      genres_(make<PVMediaCollectionsViewController>(PVMediaCollectionsKind::Genres)) {
+      genres_(make<PVMediaCollectionsViewController>(PVMediaCollectionsKind::Genres)),
+      documents_(make<PVDocumentsViewController>()) {
     struct Tab {
         std::int64_t tag;
         Ref<ViewController> screen;
@@ -41,6 +42,7 @@ PViTunesSourceViewController::PViTunesSourceViewController()
         {PVMediaTabTagQueue, queue_, "Queue", "queue", "queue"},
         {PVMediaTabTagAlbums, albums_, "Albums", "albums", "albums-active"},
         {PVMediaTabTagGenres, genres_, "Genres", "genres", "genres-active"},
+        {PVMediaTabTagMyFiles, documents_, "My Files", "files", "files-active"},
     };
     for (const Tab& tab : tabs) {
         auto stack = make<NavigationController>(tab.screen);
@@ -61,6 +63,7 @@ void PViTunesSourceViewController::setLibrary(PVMediaLibraryController* library)
     PVMediaSourceViewController::setLibrary(library);
     songs_->setLibrary(library);
     queue_->setLibrary(library);
+    documents_->setLibrary(library);
     for (PVMediaCollectionsViewController* screen : {playlists_.get(), artists_.get(), albums_.get(), genres_.get()})
         screen->setLibrary(library);
     tabController().moreViewController().setLibrary(library);

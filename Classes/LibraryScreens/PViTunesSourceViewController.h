@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Classes/LibraryScreens/PVDocumentsViewController.h"
 #include "Classes/LibraryScreens/PVMediaCollectionsViewController.h"
 #include "Classes/LibraryScreens/PVMediaQueueViewController.h"
 #include "Classes/LibraryScreens/PVMediaSongsViewController.h"
@@ -14,7 +15,7 @@ namespace mixlo {
 // phone, no Queue tab in wide landscape; five places in narrow layouts, in
 // the order the user set in the More list, stored under
 // "PVMediaLibraryTabBarItemOrder"). This build has the Playlists, Songs,
-// Artists, Queue, Albums and Genres sections; Songs is selected first, and
+// Artists, Queue, Albums, Genres and My Files sections; Songs is selected first, and
 // the selected tab comes back in the next run
 // ("PViTunesSourceSelectedSection" in the saved state). Main thread.
 class PViTunesSourceViewController : public PVMediaSourceViewController {
@@ -30,6 +31,7 @@ public:
     PVMediaCollectionsViewController& artistsViewController() const { return *artists_; }
     PVMediaCollectionsViewController& albumsViewController() const { return *albums_; }
     PVMediaCollectionsViewController& genresViewController() const { return *genres_; }
+    PVDocumentsViewController& documentsViewController() const { return *documents_; }
 
     // Rebuilds the tab list for the interface orientation (1-4); the same list again changes nothing.
     void updateTabBar(std::int64_t orientation) override;
@@ -49,6 +51,7 @@ private:
     Ref<PVMediaSongsViewController> songs_;
     Ref<PVMediaQueueViewController> queue_;
     Ref<PVMediaCollectionsViewController> playlists_, artists_, albums_, genres_;
+    Ref<PVDocumentsViewController> documents_;
     std::vector<Section> sections_;
 };
 

@@ -196,6 +196,7 @@ void MXTMediaLibrary::chooseTrack(Ref<Turntable> turntable, std::int32_t turntab
     Ref<Object> history = sharedController("QOHistoryController");
     library->setHistoryDataSource(history);
     library->setQueueDataSource(sharedController("QOQueueController"));
+    library->setDocumentsDataSource(documentsDataSource_);
     controller->setPreferredContentSize(kLibraryPopoverSize);
     Rect anchor = fromRect;
     View* anchorView = inView;

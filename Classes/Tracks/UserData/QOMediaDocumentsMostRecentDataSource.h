@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Classes/Tracks/QOAbstractTrackList.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
 #include "platform/runtime/NotificationCenter.h"
 
 namespace mixlo {
@@ -17,7 +18,7 @@ namespace mixlo {
 // first tracks() and written when the application resigns active and the
 // list changed. Every entry is watched for "isAvailable", however it came
 // in; removal tolerates an entry that is not watched. Main thread.
-class QOMediaDocumentsMostRecentDataSource : public QOAbstractTrackList {
+class QOMediaDocumentsMostRecentDataSource : public QOAbstractTrackList, public PVDocumentsMostRecentDataSource {
     MIXLO_OBJECT(QOMediaDocumentsMostRecentDataSource)
 public:
     static constexpr std::size_t kMaximumCount = 10;
@@ -35,6 +36,11 @@ public:
     void removeTracksAtIndexes(const std::vector<std::size_t>& indexes) override;
     void moveTrackAtIndex(std::size_t from, std::size_t toIndex) override;
     void clear() override;
+    // The library's documents list: the entries, and a track inserted (anything else is ignored).
+    std::vector<Ref<Object>> recentDocumentTracks() override { return {tracks().begin(), tracks().end()}; }
+    void insertDocumentTrack(const Ref<Object>& track, std::size_t index) override {
+        if (auto* entry = dynamic_cast<QOTrack*>(track.get())) insertObject(Ref<QOTrack>(entry), index);
+    }
     // Writes the file when the list changed; true when the file is current.
     bool save();
 

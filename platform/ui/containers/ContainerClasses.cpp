@@ -3,6 +3,7 @@
 
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/ui/containers/AlertController.h"
+#include "platform/ui/containers/FileChooserController.h"
 #include "platform/ui/containers/MoreListController.h"
 #include "platform/ui/containers/PickerSheet.h"
 #include "platform/ui/containers/TabBar.h"
@@ -20,6 +21,7 @@ void registerContainerClasses() {
              &AlertAction::staticClassInfo(),
              &AlertController::staticClassInfo(),
              &PickerSheet::staticClassInfo(),
+             &FileChooserController::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

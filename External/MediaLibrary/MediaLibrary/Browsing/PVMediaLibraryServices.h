@@ -62,6 +62,20 @@ public:
     virtual void clear() = 0;
 };
 
+// The files the user opened most recently, newest first, as the library
+// sees them (tracks as for the queue, whose "mediaObject" is the document).
+// The object that adopts it announces its "tracks" as indexed changes.
+class PVDocumentsMostRecentDataSource {
+public:
+    virtual ~PVDocumentsMostRecentDataSource() = default;
+    virtual std::vector<Ref<Object>> recentDocumentTracks() = 0;
+    // Puts a track of the application's at `index`; anything else is ignored.
+    virtual void insertDocumentTrack(const Ref<Object>& track, std::size_t index) = 0;
+    virtual void removeObjectFromTracksAtIndex(std::size_t index) = 0;
+    virtual void moveTrackAtIndex(std::size_t from, std::size_t toIndex) = 0;
+    virtual void clear() = 0;
+};
+
 // The application's history of sets as the library sees it. The object that
 // adopts it announces "currentTrack" changes by key-value observation.
 class PVMediaHistoryDataSource {
@@ -97,6 +111,12 @@ public:
     }
     const Ref<Object>& historyObject() const { return history_; }
     void setHistoryDataSource(Ref<Object> source) { history_ = std::move(source); }
+    // The recent documents, retained (the object to observe for "tracks").
+    PVDocumentsMostRecentDataSource* documentsDataSource() const {
+        return dynamic_cast<PVDocumentsMostRecentDataSource*>(documents_.get());
+    }
+    const Ref<Object>& documentsObject() const { return documents_; }
+    void setDocumentsDataSource(Ref<Object> source) { documents_ = std::move(source); }
 
     // The application's track of each object that has one, in order, added
     // to (removed from) the queue; the queue is not called when none has.
@@ -138,7 +158,7 @@ private:
     std::vector<Ref<Object>> tracksFor(const std::vector<Ref<Object>>& objects) const;
 
     PVMediaLibraryViewControllerDelegate* delegate_ = nullptr;
-    Ref<Object> queue_, history_, sourceSwitcher_;
+    Ref<Object> queue_, history_, documents_, sourceSwitcher_;
 };
 
 }  // namespace mixlo

@@ -79,6 +79,8 @@ std::nullopt_t fail(Ref<Error>* error, PVPickedDocumentError code, std::string m
 
 }  // namespace
 
+bool isPickableDocumentName(std::string_view name) { return formatForExtension(name).has_value(); }
+
 std::optional<std::string> acceptPickedDocument(const std::string& path, Ref<Error>* error) {
     if (path.empty() || path.find('\0') != std::string::npos)
         return fail(error, PVPickedDocumentErrorNotFound, "The file name is empty or holds a NUL byte.");

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/runtime/Error.h"
 
@@ -25,5 +26,7 @@ enum PVPickedDocumentError : std::int64_t {
 // AIFC, CAF, WAVE, Ogg, FLAC) and first bytes of that format. Answers the
 // resolved path, or nothing and the error. Any thread.
 std::optional<std::string> acceptPickedDocument(const std::string& path, Ref<Error>* error);
+// Whether a file of this name has one of those extensions (what a chooser lists).
+bool isPickableDocumentName(std::string_view name);
 
 }  // namespace mixlo

@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The library's My Files tab in MixloApp's window on a display of the test's
+// own: Open... shows the file chooser on the music folder, the file clicked
+// there loads onto the deck and heads the list, the list is stored when the
+// program ends and the next run shows it again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/runtime/PropertyList.h"
+#include "tests/platform/media/MediaFixtures.h"
+#include "tests/support/AppWindow.h"
+
+namespace {
+
+using App = mixlo::test::AppWindow;
+using LoggedRun = mixlo::test::LoggedRun;
+
+// The lowest run showing `text` (a tab's title sits below the bar's).
+std::optional<LoggedRun> lowest(const App& app, const std::string& text) {
+    std::optional<LoggedRun> found;
+    for (const LoggedRun& run : app.runs())
+        if (run.text == text && run.opacity > 0.99 && (!found || run.y > found->y)) found = run;
+    return found;
+}
+
+bool shows(const App& app, const std::string& text) {
+    const auto runs = app.runs();
+    return std::any_of(runs.begin(), runs.end(),
+                       [&](const LoggedRun& run) { return run.text.find(text) != std::string::npos; });
+}
+
+std::string texts(const App& app) {
+    std::string all;
+    for (const LoggedRun& run : app.runs()) all += run.text + " | ";
+    return all;
+}
+
+// Opens the library with ctrl-l and its My Files tab; true once Open... shows.
+bool openMyFiles(App& app) {
+    app.key("ctrl+l");
+    if (!app.waitForRun("Songs", 30.0)) return false;
+    std::optional<LoggedRun> tab;
+    if (!mixlo::test::waitFor([&] { return (tab = lowest(app, "My Files")).has_value(); }, 20.0)) return false;
+    app.click(tab->midX(), tab->midY());
+    return app.waitForRun("Open...", 20.0).has_value();
+}
+
+// The stored list through plistutil (binary and back), as an array.
+mixlo::Array storedList(const TempFolder& folder) {
+    std::string file;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder / "home"))
+        if (entry.path().filename() == "MostRecentMediaDocuments.plist") file = entry.path().string();
+    if (file.empty()) return {};
+    const std::string binary = folder / "list.bin", xml = folder / "list.xml";
+    if (mixlo::test::commandOutput("plistutil -i '" + file + "' -o '" + binary + "' -f bin && plistutil -i '" + binary +
+                                   "' -o '" + xml + "' -f xml && echo ok") != "ok\n")
+        return {};
+    const std::string text = readTextFile(xml);
+    const mixlo::Value list = mixlo::PropertyList::fromData(mixlo::Data(text.begin(), text.end()));
+    return list.kind() == mixlo::Value::Kind::Array ? list.arrayValue() : mixlo::Array{};
+}
+
+TEST(LibraryMyFilesWindow, AFileChosenInTheChooserLoadsOntoTheDeckAndIsListedAgainInTheNextRun) {
+    if (!mixlo::test::insideXvfb()) return;
+    TempFolder folder;
+    const std::filesystem::path music = std::filesystem::path(folder.path()) / "home/Music";
+    mixlo::test::makeMediaFile((music / "Harbour.wav").string(), 1, {"Harbour Lights", "Quay", "Docks"});
+    std::filesystem::create_directories(folder / "home/config");
+    ASSERT_TRUE(mixlo::PropertyList::writeFile(
+        mixlo::Value(mixlo::Dictionary{{"PVMediaLibraryDisplayMode", mixlo::Value(std::int64_t(1))}}),
+        folder / "home/config/defaults.plist", mixlo::PropertyList::Format::XML, nullptr));
+
+    App app(folder);
+    ASSERT_TRUE(app.start()) << app.output();
+    ASSERT_TRUE(openMyFiles(app)) << texts(app) << app.output();
+    const std::optional<LoggedRun> open = lowest(app, "Open...");
+    ASSERT_TRUE(open);
+    app.click(open->midX(), open->midY());
+    const std::optional<LoggedRun> file = app.waitForRun("Harbour.wav", 20.0);
+    ASSERT_TRUE(file) << "the chooser lists the music folder: " << texts(app);
+    app.click(file->midX(), file->midY());
+    // The library closes and the deck shows the file's title.
+    EXPECT_TRUE(mixlo::test::waitFor([&] { return !shows(app, "Open...") && shows(app, "Harbour Lights"); }, 40.0))
+        << texts(app) << app.output();
+    ASSERT_TRUE(app.stop()) << app.output();
+    const mixlo::Array list = storedList(folder);
+    ASSERT_EQ(list.size(), 1u) << "the list is written when the program resigns";
+    EXPECT_EQ(list[0].dictionaryValue().get("Name").stringValue(), "Harbour Lights")
+        << mixlo::Value(list).description();
+
+    // The next run lists the file under My Files.
+    App again(folder);
+    ASSERT_TRUE(again.start()) << again.output();
+    ASSERT_TRUE(openMyFiles(again)) << texts(again) << again.output();
+    EXPECT_TRUE(again.waitForRun("Harbour Lights", 20.0)) << texts(again);
+    ASSERT_TRUE(again.stop()) << again.output();
+}
+
+}  // namespace
