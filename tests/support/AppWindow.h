@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -23,6 +24,26 @@
 #include "tests/support/XwdImage.h"
 
 namespace mixlo::test {
+
+// Sets `changes` in the profile's stored preferences before the program
+// starts, keeping what is stored already.
+inline bool storeDefaults(const TempFolder& folder, const Dictionary& changes) {
+    const std::string path = folder / "home/config/defaults.plist";
+    std::filesystem::create_directories(folder / "home/config");
+    Dictionary defaults;
+    if (std::filesystem::exists(path)) {
+        const Value stored = PropertyList::readFile(path);
+        if (stored.kind() == Value::Kind::Dictionary) defaults = stored.dictionaryValue();
+    }
+    for (const auto& [key, value] : changes) defaults.set(key, value);
+    return PropertyList::writeFile(Value(defaults), path, PropertyList::Format::XML, nullptr);
+}
+
+// The one-time "Choose Library" picker, which the first library opening
+// with two sources shows, marked as seen: the library opens on its songs.
+inline bool markSourcePickerSeen(const TempFolder& folder) {
+    return storeDefaults(folder, {{"PVMediaLibraryHasUserSeenSourceSwitcher", Value(true)}});
+}
 
 // One text run of the application's log, in window pixels.
 struct LoggedRun {

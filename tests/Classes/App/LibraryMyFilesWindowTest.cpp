@@ -69,7 +69,9 @@ TEST(LibraryMyFilesWindow, AFileChosenInTheChooserLoadsOntoTheDeckAndIsListedAga
     mixlo::test::makeMediaFile((music / "Harbour.wav").string(), 1, {"Harbour Lights", "Quay", "Docks"});
     std::filesystem::create_directories(folder / "home/config");
     ASSERT_TRUE(mixlo::PropertyList::writeFile(
-        mixlo::Value(mixlo::Dictionary{{"PVMediaLibraryDisplayMode", mixlo::Value(std::int64_t(1))}}),
+        mixlo::Value(mixlo::Dictionary{{"PVMediaLibraryDisplayMode", mixlo::Value(std::int64_t(1))},
+                                       // The picker the first appearance with two sources opens is not wanted here.
+                                       {"PVMediaLibraryHasUserSeenSourceSwitcher", mixlo::Value(true)}}),
         folder / "home/config/defaults.plist", mixlo::PropertyList::Format::XML, nullptr));
 
     App app(folder);

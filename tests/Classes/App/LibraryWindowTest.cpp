@@ -17,21 +17,6 @@
 
 namespace {
 
-// Marks the one-time "Choose Library" picker as seen in the profile's
-// defaults (kept or made), so the library opens on its songs.
-void seenSourcePicker(const TempFolder& folder) {
-    const std::filesystem::path path = std::filesystem::path(folder.path()) / "home/config/defaults.plist";
-    std::filesystem::create_directories(path.parent_path());
-    mixlo::Dictionary defaults;
-    if (std::filesystem::exists(path)) {
-        const mixlo::Value stored = mixlo::PropertyList::readFile(path.string());
-        if (stored.kind() == mixlo::Value::Kind::Dictionary) defaults = stored.dictionaryValue();
-    }
-    defaults.set("PVMediaLibraryHasUserSeenSourceSwitcher", mixlo::Value(true));
-    EXPECT_TRUE(mixlo::PropertyList::writeFile(mixlo::Value(defaults), path.string(), mixlo::PropertyList::Format::XML,
-                                               nullptr));
-}
-
 using App = mixlo::test::AppWindow;
 
 // The deck state the application stores for deck 2 names the song's row of the index.
@@ -81,7 +66,7 @@ TEST(LibraryWindow, CtrlLShowsTheMusicFoldersSongsAndATypedSearchFindsOneToLoad)
     if (!mixlo::test::insideXvfb()) return;
     TempFolder folder;
     writeSongs(folder);
-    seenSourcePicker(folder);
+    ASSERT_TRUE(mixlo::test::markSourcePickerSeen(folder));
     App app(folder);
     ASSERT_TRUE(app.start()) << app.output();
 
@@ -130,7 +115,7 @@ TEST(LibraryWindow, ShiftDownMovesTheHighlightAndReturnLoadsTheHighlightedSong) 
     if (!mixlo::test::insideXvfb()) return;
     TempFolder folder;
     writeSongs(folder);
-    seenSourcePicker(folder);
+    ASSERT_TRUE(mixlo::test::markSourcePickerSeen(folder));
     App app(folder);
     ASSERT_TRUE(startWithTheLibraryOpen(app)) << app.output();
     auto harbour = app.waitForRun("Harbour Lights");
@@ -162,7 +147,7 @@ TEST(LibraryWindow, EachRunStartsWithTheSongsUnsorted) {
         mixlo::Value(mixlo::Dictionary{{"PVMediaItemsSortOption", mixlo::Value(std::int64_t(1))},
                                        {"PVMediaItemsSortDirection", mixlo::Value(true)}}),
         folder / "home/config/defaults.plist", mixlo::PropertyList::Format::XML, nullptr));
-    seenSourcePicker(folder);
+    ASSERT_TRUE(mixlo::test::markSourcePickerSeen(folder));
     App app(folder);
     ASSERT_TRUE(startWithTheLibraryOpen(app)) << app.output();
     auto sort = app.waitForRun("Sort");
@@ -202,7 +187,7 @@ TEST(LibraryWindow, TheThemeButtonTurnsTheLibraryDarkAndStoresIt) {
     if (!mixlo::test::insideXvfb()) return;
     TempFolder folder;
     writeSongs(folder);
-    seenSourcePicker(folder);
+    ASSERT_TRUE(mixlo::test::markSourcePickerSeen(folder));
     App app(folder);
     ASSERT_TRUE(startWithTheLibraryOpen(app)) << app.output();
     EXPECT_EQ(countIsLight(app), std::optional<bool>(true));
@@ -220,7 +205,7 @@ TEST(LibraryWindow, ARunAfterTheDarkThemeWasStoredOpensTheLibraryDark) {
     ASSERT_TRUE(mixlo::PropertyList::writeFile(
         mixlo::Value(mixlo::Dictionary{{"PVMediaLibraryThemeStyle", mixlo::Value(std::int64_t(1))}}),
         folder / "home/config/defaults.plist", mixlo::PropertyList::Format::XML, nullptr));
-    seenSourcePicker(folder);
+    ASSERT_TRUE(mixlo::test::markSourcePickerSeen(folder));
     App app(folder);
     ASSERT_TRUE(startWithTheLibraryOpen(app)) << app.output();
     EXPECT_EQ(countIsLight(app), std::optional<bool>(false));
@@ -257,7 +242,7 @@ TEST(LibraryWindow, TheDrawnWindowReadsBackTheSongsInTheirOrderLightAndDarkAndMo
     for (const char* title : {"Granite Steps", "Velvet Engine"})
         ASSERT_TRUE(
             mixlo::test::writeSineFile((music / (std::string(title) + ".wav")).string(), {}, frequency += 20, 2.0));
-    seenSourcePicker(folder);
+    ASSERT_TRUE(mixlo::test::markSourcePickerSeen(folder));
     App app(folder);
     constexpr double scale = 2;
     ASSERT_TRUE(app.start({"--scale", "2"})) << app.output();

@@ -25,21 +25,6 @@
 namespace mixlo::test {
 namespace {
 
-// Marks the one-time "Choose Library" picker as seen in the profile's
-// defaults (kept or made), so the library opens on its songs.
-void seenSourcePicker(const TempFolder& folder) {
-    const std::filesystem::path path = std::filesystem::path(folder.path()) / "home/config/defaults.plist";
-    std::filesystem::create_directories(path.parent_path());
-    mixlo::Dictionary defaults;
-    if (std::filesystem::exists(path)) {
-        const mixlo::Value stored = mixlo::PropertyList::readFile(path.string());
-        if (stored.kind() == mixlo::Value::Kind::Dictionary) defaults = stored.dictionaryValue();
-    }
-    defaults.set("PVMediaLibraryHasUserSeenSourceSwitcher", mixlo::Value(true));
-    EXPECT_TRUE(mixlo::PropertyList::writeFile(mixlo::Value(defaults), path.string(), mixlo::PropertyList::Format::XML,
-                                               nullptr));
-}
-
 namespace fs = std::filesystem;
 
 constexpr double kScale = 2;
@@ -93,7 +78,7 @@ TEST(LibraryWindowOnJack, ButtonWheelAnalysisAndAClickedRowLoadsOnDeck2) {
 
     JackTestServer jackd("mixlo-libwin-" + std::to_string(::getpid()), {.logPath = folder / "jackd.log"});
     ASSERT_TRUE(jackd.start()) << readTextFile(folder / "jackd.log");
-    seenSourcePicker(folder);
+    ASSERT_TRUE(mixlo::test::markSourcePickerSeen(folder));
     AppWindow app(folder, "");  // the program's own choice: the server that answers
     ASSERT_TRUE(app.start({"--scale", "2"})) << app.output();
     ASSERT_TRUE(waitFor([&] { return jackd.ports().find("mixlo:out_2") != std::string::npos; }, kProgramStartSeconds))
