@@ -39,6 +39,8 @@ public:
     std::string name() const override { return "Set"; }
     std::string fileName() const override { return "Set"; }
     std::vector<Ref<Object>> historySessionTracks() override { return tracks; }
+    void setName(const std::string&) override {}
+    bool validateName(const std::string&) const override { return false; }
 };
 MIXLO_DEFINE_CLASS(BenchSession, Object) {}
 

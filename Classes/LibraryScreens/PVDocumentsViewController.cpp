@@ -2,6 +2,7 @@
 #include "Classes/LibraryScreens/PVDocumentsViewController.h"
 
 #include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
+#include "Classes/LibraryScreens/TableListChanges.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Documents/PVPickedDocumentCheck.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaObjectExtendedInfoDataSource.h"
@@ -156,20 +157,7 @@ void PVDocumentsViewController::listDidChange(const Change& change) {
     if (ignoreDataSourceUpdates_) return;
     tracks_ = dataSource() ? dataSource()->recentDocumentTracks() : std::vector<Ref<Object>>{};
     if (!isViewLoaded()) return;
-    std::vector<IndexPath> paths;
-    for (std::size_t i : change.indexes) paths.push_back({0, int(i)});
-    switch (change.kind) {
-    case ChangeKind::Insertion:
-        table_->insertRows(paths, TableViewRowAnimation::Automatic);
-        break;
-    case ChangeKind::Removal:
-        table_->deleteRows(paths, TableViewRowAnimation::Automatic);
-        break;
-    case ChangeKind::Setting:
-    case ChangeKind::Replacement:
-        table_->reloadData();
-        break;
-    }
+    applyListChange(*table_, change, 0);
     if (tracks_.empty() && editing_) setEditing(false, true);
     updateNavigationButtons();
 }

@@ -5,6 +5,7 @@
 
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
+#include "Classes/LibraryScreens/TableListChanges.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/ui/NavigationController.h"
@@ -94,21 +95,7 @@ void PVMediaQueueViewController::queueDidChange(const Change& change) {
     if (ignoreDataSourceUpdates_) return;
     tracks_ = dataSource() ? dataSource()->queuedTracks() : std::vector<Ref<Object>>{};
     if (!isViewLoaded()) return;
-    std::vector<IndexPath> paths;
-    for (std::size_t i : change.indexes) paths.push_back({0, int(i)});
-    TableView& table = tableView();
-    switch (change.kind) {
-    case ChangeKind::Insertion:
-        table.insertRows(paths, TableViewRowAnimation::Automatic);
-        break;
-    case ChangeKind::Removal:
-        table.deleteRows(paths, TableViewRowAnimation::Automatic);
-        break;
-    case ChangeKind::Setting:
-    case ChangeKind::Replacement:
-        table.reloadData();
-        break;
-    }
+    applyListChange(tableView(), change, 0);
     if (tracks_.empty()) {
         if (isEditing()) setEditing(false, true);
         highlighted_.reset();

@@ -44,6 +44,35 @@ void PVMediaSourceViewController::initiateSaveState() {
     UserDefaults::standard().setObject(Value(saveState()), key);
 }
 
+PVMediaTabSituation PVMediaSourceViewController::tabSituation(std::int64_t orientation) {
+    const TraitCollection& traits = traitCollection();
+    PVMediaTabSituation situation{traits.userInterfaceIdiom, traits.horizontalSizeClass,
+                                  isViewLoaded() ? view()->bounds().size.width : 320, orientation};
+    if (traits.userInterfaceIdiom == UserInterfaceIdiom::Pad && library() && library()->displayMode() == 0)
+        situation.horizontalSizeClass = UserInterfaceSizeClass::Compact;
+    return situation;
+}
+
+Dictionary PVMediaSourceViewController::selectedTabState(const char* key) const {
+    Dictionary state;
+    const std::size_t selected = tabController().selectedIndex();
+    if (selected != PVMediaTabBarController::kNotFound) state.set(key, Value(std::int64_t(selected)));
+    return state;
+}
+
+void PVMediaSourceViewController::restoreSelectedTab(const Dictionary& state, const char* key) {
+    const Value selected = state.get(key);
+    const bool integer = selected.kind() == Value::Kind::Int32 || selected.kind() == Value::Kind::Int64;
+    if (integer && selected.int64Value() >= 0) tabController().setSelectedIndex(std::size_t(selected.int64Value()));
+}
+
+void PVMediaSourceViewController::storeTabOrder(const char* key) const {
+    Array order;
+    for (const Ref<ViewController>& c : tabController().viewControllers())
+        order.push_back(Value(tabBarItemOf(*c).tag()));
+    UserDefaults::standard().setObject(Value(std::move(order)), key);
+}
+
 std::int64_t PVMediaSourceViewController::orientation() const {
     const Window* window = isViewLoaded() ? const_cast<PVMediaSourceViewController*>(this)->view()->window() : nullptr;
     return window ? window->interfaceOrientation() : 1;

@@ -4,6 +4,7 @@
 #include "Classes/LibraryScreens/PVMediaTabBarController.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaSourceItem.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaTabLayout.h"
 
 namespace mixlo {
 
@@ -51,6 +52,14 @@ public:
 
 protected:
     std::int64_t orientation() const;
+    // Where the tabs stand, for a source's tab rule: the popover of a tablet
+    // library counts as compact, whatever the window's traits.
+    PVMediaTabSituation tabSituation(std::int64_t orientation);
+    // The selected tab's index stored under `key`, and read back.
+    Dictionary selectedTabState(const char* key) const;
+    void restoreSelectedTab(const Dictionary& state, const char* key);
+    // The tabs' tags in their order, stored in the user defaults under `key`.
+    void storeTabOrder(const char* key) const;
 
 private:
     Ref<PVMediaSourceItem> sourceItem_;

@@ -53,28 +53,16 @@ void PVTHistorySourceViewController::loadView() {
 }
 
 Dictionary PVTHistorySourceViewController::saveState() const {
-    Dictionary state;
-    const std::size_t selected = tabController().selectedIndex();
-    if (selected != PVMediaTabBarController::kNotFound)
-        state.set(kPVHistorySourceSelectedSection, Value(std::int64_t(selected)));
-    return state;
+    return selectedTabState(kPVHistorySourceSelectedSection);
 }
 
 void PVTHistorySourceViewController::restoreState(const Dictionary& state) {
-    const Value selected = state.get(kPVHistorySourceSelectedSection);
-    const bool integer = selected.kind() == Value::Kind::Int32 || selected.kind() == Value::Kind::Int64;
-    if (integer && selected.int64Value() >= 0) tabController().setSelectedIndex(std::size_t(selected.int64Value()));
+    restoreSelectedTab(state, kPVHistorySourceSelectedSection);
 }
 
 void PVTHistorySourceViewController::updateTabBar(std::int64_t orientation) {
-    const TraitCollection& traits = traitCollection();
-    PVMediaTabSituation situation{traits.userInterfaceIdiom, traits.horizontalSizeClass,
-                                  isViewLoaded() ? view()->bounds().size.width : 320, orientation};
-    // The popover of a tablet library is a compact place, whatever the window's traits.
-    if (traits.userInterfaceIdiom == UserInterfaceIdiom::Pad && library() && library()->displayMode() == 0)
-        situation.horizontalSizeClass = UserInterfaceSizeClass::Compact;
     const PVMediaTabList list =
-        historyTabList(situation, UserDefaults::standard().objectForKey(kPVHistoryTabBarItemOrder));
+        historyTabList(tabSituation(orientation), UserDefaults::standard().objectForKey(kPVHistoryTabBarItemOrder));
     std::vector<Ref<ViewController>> controllers;
     for (std::int64_t tag : list.tags)
         controllers.push_back(tag == PVHistoryTabTagSessions ? Ref<ViewController>(historyNav_)
@@ -85,10 +73,8 @@ void PVTHistorySourceViewController::updateTabBar(std::int64_t orientation) {
     tabs.setViewControllers(controllers);
 }
 
-void PVTHistorySourceViewController::tabBarControllerDidReOrderTabBarItems(PVMediaTabBarController& controller) {
-    Array order;
-    for (const Ref<ViewController>& c : controller.viewControllers()) order.push_back(Value(tabBarItemOf(*c).tag()));
-    UserDefaults::standard().setObject(Value(std::move(order)), kPVHistoryTabBarItemOrder);
+void PVTHistorySourceViewController::tabBarControllerDidReOrderTabBarItems(PVMediaTabBarController&) {
+    storeTabOrder(kPVHistoryTabBarItemOrder);
 }
 
 }  // namespace mixlo

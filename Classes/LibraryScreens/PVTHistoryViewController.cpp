@@ -4,6 +4,7 @@
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/LibraryScreens/PVMediaEntityTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
+#include "Classes/LibraryScreens/TableListChanges.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaCollectionsRules.h"
 #include "platform/runtime/StringTable.h"
@@ -158,21 +159,8 @@ void PVTHistoryViewController::sessionsDidChange(const Change& change) {
     sessions_ = dataSource() ? dataSource()->sessions() : std::vector<Ref<Object>>{};
     observeNames();
     if (!isViewLoaded()) return;
-    std::vector<IndexPath> paths;
-    for (std::size_t i : change.indexes) paths.push_back({0, int(i)});
     // The selection and the scroll position stay where they are.
-    switch (change.kind) {
-    case ChangeKind::Insertion:
-        table_->insertRows(paths, TableViewRowAnimation::Automatic);
-        break;
-    case ChangeKind::Removal:
-        table_->deleteRows(paths, TableViewRowAnimation::Automatic);
-        break;
-    case ChangeKind::Setting:
-    case ChangeKind::Replacement:
-        table_->reloadData();
-        break;
-    }
+    applyListChange(*table_, change, 0);
     if (sessions_.empty() && isEditing()) setEditing(false, true);
     if (highlighted_ && std::size_t(highlighted_->row) >= sessions_.size()) highlighted_.reset();
     updateNavigationButtons();

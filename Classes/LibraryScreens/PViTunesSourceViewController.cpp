@@ -74,29 +74,15 @@ void PViTunesSourceViewController::loadView() {
     view()->setTintColor(PVTTheme::itunesTintColor());
 }
 
-Dictionary PViTunesSourceViewController::saveState() const {
-    Dictionary state;
-    const std::size_t selected = tabController().selectedIndex();
-    if (selected != PVMediaTabBarController::kNotFound)
-        state.set(kPViTunesSourceSelectedSection, Value(std::int64_t(selected)));
-    return state;
-}
+Dictionary PViTunesSourceViewController::saveState() const { return selectedTabState(kPViTunesSourceSelectedSection); }
 
 void PViTunesSourceViewController::restoreState(const Dictionary& state) {
-    const Value selected = state.get(kPViTunesSourceSelectedSection);
-    const bool integer = selected.kind() == Value::Kind::Int32 || selected.kind() == Value::Kind::Int64;
-    if (integer && selected.int64Value() >= 0) tabController().setSelectedIndex(std::size_t(selected.int64Value()));
+    restoreSelectedTab(state, kPViTunesSourceSelectedSection);
 }
 
 void PViTunesSourceViewController::updateTabBar(std::int64_t orientation) {
-    const TraitCollection& traits = traitCollection();
-    PVMediaTabSituation situation{traits.userInterfaceIdiom, traits.horizontalSizeClass,
-                                  isViewLoaded() ? view()->bounds().size.width : 320, orientation};
-    // The popover of a tablet library is a compact place, whatever the window's traits.
-    if (traits.userInterfaceIdiom == UserInterfaceIdiom::Pad && library() && library()->displayMode() == 0)
-        situation.horizontalSizeClass = UserInterfaceSizeClass::Compact;
-    const PVMediaTabList list =
-        deviceLibraryTabList(situation, UserDefaults::standard().objectForKey(kPVMediaLibraryTabBarItemOrder));
+    const PVMediaTabList list = deviceLibraryTabList(
+        tabSituation(orientation), UserDefaults::standard().objectForKey(kPVMediaLibraryTabBarItemOrder));
     std::vector<Ref<ViewController>> controllers;
     for (std::int64_t tag : list.tags)
         for (const Section& section : sections_)
@@ -112,10 +98,8 @@ void PViTunesSourceViewController::updateTabBar(std::int64_t orientation) {
             if (section.tag == PVMediaTabTagSongs) tabs.setSelectedViewController(section.stack.get());
 }
 
-void PViTunesSourceViewController::tabBarControllerDidReOrderTabBarItems(PVMediaTabBarController& controller) {
-    Array order;
-    for (const Ref<ViewController>& c : controller.viewControllers()) order.push_back(Value(tabBarItemOf(*c).tag()));
-    UserDefaults::standard().setObject(Value(std::move(order)), kPVMediaLibraryTabBarItemOrder);
+void PViTunesSourceViewController::tabBarControllerDidReOrderTabBarItems(PVMediaTabBarController&) {
+    storeTabOrder(kPVMediaLibraryTabBarItemOrder);
 }
 
 }  // namespace mixlo

@@ -109,7 +109,9 @@ TEST(Launch, RunsTheStartUpSequenceOnceInOrder) {
     EXPECT_EQ(PropertyList::readFile(AppFolders::documents() + "/.quendra/Recordings.plist"), Value(Array{}));
     // The defaults were registered before the first delegate existed.
     EXPECT_EQ(UserDefaults::standard().stringForKey("MXTransitionName"), "MXTransition");
-    // The launch is the rating prompt's first use of this version.
+    // The launch is the rating prompt's first use of this version, counted
+    // on the run loop's next pass, once the first frame is up.
+    RunLoop::main().runUntil([] { return UserDefaults::standard().integerForKey(RatingPrompt::kUsesKey) > 0; }, 10.0);
     EXPECT_EQ(UserDefaults::standard().integerForKey(RatingPrompt::kUsesKey), 1);
 
     logged.clear();

@@ -158,5 +158,5 @@ TEST_F(SettingsPagesDrivingTest, DrivingEveryControlStoresItsDefaultAndRemovingI
         navigation_->popViewControllerAnimated(false);
         settle();
     }
-    EXPECT_EQ(driven, 61u);
+    EXPECT_EQ(driven, 62u);
 }

@@ -110,7 +110,7 @@ TEST(SettingsPagesTest, EveryRegisteredKeyIsOfferedOnceWithAControlOfItsTypeHold
         }
     }
     // The registered preferences less the exclusions; no page stores any other key.
-    EXPECT_EQ(offeredKeys, 61u);
+    EXPECT_EQ(offeredKeys, 62u);
     for (const auto& [key, offer] : offers)
         if (offer.specifier->type() != Type::CustomView) {
             EXPECT_TRUE(table.contains(key)) << key;
