@@ -118,6 +118,20 @@ public:
                             {r["color"][0], r["color"][1], r["color"][2], r["color"][3]}});
         return runs;
     }
+    // The lowest fully shown run of `text` in the last frame (a tab's title
+    // sits below the bar's).
+    std::optional<LoggedRun> lowestRun(const std::string& text) const {
+        std::optional<LoggedRun> found;
+        for (const LoggedRun& run : runs())
+            if (run.text == text && run.opacity > 0.99 && (!found || run.y > found->y)) found = run;
+        return found;
+    }
+    // Every run's text of the last frame, for a failure's message.
+    std::string runTexts() const {
+        std::string all;
+        for (const LoggedRun& run : runs()) all += run.text + " | ";
+        return all;
+    }
     // The first run showing `text` once a frame shows it fully (popovers fade in).
     // and it has stopped moving (pushed pages slide in).
     std::optional<LoggedRun> waitForRun(const std::string& text, double seconds = 20.0) const {

@@ -15,12 +15,6 @@ namespace {
 using App = mixlo::test::AppWindow;
 using LoggedRun = mixlo::test::LoggedRun;
 
-std::string texts(const App& app) {
-    std::string all;
-    for (const LoggedRun& run : app.runs()) all += run.text + " | ";
-    return all;
-}
-
 bool writePlist(const mixlo::Value& value, const std::filesystem::path& path) {
     std::filesystem::create_directories(path.parent_path());
     return mixlo::PropertyList::writeFile(value, path.string(), mixlo::PropertyList::Format::XML, nullptr);
@@ -43,14 +37,14 @@ TEST(HistoryWindow, TheChooseLibraryPickerSwitchesToHistoryWhichListsTheSets) {
     ASSERT_TRUE(app.start()) << app.output();
     app.key("ctrl+l");
     // The first appearance with two sources opens the picker once.
-    ASSERT_TRUE(app.waitForRun("Choose Library", 30.0)) << texts(app) << app.output();
+    ASSERT_TRUE(app.waitForRun("Choose Library", 30.0)) << app.runTexts() << app.output();
     const std::optional<LoggedRun> history = app.waitForRun("History", 20.0);
-    ASSERT_TRUE(history) << texts(app);
+    ASSERT_TRUE(history) << app.runTexts();
     app.click(history->midX(), history->midY());
-    EXPECT_TRUE(app.waitForRun("Friday Warmup", 30.0)) << texts(app);
-    EXPECT_TRUE(app.waitForRun("Saturday Peak", 30.0)) << texts(app);
+    EXPECT_TRUE(app.waitForRun("Friday Warmup", 30.0)) << app.runTexts();
+    EXPECT_TRUE(app.waitForRun("Saturday Peak", 30.0)) << app.runTexts();
     // Full screen in landscape the Sessions tab is alone, so the bar shows no button.
-    EXPECT_TRUE(app.waitForRun("New Session", 20.0)) << texts(app);
+    EXPECT_TRUE(app.waitForRun("New Session", 20.0)) << app.runTexts();
     ASSERT_TRUE(app.stop()) << app.output();
     EXPECT_EQ(app.stored().get("PVMediaLibraryCurrentSource").int64Value(), 4);
     EXPECT_TRUE(app.stored().get("PVMediaLibraryHasUserSeenSourceSwitcher").boolValue());

@@ -18,26 +18,12 @@ namespace {
 using App = mixlo::test::AppWindow;
 using LoggedRun = mixlo::test::LoggedRun;
 
-// The lowest run showing `text` (a tab's title sits below the bar's).
-std::optional<LoggedRun> lowest(const App& app, const std::string& text) {
-    std::optional<LoggedRun> found;
-    for (const LoggedRun& run : app.runs())
-        if (run.text == text && run.opacity > 0.99 && (!found || run.y > found->y)) found = run;
-    return found;
-}
-
-std::string texts(const App& app) {
-    std::string all;
-    for (const LoggedRun& run : app.runs()) all += run.text + " | ";
-    return all;
-}
-
 // Opens the library with ctrl-l and its Artists tab; true once both artists are listed.
 bool openArtists(App& app) {
     app.key("ctrl+l");
     if (!app.waitForRun("Songs", 30.0)) return false;
     std::optional<LoggedRun> tab;
-    if (!mixlo::test::waitFor([&] { return (tab = lowest(app, "Artists")).has_value(); }, 20.0)) return false;
+    if (!mixlo::test::waitFor([&] { return (tab = app.lowestRun("Artists")).has_value(); }, 20.0)) return false;
     app.click(tab->midX(), tab->midY());
     return app.waitForRun("Alma", 30.0) && app.waitForRun("Brume", 30.0);
 }
@@ -69,18 +55,18 @@ TEST(LibraryCollectionsWindow, AnArtistsSongLoadsFromBesideTheListAndTheArtistIs
 
     App app(folder);
     ASSERT_TRUE(app.start()) << app.output();
-    ASSERT_TRUE(openArtists(app)) << texts(app) << app.output();
+    ASSERT_TRUE(openArtists(app)) << app.runTexts() << app.output();
     const double masterRight = 250;  // points at scale 1: the tablet's master column
     std::optional<LoggedRun> brume;
     for (const LoggedRun& run : app.runs())
         if (run.text == "Brume" && run.x < masterRight) brume = run;
-    ASSERT_TRUE(brume) << texts(app);
+    ASSERT_TRUE(brume) << app.runTexts();
     // The first artist is chosen at first: Alma's songs stand beside the list.
-    EXPECT_TRUE(mixlo::test::waitFor([&] { return detailShows(app, "Anchor", masterRight); }, 20.0)) << texts(app);
+    EXPECT_TRUE(mixlo::test::waitFor([&] { return detailShows(app, "Anchor", masterRight); }, 20.0)) << app.runTexts();
     app.click(brume->midX(), brume->midY());
     ASSERT_TRUE(mixlo::test::waitFor(
         [&] { return detailShows(app, "Drift", masterRight) && !detailShows(app, "Anchor", masterRight); }, 20.0))
-        << texts(app);
+        << app.runTexts();
     std::optional<LoggedRun> drift;
     for (const LoggedRun& run : app.runs())
         if (run.text == "Drift" && run.x > masterRight) drift = run;
@@ -108,10 +94,11 @@ TEST(LibraryCollectionsWindow, AnArtistsSongLoadsFromBesideTheListAndTheArtistIs
     App again(folder);
     ASSERT_TRUE(again.start()) << again.output();
     again.key("ctrl+l");
-    ASSERT_TRUE(again.waitForRun("Alma", 30.0) && again.waitForRun("Brume", 30.0)) << texts(again) << again.output();
+    ASSERT_TRUE(again.waitForRun("Alma", 30.0) && again.waitForRun("Brume", 30.0))
+        << again.runTexts() << again.output();
     EXPECT_TRUE(mixlo::test::waitFor(
         [&] { return detailShows(again, "Drift", masterRight) && !detailShows(again, "Anchor", masterRight); }, 20.0))
-        << texts(again);
+        << again.runTexts();
     // The master list's rows (the detail's rows name their artist too).
     std::optional<LoggedRun> chosen, other;
     for (const LoggedRun& run : again.runs()) {
@@ -119,11 +106,11 @@ TEST(LibraryCollectionsWindow, AnArtistsSongLoadsFromBesideTheListAndTheArtistIs
         if (run.text == "Brume") chosen = run;
         if (run.text == "Alma") other = run;
     }
-    ASSERT_TRUE(chosen && other) << texts(again);
+    ASSERT_TRUE(chosen && other) << again.runTexts();
     EXPECT_NE(chosen->color, other->color) << "the chosen row's title takes the selection colour";
     // Full screen, the tab's own Cancel closes the library.
     const std::optional<LoggedRun> cancel = again.waitForRun("Cancel");
-    ASSERT_TRUE(cancel) << texts(again);
+    ASSERT_TRUE(cancel) << again.runTexts();
     again.click(cancel->midX(), cancel->midY());
     EXPECT_TRUE(mixlo::test::waitFor(
         [&] {
@@ -131,7 +118,7 @@ TEST(LibraryCollectionsWindow, AnArtistsSongLoadsFromBesideTheListAndTheArtistIs
             return std::none_of(runs.begin(), runs.end(), [](const LoggedRun& run) { return run.text == "Alma"; });
         },
         20.0))
-        << texts(again);
+        << again.runTexts();
     ASSERT_TRUE(again.stop()) << again.output();
 }
 

@@ -17,24 +17,10 @@ namespace {
 using App = mixlo::test::AppWindow;
 using LoggedRun = mixlo::test::LoggedRun;
 
-// The lowest run showing `text` (a tab's title sits below the bar's).
-std::optional<LoggedRun> lowest(const App& app, const std::string& text) {
-    std::optional<LoggedRun> found;
-    for (const LoggedRun& run : app.runs())
-        if (run.text == text && run.opacity > 0.99 && (!found || run.y > found->y)) found = run;
-    return found;
-}
-
 bool shows(const App& app, const std::string& text) {
     const auto runs = app.runs();
     return std::any_of(runs.begin(), runs.end(),
                        [&](const LoggedRun& run) { return run.text.find(text) != std::string::npos; });
-}
-
-std::string texts(const App& app) {
-    std::string all;
-    for (const LoggedRun& run : app.runs()) all += run.text + " | ";
-    return all;
 }
 
 // Opens the library with ctrl-l and its My Files tab; true once Open... shows.
@@ -42,7 +28,7 @@ bool openMyFiles(App& app) {
     app.key("ctrl+l");
     if (!app.waitForRun("Songs", 30.0)) return false;
     std::optional<LoggedRun> tab;
-    if (!mixlo::test::waitFor([&] { return (tab = lowest(app, "My Files")).has_value(); }, 20.0)) return false;
+    if (!mixlo::test::waitFor([&] { return (tab = app.lowestRun("My Files")).has_value(); }, 20.0)) return false;
     app.click(tab->midX(), tab->midY());
     return app.waitForRun("Open...", 20.0).has_value();
 }
@@ -76,16 +62,16 @@ TEST(LibraryMyFilesWindow, AFileChosenInTheChooserLoadsOntoTheDeckAndIsListedAga
 
     App app(folder);
     ASSERT_TRUE(app.start()) << app.output();
-    ASSERT_TRUE(openMyFiles(app)) << texts(app) << app.output();
-    const std::optional<LoggedRun> open = lowest(app, "Open...");
+    ASSERT_TRUE(openMyFiles(app)) << app.runTexts() << app.output();
+    const std::optional<LoggedRun> open = app.lowestRun("Open...");
     ASSERT_TRUE(open);
     app.click(open->midX(), open->midY());
     const std::optional<LoggedRun> file = app.waitForRun("Harbour.wav", 20.0);
-    ASSERT_TRUE(file) << "the chooser lists the music folder: " << texts(app);
+    ASSERT_TRUE(file) << "the chooser lists the music folder: " << app.runTexts();
     app.click(file->midX(), file->midY());
     // The library closes and the deck shows the file's title.
     EXPECT_TRUE(mixlo::test::waitFor([&] { return !shows(app, "Open...") && shows(app, "Harbour Lights"); }, 40.0))
-        << texts(app) << app.output();
+        << app.runTexts() << app.output();
     ASSERT_TRUE(app.stop()) << app.output();
     const mixlo::Array list = storedList(folder);
     ASSERT_EQ(list.size(), 1u) << "the list is written when the program resigns";
@@ -95,8 +81,8 @@ TEST(LibraryMyFilesWindow, AFileChosenInTheChooserLoadsOntoTheDeckAndIsListedAga
     // The next run lists the file under My Files.
     App again(folder);
     ASSERT_TRUE(again.start()) << again.output();
-    ASSERT_TRUE(openMyFiles(again)) << texts(again) << again.output();
-    EXPECT_TRUE(again.waitForRun("Harbour Lights", 20.0)) << texts(again);
+    ASSERT_TRUE(openMyFiles(again)) << again.runTexts() << again.output();
+    EXPECT_TRUE(again.waitForRun("Harbour Lights", 20.0)) << again.runTexts();
     ASSERT_TRUE(again.stop()) << again.output();
 }
 
