@@ -242,7 +242,10 @@ std::int32_t MXTResampler::processBuffer(AudioBufferList* buffer, std::uint32_t 
     const bool tail = player_ && keyLockActive_.load(std::memory_order_relaxed) && !player_->playing() &&
                       player_->fileLoaded() && player_->renderPosition() >= player_->frameCount() &&
                       timePitch_->heardFrame() < static_cast<double>(player_->frameCount());
-    if (!player_ || (!player_->playing() && !tail)) {
+    // A hand on the platter moves a standing deck too: while the rate
+    // source drives it, the player is read at that rate whether it plays or not.
+    const bool handDriven = rateDelegateActive_ && player_ && player_->fileLoaded();
+    if (!player_ || (!player_->playing() && !tail && !handDriven)) {
         MXAudioBufferUtilities::bzeroBuffer(buffer);
         if (actionFlags) *actionFlags |= kRenderActionOutputIsSilence;
         if (player_ && !keyLockActive_.load(std::memory_order_relaxed))

@@ -99,5 +99,48 @@ TEST_F(RenderedScratching, ARunOutAfterTheHandLiftsEndsAtTheDecksRate) {
     EXPECT_NEAR((heardAt(now()) - heardAt(now() - 0.5)) / 0.5, 0.92, 0.001);
 }
 
+// A standing deck moves under the hand as a playing one does, stands where
+// the hand leaves it, and plays on from there.
+TEST_F(RenderedScratching, AStandingDeckMovesUnderTheHandAndStaysWhereItIsLeft) {
+    Ref<Turntable> deck = model.turntable1();
+    deck->setIsPlaying(true);
+    run(0.5);
+    gain = (sampleAt(0.45) - sampleAt(0.1)) / 0.35;
+    ASSERT_GT(gain, 0.5 * kRampPerSecond);
+    deck->setIsPlaying(false);
+    deck->setStartPosition(10.0f);
+    run(0.2);
+    ASSERT_NEAR(deck->currentAudioTime(), 10.0, 0.001);
+
+    auto scratcher = make<QOScratchingSecondOrderController>(make<MXScratchableTurntable>(deck));
+    const double start = now();
+    scratcher->startScratching();
+    // Push 0.5 s forward, hold, pull back to 0.25 s behind the start, hold.
+    auto target = [](double t) {
+        if (t < 0.25) return 0.5 * t / 0.25;
+        if (t < 0.55) return 0.5;
+        if (t < 0.85) return 0.5 - 0.75 * (t - 0.55) / 0.3;
+        return -0.25;
+    };
+    run(1.15, [&](double t) { scratcher->newScratchingEvent(QOScratchingEvent(target(t - start), t)); });
+    struct Hold {
+        double at, moved;
+    } holds[] = {{0.55, 0.5}, {1.15, -0.25}};
+    for (const Hold& hold : holds)
+        EXPECT_NEAR(heardAt(start + hold.at) - 10.0, hold.moved, 0.005) << "at " << hold.at << " s";
+    EXPECT_NEAR(deck->currentAudioTime(), 9.75, 0.005);
+
+    scratcher->endScratching();
+    const double released = now();
+    run(0.5);
+    EXPECT_FALSE(deck->isPlaying());
+    EXPECT_EQ(sampleAt(now()), 0.0) << "a standing deck is silent once the hand lifts";
+    EXPECT_NEAR(deck->currentAudioTime(), 9.75, 0.005);
+
+    deck->setIsPlaying(true);
+    run(0.5);
+    EXPECT_NEAR(heardAt(released + 0.5 + 0.4), 9.75 + 0.4, 0.005);
+}
+
 }  // namespace
 }  // namespace mixlo

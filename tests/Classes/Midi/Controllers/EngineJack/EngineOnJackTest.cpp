@@ -602,7 +602,8 @@ TEST_F(EngineOnJack, AMixtrackQuadsRingTurnsOnceEvery1Point8SecondsOfPlay) {
 // host time (the run loop's timers' clock, which a loaded dummy server's
 // frames fall behind) after the last count was written: never before,
 // less a cycle, and a loaded main thread wakes its timer late by up to
-// kLateSeconds. The deck stands while it is jogged. A Mixon 4 pitch pad sets deck 1's key shift to the pad's
+// kLateSeconds. The deck stands while it is jogged, and moves the way the
+// counts turn. A Mixon 4 pitch pad sets deck 1's key shift to the pad's
 // semitones, and the pad's light leaves the dimmed colour the others keep.
 TEST_F(EngineOnJack, AControlAMixdeckQuadAndAMixon4WorkDeck1) {
     constexpr double kLateSeconds = 0.25;
@@ -663,8 +664,14 @@ TEST_F(EngineOnJack, AControlAMixdeckQuadAndAMixon4WorkDeck1) {
         return last != received.rend() && last->bytes[2] == 0x7F;
     };
     ASSERT_TRUE(sendUntil(control, {{0x90, 0x48, 0x7F}, {0x90, 0x48, 0x00}}, scratchLightOn)) << "scratch mode on";
+    // Deck 1 stands at 10 s: the jog moves it the way it turns.
+    deck->setStartPosition(10.0f);
+    ASSERT_TRUE(
+        RunLoop::main().runUntil([&] { return std::abs(deck->currentAudioTime() - 10.0f) < 0.01f; }, kArrivalSeconds))
+        << deck->currentAudioTime();
     for (const std::uint8_t count : {0x10, 0x70}) {  // forward, back
         SCOPED_TRACE(static_cast<int>(count));
+        const float from = deck->currentAudioTime();
         const std::size_t sentBefore = control.sentCount();
         for (int i = 0; i < 10; ++i) control.schedule({0xB0, 0x19, count});
         bool scratched = false;
@@ -678,6 +685,8 @@ TEST_F(EngineOnJack, AControlAMixdeckQuadAndAMixon4WorkDeck1) {
         EXPECT_GE(ended, 0.1 - kPeriodFrames / kSessionSampleRate);
         EXPECT_LE(ended, 0.1 + kLateSeconds);
         EXPECT_FALSE(deck->isPlaying());
+        const float moved = deck->currentAudioTime() - from;
+        EXPECT_GT(count == 0x10 ? moved : -moved, 0.01f) << "moved " << moved << " s from " << from;
     }
 
     // Pad 3 of deck 1 is two semitones up in the default range; the pads
