@@ -478,16 +478,15 @@ TEST_F(EngineOnJack, AControllersCrossfaderStartsDeck2FromItsBeginning) {
 
 // A boot loader plugged in over the server, with our image among the
 // resources: nothing reaches it before the user agrees; then the image goes
-// out whole, and the bytes it received have the pinned digest. A cycle the
-// server missed loses a chunk: the boot loader is plugged in again, up to
-// three times.
-//
-// Disabled: at a load of 27 on 8 cores the loader's bytes came out wrong on
-// every try, once 105 bytes more than the image (all events counted), once
-// one 135-byte message short (only events that begin with F0 counted): a
-// message seems to reach the loader split over two events, or twice. Not
-// yet found whether the server, the loader's reader or our fragments do it.
-TEST_F(EngineOnJack, DISABLED_ABootLoaderReceivesThePinnedImageOnceTheUserAgrees) {
+// out whole, and the bytes it received have the pinned digest. Every event
+// the loader receives must be one whole message of the image, in the
+// image's order: a byte of anything else is a fault at once. A cycle the
+// server missed loses a message (its xrun reports come too often under load
+// to sort tries by): the boot loader is plugged in again, up to five times.
+// The click track starts playing when it loads; it is stopped, so no MIDI
+// clock runs (the clock switch is stored under the port's short name, which
+// the pad's and the loader's ports share here).
+TEST_F(EngineOnJack, ABootLoaderReceivesThePinnedImageOnceTheUserAgrees) {
     namespace fs = std::filesystem;
     TempFolder resources;
     fs::copy(std::string(MIXLO_SOURCE_DIR) + "/resources/MIDI Mappings", resources / "MIDI Mappings");
@@ -496,9 +495,16 @@ TEST_F(EngineOnJack, DISABLED_ABootLoaderReceivesThePinnedImageOnceTheUserAgrees
     ASSERT_TRUE(writeFileAtomically(resources / "nka6_139.syx", image));
     ::setenv("MIXLO_RESOURCES", resources.path().c_str(), 1);
     AlertPresenter::shared().removeAll();
+    deck->setIsPlaying(false);
+    std::vector<Bytes> messages;
+    for (auto start = image.begin(); start != image.end();) {
+        const auto end = std::find(start, image.end(), 0xF7) + 1;
+        messages.emplace_back(start, end);
+        start = end;
+    }
 
     Data received;
-    for (int attempt = 0; attempt < 3 && received != image; ++attempt) {
+    for (int attempt = 0; attempt < 5 && received != image; ++attempt) {
         received.clear();
         auto plugged = std::make_unique<JackMidiController>("iDJ Pro Bootloader");
         JackMidiController& loader = *plugged;
@@ -521,21 +527,25 @@ TEST_F(EngineOnJack, DISABLED_ABootLoaderReceivesThePinnedImageOnceTheUserAgrees
         confirmation->clickButtonAtIndex(1);
         ASSERT_TRUE(sender->progressDialog());
         // 12 KiB at the wire rate take about 4 s.
-        const auto sum = [&] {
-            Data all;
+        const auto arrived = [&] {
             const auto events = loader.received();
-            // Every message of the image fits a chunk: each chunk starts one.
-            for (std::size_t i = before; i < events.size(); ++i)
-                if (events[i].bytes.front() == 0xF0)
-                    all.insert(all.end(), events[i].bytes.begin(), events[i].bytes.end());
-            return all;
+            return std::vector<JackMidiController::Received>(events.begin() + static_cast<std::ptrdiff_t>(before),
+                                                             events.end());
         };
         RunLoop::main().runUntil(nowAndThen([&] { return !sender->progressDialog(); }), 60.0);
-        RunLoop::main().runUntil(nowAndThen([&] { return sum().size() >= image.size(); }), 5.0);
-        received = sum();
-        // A loaded server loses the events of cycles it missed, not always
-        // telling its clients: a short image is sent again.
-        if (received.size() > image.size()) break;
+        RunLoop::main().runUntil(nowAndThen([&] {
+                                     const auto events = arrived();
+                                     return !events.empty() && events.back().bytes == messages.back();
+                                 }),
+                                 5.0);
+        std::size_t next = 0;
+        for (const auto& event : arrived()) {
+            const auto at =
+                std::find(messages.begin() + static_cast<std::ptrdiff_t>(next), messages.end(), event.bytes);
+            ASSERT_NE(at, messages.end()) << "not the image's next whole message: " << hex(event.bytes);
+            next = static_cast<std::size_t>(at - messages.begin()) + 1;
+            received.insert(received.end(), event.bytes.begin(), event.bytes.end());
+        }
         plugged.reset();
         ASSERT_TRUE(RunLoop::main().runUntil([&] { return manager->devices().size() == 1; }, kArrivalSeconds));
     }
