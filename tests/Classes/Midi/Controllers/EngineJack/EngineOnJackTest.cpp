@@ -223,80 +223,101 @@ protected:
         return run;
     }
 
-    // The faults of one run; empty when it passes. Each tick is numbered by
-    // where it lies from the start, so a tick the server lost does not move
-    // the others' numbers.
+    // The faults of one run; empty when it passes. The ticks come in runs:
+    // from the start, from each restart, and from each resynchronisation.
+    // Each run of ticks is numbered on its own grid, from its first tick (a
+    // downbeat), by where a tick lies from there, so a tick the server lost
+    // does not move the others' numbers, and a stall of the server that moved
+    // the sound (and with it a later downbeat) by a fraction of a tick does
+    // not put a later run off the first one's grid.
     static std::vector<std::string> faults(const ClockRun& run, double speed) {
         if (!run.start) return {"no start"};
         const double beat = kBeatSeconds / speed * kSessionSampleRate, tick = beat / 24;
+        const auto fromStart = [&](std::uint32_t frame) {
+            return static_cast<double>(framesBetween(*run.start, frame));
+        };
         const auto disturbed = [&](double frame) {
-            return std::ranges::any_of(run.missed, [&](std::uint32_t missed) {
-                return std::abs(static_cast<double>(framesBetween(*run.start, missed)) - frame) <= kMissedFrames;
-            });
+            return std::ranges::any_of(
+                run.missed, [&](std::uint32_t missed) { return std::abs(fromStart(missed) - frame) <= kMissedFrames; });
         };
         // A step the main thread ran too late for its beat stops the clock,
         // which starts again on a later downbeat: the ticks between are not
         // due, and the start must be on a downbeat.
         std::vector<std::string> found;
         std::vector<std::pair<double, double>> paused;  // frames from the start
+        std::vector<double> restarts;
         for (const auto& [stopped, restarted] : run.restarts) {
-            const double to = restarted ? static_cast<double>(framesBetween(*run.start, *restarted)) : 1e12;
-            paused.emplace_back(static_cast<double>(framesBetween(*run.start, stopped)) - beat, to);
-            if (restarted && std::llround(to / tick) % (24 * 4) != 0)
+            const double to = restarted ? fromStart(*restarted) : 1e12;
+            paused.emplace_back(fromStart(stopped) - beat, to);
+            if (!restarted) continue;
+            restarts.push_back(to);
+            if (std::llround(to / beat) % 4 != 0)
                 found.push_back("a restart " + std::to_string(to / beat) + " beats in, off the downbeats");
         }
         const auto stopped = [&](double frame) {
             return std::ranges::any_of(paused, [&](const auto& p) { return frame >= p.first && frame < p.second - 2; });
         };
-        std::map<std::int64_t, double> ticks;  // number → frames from the start
-        for (std::uint32_t frame : run.ticks) {
-            const auto at = static_cast<double>(framesBetween(*run.start, frame));
-            ticks.emplace(std::llround(at / tick), at);
-        }
         // When the sound has moved off the clock's plan (a stall of the
         // server's cycles that it reported as nothing), the clock sends the
         // beat it planned whole and then nothing until it picks the ticks up
-        // again on a downbeat. Such a gap is not due; one that starts or ends
-        // anywhere else is ticks lost.
-        std::vector<std::pair<std::int64_t, std::int64_t>> resynchronised;
-        for (auto it = ticks.begin(); it != ticks.end() && std::next(it) != ticks.end(); ++it) {
-            const std::int64_t from = it->first, to = std::next(it)->first;
-            if (to - from > 1 && from % 24 == 23 && to % (24 * 4) == 0) resynchronised.emplace_back(from, to);
-        }
-        const auto skipped = [&](std::int64_t n) {
-            return std::ranges::any_of(resynchronised,
-                                       [&](const auto& gap) { return n > gap.first && n < gap.second; });
+        // again on a downbeat, where a new run begins. A gap that starts or
+        // ends anywhere else is ticks lost.
+        struct Grid {
+            double origin = 0;                     // frames from the start
+            std::map<std::int64_t, double> ticks;  // number → frames from the start
+            std::optional<double> end;             // where its due ticks end, when not at the next run
         };
+        std::vector<Grid> grids(1);
+        std::optional<std::int64_t> last;
+        for (std::uint32_t frame : run.ticks) {
+            const double at = fromStart(frame);
+            const bool restart =
+                std::ranges::any_of(restarts, [&](double r) { return r > grids.back().origin + 2 && at >= r - 2; });
+            const double rel = (at - grids.back().origin) / tick;
+            const std::int64_t n = std::llround(rel);
+            const bool resynchronised = last && n - *last > 1 && *last % 24 == 23 &&
+                                        std::abs(rel - 96.0 * std::round(rel / 96.0)) < 12.0;
+            if (restart || resynchronised) {
+                // Past a resynchronised run's last tick nothing was due.
+                if (resynchronised) grids.back().end = grids.back().ticks.rbegin()->second + tick / 2;
+                grids.push_back({at, {}, std::nullopt});
+                grids.back().ticks.emplace(0, at);
+                last = 0;
+                continue;
+            }
+            grids.back().ticks.emplace(n, at);
+            last = n;
+        }
         std::vector<std::pair<int, double>> offsets;  // beat, its first tick's frames after its click
-        for (int b = 0; b < kBeats; ++b) {
-            for (int k = 0; k < 24; ++k) {
-                const std::int64_t n = b * 24 + k;
-                const double expected = static_cast<double>(n) * tick;
+        for (std::size_t g = 0; g < grids.size(); ++g) {
+            const Grid& grid = grids[g];
+            const double end = grid.end ? *grid.end : g + 1 < grids.size() ? grids[g + 1].origin : kBeats * beat;
+            for (std::int64_t n = 0; grid.origin + static_cast<double>(n) * tick < end - tick / 2; ++n) {
+                const std::int64_t k = n % 24;
+                const double expected = grid.origin + static_cast<double>(n) * tick;
                 if (disturbed(expected) || (k > 0 && disturbed(expected - tick)) || stopped(expected) ||
-                    (k > 0 && stopped(expected - tick)) || skipped(n))
+                    (k > 0 && stopped(expected - tick)))
                     continue;
+                const int b = static_cast<int>(std::llround(expected / beat));
                 const std::string name = "beat " + std::to_string(b) + " tick " + std::to_string(k);
-                const auto it = ticks.find(n);
-                if (it == ticks.end()) {
+                const auto it = grid.ticks.find(n);
+                if (it == grid.ticks.end()) {
                     found.push_back(name + " is missing");
                     continue;
                 }
                 if (k == 0) {
                     const auto click = std::ranges::min_element(run.clicks, [&](auto a, auto c) {
-                        return std::abs(framesBetween(a, *run.start) + it->second) <
-                               std::abs(framesBetween(c, *run.start) + it->second);
+                        return std::abs(fromStart(a) - it->second) < std::abs(fromStart(c) - it->second);
                     });
-                    const double offset = click == run.clicks.end()
-                                              ? beat
-                                              : it->second - static_cast<double>(framesBetween(*run.start, *click));
+                    const double offset = click == run.clicks.end() ? beat : it->second - fromStart(*click);
                     if (std::abs(offset) > beat / 2)
                         found.push_back("no click near beat " + std::to_string(b));
                     else
                         offsets.emplace_back(b, offset);
                     continue;
                 }
-                const auto before = ticks.find(n - 1);
-                if (before != ticks.end() && std::abs(it->second - before->second - tick) > 2)
+                const auto before = grid.ticks.find(n - 1);
+                if (before != grid.ticks.end() && std::abs(it->second - before->second - tick) > 2)
                     found.push_back(name + " is " + std::to_string(it->second - before->second) +
                                     " frames after the one before");
             }
@@ -380,12 +401,12 @@ TEST_F(EngineOnJack, APeerReadsTheDecksTempoTimesItsSpeed) {
 // downbeat). jack_mclk_dump, an independent reader of the same ports, reads
 // the tempo.
 //
-// Disabled: the ticks are judged on one grid of numbers from the first
-// start, and a server that stalls moves the sound off that grid (its frames
-// fall behind the host clock); the clock then restarts or resynchronises on
-// the sound, so a later downbeat lies a fraction of a tick off the grid and
-// its ticks count as missing. Each run of ticks from a start or a gap must
-// be numbered on its own grid.
+// Disabled: each run of ticks is now numbered on its own grid, but at a
+// load of 10-13 on 8 cores no try of six passed in two runs: dozens of
+// ticks missing away from any xrun the server reported, neighbouring ticks
+// 780-1300 frames apart instead of 919, and a downbeat tick missing where a
+// run ends. Whether the server's stalls or the main thread's late steps do
+// it is not yet found.
 TEST_F(EngineOnJack, DISABLED_TicksLieOnTheClicksOfThePlayingDeckFrameByFrame) {
     for (double speed : {1.0, 1.1}) {
         SCOPED_TRACE(speed);
