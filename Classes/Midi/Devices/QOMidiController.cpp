@@ -187,6 +187,9 @@ std::vector<Ref<QOMidiConfiguration>> QOMidiController::compatibleConfigurations
 }
 
 Ref<QOMidiConfiguration> QOMidiController::preferredConfigurationForDevice(QOMidiDevice& device) {
+    // "None" holds until the user picks a file again: a controller that comes
+    // back is not handed the first compatible one.
+    if (device.ignored()) return nullptr;
     const auto compatible = compatibleConfigurationsForDevice(device);
     if (compatible.empty()) return nullptr;
     if (const auto remembered = device.configFile()) {

@@ -61,7 +61,8 @@ public:
 
     // Files for the device's USB id, then files for its name.
     std::vector<Ref<QOMidiConfiguration>> compatibleConfigurationsForDevice(QOMidiDevice& device);
-    // The remembered file when it is compatible, else the first compatible one.
+    // None for a device set to "None"; else the remembered file when it is
+    // compatible, else the first compatible one.
     Ref<QOMidiConfiguration> preferredConfigurationForDevice(QOMidiDevice& device);
     // A built-in file newer than the device's own, not offered before.
     Ref<QOMidiConfiguration> newerConfigurationForDevice(QOMidiDevice& device);

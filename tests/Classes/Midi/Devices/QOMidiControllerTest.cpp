@@ -206,6 +206,29 @@ TEST_F(QOMidiControllerTest, BuiltInFilesComeFirstAndTheRememberedFileWins) {
     EXPECT_EQ(including.back()->name(), "Other");
 }
 
+// "None" for a controller holds when it comes back: it gets no compatible
+// file until the user picks one again.
+TEST_F(QOMidiControllerTest, AControllerSetToNoneComesBackWithoutAFile) {
+    const std::string alpha = builtIn("Alpha", padFile("Alpha", "alpha"));
+    userFile("Mine", padFile("Mine", "mine"));
+    QOMidiDevice* device = plugIn();
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(deviceFile(), alpha);
+    device->setIgnored(true);
+    device->setConfiguration(nullptr);
+
+    device = plugIn();
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(device->ignored());
+    ASSERT_NE(device->configuration(), nullptr);
+    EXPECT_TRUE(device->configuration()->isNew()) << device->configuration()->configFile();
+    EXPECT_EQ(manager->preferredConfigurationForDevice(*device), nullptr);
+
+    device->setIgnored(false);
+    plugIn();
+    EXPECT_EQ(deviceFile(), alpha);
+}
+
 TEST_F(QOMidiControllerTest, AScanWithoutANewControllerReadsNoFile) {
     builtIn("Pad", padFile("Pad"));
     plugIn();
