@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+
+#include "Classes/LibraryScreens/PVMediaCollectionView.h"
+#include "Classes/LibraryScreens/PVMediaPlaceholderView.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaGroupContent.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroup.h"
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentation.h"
+#include "platform/runtime/Observation.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/lists/TableView.h"
+
+namespace mixlo {
+
+// The content of one media group: its presentation's objects, child groups
+// and placeholder rows, as a list (58-point rows for groups and objects, 45
+// for the rest, a titled header per named section) or as a grid of tiles,
+// as the source's "<prefix>MediaContentLayout" says (0 list, 1 grid,
+// anything else neither; a compact width always lists). Every group screen
+// of one source follows the same key. While the presentation loads with
+// nothing to show a spinner turns; a failure shows its text over the
+// content, with "Try Again" when the presentation reloads; a loaded, empty
+// group shows the screen's no-content style. A chosen object goes to the
+// library's delegate with the whole content and its place in it; a chosen
+// group pushes a screen of the same class for it. Main thread.
+class PVTMediaGroupViewController : public ViewController,
+                                    protected TableViewDataSource,
+                                    protected TableViewDelegate,
+                                    protected CollectionViewDataSource,
+                                    protected CollectionViewDelegate {
+    MIXLO_OBJECT(PVTMediaGroupViewController)
+public:
+    static constexpr double kObjectRowHeight = 58, kOtherRowHeight = 45, kSectionHeaderHeight = 27;
+    static constexpr std::int32_t kDefaultGroupingType = 4;
+
+    PVTMediaGroupViewController();
+    ~PVTMediaGroupViewController() override;
+
+    // Not retained.
+    PVMediaLibraryController* library() const { return library_; }
+    void setLibrary(PVMediaLibraryController* library) { library_ = library; }
+    // The source's theme prefix ("videos"), set before the view loads.
+    const std::string& themePrefix() const { return themePrefix_; }
+    void setThemePrefix(std::string prefix) { themePrefix_ = std::move(prefix); }
+
+    QUCMediaGroup* mediaGroup() const { return group_.get(); }
+    // Binds the group's own presentation.
+    void setMediaGroup(Ref<QUCMediaGroup> group);
+    QUCMediaGroupPresentation* mediaGroupPresentation() const { return presentation_.get(); }
+    void setMediaGroupPresentation(Ref<QUCMediaGroupPresentation> presentation);
+    PVMediaGroupContent content() const;
+
+    std::int32_t groupingType() const { return groupingType_; }
+    void setGroupingType(std::int32_t type) { groupingType_ = type; }
+
+    std::string contentLayoutDefaultsKey() const { return groupContentLayoutKey(themePrefix_); }
+    std::int64_t contentLayout() const { return contentLayout_; }
+    void setContentLayout(std::int64_t layout);
+    // Stores a layout button's tag (0 list, 1 grid) for every screen of the source.
+    void toggleContentLayout(std::int64_t tag);
+
+    // The style of the no-content placeholder (after the theme prefix).
+    void setNoContentStyleName(std::string name) { noContentStyle_ = std::move(name); }
+
+    TableView& tableView() { return view(), *table_; }
+    PVMediaCollectionView& collectionView() { return view(), *grid_; }
+    PVMediaPlaceholderView& placeholderView() { return view(), *placeholder_; }
+    ActivityIndicator& loadingView() { return view(), *loading_; }
+
+    virtual void updatePlaceholderState();
+    void updateLoadingState();
+    // "Try Again": a fresh load of a presentation that reloads; nothing otherwise.
+    virtual void reload();
+    virtual void updateNavigationButtons() {}
+    // The screen pushed for a chosen child group.
+    virtual Ref<PVTMediaGroupViewController> viewControllerForMediaGroup(Ref<QUCMediaGroup> group);
+    void didSelectContentAt(IndexPath path);
+
+    void loadView() override;
+    void viewWillAppear(bool animated) override;
+    void traitCollectionDidChange(const TraitCollection& previous) override;
+
+protected:
+    int numberOfSections(TableView&) override;
+    int numberOfRows(TableView&, int section) override;
+    std::string titleForHeader(TableView&, int section) override;
+    Ref<TableViewCell> cellForRow(TableView& table, IndexPath path) override;
+    double heightForRow(TableView&, IndexPath path) override;
+    void didSelectRow(TableView& table, IndexPath path) override;
+    int numberOfSections(CollectionView&) override;
+    int numberOfItems(CollectionView&, int section) override;
+    Ref<CollectionViewCell> cellForItem(CollectionView& grid, IndexPath path) override;
+    void didSelectItem(CollectionView& grid, IndexPath path) override;
+
+    Dictionary styleNamed(const std::string& suffix) const;
+    void chooseContentLayout();
+
+private:
+    void contentDidChange();
+
+    PVMediaLibraryController* library_ = nullptr;
+    std::string themePrefix_ = "itunes";
+    std::string noContentStyle_;
+    Ref<QUCMediaGroup> group_;
+    Ref<QUCMediaGroupPresentation> presentation_;
+    std::int32_t groupingType_ = kDefaultGroupingType;
+    std::int64_t contentLayout_ = 0;
+    Ref<TableView> table_;
+    Ref<PVMediaCollectionView> grid_;
+    Ref<PVMediaPlaceholderView> placeholder_;
+    Ref<ActivityIndicator> loading_;
+    Ref<Observation> nameObservation_, layoutObservation_;
+    std::vector<Ref<Observation>> presentationObservations_;
+};
+
+}  // namespace mixlo
