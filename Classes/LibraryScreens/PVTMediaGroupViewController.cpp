@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/LibraryScreens/PVTMediaGroupViewController.h"
 
+#include <algorithm>
+
 #include "Classes/LibraryScreens/PVTMediaObjectCollectionViewCell.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaExtensions.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/containers/AlertAction.h"
 
 namespace mixlo {
 
@@ -83,7 +86,81 @@ void PVTMediaGroupViewController::contentDidChange() {
     if (!isViewLoaded()) return;
     updatePlaceholderState();
     table_->reloadData();
+    updateTableHeaderView();
     grid_->reloadData();
+}
+
+void PVTMediaGroupViewController::updateTableHeaderView() {
+    if (!isViewLoaded()) return;
+    auto* options = dynamic_cast<QUCUserInterfaceOptionsMediaGroupPresentation*>(presentation_.get());
+    const bool shown = options && !content().isEmpty();
+    if (shown) {
+        const std::vector<std::int64_t> enabled = options->enabledUserInterfaceOptions();
+        const bool status = std::find(enabled.begin(), enabled.end(), 0) != enabled.end();
+        header_->countLabel().setText(status ? options->userInterfaceStatusString() : std::string());
+    }
+    // Sorting is not offered by this screen yet: its button stays hidden.
+    header_->sortButton().setHidden(true);
+    if (header_->isHidden() != !shown) {
+        header_->setHidden(!shown);
+        layoutContentViews();
+    }
+}
+
+void PVTMediaGroupViewController::layoutContentViews() {
+    const Rect b = view()->bounds();
+    const double top = header_->isHidden() ? 0 : PVMediaItemsHeaderView::kHeight;
+    header_->setFrame({0, 0, b.size.width, PVMediaItemsHeaderView::kHeight});
+    for (const Ref<View>& v : {Ref<View>(table_), Ref<View>(grid_)})
+        v->setFrame({0, top, b.size.width, std::max(0.0, b.size.height - top)});
+}
+
+std::vector<Ref<Object>> PVTMediaGroupViewController::contentMediaObjects() const {
+    std::vector<Ref<Object>> objects;
+    if (presentation_ && presentation_->content())
+        for (const Value& v : *presentation_->content())
+            if (Ref<QUCMediaObject> object = v.objectAs<QUCMediaObject>()) objects.push_back(object);
+    return objects;
+}
+
+void PVTMediaGroupViewController::addAllMediaObjectsToQueue() {
+    if (library_) library_->addMediaObjectsToQueue(contentMediaObjects());
+}
+
+void PVTMediaGroupViewController::removeAllMediaObjectsFromQueue() {
+    if (library_) library_->removeMediaObjectsFromQueue(contentMediaObjects());
+}
+
+void PVTMediaGroupViewController::analyseSongs() {
+    if (library_) library_->analyseMediaObjects(contentMediaObjects());
+}
+
+void PVTMediaGroupViewController::showMoreActions() {
+    if (!isViewLoaded()) return;
+    // In the compact panel, or at a compact width, a sheet with Cancel from
+    // the screen; full screen at a regular width, a popover at the button.
+    const bool withCancel = (library_ && library_->displayMode() == 0) ||
+                            traitCollection().horizontalSizeClass != UserInterfaceSizeClass::Regular;
+    moreActionSheet_ = make<AlertController>("", "", AlertControllerStyle::ActionSheet);
+    WeakRef<PVTMediaGroupViewController> weak(this);
+    auto add = [&](const char* title, void (PVTMediaGroupViewController::*op)()) {
+        moreActionSheet_->addAction(
+            make<AlertAction>(localizedString(title), AlertActionStyle::Default, [weak, op](AlertAction&) {
+                if (Ref<PVTMediaGroupViewController> self = weak.lock()) (self.get()->*op)();
+            }));
+    };
+    if (analyseSongsEnabled_) add("Analyze Songs", &PVTMediaGroupViewController::analyseSongs);
+    if (bulkQueueActionsAllowed_) {
+        add("Add all to Queue", &PVTMediaGroupViewController::addAllMediaObjectsToQueue);
+        add("Remove all from Queue", &PVTMediaGroupViewController::removeAllMediaObjectsFromQueue);
+    }
+    if (withCancel) {
+        moreActionSheet_->addAction(make<AlertAction>(localizedString("Cancel"), AlertActionStyle::Cancel));
+        moreActionSheet_->setSourceRect(view()->bounds(), view());
+    } else {
+        moreActionSheet_->setSourceRect(header_->moreButton().bounds(), &header_->moreButton());
+    }
+    presentViewController(moreActionSheet_, true);
 }
 
 Dictionary PVTMediaGroupViewController::styleNamed(const std::string& suffix) const {
@@ -97,6 +174,18 @@ void PVTMediaGroupViewController::loadView() {
     root->setClipsToBounds(true);
     const Ref<PVTTheme> theme = currentTheme();
     root->setBackgroundColor(theme->backgroundColor());
+    header_ = make<PVMediaItemsHeaderView>(theme->buttonWithTitle(localizedString("Sort")),
+                                           theme->buttonWithTitle(localizedString("More...")));
+    header_->setHidden(true);
+    header_->setAutoresizingMask(AutoresizingFlexibleWidth);
+    header_->setBackgroundColor(theme->backgroundColor());
+    header_->countLabel().setTextColor(theme->primaryTextColor());
+    header_->moreButton().addTarget(
+        nullptr,
+        [weak = WeakRef<PVTMediaGroupViewController>(this)](Control&) {
+            if (Ref<PVTMediaGroupViewController> self = weak.lock()) self->showMoreActions();
+        },
+        ControlEventTouchUpInside);
     table_ = make<TableView>(root->bounds());
     table_->registerCell(kGroupCell, [] {
         auto cell = make<TableViewCell>(TableViewCellStyle::Default, std::string(kGroupCell));
@@ -125,6 +214,7 @@ void PVTMediaGroupViewController::loadView() {
         root->addSubview(v);
     }
     placeholder_->setBackgroundColor(nullptr);
+    root->addSubview(header_);
     loading_->setAutoresizingMask(AutoresizingFlexibleLeftMargin | AutoresizingFlexibleRightMargin |
                                   AutoresizingFlexibleTopMargin | AutoresizingFlexibleBottomMargin);
     loading_->setCenter({root->bounds().midX(), root->bounds().midY()});
@@ -148,6 +238,7 @@ void PVTMediaGroupViewController::loadView() {
     chooseContentLayout();
     updateLoadingState();
     updatePlaceholderState();
+    updateTableHeaderView();
 }
 
 void PVTMediaGroupViewController::viewWillAppear(bool animated) {

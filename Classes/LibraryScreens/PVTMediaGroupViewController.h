@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Classes/LibraryScreens/PVMediaCollectionView.h"
+#include "Classes/LibraryScreens/PVMediaItemsHeaderView.h"
 #include "Classes/LibraryScreens/PVMediaPlaceholderView.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaGroupContent.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
@@ -12,6 +13,7 @@
 #include "platform/runtime/Observation.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/containers/AlertController.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/lists/TableView.h"
 
@@ -25,9 +27,13 @@ namespace mixlo {
 // of one source follows the same key. While the presentation loads with
 // nothing to show a spinner turns; a failure shows its text over the
 // content, with "Try Again" when the presentation reloads; a loaded, empty
-// group shows the screen's no-content style. A chosen object goes to the
-// library's delegate with the whole content and its place in it; a chosen
-// group pushes a screen of the same class for it. Main thread.
+// group shows the screen's no-content style. A presentation with interface
+// options gets a bar over the content while it has any: its status line
+// (when option 0 is on) and More..., whose sheet analyses the content's
+// media objects or adds them all to or removes them all from the queue, as
+// the screen allows. A chosen object goes to the library's delegate with the
+// whole content and its place in it; a chosen group pushes a screen of the
+// same class for it. Main thread.
 class PVTMediaGroupViewController : public ViewController,
                                     protected TableViewDataSource,
                                     protected TableViewDelegate,
@@ -63,6 +69,23 @@ public:
     void setContentLayout(std::int64_t layout);
     // Stores a layout button's tag (0 list, 1 grid) for every screen of the source.
     void toggleContentLayout(std::int64_t tag);
+
+    // What the More sheet offers: "Analyze Songs", and "Add all to Queue" with "Remove all from Queue".
+    bool isAnalyseSongsEnabled() const { return analyseSongsEnabled_; }
+    void setAnalyseSongsEnabled(bool on) { analyseSongsEnabled_ = on; }
+    bool bulkQueueActionsAllowed() const { return bulkQueueActionsAllowed_; }
+    void setBulkQueueActionsAllowed(bool on) { bulkQueueActionsAllowed_ = on; }
+    void showMoreActions();
+    AlertController* moreActionSheet() const { return moreActionSheet_.get(); }
+    // The content's media objects in content order (groups and placeholder rows skipped).
+    std::vector<Ref<Object>> contentMediaObjects() const;
+    void addAllMediaObjectsToQueue();
+    void removeAllMediaObjectsFromQueue();
+    void analyseSongs();
+
+    // The bar over the content; shown only while it applies.
+    PVMediaItemsHeaderView& tableHeaderView() { return view(), *header_; }
+    void updateTableHeaderView();
 
     // The style of the no-content placeholder (after the theme prefix).
     void setNoContentStyleName(std::string name) { noContentStyle_ = std::move(name); }
@@ -102,6 +125,7 @@ protected:
 
 private:
     void contentDidChange();
+    void layoutContentViews();
 
     PVMediaLibraryController* library_ = nullptr;
     std::string themePrefix_ = "itunes";
@@ -110,6 +134,9 @@ private:
     Ref<QUCMediaGroupPresentation> presentation_;
     std::int32_t groupingType_ = kDefaultGroupingType;
     std::int64_t contentLayout_ = 0;
+    bool analyseSongsEnabled_ = false, bulkQueueActionsAllowed_ = false;
+    Ref<PVMediaItemsHeaderView> header_;
+    Ref<AlertController> moreActionSheet_;
     Ref<TableView> table_;
     Ref<PVMediaCollectionView> grid_;
     Ref<PVMediaPlaceholderView> placeholder_;

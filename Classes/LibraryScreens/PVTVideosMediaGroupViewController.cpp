@@ -28,6 +28,8 @@ PVTVideosMediaGroupViewController::PVTVideosMediaGroupViewController(std::string
     : groupIdentifier_(std::move(groupIdentifier)), itemSize_(itemSize) {
     setThemePrefix("videos");
     setNoContentStyleName("PlaceholderViewNoVideosStyles");
+    setAnalyseSongsEnabled(true);
+    setBulkQueueActionsAllowed(true);
 }
 
 PVTVideosFeaturedVideosViewController::PVTVideosFeaturedVideosViewController()

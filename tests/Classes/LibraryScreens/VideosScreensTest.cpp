@@ -169,6 +169,25 @@ TEST_F(VideosScreensTest, FeaturedShowsTheDemoClipsAsTilesAndAChosenClipGoesToTh
     EXPECT_EQ(recorder_.choices[0].listSize, 3u);
     EXPECT_EQ(recorder_.choices[0].grouping, 4);
 
+    // The bar's status line, and More...'s analysis of every clip in content order.
+    EXPECT_TRUE(runOf("3 Videos"));
+    const std::optional<TextRun> more = runOf("More...");
+    ASSERT_TRUE(more);
+    tapAt(*window_, *window_->rootViewController()->view(), {more->box.midX(), more->box.midY()});
+    settleFrames(*window_, 5);
+    ASSERT_TRUE(screen->moreActionSheet());
+    std::vector<std::string> titles;
+    for (const Ref<AlertAction>& action : screen->moreActionSheet()->actions()) titles.push_back(action->title());
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"Analyze Songs", "Add all to Queue", "Remove all from Queue", "Cancel"}));
+    const std::optional<TextRun> analyse = runOf("Analyze Songs");
+    ASSERT_TRUE(analyse);
+    tapAt(*window_, *window_->rootViewController()->view(), {analyse->box.midX(), analyse->box.midY()});
+    settleFrames(*window_, 5);
+    ASSERT_EQ(recorder_.analyses.size(), 1u);
+    ASSERT_EQ(recorder_.analyses[0].size(), 3u);
+    EXPECT_EQ(recorder_.analyses[0][1]->valueForKey("name").stringValue(), "Test Pattern");
+
     // The list button of one screen switches every screen of the source.
     auto other = make<PVTVideosiTunesVideosViewController>();
     other->setLibrary(&recorder_);
