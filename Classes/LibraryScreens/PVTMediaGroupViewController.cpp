@@ -83,6 +83,8 @@ PVMediaGroupContent PVTMediaGroupViewController::content() const {
 }
 
 void PVTMediaGroupViewController::contentDidChange() {
+    // Rows may have moved under the highlight.
+    resetExternalControl();
     if (!isViewLoaded()) return;
     updatePlaceholderState();
     table_->reloadData();
@@ -269,6 +271,7 @@ void PVTMediaGroupViewController::chooseContentLayout() {
 
 void PVTMediaGroupViewController::setContentLayout(std::int64_t layout) {
     const bool changed = layout != contentLayout_;
+    if (changed) resetExternalControl();
     contentLayout_ = layout;
     if (!isViewLoaded()) return;
     if (!changed && table_->isHidden() == (layout != 0) && grid_->isHidden() == (layout != 1)) return;
@@ -395,6 +398,7 @@ Ref<TableViewCell> PVTMediaGroupViewController::cellForRow(TableView& table, Ind
     }
     cell->textLabel().setTextColor(theme->primaryTextColor());
     cell->setBackgroundColor(theme->backgroundColor());
+    cell->setHighlighted(highlighted_ == path, false);
     return cell;
 }
 
@@ -423,12 +427,60 @@ Ref<CollectionViewCell> PVTMediaGroupViewController::cellForItem(CollectionView&
         cell->setMediaObject(content().objectAt(path).objectAs<QUCMediaObject>());
         cell->titleLabel().setTextColor(currentTheme()->primaryTextColor());
     }
+    made->setHighlighted(highlighted_ == path);
     return made;
 }
 
 void PVTMediaGroupViewController::didSelectItem(CollectionView& grid, IndexPath path) {
     grid.deselectItem(path);
     didSelectContentAt(path);
+}
+
+void PVTMediaGroupViewController::moveHighlight(bool down) {
+    if (!isViewLoaded() || (contentLayout_ != 0 && contentLayout_ != 1)) return;
+    const bool grid = contentLayout_ == 1;
+    std::vector<std::size_t> rows;
+    const int sections = grid ? numberOfSections(*grid_) : numberOfSections(*table_);
+    for (int section = 0; section < sections; ++section) rows.push_back(std::size_t(content().numberOfRows(section)));
+    const std::vector<IndexPath> visible = grid ? grid_->indexPathsForVisibleItems() : table_->visibleIndexPaths();
+    const std::optional<IndexPath> firstVisible = visible.empty() ? std::nullopt
+                                                                  : std::optional<IndexPath>(visible.front());
+    const PVMediaExternalControlMove move =
+        externalControlListMove(rows, highlighted_, firstVisible, down,
+                                down ? "-[PVTMediaGroupViewController externalControlDown]"
+                                     : "-[PVTMediaGroupViewController externalControlUp]");
+    if (move.kind == PVMediaExternalControlMove::Kind::Stay) return;
+    resetExternalControl();
+    if (move.kind == PVMediaExternalControlMove::Kind::Clear) return;
+    highlighted_ = move.target;
+    if (grid) {
+        if (auto frame = grid_->frameForItem(*highlighted_)) {
+            const double most = std::max(0.0, grid_->contentSize().height - grid_->bounds().size.height);
+            grid_->setContentOffset({0, std::clamp(frame->midY() - grid_->bounds().size.height / 2, 0.0, most)});
+            grid_->layoutIfNeeded();
+        }
+    } else {
+        table_->scrollToRow(*highlighted_, TableViewScrollPosition::Middle, false);
+    }
+    setHighlight(highlighted_, true);
+}
+
+void PVTMediaGroupViewController::setHighlight(const std::optional<IndexPath>& path, bool on) {
+    if (!path || !isViewLoaded()) return;
+    if (contentLayout_ == 1) {
+        if (CollectionViewCell* cell = grid_->cellForItem(*path)) cell->setHighlighted(on);
+    } else if (TableViewCell* cell = table_->cellForRow(*path)) {
+        cell->setHighlighted(on, false);
+    }
+}
+
+void PVTMediaGroupViewController::resetExternalControl() {
+    setHighlight(highlighted_, false);
+    highlighted_.reset();
+}
+
+void PVTMediaGroupViewController::externalControlSelect() {
+    if (highlighted_) didSelectContentAt(*highlighted_);
 }
 
 }  // namespace mixlo

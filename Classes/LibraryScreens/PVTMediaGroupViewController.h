@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "Classes/LibraryScreens/PVMediaCollectionView.h"
 #include "Classes/LibraryScreens/PVMediaItemsHeaderView.h"
 #include "Classes/LibraryScreens/PVMediaPlaceholderView.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaGroupContent.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryExternalControl.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroup.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentation.h"
@@ -33,8 +35,11 @@ namespace mixlo {
 // media objects or adds them all to or removes them all from the queue, as
 // the screen allows. A chosen object goes to the library's delegate with the
 // whole content and its place in it; a chosen group pushes a screen of the
-// same class for it. Main thread.
+// same class for it. External control moves a highlight through the rows
+// or tiles section by section (no wrap), chooses the highlighted item and
+// clears it on Back or when the layout changes. Main thread.
 class PVTMediaGroupViewController : public ViewController,
+                                    public PVMediaLibraryExternalControl,
                                     protected TableViewDataSource,
                                     protected TableViewDelegate,
                                     protected CollectionViewDataSource,
@@ -104,6 +109,13 @@ public:
     virtual Ref<PVTMediaGroupViewController> viewControllerForMediaGroup(Ref<QUCMediaGroup> group);
     void didSelectContentAt(IndexPath path);
 
+    const std::optional<IndexPath>& externalControlIndexPathForHighlightedRow() const { return highlighted_; }
+    void externalControlUp() override { moveHighlight(false); }
+    void externalControlDown() override { moveHighlight(true); }
+    void externalControlBack() override { resetExternalControl(); }
+    void externalControlSelect() override;
+    void resetExternalControl();
+
     void loadView() override;
     void viewWillAppear(bool animated) override;
     void traitCollectionDidChange(const TraitCollection& previous) override;
@@ -126,6 +138,8 @@ protected:
 private:
     void contentDidChange();
     void layoutContentViews();
+    void moveHighlight(bool down);
+    void setHighlight(const std::optional<IndexPath>& path, bool on);
 
     PVMediaLibraryController* library_ = nullptr;
     std::string themePrefix_ = "itunes";
@@ -137,6 +151,7 @@ private:
     bool analyseSongsEnabled_ = false, bulkQueueActionsAllowed_ = false;
     Ref<PVMediaItemsHeaderView> header_;
     Ref<AlertController> moreActionSheet_;
+    std::optional<IndexPath> highlighted_;
     Ref<TableView> table_;
     Ref<PVMediaCollectionView> grid_;
     Ref<PVMediaPlaceholderView> placeholder_;

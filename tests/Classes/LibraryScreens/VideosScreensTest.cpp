@@ -188,6 +188,33 @@ TEST_F(VideosScreensTest, FeaturedShowsTheDemoClipsAsTilesAndAChosenClipGoesToTh
     ASSERT_EQ(recorder_.analyses[0].size(), 3u);
     EXPECT_EQ(recorder_.analyses[0][1]->valueForKey("name").stringValue(), "Test Pattern");
 
+    // External control walks the tiles folder by folder, without wrapping,
+    // and chooses the highlighted one; a layout change clears the highlight.
+    const std::pair<char, std::optional<IndexPath>> steps[] = {
+        {'D', IndexPath{0, 0}}, {'D', IndexPath{0, 1}}, {'D', IndexPath{1, 0}}, {'D', IndexPath{1, 0}},
+        {'U', IndexPath{0, 1}}, {'S', IndexPath{0, 1}}, {'B', std::nullopt},    {'D', IndexPath{0, 0}},
+    };
+    for (const auto& [command, highlighted] : steps) {
+        switch (command) {
+        case 'D':
+            screen->externalControlDown();
+            break;
+        case 'U':
+            screen->externalControlUp();
+            break;
+        case 'S':
+            screen->externalControlSelect();
+            break;
+        default:
+            screen->externalControlBack();
+            break;
+        }
+        EXPECT_EQ(screen->externalControlIndexPathForHighlightedRow(), highlighted) << command;
+    }
+    ASSERT_EQ(recorder_.choices.size(), 2u);
+    EXPECT_EQ(recorder_.choices[1].index, 1u) << "Select chooses as a tap does";
+    EXPECT_TRUE(screen->collectionView().cellForItem({0, 0})->isHighlighted());
+
     // The list button of one screen switches every screen of the source.
     auto other = make<PVTVideosiTunesVideosViewController>();
     other->setLibrary(&recorder_);
@@ -196,6 +223,8 @@ TEST_F(VideosScreensTest, FeaturedShowsTheDemoClipsAsTilesAndAChosenClipGoesToTh
     EXPECT_EQ(screen->contentLayout(), 0);
     EXPECT_TRUE(screen->collectionView().isHidden());
     EXPECT_EQ(UserDefaults::standard().integerForKey("videosMediaContentLayout"), 0);
+    EXPECT_FALSE(screen->externalControlIndexPathForHighlightedRow());
+    EXPECT_EQ(other->contentLayout(), 0);
 }
 
 TEST_F(VideosScreensTest, ARefusedVideosFolderOffersTryAgainWhichListsTheClipsOnceAllowed) {
