@@ -73,6 +73,10 @@ void PVTMediaGroupViewController::setMediaGroupPresentation(Ref<QUCMediaGroupPre
         updateLoadingState();
         updatePlaceholderState();
     }));
+    if (presentation_->classInfo().property("sortOption"))
+        presentationObservations_.push_back(
+            presentation_->observe("sortOption", ObservingNew, [this](const Change&) { updateTableHeaderView(); }));
+    updateSortingOption();
     contentDidChange();
     updateLoadingState();
 }
@@ -101,8 +105,9 @@ void PVTMediaGroupViewController::updateTableHeaderView() {
         const bool status = std::find(enabled.begin(), enabled.end(), 0) != enabled.end();
         header_->countLabel().setText(status ? options->userInterfaceStatusString() : std::string());
     }
-    // Sorting is not offered by this screen yet: its button stays hidden.
-    header_->sortButton().setHidden(true);
+    auto* sortable = dynamic_cast<QUCSortableMediaGroupPresentation*>(presentation_.get());
+    header_->sortButton().setHidden(!sortable);
+    header_->sortButton().setSelected(sortable && sortable->sortOption());
     if (header_->isHidden() != !shown) {
         header_->setHidden(!shown);
         layoutContentViews();
@@ -139,10 +144,6 @@ void PVTMediaGroupViewController::analyseSongs() {
 
 void PVTMediaGroupViewController::showMoreActions() {
     if (!isViewLoaded()) return;
-    // In the compact panel, or at a compact width, a sheet with Cancel from
-    // the screen; full screen at a regular width, a popover at the button.
-    const bool withCancel = (library_ && library_->displayMode() == 0) ||
-                            traitCollection().horizontalSizeClass != UserInterfaceSizeClass::Regular;
     moreActionSheet_ = make<AlertController>("", "", AlertControllerStyle::ActionSheet);
     WeakRef<PVTMediaGroupViewController> weak(this);
     auto add = [&](const char* title, void (PVTMediaGroupViewController::*op)()) {
@@ -156,13 +157,21 @@ void PVTMediaGroupViewController::showMoreActions() {
         add("Add all to Queue", &PVTMediaGroupViewController::addAllMediaObjectsToQueue);
         add("Remove all from Queue", &PVTMediaGroupViewController::removeAllMediaObjectsFromQueue);
     }
+    presentSheet(*moreActionSheet_, header_->moreButton());
+}
+
+void PVTMediaGroupViewController::presentSheet(AlertController& sheet, View& button) {
+    // In the compact panel, or at a compact width, a sheet with Cancel from
+    // the screen; full screen at a regular width, a popover at the button.
+    const bool withCancel = (library_ && library_->displayMode() == 0) ||
+                            traitCollection().horizontalSizeClass != UserInterfaceSizeClass::Regular;
     if (withCancel) {
-        moreActionSheet_->addAction(make<AlertAction>(localizedString("Cancel"), AlertActionStyle::Cancel));
-        moreActionSheet_->setSourceRect(view()->bounds(), view());
+        sheet.addAction(make<AlertAction>(localizedString("Cancel"), AlertActionStyle::Cancel));
+        sheet.setSourceRect(view()->bounds(), view());
     } else {
-        moreActionSheet_->setSourceRect(header_->moreButton().bounds(), &header_->moreButton());
+        sheet.setSourceRect(button.bounds(), &button);
     }
-    presentViewController(moreActionSheet_, true);
+    presentViewController(Ref<ViewController>(&sheet), true);
 }
 
 Dictionary PVTMediaGroupViewController::styleNamed(const std::string& suffix) const {
@@ -182,6 +191,12 @@ void PVTMediaGroupViewController::loadView() {
     header_->setAutoresizingMask(AutoresizingFlexibleWidth);
     header_->setBackgroundColor(theme->backgroundColor());
     header_->countLabel().setTextColor(theme->primaryTextColor());
+    header_->sortButton().addTarget(
+        nullptr,
+        [weak = WeakRef<PVTMediaGroupViewController>(this)](Control&) {
+            if (Ref<PVTMediaGroupViewController> self = weak.lock()) self->sort();
+        },
+        ControlEventTouchUpInside);
     header_->moreButton().addTarget(
         nullptr,
         [weak = WeakRef<PVTMediaGroupViewController>(this)](Control&) {
@@ -248,6 +263,7 @@ void PVTMediaGroupViewController::viewWillAppear(bool animated) {
     if (group_) navigationItem().setTitle(group_->name());
     chooseContentLayout();
     updateNavigationButtons();
+    updateSortingOption();
 }
 
 void PVTMediaGroupViewController::traitCollectionDidChange(const TraitCollection& previous) {

@@ -88,6 +88,23 @@ public:
     void removeAllMediaObjectsFromQueue();
     void analyseSongs();
 
+    // Sorting (a presentation that sorts): the sheet of its options, the
+    // current one marked " ↑" or " ↓" and "Reset" first while one is set.
+    // A button stands for its option by its place in the list. Choosing the
+    // current option flips its direction, another one sorts ascending by it,
+    // Reset returns to the natural order. With a persistence key the choice
+    // is stored under "<key>MediaGroupSortOption" (the attribute name) and
+    // "<key>MediaGroupSortAscending", and every screen with that key applies
+    // it when it appears or gets a new presentation.
+    const std::string& sortingPersistenceKey() const { return sortingPersistenceKey_; }
+    void setSortingPersistenceKey(std::string key) { sortingPersistenceKey_ = std::move(key); }
+    void sort();
+    AlertController* sortActionSheet() const { return sortActionSheet_.get(); }
+    // The option at `index` of the presentation's list; none (or a place past the list) resets.
+    void applySortChoice(std::optional<std::size_t> index);
+    void updateSortingOption();
+    void saveSortingOption() const;
+
     // The bar over the content; shown only while it applies.
     PVMediaItemsHeaderView& tableHeaderView() { return view(), *header_; }
     void updateTableHeaderView();
@@ -138,6 +155,7 @@ protected:
 private:
     void contentDidChange();
     void layoutContentViews();
+    void presentSheet(AlertController& sheet, View& button);
     void moveHighlight(bool down);
     void setHighlight(const std::optional<IndexPath>& path, bool on);
 
@@ -150,7 +168,8 @@ private:
     std::int64_t contentLayout_ = 0;
     bool analyseSongsEnabled_ = false, bulkQueueActionsAllowed_ = false;
     Ref<PVMediaItemsHeaderView> header_;
-    Ref<AlertController> moreActionSheet_;
+    Ref<AlertController> moreActionSheet_, sortActionSheet_;
+    std::string sortingPersistenceKey_;
     std::optional<IndexPath> highlighted_;
     Ref<TableView> table_;
     Ref<PVMediaCollectionView> grid_;
