@@ -9,6 +9,8 @@
 #include "Classes/LibraryScreens/PVMediaQueueViewController.h"
 #include "Classes/LibraryScreens/PVMediaTabBarController.h"
 #include "Classes/LibraryScreens/PVTHistorySourceViewController.h"
+#include "Classes/LibraryScreens/PVTMediaObjectCollectionViewCell.h"
+#include "Classes/LibraryScreens/PVTVideosSourceViewController.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo {
@@ -36,6 +38,14 @@ void registerLibraryScreenClasses() {
              &PVTHistorySessionHeaderView::staticClassInfo(),
              &PVDocumentsViewController::staticClassInfo(),
              &PVMediaDocumentTrackCell::staticClassInfo(),
+             &PVTMediaGroupViewController::staticClassInfo(),
+             &PVTMediaObjectCollectionViewCell::staticClassInfo(),
+             &PVTPhotosVideoCollectionViewCell::staticClassInfo(),
+             &PVTVideosSourceViewController::staticClassInfo(),
+             &PVTVideosMediaGroupViewController::staticClassInfo(),
+             &PVTVideosFeaturedVideosViewController::staticClassInfo(),
+             &PVTVideosiTunesVideosViewController::staticClassInfo(),
+             &PVTVideosPhotosVideosViewController::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

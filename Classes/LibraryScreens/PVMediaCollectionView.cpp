@@ -20,15 +20,21 @@ Ref<FlowLayout> gridLayout() {
 
 PVMediaCollectionView::PVMediaCollectionView(const Rect& frame) : CollectionView(frame, gridLayout()) {}
 
-double PVMediaCollectionView::sideInset(double width) {
-    const double w = kItemSize.width;
-    const double columns = std::max(1.0, std::floor((width - 2 * kMargin) / w));
-    return std::max(0.0, std::ceil((width - w * columns) / (columns + 1)));
+double PVMediaCollectionView::sideInset(double width, double itemWidth, double margin) {
+    if (!(itemWidth > 0)) return 0;
+    const double columns = std::max(1.0, std::floor((width - 2 * margin) / itemWidth));
+    return std::max(0.0, std::ceil((width - itemWidth * columns) / (columns + 1)));
+}
+
+void PVMediaCollectionView::setItemSize(Size size, double margin) {
+    margin_ = margin;
+    collectionViewLayout().setItemSize(size);
+    setNeedsLayout();
 }
 
 void PVMediaCollectionView::layoutSubviews() {
-    const double side = sideInset(bounds().size.width);
     FlowLayout& layout = collectionViewLayout();
+    const double side = sideInset(bounds().size.width, layout.itemSize().width, margin_);
     if (layout.sectionInset().left != side) {
         layout.setSectionInset({kVerticalInset, side, kVerticalInset, side});
         layout.setMinimumInteritemSpacing(side);

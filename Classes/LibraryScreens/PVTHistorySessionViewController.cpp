@@ -6,6 +6,8 @@
 #include "Classes/LibraryScreens/PVTMediaItemCollectionViewCell.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVCHistorySessionCSVExportOperation.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaExportFolder.h"
+#include "platform/runtime/AppFolders.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
 
@@ -47,6 +49,7 @@ PVTHistorySessionViewController::PVTHistorySessionViewController() {
 PVTHistorySessionViewController::~PVTHistorySessionViewController() {
     // The menu keeps itself alive while it shows.
     if (exportMenu_ && exportMenu_->isMenuVisible()) exportMenu_->dismiss(false);
+    if (folderChooser_ && folderChooser_->isShowing()) folderChooser_->cancel();
     if (!isViewLoaded()) return;
     table_->setDataSource(nullptr);
     table_->setDelegate(nullptr);
@@ -395,9 +398,32 @@ void PVTHistorySessionViewController::exportSession() {
     exportedPath_ = url->path();
     exportMenu_ = make<ExportMenuController>();
     const std::string path = *exportedPath_;
+    WeakRef<PVTHistorySessionViewController> weak(this);
+    exportMenu_->addEntry(localizedString("Save to Folder…"), [weak] {
+        if (Ref<PVTHistorySessionViewController> self = weak.lock()) self->saveExportToFolder();
+    });
     exportMenu_->addEntry(localizedString("Open With…"),
                           [path] { QOAppUtilities::openFileInOtherApplication(path, [](bool) {}); });
     exportMenu_->presentFromView(header_->exportButton(), true);
+}
+
+void PVTHistorySessionViewController::saveExportToFolder() {
+    if (!exportedPath_ || !isViewLoaded() || (folderChooser_ && folderChooser_->isShowing())) return;
+    folderChooser_ = make<FileChooserController>(AppFolders::documents());
+    WeakRef<PVTHistorySessionViewController> weak(this);
+    const std::string exported = *exportedPath_;
+    folderChooser_->setPickHandler([weak, exported](const std::string& folder) {
+        Ref<PVTHistorySessionViewController> self = weak.lock();
+        if (!self) return;
+        self->folderChooser_ = nullptr;
+        // A copy under a free name: whatever the folder already holds stays as it is.
+        Ref<Error> error;
+        if (!PVMediaExportFolder::saveCopy(exported, folder, &error)) self->showError(error);
+    });
+    folderChooser_->setCancelHandler([weak] {
+        if (Ref<PVTHistorySessionViewController> self = weak.lock()) self->folderChooser_ = nullptr;
+    });
+    folderChooser_->presentFrom(*this, header_->exportButton(), true);
 }
 
 void PVTHistorySessionViewController::setExternalControlIndexPathForHighlightedRow(std::optional<IndexPath> path) {

@@ -14,6 +14,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/containers/AlertController.h"
 #include "platform/ui/containers/ExportMenuController.h"
+#include "platform/ui/containers/FileChooserController.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/lists/TableView.h"
 
@@ -30,8 +31,9 @@ inline constexpr const char* kPVHistoryContentLayoutKey = "historyMediaContentLa
 // accepts it (another set's name is refused); the text goes to the set
 // unchanged. More... analyses the tracks' songs or adds them all to or
 // removes them all from the queue. Export writes the set as comma-separated
-// text into the process's private export folder and offers it to the
-// desktop's opener ("Open With…"). An empty or absent set shows the
+// text into the process's private export folder and offers a copy in a
+// folder the user chooses ("Save to Folder…") or the desktop's opener
+// ("Open With…"). An empty or absent set shows the
 // "No Songs" placeholder and no bar. External control moves a highlight
 // through the tracks (no wrap), loads the highlighted one and clears it on
 // Back. Main thread.
@@ -70,6 +72,9 @@ public:
     void showMoreActions();
     void exportSession();
     ExportMenuController* exportMenu() const { return exportMenu_.get(); }
+    // "Save to Folder…": a copy of the last export in a folder the user chooses.
+    void saveExportToFolder();
+    FileChooserController* folderChooser() const { return folderChooser_.get(); }
     // The file the last export wrote (none before one succeeded).
     const std::optional<std::string>& exportedFilePath() const { return exportedPath_; }
     void addAllTracksToQueue();
@@ -127,6 +132,7 @@ private:
     Ref<AlertController> renameAlert_;
     std::function<void(const std::string&)> renameCallback_;
     Ref<ExportMenuController> exportMenu_;
+    Ref<FileChooserController> folderChooser_;
     std::optional<std::string> exportedPath_;
     std::optional<IndexPath> highlighted_;
     Ref<Observation> tracksObservation_, nameObservation_, layoutObservation_;

@@ -38,7 +38,8 @@ public:
         root->setBackgroundColor(Color::white(1));
         field_ = make<TextField>(Rect{8, 6, 304, kFieldHeight - 12});
         field_->setAutoresizingMask(AutoresizingFlexibleWidth);
-        field_->setText(folder_ + "/");
+        const bool folderMode = chooser_ && chooser_->mode() == FileChooserController::Mode::Folder;
+        field_->setText(folderMode ? folder_ : folder_ + "/");
         field_->setDelegate(this);
         table_ = make<TableView>(Rect{0, kFieldHeight, 320, 480 - kFieldHeight});
         table_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
@@ -52,7 +53,7 @@ public:
             if (Ref<FileChooserFolderList> self = weak.lock(); self && self->chooser_) self->chooser_->cancel();
         }));
         navigationItem().setRightBarButtonItem(make<BarButtonItem>(
-            localizedString("Open"),
+            localizedString(folderMode ? "Choose" : "Open"),
             [weak] {
                 if (Ref<FileChooserFolderList> self = weak.lock()) self->pickTyped();
             },
@@ -127,6 +128,11 @@ std::vector<FileChooserController::Entry> FileChooserController::listFolder(cons
 FileChooserController::FileChooserController(std::string folder, Accepts accepts) : accepts_(std::move(accepts)) {
     setPreferredContentSize(kPopoverSize);
     openFolder(folder, false);
+}
+
+FileChooserController::FileChooserController(std::string folder) : mode_(Mode::Folder) {
+    setPreferredContentSize(kPopoverSize);
+    openFolder(folder, false);  // no files are accepted, so only folders are listed
 }
 
 TextField* FileChooserController::pathField() const {

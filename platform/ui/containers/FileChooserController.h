@@ -17,7 +17,9 @@ class TextField;
 // row pushes its listing, a file row picks the file), under a path field
 // where a typed path picks with Return or Open, with Cancel. Listings show
 // subfolders and the files the caller accepts, hidden entries skipped, at
-// most `kMaxEntries` of them. The chooser only lists and passes the chosen
+// most `kMaxEntries` of them. In folder mode (choosing where to save) the
+// listings show subfolders only and Choose, like Return, picks the path in
+// the field, which starts as the listed folder. The chooser only lists and passes the chosen
 // path on; checking what the path holds is the caller's job. It shows in a
 // popover from a button in a regular-width window and full screen in a
 // compact one, keeping itself alive while it shows. Main thread only.
@@ -33,12 +35,17 @@ public:
         bool operator==(const Entry&) const = default;
     };
     using Accepts = std::function<bool(const std::string& fileName)>;
+    enum class Mode { File, Folder };
 
     // What `folder` lists: subfolders, then accepted regular files, each by
     // name; links are followed, anything unreadable, hidden or special skipped.
     static std::vector<Entry> listFolder(const std::string& folder, const Accepts& accepts);
 
     FileChooserController(std::string folder, Accepts accepts);
+    // A chooser of a folder, starting in `folder`.
+    explicit FileChooserController(std::string folder);
+
+    Mode mode() const { return mode_; }
 
     void setPickHandler(std::function<void(const std::string& path)> handler) { pick_ = std::move(handler); }
     void setCancelHandler(std::function<void()> handler) { cancel_ = std::move(handler); }
@@ -59,6 +66,7 @@ public:
 private:
     void close(std::function<void()> then);
 
+    Mode mode_ = Mode::File;
     Accepts accepts_;
     std::function<void(const std::string&)> pick_;
     std::function<void()> cancel_;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The History source in MixloApp's window on a display of the test's own,
-// full screen: the library's first appearance opens the "Choose Library"
+// The History and Videos sources in MixloApp's window on a display of the
+// test's own, full screen: the library's first appearance opens the "Choose Library"
 // picker, the user clicks History and sees the sets of the history's index,
 // and the choice is stored for the next run.
 #include <gtest/gtest.h>
@@ -48,6 +48,29 @@ TEST(HistoryWindow, TheChooseLibraryPickerSwitchesToHistoryWhichListsTheSets) {
     ASSERT_TRUE(app.stop()) << app.output();
     EXPECT_EQ(app.stored().get("PVMediaLibraryCurrentSource").int64Value(), 4);
     EXPECT_TRUE(app.stored().get("PVMediaLibraryHasUserSeenSourceSwitcher").boolValue());
+}
+
+// The Videos source the same way: picked in "Choose Library", its Featured
+// grid lists the program's demo videos by name.
+TEST(VideosWindow, TheChooseLibraryPickerSwitchesToVideosWhichShowsTheDemoClips) {
+    if (!mixlo::test::insideXvfb()) return;
+    TempFolder folder;
+    const std::filesystem::path home = std::filesystem::path(folder.path()) / "home";
+    ASSERT_TRUE(
+        writePlist(mixlo::Value(mixlo::Dictionary{{"PVMediaLibraryDisplayMode", mixlo::Value(std::int64_t(1))}}),
+                   home / "config/defaults.plist"));
+    App app(folder);
+    ASSERT_TRUE(app.start()) << app.output();
+    app.key("ctrl+l");
+    ASSERT_TRUE(app.waitForRun("Choose Library", 30.0)) << app.runTexts() << app.output();
+    const std::optional<LoggedRun> videos = app.waitForRun("Videos", 20.0);
+    ASSERT_TRUE(videos) << app.runTexts();
+    app.click(videos->midX(), videos->midY());
+    EXPECT_TRUE(app.waitForRun("Test Pattern", 30.0)) << app.runTexts();
+    EXPECT_TRUE(app.waitForRun("Colour Wheel", 30.0)) << app.runTexts();
+    EXPECT_TRUE(app.waitForRun("My Videos", 20.0)) << app.runTexts();
+    ASSERT_TRUE(app.stop()) << app.output();
+    EXPECT_EQ(app.stored().get("PVMediaLibraryCurrentSource").int64Value(), 3);
 }
 
 }  // namespace

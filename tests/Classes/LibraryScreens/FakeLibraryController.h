@@ -20,6 +20,7 @@ struct FakeLibraryController : PVMediaLibraryController, PVMediaLibraryViewContr
         Ref<Object> collection = nullptr;
     };
     std::vector<Choice> choices;
+    std::vector<std::vector<Ref<Object>>> analyses;
     int cancels = 0;
 
     FakeLibraryController() { setDelegate(this); }
@@ -31,7 +32,9 @@ struct FakeLibraryController : PVMediaLibraryController, PVMediaLibraryViewContr
         choices.push_back({item, index, list.size(), grouping, collection});
     }
     void libraryViewControllerShouldAnalyseMediaObjects(PVMediaLibraryController&,
-                                                        const std::vector<Ref<Object>>&) override {}
+                                                        const std::vector<Ref<Object>>& objects) override {
+        analyses.push_back(objects);
+    }
     std::optional<std::string> remainingTimeToDisplay(PVMediaLibraryController&) override { return std::nullopt; }
     std::vector<std::int64_t> activeSources() const override { return {1}; }
     std::int64_t currentSource() const override { return 1; }

@@ -316,14 +316,60 @@ TEST_F(HistoryScreensTest, ExportWritesTheSetIntoThePrivateFolderAndOffersItToTh
                                "\"'=1+1 \"\"live\"\"\",\"\",\"\",\"\",\"\"\n");
     ASSERT_TRUE(session.exportMenu());
     EXPECT_TRUE(session.exportMenu()->isMenuVisible());
-    ASSERT_EQ(session.exportMenu()->entries().size(), 1u);
-    EXPECT_EQ(session.exportMenu()->entries()[0].title, "Open With…");
-    EXPECT_TRUE(find("Open With…"));
+    ASSERT_EQ(session.exportMenu()->entries().size(), 2u);
+    EXPECT_EQ(session.exportMenu()->entries()[0].title, "Save to Folder…");
+    EXPECT_EQ(session.exportMenu()->entries()[1].title, "Open With…");
+    EXPECT_TRUE(find("Save to Folder…") && find("Open With…"));
     // A touch outside closes the menu and opens nothing.
     window_->dispatchTouch(1, TouchPhase::Began, {5, 700});
     window_->dispatchTouch(1, TouchPhase::Ended, {5, 700});
     settleFrames(*window_, 5);
     EXPECT_FALSE(session.exportMenu()->isMenuVisible());
+}
+
+TEST_F(HistoryScreensTest, SaveToFolderCopiesTheExportUnderAFreeNameInTheChosenFolder) {
+    TempFolder target;
+    const std::filesystem::path chosen = std::filesystem::path(target.path()) / "Exports";
+    std::filesystem::create_directories(chosen);
+    std::ofstream(chosen / "DJ Set - Monday.csv") << "kept";  // an earlier file of that name
+    PVTHistoryViewController& list = open({1024, 768}, false);
+    PVTHistorySessionViewController& session = list.sessionViewController();
+
+    // Two saves into the same folder: each through the menu, the chooser's
+    // path field and its Choose button.
+    for (const char* expected : {"DJ Set - Monday 2.csv", "DJ Set - Monday 3.csv"}) {
+        SCOPED_TRACE(expected);
+        tap("Export", 251);
+        ASSERT_TRUE(session.exportMenu() && session.exportMenu()->isMenuVisible());
+        tap("Save to Folder…");
+        EXPECT_FALSE(session.exportMenu()->isMenuVisible());
+        FileChooserController* chooser = session.folderChooser();
+        ASSERT_TRUE(chooser && chooser->isShowing());
+        EXPECT_EQ(chooser->mode(), FileChooserController::Mode::Folder);
+        ASSERT_TRUE(chooser->pathField());
+        chooser->pathField()->setText(chosen.string());
+        tap("Choose");
+        EXPECT_FALSE(session.folderChooser()) << "the chooser is let go once it picked";
+        EXPECT_FALSE(session.presentedViewController()) << "no error alert";
+        std::ifstream copy(chosen / expected, std::ios::binary),
+            original(*session.exportedFilePath(), std::ios::binary);
+        std::stringstream copied, exported;
+        copied << copy.rdbuf();
+        exported << original.rdbuf();
+        EXPECT_EQ(copied.str(), exported.str());
+        EXPECT_EQ(copied.str().rfind(kPVHistorySessionCSVHeader, 0), 0u);
+    }
+    std::ifstream kept(chosen / "DJ Set - Monday.csv");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept") << "nothing is replaced";
+
+    // A folder that is not there: the failure is shown, nothing is written.
+    tap("Export", 251);
+    tap("Save to Folder…");
+    ASSERT_TRUE(session.folderChooser());
+    session.folderChooser()->pathField()->setText((chosen / "missing").string());
+    tap("Choose");
+    EXPECT_TRUE(dynamic_cast<AlertController*>(session.presentedViewController())) << "the error is shown";
+    EXPECT_FALSE(std::filesystem::exists(chosen / "missing"));
 }
 
 }  // namespace

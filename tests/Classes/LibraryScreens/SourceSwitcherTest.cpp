@@ -4,6 +4,7 @@
 #include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
 #include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
 #include "Classes/LibraryScreens/PVTHistorySourceViewController.h"
+#include "Classes/LibraryScreens/PVTVideosSourceViewController.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaTabLayout.h"
@@ -15,38 +16,6 @@
 
 namespace mixlo::test {
 namespace {
-
-// A source with nothing but a Queue tab, standing in for the Videos source
-// until it is built: registered under its class name, the library builds it.
-class QueueOnlySource : public PVMediaSourceViewController {
-public:
-    QueueOnlySource() {
-        auto stack = make<NavigationController>(queue_);
-        tabBarItemOf(*stack).setTitle("Queue");
-        tabBarItemOf(*stack).setTag(PVMediaTabTagQueue);
-        stack_ = stack;
-    }
-    void setLibrary(PVMediaLibraryController* library) override {
-        PVMediaSourceViewController::setLibrary(library);
-        queue_->setLibrary(library);
-    }
-    void updateTabBar(std::int64_t) override {
-        if (tabController().viewControllers().empty()) {
-            tabController().setViewControllers({stack_});
-            tabController().setSelectedViewController(stack_.get());
-        }
-    }
-    PVMediaQueueViewController& queue() const { return *queue_; }
-
-private:
-    Ref<PVMediaQueueViewController> queue_ = make<PVMediaQueueViewController>();
-    Ref<NavigationController> stack_;
-};
-
-class PVTVideosSourceViewController : public QueueOnlySource {
-    MIXLO_OBJECT(PVTVideosSourceViewController)
-};
-MIXLO_DEFINE_CLASS(PVTVideosSourceViewController, PVMediaSourceViewController) {}
 
 class SourceSwitcherTest : public UiTest {
 protected:
@@ -68,7 +37,7 @@ protected:
     }
     static void registerTestSources() {
         ClassRegistry::shared().registerClass(mixlo::PVTHistorySourceViewController::staticClassInfo());
-        ClassRegistry::shared().registerClass(PVTVideosSourceViewController::staticClassInfo());
+        ClassRegistry::shared().registerClass(mixlo::PVTVideosSourceViewController::staticClassInfo());
     }
     // Active sources are set before the library shows, as the application does.
     void open(std::vector<std::int64_t> active = {}) {

@@ -16,6 +16,7 @@ enum class PVMediaNavigationButton {
     GridLayout,    // the content layout buttons, grid then list
     ListLayout,
     PreviewMode,
+    Camera,  // records a video into the videos folder
 };
 
 // What decides them.
@@ -42,5 +43,10 @@ PVMediaNavigationButtons itemsNavigationButtons(const PVMediaNavigationSituation
 // width) outside the More list; the search bar full screen at regular width,
 // else the search button; grid and list at regular width; preview mode.
 PVMediaNavigationButtons songsNavigationButtons(const PVMediaNavigationSituation& situation);
+// A video grid: Cancel (full screen or on a phone), source switch, display
+// mode (tablet, regular width or compact mode) and theme (right in a compact
+// width) outside the More list; grid and list full screen at regular width;
+// preview mode last, with the camera (when one records movies) just before it.
+PVMediaNavigationButtons videosNavigationButtons(const PVMediaNavigationSituation& situation, bool cameraAvailable);
 
 }  // namespace mixlo

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaExtensions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -8,7 +9,9 @@
 namespace mixlo {
 
 std::string durationText(double seconds) {
-    long d = std::isfinite(seconds) && seconds > 0 ? static_cast<long>(seconds) : 0;
+    // Capped before the cast: a huge or infinite time has no integer to become.
+    constexpr double kMostSeconds = 99999.0 * 3600 + 3599;
+    const long d = std::isfinite(seconds) && seconds > 0 ? static_cast<long>(std::min(seconds, kMostSeconds)) : 0;
     char text[32];
     if (d >= 3600)
         std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", d / 3600, (d / 60) % 60, d % 60);

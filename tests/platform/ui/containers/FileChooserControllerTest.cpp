@@ -140,5 +140,47 @@ TEST_F(FileChooserControllerTest, AFolderRowPushesAFileRowOrATypedPathPicksAndCa
     }
 }
 
+TEST_F(FileChooserControllerTest, InFolderModeOnlyFoldersAreListedAndChoosePicksTheListedOrTypedFolder) {
+    open({1024, 768}, false);
+    auto source = make<View>(Rect{20, 20, 60, 44});
+    root->view()->addSubview(source);
+    std::vector<std::string> picked;
+    auto present = [&] {
+        auto chooser = make<FileChooserController>(base.string());
+        chooser->setPickHandler([&](const std::string& path) { picked.push_back(path); });
+        chooser->presentFrom(*root, *source, false);
+        settleFrames(*window, 4);
+        return chooser;
+    };
+    WeakRef<FileChooserController> chooser(present().get());
+    ASSERT_TRUE(chooser.lock());
+    EXPECT_EQ(chooser.lock()->mode(), FileChooserController::Mode::Folder);
+    EXPECT_TRUE(drawn("Sets"));
+    EXPECT_FALSE(drawn("a.wav") || drawn("notes.txt")) << "files are no place to save into";
+    EXPECT_FALSE(drawn("Open"));
+    const TextRun* sets = run("Sets");
+    ASSERT_TRUE(sets);
+    tap(*sets);
+    ASSERT_EQ(chooser.lock()->viewControllers().size(), 2u);
+    EXPECT_FALSE(drawn("inner.wav"));
+    ASSERT_TRUE(chooser.lock()->pathField());
+    EXPECT_EQ(chooser.lock()->pathField()->text(), (base / "Sets").string());
+    const TextRun* choose = run("Choose");
+    ASSERT_TRUE(choose);
+    tap(*choose);
+    settleFrames(*window, 4);
+    EXPECT_EQ(picked, (std::vector<std::string>{(base / "Sets").string()})) << "Choose picks the listed folder";
+    EXPECT_FALSE(chooser.lock());
+
+    chooser = WeakRef<FileChooserController>(present().get());
+    TextField* field = chooser.lock()->pathField();
+    ASSERT_TRUE(field && field->delegate());
+    field->setText((base / "elsewhere").string());
+    field->delegate()->textFieldShouldReturn(*field);
+    settleFrames(*window, 4);
+    EXPECT_EQ(picked.back(), (base / "elsewhere").string()) << "a typed folder is passed on for the caller to check";
+    window->setRootViewController(nullptr);
+}
+
 }  // namespace
 }  // namespace mixlo::test

@@ -102,5 +102,52 @@ TEST(PVMediaNavigationButtons, SongsTabAndSongsPane) {
     }
 }
 
+TEST(PVMediaNavigationButtons, VideoGrids) {
+    using B = PVMediaNavigationButton;
+    struct Case {
+        std::string label;
+        PVMediaNavigationSituation situation;
+        bool camera;
+        PVMediaNavigationButtons buttons;
+    };
+    const std::vector<Case> cases{
+        {"tablet popover, one source: no Cancel, no source button",
+         {.tablet = true},
+         false,
+         {{B::DisplayMode}, {B::Theme}}},
+        {"phone, compact width", {.offersSourceSwitch = true}, false, {{B::Cancel, B::SourceSwitch}, {B::Theme}}},
+        {"phone full screen", {.displayMode = 1}, false, {{B::Cancel}, {B::Theme}}},
+        {"tablet full screen, regular width",
+         {.tablet = true, .displayMode = 1, .regularWidth = true},
+         false,
+         {{B::Cancel, B::DisplayMode, B::Theme}, {B::GridLayout, B::ListLayout}}},
+        {"tablet popover at regular width: no layout buttons",
+         {.tablet = true, .regularWidth = true},
+         false,
+         {{B::DisplayMode, B::Theme}, {}}},
+        {"camera and pre-cueing: the preview mode stays last",
+         {.tablet = true, .displayMode = 1, .regularWidth = true, .preCueing = true},
+         true,
+         {{B::Cancel, B::DisplayMode, B::Theme}, {B::GridLayout, B::ListLayout, B::Camera, B::PreviewMode}}},
+        {"camera without pre-cueing ends the right side",
+         {.displayMode = 1},
+         true,
+         {{B::Cancel}, {B::Theme, B::Camera}}},
+        {"inside the More list: layout and preview only",
+         {.tablet = true,
+          .displayMode = 1,
+          .regularWidth = true,
+          .inMoreList = true,
+          .offersSourceSwitch = true,
+          .preCueing = true},
+         false,
+         {{}, {B::GridLayout, B::ListLayout, B::PreviewMode}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(videosNavigationButtons(c.situation, c.camera), c.buttons);
+    }
+}
+
 }  // namespace
 }  // namespace mixlo

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaExtensions.h"
@@ -10,7 +11,8 @@ namespace {
 
 TEST(PVMediaExtensions, DurationTexts) {
     const std::pair<double, const char*> cases[] = {
-        {59, "00:59"}, {3599, "59:59"}, {3600, "01:00:00"}, {3725.9, "01:02:05"}, {0, "00:00"}, {-4, "00:00"},
+        {59, "00:59"}, {3599, "59:59"},         {3600, "01:00:00"},     {3725.9, "01:02:05"}, {0, "00:00"},
+        {-4, "00:00"}, {std::nan(""), "00:00"}, {1e300, "99999:59:59"}, {HUGE_VAL, "00:00"},
     };
     for (auto [seconds, text] : cases) EXPECT_EQ(durationText(seconds), text) << seconds;
     MediaItemRecord record;

@@ -1,0 +1,502 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/LibraryScreens/PVTMediaGroupViewController.h"
+
+#include <algorithm>
+
+#include "Classes/LibraryScreens/PVTMediaObjectCollectionViewCell.h"
+#include "Classes/Themes/PVMediaLibraryThemeManager.h"
+#include "External/MediaLibrary/MediaLibrary/Model/PVMediaExtensions.h"
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentationAbilities.h"
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentationPlaceholder.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/StringTable.h"
+#include "platform/runtime/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/containers/AlertAction.h"
+
+namespace mixlo {
+
+MIXLO_DEFINE_CLASS(PVTMediaGroupViewController, ViewController) { builder.mainThreadOnly(); }
+
+namespace {
+constexpr const char* kGroupCell = "MediaGroupCell";
+constexpr const char* kObjectCell = "MediaObjectCell";
+constexpr const char* kPlaceholderCell = "MediaGroupPresentationPlaceholderCell";
+constexpr const char* kEmptyCell = "EmptyPlaceholder";
+
+Ref<PVTTheme> currentTheme() {
+    const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
+    return theme ? theme : make<PVTTheme>();
+}
+}  // namespace
+
+PVTMediaGroupViewController::PVTMediaGroupViewController() = default;
+
+PVTMediaGroupViewController::~PVTMediaGroupViewController() {
+    setMediaGroup(nullptr);
+    if (!isViewLoaded()) return;
+    table_->setDataSource(nullptr);
+    table_->setDelegate(nullptr);
+    grid_->setDataSource(nullptr);
+    grid_->setDelegate(nullptr);
+}
+
+void PVTMediaGroupViewController::setMediaGroup(Ref<QUCMediaGroup> group) {
+    nameObservation_ = nullptr;
+    group_ = std::move(group);
+    setMediaGroupPresentation(group_ ? group_->presentation() : nullptr);
+    if (!group_) return;
+    navigationItem().setTitle(group_->name());
+    nameObservation_ = group_->observe("name", ObservingNew, [this](const Change&) {
+        navigationItem().setTitle(group_->name());
+        updateNavigationButtons();
+    });
+}
+
+void PVTMediaGroupViewController::setMediaGroupPresentation(Ref<QUCMediaGroupPresentation> presentation) {
+    presentationObservations_.clear();
+    presentation_ = std::move(presentation);
+    if (!presentation_) {
+        contentDidChange();
+        return;
+    }
+    // A presentation sets its content and then its sections: either change maps the rows anew.
+    for (const char* key : {"content", "sections"})
+        presentationObservations_.push_back(
+            presentation_->observe(key, ObservingNew, [this](const Change&) { contentDidChange(); }));
+    presentationObservations_.push_back(
+        presentation_->observe("error", ObservingNew, [this](const Change&) { updatePlaceholderState(); }));
+    // Loading last, so that its first notice finds the rest in place.
+    presentationObservations_.push_back(presentation_->observe("loading", ObservingNew, [this](const Change&) {
+        updateLoadingState();
+        updatePlaceholderState();
+    }));
+    if (presentation_->classInfo().property("sortOption"))
+        presentationObservations_.push_back(
+            presentation_->observe("sortOption", ObservingNew, [this](const Change&) { updateTableHeaderView(); }));
+    updateSortingOption();
+    contentDidChange();
+    updateLoadingState();
+}
+
+PVMediaGroupContent PVTMediaGroupViewController::content() const {
+    if (!presentation_) return {};
+    return {&presentation_->content(), &presentation_->sections()};
+}
+
+void PVTMediaGroupViewController::contentDidChange() {
+    // Rows may have moved under the highlight.
+    resetExternalControl();
+    if (!isViewLoaded()) return;
+    updatePlaceholderState();
+    table_->reloadData();
+    updateTableHeaderView();
+    grid_->reloadData();
+}
+
+void PVTMediaGroupViewController::updateTableHeaderView() {
+    if (!isViewLoaded()) return;
+    auto* options = dynamic_cast<QUCUserInterfaceOptionsMediaGroupPresentation*>(presentation_.get());
+    const bool shown = options && !content().isEmpty();
+    if (shown) {
+        const std::vector<std::int64_t> enabled = options->enabledUserInterfaceOptions();
+        const bool status = std::find(enabled.begin(), enabled.end(), 0) != enabled.end();
+        header_->countLabel().setText(status ? options->userInterfaceStatusString() : std::string());
+    }
+    auto* sortable = dynamic_cast<QUCSortableMediaGroupPresentation*>(presentation_.get());
+    header_->sortButton().setHidden(!sortable);
+    header_->sortButton().setSelected(sortable && sortable->sortOption());
+    if (header_->isHidden() != !shown) {
+        header_->setHidden(!shown);
+        layoutContentViews();
+    }
+}
+
+void PVTMediaGroupViewController::layoutContentViews() {
+    const Rect b = view()->bounds();
+    const double top = header_->isHidden() ? 0 : PVMediaItemsHeaderView::kHeight;
+    header_->setFrame({0, 0, b.size.width, PVMediaItemsHeaderView::kHeight});
+    for (const Ref<View>& v : {Ref<View>(table_), Ref<View>(grid_)})
+        v->setFrame({0, top, b.size.width, std::max(0.0, b.size.height - top)});
+}
+
+std::vector<Ref<Object>> PVTMediaGroupViewController::contentMediaObjects() const {
+    std::vector<Ref<Object>> objects;
+    if (presentation_ && presentation_->content())
+        for (const Value& v : *presentation_->content())
+            if (Ref<QUCMediaObject> object = v.objectAs<QUCMediaObject>()) objects.push_back(object);
+    return objects;
+}
+
+void PVTMediaGroupViewController::addAllMediaObjectsToQueue() {
+    if (library_) library_->addMediaObjectsToQueue(contentMediaObjects());
+}
+
+void PVTMediaGroupViewController::removeAllMediaObjectsFromQueue() {
+    if (library_) library_->removeMediaObjectsFromQueue(contentMediaObjects());
+}
+
+void PVTMediaGroupViewController::analyseSongs() {
+    if (library_) library_->analyseMediaObjects(contentMediaObjects());
+}
+
+void PVTMediaGroupViewController::showMoreActions() {
+    if (!isViewLoaded()) return;
+    moreActionSheet_ = make<AlertController>("", "", AlertControllerStyle::ActionSheet);
+    WeakRef<PVTMediaGroupViewController> weak(this);
+    auto add = [&](const char* title, void (PVTMediaGroupViewController::*op)()) {
+        moreActionSheet_->addAction(
+            make<AlertAction>(localizedString(title), AlertActionStyle::Default, [weak, op](AlertAction&) {
+                if (Ref<PVTMediaGroupViewController> self = weak.lock()) (self.get()->*op)();
+            }));
+    };
+    if (analyseSongsEnabled_) add("Analyze Songs", &PVTMediaGroupViewController::analyseSongs);
+    if (bulkQueueActionsAllowed_) {
+        add("Add all to Queue", &PVTMediaGroupViewController::addAllMediaObjectsToQueue);
+        add("Remove all from Queue", &PVTMediaGroupViewController::removeAllMediaObjectsFromQueue);
+    }
+    presentSheet(*moreActionSheet_, header_->moreButton());
+}
+
+void PVTMediaGroupViewController::presentSheet(AlertController& sheet, View& button) {
+    // In the compact panel, or at a compact width, a sheet with Cancel from
+    // the screen; full screen at a regular width, a popover at the button.
+    const bool withCancel = (library_ && library_->displayMode() == 0) ||
+                            traitCollection().horizontalSizeClass != UserInterfaceSizeClass::Regular;
+    if (withCancel) {
+        sheet.addAction(make<AlertAction>(localizedString("Cancel"), AlertActionStyle::Cancel));
+        sheet.setSourceRect(view()->bounds(), view());
+    } else {
+        sheet.setSourceRect(button.bounds(), &button);
+    }
+    presentViewController(Ref<ViewController>(&sheet), true);
+}
+
+Dictionary PVTMediaGroupViewController::styleNamed(const std::string& suffix) const {
+    const Value style = currentTheme()->styleNamed(themePrefix_ + suffix);
+    return style.kind() == Value::Kind::Dictionary ? style.dictionaryValue() : Dictionary{};
+}
+
+void PVTMediaGroupViewController::loadView() {
+    auto root = make<View>(Rect{0, 0, 320, 480});
+    root->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    root->setClipsToBounds(true);
+    const Ref<PVTTheme> theme = currentTheme();
+    root->setBackgroundColor(theme->backgroundColor());
+    header_ = make<PVMediaItemsHeaderView>(theme->buttonWithTitle(localizedString("Sort")),
+                                           theme->buttonWithTitle(localizedString("More...")));
+    header_->setHidden(true);
+    header_->setAutoresizingMask(AutoresizingFlexibleWidth);
+    header_->setBackgroundColor(theme->backgroundColor());
+    header_->countLabel().setTextColor(theme->primaryTextColor());
+    header_->sortButton().addTarget(
+        nullptr,
+        [weak = WeakRef<PVTMediaGroupViewController>(this)](Control&) {
+            if (Ref<PVTMediaGroupViewController> self = weak.lock()) self->sort();
+        },
+        ControlEventTouchUpInside);
+    header_->moreButton().addTarget(
+        nullptr,
+        [weak = WeakRef<PVTMediaGroupViewController>(this)](Control&) {
+            if (Ref<PVTMediaGroupViewController> self = weak.lock()) self->showMoreActions();
+        },
+        ControlEventTouchUpInside);
+    table_ = make<TableView>(root->bounds());
+    table_->registerCell(kGroupCell, [] {
+        auto cell = make<TableViewCell>(TableViewCellStyle::Default, std::string(kGroupCell));
+        cell->setAccessoryType(TableViewCellAccessory::DisclosureIndicator);
+        return cell;
+    });
+    table_->registerCell(kObjectCell,
+                         [] { return make<TableViewCell>(TableViewCellStyle::Subtitle, std::string(kObjectCell)); });
+    table_->registerCell(kPlaceholderCell, [] {
+        auto cell = make<TableViewCell>(TableViewCellStyle::Default, std::string(kPlaceholderCell));
+        cell->setAccessoryType(TableViewCellAccessory::DisclosureIndicator);
+        return cell;
+    });
+    table_->registerCell(kEmptyCell,
+                         [] { return make<TableViewCell>(TableViewCellStyle::Default, std::string(kEmptyCell)); });
+    grid_ = make<PVMediaCollectionView>(root->bounds());
+    grid_->registerCell(PVTMediaObjectCollectionViewCell::kReuseIdentifier,
+                        [] { return make<PVTMediaObjectCollectionViewCell>(); });
+    placeholder_ = make<PVMediaPlaceholderView>(root->bounds());
+    placeholder_->setHidden(true);
+    loading_ = make<ActivityIndicator>(Rect{0, 0, 37, 37});
+    loading_->setHidesWhenStopped(true);
+    for (const Ref<View>& v : {Ref<View>(table_), Ref<View>(grid_), Ref<View>(placeholder_)}) {
+        v->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+        v->setBackgroundColor(theme->backgroundColor());
+        root->addSubview(v);
+    }
+    placeholder_->setBackgroundColor(nullptr);
+    root->addSubview(header_);
+    loading_->setAutoresizingMask(AutoresizingFlexibleLeftMargin | AutoresizingFlexibleRightMargin |
+                                  AutoresizingFlexibleTopMargin | AutoresizingFlexibleBottomMargin);
+    loading_->setCenter({root->bounds().midX(), root->bounds().midY()});
+    root->addSubview(loading_);
+    table_->setDataSource(this);
+    table_->setDelegate(this);
+    grid_->setDataSource(this);
+    grid_->setDelegate(this);
+    setView(root);
+    placeholder_->actionButton().addTarget(
+        nullptr,
+        [weak = WeakRef<PVTMediaGroupViewController>(this)](Control&) {
+            if (Ref<PVTMediaGroupViewController> self = weak.lock()) self->reload();
+        },
+        ControlEventTouchUpInside);
+    layoutObservation_ =
+        UserDefaults::standard().observe(contentLayoutDefaultsKey(), ObservingNew, [this](const Change&) {
+            chooseContentLayout();
+            updateNavigationButtons();
+        });
+    chooseContentLayout();
+    updateLoadingState();
+    updatePlaceholderState();
+    updateTableHeaderView();
+}
+
+void PVTMediaGroupViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    if (group_) navigationItem().setTitle(group_->name());
+    chooseContentLayout();
+    updateNavigationButtons();
+    updateSortingOption();
+}
+
+void PVTMediaGroupViewController::traitCollectionDidChange(const TraitCollection& previous) {
+    ViewController::traitCollectionDidChange(previous);
+    // Back at a regular width the stack returns to its root screen.
+    NavigationController* navigation = navigationController();
+    if (previous.horizontalSizeClass == UserInterfaceSizeClass::Compact &&
+        traitCollection().horizontalSizeClass == UserInterfaceSizeClass::Regular && navigation &&
+        !navigation->viewControllers().empty() && navigation->viewControllers().front().get() == this)
+        navigation->popToRootViewControllerAnimated(false);
+    chooseContentLayout();
+    updateNavigationButtons();
+}
+
+void PVTMediaGroupViewController::chooseContentLayout() {
+    // A compact width always lists.
+    const bool regular = traitCollection().horizontalSizeClass == UserInterfaceSizeClass::Regular;
+    const Value stored = UserDefaults::standard().objectForKey(contentLayoutDefaultsKey());
+    setContentLayout(regular ? (stored.isNumber() ? stored.int64Value() : 1) : 0);
+}
+
+void PVTMediaGroupViewController::setContentLayout(std::int64_t layout) {
+    const bool changed = layout != contentLayout_;
+    if (changed) resetExternalControl();
+    contentLayout_ = layout;
+    if (!isViewLoaded()) return;
+    if (!changed && table_->isHidden() == (layout != 0) && grid_->isHidden() == (layout != 1)) return;
+    table_->setHidden(layout != 0);
+    grid_->setHidden(layout != 1);
+    ScrollView* shown = layout == 1 ? static_cast<ScrollView*>(grid_.get()) : layout == 0 ? table_.get() : nullptr;
+    if (!shown) return;
+    shown->setContentOffset({0, -shown->contentInset().top});
+    layout == 1 ? grid_->reloadData() : table_->reloadData();
+}
+
+void PVTMediaGroupViewController::toggleContentLayout(std::int64_t tag) {
+    UserDefaults::standard().setObject(Value(tag), contentLayoutDefaultsKey());
+}
+
+void PVTMediaGroupViewController::updateLoadingState() {
+    if (!isViewLoaded()) return;
+    if (presentation_ && presentation_->isLoading() && content().isEmpty())
+        loading_->startAnimating();
+    else
+        loading_->stopAnimating();
+}
+
+void PVTMediaGroupViewController::updatePlaceholderState() {
+    if (!isViewLoaded()) return;
+    const Ref<Error> error = presentation_ ? presentation_->error() : nullptr;
+    const PVMediaGroupPlaceholder state = groupPlaceholder(error != nullptr, group_ && group_->isLoaded(),
+                                                           presentation_ && presentation_->isLoading(),
+                                                           content().isEmpty());
+    placeholder_->showImageIniPhoneLandscape = false;
+    placeholder_->actionButton().setTitle("", ControlStateNormal);
+    placeholder_->subLabel().setText("");
+    switch (state) {
+    case PVMediaGroupPlaceholder::Error: {
+        log("%@ [%@] Failed to content: %@", Value(std::string(__func__)), Value(std::string(classInfo().name())),
+            error);
+        Dictionary style = styleNamed("PlaceholderViewErrorStyles");
+        placeholder_->setStyles(style.empty() ? styleNamed("PlaceholderViewStyles") : style);
+        placeholder_->label().setText(error->localizedDescription());
+        if (dynamic_cast<QUCReloadableMediaGroupPresentation*>(presentation_.get()))
+            placeholder_->actionButton().setTitle(localizedString("Try Again"), ControlStateNormal);
+        placeholder_->setHidden(false);
+        break;
+    }
+    case PVMediaGroupPlaceholder::NoContent: {
+        Dictionary style = noContentStyle_.empty() ? Dictionary{} : styleNamed(noContentStyle_);
+        placeholder_->setStyles(style.empty() ? styleNamed("PlaceholderViewStyles") : style);
+        placeholder_->setHidden(false);
+        break;
+    }
+    case PVMediaGroupPlaceholder::Hidden:
+        placeholder_->setHidden(true);
+        break;
+    }
+    placeholder_->setNeedsLayout();
+}
+
+void PVTMediaGroupViewController::reload() {
+    if (auto* reloadable = dynamic_cast<QUCReloadableMediaGroupPresentation*>(presentation_.get()))
+        reloadable->reloadContent();
+}
+
+Ref<PVTMediaGroupViewController> PVTMediaGroupViewController::viewControllerForMediaGroup(Ref<QUCMediaGroup> group) {
+    auto screen = make<PVTMediaGroupViewController>();
+    screen->setLibrary(library_);
+    screen->setThemePrefix(themePrefix_);
+    screen->setGroupingType(groupingType_);
+    screen->setMediaGroup(std::move(group));
+    return screen;
+}
+
+void PVTMediaGroupViewController::didSelectContentAt(IndexPath path) {
+    const Value object = content().objectAt(path);
+    Ref<QUCMediaGroup> group = object.objectAs<QUCMediaGroup>();
+    if (Ref<QUCMediaGroupPresentationPlaceholder> placeholder = object.objectAs<QUCMediaGroupPresentationPlaceholder>())
+        group = placeholder->mediaGroup();
+    if (group) {
+        if (NavigationController* navigation = navigationController())
+            navigation->pushViewController(viewControllerForMediaGroup(group), true);
+        return;
+    }
+    Ref<QUCMediaObject> chosen = object.objectAs<QUCMediaObject>();
+    if (!chosen || !chosen->isAvailable() || !library_ || !library_->delegate()) return;
+    // The whole content goes along, groups included, so the position counts every row.
+    std::vector<Ref<Object>> all;
+    for (const Value& v : *presentation_->content()) all.push_back(v.objectAs<Object>());
+    library_->delegate()->libraryViewController(*library_, chosen, *content().position(path), all, nullptr,
+                                                groupingType_);
+}
+
+int PVTMediaGroupViewController::numberOfSections(TableView&) { return content().numberOfSections(); }
+
+int PVTMediaGroupViewController::numberOfRows(TableView&, int section) { return content().numberOfRows(section); }
+
+std::string PVTMediaGroupViewController::titleForHeader(TableView&, int section) {
+    return content().sectionName(section);
+}
+
+Ref<TableViewCell> PVTMediaGroupViewController::cellForRow(TableView& table, IndexPath path) {
+    const Value object = content().objectAt(path);
+    const Ref<PVTTheme> theme = currentTheme();
+    Ref<TableViewCell> cell;
+    if (Ref<QUCMediaGroup> group = object.objectAs<QUCMediaGroup>()) {
+        cell = table.dequeueReusableCell(kGroupCell);
+        cell->textLabel().setText(group->name());
+    } else if (Ref<QUCMediaObject> item = object.objectAs<QUCMediaObject>()) {
+        cell = table.dequeueReusableCell(kObjectCell);
+        cell->textLabel().setText(item->name());
+        const Value duration = item->duration();
+        std::string detail = item->artist();
+        if (duration.isNumber()) detail += (detail.empty() ? "" : " • ") + durationText(duration.doubleValue());
+        if (Label* label = cell->detailTextLabel()) label->setText(detail);
+        cell->setAlpha(item->isAvailable() ? 1.0 : 0.5);
+    } else if (Ref<QUCMediaGroupPresentationPlaceholder> row =
+                   object.objectAs<QUCMediaGroupPresentationPlaceholder>()) {
+        cell = table.dequeueReusableCell(kPlaceholderCell);
+        cell->textLabel().setText(row->name());
+    } else {
+        cell = table.dequeueReusableCell(kEmptyCell);
+        log("%@ Unexpected object: %@ - Content: %@ Sections: %@", Value(std::string(__func__)), object,
+            presentation_ && presentation_->content() ? Value(*presentation_->content()) : Value(),
+            presentation_ && presentation_->sections() ? Value(*presentation_->sections()) : Value());
+        cell->textLabel().setText("");
+    }
+    cell->textLabel().setTextColor(theme->primaryTextColor());
+    cell->setBackgroundColor(theme->backgroundColor());
+    cell->setHighlighted(highlighted_ == path, false);
+    return cell;
+}
+
+double PVTMediaGroupViewController::heightForRow(TableView&, IndexPath path) {
+    const Value object = content().objectAt(path);
+    return object.objectAs<QUCMediaGroup>() || object.objectAs<QUCMediaObject>() ? kObjectRowHeight : kOtherRowHeight;
+}
+
+void PVTMediaGroupViewController::didSelectRow(TableView& table, IndexPath path) {
+    table.deselectRow(path, true);
+    didSelectContentAt(path);
+}
+
+int PVTMediaGroupViewController::numberOfSections(CollectionView& grid) {
+    // Narrower than one tile the grid shows nothing at all.
+    if (grid.bounds().size.width <= grid.collectionViewLayout().itemSize().width || !presentation_) return 0;
+    return content().numberOfSections();
+}
+
+int PVTMediaGroupViewController::numberOfItems(CollectionView&, int section) { return content().numberOfRows(section); }
+
+Ref<CollectionViewCell> PVTMediaGroupViewController::cellForItem(CollectionView& grid, IndexPath path) {
+    Ref<CollectionViewCell> made = grid.dequeueReusableCell(PVTMediaObjectCollectionViewCell::kReuseIdentifier, path);
+    if (auto* cell = dynamic_cast<PVTMediaObjectCollectionViewCell*>(made.get())) {
+        cell->setStyles(styleNamed("CollectionCellViewStyles"));
+        cell->setMediaObject(content().objectAt(path).objectAs<QUCMediaObject>());
+        cell->titleLabel().setTextColor(currentTheme()->primaryTextColor());
+    }
+    made->setHighlighted(highlighted_ == path);
+    return made;
+}
+
+void PVTMediaGroupViewController::didSelectItem(CollectionView& grid, IndexPath path) {
+    grid.deselectItem(path);
+    didSelectContentAt(path);
+}
+
+void PVTMediaGroupViewController::moveHighlight(bool down) {
+    if (!isViewLoaded() || (contentLayout_ != 0 && contentLayout_ != 1)) return;
+    const bool grid = contentLayout_ == 1;
+    std::vector<std::size_t> rows;
+    const int sections = grid ? numberOfSections(*grid_) : numberOfSections(*table_);
+    for (int section = 0; section < sections; ++section) rows.push_back(std::size_t(content().numberOfRows(section)));
+    const std::vector<IndexPath> visible = grid ? grid_->indexPathsForVisibleItems() : table_->visibleIndexPaths();
+    const std::optional<IndexPath> firstVisible = visible.empty() ? std::nullopt
+                                                                  : std::optional<IndexPath>(visible.front());
+    const PVMediaExternalControlMove move =
+        externalControlListMove(rows, highlighted_, firstVisible, down,
+                                down ? "-[PVTMediaGroupViewController externalControlDown]"
+                                     : "-[PVTMediaGroupViewController externalControlUp]");
+    if (move.kind == PVMediaExternalControlMove::Kind::Stay) return;
+    resetExternalControl();
+    if (move.kind == PVMediaExternalControlMove::Kind::Clear) return;
+    highlighted_ = move.target;
+    if (grid) {
+        if (auto frame = grid_->frameForItem(*highlighted_)) {
+            const double most = std::max(0.0, grid_->contentSize().height - grid_->bounds().size.height);
+            grid_->setContentOffset({0, std::clamp(frame->midY() - grid_->bounds().size.height / 2, 0.0, most)});
+            grid_->layoutIfNeeded();
+        }
+    } else {
+        table_->scrollToRow(*highlighted_, TableViewScrollPosition::Middle, false);
+    }
+    setHighlight(highlighted_, true);
+}
+
+void PVTMediaGroupViewController::setHighlight(const std::optional<IndexPath>& path, bool on) {
+    if (!path || !isViewLoaded()) return;
+    if (contentLayout_ == 1) {
+        if (CollectionViewCell* cell = grid_->cellForItem(*path)) cell->setHighlighted(on);
+    } else if (TableViewCell* cell = table_->cellForRow(*path)) {
+        cell->setHighlighted(on, false);
+    }
+}
+
+void PVTMediaGroupViewController::resetExternalControl() {
+    setHighlight(highlighted_, false);
+    highlighted_.reset();
+}
+
+void PVTMediaGroupViewController::externalControlSelect() {
+    if (highlighted_) didSelectContentAt(*highlighted_);
+}
+
+}  // namespace mixlo

@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "Classes/LibraryScreens/PVMediaCollectionView.h"
+#include "Classes/LibraryScreens/PVMediaItemsHeaderView.h"
+#include "Classes/LibraryScreens/PVMediaPlaceholderView.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaGroupContent.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryExternalControl.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroup.h"
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentation.h"
+#include "platform/runtime/Observation.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/containers/AlertController.h"
+#include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/lists/TableView.h"
+
+namespace mixlo {
+
+// The content of one media group: its presentation's objects, child groups
+// and placeholder rows, as a list (58-point rows for groups and objects, 45
+// for the rest, a titled header per named section) or as a grid of tiles,
+// as the source's "<prefix>MediaContentLayout" says (0 list, 1 grid,
+// anything else neither; a compact width always lists). Every group screen
+// of one source follows the same key. While the presentation loads with
+// nothing to show a spinner turns; a failure shows its text over the
+// content, with "Try Again" when the presentation reloads; a loaded, empty
+// group shows the screen's no-content style. A presentation with interface
+// options gets a bar over the content while it has any: its status line
+// (when option 0 is on) and More..., whose sheet analyses the content's
+// media objects or adds them all to or removes them all from the queue, as
+// the screen allows. A chosen object goes to the library's delegate with the
+// whole content and its place in it; a chosen group pushes a screen of the
+// same class for it. External control moves a highlight through the rows
+// or tiles section by section (no wrap), chooses the highlighted item and
+// clears it on Back or when the layout changes. Main thread.
+class PVTMediaGroupViewController : public ViewController,
+                                    public PVMediaLibraryExternalControl,
+                                    protected TableViewDataSource,
+                                    protected TableViewDelegate,
+                                    protected CollectionViewDataSource,
+                                    protected CollectionViewDelegate {
+    MIXLO_OBJECT(PVTMediaGroupViewController)
+public:
+    static constexpr double kObjectRowHeight = 58, kOtherRowHeight = 45, kSectionHeaderHeight = 27;
+    static constexpr std::int32_t kDefaultGroupingType = 4;
+
+    PVTMediaGroupViewController();
+    ~PVTMediaGroupViewController() override;
+
+    // Not retained.
+    PVMediaLibraryController* library() const { return library_; }
+    void setLibrary(PVMediaLibraryController* library) { library_ = library; }
+    // The source's theme prefix ("videos"), set before the view loads.
+    const std::string& themePrefix() const { return themePrefix_; }
+    void setThemePrefix(std::string prefix) { themePrefix_ = std::move(prefix); }
+
+    QUCMediaGroup* mediaGroup() const { return group_.get(); }
+    // Binds the group's own presentation.
+    void setMediaGroup(Ref<QUCMediaGroup> group);
+    QUCMediaGroupPresentation* mediaGroupPresentation() const { return presentation_.get(); }
+    void setMediaGroupPresentation(Ref<QUCMediaGroupPresentation> presentation);
+    PVMediaGroupContent content() const;
+
+    std::int32_t groupingType() const { return groupingType_; }
+    void setGroupingType(std::int32_t type) { groupingType_ = type; }
+
+    std::string contentLayoutDefaultsKey() const { return groupContentLayoutKey(themePrefix_); }
+    std::int64_t contentLayout() const { return contentLayout_; }
+    void setContentLayout(std::int64_t layout);
+    // Stores a layout button's tag (0 list, 1 grid) for every screen of the source.
+    void toggleContentLayout(std::int64_t tag);
+
+    // What the More sheet offers: "Analyze Songs", and "Add all to Queue" with "Remove all from Queue".
+    bool isAnalyseSongsEnabled() const { return analyseSongsEnabled_; }
+    void setAnalyseSongsEnabled(bool on) { analyseSongsEnabled_ = on; }
+    bool bulkQueueActionsAllowed() const { return bulkQueueActionsAllowed_; }
+    void setBulkQueueActionsAllowed(bool on) { bulkQueueActionsAllowed_ = on; }
+    void showMoreActions();
+    AlertController* moreActionSheet() const { return moreActionSheet_.get(); }
+    // The content's media objects in content order (groups and placeholder rows skipped).
+    std::vector<Ref<Object>> contentMediaObjects() const;
+    void addAllMediaObjectsToQueue();
+    void removeAllMediaObjectsFromQueue();
+    void analyseSongs();
+
+    // Sorting (a presentation that sorts): the sheet of its options, the
+    // current one marked " ↑" or " ↓" and "Reset" first while one is set.
+    // A button stands for its option by its place in the list. Choosing the
+    // current option flips its direction, another one sorts ascending by it,
+    // Reset returns to the natural order. With a persistence key the choice
+    // is stored under "<key>MediaGroupSortOption" (the attribute name) and
+    // "<key>MediaGroupSortAscending", and every screen with that key applies
+    // it when it appears or gets a new presentation.
+    const std::string& sortingPersistenceKey() const { return sortingPersistenceKey_; }
+    void setSortingPersistenceKey(std::string key) { sortingPersistenceKey_ = std::move(key); }
+    void sort();
+    AlertController* sortActionSheet() const { return sortActionSheet_.get(); }
+    // The option at `index` of the presentation's list; none (or a place past the list) resets.
+    void applySortChoice(std::optional<std::size_t> index);
+    void updateSortingOption();
+    void saveSortingOption() const;
+
+    // The bar over the content; shown only while it applies.
+    PVMediaItemsHeaderView& tableHeaderView() { return view(), *header_; }
+    void updateTableHeaderView();
+
+    // The style of the no-content placeholder (after the theme prefix).
+    void setNoContentStyleName(std::string name) { noContentStyle_ = std::move(name); }
+
+    TableView& tableView() { return view(), *table_; }
+    PVMediaCollectionView& collectionView() { return view(), *grid_; }
+    PVMediaPlaceholderView& placeholderView() { return view(), *placeholder_; }
+    ActivityIndicator& loadingView() { return view(), *loading_; }
+
+    virtual void updatePlaceholderState();
+    void updateLoadingState();
+    // "Try Again": a fresh load of a presentation that reloads; nothing otherwise.
+    virtual void reload();
+    virtual void updateNavigationButtons() {}
+    // The screen pushed for a chosen child group.
+    virtual Ref<PVTMediaGroupViewController> viewControllerForMediaGroup(Ref<QUCMediaGroup> group);
+    void didSelectContentAt(IndexPath path);
+
+    const std::optional<IndexPath>& externalControlIndexPathForHighlightedRow() const { return highlighted_; }
+    void externalControlUp() override { moveHighlight(false); }
+    void externalControlDown() override { moveHighlight(true); }
+    void externalControlBack() override { resetExternalControl(); }
+    void externalControlSelect() override;
+    void resetExternalControl();
+
+    void loadView() override;
+    void viewWillAppear(bool animated) override;
+    void traitCollectionDidChange(const TraitCollection& previous) override;
+
+protected:
+    int numberOfSections(TableView&) override;
+    int numberOfRows(TableView&, int section) override;
+    std::string titleForHeader(TableView&, int section) override;
+    Ref<TableViewCell> cellForRow(TableView& table, IndexPath path) override;
+    double heightForRow(TableView&, IndexPath path) override;
+    void didSelectRow(TableView& table, IndexPath path) override;
+    int numberOfSections(CollectionView&) override;
+    int numberOfItems(CollectionView&, int section) override;
+    Ref<CollectionViewCell> cellForItem(CollectionView& grid, IndexPath path) override;
+    void didSelectItem(CollectionView& grid, IndexPath path) override;
+
+    Dictionary styleNamed(const std::string& suffix) const;
+    void chooseContentLayout();
+
+private:
+    void contentDidChange();
+    void layoutContentViews();
+    void presentSheet(AlertController& sheet, View& button);
+    void moveHighlight(bool down);
+    void setHighlight(const std::optional<IndexPath>& path, bool on);
+
+    PVMediaLibraryController* library_ = nullptr;
+    std::string themePrefix_ = "itunes";
+    std::string noContentStyle_;
+    Ref<QUCMediaGroup> group_;
+    Ref<QUCMediaGroupPresentation> presentation_;
+    std::int32_t groupingType_ = kDefaultGroupingType;
+    std::int64_t contentLayout_ = 0;
+    bool analyseSongsEnabled_ = false, bulkQueueActionsAllowed_ = false;
+    Ref<PVMediaItemsHeaderView> header_;
+    Ref<AlertController> moreActionSheet_, sortActionSheet_;
+    std::string sortingPersistenceKey_;
+    std::optional<IndexPath> highlighted_;
+    Ref<TableView> table_;
+    Ref<PVMediaCollectionView> grid_;
+    Ref<PVMediaPlaceholderView> placeholder_;
+    Ref<ActivityIndicator> loading_;
+    Ref<Observation> nameObservation_, layoutObservation_;
+    std::vector<Ref<Observation>> presentationObservations_;
+};
+
+}  // namespace mixlo

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/LibraryScreens/PVTVideosSourceViewController.h"
+
+#include "Classes/Themes/PVTTheme.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaVideosTabs.h"
+#include "platform/runtime/ClassRegistry.h"
+#include "platform/runtime/StringTable.h"
+#include "platform/runtime/UserDefaults.h"
+
+namespace mixlo {
+
+MIXLO_DEFINE_CLASS(PVTVideosSourceViewController, PVMediaSourceViewController) { builder.mainThreadOnly(); }
+
+namespace {
+constexpr const char* kPVVideosSourceSelectedSection = "PVVideosSourceSelectedSection";
+constexpr const char* kStoreClassName = "PViTunesStoreViewController";
+
+Ref<Image> tabImage(const std::string& name) {
+    Ref<Image> image = Image::named("MediaLibrary.bundle/" + name);
+    return image ? image->withRenderingMode(ImageRenderingMode::AlwaysTemplate) : nullptr;
+}
+
+Ref<NavigationController> makeTab(Ref<ViewController> screen, const char* title, std::int64_t tag, const char* image,
+                                  const char* selectedImage) {
+    auto stack = make<NavigationController>(std::move(screen));
+    TabBarItem& item = tabBarItemOf(*stack);
+    item.setTitle(localizedString(title));
+    item.setTag(tag);
+    item.setImage(tabImage(image));
+    item.setSelectedImage(tabImage(selectedImage));
+    return stack;
+}
+}  // namespace
+
+PVTVideosSourceViewController::PVTVideosSourceViewController()
+    : featured_(make<PVTVideosFeaturedVideosViewController>()),
+      itunes_(make<PVTVideosiTunesVideosViewController>()),
+      photos_(make<PVTVideosPhotosVideosViewController>()),
+      queue_(make<PVMediaQueueViewController>()) {
+    featuredNav_ = makeTab(featured_, "Featured", PVVideosTabTagFeatured, "featured", "featured-active");
+    itunesNav_ = makeTab(itunes_, "iTunes", PVVideosTabTagiTunes, "music-videos", "music-videos-active");
+    photosNav_ = makeTab(photos_, "My Videos", PVVideosTabTagMyVideos, "videos", "videos-active");
+    queueNav_ = makeTab(queue_, "Queue", PVVideosTabTagQueue, "queue", "queue");
+    // The store belongs to another part of the program: a tab only when its screen is built.
+    if (ClassRegistry::shared().classNamed(kStoreClassName)) {
+        Ref<Object> made = ClassRegistry::shared().create(kStoreClassName);
+        store_ = Ref<ViewController>(dynamic_cast<ViewController*>(made.get()));
+        if (store_) storeNav_ = makeTab(store_, "Store", PVVideosTabTagStore, "store", "store-active");
+    }
+    tabController().moreItem().setTag(PVVideosTabTagMore);
+}
+
+void PVTVideosSourceViewController::setLibrary(PVMediaLibraryController* library) {
+    PVMediaSourceViewController::setLibrary(library);
+    for (PVTVideosMediaGroupViewController* screen : {static_cast<PVTVideosMediaGroupViewController*>(featured_.get()),
+                                                      static_cast<PVTVideosMediaGroupViewController*>(itunes_.get()),
+                                                      static_cast<PVTVideosMediaGroupViewController*>(photos_.get())})
+        screen->setLibrary(library);
+    queue_->setLibrary(library);
+    tabController().moreViewController().setLibrary(library);
+}
+
+void PVTVideosSourceViewController::loadView() {
+    PVMediaSourceViewController::loadView();
+    view()->setTintColor(PVTTheme::videosTintColor());
+}
+
+Dictionary PVTVideosSourceViewController::saveState() const { return selectedTabState(kPVVideosSourceSelectedSection); }
+
+void PVTVideosSourceViewController::restoreState(const Dictionary& state) {
+    restoreSelectedTab(state, kPVVideosSourceSelectedSection);
+}
+
+void PVTVideosSourceViewController::updateTabBar(std::int64_t orientation) {
+    const PVMediaTabList list = videosTabList(tabSituation(orientation),
+                                              UserDefaults::standard().objectForKey(kPVVideosTabBarItemOrder),
+                                              storeNav_ != nullptr);
+    std::vector<Ref<ViewController>> controllers;
+    for (std::int64_t tag : list.tags) {
+        switch (tag) {
+        case PVVideosTabTagFeatured:
+            controllers.push_back(featuredNav_);
+            break;
+        case PVVideosTabTagiTunes:
+            controllers.push_back(itunesNav_);
+            break;
+        case PVVideosTabTagMyVideos:
+            controllers.push_back(photosNav_);
+            break;
+        case PVVideosTabTagQueue:
+            controllers.push_back(queueNav_);
+            break;
+        case PVVideosTabTagStore:
+            controllers.push_back(storeNav_);
+            break;
+        default:
+            break;
+        }
+    }
+    PVMediaTabBarController& tabs = tabController();
+    if (controllers == tabs.viewControllers() && tabs.maxNumberOfTabs() == std::int64_t(list.maxNumberOfTabs)) return;
+    tabs.setMaxNumberOfTabs(std::int64_t(list.maxNumberOfTabs));
+    tabs.setViewControllers(controllers);
+}
+
+void PVTVideosSourceViewController::tabBarControllerDidReOrderTabBarItems(PVMediaTabBarController&) {
+    storeTabOrder(kPVVideosTabBarItemOrder);
+}
+
+}  // namespace mixlo
