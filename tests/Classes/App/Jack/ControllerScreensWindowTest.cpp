@@ -4,7 +4,8 @@
 // controller in the device list, a knob moved on its mappings screen showing
 // up as a new row, an action given to it in the editor, and on leaving the
 // user's copy of the mapping written (the built-in file untouched) and served
-// in place of the built-in one.
+// in place of the built-in one, its LED feedback reaching the controller, also
+// after a restart.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -32,6 +33,8 @@ using mixlo::test::waitFor;
 
 // The deck screen's settings button (tag 303).
 constexpr double kSettingsX = 986, kSettingsY = 38;
+// The popover's cells are as wide as its 320 points; a switch sits 15 points from a cell's right end.
+constexpr double kPanelWidth = 320, kSwitchFromRight = 15 + 51.0 / 2;
 
 // The topmost fully shown run of `text` once one shows (a device's name row
 // sits above its mapping row, which may name a file of the same name).
@@ -41,6 +44,34 @@ std::optional<LoggedRun> topRun(const mixlo::test::AppWindow& app, const std::st
     for (const LoggedRun& run : app.runs())
         if (run.text == text && run.opacity > 0.99 && (!top || run.y < top->y)) top = run;
     return top;
+}
+
+// A control change the program sent to the controller.
+struct Feedback {
+    int number = 0, value = 0;
+};
+
+// Sweeps CC 21 up and back until the controller hears control changes on
+// channel 1 taking at least three values; answers those heard after the
+// first `seen` events it had received.
+std::vector<Feedback> feedbackOfSweeps(mixlo::test::JackMidiController& controller, std::size_t seen = 0) {
+    std::vector<Feedback> heard;
+    waitFor(
+        [&] {
+            for (int value : {0, 32, 64, 96, 127, 64, 0}) controller.schedule({0xB0, 21, std::uint8_t(value)});
+            heard.clear();
+            std::vector<int> values;
+            const auto received = controller.received();
+            for (std::size_t i = seen; i < received.size(); ++i)
+                if (const auto& r = received[i]; r.bytes.size() == 3 && r.bytes[0] == 0xB0) {
+                    heard.push_back({r.bytes[1], r.bytes[2]});
+                    if (std::find(values.begin(), values.end(), r.bytes[2]) == values.end())
+                        values.push_back(r.bytes[2]);
+                }
+            return values.size() >= 3;
+        },
+        60.0, 0.5);
+    return heard;
 }
 
 std::vector<fs::path> userMappingFiles(const fs::path& home) {
@@ -109,6 +140,13 @@ TEST(ControllerScreensWindow, AKnobMovedOnTheMappingsScreenIsMappedInTheEditorWr
     ASSERT_TRUE(crossfader) << app.runTexts();
     app.click(crossfader->midX(), crossfader->midY());
     ASSERT_TRUE(app.waitForRun("Action")) << "back in the editor: " << app.runTexts();
+    // LED feedback: MIDI Out on adds the output's rows.
+    // (The section's header says it too; the row is below it.)
+    ASSERT_TRUE(app.waitForRun("MIDI Out")) << app.runTexts();
+    auto midiOut = app.lowestRun("MIDI Out");
+    ASSERT_TRUE(midiOut) << app.runTexts();
+    app.click(midiOut->x - 15 + kPanelWidth - kSwitchFromRight, midiOut->midY());
+    ASSERT_TRUE(app.waitForRun("Channel")) << app.runTexts();
 
     // Leaving (a click beside the popover closes it) saves the user's copy,
     // which is served in place of the built-in file: the bar goes.
@@ -116,6 +154,9 @@ TEST(ControllerScreensWindow, AKnobMovedOnTheMappingsScreenIsMappedInTheEditorWr
     const fs::path home = folder / "home";
     ASSERT_TRUE(waitFor([&] { return !userMappingFiles(home).empty(); }, 30.0)) << app.output();
     EXPECT_TRUE(waitFor([&] { return !app.lowestRun("EQ RESET"); }, 30.0)) << "the built-in file's bar left";
+    // The knob works: the crossfader follows it and its output comes back to the controller.
+    const std::vector<Feedback> served = feedbackOfSweeps(controller);
+    ASSERT_FALSE(served.empty()) << "no feedback while served";
     ASSERT_TRUE(app.stop()) << app.output();
     EXPECT_EQ(app.output().find("Error:"), std::string::npos) << app.output();
 
@@ -128,13 +169,34 @@ TEST(ControllerScreensWindow, AKnobMovedOnTheMappingsScreenIsMappedInTheEditorWr
     const mixlo::Value copy = mixlo::PropertyList::readFile(xml);
     ASSERT_EQ(copy.kind(), mixlo::Value::Kind::Dictionary);
     bool mapped = false;
+    int output = -1;
     for (const mixlo::Value& control : copy.dictionaryValue().get("controls").arrayValue()) {
         const mixlo::Dictionary& entry = control.dictionaryValue();
-        if (entry.get("midiData").intValue() == 21 && entry.get("midiChannel").intValue() == 0)
-            mapped = entry.get("keyPath").stringValue() == "mixer.crossfade";
+        if (entry.get("midiData").intValue() != 21 || entry.get("midiChannel").intValue() != 0) continue;
+        mapped = entry.get("keyPath").stringValue() == "mixer.crossfade";
+        // An output without a number of its own answers on the control's.
+        if (entry.get("output").kind() == mixlo::Value::Kind::Dictionary) {
+            const mixlo::Value number = entry.get("output").dictionaryValue().get("midiData");
+            output = number.isNumber() ? number.intValue() : 21;
+        }
     }
+    EXPECT_GE(output, 0) << "the output is written: " << readTextFile(xml);
     EXPECT_TRUE(mapped) << readTextFile(xml);
     EXPECT_EQ(readTextFile(builtIn), builtInBefore) << "the built-in file is left as it was";
+    for (const Feedback& f : served) EXPECT_EQ(f.number, output) << "on the output's number";
+
+    // After a restart the user's copy is served again, feedback and all.
+    const std::size_t seen = controller.received().size();
+    ASSERT_TRUE(app.start({}, {{"MIXLO_MIDI_API", "jack"},
+                               {"JACK_DEFAULT_SERVER", server},
+                               {"JACK_NO_AUDIO_RESERVATION", "1"},
+                               {"MIXLO_RESOURCES", resources}}))
+        << app.output();
+    const std::vector<Feedback> again = feedbackOfSweeps(controller, seen);
+    EXPECT_FALSE(again.empty()) << "no feedback after a restart";
+    for (const Feedback& f : again) EXPECT_EQ(f.number, output);
+    EXPECT_FALSE(app.lowestRun("EQ RESET")) << "no bar for the user's copy";
+    ASSERT_TRUE(app.stop()) << app.output();
 }
 
 }  // namespace
