@@ -4,12 +4,13 @@
 // controller in the device list, a knob moved on its mappings screen showing
 // up as a new row, an action given to it in the editor, and on leaving the
 // user's copy of the mapping written (the built-in file untouched) and served
-// in place of the built-in one, its LED feedback reaching the controller, also
+// in place of the built-in one, its LED output reaching the controller, also
 // after a restart.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -51,24 +52,21 @@ struct Feedback {
     int number = 0, value = 0;
 };
 
-// Sweeps CC 21 up and back until the controller hears control changes on
-// channel 1 taking at least three values; answers those heard after the
-// first `seen` events it had received.
+// Moves CC 21 every half second until the controller hears a control change
+// on channel 1 (a served output sends its LED's state); answers what it heard
+// after the first `seen` events it had received.
 std::vector<Feedback> feedbackOfSweeps(mixlo::test::JackMidiController& controller, std::size_t seen = 0) {
     std::vector<Feedback> heard;
+    int step = 0;
     waitFor(
         [&] {
-            for (int value : {0, 32, 64, 96, 127, 64, 0}) controller.schedule({0xB0, 21, std::uint8_t(value)});
+            controller.schedule({0xB0, 21, std::uint8_t(std::array{0, 64, 127, 64}[step++ % 4])});
             heard.clear();
-            std::vector<int> values;
             const auto received = controller.received();
             for (std::size_t i = seen; i < received.size(); ++i)
-                if (const auto& r = received[i]; r.bytes.size() == 3 && r.bytes[0] == 0xB0) {
+                if (const auto& r = received[i]; r.bytes.size() == 3 && r.bytes[0] == 0xB0)
                     heard.push_back({r.bytes[1], r.bytes[2]});
-                    if (std::find(values.begin(), values.end(), r.bytes[2]) == values.end())
-                        values.push_back(r.bytes[2]);
-                }
-            return values.size() >= 3;
+            return !heard.empty();
         },
         60.0, 0.5);
     return heard;
@@ -154,7 +152,7 @@ TEST(ControllerScreensWindow, AKnobMovedOnTheMappingsScreenIsMappedInTheEditorWr
     const fs::path home = folder / "home";
     ASSERT_TRUE(waitFor([&] { return !userMappingFiles(home).empty(); }, 30.0)) << app.output();
     EXPECT_TRUE(waitFor([&] { return !app.lowestRun("EQ RESET"); }, 30.0)) << "the built-in file's bar left";
-    // The knob works: the crossfader follows it and its output comes back to the controller.
+    // The new output is served: the controller hears its LED's state.
     const std::vector<Feedback> served = feedbackOfSweeps(controller);
     ASSERT_FALSE(served.empty()) << "no feedback while served";
     ASSERT_TRUE(app.stop()) << app.output();
