@@ -126,12 +126,12 @@ TEST(ControllerScreensWindow, AKnobMovedOnTheMappingsScreenIsMappedInTheEditorWr
     auto learned = app.waitForRun("Unconfigured");
     ASSERT_TRUE(learned);
 
-    // The editor: Action, then the target "mixer" and its "Crossfader".
+    // The editor: Action, then the target "Mixer" and its "Crossfader".
     app.click(learned->midX(), learned->midY());
     auto action = app.waitForRun("Action");
     ASSERT_TRUE(action) << app.runTexts();
     app.click(action->midX(), action->midY());
-    auto mixer = app.waitForRun("mixer");
+    auto mixer = app.waitForRun("Mixer");
     ASSERT_TRUE(mixer) << app.runTexts();
     app.click(mixer->midX(), mixer->midY());
     auto crossfader = app.waitForRun("Crossfader");
