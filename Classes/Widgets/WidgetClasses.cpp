@@ -32,6 +32,7 @@
 #include "Classes/Widgets/MXTThemeableView.h"
 #include "Classes/Widgets/MXWaveFormVerticalView.h"
 #include "Classes/Widgets/MXWaveFormView.h"
+#include "Classes/Widgets/PVTextView.h"
 #include "Classes/Widgets/QOPassthroughView.h"
 #include "Classes/Widgets/QOTAlternateLabel.h"
 #include "Classes/Widgets/QOTGradientView.h"
@@ -89,6 +90,7 @@ void registerWidgetClasses() {
              &QOPassthroughView::staticClassInfo(),
              &QOTGradientView::staticClassInfo(),
              &QOTShadowView::staticClassInfo(),
+             &PVTextView::staticClassInfo(),
              &QOPassthroughImageView::staticClassInfo(),
              &MXTBounceLoopButton::staticClassInfo(),
              &MXTRightImageButton::staticClassInfo(),

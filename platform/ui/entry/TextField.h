@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <pango/pango.h>
-
 #include <string>
 #include <vector>
 
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/entry/EditableText.h"
 
 namespace mixlo {
 
@@ -50,12 +49,12 @@ public:
     explicit TextField(const Rect& frame);
     ~TextField() override;
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return editable_.text(); }
     // Sets the text (no editing event); the caret goes to its end.
     void setText(std::string text);
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(std::string placeholder);
-    Ref<Font> font() const { return font_; }
+    Ref<Font> font() const { return editable_.font(); }
     void setFont(Ref<Font> font);
     Ref<Color> textColor() const { return textColor_; }
     void setTextColor(Ref<Color> color);
@@ -71,11 +70,11 @@ public:
 
     bool isEditing() const { return editing_; }
     // The selection (start == end: the caret), in bytes of text().
-    std::size_t selectionStart() const { return std::min(anchor_, caret_); }
-    std::size_t selectionEnd() const { return std::max(anchor_, caret_); }
+    std::size_t selectionStart() const { return editable_.selectionStart(); }
+    std::size_t selectionEnd() const { return editable_.selectionEnd(); }
     void setSelection(std::size_t start, std::size_t end);  // snapped to cursor positions
     // The input method's composition shown at the caret; empty when none.
-    const std::string& markedText() const { return marked_; }
+    const std::string& markedText() const { return editable_.markedText(); }
 
     // Geometry, in this view's coordinates: where text is drawn (inside the
     // border, left of the clear button), the caret and the clear button.
@@ -102,28 +101,16 @@ public:
     void endTracking(Touch& touch, const TouchEvent& event) override;
 
 private:
-    std::string shownText() const;                     // the text with the composition at the caret
-    std::size_t shownCaret() const;                    // the caret's place in it
-    std::vector<std::size_t> cursorPositions() const;  // in text(), with no composition
-    PangoLayout* layout() const;                       // of shownText(), kept until it changes
-    void dropLayout();
-    double cursorX(std::size_t index) const;  // in the layout, points
-    Point textOrigin() const;                 // the layout's top-left corner
-    std::size_t indexAtPoint(Point p) const;  // in text(), at a cursor position
-    std::size_t nextCursor(std::size_t index) const;
-    std::size_t previousCursor(std::size_t index) const;
-    void selectWordAt(std::size_t index);
-    void replaceSelection(const std::string& with);
-    void moveCaret(std::size_t to, bool extend);
+    Point textOrigin() const;  // the layout's top-left corner
+    void apply(EditableText::Change change);
     void returnPressed();
     void changed(bool textChanged);  // after an edit: caret shown, scrolled into view, events
     void scrollToCaret();
     void updateBlinking();
     void updateInputRect();
 
-    std::string text_, placeholder_, marked_;
-    std::size_t caret_ = 0, anchor_ = 0, markedCursor_ = 0;
-    Ref<Font> font_ = Font::systemFont(17);
+    EditableText editable_{EditableText::Lines::One};
+    std::string placeholder_;
     Ref<Color> textColor_ = Color::rgba(0, 0, 0);
     Ref<Color> tint_ = defaultControlTint();
     TextBorderStyle borderStyle_ = TextBorderStyle::None;
@@ -134,7 +121,6 @@ private:
     bool trackingClear_ = false;
     double scrollX_ = 0;  // how far the text is moved left to show the caret
     Ref<Timer> blink_;
-    mutable PangoLayout* layout_ = nullptr;
 };
 
 }  // namespace mixlo

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The gradient and shadow views as drawn: colours probed at positions
-// worked out from their frames.
+// worked out from their frames; the placeholder text view's label as the
+// frame's text runs show it while text is typed and deleted.
+#include "Classes/Widgets/PVTextView.h"
 #include "Classes/Widgets/QOTGradientView.h"
 #include "Classes/Widgets/QOTShadowView.h"
 #include "tests/platform/ui/UiTestSupport.h"
@@ -87,6 +89,43 @@ TEST_F(DecorativeViewsTest, AShadowFollowsItsViewsSize) {
     EXPECT_THAT(png->rgb(155, 115), ColorNear(std::array{0, 255, 0}, 2)) << "the old shadow is gone under the view";
     EXPECT_THAT(png->rgb(255, 175), ColorNear(std::array{0, 0, 0}, 2)) << "the new one is past the new corner";
     EXPECT_THAT(png->rgb(265, 185), ColorNear(std::array{255, 255, 255}, 2));
+}
+
+TEST_F(DecorativeViewsTest, ThePlaceholderShowsOnlyWhileTheTextViewIsEmpty) {
+    auto window = makeWindow({320, 200}, 1);
+    window->setCollectsTextRuns(true);
+    auto view = make<PVTextView>(Rect{10, 10, 300, 120});
+    view->setPlaceholder("Your notes");
+    window->addSubview(view);
+    auto placeholderShown = [&] {
+        window->renderFrame();
+        return findTextRun(window->textRuns(), "Your notes") != nullptr;
+    };
+    EXPECT_FALSE(placeholderShown()) << "an unread label shows nothing before the first change";
+
+    ASSERT_TRUE(view->becomeFirstResponder());
+    ASSERT_TRUE(window->dispatchTextInput("a"));
+    EXPECT_FALSE(placeholderShown()) << "typing keeps it away";
+    ASSERT_TRUE(window->dispatchKeyDown({"\b", 0, false}));
+    EXPECT_TRUE(placeholderShown()) << "deleting all text brings it back";
+    const Label& label = view->placeHolderLabel();
+    EXPECT_EQ(label.frame(), (Rect{PVTextView::kPlaceholderInset, 0, 300 - 2 * PVTextView::kPlaceholderInset,
+                                   PVTextView::kPlaceholderHeight}));
+    EXPECT_EQ(label.font(), view->font());
+    EXPECT_EQ(&view->placeHolderLabel(), &label) << "made once";
+
+    ASSERT_TRUE(window->dispatchTextInput("b"));
+    EXPECT_FALSE(placeholderShown());
+    view->resignFirstResponder();
+    EXPECT_FALSE(placeholderShown()) << "editing ended with text";
+    view->setText("");
+    ASSERT_TRUE(view->becomeFirstResponder());
+    view->resignFirstResponder();
+    EXPECT_TRUE(placeholderShown()) << "editing ended without text";
+
+    // Without a placeholder set the label is empty.
+    auto plain = make<PVTextView>(Rect{0, 0, 100, 50});
+    EXPECT_EQ(plain->placeHolderLabel().text(), "");
 }
 
 }  // namespace

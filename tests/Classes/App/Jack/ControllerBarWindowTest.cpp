@@ -2,16 +2,13 @@
 // A controller plugged in on a JACK server while MixloApp shows its window:
 // its bar stands along the deck screen's bottom with the logo its mapping
 // file names, and the bar's settings panel stores the hamster switch.
-#include <cairo.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "MixloTestPaths.h"
+#include "tests/Classes/App/Jack/ScriptedMixerResources.h"
 #include "tests/support/AppWindow.h"
 #include "tests/support/JackMidiController.h"
 #include "tests/support/JackTestServer.h"
@@ -21,7 +18,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using mixlo::test::waitFor;
 
 // The bar of the one-effect layout in the deck screen's bottom slot (points
@@ -33,68 +29,6 @@ constexpr std::array<int, 3> kMagenta{255, 0, 255};
 
 bool near(const std::array<int, 3>& a, const std::array<int, 3>& b, int tolerance = 30) {
     return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) <= tolerance;
-}
-
-// A solid magenta picture of the logo's size, at 1x and 2x.
-void writeLogo(const std::string& stem) {
-    for (int scale : {1, 2}) {
-        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 140 * scale, 48 * scale);
-        cairo_t* cr = cairo_create(s);
-        cairo_set_source_rgb(cr, 1, 0, 1);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_write_to_png(s, (stem + (scale == 2 ? "@2x.png" : ".png")).c_str());
-        cairo_surface_destroy(s);
-    }
-}
-
-// The build's resources seen through links, with a built-in mapping file for
-// the scripted controller (its USB id picks the one-effect bar; JACK ports
-// report none, so the file's one id stands in) and the logo that file names.
-std::string resourcesWithScriptedMixer(const TempFolder& folder) {
-    const fs::path built = fs::path(MIXLO_TEST_BINARY_DIR) / "bundle/resources";
-    const fs::path mine = folder / "resources";
-    fs::create_directories(mine);
-    for (const auto& entry : fs::directory_iterator(built)) {
-        const std::string name = entry.path().filename();
-        if (name == "MIDI Mappings" || name == "Images") {
-            fs::create_directories(mine / name);
-            for (const auto& file : fs::directory_iterator(entry.path()))
-                fs::create_symlink(file.path(), mine / name / file.path().filename());
-        } else {
-            fs::create_symlink(entry.path(), mine / name);
-        }
-    }
-    writeLogo((mine / "Images/midibar-test").string());
-    std::ofstream(mine / "MIDI Mappings/Scripted Mixer.mixloMidiMapping") << R"(<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0">
-<dict>
-	<key>name</key><string>Scripted Mixer</string>
-	<key>uuid</key><string>5C1E8F5A-5D0B-4E0C-9A43-6E9E0B8D2A11</string>
-	<key>version</key><integer>1</integer>
-	<key>endpointName</key><string>Scripted Mixer</string>
-	<key>USBID</key><integer>648897954</integer>
-	<key>logoImage</key><string>test</string>
-	<key>controls</key>
-	<array>
-		<dict>
-			<key>midiChannel</key><integer>0</integer>
-			<key>midiMessageType</key><integer>3</integer>
-			<key>midiData</key><integer>22</integer>
-			<key>keyPath</key><string>mixer.crossfade</string>
-		</dict>
-		<dict>
-			<key>midiChannel</key><integer>0</integer>
-			<key>midiMessageType</key><integer>1</integer>
-			<key>midiData</key><integer>11</integer>
-			<key>keyPath</key><string>turntable1.playPause</string>
-		</dict>
-	</array>
-</dict>
-</plist>
-)";
-    return mine.string();
 }
 
 TEST(ControllerBarWindow, AControllerOnJackShowsItsBarWhoseSettingsStoreTheHamsterSwitch) {
@@ -113,7 +47,7 @@ TEST(ControllerBarWindow, AControllerOnJackShowsItsBarWhoseSettingsStoreTheHamst
     ASSERT_TRUE(app.start({}, {{"MIXLO_MIDI_API", "jack"},
                                {"JACK_DEFAULT_SERVER", server},
                                {"JACK_NO_AUDIO_RESERVATION", "1"},
-                               {"MIXLO_RESOURCES", resourcesWithScriptedMixer(folder)}}))
+                               {"MIXLO_RESOURCES", mixlo::test::resourcesWithScriptedMixer(folder)}}))
         << app.output();
 
     // The bar is in: its buttons' titles along the bottom, the file's logo in the middle.

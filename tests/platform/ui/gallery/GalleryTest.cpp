@@ -17,6 +17,7 @@
 #include "platform/ui/TextRun.h"
 #include "platform/ui/containers/TabBar.h"
 #include "platform/ui/entry/TextField.h"
+#include "platform/ui/entry/TextView.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/lists/RefreshControl.h"
 #include "platform/ui/lists/TableHeaderView.h"
@@ -136,7 +137,8 @@ TEST_F(GalleryTest, EveryTabShowsItsFamily) {
         {"Collections", {"Section 0", "20", "Music", "Playlists", "Recordings"}},
         {"Overlays",
          {"Show an alert", "Show an action sheet", "Show a popover", "Push a page", "Show the edit menu",
-          "Nothing chosen yet"}},
+          "Show a picker sheet", "Nothing chosen yet"}},
+        {"Decoration", {"Axial gradient", "Radial gradient", "Layer shadow"}},
         {"Gestures", {"Nothing recognised yet", "Press and hold here"}},
     };
     render();
@@ -311,6 +313,55 @@ TEST_F(GalleryTest, TextTabTakesTypingAndShowsLabelsAndTints) {
     EXPECT_THAT(at(106, 316), ColorNear(kTint, 2));
 }
 
+TEST_F(GalleryTest, TextTabsTextViewWrapsAndTakesLines) {
+    open(1);
+    showTab("Text");
+    TextView& view = *gallery->widget<TextView>("textView");
+    const Rect area = view.convertRect(view.bounds(), nullptr);
+    auto linesShown = [&] {
+        std::vector<std::string> lines;
+        for (const TextRun& r : window->textRuns())
+            if (area.contains(r.box.center())) lines.push_back(r.text);
+        return lines;
+    };
+    const std::vector<std::string> before = linesShown();
+    ASSERT_GE(before.size(), 3u) << "two paragraphs, at least one wrapped";
+    EXPECT_EQ(before.front().rfind("A text view:", 0), 0u) << before.front();
+
+    // A tap below the text puts the caret at its end; Return and typing add a line, scrolled into sight.
+    tap({area.midX(), area.maxY() - 4});
+    ASSERT_TRUE(view.isEditing());
+    EXPECT_TRUE(window->dispatchKeyDown({"\r", 0, false}));
+    window->dispatchTextInput("Added below");
+    render();
+    EXPECT_TRUE(view.text().ends_with("outgrows it.\nAdded below"));
+    EXPECT_TRUE(shows("Added below"));
+    EXPECT_TRUE(area.contains(centre("Added below")));
+}
+
+TEST_F(GalleryTest, DecorationTabDrawsGradientsAndAShadow) {
+    open(1);
+    showTab("Decoration");
+    const Rgb orange{255, 149, 0}, indigo{88, 86, 214};
+    auto mix = [&](double t) {
+        Rgb c;
+        for (int i = 0; i < 3; ++i) c[i] = int(std::lround(orange[i] + (indigo[i] - orange[i]) * t));
+        return c;
+    };
+    // Left to right across the axial view (40..340), from the centre out in the radial one (380..680, 40..240).
+    EXPECT_THAT(at(40.5, 140), ColorNear(mix(0.5 / 300), 3));
+    EXPECT_THAT(at(190.5, 140), ColorNear(mix(150.5 / 300), 3));
+    EXPECT_THAT(at(339.5, 140), ColorNear(mix(299.5 / 300), 3));
+    EXPECT_THAT(at(530.5, 140.5), ColorNear(orange, 3));
+    EXPECT_THAT(at(680 - 0.5, 240 - 0.5), ColorNear(indigo, 3));
+
+    // The shadow falls below the white card and not far to its left.
+    const Rgb below = at(190, 464), farLeft = at(10, 385);
+    EXPECT_LT(below[0], 235) << "shadow under the card";
+    EXPECT_EQ(farLeft, kWhite);
+    EXPECT_EQ(at(190, 385), kWhite) << "the card itself";
+}
+
 TEST_F(GalleryTest, WheelAndDragsMoveTheScrollingAndListTabs) {
     open(1);
     showTab("Scrolling");
@@ -447,6 +498,15 @@ TEST_F(GalleryTest, OverlaysTabShowsAlertSheetPopoverAndPushedPage) {
     settle(0.4);
     EXPECT_TRUE(shows("Chose Copy"));
     EXPECT_FALSE(shows("Cut")) << "the menu hides after a choice";
+
+    // A picker sheet by its button: the initial row ticked, a tap hands back the row.
+    tap(centre("Show a picker sheet"));
+    settle(0.4);
+    ASSERT_TRUE(shows("Crossfader curve") && shows("Sharp"));
+    tap(centre("Constant power"));
+    settle(0.4);
+    EXPECT_TRUE(shows("Picked row 2"));
+    EXPECT_FALSE(shows("Crossfader curve"));
 
     // A pushed page, with a back item titled after the page below it and two views of its own on the right.
     tap(centre("Push a page"));

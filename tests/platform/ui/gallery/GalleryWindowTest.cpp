@@ -20,8 +20,8 @@ using gallery::Gallery;
 
 constexpr Size kPoints{1024, 768};
 
-// The gallery's Lists tab title sits fourth of seven along the bottom.
-constexpr Point kListsTab{kPoints.width * 3.5 / 7, kPoints.height - TabBar::kHeight / 2};
+// The gallery's Lists tab title sits fourth of eight along the bottom.
+constexpr Point kListsTab{kPoints.width * 3.5 / 8, kPoints.height - TabBar::kHeight / 2};
 
 int exitCode(std::optional<int> status) { return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1; }
 

@@ -4,12 +4,14 @@
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EditMenu.h"
+#include "platform/ui/GradientLayer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/UiClasses.h"
 #include "platform/ui/containers/AlertController.h"
 #include "platform/ui/containers/ContainerClasses.h"
 #include "platform/ui/containers/ExportMenuController.h"
+#include "platform/ui/containers/PickerSheet.h"
 #include "platform/ui/entry/EntryClasses.h"
 #include "platform/ui/entry/TextField.h"
 #include "platform/ui/lists/CollectionClasses.h"
@@ -48,7 +50,7 @@ bool hasExpectedWidgets(const Gallery& g) {
     return g.widget<Label>("attributedLabel") && g.widget<TableView>("table") && g.widget<TableView>("cells") &&
            g.widget<CollectionView>("collection") && g.widget<TreeView>("tree") && g.widget("gestures") &&
            g.widget("pad") && g.widget("holdPad") && g.widget<Label>("recognised") && g.widget<Label>("outcome") &&
-           g.widget("overlays");
+           g.widget("overlays") && g.widget("axialGradient") && g.widget("radialGradient") && g.widget("shadowed");
 }
 
 // Runs of their own font, colour, underline and link: what a file cannot write.
@@ -92,6 +94,7 @@ Ref<Gallery> Gallery::load(const std::string& path, Ref<Error>* error) {
     }
     gallery->content_ = std::make_unique<GalleryContent>(*gallery);
     gallery->widget<Label>("attributedLabel")->setAttributedText(attributedSample());
+    gallery->decorate();
 
     // Each page of the root becomes a tab; the overlays sit in a navigation stack to push onto.
     std::vector<Ref<ViewController>> tabs;
@@ -123,6 +126,7 @@ void Gallery::registerActions() {
     registerAction("showExportMenu", [this](Control& sender) { showExportMenu(sender); });
     registerAction("pushPage", [this](Control&) { pushPage(); });
     registerAction("showEditMenu", [this](Control& sender) { showEditMenu(sender); });
+    registerAction("showPickerSheet", [this](Control& sender) { showPickerSheet(sender); });
     registerAction("refresh", [](Control& sender) {
         // Pretend the data took a second to come.
         auto* control = dynamic_cast<RefreshControl*>(&sender);
@@ -158,6 +162,33 @@ void Gallery::showActionSheet(View& source) {
     }
     sheet->setSourceRect(source.bounds(), &source);
     presentViewController(sheet, true);
+}
+
+void Gallery::showPickerSheet(View& source) {
+    auto sheet = make<PickerSheet>("Crossfader curve", std::vector<std::string>{"Smooth", "Sharp", "Constant power"}, 1,
+                                   [this](int row) { tell("Picked row " + std::to_string(row)); });
+    sheet->setSourceRect(source.bounds(), &source);
+    presentViewController(sheet, true);
+}
+
+void Gallery::decorate() {
+    auto fill = [](View& view, GradientLayer::Type type, Point start, Point end) {
+        auto gradient = make<GradientLayer>();
+        gradient->setColors({Color::rgba(1, 0.584, 0), Color::rgba(0.345, 0.337, 0.839)});
+        gradient->setType(type);
+        gradient->setStartPoint(start);
+        gradient->setEndPoint(end);
+        gradient->setFrame(view.bounds());
+        view.layer().addSublayer(gradient);
+    };
+    fill(*widget("axialGradient"), GradientLayer::Type::Axial, {0, 0.5}, {1, 0.5});
+    fill(*widget("radialGradient"), GradientLayer::Type::Radial, {0.5, 0.5}, {1, 1});
+    Layer& shadowed = widget("shadowed")->layer();
+    shadowed.setShadowColor(Color::rgba(0, 0, 0));
+    shadowed.setShadowOpacity(0.5);
+    shadowed.setShadowRadius(10);
+    shadowed.setShadowOffset({0, 8});
+    shadowed.setShadowPath(widget("shadowed")->bounds(), 8);
 }
 
 void Gallery::showPopover(View& source) {

@@ -46,6 +46,8 @@ private:
     void showExportMenu(View& source);
     void pushPage();
     void showEditMenu(View& source);
+    void showPickerSheet(View& source);
+    void decorate();  // what the decoration page's views are filled with
     void tell(const std::string& outcome);
 
     LoadedInterface widgets_;
