@@ -39,7 +39,9 @@ std::string page() {
     std::string html = "<html><head><title>News</title><style>p{}</style><script>var x=1;</script></head><body>";
     const std::string block =
         "<h2>Spring &amp; summer</h2><p class='x' onclick='go()'>Read <b>all</b> about <i>the</i> "
-        "<a href='/more?a=1&amp;b=2'>new release</a> &#x263A; here.</p>"
+        "<a href='/more?a=1&amp;b=2'>new release</a> &#x263A; here. The decks, the mixer and the effects "
+        "were all reworked for this season, with faster loading of long sets, steadier tempo detection on "
+        "live recordings and a quieter, cleaner limiter on the master output for small speakers.</p>"
         "<ul><li>One</li><li>Two <u>underlined</u></li></ul><img src='pic.png' alt='p'><br>\n";
     while (html.size() + block.size() + 20 < HtmlDocument::kMaxBytes) html += block;
     return html + "</body></html>";
@@ -88,7 +90,12 @@ BENCHMARK(BM_HtmlReadAgainstLibxml2)->Iterations(50)->UseManualTime()->Unit(benc
 
 // The same page laid out in a 600-point view: blocks made and measured.
 void BM_HtmlViewLayout(benchmark::State& state) {
-    auto document = HtmlDocument::read(page(), policy());
+    const std::string html = page();
+    auto document = HtmlDocument::read(html, policy());
+    if (!document) {
+        state.SkipWithError("the page was not read");
+        return;
+    }
     std::vector<double> times;
     for (auto _ : state) {
         auto view = make<HtmlView>(Rect{0, 0, 600, 300});
