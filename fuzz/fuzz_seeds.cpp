@@ -4,12 +4,13 @@
 // <folder>/midi_stream, <folder>/midi_mapping, <folder>/web_reply,
 // <folder>/url_query, <folder>/session_record, <folder>/track_archive,
 // <folder>/watch_frame, <folder>/html_document, <folder>/web_panel_record,
-// <folder>/web_notification and <folder>/web_messages_config:
+// <folder>/web_notification, <folder>/web_messages_config and <folder>/png_image:
 // small valid property lists in both forms (and a few holding text that is
 // not UTF-8, as other writers could store it), tiny audio files in each format
 // the readers take, one effect preset of every version, controller mapping
 // files, web API replies, stored sessions and tracks, addresses, web pages,
-// web panel records, web message answers and their configuration.
+// web panel records, web message answers and their configuration, and
+// a page's downloaded PNG images.
 #include <sndfile.h>
 
 #include <cmath>
@@ -370,6 +371,17 @@ bool writeWatchFrames(const fs::path& folder) {
     return writeFile(folder / "stream", stream);
 }
 
+// A whole 1 x 1 grey PNG, and its signature and header alone.
+bool writePngImages(const fs::path& folder) {
+    const Data whole{0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,
+                     0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x04, 0x00, 0x00,
+                     0x00, 0xb5, 0x1c, 0x0c, 0x02, 0x00, 0x00, 0x00, 0x0b, 0x49, 0x44, 0x41, 0x54, 0x78,
+                     0xda, 0x63, 0x64, 0x60, 0x00, 0x00, 0x00, 0x06, 0x00, 0x02, 0x30, 0x81, 0xd0, 0x2f,
+                     0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    return writeFile(folder / "one-pixel", whole) &&
+           writeFile(folder / "header-only", Data(whole.begin(), whole.begin() + 33));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: fuzz_seeds FOLDER\n");
@@ -383,10 +395,12 @@ int main(int argc, char** argv) {
     fs::create_directories(root / "midi_stream");
     fs::create_directories(root / "midi_mapping");
     fs::create_directories(root / "watch_frame");
+    fs::create_directories(root / "png_image");
     return writePropertyLists(root / "property_list") && writeAudio(root / "audio_reader") &&
                    writePresets(root / "preset_reader") && writeMidiBytes(root / "midi_parser") &&
                    writeMidiStreams(root / "midi_stream") && writeMidiMappings(root / "midi_mapping") &&
-                   writeStreamingSeeds(root) && writeWatchFrames(root / "watch_frame")
+                   writeStreamingSeeds(root) && writeWatchFrames(root / "watch_frame") &&
+                   writePngImages(root / "png_image")
                ? 0
                : 1;
 }

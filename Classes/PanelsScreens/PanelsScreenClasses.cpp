@@ -3,6 +3,8 @@
 
 #include "Classes/PanelsScreens/MXTAccessoriesPanelViewController.h"
 #include "Classes/PanelsScreens/MXTInfoPanelViewController.h"
+#include "Classes/PanelsScreens/QOTWebNotificationViewController.h"
+#include "Classes/PanelsScreens/QOTWebPanelViewController.h"
 #include "Classes/PanelsScreens/QOTWebViewController.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/ui/html/HtmlClasses.h"
@@ -16,6 +18,8 @@ void registerPanelsScreenClasses() {
              &MXTInfoPanelViewController::staticClassInfo(),
              &MXTAccessoriesPanelViewController::staticClassInfo(),
              &QOTWebViewController::staticClassInfo(),
+             &QOTWebNotificationViewController::staticClassInfo(),
+             &QOTWebPanelViewController::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

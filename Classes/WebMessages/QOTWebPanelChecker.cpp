@@ -87,19 +87,20 @@ bool QOTWebPanelChecker::shouldShowPanelForURL(const std::string& url, const std
 }
 
 void QOTWebPanelChecker::showPanelForURL(const std::string& url) {
+    webPanelViewController_ = ClassRegistry::shared().create(kQOTWebPanelViewControllerClassName);
+    auto* panel = dynamic_cast<WebPanelPresenting*>(webPanelViewController_.get());
+    if (!panel) {
+        // Nothing could show it: not counted.
+        log("Error: no view for the web panel");
+        finishCheck(false);
+        return;
+    }
     // Counted before the page loads, so a page that keeps failing is still rate-limited.
     const std::uint64_t count = defaults_.objectForKey(kQOTWebPanelShowCount).uint64Value();
     defaults_.setObject(Value(Date::now()), kQOTWebPanelShowTime);
     defaults_.setObject(Value(static_cast<std::int64_t>(count + 1)), kQOTWebPanelShowCount);
     defaults_.synchronize();
 
-    webPanelViewController_ = ClassRegistry::shared().create(kQOTWebPanelViewControllerClassName);
-    auto* panel = dynamic_cast<WebPanelPresenting*>(webPanelViewController_.get());
-    if (!panel) {
-        log("Error: no view for the web panel");
-        finishCheck(false);
-        return;
-    }
     Ref<QOTWebPanelChecker> self(this);
     panel->setHandlers(
         [self, panel] {

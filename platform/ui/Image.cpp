@@ -79,39 +79,32 @@ cairo_status_t readChunk(void* closure, unsigned char* data, unsigned int length
 
 }  // namespace
 
-Ref<Image> Image::contentsOfFile(const std::string& path, double scale, Ref<Error>* error) {
-    // Non-blocking open, so a FIFO cannot hang the reader; only regular files are read.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return fail(error, ImageErrorUnreadable, "The image file \"" + path + "\" could not be opened.");
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fail(error, ImageErrorUnreadable, "The image \"" + path + "\" is not a regular file.");
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    // The signature and the header chunk say the size before Cairo allocates it.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> Image::pngPixelSize(std::string_view head) {
     static constexpr std::array<unsigned char, 8> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    std::array<unsigned char, 24> head{};
-    if (::pread(fd, head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()) ||
-        std::memcmp(head.data(), signature.data(), signature.size()) != 0 ||
-        std::memcmp(head.data() + 12, "IHDR", 4) != 0) {
-        ::close(fd);
-        return fail(error, ImageErrorNotPng, "The image \"" + path + "\" is not a PNG file.");
-    }
-    std::uint32_t w = bigEndian32(head.data() + 16), h = bigEndian32(head.data() + 20);
-    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide || std::int64_t(w) * h > kMaxPixels) {
-        ::close(fd);
+    if (head.size() < 24 || std::memcmp(head.data(), signature.data(), signature.size()) != 0 ||
+        std::memcmp(head.data() + 12, "IHDR", 4) != 0)
+        return std::nullopt;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(head.data());
+    return std::pair{bigEndian32(bytes + 16), bigEndian32(bytes + 20)};
+}
+
+namespace {
+
+// The signature and the header chunk say the size before Cairo allocates it.
+Ref<Image> decodePng(std::string_view head, cairo_read_func_t read, void* closure, double scale,
+                     const std::string& what, Ref<Error>* error) {
+    const auto size = Image::pngPixelSize(head);
+    if (!size) return fail(error, ImageErrorNotPng, "The image " + what + " is not a PNG file.");
+    const auto [w, h] = *size;
+    if (w == 0 || h == 0 || w > Image::kMaxSide || h > Image::kMaxSide || std::int64_t(w) * h > Image::kMaxPixels)
         return fail(error, ImageErrorTooLarge,
-                    "The image \"" + path + "\" declares " + std::to_string(w) + "x" + std::to_string(h) +
+                    "The image " + what + " declares " + std::to_string(w) + "x" + std::to_string(h) +
                         " pixels, more than allowed.");
-    }
-    FileReader reader{fd};
-    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readChunk, &reader);
-    ::close(fd);
+    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(read, closure);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         std::string why = cairo_status_to_string(cairo_surface_status(surface));
         cairo_surface_destroy(surface);
-        return fail(error, ImageErrorUnreadable, "The image \"" + path + "\" could not be read: " + why + ".");
+        return fail(error, ImageErrorUnreadable, "The image " + what + " could not be read: " + why + ".");
     }
     if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
         // Opaque and grey files come as other formats: redraw them as ARGB32.
@@ -124,7 +117,45 @@ Ref<Image> Image::contentsOfFile(const std::string& path, double scale, Ref<Erro
         cairo_surface_destroy(surface);
         surface = argb;
     }
-    return adoptSurface(surface, scale);
+    return Image::adoptSurface(surface, scale);
+}
+
+struct MemoryReader {
+    std::string_view data;
+};
+
+cairo_status_t readMemory(void* closure, unsigned char* data, unsigned int length) {
+    auto& reader = *static_cast<MemoryReader*>(closure);
+    if (reader.data.size() < length) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(data, reader.data.data(), length);
+    reader.data.remove_prefix(length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+Ref<Image> Image::contentsOfFile(const std::string& path, double scale, Ref<Error>* error) {
+    // Non-blocking open, so a FIFO cannot hang the reader; only regular files are read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail(error, ImageErrorUnreadable, "The image file \"" + path + "\" could not be opened.");
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(error, ImageErrorUnreadable, "The image \"" + path + "\" is not a regular file.");
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::array<char, 24> head{};
+    const ssize_t got = ::pread(fd, head.data(), head.size(), 0);
+    FileReader reader{fd};
+    Ref<Image> image = decodePng(std::string_view(head.data(), got > 0 ? std::size_t(got) : 0), readChunk, &reader,
+                                 scale, "\"" + path + "\"", error);
+    ::close(fd);
+    return image;
+}
+
+Ref<Image> Image::withPngData(std::string_view data, double scale, Ref<Error>* error) {
+    MemoryReader reader{data};
+    return decodePng(data, readMemory, &reader, scale, "data", error);
 }
 
 namespace {

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/Error.h"
@@ -40,6 +42,11 @@ public:
     static Ref<Image> draw(Size points, double scale, const std::function<void(cairo_t*)>& drawing);
     // Reads a PNG file; a hostile or damaged file gives an error, never a crash.
     static Ref<Image> contentsOfFile(const std::string& path, double scale, Ref<Error>* error = nullptr);
+    // Reads PNG bytes held in memory, with the same checks.
+    static Ref<Image> withPngData(std::string_view data, double scale, Ref<Error>* error = nullptr);
+    // The pixel size that a PNG's signature and header chunk (its first 24
+    // bytes) declare; nothing when they are not a PNG's.
+    static std::optional<std::pair<std::uint32_t, std::uint32_t>> pngPixelSize(std::string_view head);
     // The shipped image `name` from the resources' Images folder: "name@2x.png"
     // at screen scale 2, else "name.png", falling back to the other file (kept
     // at its own scale, so it shows at the same size in points). Cached;

@@ -21,6 +21,10 @@ public:
     static constexpr std::int32_t kStartRecordingEvent = 8;
     static constexpr std::int32_t kStartAutomixEvent = 9;  // also sent when automix is switched off
     static constexpr std::int32_t kShowFXToolEvent = 11;
+    // A web panel's page finished loading (again, inside a shown panel), and a link of it was tapped.
+    static constexpr std::int32_t kShowWebPanelEvent = 13, kClickWebPanelEvent = 14;
+    static constexpr const char* kWebPanelURLParameter = "Web Panel URL";
+    static constexpr const char* kWebPanelClickURLParameter = "Web Panel Click URL";
 
     using Listener = std::function<void(std::int32_t eventIndex, const Dictionary& parameters)>;
     // Hears every recorded event (tests); an empty function removes it.

@@ -129,8 +129,10 @@ TEST_F(SupportEmailTest, WithoutAMailProgramAnAlertGivesTheAddress) {
     // Neither the helper without a mailto handler, nor a handler without the helper, can send.
     for (bool helper : {true, false}) {
         SCOPED_TRACE(helper ? "helper, no handler" : "handler, no helper");
-        EnvironmentGuard env;
-        env.set("PATH", "/nonexistent");
+        // Through the fixture's guard, which restores in reverse order: a guard
+        // of its own would hand PATH back before the fixture's, which then
+        // restores this "/nonexistent" for the tests after.
+        env_.set("PATH", "/nonexistent");
         if (helper)
             installMailHelper();
         else

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -103,6 +105,11 @@ TEST_F(ImageTest, HostileFilesGiveErrorsNotCrashes) {
         ASSERT_TRUE(error);
         EXPECT_EQ(error->domain(), kImageErrorDomain);
         EXPECT_EQ(error->code(), c.code);
+        // The same bytes held in memory (a download) fail the same way.
+        Ref<Error> fromMemory;
+        EXPECT_FALSE(Image::withPngData(c.bytes, 1, &fromMemory));
+        ASSERT_TRUE(fromMemory);
+        EXPECT_EQ(fromMemory->code(), c.code);
     }
     Ref<Error> error;
     ASSERT_EQ(mkfifo(image("fifo.png").c_str(), 0600), 0);
@@ -127,6 +134,11 @@ TEST_F(ImageTest, GreyAndOpaqueFilesBecomeArgb) {
     EXPECT_EQ(img->pixel(2, 1), 0xff00ff00u);
     EXPECT_EQ(img->pixel(3, 1), 0u) << "outside";
     EXPECT_EQ(img->size(), (Size{1.5, 1}));
+    std::ifstream in(image("opaque.png"), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    auto fromMemory = Image::withPngData(bytes, 2);
+    ASSERT_TRUE(fromMemory);
+    EXPECT_EQ(fromMemory->pixel(2, 1), 0xff00ff00u);
 }
 
 // Images may be made on any thread; the named cache hands every thread the same one.
