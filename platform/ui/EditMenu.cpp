@@ -6,6 +6,7 @@
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/SharedInstance.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CalloutArrow.h"
 #include "platform/ui/Window.h"
 
 namespace mixlo {
@@ -17,40 +18,6 @@ namespace {
 constexpr double kBarHeight = 36, kArrowSize = 8, kItemPadding = 12, kMargin = 4;
 
 Ref<Color> barColour() { return Color::rgba(0.1, 0.1, 0.1, 0.95); }
-
-// The arrow: a triangle of the bar's colour pointing away from the strip.
-class EditMenuArrow final : public View {
-public:
-    EditMenuArrow(const Rect& frame, int direction) : View(frame), direction_(direction) {
-        setBackgroundColor(Color::clear());
-        setNeedsDisplay();
-    }
-    void draw(cairo_t* cr, const Rect&) override {
-        const Rect b = bounds();
-        const double w = b.size.width, h = b.size.height;
-        switch (direction_) {
-        case EditMenuArrowUp:
-            cairo_move_to(cr, 0, h), cairo_line_to(cr, w / 2, 0), cairo_line_to(cr, w, h);
-            break;
-        case EditMenuArrowDown:
-            cairo_move_to(cr, 0, 0), cairo_line_to(cr, w / 2, h), cairo_line_to(cr, w, 0);
-            break;
-        case EditMenuArrowLeft:
-            cairo_move_to(cr, w, 0), cairo_line_to(cr, 0, h / 2), cairo_line_to(cr, w, h);
-            break;
-        default:
-            cairo_move_to(cr, 0, 0), cairo_line_to(cr, w, h / 2), cairo_line_to(cr, 0, h);
-            break;
-        }
-        cairo_close_path(cr);
-        const Ref<Color> c = barColour();
-        cairo_set_source_rgba(cr, c->red(), c->green(), c->blue(), c->alpha());
-        cairo_fill(cr);
-    }
-
-private:
-    int direction_;
-};
 
 // Sees every touch of the window first: one that lands outside the bar
 // hides the menu. It never recognises, so the touch goes on as usual.
@@ -149,7 +116,11 @@ void EditMenu::show(bool animated) {
         stripView->addSubview(b);
     }
     bar_->addSubview(stripView);
-    bar_->addSubview(make<EditMenuArrow>(arrow, direction));
+    const CalloutArrow::Pointing pointing = direction == EditMenuArrowUp     ? CalloutArrow::Pointing::Up
+                                            : direction == EditMenuArrowDown ? CalloutArrow::Pointing::Down
+                                            : direction == EditMenuArrowLeft ? CalloutArrow::Pointing::Left
+                                                                             : CalloutArrow::Pointing::Right;
+    bar_->addSubview(make<CalloutArrow>(arrow, pointing, barColour()));
     window->addSubview(bar_);
 
     auto outside = make<OutsideTouchRecognizer>();

@@ -167,31 +167,57 @@ struct NamedCache {
 NamedCache& namedCache() { return SharedInstance<NamedCache>::get(); }
 }  // namespace
 
-Ref<Image> Image::named(std::string_view name) {
+namespace {
+// The cache's key for `name` (its base name, without "@2x" or ".png"), or empty for a name that is refused.
+std::string namedBase(std::string_view name) {
     // Names come from interface files and themes: none may reach outside the folder.
     if (name.starts_with('/') || name.find("..") != std::string_view::npos ||
         name.find('\0') != std::string_view::npos) {
-        return nullptr;
+        return {};
     }
     std::string base(name);
     if (base.size() > 4 && base.compare(base.size() - 4, 4, ".png") == 0) base.resize(base.size() - 4);
     if (base.size() > 3 && base.compare(base.size() - 3, 3, "@2x") == 0) base.resize(base.size() - 3);
+    return base;
+}
+
+double namedScale() { return screenScale() >= 2 ? 2.0 : 1.0; }
+
+Ref<Image> readNamed(const std::string& base, double wanted) {
+    std::string folder = resourcesFolder() + "/Images/";
+    std::string one = folder + base + ".png", two = folder + base + "@2x.png";
+    Ref<Image> image = wanted == 2 ? Image::contentsOfFile(two, 2) : Image::contentsOfFile(one, 1);
+    if (!image) image = wanted == 2 ? Image::contentsOfFile(one, 1) : Image::contentsOfFile(two, 2);
+    return image;
+}
+}  // namespace
+
+Ref<Image> Image::named(std::string_view name) {
+    const std::string base = namedBase(name);
     if (base.empty()) return nullptr;
-    double wanted = screenScale() >= 2 ? 2.0 : 1.0;
+    const double wanted = namedScale();
     auto& cache = namedCache();
     {
         std::lock_guard lock(cache.mutex);
         auto it = cache.images.find(std::pair{base, wanted});
         if (it != cache.images.end()) return it->second;
     }
-    std::string folder = resourcesFolder() + "/Images/";
-    std::string one = folder + base + ".png", two = folder + base + "@2x.png";
-    Ref<Image> image = wanted == 2 ? contentsOfFile(two, 2) : contentsOfFile(one, 1);
-    if (!image) image = wanted == 2 ? contentsOfFile(one, 1) : contentsOfFile(two, 2);
+    Ref<Image> image = readNamed(base, wanted);
     if (!image) return nullptr;
     std::lock_guard lock(cache.mutex);
     // Another thread may have loaded it meanwhile: everyone shares the first.
     return cache.images.try_emplace(std::pair{base, wanted}, image).first->second;
+}
+
+Ref<Image> Image::namedUncached(std::string_view name) {
+    const std::string base = namedBase(name);
+    return base.empty() ? nullptr : readNamed(base, namedScale());
+}
+
+std::size_t Image::namedCacheCount() {
+    auto& cache = namedCache();
+    std::lock_guard lock(cache.mutex);
+    return cache.images.size();
 }
 
 void Image::clearNamedCache() {

@@ -53,7 +53,13 @@ public:
     // null when neither file exists, and for a name that could leave the
     // folder (a leading "/", any "..", a NUL byte).
     static Ref<Image> named(std::string_view name);
+    // The same file as `named` finds, read afresh and kept out of the cache:
+    // for long sequences of frames that each show for a while, which the
+    // cache would otherwise hold all of.
+    static Ref<Image> namedUncached(std::string_view name);
     static void clearNamedCache();
+    // How many images the cache holds.
+    static std::size_t namedCacheCount();
 
     Size size() const;  // in points
     double scale() const { return scale_; }

@@ -48,6 +48,21 @@ double clampInto(double origin, double length, double min, double max) {
     return std::clamp(origin, min, std::max(min, max - length));
 }
 
+CalloutArrow::Pointing pointingOf(unsigned arrow) {
+    switch (arrow) {
+    case PopoverArrowUp:
+        return CalloutArrow::Pointing::Up;
+    case PopoverArrowDown:
+        return CalloutArrow::Pointing::Down;
+    case PopoverArrowLeft:
+        return CalloutArrow::Pointing::Left;
+    default:
+        return CalloutArrow::Pointing::Right;
+    }
+}
+
+Ref<Color> defaultBackground() { return Color::hsb(0.6667, 0.02, 0.96); }
+
 }  // namespace
 
 PopoverController::~PopoverController() {
@@ -60,7 +75,7 @@ Size PopoverController::popoverContentSize() const {
 }
 
 Rect PopoverController::placement(Size size, const Rect& anchor, unsigned permitted, const Rect& bounds,
-                                  unsigned* arrow) {
+                                  unsigned* arrow, double gap) {
     if (!(permitted & PopoverArrowAny)) permitted = PopoverArrowAny;
     const double left = bounds.origin.x, top = bounds.origin.y;
     const double right = left + bounds.size.width, bottom = top + bounds.size.height;
@@ -72,10 +87,10 @@ Rect PopoverController::placement(Size size, const Rect& anchor, unsigned permit
         double across;  // the window's extent across it
         bool vertical;  // the panel sits below or above
     } sides[] = {
-        {PopoverArrowUp, bottom - aBottom, bounds.size.width, true},
-        {PopoverArrowDown, aTop - top, bounds.size.width, true},
-        {PopoverArrowLeft, right - aRight, bounds.size.height, false},
-        {PopoverArrowRight, aLeft - left, bounds.size.height, false},
+        {PopoverArrowUp, bottom - aBottom - gap, bounds.size.width, true},
+        {PopoverArrowDown, aTop - gap - top, bounds.size.width, true},
+        {PopoverArrowLeft, right - aRight - gap, bounds.size.height, false},
+        {PopoverArrowRight, aLeft - gap - left, bounds.size.height, false},
     };
     const Side* chosen = nullptr;
     for (const Side& s : sides) {
@@ -101,20 +116,44 @@ Rect PopoverController::placement(Size size, const Rect& anchor, unsigned permit
     Rect frame{{0, 0}, fit};
     switch (chosen->direction) {
     case PopoverArrowUp:
-        frame.origin = {clampInto(midX - fit.width / 2, fit.width, left, right), aBottom};
+        frame.origin = {clampInto(midX - fit.width / 2, fit.width, left, right), aBottom + gap};
         break;
     case PopoverArrowDown:
-        frame.origin = {clampInto(midX - fit.width / 2, fit.width, left, right), aTop - fit.height};
+        frame.origin = {clampInto(midX - fit.width / 2, fit.width, left, right), aTop - gap - fit.height};
         break;
     case PopoverArrowLeft:
-        frame.origin = {aRight, clampInto(midY - fit.height / 2, fit.height, top, bottom)};
+        frame.origin = {aRight + gap, clampInto(midY - fit.height / 2, fit.height, top, bottom)};
         break;
     default:
-        frame.origin = {aLeft - fit.width, clampInto(midY - fit.height / 2, fit.height, top, bottom)};
+        frame.origin = {aLeft - gap - fit.width, clampInto(midY - fit.height / 2, fit.height, top, bottom)};
         break;
     }
     if (arrow) *arrow = chosen->direction;
     return frame;
+}
+
+Rect PopoverController::arrowFrame(const Rect& panel, const Rect& anchor, unsigned arrow) {
+    const double midX = anchor.origin.x + anchor.size.width / 2, midY = anchor.origin.y + anchor.size.height / 2;
+    const double pLeft = panel.origin.x, pTop = panel.origin.y;
+    const double pRight = pLeft + panel.size.width, pBottom = pTop + panel.size.height;
+    switch (arrow) {
+    case PopoverArrowUp:
+        return {clampInto(midX - kArrowBase / 2, kArrowBase, pLeft, pRight), pTop - kArrowLength, kArrowBase,
+                kArrowLength};
+    case PopoverArrowDown:
+        return {clampInto(midX - kArrowBase / 2, kArrowBase, pLeft, pRight), pBottom, kArrowBase, kArrowLength};
+    case PopoverArrowLeft:
+        return {pLeft - kArrowLength, clampInto(midY - kArrowBase / 2, kArrowBase, pTop, pBottom), kArrowLength,
+                kArrowBase};
+    default:
+        return {pRight, clampInto(midY - kArrowBase / 2, kArrowBase, pTop, pBottom), kArrowLength, kArrowBase};
+    }
+}
+
+void PopoverController::setBackgroundColor(Ref<Color> color) {
+    background_ = std::move(color);
+    if (panel_) panel_->setBackgroundColor(background_ ? background_ : defaultBackground());
+    if (arrowView_) arrowView_->setFillColor(background_ ? background_ : defaultBackground());
 }
 
 void PopoverController::presentFromRect(const Rect& rect, View* view, unsigned permitted, bool animated,
@@ -130,7 +169,7 @@ void PopoverController::presentFromRect(const Rect& rect, View* view, unsigned p
     View* content = content_->view();
     anchor_ = view->convertRect(rect, container);
     permitted_ = permitted;
-    const Rect frame = placement(popoverContentSize(), anchor_, permitted, container->bounds(), &arrow_);
+    const Rect frame = placement(popoverContentSize(), anchor_, permitted, container->bounds(), &arrow_, kArrowLength);
     auto overlay = make<PopoverOverlay>();
     overlay->setFrame(container->bounds());
     overlay->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
@@ -148,20 +187,30 @@ void PopoverController::presentFromRect(const Rect& rect, View* view, unsigned p
     };
     overlay_ = overlay;
     panel_ = make<View>(frame);
-    panel_->setBackgroundColor(Color::hsb(0.6667, 0.02, 0.96));
+    const Ref<Color> background = background_ ? background_ : defaultBackground();
+    panel_->setBackgroundColor(background);
     panel_->setClipsToBounds(true);
+    arrowView_ = make<CalloutArrow>(arrowFrame(frame, anchor_, arrow_), pointingOf(arrow_), background);
     content->setFrame({0, 0, frame.size.width, frame.size.height});
     content->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     panel_->addSubview(Ref<View>(content));
     overlay_->addSubview(panel_);
+    overlay_->addSubview(arrowView_);
     // Heard before the content appears: a panel may size itself as it does.
     contentSize_ = content_->observe("preferredContentSize", ObservingNew, [this](const Change&) { place(); });
     content_->beginAppearanceTransition(true, animated);
-    if (animated) panel_->setAlpha(0);
+    if (animated) {
+        panel_->setAlpha(0);
+        arrowView_->setAlpha(0);
+    }
     container->addSubview(overlay_);
     Ref<ViewController> shown = content_;
     View::animate(
-        animated ? kFadeDuration : 0, [panel = panel_] { panel->setAlpha(1); },
+        animated ? kFadeDuration : 0,
+        [panel = panel_, arrow = arrowView_] {
+            panel->setAlpha(1);
+            arrow->setAlpha(1);
+        },
         [shown](bool) { shown->endAppearanceTransition(); });
 }
 
@@ -170,10 +219,15 @@ void PopoverController::dismissPopoverAnimated(bool animated) {
     Ref<PopoverController> keep(this);
     contentSize_ = nullptr;
     Ref<View> overlay = std::move(overlay_), panel = std::move(panel_);
+    Ref<CalloutArrow> arrow = std::move(arrowView_);
     Ref<ViewController> shown = content_;
     shown->beginAppearanceTransition(false, animated);
     View::animate(
-        animated ? kFadeDuration : 0, [&] { panel->setAlpha(0); },
+        animated ? kFadeDuration : 0,
+        [&] {
+            panel->setAlpha(0);
+            arrow->setAlpha(0);
+        },
         [keep, overlay, shown](bool) {
             if (shown->isViewLoaded()) shown->view()->removeFromSuperview();
             overlay->removeFromSuperview();
@@ -184,7 +238,10 @@ void PopoverController::dismissPopoverAnimated(bool animated) {
 
 void PopoverController::place() {
     if (!overlay_) return;
-    panel_->setFrame(placement(popoverContentSize(), anchor_, permitted_, overlay_->bounds(), &arrow_));
+    panel_->setFrame(placement(popoverContentSize(), anchor_, permitted_, overlay_->bounds(), &arrow_, kArrowLength));
+    // The side may change with the size.
+    arrowView_->setFrame(arrowFrame(panel_->frame(), anchor_, arrow_));
+    arrowView_->setPointing(pointingOf(arrow_));
 }
 
 void PopoverController::touchedOutside() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/runtime/Observation.h"
+#include "platform/ui/CalloutArrow.h"
 #include "platform/ui/ViewController.h"
 
 namespace mixlo {
@@ -20,7 +21,8 @@ enum PopoverArrowDirection : unsigned {
 };
 
 // A controller's view shown in a panel over its window, pointing at a
-// rectangle. One in-window overlay holds the panel; a touch outside the panel
+// rectangle with an arrow of the panel's colour between the two. One
+// in-window overlay holds the panel and its arrow; a touch outside the panel
 // dismisses it (through the outside-touch handler when one is set). It stays
 // a panel at every size class: nothing adapts it to a full-screen
 // presentation at a compact width. Main thread only.
@@ -29,6 +31,8 @@ class PopoverController : public Object {
 public:
     static constexpr Size kDefaultContentSize{320, 480};
     static constexpr double kFadeDuration = 0.3;
+    // The arrow: how far it keeps the panel from the rectangle, and its base.
+    static constexpr double kArrowLength = 13, kArrowBase = 26;
 
     PopoverController() = default;
     explicit PopoverController(Ref<ViewController> content) : content_(std::move(content)) {}
@@ -51,6 +55,12 @@ public:
     // The rectangle pointed at, in the coordinates of the overlay (which covers its container).
     Rect anchorRect() const { return anchor_; }
     View* panel() const { return panel_.get(); }
+    // The arrow's view while the panel shows (its frame is in the overlay's coordinates).
+    CalloutArrow* arrowView() const { return arrowView_.get(); }
+
+    // The panel's and the arrow's colour (a light grey-blue unless set).
+    Color* backgroundColor() const { return background_.get(); }
+    void setBackgroundColor(Ref<Color> color);
 
     // Views a touch reaches through the overlay while the panel shows: such a
     // touch does not count as outside (not retained; set before presenting or after).
@@ -63,9 +73,13 @@ public:
     void setDidDismissHandler(std::function<void()> handler) { didDismiss_ = std::move(handler); }
 
     // Where a panel of `size` goes beside `anchor` inside `bounds` (same
-    // coordinates), and on which side (`arrow`). When it fits nowhere it takes
-    // the permitted side with the most room, shrunk to fit.
-    static Rect placement(Size size, const Rect& anchor, unsigned permitted, const Rect& bounds, unsigned* arrow);
+    // coordinates), `gap` away from it, and on which side (`arrow`). When it
+    // fits nowhere it takes the permitted side with the most room, shrunk to fit.
+    static Rect placement(Size size, const Rect& anchor, unsigned permitted, const Rect& bounds, unsigned* arrow,
+                          double gap = 0);
+    // The arrow's frame for a panel at `panel` pointing `arrow` at `anchor`:
+    // its tip on the anchor's middle, slid along the panel's edge to stay on it.
+    static Rect arrowFrame(const Rect& panel, const Rect& anchor, unsigned arrow);
 
 private:
     void touchedOutside();
@@ -75,6 +89,8 @@ private:
 
     Ref<ViewController> content_;
     Ref<View> overlay_, panel_;
+    Ref<CalloutArrow> arrowView_;
+    Ref<Color> background_;
     Rect anchor_;  // in the overlay's coordinates
     unsigned permitted_ = 0, arrow_ = 0;
     Ref<Observation> contentSize_;

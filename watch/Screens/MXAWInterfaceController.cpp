@@ -51,6 +51,14 @@ void MXAWInterfaceController::announce(const std::string& key, const Value& valu
     if (eventHandler()) eventHandler()(*this, key, value);
 }
 
+void MXAWInterfaceController::showSequenceFrame(ImageView* view, const std::string& name) {
+    if (!view) return;
+    std::string& shown = sequenceFrames_[view];
+    if (shown == name && view->image()) return;
+    view->setImage(Image::namedUncached(name));
+    shown = name;
+}
+
 Ref<Color> MXAWInterfaceController::orange() { return Color::rgba(0.918, 0.545, 0.145); }
 Ref<Color> MXAWInterfaceController::darkGrey() { return Color::rgba(0.133, 0.133, 0.137); }
 

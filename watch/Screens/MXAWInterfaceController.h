@@ -9,6 +9,7 @@
 
 #include "platform/runtime/Value.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/ViewController.h"
 #include "watch/Extension/MXAWModel.h"
 
@@ -88,11 +89,16 @@ public:
 protected:
     void announce(const std::string& key, const Value& value);
     static Ref<Image> image(const std::string& name) { return Image::named(name); }
+    // Shows the frame `name` of a long sequence (the tracking rings' hundred
+    // frames) in `view`: read when the frame changes and held only while it
+    // shows, where the shared image cache would keep every frame a song passes.
+    void showSequenceFrame(ImageView* view, const std::string& name);
     static Ref<Color> orange();
     static Ref<Color> darkGrey();
 
 private:
     std::map<std::string, Ref<View>, std::less<>> outlets_;
+    std::map<const ImageView*, std::string> sequenceFrames_;  // the frame each sequence view shows
     std::map<std::string, std::function<void()>, std::less<>> methods_;
     std::vector<MenuItem> menuItems_;
     Ref<View> menu_;

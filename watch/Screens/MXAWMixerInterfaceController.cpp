@@ -171,8 +171,7 @@ void MXAWMixerInterfaceController::showCurrentTime(MXAWTurntable& deck) {
     Ref<MXAWSong> song = deck.song();
     const std::int64_t frame =
         trackingFrame(double(deck.currentTime()), song ? double(song->duration()) : 0.0, bool(song));
-    if (auto* ring = outlet<ImageView>(deckOutlet(deck, "TransportGroup")))
-        ring->setImage(image(trackingImageName(frame, deck.playing())));
+    showSequenceFrame(outlet<ImageView>(deckOutlet(deck, "TransportGroup")), trackingImageName(frame, deck.playing()));
 }
 
 void MXAWMixerInterfaceController::showTransition() {

@@ -184,8 +184,7 @@ void MXAWTurntableInterfaceController::showCurrentTime() {
     Ref<MXAWSong> song = turntable_->song();
     const std::int64_t frame =
         trackingFrame(double(turntable_->currentTime()), song ? double(song->duration()) : 0.0, bool(song));
-    if (auto* ring = outlet<ImageView>("playGroup"))
-        ring->setImage(image(trackingImageName(frame, turntable_->playing())));
+    showSequenceFrame(outlet<ImageView>("playGroup"), trackingImageName(frame, turntable_->playing()));
 }
 
 void MXAWTurntableInterfaceController::showAutoLoop() {

@@ -500,7 +500,7 @@ TEST_F(SettingsPanelTest, ThePopoverTakesTheTableHeightCappedByTheWindowAndTheWh
     EXPECT_EQ(panel->preferredContentSize().width, last.size.width);
     EXPECT_EQ(panel->preferredContentSize().height, last.maxY() + 20);
     // Taller than the room below the button: the popover takes all of it and the table scrolls the rest.
-    EXPECT_EQ(popover->panel()->frame().size.height, 500 - anchor->frame().maxY());
+    EXPECT_EQ(popover->panel()->frame().size.height, 500 - anchor->frame().maxY() - PopoverController::kArrowLength);
     EXPECT_EQ(table.bounds().size.height, popover->panel()->frame().size.height - 44);
     EXPECT_GT(table.contentSize().height, table.bounds().size.height);
     const Point inside = table.convertPoint({100, 100}, nullptr);

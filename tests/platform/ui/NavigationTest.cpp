@@ -340,7 +340,7 @@ TEST_F(NavigationTest, APopoverShowsItsContentAndATouchOutsideDismissesIt) {
     popover->setDidDismissHandler([&] { dismissed = true; });
     popover->presentFromRect({10, 10, 20, 20}, root->view(), PopoverArrowAny, false);
     ASSERT_TRUE(popover->isPopoverVisible());
-    EXPECT_EQ(popover->panel()->frame(), (Rect{0, 30, 300, 200}));
+    EXPECT_EQ(popover->panel()->frame(), (Rect{0, 43, 300, 200})) << "the arrow's length below the rectangle";
     EXPECT_EQ(content->view()->frame(), (Rect{0, 0, 300, 200}));
     EXPECT_EQ(log, (std::vector<std::string>{"content will appear", "content did appear"}));
 
@@ -412,13 +412,14 @@ TEST_F(NavigationTest, APopoverFollowsTheSizeOfThePanelOnTopOfItsStack) {
     EXPECT_EQ(stack->preferredContentSize(), (Size{300, 244}));
     auto popover = make<PopoverController>(stack);
     popover->presentFromRect({500, 10, 20, 20}, root->view(), PopoverArrowUp, false);
-    EXPECT_EQ(popover->panel()->frame(), (Rect{360, 30, 300, 244}));
+    EXPECT_EQ(popover->panel()->frame(), (Rect{360, 43, 300, 244}));
     first->setPreferredContentSize({400, 300});
-    EXPECT_EQ(popover->panel()->frame(), (Rect{310, 30, 400, 344}));
+    EXPECT_EQ(popover->panel()->frame(), (Rect{310, 43, 400, 344}));
     stack->pushViewController(second, false);
     EXPECT_EQ(popover->panel()->frame().size, (Size{320, 480})) << "no wish: the default size";
     stack->popViewControllerAnimated(false);
     EXPECT_EQ(popover->panel()->frame().size, (Size{400, 344}));
+    EXPECT_EQ(popover->arrowView()->frame(), (Rect{497, 30, 26, 13})) << "the arrow stays on the rectangle";
     popover->dismissPopoverAnimated(false);
     second->setPreferredContentSize({100, 100});  // no longer shown: nothing follows
 
@@ -482,7 +483,6 @@ public:
         addSubview(stripe);
     }
 };
-
 }  // namespace
 }  // namespace mixlo::test
 MIXLO_DEFINE_CLASS(mixlo::test::HangingBar, mixlo::View) {}
@@ -520,6 +520,81 @@ TEST_F(NavigationTest, APopoverStaysAPanelOnAPhoneSizedWindow) {
     EXPECT_FALSE(root->presentedViewController()) << "not presented in its place";
     popover->dismissPopoverAnimated(false);
     window->setRootViewController(nullptr);
+}
+
+// The arrow fills the gap between the rectangle and the panel, its tip on the
+// rectangle's middle, slid along the panel's edge near the window's edges,
+// and drawn in the panel's colour.
+TEST_F(NavigationTest, APopoversArrowPointsAtItsRectangleInThePanelsColour) {
+    const Rect window{0, 0, 1024, 768};
+    const struct {
+        const char* what;
+        Rect anchor;
+        unsigned permitted;
+        Rect panel, arrow;
+        CalloutArrow::Pointing pointing;
+    } cases[] = {
+        {"below",
+         {500, 100, 20, 20},
+         PopoverArrowAny,
+         {350, 133, 320, 480},
+         {497, 120, 26, 13},
+         CalloutArrow::Pointing::Up},
+        {"above",
+         {500, 700, 20, 20},
+         PopoverArrowAny,
+         {350, 207, 320, 480},
+         {497, 687, 26, 13},
+         CalloutArrow::Pointing::Down},
+        {"right of it",
+         {100, 300, 40, 40},
+         PopoverArrowLeft,
+         {153, 80, 320, 480},
+         {140, 307, 13, 26},
+         CalloutArrow::Pointing::Left},
+        {"left of it",
+         {900, 300, 40, 40},
+         PopoverArrowRight,
+         {567, 80, 320, 480},
+         {887, 307, 13, 26},
+         CalloutArrow::Pointing::Right},
+        {"at the window's corner: slid onto the panel",
+         {0, 0, 10, 10},
+         PopoverArrowUp,
+         {0, 23, 320, 480},
+         {0, 10, 26, 13},
+         CalloutArrow::Pointing::Up},
+    };
+    auto shown = makeWindow(window.size, 1);
+    auto root = make<ViewController>();
+    shown->setRootViewController(root);
+    for (const auto& c : cases) {
+        auto popover = make<PopoverController>(make<ViewController>());
+        popover->presentFromRect(c.anchor, root->view(), c.permitted, false);
+        ASSERT_TRUE(popover->arrowView()) << c.what;
+        EXPECT_EQ(popover->panel()->frame(), c.panel) << c.what;
+        EXPECT_EQ(popover->arrowView()->frame(), c.arrow) << c.what;
+        EXPECT_EQ(popover->arrowView()->pointing(), c.pointing) << c.what;
+        popover->dismissPopoverAnimated(false);
+        EXPECT_FALSE(popover->arrowView()) << c.what;
+    }
+
+    // Drawn: near the tip and at the base in the panel's colour, beside the
+    // base's corners the window's own; a colour set while it shows takes both.
+    root->view()->setBackgroundColor(Color::rgba(0, 0, 0));
+    auto popover = make<PopoverController>(make<ViewController>());
+    popover->presentFromRect({500, 100, 20, 20}, root->view(), PopoverArrowAny, false);
+    popover->setBackgroundColor(Color::rgba(1, 0, 0));
+    popover->contentViewController()->view()->setBackgroundColor(Color::clear());
+    TempFolder folder;
+    const auto frame = renderPng(*shown, folder);
+    EXPECT_THAT(frame->rgb(510, 123), ColorNear(std::array<int, 3>{255, 0, 0}, 8)) << "near the tip";
+    EXPECT_THAT(frame->rgb(510, 131), ColorNear(std::array<int, 3>{255, 0, 0}, 8)) << "at the base";
+    EXPECT_THAT(frame->rgb(499, 122), ColorNear(std::array<int, 3>{0, 0, 0}, 8)) << "beside the tip";
+    EXPECT_THAT(frame->rgb(510, 118), ColorNear(std::array<int, 3>{0, 0, 0}, 8)) << "the rectangle's edge";
+    EXPECT_THAT(frame->rgb(400, 200), ColorNear(std::array<int, 3>{255, 0, 0}, 8)) << "the panel";
+    popover->dismissPopoverAnimated(false);
+    shown->setRootViewController(nullptr);
 }
 
 }  // namespace

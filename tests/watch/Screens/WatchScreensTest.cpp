@@ -68,6 +68,15 @@ Data redPng(int side) {
 struct Rgba {
     int r, g, b, a;
 };
+
+// Whether two images hold the same pixels.
+bool samePicture(const Image* a, const Image* b) {
+    if (!a || !b || a->pixelWidth() != b->pixelWidth() || a->pixelHeight() != b->pixelHeight()) return false;
+    for (int y = 0; y < a->pixelHeight(); ++y)
+        for (int x = 0; x < a->pixelWidth(); ++x)
+            if (a->pixel(x, y) != b->pixel(x, y)) return false;
+    return true;
+}
 Rgba straight(std::uint32_t argb) {
     const int a = int(argb >> 24);
     auto channel = [&](int shift) { return a ? int(((argb >> shift) & 0xff) * 255 / a) : 0; };
@@ -242,7 +251,7 @@ TEST_F(WatchScreensTest, AnEmptyDeckShowsDashesAndTheRecordPlaceholder) {
     EXPECT_NEAR(label.r, 0xEA, 3);
     EXPECT_NEAR(label.g, 0x8B, 3);
     EXPECT_NEAR(label.b, 0x25, 3);
-    EXPECT_EQ(deck.outlet<ImageView>("playGroup")->image().get(), Image::named("tracking-0-f").get());
+    EXPECT_TRUE(samePicture(deck.outlet<ImageView>("playGroup")->image().get(), Image::named("tracking-0-f").get()));
 
     // The placeholder steps 4 frames a second while the deck is empty, and stops with a song.
     auto* group = deck.outlet<ImageView>("artworkGroup");
@@ -329,6 +338,31 @@ TEST_F(WatchScreensTest, APlayingDeckShowsItsSongTempoLoopAndRing) {
         tap(deck.outlet<View>(name));
         EXPECT_EQ(awaitRequest("turntableAction", code).get("turntable").int64Value(), 1) << name;
     }
+}
+
+// A song played to its end steps both pages' rings through all their frames,
+// each showing for seconds: the shared image cache keeps none of them (it
+// would hold about 2 MB of frames per ring set by the end).
+TEST_F(WatchScreensTest, PlayingASongThroughLeavesNoRingFrameInTheImageCache) {
+    phoneStores("turntableSongInfo1", Dictionary{{"currentSong", Value(Dictionary{{"songID", Value("A1")},
+                                                                                  {"name", Value("Watch Tone")},
+                                                                                  {"duration", Value(120.0f)}})}});
+    // Both pages shown once first: what they draw besides the ring is cached from then on.
+    for (int page : {0, 1}) {
+        pages->showPage(page, false);
+        phoneStores("turntableStatus1", Dictionary{{"playing", Value(true)}, {"currentTime", Value(0.0f)}});
+    }
+    const std::size_t cached = Image::namedCacheCount();
+    for (int page : {0, 1}) {
+        pages->showPage(page, false);
+        for (float time = 2.5f; time <= 120; time += 2.5f)
+            phoneStores("turntableStatus1", Dictionary{{"playing", Value(true)}, {"currentTime", Value(time)}});
+    }
+    EXPECT_EQ(Image::namedCacheCount(), cached);
+    auto& deck = static_cast<MXAWTurntableInterfaceController&>(pages->page(0));
+    EXPECT_TRUE(
+        samePicture(deck.outlet<ImageView>("playGroup")->image().get(), Image::named("tracking-active-49-f").get()))
+        << "the ring still shows the frame of the song's end";
 }
 
 TEST_F(WatchScreensTest, TheMixerPageMovesTheCrossfaderAndOffersAutomixInItsMenu) {

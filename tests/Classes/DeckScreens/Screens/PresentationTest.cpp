@@ -166,7 +166,8 @@ TEST_F(PresentationTest, OnATabletThePopoverShowsBesideTheRectangleAndIsAnnounce
     const Ref<PopoverController> firstShown(shown);
     EXPECT_EQ(seen, shown);
     EXPECT_FALSE(visibleBefore) << "told before it shows";
-    EXPECT_EQ(shown->panel()->frame(), (Rect{360, 120, 300, 200})) << "sized by what the panel asked on loading";
+    EXPECT_EQ(shown->panel()->frame(), (Rect{360, 120 + PopoverController::kArrowLength, 300, 200}))
+        << "sized by what the panel asked on loading";
     EXPECT_EQ(popUps_, (std::vector<std::string>{"YES"}));
 
     // A new popover replaces it; one whose block gives nothing only removes it.

@@ -231,8 +231,9 @@ TEST_F(ThemedDeckScreenTest, ThePanelButtonsOpenTheirPanelsBelowThem) {
         EXPECT_EQ(shown->popoverArrowDirection(), PopoverArrowUp);
         unsigned arrow = 0;
         const Rect anchor = button->convertRect(button->bounds().insetBy(0, c.inset), nullptr);
-        EXPECT_EQ(shown->panel()->frame(), PopoverController::placement(shown->panel()->frame().size, anchor,
-                                                                        PopoverArrowUp, window->bounds(), &arrow));
+        EXPECT_EQ(shown->panel()->frame(),
+                  PopoverController::placement(shown->panel()->frame().size, anchor, PopoverArrowUp, window->bounds(),
+                                               &arrow, PopoverController::kArrowLength));
         popovers->dismissPopoverAnimated(false);
         advance(1);
     }
