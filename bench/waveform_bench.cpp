@@ -2,11 +2,14 @@
 // The overview picture of a 10-minute track, from the waveform and colour
 // results of the real processors, painted at strip width (480 x 40) and at
 // 2048 x 128, each against the floor of one cairo_paint of a frame-sized
-// image measured in the same run.
+// image measured in the same run; and the whole way from samples to that
+// picture against ffmpeg's `showwavespic` on the same track.
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "Classes/Analysis/AnalysisClasses.h"
@@ -16,6 +19,8 @@
 #include "bench/FrameFloor.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "tests/support/AnalysisSignals.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestAudioFile.h"
 
 namespace mixlo {
 namespace {
@@ -80,6 +85,72 @@ void BM_OverviewPicture(benchmark::State& state) {
     bench::reportFrameTimes(state, times, bench::floorMedianMs(width, height));
 }
 BENCHMARK(BM_OverviewPicture)->Args({480, 40})->Args({2048, 128})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The track as a file: 10 minutes of the same drums, 44.1 kHz stereo, 16 bit.
+const std::string& trackFile() {
+    static const std::string path = [] {
+        const std::string p = TempFolder::forProgram() / "track.wav";
+        const auto mono = test::drumPattern(124.0, kSeconds, 44100.0).mono;
+        test::AudioFileFormat format;
+        format.sampleRate = 44100.0;
+        format.samples = test::AudioFileFormat::Samples::Pcm16;
+        const bool written = test::writeAudioFile(p, format, std::int64_t(mono.size()), [&](std::int64_t i, float* f) {
+            f[0] = f[1] = mono[std::size_t(i)];
+        });
+        return written ? p : std::string();
+    }();
+    return path;
+}
+
+// From samples to the overview picture of state.range(0) x state.range(1):
+// the waveform and colour processors over the whole track (at the analysis
+// rate, the samples already decoded), then the picture; against
+// `ffmpeg -i track.wav -filter_complex showwavespic=s=WxH -frames:v 1`,
+// which also decodes the file. "ratio" is ours over ffmpeg's,
+// "picture_ratio" the picture alone over ffmpeg's.
+void BM_WaveformDataAgainstShowwavespic(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    results();  // registers the processors and fixes the profile
+    const std::string& file = trackFile();
+    if (file.empty()) {
+        state.SkipWithError("the track could not be written");
+        return;
+    }
+    const auto mono = test::drumPattern(124.0, kSeconds, kAnalysisSampleRate).mono;
+    const auto& masks = QOWaveformOverviewDrawingUtilities::createMasksIfNeededOnMainThread();
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    double ours = 0, picture = 0, peer = 0;
+    for (auto _ : state) {
+        const auto start = bench::Clock::now();
+        const Value wave = resultOf("MXWaveformProcessor", mono), colors = resultOf("MXWaveformColorsProcessor", mono);
+        const auto paint = bench::Clock::now();
+        QOWaveformOverviewDrawingUtilities::needsMoreDataAfterDrawing(target, wave, colors, masks);
+        picture += bench::millisecondsSince(paint);
+        ours += bench::millisecondsSince(start);
+        const std::string command = "ffmpeg -nostdin -loglevel error -y -i '" + file +
+                                    "' -filter_complex showwavespic=s=" + std::to_string(width) + "x" +
+                                    std::to_string(height) + " -frames:v 1 -f null -";
+        const auto peerStart = bench::Clock::now();
+        if (std::system(command.c_str()) != 0) state.SkipWithError("ffmpeg did not draw the track");
+        peer += bench::millisecondsSince(peerStart);
+    }
+    const unsigned char* row =
+        cairo_image_surface_get_data(target) + (height / 2) * cairo_image_surface_get_stride(target);
+    if (row[4 * (width / 2) + 3] == 0) state.SkipWithError("nothing was painted");
+    cairo_surface_destroy(target);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = ours / n;
+    state.counters["picture_ms"] = picture / n;
+    state.counters["showwavespic_ms"] = peer / n;
+    state.counters["ratio"] = peer > 0 ? ours / peer : 0.0;
+    state.counters["picture_ratio"] = peer > 0 ? picture / peer : 0.0;
+}
+BENCHMARK(BM_WaveformDataAgainstShowwavespic)
+    ->Args({480, 40})
+    ->Args({2048, 128})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace mixlo

@@ -2,6 +2,7 @@
 #include "Classes/DeckScreens/MXTMainViewController.h"
 
 #include "Classes/App/Support/QOSingletonController.h"
+#include "Classes/DeckScreens/DeckScreenScale.h"
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
 #include "Classes/DeckScreens/MXTPortraitViewController.h"
 #include "Classes/DeckScreens/ViewHelpers.h"
@@ -31,6 +32,10 @@ bool MXTMainViewController::shouldAutorotateToInterfaceOrientation(int orientati
 View* MXTMainViewController::vinylAnimationTurntableView(int turntableNr) {
     return isAnimatingViewTransition() ? nullptr : QOTMainViewController::vinylAnimationTurntableView(turntableNr);
 }
+
+// A screen never resizes but a window does: the scale follows every new
+// frame the window gives, not only the first.
+void MXTMainViewController::loadView() { setView(make<DeckScreenRootView>()); }
 
 void MXTMainViewController::viewDidLoad() {
     QOSingletonController::shared().registerSharedInstance(Ref<Object>(this), staticClassInfo());
@@ -67,6 +72,14 @@ void MXTMainViewController::willRotateToInterfaceOrientation(int orientation, do
         view()->insertSubview(Ref<View>(next->view()), std::size_t(at - subviews.begin()) + 1);
         added = true;
     }
+    // On a shown root the two children appear and disappear with the fade:
+    // the new one's display link runs only once it has appeared. (A root
+    // still appearing passes its own transition on to the child in the tree.)
+    const bool forwardAppearance = isVisible();
+    if (forwardAppearance) {
+        next->beginAppearanceTransition(true, duration > 0);
+        old->beginAppearanceTransition(false, duration > 0);
+    }
     old->willMoveToParentViewController(nullptr);
     setShowingPortraitView(toPortrait);
     ++runningFades_;
@@ -74,9 +87,15 @@ void MXTMainViewController::willRotateToInterfaceOrientation(int orientation, do
     WeakRef<MXTMainViewController> weak(this);
     animateOrExecuteWithDuration(
         duration, 0, 0, [next] { next->view()->setAlpha(1); },
-        [weak, old, next, added](bool) {
+        [weak, old, next, added, forwardAppearance](bool) {
             auto self = weak.lock();
             if (!self) return;
+            // A turn back meanwhile began the opposite transitions; ending
+            // an already ended one does nothing.
+            if (forwardAppearance) {
+                next->endAppearanceTransition();
+                old->endAppearanceTransition();
+            }
             // A turn back meanwhile made the old screen the shown one again:
             // it stays.
             if (old.get() != self->currentViewController() && old->parentViewController() == self.get()) {

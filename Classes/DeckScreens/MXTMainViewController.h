@@ -10,7 +10,7 @@ namespace mixlo {
 // taller than wide. A turn cross-fades from one to the other (the portrait
 // screen showing the active deck, unless the user switched that off); the
 // one shown is the only child in the tree once the fade ends. Main thread
-// only.
+// only. Its view scales the whole deck screen to the window (DeckScreenRootView).
 class MXTMainViewController : public QOTMainViewController {
     MIXLO_OBJECT(MXTMainViewController)
 public:
@@ -22,6 +22,7 @@ public:
     bool shouldAutorotateToInterfaceOrientation(int orientation) override;
     void willRotateToInterfaceOrientation(int orientation, double duration) override;
     View* vinylAnimationTurntableView(int turntableNr) override;
+    void loadView() override;
     void viewDidLoad() override;
 
 private:

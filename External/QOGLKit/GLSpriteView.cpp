@@ -16,6 +16,12 @@ void GLSpriteView::awakeFromNib() {
 
 void GLSpriteView::updateDrawing() {
     Ref<GLSpriteView> keep(this);
+    // A new scale (the window resized or the view moved into a scaled
+    // screen) needs the backdrop cut again and a frame at the new pixels.
+    if (updateContentScale()) {
+        m_bgTexture = nullptr;
+        m_needsRedraw = true;
+    }
     updateVariables();
     if (!m_needsRedraw) return;
     if (!setFramebuffer()) return;  // tried again next tick

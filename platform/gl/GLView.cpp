@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/gl/GLView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -93,8 +94,30 @@ void GLView::deleteFramebuffer() {
     }
 }
 
+// Pixels per point of the window times the scale of everything above the
+// view, so a view inside a scaled screen draws at the window's own pixels.
+// The vertical axis is measured: flips squash only the horizontal one, and a
+// quarter turn keeps the length of both.
+double GLView::wantedContentScale() const {
+    const Window* shownIn = window();
+    if (!shownIn) return contentScaleFactor();
+    const AffineTransform m = layer().transformToRoot();
+    const double above = std::hypot(m.c, m.d);
+    const double scale = shownIn->scale() * (std::isfinite(above) && above > 0 ? above : 1.0);
+    return std::min(scale, 2.0);
+}
+
+bool GLView::updateContentScale() {
+    const double wanted = wantedContentScale();
+    if (std::fabs(wanted - contentScaleFactor()) <= 1e-9) return false;
+    deleteFramebuffer();
+    setContentScaleFactor(wanted);
+    return true;
+}
+
 bool GLView::setFramebuffer() {
     if (!makeContextIfWanted()) return false;
+    updateContentScale();
     context_->makeCurrent();
     if (!defaultFramebuffer_) createFramebuffer();
     const auto& fb = GLDisplay::shared()->framebuffers();
@@ -116,21 +139,19 @@ bool GLView::presentFramebuffer() {
     fb.bindFramebuffer(GL_FRAMEBUFFER_OES, defaultFramebuffer_);
     fb.bindRenderbuffer(GL_RENDERBUFFER_OES, colorRenderbuffer_);
     int w = framebufferWidth_, h = framebufferHeight_;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return false;
-    }
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * h * 4);
+    Image* image = frameImage(w, h);
+    if (!image) return false;
+    cairo_surface_t* surface = image->surface();
+    readBack_.resize(static_cast<std::size_t>(w) * h * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     bool bgra = GLDisplay::shared()->readsBgra();
-    glReadPixels(0, 0, w, h, bgra ? GL_BGRA_EXT : GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, w, h, bgra ? GL_BGRA_EXT : GL_RGBA, GL_UNSIGNED_BYTE, readBack_.data());
     cairo_surface_flush(surface);
     unsigned char* out = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
     // GL's rows run bottom up; the layer is opaque, so alpha is full.
     for (int y = 0; y < h; ++y) {
-        const unsigned char* src = pixels.data() + static_cast<std::size_t>(h - 1 - y) * w * 4;
+        const unsigned char* src = readBack_.data() + static_cast<std::size_t>(h - 1 - y) * w * 4;
         auto* dst = reinterpret_cast<std::uint32_t*>(out + y * stride);
         for (int x = 0; x < w; ++x, src += 4) {
             std::uint32_t r = bgra ? src[2] : src[0], g = src[1], b = bgra ? src[0] : src[2];
@@ -138,9 +159,30 @@ bool GLView::presentFramebuffer() {
         }
     }
     cairo_surface_mark_dirty(surface);
-    layer().setContents(Image::adoptSurface(surface, contentScaleFactor()));
+    layer().setContents(Ref<Image>(image));
     ++presents_;
     return true;
+}
+
+// Frames alternate between two kept images, so a steady frame allocates
+// nothing: the one the layer does not show is written again, unless someone
+// else holds it (a snapshot, a test) or its size no longer fits, in which
+// case a new one takes its place.
+Image* GLView::frameImage(int width, int height) {
+    Ref<Image>& slot = frameImages_[nextFrameImage_];
+    nextFrameImage_ ^= 1;
+    const double scale = contentScaleFactor();
+    if (slot && slot->retainCount() == 1 && cairo_surface_get_reference_count(slot->surface()) == 1 &&
+        slot->pixelWidth() == width && slot->pixelHeight() == height && slot->scale() == scale)
+        return slot.get();
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        slot = nullptr;
+        return nullptr;
+    }
+    slot = Image::adoptSurface(surface, scale);
+    return slot.get();
 }
 
 void GLView::setupProjectionParams() {

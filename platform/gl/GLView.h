@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <vector>
+
 #include "platform/gl/GLDisplay.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/View.h"
 
 namespace mixlo {
 
 // The base of every OpenGL ES 1.1 view: one context, one framebuffer with one
-// RGBA colour renderbuffer of the view's size in pixels (scale capped at 2),
+// RGBA colour renderbuffer of the view's size in window pixels (scale capped at 2),
 // both made when the first frame is drawn, and the projection set up before each frame. Subclasses draw between
 // setFramebuffer and presentFramebuffer; presenting reads the pixels back
 // into the view's layer contents. Main thread only.
@@ -26,6 +29,10 @@ public:
     GLContext* context() const { return context_.get(); }
     void setContext(Ref<GLContext> context);
 
+    // Takes the scale the view's place in its window asks for (see
+    // wantedContentScale); true when it changed, the framebuffer then being
+    // made anew at the next setFramebuffer.
+    bool updateContentScale();
     void createFramebuffer();
     void deleteFramebuffer();
     bool setFramebuffer();
@@ -49,6 +56,8 @@ public:
 
 private:
     void initCode();
+    double wantedContentScale() const;
+    Image* frameImage(int width, int height);
     // Makes the context an awoken view draws with, on first use; answers whether there is one.
     bool makeContextIfWanted();
     bool wantsContext_ = false;
@@ -58,6 +67,9 @@ private:
     GLuint defaultFramebuffer_ = 0, colorRenderbuffer_ = 0;
     Eye m_projEye;
     int presents_ = 0;
+    std::vector<unsigned char> readBack_;
+    Ref<Image> frameImages_[2];
+    int nextFrameImage_ = 0;
 };
 
 }  // namespace mixlo

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // MixloApp on a display of the test's own: its window made taller than wide
 // shows the portrait screen (one deck, the deck buttons and the mixer bar
-// along the foot), made wide again the landscape screen; SIGTERM exits
-// cleanly.
+// along the foot), made wide again the landscape screen; a larger window
+// shows the same screen scaled by its short side; SIGTERM exits cleanly.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "tests/support/AppWindow.h"
@@ -14,9 +15,11 @@ namespace {
 
 using mixlo::test::AppWindow;
 
-bool mixerBarAtTheFoot(const mixlo::test::XwdImage& image) {
-    if (image.width() != 768 || image.height() != 1024) return false;
-    const auto c = image.rgb(400, 1012);
+// The portrait screen's mixer bar, probed where the 768x1024 layout puts it
+// scaled by `k`.
+bool mixerBarAtTheFoot(const mixlo::test::XwdImage& image, double k = 1) {
+    if (std::abs(image.width() - 768 * k) > 1 || std::abs(image.height() - 1024 * k) > 1) return false;
+    const auto c = image.rgb(int(400 * k), int(1012 * k));
     return std::abs(c[0] - 0x1E) <= 3 && std::abs(c[1] - 0x22) <= 3 && std::abs(c[2] - 0x2A) <= 3;
 }
 
@@ -44,6 +47,22 @@ TEST(PortraitWindow, ATallWindowShowsThePortraitScreenAndAWideOneTheLandscape) {
         },
         60.0))
         << "the landscape screen again";
+
+    // A third larger: the toggle's title stands a third further right and down.
+    const auto wave = app.lowestRun("WAVE");
+    ASSERT_TRUE(wave);
+    const double k = 4.0 / 3;
+    app.resize(1366, 1024);
+    EXPECT_TRUE(mixlo::test::waitFor(
+        [&] {
+            const auto run = app.lowestRun("WAVE");
+            return run && std::abs(run->midX() - wave->midX() * k) <= 2 &&
+                   std::abs(run->midY() - wave->midY() * k) <= 2;
+        },
+        60.0))
+        << app.runTexts();
+    app.resize(1024, 1366);
+    EXPECT_TRUE(mixlo::test::waitFor([&] { return mixerBarAtTheFoot(app.capture(), k); }, 60.0)) << app.output();
     EXPECT_TRUE(app.stop()) << app.output();
 }
 

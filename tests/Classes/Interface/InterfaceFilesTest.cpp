@@ -46,13 +46,15 @@ std::string forFirstDeck(const std::string& keyPath) {
 }
 
 // Loads one file the way its controller does (the owner is the class the
-// name gives, before any "~" device suffix) and resolves its bindings' model
+// name gives, before any "-568h" or "~" device suffix) and resolves its bindings' model
 // key paths; answers what went wrong, one line each.
 std::vector<std::string> problemsOfFile(const std::string& name) {
     std::vector<std::string> problems;
     std::string className = name.substr(0, name.find('~'));
     Ref<Object> owner;
     // A layout's own file: "<class>-portrait" and the like; "-All", a panel's file with every control.
+    // "-568h" marks a phone layout for the wide screens.
+    if (className.ends_with("-568h")) className.resize(className.size() - 5);
     for (std::string_view layout : {"-portrait-waveform", "-portraitmidi", "-portrait", "-waveform", "-All"})
         if (className.ends_with(layout)) className.resize(className.size() - layout.size());
     // A deck's file carries the deck's number: "<class>-<deck>".
@@ -115,9 +117,9 @@ protected:
 TEST_F(InterfaceFilesTest, EveryShippedFileLoadsAndEveryModelKeyPathResolves) {
     const std::vector<std::string> names = interfaceFileNames();
     ASSERT_FALSE(names.empty()) << resourcesFolder();
-    for (const char* expected :
-         {"MXTLandscapeViewController", "MXTTurntableViewController-1", "MXTTurntableViewController-2~iphone",
-          "MXTToolsSheetViewController-2~ipad", "MXTToolsSheetViewController-portrait"})
+    for (const char* expected : {"MXTLandscapeViewController", "MXTTurntableViewController-1",
+                                 "MXTTurntableViewController-2-568h~iphone", "MXTWaveformViewController-1-568h~iphone",
+                                 "MXTToolsSheetViewController-2~ipad", "MXTToolsSheetViewController-portrait"})
         EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
     for (const std::string& name : names) EXPECT_EQ(problemsOfFile(name), std::vector<std::string>{}) << name;
 }

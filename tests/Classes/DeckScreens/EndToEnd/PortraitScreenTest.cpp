@@ -20,6 +20,7 @@
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/Sampler.h"
+#include "Classes/Widgets/MXWaveFormView.h"
 #include "platform/gl/GLDisplay.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Screen.h"
@@ -113,6 +114,12 @@ TEST_F(PortraitScreenTest, ATallWindowCrossFadesToThePortraitScreenAndAWideOneBa
     auto* deck = dynamic_cast<MXTPortraitDeckViewController*>(portrait().currentDeckViewController());
     ASSERT_TRUE(deck && deck->turntableViewController());
     EXPECT_EQ(deck->turntableViewController()->view()->window(), window_.get()) << "the record player shows";
+    // The portrait screen appeared (its display link runs and draws the
+    // deck's GL views); the landscape screen disappeared with the fade.
+    EXPECT_TRUE(portrait().isVisible());
+    EXPECT_FALSE(landscape.isVisible());
+    ASSERT_TRUE(deck->turntableWaveForm());
+    EXPECT_GT(deck->turntableWaveForm()->presentCount(), 0) << "the deck's strip was drawn";
 
     // Back before the next fade ends: no second containment, the landscape returns.
     window_->resize({1024, 768});
@@ -122,6 +129,8 @@ TEST_F(PortraitScreenTest, ATallWindowCrossFadesToThePortraitScreenAndAWideOneBa
     frames(0.4);
     EXPECT_EQ(children(), std::vector<ViewController*>{&landscape});
     EXPECT_FALSE(inTree(portrait()));
+    EXPECT_TRUE(landscape.isVisible());
+    EXPECT_FALSE(portrait().isVisible());
     auto back = renderPng(*window_, folder_, "back.png");
     ASSERT_EQ(back->width(), 1024);
     for (auto [x, y] : {std::pair{30, 700}, {512, 30}, {900, 400}})
