@@ -225,5 +225,26 @@ TEST_F(PViTunesSourceTest, TheQueueButtonSlidesTheDrawerInAndOutAndTheChoiceSurv
     EXPECT_EQ(library_->sourceViewController().queueButton()->superview(), nullptr);
 }
 
+TEST_F(PViTunesSourceTest, ATabRestoredWhileTheLibrarySlidesInIsToldItAppears) {
+    // Full screen, Artists puts Cancel in its bar when it appears.
+    UserDefaults::standard().setObject(Value(std::int64_t{1}), kPVMediaLibraryDisplayMode);
+    UserDefaults::standard().setObject(Value(Dictionary{{"PViTunesSourceSelectedSection", Value(std::int64_t{2})}}),
+                                       kStateKey);
+    setScreenIsPhone(false);
+    window_ = makeWindow({1024, 768}, 1);
+    window_->setCollectsTextRuns(true);
+    auto presenter = make<ViewController>();
+    window_->setRootViewController(presenter);
+    library_ = make<PVMediaLibraryViewController>();
+    library_->setQueueDataSource(make<QueueOfTitles>());
+    library_->sourceViewController().setLibrary(library_.get());
+    presenter->presentViewController(library_, true);
+    settleFrames(*window_, 8);
+    ASSERT_NE(tabs().selectedViewController(), nullptr);
+    EXPECT_EQ(tabBarItemOf(*tabs().selectedViewController()).title(), "Artists");
+    EXPECT_TRUE(library_->sourceViewController().artistsViewController().isVisible());
+    EXPECT_NE(findTextRun(window_->textRuns(), "Cancel"), nullptr);
+}
+
 }  // namespace
 }  // namespace mixlo::test
