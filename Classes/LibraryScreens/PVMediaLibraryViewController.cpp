@@ -191,6 +191,14 @@ void PVMediaLibraryViewController::traitCollectionDidChange(const TraitCollectio
 
 void PVMediaLibraryViewController::viewWillAppear(bool) { updateOverrideTraitCollection(); }
 
+void PVMediaLibraryViewController::willRotateToInterfaceOrientation(int orientation, double duration) {
+    if (current_) current_->willRotateToInterfaceOrientation(orientation, duration);
+}
+
+void PVMediaLibraryViewController::didRotateFromInterfaceOrientation(int from) {
+    if (current_) current_->didRotateFromInterfaceOrientation(from);
+}
+
 void PVMediaLibraryViewController::updateOverrideTraitCollection() {
     const Window* window = isViewLoaded() ? view()->window() : nullptr;
     if (!window) return;

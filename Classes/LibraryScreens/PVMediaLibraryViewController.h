@@ -42,6 +42,9 @@ public:
 
     void loadView() override;
     void traitCollectionDidChange(const TraitCollection& previous) override;
+    // The shown source lays out its tabs and queue drawer for the new orientation.
+    void willRotateToInterfaceOrientation(int orientation, double duration) override;
+    void didRotateFromInterfaceOrientation(int from) override;
     // A library smaller than its window (a panel in a popover) lays its
     // screens out for a compact width; a full-screen one, or any on a large
     // tablet that is at least half the window wide, keeps the window's.

@@ -34,8 +34,15 @@ PVMediaQueueViewController::~PVMediaQueueViewController() {
 
 void PVMediaQueueViewController::setLibrary(PVMediaLibraryController* library) {
     library_ = library;
+    followLibraryQueue();
+}
+
+void PVMediaQueueViewController::followLibraryQueue() {
+    const Ref<Object> queue = library_ && library_->queueDataSource() ? library_->queueObject() : nullptr;
+    if (queue == queue_ && (observation_ || !queue)) return;
+    if (observation_) observation_->invalidate();
     observation_ = nullptr;
-    queue_ = library && library->queueDataSource() ? library->queueObject() : nullptr;
+    queue_ = queue;
     tracks_ = dataSource() ? dataSource()->queuedTracks() : std::vector<Ref<Object>>{};
     if (queue_)
         observation_ =
@@ -83,6 +90,8 @@ void PVMediaQueueViewController::applyTheme() {
 
 void PVMediaQueueViewController::viewWillAppear(bool animated) {
     TableViewController::viewWillAppear(animated);
+    // The application hands the library its queue after the screens are made.
+    followLibraryQueue();
     if (isEditing()) setEditing(false, animated);
 }
 

@@ -56,6 +56,8 @@ public:
     void externalControlSelect() override;
 
 private:
+    // Takes the library's queue when it is not the one followed.
+    void followLibraryQueue();
     void queueDidChange(const Change& change);
     void updatePlaceholder();
     void updateNavigationButtons();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
+
 #include "Classes/LibraryScreens/PVMediaTabBarController.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaSourceItem.h"
@@ -13,9 +15,12 @@ namespace mixlo {
 // (`updateTabBar`, run whenever the layout may have changed) and keep what
 // they need across runs in a dictionary of the user defaults under
 // `stateKey()`, saved when the container leaves the screen or the
-// application resigns active and read back when its view loads. The library
-// controller makes containers by class name and shows one at a time. Main
-// thread.
+// application resigns active and read back when its view loads; a restored
+// tab is selected once the tabs are laid out for the window. A source with a
+// queue shows it, in a full-screen tablet library in landscape, in a drawer
+// at the right edge that a button in the tab bar opens and closes; whether
+// the user left it open is kept with the state. The library controller makes
+// containers by class name and shows one at a time. Main thread.
 class PVMediaSourceViewController : public ViewController, public PVMediaTabBarControllerDelegate {
     MIXLO_OBJECT(PVMediaSourceViewController)
 public:
@@ -34,6 +39,23 @@ public:
     // loop; nothing when that bar has none.
     void showSourceSwitcher();
 
+    // The navigation controller of the queue: the Queue tab where the tabs
+    // list it, the drawer's content where they do not. None without a queue.
+    virtual NavigationController* queueNavController() const { return nullptr; }
+    // The user's choice: stays through rotations and layouts that cannot show the drawer.
+    bool isQueueDrawOpen() const { return queueDrawOpen_; }
+    // Places the queue button in the tab bar where the layout allows it, else
+    // closes the drawer at once.
+    void updateFullScreenOptionButtons(bool animated);
+    // Slide the drawer in (0.25 s, ease-in) or out (0.3 s) without changing the user's choice.
+    void showQueue(bool animated);
+    void hideQueue(bool animated);
+    bool isQueueShown() const;
+    // The queue button's action: opens or closes the drawer and records the choice.
+    void toggleQueue();
+    Button* queueButton() const { return queueButton_.get(); }
+    View* queueContainerView() const { return queueContainerView_.get(); }
+
     // Rebuilds the tab list for the interface orientation (1-4).
     virtual void updateTabBar(std::int64_t) {}
     void tabBarControllerDidReOrderTabBarItems(PVMediaTabBarController&) override {}
@@ -49,6 +71,10 @@ public:
     void viewWillDisappear(bool animated) override;
     void traitCollectionDidChange(const TraitCollection& previous) override;
     void willRotateToInterfaceOrientation(int orientation, double duration) override;
+    void didRotateFromInterfaceOrientation(int from) override;
+    // Each layout pass in a window: the tab list, the queue button and the
+    // drawer follow the window, and a restored tab is selected.
+    void viewDidLayoutSubviews();
 
 protected:
     std::int64_t orientation() const;
@@ -62,10 +88,23 @@ protected:
     void storeTabOrder(const char* key) const;
 
 private:
+    bool isFullScreen() const;
+    bool isLandscape(std::int64_t orientation) const { return orientation == 3 || orientation == 4; }
+    void applyTheme();
+    void detachQueueFromDrawer();
+
     Ref<PVMediaSourceItem> sourceItem_;
     Ref<PVMediaTabBarController> tabs_;
     PVMediaLibraryController* library_ = nullptr;
     Ref<NotificationObserver> resignObserver_;
+    Ref<NotificationObserver> themeObserver_;
+    // A selected tab read back before the tabs were laid out for the window.
+    std::optional<std::size_t> restoredSelectedIndex_;
+    bool queueDrawOpen_ = false;
+    Ref<Button> queueButton_;
+    Ref<View> queueContainerView_;
+    // Bumped by each show and hide: a slide-out that ends after a new show leaves the queue in place.
+    unsigned drawerGeneration_ = 0;
 };
 
 }  // namespace mixlo

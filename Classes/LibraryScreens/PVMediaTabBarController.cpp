@@ -212,14 +212,30 @@ void PVMediaTabBarController::moreListDidCustomiseViewControllers(std::vector<Re
     if (delegate_) delegate_->tabBarControllerDidReOrderTabBarItems(*this);
 }
 
+void PVMediaTabBarController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    appearing_ = true;
+}
+
+void PVMediaTabBarController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    appearing_ = false;
+}
+
+void PVMediaTabBarController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    appearing_ = false;
+}
+
 void PVMediaTabBarController::swapViewController(ViewController* old, ViewController* incoming, bool animate) {
     if (!isViewLoaded() || !incoming) return;
     Ref<ViewController> keepOld(old), keepNew(incoming);
     View* view = incoming->view();
     view->setFrame(contentView_->bounds());
     view->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
-    // Children of a shown tab bar controller hear that they appear and disappear.
-    const bool shown = isVisible();
+    // Children of a shown tab bar controller hear that they appear and
+    // disappear; so do those swapped in while it is still coming on screen.
+    const bool shown = isVisible() || appearing_;
     if (shown) {
         if (old) old->beginAppearanceTransition(false, animate);
         incoming->beginAppearanceTransition(true, animate);

@@ -73,6 +73,9 @@ public:
     ViewController* substituteForTabBarItem(const TabBarItem* item) const;
 
     void loadView() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void tabBarDidSelectItem(PVMediaTabBar& bar, TabBarItem& item) override;
 
     // The More list's calls.
@@ -100,6 +103,8 @@ private:
     Ref<PVMediaTabBarMoreViewController> more_;
     Ref<NavigationController> moreNav_;
     std::vector<std::pair<const TabBarItem*, Ref<ViewController>>> substitutes_;
+    // Between viewWillAppear and viewDidAppear (a presentation's slide).
+    bool appearing_ = false;
 };
 
 }  // namespace mixlo

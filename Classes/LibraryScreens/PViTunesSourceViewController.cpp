@@ -69,6 +69,12 @@ void PViTunesSourceViewController::setLibrary(PVMediaLibraryController* library)
     tabController().moreViewController().setLibrary(library);
 }
 
+NavigationController* PViTunesSourceViewController::queueNavController() const {
+    for (const Section& section : sections_)
+        if (section.tag == PVMediaTabTagQueue) return section.stack.get();
+    return nullptr;
+}
+
 void PViTunesSourceViewController::loadView() {
     PVMediaSourceViewController::loadView();
     view()->setTintColor(PVTTheme::itunesTintColor());

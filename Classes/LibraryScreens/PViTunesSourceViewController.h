@@ -33,6 +33,8 @@ public:
     PVMediaCollectionsViewController& genresViewController() const { return *genres_; }
     PVDocumentsViewController& documentsViewController() const { return *documents_; }
 
+    NavigationController* queueNavController() const override;
+
     // Rebuilds the tab list for the interface orientation (1-4); the same list again changes nothing.
     void updateTabBar(std::int64_t orientation) override;
     void tabBarControllerDidReOrderTabBarItems(PVMediaTabBarController& controller) override;

@@ -2,7 +2,8 @@
 // The library's Artists tab in MixloApp's window on a display of the test's
 // own, full screen: an artist clicked shows its songs beside the list, a
 // song clicked there loads onto the deck, and the next run of the program
-// opens the library on the Artists tab with that artist chosen again.
+// opens the library on the Artists tab with that artist chosen again and
+// the queue drawer open as it was left.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +27,13 @@ bool openArtists(App& app) {
     if (!mixlo::test::waitFor([&] { return (tab = app.lowestRun("Artists")).has_value(); }, 20.0)) return false;
     app.click(tab->midX(), tab->midY());
     return app.waitForRun("Alma", 30.0) && app.waitForRun("Brume", 30.0);
+}
+
+// Whether the queue drawer (right of 774 in the 1024-point window) shows the queue's title.
+bool drawerShowsQueue(const App& app) {
+    for (const LoggedRun& run : app.runs())
+        if (run.text == "Queue" && run.x > 774 && run.opacity > 0.99) return true;
+    return false;
 }
 
 // Whether the detail, right of the master list, shows `title`.
@@ -80,6 +88,14 @@ TEST(LibraryCollectionsWindow, AnArtistsSongLoadsFromBesideTheListAndTheArtistIs
     EXPECT_TRUE(mixlo::test::waitFor(
         [&] { return app.stored().get("Turntable2State.persistentID").stringValue() + "\n" == id; }, 40.0))
         << mixlo::Value(app.stored()).description();
+    // The queue button, 10 points from the tab bar's right end, opens the drawer.
+    app.key("ctrl+l");
+    std::optional<LoggedRun> tab;
+    ASSERT_TRUE(mixlo::test::waitFor([&] { return (tab = app.lowestRun("Artists")).has_value(); }, 30.0))
+        << app.runTexts();
+    EXPECT_FALSE(drawerShowsQueue(app)) << "a first start keeps the drawer closed";
+    app.click(1024 - 10 - 22, tab->midY() - 10);
+    EXPECT_TRUE(mixlo::test::waitFor([&] { return drawerShowsQueue(app); }, 20.0)) << app.runTexts();
     ASSERT_TRUE(app.stop()) << app.output();
     EXPECT_EQ(mixlo::selectedPathFromState(app.stored().get(key)), (mixlo::IndexPath{1, 0}))
         << "the chosen artist, saved when the program resigned";
@@ -88,6 +104,7 @@ TEST(LibraryCollectionsWindow, AnArtistsSongLoadsFromBesideTheListAndTheArtistIs
     const mixlo::Value source = app.stored().get("PViTunesSourceViewController");
     ASSERT_EQ(source.kind(), mixlo::Value::Kind::Dictionary) << mixlo::Value(app.stored()).description();
     EXPECT_EQ(source.dictionaryValue().get("PViTunesSourceSelectedSection").int64Value(), 2);
+    EXPECT_TRUE(source.dictionaryValue().get("PVMediaSourceQueueDrawOpen").boolValue());
 
     // The next run opens on the Artists tab: Brume is chosen again, drawn
     // selected, its song beside the list, with no tab clicked.
@@ -108,6 +125,8 @@ TEST(LibraryCollectionsWindow, AnArtistsSongLoadsFromBesideTheListAndTheArtistIs
     }
     ASSERT_TRUE(chosen && other) << again.runTexts();
     EXPECT_NE(chosen->color, other->color) << "the chosen row's title takes the selection colour";
+    EXPECT_TRUE(mixlo::test::waitFor([&] { return drawerShowsQueue(again); }, 20.0))
+        << "the drawer left open is open again: " << again.runTexts();
     // Full screen, the tab's own Cancel closes the library.
     const std::optional<LoggedRun> cancel = again.waitForRun("Cancel");
     ASSERT_TRUE(cancel) << again.runTexts();

@@ -136,6 +136,22 @@ TEST_F(PVMediaQueueViewControllerTest, RowsFollowChangesMadeElsewhere) {
     EXPECT_EQ(library_.choices[0].grouping, PVMediaGroupingTypeNone);
 }
 
+TEST_F(PVMediaQueueViewControllerTest, AQueueHandedToTheLibraryAfterTheScreenIsMadeIsShownOnAppearing) {
+    // The application makes the library (and its screens) before it hands
+    // over the queue; the screen must not keep the empty list it saw first.
+    FakeLibraryController late;
+    auto screen = make<PVMediaQueueViewController>();
+    screen->setLibrary(&late);
+    late.setQueueDataSource(queue_);
+    screen_ = screen;
+    window_->setRootViewController(make<NavigationController>(screen_));
+    EXPECT_EQ(drawnTitles(), queue_->titles());
+    EXPECT_TRUE(screen_->placeholderLabel().isHidden());
+    queue_->insert(0, "Later");
+    EXPECT_EQ(drawnTitles().front(), "Later") << "the handed-over queue's changes are followed";
+    window_->setRootViewController(nullptr);
+}
+
 TEST_F(PVMediaQueueViewControllerTest, ASwipeDeletesOneEntryAndAGripDragMovesOnce) {
     // A 40-pt left swipe on row 2, then Delete.
     const Point start = rowPoint(2, 300);

@@ -25,15 +25,18 @@ MIXLO_DEFINE_CLASS(QueueOfTitles, Object) {}
 
 class PViTunesSourceTest : public UiTest {
 protected:
+    static constexpr const char* kStateKey = "PViTunesSourceViewController";
     void SetUp() override {
         UiTest::SetUp();
         wasPhone_ = screenIsPhone();
-        UserDefaults::standard().removeObject(kPVMediaLibraryTabBarItemOrder);
+        for (const char* key : {kPVMediaLibraryTabBarItemOrder, kPVMediaLibraryDisplayMode, kStateKey})
+            UserDefaults::standard().removeObject(key);
         PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());
     }
     void TearDown() override {
         if (window_) window_->setRootViewController(nullptr);
-        UserDefaults::standard().removeObject(kPVMediaLibraryTabBarItemOrder);
+        for (const char* key : {kPVMediaLibraryTabBarItemOrder, kPVMediaLibraryDisplayMode, kStateKey})
+            UserDefaults::standard().removeObject(key);
         setScreenIsPhone(wasPhone_);
         UiTest::TearDown();
     }
@@ -110,6 +113,137 @@ TEST_F(PViTunesSourceTest, AStoredOrderLeadsANarrowBarButNotAWideOne) {
     open({320, 568}, false);
     EXPECT_EQ(barTitles(), narrow) << "a tablet's popover is narrow";
     EXPECT_EQ(tabs().maxNumberOfTabs(), 5);
+}
+
+TEST_F(PViTunesSourceTest, TheSelectedTabComesBackAsTheSameTabInTheSameLayout) {
+    // The stored index counts places in the tab list the user saw; the
+    // source's view first loads at a default size and must not apply it
+    // to the narrow list it builds then.
+    struct Case {
+        const char* name;
+        Size size;
+        bool phone;
+        std::int64_t displayMode;
+        const char* tab;
+    };
+    const Case cases[] = {
+        {"full-screen landscape tablet", {1024, 768}, false, 1, "My Files"},
+        {"full-screen landscape tablet", {1024, 768}, false, 1, "Genres"},
+        {"full-screen portrait tablet", {768, 1024}, false, 1, "My Files"},
+        {"phone", {375, 667}, true, 0, "Artists"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", " + c.tab);
+        UserDefaults::standard().removeObject(kStateKey);
+        UserDefaults::standard().setObject(Value(c.displayMode), kPVMediaLibraryDisplayMode);
+        open(c.size, c.phone);
+        ViewController* chosen = nullptr;
+        for (const Ref<ViewController>& screen : tabs().viewControllers())
+            if (tabBarItemOf(*screen).title() == c.tab) chosen = screen.get();
+        ASSERT_NE(chosen, nullptr);
+        tabs().setSelectedViewController(chosen);
+        library_->sourceViewController().initiateSaveState();
+        open(c.size, c.phone);
+        ASSERT_NE(tabs().selectedViewController(), nullptr);
+        EXPECT_EQ(tabBarItemOf(*tabs().selectedViewController()).title(), c.tab);
+        const TextRun* selected = barRun(c.tab);
+        ASSERT_NE(selected, nullptr);
+        EXPECT_NEAR(selected->color[0], 252 / 255.0, 2 / 255.0) << "drawn as the selected tab";
+    }
+}
+
+TEST_F(PViTunesSourceTest, TheQueueButtonSlidesTheDrawerInAndOutAndTheChoiceSurvives) {
+    UserDefaults::standard().setObject(Value(std::int64_t{1}), kPVMediaLibraryDisplayMode);
+    open({1024, 768}, false);
+    PViTunesSourceViewController& source = library_->sourceViewController();
+    Button* button = source.queueButton();
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(button->superview(), tabs().tabBar());
+    EXPECT_NEAR(button->frame().maxX(), tabs().tabBar()->bounds().size.width - 10, 1);
+    EXPECT_NEAR(button->frame().midY(), tabs().tabBar()->bounds().midY(), 1);
+    EXPECT_FALSE(source.isQueueShown()) << "a first start keeps the drawer closed";
+
+    tapAt(*window_, *button, {button->bounds().midX(), button->bounds().midY()});
+    EXPECT_TRUE(source.isQueueDrawOpen());
+    EXPECT_TRUE(button->isSelected());
+    View& drawer = *source.queueContainerView();
+    auto drawerX = [&] { return drawer.layer().presentationState(now()).position.x - drawer.bounds().size.width / 2; };
+    advance(0.125);
+    const double halfway = drawerX();
+    EXPECT_GT(halfway, 1024 - 125 + 1) << "ease-in: less than half the way at half the time";
+    EXPECT_LT(halfway, 1024 - 1);
+    advance(0.13);
+    EXPECT_NEAR(drawerX(), 774, 1);
+    EXPECT_EQ(drawer.frame().size.width, 250);
+    EXPECT_EQ(tabs().view()->frame().size.width, 774);
+    View* queueView = source.queueNavController()->view();
+    EXPECT_EQ(queueView->superview(), &drawer);
+    EXPECT_EQ(queueView->frame().origin.x, 1) << "the queue starts 1 point inside the drawer";
+    EXPECT_EQ(source.queueViewController().numberOfRows(source.queueViewController().tableView(), 0), 2);
+
+    // A second press slides it out over 0.3 s and gives the tabs the width back.
+    tapAt(*window_, *button, {button->bounds().midX(), button->bounds().midY()});
+    EXPECT_FALSE(source.isQueueDrawOpen());
+    advance(0.31);
+    settleFrames(*window_, 2);
+    EXPECT_NEAR(drawerX(), 1024, 1);
+    EXPECT_EQ(tabs().view()->frame().size.width, 1024);
+    EXPECT_EQ(queueView->superview(), nullptr);
+
+    // Portrait takes drawer and button away at once and keeps the choice;
+    // landscape brings them back without animation.
+    tapAt(*window_, *button, {button->bounds().midX(), button->bounds().midY()});
+    settleFrames(*window_, 4);
+    window_->resize({768, 1024});
+    settleFrames(*window_, 1);
+    EXPECT_FALSE(source.isQueueShown());
+    EXPECT_EQ(button->superview(), nullptr);
+    EXPECT_TRUE(source.isQueueDrawOpen());
+    EXPECT_EQ(tabs().view()->frame().size.width, 768);
+    tabs().setSelectedViewController(source.queueNavController());
+    settleFrames(*window_, 2);
+    EXPECT_EQ(source.selectedScreen(), &source.queueViewController()) << "the Queue tab holds the queue again";
+    window_->resize({1024, 768});
+    EXPECT_TRUE(source.isQueueShown());
+    EXPECT_FALSE(drawer.layer().hasRunningAnimations()) << "shown without animation";
+    settleFrames(*window_, 1);
+    EXPECT_NE(source.selectedScreen(), &source.queueViewController());
+    EXPECT_EQ(button->superview(), tabs().tabBar());
+
+    // The choice is saved with the selected tab and opens the drawer in the next run.
+    source.initiateSaveState();
+    const Value saved = UserDefaults::standard().objectForKey(kStateKey);
+    ASSERT_EQ(saved.kind(), Value::Kind::Dictionary);
+    EXPECT_TRUE(saved.dictionaryValue().get("PVMediaSourceQueueDrawOpen").boolValue());
+    open({1024, 768}, false);
+    EXPECT_TRUE(library_->sourceViewController().isQueueShown());
+
+    // Wherever the layout cannot show it, the saved choice opens nothing.
+    UserDefaults::standard().setObject(Value(std::int64_t{0}), kPVMediaLibraryDisplayMode);
+    open({1024, 768}, false);
+    EXPECT_FALSE(library_->sourceViewController().isQueueShown());
+    EXPECT_EQ(library_->sourceViewController().queueButton()->superview(), nullptr);
+}
+
+TEST_F(PViTunesSourceTest, ATabRestoredWhileTheLibrarySlidesInIsToldItAppears) {
+    // Full screen, Artists puts Cancel in its bar when it appears.
+    UserDefaults::standard().setObject(Value(std::int64_t{1}), kPVMediaLibraryDisplayMode);
+    UserDefaults::standard().setObject(Value(Dictionary{{"PViTunesSourceSelectedSection", Value(std::int64_t{2})}}),
+                                       kStateKey);
+    setScreenIsPhone(false);
+    window_ = makeWindow({1024, 768}, 1);
+    window_->setCollectsTextRuns(true);
+    auto presenter = make<ViewController>();
+    window_->setRootViewController(presenter);
+    library_ = make<PVMediaLibraryViewController>();
+    library_->setQueueDataSource(make<QueueOfTitles>());
+    library_->sourceViewController().setLibrary(library_.get());
+    presenter->presentViewController(library_, true);
+    settleFrames(*window_, 8);
+    ASSERT_NE(tabs().selectedViewController(), nullptr);
+    EXPECT_EQ(tabBarItemOf(*tabs().selectedViewController()).title(), "Artists");
+    EXPECT_TRUE(library_->sourceViewController().artistsViewController().isVisible());
+    EXPECT_NE(findTextRun(window_->textRuns(), "Cancel"), nullptr);
 }
 
 }  // namespace
