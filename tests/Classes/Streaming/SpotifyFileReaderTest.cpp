@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "Classes/QOFilePlayer/FileReaderForURL.h"
@@ -101,9 +102,19 @@ TEST_F(StreamedTrackTest, TwoReadersOfATrackShareOneDataReaderUntilBothClose) {
               dynamic_cast<SpotifyFileReader&>(*analysis).dataReader());
     EXPECT_EQ(server.count("GET", "/stream/v1/tracks/tone1k"), 1u);
     EXPECT_EQ(SpotifyDataReader::registeredCount(), 1u);
+    // Both read at once, each from its own position, through the one track-file reader.
+    std::vector<float> byDeck, byAnalysis;
+    std::thread feeder([&] { byDeck = decodeAll(*deck); });
+    std::thread analyser([&] { byAnalysis = decodeAll(*analysis); });
+    feeder.join();
+    analyser.join();
+    EXPECT_GT(byDeck.size(), 44100u * 7);
+    EXPECT_TRUE(byDeck == byAnalysis);
+
     deck = nullptr;
     EXPECT_EQ(SpotifyDataReader::registeredCount(), 1u);
-    EXPECT_GT(decodeAll(*analysis).size(), 44100u * 7);  // the one left reads on
+    ASSERT_TRUE(analysis->setCurrentFrame(0));
+    EXPECT_TRUE(decodeAll(*analysis) == byDeck);  // the one left reads on
     analysis = nullptr;
     EXPECT_EQ(SpotifyDataReader::registeredCount(), 0u);
 }
