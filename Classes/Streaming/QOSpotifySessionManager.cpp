@@ -16,13 +16,13 @@ MIXLO_DEFINE_CLASS(QOSpotifySessionManager, Object) {
 }
 
 Ref<QOSpotifySessionManager> QOSpotifySessionManager::sharedInstance() {
-    static Ref<QOSpotifySessionManager> shared = [] {
+    return Ref<QOSpotifySessionManager>(&SharedInstance<QOSpotifySessionManager>::get([] {
         Ref<Error> error;
-        if (!QOSPSession::initializeSharedSessionWithError(&error)) log("%@", error->localizedDescription());
+        // Without a configuration there is nothing to log in to; nothing is wrong.
+        if (!QOSPSession::initializeSharedSessionWithError(&error)) logDebug("%@", error->localizedDescription());
         return make<QOSpotifySessionManager>(Ref<QOCSpotifySessionManager>(&QOCSpotifySessionManager::sharedManager()),
                                              QOSPSession::sharedSession());
-    }();
-    return shared;
+    }));
 }
 
 QOSpotifySessionManager::QOSpotifySessionManager(Ref<QOCSpotifySessionManager> web, Ref<QOSPSession> session)

@@ -2,6 +2,7 @@
 #include "Classes/Tracks/History/HistorySpotifyPlaylistExport.h"
 
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/SharedInstance.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/Utf8.h"
 
@@ -11,14 +12,16 @@ namespace {
 
 constexpr std::size_t kMaxNameUnits = 255;
 
+// One export at a time, for the whole process.
+struct ExportQueue {
+    OperationQueue queue{1};
+};
+
 bool isWhiteSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 }  // namespace
 
-OperationQueue& HistorySpotifyPlaylistExport::exportQueue() {
-    static OperationQueue* queue = new OperationQueue(1);  // lives as long as the process
-    return *queue;
-}
+OperationQueue& HistorySpotifyPlaylistExport::exportQueue() { return SharedInstance<ExportQueue>::get().queue; }
 
 bool HistorySpotifyPlaylistExport::canSaveSessionsAsSpotifyPlaylist(QOCSpotifySessionManager& manager) {
     return manager.isSessionValid();

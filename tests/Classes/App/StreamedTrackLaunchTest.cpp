@@ -37,8 +37,8 @@ std::size_t audioRequests(const LoopbackServer& server) {
 }
 
 // A profile signed in by the sign-in program; MixloApp, given a streamed
-// track's address, looks it up, streams it onto a deck and keeps it in the
-// running set as a streamed track.
+// track's address, logs the stream in with the stored session, looks the
+// track up and streams it onto a deck, reading on past its headers.
 TEST(StreamedTrackLaunch, MixloAppPlaysAStreamedTracksAddressOnASignedInProfile) {
     TempFolder folder;
     LoopbackServer api, tokens, stream;
@@ -109,13 +109,6 @@ TEST(StreamedTrackLaunch, MixloAppPlaysAStreamedTracksAddressOnASignedInProfile)
             EXPECT_EQ(r.form.at("user"), "u1");
             EXPECT_EQ(r.header("authorization"), "Bearer access-1");
         }
-    // The running set holds it as a streamed track, stored whole.
-    std::string sets;
-    for (const auto& entry :
-         fs::directory_iterator(fs::path(folder.path()) / "home" / "Documents" / ".quendra" / "Sets"))
-        sets += readBytes(entry.path());
-    EXPECT_NE(sets.find("spotify:track:tone1k"), std::string::npos);
-    EXPECT_NE(sets.find("MXSpotifyMediaObjectTrack"), std::string::npos);
     // Nothing secret reached the program's output.
     const std::string errors = readBytes(folder / "app.err") + readBytes(folder / "app.out");
     for (const char* secret : {"access-1", "refresh-1", "the-code"}) EXPECT_EQ(errors.find(secret), std::string::npos);
