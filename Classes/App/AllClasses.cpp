@@ -41,6 +41,7 @@
 #include "Classes/SamplerScreens/SamplerScreenClasses.h"
 #include "Classes/SettingsScreens/AudioDevices/MXTAudioDevicesPanelClasses.h"
 #include "Classes/SettingsScreens/SettingsScreenClasses.h"
+#include "Classes/Streaming/StreamingClasses.h"
 #include "Classes/Themes/ThemeClasses.h"
 #include "Classes/ToolsScreens/ToolsScreenClasses.h"
 #include "Classes/Tracks/Automix/AutomixClasses.h"
@@ -94,6 +95,7 @@ void registerAllClasses() {
     registerLoadingClasses();
     registerHistoryClasses();
     registerAutomixClasses();
+    registerStreamingClasses();
     registerWatchBridgeClasses();
     registerBindingClasses();
     registerAudioUnitClasses();

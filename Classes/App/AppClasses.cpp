@@ -8,18 +8,7 @@
 
 namespace mixlo {
 
-bool isClassNotYetBuilt(std::string_view className) {
-    for (const char* name : {kQOSpotifySessionManagerClassName})
-        if (className == name) return true;
-    return false;
-}
-
-void logSkippedClass(std::string_view className) {
-    if (isClassNotYetBuilt(className))
-        logDebug("%@ is not part of this build (skipped)", className);
-    else
-        log("Warning: %@ is not part of this build (skipped)", className);
-}
+void logSkippedClass(std::string_view className) { log("Warning: %@ is not part of this build (skipped)", className); }
 
 void registerAppClasses() {
     ClassRegistry& registry = ClassRegistry::shared();

@@ -33,12 +33,7 @@ inline constexpr const char* kQOSpotifySessionManagerClassName = "QOSpotifySessi
 inline constexpr const char* kMXTStateRestorerClassName = "MXTStateRestorer";
 inline constexpr const char* kMXTAppleWatchControllerClassName = "MXTAppleWatchController";
 
-// Whether the launch's class of this name is one the build is known not to
-// have yet.
-bool isClassNotYetBuilt(std::string_view className);
-// Tells of a class the launch skipped because the build has none: at debug
-// level when it is known not to be built yet (nothing is wrong with the
-// install), else as a warning.
+// Tells, as a warning, of a class the launch skipped because the build has none.
 void logSkippedClass(std::string_view className);
 
 // Registers the shell's own classes: the application delegates.

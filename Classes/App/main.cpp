@@ -18,6 +18,8 @@
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Tracks/Loading/QOSongLoader.h"
+#include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyMediaObject.h"
+#include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifySessionManager.h"
 #include "platform/media/MusicLibrary.h"
 #include "platform/midi/MidiBackend.h"
 #include "platform/runtime/Log.h"
@@ -40,7 +42,8 @@ constexpr const char* kUsage =
     "  --phone     adapt to a phone's screen (four sampler pads per deck)\n"
     "  --scale N   pixels per point: 1 or 2 (by default the display's)\n"
     "  --help      print these options and exit\n"
-    "  FILE        an audio or video file to load onto the inactive deck and play\n"
+    "  FILE        an audio or video file to load onto the inactive deck and play, or a\n"
+    "              streamed track's address (spotify:track:ID) on a signed-in profile\n"
     "\n"
     "Environment:\n"
     "  MIXLO_HOME=DIR           keep documents, settings and caches under DIR\n"
@@ -101,6 +104,24 @@ Ref<Window> openWindow(bool headless, std::optional<double> scale) {
     return make<Window>(points, screenScale(), std::make_unique<HeadlessBackend>(false));
 }
 
+// A streamed track's address is looked up with the service first, so an
+// unknown or unplayable track is told, not loaded.
+void loadStreamedTrack(const std::string& uri) {
+    if (!QOCSpotifyTrack::trackIdForURI(uri)) {
+        log("Warning: cannot load %@: not a streamed track's address", uri);
+        return;
+    }
+    QOCSpotifyTrack::trackForURL(QOCSpotifySessionManager::sharedManager(), uri)
+        .then([uri](const Ref<QOCSpotifyTrack>& track) {
+            Ref<QUCSpotifyMediaObject> object = QUCSpotifyMediaObject::withSpotifyTrack(track);
+            if (!object ||
+                !QOSongLoader::loadMediaObject(Value(object), currentModel().inactiveTurntable().get(), true))
+                log("Warning: cannot load %@", uri);
+        })
+        .catchError(
+            [uri](const Ref<Error>& error) { log("Warning: cannot load %@: %@", uri, error->localizedDescription()); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -159,7 +180,9 @@ int main(int argc, char** argv) {
     logLaunchStage("active");
     // A file given to the program loads as one opened from another application
     // does, from the run loop's first pass, once the engine follows the model.
-    if (file)
+    if (file && file->starts_with("spotify:"))
+        RunLoop::main().dispatchAsync([uri = *file] { loadStreamedTrack(uri); });
+    else if (file)
         RunLoop::main().dispatchAsync([file] {
             std::error_code ignored;
             const std::string path = std::filesystem::absolute(*file, ignored).lexically_normal().string();

@@ -11,6 +11,7 @@
 #include "Classes/QOFilePlayer/QOAudioCache.h"
 #include "Classes/QOFilePlayer/QOAudioFilePlayer.h"
 #include "Classes/QOFilePlayer/QOAudioThreadManager.h"
+#include "Classes/QOFilePlayer/SpotifyFileReader.h"
 #include "Classes/QOFilePlayer/ZeroFileReader.h"
 #include "platform/runtime/ClassRegistry.h"
 
@@ -22,6 +23,7 @@ void registerFilePlayerClasses() {
              &AVFileReader::staticClassInfo(),
              &CAFileReader::staticClassInfo(),
              &OVFileReader::staticClassInfo(),
+             &SpotifyFileReader::staticClassInfo(),
              &ZeroFileReader::staticClassInfo(),
              &MXAudioFileTraverser::staticClassInfo(),
              &QOAudioBuffer::staticClassInfo(),

@@ -8,6 +8,7 @@
 #include "Classes/QOFilePlayer/CAFileReader.h"
 #include "Classes/QOFilePlayer/MXFileReader.h"
 #include "Classes/QOFilePlayer/OVFileReader.h"
+#include "Classes/QOFilePlayer/SpotifyFileReader.h"
 
 namespace mixlo {
 
@@ -25,7 +26,7 @@ Ref<MXFileReader> fileReaderForURL(const Url& url, StreamFormat* format, const D
     if (extension == "ogg" || extension == "oga") {
         reader = OVFileReader::make(url, format, options, &failure);
     } else if (lowercase(url.scheme()) == "spotify") {
-        failure = Error::make(kMXFileReaderErrorDomain, 1, "Streamed tracks cannot be read: " + url.string);
+        reader = SpotifyFileReader::make(url, format, options, &failure);
     } else if (extension == "mov" || !options.get(MXFileReaderOptionReadingAsset).isNilOrNull()) {
         reader = AVFileReader::make(url, format, options, &failure);
     } else {

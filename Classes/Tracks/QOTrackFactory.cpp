@@ -3,6 +3,7 @@
 
 #include "Classes/Tracks/FileAsset.h"
 #include "Classes/Tracks/MXMediaObjectTrack.h"
+#include "Classes/Tracks/MXSpotifyMediaObjectTrack.h"
 #include "Classes/Tracks/MXTBundledTrack.h"
 #include "Classes/Tracks/MXTFileTrack.h"
 #include "Classes/Tracks/MXTMediaDocumentTrack.h"
@@ -22,6 +23,8 @@ using ArchiveDecoder = Ref<QOTrack> (*)(const Dictionary&);
 const std::pair<const char*, ArchiveDecoder> kArchivedKinds[] = {
     {MXTMediaDocumentTrack::kArchiveClassName,
      [](const Dictionary& archive) -> Ref<QOTrack> { return MXTMediaDocumentTrack::trackWithArchive(archive); }},
+    {MXSpotifyMediaObjectTrack::kArchiveClassName,
+     [](const Dictionary& archive) -> Ref<QOTrack> { return MXSpotifyMediaObjectTrack::trackWithArchive(archive); }},
 };
 
 Ref<QOTrack> invalidArchive(const std::string& reason) {
@@ -56,6 +59,8 @@ Ref<QOTrack> QOTrackFactory::trackForMediaObject(const Value& object) {
     if (Object* o = object.object()) {
         if (auto* track = dynamic_cast<QOTrack*>(o)) return Ref<QOTrack>(track);
         if (auto item = object.objectAs<MusicItem>()) return MXTMediaItemTrack::trackWithMediaItem(object);
+        if (auto streamed = object.objectAs<QUCSpotifyMediaObject>())
+            return MXSpotifyMediaObjectTrack::trackWithMediaObject(streamed);
         if (object.objectAs<QUCMediaObject>()) return MXMediaObjectTrack::trackWithMediaObject(object);
         if (auto asset = object.objectAs<FileAsset>()) return MXTFileTrack::trackWithURLAsset(asset);
         if (auto document = object.objectAs<PVMediaDocument>())
@@ -66,6 +71,7 @@ Ref<QOTrack> QOTrackFactory::trackForMediaObject(const Value& object) {
             return trackFromArchivedObjectData(*archived);
         if (const Value* id = dictionary.find(kTrackPersistentIDKey)) {
             const std::string& text = id->stringValue();
+            if (text.starts_with("spotify:")) return MXSpotifyMediaObjectTrack::trackWithAttributes(dictionary);
             if (text.starts_with("videos:") || text.starts_with("file:"))
                 return MXMediaObjectTrack::trackWithAttributes(object);
             return MXTMediaItemTrack::trackWithAttributes(object);

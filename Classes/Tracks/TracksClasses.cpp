@@ -3,6 +3,7 @@
 
 #include "Classes/Tracks/FileAsset.h"
 #include "Classes/Tracks/MXMediaObjectTrack.h"
+#include "Classes/Tracks/MXSpotifyMediaObjectTrack.h"
 #include "Classes/Tracks/MXTBundledTrack.h"
 #include "Classes/Tracks/MXTFileTrack.h"
 #include "Classes/Tracks/MXTMediaDocumentTrack.h"
@@ -21,9 +22,10 @@ void registerTracksClasses() {
     for (const ClassInfo* info :
          {&QOMediaPreviewPlayer::staticClassInfo(), &QOMediaItemExtendedInfoDataSource::staticClassInfo(),
           &QOTrack::staticClassInfo(), &MXMediaObjectTrack::staticClassInfo(),
-          &MXTMediaDocumentTrack::staticClassInfo(), &MXTMediaItemTrack::staticClassInfo(),
-          &MXTFileTrack::staticClassInfo(), &MXTBundledTrack::staticClassInfo(), &FileAsset::staticClassInfo(),
-          &QOAbstractTrackList::staticClassInfo(), &QOAVAssetExporter::staticClassInfo()})
+          &MXSpotifyMediaObjectTrack::staticClassInfo(), &MXTMediaDocumentTrack::staticClassInfo(),
+          &MXTMediaItemTrack::staticClassInfo(), &MXTFileTrack::staticClassInfo(), &MXTBundledTrack::staticClassInfo(),
+          &FileAsset::staticClassInfo(), &QOAbstractTrackList::staticClassInfo(),
+          &QOAVAssetExporter::staticClassInfo()})
         registry.registerClass(*info);
 }
 

@@ -123,25 +123,16 @@ TEST(Launch, RunsTheStartUpSequenceOnceInOrder) {
     setLogSink(previous);
 }
 
-TEST(Launch, SkippedClassIsAWarningUnlessTheBuildIsKnownNotToHaveItYet) {
-    struct Case {
-        const char* className;
-        bool debug;
-        std::vector<std::string> lines;
-    };
-    const std::string known = "QOSpotifySessionManager is not part of this build (skipped)";
-    const std::string other = "MXTAudioController is not part of this build (skipped)";
-    for (const Case& c :
-         {Case{"QOSpotifySessionManager", false, {}}, Case{"QOSpotifySessionManager", true, {"Debug: " + known}},
-          Case{"MXTAudioController", false, {"Warning: " + other}},
-          Case{"MXTAudioController", true, {"Warning: " + other}}}) {
-        SCOPED_TRACE(std::string(c.className) + (c.debug ? " with debug logging" : ""));
+TEST(Launch, SkippedClassIsAWarningWithOrWithoutDebugLogging) {
+    const std::string line = "Warning: MXTAudioController is not part of this build (skipped)";
+    for (bool debug : {false, true}) {
+        SCOPED_TRACE(debug ? "with debug logging" : "without debug logging");
         test::LogCapture log;
         const bool debugWas = debugLogging();
-        setDebugLogging(c.debug);
-        logSkippedClass(c.className);
+        setDebugLogging(debug);
+        logSkippedClass("MXTAudioController");
         setDebugLogging(debugWas);
-        EXPECT_EQ(log.lines, c.lines);
+        EXPECT_EQ(log.lines, std::vector<std::string>{line});
     }
 }
 

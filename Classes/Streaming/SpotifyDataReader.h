@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Classes/Streaming/QOSPSession.h"
+#include "platform/runtime/Clock.h"
+#include "platform/streaming/StreamTrackFileReader.h"
+
+namespace mixlo {
+
+// The one byte source of a streamed track, shared by every reader of its
+// link (a deck's player, the analysis): it reads the track's file through
+// the streaming client's track-file reader, one read at a time, and lets
+// the deck's real-time reader go before the others.
+class SpotifyDataReader : public Object {
+    MIXLO_OBJECT(SpotifyDataReader)
+public:
+    enum ReadFlags : unsigned { kReadOpening = 1, kReadHighPriority = 2 };
+
+    static constexpr double kSessionWait = 10.0;
+    static constexpr double kTrackWait = 20.0;
+    static constexpr double kReadyWait = 21.0;
+    static constexpr double kLongestBlockingRead = 20.0;
+    static constexpr double kHighPriorityQuietTime = 0.3;
+
+    // The registered data reader of the link, else a new one, registered
+    // only when it could be made; either way counted as one more user, in one
+    // step under the registry's lock (each user calls unregisterReader once).
+    // Waits for the session, the track and its file: never on the main thread.
+    static Ref<SpotifyDataReader> dataReaderForURL(const Url& url, Ref<Error>* error);
+    // The clock the waits are measured on (the system's when not set).
+    static void setClock(std::shared_ptr<Clock> clock);
+    static std::size_t registeredCount();
+
+    ~SpotifyDataReader() override;
+
+    void unregisterReader();
+    void registerHighPriorityReader(const void* reader);
+    void unregisterHighPriorityReader(const void* reader);
+
+    // Reads up to *count bytes at `position` into `buffer`; *count becomes
+    // what was read. NO on a reader error, a failed seek or a read that
+    // brought nothing for 20 s; YES with fewer bytes at the end of the file.
+    bool readDataIntoBuffer(void* buffer, std::uint64_t position, std::uint64_t* count, unsigned flags,
+                            const void* reader);
+    std::uint64_t fileSize() const { return fileSize_; }
+    const Url& url() const { return url_; }
+
+private:
+    SpotifyDataReader(Url url, std::unique_ptr<StreamTrackFileReader> reader, std::uint64_t size);
+    static Ref<SpotifyDataReader> create(const Url& url, Ref<Error>* error);
+    bool isHighPriorityReader(const void* reader) const;
+    bool readBlocking(char* buffer, std::uint64_t position, std::uint64_t* count);
+
+    const Url url_;
+    std::unique_ptr<StreamTrackFileReader> reader_;  // guarded by readingLock_
+    const std::uint64_t fileSize_;
+    int readerCount_ = 0;  // guarded by the registry's lock
+
+    std::mutex readingLock_;
+    std::condition_variable readingTurn_;
+    double lastHighPriorityRead_ = -1e9;  // guarded by readingLock_
+    std::atomic<int> highPriorityWaiting_{0};
+    mutable std::mutex bufferMapLock_;
+    std::vector<const void*> highPriorityReaders_;
+};
+
+}  // namespace mixlo

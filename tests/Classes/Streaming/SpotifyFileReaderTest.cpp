@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "Classes/QOFilePlayer/FileReaderForURL.h"
+#include "Classes/QOFilePlayer/SpotifyFileReader.h"
+#include "Classes/Streaming/SpotifyDataReader.h"
+#include "StreamedTrackFixture.h"
+#include "TestReaders.h"
+#include "platform/runtime/StringTable.h"
+#include "tests/support/LogCapture.h"
+
+namespace mixlo::test {
+namespace {
+
+const Url kTone{"spotify:track:tone1k"};
+
+Dictionary deckOptions() {
+    Dictionary options;
+    options.set(MXFileReaderOptionIsRealTime, Value(true));
+    return options;
+}
+
+// Every sample of the left channel from the reader's current frame to the end.
+std::vector<float> decodeAll(MXFileReader& reader) {
+    std::vector<float> samples;
+    StereoBuffer out(4096);
+    for (;;) {
+        std::uint32_t n = 4096;
+        out.list.buffers[0].dataByteSize = out.list.buffers[1].dataByteSize = 4096 * 4;
+        if (!reader.readAudioIntoBuffer(&out.list, &n) || n == 0) break;
+        samples.insert(samples.end(), out.left.begin(), out.left.begin() + n);
+    }
+    return samples;
+}
+
+std::size_t rangeRequests(const LoopbackServer& server, const std::string& range) {
+    std::size_t n = 0;
+    for (const auto& r : server.requests())
+        if (r.path == "/stream/v1/tracks/tone1k/audio" && r.header("range") == range) ++n;
+    return n;
+}
+
+TEST_F(StreamedTrackTest, AStreamedTrackDecodesAsItsLocalFileSampleForSample) {
+    signIn();
+    Ref<Error> localError;
+    StreamFormat format = StreamFormat::renderChain();
+    Ref<MXFileReader> local = fileReaderForURL(Url::fileURL(localPath()), &format, {}, &localError);
+    ASSERT_TRUE(local) << localError->localizedDescription();
+    const std::vector<float> expected = decodeAll(*local);
+    ASSERT_GT(expected.size(), 44100u * 7);
+
+    // A deck's reader and an analysis reader, as the engine opens them.
+    for (const Dictionary& options : {deckOptions(), Dictionary{}}) {
+        const bool deck = !options.empty();
+        SCOPED_TRACE(deck ? "deck" : "analysis");
+        const std::size_t primingBefore = rangeRequests(server, "bytes=0-39");
+        Ref<Error> error;
+        Ref<MXFileReader> streamed = offMain([&] {
+            StreamFormat f = StreamFormat::renderChain();
+            return fileReaderForURL(kTone, &f, options, &error);
+        });
+        ASSERT_TRUE(streamed) << error->localizedDescription();
+        auto* spotify = dynamic_cast<SpotifyFileReader*>(streamed.get());
+        ASSERT_TRUE(spotify);
+        EXPECT_EQ(spotify->isHighPriority(), deck);
+        EXPECT_FALSE(spotify->isOpeningFile());
+        // Only the deck's reader starts the stream's bytes from the beginning.
+        EXPECT_EQ(rangeRequests(server, "bytes=0-39") - primingBefore, deck ? 1u : 0u);
+        EXPECT_EQ(streamed->fileFrameCount(), local->fileFrameCount());
+        EXPECT_TRUE(decodeAll(*streamed) == expected);
+
+        // After a seek the stream goes on from there, as the file does.
+        ASSERT_TRUE(streamed->setCurrentFrame(44100 * 5));
+        ASSERT_TRUE(local->setCurrentFrame(44100 * 5));
+        EXPECT_TRUE(decodeAll(*streamed) == decodeAll(*local));
+    }
+    for (const auto& r : server.requests()) {
+        if (r.path != "/stream/v1/tracks/tone1k/audio") continue;
+        EXPECT_EQ(r.header("authorization"), "Bearer stream-token");
+        EXPECT_EQ(r.query.find("bitrate")->second, "2");
+    }
+    EXPECT_EQ(SpotifyDataReader::registeredCount(), 0u);
+}
+
+TEST_F(StreamedTrackTest, TwoReadersOfATrackShareOneDataReaderUntilBothClose) {
+    signIn();
+    Ref<Error> error;
+    auto open = [&](const Dictionary& options) {
+        return offMain([&] {
+            StreamFormat f = StreamFormat::renderChain();
+            return Ref<MXFileReader>(SpotifyFileReader::make(kTone, &f, options, &error));
+        });
+    };
+    Ref<MXFileReader> deck = open(deckOptions());
+    Ref<MXFileReader> analysis = open({});
+    ASSERT_TRUE(deck && analysis);
+
+    EXPECT_EQ(dynamic_cast<SpotifyFileReader&>(*deck).dataReader(),
+              dynamic_cast<SpotifyFileReader&>(*analysis).dataReader());
+    EXPECT_EQ(server.count("GET", "/stream/v1/tracks/tone1k"), 1u);
+    EXPECT_EQ(SpotifyDataReader::registeredCount(), 1u);
+    // Both read at once, each from its own position, through the one track-file reader.
+    std::vector<float> byDeck, byAnalysis;
+    std::thread feeder([&] { byDeck = decodeAll(*deck); });
+    std::thread analyser([&] { byAnalysis = decodeAll(*analysis); });
+    feeder.join();
+    analyser.join();
+    EXPECT_GT(byDeck.size(), 44100u * 7);
+    EXPECT_TRUE(byDeck == byAnalysis);
+
+    deck = nullptr;
+    EXPECT_EQ(SpotifyDataReader::registeredCount(), 1u);
+    ASSERT_TRUE(analysis->setCurrentFrame(0));
+    EXPECT_TRUE(decodeAll(*analysis) == byDeck);  // the one left reads on
+    analysis = nullptr;
+    EXPECT_EQ(SpotifyDataReader::registeredCount(), 0u);
+}
+
+TEST_F(StreamedTrackTest, TracksThatCannotBeStreamedFailWithTheirReason) {
+    const struct {
+        const char* url;
+        bool signedIn;
+        std::string message;
+    } cases[] = {
+        {"spotify:track:tone1k", false, localizedString("spotifySessionNotAvailableMsg")},
+        {"spotify:track:gone", true, localizedString("spotifyTrackUnavailable")},
+        {"spotify:track:nostream", true, localizedString("spotifyTrackNotStreamable")},
+        {"spotify:track:banned", true, localizedString("spotifyTrackBannedByArtist")},
+        {"spotify:album:tone1k", true,
+         format(localizedString("Invalid Spotify track URL: %@"), "spotify:album:tone1k")},
+        {"spotify:track:a/../b", true,
+         format(localizedString("Invalid Spotify track URL: %@"), "spotify:track:a/../b")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        signIn(c.signedIn);
+        const std::size_t before = server.requests().size();
+        Ref<Error> error;
+        const auto started = std::chrono::steady_clock::now();
+        Ref<MXFileReader> reader = offMain([&] {
+            StreamFormat f = StreamFormat::renderChain();
+            return fileReaderForURL(Url{c.url}, &f, deckOptions(), &error);
+        });
+        EXPECT_FALSE(reader);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->localizedDescription(), c.message);
+        EXPECT_EQ(error->domain(), kSpotifyErrorDomain);
+        // Refused without waiting out any time-out, and no audio asked for.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+        for (std::size_t i = before; i < server.requests().size(); ++i)
+            EXPECT_EQ(server.requests()[i].path.find("/audio"), std::string::npos);
+    }
+    EXPECT_EQ(SpotifyDataReader::registeredCount(), 0u);
+}
+
+}  // namespace
+}  // namespace mixlo::test

@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <map>
+#include <mutex>
+
+#include "Classes/Tracks/History/HistorySetsFolder.h"
+#include "Classes/Tracks/History/HistorySpotifyPlaylistExport.h"
+#include "Classes/Tracks/History/QOHistorySavedSession.h"
+#include "Classes/Tracks/QOTrack.h"
+#include "Classes/Tracks/TrackKeys.h"
+#include "platform/runtime/PropertyList.h"
+#include "platform/runtime/StringTable.h"
+#include "tests/External/MediaLibrary/MediaLibrary/WebAPI/WebApiFixture.h"
+#include "tests/support/TestHome.h"
+
+namespace mixlo::test {
+namespace {
+
+using json = nlohmann::json;
+
+// The signed-in user's playlists on the web API, kept by the test's server.
+class SetExportTest : public WebApiTest {
+protected:
+    SetExportTest() {
+        manager = makeManager();
+        manager->setSession(sessionWith(3600));
+        api.route("GET", "/v1/tracks", [](const RecordedRequest& r) {
+            json tracks = json::array();
+            for (const std::string& id : splitAtCommas(r.query.find("ids")->second))
+                tracks.push_back({{"type", "track"}, {"id", id}, {"uri", "spotify:track:" + id}, {"name", id}});
+            return CannedReply(200, json{{"tracks", tracks}}.dump());
+        });
+        api.route("GET", "/v1/users/u1/playlists", [this](const RecordedRequest&) {
+            std::lock_guard lock(mutex);
+            json items = json::array();
+            for (const auto& [id, list] : playlists) items.push_back(playlistJSON(id, list.name));
+            return CannedReply(200,
+                               json{{"items", items}, {"offset", 0}, {"limit", 50}, {"total", items.size()}}.dump());
+        });
+        api.route("POST", "/v1/users/u1/playlists", [this](const RecordedRequest& r) {
+            std::lock_guard lock(mutex);
+            const std::string id = "p" + std::to_string(playlists.size() + 1 + removed);
+            playlists[id].name = json::parse(r.body).at("name");
+            return CannedReply(201, playlistJSON(id, playlists[id].name).dump());
+        });
+        for (const char* id : {"p1", "p2", "p3", "p4", "p5"})
+            api.route("POST", std::string("/v1/users/u1/playlists/") + id + "/tracks",
+                      [this, id](const RecordedRequest& r) {
+                          std::lock_guard lock(mutex);
+                          if (!playlists.count(id)) return CannedReply(404, "{}");
+                          const json body = json::parse(r.body);
+                          for (const auto& uri : body.at("uris")) playlists[id].uris.push_back(uri);
+                          return CannedReply(201, R"({"snapshot_id":"s"})");
+                      });
+    }
+
+    static json playlistJSON(const std::string& id, const std::string& name) {
+        return {{"type", "playlist"},
+                {"id", id},
+                {"uri", "spotify:user:u1:playlist:" + id},
+                {"name", name},
+                {"owner", {{"type", "user"}, {"id", "u1"}, {"uri", "spotify:user:u1"}}}};
+    }
+
+    // Stores the set "Friday" with the streamed tracks t0…t(count-1), a video
+    // of the library after the first, keeping its attributes.
+    Ref<QOHistorySavedSession> setWithTracks(int count) {
+        HistorySetsFolder::createFolder();
+        const std::string path = *HistorySetsFolder::pathForName("Friday");
+        Value stored = PropertyList::readFile(path);
+        Dictionary file = stored.kind() == Value::Kind::Dictionary ? stored.dictionaryValue() : Dictionary();
+        Array entries;
+        for (int i = 0; i < count; ++i) {
+            entries.push_back(Value(Dictionary{{kTrackPersistentIDKey, Value("spotify:track:t" + std::to_string(i))},
+                                               {kTrackNameKey, Value("t" + std::to_string(i))}}));
+            if (i == 0) entries.push_back(Value(Dictionary{{kTrackPersistentIDKey, Value("videos:clip")}}));
+        }
+        file.set("tracks", Value(entries));
+        EXPECT_TRUE(PropertyList::writeFile(Value(file), path, PropertyList::Format::XML));
+        return QOHistorySavedSession::initWithName("Friday");
+    }
+
+    // Saves the set and waits for the callback.
+    Ref<QOCSpotifyPlaylist> save(const Ref<QOHistorySavedSession>& set, Ref<Error>* error = nullptr) {
+        bool done = false;
+        Ref<QOCSpotifyPlaylist> saved;
+        HistorySpotifyPlaylistExport::saveSessionAsSpotifyPlaylist(set, *manager,
+                                                                   [&](Ref<QOCSpotifyPlaylist> playlist, Ref<Error> e) {
+                                                                       saved = playlist;
+                                                                       if (error) *error = e;
+                                                                       done = true;
+                                                                   });
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return done; }, 60));
+        return saved;
+    }
+
+    std::vector<std::string> uris(const std::string& id) {
+        std::lock_guard lock(mutex);
+        std::vector<std::string> out;
+        for (const auto& uri : playlists[id].uris) out.push_back(uri.substr(std::string("spotify:track:").size()));
+        return out;
+    }
+
+    struct Playlist {
+        std::string name;
+        std::vector<std::string> uris;
+    };
+    TestHome home;
+    std::mutex mutex;
+    std::map<std::string, Playlist> playlists{{"p1", {"Friday", {}}}, {"p2", {"Friday 2", {}}}};
+    int removed = 0;
+};
+
+std::vector<std::string> named(int from, int to) {
+    std::vector<std::string> ids;
+    for (int i = from; i < to; ++i) ids.push_back("t" + std::to_string(i));
+    return ids;
+}
+
+TEST_F(SetExportTest, ASetIsSavedOnceAndLaterSavesAppendOnlyWhatCameAfter) {
+    // First save: a new playlist under the first free name, the video left out.
+    Ref<QOHistorySavedSession> set = setWithTracks(12);
+    Ref<QOCSpotifyPlaylist> playlist = save(set);
+    ASSERT_TRUE(playlist);
+    EXPECT_EQ(playlist->name(), "Friday 3");
+    EXPECT_EQ(uris("p3"), named(0, 12));
+    set = QOHistorySavedSession::initWithName("Friday");
+    EXPECT_EQ(set->attributeForKey(kHistorySpotifyURLKey).stringValue(), "spotify:user:u1:playlist:p3");
+    EXPECT_EQ(set->attributeForKey(kHistorySpotifyLastTrackIndexKey).int64Value(), 12);  // 13 entries
+
+    // Three more: appended to the same playlist.
+    set = setWithTracks(15);
+    ASSERT_TRUE(save(set));
+    EXPECT_EQ(uris("p3"), named(0, 15));
+    set = QOHistorySavedSession::initWithName("Friday");
+    EXPECT_EQ(set->attributeForKey(kHistorySpotifyLastTrackIndexKey).int64Value(), 15);
+
+    // The playlist was removed meanwhile: a new one gets only the later tracks.
+    {
+        std::lock_guard lock(mutex);
+        playlists.erase("p3");
+        ++removed;
+    }
+    set = setWithTracks(17);
+    playlist = save(set);
+    ASSERT_TRUE(playlist);
+    EXPECT_EQ(playlist->name(), "Friday 3");
+    EXPECT_EQ(uris("p4"), named(15, 17));
+    set = QOHistorySavedSession::initWithName("Friday");
+    EXPECT_EQ(set->attributeForKey(kHistorySpotifyURLKey).stringValue(), "spotify:user:u1:playlist:p4");
+
+    // Forgetting it starts over with every streamed track.
+    HistorySpotifyPlaylistExport::clearSavedSpotifyInfoForSession(*set);
+    ASSERT_TRUE(save(set));
+    EXPECT_EQ(uris("p5"), named(0, 17));
+}
+
+TEST_F(SetExportTest, ASetWithoutStreamedTracksFailsAndStoresNothing) {
+    Ref<QOHistorySavedSession> set = setWithTracks(0);
+    Ref<Error> error;
+    EXPECT_FALSE(save(set, &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->localizedDescription(), localizedString("HistorySpotifyExportNoTracks"));
+    EXPECT_TRUE(set->attributeForKey(kHistorySpotifyURLKey).isNilOrNull());
+    EXPECT_EQ(api.count("POST", "/v1/users/u1/playlists"), 0u);
+}
+
+TEST(HistorySpotifyPlaylistName, IsTrimmedNamedWhenBlankAndCutTo255Units) {
+    const std::string emoji = "\xF0\x9F\x98\x80";  // two UTF-16 units
+    const struct {
+        std::string name, expected;
+    } cases[] = {
+        {"  Friday \n", "Friday"},
+        {" \t\n ", localizedString("Unnamed Playlist")},
+        {std::string(300, 'a'), std::string(255, 'a')},
+        {std::string(254, 'a') + emoji, std::string(254, 'a')},  // never half a character
+        {std::string(253, 'a') + emoji, std::string(253, 'a') + emoji},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HistorySpotifyPlaylistExport::playlistNameForSessionName(c.name), c.expected) << c.name.size();
+}
+
+}  // namespace
+}  // namespace mixlo::test
