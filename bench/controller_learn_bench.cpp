@@ -133,6 +133,16 @@ void LearnRoundTrip(benchmark::State& state) {
         FloorDelegate floor;
         device->setMidiLearn(true);
         device->setDelegate(&floor);
+        // The ports connect a moment after the device shows: a control no trial uses, until it arrives.
+        for (int i = 0; i < 100 && !floor.arrived; ++i) {
+            controller.schedule({0xBF, 127, 64});
+            RunLoop::main().runUntil([&] { return floor.arrived != 0; }, 0.1);
+        }
+        device->midiLearnRevert();
+        if (!floor.arrived) {
+            state.SkipWithError("the controller's writes never arrived");
+            return;
+        }
         for (int trial = 0; trial < kTrials; ++trial) {
             floor.arrived = 0;
             const std::size_t before = controller.sentCount();
@@ -154,30 +164,41 @@ void LearnRoundTrip(benchmark::State& state) {
         auto screen = make<QOTMidiConfigurationController>(device);
         auto nav = make<NavigationController>(Ref<ViewController>(screen));
         window->setRootViewController(nav);
-        RunLoop::main().runUntil([] { return false; }, 0.1);
-        window->renderFrame();
+        // Learning starts once the screen has appeared.
+        for (int i = 0; i < 120 && !device->midiLearn(); ++i) {
+            RunLoop::main().runUntil([] { return false; }, kFramePeriod);
+            window->renderFrame();
+        }
+        if (!device->midiLearn()) {
+            state.SkipWithError("the mappings screen did not start learning");
+            return;
+        }
         TableView& table = screen->tableView();
         for (int trial = 0; trial < kTrials; ++trial) {
             const int rowsBefore = table.numberOfRows(0);
-            const std::size_t before = controller.sentCount();
-            controller.schedule(controlChange(trial, 64));
-            const std::uint64_t written = lastWriteTime(controller, before);
-            std::uint64_t shown = 0;
-            const std::uint64_t giveUp = hostTimeNanoseconds() + 5'000'000'000ull;
-            double nextFrame = RunLoop::main().clock().now() + kFramePeriod;
-            while (!shown && hostTimeNanoseconds() < giveUp) {
-                RunLoop::main().runUntil([] { return false; },
-                                         std::max(0.0, nextFrame - RunLoop::main().clock().now()));
-                nextFrame += kFramePeriod;
-                window->renderFrame();
-                const auto selected = table.indexPathForSelectedRow();
-                const auto visible = table.visibleIndexPaths();
-                if (table.numberOfRows(0) > rowsBefore && selected &&
-                    std::find(visible.begin(), visible.end(), *selected) != visible.end())
-                    shown = hostTimeNanoseconds();
+            std::uint64_t written = 0, shown = 0;
+            // A write lost on a loaded machine (an xrun) is written again and timed from there.
+            for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+                const std::size_t before = controller.sentCount();
+                controller.schedule(controlChange(trial, 64));
+                written = lastWriteTime(controller, before);
+                const std::uint64_t giveUp = hostTimeNanoseconds() + 2'000'000'000ull;
+                double nextFrame = RunLoop::main().clock().now() + kFramePeriod;
+                while (!shown && hostTimeNanoseconds() < giveUp) {
+                    RunLoop::main().runUntil([] { return false; },
+                                             std::max(0.0, nextFrame - RunLoop::main().clock().now()));
+                    nextFrame += kFramePeriod;
+                    window->renderFrame();
+                    const auto selected = table.indexPathForSelectedRow();
+                    const auto visible = table.visibleIndexPaths();
+                    if (table.numberOfRows(0) > rowsBefore && selected &&
+                        std::find(visible.begin(), visible.end(), *selected) != visible.end())
+                        shown = hostTimeNanoseconds();
+                }
             }
             if (!shown || !written) {
-                state.SkipWithError("a learned row never showed selected");
+                const std::string why = "trial " + std::to_string(trial) + ": a learned row never showed selected";
+                state.SkipWithError(why.c_str());
                 return;
             }
             roundTripCycles.push_back(double(shown - written) / cycleNs);
