@@ -140,11 +140,8 @@ void QOSPSession::logout(std::function<void()> completion) {
     didChangeValueForKey("connectionState");
 }
 
-void QOSPSession::flushCaches(std::function<void()> completion) {
-    if (completion) RunLoop::main().dispatchAsync(std::move(completion));
-}
-
 std::shared_ptr<StreamTrack> QOSPSession::trackForURL(const Url& url) {
+    if (spotifyLinkType(url) != 1) return nullptr;  // albums, artists, local tracks: nothing to stream
     const std::string id = spotifyTrackIdForURL(url);
     return id.empty() ? nullptr : client_.track(id);
 }

@@ -74,8 +74,6 @@ public:
     // Runs `completion` on the main thread once logged out (at once when
     // already logged out or undefined).
     void logout(std::function<void()> completion = nullptr);
-    // Streamed audio is never stored, so there is no cache to flush.
-    void flushCaches(std::function<void()> completion = nullptr);
     void setPreferredBitrate(int code) { preferredBitrate_.store(code); }
     int preferredBitrate() const { return preferredBitrate_.load(); }
 
