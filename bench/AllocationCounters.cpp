@@ -13,7 +13,11 @@
 
 namespace {
 std::atomic<long long> newCalls{0}, mallocCalls{0};
-void countNew() { newCalls.fetch_add(1, std::memory_order_relaxed); }
+thread_local long long newCallsOnThisThread = 0;
+void countNew() {
+    newCalls.fetch_add(1, std::memory_order_relaxed);
+    ++newCallsOnThisThread;
+}
 void* allocate(std::size_t n) {
     countNew();
     if (void* p = std::malloc(n ? n : 1)) return p;
@@ -86,5 +90,6 @@ int posix_memalign(void** out, std::size_t alignment, std::size_t n) noexcept {
 
 namespace mixlo::bench {
 long long newCallsSoFar() { return newCalls.load(std::memory_order_relaxed); }
+long long newCallsOnThisThreadSoFar() { return newCallsOnThisThread; }
 long long mallocCallsSoFar() { return mallocCalls.load(std::memory_order_relaxed); }
 }  // namespace mixlo::bench

@@ -7,6 +7,8 @@ namespace mixlo::bench {
 
 // Calls of operator new (every form) so far.
 long long newCallsSoFar();
+// The same, made on the calling thread only.
+long long newCallsOnThisThreadSoFar();
 // Calls of malloc, calloc, realloc and the aligned forms so far; always 0
 // under a sanitizer, which keeps malloc for itself.
 long long mallocCallsSoFar();

@@ -15,7 +15,7 @@
 // the 0.3 s slide between the portrait decks. RotationFrames: every frame of
 // the 0.3 s cross-fade between the two screens, both ways.
 // WaveformViewSteadyAllocations: operator new calls per steady frame of the
-// waveform view (the aim is none), and WaveformViewMemory the resident
+// waveform view, all threads and the main thread's alone (the aim is none), and WaveformViewMemory the resident
 // growth over 60 s of it.
 //
 // No other program draws this tree, so each figure is also given as a
@@ -363,15 +363,19 @@ void WaveformViewSteadyAllocations(benchmark::State& state) {
     }
     scene.landscape().showWaveformView(true, false);
     scene.settle();
-    long long news = 0, frames = 0;
+    long long news = 0, newsHere = 0, frames = 0;
     for (auto _ : state) {
         scene.audioAhead();
-        const long long before = bench::newCallsSoFar();
+        const long long before = bench::newCallsSoFar(), beforeHere = bench::newCallsOnThisThreadSoFar();
         scene.frame();
         news += bench::newCallsSoFar() - before;
+        newsHere += bench::newCallsOnThisThreadSoFar() - beforeHere;
         ++frames;
     }
+    // All threads (the engine's feeders run beside), and the main thread's
+    // own: the frame's render path.
     state.counters["new_per_frame"] = double(news) / double(frames ? frames : 1);
+    state.counters["main_thread_new_per_frame"] = double(newsHere) / double(frames ? frames : 1);
 }
 
 // One GL waveform frame without a GPU (state.range(3): 0 deck 1's large

@@ -105,7 +105,8 @@ const std::string& trackFile() {
 // From samples to the overview picture of state.range(0) x state.range(1):
 // the waveform and colour processors over the whole track (at the analysis
 // rate, the samples already decoded), then the picture; against
-// `ffmpeg -i track.wav -filter_complex showwavespic=s=WxH -frames:v 1`,
+// `ffmpeg -i track.wav -filter_complex showwavespic=s=WxH -frames:v 1`
+// (the picture mapped alone),
 // which also decodes the file. "ratio" is ours over ffmpeg's,
 // "picture_ratio" the picture alone over ffmpeg's.
 void BM_WaveformDataAgainstShowwavespic(benchmark::State& state) {
@@ -127,9 +128,11 @@ void BM_WaveformDataAgainstShowwavespic(benchmark::State& state) {
         QOWaveformOverviewDrawingUtilities::needsMoreDataAfterDrawing(target, wave, colors, masks);
         picture += bench::millisecondsSince(paint);
         ours += bench::millisecondsSince(start);
+        // Only the picture goes out: with the audio mapped too, ffmpeg buffers
+        // the whole track's packets until the picture comes and gives up.
         const std::string command = "ffmpeg -nostdin -loglevel error -y -i '" + file +
-                                    "' -filter_complex showwavespic=s=" + std::to_string(width) + "x" +
-                                    std::to_string(height) + " -frames:v 1 -f null -";
+                                    "' -filter_complex '[0:a]showwavespic=s=" + std::to_string(width) + "x" +
+                                    std::to_string(height) + "[v]' -map '[v]' -frames:v 1 -f null -";
         const auto peerStart = bench::Clock::now();
         if (std::system(command.c_str()) != 0) state.SkipWithError("ffmpeg did not draw the track");
         peer += bench::millisecondsSince(peerStart);

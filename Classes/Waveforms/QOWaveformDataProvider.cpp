@@ -32,24 +32,52 @@ float QOWaveformDataProvider::bpm() const {
     return song ? song->bpm() : 0.0f;
 }
 
-std::vector<double> QOWaveformDataProvider::beats() const {
+namespace {
+// Arrays share their storage when copied: the same storage is the same grid.
+bool sameGrid(const Value& a, const Value& b) {
+    if (a.kind() != b.kind()) return false;
+    return a.kind() == Value::Kind::Array ? &a.arrayValue() == &b.arrayValue() : a == b;
+}
+}  // namespace
+
+// Normalising the grid makes new arrays; a renderer asks for it every frame,
+// so it is done again only when the song or what it is made from changes.
+// The cache holds the raw beats it was made from, so their storage cannot be
+// reused by a later grid and pass for it.
+void QOWaveformDataProvider::refreshGrid() const {
     Ref<Song> song = m_turntable->song();
-    if (!song) return {};
+    GridCache& c = m_grid;
+    if (c.valid && c.song == song &&
+        (!song || (sameGrid(c.rawBeats, song->beats()) && c.first == song->firstDownBeatIndex() &&
+                   c.manualFirst == song->manualFirstDownBeatIndex() && c.signature == song->timeSignatureIndex())))
+        return;
+    c = GridCache{};
+    c.valid = true;
+    c.song = song;
+    if (!song) return;
+    c.rawBeats = song->beats();
+    c.first = song->firstDownBeatIndex();
+    c.manualFirst = song->manualFirstDownBeatIndex();
+    c.signature = song->timeSignatureIndex();
+    c.firstDownBeat = song->normalizedFirstDownBeatIndex();
     const Value stored = song->normalizedBeats();
-    if (stored.kind() != Value::Kind::Array) return {};
+    if (stored.kind() != Value::Kind::Array) return;
     const Array& array = stored.arrayValue();
     // Compared unsigned, so a negative sum gives none too.
-    const auto needed = static_cast<std::uint64_t>(firstDownBeatIndex() + timeSignatureIndex());
-    if (needed >= array.size()) return {};
-    std::vector<double> seconds;
-    seconds.reserve(array.size());
-    for (const Value& v : array) seconds.push_back(v.doubleValue());
-    return seconds;
+    const auto needed = static_cast<std::uint64_t>(c.firstDownBeat + song->normalizedTimeSignatureIndex());
+    if (needed >= array.size()) return;
+    c.beats.reserve(array.size());
+    for (const Value& v : array) c.beats.push_back(v.doubleValue());
+}
+
+const std::vector<double>& QOWaveformDataProvider::beats() const {
+    refreshGrid();
+    return m_grid.beats;
 }
 
 std::int64_t QOWaveformDataProvider::firstDownBeatIndex() const {
-    Ref<Song> song = m_turntable->song();
-    return song ? song->normalizedFirstDownBeatIndex() : 0;
+    refreshGrid();
+    return m_grid.firstDownBeat;
 }
 
 int QOWaveformDataProvider::timeSignatureIndex() const {

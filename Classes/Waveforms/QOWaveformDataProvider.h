@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Classes/App/Support/QOTimeRange.h"
+#include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
 
 namespace mixlo {
@@ -36,8 +37,9 @@ public:
 
     float bpm() const;
     // The song's normalised beat grid in seconds; empty without one, or
-    // without a beat after the first downbeat and its bar.
-    std::vector<double> beats() const;
+    // without a beat after the first downbeat and its bar. Valid until the
+    // next call.
+    const std::vector<double>& beats() const;
     std::int64_t firstDownBeatIndex() const;
     int timeSignatureIndex() const;
     bool isRecoring() const;
@@ -69,6 +71,17 @@ public:
     void bounceOnRegion(unsigned region, bool keyDown);
 
 private:
+    struct GridCache {
+        bool valid = false;
+        Ref<Song> song;
+        Value rawBeats;
+        std::int64_t first = 0, manualFirst = -1;
+        int signature = 0;
+        std::vector<double> beats;
+        std::int64_t firstDownBeat = 0;
+    };
+    void refreshGrid() const;
+    mutable GridCache m_grid;
     Value currentDictionary(std::string_view key) const;
 
     Ref<Turntable> m_turntable;

@@ -328,7 +328,7 @@ void QOWaveformDetailGLOnly::drawWaveformInTimeRange(const QOTimeRange& range, c
 void QOWaveformDetailGLOnly::drawBeatsForTimeRange(const QOTimeRange& range, const Rect& rect) {
     if (m_alphaValue == 0 || m_beatsDrawingDisabled) return;
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    const std::vector<double> beats = m_waveformDataProvider->beats();
+    const std::vector<double>& beats = m_waveformDataProvider->beats();
     const std::int64_t f = m_waveformDataProvider->firstDownBeatIndex();
     const int k = m_waveformDataProvider->timeSignatureIndex();
     const double from = range.start, to = range.end;

@@ -32,7 +32,7 @@ void boxBlur(std::uint8_t* data, int count, int length, int pitch, int step, int
 }  // namespace
 
 void paintLayerShadow(cairo_t* cr, const Layer& layer, double opacity, const Rect& bounds,
-                      const AffineTransform& matrix, const std::function<void(cairo_t*)>& shape) {
+                      const AffineTransform& matrix, void (*shape)(cairo_t*, void*), void* context) {
     if (!(opacity > 0)) return;
     const double scale = std::sqrt(std::abs(matrix.a * matrix.d - matrix.b * matrix.c));
     cairo_save(cr);
@@ -54,7 +54,7 @@ void paintLayerShadow(cairo_t* cr, const Layer& layer, double opacity, const Rec
     cairo_matrix_init(&cm, moved.a, moved.b, moved.c, moved.d, moved.tx - area.minX(), moved.ty - area.minY());
     cairo_set_matrix(m, &cm);
     cairo_set_source_rgba(m, 0, 0, 0, 1);
-    shape(m);
+    shape(m, context);
     cairo_destroy(m);
     cairo_surface_flush(mask);
     // Three box blurs come close to a Gaussian of sigma = radius / 2.
@@ -63,7 +63,8 @@ void paintLayerShadow(cairo_t* cr, const Layer& layer, double opacity, const Rec
     if (r > 0) {
         std::uint8_t* data = cairo_image_surface_get_data(mask);
         const int stride = cairo_image_surface_get_stride(mask);
-        std::vector<int> line;
+        // Kept between frames (painting is on the main thread only).
+        static thread_local std::vector<int> line;
         for (int pass = 0; pass < 3; ++pass) {
             boxBlur(data, h, w, stride, 1, r, line);
             boxBlur(data, w, h, 1, stride, r, line);

@@ -16,10 +16,10 @@ namespace {
 using mixlo::test::AppWindow;
 
 // The portrait screen's mixer bar, probed where the 768x1024 layout puts it
-// scaled by `k`.
+// (12 points above the foot) scaled by `k` (the window's width over 768).
 bool mixerBarAtTheFoot(const mixlo::test::XwdImage& image, double k = 1) {
-    if (std::abs(image.width() - 768 * k) > 1 || std::abs(image.height() - 1024 * k) > 1) return false;
-    const auto c = image.rgb(int(400 * k), int(1012 * k));
+    if (std::abs(image.width() - 768 * k) > 1 || image.height() <= image.width()) return false;
+    const auto c = image.rgb(int(400 * k), image.height() - int(12 * k));
     return std::abs(c[0] - 0x1E) <= 3 && std::abs(c[1] - 0x22) <= 3 && std::abs(c[2] - 0x2A) <= 3;
 }
 
@@ -61,8 +61,9 @@ TEST(PortraitWindow, ATallWindowShowsThePortraitScreenAndAWideOneTheLandscape) {
         },
         60.0))
         << app.runTexts();
-    app.resize(1024, 1366);
-    EXPECT_TRUE(mixlo::test::waitFor([&] { return mixerBarAtTheFoot(app.capture(), k); }, 60.0)) << app.output();
+    // Taller, at 9/8 (a window of the server's height would be cut short).
+    app.resize(864, 1152);
+    EXPECT_TRUE(mixlo::test::waitFor([&] { return mixerBarAtTheFoot(app.capture(), 9.0 / 8); }, 60.0)) << app.output();
     EXPECT_TRUE(app.stop()) << app.output();
 }
 

@@ -198,4 +198,31 @@ TEST_F(WaveformTouchTest, ADamagedGridNeverSendsTheDeckToANaNPosition) {
 }
 
 }  // namespace
+// The provider keeps the normalised grid between frames: every change of the
+// song's grid is seen at the next call.
+TEST_F(WaveformTouchTest, TheKeptGridFollowsEveryChangeOfTheSongsGrid) {
+    auto expectSongsGrid = [&](const char* what) {
+        std::vector<double> expected;
+        if (const Value grid = deck->song()->normalizedBeats(); grid.kind() == Value::Kind::Array)
+            for (const Value& v : grid.arrayValue()) expected.push_back(v.doubleValue());
+        EXPECT_EQ(provider->beats(), expected) << what;
+        EXPECT_EQ(provider->firstDownBeatIndex(), deck->song()->normalizedFirstDownBeatIndex()) << what;
+    };
+    expectSongsGrid("at first");
+    ASSERT_FALSE(provider->beats().empty());
+    Array faster;
+    for (int i = 0; i < 24; ++i) faster.push_back(Value(0.25 * i));
+    deck->song()->setBeats(Value(faster));
+    expectSongsGrid("new beats");
+    deck->song()->setFirstDownBeatIndex(3);
+    expectSongsGrid("another first downbeat");
+    deck->song()->setManualFirstDownBeatIndex(2);
+    expectSongsGrid("a first downbeat set by hand");
+    deck->song()->setTimeSignatureIndex(3);
+    expectSongsGrid("three beats to the bar");
+    removeGrid();
+    expectSongsGrid("no grid");
+    EXPECT_TRUE(provider->beats().empty());
+}
+
 }  // namespace mixlo::test

@@ -185,13 +185,14 @@ TEST_F(ThemedDeckScreenTest, APhoneShowsTheTallBackdrop) {
     manager.setTheme(Ref<MXTTheme>(manager.redTheme()));
     auto window = makeWindow({667, 375}, 2);
     auto screen = make<MXTLandscapeViewController>();
+    // The phone layout, unscaled here (the root scales it to the window).
+    ASSERT_EQ(screen->view()->bounds().size, (Size{568, 320}));
     window->addSubview(Ref<View>(screen->view()));
-    ASSERT_EQ(screen->view()->bounds().size, (Size{667, 375}));
     auto png = renderPng(*window, folder_, "phone.png");
     // Left of the crossfader, whose knob covers the band at the middle.
-    EXPECT_THAT(png->rgb(150 * 2, 365 * 2), ColorNear(kRedAccent, 2)) << "the band of the 568h art";
-    EXPECT_THAT(png->rgb(333 * 2, 105 * 2), ColorNear(kRedField, 2));
-    EXPECT_THAT(png->rgb(20 * 2, 200 * 2), testing::Not(ColorNear(kRedAccent, 2)));
+    EXPECT_THAT(png->rgb(128 * 2, 311 * 2), ColorNear(kRedAccent, 2)) << "the band of the 568h art";
+    EXPECT_THAT(png->rgb(284 * 2, 90 * 2), ColorNear(kRedField, 2));
+    EXPECT_THAT(png->rgb(17 * 2, 170 * 2), testing::Not(ColorNear(kRedAccent, 2)));
 }
 
 // The settings and record buttons ask the window's root controller for their
