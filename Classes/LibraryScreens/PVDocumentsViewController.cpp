@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/LibraryScreens/PVDocumentsViewController.h"
 
+#include "Classes/LibraryScreens/PVMediaBarButtons.h"
 #include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
 #include "Classes/LibraryScreens/TableListChanges.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
@@ -9,6 +10,7 @@
 #include "platform/media/MediaFolders.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/StringTable.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
 namespace mixlo {
@@ -99,6 +101,8 @@ void PVDocumentsViewController::viewWillAppear(bool animated) {
     // The application hands the library its lists after the screens are made.
     followLibraryList();
     if (editing_) setEditing(false, animated);
+    // Its place (a tab or the More list) and the display mode may have changed.
+    updateNavigationButtons();
 }
 
 void PVDocumentsViewController::viewWillDisappear(bool animated) {
@@ -171,10 +175,20 @@ void PVDocumentsViewController::updateNavigationButtons() {
         };
     };
     NavigationItem& item = navigationItem();
-    std::vector<Ref<View>> left;
-    if (!editing_)
-        if (Ref<Button> source = makeSourceButton(library_, traitCollection())) left.push_back(source);
+    // Borrowed by the More list, the screen is not its stack's root: the list's bar has the library's buttons.
+    NavigationController* navigation = navigationController();
+    const bool tabRoot = navigation && !navigation->viewControllers().empty() &&
+                         navigation->viewControllers().front().get() == this;
+    const bool fullScreen = library_ && library_->displayMode() == 1;
+    const TraitCollection traits = traitCollection();
+    std::vector<Ref<View>> left, right;
+    if (!editing_ && tabRoot && library_) {
+        if (Ref<Button> source = makeSourceButton(library_, traits)) left.push_back(source);
+        if (!screenIsPhone()) left.push_back(makeDisplayModeButton(library_, traits));
+        (fullScreen ? left : right).push_back(makeThemeButton(library_, traits));
+    }
     item.setLeftItemViews(std::move(left));
+    item.setRightItemViews(std::move(right));
     if (editing_) {
         item.setRightBarButtonItem(
             theme->doneBarButtonItemWithTitle(localizedString("Done"), action(&PVDocumentsViewController::edit)));
@@ -186,14 +200,16 @@ void PVDocumentsViewController::updateNavigationButtons() {
         tracks_.empty()
             ? nullptr
             : theme->barButtonItemWithTitle(localizedString("Edit"), action(&PVDocumentsViewController::edit)));
-    item.setLeftBarButtonItem(
-        screenIsPhone() ? theme->alternateBarButtonItemWithTitle(localizedString("Cancel"),
-                                                                 [weak] {
-                                                                     Ref<PVDocumentsViewController> self = weak.lock();
-                                                                     if (self && self->library_)
-                                                                         self->library_->cancel();
-                                                                 })
-                        : nullptr);
+    // Cancel closes the library: on a phone from the tab itself, on a tablet full screen.
+    const bool cancel = tabRoot && (screenIsPhone() || fullScreen);
+    item.setLeftBarButtonItem(cancel ? theme->alternateBarButtonItemWithTitle(localizedString("Cancel"),
+                                                                              [weak] {
+                                                                                  Ref<PVDocumentsViewController> self =
+                                                                                      weak.lock();
+                                                                                  if (self && self->library_)
+                                                                                      self->library_->cancel();
+                                                                              })
+                                     : nullptr);
 }
 
 void PVDocumentsViewController::edit() { setEditing(!editing_, editing_); }

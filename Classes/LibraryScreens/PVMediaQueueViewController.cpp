@@ -3,8 +3,10 @@
 
 #include <algorithm>
 
+#include "Classes/LibraryScreens/PVMediaBarButtons.h"
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
+#include "Classes/LibraryScreens/PVMediaSourceViewController.h"
 #include "Classes/LibraryScreens/TableListChanges.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "platform/runtime/StringTable.h"
@@ -93,6 +95,14 @@ void PVMediaQueueViewController::viewWillAppear(bool animated) {
     // The application hands the library its queue after the screens are made.
     followLibraryQueue();
     if (isEditing()) setEditing(false, animated);
+    // Its place (a tab, the More list or the drawer) and the display mode may have changed.
+    updateNavigationButtons();
+}
+
+void PVMediaQueueViewController::viewDidAppear(bool animated) {
+    TableViewController::viewDidAppear(animated);
+    // A tab's stack joins the tabs only after its screen began to appear.
+    updateNavigationButtons();
 }
 
 void PVMediaQueueViewController::viewWillDisappear(bool animated) {
@@ -127,10 +137,26 @@ void PVMediaQueueViewController::updateNavigationButtons() {
         };
     };
     NavigationItem& item = navigationItem();
-    std::vector<Ref<View>> left;
-    if (!inMore_ && !isEditing())
-        if (Ref<Button> source = makeSourceButton(library_, traitCollection())) left.push_back(source);
+    // Borrowed by the More list, the screen is not its stack's root; in the
+    // drawer its stack belongs to the source, not to a tab.
+    NavigationController* navigation = navigationController();
+    const bool tabRoot = navigation && !navigation->viewControllers().empty() &&
+                         navigation->viewControllers().front().get() == this;
+    const bool inDrawer = navigation && dynamic_cast<PVMediaSourceViewController*>(navigation->parentViewController());
+    const bool fullScreen = library_ && library_->displayMode() == 1;
+    const bool tabFullScreen = fullScreen && navigation && navigation->parentViewController() && !inDrawer;
+    const TraitCollection traits = traitCollection();
+    const bool regular = traits.horizontalSizeClass == UserInterfaceSizeClass::Regular;
+    std::vector<Ref<View>> left, right;
+    if (!isEditing() && tabRoot && library_ && (!fullScreen || tabFullScreen)) {
+        if (Ref<Button> source = makeSourceButton(library_, traits)) left.push_back(source);
+        if (traits.userInterfaceIdiom == UserInterfaceIdiom::Pad && (regular || !fullScreen))
+            left.push_back(makeDisplayModeButton(library_, traits));
+        (traits.horizontalSizeClass == UserInterfaceSizeClass::Compact ? right : left)
+            .push_back(makeThemeButton(library_, traits));
+    }
     item.setLeftItemViews(std::move(left));
+    item.setRightItemViews(std::move(right));
     if (isEditing()) {
         item.setRightBarButtonItem(
             theme->doneBarButtonItemWithTitle(localizedString("Done"), action(&PVMediaQueueViewController::edit)));
@@ -142,7 +168,8 @@ void PVMediaQueueViewController::updateNavigationButtons() {
         tracks_.empty()
             ? nullptr
             : theme->barButtonItemWithTitle(localizedString("Edit"), action(&PVMediaQueueViewController::edit)));
-    const bool cancel = screenIsPhone() && !inMore_;
+    // Cancel closes the library: on a phone from the tab itself, on a tablet from a full-screen tab.
+    const bool cancel = screenIsPhone() ? tabRoot || tabFullScreen : tabFullScreen;
     item.setLeftBarButtonItem(cancel ? theme->alternateBarButtonItemWithTitle(localizedString("Cancel"),
                                                                               [weak] {
                                                                                   Ref<PVMediaQueueViewController> self =
@@ -254,7 +281,8 @@ void PVMediaQueueViewController::externalControlSelect() {
 
 void PVMediaQueueViewController::externalControlBack() {
     auto* nav = dynamic_cast<NavigationController*>(parentViewController());
-    if ((!nav || nav->topViewController() == this) && !inMore_ && library_) library_->cancel();
+    const bool borrowed = nav && !nav->viewControllers().empty() && nav->viewControllers().front().get() != this;
+    if ((!nav || nav->topViewController() == this) && !borrowed && library_) library_->cancel();
 }
 
 }  // namespace mixlo

@@ -27,8 +27,6 @@ public:
     // Not retained; its queue data source becomes this screen's.
     void setLibrary(PVMediaLibraryController* library);
     PVMediaQueueDataSource* dataSource() const { return dynamic_cast<PVMediaQueueDataSource*>(queue_.get()); }
-    // True inside a More list, where Cancel is the list's.
-    void setInMoreList(bool inMore) { inMore_ = inMore; }
 
     // Edit toggles edit mode; Clear empties the queue.
     void edit();
@@ -39,6 +37,7 @@ public:
 
     void loadView() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
     int numberOfRows(TableView&, int section) override;
@@ -73,7 +72,6 @@ private:
     std::optional<IndexPath> highlighted_;
     Ref<NotificationObserver> themeObserver_;
     bool ignoreDataSourceUpdates_ = false;
-    bool inMore_ = false;
 };
 
 }  // namespace mixlo

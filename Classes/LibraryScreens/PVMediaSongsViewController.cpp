@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Classes/LibraryScreens/PVMediaBarButtons.h"
 #include "Classes/LibraryScreens/PVMediaCollectionView.h"
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
@@ -191,29 +192,11 @@ void PVMediaSongsViewController::updateNavigationButtons() {
     const bool regular = traits.horizontalSizeClass == UserInterfaceSizeClass::Regular;
     std::vector<Ref<View>> left, right;
     if (theme && library_) {
-        WeakRef<PVMediaSongsViewController> weak(this);
         if (Ref<Button> source = makeSourceButton(library_, traits)) left.push_back(source);
         // The display mode on a tablet, at a regular width or in the panel.
-        if (traits.userInterfaceIdiom == UserInterfaceIdiom::Pad && (regular || library_->displayMode() == 0)) {
-            Ref<Button> button = theme->displayModeButtonForTraitCollection(traits);
-            button->addTarget(
-                nullptr,
-                [weak](Control&) {
-                    Ref<PVMediaSongsViewController> self = weak.lock();
-                    if (self && self->library_) self->library_->toggleDisplayMode();
-                },
-                ControlEventTouchUpInside);
-            left.push_back(button);
-        }
-        Ref<Button> themeButton = theme->themeButtonForTraitCollection(traits);
-        themeButton->addTarget(
-            nullptr,
-            [weak](Control&) {
-                Ref<PVMediaSongsViewController> self = weak.lock();
-                if (self && self->library_) self->library_->toggleTheme();
-            },
-            ControlEventTouchUpInside);
-        (regular ? left : right).push_back(themeButton);
+        if (traits.userInterfaceIdiom == UserInterfaceIdiom::Pad && (regular || library_->displayMode() == 0))
+            left.push_back(makeDisplayModeButton(library_, traits));
+        (regular ? left : right).push_back(makeThemeButton(library_, traits));
     }
     if (theme && regular) {
         // The grid button (tag 1), then the list button (tag 0); the current one in the normal tint.

@@ -242,5 +242,44 @@ TEST_F(DocumentsScreenTest, EditTurnsOpenOffAndClearEmptiesTheListButNotTheFolde
     EXPECT_TRUE(fs::exists(base_ / "tone.wav") && fs::exists(base_ / "second.wav"));
 }
 
+TEST_F(DocumentsScreenTest, TheBarCarriesTheDisplayModeAndThemeButtonsWhereTheLayoutWants) {
+    const struct {
+        const char* label;
+        bool phone;
+        std::int32_t mode;
+        bool inMoreList;
+        std::size_t left, right;
+        bool cancel;
+    } cases[] = {
+        // On every tablet the display mode's button; the theme's at the right in the panel, left full screen.
+        {"phone", true, 0, false, 0, 1, true},
+        {"tablet panel", false, 0, false, 1, 1, false},
+        {"tablet full screen", false, 1, false, 2, 0, true},
+        // Borrowed by the More list, whose own bar has the library's buttons.
+        {"phone, More list", true, 0, true, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        setScreenIsPhone(c.phone);
+        library_.mode = c.mode;
+        library_.displayModeToggles = library_.themeChanges = 0;
+        screen_ = make<PVDocumentsViewController>();
+        screen_->setLibrary(&library_);
+        auto stack = make<NavigationController>(c.inMoreList ? make<ViewController>() : Ref<ViewController>(screen_));
+        window_->setRootViewController(stack);
+        if (c.inMoreList) stack->pushViewController(screen_, false);
+        settleFrames(*window_, 3);
+        const NavigationItem& item = screen_->navigationItem();
+        EXPECT_EQ(item.leftItemViews().size(), c.left);
+        EXPECT_EQ(item.rightItemViews().size(), c.right);
+        EXPECT_EQ(item.leftBarButtonItem() != nullptr, c.cancel);
+        for (const auto* views : {&item.leftItemViews(), &item.rightItemViews()})
+            for (const Ref<View>& view : *views)
+                dynamic_cast<Control&>(*view).sendActionsForControlEvents(ControlEventTouchUpInside);
+        EXPECT_EQ(library_.displayModeToggles, c.phone || c.inMoreList ? 0 : 1);
+        EXPECT_EQ(library_.themeChanges, c.inMoreList ? 0 : 1);
+    }
+}
+
 }  // namespace
 }  // namespace mixlo::test

@@ -22,6 +22,8 @@ struct FakeLibraryController : PVMediaLibraryController, PVMediaLibraryViewContr
     std::vector<Choice> choices;
     std::vector<std::vector<Ref<Object>>> analyses;
     int cancels = 0;
+    std::int32_t mode = 0;
+    int displayModeToggles = 0, themeChanges = 0;
 
     FakeLibraryController() { setDelegate(this); }
     void libraryDidChangedDisplayMode(PVMediaLibraryController&) override {}
@@ -40,9 +42,9 @@ struct FakeLibraryController : PVMediaLibraryController, PVMediaLibraryViewContr
     std::int64_t currentSource() const override { return 1; }
     void setCurrentSource(std::int64_t, bool, bool) override {}
     std::int64_t themeStyle() const override { return 0; }
-    void setThemeStyle(std::int64_t) override {}
-    std::int32_t displayMode() const override { return 0; }
-    void toggleDisplayMode() override {}
+    void setThemeStyle(std::int64_t) override { ++themeChanges; }
+    std::int32_t displayMode() const override { return mode; }
+    void toggleDisplayMode() override { ++displayModeToggles; }
     void initiateRestoreState() override {}
     void cancel() override { ++cancels; }
     void externalControlUp() override {}

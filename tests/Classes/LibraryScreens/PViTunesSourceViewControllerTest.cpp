@@ -180,6 +180,10 @@ TEST_F(PViTunesSourceTest, TheQueueButtonSlidesTheDrawerInAndOutAndTheChoiceSurv
     EXPECT_EQ(queueView->superview(), &drawer);
     EXPECT_EQ(queueView->frame().origin.x, 1) << "the queue starts 1 point inside the drawer";
     EXPECT_EQ(source.queueViewController().numberOfRows(source.queueViewController().tableView(), 0), 2);
+    // In the drawer the tabs' bars have the library's buttons and Cancel.
+    const NavigationItem& queueItem = source.queueViewController().navigationItem();
+    EXPECT_EQ(queueItem.leftBarButtonItem(), nullptr);
+    EXPECT_TRUE(queueItem.leftItemViews().empty() && queueItem.rightItemViews().empty());
 
     // A second press slides it out over 0.3 s and gives the tabs the width back.
     tapAt(*window_, *button, {button->bounds().midX(), button->bounds().midY()});
@@ -203,6 +207,8 @@ TEST_F(PViTunesSourceTest, TheQueueButtonSlidesTheDrawerInAndOutAndTheChoiceSurv
     tabs().setSelectedViewController(source.queueNavController());
     settleFrames(*window_, 2);
     EXPECT_EQ(source.selectedScreen(), &source.queueViewController()) << "the Queue tab holds the queue again";
+    EXPECT_NE(queueItem.leftBarButtonItem(), nullptr) << "a full-screen tab has Cancel";
+    EXPECT_EQ(queueItem.leftItemViews().size(), 2u) << "the display mode's and the theme's buttons";
     window_->resize({1024, 768});
     EXPECT_TRUE(source.isQueueShown());
     EXPECT_FALSE(drawer.layer().hasRunningAnimations()) << "shown without animation";
