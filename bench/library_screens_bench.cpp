@@ -7,8 +7,14 @@
 //   and the screen's data source loading alone.
 // - Scrolling the list and the grid of artwork tiles: a wheel notch per
 //   frame, each frame from the wheel event to the end of the composed frame,
-//   also as multiples of one cairo_paint of a flat frame-sized image (the
-//   floor, measured in the same run).
+//   and a fling, each frame of the coast from the refresh to its composed
+//   frame; also as multiples of one cairo_paint of a flat frame-sized image
+//   (the floor, measured in the same run).
+// - Search as one types, over results for "e" (titles, artists and albums
+//   of thousands of songs): a keystroke to its composed frame; and the end
+//   of the typing pause to the frame with all three sections, with the main
+//   thread's hand-over of each section, against the index's own three
+//   contains queries of the text in the same run.
 // - Steady frames: cells made and operator new calls on wheel frames that
 //   bring no row in (aim 0), beside those that do.
 // - Sorted by tempo and by key (values from an application provider, sorted
@@ -36,9 +42,11 @@
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaItemsSortOptions.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaObjectExtendedInfoDataSource.h"
 #include "bench/AllocationCounters.h"
+#include "bench/FlingScrolling.h"
 #include "bench/FrameFloor.h"
 #include "bench/WheelScrolling.h"
 #include "platform/media/MusicItem.h"
+#include "platform/media/MusicLibrary.h"
 #include "platform/runtime/ProcessMemory.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/UserDefaults.h"
@@ -63,9 +71,11 @@ Ref<MusicLibrary> songs() {
     static TempFolder folder;
     static Ref<MusicLibrary> library = [] {
         std::vector<test::FixtureSong> list;
+        // Every album, one artist in five and one title in three hold an "e": the search's three sections.
         for (int i = 0; i < kSongs; ++i)
-            list.push_back(
-                {"Song " + std::to_string(i), "Artist " + std::to_string(i % 97), 60.0 + i % 300, Value(80 + i % 90)});
+            list.push_back({"Song " + std::to_string(i) + (i % 3 == 0 ? " Live" : ""),
+                            (i % 5 == 0 ? "Ensemble " : "Artist ") + std::to_string(i % 97), 60.0 + i % 300,
+                            Value(80 + i % 90), "Record " + std::to_string(i % 50)});
         return test::libraryWithSongs(folder.path(), list);
     }();
     return library;
@@ -211,6 +221,189 @@ BENCHMARK(SongsGridScrolling)
     ->Args({2, 2048, 1536})
     ->ArgNames({"scale", "px_w", "px_h"})
     ->Iterations(600)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The list and the grid flung and left to coast.
+void SongsFling(benchmark::State& state, int layout) {
+    Ref<MusicLibrary> library = songs();
+    if (!library) {
+        state.SkipWithError("no library of songs");
+        return;
+    }
+    Stage stage(state);
+    UserDefaults::standard().setObject(Value(std::int64_t(layout)), kPVMediaSongsContentLayoutKey);
+    auto screen = shownSongs(stage, library);
+    ScrollView* list = layout == 1 ? static_cast<ScrollView*>(screen->collectionView())
+                                   : static_cast<ScrollView*>(screen->tableView());
+    if (list->isHidden()) {
+        state.SkipWithError("the songs show no grid at this width");
+    } else {
+        const Point inside = list->convertPoint({200, 450}, nullptr);
+        bench::timeFlingScrolling(state, *stage.window, *list, inside);
+    }
+    UserDefaults::standard().setObject(Value(std::int64_t(0)), kPVMediaSongsContentLayoutKey);
+}
+BENCHMARK_CAPTURE(SongsFling, list, 0)
+    ->Args({1, 1280, 800})
+    ->Args({2, 2048, 1536})
+    ->ArgNames({"scale", "px_w", "px_h"})
+    ->Iterations(600)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SongsFling, grid, 1)
+    ->Args({1, 1280, 800})
+    ->Args({2, 2048, 1536})
+    ->ArgNames({"scale", "px_w", "px_h"})
+    ->Iterations(600)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+constexpr const char* kSearchKeys[] = {"title", "artist", "albumTitle"};
+
+// The index's own three contains queries of `text`, one after another.
+double searchQueriesMs(MusicLibrary& library, const std::string& text) {
+    const auto start = bench::Clock::now();
+    for (const char* key : kSearchKeys)
+        benchmark::DoNotOptimize(MusicQuery({MediaPredicate::contains(key, text)}).items(&library));
+    return bench::millisecondsSince(start);
+}
+
+// The Songs screen with the search bar holding the focus.
+Ref<PVMediaSongsViewController> searchingSongs(Stage& stage, const Ref<MusicLibrary>& library) {
+    auto screen = shownSongs(stage, library);
+    SearchBar& bar = *screen->searchBar();
+    const Point middle = bar.convertPoint({100, SearchBar::kHeight / 2}, nullptr);
+    stage.window->dispatchTouch(1, TouchPhase::Began, middle);
+    stage.window->dispatchTouch(1, TouchPhase::Ended, middle);
+    return screen;
+}
+
+// Runs what the search's worker posts until its last query has ended and
+// every section it found is in (at most 60 s of real time); the time each
+// hand-over took goes to `handovers`.
+bool awaitAllSections(const PVMediaSearchRunner& search, std::vector<double>* handovers = nullptr) {
+    const auto start = bench::Clock::now();
+    while (bench::millisecondsSince(start) < 60000) {
+        const bool idle = PVMediaSearchRunner::queue().operationCount() == 0;
+        const auto handing = bench::Clock::now();
+        if (RunLoop::main().runOnce() > 0) {
+            if (handovers) handovers->push_back(bench::millisecondsSince(handing));
+            continue;
+        }
+        if (idle && search.sections() && !search.isSearching()) return true;
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    return false;
+}
+
+bool showsSections(const PVMediaSearchRunner& search) { return search.sections() && !search.sections()->empty(); }
+
+// From the end of the typing pause (the run loop's clock reaching it) to
+// the composed frame with every section found; each pass types "e" into a
+// cleared bar, untimed, and runs the clock to just before the pause ends.
+void SongsSearchResults(benchmark::State& state) {
+    Ref<MusicLibrary> library = songs();
+    if (!library) {
+        state.SkipWithError("no library of songs");
+        return;
+    }
+    Stage stage(state);
+    auto screen = searchingSongs(stage, library);
+    SearchBar& bar = *screen->searchBar();
+    PVMediaSearchRunner& search = screen->searchRunner();
+    std::vector<double> times, handovers, queries;
+    bool complete = true;
+    std::size_t rows = 0, sections = 0;
+    for (auto _ : state) {
+        // Cleared as the bar's clear button does: the text and the results.
+        bar.setText("");
+        search.searchTextDidChange("");
+        stage.window->dispatchTextInput("e");
+        RunLoop::main().advance(PVMediaSearchRunner::kTypingPause - 0.01);
+        if (search.sections()) complete = false;  // the pause ended early: not what is timed
+        const auto start = bench::Clock::now();
+        RunLoop::main().advance(0.02);
+        if (!awaitAllSections(search, &handovers)) {
+            state.SkipWithError(("no results for \"" + bar.text() + "\" within 60 s").c_str());
+            break;
+        }
+        stage.window->renderFrame(stage.clock->now());
+        times.push_back(bench::millisecondsSince(start));
+        rows = 0;
+        for (const auto& section : *search.sections()) rows += section.items.size();
+        sections = search.sections()->size();
+        queries.push_back(searchQueriesMs(*library, "e"));
+    }
+    bar.setText("");
+    if (times.empty()) return;  // skipped above
+    if (!complete || rows == 0) state.SkipWithError("the search did not wait for its pause or found nothing");
+    const double median = bench::percentile(times, 0.5), queryMedian = bench::percentile(queries, 0.5);
+    state.counters["pause_to_sections_ms"] = median;
+    state.counters["pause_to_sections_p99_ms"] = bench::percentile(times, 0.99);
+    state.counters["index_queries_ms"] = queryMedian;
+    state.counters["aim_ms"] = 1.5 * queryMedian + 1000.0 / 60;
+    state.counters["handover_p50_ms"] = bench::percentile(handovers, 0.5);
+    state.counters["handover_max_ms"] = bench::percentile(handovers, 1.0);
+    state.counters["results"] = double(rows);
+    state.counters["sections"] = double(sections);
+}
+BENCHMARK(SongsSearchResults)
+    ->Args({1, 1280, 800})
+    ->ArgNames({"scale", "px_w", "px_h"})
+    ->Iterations(20)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A keystroke to its composed frame while the results for "e" show: the
+// pause never ends (the clock moves 0.1 s a key), so no search runs on the
+// way; every tenth key the text goes back to "e", untimed.
+void SongsSearchTyping(benchmark::State& state) {
+    Ref<MusicLibrary> library = songs();
+    if (!library) {
+        state.SkipWithError("no library of songs");
+        return;
+    }
+    Stage stage(state);
+    auto screen = searchingSongs(stage, library);
+    SearchBar& bar = *screen->searchBar();
+    PVMediaSearchRunner& search = screen->searchRunner();
+    stage.window->dispatchTextInput("e");
+    RunLoop::main().advance(PVMediaSearchRunner::kTypingPause + 0.1);
+    if (!awaitAllSections(search)) {
+        state.SkipWithError(("no results for \"" + bar.text() + "\" within 60 s").c_str());
+        return;
+    }
+    stage.window->renderFrame(stage.clock->now());
+    const double floorMs = bench::floorMedianMs(int(state.range(1)), int(state.range(2)));
+    std::vector<double> times;
+    std::string expected = "e";
+    bool typed = true;
+    int key = 0;
+    for (auto _ : state) {
+        if (++key % 10 == 0) {
+            bar.setText("e");  // untold: the results for "e" stay
+            expected = "e";
+        }
+        const std::string letter(1, char('a' + key % 26));
+        expected += letter;
+        stage.clock->advance(0.1);
+        const auto start = bench::Clock::now();
+        stage.window->dispatchTextInput(letter);
+        stage.window->renderFrame(stage.clock->now());
+        times.push_back(bench::millisecondsSince(start));
+        typed = typed && bar.text() == expected;
+    }
+    const bool stillShown = showsSections(search);
+    bar.setText("");
+    if (!typed || !stillShown) state.SkipWithError("a key was not typed or the results for \"e\" went away");
+    bench::reportFrameTimes(state, times, floorMs);
+    state.counters["index_queries_ms"] = searchQueriesMs(*library, "e");
+}
+BENCHMARK(SongsSearchTyping)
+    ->Args({1, 1280, 800})
+    ->ArgNames({"scale", "px_w", "px_h"})
+    ->Iterations(500)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -145,6 +145,16 @@ void PVMediaLibraryViewController::setThemeStyle(std::int64_t style) {
     if (style == 0)
         PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());
     if (style == 1) PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7DarkTheme>());
+    // Shown in the popover: its background and arrow take the new theme's colour.
+    AppPopoverPresenter* popovers = AppPopoverPresenter::current();
+    PopoverController* popover = popovers ? popovers->currentPopoverController() : nullptr;
+    if (popover && popover->contentViewController() == this)
+        if (Ref<Color> color = popoverBackgroundColor()) popover->setBackgroundColor(color);
+}
+
+Ref<Color> PVMediaLibraryViewController::popoverBackgroundColor() const {
+    const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
+    return theme ? theme->popoverBackgroundColor() : nullptr;
 }
 
 void PVMediaLibraryViewController::initiateRestoreState() {

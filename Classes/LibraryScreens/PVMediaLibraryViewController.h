@@ -65,6 +65,7 @@ public:
     std::int64_t themeStyle() const override;
     // Stores the style and makes a new light (0) or dark (1) theme current.
     void setThemeStyle(std::int64_t style) override;
+    Ref<Color> popoverBackgroundColor() const override;
     // Restored from "PVMediaLibraryDisplayMode" when made.
     std::int32_t displayMode() const override { return displayMode_; }
     void toggleDisplayMode() override;

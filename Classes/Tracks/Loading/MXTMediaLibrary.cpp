@@ -216,7 +216,11 @@ void MXTMediaLibrary::chooseTrack(Ref<Turntable> turntable, std::int32_t turntab
         controller->setModalPresentationStyle(PresentationStyle::FullScreen);
         safelyPresentModalViewController(*root, controller, true);
     } else {
-        popovers->presentPopover([controller] { return controller; }, anchor, anchorView, PopoverArrowAny);
+        popovers->presentPopover([controller] { return controller; }, anchor, anchorView, PopoverArrowAny, false,
+                                 [library](PopoverController& popover) {
+                                     if (Ref<Color> color = library->popoverBackgroundColor())
+                                         popover.setBackgroundColor(color);
+                                 });
     }
     announceShowing();
     if (history) history->setValueForKey(Value(currentMatchTrack().get()), "currentTrack");

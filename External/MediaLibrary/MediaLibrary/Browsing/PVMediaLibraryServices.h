@@ -8,6 +8,7 @@
 
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryExternalControl.h"
 #include "platform/runtime/ClassInfo.h"
+#include "platform/ui/Color.h"
 
 namespace mixlo {
 
@@ -139,6 +140,9 @@ public:
     virtual std::int64_t themeStyle() const = 0;
     virtual void setThemeStyle(std::int64_t style) = 0;
     void toggleTheme() { setThemeStyle(themeStyle() == 0 ? 1 : 0); }
+    // The background of the popover the library shows in (its arrow's too),
+    // following the theme; null leaves the popover's own.
+    virtual Ref<Color> popoverBackgroundColor() const { return nullptr; }
     // 0 the compact panel, 1 full screen.
     virtual std::int32_t displayMode() const = 0;
     // Stores the other display mode and asks the delegate to show the library in it.

@@ -297,6 +297,24 @@ TEST_F(LibraryScreenTest, ThePopoverPointsAtTheLibraryButtonAndShowingIsAnnounce
     ASSERT_TRUE(popovers_->currentPopoverController());
     EXPECT_EQ(popovers_->currentPopoverController()->anchorRect(), (Rect{900, 650, 44, 44}));
     EXPECT_EQ(announced, std::vector<bool>{true});
+    {
+        // Above the button, 320x568, an arrow between them whose tip is on the
+        // button's middle, in the theme's popover colour; the theme button's
+        // dark theme takes the popover with it.
+        root_->view()->setBackgroundColor(Color::rgba(0, 0, 1));
+        settle();
+        EXPECT_EQ(popovers_->currentPopoverController()->panel()->frame(), (Rect{704, 69, 320, 568}));
+        TempFolder folder;
+        auto frame = test::renderPng(*window_, folder);
+        EXPECT_THAT(frame->rgb(922, 640), test::ColorNear(std::array<int, 3>{255, 255, 255}, 4)) << "the arrow, light";
+        EXPECT_THAT(frame->rgb(922, 648), test::ColorNear(std::array<int, 3>{255, 255, 255}, 40)) << "near its tip";
+        EXPECT_THAT(frame->rgb(912, 648), test::ColorNear(std::array<int, 3>{0, 0, 255}, 4)) << "beside its tip";
+        EXPECT_THAT(frame->rgb(922, 660), test::ColorNear(std::array<int, 3>{0, 0, 255}, 4)) << "the button's place";
+        dynamic_cast<PVMediaLibraryController&>(*presenter->libraryController()).toggleTheme();
+        frame = test::renderPng(*window_, folder);
+        EXPECT_THAT(frame->rgb(922, 640), test::ColorNear(std::array<int, 3>{11, 12, 13}, 2)) << "the arrow, dark";
+        dynamic_cast<PVMediaLibraryController&>(*presenter->libraryController()).toggleTheme();
+    }
     EXPECT_EQ(history->values.get("currentTrack").object(), deck1Track.get())
         << "the rows match keys against the playing deck's track";
     settle();
