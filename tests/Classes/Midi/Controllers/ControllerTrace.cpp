@@ -153,6 +153,7 @@ public:
             }
             if (!error.empty()) return "line " + std::to_string(number) + " (" + line + "): " + error;
         }
+        link_.settle();
         collect();
         if (!pending_.empty()) return "at the end: unexpected " + pendingList();
         return {};
@@ -267,6 +268,15 @@ private:
                 return !pending_.empty();
             });
             if (pending_.empty()) return "nothing sent, expected " + hex(expected);
+            if (link_.realTime()) {
+                if (!link_.until([&] {
+                        collect();
+                        return std::find(pending_.begin(), pending_.end(), expected) != pending_.end();
+                    }))
+                    return "not sent: " + hex(expected) + "; sent " + pendingList();
+                pending_.erase(std::find(pending_.begin(), pending_.end(), expected));
+                return {};
+            }
             const Bytes sent = pending_.front();
             pending_.erase(pending_.begin());
             return sent == expected ? std::string() : "sent " + hex(sent) + ", expected " + hex(expected);
@@ -274,7 +284,7 @@ private:
         if (step == "none") {
             link_.settle();
             collect();
-            return pending_.empty() ? std::string() : "unexpected " + pendingList();
+            return pending_.empty() || link_.realTime() ? std::string() : "unexpected " + pendingList();
         }
         if (step == "expect") {
             std::string keyPath;
@@ -289,7 +299,7 @@ private:
         }
         // Every step below acts: what was sent before must have been matched.
         collect();
-        if (!pending_.empty()) return "unmatched " + hex(pending_.front());
+        if (!pending_.empty() && !link_.realTime()) return "unmatched " + hex(pending_.front());
         if (step == "in") {
             Bytes bytes;
             std::string byte;

@@ -31,6 +31,12 @@ public:
     virtual bool until(const std::function<bool()>& done) = 0;
     // Lets messages on their way arrive before "nothing was sent" is judged.
     virtual void settle() = 0;
+    // True when the application's timers run in real time beside the steps:
+    // a timed message then lands between other steps than the trace shows,
+    // so each `out` takes the first equal message that arrived, the others
+    // wait for later `out`s, `none` asserts nothing, and every message must
+    // be matched by the end.
+    virtual bool realTime() const { return false; }
 };
 
 // Replays a hand-written controller trace on the virtual bus and the run

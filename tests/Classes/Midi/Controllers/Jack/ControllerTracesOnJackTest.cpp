@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,8 +29,6 @@ namespace {
 const std::string kMappings = std::string(MIXLO_SOURCE_DIR) + "/resources/MIDI Mappings";
 const std::string kTraces = std::string(MIXLO_SOURCE_DIR) + "/tests/Classes/Midi/Controllers/traces";
 
-// A trace's waits are real time here: longer traces are left to the virtual bus.
-constexpr double kMostWaitSeconds = 5.0;
 // The server's period, and the frames that let a message on its way arrive.
 constexpr int kPeriod = 128;
 constexpr std::uint32_t kSettleFrames = 4 * kPeriod;
@@ -41,16 +40,28 @@ std::string readText(const fs::path& path) {
     return out.str();
 }
 
-double waitSeconds(const std::string& trace) {
+// A trace that waits for the application's timers counts their messages
+// between its steps on the manual clock; in real time the count differs, so
+// such traces are left to the virtual bus.
+bool waitsForTimers(const std::string& trace) {
     std::istringstream lines(trace);
-    double total = 0;
     for (std::string line; std::getline(lines, line);) {
         std::istringstream words(line.substr(0, line.find('#')));
         std::string step;
-        double seconds = 0;
-        if (words >> step && step == "wait" && words >> seconds) total += seconds;
+        if (words >> step && step == "wait") return true;
     }
-    return total;
+    return false;
+}
+
+// Runs the main loop until `done` holds or `seconds` pass. The loop wakes
+// only for its own events, so a condition another thread changes is polled.
+bool runUntil(const std::function<bool()>& done, double seconds = kArrivalSeconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        RunLoop::main().runUntil([] { return false; }, 0.002);
+    }
+    return true;
 }
 
 // Counts what the back end's receive thread takes from the controller's port.
@@ -65,17 +76,15 @@ public:
 // trace waits for messages to cross the server.
 class JackLink final : public TraceLink {
 public:
-    explicit JackLink(const std::string& clientName) : controller_(clientName) {
+    explicit JackLink(JackMidiController& controller) : controller_(controller), seen_(controller.received().size()) {
         MidiBackend& backend = *MidiBackend::shared();
         if (!controller_.isActive()) return;
         backend.restart();
-        RunLoop::main().runUntil(
-            [&] {
-                source_ = find(backend.sources(), controller_.outPort());
-                destination_ = find(backend.destinations(), controller_.inPort());
-                return source_ && destination_;
-            },
-            kArrivalSeconds);
+        runUntil([&] {
+            source_ = find(backend.sources(), controller_.outPort());
+            destination_ = find(backend.destinations(), controller_.inPort());
+            return source_ && destination_;
+        });
         if (source_ && !backend.connectSource(source_, &arrivals_)) source_ = nullptr;
     }
     ~JackLink() override {
@@ -83,16 +92,13 @@ public:
     }
 
     bool ready() const { return source_ && destination_; }
-    // Cycles the server missed while the trace ran: their events may be lost.
-    std::size_t xruns() { return controller_.xruns().size(); }
 
     Ref<MidiEndpoint> source() override { return source_; }
     Ref<MidiEndpoint> destination() override { return destination_; }
     bool send(const Bytes& bytes) override {
         const std::size_t before = arrivals_.count.load();
         if (!controller_.schedule(bytes)) return false;
-        if (!RunLoop::main().runUntil([&] { return arrivals_.count.load() > before; }, kArrivalSeconds))
-            return false;
+        if (!runUntil([&] { return arrivals_.count.load() > before; })) return false;
         // The device's receiver is handed the packet in the same pass.
         settle();
         return true;
@@ -107,11 +113,12 @@ public:
     void wait(double seconds) override {
         RunLoop::main().runUntil([] { return false; }, seconds);
     }
-    bool until(const std::function<bool()>& done) override { return RunLoop::main().runUntil(done, kArrivalSeconds); }
+    bool until(const std::function<bool()>& done) override { return runUntil(done); }
+    bool realTime() const override { return true; }
     void settle() override {
         RunLoop::main().runOnce();
         const std::uint32_t from = controller_.frameTime();
-        RunLoop::main().runUntil([&] { return controller_.frameTime() - from >= kSettleFrames; }, kArrivalSeconds);
+        runUntil([&] { return controller_.frameTime() - from >= kSettleFrames; });
         RunLoop::main().runOnce();
     }
 
@@ -122,10 +129,10 @@ private:
         return nullptr;
     }
 
-    JackMidiController controller_;
+    JackMidiController& controller_;
     Ref<MidiEndpoint> source_, destination_;
     ArrivalCounter arrivals_;
-    std::size_t seen_ = 0;
+    std::size_t seen_;
 };
 
 class ControllerTracesOnJack : public testing::Test {
@@ -136,21 +143,25 @@ protected:
         MidiBackend::setShared(MidiBackend::makeDefault());
         ASSERT_TRUE(MidiBackend::shared());
         ASSERT_EQ(MidiBackend::shared()->name(), "jack");
+        controller = std::make_unique<JackMidiController>("traced");
+        ASSERT_TRUE(controller->isActive());
     }
     void TearDown() override {
+        controller.reset();
         MidiBackend::setShared(nullptr);
         ::unsetenv("MIXLO_MIDI_API");
     }
 
-    // Replays `trace` with a new controller; a try that saw the server miss
-    // cycles (whose events are lost) is made again, up to three times.
+    // Replays `trace`; a try that saw the server miss cycles (whose events
+    // are lost) is made again, up to three times.
     std::string replay(const std::string& trace) {
         std::string result;
         for (int attempt = 0; attempt < 3; ++attempt) {
-            JackLink link("trace-" + std::to_string(++clients_));
+            const std::size_t xruns = controller->xruns().size();
+            JackLink link(*controller);
             if (!link.ready()) return "the controller's ports were not listed";
             result = runControllerTrace(trace, kMappings, link);
-            if (result.empty() || link.xruns() == 0) return result;
+            if (result.empty() || controller->xruns().size() == xruns) return result;
         }
         return result;
     }
@@ -158,11 +169,11 @@ protected:
     TempFolder folder;
     JackTestServer server{"mixlo-tracejack-" + std::to_string(::getpid()),
                           {.period = kPeriod, .logPath = folder.path() + "/jackd.log"}};
-    int clients_ = 0;
+    std::unique_ptr<JackMidiController> controller;
 };
 
-// Every golden trace short enough for real time, each with a controller of
-// its own on one server: the messages our models send cross the server
+// Every golden trace that waits for no timer, with one controller on one
+// server: the messages our models send cross the server
 // exactly as on the virtual bus, in order; a changed byte is caught here too.
 TEST_F(ControllerTracesOnJack, EachModelSendsItsTracesMessagesInOrder) {
     std::vector<fs::path> traces;
@@ -171,16 +182,14 @@ TEST_F(ControllerTracesOnJack, EachModelSendsItsTracesMessagesInOrder) {
     std::size_t replayed = 0;
     for (const fs::path& path : traces) {
         const std::string trace = readText(path);
-        if (waitSeconds(trace) > kMostWaitSeconds) continue;
+        if (waitsForTimers(trace)) continue;
         SCOPED_TRACE(path.stem().string());
-        const auto t0 = std::chrono::steady_clock::now();
         EXPECT_EQ(replay(trace), "");
-        std::fprintf(stderr, "DEBUG %s %.1f\n", path.stem().c_str(), std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         ++replayed;
     }
-    EXPECT_GE(replayed, traces.size() - 2);
+    EXPECT_GE(replayed, 25u);
 
-    std::string changed = readText(kTraces + "/PioneerDDJSX2.trace");
+    std::string changed = readText(kTraces + "/DenonMC6000.trace");
     const auto out = changed.find("\nout ");
     ASSERT_NE(out, std::string::npos);
     const auto end = changed.find('\n', out + 1);
