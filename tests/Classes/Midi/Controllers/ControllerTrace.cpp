@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/Classes/Midi/Controllers/ControllerTrace.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -52,18 +53,48 @@ public:
     float seconds[2] = {0, 0};
 };
 
-class Replay {
+// The virtual bus and the manual clock: a message is there as soon as it is sent.
+class VirtualLink final : public TraceLink {
 public:
-    Replay(const std::string& mappingsFolder) {
-        ::setenv("MIXLO_RESOURCES", resources_.path().c_str(), 1);
-        fs::copy(mappingsFolder, resources_ / "MIDI Mappings", fs::copy_options::recursive);
-        std::ofstream(resources_ / "MidiConfiguration.strings")
-            << "\"midiDeviceConfigurationCopyName\" = \"%@ (Custom)\";\n";
+    VirtualLink() {
         auto owned = std::make_unique<VirtualMidiBus>();
         bus_ = owned.get();
         MidiBackend::setShared(std::move(owned));
         source_ = bus_->addSource({"ctl:in", "Controller", "ctl", 0, "ctl"});
         destination_ = bus_->addDestination({"ctl:out", "Controller", "ctl", 0, "ctl"});
+    }
+    ~VirtualLink() override { MidiBackend::setShared(nullptr); }
+
+    Ref<MidiEndpoint> source() override { return source_; }
+    Ref<MidiEndpoint> destination() override { return destination_; }
+    bool send(const Bytes& bytes) override {
+        if (!bus_->sendFromSource(*source_, bytes) || !bus_->flush()) return false;
+        RunLoop::main().runOnce();
+        return true;
+    }
+    std::vector<Bytes> take() override {
+        const auto sent = bus_->sentMessages(*destination_);
+        std::vector<Bytes> fresh(sent.begin() + static_cast<std::ptrdiff_t>(std::min(seen_, sent.size())), sent.end());
+        seen_ = sent.size();
+        return fresh;
+    }
+    void wait(double seconds) override { RunLoop::main().advance(seconds); }
+    bool until(const std::function<bool()>& done) override { return done(); }
+    void settle() override {}
+
+private:
+    VirtualMidiBus* bus_ = nullptr;
+    Ref<MidiEndpoint> source_, destination_;
+    std::size_t seen_ = 0;
+};
+
+class Replay {
+public:
+    Replay(const std::string& mappingsFolder, TraceLink& link) : link_(link) {
+        ::setenv("MIXLO_RESOURCES", resources_.path().c_str(), 1);
+        fs::copy(mappingsFolder, resources_ / "MIDI Mappings", fs::copy_options::recursive);
+        std::ofstream(resources_ / "MidiConfiguration.strings")
+            << "\"midiDeviceConfigurationCopyName\" = \"%@ (Custom)\";\n";
         // The actions traces map: a crossfader, and a button that shows the left deck's loop.
         setMidiActionMetadataLookup([](std::string_view keyPath) -> std::optional<MidiActionMetadata> {
             if (keyPath == "mixer.crossfade")
@@ -96,7 +127,6 @@ public:
     ~Replay() {
         device_ = nullptr;
         RunLoop::main().runOnce();
-        MidiBackend::setShared(nullptr);
         setMidiActionMetadataLookup({});
         FX::setTypeListProvider({});
         for (std::int32_t number = 1; number <= 2; ++number)
@@ -123,6 +153,7 @@ public:
             }
             if (!error.empty()) return "line " + std::to_string(number) + " (" + line + "): " + error;
         }
+        link_.settle();
         collect();
         if (!pending_.empty()) return "at the end: unexpected " + pendingList();
         return {};
@@ -167,8 +198,12 @@ private:
             std::string key;
             double expected = 0;
             words >> key >> expected;
-            const double value = UserDefaults::standard().objectForKey(key).doubleValue();
-            return std::fabs(value - expected) < 1e-4 ? std::string() : key + " is " + std::to_string(value);
+            double value = 0;
+            const auto holds = [&] {
+                value = UserDefaults::standard().objectForKey(key).doubleValue();
+                return std::fabs(value - expected) < 1e-4;
+            };
+            return link_.until(holds) ? std::string() : key + " is " + std::to_string(value);
         }
         if (step == "control" || step == "output") {
             int channel = 0, type = 0;
@@ -190,7 +225,7 @@ private:
             if (file_.empty()) return "no file";
             const std::string path = resources_ / ("MIDI Mappings/" + fileName_ + ".mixloMidiMapping");
             PropertyList::writeFile(Value(file_), path, PropertyList::Format::XML);
-            device_ = make<QOMidiDevice>(source_, destination_);
+            device_ = make<QOMidiDevice>(link_.source(), link_.destination());
             device_->setConfiguration(QOMidiConfiguration::initWithConfigFile(path));
             RunLoop::main().runOnce();  // the processor's and the sender's set-up
         }
@@ -199,8 +234,12 @@ private:
             double expected = 0;
             words >> keyPath >> expected;
             if (!device_) return "no device";
-            const double value = device_->processor()->midiModel().valueForKeyPath(keyPath).doubleValue();
-            return value == expected ? std::string() : keyPath + " holds " + std::to_string(value);
+            double value = 0;
+            const auto holds = [&] {
+                value = device_->processor()->midiModel().valueForKeyPath(keyPath).doubleValue();
+                return value == expected;
+            };
+            return link_.until(holds) ? std::string() : keyPath + " holds " + std::to_string(value);
         }
         if (step == "alerts") {
             std::size_t expected = 0;
@@ -224,32 +263,48 @@ private:
             Bytes expected;
             std::string byte;
             while (words >> byte) expected.push_back(static_cast<std::uint8_t>(std::stoi(byte, nullptr, 16)));
-            collect();
+            link_.until([&] {
+                collect();
+                return !pending_.empty();
+            });
             if (pending_.empty()) return "nothing sent, expected " + hex(expected);
+            if (link_.realTime()) {
+                if (!link_.until([&] {
+                        collect();
+                        return std::find(pending_.begin(), pending_.end(), expected) != pending_.end();
+                    }))
+                    return "not sent: " + hex(expected) + "; sent " + pendingList();
+                pending_.erase(std::find(pending_.begin(), pending_.end(), expected));
+                return {};
+            }
             const Bytes sent = pending_.front();
             pending_.erase(pending_.begin());
             return sent == expected ? std::string() : "sent " + hex(sent) + ", expected " + hex(expected);
         }
         if (step == "none") {
+            link_.settle();
             collect();
-            return pending_.empty() ? std::string() : "unexpected " + pendingList();
+            return pending_.empty() || link_.realTime() ? std::string() : "unexpected " + pendingList();
         }
         if (step == "expect") {
             std::string keyPath;
             double expected = 0;
             words >> keyPath >> expected;
-            const double value = MXModel::sharedMXModel().valueForKeyPath(keyPath).doubleValue();
-            return std::fabs(value - expected) < 1e-4 ? std::string() : keyPath + " is " + std::to_string(value);
+            double value = 0;
+            const auto holds = [&] {
+                value = MXModel::sharedMXModel().valueForKeyPath(keyPath).doubleValue();
+                return std::fabs(value - expected) < 1e-4;
+            };
+            return link_.until(holds) ? std::string() : keyPath + " is " + std::to_string(value);
         }
         // Every step below acts: what was sent before must have been matched.
         collect();
-        if (!pending_.empty()) return "unmatched " + hex(pending_.front());
+        if (!pending_.empty() && !link_.realTime()) return "unmatched " + hex(pending_.front());
         if (step == "in") {
             Bytes bytes;
             std::string byte;
             while (words >> byte) bytes.push_back(static_cast<std::uint8_t>(std::stoi(byte, nullptr, 16)));
-            if (!bus_->sendFromSource(*source_, bytes) || !bus_->flush()) return "not received";
-            RunLoop::main().runOnce();
+            if (!link_.send(bytes)) return "not received";
         } else if (step == "set" || step == "action") {
             std::string keyPath, text;
             words >> keyPath >> text;
@@ -263,7 +318,7 @@ private:
         } else if (step == "wait") {
             double seconds = 0;
             words >> seconds;
-            RunLoop::main().advance(seconds);
+            link_.wait(seconds);
         } else if (step == "unplug") {
             device_ = nullptr;
             RunLoop::main().runOnce();
@@ -280,28 +335,29 @@ private:
     }
 
     void collect() {
-        const auto sent = bus_->sentMessages(*destination_);
-        for (std::size_t i = seen_; i < sent.size(); ++i) pending_.push_back(sent[i]);
-        seen_ = sent.size();
+        for (Bytes& message : link_.take()) pending_.push_back(std::move(message));
     }
 
+    TraceLink& link_;
     FakeAudioTime audioTime_;
     TempFolder resources_;
-    VirtualMidiBus* bus_ = nullptr;
-    Ref<MidiEndpoint> source_, destination_;
     Ref<QOMidiDevice> device_;
     bool started_ = false;
     std::string fileName_;
     Dictionary file_;
     std::vector<Bytes> pending_;
-    std::size_t seen_ = 0;
 };
 
 }  // namespace
 
-std::string runControllerTrace(const std::string& trace, const std::string& mappingsFolder) {
-    Replay replay(mappingsFolder);
+std::string runControllerTrace(const std::string& trace, const std::string& mappingsFolder, TraceLink& link) {
+    Replay replay(mappingsFolder, link);
     return replay.run(trace);
+}
+
+std::string runControllerTrace(const std::string& trace, const std::string& mappingsFolder) {
+    VirtualLink link;
+    return runControllerTrace(trace, mappingsFolder, link);
 }
 
 }  // namespace mixlo::test

@@ -1,9 +1,43 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "platform/midi/MidiEndpoint.h"
 
 namespace mixlo::test {
+
+// Where a replayed controller sits: the endpoints its device is made with,
+// the controller's side of them, and how time passes. The trace's device is
+// made, and every step is taken, on the main thread.
+class TraceLink {
+public:
+    using Bytes = std::vector<std::uint8_t>;
+    virtual ~TraceLink() = default;
+    // The controller's ports as the installed back end lists them.
+    virtual Ref<MidiEndpoint> source() = 0;
+    virtual Ref<MidiEndpoint> destination() = 0;
+    // The controller sends `bytes`; true once the device has them.
+    virtual bool send(const Bytes& bytes) = 0;
+    // The messages the controller received since the last call, in order.
+    virtual std::vector<Bytes> take() = 0;
+    // Lets `seconds` pass for the application's timers.
+    virtual void wait(double seconds) = 0;
+    // True once `done` holds; a link whose messages take time to arrive asks
+    // again until a guard passes.
+    virtual bool until(const std::function<bool()>& done) = 0;
+    // Lets messages on their way arrive before "nothing was sent" is judged.
+    virtual void settle() = 0;
+    // True when the application's timers run in real time beside the steps:
+    // a timed message then lands between other steps than the trace shows,
+    // so each `out` takes the first equal message that arrived, the others
+    // wait for later `out`s, `none` asserts nothing, and every message must
+    // be matched by the end.
+    virtual bool realTime() const { return false; }
+};
 
 // Replays a hand-written controller trace on the virtual bus and the run
 // loop's manual clock, with the built-in mapping files of `mappingsFolder`.
@@ -31,5 +65,7 @@ namespace mixlo::test {
 // Every message sent must be matched by an `out` before the next action.
 // Answers the first mismatch with its line number, or "" when the trace passes.
 std::string runControllerTrace(const std::string& trace, const std::string& mappingsFolder);
+// The same over `link`, whose back end the caller has installed.
+std::string runControllerTrace(const std::string& trace, const std::string& mappingsFolder, TraceLink& link);
 
 }  // namespace mixlo::test
