@@ -26,6 +26,7 @@
 #include "Classes/Midi/ActionModel/QOCrossfaderActionsController.h"
 #include "Classes/Midi/Bar/MXTMidiBarController.h"
 #include "Classes/Midi/Keyboard/QOTKeyBindingsController.h"
+#include "Classes/Midi/Mappings/MidiActionMetadata.h"
 #include "Classes/Midi/Metadata/QOMidiModelMetadata.h"
 #include "Classes/Model/Bindings/BindingClasses.h"
 #include "Classes/Model/Bindings/QOTMidiModelController.h"
@@ -104,6 +105,10 @@ bool MXTAppDelegate::didFinishLaunchingWithOptions(const Dictionary&) {
     currentModel();
     setActionModelUserInfo();
 
+    // Before the controllers are set up: their mapping files' linked outputs
+    // take the DJ-model values they show, and their controls pickup and button
+    // modes, from the action metadata.
+    setMidiActionMetadataLookup(&shippedMidiActionMetadata);
     QOObjectFactory(registry_).createObjects();
     // On-screen controls bound to actions show the DJ-model state the action metadata names.
     QOTMidiModelController::sharedInstance()->setStateKeyPathSource(&QOMidiModelMetadata::stateKeyPathForBinding);

@@ -9,9 +9,10 @@
 namespace mixlo {
 
 // What the mapping records need to know of an action: the kind of control it
-// expects and the DJ-model values that show its state. The metadata table
-// (QOMidiModelMetadata, which lives above the records) installs the lookup;
-// without one every action has no metadata.
+// expects and the DJ-model values that show its state. The program installs
+// the shipped table's lookup (shippedMidiActionMetadata) at launch; without a
+// lookup every action has no metadata: no pickup, no button-mode conversion
+// and no LED feedback from a linked output.
 struct MidiActionMetadata {
     std::string controlType;  // "button-toggle", "button-hold", "control" or other
     std::string modelStateKeyPath;
@@ -25,5 +26,7 @@ using MidiActionMetadataLookup = std::function<std::optional<MidiActionMetadata>
 // Main thread only, like every use of the records.
 void setMidiActionMetadataLookup(MidiActionMetadataLookup lookup);
 std::optional<MidiActionMetadata> midiActionMetadata(std::string_view actionKeyPath);
+// The record of "MidiModelMetadata.plist" (QOMidiModelMetadata) for an action key path.
+std::optional<MidiActionMetadata> shippedMidiActionMetadata(std::string_view actionKeyPath);
 
 }  // namespace mixlo

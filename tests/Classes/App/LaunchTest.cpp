@@ -18,6 +18,7 @@
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
 #include "Classes/DeckScreens/QOTMainViewController.h"
 #include "Classes/Keys/AppNotifications.h"
+#include "Classes/Midi/Mappings/MidiActionMetadata.h"
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Song.h"
@@ -105,6 +106,9 @@ TEST(Launch, RunsTheStartUpSequenceOnceInOrder) {
         EXPECT_FALSE(line.rfind("Warning: ", 0) == 0 && line.find("not part of this build") != std::string::npos)
             << line;
     EXPECT_TRUE(delegate->appDidFinishLaunching());
+    // Controllers read by the launch derive pickup and LED feedback from the shipped action metadata.
+    const auto crossfade = midiActionMetadata("mixer.crossfade");
+    EXPECT_EQ(crossfade ? crossfade->modelValueKeyPath : "", "mixer.masterCrossfade");
     EXPECT_TRUE(fs::is_directory(AppFolders::documents() + "/.quendra"));
     EXPECT_EQ(PropertyList::readFile(AppFolders::documents() + "/.quendra/Recordings.plist"), Value(Array{}));
     // The defaults were registered before the first delegate existed.

@@ -145,6 +145,13 @@ TEST(ControllerScreensWindow, AKnobMovedOnTheMappingsScreenIsMappedInTheEditorWr
     ASSERT_TRUE(midiOut) << app.runTexts();
     app.click(midiOut->x - 15 + kPanelWidth - kSwitchFromRight, midiOut->midY());
     ASSERT_TRUE(app.waitForRun("Channel")) << app.runTexts();
+    // Blend: the output shows the crossfader's position, not an on/off state
+    // (its row is below the popover's fold).
+    for (int i = 0; i < 5; ++i) app.wheel(midiOut->midX(), midiOut->midY(), 5);
+    ASSERT_TRUE(app.waitForRun("Blend")) << app.runTexts();
+    auto blend = app.lowestRun("Blend");
+    ASSERT_TRUE(blend) << app.runTexts();
+    app.click(blend->x - 15 + kPanelWidth - kSwitchFromRight, blend->midY());
 
     // Leaving (a click beside the popover closes it) saves the user's copy,
     // which is served in place of the built-in file: the bar goes.
@@ -155,6 +162,18 @@ TEST(ControllerScreensWindow, AKnobMovedOnTheMappingsScreenIsMappedInTheEditorWr
     // The new output is served: the controller hears its LED's state.
     const std::vector<Feedback> served = feedbackOfSweeps(controller);
     ASSERT_FALSE(served.empty()) << "no feedback while served";
+    // The LED follows the knob: the sweeps' far end comes back.
+    int step = 0;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            controller.schedule({0xB0, 21, std::uint8_t(std::array{0, 64, 127, 64}[step++ % 4])});
+            const auto received = controller.received();
+            return std::any_of(received.begin(), received.end(), [](const auto& r) {
+                return r.bytes.size() == 3 && r.bytes[0] == 0xB0 && r.bytes[1] == 21 && r.bytes[2] == 127;
+            });
+        },
+        30.0, 0.5))
+        << "the output does not follow the crossfader";
     ASSERT_TRUE(app.stop()) << app.output();
     EXPECT_EQ(app.output().find("Error:"), std::string::npos) << app.output();
 

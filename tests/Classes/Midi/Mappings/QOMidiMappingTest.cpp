@@ -320,6 +320,33 @@ TEST(QOMidiOutputMappingTest, ALinkedOutputFollowsItsControl) {
     EXPECT_EQ(noMetadata->output()->keyPath(), "");
 }
 
+// The shipped table, read from the built-in resources, is what the running
+// program derives its LED feedback from.
+TEST(QOMidiOutputMappingTest, TheShippedMetadataGivesLinkedOutputsTheValuesTheyShow) {
+    setMidiActionMetadataLookup(&shippedMidiActionMetadata);
+    const auto crossfade = shippedMidiActionMetadata("mixer.crossfade");
+    ASSERT_TRUE(crossfade);
+    EXPECT_EQ(crossfade->controlType, "control");
+    EXPECT_FALSE(shippedMidiActionMetadata("mixer.noSuchAction"));
+
+    const struct {
+        const char* action;
+        bool blend;
+        const char* shown;
+    } cases[] = {
+        {"turntable2.playPause", false, "turntable2.isPlaying"},
+        {"mixer.crossfade", true, "mixer.masterCrossfade"},
+        {"mixer.crossfade", false, ""},  // an on/off LED: the crossfader has no state to show
+    };
+    for (const auto& c : cases) {
+        auto control = QOMidiControlMapping::initWithMidiChannel(0, 3, 21, false, c.action);
+        control->setHasOutput(true);
+        control->output()->setBlend(c.blend);
+        EXPECT_EQ(control->output()->keyPath(), c.shown) << c.action << (c.blend ? " blended" : "");
+    }
+    setMidiActionMetadataLookup(nullptr);
+}
+
 TEST(QOMidiOutputMappingTest, PitchBendAndPressureControlsGetTheirOwnOutputType) {
     for (auto [controlType, outputType] : {std::pair{6, 1}, std::pair{2, 3}}) {
         auto control = QOMidiControlMapping::initWithMidiChannel(4, controlType, 20, false, "mixer.crossfade");
