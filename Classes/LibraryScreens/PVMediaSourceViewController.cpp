@@ -7,6 +7,7 @@
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaQueueDrawer.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -264,6 +265,23 @@ void PVMediaSourceViewController::restoreSelectedTab(const Dictionary& state, co
     // It counts places in the tabs the user saw; the tabs built while the
     // view loads are laid out for no window yet, so it waits for the layout.
     if (integer && selected.int64Value() >= 0) restoredSelectedIndex_ = std::size_t(selected.int64Value());
+}
+
+Ref<Image> PVMediaSourceViewController::tabImage(const std::string& name) {
+    Ref<Image> image = Image::named("MediaLibrary.bundle/" + name);
+    return image ? image->withRenderingMode(ImageRenderingMode::AlwaysTemplate) : nullptr;
+}
+
+Ref<NavigationController> PVMediaSourceViewController::makeTab(Ref<ViewController> screen, const char* title,
+                                                               std::int64_t tag, const char* image,
+                                                               const char* selectedImage) {
+    auto stack = make<NavigationController>(std::move(screen));
+    TabBarItem& item = tabBarItemOf(*stack);
+    item.setTitle(localizedString(title));
+    item.setTag(tag);
+    item.setImage(tabImage(image));
+    item.setSelectedImage(tabImage(selectedImage));
+    return stack;
 }
 
 void PVMediaSourceViewController::storeTabOrder(const char* key) const {

@@ -86,6 +86,11 @@ protected:
     void restoreSelectedTab(const Dictionary& state, const char* key);
     // The tabs' tags in their order, stored in the user defaults under `key`.
     void storeTabOrder(const char* key) const;
+    // A tab's art from the library's bundle, drawn in the tint.
+    static Ref<Image> tabImage(const std::string& name);
+    // A screen in its own navigation stack, its tab item titled, tagged and drawn.
+    static Ref<NavigationController> makeTab(Ref<ViewController> screen, const char* title, std::int64_t tag,
+                                             const char* image, const char* selectedImage);
 
 private:
     bool isFullScreen() const;

@@ -14,22 +14,6 @@ MIXLO_DEFINE_CLASS(PVTVideosSourceViewController, PVMediaSourceViewController) {
 namespace {
 constexpr const char* kPVVideosSourceSelectedSection = "PVVideosSourceSelectedSection";
 constexpr const char* kStoreClassName = "PViTunesStoreViewController";
-
-Ref<Image> tabImage(const std::string& name) {
-    Ref<Image> image = Image::named("MediaLibrary.bundle/" + name);
-    return image ? image->withRenderingMode(ImageRenderingMode::AlwaysTemplate) : nullptr;
-}
-
-Ref<NavigationController> makeTab(Ref<ViewController> screen, const char* title, std::int64_t tag, const char* image,
-                                  const char* selectedImage) {
-    auto stack = make<NavigationController>(std::move(screen));
-    TabBarItem& item = tabBarItemOf(*stack);
-    item.setTitle(localizedString(title));
-    item.setTag(tag);
-    item.setImage(tabImage(image));
-    item.setSelectedImage(tabImage(selectedImage));
-    return stack;
-}
 }  // namespace
 
 PVTVideosSourceViewController::PVTVideosSourceViewController()

@@ -13,11 +13,6 @@ MIXLO_DEFINE_CLASS(PViTunesSourceViewController, PVMediaSourceViewController) { 
 
 namespace {
 constexpr const char* kPViTunesSourceSelectedSection = "PViTunesSourceSelectedSection";
-
-Ref<Image> tabImage(const std::string& name) {
-    Ref<Image> image = Image::named("MediaLibrary.bundle/" + name);
-    return image ? image->withRenderingMode(ImageRenderingMode::AlwaysTemplate) : nullptr;
-}
 }  // namespace
 
 PViTunesSourceViewController::PViTunesSourceViewController()
@@ -44,15 +39,8 @@ PViTunesSourceViewController::PViTunesSourceViewController()
         {PVMediaTabTagGenres, genres_, "Genres", "genres", "genres-active"},
         {PVMediaTabTagMyFiles, documents_, "My Files", "files", "files-active"},
     };
-    for (const Tab& tab : tabs) {
-        auto stack = make<NavigationController>(tab.screen);
-        TabBarItem& item = tabBarItemOf(*stack);
-        item.setTitle(localizedString(tab.title));
-        item.setTag(tab.tag);
-        item.setImage(tabImage(tab.image));
-        item.setSelectedImage(tabImage(tab.selectedImage));
-        sections_.push_back({tab.tag, stack});
-    }
+    for (const Tab& tab : tabs)
+        sections_.push_back({tab.tag, makeTab(tab.screen, tab.title, tab.tag, tab.image, tab.selectedImage)});
     TabBarItem& more = tabController().moreItem();
     more.setTag(PVMediaTabTagMore);
     more.setImage(tabImage("more"));

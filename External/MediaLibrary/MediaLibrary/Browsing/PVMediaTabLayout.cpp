@@ -14,16 +14,19 @@ const std::vector<std::int64_t>& defaultTabOrder() {
 }
 
 std::vector<std::int64_t> tabOrderFromStoredValue(const Value& stored) {
-    if (stored.kind() != Value::Kind::Array) return defaultTabOrder();
-    const std::vector<std::int64_t>& known = defaultTabOrder();
+    return tabOrderFromStoredValue(stored, defaultTabOrder());
+}
+
+std::vector<std::int64_t> tabOrderFromStoredValue(const Value& stored, const std::vector<std::int64_t>& known) {
     std::vector<std::int64_t> order;
-    for (const Value& entry : stored.arrayValue()) {
-        const Value::Kind kind = entry.kind();
-        if (kind != Value::Kind::Int32 && kind != Value::Kind::Int64 && kind != Value::Kind::UInt64) continue;
-        const std::int64_t tag = entry.int64Value();
-        if (std::find(known.begin(), known.end(), tag) == known.end()) continue;
-        if (std::find(order.begin(), order.end(), tag) == order.end()) order.push_back(tag);
-    }
+    if (stored.kind() == Value::Kind::Array)
+        for (const Value& entry : stored.arrayValue()) {
+            const Value::Kind kind = entry.kind();
+            if (kind != Value::Kind::Int32 && kind != Value::Kind::Int64 && kind != Value::Kind::UInt64) continue;
+            const std::int64_t tag = entry.int64Value();
+            if (std::find(known.begin(), known.end(), tag) == known.end()) continue;
+            if (std::find(order.begin(), order.end(), tag) == order.end()) order.push_back(tag);
+        }
     for (std::int64_t tag : known)
         if (std::find(order.begin(), order.end(), tag) == order.end()) order.push_back(tag);
     return order;

@@ -33,6 +33,8 @@ const std::vector<std::int64_t>& defaultTabOrder();
 // it leaves out follow in the default order. Anything but an array (or an
 // empty one) gives the default order.
 std::vector<std::int64_t> tabOrderFromStoredValue(const Value& stored);
+// The same against another source's tabs, `known` in their default order.
+std::vector<std::int64_t> tabOrderFromStoredValue(const Value& stored, const std::vector<std::int64_t>& known);
 
 // Where the library's source is shown: the device's idiom and horizontal
 // size class, the width of the source's view, and the interface orientation

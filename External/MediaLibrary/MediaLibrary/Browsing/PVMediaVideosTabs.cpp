@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaVideosTabs.h"
 
-#include <algorithm>
-
 namespace mixlo {
 
 PVMediaTabList videosTabList(const PVMediaTabSituation& s, const Value& storedOrder, bool hasStore) {
@@ -15,18 +13,7 @@ PVMediaTabList videosTabList(const PVMediaTabSituation& s, const Value& storedOr
             return {{PVVideosTabTagFeatured, PVVideosTabTagiTunes, PVVideosTabTagMyVideos}, 10};
         return {defaults, 10};
     }
-    std::vector<std::int64_t> tags;
-    if (storedOrder.kind() == Value::Kind::Array)
-        for (const Value& entry : storedOrder.arrayValue()) {
-            const Value::Kind kind = entry.kind();
-            if (kind != Value::Kind::Int32 && kind != Value::Kind::Int64 && kind != Value::Kind::UInt64) continue;
-            const std::int64_t tag = entry.int64Value();
-            if (std::find(defaults.begin(), defaults.end(), tag) == defaults.end()) continue;
-            if (std::find(tags.begin(), tags.end(), tag) == tags.end()) tags.push_back(tag);
-        }
-    for (std::int64_t tag : defaults)
-        if (std::find(tags.begin(), tags.end(), tag) == tags.end()) tags.push_back(tag);
-    return {tags, 5};
+    return {tabOrderFromStoredValue(storedOrder, defaults), 5};
 }
 
 }  // namespace mixlo
