@@ -184,8 +184,10 @@ void PVDocumentsViewController::updateNavigationButtons() {
     std::vector<Ref<View>> left, right;
     if (!editing_ && tabRoot && library_) {
         if (Ref<Button> source = makeSourceButton(library_, traits)) left.push_back(source);
-        if (!screenIsPhone()) left.push_back(makeDisplayModeButton(library_, traits));
-        (fullScreen ? left : right).push_back(makeThemeButton(library_, traits));
+        if (Ref<Button> modeButton = makeDisplayModeButton(library_, traits); modeButton && !screenIsPhone())
+            left.push_back(modeButton);
+        if (Ref<Button> themeButton = makeThemeButton(library_, traits))
+            (fullScreen ? left : right).push_back(themeButton);
     }
     item.setLeftItemViews(std::move(left));
     item.setRightItemViews(std::move(right));

@@ -151,9 +151,9 @@ void PVMediaQueueViewController::updateNavigationButtons() {
     if (!isEditing() && tabRoot && library_ && (!fullScreen || tabFullScreen)) {
         if (Ref<Button> source = makeSourceButton(library_, traits)) left.push_back(source);
         if (traits.userInterfaceIdiom == UserInterfaceIdiom::Pad && (regular || !fullScreen))
-            left.push_back(makeDisplayModeButton(library_, traits));
-        (traits.horizontalSizeClass == UserInterfaceSizeClass::Compact ? right : left)
-            .push_back(makeThemeButton(library_, traits));
+            if (Ref<Button> modeButton = makeDisplayModeButton(library_, traits)) left.push_back(modeButton);
+        if (Ref<Button> themeButton = makeThemeButton(library_, traits))
+            (traits.horizontalSizeClass == UserInterfaceSizeClass::Compact ? right : left).push_back(themeButton);
     }
     item.setLeftItemViews(std::move(left));
     item.setRightItemViews(std::move(right));

@@ -195,8 +195,9 @@ void PVMediaSongsViewController::updateNavigationButtons() {
         if (Ref<Button> source = makeSourceButton(library_, traits)) left.push_back(source);
         // The display mode on a tablet, at a regular width or in the panel.
         if (traits.userInterfaceIdiom == UserInterfaceIdiom::Pad && (regular || library_->displayMode() == 0))
-            left.push_back(makeDisplayModeButton(library_, traits));
-        (regular ? left : right).push_back(makeThemeButton(library_, traits));
+            if (Ref<Button> modeButton = makeDisplayModeButton(library_, traits)) left.push_back(modeButton);
+        if (Ref<Button> themeButton = makeThemeButton(library_, traits))
+            (regular ? left : right).push_back(themeButton);
     }
     if (theme && regular) {
         // The grid button (tag 1), then the list button (tag 0); the current one in the normal tint.

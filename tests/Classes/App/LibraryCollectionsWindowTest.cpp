@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaCollectionsRules.h"
 #include "platform/runtime/PropertyList.h"
@@ -90,8 +92,16 @@ TEST(LibraryCollectionsWindow, AnArtistsSongLoadsFromBesideTheListAndTheArtistIs
         << mixlo::Value(app.stored()).description();
     // The queue button, 10 points from the tab bar's right end, opens the drawer.
     app.key("ctrl+l");
+    // The library slides in: the click waits until the tab bar stands still.
     std::optional<LoggedRun> tab;
-    ASSERT_TRUE(mixlo::test::waitFor([&] { return (tab = app.lowestRun("Artists")).has_value(); }, 30.0))
+    ASSERT_TRUE(mixlo::test::waitFor(
+        [&] {
+            const std::optional<LoggedRun> before = app.lowestRun("Artists");
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            tab = app.lowestRun("Artists");
+            return before && tab && before->x == tab->x && before->y == tab->y;
+        },
+        30.0))
         << app.runTexts();
     EXPECT_FALSE(drawerShowsQueue(app)) << "a first start keeps the drawer closed";
     app.click(1024 - 10 - 22, tab->midY() - 10);
