@@ -17,6 +17,7 @@
 #include "Classes/Keys/DeviceProfile.h"
 #include "Classes/Waveforms/QOWaveformOverviewDrawingUtilities.h"
 #include "bench/FrameFloor.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "tests/support/AnalysisSignals.h"
 #include "tests/support/TempFolder.h"
@@ -90,9 +91,9 @@ BENCHMARK(BM_OverviewPicture)->Args({480, 40})->Args({2048, 128})->Unit(benchmar
 const std::string& trackFile() {
     static const std::string path = [] {
         const std::string p = TempFolder::forProgram() / "track.wav";
-        const auto mono = test::drumPattern(124.0, kSeconds, 44100.0).mono;
+        const auto mono = test::drumPattern(124.0, kSeconds, kSessionSampleRate).mono;
         test::AudioFileFormat format;
-        format.sampleRate = 44100.0;
+        format.sampleRate = kSessionSampleRate;
         format.samples = test::AudioFileFormat::Samples::Pcm16;
         const bool written = test::writeAudioFile(p, format, std::int64_t(mono.size()), [&](std::int64_t i, float* f) {
             f[0] = f[1] = mono[std::size_t(i)];

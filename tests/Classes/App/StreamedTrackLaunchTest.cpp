@@ -13,6 +13,7 @@
 
 #include "AudioFixtures.h"
 #include "MixloTestPaths.h"
+#include "platform/audio/AudioTypes.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/streaming/StreamDeliveryRoutes.h"
@@ -61,7 +62,7 @@ TEST(StreamedTrackLaunch, MixloAppPlaysAStreamedTracksAddressOnASignedInProfile)
         const bool known = r.query.count("ids") && r.query.find("ids")->second == "tone1k";
         return CannedReply(200, nlohmann::json{{"tracks", {known ? track : nlohmann::json()}}}.dump());
     });
-    writeSine(folder / "tone.wav", 1000, 44100, 20.0, 2);
+    writeSine(folder / "tone.wav", 1000, kSessionSampleRate, 20.0, 2);
     run("ffmpeg -v error -i '" + (folder / "tone.wav") + "' -c:a libvorbis -q:a 4 '" + (folder / "tone.ogg") + "'");
     auto tracks = std::make_shared<std::map<std::string, StreamedTrackFixture>>();
     (*tracks)["tone1k"] = StreamedTrackFixture{"Tone", "Fixture Artist", readBytes(folder / "tone.ogg"), 1, 20000};

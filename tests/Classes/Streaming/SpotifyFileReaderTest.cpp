@@ -9,11 +9,14 @@
 #include "Classes/Streaming/SpotifyDataReader.h"
 #include "StreamedTrackFixture.h"
 #include "TestReaders.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/runtime/StringTable.h"
 #include "tests/support/LogCapture.h"
 
 namespace mixlo::test {
 namespace {
+// One second of the session rate in frames.
+constexpr std::size_t kSessionFrames = static_cast<std::size_t>(mixlo::kSessionSampleRate);
 
 const Url kTone{"spotify:track:tone1k"};
 
@@ -50,7 +53,7 @@ TEST_F(StreamedTrackTest, AStreamedTrackDecodesAsItsLocalFileSampleForSample) {
     Ref<MXFileReader> local = fileReaderForURL(Url::fileURL(localPath()), &format, {}, &localError);
     ASSERT_TRUE(local) << localError->localizedDescription();
     const std::vector<float> expected = decodeAll(*local);
-    ASSERT_GT(expected.size(), 44100u * 7);
+    ASSERT_GT(expected.size(), kSessionFrames * 7);
 
     // A deck's reader and an analysis reader, as the engine opens them.
     for (const Dictionary& options : {deckOptions(), Dictionary{}}) {
@@ -73,8 +76,8 @@ TEST_F(StreamedTrackTest, AStreamedTrackDecodesAsItsLocalFileSampleForSample) {
         EXPECT_TRUE(decodeAll(*streamed) == expected);
 
         // After a seek the stream goes on from there, as the file does.
-        ASSERT_TRUE(streamed->setCurrentFrame(44100 * 5));
-        ASSERT_TRUE(local->setCurrentFrame(44100 * 5));
+        ASSERT_TRUE(streamed->setCurrentFrame(static_cast<std::int64_t>(kSessionFrames * 5)));
+        ASSERT_TRUE(local->setCurrentFrame(static_cast<std::int64_t>(kSessionFrames * 5)));
         EXPECT_TRUE(decodeAll(*streamed) == decodeAll(*local));
     }
     for (const auto& r : server.requests()) {
@@ -108,7 +111,7 @@ TEST_F(StreamedTrackTest, TwoReadersOfATrackShareOneDataReaderUntilBothClose) {
     std::thread analyser([&] { byAnalysis = decodeAll(*analysis); });
     feeder.join();
     analyser.join();
-    EXPECT_GT(byDeck.size(), 44100u * 7);
+    EXPECT_GT(byDeck.size(), kSessionFrames * 7);
     EXPECT_TRUE(byDeck == byAnalysis);
 
     deck = nullptr;

@@ -13,6 +13,7 @@
 
 #include "AudioFixtures.h"
 #include "Classes/Streaming/QOSPSession.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/runtime/RunLoop.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/streaming/StreamDeliveryRoutes.h"
@@ -25,7 +26,7 @@ namespace mixlo::test {
 class StreamedTrackTest : public ::testing::Test {
 protected:
     StreamedTrackTest() {
-        writeSine(folder / "tone.wav", 1000, 44100, 8.0, 2);
+        writeSine(folder / "tone.wav", 1000, kSessionSampleRate, 8.0, 2);
         run("ffmpeg -v error -i '" + (folder / "tone.wav") + "' -c:a libvorbis -q:a 4 '" + localPath() + "'");
         std::ifstream in(localPath(), std::ios::binary);
         std::stringstream bytes;
