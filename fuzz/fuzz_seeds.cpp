@@ -4,13 +4,13 @@
 // <folder>/midi_stream, <folder>/midi_mapping, <folder>/web_reply,
 // <folder>/url_query, <folder>/session_record, <folder>/track_archive,
 // <folder>/watch_frame, <folder>/html_document, <folder>/web_panel_record,
-// <folder>/web_notification, <folder>/web_messages_config and <folder>/png_image:
+// <folder>/web_notification, <folder>/web_messages_config, <folder>/store_reply and <folder>/png_image:
 // small valid property lists in both forms (and a few holding text that is
 // not UTF-8, as other writers could store it), tiny audio files in each format
 // the readers take, one effect preset of every version, controller mapping
 // files, web API replies, stored sessions and tracks, addresses, web pages,
-// web panel records, web message answers and their configuration, and
-// a page's downloaded PNG images.
+// web panel records, web message answers and their configuration, store
+// charts and searches, and a page's downloaded PNG images.
 #include <sndfile.h>
 
 #include <cmath>
@@ -308,7 +308,13 @@ bool writeStreamingSeeds(const fs::path& root) {
         R"({"notificationService": "https://127.0.0.1:8443", "panelRecord": "_panel.mixlo.test", "panelHosts": ["127.0.0.1:8443"], "caFile": "/tmp/ca.pem", "dnsServer": "127.0.0.1:53"})",
         R"({"notificationService": "http://a.test", "panelHosts": [1, "a@b"], "x": {}})",
     };
+    const char* storeReplies[] = {
+        R"({"feed":{"entry":[{"id":{"label":"https://s.test/v/id1","attributes":{"im:id":"1"}},"im:name":{"label":"Copper Sky"},"im:artist":{"label":"A"},"category":{"attributes":{"label":"Pop"}},"im:contentType":{"attributes":{"label":"Music Video"}},"im:image":[{"label":"https://s.test/55.png","attributes":{"height":"55"}},{"label":"https://s.test/170.png","attributes":{"height":170}}],"link":[{"attributes":{"href":"https://s.test/v"}},{"attributes":{"im:assetType":"preview","href":"https://s.test/p.mp4"}}]}]}})",
+        R"({"resultCount":1,"results":[{"trackId":1001,"trackName":"Copper Sky","artistName":"A","primaryGenreName":"Pop","artworkUrl100":"https://s.test/a.png","previewUrl":"https://s.test/p.mp4","trackViewUrl":"https://s.test/v"}]})",
+        R"({"feed":{"entry":{"id":"x"}},"results":"x"})",
+    };
     const std::pair<const char*, std::vector<const char*>> sets[] = {
+        {"store_reply", {std::begin(storeReplies), std::end(storeReplies)}},
         {"html_document", {std::begin(pages), std::end(pages)}},
         {"web_panel_record", {std::begin(records), std::end(records)}},
         {"web_notification", {std::begin(answers), std::end(answers)}},

@@ -148,7 +148,7 @@ struct HttpClient::Impl {
         curl_easy_setopt(easy, CURLOPT_TIMEOUT, r.totalTimeoutSeconds);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.bodyLimit));
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, nullptr);
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, r.acceptGzip ? "gzip" : nullptr);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);

@@ -35,6 +35,8 @@ struct HttpRequest {
     std::string caFile;    // empty: the system's authorities
     long connectTimeoutSeconds = 10;
     long totalTimeoutSeconds = 30;
+    // Asks for gzip and decodes it; bodyLimit then counts the decoded bytes.
+    bool acceptGzip = false;
 };
 
 struct HttpResponse {

@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/support/store/StoreServer.h"
+
+#include <httplib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <stdexcept>
+#include <thread>
+
+#include "tests/support/streaming/TestCertificates.h"
+
+namespace mixlo::test {
+
+namespace {
+
+using Json = nlohmann::json;
+
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+}  // namespace
+
+struct StoreServer::Impl {
+    CertificatePair pair = TestCertificates::forProgram().trusted;
+    httplib::SSLServer server{pair.certificateFile.c_str(), pair.keyFile.c_str()};
+    std::thread thread;
+    int port = 0;
+    mutable std::mutex mutex;
+    std::condition_variable released;
+    std::vector<StoreRequest> recorded;
+    std::map<std::string, int> chartSizes;
+    std::vector<std::pair<std::string, StoreReply>> replies;
+    std::vector<std::string> held;
+    bool stopping = false;
+
+    std::string base() const { return "https://127.0.0.1:" + std::to_string(port); }
+
+    Json entry(const std::string& country, int n) const {
+        const std::string id = std::to_string(1000 + n);
+        const std::string name = StoreServer::entryName(n);
+        const std::string art = base() + "/art/";
+        return Json{
+            {"id",
+             {{"label", "https://store.test/" + country + "/music-video/v/id" + id}, {"attributes", {{"im:id", id}}}}},
+            {"im:name", {{"label", name}}},
+            {"im:artist", {{"label", "Artist"}}},
+            {"category", {{"attributes", {{"label", "Pop"}, {"im:id", "14"}}}}},
+            {"im:contentType", {{"attributes", {{"label", "Music Video"}, {"term", "Music Video"}}}}},
+            {"im:image", Json::array({{{"label", art + "55.png"}, {"attributes", {{"height", "55"}}}},
+                                      {{"label", art + "60.png"}, {"attributes", {{"height", "60"}}}},
+                                      {{"label", art + "170.png"}, {"attributes", {{"height", "170"}}}}})},
+            {"link",
+             Json::array(
+                 {{{"attributes", {{"rel", "alternate"}, {"href", "https://store.test/v/" + id}}}},
+                  {{"attributes", {{"im:assetType", "preview"}, {"href", base() + "/preview/1/" + id + ".mp4"}}}},
+                  {{"attributes", {{"im:assetType", "preview"}, {"href", base() + "/preview/2/" + id + ".mp4"}}}}})},
+        };
+    }
+
+    int chartSize(const std::string& country) const {
+        auto it = chartSizes.find(country);
+        return it == chartSizes.end() ? 200 : it->second;
+    }
+
+    StoreReply answer(const StoreRequest& r) const {
+        static const std::regex chart(R"(^/([a-z]{2})/rss/topmusicvideos/limit=(\d{1,4})(/genre=(\d+))?/json$)");
+        static const std::regex search(R"(^/([a-z]{2})/search$)");
+        std::smatch m;
+        if (std::regex_match(r.path, m, chart)) {
+            const std::string country = m[1];
+            const int count = std::min(std::stoi(m[2]), chartSize(country));
+            Json entries = Json::array();
+            for (int n = 1; n <= count; ++n) entries.push_back(entry(country, n));
+            return {200, Json{{"feed", {{"entry", entries}}}}.dump(), "application/json"};
+        }
+        if (std::regex_match(r.path, m, search)) {
+            const std::string country = m[1];
+            auto term = r.query.find("term");
+            Json results = Json::array();
+            for (int n = 1; term != r.query.end() && n <= chartSize(country); ++n) {
+                const std::string name = StoreServer::entryName(n);
+                if (name.find(term->second) == std::string::npos) continue;
+                const std::string id = std::to_string(1000 + n);
+                results.push_back({{"trackId", 1000 + n},
+                                   {"trackName", name},
+                                   {"artistName", "Artist"},
+                                   {"primaryGenreName", "Pop"},
+                                   {"artworkUrl100", base() + "/art/100.png"},
+                                   {"previewUrl", base() + "/preview/1/" + id + ".mp4"},
+                                   {"trackViewUrl", "https://store.test/" + country + "/music-video/v/id" + id}});
+            }
+            return {200, Json{{"resultCount", results.size()}, {"results", results}}.dump(),
+                    "text/javascript; charset=utf-8"};
+        }
+        return {404, R"({"error":"notFound"})", "application/json"};
+    }
+
+    void handle(const httplib::Request& req, httplib::Response& res) {
+        StoreRequest r;
+        r.method = req.method;
+        r.path = req.path;
+        const auto q = req.target.find('?');
+        r.rawPath = req.target.substr(0, q);
+        r.rawQuery = q == std::string::npos ? std::string() : req.target.substr(q + 1);
+        for (const auto& [k, v] : req.params) r.query.emplace(k, v);
+        for (const auto& [k, v] : req.headers) {
+            std::string name = k;
+            std::transform(name.begin(), name.end(), name.begin(), ::tolower);
+            r.headers[name] = v;
+        }
+        r.arrival = now();
+        std::optional<StoreReply> canned;
+        {
+            std::unique_lock lock(mutex);
+            recorded.push_back(r);
+            auto isHeld = [&] {
+                return std::any_of(held.begin(), held.end(), [&](const auto& p) { return r.path.rfind(p, 0) == 0; });
+            };
+            released.wait(lock, [&] { return stopping || !isHeld(); });
+            for (const auto& [prefix, reply] : replies)
+                if (r.path.rfind(prefix, 0) == 0) canned = reply;
+        }
+        const StoreReply reply = canned ? *canned : answer(r);
+        res.status = reply.status;
+        if (!reply.body.empty() || !reply.contentType.empty()) {
+            res.body = reply.body;
+            if (!reply.contentType.empty()) res.set_header("Content-Type", reply.contentType);
+        }
+    }
+};
+
+std::string StoreServer::entryName(int position) {
+    static const char* kNames[] = {"Copper Sky", "Harbour Lights", "Midnight Ferry"};
+    return position >= 1 && position <= 3 ? kNames[position - 1] : "Video " + std::to_string(position);
+}
+
+StoreServer::StoreServer() : impl_(std::make_unique<Impl>()) {
+    if (!impl_->server.is_valid()) throw std::runtime_error("the store server could not load its certificate");
+    impl_->server.set_tcp_nodelay(true);
+    impl_->server.set_keep_alive_timeout(1);
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) { impl_->handle(req, res); };
+    impl_->server.Get(".*", handler);
+    impl_->server.Post(".*", handler);
+    impl_->port = impl_->server.bind_to_any_port("127.0.0.1");
+    if (impl_->port <= 0) throw std::runtime_error("the store server could not bind");
+    impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
+    while (!impl_->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+StoreServer::~StoreServer() {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->stopping = true;
+    }
+    impl_->released.notify_all();
+    impl_->server.stop();
+    if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+std::string StoreServer::base() const { return impl_->base(); }
+const std::string& StoreServer::caFile() const { return impl_->pair.caFile; }
+
+std::string StoreServer::writeConfiguration(const std::string& folder, const std::string& extraEntries) const {
+    const std::string path = folder + "/Store.json";
+    std::string text = "{\"storeBase\": \"" + base() + "\", \"caFile\": \"" + caFile() +
+                       "\", \"receiptPublicKey\": \"-----BEGIN PUBLIC KEY-----\\n-----END PUBLIC KEY-----\\n\"";
+    if (!extraEntries.empty()) text += ", " + extraEntries;
+    text += "}\n";
+    std::ofstream(path, std::ios::trunc) << text;
+    ::chmod(path.c_str(), 0600);
+    return path;
+}
+
+void StoreServer::setChartSize(const std::string& country, int size) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->chartSizes[country] = size;
+}
+
+void StoreServer::setReply(const std::string& prefix, StoreReply reply) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->replies.emplace_back(prefix, std::move(reply));
+}
+
+void StoreServer::clearReplies() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->replies.clear();
+}
+
+void StoreServer::hold(const std::string& prefix) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->held.push_back(prefix);
+}
+
+void StoreServer::release() {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->held.clear();
+    }
+    impl_->released.notify_all();
+}
+
+std::vector<StoreRequest> StoreServer::requests() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->recorded;
+}
+
+std::vector<StoreRequest> StoreServer::requestsTo(const std::string& pathPrefix) const {
+    std::vector<StoreRequest> out;
+    for (auto& r : requests())
+        if (r.path.rfind(pathPrefix, 0) == 0) out.push_back(r);
+    return out;
+}
+
+void StoreServer::clearRequests() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->recorded.clear();
+}
+
+}  // namespace mixlo::test

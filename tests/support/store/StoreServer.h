@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mixlo::test {
+
+struct StoreRequest {
+    std::string method;
+    std::string path;                               // decoded
+    std::string rawPath;                            // as sent
+    std::string rawQuery;                           // as sent, without "?"
+    std::multimap<std::string, std::string> query;  // decoded
+    std::map<std::string, std::string> headers;     // names in lower case
+    double arrival = 0;                             // seconds on the steady clock
+    std::string header(const std::string& name) const {
+        auto it = headers.find(name);
+        return it == headers.end() ? std::string() : it->second;
+    }
+};
+
+struct StoreReply {
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/json";  // empty: no Content-Type header
+};
+
+// A store on 127.0.0.1 over HTTPS with the program's test certificate:
+// chart feeds ("/{cc}/rss/topmusicvideos/limit=N[/genre=ID]/json", as many
+// entries as asked up to the country's chart size, 200 by default) and a
+// search ("/{cc}/search", the chart's entries whose name holds the term).
+// Entry n is "Copper Sky", "Harbour Lights", "Midnight Ferry", then
+// "Video n"; each has images 55, 60 and 170 high, two preview links and a
+// store page. Replies are compressed when the client accepts gzip. Every
+// request is recorded. Stops in its destructor.
+class StoreServer {
+public:
+    StoreServer();
+    ~StoreServer();
+    StoreServer(const StoreServer&) = delete;
+    StoreServer& operator=(const StoreServer&) = delete;
+
+    std::string base() const;
+    const std::string& caFile() const;
+    // Writes a Store.json for this server into `folder` (mode 0600) and returns its path.
+    std::string writeConfiguration(const std::string& folder, const std::string& extraEntries = {}) const;
+
+    static std::string entryName(int position);
+
+    void setChartSize(const std::string& country, int size);
+    // Answers requests whose path starts with `prefix` with `reply` instead.
+    void setReply(const std::string& prefix, StoreReply reply);
+    void clearReplies();
+    // Requests whose path starts with `prefix` wait until release().
+    void hold(const std::string& prefix);
+    void release();
+
+    std::vector<StoreRequest> requests() const;
+    std::vector<StoreRequest> requestsTo(const std::string& pathPrefix) const;
+    void clearRequests();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace mixlo::test
