@@ -61,6 +61,9 @@ MXTLandscapeViewController::MXTLandscapeViewController() {
     registerAction("a_showRecordingPanel", [weak](Control& sender) {
         if (auto self = weak.lock()) self->a_showRecordingPanel(sender);
     });
+    registerAction("a_showAutomixPanel", [weak](Control& sender) {
+        if (auto self = weak.lock()) self->a_showAutomixPanel(sender);
+    });
     registerAction("a_showSampler", [weak](Control& sender) {
         if (auto self = weak.lock()) self->a_showSampler(sender);
     });
@@ -96,6 +99,11 @@ void MXTLandscapeViewController::a_showInfoPanel(Control& sender) {
 void MXTLandscapeViewController::a_showRecordingPanel(Control& sender) {
     if (QOTMainViewController* main = mainViewController(sender))
         main->showRecordingPanelFromRect(sender.bounds(), &sender, PopoverArrowUp);
+}
+
+void MXTLandscapeViewController::a_showAutomixPanel(Control& sender) {
+    if (QOTMainViewController* main = mainViewController(sender))
+        main->showAutomixPanelFromRect(sender.bounds(), &sender, PopoverArrowUp);
 }
 
 void MXTLandscapeViewController::forEachShownDeck(const std::function<void(ViewController&)>& call) {

@@ -2,7 +2,12 @@
 #include "Classes/PanelsScreens/PanelsScreenClasses.h"
 
 #include "Classes/PanelsScreens/MXTAccessoriesPanelViewController.h"
+#include "Classes/PanelsScreens/MXTAutomixPanelController.h"
+#include "Classes/PanelsScreens/MXTAutomixQueueViewController.h"
 #include "Classes/PanelsScreens/MXTInfoPanelViewController.h"
+#include "Classes/PanelsScreens/MXTSpotifyCollectionPickerController.h"
+#include "Classes/PanelsScreens/MXTiTunesCollectionPickerController.h"
+#include "Classes/PanelsScreens/MediaPickerController.h"
 #include "Classes/PanelsScreens/QOTWebNotificationViewController.h"
 #include "Classes/PanelsScreens/QOTWebPanelViewController.h"
 #include "Classes/PanelsScreens/QOTWebViewController.h"
@@ -20,6 +25,12 @@ void registerPanelsScreenClasses() {
              &QOTWebViewController::staticClassInfo(),
              &QOTWebNotificationViewController::staticClassInfo(),
              &QOTWebPanelViewController::staticClassInfo(),
+             &MXTAutomixPanelController::staticClassInfo(),
+             &MXTAutomixQueueViewController::staticClassInfo(),
+             &MXTMediaCollectionPickerController::staticClassInfo(),
+             &MXTiTunesCollectionPickerController::staticClassInfo(),
+             &MXTSpotifyCollectionPickerController::staticClassInfo(),
+             &MediaPickerController::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

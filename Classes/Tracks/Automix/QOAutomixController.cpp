@@ -17,6 +17,7 @@
 #include "Classes/Tracks/History/QOHistoryController.h"
 #include "Classes/Tracks/History/QOQueueController.h"
 #include "Classes/Tracks/Loading/QOSongLoader.h"
+#include "Classes/Tracks/MXTMediaItemTrack.h"
 #include "Classes/Tracks/QOTrack.h"
 #include "Classes/Tracks/QOTrackFactory.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -360,6 +361,44 @@ void QOAutomixController::setMasterCrossfade(float position) { model().mixer()->
 bool QOAutomixController::matchCanStart() const {
     Ref<QOTrack> track(dynamic_cast<QOTrack*>(activeTrack().get()));
     return track && (track->isSpotifyTrack() || !track->artist().empty());
+}
+
+void QOAutomixController::stopAutomix() {
+    if (!m_automix && !model().automix()) return;
+    cancelMatch();
+    model().setAutomix(false);
+}
+
+void QOAutomixController::setSource(const Array& objects, const Value& identifier, const Value& name,
+                                    std::int64_t groupingType) {
+    setTracks(objects);
+    setPlaylistID(identifier);
+    setPlaylistName(name);
+    setPlaylistGroupingType(groupingType);
+}
+
+void QOAutomixController::tellNoTracks() {
+    if (m_delegate) m_delegate->automixHasNoTracks();
+}
+
+bool QOAutomixController::loadQueueEntryOnInactiveDeck(std::size_t index) {
+    const auto& entries = queue().tracks();
+    if (index >= entries.size()) return false;
+    if (!loadOnDeck(Value(entries[index]), inactiveTurntable(), true)) return false;
+    queue().setNextTrackIndex(index + 1);
+    setLoadingSource(1);
+    return true;
+}
+
+void QOAutomixController::appendMusicItemsToQueue(const Array& items) {
+    QOAbstractTrackList::TrackArray tracks;
+    for (const Value& item : items)
+        if (Ref<MXTMediaItemTrack> track = MXTMediaItemTrack::trackWithMediaItem(item)) tracks.push_back(track);
+    if (tracks.empty()) return;
+    const std::size_t first = queue().tracks().size();
+    std::vector<std::size_t> indexes;
+    for (std::size_t i = 0; i < tracks.size(); ++i) indexes.push_back(first + i);
+    queue().insertTracks(tracks, indexes);
 }
 
 bool QOAutomixController::loadOnDeck(const Value& object, Turntable& deck, bool showingErrors) {

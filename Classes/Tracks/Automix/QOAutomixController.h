@@ -8,6 +8,7 @@
 
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/Tracks/Automix/QOAutomixControllerDelegate.h"
+#include "Classes/Tracks/Automix/Rules/AutomixPanelBackend.h"
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/Object.h"
 
@@ -31,7 +32,7 @@ inline constexpr std::int32_t kAutomixDefaultPlaylistID = 1111;
 // from the queue first, then from the chosen list. Follows the model's
 // "automix" flag. Also serves the load-next and load-previous commands while
 // automix is off. Main thread.
-class QOAutomixController : public Object {
+class QOAutomixController : public Object, public AutomixPanelBackend {
     MIXLO_OBJECT(QOAutomixController)
 public:
     // Loads a media object or track on a deck; YES when the load was accepted.
@@ -48,7 +49,14 @@ public:
     void setQueue(Ref<QOQueueController> queue);
     QOQueueController& queue();
 
-    bool toggleAutomix();
+    bool toggleAutomix() override;
+    // The panels' requests (AutomixPanelBackend).
+    void stopAutomix() override;
+    void setSource(const Array& objects, const Value& identifier, const Value& name,
+                   std::int64_t groupingType) override;
+    void tellNoTracks() override;
+    bool loadQueueEntryOnInactiveDeck(std::size_t index) override;
+    void appendMusicItemsToQueue(const Array& items) override;
     bool automix() const { return m_automix; }
     void setAutomix(bool automix);
 

@@ -57,10 +57,15 @@ std::string titleForValue(const SettingsSpecifier& specifier, const Value& value
 
 SettingsPageController::SettingsPageController(const std::string& folder, const std::string& file, std::string title)
     : TableViewController(TableViewStyle::Grouped) {
+    loadPage(folder, file, std::move(title));
+}
+
+void SettingsPageController::loadPage(const std::string& folder, const std::string& file, std::string title) {
     Ref<Error> error;
     reader_ = SettingsReader::read(folder, file, &error);
     if (!reader_) logLine("Error: " + error->localizedDescription());
     navigationItem().setTitle(std::move(title));
+    if (isViewLoaded()) tableView().reloadData();
 }
 
 Value SettingsPageController::shownValue(const SettingsSpecifier& specifier) {

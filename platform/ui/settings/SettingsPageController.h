@@ -55,6 +55,8 @@ public:
     // A page that cannot be read shows no rows and logs why.
     SettingsPageController(const std::string& folder, const std::string& file, std::string title);
 
+    // Reads a page into one made empty (as the class registry makes pages).
+    void loadPage(const std::string& folder, const std::string& file, std::string title);
     SettingsReader* reader() const { return reader_.get(); }
     SettingsPageDelegate* delegate() const { return delegate_; }
     void setDelegate(SettingsPageDelegate* delegate) { delegate_ = delegate; }  // not retained
