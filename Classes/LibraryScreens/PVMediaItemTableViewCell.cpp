@@ -57,8 +57,12 @@ void PVMediaItemTableViewCell::load() {
     if (item_ && details_->isEnabled() && onLoad) onLoad(item_);
 }
 
+void PVMediaItemTableViewCell::preview() {
+    if (item_ && details_->isEnabled() && onPreview) onPreview(*this, true);
+}
+
 void PVMediaItemTableViewCell::showActionMenu(double x) {
-    if (item_ && details_->isEnabled()) menu_.show(*this, x, details_->isInQueue());
+    if (item_ && details_->isEnabled()) menu_.show(*this, x, details_->isInQueue(), static_cast<bool>(onPreview));
 }
 
 Responder::Action PVMediaItemTableViewCell::actionNamed(std::string_view name) {

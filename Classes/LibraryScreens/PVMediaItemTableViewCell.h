@@ -22,7 +22,8 @@ namespace mixlo {
 // arrives, only while the row still shows that song. A long press opens the
 // song's menu (Add to Queue or Remove from Queue, and Load). A notice that
 // the song's tempo or key changed (or every song's: no object) shows them
-// anew. Main thread.
+// anew. Where the list previews songs the menu starts with "Preview".
+// Main thread.
 class PVMediaItemTableViewCell : public TableViewCell {
     MIXLO_OBJECT(PVMediaItemTableViewCell)
 public:
@@ -36,6 +37,8 @@ public:
     std::function<void(const Ref<MusicItem>&, bool add)> onQueue;
     // Told of the menu's Load.
     std::function<void(const Ref<MusicItem>&)> onLoad;
+    // Told of the menu's Preview (`fromMenu` true); the menu offers it only when set.
+    std::function<void(PVMediaItemTableViewCell&, bool fromMenu)> onPreview;
 
     PVMediaObjectDetailsView& detailsView() const { return *details_; }
     // The worker that decodes rows' artwork.
@@ -55,6 +58,7 @@ public:
     // For lists where the table's own swipe deletes the row.
     void removeSwipeGestures();
     void load();
+    void preview();
     // The long-press menu at `x` in the row; nothing for a disabled row.
     void showActionMenu(double x);
     Action actionNamed(std::string_view name) override;

@@ -12,6 +12,8 @@
 #include "Classes/LibraryScreens/PVTMediaItemCollectionViewCell.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaItemsSortOptions.h"
+#include "External/MediaLibrary/MediaLibrary/Model/PVMediaAudioPlayer.h"
+#include "External/MediaLibrary/MediaLibrary/Model/PVMediaItemAudioPlayerItem.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
@@ -149,6 +151,12 @@ void PVMediaSongsViewController::loadView() {
     contentLayoutObservation_ = UserDefaults::standard().observe(kPVMediaSongsContentLayoutKey,
                                                                  ObservingNew | ObservingInitial,
                                                                  [this](const Change&) { updateContentLayout(); });
+    // The preview-mode button shows the mode and needs pre-cueing.
+    for (const char* key : {kPVMediaPreviewModeEnabled, kPVMediaPreCueingEnabled})
+        previewDefaultsObservations_.push_back(
+            UserDefaults::standard().observe(key, ObservingNew, [this](const Change&) {
+                if (view()->window()) updateNavigationButtons();
+            }));
     if (library_ && library_->historyObject())
         currentTrackObservation_ = library_->historyObject()->observe(
             "currentTrack", ObservingNew | ObservingInitial, [this](const Change&) { currentTrackDidChange(); });
@@ -198,6 +206,8 @@ void PVMediaSongsViewController::updateNavigationButtons() {
             if (Ref<Button> modeButton = makeDisplayModeButton(library_, traits)) left.push_back(modeButton);
         if (Ref<Button> themeButton = makeThemeButton(library_, traits))
             (regular ? left : right).push_back(themeButton);
+        if (!regular || library_->displayMode() == 0)
+            if (Ref<Button> preview = makePreviewModeButton(library_, traits)) right.push_back(preview);
     }
     if (theme && regular) {
         // The grid button (tag 1), then the list button (tag 0); the current one in the normal tint.
@@ -254,6 +264,18 @@ void PVMediaSongsViewController::viewWillAppear(bool) {
 void PVMediaSongsViewController::viewWillDisappear(bool) {
     if (remainingTimeTimer_) remainingTimeTimer_->invalidate();
     remainingTimeTimer_ = nullptr;
+    // Whichever screen started it, a preview does not outlive the list it was chosen from.
+    if (Ref<PVMediaAudioPlayer> player = PVMediaAudioPlayer::sharedPlayer()) player->unloadCurrentItem();
+}
+
+void PVMediaSongsViewController::previewSong(const Ref<MusicItem>& song, IndexPath path, View& anchor, bool fromMenu) {
+    if (!song) return;
+    auto item = make<PVMediaItemAudioPlayerItem>(song);
+    item->setSourceIndexPath(path);
+    if (fromMenu)
+        previews_.toggleItem(item, anchor, library_);
+    else
+        previews_.previewItem(item, anchor, PVMediaPreviewPresenter::previewPlaysWhenLoaded(), library_);
 }
 
 bool PVMediaSongsViewController::showsRemainingTime() const {
@@ -419,6 +441,10 @@ Ref<TableViewCell> PVMediaSongsViewController::cellForRow(TableView& table, Inde
         if (!self || !list || !cell) return;
         if (auto path = list->indexPathForCell(*cell)) self->chooseSong(*list, *path);
     };
+    row->onPreview = [weak, path](PVMediaItemTableViewCell& cell, bool fromMenu) {
+        if (Ref<PVMediaSongsViewController> self = weak.lock())
+            self->previewSong(Ref<MusicItem>(cell.item()), path, cell, fromMenu);
+    };
     return cell;
 }
 
@@ -452,6 +478,11 @@ Ref<CollectionViewCell> PVMediaSongsViewController::cellForItem(CollectionView& 
     tile->onLoad = [weak, row = static_cast<std::size_t>(path.row)](const Ref<MusicItem>&) {
         if (Ref<PVMediaSongsViewController> self = weak.lock()) self->chooseGridSong(row);
     };
+    tile->setOnPreview([weak, path](PVTMediaItemCollectionViewCell& cell, bool fromMenu) {
+        if (Ref<PVMediaSongsViewController> self = weak.lock())
+            self->previewSong(Ref<MusicItem>(cell.item()), path,
+                              fromMenu ? static_cast<View&>(cell) : cell.contextMenuButton(), fromMenu);
+    });
     return cell;
 }
 

@@ -4,6 +4,7 @@
 #include "Classes/LibraryScreens/PVMediaItemsHeaderView.h"
 #include "Classes/LibraryScreens/PVMediaNavigationTitleView.h"
 #include "Classes/LibraryScreens/PVMediaPlaceholderView.h"
+#include "Classes/LibraryScreens/PVMediaPreviewPresenter.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaQueryDataSource.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaSearchRunner.h"
@@ -43,6 +44,11 @@ inline constexpr const char* kPVMediaSongsContentLayoutKey = "itunesMediaContent
 // songs screen follows the key. A compact width always shows the list. A
 // loaded folder without songs shows the "No Songs" placeholder. A
 // long press on a song opens its menu, whose Load reports it as a tap does.
+// Its Preview (and a tile's preview button) opens the preview panel: from
+// the menu it plays at once and a second Preview of the same song closes
+// it; from the button it plays once loaded only in preview mode with
+// pre-cueing on. While pre-cueing is on a compact bar (or the panel's)
+// carries the preview-mode button. Leaving the screen ends any preview.
 class PVMediaSongsViewController : public ViewController,
                                    public PVMediaLibraryExternalControl,
                                    TableViewDataSource,
@@ -108,6 +114,8 @@ public:
     void externalControlSelect() override;
     std::optional<IndexPath> highlightedIndexPath() const { return highlighted_; }
 
+    const PVMediaPreviewPresenter& previews() const { return previews_; }
+
 private:
     int numberOfSections(TableView&) override;
     int numberOfRows(TableView&, int section) override;
@@ -155,6 +163,8 @@ private:
     bool keyMatches(MusicItem& song) const;
 
     void observeDataSource();
+    // Previews the song at `path` from `anchor`: from a row's menu, or a tile's button.
+    void previewSong(const Ref<MusicItem>& song, IndexPath path, View& anchor, bool fromMenu);
 
     Ref<PVMediaDataSource> dataSource_;
     std::int32_t groupingType_ = PVMediaGroupingTypeSongs;
@@ -164,6 +174,8 @@ private:
     Ref<CollectionView> grid_;
     int contentLayout_ = 0;
     Ref<Observation> contentLayoutObservation_;
+    std::vector<Ref<Observation>> previewDefaultsObservations_;
+    PVMediaPreviewPresenter previews_{*this};
     Ref<PVMediaItemsHeaderView> header_;
     Ref<SearchBar> searchBar_;
     Ref<TableView> results_;

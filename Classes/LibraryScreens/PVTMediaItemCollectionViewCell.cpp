@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
+#include "platform/runtime/StringTable.h"
 #include "platform/ui/Screen.h"
 
 namespace mixlo {
@@ -16,14 +17,27 @@ PVTMediaItemCollectionViewCell::PVTMediaItemCollectionViewCell() {
     details_->setContentMode(3);
     details_->displayArtworkImage = false;  // the image view shows it
     details_->usePlaceholderArtwork = false;
-    contextMenuButton_->setHidden(true);  // no previews yet
+    contextMenuButton_->setHidden(true);  // until the grid previews
+    contextMenuButton_->setAccessibilityLabel(localizedString("Preview"));
+    if (Ref<Image> context = Image::named("MediaLibrary.bundle/context"))
+        contextMenuButton_->setImage(context->withRenderingMode(ImageRenderingMode::AlwaysTemplate),
+                                     ControlStateNormal);
+    WeakRef<PVTMediaItemCollectionViewCell> weak(this);
+    contextMenuButton_->addTarget(
+        nullptr,
+        [weak](Control&) {
+            Ref<PVTMediaItemCollectionViewCell> self = weak.lock();
+            if (self && self->item_ && self->isEnabled() && self->onPreview_) self->onPreview_(*self, false);
+        },
+        ControlEventTouchUpInside);
     // Selected or highlighted, the tile is framed in the tint.
     auto frame = make<View>();
     frame->layer().setBorderWidth(2);
     setSelectedBackgroundView(frame);
     tintColorDidChange();
-    for (const Ref<View>& v : {Ref<View>(imageView_), Ref<View>(details_), Ref<View>(contextMenuButton_)})
-        contentView().addSubview(v);
+    for (const Ref<View>& v : {Ref<View>(imageView_), Ref<View>(details_)}) contentView().addSubview(v);
+    // Over the content, which takes no touches of its own: the grid's tap chooses the tile.
+    addSubview(contextMenuButton_);
     SongActionMenu::addGestures(*this, contentView());
 }
 
@@ -68,8 +82,18 @@ void PVTMediaItemCollectionViewCell::load() {
     if (item_ && isEnabled() && onLoad) onLoad(item_);
 }
 
+void PVTMediaItemCollectionViewCell::setOnPreview(
+    std::function<void(PVTMediaItemCollectionViewCell&, bool fromMenu)> handler) {
+    onPreview_ = std::move(handler);
+    contextMenuButton_->setHidden(!onPreview_);
+}
+
+void PVTMediaItemCollectionViewCell::preview() {
+    if (item_ && isEnabled() && onPreview_) onPreview_(*this, true);
+}
+
 void PVTMediaItemCollectionViewCell::showActionMenu(double x) {
-    if (item_ && isEnabled()) menu_.show(*this, x, details_->isInQueue());
+    if (item_ && isEnabled()) menu_.show(*this, x, details_->isInQueue(), static_cast<bool>(onPreview_));
 }
 
 Responder::Action PVTMediaItemCollectionViewCell::actionNamed(std::string_view name) {

@@ -15,8 +15,8 @@ namespace mixlo {
 
 // A song's tile in a library grid: the artwork over a 57-point drawn strip
 // of its details, 6 points in from every edge, with a 40 x 40 context-menu
-// button over the artwork's top right corner (hidden: there are no previews
-// yet). The artwork is decoded at 215 points on the song artwork worker and
+// button ("Preview") over the artwork's top right corner, shown where the
+// grid previews songs (its menu then starts with "Preview"). The artwork is decoded at 215 points on the song artwork worker and
 // shows only while the tile still shows that song; until then the style's
 // placeholder. A song without a file is disabled: swipes, the long-press
 // menu and Load do nothing. A right swipe puts the song into the queue, a
@@ -34,6 +34,9 @@ public:
     std::function<void(const Ref<MusicItem>&, bool add)> onQueue;
     // Told of the menu's Load.
     std::function<void(const Ref<MusicItem>&)> onLoad;
+    // Told of a preview: from the menu's Preview (`fromMenu`) or the
+    // context-menu button. Setting it shows the button; clearing it hides it.
+    void setOnPreview(std::function<void(PVTMediaItemCollectionViewCell&, bool fromMenu)> handler);
 
     MusicItem* item() const { return item_.get(); }
     void setItem(Ref<MusicItem> item, bool keyMatches);
@@ -47,7 +50,8 @@ public:
 
     void queue(bool add);
     void load();
-    // The long-press menu at `x` in the tile: Add to Queue or Remove from Queue, and Load.
+    void preview();
+    // The long-press menu at `x` in the tile: Preview (where offered), Add to Queue or Remove from Queue, and Load.
     void showActionMenu(double x);
 
     Action actionNamed(std::string_view name) override;
@@ -56,6 +60,7 @@ public:
     void layoutSubviews() override;
 
 private:
+    std::function<void(PVTMediaItemCollectionViewCell&, bool fromMenu)> onPreview_;
     Ref<MusicItem> item_;
     Ref<Image> placeholder_;
     SongArtworkLoader artwork_;

@@ -8,7 +8,7 @@
 
 namespace mixlo {
 
-bool SongActionMenu::show(View& owner, double x, bool inQueue) {
+bool SongActionMenu::show(View& owner, double x, bool inQueue, bool withPreview) {
     EditMenu& menu = EditMenu::shared();
     if (menu.isMenuVisible() || !owner.becomeFirstResponder()) return false;
     WeakRef<View> weak(&owner);
@@ -19,9 +19,12 @@ bool SongActionMenu::show(View& owner, double x, bool inQueue) {
             EditMenu::shared().setItems({});
             hideObserver_ = nullptr;  // ends this observer: nothing after it
         });
-    menu.setItems(
-        {{localizedString(inQueue ? "Remove from Queue" : "Add to Queue"), std::string(inQueue ? kRemove : kAdd)},
-         {localizedString("Load"), std::string(kLoad)}});
+    std::vector<EditMenuItem> items;
+    if (withPreview) items.push_back({localizedString("Preview"), std::string(kPreview)});
+    items.push_back(
+        {localizedString(inQueue ? "Remove from Queue" : "Add to Queue"), std::string(inQueue ? kRemove : kAdd)});
+    items.push_back({localizedString("Load"), std::string(kLoad)});
+    menu.setItems(std::move(items));
     menu.setArrowDirection(EditMenuArrowDefault);
     menu.setTargetRect({x, owner.bounds().minY() + 5, 1, 1}, &owner);
     menu.setMenuVisible(true, true);

@@ -10,26 +10,29 @@
 
 namespace mixlo {
 
-// The long-press menu of a song row or tile: "Add to Queue" (or "Remove
-// from Queue" when the song is queued) and "Load", at the pressed x, 5
+// The long-press menu of a song row or tile: "Preview" (where the screen
+// previews), "Add to Queue" (or "Remove from Queue" when the song is
+// queued) and "Load", at the pressed x, 5
 // points below the owner's top. The owner becomes first responder and
-// performs the items' actions (kAdd, kRemove, kLoad); it lets go when the
+// performs the items' actions (kPreview, kAdd, kRemove, kLoad); it lets go when the
 // menu hides. No menu opens while another shows. Main thread.
 class SongActionMenu {
 public:
+    static constexpr std::string_view kPreview = "preview:";
     static constexpr std::string_view kAdd = "addMediaObjectToQueue:";
     static constexpr std::string_view kRemove = "removeMediaObjectFromQueue:";
     static constexpr std::string_view kLoad = "loadMediaObject:";
 
     // Whether it opened.
-    bool show(View& owner, double x, bool inQueue);
+    bool show(View& owner, double x, bool inQueue, bool withPreview = false);
     bool isShowing() const { return hideObserver_ != nullptr; }
 
-    // What `cell` (a row or tile with queue(bool) and load()) does for a
-    // menu action; empty for other names.
+    // What `cell` (a row or tile with preview(), queue(bool) and load())
+    // does for a menu action; empty for other names.
     template <class Cell>
     static Responder::Action actionFor(Cell& cell, std::string_view name) {
         void (*perform)(Cell&) = nullptr;
+        if (name == kPreview) perform = [](Cell& c) { c.preview(); };
         if (name == kAdd) perform = [](Cell& c) { c.queue(true); };
         if (name == kRemove) perform = [](Cell& c) { c.queue(false); };
         if (name == kLoad) perform = [](Cell& c) { c.load(); };

@@ -529,7 +529,7 @@ TEST_F(SongsScreenTest, AtARegularWidthTheSongsShowAsTilesAndTheBarsButtonsSwitc
     ASSERT_TRUE(tile);
     EXPECT_EQ(tile->imageView().frame(), (Rect{6, 6, 214, 284 - 12 - 57}));
     EXPECT_EQ(tile->contextMenuButton().frame(), (Rect{6 + 214 - 40, 6, 40, 40}));
-    EXPECT_TRUE(tile->contextMenuButton().isHidden()) << "no previews yet";
+    EXPECT_FALSE(tile->contextMenuButton().isHidden()) << "the grid previews";
     auto all = runs();
     const TextRun* apple = findTextRun(all, "apple");
     ASSERT_TRUE(apple);
@@ -621,7 +621,7 @@ TEST_F(SongsScreenTest, ALongPressOpensTheSongsMenuWhoseLoadReportsItLikeATap) {
     EXPECT_TRUE(recorder_.choices.empty()) << "a long press is no tap";
     all = runs();
     EXPECT_TRUE(findTextRun(all, "Add to Queue"));
-    EXPECT_FALSE(findTextRun(all, "Preview")) << "no previews yet";
+    EXPECT_TRUE(findTextRun(all, "Preview"));
     tap(all, "Load");
     EXPECT_FALSE(EditMenu::shared().isMenuVisible());
     ASSERT_EQ(recorder_.choices.size(), 1u);

@@ -17,6 +17,8 @@ class PVMediaLibraryController;
 inline constexpr const char* kPVMediaLibraryThemeStyle = "PVMediaLibraryThemeStyle";
 inline constexpr const char* kPVMediaLibraryDisplayMode = "PVMediaLibraryDisplayMode";
 inline constexpr const char* kPVMediaPreviewModeEnabled = "PVMediaPreviewModeEnabled";
+// Written by the application: whether a preview can be heard apart from the decks.
+inline constexpr const char* kPVMediaPreCueingEnabled = "PVMediaPreCueingEnabled";
 
 // The grouping of the list a choice was made from.
 enum PVMediaGroupingType : std::int32_t {

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "External/MediaLibrary/MediaLibrary/Model/MediaLibraryModelClasses.h"
 
+#include "External/MediaLibrary/MediaLibrary/Model/PVCMediaObjectAudioPlayerItem.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVCOperation.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaAudioPlayer.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaDurationTransformer.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaFloatRoundingTransformer.h"
+#include "External/MediaLibrary/MediaLibrary/Model/PVMediaItemAudioPlayerItem.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaObjectExtendedInfoDataSource.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupChildMediaGroupsPresentation.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupMediaObjectsPresentation.h"
@@ -34,6 +36,9 @@ void registerMediaLibraryModelClasses() {
              &QUCMediaGroupPresentationSortOption::staticClassInfo(),
              &PVMediaAudioPlayer::staticClassInfo(),
              &PVMediaAudioPlayerItem::staticClassInfo(),
+             &PVMediaObjectAudioPlayerItem::staticClassInfo(),
+             &PVMediaItemAudioPlayerItem::staticClassInfo(),
+             &PVCMediaObjectAudioPlayerItem::staticClassInfo(),
              &PVMediaObjectExtendedInfoDataSource::staticClassInfo(),
              &PVCOperation::staticClassInfo(),
              &PVMediaDurationTransformer::staticClassInfo(),

@@ -1,0 +1,394 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <thread>
+
+#include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
+#include "Classes/LibraryScreens/PVMediaSongsViewController.h"
+#include "Classes/LibraryScreens/PVTMediaItemCollectionViewCell.h"
+#include "Classes/LibraryScreens/PVTPreviewPlayerViewController.h"
+#include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
+#include "Classes/Themes/PVMediaLibraryThemeManager.h"
+#include "External/MediaLibrary/MediaLibrary/Model/MediaLibraryKeys.h"
+#include "External/MediaLibrary/MediaLibrary/Model/PVCMediaObjectAudioPlayerItem.h"
+#include "External/MediaLibrary/MediaLibrary/Model/PVMediaAudioPlayer.h"
+#include "External/MediaLibrary/MediaLibrary/Model/PVMediaItemAudioPlayerItem.h"
+#include "platform/runtime/UserDefaults.h"
+#include "platform/ui/EditMenu.h"
+#include "platform/ui/Screen.h"
+#include "tests/External/MediaLibrary/MediaLibrary/Browsing/BrowsingFixtures.h"
+#include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/TempFolder.h"
+
+namespace mixlo::test {
+namespace {
+
+// A preview player whose state, time and length the test sets, recording what it is told.
+class ScriptedPlayer : public PVMediaAudioPlayer {
+public:
+    std::vector<std::string> calls;
+    double time = 0, length = 0;
+
+    void loadItem(Ref<PVMediaAudioPlayerItem> item) override {
+        calls.push_back(item->playWhenLoaded() ? "load+play" : "load");
+        setCurrentItem(std::move(item));
+        setState(Loading);
+    }
+    void unloadCurrentItem() override {
+        calls.push_back("unload");
+        setCurrentItem(nullptr);
+        setState(Unloaded);
+    }
+    void stop() override {
+        calls.push_back("stop");
+        setState(Stopped);
+    }
+    bool resume() override {
+        calls.push_back("resume");
+        setState(Playing);
+        return true;
+    }
+    double duration() const override { return length; }
+    double currentTime() const override { return time; }
+    void setTime(double seconds) override {
+        calls.push_back("seek " + std::to_string(std::lround(seconds * 10)));
+        time = seconds;
+    }
+};
+
+// The queue as a set of objects, posting the queue's notices.
+class ScriptedQueue : public Object, public PVMediaQueueDataSource {
+public:
+    std::vector<Ref<Object>> objects;
+    void addTrackList(const std::vector<Ref<Object>>&) override {}
+    void removeTrackList(const std::vector<Ref<Object>>&) override {}
+    bool containsMediaObject(const Object* o) const override {
+        for (const Ref<Object>& q : objects)
+            if (q.get() == o) return true;
+        return false;
+    }
+    std::vector<Ref<Object>> queuedTracks() override { return objects; }
+    void removeObjectFromTracksAtIndex(std::size_t) override {}
+    void moveTrackAtIndex(std::size_t, std::size_t) override {}
+    void clear() override {}
+};
+
+struct Library : PVMediaLibraryController, PVMediaLibraryViewControllerDelegate {
+    std::vector<std::string>* log = nullptr;
+    Ref<ScriptedQueue> queue = make<ScriptedQueue>();
+    std::vector<std::pair<Ref<Object>, std::uint64_t>> loads;
+    Library() {
+        setDelegate(this);
+        setQueueDataSource(queue);
+    }
+    void libraryDidChangedDisplayMode(PVMediaLibraryController&) override {}
+    void libraryDidClose(PVMediaLibraryController&) override {}
+    void libraryViewController(PVMediaLibraryController&, const Ref<Object>& item, std::uint64_t index,
+                               const std::vector<Ref<Object>>& list, const Ref<Object>& collection,
+                               std::int32_t grouping) override {
+        EXPECT_TRUE(list.empty());
+        EXPECT_FALSE(collection);
+        EXPECT_EQ(grouping, -1);
+        if (log) log->push_back("delegate");
+        loads.push_back({item, index});
+    }
+    void libraryViewControllerShouldAnalyseMediaObjects(PVMediaLibraryController&,
+                                                        const std::vector<Ref<Object>>&) override {}
+    std::optional<std::string> remainingTimeToDisplay(PVMediaLibraryController&) override { return std::nullopt; }
+    std::vector<std::int64_t> activeSources() const override { return {1}; }
+    std::int64_t currentSource() const override { return 1; }
+    void setCurrentSource(std::int64_t, bool, bool) override {}
+    std::int64_t themeStyle() const override { return 0; }
+    void setThemeStyle(std::int64_t) override {}
+    std::int32_t displayMode() const override { return 0; }
+    void toggleDisplayMode() override {}
+    void initiateRestoreState() override {}
+    void cancel() override {}
+    void externalControlUp() override {}
+    void externalControlDown() override {}
+    void externalControlBack() override {}
+    void externalControlSelect() override {}
+};
+
+class PreviewScreensTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());
+        PVMediaAudioPlayer::setSharedPlayer(player_);
+    }
+    void TearDown() override {
+        if (popover_) popover_->dismissPopoverAnimated(false);
+        if (window_) window_->setRootViewController(nullptr);
+        PVMediaAudioPlayer::setSharedPlayer(nullptr);
+        UserDefaults::standard().removeObject(kPVMediaPreviewModeEnabled);
+        UserDefaults::standard().removeObject(kPVMediaPreCueingEnabled);
+        UiTest::TearDown();
+    }
+    // The panel for a song, shown in a popover over a plain screen, the song loading.
+    PVTPreviewPlayerViewController& show(double length = 200) {
+        window_ = makeWindow({1024, 768}, 1);
+        window_->setRootViewController(make<ViewController>());
+        song_ = makeSong({"Tone", "Band", length}, 7);
+        auto item = make<PVMediaItemAudioPlayerItem>(song_);
+        player_->loadItem(item);
+        panel_ = make<PVTPreviewPlayerViewController>(item);
+        panel_->setLibraryViewController(&library_);
+        popover_ = make<PopoverController>(panel_);
+        panel_->setPopover(popover_.get());
+        popover_->presentFromRect({500, 10, 20, 20}, window_->rootViewController()->view(), PopoverArrowUp, false);
+        settleFrames(*window_, 3);
+        return *panel_;
+    }
+    void setPlayer(std::int32_t state, double time, double length) {
+        player_->time = time;
+        player_->length = length;
+        player_->setState(state);
+    }
+    void tapView(View& v) { tapAt(*window_, v, {v.bounds().midX(), v.bounds().midY()}); }
+
+    Ref<ScriptedPlayer> player_ = make<ScriptedPlayer>();
+    Library library_;
+    Ref<Window> window_;
+    Ref<MusicItem> song_;
+    Ref<PVTPreviewPlayerViewController> panel_;
+    Ref<PopoverController> popover_;
+};
+
+TEST_F(PreviewScreensTest, TheControlsFollowThePlayersStateTimeAndLength) {
+    PVTPreviewPlayerViewController& panel = show();
+    EXPECT_EQ(panel.view()->bounds().size, (Size{400, 60}));
+    EXPECT_FALSE(panel.transportButton().isEnabled()) << "loading";
+    EXPECT_FALSE(panel.scrubbingSlider().isEnabled());
+    EXPECT_EQ(panel.currentTimeLabel().text(), "00:00");
+
+    struct Case {
+        std::int32_t state;
+        double time, length;
+        bool transportEnabled, sliderEnabled;
+        const char *elapsed, *total;
+        double max, value;
+    };
+    const double nan = std::nan("");
+    const Case cases[] = {
+        {1, 0, 215, true, true, "00:00", "03:35", 215, 0},
+        {2, 75.2, 3725, true, true, "01:15", "01:02:05", 3725, 75.2},
+        {5, 0, 59.9, true, true, "00:00", "00:59", 59.9, 0},     // finished: play again, still enabled
+        {3, nan, nan, true, true, "00:00", "00:00", 1, 0},       // not-a-number times
+        {0, 10, 20, false, false, "00:00", "00:00", 1, 0},       // loading again: the labels keep their text
+        {3, -5, HUGE_VAL, false, true, "00:00", "00:00", 1, 0},  // an endless length has no place on the slider
+        {3, 30, 1e300, false, true, "00:30", "99999:59:59", 1e300, 30},
+    };
+    for (const Case& c : cases) {
+        setPlayer(c.state, c.time, c.length);
+        SCOPED_TRACE(c.state);
+        EXPECT_EQ(panel.transportButton().isEnabled(), c.transportEnabled);
+        EXPECT_EQ(panel.scrubbingSlider().isEnabled(), c.sliderEnabled);
+        EXPECT_EQ(panel.currentTimeLabel().text(), c.elapsed);
+        EXPECT_EQ(panel.durationLabel().text(), c.total);
+        EXPECT_NEAR(panel.scrubbingSlider().maximumValue(), c.max, 1e-3 * c.max);
+        EXPECT_NEAR(panel.scrubbingSlider().value(), std::max(0.0, c.value), 1e-3);
+    }
+    // Playing shows the pause image; anything else the play image.
+    setPlayer(2, 1, 20);
+    const Ref<Image> pause = panel.transportButton().currentImage();
+    setPlayer(3, 1, 20);
+    EXPECT_NE(panel.transportButton().currentImage(), pause);
+
+    // The transport stops a playing preview and resumes any other.
+    player_->calls.clear();
+    tapView(panel.transportButton());
+    setPlayer(2, 1, 20);
+    tapView(panel.transportButton());
+    EXPECT_EQ(player_->calls, (std::vector<std::string>{"resume", "stop"}));
+}
+
+TEST_F(PreviewScreensTest, TheSliderSeeksOnlyWhenTheFingerLifts) {
+    PVTPreviewPlayerViewController& panel = show();
+    setPlayer(2, 10, 200);
+    player_->calls.clear();
+    Slider& slider = panel.scrubbingSlider();
+    const Rect track = slider.convertRect(slider.bounds(), nullptr);
+    const Point thumb = {track.minX() + track.size.width * 10 / 200, track.midY()};
+    window_->dispatchTouch(1, TouchPhase::Began, thumb);
+    window_->dispatchTouch(1, TouchPhase::Moved, {track.midX(), track.midY()});
+    // The refresh runs with the thumb held: it stays under the finger and nothing seeks.
+    player_->time = 12;
+    advance(1.0);
+    EXPECT_TRUE(player_->calls.empty());
+    EXPECT_EQ(panel.currentTimeLabel().text(), "00:12") << "the labels follow the player";
+    const double held = slider.value();
+    EXPECT_GT(held, 80.0);
+    // Lifted outside the slider, it still seeks, to where the thumb was let go.
+    window_->dispatchTouch(1, TouchPhase::Moved, {track.midX(), track.midY() + 100});
+    window_->dispatchTouch(1, TouchPhase::Ended, {track.midX(), track.midY() + 100});
+    ASSERT_EQ(player_->calls.size(), 1u);
+    EXPECT_EQ(player_->calls[0], "seek " + std::to_string(std::lround(slider.value() * 10)));
+    EXPECT_GT(player_->time, 80.0);
+}
+
+TEST_F(PreviewScreensTest, ASongsRowOrTileOpensThePreviewWhichEndsWithTheScreen) {
+    TempFolder folder;
+    Ref<MusicLibrary> music = libraryWithSongs(folder.path(), {{"Amber", "A", 30}, {"Blue Note", "B", 40}});
+    ASSERT_TRUE(music);
+    window_ = makeWindow({1024, 768}, 1);
+    auto songs = make<PVMediaSongsViewController>(music);
+    songs->setLibrary(&library_);
+    window_->setRootViewController(songs);
+    for (int i = 0; i < 2000 && (i < 10 || songs->dataSource().state() != PVMediaDataSource::StateLoaded); ++i) {
+        advance(0.05);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    auto runs = [&] {
+        window_->setCollectsTextRuns(true);
+        window_->renderFrame();
+        return window_->textRuns();
+    };
+    auto tapText = [&](std::string_view text) {
+        const auto all = runs();
+        const TextRun* run = findTextRun(all, text);
+        ASSERT_TRUE(run) << text;
+        window_->dispatchTouch(1, TouchPhase::Began, {run->box.midX(), run->box.midY()});
+        window_->dispatchTouch(1, TouchPhase::Ended, {run->box.midX(), run->box.midY()});
+        advance(0.5);
+    };
+    auto holdRow = [&](std::string_view title) {
+        const auto all = runs();
+        const TextRun* row = findTextRun(all, title);
+        ASSERT_TRUE(row) << title;
+        window_->dispatchTouch(1, TouchPhase::Began, {200, row->box.midY()});
+        advance(0.8);
+        window_->dispatchTouch(1, TouchPhase::Ended, {200, row->box.midY()});
+        advance(0.5);
+    };
+
+    // The row's menu starts with Preview, which plays at once whatever the defaults say.
+    holdRow("Amber");
+    ASSERT_TRUE(EditMenu::shared().isMenuVisible());
+    const auto menu = runs();
+    const TextRun *preview = findTextRun(menu, "Preview"), *add = findTextRun(menu, "Add to Queue");
+    ASSERT_TRUE(preview && add);
+    EXPECT_LT(preview->box.minX(), add->box.minX()) << "first";
+    tapText("Preview");
+    settleFrames(*window_, 5);
+    EXPECT_EQ(player_->calls, (std::vector<std::string>{"load+play"}));
+    ASSERT_TRUE(songs->previews().isShowing());
+    auto* item = dynamic_cast<PVMediaItemAudioPlayerItem*>(player_->currentItem().get());
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->mediaItem()->title(), "Amber");
+    EXPECT_EQ(item->source(), songs.get());
+    EXPECT_TRUE(findTextRun(runs(), "00:00")) << "the panel is drawn";
+
+    // A second Preview of the same song (the row's action: the panel covers the
+    // list from touches) closes the panel; the panel's leaving unloads it.
+    auto* row = dynamic_cast<PVMediaItemTableViewCell*>(songs->tableView()->cellForRow({0, 0}));
+    ASSERT_TRUE(row);
+    row->preview();
+    settleFrames(*window_, 5);
+    EXPECT_FALSE(songs->previews().isShowing());
+    EXPECT_EQ(player_->calls, (std::vector<std::string>{"load+play", "unload"}));
+
+    // A tile's preview button plays once loaded only in preview mode with pre-cueing.
+    UserDefaults::standard().setObject(Value(std::int64_t(1)), kPVMediaSongsContentLayoutKey);
+    settleFrames(*window_, 3);
+    const std::size_t plainBar = songs->navigationItem().rightItemViews().size();
+    auto* tile = dynamic_cast<PVTMediaItemCollectionViewCell*>(songs->collectionView()->cellForItem({0, 0}));
+    ASSERT_TRUE(tile);
+    ASSERT_FALSE(tile->contextMenuButton().isHidden());
+    player_->calls.clear();
+    tapView(tile->contextMenuButton());
+    settleFrames(*window_, 5);
+    EXPECT_TRUE(songs->previews().isShowing());
+    tapView(tile->contextMenuButton());  // outside the panel: it closes
+    settleFrames(*window_, 5);
+    UserDefaults::standard().setObject(Value(true), kPVMediaPreviewModeEnabled);
+    UserDefaults::standard().setObject(Value(true), kPVMediaPreCueingEnabled);
+    EXPECT_EQ(songs->navigationItem().rightItemViews().size(), plainBar + 1) << "the preview-mode button";
+    tapView(tile->contextMenuButton());
+    settleFrames(*window_, 5);
+    EXPECT_EQ(player_->calls, (std::vector<std::string>{"load", "unload", "load+play"}));
+    EXPECT_TRUE(songs->previews().isShowing());
+
+    // Leaving the screen ends the preview.
+    player_->calls.clear();
+    UserDefaults::standard().removeObject(kPVMediaSongsContentLayoutKey);
+    window_->setRootViewController(nullptr);
+    EXPECT_FALSE(player_->calls.empty());
+    EXPECT_EQ(player_->calls.back(), "unload");
+    EXPECT_EQ(player_->currentItem(), nullptr);
+}
+
+TEST_F(PreviewScreensTest, QueueAndLoadGoThroughTheLibraryAndClosingEndsOnlyItsOwnItem) {
+    std::vector<std::string> order;
+    library_.log = &order;
+    PVTPreviewPlayerViewController& panel = show();
+    setPlayer(2, 10, 200);
+    EXPECT_FALSE(panel.mediaObjectInQueue());
+    const Ref<Image> idle = panel.queueButton().currentImage();
+
+    // The queue turns the image only once it says it changed.
+    library_.queue->objects.push_back(song_);
+    EXPECT_EQ(panel.queueButton().currentImage(), idle);
+    NotificationCenter::defaultCenter().post(kPVMediaDidAddTrackToQueueNotification, nullptr);
+    EXPECT_NE(panel.queueButton().currentImage(), idle);
+    EXPECT_TRUE(panel.mediaObjectInQueue());
+
+    // Load: the delegate first, then the player unloads, then the panel closes.
+    player_->calls.clear();
+    auto recordUnload = player_->observe("state", ObservingNew, [&](const Change& c) {
+        if (c.newValue.intValue() == PVMediaAudioPlayer::Unloaded) order.push_back("unload");
+    });
+    tapView(panel.loadButton());
+    settleFrames(*window_, 5);
+    order.push_back(popover_->isPopoverVisible() ? "open" : "closed");
+    EXPECT_EQ(order, (std::vector<std::string>{"delegate", "unload", "closed"}));
+    ASSERT_EQ(library_.loads.size(), 1u);
+    EXPECT_EQ(library_.loads[0].first, Ref<Object>(song_));
+    EXPECT_EQ(library_.loads[0].second, UINT64_MAX);
+
+    // Closing while another item is current leaves that item loaded.
+    PVTPreviewPlayerViewController& second = show();
+    auto other = make<PVMediaItemAudioPlayerItem>(makeSong({"Other"}, 8));
+    player_->loadItem(other);
+    player_->calls.clear();
+    popover_->dismissPopoverAnimated(false);
+    settleFrames(*window_, 3);
+    EXPECT_TRUE(player_->calls.empty());
+    EXPECT_EQ(player_->currentItem(), Ref<PVMediaAudioPlayerItem>(other));
+    // Its own item it unloads.
+    show();
+    player_->calls.clear();
+    popover_->dismissPopoverAnimated(false);
+    settleFrames(*window_, 3);
+    EXPECT_EQ(player_->calls, (std::vector<std::string>{"unload"}));
+    (void)second;
+}
+
+// A library object whose attributes the test sets.
+struct Clip : QUCMediaObject {
+    using QUCMediaObject::setAttributes;
+};
+
+TEST(PreviewItems, DurationsAndSameObjects) {
+    // A library object's length is cut to whole seconds; a song's is kept.
+    auto object = make<Clip>();
+    object->setAttributes(Dictionary{{"duration", Value(215.7)}});
+    EXPECT_EQ(make<PVCMediaObjectAudioPlayerItem>(object)->duration(), 215.0);
+    for (double odd : {-5.0, std::nan(""), HUGE_VAL}) {
+        object->setAttributes(Dictionary{{"duration", Value(odd)}});
+        EXPECT_EQ(make<PVCMediaObjectAudioPlayerItem>(object)->duration(), 0.0) << odd;
+    }
+    Ref<MusicItem> song = makeSong({"A", "", 215.7}, 3);
+    auto songItem = make<PVMediaItemAudioPlayerItem>(song);
+    EXPECT_DOUBLE_EQ(songItem->duration(), 215.7);
+
+    // A song is the same when its persistent identifier is; nothing else is.
+    EXPECT_TRUE(songItem->isMediaObjectEqualTo(makeSong({"A copy"}, 3).get()));
+    EXPECT_FALSE(songItem->isMediaObjectEqualTo(makeSong({"A"}, 4).get()));
+    EXPECT_FALSE(songItem->isMediaObjectEqualTo(object.get()));
+    EXPECT_FALSE(songItem->isMediaObjectEqualTo(nullptr));
+}
+
+}  // namespace
+}  // namespace mixlo::test
