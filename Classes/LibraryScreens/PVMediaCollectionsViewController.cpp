@@ -4,6 +4,7 @@
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/LibraryScreens/PVMediaEntityTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
+#include "Classes/LibraryScreens/PVMediaSourceViewController.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
@@ -68,6 +69,9 @@ void PVMediaCollectionsViewController::loadView() {
     table_->setSectionIndexMinimumDisplayRowCount(kSectionIndexMinimumRows);
     table_->setDataSource(this);
     table_->setDelegate(this);
+    searchBar_ = make<SearchBar>(Rect{0, 0, 320, SearchBar::kHeight});
+    searchBar_->setAutoresizingMask(AutoresizingFlexibleWidth);
+    searchBar_->setPlaceholder(localizedString("Search"));
     pane_ = make<View>(Rect{});
     pane_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     root->addSubview(table_);
@@ -157,6 +161,24 @@ void PVMediaCollectionsViewController::updateNavigationButtons() {
     if (tabRoot)
         if (Ref<Button> source = makeSourceButton(library_, traitCollection())) left.push_back(source);
     navigationItem().setLeftItemViews(std::move(left));
+    if (theme && searchBar_) {
+        if (searchesInPlaceOfTheTab()) {
+            Ref<Button> button = theme->searchButton();
+            WeakRef<PVMediaCollectionsViewController> weak(this);
+            button->addTarget(
+                nullptr,
+                [weak](Control&) {
+                    if (Ref<PVMediaCollectionsViewController> self = weak.lock()) self->search();
+                },
+                ControlEventTouchUpInside);
+            navigationItem().setRightItemViews({button});
+        } else {
+            searchBar_->setFrame({0, 0, screenIsPhone() ? 180.0 : 240.0, SearchBar::kHeight});
+            searchBar_->setAutoresizingMask(AutoresizingNone);
+            searchBar_->setHidden(false);
+            navigationItem().setRightItemViews({searchBar_});
+        }
+    }
     if (!theme || !library_ || !tabRoot || !(screenIsPhone() || library_->displayMode() == 1)) {
         navigationItem().setLeftBarButtonItem(nullptr);
         return;
@@ -176,7 +198,42 @@ void PVMediaCollectionsViewController::viewWillAppear(bool animated) {
         if (auto selected = table_->indexPathForSelectedRow()) table_->deselectRow(*selected, animated);
 }
 
+void PVMediaCollectionsViewController::viewDidAppear(bool) { handOverSearchBar(); }
+
 void PVMediaCollectionsViewController::viewWillDisappear(bool) { saveState(); }
+
+bool PVMediaCollectionsViewController::searchesInPlaceOfTheTab() const {
+    return (library_ && library_->displayMode() == 0) ||
+           traitCollection().horizontalSizeClass == UserInterfaceSizeClass::Compact;
+}
+
+namespace {
+PVMediaSourceViewController* sourceOf(ViewController* screen) {
+    for (ViewController* c = screen; c; c = c->parentViewController())
+        if (auto* source = dynamic_cast<PVMediaSourceViewController*>(c)) return source;
+    return nullptr;
+}
+}  // namespace
+
+void PVMediaCollectionsViewController::handOverSearchBar() {
+    PVMediaSourceViewController* source = sourceOf(this);
+    PVMediaSearchDisplayViewController* display = source ? source->searchController() : nullptr;
+    if (!display || !searchBar_) return;
+    searchBar_->setText(display->searchText());
+    if (searchBar_->window()) display->setSearchBar(searchBar_.get());
+}
+
+void PVMediaCollectionsViewController::search() {
+    PVMediaSourceViewController* source = sourceOf(this);
+    PVMediaSearchDisplayViewController* display = source ? source->searchController() : nullptr;
+    if (!display) return;
+    Ref<PVMediaSearchDisplayViewController> keep(display);
+    PVMediaTabBarController& tabs = source->tabController();
+    tabs.removeSubstituteViewController(display, false);
+    if (searchesInPlaceOfTheTab()) display->setSearchBar(searchBar_.get());
+    tabs.setSubstituteViewControllerForCurrentTabBarItem(keep, true);
+    searchBar_->textField().becomeFirstResponder();
+}
 
 void PVMediaCollectionsViewController::didMoveToParentViewController(ViewController* parent) {
     if (parent || !isViewLoaded() || (library_ && library_->displayMode() != 0)) return;
@@ -190,6 +247,8 @@ void PVMediaCollectionsViewController::traitCollectionDidChange(const TraitColle
                             now.verticalSizeClass == previous.verticalSizeClass))
         return;
     layoutViews();
+    updateNavigationButtons();
+    handOverSearchBar();
     table_->reloadData();
     if (previous.horizontalSizeClass == UserInterfaceSizeClass::Regular &&
         now.horizontalSizeClass == UserInterfaceSizeClass::Compact) {

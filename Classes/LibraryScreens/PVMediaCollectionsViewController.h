@@ -45,6 +45,7 @@ public:
 
     void loadView() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void didMoveToParentViewController(ViewController* parent) override;
     void traitCollectionDidChange(const TraitCollection& previous) override;
@@ -60,8 +61,14 @@ public:
     void showItemsForSelectedRow(bool animated);
     void saveState();
     void restoreState();
-    // Cancel (closing the library) on a phone or full screen, unless shown from the More list.
+    // Cancel (closing the library) on a phone or full screen, unless shown
+    // from the More list; on the right the search: a button in the compact
+    // panel or at a compact width, else the search bar itself.
     void updateNavigationButtons();
+    SearchBar& searchBar() const { return *searchBar_; }
+    // The search button's action: the source's search display stands in for
+    // the current tab, driving this screen's bar.
+    void search();
 
     // Side by side with a selected row (or with the detail pushed), the
     // commands go to the detail; Back without either closes the library.
@@ -71,6 +78,9 @@ public:
     void externalControlSelect() override;
 
 private:
+    bool searchesInPlaceOfTheTab() const;
+    // Hands the bar to the source's search display while it is in a window.
+    void handOverSearchBar();
     int numberOfSections(TableView&) override;
     int numberOfRows(TableView&, int section) override;
     Ref<TableViewCell> cellForRow(TableView&, IndexPath path) override;
@@ -94,6 +104,7 @@ private:
     PVMediaLibraryController* library_ = nullptr;
     Ref<TableView> table_;
     Ref<View> pane_;
+    Ref<SearchBar> searchBar_;
     std::optional<IndexPath> lastSelected_;
     bool loadedOnce_ = false;
     Ref<Observation> stateObservation_;

@@ -7,6 +7,7 @@
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PopoverController.h"
+#include "platform/ui/Screen.h"
 
 namespace mixlo {
 
@@ -58,18 +59,61 @@ PopoverController* PVMediaLibrarySourceSwitchViewController::presentedPopover(co
     return popover && popover->isPopoverVisible() ? popover : nullptr;
 }
 
+PVMediaLibrarySourceSwitchViewController* PVMediaLibrarySourceSwitchViewController::droppedMenu(
+    const PVMediaLibraryController& library) {
+    auto* picker = dynamic_cast<PVMediaLibrarySourceSwitchViewController*>(library.sourceSwitcher().get());
+    return picker && picker->isViewLoaded() && picker->view()->window() ? picker : nullptr;
+}
+
+namespace {
+
+// The navigation controller whose stack holds the view.
+NavigationController* hostingNavigationController(View& view) {
+    for (Responder* r = &view; r; r = r->nextResponder())
+        if (auto* nav = dynamic_cast<NavigationController*>(r)) return nav;
+    return nullptr;
+}
+
+}  // namespace
+
 void PVMediaLibrarySourceSwitchViewController::present(View& anchor, PVMediaLibraryController& library) {
-    if (presentedPopover(library) || !anchor.window()) return;
+    if (presentedPopover(library) || droppedMenu(library) || !anchor.window()) return;
     auto picker = make<PVMediaLibrarySourceSwitchViewController>();
     picker->setItems(sourceSwitcherItems(library.activeSources(), library.currentSource()));
-    auto stack = make<NavigationController>(picker);
-    auto popover = make<PopoverController>(stack);
     // The library is an object of its own; the picker must not keep it alive.
     WeakRef<Object> owner(dynamic_cast<Object*>(&library));
     auto alive = [owner]() -> PVMediaLibraryController* {
         Ref<Object> object = owner.lock();
         return dynamic_cast<PVMediaLibraryController*>(object.get());
     };
+    // On a phone the rows drop down under the bar the button sits in.
+    if (NavigationController* nav = screenIsPhone() ? hostingNavigationController(anchor) : nullptr) {
+        WeakRef<NavigationController> weakNav(nav);
+        auto hide = [weakNav, alive](std::function<void()> then) {
+            Ref<NavigationController> shownIn = weakNav.lock();
+            auto done = [alive, then = std::move(then)](bool) {
+                if (PVMediaLibraryController* chooser = alive()) chooser->setSourceSwitcher(nullptr);
+                if (then) then();
+            };
+            if (shownIn)
+                shownIn->hideDroppedMenuAnimated(true, done);
+            else
+                done(true);
+        };
+        picker->setItemWasSelected([hide, alive](const PVMediaLibrarySourceSwitchItem& item) {
+            const std::int64_t tag = item.tag;
+            hide([alive, tag] {
+                if (PVMediaLibraryController* chooser = alive()) chooser->setCurrentSource(tag, true, true);
+            });
+        });
+        Ref<View> menu(picker->view());
+        menu->setFrame({0, 0, nav->view()->bounds().size.width, picker->preferredContentSize().height});
+        library.setSourceSwitcher(picker);
+        nav->showDroppedMenu(menu, true, [hide] { hide({}); });
+        return;
+    }
+    auto stack = make<NavigationController>(picker);
+    auto popover = make<PopoverController>(stack);
     WeakRef<PopoverController> weak(popover.get());
     picker->setItemWasSelected([weak, alive](const PVMediaLibrarySourceSwitchItem& item) {
         if (Ref<PopoverController> shown = weak.lock()) shown->dismissPopoverAnimated(true);

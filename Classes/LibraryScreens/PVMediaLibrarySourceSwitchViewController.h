@@ -36,12 +36,15 @@ public:
     void didSelectRow(TableView& table, IndexPath path) override;
 
     // Opens the picker over the library's active sources in a popover under
-    // `anchor`; choosing a row closes it and shows that source with the
-    // cross-fade, stored. Nothing while a picker is open or when the anchor
-    // is in no window.
+    // `anchor`, or on a phone dropped down under the anchor's navigation bar
+    // (a touch beside it takes it away); choosing a row closes it and shows
+    // that source with the cross-fade, stored. Nothing while a picker is open
+    // or when the anchor is in no window.
     static void present(View& anchor, PVMediaLibraryController& library);
     // The library's open picker's popover, if any.
     static PopoverController* presentedPopover(const PVMediaLibraryController& library);
+    // The library's picker dropped down on a phone, while it shows.
+    static PVMediaLibrarySourceSwitchViewController* droppedMenu(const PVMediaLibraryController& library);
 
 private:
     void updatePreferredSize();

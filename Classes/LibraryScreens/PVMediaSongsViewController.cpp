@@ -9,6 +9,7 @@
 #include "Classes/LibraryScreens/PVMediaCollectionView.h"
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
+#include "Classes/LibraryScreens/PVMediaMoreSheet.h"
 #include "Classes/LibraryScreens/PVTMediaItemCollectionViewCell.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaItemsSortOptions.h"
@@ -319,23 +320,13 @@ void PVMediaSongsViewController::showSortSheet() {
 }
 
 void PVMediaSongsViewController::showMoreActions() {
-    // In the compact panel, or at a compact width, a sheet with Cancel from
-    // the screen; full screen at a regular width, a popover at the button.
-    const bool withCancel = (library_ && library_->displayMode() == 0) ||
-                            traitCollection().horizontalSizeClass != UserInterfaceSizeClass::Regular;
     auto sheet = make<AlertController>("", "", AlertControllerStyle::ActionSheet);
     WeakRef<PVMediaSongsViewController> weak(this);
     sheet->addAction(
         make<AlertAction>(localizedString("Analyze Songs"), AlertActionStyle::Default, [weak](AlertAction&) {
             if (Ref<PVMediaSongsViewController> self = weak.lock()) self->analyseSongs();
         }));
-    if (withCancel) {
-        sheet->addAction(make<AlertAction>(localizedString("Cancel"), AlertActionStyle::Cancel));
-        sheet->setSourceRect(view()->bounds(), view());
-    } else {
-        sheet->setSourceRect(header_->moreButton().bounds(), &header_->moreButton());
-    }
-    presentViewController(sheet, true);
+    presentMoreSheet(*this, *sheet, header_->moreButton(), library_);
 }
 
 void PVMediaSongsViewController::analyseSongs() {

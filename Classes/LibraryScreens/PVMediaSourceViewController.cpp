@@ -299,11 +299,28 @@ std::int64_t PVMediaSourceViewController::orientation() const {
 void PVMediaSourceViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     updateTabBar(orientation());
+    if (searchController_ && searchController_->displayMode() != (isFullScreen() ? 1 : 0))
+        searchController_->setDisplayMode(isFullScreen() ? 1 : 0);
+    if (searchWasShownInPopover_ && searchController_) {
+        searchWasShownInPopover_ = false;
+        Ref<PVMediaSearchDisplayViewController> display = searchController_;
+        // The bar is back in the window only once the tab has appeared.
+        RunLoop::main().dispatchAsync([display] { display->showSearchController(); });
+    }
 }
 
 void PVMediaSourceViewController::viewWillDisappear(bool animated) {
     ViewController::viewWillDisappear(animated);
     initiateSaveState();
+    if (!searchController_) return;
+    searchWasShownInPopover_ = searchController_->isShownInPopover();
+    searchController_->close();
+}
+
+void PVMediaSourceViewController::displayModeDidChange(std::int32_t mode) {
+    if (!searchController_) return;
+    if (isViewLoaded()) tabs_->removeSubstituteViewController(searchController_.get(), false);
+    searchController_->setDisplayMode(mode);
 }
 
 void PVMediaSourceViewController::traitCollectionDidChange(const TraitCollection&) {

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "Classes/LibraryScreens/PVMediaSearchDisplayViewController.h"
 #include "Classes/LibraryScreens/PVMediaTabBarController.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaSourceItem.h"
@@ -38,6 +39,11 @@ public:
     // bar (the More list's while it shows), on the next turn of the run
     // loop; nothing when that bar has none.
     void showSourceSwitcher();
+
+    // The source's search host (none for a source without a search).
+    PVMediaSearchDisplayViewController* searchController() const { return searchController_.get(); }
+    // The library's display mode changed: the search leaves the tab it stood in for, at once.
+    void displayModeDidChange(std::int32_t mode);
 
     // The navigation controller of the queue: the Queue tab where the tabs
     // list it, the drawer's content where they do not. None without a queue.
@@ -77,6 +83,9 @@ public:
     void viewDidLayoutSubviews();
 
 protected:
+    void setSearchController(Ref<PVMediaSearchDisplayViewController> display) {
+        searchController_ = std::move(display);
+    }
     std::int64_t orientation() const;
     // Where the tabs stand, for a source's tab rule: the popover of a tablet
     // library counts as compact, whatever the window's traits.
@@ -100,6 +109,9 @@ private:
 
     Ref<PVMediaSourceItem> sourceItem_;
     Ref<PVMediaTabBarController> tabs_;
+    Ref<PVMediaSearchDisplayViewController> searchController_;
+    // The search popover was open when the source left: it opens again on return.
+    bool searchWasShownInPopover_ = false;
     PVMediaLibraryController* library_ = nullptr;
     Ref<NotificationObserver> resignObserver_;
     Ref<NotificationObserver> themeObserver_;

@@ -236,12 +236,13 @@ void PVMediaTabBarController::swapViewController(ViewController* old, ViewContro
     // Children of a shown tab bar controller hear that they appear and
     // disappear; so do those swapped in while it is still coming on screen.
     const bool shown = isVisible() || appearing_;
+    if (old) old->willMoveToParentViewController(nullptr);
+    // A child, so it knows its place as it hears that it appears.
+    addChildViewController(keepNew);
     if (shown) {
         if (old) old->beginAppearanceTransition(false, animate);
         incoming->beginAppearanceTransition(true, animate);
     }
-    if (old) old->willMoveToParentViewController(nullptr);
-    addChildViewController(keepNew);
     view->setAlpha(animate ? 0 : 1);
     contentView_->addSubview(Ref<View>(view));
     auto finish = [self = Ref<PVMediaTabBarController>(this), keepOld, keepNew, shown](bool) {

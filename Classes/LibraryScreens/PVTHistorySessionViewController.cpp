@@ -3,6 +3,7 @@
 
 #include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
+#include "Classes/LibraryScreens/PVMediaMoreSheet.h"
 #include "Classes/LibraryScreens/PVTMediaItemCollectionViewCell.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVCHistorySessionCSVExportOperation.h"
@@ -291,10 +292,6 @@ void PVTHistorySessionViewController::analyseTracks() {
 }
 
 void PVTHistorySessionViewController::showMoreActions() {
-    // In the compact panel, or at a compact width, a sheet with Cancel from
-    // the screen; full screen at a regular width, a popover at the button.
-    const bool withCancel = (library_ && library_->displayMode() == 0) ||
-                            traitCollection().horizontalSizeClass != UserInterfaceSizeClass::Regular;
     auto sheet = make<AlertController>("", "", AlertControllerStyle::ActionSheet);
     WeakRef<PVTHistorySessionViewController> weak(this);
     auto add = [&](const char* title, void (PVTHistorySessionViewController::*op)()) {
@@ -305,13 +302,7 @@ void PVTHistorySessionViewController::showMoreActions() {
     add("Analyze Songs", &PVTHistorySessionViewController::analyseTracks);
     add("Add all to Queue", &PVTHistorySessionViewController::addAllTracksToQueue);
     add("Remove all from Queue", &PVTHistorySessionViewController::removeAllTracksFromQueue);
-    if (withCancel) {
-        sheet->addAction(make<AlertAction>(localizedString("Cancel"), AlertActionStyle::Cancel));
-        sheet->setSourceRect(view()->bounds(), view());
-    } else {
-        sheet->setSourceRect(header_->moreButton().bounds(), &header_->moreButton());
-    }
-    presentViewController(sheet, true);
+    presentMoreSheet(*this, *sheet, header_->moreButton(), library_);
 }
 
 void PVTHistorySessionViewController::rename() { renameWithPrompt(localizedString("Rename Session")); }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Classes/LibraryScreens/PVMediaMoreSheet.h"
 #include "Classes/LibraryScreens/PVTMediaObjectCollectionViewCell.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaExtensions.h"
@@ -161,17 +162,7 @@ void PVTMediaGroupViewController::showMoreActions() {
 }
 
 void PVTMediaGroupViewController::presentSheet(AlertController& sheet, View& button) {
-    // In the compact panel, or at a compact width, a sheet with Cancel from
-    // the screen; full screen at a regular width, a popover at the button.
-    const bool withCancel = (library_ && library_->displayMode() == 0) ||
-                            traitCollection().horizontalSizeClass != UserInterfaceSizeClass::Regular;
-    if (withCancel) {
-        sheet.addAction(make<AlertAction>(localizedString("Cancel"), AlertActionStyle::Cancel));
-        sheet.setSourceRect(view()->bounds(), view());
-    } else {
-        sheet.setSourceRect(button.bounds(), &button);
-    }
-    presentViewController(Ref<ViewController>(&sheet), true);
+    presentMoreSheet(*this, sheet, button, library_);
 }
 
 Dictionary PVTMediaGroupViewController::styleNamed(const std::string& suffix) const {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/LibraryScreens/PViTunesSourceViewController.h"
 
+#include "Classes/LibraryScreens/PVMediaSearchViewController.h"
 #include "Classes/Themes/PVTTheme.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaTabLayout.h"
 #include "platform/runtime/StringTable.h"
@@ -41,6 +42,12 @@ PViTunesSourceViewController::PViTunesSourceViewController()
     };
     for (const Tab& tab : tabs)
         sections_.push_back({tab.tag, makeTab(tab.screen, tab.title, tab.tag, tab.image, tab.selectedImage)});
+    auto results = make<PVMediaSearchViewController>();
+    auto display = make<PVMediaSearchDisplayViewController>();
+    display->setDelegate(results.get());
+    display->setSearchViewController(results);
+    search_ = results;
+    setSearchController(display);
     TabBarItem& more = tabController().moreItem();
     more.setTag(PVMediaTabTagMore);
     more.setImage(tabImage("more"));
@@ -55,6 +62,7 @@ void PViTunesSourceViewController::setLibrary(PVMediaLibraryController* library)
     for (PVMediaCollectionsViewController* screen : {playlists_.get(), artists_.get(), albums_.get(), genres_.get()})
         screen->setLibrary(library);
     tabController().moreViewController().setLibrary(library);
+    search_->setLibrary(library);
 }
 
 NavigationController* PViTunesSourceViewController::queueNavController() const {

@@ -4,6 +4,7 @@
 #include "Classes/LibraryScreens/PVDocumentsViewController.h"
 #include "Classes/LibraryScreens/PVMediaCollectionsViewController.h"
 #include "Classes/LibraryScreens/PVMediaQueueViewController.h"
+#include "Classes/LibraryScreens/PVMediaSearchViewController.h"
 #include "Classes/LibraryScreens/PVMediaSongsViewController.h"
 #include "Classes/LibraryScreens/PVMediaSourceViewController.h"
 
@@ -54,6 +55,7 @@ private:
     Ref<PVMediaQueueViewController> queue_;
     Ref<PVMediaCollectionsViewController> playlists_, artists_, albums_, genres_;
     Ref<PVDocumentsViewController> documents_;
+    Ref<PVMediaSearchViewController> search_;
     std::vector<Section> sections_;
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/runtime/Observation.h"
@@ -42,6 +43,19 @@ public:
     Button* leftButton() { return view(), left_.get(); }
     Button* rightButton() { return view(), right_.get(); }
 
+    // A menu dropped down under the bar: an overlay over the content area
+    // whose first subview is `menu` (full width, its own height), sliding
+    // down from behind the bar and fading in over 0.3 s when animated. A
+    // touch on the overlay outside the menu runs `touchedOutside`. Replaces
+    // a menu already shown.
+    static constexpr double kDropDownDuration = 0.3;
+    void showDroppedMenu(const Ref<View>& menu, bool animated, std::function<void()> touchedOutside = {});
+    // Takes the menu away (alpha 0, the menu's top at minus its height; over
+    // 0.3 s when animated), detaches the overlay, then runs `completion` with
+    // the finished flag; with no menu shown it only runs `completion` (YES).
+    void hideDroppedMenuAnimated(bool animated, std::function<void(bool finished)> completion = {});
+    View* droppedMenuOverlay() const { return dropDown_.get(); }
+
     void loadView() override;
 
 private:
@@ -61,6 +75,7 @@ private:
     std::vector<Ref<View>> shownItemViews_;  // the top item's own views, in the bar
     Ref<Button> left_, right_;
     Ref<Observation> topSize_;
+    Ref<View> dropDown_;
 };
 
 }  // namespace mixlo

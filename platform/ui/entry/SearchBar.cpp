@@ -60,7 +60,10 @@ SearchBar::SearchBar() : field_(make<SearchField>()), cancel_(make<Button>()) {
     field_->addTarget(
         nullptr,
         [weak](Control&) {
-            if (Ref<SearchBar> bar = weak.lock()) bar->showCancel(true);
+            Ref<SearchBar> bar = weak.lock();
+            if (!bar) return;
+            bar->showCancel(true);
+            if (bar->delegate_) bar->delegate_->searchBarTextDidBeginEditing(*bar);
         },
         ControlEventEditingDidBegin);
     field_->addTarget(

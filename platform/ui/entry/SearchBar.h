@@ -14,6 +14,7 @@ class SearchBar;
 class SearchBarDelegate {
 public:
     virtual ~SearchBarDelegate() = default;
+    virtual void searchBarTextDidBeginEditing(SearchBar& bar) { (void)bar; }
     virtual void searchBarTextDidChange(SearchBar& bar, const std::string& text) {
         (void)bar;
         (void)text;

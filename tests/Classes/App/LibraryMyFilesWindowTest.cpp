@@ -86,4 +86,64 @@ TEST(LibraryMyFilesWindow, AFileChosenInTheChooserLoadsOntoTheDeckAndIsListedAga
     ASSERT_TRUE(again.stop()) << again.output();
 }
 
+// Twelve files picked one after another by typing their paths into the
+// chooser: the list keeps the ten latest, newest first, drawn and stored.
+TEST(LibraryMyFilesWindow, TwelvePicksLeaveTheTenLatestRows) {
+    if (!mixlo::test::insideXvfb()) return;
+    TempFolder folder;
+    const std::filesystem::path music = std::filesystem::path(folder.path()) / "home/Music";
+    auto title = [](int i) { return std::string(i < 10 ? "Pick 0" : "Pick ") + std::to_string(i); };
+    for (int i = 1; i <= 12; ++i)
+        mixlo::test::makeMediaFile((music / ("p" + std::to_string(i) + ".wav")).string(), 1,
+                                   {title(i), "Quay", "Docks"});
+    std::filesystem::create_directories(folder / "home/config");
+    ASSERT_TRUE(mixlo::PropertyList::writeFile(
+        mixlo::Value(mixlo::Dictionary{{"PVMediaLibraryDisplayMode", mixlo::Value(std::int64_t(1))},
+                                       {"PVMediaLibraryHasUserSeenSourceSwitcher", mixlo::Value(true)}}),
+        folder / "home/config/defaults.plist", mixlo::PropertyList::Format::XML, nullptr));
+
+    App app(folder);
+    ASSERT_TRUE(app.start()) << app.output();
+    for (int i = 1; i <= 12; ++i) {
+        SCOPED_TRACE(title(i));
+        ASSERT_TRUE(openMyFiles(app)) << app.runTexts() << app.output();
+        const std::optional<LoggedRun> open = app.lowestRun("Open...");
+        ASSERT_TRUE(open);
+        app.click(open->midX(), open->midY());
+        // The path field starts with the music folder's path; a click past its end puts the caret there.
+        std::optional<LoggedRun> field;
+        ASSERT_TRUE(mixlo::test::waitFor(
+            [&] {
+                for (const LoggedRun& run : app.runs())
+                    if (run.text.find("Music/") != std::string::npos && run.opacity > 0.99) field = run;
+                return field.has_value();
+            },
+            20.0))
+            << app.runTexts();
+        app.click(field->x + field->width + 12, field->midY());
+        app.type("p" + std::to_string(i) + ".wav");
+        app.key("Return");
+        ASSERT_TRUE(mixlo::test::waitFor([&] { return !shows(app, "Open...") && shows(app, title(i)); }, 40.0))
+            << "the library closes and the deck shows the file: " << app.runTexts() << app.output();
+    }
+    ASSERT_TRUE(openMyFiles(app)) << app.runTexts();
+    ASSERT_TRUE(app.waitForRun(title(12), 20.0));
+    std::vector<std::pair<double, std::string>> rows;
+    const std::optional<LoggedRun> open = app.lowestRun("Open...");
+    ASSERT_TRUE(open);
+    for (const LoggedRun& run : app.runs())
+        if (run.text.rfind("Pick ", 0) == 0 && run.y > open->y) rows.push_back({run.y, run.text});
+    std::sort(rows.begin(), rows.end());
+    std::vector<std::string> drawn;
+    for (const auto& row : rows) drawn.push_back(row.second);
+    std::vector<std::string> latest;
+    for (int i = 12; i >= 3; --i) latest.push_back(title(i));
+    EXPECT_EQ(drawn, latest) << app.runTexts();
+    ASSERT_TRUE(app.stop()) << app.output();
+    const mixlo::Array list = storedList(folder);
+    ASSERT_EQ(list.size(), 10u);
+    EXPECT_EQ(list[0].dictionaryValue().get("Name").stringValue(), title(12));
+    EXPECT_EQ(list[9].dictionaryValue().get("Name").stringValue(), title(3));
+}
+
 }  // namespace

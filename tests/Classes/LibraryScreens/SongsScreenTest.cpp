@@ -15,6 +15,7 @@
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/EditMenu.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PopoverController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/entry/SearchBar.h"
 #include "tests/External/MediaLibrary/MediaLibrary/Browsing/BrowsingFixtures.h"
@@ -271,6 +272,34 @@ TEST_F(SongsScreenTest, TheMoreSheetAsksTheLibraryToAnalyseEverySongListed) {
         }
     }
     recorder_.mode = 0;
+}
+
+// The compact panel is a popover on a tablet's wide window: a sheet from the
+// whole screen has no room beside it, yet shows every row.
+TEST_F(SongsScreenTest, InThePanelOnAWideWindowTheMoreSheetShowsEveryRow) {
+    setScreenIsPhone(false);
+    recorder_.mode = 0;
+    library_ = libraryWithSongs(folder_.path(), {{"Copper Sky"}, {"apple"}});
+    window_ = makeWindow({1024, 768}, 1);
+    window_->setRootViewController(make<ViewController>());
+    songs_ = make<PVMediaSongsViewController>(library_);
+    songs_->setLibrary(&recorder_);
+    auto stack = make<NavigationController>(songs_);
+    stack->setPreferredContentSize({320, 568});
+    auto popover = make<PopoverController>(stack);
+    popover->presentFromRect({40, 20, 40, 30}, window_->rootViewController()->view(), PopoverArrowAny, false);
+    waitUntilLoaded();
+    tap(runs(), "More...");
+    const std::vector<TextRun> all = runs();
+    for (const char* row : {"Analyze Songs", "Cancel"}) {
+        const TextRun* run = findTextRun(all, row);
+        ASSERT_TRUE(run) << row << " is drawn";
+        EXPECT_GE(run->box.minY(), 0);
+        EXPECT_LE(run->box.maxY(), 768);
+    }
+    tap(all, "Analyze Songs");
+    EXPECT_EQ(recorder_.analysed.size(), 1u);
+    popover->dismissPopoverAnimated(false);
 }
 
 TEST_F(SongsScreenTest, TheSortSheetOrdersTheListInSectionsAndStoresTheChoice) {

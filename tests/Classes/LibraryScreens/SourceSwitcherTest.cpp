@@ -40,11 +40,11 @@ protected:
         ClassRegistry::shared().registerClass(mixlo::PVTVideosSourceViewController::staticClassInfo());
     }
     // Active sources are set before the library shows, as the application does.
-    void open(std::vector<std::int64_t> active = {}) {
+    void open(std::vector<std::int64_t> active = {}, Size size = {375, 667}) {
         close();
         library_ = make<PVMediaLibraryViewController>();
         library_->setActiveSources(std::move(active));
-        window_ = makeWindow({375, 667}, 1);
+        window_ = makeWindow(size, 1);
         window_->setCollectsTextRuns(true);
         window_->setRootViewController(library_);
         settleFrames(*window_, 2);
@@ -69,6 +69,11 @@ protected:
         return nullptr;
     }
 
+    bool switcherShown() const {
+        return PVMediaLibrarySourceSwitchViewController::presentedPopover(*library_) ||
+               PVMediaLibrarySourceSwitchViewController::droppedMenu(*library_);
+    }
+
     Ref<PVMediaLibraryViewController> library_;
     Ref<Window> window_;
     bool wasPhone_ = true;
@@ -76,7 +81,8 @@ protected:
 
 TEST_F(SourceSwitcherTest, ThePickerSwitchesSourcesWithACrossFadeAndTheChoiceSurvivesARestart) {
     registerTestSources();
-    open({1, 4});
+    setScreenIsPhone(false);
+    open({1, 4}, {768, 1024});
     EXPECT_EQ(library_->currentSource(), 1);
     Button* button = sourceButton(library_->songsViewController());
     ASSERT_NE(button, nullptr) << "two active sources put the source button in the bar";
@@ -229,11 +235,61 @@ TEST_F(SourceSwitcherTest, TheFirstAppearanceWithTwoSourcesOpensThePickerOnce) {
 
     registerTestSources();
     open();
-    EXPECT_NE(PVMediaLibrarySourceSwitchViewController::presentedPopover(*library_), nullptr);
+    EXPECT_TRUE(switcherShown());
     EXPECT_TRUE(UserDefaults::standard().boolForKey(kPVMediaLibraryHasUserSeenSourceSwitcher));
-    PVMediaLibrarySourceSwitchViewController::presentedPopover(*library_)->dismissPopoverAnimated(false);
     open();
-    EXPECT_EQ(PVMediaLibrarySourceSwitchViewController::presentedPopover(*library_), nullptr);
+    EXPECT_FALSE(switcherShown());
+}
+
+// On a phone the picker drops down under the bar of the screen whose source
+// button opened it; a choice (or a touch beside it) takes it away first.
+TEST_F(SourceSwitcherTest, OnAPhoneThePickerDropsDownUnderTheBar) {
+    registerTestSources();
+    open({1, 4});
+    auto& songs = library_->songsViewController();
+    Button* button = sourceButton(songs);
+    ASSERT_NE(button, nullptr);
+    button->sendActionsForControlEvents(ControlEventTouchUpInside);
+    EXPECT_EQ(PVMediaLibrarySourceSwitchViewController::presentedPopover(*library_), nullptr) << "no popover";
+    PVMediaLibrarySourceSwitchViewController* picker = PVMediaLibrarySourceSwitchViewController::droppedMenu(*library_);
+    ASSERT_NE(picker, nullptr);
+    NavigationController* nav = songs.navigationController();
+    ASSERT_NE(nav, nullptr);
+    View* overlay = nav->droppedMenuOverlay();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->subviews().front().get(), picker->view()) << "the rows are the menu";
+    settleFrames(*window_, 4);
+    const Rect menu = picker->view()->convertRect(picker->view()->bounds(), nullptr);
+    const Rect bar = nav->navigationBar()->convertRect(nav->navigationBar()->bounds(), nullptr);
+    EXPECT_NEAR(menu.minY(), bar.maxY(), 1) << "right under the bar";
+    EXPECT_NEAR(menu.size.width, 375, 1);
+    EXPECT_NEAR(menu.size.height, 119, 1);
+    EXPECT_TRUE(drawn("My Music") && drawn("History"));
+    button->sendActionsForControlEvents(ControlEventTouchUpInside);
+    EXPECT_EQ(PVMediaLibrarySourceSwitchViewController::droppedMenu(*library_), picker) << "no second picker";
+
+    // A touch below the rows takes the menu away without a choice.
+    const Point below{menu.midX(), menu.maxY() + 100};
+    window_->dispatchTouch(1, TouchPhase::Began, below);
+    window_->dispatchTouch(1, TouchPhase::Ended, below);
+    settleFrames(*window_, 4);
+    advance(0.35);
+    EXPECT_EQ(nav->droppedMenuOverlay(), nullptr);
+    EXPECT_EQ(library_->currentSource(), 1);
+    EXPECT_FALSE(switcherShown());
+
+    // A choice hides the menu, then switches.
+    button->sendActionsForControlEvents(ControlEventTouchUpInside);
+    picker = PVMediaLibrarySourceSwitchViewController::droppedMenu(*library_);
+    ASSERT_NE(picker, nullptr);
+    settleFrames(*window_, 4);
+    picker->didSelectRow(picker->tableView(), {0, 1});
+    EXPECT_EQ(library_->currentSource(), 1) << "the menu goes first";
+    advance(0.35);
+    window_->renderFrame();
+    EXPECT_EQ(nav->droppedMenuOverlay(), nullptr);
+    EXPECT_EQ(library_->currentSource(), 4);
+    EXPECT_EQ(storedSource(), 4);
 }
 
 TEST_F(SourceSwitcherTest, TheSelectedTabAndItsSelectionComeBackInTheNextRun) {

@@ -277,6 +277,52 @@ TEST_F(NavigationTest, BelowTheRootABackItemNamesThePreviousTitleAndPopsAnimated
     window->setRootViewController(nullptr);
 }
 
+// A menu dropped under the bar slides down from behind it and goes back up
+// as it fades; hiding runs its block after the overlay is gone, also when no
+// menu was shown.
+TEST_F(NavigationTest, ADroppedMenuSlidesUnderTheBarAndHidingRunsItsBlockOnceGone) {
+    auto window = makeWindow({320, 480}, 1);
+    auto nav = make<NavigationController>(make<ViewController>());
+    window->setRootViewController(nav);
+    std::vector<bool> finished;
+    nav->hideDroppedMenuAnimated(false, [&](bool f) { finished.push_back(f); });
+    EXPECT_EQ(finished, (std::vector<bool>{true})) << "no menu: the block still runs";
+
+    auto menu = make<View>(Rect{0, 0, 100, 120});
+    int outside = 0;
+    nav->showDroppedMenu(menu, true, [&] { ++outside; });
+    View* overlay = nav->droppedMenuOverlay();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->frame(), (Rect{0, 44, 320, 436})) << "over the content, under the bar";
+    EXPECT_EQ(nav->view()->subviews().back().get(), nav->navigationBar()) << "the bar stays on top";
+    Transaction::flush();
+    EXPECT_NEAR(menu->layer().presentationState(now() + 0.15).position.y, 0, 1e-6) << "half way down";
+    advance(0.35);
+    EXPECT_EQ(menu->frame(), (Rect{0, 0, 320, 120})) << "the full width";
+    EXPECT_DOUBLE_EQ(overlay->alpha(), 1);
+    for (Point p : {Point{160, 100}, Point{160, 300}}) {
+        window->dispatchTouch(1, TouchPhase::Began, p);
+        window->dispatchTouch(1, TouchPhase::Ended, p);
+    }
+    EXPECT_EQ(outside, 1) << "only the touch beside the menu";
+
+    Ref<View> keep(overlay);
+    nav->hideDroppedMenuAnimated(true, [&](bool f) {
+        finished.push_back(f);
+        EXPECT_EQ(nav->droppedMenuOverlay(), nullptr);
+        EXPECT_FALSE(keep->superview());
+        EXPECT_TRUE(keep->subviews().empty());
+    });
+    Transaction::flush();
+    advance(0.29);
+    EXPECT_EQ(finished.size(), 1u);
+    EXPECT_NE(nav->droppedMenuOverlay(), nullptr);
+    advance(0.02);
+    EXPECT_EQ(finished, (std::vector<bool>{true, true}));
+    EXPECT_DOUBLE_EQ(keep->alpha(), 0);
+    EXPECT_DOUBLE_EQ(menu->frame().origin.y, -120) << "its top at minus its height";
+}
+
 TEST(PopoverPlacement, TakesTheFirstPermittedSideThatFits) {
     const Rect window{0, 0, 1024, 768};
     struct Case {

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Classes/LibraryScreens/PVMediaSearchDisplayViewController.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaSearchRunner.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/lists/TableView.h"
+
+namespace mixlo {
+
+// The music folder's search results, shown by the source's search display:
+// as the user types (after the runner's pause) the songs whose title,
+// artist or album title holds the text, in Songs, Artists and Albums
+// sections, or the no-results text. A chosen song is reported outside any
+// list. Cancel drops what is pending and clears the bar when a search was
+// under way; the results shown stay. Main thread only.
+class PVMediaSearchViewController : public ViewController,
+                                    public PVMediaSearchDisplayDelegate,
+                                    public TableViewDataSource,
+                                    public TableViewDelegate {
+    MIXLO_OBJECT(PVMediaSearchViewController)
+public:
+    // `musicLibrary`: null searches the default library.
+    explicit PVMediaSearchViewController(Ref<MusicLibrary> musicLibrary = nullptr);
+    ~PVMediaSearchViewController() override;
+
+    // Not retained.
+    void setLibrary(PVMediaLibraryController* library) { library_ = library; }
+    PVMediaSearchRunner& searchRunner() const { return *search_; }
+    TableView& tableView() { return view(), *table_; }
+
+    void loadView() override;
+
+    void searchDisplayControllerWillBeginSearch(PVMediaSearchDisplayViewController& display) override;
+    void searchDisplayControllerShouldReloadForSearchString(PVMediaSearchDisplayViewController& display,
+                                                            const std::string& text) override;
+    void searchDisplayControllerWasCancelled(PVMediaSearchDisplayViewController& display) override;
+
+    int numberOfSections(TableView&) override;
+    int numberOfRows(TableView&, int section) override;
+    Ref<TableViewCell> cellForRow(TableView& table, IndexPath path) override;
+    std::string titleForHeader(TableView&, int section) override;
+    double heightForRow(TableView&, IndexPath) override;
+    void didSelectRow(TableView& table, IndexPath path) override;
+
+private:
+    Ref<MusicItem> resultAt(IndexPath path) const;
+    void applyTheme();
+
+    PVMediaLibraryController* library_ = nullptr;
+    Ref<PVMediaSearchRunner> search_;
+    WeakRef<PVMediaSearchDisplayViewController> display_;
+    Ref<TableView> table_;
+    Ref<Label> noResults_;
+    Ref<NotificationObserver> themeObserver_;
+};
+
+}  // namespace mixlo
