@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The overview picture of a 10-minute track, from the waveform and colour
 // results of the real processors, painted at strip width (480 x 40) and at
-// 2048 x 128, each against the floor of one cairo_paint of a frame-sized
-// image measured in the same run; and the whole way from samples to that
-// picture against ffmpeg's `showwavespic` on the same track.
+// 2048 x 128, and the painted close-up's cache for a 600-pixel view, each
+// against the floor of one cairo_paint of a frame-sized image measured in the
+// same run; and the whole way from samples to the overview picture against
+// ffmpeg's `showwavespic` on the same track.
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -15,6 +16,8 @@
 #include "Classes/Analysis/AnalysisClasses.h"
 #include "Classes/Analysis/QOAudioProcessor.h"
 #include "Classes/Keys/DeviceProfile.h"
+#include "Classes/Waveforms/DetailCacheGeometry.h"
+#include "Classes/Waveforms/QOWaveformDetailDrawingUtilities.h"
 #include "Classes/Waveforms/QOWaveformOverviewDrawingUtilities.h"
 #include "bench/FrameFloor.h"
 #include "platform/audio/AudioTypes.h"
@@ -86,6 +89,52 @@ void BM_OverviewPicture(benchmark::State& state) {
     bench::reportFrameTimes(state, times, bench::floorMedianMs(width, height));
 }
 BENCHMARK(BM_OverviewPicture)->Args({480, 40})->Args({2048, 128})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The painted close-up's cache for a view of state.range(0) x state.range(1)
+// pixels at tempo 1 in the middle of the track: the painter fills its bitmap
+// (time down its height: the cache turned a quarter), which is then laid onto
+// the cache, as a painting on the background queue does.
+void BM_DetailCachePainting(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    const Results& r = results();
+    QOWaveformDetailDrawingUtilities painter;
+    if (!painter.maske()) state.SkipWithError("the mask picture is missing");
+    const int cacheWidth = DetailCacheGeometry::cacheWidth(float(width), false);
+    const QOTimeRange window = *DetailCacheGeometry::cacheWindow(kSeconds / 2, cacheWidth, 1.0f, false);
+    const Value processors(Dictionary{{"waveSamplesInfo", r.wave}, {"waveColorsInfo", r.colors}});
+    cairo_surface_t* turned = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, height, cacheWidth);
+    cairo_surface_t* cache = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cacheWidth, height);
+    std::vector<double> times;
+    bool needsMore = false;
+    for (auto _ : state) {
+        const auto start = bench::Clock::now();
+        cairo_t* clear = cairo_create(turned);
+        cairo_set_operator(clear, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(clear);
+        cairo_destroy(clear);
+        needsMore |=
+            painter.needsMoreDataAfterDrawingDetailWaveformInContext(turned, window, 1.0f, float(kSeconds), processors);
+        cairo_t* cr = cairo_create(cache);
+        cairo_matrix_t transpose;
+        cairo_matrix_init(&transpose, 0, 1, 1, 0, 0, 0);
+        cairo_transform(cr, &transpose);
+        cairo_set_source_surface(cr, turned, 0, 0);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(cache);
+        times.push_back(bench::millisecondsSince(start));
+    }
+    // The close-up was painted from final data: the centre row holds it.
+    const unsigned char* row =
+        cairo_image_surface_get_data(cache) + (height / 2) * cairo_image_surface_get_stride(cache);
+    if (needsMore || row[4 * (cacheWidth / 2) + 3] == 0) state.SkipWithError("nothing was painted");
+    cairo_surface_destroy(turned);
+    cairo_surface_destroy(cache);
+    state.counters["cache_width_px"] = cacheWidth;
+    bench::reportFrameTimes(state, times, bench::floorMedianMs(cacheWidth, height));
+}
+BENCHMARK(BM_DetailCachePainting)->Args({600, 100})->Args({600, 200})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The track as a file: 10 minutes of the same drums, 44.1 kHz stereo, 16 bit.
 const std::string& trackFile() {

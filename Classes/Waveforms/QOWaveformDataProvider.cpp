@@ -27,6 +27,10 @@ float QOWaveformDataProvider::tempo() const { return m_turntable->masterSpeed();
 
 bool QOWaveformDataProvider::handOnVinyl() const { return m_turntable->shouldShowDetailWaveForm(); }
 
+bool QOWaveformDataProvider::isScratchingOrRamping() const { return m_turntable->scratchingMode(); }
+
+float QOWaveformDataProvider::temporarySpeed() const { return m_turntable->temporarySpeed(); }
+
 float QOWaveformDataProvider::bpm() const {
     Ref<Song> song = m_turntable->song();
     return song ? song->bpm() : 0.0f;

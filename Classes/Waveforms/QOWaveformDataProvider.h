@@ -29,6 +29,9 @@ public:
     float tempo() const;
     // The deck's hand-on-the-record state, as the strips zoom by it.
     bool handOnVinyl() const;
+    // The deck scratches or ramps its speed (the picture follows it exactly then).
+    bool isScratchingOrRamping() const;
+    float temporarySpeed() const;
     bool isNeedleBeingDragged() const;
     // The deck slips: where its play position returns to when it ends.
     bool shouldShowSecondaryMarker() const;

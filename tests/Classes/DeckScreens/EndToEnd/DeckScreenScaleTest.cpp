@@ -11,6 +11,7 @@
 #include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/DeckScreens/DeckScreenScale.h"
 #include "Classes/DeckScreens/MXTMainViewController.h"
+#include "Classes/DeckScreens/MXTPortraitViewController.h"
 #include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Keys/DeviceProfile.h"
 #include "platform/gl/GLDisplay.h"
@@ -171,6 +172,52 @@ TEST_F(DeckScreenScaleTest, TheScaleFollowsAResizeAndThePhoneLayoutFillsItsWindo
     const Rect bar = placeholder->convertRect(placeholder->bounds(), nullptr);
     EXPECT_NEAR(bar.maxY(), 375, 1);
     EXPECT_NEAR(bar.size.height, placeholder->bounds().size.height * k, 1);
+}
+
+// Turned tall, the phone shows its own 320x568 portrait files, scaled to the
+// window, with the record player and the large waveform each in turn: the
+// shown deck inside the window, the mixer bar along its foot.
+TEST_F(DeckScreenScaleTest, ThePhoneHasItsOwnPortraitLayout) {
+    DeviceProfile::setCurrent(DeviceProfile::phone());
+    show({375, 667});
+    ASSERT_TRUE(root_->isShowingPortraitView());
+    for (const char* name : {"MXTPortraitViewController", "MXTPortraitDeckViewController-1",
+                             "MXTPortraitDeckViewController-2", "MXTWaveformViewController-1-portrait"})
+        EXPECT_EQ(platformNibName(name), std::string(name) + "-568h~iphone");
+    auto* portrait = dynamic_cast<MXTPortraitViewController*>(root_->portraitViewController());
+    ASSERT_TRUE(portrait && portrait->view()->window());
+    const double k = 375.0 / 320;
+    const Rect window = window_->bounds();
+    // The shown deck and the mixer bar (the other deck waits beside, out of the window).
+    auto everyViewInside = [&](const std::string& what) {
+        int visible = 0;
+        auto visit = [&](auto& self, View& v) -> void {
+            if (v.isHidden() || v.alpha() == 0) return;
+            // With the large waveform shown, the record player's place has slid down under the bar.
+            if (portrait->currentDeckViewController()->isShowingWaveformView() && v.tag() == 311) return;
+            const Rect r = v.convertRect(v.bounds(), nullptr);
+            ++visible;
+            EXPECT_GE(r.origin.x, window.origin.x - 1) << what << ": " << v.className();
+            EXPECT_LE(r.maxX(), window.maxX() + 1) << what << ": " << v.className();
+            EXPECT_LE(r.maxY(), window.maxY() + 1) << what << ": " << v.className();
+            for (const Ref<View>& sub : v.subviews()) self(self, *sub);
+        };
+        ASSERT_TRUE(portrait->currentDeckViewController()) << what;
+        visit(visit, *portrait->currentDeckViewController()->view());
+        visit(visit, *portrait->view()->viewWithTag(10));
+        EXPECT_GT(visible, 20) << what;
+    };
+    everyViewInside("the record player");
+    View* mixer = portrait->view()->viewWithTag(10);
+    ASSERT_TRUE(mixer);
+    const Rect bar = mixer->convertRect(mixer->bounds(), nullptr);
+    EXPECT_NEAR(bar.maxY(), 667, 1.5);
+    EXPECT_NEAR(bar.size.width, 375, 1);
+    EXPECT_NEAR(bar.size.height, 60 * k, 1);
+
+    portrait->showWaveformView(true, false);
+    frames(0.2);
+    everyViewInside("the large waveform");
 }
 
 }  // namespace
