@@ -1031,7 +1031,7 @@ void BM_ClockJitter(benchmark::State& state) {
     if (!rig.isReady()) return state.SkipWithError("no JACK server");
     SharedJackBackend shared;
     ::setenv("MIXLO_AUDIO_DEVICE", "jack", 1);
-    UserDefaults::standard().setObject(Value(std::int64_t{1}), "Clock Pad.midiClock");
+    UserDefaults::standard().setObject(Value(std::int64_t{1}), "Clock Pad:out.midiClock");
     auto manager = make<QOMidiController>();
     manager->awakeFromNib();
     test::JackMidiController pad("Clock Pad", 2), peerPad("Peer Pad");
@@ -1097,7 +1097,7 @@ void BM_ClockJitter(benchmark::State& state) {
     clock = nullptr;
     engine->device()->stop();
     manager->handleTerminate();
-    UserDefaults::standard().removeObject("Clock Pad.midiClock");
+    UserDefaults::standard().removeObject("Clock Pad:out.midiClock");
 
     const auto tickFrames = [](const std::vector<test::JackMidiController::Received>& received) {
         std::vector<std::uint32_t> ticks;
