@@ -20,8 +20,9 @@
 //  - BM_RssPerDevice: resident memory per connected device (a QOMidiDevice
 //    with a file of 64 controls and 64 outputs: its source and destination
 //    clients, processor and sender), over the same controllers alone.
-//  - BM_ControllerRoundTrip (the controllers group): per controller model,
-//    one input whose answer the model's rules define, from the controller's
+//  - BM_ControllerRoundTrip (the controllers group): per controller family
+//    (the boot loader answers no input), one input whose answer the model's
+//    rules define, from the controller's
 //    write to the answer at its "in" port, in JACK cycles (p50, p99 over 500
 //    trials), against the floor in the same run: the base classes with a
 //    plain file (crossfader in, its value out) on the same ports.
@@ -667,9 +668,18 @@ struct RoundTrip {
 
 const RoundTrip kFloorRoundTrip{nullptr, {{0xB0, 0x07, 0x00}}, {}, 0xB0, 0x08};
 const RoundTrip kRoundTrips[] = {
-    {"Pioneer DDJ-SX2", {{0x90, 0x6D, 0x7F}}, {{0x90, 0x6D, 0x00}}, 0x90, 0x6D},   // pad mode LED
-    {"Hercules Mk2", {{0xB0, 0x07, 0x7F}}, {{0xB0, 0x07, 0x00}}, 0xB0, 0x0F},      // mode LEDs
-    {"Reloop Beatpad 2", {{0x92, 0x32, 0x7F}}, {{0x82, 0x32, 0x00}}, 0x92, 0x32},  // jog-FX LED
+    {"Denon MC4000",
+     {{0x94, 0x03, 0x7F}, {0x9A, 0x7F, 0x7F}, {0x9A, 0x7F, 0x00}},  // pad mode 3, confirmed
+     {},
+     0x94,
+     0x14},                                                                               // its layer's first pad LED
+    {"Numark Control", {{0x90, 0x48, 0x7F}}, {{0x90, 0x48, 0x00}}, 0x90, 0x56},           // scratch button LED
+    {"Numark Mixdeck Quad", {{0x90, 0x4B, 0x7F}}, {{0x90, 0x4B, 0x00}}, 0x90, 0x47},      // time button LED
+    {"Pioneer DDJ-SX2", {{0x90, 0x6D, 0x7F}}, {{0x90, 0x6D, 0x00}}, 0x90, 0x6D},          // pad mode LED
+    {"Pioneer DDJ-WeGO2", {{0x94, 0x46, 0x7F}}, {{0x94, 0x46, 0x00}}, 0x94, 0x46},        // toggled pad LED
+    {"Reloop Digital Jockey", {{0x90, 0x1B, 0x7F}, {0x90, 0x1B, 0x00}}, {}, 0x90, 0x1B},  // jog mode LEDs
+    {"Hercules Mk2", {{0xB0, 0x07, 0x7F}}, {{0xB0, 0x07, 0x00}}, 0xB0, 0x0F},             // mode LEDs
+    {"Reloop Beatpad 2", {{0x92, 0x32, 0x7F}}, {{0x82, 0x32, 0x00}}, 0x92, 0x32},         // jog-FX LED
     {"SNC02",
      {{0x90, 0x24, 0x7F}, {0x91, 0x24, 0x7F}},
      {{0x90, 0x24, 0x00}, {0x91, 0x24, 0x00}},  // jog cancel
@@ -1031,7 +1041,7 @@ void BM_ClockJitter(benchmark::State& state) {
     if (!rig.isReady()) return state.SkipWithError("no JACK server");
     SharedJackBackend shared;
     ::setenv("MIXLO_AUDIO_DEVICE", "jack", 1);
-    UserDefaults::standard().setObject(Value(std::int64_t{1}), "Clock Pad.midiClock");
+    UserDefaults::standard().setObject(Value(std::int64_t{1}), "Clock Pad:out.midiClock");
     auto manager = make<QOMidiController>();
     manager->awakeFromNib();
     test::JackMidiController pad("Clock Pad", 2), peerPad("Peer Pad");
@@ -1097,7 +1107,7 @@ void BM_ClockJitter(benchmark::State& state) {
     clock = nullptr;
     engine->device()->stop();
     manager->handleTerminate();
-    UserDefaults::standard().removeObject("Clock Pad.midiClock");
+    UserDefaults::standard().removeObject("Clock Pad:out.midiClock");
 
     const auto tickFrames = [](const std::vector<test::JackMidiController::Received>& received) {
         std::vector<std::uint32_t> ticks;

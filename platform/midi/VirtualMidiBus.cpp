@@ -65,9 +65,16 @@ std::vector<std::vector<std::uint8_t>> VirtualMidiBus::sentMessages(const MidiEn
     return it == sent_.end() ? std::vector<std::vector<std::uint8_t>>{} : it->second;
 }
 
+std::vector<std::uint64_t> VirtualMidiBus::sentTimes(const MidiEndpoint& destination) const {
+    std::lock_guard lock(mutex_);
+    auto it = sentTimes_.find(destination.key());
+    return it == sentTimes_.end() ? std::vector<std::uint64_t>{} : it->second;
+}
+
 void VirtualMidiBus::clearSentMessages() {
     std::lock_guard lock(mutex_);
     sent_.clear();
+    sentTimes_.clear();
     timed_.clear();
 }
 
@@ -83,8 +90,10 @@ void VirtualMidiBus::closeInput(MidiInputPort& port) {
 }
 
 bool VirtualMidiBus::sendMessage(const MidiEndpoint& destination, std::span<const std::uint8_t> message) {
+    const std::uint64_t now = hostTimeNow();
     std::lock_guard lock(mutex_);
     sent_[destination.key()].emplace_back(message.begin(), message.end());
+    sentTimes_[destination.key()].push_back(now);
     return true;
 }
 

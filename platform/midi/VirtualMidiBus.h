@@ -39,6 +39,8 @@ public:
     bool flush(double timeoutSeconds = 5.0) { return receiveThread().flush(timeoutSeconds); }
     // The messages sent to a destination so far, one per event, in order.
     std::vector<std::vector<std::uint8_t>> sentMessages(const MidiEndpoint& destination) const;
+    // The bus's host time at which each of those messages was sent.
+    std::vector<std::uint64_t> sentTimes(const MidiEndpoint& destination) const;
     // Forgets what was sent, timed messages too.
     void clearSentMessages();
     // The timed messages sent to a destination and not flushed, with their
@@ -69,6 +71,7 @@ private:
     std::vector<MidiEndpoint::PortInfo> sourceInfos_, destinationInfos_;
     std::vector<MidiInputPort*> openPorts_;
     std::map<std::string, std::vector<std::vector<std::uint8_t>>> sent_;  // by destination key
+    std::map<std::string, std::vector<std::uint64_t>> sentTimes_;         // by destination key
     std::map<std::string, std::vector<TimedMessage>> timed_;              // by destination key
 };
 

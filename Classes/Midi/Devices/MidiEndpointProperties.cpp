@@ -6,9 +6,22 @@
 namespace mixlo::MidiEndpointProperties {
 
 namespace {
+// Before ports were told apart by their client, values were stored under the
+// bare display name. Such a value is still read when the endpoint has none of
+// its own, and goes when the endpoint's value is removed, so it cannot come
+// back from under a cleared setting.
+std::optional<std::string> sharedKey(const MidiEndpoint& endpoint, std::string_view key) {
+    if (endpoint.displayName().empty() || endpoint.clientName().empty()) return std::nullopt;
+    return endpoint.displayName() + "." + std::string(key);
+}
+
 Value stored(const MidiEndpoint& endpoint, std::string_view key) {
     const auto defaultsKey = userDefaultsKey(endpoint, key);
-    return defaultsKey ? UserDefaults::standard().objectForKey(*defaultsKey) : Value();
+    if (!defaultsKey) return Value();
+    Value value = UserDefaults::standard().objectForKey(*defaultsKey);
+    if (value.kind() != Value::Kind::Nil) return value;
+    const auto oldKey = sharedKey(endpoint, key);
+    return oldKey ? UserDefaults::standard().objectForKey(*oldKey) : Value();
 }
 
 void store(const MidiEndpoint& endpoint, std::string_view key, const Value& value) {
@@ -19,7 +32,10 @@ void store(const MidiEndpoint& endpoint, std::string_view key, const Value& valu
 
 std::optional<std::string> userDefaultsKey(const MidiEndpoint& endpoint, std::string_view key) {
     if (endpoint.displayName().empty()) return std::nullopt;
-    return endpoint.displayName() + "." + std::string(key);
+    // On JACK every client may name its port "out": the client keeps them apart.
+    const std::string name = endpoint.clientName().empty() ? endpoint.displayName()
+                                                           : endpoint.clientName() + ":" + endpoint.displayName();
+    return name + "." + std::string(key);
 }
 
 std::optional<std::string> stringProperty(const MidiEndpoint& endpoint, std::string_view key) {
@@ -54,6 +70,7 @@ void setIntegerProperty(const MidiEndpoint& endpoint, std::string_view key, std:
 
 void removeProperty(const MidiEndpoint& endpoint, std::string_view key) {
     if (const auto defaultsKey = userDefaultsKey(endpoint, key)) UserDefaults::standard().removeObject(*defaultsKey);
+    if (const auto oldKey = sharedKey(endpoint, key)) UserDefaults::standard().removeObject(*oldKey);
 }
 
 }  // namespace mixlo::MidiEndpointProperties

@@ -93,6 +93,10 @@ TEST(VirtualMidiBus, CarriesPacketsBothWaysOnTheManualClock) {
     EXPECT_TRUE(bus.send(destination, Bytes{0xB0, 0x07, 0x40, 0x08, 0x41, 0x90, 0x0B, 0x7F}));
     EXPECT_EQ(bus.sentMessages(*destination),
               (std::vector<Bytes>{{0xB0, 0x07, 0x40}, {0xB0, 0x08, 0x41}, {0x90, 0x0B, 0x7F}}));
+    clock->advance(0.5);
+    EXPECT_TRUE(bus.send(destination, Bytes{0xFE}));
+    EXPECT_EQ(bus.sentTimes(*destination),
+              (std::vector<std::uint64_t>{100'010'100'000, 100'010'100'000, 100'010'100'000, 100'510'100'000}));
 
     bus.disconnectSource(*source, &recorder);
     EXPECT_FALSE(bus.sendFromSource(*source, Bytes{0x90, 0x0B, 0x7F}));

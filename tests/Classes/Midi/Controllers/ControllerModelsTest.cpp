@@ -169,6 +169,35 @@ TEST_P(ControllerTraces, ReplaysOnTheVirtualBusAndFailsWhenItsBytesChange) {
     EXPECT_NE(test::runControllerTrace(perturbed(trace), kMappings), "");
 }
 
+// A periodic message is counted exactly on the manual clock: a wrong period,
+// a wrong message, one that stops or that never comes, fails.
+TEST(ControllerTraceSteps, EveryCountsAPeriodicMessageExactly) {
+    const std::string keepAlive = "F0 00 20 7F 50 01 F7";
+    const std::string trace = readText(kHere + "/traces/PioneerDDJSX2.trace");
+    const auto every = trace.find("every 0.25 " + keepAlive);
+    ASSERT_NE(every, std::string::npos);
+    const std::string before = trace.substr(0, every);
+    const std::string after = trace.substr(trace.find('\n', every) + 1);
+    const struct {
+        const char* label;
+        std::string step;
+        std::string tail;
+        bool passes;
+    } cases[] = {
+        {"as written", "every 0.25 " + keepAlive, after, true},
+        {"a shorter period", "every 0.24 " + keepAlive, after, false},
+        {"a longer period", "every 0.26 " + keepAlive, after, false},
+        {"another message", "every 0.25 F0 00 20 7F 50 02 F7", after, false},
+        {"a second message that never comes", "every 0.25 " + keepAlive + "\nevery 0.5 FE", after, false},
+        {"stopped by unplugging, then silent", "every 0.25 " + keepAlive, after + "unplug\nwait 1\n", true},
+        {"also taken by an out", "every 0.25 " + keepAlive, after + "wait 0.25\nout " + keepAlive + "\n", false},
+    };
+    for (const auto& c : cases) {
+        const std::string result = test::runControllerTrace(before + c.step + "\n" + c.tail, kMappings);
+        EXPECT_EQ(result.empty(), c.passes) << c.label << ": " << result;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryModel, ControllerTraces, ::testing::ValuesIn(traceNames()),
                          [](const auto& info) { return info.param; });
 

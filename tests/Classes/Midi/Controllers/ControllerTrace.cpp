@@ -72,12 +72,16 @@ public:
         RunLoop::main().runOnce();
         return true;
     }
-    std::vector<Bytes> take() override {
+    std::vector<Received> take() override {
         const auto sent = bus_->sentMessages(*destination_);
-        std::vector<Bytes> fresh(sent.begin() + static_cast<std::ptrdiff_t>(std::min(seen_, sent.size())), sent.end());
+        const auto times = bus_->sentTimes(*destination_);
+        std::vector<Received> fresh;
+        for (std::size_t i = seen_; i < sent.size() && i < times.size(); ++i)
+            fresh.push_back({sent[i], static_cast<double>(times[i]) * 1e-9});
         seen_ = sent.size();
         return fresh;
     }
+    double now() const override { return static_cast<double>(bus_->hostTimeNow()) * 1e-9; }
     void wait(double seconds) override { RunLoop::main().advance(seconds); }
     bool until(const std::function<bool()>& done) override { return done(); }
     void settle() override {}
@@ -155,6 +159,7 @@ public:
         }
         link_.settle();
         collect();
+        if (const std::string error = endPeriodic(); !error.empty()) return "at the end: " + error;
         if (!pending_.empty()) return "at the end: unexpected " + pendingList();
         return {};
     }
@@ -281,6 +286,19 @@ private:
             pending_.erase(pending_.begin());
             return sent == expected ? std::string() : "sent " + hex(sent) + ", expected " + hex(expected);
         }
+        if (step == "every") {
+            Periodic periodic;
+            std::string byte;
+            words >> periodic.period;
+            while (words >> byte) periodic.bytes.push_back(static_cast<std::uint8_t>(std::stoi(byte, nullptr, 16)));
+            if (!(periodic.period > 0) || periodic.bytes.empty()) return "a period and a message, please";
+            collect();
+            // In real time the timer may have sent it before the trace's steps got here.
+            if (link_.realTime()) std::erase(pending_, periodic.bytes);
+            periodic.declared = link_.now();
+            periodic_.push_back(std::move(periodic));
+            return {};
+        }
         if (step == "none") {
             link_.settle();
             collect();
@@ -319,9 +337,18 @@ private:
             double seconds = 0;
             words >> seconds;
             link_.wait(seconds);
+            if (!link_.realTime()) {
+                collect();
+                for (const Periodic& periodic : periodic_)
+                    if (const std::string error = exactlyPeriodic(periodic); !error.empty()) return error;
+            }
         } else if (step == "unplug") {
             device_ = nullptr;
             RunLoop::main().runOnce();
+            // What was on its way when the device went still counts; nothing may follow.
+            link_.settle();
+            collect();
+            if (const std::string error = endPeriodic(); !error.empty()) return error;
         } else {
             return "unknown step " + step;
         }
@@ -334,8 +361,74 @@ private:
         return all;
     }
 
+    // A message the application's timer repeats, counted apart from the `out`s.
+    struct Periodic {
+        Bytes bytes;
+        double period = 0;
+        double declared = 0;        // the link's time at the `every` step
+        std::vector<double> times;  // of each arrival since
+    };
+
+    // On the manual clock each comes exactly one period after the one before,
+    // the first at most a period after the step, and none is missing now.
+    std::string exactlyPeriodic(const Periodic& periodic) const {
+        constexpr double kSlack = 1e-6;
+        const double now = link_.now();
+        const std::string name = hex(periodic.bytes) + " every " + std::to_string(periodic.period) + " s: ";
+        double last = periodic.declared;
+        for (std::size_t i = 0; i < periodic.times.size(); ++i) {
+            const double gap = periodic.times[i] - last;
+            if (i == 0 ? gap > periodic.period + kSlack : std::fabs(gap - periodic.period) > kSlack)
+                return name + "message " + std::to_string(i + 1) + " came " + std::to_string(gap) + " s after " +
+                       (i == 0 ? "the step" : "the one before");
+            last = periodic.times[i];
+        }
+        if (now - last > periodic.period + kSlack)
+            return name + "none for " + std::to_string(now - last) + " s (" + std::to_string(periodic.times.size()) +
+                   " sent)";
+        return {};
+    }
+
+    // In real time the rate from the first to the last is the period's +-5 %,
+    // and so is the count over the whole time since the step, give or take
+    // the one the phase adds or takes: a stream that started late or stopped
+    // early fails.
+    std::string periodicRate(const Periodic& periodic) const {
+        const std::string name = hex(periodic.bytes) + " every " + std::to_string(periodic.period) + " s: ";
+        const double span = link_.now() - periodic.declared;
+        const std::size_t count = periodic.times.size();
+        if (span < 2 * periodic.period) return {};
+        if (count < 2) return name + std::to_string(count) + " sent in " + std::to_string(span) + " s";
+        const double rate = static_cast<double>(count - 1) / (periodic.times.back() - periodic.times.front());
+        const double ratio = rate * periodic.period;
+        if (ratio < 0.95 || ratio > 1.05)
+            return name + std::to_string(count) + " sent at " + std::to_string(rate) + " per second";
+        const double expected = span / periodic.period;
+        if (std::fabs(static_cast<double>(count) - expected) > 0.05 * expected + 1)
+            return name + std::to_string(count) + " sent in " + std::to_string(span) + " s";
+        return {};
+    }
+
+    // Ends every periodic message: checked, and sent no more from here on.
+    std::string endPeriodic() {
+        std::string error;
+        for (const Periodic& periodic : periodic_) {
+            error = link_.realTime() ? periodicRate(periodic) : exactlyPeriodic(periodic);
+            if (!error.empty()) break;
+        }
+        periodic_.clear();
+        return error;
+    }
+
     void collect() {
-        for (Bytes& message : link_.take()) pending_.push_back(std::move(message));
+        for (TraceLink::Received& message : link_.take()) {
+            const auto periodic = std::find_if(periodic_.begin(), periodic_.end(),
+                                               [&](const Periodic& p) { return p.bytes == message.bytes; });
+            if (periodic != periodic_.end())
+                periodic->times.push_back(message.seconds);
+            else
+                pending_.push_back(std::move(message.bytes));
+        }
     }
 
     TraceLink& link_;
@@ -346,6 +439,7 @@ private:
     std::string fileName_;
     Dictionary file_;
     std::vector<Bytes> pending_;
+    std::vector<Periodic> periodic_;
 };
 
 }  // namespace

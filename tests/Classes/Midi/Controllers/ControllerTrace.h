@@ -22,8 +22,15 @@ public:
     virtual Ref<MidiEndpoint> destination() = 0;
     // The controller sends `bytes`; true once the device has them.
     virtual bool send(const Bytes& bytes) = 0;
+    // A message the controller received, and when, in seconds of the link's clock.
+    struct Received {
+        Bytes bytes;
+        double seconds = 0;
+    };
     // The messages the controller received since the last call, in order.
-    virtual std::vector<Bytes> take() = 0;
+    virtual std::vector<Received> take() = 0;
+    // The link's clock now, in seconds.
+    virtual double now() const = 0;
     // Lets `seconds` pass for the application's timers.
     virtual void wait(double seconds) = 0;
     // True once `done` holds; a link whose messages take time to arrive asks
@@ -34,8 +41,9 @@ public:
     // True when the application's timers run in real time beside the steps:
     // a timed message then lands between other steps than the trace shows,
     // so each `out` takes the first equal message that arrived, the others
-    // wait for later `out`s, `none` asserts nothing, and every message must
-    // be matched by the end.
+    // wait for later `out`s, `none` asserts nothing, a periodic message that
+    // came before its `every` is dropped, and every message must be matched
+    // by the end.
     virtual bool realTime() const { return false; }
 };
 
@@ -61,6 +69,13 @@ public:
 //   position <deck> <seconds>             the deck's playing position from now on
 //   out <hex bytes>                       the next message sent, exactly
 //   none                                  nothing (else) was sent
+//   every <seconds> <hex bytes>           from now on the message repeats with that period:
+//                                         it is counted apart from the `out`s, exactly on the
+//                                         manual clock (after every `wait` none is missing and
+//                                         each comes one period after the last, the first at
+//                                         most one period after this step), and at its end at
+//                                         the period's rate +-5 % in real time; it ends with
+//                                         the trace or an `unplug`, after which it is sent no more
 //   unplug                                the device goes
 // Every message sent must be matched by an `out` before the next action.
 // Answers the first mismatch with its line number, or "" when the trace passes.

@@ -88,7 +88,7 @@ protected:
         MidiBackend::setShared(nullptr);
         setMidiActionMetadataLookup({});
         MXModel::sharedMXModel().turntableNumber(1)->setIsPlaying(false);
-        for (const char* key : {"Pad In.midiConfiguration", "Pad In.midiConfiguration.latest"})
+        for (const char* key : {"pad:Pad In.midiConfiguration", "pad:Pad In.midiConfiguration.latest"})
             UserDefaults::standard().removeObject(key);
         ::unsetenv("MIXLO_RESOURCES");
     }

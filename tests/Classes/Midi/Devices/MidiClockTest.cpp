@@ -57,7 +57,7 @@ protected:
         MidiBackend::setShared(std::move(owned));
         manager = make<QOMidiController>();
         manager->awakeFromNib();
-        UserDefaults::standard().setObject(Value(std::int64_t{1}), "Pad In.midiClock");
+        UserDefaults::standard().setObject(Value(std::int64_t{1}), "pad:Pad In.midiClock");
         source = bus->addSource({"pad:in", "Pad In", "pad", 0, "pad"});
         destination = bus->addDestination({"pad:out", "Pad Out", "pad", 0, "pad"});
         manager->midiSetupChanged();
@@ -85,8 +85,8 @@ protected:
         manager = nullptr;
         RunLoop::main().runOnce();
         MidiBackend::setShared(nullptr);
-        for (const char* key :
-             {"Pad In.midiClock", "Pad In.midiConfiguration", "Second In.midiClock", "Second In.midiConfiguration"})
+        for (const char* key : {"pad:Pad In.midiClock", "pad:Pad In.midiConfiguration", "second:Second In.midiClock",
+                                "second:Second In.midiConfiguration"})
             UserDefaults::standard().removeObject(key);
     }
 
@@ -261,7 +261,7 @@ TEST_F(MidiClockTest, PastTheLastBeatItStopsAndTriesAgainEveryFifthOfASecond) {
 
 TEST_F(MidiClockTest, TheClockFollowsTheDevicesSwitches) {
     // A second pad plugged in while the clock runs gets a start and the ticks of the next beat.
-    UserDefaults::standard().setObject(Value(std::int64_t{1}), "Second In.midiClock");
+    UserDefaults::standard().setObject(Value(std::int64_t{1}), "second:Second In.midiClock");
     play(0.3);
     auto second = bus->addDestination({"second:out", "Second Out", "second", 0, "second"});
     bus->addSource({"second:in", "Second In", "second", 0, "second"});

@@ -63,7 +63,7 @@ protected:
         RunLoop::main().runOnce();
         MidiBackend::setShared(nullptr);
         for (const auto& entry : fs::directory_iterator(AppFolders::documents())) fs::remove_all(entry.path());
-        for (const char* key : {"Pad In.midiConfiguration", "Pad In.midiConfiguration.latest"})
+        for (const char* key : {"pad:Pad In.midiConfiguration", "pad:Pad In.midiConfiguration.latest"})
             UserDefaults::standard().removeObject(key);
         ::unsetenv("MIXLO_RESOURCES");
     }
@@ -274,8 +274,8 @@ TEST_F(QOMidiControllerTest, ANewerBuiltInFileIsOfferedOncePerVersion) {
     EXPECT_EQ(AlertPresenter::shared().topAlert(), nullptr) << "a built-in file is never offered a newer one";
 
     // Accepting for a controller that was unplugged meanwhile leaves it torn down.
-    UserDefaults::standard().removeObject("Pad In.midiConfiguration.latest");
-    UserDefaults::standard().setObject(Value(mine), "Pad In.midiConfiguration");
+    UserDefaults::standard().removeObject("pad:Pad In.midiConfiguration.latest");
+    UserDefaults::standard().setObject(Value(mine), "pad:Pad In.midiConfiguration");
     QOMidiDevice* device = plugIn();
     ASSERT_EQ(deviceFile(), mine);
     Ref<QOMidiDevice> unplugged(device);

@@ -77,8 +77,9 @@ protected:
         RunLoop::main().runOnce();
         MidiBackend::setShared(nullptr);
         setMidiActionMetadataLookup({});
-        for (const char* key : {"Pad In.midiConfiguration", "Pad In.midiConfiguration.latest", "Pad In.midiClock"})
-            UserDefaults::standard().removeObject(key);
+        for (const char* name : {"Pad In", "pad:Pad In", "other:Pad In"})
+            for (const char* key : {".midiConfiguration", ".midiConfiguration.latest", ".midiClock"})
+                UserDefaults::standard().removeObject(std::string(name) + key);
         ::unsetenv("MIXLO_RESOURCES");
     }
 
@@ -88,7 +89,7 @@ protected:
         return QOMidiConfiguration::initWithConfigFile(path);
     }
     Ref<QOMidiDevice> makeDevice() { return make<QOMidiDevice>(source, destination); }
-    Value stored(const char* key) { return UserDefaults::standard().objectForKey(std::string("Pad In.") + key); }
+    Value stored(const char* key) { return UserDefaults::standard().objectForKey(std::string("pad:Pad In.") + key); }
 
     TempFolder resources;
     VirtualMidiBus* bus = nullptr;
@@ -168,7 +169,7 @@ TEST_F(QOMidiDeviceTest, TheEndpointRemembersTheChosenFileTheIgnoredMarkAndMidiC
     const std::pair<const char*, Value> clocks[] = {
         {"1", Value(std::int32_t{1})}, {"2", Value(std::int32_t{2})}, {"true", Value(true)}, {"\"1\"", Value("1")}};
     for (const auto& [label, value] : clocks) {
-        UserDefaults::standard().setObject(value, "Pad In.midiClock");
+        UserDefaults::standard().setObject(value, "pad:Pad In.midiClock");
         EXPECT_EQ(device->midiClock(), std::string(label) == "1") << label;
     }
     device->setMidiClock(true);
@@ -176,14 +177,39 @@ TEST_F(QOMidiDeviceTest, TheEndpointRemembersTheChosenFileTheIgnoredMarkAndMidiC
     device->setMidiClock(false);
     EXPECT_EQ(stored("midiClock").kind(), Value::Kind::Nil);
 
-    UserDefaults::standard().setObject(Value(std::int32_t{5}), "Pad In.midiConfiguration");
+    UserDefaults::standard().setObject(Value(std::int32_t{5}), "pad:Pad In.midiConfiguration");
     EXPECT_EQ(device->configFile(), std::nullopt);
-    UserDefaults::standard().setObject(Value("x"), "Pad In.midiConfiguration.latest");
+    UserDefaults::standard().setObject(Value("x"), "pad:Pad In.midiConfiguration.latest");
     EXPECT_EQ(device->latestConfigurationUUID(), std::nullopt);
     EXPECT_EQ(device->latestConfigurationVersion(), 0);
     device->setLatestConfiguration(*builtIn("Newer", crossfaderFile("pad-uuid", 300)));
     EXPECT_EQ(device->latestConfigurationUUID(), std::optional<std::string>("pad-uuid"));
     EXPECT_EQ(device->latestConfigurationVersion(), 300);
+}
+
+TEST_F(QOMidiDeviceTest, PortsOfTheSameNameUnderTwoClientsKeepTheirOwnValues) {
+    // Two JACK clients that both call their port "Pad In".
+    device = makeDevice();
+    Ref<QOMidiDevice> other = make<QOMidiDevice>(bus->addSource({"other:in", "Pad In", "other", 0, "other"}), nullptr);
+    device->setMidiClock(true);
+    device->setConfiguration(builtIn("Pad"));
+    EXPECT_FALSE(other->midiClock());
+    EXPECT_EQ(other->configFile(), std::nullopt);
+    other->setIgnored(true);
+    EXPECT_FALSE(device->ignored());
+    EXPECT_TRUE(other->ignored());
+
+    // A value stored under the bare name before is still found by both, until one clears its own.
+    device->setMidiClock(false);
+    other->setIgnored(false);
+    UserDefaults::standard().setObject(Value(std::int64_t{1}), "Pad In.midiClock");
+    EXPECT_TRUE(device->midiClock());
+    EXPECT_TRUE(other->midiClock());
+    other->setMidiClock(true);
+    EXPECT_EQ(UserDefaults::standard().objectForKey("other:Pad In.midiClock"), Value(std::int64_t{1}));
+    device->setMidiClock(false);
+    EXPECT_FALSE(device->midiClock()) << "the old value does not come back from under a cleared one";
+    EXPECT_TRUE(other->midiClock());
 }
 
 TEST_F(QOMidiDeviceTest, AnEndpointWithoutADisplayNameStoresNothing) {

@@ -40,17 +40,18 @@ std::string readText(const fs::path& path) {
     return out.str();
 }
 
-// A trace that waits for the application's timers counts their messages
-// between its steps on the manual clock; in real time the count differs, so
-// such traces are left to the virtual bus.
-bool waitsForTimers(const std::string& trace) {
+// The seconds a trace waits for the application's timers, which pass in real
+// time here.
+double waitedSeconds(const std::string& trace) {
     std::istringstream lines(trace);
+    double seconds = 0;
     for (std::string line; std::getline(lines, line);) {
         std::istringstream words(line.substr(0, line.find('#')));
         std::string step;
-        if (words >> step && step == "wait") return true;
+        double wait = 0;
+        if (words >> step && step == "wait" && words >> wait) seconds += wait;
     }
-    return false;
+    return seconds;
 }
 
 // Runs the main loop until `done` holds or `seconds` pass. The loop wakes
@@ -103,13 +104,14 @@ public:
         settle();
         return true;
     }
-    std::vector<Bytes> take() override {
+    std::vector<Received> take() override {
         const auto all = controller_.received();
-        std::vector<Bytes> fresh;
-        for (std::size_t i = seen_; i < all.size(); ++i) fresh.push_back(all[i].bytes);
+        std::vector<Received> fresh;
+        for (std::size_t i = seen_; i < all.size(); ++i) fresh.push_back({all[i].bytes, seconds(all[i].frameTime)});
         seen_ = all.size();
         return fresh;
     }
+    double now() const override { return seconds(controller_.frameTime()); }
     void wait(double seconds) override {
         RunLoop::main().runUntil([] { return false; }, seconds);
     }
@@ -123,6 +125,10 @@ public:
     }
 
 private:
+    // The server's frame clock, from the link's start, so it does not wrap in a test's time.
+    double seconds(std::uint32_t frameTime) const {
+        return static_cast<double>(frameTime - start_) / kSessionSampleRate;
+    }
     static Ref<MidiEndpoint> find(const std::vector<Ref<MidiEndpoint>>& endpoints, const std::string& key) {
         for (const auto& endpoint : endpoints)
             if (endpoint->key() == key) return endpoint;
@@ -133,6 +139,7 @@ private:
     Ref<MidiEndpoint> source_, destination_;
     ArrivalCounter arrivals_;
     std::size_t seen_;
+    std::uint32_t start_ = controller_.frameTime();
 };
 
 class ControllerTracesOnJack : public testing::Test {
@@ -170,30 +177,59 @@ protected:
     JackTestServer server{"mixlo-tracejack-" + std::to_string(::getpid()),
                           {.period = kPeriod, .logPath = folder.path() + "/jackd.log"}};
     std::unique_ptr<JackMidiController> controller;
+
+    std::vector<std::string> traces(bool waiting) const {
+        std::vector<fs::path> paths;
+        for (const auto& entry : fs::directory_iterator(kTraces)) paths.push_back(entry.path());
+        std::sort(paths.begin(), paths.end());
+        std::vector<std::string> names;
+        for (const fs::path& path : paths) {
+            const double waited = waitedSeconds(readText(path));
+            // The Philips battery alert's five-minute spacing is left to the manual clock.
+            if ((waited > 0) == waiting && waited < 60) names.push_back(path.stem().string());
+        }
+        return names;
+    }
+    std::string replayFile(const std::string& name) { return replay(readText(kTraces + "/" + name + ".trace")); }
 };
 
 // Every golden trace that waits for no timer, with one controller on one
 // server: the messages our models send cross the server
 // exactly as on the virtual bus, in order; a changed byte is caught here too.
 TEST_F(ControllerTracesOnJack, EachModelSendsItsTracesMessagesInOrder) {
-    std::vector<fs::path> traces;
-    for (const auto& entry : fs::directory_iterator(kTraces)) traces.push_back(entry.path());
-    std::sort(traces.begin(), traces.end());
-    std::size_t replayed = 0;
-    for (const fs::path& path : traces) {
-        const std::string trace = readText(path);
-        if (waitsForTimers(trace)) continue;
-        SCOPED_TRACE(path.stem().string());
-        EXPECT_EQ(replay(trace), "");
-        ++replayed;
+    const auto names = traces(false);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(replayFile(name), "");
     }
-    EXPECT_GE(replayed, 25u);
+    EXPECT_GE(names.size(), 25u);
 
     std::string changed = readText(kTraces + "/DenonMC6000.trace");
     const auto out = changed.find("\nout ");
     ASSERT_NE(out, std::string::npos);
     const auto end = changed.find('\n', out + 1);
     changed[end - 1] = changed[end - 1] == '0' ? '1' : '0';
+    EXPECT_NE(replay(changed), "");
+}
+
+// The traces whose messages the application's timers send (keep-alives,
+// delayed set-up, scratch and hold time-outs, ring and display updates), with
+// the timers running in real time: periodic messages keep their rate within
+// 5 %, and the others arrive once each; a keep-alive at the wrong rate is
+// caught.
+TEST_F(ControllerTracesOnJack, TimedMessagesArriveAndKeepTheirRate) {
+    const auto names = traces(true);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(replayFile(name), "");
+    }
+    EXPECT_GE(names.size(), 25u);
+
+    std::string changed = readText(kTraces + "/PioneerDDJSX2.trace");
+    const auto every = changed.find("every 0.25 ");
+    ASSERT_NE(every, std::string::npos);
+    changed.replace(every, 10, "every 0.3");
+    changed += "wait 2\n";
     EXPECT_NE(replay(changed), "");
 }
 
