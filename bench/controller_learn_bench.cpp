@@ -7,7 +7,9 @@
 // same write to the learned mapping reaching the device's delegate on the
 // main thread (MIDI in to model change), plus one frame period. Reported in
 // JACK cycles (128 frames at the session rate). A private jackd (dummy
-// driver) is started for the run.
+// driver) is started for each run. Two cases: each control moved once the
+// list is at rest, and controls moved while the list still scrolls to the
+// last one (the new row then shows only once the scroll brings it up).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -79,7 +81,7 @@ std::uint64_t lastWriteTime(test::JackMidiController& controller, std::size_t be
     return written;
 }
 
-void LearnRoundTrip(benchmark::State& state) {
+void LearnRoundTrip(benchmark::State& state, bool atRest) {
     static const bool once = [] {
         setMainThreadToCurrent();
         for (auto r : {registerUiClasses, registerListClasses, registerContainerClasses, registerModelClasses,
@@ -145,10 +147,14 @@ void LearnRoundTrip(benchmark::State& state) {
         }
         for (int trial = 0; trial < kTrials; ++trial) {
             floor.arrived = 0;
-            const std::size_t before = controller.sentCount();
-            controller.schedule(controlChange(trial, 64));
-            const std::uint64_t written = lastWriteTime(controller, before);
-            RunLoop::main().runUntil([&] { return floor.arrived != 0; }, 5.0);
+            std::uint64_t written = 0;
+            // As below: a write lost to an xrun is written again and timed from there.
+            for (int attempt = 0; attempt < 3 && !floor.arrived; ++attempt) {
+                const std::size_t before = controller.sentCount();
+                controller.schedule(controlChange(trial, 64));
+                written = lastWriteTime(controller, before);
+                RunLoop::main().runUntil([&] { return floor.arrived != 0; }, 2.0);
+            }
             if (!floor.arrived || !written) {
                 state.SkipWithError("a learned control never reached the delegate");
                 return;
@@ -202,6 +208,18 @@ void LearnRoundTrip(benchmark::State& state) {
                 return;
             }
             roundTripCycles.push_back(double(shown - written) / cycleNs);
+            // At rest: the screen finishes scrolling the row to the middle before the next control
+            // moves, as when learning one control at a time. Otherwise the next write lands while the
+            // list still scrolls, with the new row under the bottom edge until the scroll brings it up.
+            if (atRest) {
+                double offset = -1;
+                const std::uint64_t giveUp = hostTimeNanoseconds() + 2'000'000'000ull;
+                while (table.contentOffset().y != offset && hostTimeNanoseconds() < giveUp) {
+                    offset = table.contentOffset().y;
+                    RunLoop::main().runUntil([] { return false; }, kFramePeriod);
+                    window->renderFrame();
+                }
+            }
         }
         window->setRootViewController(nullptr);
         device->midiLearnRevert();
@@ -220,6 +238,7 @@ void LearnRoundTrip(benchmark::State& state) {
     device = nullptr;
     MidiBackend::setShared(nullptr);
 }
-BENCHMARK(LearnRoundTrip)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LearnRoundTrip, at_rest, true)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LearnRoundTrip, while_scrolling, false)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,8 @@
 //   and a fling, each frame of the coast from the refresh to its composed
 //   frame; also as multiples of one cairo_paint of a flat frame-sized image
 //   (the floor, measured in the same run).
+// - The artwork decode per new row, over songs whose files hold covers,
+//   against the bare libraries decoding the same picture.
 // - Search as one types, over results for "e" (titles, artists and albums
 //   of thousands of songs): a keystroke to its composed frame; and the end
 //   of the typing pause to the frame with all three sections, with the main
@@ -25,16 +27,23 @@
 // - Memory: the resident set with the screen open, and its growth over
 //   3600 frames (60 s at 60 Hz) of wheel scrolling.
 #include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <taglib/flacfile.h>
+#include <taglib/flacpicture.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <new>
 #include <thread>
 #include <vector>
 
 #include "Classes/LibraryScreens/LibraryScreenClasses.h"
+#include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaSongsViewController.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
@@ -57,6 +66,7 @@
 #include "platform/ui/lists/ListClasses.h"
 #include "platform/ui/lists/TableViewCell.h"
 #include "tests/External/MediaLibrary/MediaLibrary/Browsing/BrowsingFixtures.h"
+#include "tests/platform/media/MediaFixtures.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestHome.h"
 
@@ -73,9 +83,11 @@ Ref<MusicLibrary> songs() {
         std::vector<test::FixtureSong> list;
         // Every album, one artist in five and one title in three hold an "e": the search's three sections.
         for (int i = 0; i < kSongs; ++i)
-            list.push_back({"Song " + std::to_string(i) + (i % 3 == 0 ? " Live" : ""),
-                            (i % 5 == 0 ? "Ensemble " : "Artist ") + std::to_string(i % 97), 60.0 + i % 300,
-                            Value(80 + i % 90), "Record " + std::to_string(i % 50)});
+            list.push_back({.title = "Song " + std::to_string(i) + (i % 3 == 0 ? " Live" : ""),
+                            .artist = (i % 5 == 0 ? "Ensemble " : "Artist ") + std::to_string(i % 97),
+                            .time = 60.0 + i % 300,
+                            .bpm = Value(80 + i % 90),
+                            .album = "Record " + std::to_string(i % 50)});
         return test::libraryWithSongs(folder.path(), list);
     }();
     return library;
@@ -224,6 +236,152 @@ BENCHMARK(SongsGridScrolling)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// Songs whose files all hold a cover: a few tagged FLAC files with an
+// embedded 300x300 PNG, each song a hard link to one of them (the index
+// keeps one record a path), so every row decodes its own file.
+constexpr int kCoverFiles = 16;
+
+Ref<MusicLibrary> songsWithCovers() {
+    static TempFolder folder;
+    static Ref<MusicLibrary> library = []() -> Ref<MusicLibrary> {
+        std::vector<std::string> covers;
+        for (int f = 0; f < kCoverFiles; ++f) {
+            covers.push_back(folder.path() + "/covers/" + std::to_string(f) + ".flac");
+            test::makeMediaFile(covers.back(), 1, {.title = "Cover " + std::to_string(f), .picture = true});
+        }
+        std::filesystem::create_directories(folder.path() + "/songs");
+        Ref<Error> error;
+        Ref<MusicLibrary> library = MusicLibrary::open(folder.path() + "/MediaIndex.sqlite", {}, &error);
+        if (!library) return nullptr;
+        for (int i = 0; i < kSongs; ++i) {
+            MediaItemRecord record;
+            record.persistentID = std::uint64_t(1 + i);
+            record.name = std::to_string(i) + ".flac";
+            record.path = folder.path() + "/songs/" + record.name;
+            std::filesystem::create_hard_link(covers[std::size_t(i % kCoverFiles)], record.path);
+            record.typeIdentifier = "org.xiph.flac";
+            record.mediaType = 1;
+            record.info.title = "Song " + std::to_string(i);
+            record.info.artist = "Artist " + std::to_string(i % 97);
+            record.info.duration = 60.0 + i % 300;
+            record.info.hasArtwork = true;
+            library->index().writeRecord(record);
+        }
+        return library->index().waitUntilIdle(60) ? library : nullptr;
+    }();
+    return library;
+}
+
+// The same picture read and scaled by the bare libraries: TagLib's picture
+// list, cairo's PNG reader and one scaled paint into a `pixels` square.
+void bareArtworkDecode(const std::string& path, int pixels) {
+    TagLib::FLAC::File file(path.c_str(), false);
+    const TagLib::List<TagLib::FLAC::Picture*> pictures = file.pictureList();
+    if (pictures.isEmpty()) std::abort();
+    struct Reader {
+        const TagLib::ByteVector& bytes;
+        unsigned offset = 0;
+    } reader{pictures.front()->data()};
+    cairo_surface_t* png = cairo_image_surface_create_from_png_stream(
+        [](void* closure, unsigned char* data, unsigned length) {
+            auto& r = *static_cast<Reader*>(closure);
+            if (r.offset + length > r.bytes.size()) return CAIRO_STATUS_READ_ERROR;
+            std::memcpy(data, r.bytes.data() + r.offset, length);
+            r.offset += length;
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &reader);
+    cairo_surface_t* thumb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels, pixels);
+    cairo_t* cr = cairo_create(thumb);
+    cairo_scale(cr, double(pixels) / cairo_image_surface_get_width(png),
+                double(pixels) / cairo_image_surface_get_height(png));
+    cairo_set_source_surface(cr, png, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(thumb));
+    cairo_surface_destroy(thumb);
+    cairo_surface_destroy(png);
+}
+
+// Runs the artwork worker alone until it is idle, then what it posted.
+double drainArtwork() {
+    OperationQueue& worker = PVMediaItemTableViewCell::artworkQueue();
+    const auto start = bench::Clock::now();
+    worker.setSuspended(false);
+    worker.waitUntilAllOperationsAreFinished();
+    const double ms = bench::millisecondsSince(start);
+    while (RunLoop::main().runOnce() > 0) {
+    }
+    return ms;
+}
+
+// The list of songs with covers, a wheel notch per frame: the artwork decode
+// per new row. The worker is held while the frame is composed, then timed
+// alone until it has decoded every new row's picture, and the time shared
+// over the rows the frame brought in; against the bare libraries decoding
+// the same picture at the same size in this run. Every row on screen must
+// show its picture after the drain, or the decodes timed were not the rows'.
+void SongsArtworkPerRow(benchmark::State& state) {
+    Ref<MusicLibrary> library = songsWithCovers();
+    if (!library) {
+        state.SkipWithError("no library of songs with covers");
+        return;
+    }
+    Stage stage(state);
+    OperationQueue& worker = PVMediaItemTableViewCell::artworkQueue();
+    auto screen = shownSongs(stage, library);
+    drainArtwork();
+    TableView& table = *screen->tableView();
+    const Point inside = table.convertPoint({200, 200}, nullptr);
+    const int pixels = int(std::lround(PVMediaItemTableViewCell::kArtworkSide * screenScale()));
+    const std::string coverFile = library->items().front()->record().path;
+    std::vector<IndexPath> shown = table.visibleIndexPaths();
+    std::vector<double> perRow, bare;
+    std::size_t newRows = 0, missing = 0;
+    double direction = -1;
+    for (auto _ : state) {
+        stage.clock->advance(1.0 / 60);
+        worker.setSuspended(true);
+        const double before = table.contentOffset().y;
+        stage.window->dispatchWheel(inside, 0, direction);
+        stage.window->renderFrame(stage.clock->now());
+        if (table.contentOffset().y == before) direction = -direction;  // at an end: turn back
+        const std::vector<IndexPath> now = table.visibleIndexPaths();
+        std::size_t added = 0;
+        for (const IndexPath& path : now) added += std::find(shown.begin(), shown.end(), path) == shown.end();
+        shown = now;
+        const double ms = drainArtwork();
+        if (added > 0) {
+            perRow.push_back(ms / double(added));
+            newRows += added;
+        }
+        for (const IndexPath& path : now) {
+            auto* cell = dynamic_cast<PVMediaItemTableViewCell*>(table.cellForRow(path));
+            if (cell && !cell->detailsView().artworkImage) ++missing;
+        }
+        const auto peer = bench::Clock::now();
+        bareArtworkDecode(coverFile, pixels);
+        bare.push_back(bench::millisecondsSince(peer));
+    }
+    worker.setSuspended(false);
+    if (newRows < std::size_t(state.iterations()) / 4) state.SkipWithError("hardly any row came in: no decode was timed");
+    if (missing > 0) state.SkipWithError("rows on screen without their picture after the worker was drained");
+    const double median = bench::percentile(perRow, 0.5), bareMedian = bench::percentile(bare, 0.5);
+    state.counters["decode_per_row_ms"] = median;
+    state.counters["decode_per_row_p99_ms"] = bench::percentile(perRow, 0.99);
+    state.counters["bare_decode_ms"] = bareMedian;
+    state.counters["x_bare"] = median / bareMedian;
+    state.counters["new_rows"] = double(newRows);
+    state.counters["picture_px"] = pixels;
+}
+BENCHMARK(SongsArtworkPerRow)
+    ->Args({1, 1280, 800})
+    ->Args({2, 2048, 1536})
+    ->ArgNames({"scale", "px_w", "px_h"})
+    ->Iterations(300)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
 // The list and the grid flung and left to coast.
 void SongsFling(benchmark::State& state, int layout) {
     Ref<MusicLibrary> library = songs();
@@ -338,6 +496,8 @@ void SongsSearchResults(benchmark::State& state) {
     bar.setText("");
     if (times.empty()) return;  // skipped above
     if (!complete || rows == 0) state.SkipWithError("the search did not wait for its pause or found nothing");
+    // The songs hold "e" in titles, artists and albums: fewer sections timed less than the whole search.
+    if (sections != std::size(kSearchKeys)) state.SkipWithError("the search did not bring back all three sections");
     const double median = bench::percentile(times, 0.5), queryMedian = bench::percentile(queries, 0.5);
     state.counters["pause_to_sections_ms"] = median;
     state.counters["pause_to_sections_p99_ms"] = bench::percentile(times, 0.99);
