@@ -11,8 +11,16 @@ namespace mixlo {
 
 MIXLO_DEFINE_CLASS(QUCSpotifyMediaGroup, QUCMutableMediaGroup) {}
 
-QUCSpotifyMediaGroup::QUCSpotifyMediaGroup(QUCSpotifySource* source) : QUCMutableMediaGroup(source) {
-    if (source) manager_ = source->sessionManager();
+QUCSpotifyMediaGroup::QUCSpotifyMediaGroup(QUCSpotifySource* source) : QUCMutableMediaGroup(source) {}
+
+Ref<QOCSpotifySessionManager> QUCSpotifyMediaGroup::sessionManager() const {
+    Ref<QUCSpotifySource> source = spotifySource();
+    return source ? source->sessionManager() : nullptr;
+}
+
+bool QUCSpotifyMediaGroup::hasValidSession() const {
+    Ref<QOCSpotifySessionManager> manager = sessionManager();
+    return manager && manager->isSessionValid();
 }
 
 QUCSpotifyMediaGroup::~QUCSpotifyMediaGroup() {

@@ -29,8 +29,8 @@ public:
     ~QUCSpotifyMediaGroup() override;
 
     Ref<QUCSpotifySource> spotifySource() const;
-    // The source's session manager, kept from the start (nil without a source).
-    const Ref<QOCSpotifySessionManager>& sessionManager() const { return manager_; }
+    // The source's session manager (nil once the source is gone).
+    Ref<QOCSpotifySessionManager> sessionManager() const;
 
     // The base's loads fulfil at once with nothing.
     virtual Promise<GroupList> loadChildGroups();
@@ -61,7 +61,7 @@ protected:
     Promise<Nothing> load(LoadRules rules, bool* noSession = nullptr);
     Promise<GroupList> loadGroups(LoadRules rules);
     Promise<ObjectList> loadObjects(LoadRules rules);
-    bool hasValidSession() const { return manager_ && manager_->isSessionValid(); }
+    bool hasValidSession() const;
     // Every element a streamed media object with its track, else nothing.
     static std::optional<std::vector<Ref<QOCSpotifyTrack>>> tracksOf(const ObjectList& objects);
 
@@ -78,7 +78,6 @@ private:
     void bind(Binding& binding, Ref<QOCSpotifyList> list, bool objects);
     void listChanged(Binding& binding, const Change& change, bool objects);
 
-    Ref<QOCSpotifySessionManager> manager_;
     Binding childBinding_, objectBinding_;
 };
 

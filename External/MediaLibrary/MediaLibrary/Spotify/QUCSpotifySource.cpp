@@ -22,10 +22,7 @@ QUCSpotifySource::QUCSpotifySource() : QUCSpotifySource(Ref<QOCSpotifySessionMan
 
 QUCSpotifySource::QUCSpotifySource(Ref<QOCSpotifySessionManager> manager)
     : QUCMediaSource(QUCSpotifySourceIdentifier, std::string()), manager_(std::move(manager)) {
-    if (!manager_)
-        manager_ = Ref<QOCSpotifySessionManager>(&QOCSpotifySessionManager::sharedManager());
-    else
-        ownMetadata_ = std::make_unique<PVCEchonestMetadataManager>(manager_);
+    if (manager_) ownMetadata_ = std::make_unique<PVCEchonestMetadataManager>(manager_);
     playlists_ = make<QUCSpotifyPlaylistsGroup>(this);
     userTracks_ = make<QUCSpotifyUserTracksGroup>(this);
     charts_ = make<QUCSpotifyChartsGroup>(this);
@@ -34,6 +31,11 @@ QUCSpotifySource::QUCSpotifySource(Ref<QOCSpotifySessionManager> manager)
 }
 
 QUCSpotifySource::~QUCSpotifySource() = default;
+
+const Ref<QOCSpotifySessionManager>& QUCSpotifySource::sessionManager() const {
+    if (!manager_) manager_ = Ref<QOCSpotifySessionManager>(&QOCSpotifySessionManager::sharedManager());
+    return manager_;
+}
 
 PVCEchonestMetadataManager& QUCSpotifySource::metadataManager() const {
     return ownMetadata_ ? *ownMetadata_ : PVCEchonestMetadataManager::sharedManager();
@@ -72,14 +74,15 @@ Ref<QUCMediaGroup> QUCSpotifySource::mediaGroupForIdentifier(std::string_view id
 
 Ref<QUCMediaObject> QUCSpotifySource::mediaObjectForIdentifier(std::string_view identifier) {
     auto track = Ref<QOCSpotifyTrack>(
-        dynamic_cast<QOCSpotifyTrack*>(manager_->cachedObjectForURL(std::string(identifier)).get()));
+        dynamic_cast<QOCSpotifyTrack*>(sessionManager()->cachedObjectForURL(std::string(identifier)).get()));
     return track ? QUCSpotifyMediaObject::withSpotifyTrack(track, this) : nullptr;
 }
 
 Promise<Ref<QUCMediaObject>> QUCSpotifySource::mediaObjectForURI(const Url& uri) {
     Promise<Ref<QUCMediaObject>> promise;
     WeakRef<QUCSpotifySource> weak(this);
-    manager_->objectForURL(uri.string)
+    sessionManager()
+        ->objectForURL(uri.string)
         .then([weak, promise](const Value& value) {
             auto track = value.objectAs<QOCSpotifyTrack>();
             Ref<QUCSpotifySource> self = weak.lock();
@@ -99,7 +102,8 @@ void QUCSpotifySource::searchMediaObjects(const std::string& text, SearchProgres
         return;
     }
     WeakRef<QUCSpotifySource> weak(this);
-    manager_->GET("/v1/search", {{"q", text}, {"type", "artist,track,album,playlist"}, {"market", "from_token"}})
+    sessionManager()
+        ->GET("/v1/search", {{"q", text}, {"type", "artist,track,album,playlist"}, {"market", "from_token"}})
         .then([weak, text, progressBlock](const QOCSpotifySessionManager::Response& response) {
             auto result = Ref<QOCSpotifySearchResult>(dynamic_cast<QOCSpotifySearchResult*>(response.mapped.get()));
             Ref<QUCSpotifySource> self = weak.lock();

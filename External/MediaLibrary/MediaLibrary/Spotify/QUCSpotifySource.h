@@ -27,7 +27,8 @@ class QUCSpotifyUserTracksGroup;
 class QUCSpotifySource : public QUCMediaSource {
     MIXLO_OBJECT(QUCSpotifySource)
 public:
-    // Over the process's session manager and tempo and key look-ups.
+    // Over the process's session manager and tempo and key look-ups, which
+    // are only reached when first needed.
     QUCSpotifySource();
     // Over `manager`, with look-ups of its own.
     explicit QUCSpotifySource(Ref<QOCSpotifySessionManager> manager);
@@ -40,7 +41,7 @@ public:
     const Ref<QUCSpotifyBrowseGroup>& browseGroup() const { return browse_; }
     const Ref<QUCSpotifyMatchGroup>& matchGroup() const { return match_; }
 
-    const Ref<QOCSpotifySessionManager>& sessionManager() const { return manager_; }
+    const Ref<QOCSpotifySessionManager>& sessionManager() const;
     PVCEchonestMetadataManager& metadataManager() const;
 
     // A new group for a playlist, artist or album; nil for anything else.
@@ -57,7 +58,7 @@ public:
     void searchMediaObjects(const std::string& text, SearchProgressBlock progressBlock) override;
 
 private:
-    Ref<QOCSpotifySessionManager> manager_;
+    mutable Ref<QOCSpotifySessionManager> manager_;
     std::unique_ptr<PVCEchonestMetadataManager> ownMetadata_;
     Ref<QUCSpotifyPlaylistsGroup> playlists_;
     Ref<QUCSpotifyUserTracksGroup> userTracks_;

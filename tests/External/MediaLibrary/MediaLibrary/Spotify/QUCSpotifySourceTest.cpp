@@ -8,6 +8,8 @@
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyPlaylistGroup.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyPlaylistsGroup.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyUserTracksGroup.h"
+#include "External/MediaLibrary/MediaLibrary/Spotify/SpotifyClasses.h"
+#include "External/MediaLibrary/MediaLibrary/Videos/PVTMediaLibrary.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyArtist.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyErrors.h"
 #include "platform/runtime/PropertyList.h"
@@ -66,6 +68,15 @@ TEST_F(SpotifySourceTest, TheSourceHasItsFiveGroupsAndFindsOnlyLoadedGroupsByIde
     EXPECT_NE(a.get(), b.get());
     EXPECT_EQ(a->identifier(), b->identifier());
     EXPECT_FALSE(source->mediaGroupForSpotifyObject(QOCSpotifyTrack::fromJSON(track("t1"))));
+}
+
+TEST(SpotifySourceClasses, TheApplicationsLibraryMakesTheSourceByName) {
+    registerSpotifyClasses();
+    auto library = make<PVTMediaLibrary>();
+    auto made = library->mediaSourceForIdentifier("spotify");
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made->isKindOf(QUCSpotifySource::staticClassInfo()));
+    EXPECT_EQ(made->mediaLibrary(), library);
 }
 
 TEST_F(SpotifySourceTest, WithoutASessionListsEmptyWithNoRequestAndPlaylistsKeepWhatTheyHad) {
