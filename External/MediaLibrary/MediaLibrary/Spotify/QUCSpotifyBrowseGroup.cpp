@@ -21,11 +21,6 @@ const ClassInfo* childGroupsPresentation() {
     return ClassRegistry::shared().classNamed("QUCMediaGroupChildMediaGroupsPresentation");
 }
 
-OperationQueue& browseQueue() {
-    static OperationQueue* queue = new OperationQueue(1);  // lives as long as the process
-    return *queue;
-}
-
 }  // namespace
 
 QUCSpotifyStaticBrowseCategoryGroup::QUCSpotifyStaticBrowseCategoryGroup(const Dictionary& dictionary,
@@ -74,7 +69,7 @@ Promise<QUCMediaGroup::GroupList> QUCSpotifyBrowseGroup::loadChildGroups() {
         Ref<QUCSpotifySource> source = self->spotifySource();
         // The file is read off the main thread; the groups are made on it,
         // where groups announce their changes.
-        browseQueue().addOperation([weak, done, source, path = self->resourcePath_](Operation&) {
+        self->readingQueue_->addOperation([weak, done, source, path = self->resourcePath_](Operation&) {
             Value read = PropertyList::readFile(path);
             RunLoop::main().dispatchAsync([weak, done, source, read] {
                 Dictionary root = read.kind() == Value::Kind::Dictionary ? read.dictionaryValue() : Dictionary{};

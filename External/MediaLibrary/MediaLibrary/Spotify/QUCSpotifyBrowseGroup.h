@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyMediaGroup.h"
+#include "platform/runtime/OperationQueue.h"
 
 namespace mixlo {
 
@@ -34,6 +36,7 @@ public:
 
 private:
     std::string resourcePath_;
+    std::unique_ptr<OperationQueue> readingQueue_ = std::make_unique<OperationQueue>(1);
 };
 
 }  // namespace mixlo
