@@ -55,6 +55,7 @@
 #include "External/MediaLibrary/MediaLibrary/FileSystem/FileSystemClasses.h"
 #include "External/MediaLibrary/MediaLibrary/Model/MediaLibraryModelClasses.h"
 #include "External/MediaLibrary/MediaLibrary/Photos/PhotosClasses.h"
+#include "External/MediaLibrary/MediaLibrary/Spotify/SpotifyClasses.h"
 #include "External/MediaLibrary/MediaLibrary/Videos/VideosClasses.h"
 #include "platform/audio/AudioClasses.h"
 #include "platform/audio/units/UnitClasses.h"
@@ -88,6 +89,7 @@ void registerAllClasses() {
     registerDocumentsClasses();
     registerDeviceLibraryClasses();
     registerPhotosClasses();
+    registerSpotifyClasses();
     registerVideosClasses();
     registerAlertsClasses();
     registerDataLibrariesClasses();

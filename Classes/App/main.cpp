@@ -18,8 +18,10 @@
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Tracks/Loading/QOSongLoader.h"
-#include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyMediaObject.h"
-#include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifySessionManager.h"
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaLibrary.h"
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaObject.h"
+#include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifySource.h"
+#include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyTrack.h"
 #include "platform/media/MusicLibrary.h"
 #include "platform/midi/MidiBackend.h"
 #include "platform/runtime/Log.h"
@@ -104,16 +106,23 @@ Ref<Window> openWindow(bool headless, std::optional<double> scale) {
     return make<Window>(points, screenScale(), std::make_unique<HeadlessBackend>(false));
 }
 
-// A streamed track's address is looked up with the service first, so an
-// unknown or unplayable track is told, not loaded.
+// A streamed track's address is resolved by the library's streaming source,
+// which asks the service first, so an unknown or unplayable track is told,
+// not loaded.
 void loadStreamedTrack(const std::string& uri) {
     if (!QOCSpotifyTrack::trackIdForURI(uri)) {
         log("Warning: cannot load %@: not a streamed track's address", uri);
         return;
     }
-    QOCSpotifyTrack::trackForURL(QOCSpotifySessionManager::sharedManager(), uri)
-        .then([uri](const Ref<QOCSpotifyTrack>& track) {
-            Ref<QUCSpotifyMediaObject> object = QUCSpotifyMediaObject::withSpotifyTrack(track);
+    Ref<QUCMediaLibrary> library = QUCMediaLibrary::sharedLibrary();
+    auto source = Ref<QUCSpotifySource>(
+        dynamic_cast<QUCSpotifySource*>(library ? library->mediaSourceForIdentifier("spotify").get() : nullptr));
+    if (!source) {
+        log("Warning: cannot load %@: the library has no streaming source", uri);
+        return;
+    }
+    source->mediaObjectForURI(Url{uri})
+        .then([uri](const Ref<QUCMediaObject>& object) {
             if (!object ||
                 !QOSongLoader::loadMediaObject(Value(object), currentModel().inactiveTurntable().get(), true))
                 log("Warning: cannot load %@", uri);

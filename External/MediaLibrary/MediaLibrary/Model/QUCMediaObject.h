@@ -60,10 +60,10 @@ public:
     bool explicitContent();  // false
     // Nil while the attributes are unknown; else the provider's answer, the
     // "bpm" attribute, or -1, kept until clearCachedBpmAndKey().
-    Value bpm();
+    virtual Value bpm();
     // The same with the provider's key alone.
-    Value key();
-    void clearCachedBpmAndKey();
+    virtual Value key();
+    virtual void clearCachedBpmAndKey();
 
     // "source:identifier".
     Url mediaLibraryURI() const;

@@ -11,7 +11,9 @@
 namespace mixlo {
 
 MIXLO_DEFINE_CLASS(QOCSpotifyListPage, Object) {}
-MIXLO_DEFINE_CLASS(QOCSpotifyList, Object) {}
+MIXLO_DEFINE_CLASS(QOCSpotifyList, Object) {
+    builder.property("items", [](QOCSpotifyList& l) { return toValue(l.items()); });
+}
 
 namespace {
 
@@ -63,11 +65,23 @@ void QOCSpotifyList::addPage(const Ref<QOCSpotifyListPage>& page) {
         itemIndex += pages_[pageIndex]->items().size();
     }
     pages_.insert(pages_.begin() + static_cast<std::ptrdiff_t>(pageIndex), page);
+    if (page->items().empty()) return;
+    std::vector<std::size_t> indexes(page->items().size());
+    for (std::size_t i = 0; i < indexes.size(); ++i) indexes[i] = itemIndex + i;
+    willChange(ChangeKind::Insertion, indexes, "items");
     items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(itemIndex), page->items().begin(), page->items().end());
+    didChange(ChangeKind::Insertion, indexes, "items");
 }
 
 void QOCSpotifyList::clear() {
-    items_.clear();
+    if (!items_.empty()) {
+        std::vector<std::size_t> indexes(items_.size());
+        for (std::size_t i = 0; i < indexes.size(); ++i) indexes[i] = i;
+        willChange(ChangeKind::Removal, indexes, "items");
+        auto removed = std::move(items_);  // released after the announcement
+        items_.clear();
+        didChange(ChangeKind::Removal, indexes, "items");
+    }
     pages_.clear();
     ++generation_;
     cancelAllPagesLoad();

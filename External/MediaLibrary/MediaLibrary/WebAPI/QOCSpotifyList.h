@@ -42,7 +42,8 @@ private:
 };
 
 // Pages assembled into one list of items in collection order, whatever order
-// they arrive in. Main thread only.
+// they arrive in. Observable: "items", as indexed insertions and removals (a
+// first page removes what the list held). Main thread only.
 class QOCSpotifyList : public Object {
     MIXLO_OBJECT(QOCSpotifyList)
 public:

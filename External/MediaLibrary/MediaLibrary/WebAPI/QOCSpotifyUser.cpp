@@ -111,4 +111,18 @@ Promise<Nothing> QOCSpotifyUser::addTracks(QOCSpotifySessionManager& manager,
     return promise;
 }
 
+Promise<Nothing> QOCSpotifyUser::removeTracks(QOCSpotifySessionManager& manager,
+                                              const std::vector<Ref<QOCSpotifyTrack>>& tracks) {
+    if (!isValidTrackList(tracks)) return Promise<Nothing>::rejected(spotifyError(QOCSpotifyErrorInvalidTrackList));
+    Promise<Nothing> promise;
+    sendTrackSlicesInOrder(tracks, [&manager](const std::vector<Ref<QOCSpotifyTrack>>& slice) {
+        std::string ids;
+        for (const auto& track : slice) ids += (ids.empty() ? "" : ",") + track->id();
+        return manager.DELETE("/v1/me/tracks", {{"ids", ids}});
+    }).then([promise](const Nothing&) {
+          promise.fulfil({});
+      }).catchError([promise](const Ref<Error>& error) { promise.reject(error); });
+    return promise;
+}
+
 }  // namespace mixlo

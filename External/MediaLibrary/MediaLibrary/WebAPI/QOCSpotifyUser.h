@@ -46,6 +46,8 @@ public:
     // Saves the tracks, 49 a request in order; posts "QOCSpotifyUserDidAddTracksNotification".
     // Fails with 1003, sending nothing, unless every element is a track of the service.
     Promise<Nothing> addTracks(QOCSpotifySessionManager& manager, const std::vector<Ref<QOCSpotifyTrack>>& tracks);
+    // Removes the tracks from the saved ones, 49 a request in order; 1003 as `addTracks`.
+    Promise<Nothing> removeTracks(QOCSpotifySessionManager& manager, const std::vector<Ref<QOCSpotifyTrack>>& tracks);
 
 protected:
     void fillAbsentFieldsLocked(const nlohmann::json& object) override;
