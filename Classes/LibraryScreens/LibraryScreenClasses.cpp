@@ -11,6 +11,7 @@
 #include "Classes/LibraryScreens/PVTHistorySourceViewController.h"
 #include "Classes/LibraryScreens/PVTMediaObjectCollectionViewCell.h"
 #include "Classes/LibraryScreens/PVTVideosSourceViewController.h"
+#include "Classes/LibraryScreens/PViTunesStoreViewController.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo {
@@ -46,6 +47,8 @@ void registerLibraryScreenClasses() {
              &PVTVideosFeaturedVideosViewController::staticClassInfo(),
              &PVTVideosiTunesVideosViewController::staticClassInfo(),
              &PVTVideosPhotosVideosViewController::staticClassInfo(),
+             &PViTunesViewController::staticClassInfo(),
+             &PViTunesStoreViewController::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

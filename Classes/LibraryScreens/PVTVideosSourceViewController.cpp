@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/LibraryScreens/PVTVideosSourceViewController.h"
 
+#include "Classes/LibraryScreens/PViTunesViewController.h"
 #include "Classes/Themes/PVTTheme.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaVideosTabs.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -41,6 +42,7 @@ void PVTVideosSourceViewController::setLibrary(PVMediaLibraryController* library
                                                       static_cast<PVTVideosMediaGroupViewController*>(photos_.get())})
         screen->setLibrary(library);
     queue_->setLibrary(library);
+    if (auto* store = dynamic_cast<PViTunesViewController*>(store_.get())) store->setLibrary(library);
     tabController().moreViewController().setLibrary(library);
 }
 

@@ -161,10 +161,12 @@ void ScrollView::dragEnded(bool cancelled) {
     };
     settle(x_, o.x, lo.x, hi.x, v.x, scrollsX());
     settle(y_, o.y, lo.y, hi.y, v.y, scrollsY());
-    if (x_.isActive() || y_.isActive())
+    if (x_.isActive() || y_.isActive()) {
         startMotion();
-    else
+    } else {
         fadeIndicators();
+        if (scrollEnded_) scrollEnded_();
+    }
 }
 
 // ---- the wheel
@@ -180,6 +182,7 @@ bool ScrollView::scrollByWheel(Point delta) {
     moveTo(target);
     showIndicators();
     fadeIndicators();
+    if (scrollEnded_) scrollEnded_();
     return true;
 }
 
@@ -215,6 +218,7 @@ void ScrollView::step(double time) {
     if (link_) link_->invalidate();
     link_ = nullptr;
     fadeIndicators();
+    if (scrollEnded_) scrollEnded_();
 }
 
 void ScrollView::didMoveToWindow() {

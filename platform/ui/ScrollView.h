@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
+
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/DisplayLink.h"
 #include "platform/ui/ScrollAxisMotion.h"
@@ -47,6 +49,9 @@ public:
     void setDelaysContentTouches(bool on) { drag_->setDelaysContentTouches(on); }
     bool isDragging() const { return dragging_; }
     bool isDecelerating() const { return x_.isCoasting() || y_.isCoasting(); }
+    // Runs each time the content comes to rest after a drag (once its coasting
+    // or spring ends) or a wheel step.
+    void setScrollEndedHandler(std::function<void()> handler) { scrollEnded_ = std::move(handler); }
     ScrollDragRecognizer& panGestureRecognizer() const { return *drag_; }
     View& verticalScrollIndicator() const { return *indicators_[1]; }
     View& horizontalScrollIndicator() const { return *indicators_[0]; }
@@ -78,6 +83,7 @@ private:
     bool dragging_ = false;
     ScrollAxisMotion x_, y_;
     Ref<DisplayLink> link_;
+    std::function<void()> scrollEnded_;
     Ref<Timer> fadeTimer_;     // starts the indicators' fade
     Ref<View> indicators_[2];  // horizontal, vertical
 };

@@ -224,6 +224,30 @@ TEST_F(ScrollViewTest, AWheelTurnedOnKeepsTheIndicatorUntilItStops) {
     EXPECT_EQ(shown(), 1) << "a new notch shows it again";
 }
 
+TEST_F(ScrollViewTest, TheEndOfAScrollIsToldOnceTheContentRests) {
+    Bands f(1);
+    int ended = 0;
+    double offsetAtEnd = -1;
+    f.scroll->setScrollEndedHandler([&] {
+        ++ended;
+        offsetAtEnd = f.offset();
+    });
+    f.window->dispatchTouch(1, TouchPhase::Began, {200, 300});
+    drag(*f.window, {200, 300}, {200, 100}, 12);
+    f.window->dispatchTouch(1, TouchPhase::Ended, {200, 100});
+    frames(30);
+    EXPECT_EQ(ended, 0) << "still coasting";
+    advance(4);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(offsetAtEnd, f.offset());
+
+    auto& headless = static_cast<HeadlessBackend&>(f.window->backend());
+    EXPECT_TRUE(headless.sendWheel({200, 200}, 0, -1));
+    EXPECT_EQ(ended, 2) << "a wheel step rests at once";
+    EXPECT_FALSE(headless.sendWheel({200, 200}, 0, -1000) && headless.sendWheel({200, 200}, 0, -1));
+    EXPECT_EQ(ended, 3) << "a step that moves nothing tells nothing";
+}
+
 TEST_F(ScrollViewTest, WheelNotchesMoveFortyPointsAndClampWithoutBounce) {
     for (double scale : {1.0, 2.0}) {
         SCOPED_TRACE(scale);
