@@ -12,6 +12,8 @@ inline constexpr const char* kQOTPopUpDidChangeShownKey = "shown";
 inline constexpr const char* kMXRunLogoAnimation = "MXRunLogoAnimation";
 // Automix has ramped the crossfader over to a deck (the object is its Turntable).
 inline constexpr const char* kQOAutomixRampedToTurntable = "QOAutomixRampedToTurntable";
+// Posted when a match lookup of automix has ended (the automix panel closes).
+inline constexpr const char* kQOAutomixMatchDidFinishLoading = "QOAutomixMatchDidFinishLoading";
 // Posted on the main thread when a player's opening ends, successful or not
 // (object: the player; user information "URL" and "LoadingSuccess").
 inline constexpr const char* kMXPlayerDidFinishLoading = "MXPlayerDidFinishLoading";

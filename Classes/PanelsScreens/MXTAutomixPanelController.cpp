@@ -3,6 +3,7 @@
 
 #include "Classes/App/Support/QOExtensions.h"
 #include "Classes/App/Support/QOSingletonController.h"
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/PanelsScreens/MXTAutomixQueueViewController.h"
@@ -140,7 +141,7 @@ void MXTAutomixPanelController::viewWillAppear(bool animated) {
                 self->updateStartAutomixButton();
             }
         }));
-    matchFinished_ = NotificationCenter::defaultCenter().addObserver("QOAutomixMatchDidFinishLoading", nullptr,
+    matchFinished_ = NotificationCenter::defaultCenter().addObserver(kQOAutomixMatchDidFinishLoading, nullptr,
                                                                      [weak](const Notification&) {
                                                                          if (Ref<C> self = weak.lock())
                                                                              dismissAnimated(*self);

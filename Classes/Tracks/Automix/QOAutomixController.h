@@ -22,7 +22,6 @@ class QORampController;
 class Turntable;
 class UserDefaults;
 
-inline constexpr const char* kQOAutomixMatchDidFinishLoading = "QOAutomixMatchDidFinishLoading";
 // The number that marks the default list (all songs of the music library).
 inline constexpr std::int32_t kAutomixDefaultPlaylistID = 1111;
 
