@@ -7,6 +7,7 @@
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaExtensions.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentationAbilities.h"
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentationPagePlaceholder.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentationPlaceholder.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/StringTable.h"
@@ -25,6 +26,7 @@ constexpr const char* kGroupCell = "MediaGroupCell";
 constexpr const char* kObjectCell = "MediaObjectCell";
 constexpr const char* kPlaceholderCell = "MediaGroupPresentationPlaceholderCell";
 constexpr const char* kEmptyCell = "EmptyPlaceholder";
+constexpr const char* kLoadingCell = "PVTLoadingCell";
 
 Ref<PVTTheme> currentTheme() {
     const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
@@ -218,6 +220,21 @@ void PVTMediaGroupViewController::loadView() {
     });
     table_->registerCell(kEmptyCell,
                          [] { return make<TableViewCell>(TableViewCellStyle::Default, std::string(kEmptyCell)); });
+    table_->registerCell(kLoadingCell, [] {
+        auto cell = make<TableViewCell>(TableViewCellStyle::Default, std::string(kLoadingCell));
+        auto spinner = make<ActivityIndicator>(Rect{0, 0, 20, 20});
+        spinner->startAnimating();
+        cell->setAccessoryView(spinner);
+        cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+        return cell;
+    });
+    // The list pages when it comes to rest at its end; a finger on it ends the highlight.
+    table_->setDidEndDeceleratingHandler([weak = WeakRef<PVTMediaGroupViewController>(this)](ScrollView&) {
+        if (Ref<PVTMediaGroupViewController> self = weak.lock()) self->scrollViewDidEndDecelerating();
+    });
+    table_->setWillBeginDraggingHandler([weak = WeakRef<PVTMediaGroupViewController>(this)](ScrollView&) {
+        if (Ref<PVTMediaGroupViewController> self = weak.lock()) self->resetExternalControl();
+    });
     grid_ = make<PVMediaCollectionView>(root->bounds());
     grid_->registerCell(PVTMediaObjectCollectionViewCell::kReuseIdentifier,
                         [] { return make<PVTMediaObjectCollectionViewCell>(); });
@@ -405,6 +422,9 @@ Ref<TableViewCell> PVTMediaGroupViewController::cellForRow(TableView& table, Ind
                    object.objectAs<QUCMediaGroupPresentationPlaceholder>()) {
         cell = table.dequeueReusableCell(kPlaceholderCell);
         cell->textLabel().setText(row->name());
+    } else if (object.objectAs<QUCMediaGroupPresentationPagePlaceholder>()) {
+        cell = table.dequeueReusableCell(kLoadingCell);
+        cell->textLabel().setText(localizedString("Loading"));
     } else {
         cell = table.dequeueReusableCell(kEmptyCell);
         log("%@ Unexpected object: %@ - Content: %@ Sections: %@", Value(std::string(__func__)), object,
@@ -421,6 +441,16 @@ Ref<TableViewCell> PVTMediaGroupViewController::cellForRow(TableView& table, Ind
 double PVTMediaGroupViewController::heightForRow(TableView&, IndexPath path) {
     const Value object = content().objectAt(path);
     return object.objectAs<QUCMediaGroup>() || object.objectAs<QUCMediaObject>() ? kObjectRowHeight : kOtherRowHeight;
+}
+
+void PVTMediaGroupViewController::scrollViewDidEndDecelerating() {
+    auto* pageable = dynamic_cast<QUCPageableMediaGroupPresentation*>(presentation_.get());
+    if (!pageable || !isViewLoaded()) return;
+    const int sections = numberOfSections(*table_);
+    const int rows = sections > 0 ? numberOfRows(*table_, sections - 1) : 0;
+    if (rows == 0) return;
+    // The last row of the last section is in sight.
+    if (table_->rectForRow({sections - 1, rows - 1}).intersects(table_->bounds())) pageable->loadNextPage();
 }
 
 void PVTMediaGroupViewController::didSelectRow(TableView& table, IndexPath path) {

@@ -37,7 +37,8 @@ namespace mixlo {
 // whole content and its place in it; a chosen group pushes a screen of the
 // same class for it. External control moves a highlight through the rows
 // or tiles section by section (no wrap), chooses the highlighted item and
-// clears it on Back or when the layout changes. Main thread.
+// clears it on Back or when the layout changes; a drag clears it too. A
+// page placeholder shows as a "Loading" row. Main thread.
 class PVTMediaGroupViewController : public ViewController,
                                     public PVMediaLibraryExternalControl,
                                     protected TableViewDataSource,
@@ -116,6 +117,10 @@ public:
     PVMediaCollectionView& collectionView() { return view(), *grid_; }
     PVMediaPlaceholderView& placeholderView() { return view(), *placeholder_; }
     ActivityIndicator& loadingView() { return view(), *loading_; }
+
+    // A pageable presentation loads its next page when the list comes to
+    // rest with its last row in sight (the grid does not page).
+    void scrollViewDidEndDecelerating();
 
     virtual void updatePlaceholderState();
     void updateLoadingState();
