@@ -79,6 +79,7 @@ void PVTMediaGroupViewController::setMediaGroupPresentation(Ref<QUCMediaGroupPre
         presentationObservations_.push_back(
             presentation_->observe("sortOption", ObservingNew, [this](const Change&) { updateTableHeaderView(); }));
     updateSortingOption();
+    updatePullToReload();
     contentDidChange();
     updateLoadingState();
 }
@@ -253,6 +254,13 @@ void PVTMediaGroupViewController::loadView() {
                                   AutoresizingFlexibleTopMargin | AutoresizingFlexibleBottomMargin);
     loading_->setCenter({root->bounds().midX(), root->bounds().midY()});
     root->addSubview(loading_);
+    for (const Ref<RefreshControl>& refresh : {tableRefresh_, gridRefresh_})
+        refresh->addTarget(
+            nullptr,
+            [weak = WeakRef<PVTMediaGroupViewController>(this)](Control&) {
+                if (Ref<PVTMediaGroupViewController> self = weak.lock()) self->reload();
+            },
+            ControlEventValueChanged);
     table_->setDataSource(this);
     table_->setDelegate(this);
     grid_->setDataSource(this);
@@ -270,6 +278,7 @@ void PVTMediaGroupViewController::loadView() {
             updateNavigationButtons();
         });
     chooseContentLayout();
+    updatePullToReload();
     updateLoadingState();
     updatePlaceholderState();
     updateTableHeaderView();
@@ -322,10 +331,29 @@ void PVTMediaGroupViewController::toggleContentLayout(std::int64_t tag) {
 
 void PVTMediaGroupViewController::updateLoadingState() {
     if (!isViewLoaded()) return;
-    if (presentation_ && presentation_->isLoading() && content().isEmpty())
+    // A pull shows its own spinner: the centred one stays away.
+    const bool pulled = tableRefresh_->isRefreshing() || gridRefresh_->isRefreshing();
+    if (presentation_ && presentation_->isLoading() && content().isEmpty() && !pulled) {
         loading_->startAnimating();
-    else
-        loading_->stopAnimating();
+        return;
+    }
+    loading_->stopAnimating();
+    if (presentation_ && presentation_->isLoading()) return;
+    tableRefresh_->endRefreshing();
+    gridRefresh_->endRefreshing();
+}
+
+void PVTMediaGroupViewController::updatePullToReload() {
+    if (!isViewLoaded()) return;
+    const bool reloadable = dynamic_cast<QUCReloadableMediaGroupPresentation*>(presentation_.get()) != nullptr;
+    const std::pair<RefreshControl*, View*> pairs[] = {{tableRefresh_.get(), table_.get()},
+                                                       {gridRefresh_.get(), grid_.get()}};
+    for (auto [control, list] : pairs) {
+        if (reloadable && control->superview() != list)
+            list->addSubview(Ref<View>(control));
+        else if (!reloadable && control->superview())
+            control->removeFromSuperview();
+    }
 }
 
 void PVTMediaGroupViewController::updatePlaceholderState() {

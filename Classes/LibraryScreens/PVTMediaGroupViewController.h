@@ -17,6 +17,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/containers/AlertController.h"
 #include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/lists/RefreshControl.h"
 #include "platform/ui/lists/TableView.h"
 
 namespace mixlo {
@@ -123,7 +124,12 @@ public:
     void scrollViewDidEndDecelerating();
 
     virtual void updatePlaceholderState();
+    // The centred spinner while an empty group loads (not under a pull's own
+    // spinner); a finished load ends any pull.
     void updateLoadingState();
+    // Pulling the list or grid down reloads a presentation that reloads; others offer no pull.
+    void updatePullToReload();
+    RefreshControl& tableRefreshControl() { return view(), *tableRefresh_; }
     // "Try Again": a fresh load of a presentation that reloads; nothing otherwise.
     virtual void reload();
     virtual void updateNavigationButtons() {}
@@ -180,6 +186,7 @@ private:
     Ref<PVMediaCollectionView> grid_;
     Ref<PVMediaPlaceholderView> placeholder_;
     Ref<ActivityIndicator> loading_;
+    Ref<RefreshControl> tableRefresh_ = make<RefreshControl>(), gridRefresh_ = make<RefreshControl>();
     Ref<Observation> nameObservation_, layoutObservation_;
     std::vector<Ref<Observation>> presentationObservations_;
 };

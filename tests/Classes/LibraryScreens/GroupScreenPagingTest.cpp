@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The group screen's list pages as a user scrolls it: a fling that comes to
-// rest at the end asks for the next page once; the page being loaded shows
-// as a "Loading" row.
+// The group screen as a user scrolls it: a fling that comes to rest at the
+// end asks for the next page once, the page being loaded shows as a
+// "Loading" row, and a pull reloads what can reload.
 #include "Classes/LibraryScreens/PVTMediaGroupViewController.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
@@ -9,6 +9,7 @@
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentationPagePlaceholder.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentationPlaceholder.h"
 #include "platform/runtime/UserDefaults.h"
+#include "platform/ui/lists/RefreshControl.h"
 #include "tests/Classes/LibraryScreens/FakeLibraryController.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
@@ -34,6 +35,20 @@ public:
     int pages = 0;
 };
 MIXLO_DEFINE_CLASS(ScriptedPageable, QUCMediaGroupPresentation) {}
+
+// A presentation that reloads on request, counting the requests.
+class ScriptedReloadable : public QUCMediaGroupPresentation, public QUCReloadableMediaGroupPresentation {
+    MIXLO_OBJECT(ScriptedReloadable)
+public:
+    // A list long enough to scroll, so a finger can pull it.
+    ScriptedReloadable() { setContent(make<ScriptedPageable>()->content()); }
+    void reloadContent() override {
+        ++reloads;
+        setLoading(true);
+    }
+    int reloads = 0;
+};
+MIXLO_DEFINE_CLASS(ScriptedReloadable, QUCMediaGroupPresentation) {}
 
 constexpr const char* kLayoutKey = "itunesMediaContentLayout";
 
@@ -98,6 +113,42 @@ TEST_F(GroupScreenPagingTest, AListComingToRestAtItsEndAsksForTheNextPageOnce) {
     table.scrollRectToVisible(table.rectForRow({0, 40}), false);
     settleFrames(*window_, 3);
     EXPECT_EQ(presentation->pages, 1);
+}
+
+TEST_F(GroupScreenPagingTest, APullReloadsAPresentationThatReloadsAndOnlySuch) {
+    auto screen = make<PVTMediaGroupViewController>();
+    screen->setLibrary(&library_);
+    screen->setMediaGroupPresentation(make<ScriptedPageable>());
+    window_->setRootViewController(screen);
+    settleFrames(*window_, 3);
+    auto controls = [&] {
+        int n = 0;
+        for (const Ref<View>& v : screen->tableView().subviews())
+            n += dynamic_cast<RefreshControl*>(v.get()) != nullptr;
+        return n;
+    };
+    EXPECT_EQ(controls(), 0) << "no pull without reloading";
+
+    auto presentation = make<ScriptedReloadable>();
+    screen->setMediaGroupPresentation(presentation);
+    screen->updatePullToReload();
+    EXPECT_EQ(controls(), 1) << "set twice, one control";
+
+    // Pulled 100 pt down and let go: one reload, under the pull's spinner alone.
+    window_->dispatchTouch(1, TouchPhase::Began, {180, 200});
+    for (int i = 1; i <= 10; ++i) {
+        advance(1.0 / 60);
+        window_->dispatchTouch(1, TouchPhase::Moved, {180, 200.0 + 20 * i});
+    }
+    advance(0.2);
+    window_->dispatchTouch(1, TouchPhase::Ended, {180, 400});
+    settleFrames(*window_, 5);
+    EXPECT_EQ(presentation->reloads, 1);
+    EXPECT_TRUE(screen->tableRefreshControl().isRefreshing());
+    EXPECT_FALSE(screen->loadingView().isAnimating());
+    // The load's end ends the pull.
+    presentation->setLoading(false);
+    EXPECT_FALSE(screen->tableRefreshControl().isRefreshing());
 }
 
 }  // namespace
