@@ -129,6 +129,10 @@ void PVMediaSongsViewController::loadView() {
     grid_->setDataSource(this);
     grid_->setDelegate(this);
     grid_->setHidden(true);
+    // A moved list takes with it a preview of its own that is not playing.
+    for (ScrollView* list : {static_cast<ScrollView*>(table_.get()), static_cast<ScrollView*>(grid_.get())})
+        scrollObservations_.push_back(
+            list->observe("contentOffset", ObservingNew, [this](const Change&) { previews_.ownerDidScroll(); }));
     noResults_ = make<Label>(Rect{0, bar, 320, 2 * PVMediaItemsHeaderView::kHeight});
     noResults_->setAutoresizingMask(AutoresizingFlexibleWidth);
     noResults_->setTextAlignment(TextAlignment::Center);

@@ -48,7 +48,8 @@ inline constexpr const char* kPVMediaSongsContentLayoutKey = "itunesMediaContent
 // the menu it plays at once and a second Preview of the same song closes
 // it; from the button it plays once loaded only in preview mode with
 // pre-cueing on. While pre-cueing is on a compact bar (or the panel's)
-// carries the preview-mode button. Leaving the screen ends any preview.
+// carries the preview-mode button. Moving the list ends its own preview
+// unless that plays; leaving the screen ends any preview.
 class PVMediaSongsViewController : public ViewController,
                                    public PVMediaLibraryExternalControl,
                                    TableViewDataSource,
@@ -174,7 +175,7 @@ private:
     Ref<CollectionView> grid_;
     int contentLayout_ = 0;
     Ref<Observation> contentLayoutObservation_;
-    std::vector<Ref<Observation>> previewDefaultsObservations_;
+    std::vector<Ref<Observation>> previewDefaultsObservations_, scrollObservations_;
     PVMediaPreviewPresenter previews_{*this};
     Ref<PVMediaItemsHeaderView> header_;
     Ref<SearchBar> searchBar_;

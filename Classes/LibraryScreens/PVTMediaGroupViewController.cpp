@@ -8,6 +8,7 @@
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaExtensions.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentationAbilities.h"
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentationPagePlaceholder.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentationPlaceholder.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/StringTable.h"
@@ -26,6 +27,7 @@ constexpr const char* kGroupCell = "MediaGroupCell";
 constexpr const char* kObjectCell = "MediaObjectCell";
 constexpr const char* kPlaceholderCell = "MediaGroupPresentationPlaceholderCell";
 constexpr const char* kEmptyCell = "EmptyPlaceholder";
+constexpr const char* kLoadingCell = "PVTLoadingCell";
 
 Ref<PVTTheme> currentTheme() {
     const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
@@ -78,6 +80,7 @@ void PVTMediaGroupViewController::setMediaGroupPresentation(Ref<QUCMediaGroupPre
         presentationObservations_.push_back(
             presentation_->observe("sortOption", ObservingNew, [this](const Change&) { updateTableHeaderView(); }));
     updateSortingOption();
+    updatePullToReload();
     contentDidChange();
     updateLoadingState();
 }
@@ -209,6 +212,21 @@ void PVTMediaGroupViewController::loadView() {
     });
     table_->registerCell(kEmptyCell,
                          [] { return make<TableViewCell>(TableViewCellStyle::Default, std::string(kEmptyCell)); });
+    table_->registerCell(kLoadingCell, [] {
+        auto cell = make<TableViewCell>(TableViewCellStyle::Default, std::string(kLoadingCell));
+        auto spinner = make<ActivityIndicator>(Rect{0, 0, 20, 20});
+        spinner->startAnimating();
+        cell->setAccessoryView(spinner);
+        cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+        return cell;
+    });
+    // The list pages when it comes to rest at its end; a finger on it ends the highlight.
+    table_->setDidEndDeceleratingHandler([weak = WeakRef<PVTMediaGroupViewController>(this)](ScrollView&) {
+        if (Ref<PVTMediaGroupViewController> self = weak.lock()) self->scrollViewDidEndDecelerating();
+    });
+    table_->setWillBeginDraggingHandler([weak = WeakRef<PVTMediaGroupViewController>(this)](ScrollView&) {
+        if (Ref<PVTMediaGroupViewController> self = weak.lock()) self->resetExternalControl();
+    });
     grid_ = make<PVMediaCollectionView>(root->bounds());
     grid_->registerCell(PVTMediaObjectCollectionViewCell::kReuseIdentifier,
                         [] { return make<PVTMediaObjectCollectionViewCell>(); });
@@ -227,6 +245,13 @@ void PVTMediaGroupViewController::loadView() {
                                   AutoresizingFlexibleTopMargin | AutoresizingFlexibleBottomMargin);
     loading_->setCenter({root->bounds().midX(), root->bounds().midY()});
     root->addSubview(loading_);
+    for (const Ref<RefreshControl>& refresh : {tableRefresh_, gridRefresh_})
+        refresh->addTarget(
+            nullptr,
+            [weak = WeakRef<PVTMediaGroupViewController>(this)](Control&) {
+                if (Ref<PVTMediaGroupViewController> self = weak.lock()) self->reload();
+            },
+            ControlEventValueChanged);
     table_->setDataSource(this);
     table_->setDelegate(this);
     grid_->setDataSource(this);
@@ -244,6 +269,7 @@ void PVTMediaGroupViewController::loadView() {
             updateNavigationButtons();
         });
     chooseContentLayout();
+    updatePullToReload();
     updateLoadingState();
     updatePlaceholderState();
     updateTableHeaderView();
@@ -296,10 +322,29 @@ void PVTMediaGroupViewController::toggleContentLayout(std::int64_t tag) {
 
 void PVTMediaGroupViewController::updateLoadingState() {
     if (!isViewLoaded()) return;
-    if (presentation_ && presentation_->isLoading() && content().isEmpty())
+    // A pull shows its own spinner: the centred one stays away.
+    const bool pulled = tableRefresh_->isRefreshing() || gridRefresh_->isRefreshing();
+    if (presentation_ && presentation_->isLoading() && content().isEmpty() && !pulled) {
         loading_->startAnimating();
-    else
-        loading_->stopAnimating();
+        return;
+    }
+    loading_->stopAnimating();
+    if (presentation_ && presentation_->isLoading()) return;
+    tableRefresh_->endRefreshing();
+    gridRefresh_->endRefreshing();
+}
+
+void PVTMediaGroupViewController::updatePullToReload() {
+    if (!isViewLoaded()) return;
+    const bool reloadable = dynamic_cast<QUCReloadableMediaGroupPresentation*>(presentation_.get()) != nullptr;
+    const std::pair<RefreshControl*, View*> pairs[] = {{tableRefresh_.get(), table_.get()},
+                                                       {gridRefresh_.get(), grid_.get()}};
+    for (auto [control, list] : pairs) {
+        if (reloadable && control->superview() != list)
+            list->addSubview(Ref<View>(control));
+        else if (!reloadable && control->superview())
+            control->removeFromSuperview();
+    }
 }
 
 void PVTMediaGroupViewController::updatePlaceholderState() {
@@ -396,6 +441,9 @@ Ref<TableViewCell> PVTMediaGroupViewController::cellForRow(TableView& table, Ind
                    object.objectAs<QUCMediaGroupPresentationPlaceholder>()) {
         cell = table.dequeueReusableCell(kPlaceholderCell);
         cell->textLabel().setText(row->name());
+    } else if (object.objectAs<QUCMediaGroupPresentationPagePlaceholder>()) {
+        cell = table.dequeueReusableCell(kLoadingCell);
+        cell->textLabel().setText(localizedString("Loading"));
     } else {
         cell = table.dequeueReusableCell(kEmptyCell);
         log("%@ Unexpected object: %@ - Content: %@ Sections: %@", Value(std::string(__func__)), object,
@@ -412,6 +460,16 @@ Ref<TableViewCell> PVTMediaGroupViewController::cellForRow(TableView& table, Ind
 double PVTMediaGroupViewController::heightForRow(TableView&, IndexPath path) {
     const Value object = content().objectAt(path);
     return object.objectAs<QUCMediaGroup>() || object.objectAs<QUCMediaObject>() ? kObjectRowHeight : kOtherRowHeight;
+}
+
+void PVTMediaGroupViewController::scrollViewDidEndDecelerating() {
+    auto* pageable = dynamic_cast<QUCPageableMediaGroupPresentation*>(presentation_.get());
+    if (!pageable || !isViewLoaded()) return;
+    const int sections = numberOfSections(*table_);
+    const int rows = sections > 0 ? numberOfRows(*table_, sections - 1) : 0;
+    if (rows == 0) return;
+    // The last row of the last section is in sight.
+    if (table_->rectForRow({sections - 1, rows - 1}).intersects(table_->bounds())) pageable->loadNextPage();
 }
 
 void PVTMediaGroupViewController::didSelectRow(TableView& table, IndexPath path) {

@@ -17,6 +17,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/containers/AlertController.h"
 #include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/lists/RefreshControl.h"
 #include "platform/ui/lists/TableView.h"
 
 namespace mixlo {
@@ -37,7 +38,8 @@ namespace mixlo {
 // whole content and its place in it; a chosen group pushes a screen of the
 // same class for it. External control moves a highlight through the rows
 // or tiles section by section (no wrap), chooses the highlighted item and
-// clears it on Back or when the layout changes. Main thread.
+// clears it on Back or when the layout changes; a drag clears it too. A
+// page placeholder shows as a "Loading" row. Main thread.
 class PVTMediaGroupViewController : public ViewController,
                                     public PVMediaLibraryExternalControl,
                                     protected TableViewDataSource,
@@ -117,8 +119,17 @@ public:
     PVMediaPlaceholderView& placeholderView() { return view(), *placeholder_; }
     ActivityIndicator& loadingView() { return view(), *loading_; }
 
+    // A pageable presentation loads its next page when the list comes to
+    // rest with its last row in sight (the grid does not page).
+    void scrollViewDidEndDecelerating();
+
     virtual void updatePlaceholderState();
+    // The centred spinner while an empty group loads (not under a pull's own
+    // spinner); a finished load ends any pull.
     void updateLoadingState();
+    // Pulling the list or grid down reloads a presentation that reloads; others offer no pull.
+    void updatePullToReload();
+    RefreshControl& tableRefreshControl() { return view(), *tableRefresh_; }
     // "Try Again": a fresh load of a presentation that reloads; nothing otherwise.
     virtual void reload();
     virtual void updateNavigationButtons() {}
@@ -175,6 +186,7 @@ private:
     Ref<PVMediaCollectionView> grid_;
     Ref<PVMediaPlaceholderView> placeholder_;
     Ref<ActivityIndicator> loading_;
+    Ref<RefreshControl> tableRefresh_ = make<RefreshControl>(), gridRefresh_ = make<RefreshControl>();
     Ref<Observation> nameObservation_, layoutObservation_;
     std::vector<Ref<Observation>> presentationObservations_;
 };

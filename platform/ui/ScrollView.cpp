@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Window.h"
@@ -134,6 +135,10 @@ void ScrollView::dragChanged() {
     if (!dragging_) {
         stopMotion();
         dragging_ = true;
+        if (willBeginDragging_) {
+            Ref<ScrollView> keep(this);
+            willBeginDragging_(*this);
+        }
         Point o = contentOffset();
         // Caught beyond an edge, the content stays where it is shown.
         dragStart_ = {unbanded(o.x, lo.x, hi.x), unbanded(o.y, lo.y, hi.y)};
@@ -162,6 +167,7 @@ void ScrollView::dragEnded(bool cancelled) {
     settle(x_, o.x, lo.x, hi.x, v.x, scrollsX());
     settle(y_, o.y, lo.y, hi.y, v.y, scrollsY());
     if (x_.isActive() || y_.isActive()) {
+        decelerating_ = true;
         startMotion();
     } else {
         fadeIndicators();
@@ -189,6 +195,7 @@ bool ScrollView::scrollByWheel(Point delta) {
 // ---- motion
 
 void ScrollView::stopMotion() {
+    decelerating_ = false;  // stopped by a finger or a new offset: no coming to rest
     x_.stop();
     y_.stop();
     if (link_) link_->invalidate();
@@ -218,6 +225,12 @@ void ScrollView::step(double time) {
     if (link_) link_->invalidate();
     link_ = nullptr;
     fadeIndicators();
+    motionEnded();
+}
+
+void ScrollView::motionEnded() {
+    Ref<ScrollView> keep(this);
+    if (std::exchange(decelerating_, false) && didEndDecelerating_) didEndDecelerating_(*this);
     if (scrollEnded_) scrollEnded_();
 }
 

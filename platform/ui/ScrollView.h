@@ -16,7 +16,10 @@ namespace mixlo {
 // the content (rubber-banded beyond the edges), lifts into a decaying coast
 // or a spring back to the edge; the wheel moves it, clamped. Indicator bars
 // show where the visible part lies while it moves. Motion runs on its
-// window's frame clock; outside a window changes are immediate. Main thread only.
+// window's frame clock; outside a window changes are immediate. Whoever
+// owns it can hear when a finger starts to drag the content and when the
+// motion that follows a lift (a coast, a spring back) comes to rest; a
+// lift that leaves nothing moving is no deceleration. Main thread only.
 class ScrollView : public View {
     MIXLO_OBJECT(ScrollView)
 public:
@@ -56,6 +59,10 @@ public:
     View& verticalScrollIndicator() const { return *indicators_[1]; }
     View& horizontalScrollIndicator() const { return *indicators_[0]; }
 
+    using Handler = std::function<void(ScrollView&)>;
+    void setWillBeginDraggingHandler(Handler handler) { willBeginDragging_ = std::move(handler); }
+    void setDidEndDeceleratingHandler(Handler handler) { didEndDecelerating_ = std::move(handler); }
+
     bool scrollByWheel(Point delta) override;
     void setFrame(const Rect& frame) override;
     void didMoveToWindow() override;
@@ -70,6 +77,7 @@ private:
     void dragEnded(bool cancelled);
     void stopMotion();
     void startMotion();      // runs the frame clock while an axis moves
+    void motionEnded();      // the motion came to rest by itself
     void step(double time);  // the motion at `time`
     void showIndicators();
     void fadeIndicators();
@@ -81,6 +89,8 @@ private:
     Ref<ScrollDragRecognizer> drag_;
     Point dragStart_;  // the unbanded offset the drag began at
     bool dragging_ = false;
+    bool decelerating_ = false;  // moving on after a lift
+    Handler willBeginDragging_, didEndDecelerating_;
     ScrollAxisMotion x_, y_;
     Ref<DisplayLink> link_;
     std::function<void()> scrollEnded_;

@@ -310,7 +310,21 @@ TEST_F(PreviewScreensTest, ASongsRowOrTileOpensThePreviewWhichEndsWithTheScreen)
     EXPECT_EQ(player_->calls, (std::vector<std::string>{"load", "unload", "load+play"}));
     EXPECT_TRUE(songs->previews().isShowing());
 
-    // Leaving the screen ends the preview.
+    // Moving the list ends this screen's preview unless it plays; another screen's stays.
+    player_->setState(PVMediaAudioPlayer::Playing);
+    player_->calls.clear();
+    songs->collectionView()->setContentOffset({0, 10});
+    EXPECT_TRUE(player_->calls.empty()) << "a playing preview survives";
+    player_->setState(PVMediaAudioPlayer::Loaded);
+    songs->collectionView()->setContentOffset({0, 0});
+    EXPECT_EQ(player_->calls, (std::vector<std::string>{"unload"}));
+    auto elsewhere = make<PVMediaItemAudioPlayerItem>(makeSong({"Elsewhere"}, 9));
+    elsewhere->setSource(library_.queue.get());
+    player_->loadItem(elsewhere);
+    songs->collectionView()->setContentOffset({0, 10});
+    EXPECT_EQ(player_->currentItem(), Ref<PVMediaAudioPlayerItem>(elsewhere));
+
+    // Leaving the screen ends any preview.
     player_->calls.clear();
     UserDefaults::standard().removeObject(kPVMediaSongsContentLayoutKey);
     window_->setRootViewController(nullptr);

@@ -103,6 +103,58 @@ TEST_F(ScrollViewTest, AFlingCoastsToTheClosedFormOfTheDecay) {
     }
 }
 
+TEST_F(ScrollViewTest, ItTellsWhenAFingerStartsAndWhenTheMotionAfterTheLiftComesToRest) {
+    Bands f(1);
+    std::vector<std::string> heard;
+    f.scroll->setWillBeginDraggingHandler(
+        [&](ScrollView& s) { heard.push_back("drag at " + std::to_string(int(s.contentOffset().y))); });
+    f.scroll->setDidEndDeceleratingHandler(
+        [&](ScrollView& s) { heard.push_back("rest at " + std::to_string(int(s.contentOffset().y))); });
+    auto fling = [&](Point from, Point to) {
+        f.window->dispatchTouch(1, TouchPhase::Began, from);
+        drag(*f.window, from, to, 12);
+        f.window->dispatchTouch(1, TouchPhase::Ended, to);
+    };
+
+    // A fling: one drag, and rest only once the coast has ended.
+    fling({200, 300}, {200, 100});
+    EXPECT_EQ(heard, (std::vector<std::string>{"drag at 0"}));
+    frames(30);
+    EXPECT_EQ(heard.size(), 1u) << "still coasting";
+    advance(4);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[1], "rest at " + std::to_string(int(f.offset())));
+
+    // A coast caught by a new finger never comes to rest by itself; the new drag's own does.
+    heard.clear();
+    fling({200, 300}, {200, 100});
+    frames(10);
+    f.window->dispatchTouch(1, TouchPhase::Began, {200, 200});
+    drag(*f.window, {200, 200}, {200, 150}, 6);
+    advance(0.2);  // held still: no velocity at the lift
+    f.window->dispatchTouch(1, TouchPhase::Ended, {200, 150});
+    advance(2);
+    ASSERT_EQ(heard.size(), 2u) << "two drags, no rest: the second lift left nothing moving";
+
+    // Pulled past the top and let go: the spring back comes to rest at the edge.
+    heard.clear();
+    f.scroll->setContentOffset({0, 0});
+    f.window->dispatchTouch(1, TouchPhase::Began, {200, 100});
+    drag(*f.window, {200, 100}, {200, 200}, 10);
+    advance(0.2);
+    f.window->dispatchTouch(1, TouchPhase::Ended, {200, 200});
+    frames(30);
+    EXPECT_EQ(heard, (std::vector<std::string>{"drag at 0", "rest at 0"}));
+
+    // Moved by the program, animated or not, or by the wheel: no deceleration.
+    heard.clear();
+    f.scroll->setContentOffset({0, 500}, true);
+    frames(30);
+    f.scroll->scrollByWheel({0, 40});
+    advance(1);
+    EXPECT_TRUE(heard.empty());
+}
+
 TEST_F(ScrollViewTest, FastDecelerationStopsSooner) {
     Bands f(1);
     f.scroll->setDecelerationRate(scrolling::kDecelerationFast);

@@ -10,6 +10,7 @@
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaObjectExtendedInfoDataSource.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupChildMediaGroupsPresentation.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupMediaObjectsPresentation.h"
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentationPagePlaceholder.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentationPlaceholder.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentationSection.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentationSortOption.h"
@@ -33,6 +34,7 @@ void registerMediaLibraryModelClasses() {
              &QUCMediaGroupChildMediaGroupsPresentation::staticClassInfo(),
              &QUCMediaGroupPresentationSection::staticClassInfo(),
              &QUCMediaGroupPresentationPlaceholder::staticClassInfo(),
+             &QUCMediaGroupPresentationPagePlaceholder::staticClassInfo(),
              &QUCMediaGroupPresentationSortOption::staticClassInfo(),
              &PVMediaAudioPlayer::staticClassInfo(),
              &PVMediaAudioPlayerItem::staticClassInfo(),

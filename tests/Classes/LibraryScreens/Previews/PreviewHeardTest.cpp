@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+#include "Classes/LibraryScreens/PVMediaPreviewPresenter.h"
+#include "Classes/Tracks/QOMediaPreviewPlayer.h"
+#include "External/MediaLibrary/MediaLibrary/Model/PVMediaItemAudioPlayerItem.h"
+#include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/RenderedEngine.h"
+#include "tests/support/SignalMeasure.h"
+
+namespace mixlo::test {
+namespace {
+
+constexpr float kAmplitude = 0.5f;
+
+// The preview panel over the real engine: the previewed song is heard on the
+// cue pair while a deck plays on in the main mix.
+class PreviewHeardTest : public RenderedEngine {
+protected:
+    void SetUp() override {
+        RenderedEngine::SetUp();
+        model.mixer()->setPreCueVolume(1.0f);
+        for (auto [name, hz, seconds] : {std::tuple{"a440.wav", 440.0, 3.0}, std::tuple{"e659.wav", 659.0, 10.0}}) {
+            const std::string path = (home.dir() / name).string();
+            writeFile(path, seconds, [hz = hz](std::int64_t frame, float* channels) {
+                channels[0] = channels[1] = kAmplitude * static_cast<float>(std::sin(2.0 * M_PI * hz * frame / kRate));
+            });
+            paths.push_back(path);
+        }
+        player = make<QOMediaPreviewPlayer>(controller.get());
+        PVMediaAudioPlayer::setSharedPlayer(player);
+        window = makeWindow({1024, 768}, 1);
+        screen = make<ViewController>();
+        window->setRootViewController(screen);
+        anchor = Button::systemButton();
+        anchor->setFrame({100, 100, 44, 44});
+        screen->view()->addSubview(anchor);
+        previews = std::make_unique<PVMediaPreviewPresenter>(*screen);
+    }
+    void TearDown() override {
+        previews = nullptr;
+        window->setRootViewController(nullptr);
+        window = nullptr;
+        PVMediaAudioPlayer::setSharedPlayer(nullptr);
+        player = nullptr;
+        RenderedEngine::TearDown();
+    }
+    // Renders, giving the record player's feeder the moment it needs between slices.
+    void render(double seconds) {
+        run(seconds, [&](double) {
+            QOAudioFilePlayer& rec = *controller->recPlayer();
+            for (int i = 0; i < 2000 && rec.playing(); ++i) {
+                const std::int64_t left = rec.frameCount() - rec.renderPosition();
+                if (rec.nextTimeResetFrame() == QOAudioFilePlayer::kNoResetFrame &&
+                    rec.numFramesReady() >= std::min<std::int64_t>(4096, std::max<std::int64_t>(left - 8, 0)))
+                    break;
+                rec.wakeupReadThreadAndBlock(false);
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+            settleFeeders();
+        });
+    }
+    // The last second holds whole cycles of both tones, so neither leaks into the other's measure.
+    double level(std::size_t channel, double hz) const {
+        const std::vector<float>& s = out[channel];
+        const auto second = static_cast<std::ptrdiff_t>(kRate);
+        return decibels(toneAmplitude(std::vector<float>(s.end() - second, s.end()), hz));
+    }
+
+    std::vector<std::string> paths;
+    Ref<QOMediaPreviewPlayer> player;
+    Ref<Window> window;
+    Ref<ViewController> screen;
+    Ref<Button> anchor;
+    std::unique_ptr<PVMediaPreviewPresenter> previews;
+};
+
+TEST_F(PreviewHeardTest, ThePreviewPlaysOnTheCuePairWhileTheDeckPlaysOn) {
+    ASSERT_TRUE(model.mixer()->preCueingPossible());
+    load(1, paths[1]);
+    model.turntableNumber(1)->setIsPlaying(true);
+    render(0.5);
+
+    MediaItemRecord record;
+    record.persistentID = 1;
+    record.path = paths[0];
+    record.info.title = "A 440";
+    record.info.duration = 3.0;
+    std::vector<std::int32_t> states;
+    auto watch =
+        player->observe("state", ObservingNew, [&](const Change& c) { states.push_back(c.newValue.intValue()); });
+    previews->previewItem(make<PVMediaItemAudioPlayerItem>(make<MusicItem>(record)), *anchor, true, nullptr);
+    PVTPreviewPlayerViewController* panel = previews->previewPlayerViewController();
+    ASSERT_TRUE(panel && previews->isShowing());
+    EXPECT_EQ(panel->currentTimeLabel().text(), "00:00");
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return player->state() == PVMediaAudioPlayer::Playing; }, 10.0));
+    EXPECT_EQ(states, (std::vector<std::int32_t>{0, 2}));
+
+    render(1.2);
+    EXPECT_EQ(panel->currentTimeLabel().text(), "00:01") << "the panel follows the rendered time";
+    EXPECT_EQ(panel->durationLabel().text(), "00:03");
+    const double fileLevel = decibels(kAmplitude);
+    EXPECT_NEAR(level(2, 440), fileLevel, 0.1);
+    EXPECT_NEAR(level(3, 440), fileLevel, 0.1);
+    EXPECT_LT(level(0, 440), -90.0) << "the preview stays off the main pair";
+    EXPECT_LT(level(1, 440), -90.0);
+    EXPECT_GT(level(0, 659), -20.0) << "the deck plays on";
+
+    // A slider release seeks the record player.
+    panel->scrubbingSlider().setValue(1.5);
+    panel->scrubbingSlider().sendActionsForControlEvents(ControlEventTouchUpInside);
+    render(0.1);
+    EXPECT_GE(player->currentTime(), 1.5);
+    EXPECT_LT(player->currentTime(), 1.7);
+
+    // Closing the panel ends its preview.
+    previews->close(false);
+    EXPECT_EQ(player->state(), PVMediaAudioPlayer::Unloaded);
+}
+
+}  // namespace
+}  // namespace mixlo::test
