@@ -128,17 +128,43 @@ TEST(LibraryMyFilesWindow, TwelvePicksLeaveTheTenLatestRows) {
     }
     ASSERT_TRUE(openMyFiles(app)) << app.runTexts();
     ASSERT_TRUE(app.waitForRun(title(12), 20.0));
-    std::vector<std::pair<double, std::string>> rows;
     const std::optional<LoggedRun> open = app.lowestRun("Open...");
     ASSERT_TRUE(open);
-    for (const LoggedRun& run : app.runs())
-        if (run.text.rfind("Pick ", 0) == 0 && run.y > open->y) rows.push_back({run.y, run.text});
-    std::sort(rows.begin(), rows.end());
-    std::vector<std::string> drawn;
-    for (const auto& row : rows) drawn.push_back(row.second);
+    // The rows' titles top to bottom, below the header.
+    auto drawnRows = [&] {
+        std::vector<std::pair<double, std::string>> rows;
+        for (const LoggedRun& run : app.runs())
+            if (run.text.rfind("Pick ", 0) == 0 && run.y > open->y) rows.push_back({run.y, run.text});
+        std::sort(rows.begin(), rows.end());
+        std::vector<std::string> titles;
+        for (const auto& row : rows) titles.push_back(row.second);
+        return titles;
+    };
     std::vector<std::string> latest;
     for (int i = 12; i >= 3; --i) latest.push_back(title(i));
-    EXPECT_EQ(drawn, latest) << app.runTexts();
+    // The list may be taller than the window: what shows, then what shows
+    // once it is scrolled to its end, make the whole list.
+    std::vector<std::string> seen = drawnRows();
+    ASSERT_FALSE(seen.empty()) << app.runTexts();
+    EXPECT_EQ(seen, std::vector<std::string>(latest.begin(), latest.begin() + long(seen.size()))) << app.runTexts();
+    const std::vector<std::string> top = seen;
+    if (seen.size() < latest.size()) {
+        const std::optional<LoggedRun> first = app.lowestRun(top.front());
+        ASSERT_TRUE(first);
+        for (int i = 0; i < 10; ++i) app.wheel(first->midX(), first->midY(), 5);
+        mixlo::test::waitFor(
+            [&] {
+                const std::vector<std::string> rows = drawnRows();
+                return !rows.empty() && rows.back() == latest.back();
+            },
+            20.0);
+        const std::vector<std::string> bottom = drawnRows();
+        ASSERT_FALSE(bottom.empty());
+        EXPECT_EQ(bottom.back(), latest.back()) << "the oldest kept pick ends the list: " << app.runTexts();
+        for (const std::string& row : bottom)
+            if (std::find(seen.begin(), seen.end(), row) == seen.end()) seen.push_back(row);
+    }
+    EXPECT_EQ(seen, latest) << "ten rows, newest first";
     ASSERT_TRUE(app.stop()) << app.output();
     const mixlo::Array list = storedList(folder);
     ASSERT_EQ(list.size(), 10u);

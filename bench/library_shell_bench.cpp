@@ -1,0 +1,232 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The library's shell over 10 000 synthetic songs (1 000 artists of ten,
+// 2 000 albums, 20 genres), full screen, headless at 1280x800 points at
+// scale 1 (and 2048x1536 pixels at scale 2), on the manual clock.
+// - Tab switch: from an item button's touch-down to the presented frame of
+//   the new tab, between tabs already shown once; first visits (the tab's
+//   view loading and its first frame) apart, each with a fresh library.
+//   Frame figures also as multiples of one cairo_paint of a flat
+//   frame-sized image in the same run (the floor).
+// - Memory: the resident set's growth over 3600 frames (60 s at 60 Hz) of
+//   switching tabs, one switch every 30 frames after a warm-up.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "Classes/LibraryScreens/LibraryScreenClasses.h"
+#include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
+#include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
+#include "Classes/Themes/PVMediaLibraryThemeManager.h"
+#include "Classes/Themes/ThemeClasses.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaSourceRules.h"
+#include "bench/FrameFloor.h"
+#include "platform/media/MusicLibrary.h"
+#include "platform/runtime/ProcessMemory.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/runtime/UserDefaults.h"
+#include "platform/ui/FrameClock.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/UiClasses.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/lists/ListClasses.h"
+#include "tests/External/MediaLibrary/MediaLibrary/Browsing/BrowsingFixtures.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestHome.h"
+
+using namespace mixlo;
+
+namespace {
+
+constexpr int kSongs = 10000;
+
+Ref<MusicLibrary> songs() {
+    static TempFolder folder;
+    static Ref<MusicLibrary> library = [] {
+        std::vector<test::FixtureSong> list;
+        for (int i = 0; i < kSongs; ++i)
+            list.push_back({"Song " + std::to_string(i),
+                            "Artist " + std::to_string(i / 10),
+                            60.0 + i % 300,
+                            Value(80 + i % 90),
+                            {},
+                            "Album " + std::to_string(i / 5),
+                            "Genre " + std::to_string(i % 20)});
+        return test::libraryWithSongs(folder.path(), list);
+    }();
+    return library;
+}
+
+// One home for the whole program: the defaults are written there at exit.
+test::TestHome& home() {
+    static test::TestHome shared{
+        "library-shell-bench",
+        {registerUiClasses, registerListClasses, registerThemeClasses, registerLibraryScreenClasses}};
+    return shared;
+}
+
+struct Stage {
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(100.0);
+    FrameClock frames{60};
+    Ref<Window> window;
+    Ref<PVMediaLibraryViewController> library;
+
+    explicit Stage(benchmark::State& state) {
+        static const bool once = [] {
+            setMainThreadToCurrent();
+            return true;
+        }();
+        (void)once;
+        home();
+        RunLoop::main().setClock(clock);
+        FrameClock::setMain(&frames);
+        setScreenIsPhone(false);
+        const double scale = double(state.range(0));
+        setScreenScale(scale);
+        MusicLibrary::setDefaultLibrary(songs());
+        UserDefaults::standard().setObject(Value(std::int64_t(1)), kPVMediaLibraryDisplayMode);
+        UserDefaults::standard().setObject(Value(true), kPVMediaLibraryHasUserSeenSourceSwitcher);
+        PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());
+        window = make<Window>(Size{state.range(1) / scale, state.range(2) / scale}, scale,
+                              std::make_unique<HeadlessBackend>());
+    }
+    ~Stage() {
+        window->setRootViewController(nullptr);
+        library = nullptr;
+        MusicLibrary::setDefaultLibrary(nullptr);
+        FrameClock::setMain(nullptr);
+    }
+    void openLibrary() {
+        window->setRootViewController(nullptr);
+        library = make<PVMediaLibraryViewController>();
+        library->sourceViewController().setLibrary(library.get());
+        window->setRootViewController(library);
+        frame();
+    }
+    PVMediaTabBar& bar() { return *library->sourceViewController().tabController().tabBar(); }
+    void frame() {
+        clock->advance(1.0 / 60);
+        RunLoop::main().runOnce();
+        window->renderFrame(clock->now());
+    }
+    // Lets the cross-fade end and whatever the tab loads on the worker arrive.
+    void settle() {
+        for (int i = 0; i < 30; ++i) {
+            frame();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+    // Touch-down and up on the tab's button, then the frame that presents it.
+    double switchTo(std::size_t tab) {
+        PVMediaTabBarItemButton& button = *bar().itemButtons()[tab];
+        const Point at = button.convertPoint({button.bounds().midX(), button.bounds().midY()}, nullptr);
+        clock->advance(1.0 / 60);
+        const auto start = bench::Clock::now();
+        window->dispatchTouch(1, TouchPhase::Began, at);
+        window->dispatchTouch(1, TouchPhase::Ended, at);
+        window->renderFrame(clock->now());
+        return bench::millisecondsSince(start);
+    }
+};
+
+void ShellTabSwitch(benchmark::State& state) {
+    Stage stage(state);
+    stage.openLibrary();
+    const std::size_t tabs = stage.bar().itemButtons().size();
+    if (tabs < 2) {
+        state.SkipWithError("fewer than two tabs");
+        return;
+    }
+    for (std::size_t t = 0; t < tabs; ++t) {
+        stage.switchTo(t);
+        stage.settle();
+    }
+    const double floorMs = bench::floorMedianMs(int(state.range(1)), int(state.range(2)));
+    std::vector<double> times;
+    std::size_t next = 0, reached = 0;
+    PVMediaTabBarController& controller = stage.library->sourceViewController().tabController();
+    for (auto _ : state) {
+        next = (next + 1) % tabs;
+        times.push_back(stage.switchTo(next));
+        reached += controller.selectedIndex() == next;
+        state.PauseTiming();
+        stage.settle();
+        state.ResumeTiming();
+    }
+    if (reached != times.size()) state.SkipWithError("a touch did not switch the tab: no real work was timed");
+    bench::reportFrameTimes(state, times, floorMs);
+    state.counters["tabs"] = double(tabs);
+    state.counters["aim_p99_ms"] = 8;
+}
+BENCHMARK(ShellTabSwitch)
+    ->Args({1, 1280, 800})
+    ->Args({2, 2048, 1536})
+    ->ArgNames({"scale", "px_w", "px_h"})
+    ->Iterations(300)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Each tab's first visit in a fresh library: its view loads with the touch.
+void ShellTabFirstVisit(benchmark::State& state) {
+    Stage stage(state);
+    const double floorMs = bench::floorMedianMs(int(state.range(1)), int(state.range(2)));
+    std::vector<double> times;
+    for (auto _ : state) {
+        state.PauseTiming();
+        stage.openLibrary();
+        const std::size_t tabs = stage.bar().itemButtons().size();
+        state.ResumeTiming();
+        for (std::size_t t = 0; t < tabs; ++t) {
+            if (t == stage.library->sourceViewController().tabController().selectedIndex()) continue;
+            times.push_back(stage.switchTo(t));
+            state.PauseTiming();
+            stage.settle();
+            state.ResumeTiming();
+        }
+    }
+    if (times.empty()) state.SkipWithError("no tab was visited");
+    bench::reportFrameTimes(state, times, floorMs);
+}
+BENCHMARK(ShellTabFirstVisit)
+    ->Args({1, 1280, 800})
+    ->ArgNames({"scale", "px_w", "px_h"})
+    ->Iterations(5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+double residentMegabytes() {
+    const auto memory = ProcessMemory::read();
+    return memory ? static_cast<double>(memory->residentKiB) / 1024 : 0;
+}
+
+void ShellTabSwitchMemory(benchmark::State& state) {
+    Stage stage(state);
+    stage.openLibrary();
+    const std::size_t tabs = stage.bar().itemButtons().size();
+    std::size_t next = 0;
+    auto minute = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            if (i % 30 == 0) stage.switchTo(next = (next + 1) % tabs);
+            stage.frame();
+        }
+    };
+    for (auto _ : state) {
+        minute(600);  // every tab loaded, caches warm
+        const double before = residentMegabytes();
+        minute(3600);
+        const double after = residentMegabytes();
+        state.counters["rss_MB"] = after;
+        state.counters["rss_growth_MB"] = after - before;
+        state.counters["budget_MB"] = 1;
+        state.counters["switches"] = 3600.0 / 30;
+    }
+}
+BENCHMARK(ShellTabSwitchMemory)
+    ->Args({1, 1280, 800})
+    ->ArgNames({"scale", "px_w", "px_h"})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
