@@ -431,17 +431,37 @@ void WaveformGLFrameAgainstShowwaves(benchmark::State& state) {
 
 void WaveformViewMemory(benchmark::State& state) {
     Scene scene(state);
+    if (!scene.decksReady) {
+        state.SkipWithError("the decks were not loaded and analysed: no real work timed");
+        return;
+    }
     scene.landscape().showWaveformView(true, false);
     scene.settle();
+    MXWaveFormView* views[] = {scene.landscape().waveformViewController(1)->waveformView(),
+                               scene.landscape().waveformViewController(2)->waveformView()};
+    for (MXWaveFormView* view : views)
+        if (!view || view->window() != scene.window.get()) {
+            state.SkipWithError("a large waveform is not in the window: no real work measured");
+            return;
+        }
+    Ref<Turntable> deck1 = MXModel::sharedMXModel().turntableNumber(1);
     for (auto _ : state) {
         for (int i = 0; i < 600; ++i) scene.frame();  // warm up: 10 s
         const std::optional<ProcessMemory> before = ProcessMemory::read();
+        const int presentsBefore[] = {views[0]->presentCount(), views[1]->presentCount()};
+        const double songBefore = deck1->currentAudioTime();
         for (int i = 0; i < 60 * 60; ++i) scene.frame();
         const std::optional<ProcessMemory> after = ProcessMemory::read();
         if (!before || !after) {
             state.SkipWithError("the process's memory could not be read");
             return;
         }
+        // Both waveforms drew their frames and deck 1 played on (the song loops past its end).
+        const int drawn =
+            std::min(views[0]->presentCount() - presentsBefore[0], views[1]->presentCount() - presentsBefore[1]);
+        if (drawn < 60 * 60 / 3) state.SkipWithError("the waveforms did not scroll: no real work measured");
+        state.counters["waveform_frames"] = drawn;
+        state.counters["deck1_moved_s"] = std::abs(deck1->currentAudioTime() - songBefore);
         state.counters["rss_growth_kib"] = double(after->residentKiB - before->residentKiB);
         state.counters["rss_kib"] = double(after->residentKiB);
     }

@@ -59,6 +59,18 @@ protected:
         RunLoop::main().runOnce();
         UiTest::TearDown();
     }
+    // The first `present` of 6000 entries, 100 a second, silent but for a
+    // loud tenth of a second at 21 s; a new dictionary each time.
+    static Value samples(int present) {
+        Data maxima(6000, 128), minima(6000, 127);
+        for (int i = 2100; i < 2110; ++i) maxima[std::size_t(i)] = 255, minima[std::size_t(i)] = 0;
+        maxima.resize(std::size_t(present));
+        minima.resize(std::size_t(present));
+        return Value(Dictionary{{"normalRateWaveSamplesMax", Value(maxima)},
+                                {"normalRateWaveSamplesMin", Value(minima)},
+                                {"normalRateTotalNumSamplesMaxMin", Value(std::int64_t(6000))},
+                                {"normalRateWaveSamplesAreNormalized", Value(true)}});
+    }
     // One tick at deck time t, with any painting it starts finished and delivered.
     void tickAt(float t) {
         time_.seconds = t;
@@ -80,6 +92,7 @@ protected:
     }
 
     Ref<Turntable> deck_ = make<Turntable>(1);
+    Ref<SongProcessor> holder_ = make<SongProcessor>();
     AudioTime time_;
     Ref<Window> window_;
     Ref<DetailHost> host_;
@@ -112,6 +125,32 @@ TEST_F(QOWaveformDetailFrameTest, ThePictureSlidesUnderTheCentreMarkerAndIsRepai
     tickAt(21.2f);
     EXPECT_EQ(host_->detail->paintingCount(), 2);
     EXPECT_NEAR(loudColumn(), 20 + 300 - 36, 3);
+}
+
+// While the analysis still adds to its result, a picture it did not cover is
+// painted again, but only as often as new data is polled (every 6th frame);
+// the final result brings one more painting, then none while nothing changes.
+TEST_F(QOWaveformDetailFrameTest, AGrowingResultIsRepaintedOnlyAsOftenAsItIsPolled) {
+    holder_ = make<SongProcessor>();
+    holder_->setIsProcessing(true);
+    holder_->setTemporaryProcessedAnalyzeInfo(samples(1800));
+    deck_->song()->processors()->setObject(Value(holder_), "waveInfo");
+    tickAt(20.0f);
+    ASSERT_EQ(host_->detail->paintingCount(), 1);
+    for (int frame = 0; frame < 36; ++frame) {
+        holder_->setTemporaryProcessedAnalyzeInfo(samples(1800 + frame));
+        tickAt(20.0f);
+    }
+    EXPECT_GE(host_->detail->paintingCount(), 6);
+    EXPECT_LE(host_->detail->paintingCount(), 8);
+    holder_->setIsProcessing(false);
+    holder_->setProcessedAnalyzeInfo(samples(6000));
+    const int before = host_->detail->paintingCount();
+    for (int frame = 0; frame < 7; ++frame) tickAt(20.0f);
+    EXPECT_EQ(host_->detail->paintingCount(), before + 1);
+    for (int frame = 0; frame < 30; ++frame) tickAt(20.0f);
+    EXPECT_EQ(host_->detail->paintingCount(), before + 1);
+    EXPECT_NEAR(loudColumn(), 20 + 300 + 180, 3) << "the final picture shows what the partial one lacked";
 }
 
 TEST_F(QOWaveformDetailFrameTest, AResultForARendererAlreadyGoneIsDropped) {
