@@ -22,16 +22,18 @@ void fail(Ref<Error>* error, std::int64_t code, std::string message) {
 }
 }  // namespace
 
-JackTimedOutput::JackTimedOutput(jack_client_t* client, JackHostTime clock) : client_(client), clock_(clock) {}
+JackTimedOutput::JackTimedOutput(jack_client_t* client, JackHostTime clock, std::atomic<std::uint64_t>* late)
+    : client_(client), clock_(clock), late_(late) {}
 
 std::unique_ptr<JackTimedOutput> JackTimedOutput::open(const std::string& clientName,
-                                                       const std::string& destinationPort, Ref<Error>* error) {
+                                                       const std::string& destinationPort, Ref<Error>* error,
+                                                       std::atomic<std::uint64_t>* late) {
     jack_client_t* client = jack_client_open(clientName.c_str(), JackNoStartServer, nullptr);
     if (!client) {
         fail(error, MidiBackend::kNoMidiSystem, "No JACK server answers");
         return nullptr;
     }
-    std::unique_ptr<JackTimedOutput> output(new JackTimedOutput(client, JackHostTime::measure()));
+    std::unique_ptr<JackTimedOutput> output(new JackTimedOutput(client, JackHostTime::measure(), late));
     output->out_ = jack_port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
     if (!output->out_ || jack_set_process_callback(client, &JackTimedOutput::process, output.get()) != 0 ||
         jack_activate(client) != 0) {
@@ -106,6 +108,7 @@ int JackTimedOutput::process(std::uint32_t frames, void* self) {
         if (offset >= static_cast<std::int32_t>(frames)) break;  // a later cycle's
         const std::uint32_t at = offset < 0 ? lastOffset : std::max(lastOffset, static_cast<std::uint32_t>(offset));
         if (jack_midi_event_write(buffer, at, event.bytes, event.size) != 0) break;  // the port's buffer is full
+        if (offset < 0 && output->late_) output->late_->fetch_add(1, std::memory_order_relaxed);
         lastOffset = at;
         ++r;
     }

@@ -36,8 +36,10 @@ public:
     // of the frame now and still be the server's.
     static constexpr double kLineToleranceNs = 5e6;
 
+    // A message written after its frame (the process callback ran late, or
+    // it was added too late for its cycle) is added to `late` when given.
     static std::unique_ptr<JackTimedOutput> open(const std::string& clientName, const std::string& destinationPort,
-                                                 Ref<Error>* error);
+                                                 Ref<Error>* error, std::atomic<std::uint64_t>* late = nullptr);
     ~JackTimedOutput();
     JackTimedOutput(const JackTimedOutput&) = delete;
     JackTimedOutput& operator=(const JackTimedOutput&) = delete;
@@ -55,12 +57,13 @@ private:
         std::uint8_t size = 0;
         std::uint8_t bytes[3] = {};
     };
-    JackTimedOutput(jack_client_t* client, JackHostTime clock);
+    JackTimedOutput(jack_client_t* client, JackHostTime clock, std::atomic<std::uint64_t>* late);
     static int process(std::uint32_t frames, void* self);
 
     jack_client_t* client_;
     jack_port_t* out_ = nullptr;
     JackHostTime clock_;
+    std::atomic<std::uint64_t>* late_;
     std::array<Event, kCapacity> ring_{};
     std::atomic<std::uint64_t> written_{0};        // by the main thread
     std::atomic<std::uint64_t> read_{0};           // by the process thread

@@ -91,7 +91,8 @@ public:
     // One whole message (1 to 3 bytes of one status, or a system message)
     // to leave when the host time reaches `hostTimeNs`; the destination's
     // messages leave in time order. One whose time has passed leaves at once
-    // and is counted late. False when refused or not sent.
+    // and is counted late, as is one that a timed output could only write
+    // after its time. False when refused or not sent.
     bool sendAt(const Ref<MidiEndpoint>& destination, std::span<const std::uint8_t> message, std::uint64_t hostTimeNs);
     // Drops the destination's timed messages that have not left (a clock stopping).
     void flushTimed(const MidiEndpoint& destination);
@@ -124,6 +125,9 @@ protected:
                          const std::vector<MidiEndpoint::PortInfo>& destinations);
     // Closes the receive thread's side before a subclass's members go.
     void shutDownInputs();
+    // What `lateMessages` counts, for a timed output that finds a message
+    // late only when it writes it (any thread).
+    std::atomic<std::uint64_t>& lateMessageCount() { return lateMessages_; }
 
 private:
     using InputKey = std::pair<const MidiEndpoint*, MidiInputConsumer*>;

@@ -295,7 +295,7 @@ bool RtMidiBackend::sendMessageAt(const Ref<MidiEndpoint>& destination, std::spa
     auto it = timedOutputs_.find(destination->key());
     if (it == timedOutputs_.end()) {
         Ref<Error> error;
-        auto output = JackTimedOutput::open(kClientName, destination->key(), &error);
+        auto output = JackTimedOutput::open(kClientName, destination->key(), &error, &lateMessageCount());
         if (!output) {
             log("Warning: MIDI: no timed output to \"%@\": %@", destination->displayName(),
                 error->localizedDescription());

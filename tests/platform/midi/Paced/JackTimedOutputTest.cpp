@@ -53,7 +53,10 @@ TEST(JackTimedOutput, TicksLandOnTheirFramesAndAFlushedMessageNever) {
     // connected before the timed run starts.
     ASSERT_TRUE(backend->sendAt(destination, Bytes{0xF8}, hostTimeNanoseconds()));
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return !controller.received().empty(); }, 5.0));
+    bool lateInTry = false;
     for (int attempt = 0; attempt < 5 && !spacedRight(); ++attempt) {
+        const std::uint64_t lateBefore = backend->lateMessages();
+        const std::size_t xrunsBefore = controller.xruns().size();
         const std::size_t before = controller.received().size();
         const std::uint64_t base = hostTimeNanoseconds() + 200'000'000;
         for (std::size_t k = 0; k < kTicks; ++k)
@@ -62,9 +65,10 @@ TEST(JackTimedOutput, TicksLandOnTheirFramesAndAFlushedMessageNever) {
                                  static_cast<double>(kTicks * kPeriod) / 1e9 + 2.0);
         const auto all = controller.received();
         ticks.assign(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        lateInTry = backend->lateMessages() != lateBefore || controller.xruns().size() != xrunsBefore;
     }
+    SCOPED_TRACE(lateInTry ? "the last try had a message written late or an xrun" : "the last try ran clean");
     ASSERT_EQ(ticks.size(), kTicks);
-    SCOPED_TRACE("late messages: " + std::to_string(backend->lateMessages()));
     for (std::size_t k = 1; k < kTicks; ++k) {
         EXPECT_EQ(ticks[k].bytes, Bytes{0xF8});
         EXPECT_NEAR(static_cast<double>(ticks[k].frameTime - ticks[k - 1].frameTime), frames, kFrames) << k;
@@ -75,6 +79,16 @@ TEST(JackTimedOutput, TicksLandOnTheirFramesAndAFlushedMessageNever) {
     backend->flushTimed(*destination);
     RunLoop::main().runUntil([] { return false; }, 0.6);
     EXPECT_EQ(controller.received().size(), arrived);
+
+    // A message due a tenth of a millisecond from now mostly falls in the
+    // cycle under way, whose callback has run: it goes out in the next
+    // cycle, after its frame, and counts as late like one sent late.
+    const std::uint64_t lateBefore = backend->lateMessages();
+    for (int i = 0; i < 20 && backend->lateMessages() == lateBefore; ++i) {
+        ASSERT_TRUE(backend->sendAt(destination, Bytes{0xF8}, hostTimeNanoseconds() + 100'000));
+        RunLoop::main().runUntil([] { return false; }, 0.01);
+    }
+    EXPECT_GT(backend->lateMessages(), lateBefore);
 }
 
 }  // namespace
