@@ -364,7 +364,8 @@ void SongsArtworkPerRow(benchmark::State& state) {
         bare.push_back(bench::millisecondsSince(peer));
     }
     worker.setSuspended(false);
-    if (newRows < std::size_t(state.iterations()) / 4) state.SkipWithError("hardly any row came in: no decode was timed");
+    if (newRows < std::size_t(state.iterations()) / 4)
+        state.SkipWithError("hardly any row came in: no decode was timed");
     if (missing > 0) state.SkipWithError("rows on screen without their picture after the worker was drained");
     const double median = bench::percentile(perRow, 0.5), bareMedian = bench::percentile(bare, 0.5);
     state.counters["decode_per_row_ms"] = median;
