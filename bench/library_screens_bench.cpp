@@ -364,7 +364,8 @@ void SongsArtworkPerRow(benchmark::State& state) {
         bare.push_back(bench::millisecondsSince(peer));
     }
     worker.setSuspended(false);
-    if (newRows < std::size_t(state.iterations()) / 4) state.SkipWithError("hardly any row came in: no decode was timed");
+    if (newRows < std::size_t(state.iterations()) / 4)
+        state.SkipWithError("hardly any row came in: no decode was timed");
     if (missing > 0) state.SkipWithError("rows on screen without their picture after the worker was drained");
     const double median = bench::percentile(perRow, 0.5), bareMedian = bench::percentile(bare, 0.5);
     state.counters["decode_per_row_ms"] = median;
@@ -702,7 +703,7 @@ void SongsThemeSwitch(benchmark::State& state) {
     Stage stage(state);
     auto screen = shownSongs(stage, library);
     const double floorMs = bench::floorMedianMs(int(state.range(1)), int(state.range(2)));
-    std::vector<double> times, builds;
+    std::vector<double> times, cpuTimes, builds;
     bool dark = false;
     std::size_t restyledRows = 0;
     for (auto _ : state) {
@@ -713,14 +714,18 @@ void SongsThemeSwitch(benchmark::State& state) {
         builds.push_back(bench::millisecondsSince(building));
         stage.clock->advance(1.0 / 60);
         const auto start = bench::Clock::now();
+        const double cpu = bench::processCpuMs();
         PVMediaLibraryThemeManager::sharedManager().setTheme(theme);
         stage.window->renderFrame(stage.clock->now());
         times.push_back(bench::millisecondsSince(start));
+        cpuTimes.push_back(bench::processCpuMs() - cpu);
         restyledRows = screen->tableView()->visibleIndexPaths().size();
     }
     PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());
     if (restyledRows == 0) state.SkipWithError("no rows were restyled");
     bench::reportFrameTimes(state, times, floorMs);
+    // On a loaded machine a frame's wall time holds time the program was not running.
+    bench::reportCpuTimes(state, cpuTimes);
     state.counters["rows_shown"] = double(restyledRows);
     state.counters["theme_build_ms"] = bench::percentile(builds, 0.5);
 }

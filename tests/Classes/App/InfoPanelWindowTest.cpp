@@ -2,11 +2,13 @@
 // The information panel in MixloApp's window: opened from the deck screen's
 // info button with the mouse, its rows read from the text-run log, a row's
 // page handed to the desktop's opener (a fake on PATH recording what it is
-// given) and the support row, with no mail program, telling the address.
+// given), the support row, with no mail program, telling the address, and
+// an accessory's row handing over its page tagged with where it was opened.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,29 @@ TEST(InfoPanelWindow, TheInfoButtonOpensTheRowsAndARowOpensItsPage) {
         20.0))
         << app.runTexts();
     EXPECT_EQ(lines(opened).size(), 1u) << "nothing else opened";
+
+    // Accessories: a controller's row opens its page on the maker's site, tagged.
+    const auto ok = app.waitForRun("OK");
+    ASSERT_TRUE(ok) << app.runTexts();
+    app.click(ok->midX(), ok->midY());
+    std::optional<mixlo::test::LoggedRun> accessories;
+    ASSERT_TRUE(mixlo::test::waitFor(
+        [&] {
+            for (const auto& run : app.runs())
+                if (run.text.ends_with(" Accessories") && run.opacity > 0.99) accessories = run;
+            return accessories.has_value();
+        },
+        20.0))
+        << app.runTexts();
+    app.click(accessories->midX(), accessories->midY());
+    const auto mixtour = app.waitForRun("Reloop Mixtour");
+    ASSERT_TRUE(mixtour) << app.runTexts();
+    app.click(mixtour->midX(), mixtour->midY());
+    ASSERT_TRUE(mixlo::test::waitFor([&] { return lines(opened).size() == 2; }, 20.0)) << app.output();
+    const std::string page = lines(opened)[1];
+    EXPECT_EQ(page.rfind(std::string(mixlo::QOAppUtilities::kMakerSite) + "/hardware/mixtour?", 0), 0u) << page;
+    for (const char* tag : {"utm_source=mixlo-ipad", "utm_medium=app", "utm_campaign=accessories", "lang="})
+        EXPECT_NE(page.find(tag), std::string::npos) << tag << " in " << page;
 
     ASSERT_TRUE(app.stop()) << app.output();
     EXPECT_EQ(app.output().find("Error:"), std::string::npos) << app.output();

@@ -13,6 +13,7 @@
 
 #include "platform/runtime/PropertyList.h"
 #include "tests/support/AppWindow.h"
+#include "tests/support/Ocr.h"
 #include "tests/support/TestAudioFile.h"
 
 namespace {
@@ -212,30 +213,9 @@ TEST(LibraryWindow, ARunAfterTheDarkThemeWasStoredOpensTheLibraryDark) {
     ASSERT_TRUE(app.stop()) << app.output();
 }
 
-// What tesseract reads, as one line, from the window's pixels in a logged
-// run's box (widened by a few pixels): the drawn text, not the log's.
-std::string ocr(const mixlo::test::XwdImage& image, const mixlo::test::LoggedRun& run, const TempFolder& folder) {
-    const int margin = 6;
-    const int x0 = std::max(0, int(run.x) - margin), y0 = std::max(0, int(run.y) - margin);
-    const int x1 = std::min(image.width(), int(std::ceil(run.x + run.width)) + margin);
-    const int y1 = std::min(image.height(), int(std::ceil(run.y + run.height)) + margin);
-    if (x1 <= x0 || y1 <= y0) return {};
-    const std::string file = folder / "run.ppm";
-    {
-        std::ofstream out(file, std::ios::binary);
-        out << "P6\n" << (x1 - x0) << " " << (y1 - y0) << "\n255\n";
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                for (int c : image.rgb(x, y)) out.put(char(c));
-    }
-    std::string text = mixlo::test::commandOutput("tesseract '" + file + "' stdout --psm 7 2>/dev/null");
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
-    return text;
-}
-
 TEST(LibraryWindow, TheDrawnWindowReadsBackTheSongsInTheirOrderLightAndDarkAndMoreAnalysesThem) {
     if (!mixlo::test::insideXvfb()) return;
-    if (mixlo::test::commandOutput("command -v tesseract").empty()) GTEST_SKIP() << "tesseract is not installed";
+    if (!mixlo::test::tesseractInstalled()) GTEST_SKIP() << "tesseract is not installed";
     TempFolder folder;
     const auto music = writeSongs(folder);
     double frequency = 500;
@@ -284,7 +264,7 @@ TEST(LibraryWindow, TheDrawnWindowReadsBackTheSongsInTheirOrderLightAndDarkAndMo
                 const mixlo::test::XwdImage image = app.capture();
                 if (boxes(rowsInLog(true)) != boxes(settled)) return false;
                 read.clear();
-                for (const auto& run : settled) read.push_back(ocr(image, run, folder));
+                for (const auto& run : settled) read.push_back(mixlo::test::ocrLine(image, run, folder.path()));
                 return true;
             },
             20.0);
@@ -309,7 +289,7 @@ TEST(LibraryWindow, TheDrawnWindowReadsBackTheSongsInTheirOrderLightAndDarkAndMo
     EXPECT_EQ(read, firstOf(titles, read.size())) << "light, A-Z";
     auto count = app.waitForRun("5 Songs");
     ASSERT_TRUE(count);
-    EXPECT_EQ(ocr(app.capture(), *count, folder), "5 Songs");
+    EXPECT_EQ(mixlo::test::ocrLine(app.capture(), *count, folder.path()), "5 Songs");
 
     // Sort by title, then the other way round: the window shows them Z-A.
     auto choose = [&](const std::string& button, const std::string& item) {

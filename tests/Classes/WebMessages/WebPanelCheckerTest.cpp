@@ -189,6 +189,27 @@ TEST_F(WebPanelCheckerTest, FailuresEndTheCheckAndFreeTheSlot) {
     EXPECT_TRUE(FakePanelView::made.empty());
 }
 
+// A panel due to show with nothing able to show it (the class by that name
+// makes no panel view) ends the check unseen and is not counted as a show.
+TEST_F(WebPanelCheckerTest, APanelNoViewCanShowIsNotCounted) {
+    static ClassInfo noView("QOTWebPanelViewController", &Object::staticClassInfo());
+    noView.setFactory([] { return make<Object>(); });
+    ClassRegistry::shared().registerClass(noView);  // the next test's set-up registers the fake again
+    const std::string url = "https://127.0.0.1:8443/panel";
+    setCounters(url, 2, 30);
+    const Value shownAt = defaults.objectForKey(kQOTWebPanelShowTime);
+    test::LogCapture log;
+    dns.script(Mode::Items, {"url=" + url});
+    std::optional<bool> result;
+    ASSERT_TRUE(QOTWebPanelChecker::startCheck(config, defaults, [&](bool shown) { result = shown; }));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return result.has_value(); }, 60));
+    EXPECT_FALSE(*result);
+    EXPECT_FALSE(QOTWebPanelChecker::isChecking());
+    EXPECT_EQ(defaults.integerForKey(kQOTWebPanelShowCount), 2);
+    EXPECT_EQ(defaults.objectForKey(kQOTWebPanelShowTime), shownAt);
+    EXPECT_EQ(log.count("no view for the web panel"), 1u);
+}
+
 TEST_F(WebPanelCheckerTest, TenSecondsOfSilenceEndTheCheckOnTheRunLoopsClock) {
     auto clock = std::make_shared<ManualClock>();
     RunLoop::main().setClock(clock);

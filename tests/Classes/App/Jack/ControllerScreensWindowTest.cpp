@@ -4,8 +4,9 @@
 // controller in the device list, a knob moved on its mappings screen showing
 // up as a new row, an action given to it in the editor, and on leaving the
 // user's copy of the mapping written (the built-in file untouched) and served
-// in place of the built-in one, its LED output reaching the controller, also
-// after a restart.
+// in place of the built-in one, its LED output on the number chosen with the
+// slider reaching the controller, also after a restart. The device's name is
+// also read back from the window's pixels.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,11 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Widgets/QOTMidiTableViewSliderCell.h"
 #include "platform/runtime/PropertyList.h"
+#include "platform/ui/Slider.h"
 #include "tests/Classes/App/Jack/ScriptedMixerResources.h"
 #include "tests/support/AppWindow.h"
 #include "tests/support/JackMidiController.h"
 #include "tests/support/JackTestServer.h"
+#include "tests/support/Ocr.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/Xvfb.h"
@@ -36,6 +40,50 @@ using mixlo::test::waitFor;
 constexpr double kSettingsX = 986, kSettingsY = 38;
 // The popover's cells are as wide as its 320 points; a switch sits 15 points from a cell's right end.
 constexpr double kPanelWidth = 320, kSwitchFromRight = 15 + 51.0 / 2;
+
+// The number the output's LED slider shows at the right of its cell: a
+// whole-number run in the row above `below` (its Blend row), in the cell
+// starting at `cellLeft`.
+std::optional<LoggedRun> outputNumberRun(const mixlo::test::AppWindow& app, const LoggedRun& below, double cellLeft) {
+    for (const LoggedRun& run : app.runs()) {
+        const bool digits = !run.text.empty() && run.text.size() <= 3 &&
+                            std::all_of(run.text.begin(), run.text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (digits && run.opacity > 0.99 &&
+            run.x >= cellLeft + kPanelWidth - mixlo::QOTMidiTableViewSliderCell::kLabelWidth - 1 &&
+            run.midY() < below.midY() - 20 && run.midY() > below.midY() - 70)
+            return run;
+    }
+    return std::nullopt;
+}
+
+// Drags the output's number slider (0...127 over the cell's track) by its
+// thumb until it shows `target`, correcting by what it shows after each drag.
+std::optional<int> dragOutputNumberTo(const mixlo::test::AppWindow& app, const LoggedRun& below, double cellLeft,
+                                      int target) {
+    using mixlo::QOTMidiTableViewSliderCell;
+    const double trackLeft = cellLeft + QOTMidiTableViewSliderCell::kInset;
+    const double travel = kPanelWidth - 2 * QOTMidiTableViewSliderCell::kInset -
+                          QOTMidiTableViewSliderCell::kLabelWidth - mixlo::Slider::kThumbSize;
+    auto centreOf = [&](double value) { return trackLeft + mixlo::Slider::kThumbSize / 2 + value / 127 * travel; };
+    std::optional<int> shown;
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        const auto label = outputNumberRun(app, below, cellLeft);
+        if (!label) return std::nullopt;
+        shown = std::stoi(label->text);
+        if (*shown == target) return shown;
+        // The label cuts toward zero: the thumb sits within one step above it.
+        app.drag(centreOf(*shown + 0.5), label->midY(), centreOf(target + 0.5));
+        const int before = *shown;
+        waitFor(
+            [&] {
+                const auto now = outputNumberRun(app, below, cellLeft);
+                return now && std::stoi(now->text) != before;
+            },
+            5.0, 0.2);
+    }
+    const auto label = outputNumberRun(app, below, cellLeft);
+    return label ? std::optional<int>(std::stoi(label->text)) : std::nullopt;
+}
 
 // The topmost fully shown run of `text` once one shows (a device's name row
 // sits above its mapping row, which may name a file of the same name).
@@ -113,6 +161,10 @@ TEST(ControllerScreensWindow, AKnobMovedOnTheMappingsScreenIsMappedInTheEditorWr
     app.click(devices->midX(), devices->midY());
     auto name = topRun(app, "Scripted Mixer");
     ASSERT_TRUE(name) << app.runTexts();
+    // As drawn: the window's pixels read back (enlarged, as the list is drawn at scale 1).
+    if (mixlo::test::tesseractInstalled()) {
+        EXPECT_EQ(mixlo::test::ocrLine(app.capture(), *name, folder.path(), 3), "Scripted Mixer");
+    }
 
     // Its mappings screen learns: a knob on CC 21 (mapped nowhere) becomes a new row.
     app.click(name->midX(), name->midY());
@@ -152,6 +204,10 @@ TEST(ControllerScreensWindow, AKnobMovedOnTheMappingsScreenIsMappedInTheEditorWr
     auto blend = app.lowestRun("Blend");
     ASSERT_TRUE(blend) << app.runTexts();
     app.click(blend->x - 15 + kPanelWidth - kSwitchFromRight, blend->midY());
+    // The LED answers on CC 40: the output's number slider, above Blend, dragged there.
+    constexpr int kOutputNumber = 40;
+    EXPECT_EQ(dragOutputNumberTo(app, *blend, blend->x - 15, kOutputNumber), std::optional<int>(kOutputNumber))
+        << app.runTexts();
 
     // Leaving (a click beside the popover closes it) saves the user's copy,
     // which is served in place of the built-in file: the bar goes.
@@ -169,7 +225,7 @@ TEST(ControllerScreensWindow, AKnobMovedOnTheMappingsScreenIsMappedInTheEditorWr
             controller.schedule({0xB0, 21, std::uint8_t(std::array{0, 64, 127, 64}[step++ % 4])});
             const auto received = controller.received();
             return std::any_of(received.begin(), received.end(), [](const auto& r) {
-                return r.bytes.size() == 3 && r.bytes[0] == 0xB0 && r.bytes[1] == 21 && r.bytes[2] == 127;
+                return r.bytes.size() == 3 && r.bytes[0] == 0xB0 && r.bytes[1] == kOutputNumber && r.bytes[2] == 127;
             });
         },
         30.0, 0.5))
@@ -197,7 +253,7 @@ TEST(ControllerScreensWindow, AKnobMovedOnTheMappingsScreenIsMappedInTheEditorWr
             output = number.isNumber() ? number.intValue() : 21;
         }
     }
-    EXPECT_GE(output, 0) << "the output is written: " << readTextFile(xml);
+    EXPECT_EQ(output, kOutputNumber) << "the output is written: " << readTextFile(xml);
     EXPECT_TRUE(mapped) << readTextFile(xml);
     EXPECT_EQ(readTextFile(builtIn), builtInBefore) << "the built-in file is left as it was";
     for (const Feedback& f : served) EXPECT_EQ(f.number, output) << "on the output's number";
