@@ -108,7 +108,7 @@ public:
         return true;
     }
     std::vector<Received> take() override {
-        if (!dump_) watch();
+        if (!dump_ && !dumpLog_.empty()) watch();
         const auto all = controller_.received();
         std::vector<Received> fresh;
         for (std::size_t i = seen_; i < all.size(); ++i) fresh.push_back({all[i].bytes, seconds(all[i].frameTime)});
@@ -212,7 +212,7 @@ protected:
     std::string replay(const std::string& trace) {
         std::string result;
         for (int attempt = 0; attempt < 3; ++attempt) {
-            JackLink link(*controller, server, folder.path() + "/dump-" + std::to_string(++dumps));
+            JackLink link(*controller, server, readBack ? folder.path() + "/dump-" + std::to_string(++dumps) : "");
             if (!link.ready()) return "the controller's ports were not listed";
             result = runControllerTrace(trace, kMappings, link);
             if (result.empty()) result = link.dumpAgrees();
@@ -227,6 +227,10 @@ protected:
                           {.period = kPeriod, .logPath = folder.path() + "/jackd.log"}};
     std::unique_ptr<JackMidiController> controller;
     int dumps = 0;
+    // Starting and connecting jack_midi_dump holds the main loop up to a
+    // second, which would move the application's timers against a trace's
+    // waits: only traces without timers are read back.
+    bool readBack = true;
     std::size_t listened = 0;  // traces jack_midi_dump read too
 
     std::vector<std::string> traces(bool waiting) const {
@@ -268,16 +272,16 @@ TEST_F(ControllerTracesOnJack, EachModelSendsItsTracesMessagesInOrder) {
 // The traces whose messages the application's timers send (keep-alives,
 // delayed set-up, scratch and hold time-outs, ring and display updates), with
 // the timers running in real time: periodic messages keep their rate within
-// 5 %, the others arrive once each, and jack_midi_dump reads them in the
-// same order; a keep-alive at the wrong rate is caught.
+// 5 %, and the others arrive once each; a keep-alive at the wrong rate is
+// caught.
 TEST_F(ControllerTracesOnJack, TimedMessagesArriveAndKeepTheirRate) {
+    readBack = false;
     const auto names = traces(true);
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         EXPECT_EQ(replayFile(name), "");
     }
     EXPECT_GE(names.size(), 25u);
-    EXPECT_GE(listened, names.size() / 2);
 
     std::string changed = readText(kTraces + "/PioneerDDJSX2.trace");
     const auto every = changed.find("every 0.25 ");
