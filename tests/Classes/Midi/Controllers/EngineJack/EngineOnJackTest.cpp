@@ -407,12 +407,12 @@ TEST_F(EngineOnJack, APeerReadsTheDecksTempoTimesItsSpeed) {
 //
 // Disabled: it does not hold on a loaded machine, and the losses are the
 // test server's, not our clock's. Measured at a load of 12-16 on 8 cores
-// (six runs of 32 beats) by recording every tick our timed output wrote:
-// 92-98 % reached the pad on exactly the frame written; every frame came
+// (twelve runs of 32 beats) by recording every tick our timed output wrote:
+// 91-99 % reached the pad on exactly the frame written; every frame came
 // from the engine's frame clock line, none from the period estimate; of the
 // ticks lost, 64-100 % fell in cycles the pad itself did not run (the pad
 // missed 430-2090 cycles a run, 7-35 % of them), and 0-5 a run in cycles it
-// ran. Our own client was not called for 13-89 cycles a run and wrote 3-10
+// ran. Our own client was not called for 13-89 cycles a run and wrote 1-10
 // ticks a run after their frame (up to 4000 frames late): those now count as
 // late messages. The sound moved off the clock's plan by 150-920 frames
 // where the engine's cycles stalled, and the main thread ran a beat's step

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/midi/MidiBackend.h"
 #include "platform/runtime/RunLoop.h"
 #include "tests/Classes/Midi/Controllers/ControllerTrace.h"
+#include "tests/Classes/Midi/Jack/MidiJackRig.h"
 #include "tests/support/JackMidiController.h"
 #include "tests/support/JackTestServer.h"
 #include "tests/support/TempFolder.h"
@@ -77,7 +79,8 @@ public:
 // trace waits for messages to cross the server.
 class JackLink final : public TraceLink {
 public:
-    explicit JackLink(JackMidiController& controller) : controller_(controller), seen_(controller.received().size()) {
+    JackLink(JackMidiController& controller, const JackTestServer& server, std::string dumpLog)
+        : controller_(controller), server_(server), dumpLog_(std::move(dumpLog)), seen_(controller.received().size()) {
         MidiBackend& backend = *MidiBackend::shared();
         if (!controller_.isActive()) return;
         backend.restart();
@@ -105,6 +108,7 @@ public:
         return true;
     }
     std::vector<Received> take() override {
+        if (!dump_ && !dumpLog_.empty()) watch();
         const auto all = controller_.received();
         std::vector<Received> fresh;
         for (std::size_t i = seen_; i < all.size(); ++i) fresh.push_back({all[i].bytes, seconds(all[i].frameTime)});
@@ -124,7 +128,45 @@ public:
         RunLoop::main().runOnce();
     }
 
+    // `jack_midi_dump -a`, an independent reader of our port that feeds the
+    // controller from when the trace's device opened it: what it read is what
+    // the controller got, in the same order (a message the server lost in a
+    // cycle the reader missed may be absent). "" when it agrees.
+    bool listened() const { return dump_.has_value(); }
+    std::string dumpAgrees() {
+        if (!dump_) return {};
+        const auto all = controller_.received();
+        std::vector<std::string> received;
+        for (std::size_t i = watchedFrom_; i < all.size(); ++i) received.push_back(hex(all[i].bytes));
+        waitFor([&] { return dumpedMessages(readTextFile(dumpLog_)).size() >= received.size(); }, 2.0);
+        dump_->stop(SIGTERM);
+        const auto dumped = dumpedMessages(readTextFile(dumpLog_));
+        std::size_t at = 0;
+        for (const std::string& message : dumped) {
+            while (at < received.size() && received[at] != message) ++at;
+            if (at == received.size()) return "jack_midi_dump read " + message + " out of the controller's order";
+            ++at;
+        }
+        if (received.size() >= 3 && dumped.empty()) return "jack_midi_dump read nothing";
+        return {};
+    }
+
 private:
+    // Connects the reader once our port to the controller is there.
+    void watch() {
+        const std::string ours = connectedPort(server_.ports("-c"), controller_.inPort());
+        if (ours.empty()) return;
+        watchedFrom_ = controller_.received().size();
+        dump_.emplace(spawnProcess({"jack_midi_dump", "-a", "dump"}, {dumpLog_, "", true}));
+        if (dump_->pid() <= 0 ||
+            !waitFor([&] { return server_.ports().find("dump:input") != std::string::npos; }, 5.0) ||
+            std::system(("jack_connect '" + ours + "' dump:input").c_str()) != 0)
+            return;
+        waitFor([&] { return server_.ports("-c").find("   dump:input") != std::string::npos; }, 5.0);
+        // Only what arrives once the reader listens is compared.
+        watchedFrom_ = controller_.received().size();
+    }
+
     // The server's frame clock, from the link's start, so it does not wrap in a test's time.
     double seconds(std::uint32_t frameTime) const {
         return static_cast<double>(frameTime - start_) / kSessionSampleRate;
@@ -136,6 +178,10 @@ private:
     }
 
     JackMidiController& controller_;
+    const JackTestServer& server_;
+    std::string dumpLog_;
+    std::optional<ChildGuard> dump_;
+    std::size_t watchedFrom_ = 0;
     Ref<MidiEndpoint> source_, destination_;
     ArrivalCounter arrivals_;
     std::size_t seen_;
@@ -159,16 +205,19 @@ protected:
         ::unsetenv("MIXLO_MIDI_API");
     }
 
-    // Replays `trace`; a try that saw the server miss cycles (whose events
-    // are lost) is made again, up to three times.
+    // Replays `trace`; a failed try is made again, up to three times: a
+    // loaded test server loses events in cycles its clients miss, and now
+    // and then one in a cycle they ran, without reporting an xrun. A changed
+    // byte fails every try.
     std::string replay(const std::string& trace) {
         std::string result;
         for (int attempt = 0; attempt < 3; ++attempt) {
-            const std::size_t xruns = controller->xruns().size();
-            JackLink link(*controller);
+            JackLink link(*controller, server, readBack ? folder.path() + "/dump-" + std::to_string(++dumps) : "");
             if (!link.ready()) return "the controller's ports were not listed";
             result = runControllerTrace(trace, kMappings, link);
-            if (result.empty() || controller->xruns().size() == xruns) return result;
+            if (result.empty()) result = link.dumpAgrees();
+            if (result.empty() && link.listened()) ++listened;
+            if (result.empty()) return result;
         }
         return result;
     }
@@ -177,6 +226,12 @@ protected:
     JackTestServer server{"mixlo-tracejack-" + std::to_string(::getpid()),
                           {.period = kPeriod, .logPath = folder.path() + "/jackd.log"}};
     std::unique_ptr<JackMidiController> controller;
+    int dumps = 0;
+    // Starting and connecting jack_midi_dump holds the main loop up to a
+    // second, which would move the application's timers against a trace's
+    // waits: only traces without timers are read back.
+    bool readBack = true;
+    std::size_t listened = 0;  // traces jack_midi_dump read too
 
     std::vector<std::string> traces(bool waiting) const {
         std::vector<fs::path> paths;
@@ -194,8 +249,9 @@ protected:
 };
 
 // Every golden trace that waits for no timer, with one controller on one
-// server: the messages our models send cross the server
-// exactly as on the virtual bus, in order; a changed byte is caught here too.
+// server: the messages our models send cross the server exactly as on the
+// virtual bus, in order, and jack_midi_dump reads them so; a changed byte is
+// caught here too.
 TEST_F(ControllerTracesOnJack, EachModelSendsItsTracesMessagesInOrder) {
     const auto names = traces(false);
     for (const std::string& name : names) {
@@ -203,6 +259,7 @@ TEST_F(ControllerTracesOnJack, EachModelSendsItsTracesMessagesInOrder) {
         EXPECT_EQ(replayFile(name), "");
     }
     EXPECT_GE(names.size(), 25u);
+    EXPECT_GE(listened, names.size() / 2);
 
     std::string changed = readText(kTraces + "/DenonMC6000.trace");
     const auto out = changed.find("\nout ");
@@ -218,6 +275,7 @@ TEST_F(ControllerTracesOnJack, EachModelSendsItsTracesMessagesInOrder) {
 // 5 %, and the others arrive once each; a keep-alive at the wrong rate is
 // caught.
 TEST_F(ControllerTracesOnJack, TimedMessagesArriveAndKeepTheirRate) {
+    readBack = false;
     const auto names = traces(true);
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
