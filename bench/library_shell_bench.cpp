@@ -7,6 +7,11 @@
 //   view loading and its first frame) apart, each with a fresh library.
 //   Frame figures also as multiples of one cairo_paint of a flat
 //   frame-sized image in the same run (the floor).
+// - Search from the shell: a keystroke to its presented frame while the
+//   results for "e" show, as Artists' substitute (the tablet's panel) and
+//   in the popover under the bar (full screen); the pause never ends on the
+//   way, so no search runs; with the index's own three contains queries of
+//   "e" in the same run.
 // - Memory: the resident set's growth over 3600 frames (60 s at 60 Hz) of
 //   switching tabs, one switch every 30 frames after a warm-up.
 #include <benchmark/benchmark.h>
@@ -17,6 +22,7 @@
 
 #include "Classes/LibraryScreens/LibraryScreenClasses.h"
 #include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
+#include "Classes/LibraryScreens/PVMediaSearchViewController.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "Classes/Themes/ThemeClasses.h"
@@ -27,6 +33,7 @@
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/FrameClock.h"
+#include "platform/ui/PopoverController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiClasses.h"
 #include "platform/ui/Window.h"
@@ -45,13 +52,14 @@ Ref<MusicLibrary> songs() {
     static TempFolder folder;
     static Ref<MusicLibrary> library = [] {
         std::vector<test::FixtureSong> list;
+        // An "e" in every album, in one artist in five and in one title in three.
         for (int i = 0; i < kSongs; ++i)
-            list.push_back({"Song " + std::to_string(i),
-                            "Artist " + std::to_string(i / 10),
+            list.push_back({"Song " + std::to_string(i) + (i % 3 == 0 ? " Live" : ""),
+                            (i / 10 % 5 == 0 ? "Ensemble " : "Artist ") + std::to_string(i / 10),
                             60.0 + i % 300,
                             Value(80 + i % 90),
                             {},
-                            "Album " + std::to_string(i / 5),
+                            "Record " + std::to_string(i / 5),
                             "Genre " + std::to_string(i % 20)});
         return test::libraryWithSongs(folder.path(), list);
     }();
@@ -71,8 +79,9 @@ struct Stage {
     FrameClock frames{60};
     Ref<Window> window;
     Ref<PVMediaLibraryViewController> library;
+    Ref<PopoverController> popover;
 
-    explicit Stage(benchmark::State& state) {
+    explicit Stage(benchmark::State& state, std::int64_t displayMode = 1) {
         static const bool once = [] {
             setMainThreadToCurrent();
             return true;
@@ -85,23 +94,33 @@ struct Stage {
         const double scale = double(state.range(0));
         setScreenScale(scale);
         MusicLibrary::setDefaultLibrary(songs());
-        UserDefaults::standard().setObject(Value(std::int64_t(1)), kPVMediaLibraryDisplayMode);
+        UserDefaults::standard().setObject(Value(displayMode), kPVMediaLibraryDisplayMode);
         UserDefaults::standard().setObject(Value(true), kPVMediaLibraryHasUserSeenSourceSwitcher);
         PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());
         window = make<Window>(Size{state.range(1) / scale, state.range(2) / scale}, scale,
                               std::make_unique<HeadlessBackend>());
     }
     ~Stage() {
+        if (popover) popover->dismissPopoverAnimated(false);
         window->setRootViewController(nullptr);
         library = nullptr;
         MusicLibrary::setDefaultLibrary(nullptr);
         FrameClock::setMain(nullptr);
     }
-    void openLibrary() {
+    // Full screen fills the window; the panel is a 320 x 568 popover in it, as on a tablet.
+    void openLibrary(bool panel = false) {
+        if (popover) popover->dismissPopoverAnimated(false);
         window->setRootViewController(nullptr);
         library = make<PVMediaLibraryViewController>();
         library->sourceViewController().setLibrary(library.get());
-        window->setRootViewController(library);
+        if (panel) {
+            window->setRootViewController(make<ViewController>());
+            library->setPreferredContentSize({320, 568});
+            popover = make<PopoverController>(library);
+            popover->presentFromRect({40, 20, 40, 30}, window->rootViewController()->view(), PopoverArrowAny, false);
+        } else {
+            window->setRootViewController(library);
+        }
         frame();
     }
     PVMediaTabBar& bar() { return *library->sourceViewController().tabController().tabBar(); }
@@ -192,6 +211,99 @@ BENCHMARK(ShellTabFirstVisit)
     ->Args({1, 1280, 800})
     ->ArgNames({"scale", "px_w", "px_h"})
     ->Iterations(5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Runs the run loop until the search delivered every section; false after 60 s.
+bool awaitResults(const PVMediaSearchRunner& search) {
+    const auto start = bench::Clock::now();
+    while (bench::millisecondsSince(start) < 60000) {
+        const bool idle = PVMediaSearchRunner::queue().operationCount() == 0;
+        if (RunLoop::main().runOnce() > 0) continue;
+        if (idle && search.sections() && !search.isSearching()) return true;
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    return false;
+}
+
+double searchQueriesMs(MusicLibrary& library, const std::string& text) {
+    const auto start = bench::Clock::now();
+    for (const char* key : {"title", "artist", "albumTitle"})
+        benchmark::DoNotOptimize(MusicQuery({MediaPredicate::contains(key, text)}).items(&library));
+    return bench::millisecondsSince(start);
+}
+
+// range(3): 0 the results stand in for Artists, 1 they hang in the popover.
+void ShellSearchTyping(benchmark::State& state) {
+    const bool popover = state.range(3) == 1;
+    Stage stage(state, popover ? 1 : 0);
+    stage.openLibrary(!popover);
+    PViTunesSourceViewController& source = stage.library->sourceViewController();
+    PVMediaCollectionsViewController& artists = source.artistsViewController();
+    source.tabController().setSelectedViewController(artists.navigationController());
+    stage.settle();
+    PVMediaSearchDisplayViewController& display = *source.searchController();
+    SearchBar& bar = artists.searchBar();
+    if (popover) {
+        const Point middle = bar.convertPoint({100, SearchBar::kHeight / 2}, nullptr);
+        stage.window->dispatchTouch(1, TouchPhase::Began, middle);
+        stage.window->dispatchTouch(1, TouchPhase::Ended, middle);
+    } else {
+        artists.search();
+    }
+    stage.settle();
+    auto* results = dynamic_cast<PVMediaSearchViewController*>(display.searchViewController());
+    if (!results) {
+        state.SkipWithError("no results screen");
+        return;
+    }
+    PVMediaSearchRunner& search = results->searchRunner();
+    stage.window->dispatchTextInput("e");
+    RunLoop::main().advance(PVMediaSearchRunner::kTypingPause + 0.1);
+    if (!awaitResults(search)) {
+        state.SkipWithError("no results for \"e\" within 60 s");
+        return;
+    }
+    stage.settle();
+    const bool placed = popover ? display.isShownInPopover()
+                                : source.tabController().visibleViewController() == &display;
+    const double floorMs = bench::floorMedianMs(int(state.range(1)), int(state.range(2)));
+    std::vector<double> times;
+    std::string expected = "e";
+    bool typed = true;
+    int key = 0;
+    for (auto _ : state) {
+        if (++key % 10 == 0) {
+            state.PauseTiming();
+            bar.setText("e");  // untold: the results for "e" stay
+            expected = "e";
+            state.ResumeTiming();
+        }
+        const std::string letter(1, char('a' + key % 26));
+        expected += letter;
+        stage.clock->advance(0.1);
+        const auto start = bench::Clock::now();
+        stage.window->dispatchTextInput(letter);
+        stage.window->renderFrame(stage.clock->now());
+        times.push_back(bench::millisecondsSince(start));
+        typed = typed && bar.text() == expected;
+    }
+    const bool stillShown = search.sections() && !search.sections()->empty();
+    std::size_t sections = stillShown ? search.sections()->size() : 0, rows = 0;
+    for (std::size_t i = 0; i < sections; ++i) rows += (*search.sections())[i].items.size();
+    if (!placed || !typed || !stillShown)
+        state.SkipWithError("the results were not placed, a key was not typed, or the results went away");
+    bench::reportFrameTimes(state, times, floorMs);
+    state.counters["sections"] = double(sections);
+    state.counters["results"] = double(rows);
+    state.counters["index_queries_ms"] = searchQueriesMs(*songs(), "e");
+    state.counters["aim_p99_ms"] = 10;
+}
+BENCHMARK(ShellSearchTyping)
+    ->Args({1, 1280, 800, 0})
+    ->Args({1, 1280, 800, 1})
+    ->ArgNames({"scale", "px_w", "px_h", "popover"})
+    ->Iterations(200)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
