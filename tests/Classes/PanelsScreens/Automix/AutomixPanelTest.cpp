@@ -15,6 +15,7 @@
 #include "Classes/PanelsScreens/MXTAutomixPanelController.h"
 #include "Classes/PanelsScreens/MXTAutomixQueueViewController.h"
 #include "Classes/PanelsScreens/MXTiTunesCollectionPickerController.h"
+#include "Classes/PanelsScreens/MediaPickerController.h"
 #include "Classes/Tracks/Automix/QOAutomixController.h"
 #include "Classes/Tracks/History/QOHistoryController.h"
 #include "Classes/Tracks/History/QOQueueController.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/TextRun.h"
 #include "platform/ui/lists/TableViewCell.h"
 #include "platform/ui/settings/SettingsPageController.h"
+#include "tests/External/MediaLibrary/MediaLibrary/Browsing/BrowsingFixtures.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/Processes.h"
 #include "tests/support/RenderedEngine.h"
@@ -272,6 +274,49 @@ TEST_F(AutomixPanelTest, RowsPushTheirScreensAndAPickedSourceGoesToAutomix) {
     EXPECT_EQ(p.tableView().numberOfRows(0), 1);
     EXPECT_EQ(p.tableView().numberOfRows(1), 1);
     EXPECT_FALSE(drawn("Automix Queue"));
+}
+
+TEST_F(AutomixPanelTest, TheQueueScreenAddsPickedSongsInTickOrder) {
+    Ref<MusicLibrary> library = libraryWithSongs(home.dir().string(), {{"Copper Sky"}, {"apple"}, {"Harbour Lights"}});
+    ASSERT_TRUE(library);
+    MusicLibrary::setDefaultLibrary(library);
+    openPanel();
+    EXPECT_TRUE(drawn("0 Songs"));
+    tapRow(0, 1);
+    auto* queueScreen = dynamic_cast<MXTAutomixQueueViewController*>(navigation()->topViewController());
+    ASSERT_NE(queueScreen, nullptr);
+    // An empty queue: no Edit, the count in the plural, Add.
+    EXPECT_TRUE(drawn("0 Songs"));
+    EXPECT_FALSE(drawn("Edit"));
+    ASSERT_EQ(queueScreen->toolbarButtons().size(), 1u);
+    tap(*queueScreen->toolbarButtons()[0]);
+    MediaPickerController* picker = queueScreen->mediaPicker();
+    ASSERT_NE(picker, nullptr);
+    // The songs by title; two ticked, the later first.
+    std::vector<std::string> titles;
+    for (int r = 0; r < picker->tableView().numberOfRows(0); ++r)
+        titles.push_back(picker->cellForRow(picker->tableView(), {0, r})->textLabel().text());
+    EXPECT_EQ(titles, (std::vector<std::string>{"apple", "Copper Sky", "Harbour Lights"}));
+    picker->didSelectRow(picker->tableView(), {0, 2});
+    picker->didSelectRow(picker->tableView(), {0, 1});
+    picker->didSelectRow(picker->tableView(), {0, 0});
+    picker->didSelectRow(picker->tableView(), {0, 1});  // unticked again
+    EXPECT_EQ(picker->tickedRows(), (std::vector<int>{2, 0}));
+    EXPECT_EQ(picker->cellForRow(picker->tableView(), {0, 2})->accessoryType(), TableViewCellAccessory::Checkmark);
+    picker->done();
+    settle();
+    EXPECT_EQ(queueScreen->mediaPicker(), nullptr) << "the picker is dismissed";
+    ASSERT_EQ(queue->count(), 2u);
+    EXPECT_EQ(queueScreen->tableView().numberOfRows(0), 2);
+    EXPECT_TRUE(drawn("2 Songs"));
+    EXPECT_TRUE(drawn("Edit"));
+    queue->save();
+    const std::string xml = commandOutput("plistutil -f xml -i '" + QOQueueController::queuePath() + "'");
+    const std::size_t harbour = xml.find("<string>Harbour Lights</string>"), apple = xml.find("<string>apple</string>");
+    ASSERT_NE(harbour, std::string::npos) << xml;
+    ASSERT_NE(apple, std::string::npos) << xml;
+    EXPECT_LT(harbour, apple) << "in tick order";
+    MusicLibrary::setDefaultLibrary(nullptr);
 }
 
 }  // namespace
