@@ -18,6 +18,7 @@
 #include "Classes/Effects/EffectsClasses.h"
 #include "Classes/Effects/Engine/EffectsEngineClasses.h"
 #include "Classes/EffectsScreens/EffectsScreenClasses.h"
+#include "Classes/HistoryScreens/HistoryScreenClasses.h"
 #include "Classes/LibraryScreens/LibraryScreenClasses.h"
 #include "Classes/MXAudioUnits/AudioUnitClasses.h"
 #include "Classes/Midi/ActionModel/ActionModelClasses.h"
@@ -135,6 +136,7 @@ void registerAllClasses() {
     registerMidiBarClasses();
     registerControllerScreenClasses();
     registerPanelsScreenClasses();
+    registerHistoryScreenClasses();
     registerMetadataClasses();
     registerAppClasses();
 }

@@ -64,6 +64,9 @@ MXTLandscapeViewController::MXTLandscapeViewController() {
     registerAction("a_showAutomixPanel", [weak](Control& sender) {
         if (auto self = weak.lock()) self->a_showAutomixPanel(sender);
     });
+    registerAction("a_showSpotifyPanel", [weak](Control& sender) {
+        if (auto self = weak.lock()) self->a_showSpotifyPanel(sender);
+    });
     registerAction("a_showSampler", [weak](Control& sender) {
         if (auto self = weak.lock()) self->a_showSampler(sender);
     });
@@ -104,6 +107,12 @@ void MXTLandscapeViewController::a_showRecordingPanel(Control& sender) {
 void MXTLandscapeViewController::a_showAutomixPanel(Control& sender) {
     if (QOTMainViewController* main = mainViewController(sender))
         main->showAutomixPanelFromRect(sender.bounds(), &sender, PopoverArrowUp);
+}
+
+// The running set's history panel (the streaming service's export lives there).
+void MXTLandscapeViewController::a_showSpotifyPanel(Control& sender) {
+    if (QOTMainViewController* main = mainViewController(sender))
+        main->showSpotifyPanelFromRect(sender.bounds(), &sender, PopoverArrowUp);
 }
 
 void MXTLandscapeViewController::forEachShownDeck(const std::function<void(ViewController&)>& call) {

@@ -79,6 +79,7 @@ public:
     // The recording panel in the application's popover, pointing up at the record button.
     void a_showRecordingPanel(Control& sender);
     void a_showAutomixPanel(Control& sender);
+    void a_showSpotifyPanel(Control& sender);
     bool isShowingWaveformView() const override;
     // As the sampler button shows: from the start of an opening to the start of a closing.
     bool isShowingSampler() const override { return samplerShown_; }

@@ -90,10 +90,12 @@ std::uint64_t MXTAutomixPanelController::queueCount() const {
     return queue ? queue->queuedTracks().size() : 0;
 }
 
-AutomixPanelRow MXTAutomixPanelController::rowAt(IndexPath path) const {
+std::optional<AutomixPanelRow> MXTAutomixPanelController::rowAt(IndexPath path) const {
     const auto sections = automixPanelSections(isMatchEnabled());
-    const auto& rows = sections.at(static_cast<std::size_t>(path.section));
-    return rows.at(static_cast<std::size_t>(path.row));
+    if (path.section < 0 || path.section >= static_cast<int>(sections.size())) return std::nullopt;
+    const auto& rows = sections[static_cast<std::size_t>(path.section)];
+    if (path.row < 0 || path.row >= static_cast<int>(rows.size())) return std::nullopt;
+    return rows[static_cast<std::size_t>(path.row)];
 }
 
 void MXTAutomixPanelController::viewDidLoad() {
@@ -209,7 +211,9 @@ Ref<TableViewCell> MXTAutomixPanelController::cellForRow(TableView& table, Index
         if (Label* detail = cell->detailTextLabel()) detail->setText(std::move(text));
         cell->setAccessoryType(TableViewCellAccessory::DisclosureIndicator);
     };
-    switch (rowAt(path)) {
+    const std::optional<AutomixPanelRow> row = rowAt(path);
+    if (!row) return cell;
+    switch (*row) {
     case AutomixPanelRow::Match: {
         cell->textLabel().setText(localizedString("AutomixMatchTitle"));
         cell->imageView().setImage(Image::named("icon-automix-match"));
@@ -276,8 +280,9 @@ Ref<TableViewCell> MXTAutomixPanelController::cellForRow(TableView& table, Index
 void MXTAutomixPanelController::didSelectRow(TableView& table, IndexPath path) {
     table.deselectRow(path, true);
     NavigationController* navigation = navigationController();
-    if (!navigation) return;
-    switch (rowAt(path)) {
+    const std::optional<AutomixPanelRow> row = rowAt(path);
+    if (!navigation || !row) return;
+    switch (*row) {
     case AutomixPanelRow::Queue:
         navigation->pushViewController(make<MXTAutomixQueueViewController>(), true);
         break;

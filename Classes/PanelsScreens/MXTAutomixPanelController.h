@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "Classes/PanelsScreens/MXTMediaCollectionPickerController.h"
@@ -29,7 +30,8 @@ public:
     // From the panel's interface file; the panel works without it.
     Button* startAutomixButton() const { return startAutomixButton_.get(); }
     bool isMatchEnabled() const;
-    AutomixPanelRow rowAt(IndexPath path) const;
+    // None for a path the current layout does not have.
+    std::optional<AutomixPanelRow> rowAt(IndexPath path) const;
 
     void a_toggleShuffle(Control& sender);
     void a_toggleMatch(Control& sender);

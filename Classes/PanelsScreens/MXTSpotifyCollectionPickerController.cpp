@@ -25,7 +25,8 @@ bool endsWith(const std::string& text, std::string_view suffix) {
 Ref<QUCMediaGroup> streamingPlaylistsGroup() {
     Ref<QUCMediaLibrary> library = QUCMediaLibrary::sharedLibrary();
     if (!library) return nullptr;
-    const Value* source = library->mediaSources().find(kStreamingSourceKey);
+    const Dictionary sources = library->mediaSources();  // a copy: the entry must outlive the look-up
+    const Value* source = sources.find(kStreamingSourceKey);
     auto* streaming = source ? source->objectAs<QUCMediaSource>().get() : nullptr;
     if (!streaming) return nullptr;
     for (const auto& [key, group] : streaming->groups())

@@ -384,10 +384,16 @@ void QOAutomixController::tellNoTracks() {
 bool QOAutomixController::loadQueueEntryOnInactiveDeck(std::size_t index) {
     const auto& entries = queue().tracks();
     if (index >= entries.size()) return false;
-    if (!loadOnDeck(Value(entries[index]), inactiveTurntable(), true)) return false;
+    Ref<Turntable> deck = model().inactiveTurntable();
+    if (!deck || !loadOnDeck(Value(entries[index]), *deck, true)) return false;
     queue().setNextTrackIndex(index + 1);
     setLoadingSource(1);
     return true;
+}
+
+bool QOAutomixController::loadOnInactiveDeck(const Value& track) {
+    Ref<Turntable> deck = model().inactiveTurntable();
+    return deck && !track.isNilOrNull() && loadOnDeck(track, *deck, true);
 }
 
 void QOAutomixController::appendMusicItemsToQueue(const Array& items) {

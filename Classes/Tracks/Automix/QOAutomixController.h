@@ -56,6 +56,7 @@ public:
     void tellNoTracks() override;
     bool loadQueueEntryOnInactiveDeck(std::size_t index) override;
     void appendMusicItemsToQueue(const Array& items) override;
+    bool loadOnInactiveDeck(const Value& track) override;
     bool automix() const { return m_automix; }
     void setAutomix(bool automix);
 

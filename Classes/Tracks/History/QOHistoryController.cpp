@@ -145,6 +145,11 @@ void QOHistoryController::dropCurrentSession() {
     didChangeValueForKey("currentSession");
 }
 
+Ref<Object> QOHistoryController::ensureCurrentSession() {
+    createCurrentSessionIfNeeded();
+    return currentSession();
+}
+
 void QOHistoryController::createCurrentSessionIfNeeded() {
     if (m_currentSession) return;
     makeCurrentSession();

@@ -7,6 +7,7 @@
 
 #include "Classes/Tracks/History/HistoryPlayDetector.h"
 #include "Classes/Tracks/History/QOHistoryCurrentSession.h"
+#include "Classes/Tracks/History/Rules/HistoryPanelRules.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
 #include "platform/runtime/ClassInfo.h"
 
@@ -21,7 +22,7 @@ inline constexpr const char* kQOHistoryAddedTrack = "QOHistoryAddedTrack";
 // of saved sets ("sessions": the running set first, then the saved ones,
 // newest first) with its "Index.plist". It is the media library's history.
 // Main thread.
-class QOHistoryController : public Object, public PVMediaHistoryDataSource {
+class QOHistoryController : public Object, public PVMediaHistoryDataSource, public HistoryPanelBackend {
     MIXLO_OBJECT(QOHistoryController)
 public:
     // Watches the given model (the shared one unless given).
@@ -48,6 +49,8 @@ public:
     void saveCurrentSession();
     void saveSessionIndex();
     void createCurrentSessionIfNeeded();
+    // The panels' running set (HistoryPanelBackend).
+    Ref<Object> ensureCurrentSession() override;
     void createNewCurrentSessionIfNeeded();
     void endCurrentSession();
 

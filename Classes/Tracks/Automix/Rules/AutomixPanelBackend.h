@@ -27,6 +27,8 @@ public:
     // Loads the queue's entry on the deck that is not playing; when the load
     // is accepted automix goes on from the entry after it. YES when accepted.
     virtual bool loadQueueEntryOnInactiveDeck(std::size_t index) = 0;
+    // Loads a track on the deck that is not playing, showing errors; YES when accepted.
+    virtual bool loadOnInactiveDeck(const Value& track) = 0;
     // Appends the application's tracks of music-library items to the queue
     // in one change, in order; items without a track are skipped.
     virtual void appendMusicItemsToQueue(const Array& items) = 0;

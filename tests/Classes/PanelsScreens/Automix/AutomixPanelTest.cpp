@@ -14,19 +14,27 @@
 #include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/PanelsScreens/MXTAutomixPanelController.h"
 #include "Classes/PanelsScreens/MXTAutomixQueueViewController.h"
+#include "Classes/PanelsScreens/MXTSpotifyCollectionPickerController.h"
 #include "Classes/PanelsScreens/MXTiTunesCollectionPickerController.h"
+#include "Classes/PanelsScreens/MediaPickerController.h"
 #include "Classes/Tracks/Automix/QOAutomixController.h"
 #include "Classes/Tracks/History/QOHistoryController.h"
 #include "Classes/Tracks/History/QOQueueController.h"
 #include "Classes/Tracks/QOTrackFactory.h"
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaObject.h"
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaSource.h"
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMutableMediaGroup.h"
+#include "External/MediaLibrary/MediaLibrary/Videos/PVTMediaLibrary.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/UserDefaults.h"
+#include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TextRun.h"
 #include "platform/ui/lists/TableViewCell.h"
 #include "platform/ui/settings/SettingsPageController.h"
+#include "tests/External/MediaLibrary/MediaLibrary/Browsing/BrowsingFixtures.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/Processes.h"
 #include "tests/support/RenderedEngine.h"
@@ -38,6 +46,53 @@ namespace {
 
 constexpr double kFrequencies[] = {440.0, 554.37, 659.26};
 constexpr double kToneSeconds = 12.0;
+
+// A streaming playlist that loads on first asking, on the next run-loop
+// turn: its one object, or an error.
+class FakePlaylist : public QUCMutableMediaGroup {
+public:
+    FakePlaylist(std::string identifier, std::string name, bool fails) : fails_(fails) {
+        setIdentifier(std::move(identifier));
+        setName(std::move(name));
+        setTypeIdentifier("com.example.stream.Playlist");
+    }
+    std::optional<ObjectList> mediaObjects() override {
+        if (!isLoaded() && !isLoading()) {
+            ++loads;
+            const std::string task = startTask();
+            Ref<FakePlaylist> self(this);
+            RunLoop::main().dispatchAsync([self, task] {
+                if (self->fails_)
+                    self->setError(Error::make("StreamTest", 500, "The service answered 500."));
+                else {
+                    self->setMediaObjects(ObjectList{make<QUCMediaObject>()});
+                    self->setLoaded(true);
+                }
+                self->finishTask(task);
+            });
+        }
+        return QUCMutableMediaGroup::mediaObjects();
+    }
+    int loads = 0;
+
+private:
+    bool fails_;
+};
+
+// The streaming source as the picker reads it: a playlists group under a
+// key of the service's own prefix.
+class FakeStreamingSource : public QUCMediaSource {
+public:
+    FakeStreamingSource() : QUCMediaSource("spotify", "Stream") {
+        playlists = make<QUCMutableMediaGroup>();
+        playlists->setTypeIdentifier("com.example.stream.Playlists");
+        playlists->setChildGroups(std::vector<Ref<QUCMediaGroup>>{good, bad});
+    }
+    Dictionary groups() const override { return {{"com.example.stream.Playlists", Value(playlists)}}; }
+    Ref<QUCMutableMediaGroup> playlists;
+    Ref<FakePlaylist> good = make<FakePlaylist>("stream:playlist:good", "Road Trip", false);
+    Ref<FakePlaylist> bad = make<FakePlaylist>("stream:playlist:bad", "Broken", true);
+};
 
 class AutomixPanelTest : public RenderedEngine {
 protected:
@@ -272,6 +327,87 @@ TEST_F(AutomixPanelTest, RowsPushTheirScreensAndAPickedSourceGoesToAutomix) {
     EXPECT_EQ(p.tableView().numberOfRows(0), 1);
     EXPECT_EQ(p.tableView().numberOfRows(1), 1);
     EXPECT_FALSE(drawn("Automix Queue"));
+}
+
+TEST_F(AutomixPanelTest, TheQueueScreenAddsPickedSongsInTickOrder) {
+    Ref<MusicLibrary> library = libraryWithSongs(home.dir().string(), {{"Copper Sky"}, {"apple"}, {"Harbour Lights"}});
+    ASSERT_TRUE(library);
+    MusicLibrary::setDefaultLibrary(library);
+    openPanel();
+    EXPECT_TRUE(drawn("0 Songs"));
+    tapRow(0, 1);
+    auto* queueScreen = dynamic_cast<MXTAutomixQueueViewController*>(navigation()->topViewController());
+    ASSERT_NE(queueScreen, nullptr);
+    // An empty queue: no Edit, the count in the plural, Add.
+    EXPECT_TRUE(drawn("0 Songs"));
+    EXPECT_FALSE(drawn("Edit"));
+    ASSERT_EQ(queueScreen->toolbarButtons().size(), 1u);
+    tap(*queueScreen->toolbarButtons()[0]);
+    MediaPickerController* picker = queueScreen->mediaPicker();
+    ASSERT_NE(picker, nullptr);
+    // The songs by title; two ticked, the later first.
+    std::vector<std::string> titles;
+    for (int r = 0; r < picker->tableView().numberOfRows(0); ++r)
+        titles.push_back(picker->cellForRow(picker->tableView(), {0, r})->textLabel().text());
+    EXPECT_EQ(titles, (std::vector<std::string>{"apple", "Copper Sky", "Harbour Lights"}));
+    picker->didSelectRow(picker->tableView(), {0, 2});
+    picker->didSelectRow(picker->tableView(), {0, 1});
+    picker->didSelectRow(picker->tableView(), {0, 0});
+    picker->didSelectRow(picker->tableView(), {0, 1});  // unticked again
+    EXPECT_EQ(picker->tickedRows(), (std::vector<int>{2, 0}));
+    EXPECT_EQ(picker->cellForRow(picker->tableView(), {0, 2})->accessoryType(), TableViewCellAccessory::Checkmark);
+    picker->done();
+    settle();
+    EXPECT_EQ(queueScreen->mediaPicker(), nullptr) << "the picker is dismissed";
+    ASSERT_EQ(queue->count(), 2u);
+    EXPECT_EQ(queueScreen->tableView().numberOfRows(0), 2);
+    EXPECT_TRUE(drawn("2 Songs"));
+    EXPECT_TRUE(drawn("Edit"));
+    queue->save();
+    const std::string xml = commandOutput("plistutil -f xml -i '" + QOQueueController::queuePath() + "'");
+    const std::size_t harbour = xml.find("<string>Harbour Lights</string>"), apple = xml.find("<string>apple</string>");
+    ASSERT_NE(harbour, std::string::npos) << xml;
+    ASSERT_NE(apple, std::string::npos) << xml;
+    EXPECT_LT(harbour, apple) << "in tick order";
+    MusicLibrary::setDefaultLibrary(nullptr);
+}
+
+TEST_F(AutomixPanelTest, TheStreamingPickerLoadsAPlaylistBeforeReportingIt) {
+    auto library = make<PVTMediaLibrary>();
+    auto source = make<FakeStreamingSource>();
+    library->setMediaSources({{"spotify", Value(source)}});
+    QUCMediaLibrary::setSharedMediaLibrary(library);
+    UserDefaults::standard().setObject(Value(2), "PVMediaLibraryCurrentSource");
+    openPanel();
+    tapRow(0, 2);
+    auto* picker = dynamic_cast<MXTSpotifyCollectionPickerController*>(navigation()->topViewController());
+    ASSERT_NE(picker, nullptr);
+    for (const char* row : {"None", "Road Trip", "Broken"}) EXPECT_TRUE(drawn(row)) << row;
+
+    // A failing playlist: one alert, nothing pending, the source kept.
+    picker->didSelectRow(picker->tableView(), {0, 2});
+    settle();
+    EXPECT_EQ(AlertPresenter::shared().pendingAlerts().size(), 1u);
+    EXPECT_EQ(picker->selectedPlaylistGroup(), nullptr);
+    EXPECT_TRUE(automix->tracks().empty());
+    AlertPresenter::shared().removeAll();
+
+    // A playlist is reported once loaded, with grouping 2; the picker closes.
+    picker->didSelectRow(picker->tableView(), {0, 1});
+    EXPECT_TRUE(
+        dynamic_cast<ActivityIndicator*>(picker->cellForRow(picker->tableView(), {0, 1})->accessoryView().get()))
+        << "the row spins while its playlist loads";
+    EXPECT_TRUE(automix->tracks().empty());
+    settle();
+    EXPECT_EQ(source->good->loads, 1);
+    EXPECT_EQ(automix->playlistID(), Value("stream:playlist:good"));
+    EXPECT_EQ(automix->playlistName(), Value("Road Trip"));
+    EXPECT_EQ(automix->playlistGroupingType(), 2);
+    EXPECT_EQ(automix->tracks().size(), 1u);
+    EXPECT_EQ(navigation()->topViewController(), &panel());
+    EXPECT_TRUE(drawn("Road Trip"));
+    UserDefaults::standard().removeObject("PVMediaLibraryCurrentSource");
+    QUCMediaLibrary::setSharedMediaLibrary(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/HistoryScreens/HistoryScreenClasses.h"
+
+#include "Classes/HistoryScreens/MXTHistoryPanelController.h"
+#include "Classes/HistoryScreens/MXTHistorySessionPanelController.h"
+#include "platform/runtime/ClassRegistry.h"
+
+namespace mixlo {
+
+void registerHistoryScreenClasses() {
+    ClassRegistry& registry = ClassRegistry::shared();
+    registry.registerClass(MXTHistorySessionPanelController::staticClassInfo());
+    registry.registerClass(MXTHistoryPanelController::staticClassInfo());
+}
+
+}  // namespace mixlo

@@ -1,0 +1,270 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/HistoryScreens/MXTHistorySessionPanelController.h"
+
+#include "Classes/App/Support/QOExtensions.h"
+#include "Classes/App/Support/QOSingletonController.h"
+#include "Classes/HistoryScreens/MXTHistoryPanelController.h"
+#include "Classes/Tracks/Automix/Rules/AutomixPanelBackend.h"
+#include "Classes/Tracks/History/Rules/HistoryPanelRules.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaHistorySession.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
+#include "platform/runtime/RunLoop.h"
+#include "platform/runtime/StringTable.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/containers/AlertController.h"
+#include "platform/ui/lists/TableViewCell.h"
+
+namespace mixlo {
+
+namespace {
+using C = MXTHistorySessionPanelController;
+constexpr const char* kHistoryControllerClassName = "QOHistoryController";
+constexpr const char* kAutomixControllerClassName = "QOAutomixController";
+constexpr const char* kTrackCellIdentifier = "Track";
+
+Ref<Object> shared(const char* className) {
+    return QOSingletonController::shared().sharedInstanceForClassWithName(className);
+}
+
+PVMediaHistoryDataSource* history() {
+    return dynamic_cast<PVMediaHistoryDataSource*>(shared(kHistoryControllerClassName).get());
+}
+
+std::vector<IndexPath> pathsOf(const std::vector<std::size_t>& rows) {
+    std::vector<IndexPath> paths;
+    for (std::size_t row : rows) paths.push_back({0, static_cast<int>(row)});
+    return paths;
+}
+}  // namespace
+
+MIXLO_DEFINE_CLASS(MXTHistorySessionPanelController, TableViewController) {
+    builder.classOperation("currentHistorySessionController",
+                           [] { return Value(MXTHistorySessionPanelController::currentHistorySessionController()); });
+    builder.mainThreadOnly();
+}
+
+MXTHistorySessionPanelController::MXTHistorySessionPanelController() : TableViewController(TableViewStyle::Plain) {}
+
+MXTHistorySessionPanelController::MXTHistorySessionPanelController(Ref<Object> session)
+    : TableViewController(TableViewStyle::Plain), session_(std::move(session)) {}
+
+MXTHistorySessionPanelController::~MXTHistorySessionPanelController() = default;
+
+Ref<MXTHistorySessionPanelController> C::currentHistorySessionController() {
+    auto* backend = dynamic_cast<HistoryPanelBackend*>(shared(kHistoryControllerClassName).get());
+    return make<C>(backend ? backend->ensureCurrentSession() : nullptr);
+}
+
+void C::setSession(Ref<Object> session) {
+    session_ = std::move(session);
+    if (observing_) observeSession();
+    if (!isViewLoaded()) return;
+    shownRows_ = tracks().size();
+    tableView().reloadData();
+    updateButtonEnabledStates();
+}
+
+bool C::isRootViewController() {
+    NavigationController* navigation = navigationController();
+    return !navigation || navigation->viewControllers().empty() || navigation->viewControllers().front().get() == this;
+}
+
+std::vector<Ref<Object>> C::tracks() const {
+    auto* set = dynamic_cast<PVMediaHistorySession*>(session_.get());
+    return set ? set->historySessionTracks() : std::vector<Ref<Object>>{};
+}
+
+Ref<Object> C::trackForRow(int row) {
+    const auto all = tracks();
+    if (row < 0 || static_cast<std::size_t>(row) >= all.size()) return nullptr;
+    return all[historyPanelTrackIndex(static_cast<std::size_t>(row), all.size(), isRootViewController())];
+}
+
+void C::viewDidLoad() {
+    TableViewController::viewDidLoad();
+    placeholder_ = make<Label>(Rect{0, 0, 320, 60});
+    auto* label = static_cast<Label*>(placeholder_.get());
+    label->setText(localizedString("sessionEmptyPlaceholder"));
+    label->setTextAlignment(TextAlignment::Center);
+    label->setTextColor(Color::white(0.33));
+    label->setFont(Font::systemFont(17));
+    WeakRef<C> weak(this);
+    if (isRootViewController()) {
+        navigationItem().setLeftBarButtonItem(BarButtonItem::system(BarButtonItem::SystemItem::Done, [weak] {
+            if (Ref<C> self = weak.lock()) dismissAnimated(*self);
+        }));
+        navigationItem().setRightBarButtonItem(make<BarButtonItem>(localizedString("sessionNew"), [weak] {
+            if (Ref<C> self = weak.lock()) self->newSession();
+        }));
+    }
+    if (auto* set = dynamic_cast<PVMediaHistorySession*>(session_.get())) navigationItem().setTitle(set->name());
+}
+
+void C::viewWillAppear(bool animated) {
+    TableViewController::viewWillAppear(animated);
+    shownRows_ = tracks().size();
+    tableView().reloadData();
+    updateButtonEnabledStates();
+    updatePopoverContentSize(*this, tableView());
+    updateStatusBarHiddenState(*this, 3);
+    if (observing_) return;
+    observing_ = true;
+    WeakRef<C> weak(this);
+    if (Ref<Object> controller = shared(kHistoryControllerClassName))
+        currentSessionObservation_ =
+            controller->observe("currentSession", ObservingNew | ObservingOld, [weak](const Change& change) {
+                Ref<C> self = weak.lock();
+                // The panel of the set that stopped running follows the new running set.
+                if (self && change.oldValue.objectAs<Object>() == self->session_)
+                    self->setSession(change.newValue.objectAs<Object>());
+            });
+    // A second set brings the "Previous Sessions" row, the last one takes it away.
+    if (Ref<Object> controller = shared(kHistoryControllerClassName))
+        sessionsObservation_ = controller->observe("sessions", ObservingNew, [weak](const Change&) {
+            if (Ref<C> self = weak.lock(); self && self->isViewLoaded()) {
+                self->tableView().reloadData();
+                updatePopoverContentSize(*self, self->tableView());
+            }
+        });
+    observeSession();
+}
+
+void C::viewDidDisappear(bool animated) {
+    TableViewController::viewDidDisappear(animated);
+    observing_ = false;
+    currentSessionObservation_ = sessionsObservation_ = tracksObservation_ = nameObservation_ = nullptr;
+}
+
+void C::observeSession() {
+    tracksObservation_ = nameObservation_ = nullptr;
+    if (!session_) return;
+    WeakRef<C> weak(this);
+    tracksObservation_ = session_->observe("tracks", ObservingNew, [weak](const Change& change) {
+        if (Ref<C> self = weak.lock()) self->tracksChanged(change);
+    });
+    nameObservation_ = session_->observe("name", ObservingNew | ObservingInitial, [weak](const Change&) {
+        Ref<C> self = weak.lock();
+        if (auto* set = self ? dynamic_cast<PVMediaHistorySession*>(self->session_.get()) : nullptr)
+            self->navigationItem().setTitle(set->name());
+    });
+}
+
+void C::tracksChanged(const Change& change) {
+    if (!isViewLoaded()) return;
+    TableView& table = tableView();
+    const std::size_t count = tracks().size();
+    if (shownRows_ == 0 || count == 0 || change.kind == ChangeKind::Setting || change.kind == ChangeKind::Replacement) {
+        shownRows_ = count;
+        table.reloadData();
+    } else if (change.kind == ChangeKind::Insertion) {
+        shownRows_ = count;
+        table.insertRows(pathsOf(historyPanelRows(change.indexes, count, isRootViewController())),
+                         TableViewRowAnimation::Automatic);
+    } else {
+        const std::size_t before = shownRows_;
+        shownRows_ = count;
+        table.deleteRows(pathsOf(historyPanelRows(change.indexes, before, isRootViewController())),
+                         TableViewRowAnimation::Automatic);
+    }
+    updateButtonEnabledStates();
+    updatePopoverContentSize(*this, table);
+}
+
+void C::updateButtonEnabledStates() {
+    if (BarButtonItem* item = navigationItem().rightBarButtonItem()) item->setEnabled(!tracks().empty());
+}
+
+void C::newSession() {
+    if (PVMediaHistoryDataSource* h = history()) h->addSession();
+}
+
+int C::numberOfSections(TableView&) {
+    PVMediaHistoryDataSource* h = history();
+    return historyPanelSectionCount(isRootViewController(), h ? h->sessions().size() : 0);
+}
+
+int C::numberOfRows(TableView&, int section) {
+    if (section == 1) return 1;
+    return static_cast<int>(shownRows_);
+}
+
+Ref<TableViewCell> C::cellForRow(TableView& table, IndexPath path) {
+    if (path.section == 1) {
+        Ref<TableViewCell> cell = table.dequeueReusableCell("Cell");
+        if (!cell) {
+            cell = make<TableViewCell>(TableViewCellStyle::Default, "Cell");
+            cell->setBackgroundColor(Color::white(1));
+        }
+        cell->textLabel().setText(localizedString("Previous Sessions"));
+        cell->setAccessoryType(TableViewCellAccessory::DisclosureIndicator);
+        return cell;
+    }
+    Ref<TableViewCell> cell = table.dequeueReusableCell(kTrackCellIdentifier);
+    if (!cell) {
+        cell = make<TableViewCell>(TableViewCellStyle::Subtitle, kTrackCellIdentifier);
+        cell->setBackgroundColor(Color::white(1));
+        cell->setAccessoryType(TableViewCellAccessory::DetailButton);
+    }
+    Ref<Object> track = trackForRow(path.row);
+    cell->textLabel().setText(track ? track->valueForKey("name").stringValue() : std::string());
+    if (Label* detail = cell->detailTextLabel())
+        detail->setText(track ? track->valueForKey("artist").stringValue() : std::string());
+    Ref<Image> art = track ? track->valueForKey("smallArtworkImage").objectAs<Image>() : nullptr;
+    cell->imageView().setImage(art ? art : Image::named("default-artwork"));
+    WeakRef<C> weak(this);
+    const int row = path.row;
+    cell->setAccessoryButtonAction([weak, row] {
+        if (Ref<C> self = weak.lock()) self->showActionsForRow(row);
+    });
+    return cell;
+}
+
+Ref<View> C::viewForFooter(TableView& table, int section) {
+    if (section != 0 || !tracks().empty() || !placeholder_) return nullptr;
+    Rect frame = placeholder_->frame();
+    frame.size.width = table.bounds().size.width;
+    placeholder_->setFrame(frame);
+    return placeholder_;
+}
+
+double C::heightForFooter(TableView&, int section) { return section == 0 && tracks().empty() ? 60 : -1; }
+
+void C::didSelectRow(TableView& table, IndexPath path) {
+    table.deselectRow(path, true);
+    if (path.section == 1) {
+        auto list = make<MXTHistoryPanelController>();
+        list->setHideCurrentSession(true);
+        if (NavigationController* navigation = navigationController()) navigation->pushViewController(list, true);
+        return;
+    }
+    showActionsForRow(path.row);
+}
+
+void C::showActionsForRow(int row) {
+    Ref<Object> track = trackForRow(row);
+    if (!track) return;
+    auto sheet = make<AlertController>("", "", AlertControllerStyle::ActionSheet);
+    WeakRef<C> weak(this);
+    sheet->addAction(make<AlertAction>(localizedString("Load"), AlertActionStyle::Default, [weak, track](AlertAction&) {
+        // On the next turn, once the sheet has gone.
+        RunLoop::main().dispatchAsync([weak, track] {
+            if (Ref<C> self = weak.lock()) self->loadTrack(track);
+        });
+    }));
+    sheet->addAction(make<AlertAction>(localizedString("Cancel"), AlertActionStyle::Cancel));
+    sheet->setSourceRect(view()->bounds(), view());
+    presentViewController(sheet, true);
+}
+
+void C::loadTrack(const Ref<Object>& track) {
+    auto* loader = dynamic_cast<AutomixPanelBackend*>(shared(kAutomixControllerClassName).get());
+    Ref<C> keep(this);
+    if (loader && loader->loadOnInactiveDeck(Value(track))) dismissAnimated(*this);
+}
+
+}  // namespace mixlo
