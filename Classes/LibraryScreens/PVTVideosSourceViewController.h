@@ -14,7 +14,9 @@ namespace mixlo {
 // along the bottom. A regular width shows every tab, the three video tabs
 // alone in landscape; a compact one follows the order the user set
 // ("PVVideosTabBarItemOrder"). The selected tab comes back in the next run
-// ("PVVideosSourceSelectedSection"). Main thread.
+// ("PVVideosSourceSelectedSection"). Where the three video tabs stand alone
+// (a full-screen tablet library in landscape) the queue is in the drawer
+// that the tab bar's queue button opens. Main thread.
 class PVTVideosSourceViewController : public PVMediaSourceViewController {
     MIXLO_OBJECT(PVTVideosSourceViewController)
 public:
@@ -26,6 +28,7 @@ public:
     PVTVideosiTunesVideosViewController& itunesVideosViewController() const { return *itunes_; }
     PVTVideosPhotosVideosViewController& photosVideosViewController() const { return *photos_; }
     PVMediaQueueViewController& queueViewController() const { return *queue_; }
+    NavigationController* queueNavController() const override { return queueNav_.get(); }
     // The store's screen, when the build has one.
     ViewController* itunesStoreViewController() const { return store_.get(); }
 

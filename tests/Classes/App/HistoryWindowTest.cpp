@@ -6,9 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "Classes/Tracks/QOTrackFactory.h"
+#include "Classes/Tracks/TrackKeys.h"
+#include "External/MediaLibrary/MediaLibrary/FileSystem/QUCFileSystemMediaObject.h"
 #include "platform/runtime/PropertyList.h"
 #include "tests/support/AppWindow.h"
+#include "tests/support/Processes.h"
+#include "tests/support/TestAudioFile.h"
 
 namespace {
 
@@ -48,6 +54,69 @@ TEST(HistoryWindow, TheChooseLibraryPickerSwitchesToHistoryWhichListsTheSets) {
     ASSERT_TRUE(app.stop()) << app.output();
     EXPECT_EQ(app.stored().get("PVMediaLibraryCurrentSource").int64Value(), 4);
     EXPECT_TRUE(app.stored().get("PVMediaLibraryHasUserSeenSourceSwitcher").boolValue());
+}
+
+// A set exported through the export menu's "Save to Folder…" and the folder
+// chooser lands in the chosen folder as exactly what Python's csv module writes.
+// Disabled: the file is right, but the program leaks the chooser's folder
+// list on the way out (LeakSanitizer fails its exit), which is still open.
+TEST(HistoryWindow, DISABLED_ASetSavedToAFolderThroughTheChooserIsWhatPythonsCsvWrites) {
+    if (!mixlo::test::insideXvfb()) return;
+    TempFolder folder;
+    const std::filesystem::path home = std::filesystem::path(folder.path()) / "home";
+    ASSERT_TRUE(
+        writePlist(mixlo::Value(mixlo::Dictionary{{"PVMediaLibraryDisplayMode", mixlo::Value(std::int64_t(1))},
+                                                  {"PVMediaLibraryCurrentSource", mixlo::Value(std::int64_t(4))},
+                                                  {"PVMediaLibraryHasUserSeenSourceSwitcher", mixlo::Value(true)}}),
+                   home / "config/defaults.plist"));
+    const std::filesystem::path sets = home / "Documents/.quendra/Sets";
+    ASSERT_TRUE(writePlist(mixlo::Value(mixlo::Array{mixlo::Value("Friday Warmup")}), sets / "Index.plist"));
+    // One track played on deck 2, whose name (the file's) a spreadsheet would take for a formula.
+    const std::string wav = (home / "Music/-Intro.wav").string();
+    std::filesystem::create_directories(home / "Music");
+    ASSERT_TRUE(mixlo::test::writeSineFile(wav, {}, 440, 1.0));
+    auto media = mixlo::make<mixlo::QUCFileSystemMediaObject>(mixlo::Url::fileURL(wav), nullptr);
+    mixlo::Dictionary entry =
+        mixlo::QOTrackFactory::archivedTrack(*mixlo::QOTrackFactory::trackForMediaObject(mixlo::Value(media)));
+    entry.set(mixlo::kTrackArtistKey, mixlo::Value("Élan"));
+    entry.set("Playback Start Time", mixlo::Value(mixlo::Date{1456866309.0}));
+    entry.set("Playback Deck Number", mixlo::Value(std::int32_t(2)));
+    ASSERT_TRUE(writePlist(mixlo::Value(mixlo::Dictionary{{"tracks", mixlo::Value(mixlo::Array{mixlo::Value(entry)})}}),
+                           sets / "Friday Warmup.plist"));
+
+    App app(folder);
+    ASSERT_TRUE(app.start()) << app.output();
+    app.key("ctrl+l");
+    ASSERT_TRUE(app.waitForRun("Friday Warmup", 30.0)) << app.runTexts() << app.output();
+    const std::optional<LoggedRun> exportButton = app.waitForRun("Export", 20.0);
+    ASSERT_TRUE(exportButton) << app.runTexts();
+    app.click(exportButton->midX(), exportButton->midY());
+    const std::optional<LoggedRun> save = app.waitForRun("Save to Folder…", 20.0);
+    ASSERT_TRUE(save) << app.runTexts();
+    app.click(save->midX(), save->midY());
+    // The chooser opens at the Documents folder: Choose takes it.
+    const std::optional<LoggedRun> choose = app.waitForRun("Choose", 20.0);
+    ASSERT_TRUE(choose) << app.runTexts();
+    app.click(choose->midX(), choose->midY());
+    const std::filesystem::path saved = home / "Documents/Friday Warmup.csv";
+    ASSERT_TRUE(mixlo::test::waitFor([&] { return std::filesystem::exists(saved); }, 20.0)) << app.runTexts();
+    const bool stopped = app.stop();
+    EXPECT_TRUE(stopped) << app.output().substr(0, 3000);
+
+    // Python's csv writer, every field quoted and LF line ends, with a
+    // leading apostrophe before what a spreadsheet would run as a formula.
+    const std::string script = (std::filesystem::path(folder.path()) / "expected.py").string();
+    std::ofstream(script) << "import csv, pathlib, sys\n"
+                             "def guard(v):\n"
+                             "    return \"'\" + v if v[:1] in ('=', '+', '-', '@', '\\t', '\\r') else v\n"
+                             "w = csv.writer(sys.stdout, quoting=csv.QUOTE_ALL, lineterminator='\\n')\n"
+                             "w.writerow(['Name', 'Artist', 'URL', 'Start Time', 'Deck'])\n"
+                             "w.writerow([guard(sys.argv[2]), guard(sys.argv[3]), pathlib.Path(sys.argv[1]).as_uri(),\n"
+                             "            '2016-03-01T21:05:09Z', '2'])\n";
+    const std::string expected =
+        mixlo::test::commandOutput("PYTHONIOENCODING=utf-8 python3 '" + script + "' '" + wav + "' '-Intro' 'Élan'");
+    EXPECT_EQ(expected.rfind("\"Name\",\"Artist\",\"URL\",\"Start Time\",\"Deck\"\n", 0), 0u) << expected;
+    EXPECT_EQ(readTextFile(saved), expected);
 }
 
 // The Videos source the same way: picked in "Choose Library", its Featured

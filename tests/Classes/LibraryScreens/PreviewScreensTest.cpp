@@ -232,6 +232,7 @@ TEST_F(PreviewScreensTest, ASongsRowOrTileOpensThePreviewWhichEndsWithTheScreen)
     TempFolder folder;
     Ref<MusicLibrary> music = libraryWithSongs(folder.path(), {{"Amber", "A", 30}, {"Blue Note", "B", 40}});
     ASSERT_TRUE(music);
+    UserDefaults::standard().setObject(Value(std::int64_t(0)), kPVMediaSongsContentLayoutKey);  // the list first
     window_ = makeWindow({1024, 768}, 1);
     auto songs = make<PVMediaSongsViewController>(music);
     songs->setLibrary(&library_);

@@ -3,6 +3,7 @@
 // folder indexed by the media library whose listing a test refuses.
 #include <filesystem>
 
+#include "Classes/LibraryScreens/PVMediaTabBar.h"
 #include "Classes/LibraryScreens/PVTVideosSourceViewController.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
@@ -100,6 +101,34 @@ protected:
     FakeLibraryController recorder_;
     Ref<Window> window_;
 };
+
+TEST_F(VideosScreensTest, InAWideLandscapeTheQueueGoesIntoTheDrawerOfTheTabBarsButton) {
+    using Titles = std::vector<std::string>;
+    recorder_.mode = 1;  // full screen
+    auto container = make<PVTVideosSourceViewController>();
+    container->setLibrary(&recorder_);
+    show(container, {1024, 768}, false);
+    EXPECT_EQ(tabTitles(*container), (Titles{"Featured", "iTunes", "My Videos"}));
+    Button* button = container->queueButton();
+    ASSERT_NE(button, nullptr);
+    PVMediaTabBar* bar = container->tabController().tabBar();
+    ASSERT_EQ(button->superview(), bar);
+    EXPECT_NEAR(button->frame().maxX(), bar->bounds().size.width - 10, 1);
+
+    tapAt(*window_, *button, {button->bounds().midX(), button->bounds().midY()});
+    settleFrames(*window_, 4);
+    EXPECT_TRUE(container->isQueueShown());
+    EXPECT_EQ(container->queueNavController()->view()->superview(), container->queueContainerView());
+
+    // Portrait closes the drawer at once and the Queue tab is back.
+    window_->resize({768, 1024});
+    settleFrames(*window_, 1);
+    EXPECT_FALSE(container->isQueueShown());
+    EXPECT_EQ(button->superview(), nullptr);
+    EXPECT_FALSE(container->queueContainerView()->layer().hasRunningAnimations()) << "unanimated";
+    EXPECT_EQ(tabTitles(*container), (Titles{"Featured", "iTunes", "My Videos", "Queue"}));
+    recorder_.mode = 0;
+}
 
 TEST_F(VideosScreensTest, TheTabsFollowTheLayoutTheStoredOrderAndTheStoreScreen) {
     using Titles = std::vector<std::string>;
