@@ -3,6 +3,7 @@
 // <folder>/audio_reader, <folder>/preset_reader, <folder>/midi_parser,
 // <folder>/midi_stream, <folder>/midi_mapping, <folder>/web_reply,
 // <folder>/url_query, <folder>/session_record, <folder>/track_archive,
+// <folder>/streamed_track_archive,
 // <folder>/watch_frame, <folder>/html_document, <folder>/web_panel_record,
 // <folder>/web_notification, <folder>/web_messages_config, <folder>/store_reply and <folder>/png_image:
 // small valid property lists in both forms (and a few holding text that is
@@ -282,6 +283,18 @@ bool writeStreamingSeeds(const fs::path& root) {
     const char* tracks[] = {
         R"({"id":"t1","uri":"spotify:track:t1","name":"Song","externalURLs":{"spotify":"https://open.example/track/t1"},"images":[{"size":1,"URL":"https://i.example/s"}],"previewURL":null,"durationMilliseconds":215000,"explicit":false,"trackNumber":3,"discNumber":1,"popularity":40,"artists":[{"id":"a","uri":"spotify:artist:a","name":"Ann","externalURLs":{},"images":[]}],"album":{"id":"b","uri":"spotify:album:b","name":"LP","externalURLs":{},"images":[{"size":3,"URL":"https://i.example/l"}]},"availableMarkets":["SE"],"playable":true})",
     };
+    const char* storedTracks[] = {
+        "<plist version=\"1.0\"><dict><key>class</key><string>MXSpotifyMediaObjectTrack</string>"
+        "<key>spotifyTrack</key><dict><key>id</key><string>t1</string><key>uri</key><string>spotify:track:t1</string>"
+        "<key>name</key><string>Song</string><key>durationMilliseconds</key><integer>215000</integer>"
+        "<key>images</key><array><dict><key>size</key><integer>1</integer><key>URL</key>"
+        "<string>https://i.example/s</string></dict></array><key>artists</key><array><dict><key>id</key>"
+        "<string>a</string><key>uri</key><string>spotify:artist:a</string><key>name</key><string>Ann</string>"
+        "</dict></array></dict></dict></plist>",
+        "<plist version=\"1.0\"><dict><key>spotifyTrack</key><dict><key>uri</key>"
+        "<string>spotify:track:a/b</string><key>images</key><array><dict><key>URL</key>"
+        "<string>file:///etc/passwd</string></dict></array></dict></dict></plist>",
+    };
     const char* queries[] = {"https://api.example/v1/search?q=a%20b+c&type=track;offset=20&&x",
                              "x://h/p?a=1&a=2&=&b=%zz"};
     const char* pages[] = {
@@ -322,6 +335,7 @@ bool writeStreamingSeeds(const fs::path& root) {
         {"web_reply", {std::begin(replies), std::end(replies)}},
         {"session_record", {std::begin(sessions), std::end(sessions)}},
         {"track_archive", {std::begin(tracks), std::end(tracks)}},
+        {"streamed_track_archive", {std::begin(storedTracks), std::end(storedTracks)}},
         {"url_query", {std::begin(queries), std::end(queries)}},
     };
     for (const auto& [target, seeds] : sets) {

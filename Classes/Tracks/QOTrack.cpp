@@ -8,7 +8,9 @@
 #include "Classes/Tracks/FileAsset.h"
 #include "External/MediaLibrary/MediaLibrary/Documents/PVMediaDocument.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaObject.h"
+#include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifySessionManager.h"
 #include "platform/media/MusicItem.h"
+#include "platform/net/UrlEncoding.h"
 #include "platform/runtime/Log.h"
 
 namespace mixlo {
@@ -202,6 +204,29 @@ Ref<Image> QOTrack::artworkImageWithSize(double width, double height) {
         cairo_set_source_surface(cr, image->surface(), 0, 0);
         cairo_paint(cr);
     });
+}
+
+std::optional<Url> QOTrack::publicURLForSpotifyURL(const Url& url, const std::string& webPlayer) {
+    std::vector<std::string_view> parts;
+    std::string_view text = url.string;
+    for (std::size_t colon; (colon = text.find(':')) != std::string_view::npos; text.remove_prefix(colon + 1))
+        parts.push_back(text.substr(0, colon));
+    parts.push_back(text);
+    if (parts.size() < 3 || webPlayer.empty()) return std::nullopt;
+    std::string link = webPlayer;
+    while (!link.empty() && link.back() == '/') link.pop_back();
+    // Each part is one segment: a "/" or "?" inside an id stays inside it.
+    for (std::size_t i = 1; i < parts.size(); ++i) link += "/" + percentEncode(parts[i]);
+    return Url{link};
+}
+
+std::optional<Url> QOTrack::publicURLForSpotifyURL(const Url& url) {
+    const auto& configuration = QOCSpotifySessionManager::sharedManager().configuration();
+    return configuration ? publicURLForSpotifyURL(url, configuration->webPlayer) : std::nullopt;
+}
+
+std::optional<Url> QOTrack::publicURL() const {
+    return isSpotifyTrack() ? publicURLForSpotifyURL(URL()) : std::nullopt;
 }
 
 bool QOTrack::isSpotifyTrack() const {

@@ -92,6 +92,13 @@ public:
     virtual Ref<Image> smallArtworkImage() { return artworkImage(); }
     virtual Ref<Image> artworkImageWithSize(double width, double height);
     bool isSpotifyTrack() const override;
+    // The service's public web link of a "spotify:" address: the configured
+    // web player followed by each part after the scheme as one encoded path
+    // segment; none for fewer than three parts or without a web player.
+    static std::optional<Url> publicURLForSpotifyURL(const Url& url, const std::string& webPlayer);
+    static std::optional<Url> publicURLForSpotifyURL(const Url& url);
+    // A streamed track's public link; none for other kinds.
+    std::optional<Url> publicURL() const;
     std::optional<Date> historySessionEntryStartTime() const;
     std::int64_t historySessionEntryTurntableNumber() const;
 

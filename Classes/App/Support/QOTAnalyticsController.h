@@ -21,6 +21,7 @@ public:
     static constexpr std::int32_t kStartRecordingEvent = 8;
     static constexpr std::int32_t kStartAutomixEvent = 9;  // also sent when automix is switched off
     static constexpr std::int32_t kShowFXToolEvent = 11;
+    static constexpr std::int32_t kStartAutomixRadioEvent = 25;  // automix started in match mode
     // A web panel's page finished loading (again, inside a shown panel), and a link of it was tapped.
     static constexpr std::int32_t kShowWebPanelEvent = 13, kClickWebPanelEvent = 14;
     static constexpr const char* kWebPanelURLParameter = "Web Panel URL";

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Tracks/Automix/QOAutomixController.h"
 
+#include "Classes/Analysis/MXBpmSavingUtils.h"
 #include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
@@ -13,6 +14,7 @@
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Mixer.h"
 #include "Classes/Model/Turntable.h"
+#include "Classes/Streaming/QOSpotifySessionManager.h"
 #include "Classes/Tracks/Automix/AutomixReadyRule.h"
 #include "Classes/Tracks/History/QOHistoryController.h"
 #include "Classes/Tracks/History/QOQueueController.h"
@@ -20,10 +22,14 @@
 #include "Classes/Tracks/MXTMediaItemTrack.h"
 #include "Classes/Tracks/QOTrack.h"
 #include "Classes/Tracks/QOTrackFactory.h"
+#include "External/MediaLibrary/MediaLibrary/Spotify/PVCSpotifyMatchLookupOperation.h"
+#include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyMatchGroup.h"
+#include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyMediaObject.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/Observation.h"
+#include "platform/runtime/OperationQueue.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/UserDefaults.h"
 
@@ -71,6 +77,7 @@ QOAutomixController::QOAutomixController(MXModel* model) : model_(model) {
 QOAutomixController::~QOAutomixController() {
     if (automixObservation_) automixObservation_->invalidate();
     stopObserving();
+    cancelMatch();
 }
 
 Ref<QOAutomixController> QOAutomixController::sharedInstance() {
@@ -112,8 +119,22 @@ bool QOAutomixController::toggleAutomix() {
     }
     if (m_tracks.empty() && m_playlistID.isNilOrNull() && m_delegate) m_delegate->automixSetDefaultTracks();
     if (defaults().boolForKey(kMXAutomixMatch)) {
-        if (m_delegate) m_delegate->automixMatchNotAvailable();
-        return false;
+        if (!matchIsAvailable()) {
+            if (m_delegate) m_delegate->automixMatchNotAvailable();
+            return false;
+        }
+        if (!matchCanStart()) {
+            if (m_delegate) m_delegate->automixMatchCanNotStart();
+            return false;
+        }
+        // A second switch while the lookup runs calls it off; automix stays off.
+        if (_matchIsLoading) {
+            cancelMatch();
+            return model().automix();
+        }
+        startMatch();
+        QOTAnalyticsController::logEvent(QOTAnalyticsController::kStartAutomixRadioEvent);
+        return model().automix();
     }
     if (availableTracksCount() == 0) {
         if (m_delegate) m_delegate->automixHasNoTracks();
@@ -223,7 +244,7 @@ void QOAutomixController::initializeAutomix() {
 void QOAutomixController::unInitializeAutomix() {
     deckNumber(1).setAutoRepeat(m_wasInRepeatModeTurntable1);
     deckNumber(2).setAutoRepeat(m_wasInRepeatModeTurntable2);
-    m_matchEnabled = false;
+    setMatchEnabled(false);
 }
 
 void QOAutomixController::loadSongIfNeededOnOtherTurntableTo(Turntable& deck) {
@@ -321,11 +342,14 @@ void QOAutomixController::crossfadeChanged(float position) {
 
 // ---- Lists ----
 
-const Array* QOAutomixController::currentTracks() const { return m_useTracks ? &m_tracks : nullptr; }
+const Array* QOAutomixController::currentTracks() const {
+    if (m_matchEnabled) return _matchTracks ? &*_matchTracks : nullptr;
+    return m_useTracks ? &m_tracks : nullptr;
+}
 
 std::uint64_t QOAutomixController::availableTracksCount() {
     const Array* tracks = currentTracks();
-    return (tracks ? tracks->size() : 0) + queue().availableTracksCount();
+    return (tracks ? tracks->size() : 0) + (m_matchEnabled ? 0 : queue().availableTracksCount());
 }
 
 void QOAutomixController::setTracks(const Array& tracks) {
@@ -357,6 +381,81 @@ Ref<Object> QOAutomixController::activeTrack() const {
 float QOAutomixController::masterCrossfade() const { return model().mixer()->masterCrossfade(); }
 
 void QOAutomixController::setMasterCrossfade(float position) { model().mixer()->setMasterCrossfade(position); }
+
+bool QOAutomixController::matchIsAvailable() const {
+    if (matchAvailability_) return matchAvailability_();
+    Ref<QOSpotifySessionManager> streaming = QOSpotifySessionManager::sharedInstance();
+    return streaming && streaming->isSessionValid();
+}
+
+void QOAutomixController::setMatchEnabled(bool enabled) {
+    m_matchEnabled = enabled;
+    if (!enabled) return;
+    m_nextTrackIndex = 0;
+    m_shuffleMap.reset();
+    m_activeTurntable = nullptr;
+    m_lastTurntableThatLoadedTrack = nullptr;
+}
+
+void QOAutomixController::startMatch() {
+    if (!matchCanStart()) return;
+    cancelMatch();
+    _matchTracks = Array{};
+    setMatchEnabled(true);
+    Ref<QOTrack> seedTrack(dynamic_cast<QOTrack*>(activeTrack().get()));
+    Ref<QOCSpotifySessionManager> session =
+        matchSession_ ? matchSession_ : Ref<QOCSpotifySessionManager>(&QOCSpotifySessionManager::sharedManager());
+    auto lookup = make<PVCSpotifyMatchLookupOperation>(session, QUCSpotifyMatchGroup::matchSeedForTrack(seedTrack));
+    Value bpm = MXBpmSavingUtils::displayedBPMForTrack(seedTrack.get());
+    if (bpm.isNumber() && bpm.doubleValue() > 0.0) lookup->setSeedBPM(bpm.doubleValue());
+    lookup->setFetchCount(100);
+    WeakRef<QOAutomixController> weak(this);
+    WeakRef<PVCSpotifyMatchLookupOperation> weakLookup(lookup.get());
+    // Only the lookup still in charge may change the match list.
+    auto current = [weak, weakLookup]() -> Ref<QOAutomixController> {
+        Ref<QOAutomixController> self = weak.lock();
+        Ref<PVCSpotifyMatchLookupOperation> lookup = weakLookup.lock();
+        if (!self || !lookup || lookup->isCancelled() || self->m_matchLookupOperation != lookup) return nullptr;
+        return self;
+    };
+    lookup->setResultHandlerBlock([current](const Ref<QOCSpotifyTrack>& track) {
+        Ref<QOAutomixController> self = current();
+        if (!self || !self->_matchTracks) return;
+        if (auto object = QUCSpotifyMediaObject::withSpotifyTrack(track)) self->_matchTracks->push_back(Value(object));
+        if (!self->m_automix && self->_matchTracks->size() >= 2) {
+            self->model().setAutomix(true);
+            self->notifyChange("matchIsLoading", [&] { self->_matchIsLoading = false; });
+            NotificationCenter::defaultCenter().post(kQOAutomixMatchDidFinishLoading, self.get());
+        }
+    });
+    lookup->setCompletionBlock([current, weakLookup] {
+        RunLoop::main().dispatchAsync([current, weakLookup] {
+            Ref<QOAutomixController> self = current();
+            Ref<PVCSpotifyMatchLookupOperation> lookup = weakLookup.lock();
+            if (!self) return;
+            self->notifyChange("matchIsLoading", [&] { self->_matchIsLoading = false; });
+            self->m_matchLookupOperation = nullptr;
+            if (Ref<Error> error = lookup->lookupError()) {
+                self->_matchTracks.reset();
+                log("Error: %@", error->localizedDescription());
+                if (self->m_delegate) self->m_delegate->automixMatchError(error);
+            } else if (lookup->matchingTracks().empty()) {
+                self->_matchTracks.reset();
+                if (self->m_delegate) self->m_delegate->automixMatchNoResults();
+            }
+        });
+    });
+    m_matchLookupOperation = lookup;
+    if (!m_matchLoadingQueue) m_matchLoadingQueue = std::make_unique<OperationQueue>(1);
+    m_matchLoadingQueue->addOperation(lookup);
+    notifyChange("matchIsLoading", [&] { _matchIsLoading = true; });
+}
+
+void QOAutomixController::cancelMatch() {
+    m_matchLookupOperation = nullptr;
+    if (m_matchLoadingQueue) m_matchLoadingQueue->cancelAllOperations();
+    if (_matchIsLoading) notifyChange("matchIsLoading", [&] { _matchIsLoading = false; });
+}
 
 bool QOAutomixController::matchCanStart() const {
     Ref<QOTrack> track(dynamic_cast<QOTrack*>(activeTrack().get()));

@@ -3,14 +3,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/Tracks/Automix/QOAutomixControllerDelegate.h"
 #include "Classes/Tracks/Automix/Rules/AutomixPanelBackend.h"
+#include "External/MediaLibrary/MediaLibrary/Spotify/PVCSpotifyMatchLookupOperation.h"
 #include "platform/runtime/ClassInfo.h"
 #include "platform/runtime/Object.h"
+#include "platform/runtime/OperationQueue.h"
 
 namespace mixlo {
 
@@ -86,9 +89,17 @@ public:
     Ref<Object> activeTrack() const;
     float masterCrossfade() const;
     void setMasterCrossfade(float position);
-    // No streaming service is part of this build.
-    bool matchIsAvailable() const { return false; }
+    // Whether a streaming session is signed in (the streaming session
+    // manager's answer unless a test gives its own).
+    bool matchIsAvailable() const;
+    void setMatchAvailability(std::function<bool()> available) { matchAvailability_ = std::move(available); }
+    // The web API the match lookups use (the process's unless given).
+    void setMatchSessionManager(Ref<QOCSpotifySessionManager> manager) { matchSession_ = std::move(manager); }
     bool matchCanStart() const;
+    // The streamed tracks proposed for the track that played when match
+    // mode started; nil after a failed or empty lookup.
+    const std::optional<Array>& matchTracks() const { return _matchTracks; }
+    void setMatchEnabled(bool enabled);
 
     void loadNextTrackOnTurntable(Turntable& deck, bool showingErrors);
     bool loadNextTrackFromQueueOnTurntable(Turntable& deck, bool showingErrors);
@@ -101,7 +112,9 @@ public:
     void loadNextTrackFromLoadingSourceOnTurntable(Turntable& deck);
     std::uint64_t loadingSourcePreviousTracksCount();
     void loadPreviousTrackFromLoadingSourceOnTurntable(Turntable& deck);
-    void cancelMatch() { _matchIsLoading = false; }
+    // Looks up streamed tracks for the active track; automix starts once two have arrived.
+    void startMatch();
+    void cancelMatch();
 
     void rampToTurntable(Turntable& deck);
     bool isTurntableReadyForTransition(Turntable& deck);
@@ -147,6 +160,11 @@ private:
     bool m_matchEnabled = false;
     std::int32_t m_loadingSource = 0;
     bool _matchIsLoading = false;
+    std::optional<Array> _matchTracks;
+    std::unique_ptr<OperationQueue> m_matchLoadingQueue;  // made on the first match
+    Ref<PVCSpotifyMatchLookupOperation> m_matchLookupOperation;
+    std::function<bool()> matchAvailability_;
+    Ref<QOCSpotifySessionManager> matchSession_;
     Ref<Observation> automixObservation_;
     std::vector<Ref<Observation>> observations_;
     Ref<NotificationObserver> playbackFinished_;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyAlbumGroup.h"
 
+#include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyGroupPresentations.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyTypeIdentifiers.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyCollections.h"
-#include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo {
 
@@ -14,7 +14,7 @@ QUCSpotifyAlbumGroup::QUCSpotifyAlbumGroup(Ref<QOCSpotifyAlbum> album, QUCSpotif
     setTypeIdentifier(QUCSpotifyAlbumTypeIdentifier);
     setIdentifier(std::string(QUCSpotifyAlbumTypeIdentifier) + ":" + album_->uri());
     setName(album_->name());
-    setPresentationClass(ClassRegistry::shared().classNamed("QUCSpotifyAlbumGroupPresentation"));
+    setPresentationClass(&QUCSpotifyAlbumGroupPresentation::staticClassInfo());
 }
 
 Promise<QUCMediaGroup::ObjectList> QUCSpotifyAlbumGroup::loadMediaObjects() {

@@ -3,11 +3,11 @@
 
 #include <memory>
 
+#include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyGroupPresentations.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyMediaObject.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifySource.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyTypeIdentifiers.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyCollections.h"
-#include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/StringTable.h"
 
 namespace mixlo {
@@ -19,7 +19,7 @@ QUCSpotifyArtistGroup::QUCSpotifyArtistGroup(Ref<QOCSpotifyArtist> artist, QUCSp
     setTypeIdentifier(QUCSpotifyArtistTypeIdentifier);
     setIdentifier(std::string(QUCSpotifyArtistTypeIdentifier) + ":" + artist_->uri());
     setName(artist_->name());
-    setPresentationClass(ClassRegistry::shared().classNamed("QUCSpotifyArtistGroupPresentation"));
+    setPresentationClass(&QUCSpotifyArtistGroupPresentation::staticClassInfo());
 }
 
 Promise<QUCMediaGroup::GroupList> QUCSpotifyArtistGroup::loadChildGroups() {
@@ -34,8 +34,7 @@ Promise<QUCMediaGroup::GroupList> QUCSpotifyArtistGroup::loadChildGroups() {
         auto albums = make<QUCSpotifyMediaGroup>(source.get());
         albums->setTypeIdentifier(QUCSpotifyAlbumsTypeIdentifier);
         albums->setName(localizedString("All Albums"));
-        albums->setPresentationClass(
-            ClassRegistry::shared().classNamed("QUCSpotifyMediaGroupChildMediaGroupsPresentation"));
+        albums->setPresentationClass(&QUCSpotifyMediaGroupChildMediaGroupsPresentation::staticClassInfo());
 
         // Both requests run side by side; the children go in only when both came back.
         struct Join {

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyBrowseGroup.h"
 
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupChildMediaGroupsPresentation.h"
+#include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyGroupPresentations.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyPlaylistGroup.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifySource.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyTypeIdentifiers.h"
-#include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/OperationQueue.h"
 #include "platform/runtime/PropertyList.h"
 #include "platform/runtime/RunLoop.h"
@@ -17,9 +18,7 @@ MIXLO_DEFINE_CLASS(QUCSpotifyBrowseGroup, QUCSpotifyMediaGroup) {}
 
 namespace {
 
-const ClassInfo* childGroupsPresentation() {
-    return ClassRegistry::shared().classNamed("QUCMediaGroupChildMediaGroupsPresentation");
-}
+const ClassInfo* childGroupsPresentation() { return &QUCMediaGroupChildMediaGroupsPresentation::staticClassInfo(); }
 
 }  // namespace
 

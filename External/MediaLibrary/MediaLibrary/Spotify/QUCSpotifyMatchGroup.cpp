@@ -3,10 +3,10 @@
 
 #include <cmath>
 
+#include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyGroupPresentations.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyMediaObject.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifySource.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyTypeIdentifiers.h"
-#include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/StringTable.h"
 
@@ -17,7 +17,7 @@ MIXLO_DEFINE_CLASS(QUCSpotifyMatchGroup, QUCSpotifyMediaGroup) {}
 QUCSpotifyMatchGroup::QUCSpotifyMatchGroup(QUCSpotifySource* source) : QUCSpotifyMediaGroup(source) {
     setTypeIdentifier(QUCSpotifyMatchTypeIdentifier);
     setName(localizedString("Match"));
-    setPresentationClass(ClassRegistry::shared().classNamed("QUCSpotifyMatchGroupPresentation"));
+    setPresentationClass(&QUCSpotifyMatchGroupPresentation::staticClassInfo());
 }
 
 QUCSpotifyMatchGroup::~QUCSpotifyMatchGroup() {

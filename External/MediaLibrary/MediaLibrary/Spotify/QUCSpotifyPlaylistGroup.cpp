@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyPlaylistGroup.h"
 
+#include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyGroupPresentations.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyTypeIdentifiers.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyCollections.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyErrors.h"
-#include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/StringTable.h"
 
 namespace mixlo {
@@ -20,14 +20,14 @@ QUCSpotifyPlaylistGroup::QUCSpotifyPlaylistGroup(Ref<QOCSpotifyPlaylist> playlis
     setIdentifier(std::string(type) + ":" + playlist_->uri());
     setName(playlist_->name());
     playlistURL_ = playlist_->uri();
-    setPresentationClass(ClassRegistry::shared().classNamed("QUCSpotifyPlaylistGroupPresentation"));
+    setPresentationClass(&QUCSpotifyPlaylistGroupPresentation::staticClassInfo());
 }
 
 QUCSpotifyPlaylistGroup::QUCSpotifyPlaylistGroup(const std::string& playlistURL, QUCSpotifySource* source)
     : QUCSpotifyMediaGroup(source), playlistURL_(playlistURL) {
     setTypeIdentifier(QUCSpotifyPlaylistTypeIdentifier);
     setIdentifier(std::string(QUCSpotifyPlaylistTypeIdentifier) + ":" + playlistURL);
-    setPresentationClass(ClassRegistry::shared().classNamed("QUCSpotifyPlaylistGroupPresentation"));
+    setPresentationClass(&QUCSpotifyPlaylistGroupPresentation::staticClassInfo());
 }
 
 Promise<Nothing> QUCSpotifyPlaylistGroup::loadPlaylistFromURL() {

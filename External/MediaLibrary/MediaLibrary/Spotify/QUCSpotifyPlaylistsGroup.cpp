@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyPlaylistsGroup.h"
 
+#include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyGroupPresentations.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyTypeIdentifiers.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyCollections.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyErrors.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyUser.h"
-#include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo {
 
@@ -13,7 +13,7 @@ MIXLO_DEFINE_CLASS(QUCSpotifyPlaylistsGroup, QUCSpotifyMediaGroup) {}
 
 QUCSpotifyPlaylistsGroup::QUCSpotifyPlaylistsGroup(QUCSpotifySource* source) : QUCSpotifyMediaGroup(source) {
     setTypeIdentifier(QUCSpotifyPlaylistsTypeIdentifier);
-    setPresentationClass(ClassRegistry::shared().classNamed("QUCSpotifyPlaylistsGroupPresentation"));
+    setPresentationClass(&QUCSpotifyPlaylistsGroupPresentation::staticClassInfo());
 }
 
 Promise<QUCMediaGroup::GroupList> QUCSpotifyPlaylistsGroup::loadChildGroups() {

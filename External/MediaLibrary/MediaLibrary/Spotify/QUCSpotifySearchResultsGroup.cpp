@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifySearchResultsGroup.h"
 
+#include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyGroupPresentations.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifySource.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyTypeIdentifiers.h"
-#include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/StringTable.h"
 
 namespace mixlo {
@@ -15,7 +15,7 @@ QUCSpotifySearchResultsGroup::QUCSpotifySearchResultsGroup(const Ref<QOCSpotifyS
     : QUCSpotifyMediaGroup(source) {
     setTypeIdentifier(QUCSpotifySearchResultsTypeIdentifier);
     setName(localizedString("Results"));
-    setPresentationClass(ClassRegistry::shared().classNamed("QUCSpotifySearchResultsGroupPresentation"));
+    setPresentationClass(&QUCSpotifySearchResultsGroupPresentation::staticClassInfo());
     std::vector<Ref<QUCMediaGroup>> children;
     if (result && sessionManager()) {
         struct Section {
@@ -23,17 +23,17 @@ QUCSpotifySearchResultsGroup::QUCSpotifySearchResultsGroup(const Ref<QOCSpotifyS
             const char* type;
             const char* name;
             bool objects;
-            const char* presentation;
+            const ClassInfo* presentation;
         };
         const Section sections[] = {
             {result->tracks, QUCSpotifyTracksTypeIdentifier, "All Songs", true,
-             "QUCSpotifyMediaGroupMediaObjectsPresentation"},
+             &QUCSpotifyMediaGroupMediaObjectsPresentation::staticClassInfo()},
             {result->artists, QUCSpotifyArtistsTypeIdentifier, "All Artists", false,
-             "QUCSpotifyMediaGroupChildMediaGroupsPresentation"},
+             &QUCSpotifyMediaGroupChildMediaGroupsPresentation::staticClassInfo()},
             {result->albums, QUCSpotifyAlbumsTypeIdentifier, "All Albums", false,
-             "QUCSpotifyMediaGroupChildMediaGroupsPresentation"},
+             &QUCSpotifyMediaGroupChildMediaGroupsPresentation::staticClassInfo()},
             {result->playlists, QUCSpotifyPlaylistsTypeIdentifier, "All Playlists", false,
-             "QUCSpotifyMediaGroupChildMediaGroupsPresentation"},
+             &QUCSpotifyMediaGroupChildMediaGroupsPresentation::staticClassInfo()},
         };
         for (const Section& section : sections) {
             if (!section.page) continue;
@@ -42,7 +42,7 @@ QUCSpotifySearchResultsGroup::QUCSpotifySearchResultsGroup(const Ref<QOCSpotifyS
             auto child = make<QUCSpotifyMediaGroup>(source);
             child->setTypeIdentifier(section.type);
             child->setName(localizedString(section.name));
-            child->setPresentationClass(ClassRegistry::shared().classNamed(section.presentation));
+            child->setPresentationClass(section.presentation);
             if (section.objects)
                 child->setMediaObjectsList(list);
             else

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyUserTracksGroup.h"
 
+#include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyGroupPresentations.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyTypeIdentifiers.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyCollections.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyErrors.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyUser.h"
-#include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/StringTable.h"
 
 namespace mixlo {
@@ -17,7 +17,7 @@ QUCSpotifyUserTracksGroup::QUCSpotifyUserTracksGroup(QUCSpotifySource* source) :
     // No colon, unlike a playlist's: stored screen states name it so.
     setIdentifier(std::string(QUCSpotifyPlaylistTypeIdentifier) + "spotify:me:tracks");
     setName(localizedString("Songs"));
-    setPresentationClass(ClassRegistry::shared().classNamed("QUCSpotifyStarredPlaylistGroupPresentation"));
+    setPresentationClass(&QUCSpotifyStarredPlaylistGroupPresentation::staticClassInfo());
 }
 
 Promise<QUCMediaGroup::ObjectList> QUCSpotifyUserTracksGroup::loadMediaObjects() {

@@ -4,6 +4,7 @@
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyAlbumGroup.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyArtistGroup.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyBrowseGroup.h"
+#include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyGroupPresentations.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyMatchGroup.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyMediaObject.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyPlaylistGroup.h"
@@ -31,6 +32,15 @@ void registerSpotifyClasses() {
              &QUCSpotifySearchResultsGroup::staticClassInfo(),
              &QUCSpotifyUserTracksGroup::staticClassInfo(),
              &QUCSpotifyMatchGroup::staticClassInfo(),
+             &QUCSpotifyMediaGroupMediaObjectsPresentation::staticClassInfo(),
+             &QUCSpotifyMediaGroupChildMediaGroupsPresentation::staticClassInfo(),
+             &QUCSpotifyPlaylistGroupPresentation::staticClassInfo(),
+             &QUCSpotifyAlbumGroupPresentation::staticClassInfo(),
+             &QUCSpotifyStarredPlaylistGroupPresentation::staticClassInfo(),
+             &QUCSpotifyPlaylistsGroupPresentation::staticClassInfo(),
+             &QUCSpotifyArtistGroupPresentation::staticClassInfo(),
+             &QUCSpotifySearchResultsGroupPresentation::staticClassInfo(),
+             &QUCSpotifyMatchGroupPresentation::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

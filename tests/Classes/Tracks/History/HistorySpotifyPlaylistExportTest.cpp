@@ -4,6 +4,7 @@
 
 #include "Classes/Tracks/History/HistorySetsFolder.h"
 #include "Classes/Tracks/History/HistorySpotifyPlaylistExport.h"
+#include "Classes/Tracks/History/HistorySpotifyPlaylistShare.h"
 #include "Classes/Tracks/History/QOHistorySavedSession.h"
 #include "Classes/Tracks/QOTrack.h"
 #include "Classes/Tracks/TrackKeys.h"
@@ -177,6 +178,45 @@ TEST(HistorySpotifyPlaylistName, IsTrimmedNamedWhenBlankAndCutTo255Units) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(HistorySpotifyPlaylistExport::playlistNameForSessionName(c.name), c.expected) << c.name.size();
+}
+
+TEST(HistorySpotifyPlaylistShare, AddressesBecomeOneSegmentPerPartAndNamesStayText) {
+    const std::string player = "https://open.example/";
+    const struct {
+        const char* uri;
+        const char* link;  // null: no link, nothing to share
+    } links[] = {
+        {"spotify:playlist:p1", "https://open.example/playlist/p1"},
+        {"spotify:user:a b/c:playlist:p1", "https://open.example/user/a%20b%2Fc/playlist/p1"},
+        {"spotify:p1", nullptr},
+    };
+    for (const auto& c : links) {
+        auto items = HistorySpotifyPlaylistShareItems::forSpotifyURL(Url{c.uri}, std::string("Friday"), player);
+        ASSERT_EQ(items.has_value(), c.link != nullptr) << c.uri;
+        if (items) {
+            EXPECT_EQ(items->link.string, c.link) << c.uri;
+        }
+    }
+    EXPECT_FALSE(HistorySpotifyPlaylistShareItems::forSpotifyURL(Url{"spotify:playlist:p1"}, std::nullopt, ""));
+
+    auto items = HistorySpotifyPlaylistShareItems::forSpotifyURL(Url{"spotify:playlist:p1"}, std::nullopt, player);
+    ASSERT_TRUE(items);
+    const std::string unknown = localizedString("Unknown");
+    EXPECT_EQ(items->subject, localizedString("spotifySharePlaylistSubject"));
+    EXPECT_EQ(items->texts.size(), 4u);
+    EXPECT_NE(items->texts.at(HistorySpotifyPlaylistShareItems::kTwitter).find(unknown), std::string::npos);
+    EXPECT_NE(items->texts.at(HistorySpotifyPlaylistShareItems::kMessage).find("iPhone"), std::string::npos);
+    EXPECT_EQ(items->analyticsParameters.get("Playlist Title").stringValue(), unknown);
+    EXPECT_EQ(items->analyticsParameters.get("Kind").stringValue(), "Playlist");
+
+    // The mail is HTML: a name holding markup is shown as text.
+    auto mail = HistorySpotifyPlaylistShareItems::forSpotifyURL(Url{"spotify:playlist:p1"},
+                                                                std::string("<b>\"Fri\" & Sat</b>"), player)
+                    ->texts.at(HistorySpotifyPlaylistShareItems::kMail);
+    EXPECT_TRUE(mail.starts_with("<html><body>"));
+    EXPECT_NE(mail.find("&lt;b&gt;&quot;Fri&quot; &amp; Sat&lt;/b&gt;"), std::string::npos) << mail;
+    EXPECT_EQ(mail.find("<b>"), std::string::npos) << mail;
+    EXPECT_NE(mail.find("https://open.example/playlist/p1"), std::string::npos);
 }
 
 }  // namespace
