@@ -23,12 +23,14 @@ class StoreScreensTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
+        server_.reset();
         PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());
         UserDefaults::standard().setObject(Value("us"), kPViTunesStoreCountryCode);
     }
     void TearDown() override {
         if (window_) window_->setRootViewController(nullptr);
         UserDefaults::standard().removeObject(kPViTunesStoreCountryCode);
+        server_.reset();
         UiTest::TearDown();
     }
     Ref<PViTunesStoreViewController> showStore(Size size = {1024, 768}, int settle = 3) {
@@ -60,8 +62,8 @@ protected:
     // The banner's lines as drawn, joined by spaces.
     std::string bannerText(PViTunesViewController& screen) {
         window_->renderFrame();
-        const Rect box = screen.messageView().messageLabel().convertRect(
-            screen.messageView().messageLabel().bounds(), nullptr);
+        const Rect box =
+            screen.messageView().messageLabel().convertRect(screen.messageView().messageLabel().bounds(), nullptr);
         std::string text;
         for (const TextRun& r : window_->textRuns())
             if (box.contains({r.box.midX(), r.box.midY()})) {
@@ -85,7 +87,7 @@ protected:
     }
 
     TempFolder folder_;
-    StoreServer server_;
+    StoreServer& server_ = StoreServer::forProgram();
     ScopedVariable config_{"MIXLO_STORE_CONFIG", server_.writeConfiguration(folder_.path())};
     FakeLibraryController library_;
     Ref<Window> window_;
@@ -152,20 +154,23 @@ TEST_F(StoreScreensTest, SearchShowsPlainNamesOnlyForTheNewestTextAndCancelShows
     ASSERT_TRUE(waitFor([&] { return run("1. Copper Sky") != nullptr; }));
     store->setSearchActive(true);
     SearchBar& bar = store->searchBar();
-    server_.hold("/us/search");
-    bar.textField().insertText("H");
-    ASSERT_TRUE(waitFor([&] { return server_.requestsTo("/us/search").size() == 1; }));
-    bar.textField().insertText("arbour");
-    ASSERT_TRUE(waitFor([&] { return server_.requestsTo("/us/search").size() == 2; }));
-    server_.release();
-    ASSERT_TRUE(waitFor([&] { return run("Harbour Lights") != nullptr; }));
-    RunLoop::main().runUntil([] { return false; }, 0.3);
+    // Typed at once: the answer for "i" (many rows) must never replace the one for "idn" (one row).
+    bar.textField().insertText("i");
+    bar.textField().insertText("dn");
+    ASSERT_TRUE(waitFor([&] { return server_.requestsTo("/us/search").size() == 2 && run("Midnight Ferry"); }));
+    RunLoop::main().runUntil([] { return false; }, 0.5);
     RunLoop::main().runOnce();
-    EXPECT_EQ(store->tableView().numberOfRows(0), 1) << "the answer for \"H\" never shows";
-    EXPECT_FALSE(run("Midnight Ferry"));
-    EXPECT_FALSE(run("2. Harbour Lights"));
+    EXPECT_EQ(store->tableView().numberOfRows(0), 1) << "the answer for \"i\" never shows";
+    EXPECT_FALSE(run("Video 4"));
+    EXPECT_FALSE(run("3. Midnight Ferry")) << "search rows carry no position";
     const auto searches = server_.requestsTo("/us/search");
-    EXPECT_EQ(searches[1].rawQuery, "media=musicVideo&entity=musicVideo&term=Harbour");
+    EXPECT_EQ(searches[0].rawQuery, "media=musicVideo&entity=musicVideo&term=i");
+    EXPECT_EQ(searches[1].rawQuery, "media=musicVideo&entity=musicVideo&term=idn");
+
+    bar.textField().setText("");
+    bar.textField().insertText("a b&c");
+    ASSERT_TRUE(waitFor([&] { return server_.requestsTo("/us/search").size() == 3; }));
+    EXPECT_EQ(server_.requestsTo("/us/search")[2].rawQuery, "media=musicVideo&entity=musicVideo&term=a%20b%26c");
 
     bar.textField().insertText("zzz");
     ASSERT_TRUE(waitFor([&] { return bannerText(*store) == PVTTheme::bundleString("SearchNoResultsPlaceholder"); }));
