@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The store's screens against the loopback store, as drawn: the chart paged
 // to 200, search, the error banners and the genres.
+#include "Classes/LibraryScreens/PVTVideosSourceViewController.h"
 #include "Classes/LibraryScreens/PViTunesStoreViewController.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Store/StoreErrors.h"
+#include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
@@ -259,6 +261,49 @@ TEST_F(StoreScreensTest, ANewStoreCountryRestartsTheChartUnderItsPath) {
     NotificationCenter::defaultCenter().post(kPViTunesStoreDidChangeNotification);
     ASSERT_TRUE(waitFor([&] { return store->items().size() == 25; }));
     EXPECT_EQ(server_.requests().back().rawPath, "/de/rss/topmusicvideos/limit=25/json");
+}
+
+TEST_F(StoreScreensTest, TheVideosStoreButtonOpensTheStoreInAPopoverOnceAndTheTabGetsItBack) {
+    ClassRegistry::shared().registerClass(PViTunesStoreViewController::staticClassInfo());
+    library_.mode = 1;  // full screen on a tablet in landscape: Queue and Store are buttons
+    const bool wasPhone = screenIsPhone();
+    setScreenIsPhone(false);
+    auto source = make<PVTVideosSourceViewController>();
+    source->setLibrary(&library_);
+    window_ = makeWindow({1024, 768}, 1);
+    window_->setCollectsTextRuns(true);
+    window_->setRootViewController(source);
+    settleFrames(*window_, 3);
+
+    auto* store = dynamic_cast<PViTunesStoreViewController*>(source->itunesStoreViewController());
+    ASSERT_TRUE(store);
+    PVMediaTabBar* bar = source->tabController().tabBar();
+    Button& button = source->itunesStoreButton();
+    ASSERT_EQ(button.superview(), bar);
+    EXPECT_EQ(button.frame().minX(), 10);
+    EXPECT_NEAR(button.frame().midY(), bar->bounds().midY(), 1);
+    if (Button* queue = source->queueButton()) {
+        EXPECT_NEAR(queue->frame().maxX(), bar->bounds().size.width - 10, 1);
+    }
+
+    tapAt(*window_, button, {button.bounds().midX(), button.bounds().midY()});
+    settleFrames(*window_, 5);
+    ASSERT_TRUE(source->itunesStorePopover());
+    PopoverController* shown = source->itunesStorePopover();
+    EXPECT_TRUE(source->itunesStoreNavController()->viewControllers().empty()) << "the home screen moved";
+    ASSERT_TRUE(waitFor([&] { return run("1. Copper Sky") != nullptr; })) << "the chart in the popover";
+    tapAt(*window_, button, {button.bounds().midX(), button.bounds().midY()});
+    EXPECT_EQ(source->itunesStorePopover(), shown) << "a second tap opens nothing more";
+
+    shown->dismissPopoverAnimated(false);
+    settleFrames(*window_, 5);
+    EXPECT_FALSE(source->itunesStorePopover());
+    ASSERT_EQ(source->itunesStoreNavController()->viewControllers().size(), 1u);
+    EXPECT_EQ(source->itunesStoreNavController()->viewControllers().front().get(), store);
+    EXPECT_EQ(server_.requestsTo("/us/rss/").size(), 1u) << "the chart loaded once, kept when it moved back";
+
+    window_->setRootViewController(nullptr);
+    setScreenIsPhone(wasPhone);
 }
 
 }  // namespace
