@@ -235,8 +235,9 @@ void PVMediaSourceViewController::viewDidLayoutSubviews() {
     const std::int64_t now = orientation();
     updateTabBar(now);
     if (restoredSelectedIndex_) tabs_->setSelectedIndex(*std::exchange(restoredSelectedIndex_, std::nullopt));
-    if (!queueButton_) return;
+    // A source's own option buttons (the Videos store's) are placed with or without a queue.
     updateFullScreenOptionButtons(false);
+    if (!queueButton_) return;
     // Whether the drawer is on screen follows from the user's choice and the layout.
     if (queueDrawOpen_ && isFullScreen() && isLandscape(now) && queueButton_->superview() && !isQueueShown())
         showQueue(false);

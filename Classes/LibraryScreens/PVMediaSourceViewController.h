@@ -52,7 +52,7 @@ public:
     bool isQueueDrawOpen() const { return queueDrawOpen_; }
     // Places the queue button in the tab bar where the layout allows it, else
     // closes the drawer at once.
-    void updateFullScreenOptionButtons(bool animated);
+    virtual void updateFullScreenOptionButtons(bool animated);
     // Slide the drawer in (0.25 s, ease-in) or out (0.3 s) without changing the user's choice.
     void showQueue(bool animated);
     void hideQueue(bool animated);

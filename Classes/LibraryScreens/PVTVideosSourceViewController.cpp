@@ -7,6 +7,7 @@
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
 
 namespace mixlo {
 
@@ -49,6 +50,62 @@ void PVTVideosSourceViewController::setLibrary(PVMediaLibraryController* library
 void PVTVideosSourceViewController::loadView() {
     PVMediaSourceViewController::loadView();
     view()->setTintColor(PVTTheme::videosTintColor());
+}
+
+Button& PVTVideosSourceViewController::itunesStoreButton() {
+    if (!storeButton_) {
+        storeButton_ = make<Button>(Rect{0, 0, 44, 44});
+        storeButton_->setImage(tabImage("store"), 0);
+        WeakRef<PVTVideosSourceViewController> weak(this);
+        storeButton_->addTarget(
+            nullptr,
+            [weak](Control&) {
+                if (auto self = weak.lock()) self->showiTunesStore();
+            },
+            ControlEventTouchUpInside);
+    }
+    return *storeButton_;
+}
+
+void PVTVideosSourceViewController::updateFullScreenOptionButtons(bool animated) {
+    PVMediaSourceViewController::updateFullScreenOptionButtons(animated);
+    if (!isViewLoaded() || !storeNav_) return;
+    const PVMediaTabSituation situation = tabSituation(orientation());
+    const bool wide = situation.horizontalSizeClass == UserInterfaceSizeClass::Regular &&
+                      (situation.orientation == 3 || situation.orientation == 4);
+    Button& button = itunesStoreButton();
+    if (!wide) {
+        button.removeFromSuperview();
+        return;
+    }
+    PVMediaTabBar* bar = tabController().tabBar();
+    if (button.superview() != bar) bar->addSubview(Ref<View>(&button));
+    const Rect bounds = bar->bounds();
+    const Size size = button.bounds().size;
+    button.setFrame({10, bounds.minY() + (bounds.size.height - size.height) / 2, size.width, size.height});
+    button.setAutoresizingMask(AutoresizingFlexibleRightMargin | AutoresizingFlexibleTopMargin |
+                               AutoresizingFlexibleBottomMargin);
+}
+
+void PVTVideosSourceViewController::showiTunesStore() {
+    if (storePopover_ || !store_ || !storeNav_) return;
+    // The store's home moves into the popover for as long as it shows.
+    storeNav_->setViewControllers({});
+    auto navigation = make<NavigationController>(store_);
+    navigation->view()->setTintColor(view()->tintColor());
+    storePopover_ = make<PopoverController>(navigation);
+    storePopover_->setBackgroundColor(Color::white(1));
+    WeakRef<PVTVideosSourceViewController> weak(this);
+    storePopover_->setDidDismissHandler([weak] {
+        Ref<PVTVideosSourceViewController> self = weak.lock();
+        if (!self) return;
+        Ref<PopoverController> closed = std::move(self->storePopover_);
+        if (auto* content = dynamic_cast<NavigationController*>(closed->contentViewController()))
+            content->setViewControllers({});
+        self->storeNav_->setViewControllers({self->store_});
+    });
+    Button& button = itunesStoreButton();
+    storePopover_->presentFromRect(button.bounds(), &button, PopoverArrowAny, true);
 }
 
 Dictionary PVTVideosSourceViewController::saveState() const { return selectedTabState(kPVVideosSourceSelectedSection); }

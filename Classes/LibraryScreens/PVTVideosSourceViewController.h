@@ -4,6 +4,7 @@
 #include "Classes/LibraryScreens/PVMediaQueueViewController.h"
 #include "Classes/LibraryScreens/PVMediaSourceViewController.h"
 #include "Classes/LibraryScreens/PVTVideosMediaGroupViewController.h"
+#include "platform/ui/PopoverController.h"
 
 namespace mixlo {
 
@@ -32,6 +33,16 @@ public:
     // The store's screen, when the build has one.
     ViewController* itunesStoreViewController() const { return store_.get(); }
 
+    // In a regular width in landscape the store is a button at the bar's left
+    // end (10 points in) instead of a tab; it opens the store in a popover,
+    // once at a time, and the Store tab gets its screen back when the
+    // popover closes.
+    void updateFullScreenOptionButtons(bool animated) override;
+    void showiTunesStore();
+    Button& itunesStoreButton();
+    PopoverController* itunesStorePopover() const { return storePopover_.get(); }
+    NavigationController* itunesStoreNavController() const { return storeNav_.get(); }
+
     // Rebuilds the tab list; the same list again changes nothing.
     void updateTabBar(std::int64_t orientation) override;
     void tabBarControllerDidReOrderTabBarItems(PVMediaTabBarController& controller) override;
@@ -49,6 +60,8 @@ private:
     Ref<PVMediaQueueViewController> queue_;
     Ref<ViewController> store_;
     Ref<NavigationController> featuredNav_, itunesNav_, photosNav_, queueNav_, storeNav_;
+    Ref<Button> storeButton_;
+    Ref<PopoverController> storePopover_;
 };
 
 }  // namespace mixlo

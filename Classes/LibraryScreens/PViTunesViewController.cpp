@@ -14,8 +14,6 @@ MIXLO_DEFINE_CLASS(PViTunesViewController, ViewController) { builder.mainThreadO
 
 namespace {
 
-constexpr double kBannerFade = 0.3;
-
 Ref<PVTTheme> currentTheme() {
     const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
     return theme ? theme : make<PVTTheme>();
@@ -233,14 +231,15 @@ void PViTunesViewController::showMessage(const std::string& text, bool tapToDism
     message_->setTapToDismiss(tapToDismiss);
     if (Ref<Color> background = table_->backgroundColor()) message_->setBackgroundColor(background);
     message_->messageLabel().setTextColor(PVTTheme::inactiveTintColor());
-    if (!isMessageShown()) View::transition(table_.get(), message_, kBannerFade, ViewAnimationTransitionCrossDissolve);
+    // Swapped at once, never faded: a fade's end would take the list away again
+    // if the banner were dismissed while it runs (a search answered at once).
+    if (!isMessageShown()) View::transition(table_.get(), message_, 0, 0);
     if (disableNavigationBarItems && searchButton_) searchButton_->setEnabled(false);
 }
 
 void PViTunesViewController::messageViewWasDismissed(PVMessageView&) {
     if (searchButton_) searchButton_->setEnabled(true);
     if (!isMessageShown()) return;
-    // Put back at once: the list must be in place before the retry below reloads it.
     View::transition(message_.get(), table_, 0, 0);
     if (items_.empty() && !searchActive_) {
         showLoadingView(true);
@@ -316,8 +315,8 @@ Ref<TableViewCell> PViTunesViewController::cellForRow(TableView& table, IndexPat
         loadMoreCell_->setLoading(true);
         return loadMoreCell_;
     }
-    auto cell = Ref<PViTunesItemCell>(dynamic_cast<PViTunesItemCell*>(
-        table.dequeueReusableCell(PViTunesItemCell::kReuseIdentifier).get()));
+    auto cell = Ref<PViTunesItemCell>(
+        dynamic_cast<PViTunesItemCell*>(table.dequeueReusableCell(PViTunesItemCell::kReuseIdentifier).get()));
     cell->setCellStyles(themeStyle(cellStyle));
     cell->setItem(shown[static_cast<std::size_t>(path.row)]);
     return cell;
@@ -333,7 +332,7 @@ Ref<View> PViTunesViewController::viewForHeader(TableView&, int) {
     auto header = make<PViTunesSectionHeader>();
     header->titleLabel().setText(localizedString("Tap to preview music videos, provided courtesy of iTunes."));
     header->setStyles(themeStyle(themePrefix_ + (isFullScreen() ? "itunesStoreFullScreenTableSectionHeaderViewStyles"
-                                                                 : "itunesStoreTableSectionHeaderViewStyles")));
+                                                                : "itunesStoreTableSectionHeaderViewStyles")));
     return header;
 }
 

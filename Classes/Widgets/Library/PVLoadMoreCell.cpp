@@ -38,8 +38,8 @@ void PVLoadMoreCell::layoutSubviews() {
     PViTunesTableViewCell::layoutSubviews();
     const Rect content = contentView().bounds();
     const Size fit = textLabel().sizeThatFits({content.size.width, content.size.height});
-    const Rect label{std::floor((content.size.width - fit.width) / 2), std::floor((content.size.height - fit.height) / 2),
-                     fit.width, fit.height};
+    const Rect label{std::floor((content.size.width - fit.width) / 2),
+                     std::floor((content.size.height - fit.height) / 2), fit.width, fit.height};
     textLabel().setFrame(label);
     const Size spinner = indicator_->bounds().size;
     indicator_->setFrame({label.minX() - 10 - spinner.width, std::floor((content.size.height - spinner.height) / 2),

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The store's screens against the loopback store, as drawn: the chart paged
 // to 200, search, the error banners and the genres.
+#include "Classes/LibraryScreens/PVTVideosSourceViewController.h"
 #include "Classes/LibraryScreens/PViTunesStoreViewController.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Store/StoreErrors.h"
+#include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
@@ -23,12 +25,14 @@ class StoreScreensTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
+        server_.reset();
         PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());
         UserDefaults::standard().setObject(Value("us"), kPViTunesStoreCountryCode);
     }
     void TearDown() override {
         if (window_) window_->setRootViewController(nullptr);
         UserDefaults::standard().removeObject(kPViTunesStoreCountryCode);
+        server_.reset();
         UiTest::TearDown();
     }
     Ref<PViTunesStoreViewController> showStore(Size size = {1024, 768}, int settle = 3) {
@@ -60,8 +64,8 @@ protected:
     // The banner's lines as drawn, joined by spaces.
     std::string bannerText(PViTunesViewController& screen) {
         window_->renderFrame();
-        const Rect box = screen.messageView().messageLabel().convertRect(
-            screen.messageView().messageLabel().bounds(), nullptr);
+        const Rect box =
+            screen.messageView().messageLabel().convertRect(screen.messageView().messageLabel().bounds(), nullptr);
         std::string text;
         for (const TextRun& r : window_->textRuns())
             if (box.contains({r.box.midX(), r.box.midY()})) {
@@ -85,7 +89,7 @@ protected:
     }
 
     TempFolder folder_;
-    StoreServer server_;
+    StoreServer& server_ = StoreServer::forProgram();
     ScopedVariable config_{"MIXLO_STORE_CONFIG", server_.writeConfiguration(folder_.path())};
     FakeLibraryController library_;
     Ref<Window> window_;
@@ -152,20 +156,23 @@ TEST_F(StoreScreensTest, SearchShowsPlainNamesOnlyForTheNewestTextAndCancelShows
     ASSERT_TRUE(waitFor([&] { return run("1. Copper Sky") != nullptr; }));
     store->setSearchActive(true);
     SearchBar& bar = store->searchBar();
-    server_.hold("/us/search");
-    bar.textField().insertText("H");
-    ASSERT_TRUE(waitFor([&] { return server_.requestsTo("/us/search").size() == 1; }));
-    bar.textField().insertText("arbour");
-    ASSERT_TRUE(waitFor([&] { return server_.requestsTo("/us/search").size() == 2; }));
-    server_.release();
-    ASSERT_TRUE(waitFor([&] { return run("Harbour Lights") != nullptr; }));
-    RunLoop::main().runUntil([] { return false; }, 0.3);
+    // Typed at once: the answer for "i" (many rows) must never replace the one for "idn" (one row).
+    bar.textField().insertText("i");
+    bar.textField().insertText("dn");
+    ASSERT_TRUE(waitFor([&] { return server_.requestsTo("/us/search").size() == 2 && run("Midnight Ferry"); }));
+    RunLoop::main().runUntil([] { return false; }, 0.5);
     RunLoop::main().runOnce();
-    EXPECT_EQ(store->tableView().numberOfRows(0), 1) << "the answer for \"H\" never shows";
-    EXPECT_FALSE(run("Midnight Ferry"));
-    EXPECT_FALSE(run("2. Harbour Lights"));
+    EXPECT_EQ(store->tableView().numberOfRows(0), 1) << "the answer for \"i\" never shows";
+    EXPECT_FALSE(run("Video 4"));
+    EXPECT_FALSE(run("3. Midnight Ferry")) << "search rows carry no position";
     const auto searches = server_.requestsTo("/us/search");
-    EXPECT_EQ(searches[1].rawQuery, "media=musicVideo&entity=musicVideo&term=Harbour");
+    EXPECT_EQ(searches[0].rawQuery, "media=musicVideo&entity=musicVideo&term=i");
+    EXPECT_EQ(searches[1].rawQuery, "media=musicVideo&entity=musicVideo&term=idn");
+
+    bar.textField().setText("");
+    bar.textField().insertText("a b&c");
+    ASSERT_TRUE(waitFor([&] { return server_.requestsTo("/us/search").size() == 3; }));
+    EXPECT_EQ(server_.requestsTo("/us/search")[2].rawQuery, "media=musicVideo&entity=musicVideo&term=a%20b%26c");
 
     bar.textField().insertText("zzz");
     ASSERT_TRUE(waitFor([&] { return bannerText(*store) == PVTTheme::bundleString("SearchNoResultsPlaceholder"); }));
@@ -254,6 +261,49 @@ TEST_F(StoreScreensTest, ANewStoreCountryRestartsTheChartUnderItsPath) {
     NotificationCenter::defaultCenter().post(kPViTunesStoreDidChangeNotification);
     ASSERT_TRUE(waitFor([&] { return store->items().size() == 25; }));
     EXPECT_EQ(server_.requests().back().rawPath, "/de/rss/topmusicvideos/limit=25/json");
+}
+
+TEST_F(StoreScreensTest, TheVideosStoreButtonOpensTheStoreInAPopoverOnceAndTheTabGetsItBack) {
+    ClassRegistry::shared().registerClass(PViTunesStoreViewController::staticClassInfo());
+    library_.mode = 1;  // full screen on a tablet in landscape: Queue and Store are buttons
+    const bool wasPhone = screenIsPhone();
+    setScreenIsPhone(false);
+    auto source = make<PVTVideosSourceViewController>();
+    source->setLibrary(&library_);
+    window_ = makeWindow({1024, 768}, 1);
+    window_->setCollectsTextRuns(true);
+    window_->setRootViewController(source);
+    settleFrames(*window_, 3);
+
+    auto* store = dynamic_cast<PViTunesStoreViewController*>(source->itunesStoreViewController());
+    ASSERT_TRUE(store);
+    PVMediaTabBar* bar = source->tabController().tabBar();
+    Button& button = source->itunesStoreButton();
+    ASSERT_EQ(button.superview(), bar);
+    EXPECT_EQ(button.frame().minX(), 10);
+    EXPECT_NEAR(button.frame().midY(), bar->bounds().midY(), 1);
+    if (Button* queue = source->queueButton()) {
+        EXPECT_NEAR(queue->frame().maxX(), bar->bounds().size.width - 10, 1);
+    }
+
+    tapAt(*window_, button, {button.bounds().midX(), button.bounds().midY()});
+    settleFrames(*window_, 5);
+    ASSERT_TRUE(source->itunesStorePopover());
+    PopoverController* shown = source->itunesStorePopover();
+    EXPECT_TRUE(source->itunesStoreNavController()->viewControllers().empty()) << "the home screen moved";
+    ASSERT_TRUE(waitFor([&] { return run("1. Copper Sky") != nullptr; })) << "the chart in the popover";
+    tapAt(*window_, button, {button.bounds().midX(), button.bounds().midY()});
+    EXPECT_EQ(source->itunesStorePopover(), shown) << "a second tap opens nothing more";
+
+    shown->dismissPopoverAnimated(false);
+    settleFrames(*window_, 5);
+    EXPECT_FALSE(source->itunesStorePopover());
+    ASSERT_EQ(source->itunesStoreNavController()->viewControllers().size(), 1u);
+    EXPECT_EQ(source->itunesStoreNavController()->viewControllers().front().get(), store);
+    EXPECT_EQ(server_.requestsTo("/us/rss/").size(), 1u) << "the chart loaded once, kept when it moved back";
+
+    window_->setRootViewController(nullptr);
+    setScreenIsPhone(wasPhone);
 }
 
 }  // namespace

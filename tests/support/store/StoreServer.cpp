@@ -144,6 +144,8 @@ StoreServer::StoreServer() : impl_(std::make_unique<Impl>()) {
     if (!impl_->server.is_valid()) throw std::runtime_error("the store server could not load its certificate");
     impl_->server.set_tcp_nodelay(true);
     impl_->server.set_keep_alive_timeout(1);
+    // One request a connection: no client keeps a connection to a server a later test no longer runs.
+    impl_->server.set_keep_alive_max_count(1);
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { impl_->handle(req, res); };
     impl_->server.Get(".*", handler);
     impl_->server.Post(".*", handler);
@@ -161,6 +163,20 @@ StoreServer::~StoreServer() {
     impl_->released.notify_all();
     impl_->server.stop();
     if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+StoreServer& StoreServer::forProgram() {
+    static StoreServer* server =
+        new StoreServer;  // lives until exit: its thread must not outlive a destructor run at exit
+    return *server;
+}
+
+void StoreServer::reset() {
+    release();
+    std::lock_guard lock(impl_->mutex);
+    impl_->recorded.clear();
+    impl_->replies.clear();
+    impl_->chartSizes.clear();
 }
 
 std::string StoreServer::base() const { return impl_->base(); }

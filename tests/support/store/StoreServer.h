@@ -45,6 +45,11 @@ public:
     StoreServer(const StoreServer&) = delete;
     StoreServer& operator=(const StoreServer&) = delete;
 
+    // One server for the whole test program, so clients never hold connections
+    // to a server an earlier test stopped; reset() between tests.
+    static StoreServer& forProgram();
+    void reset();
+
     std::string base() const;
     const std::string& caFile() const;
     // Writes a Store.json for this server into `folder` (mode 0600) and returns its path.
