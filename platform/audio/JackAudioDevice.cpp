@@ -195,8 +195,11 @@ bool JackAudioDevice::start(AudioRenderSource* source, Ref<Error>* error) {
         return setError(error, fail(client, kCannotActivate, "Cannot activate the JACK client", result));
     }
     bufferFrames_ = jack_get_buffer_size(client);
-    const std::vector<std::string> route = routeChannels(client);
+    // A graph stopped and started again (an analysis run does so) keeps the
+    // user's routing; a channel gone meanwhile is the route watch's to settle.
+    const std::vector<std::string> route = routing_ ? *routing_ : routeChannels(client);
     for (std::uint32_t c = 0; c < channels_ && c < route.size(); ++c) {
+        if (route[c].empty()) continue;
         if (jack_connect(client, jack_port_name(ports_[c]), route[c].c_str()) != 0) {
             log("Warning: cannot connect %@ to %@", jack_port_name(ports_[c]), route[c]);
         }
@@ -228,6 +231,7 @@ bool JackAudioDevice::routeOutputs(const std::vector<std::string>& destinations,
     jack_client_t* client = client_.load();
     if (!client || isLost())
         return setError(error, Error::make(kAudioErrorDomain, kNotRunning, "The JACK client is not running"));
+    routing_ = destinations;
     for (std::uint32_t c = 0; c < channels_; ++c) jack_port_disconnect(client, ports_[c]);
     for (std::uint32_t c = 0; c < channels_ && c < destinations.size(); ++c) {
         if (destinations[c].empty()) continue;

@@ -86,6 +86,9 @@ public:
     // The clients owning physical playback ports, ours never among them:
     // name and UID are the client's name, the channels its playback ports.
     std::vector<AudioOutputPort> outputPorts() const override;
+    // The routing holds until the next one, across a stop and start of the
+    // device: a start connects the outputs to the first channels of the route
+    // only while none was asked for.
     bool routeOutputs(const std::vector<std::string>& destinations, Ref<Error>* error) override;
 
     // Error codes in kAudioErrorDomain.
@@ -116,6 +119,8 @@ private:
     std::atomic<jack_client_t*> client_{nullptr};
     std::atomic<bool> running_{false};
     std::array<jack_port_t*, AudioBufferList::kMaxBuffers> ports_{};
+    // The last routing asked for, with the list of open devices locked.
+    std::optional<std::vector<std::string>> routing_;
     AudioRenderSource* source_ = nullptr;
     double sampleTime_ = 0;  // process thread
     // Measured when the client opens, before the process thread runs.

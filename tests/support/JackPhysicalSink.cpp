@@ -55,6 +55,8 @@ std::vector<double> JackPhysicalSink::rms() { return ask("rms"); }
 
 std::vector<double> JackPhysicalSink::peaks() { return ask("peak"); }
 
+std::vector<double> JackPhysicalSink::frequencies() { return ask("frequency"); }
+
 std::vector<double> JackPhysicalSink::ask(const std::string& command) {
     const std::string request = command + "\n";
     if (pid_ <= 0 || ::write(toSink_, request.data(), request.size()) != static_cast<ssize_t>(request.size()))

@@ -27,6 +27,9 @@ public:
     // Every port's largest absolute sample since the last call (or the
     // start); empty when the sink does not answer within 5 s.
     std::vector<double> peaks();
+    // Every port's rising zero crossings a second over the last second: a
+    // sine's frequency to about 1 Hz, 0 for silence; empty as above.
+    std::vector<double> frequencies();
     // Ends it with `signal` (SIGKILL: a device pulled out) and waits for it
     // and for the server to drop its ports (5 s at most).
     void stop(int signal = SIGTERM);

@@ -5,7 +5,9 @@
 // standard input answers "rms" and every port's RMS over the last second;
 // each "peak" line answers "peak" and every port's largest absolute sample
 // since the last "peak" (or the start), so a short sound is not missed
-// between two looks; "quit" or the end of input ends it.
+// between two looks; each "frequency" line answers "frequency" and every
+// port's rising zero crossings a second over the last second (a sine's
+// frequency to about 1 Hz; 0 for silence); "quit" or the end of input ends it.
 //
 //   jack_physical_sink [NAME [PORTS]]
 //
@@ -28,11 +30,16 @@ constexpr std::size_t kMaxPorts = 32;
 // Enough periods for a second at 16 frames a period.
 constexpr std::size_t kBlocks = 4096;
 
-// One period's sum of squares per port; written by the process thread,
+// A crossing counts once the signal has been below this since the last one,
+// so that noise around zero is not counted.
+constexpr float kHysteresis = 1e-3f;
+
+// One period's sum of squares and rising zero crossings per port; written by the process thread,
 // read back by the main thread well behind it.
 struct Block {
     std::atomic<std::uint32_t> frames{0};
     std::array<std::atomic<double>, kMaxPorts> sums{};
+    std::array<std::atomic<std::uint32_t>, kMaxPorts> crossings{};
 };
 
 struct Sink {
@@ -40,6 +47,7 @@ struct Sink {
     std::vector<Block> blocks = std::vector<Block>(kBlocks);
     std::atomic<std::uint64_t> written{0};
     std::array<std::atomic<float>, kMaxPorts> peaks{};
+    std::array<bool, kMaxPorts> below{};  // process thread
 };
 
 // Raises a port's peak to `value`; the main thread may take it back to 0 meanwhile.
@@ -57,11 +65,20 @@ int process(jack_nframes_t frames, void* arg) {
         const auto* samples = static_cast<const float*>(jack_port_get_buffer(sink->ports[p], frames));
         double sum = 0;
         float peak = 0.0f;
+        std::uint32_t crossings = 0;
+        bool& below = sink->below[p];
         for (jack_nframes_t i = 0; i < frames; ++i) {
             sum += static_cast<double>(samples[i]) * samples[i];
             peak = std::max(peak, std::fabs(samples[i]));
+            if (samples[i] < -kHysteresis) {
+                below = true;
+            } else if (below && samples[i] >= 0.0f) {
+                below = false;
+                ++crossings;
+            }
         }
         block.sums[p].store(sum, std::memory_order_relaxed);
+        block.crossings[p].store(crossings, std::memory_order_relaxed);
         raise(sink->peaks[p], peak);
     }
     block.frames.store(frames, std::memory_order_relaxed);
@@ -82,6 +99,25 @@ std::string rms(const Sink& sink, double sampleRate) {
     for (double sum : sums) {
         char value[32];
         std::snprintf(value, sizeof value, " %.6f", frames > 0 ? std::sqrt(sum / frames) : 0.0);
+        line += value;
+    }
+    return line;
+}
+
+std::string frequencies(const Sink& sink, double sampleRate) {
+    std::vector<double> crossings(sink.ports.size(), 0.0);
+    double frames = 0;
+    const std::uint64_t written = sink.written.load(std::memory_order_acquire);
+    for (std::uint64_t k = 0; k < written && k + 1 < kBlocks && frames < sampleRate; ++k) {
+        const Block& block = sink.blocks[(written - 1 - k) % kBlocks];
+        frames += block.frames.load(std::memory_order_relaxed);
+        for (std::size_t p = 0; p < crossings.size(); ++p)
+            crossings[p] += block.crossings[p].load(std::memory_order_relaxed);
+    }
+    std::string line = "frequency";
+    for (double count : crossings) {
+        char value[32];
+        std::snprintf(value, sizeof value, " %.3f", frames > 0 ? count * sampleRate / frames : 0.0);
         line += value;
     }
     return line;
@@ -137,6 +173,7 @@ int main(int argc, char** argv) {
     while (std::getline(std::cin, command) && command != "quit") {
         if (command == "rms") std::cout << rms(sink, sampleRate) << std::endl;
         if (command == "peak") std::cout << peaks(sink) << std::endl;
+        if (command == "frequency") std::cout << frequencies(sink, sampleRate) << std::endl;
     }
     jack_client_close(client);
     return 0;

@@ -90,6 +90,39 @@ TEST(JackRoute, ListsEachCardOnceAndRoutesEachOutputWhereItIsTold) {
     EXPECT_EQ(error->code(), JackAudioDevice::kNotRunning);
 }
 
+// A stop and start of the device (the graph is stopped while songs are
+// analysed) keeps the routing it was given; a channel gone meanwhile is
+// skipped, and the outputs after it are still connected.
+TEST(JackRoute, TheRoutingOutlivesAStopAndStart) {
+    test::JackTestServer server(serverName("restart"), {.playbackPorts = 4});
+    ASSERT_TRUE(server.start()) << "jackd did not start";
+    test::JackPhysicalSink usb, spare;
+    ASSERT_TRUE(usb.start("usb", 2));
+    ASSERT_TRUE(spare.start("spare", 1));
+    auto device = make<JackAudioDevice>(*JackAudioDevice::probe());
+    ASSERT_EQ(device->outputChannelCount(), 4u);
+    SilentSource source;
+    ASSERT_TRUE(device->start(&source, nullptr));
+    ASSERT_TRUE(
+        device->routeOutputs({"usb:playback_1", "usb:playback_2", "spare:playback_1", "system:playback_2"}, nullptr));
+
+    device->stop();
+    spare.stop(SIGKILL);
+    ASSERT_TRUE(test::waitFor([&] { return server.ports().find("spare:") == std::string::npos; }, 5.0));
+    ASSERT_TRUE(device->start(&source, nullptr));
+    const std::vector<std::vector<std::string>> kept = {
+        {"usb:playback_1"}, {"usb:playback_2"}, {}, {"system:playback_2"}};
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(connections(server, n), kept[n - 1]) << n;
+    device->stop();
+
+    // A device never routed starts on the first channels of the route.
+    auto fresh = make<JackAudioDevice>(*JackAudioDevice::probe());
+    ASSERT_TRUE(fresh->start(&source, nullptr));
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_EQ(connections(server, n), std::vector<std::string>{channels("system", 4)[n - 1]}) << n;
+    fresh->stop();
+}
+
 // The session's watch tells of a card plugged in or out as a route change;
 // one that gives the engine more outputs brings a new device with them.
 TEST(JackRoute, TheWatchTellsOfCardsComingAndGoing) {

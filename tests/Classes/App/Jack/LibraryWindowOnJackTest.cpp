@@ -3,7 +3,7 @@
 // through a private JACK server: a click on deck 2's library button opens the
 // popover, the wheel scrolls its rows, More... analyses the songs and the
 // rows show the tempo and key the analysis stored, and a clicked row loads
-// onto deck 2.
+// onto deck 2 and is heard on the sound card chosen as the master output.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,6 +19,7 @@
 #include "platform/runtime/PropertyList.h"
 #include "tests/support/AnalysisSignals.h"
 #include "tests/support/AppWindow.h"
+#include "tests/support/JackPhysicalSink.h"
 #include "tests/support/JackTestServer.h"
 #include "tests/support/TestAudioFile.h"
 
@@ -56,6 +57,17 @@ std::vector<LoggedRun> rowRuns(const std::vector<LoggedRun>& runs, const LoggedR
     return row;
 }
 
+// The audio devices sheet's row of the port `port` in its master section:
+// below the master header and above the monitor's.
+std::optional<LoggedRun> masterRow(const std::vector<LoggedRun>& runs, const std::string& port) {
+    const auto master = runNamed(runs, "Master Output");
+    const auto monitor = runNamed(runs, "Monitor Output (Pre-Listen)");
+    if (!master || !monitor) return std::nullopt;
+    for (const LoggedRun& run : runs)
+        if (run.text == port && run.y > master->y && run.y < monitor->y) return run;
+    return std::nullopt;
+}
+
 TEST(LibraryWindowOnJack, ButtonWheelAnalysisAndAClickedRowLoadsOnDeck2) {
     if (!insideXvfb()) return;
     TempFolder folder;
@@ -65,7 +77,8 @@ TEST(LibraryWindowOnJack, ButtonWheelAnalysisAndAClickedRowLoadsOnDeck2) {
     std::vector<std::string> titles;
     for (int i = 1; i <= 16; ++i) {
         titles.push_back((i < 10 ? "Song 0" : "Song ") + std::to_string(i));
-        ASSERT_TRUE(writeSineFile((music / (titles.back() + ".wav")).string(), {}, 300 + 20 * i, 3.0));
+        // The song clicked below plays long enough to be heard.
+        ASSERT_TRUE(writeSineFile((music / (titles.back() + ".wav")).string(), {}, 300 + 20 * i, i == 3 ? 60.0 : 3.0));
     }
     {
         DrumPattern beat = drumPattern(120, 20);
@@ -83,6 +96,27 @@ TEST(LibraryWindowOnJack, ButtonWheelAnalysisAndAClickedRowLoadsOnDeck2) {
     ASSERT_TRUE(app.start({"--scale", "2"})) << app.output();
     ASSERT_TRUE(waitFor([&] { return jackd.ports().find("mixlo:out_2") != std::string::npos; }, kProgramStartSeconds))
         << app.output();
+    // A USB card plugged in brings the audio devices sheet; its row in the
+    // master section sends the main pair there, and the choice must hold
+    // through everything below (the analysis stops and starts the engine).
+    JackPhysicalSink usb;
+    ASSERT_TRUE(usb.start("usb", 2));
+    std::optional<LoggedRun> usbRow, usbRowBefore;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            usbRowBefore = std::exchange(usbRow, masterRow(app.runs(), "usb"));
+            return usbRow && usbRowBefore && usbRow->y == usbRowBefore->y;
+        },
+        20.0, 0.2))
+        << "no sheet with the card: " << app.runTexts() << app.output();
+    app.click(usbRow->midX(), usbRow->midY());
+    const std::vector<std::string> toCard{"usb:playback_1"}, toCard2{"usb:playback_2"};
+    ASSERT_TRUE(waitFor([&] { return jackd.connections("mixlo:out_1") == toCard; }, 10.0)) << jackd.ports("-c");
+    EXPECT_EQ(jackd.connections("mixlo:out_2"), toCard2);
+    auto done = app.waitForRun("Done");
+    ASSERT_TRUE(done) << app.runTexts();
+    app.click(done->midX(), done->midY());
+    ASSERT_TRUE(waitFor([&] { return !runNamed(app.runs(), "Master Output"); }, 20.0)) << "the sheet closes";
     // Deck 2's library button opens the popover over the deck screen.
     const XwdImage before = app.capture();
     app.click(kLibraryButtonX, kLibraryButtonY);
@@ -171,6 +205,19 @@ TEST(LibraryWindowOnJack, ButtonWheelAnalysisAndAClickedRowLoadsOnDeck2) {
     ASSERT_FALSE(id.empty());
     EXPECT_TRUE(
         waitFor([&] { return app.stored().get("Turntable2State.persistentID").stringValue() + "\n" == id; }, 40.0));
+    // The deck plays it: the card's pair carries the song's 360 Hz sine.
+    EXPECT_EQ(jackd.connections("mixlo:out_1"), toCard) << "the master choice held";
+    std::vector<double> heard, level;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            heard = usb.frequencies();
+            level = usb.rms();
+            return heard.size() == 2 && level.size() == 2 && std::abs(heard[0] - 360) <= 2 &&
+                   std::abs(heard[1] - 360) <= 2 && level[0] > 0.01 && level[1] > 0.01;
+        },
+        60.0, 0.2))
+        << "heard " << testing::PrintToString(heard) << " at " << testing::PrintToString(level) << "\n"
+        << jackd.ports("-c");
     ASSERT_TRUE(app.stop()) << app.output();
 
     // What the analysis stored, read from its file: a song with that tempo and key.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "MixloTestPaths.h"
 #include "tests/Classes/Midi/Jack/MidiJackRig.h"
 #include "tests/support/AppWindow.h"
+#include "tests/support/JackPhysicalSink.h"
 #include "tests/support/JackTestServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestAudioFile.h"
@@ -25,13 +27,17 @@ namespace fs = std::filesystem;
 // The headless program on a private JACK server, its library driven by a
 // controller's notes: it opens the music folder's songs, moves a highlight
 // that stops at the last row, and loads the highlighted song onto the deck
-// the library opened for, or onto deck 1 with that deck's load note.
+// the library opened for, or onto deck 1 with that deck's load note. The
+// program plays through the server's only sound card, where each loaded song
+// is heard at its own frequency.
 TEST(MidiJackLibrary, AControllersNotesBrowseTheLibraryAndLoadTheHighlightedSong) {
     TempFolder folder;
     const fs::path dir = folder.path();
     const std::string server = "mixlo-midilib-" + std::to_string(::getpid());
-    JackTestServer jackd(server, {.period = 128, .logPath = (dir / "jackd.log").string()});
+    JackTestServer jackd(server, {.period = 128, .playbackPorts = 0, .logPath = (dir / "jackd.log").string()});
     ASSERT_TRUE(jackd.start()) << readTextFile((dir / "jackd.log").string());
+    JackPhysicalSink card;
+    ASSERT_TRUE(card.start("card", 2));
 
     const std::string clientName = "lib-ctl";
     JackMidiController controller(clientName);
@@ -47,8 +53,9 @@ TEST(MidiJackLibrary, AControllersNotesBrowseTheLibraryAndLoadTheHighlightedSong
     fs::create_directories(music);
     double frequency = 300;
     const std::vector<std::string> titles{"Copper Sky", "Harbour Lights", "Midnight Ferry"};
+    // Long enough to be heard after the load; only deck 1's song makes 320 Hz the card's main tone.
     for (const std::string& title : titles)
-        ASSERT_TRUE(writeSineFile((music / (title + ".wav")).string(), {}, frequency += 20, 2.0));
+        ASSERT_TRUE(writeSineFile((music / (title + ".wav")).string(), {}, frequency += 20, 8.0));
 
     // Reads the program's text-run log and stored defaults.
     AppWindow reader(folder);
@@ -56,11 +63,28 @@ TEST(MidiJackLibrary, AControllersNotesBrowseTheLibraryAndLoadTheHighlightedSong
                                       {"JACK_NO_AUDIO_RESERVATION", "1"},
                                       {"MIXLO_HOME", (dir / "home").string()},
                                       {"MIXLO_MIDI_API", "jack"},
-                                      {"MIXLO_AUDIO_DEVICE", "null"},
+                                      {"MIXLO_AUDIO_DEVICE", "jack"},
                                       {"MIXLO_TEXT_RUN_LOG", (dir / "runs.jsonl").string()}});
     const std::string appLog = (dir / "app.log").string();
     ChildGuard app(spawnProcess({MIXLO_APP_PATH, "--headless"}, {appLog, "", true}, env));
     ASSERT_GT(app.pid(), 0);
+    const std::vector<std::string> toCard{"card:playback_1"};
+    ASSERT_TRUE(waitFor([&] { return jackd.connections("mixlo:out_1") == toCard; }, kProgramStartSeconds))
+        << jackd.ports("-c") << readTextFile(appLog);
+
+    // The card hears the song's frequency on both channels, at a level.
+    std::vector<double> heard, level;
+    auto hears = [&](double hz) {
+        return waitFor(
+            [&] {
+                heard = card.frequencies();
+                level = card.rms();
+                return heard.size() == 2 && level.size() == 2 && std::abs(heard[0] - hz) <= 2 &&
+                       std::abs(heard[1] - hz) <= 2 && level[0] > 0.01 && level[1] > 0.01;
+            },
+            30.0, 0.2);
+    };
+    auto whatWasHeard = [&] { return testing::PrintToString(heard) + " at " + testing::PrintToString(level); };
 
     auto press = [&](int note) {
         return controller.schedule({0x90, std::uint8_t(note), 127}) &&
@@ -102,14 +126,19 @@ TEST(MidiJackLibrary, AControllersNotesBrowseTheLibraryAndLoadTheHighlightedSong
     press(Down);
     EXPECT_FALSE(waitFor([&] { return highlighted() != std::vector<std::string>{"Midnight Ferry"}; }, 2.0))
         << "the last row stays";
+    const std::vector<double> before = card.rms();
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_LT(std::max(before[0], before[1]), 1e-4) << "silence before the load";
     press(Select);
     EXPECT_TRUE(waitFor([&] { return !shown(); }, 10.0)) << "the library closes as the song loads";
+    EXPECT_TRUE(hears(360)) << "Midnight Ferry: " << whatWasHeard();
 
     ASSERT_TRUE(press(Toggle));
     ASSERT_TRUE(waitFor(shown, 15.0));
     EXPECT_TRUE(down("Copper Sky"));
     press(LoadDeck1);
     EXPECT_TRUE(waitFor([&] { return !shown(); }, 10.0));
+    EXPECT_TRUE(hears(320)) << "Copper Sky: " << whatWasHeard();
 
     // Let the decks settle, then stop: the stored deck states name the songs' rows of the index.
     std::this_thread::sleep_for(std::chrono::seconds(2));
