@@ -220,8 +220,9 @@ void PVTMediaGroupViewController::loadView() {
         cell->setSelectionStyle(TableViewCellSelectionStyle::None);
         return cell;
     });
-    // The list pages when it comes to rest at its end; a finger on it ends the highlight.
-    table_->setDidEndDeceleratingHandler([weak = WeakRef<PVTMediaGroupViewController>(this)](ScrollView&) {
+    // The list pages when it comes to rest at its end (after a fling, a drag or
+    // a wheel step); a finger on it ends the highlight.
+    table_->setScrollEndedHandler([weak = WeakRef<PVTMediaGroupViewController>(this)] {
         if (Ref<PVTMediaGroupViewController> self = weak.lock()) self->scrollViewDidEndDecelerating();
     });
     table_->setWillBeginDraggingHandler([weak = WeakRef<PVTMediaGroupViewController>(this)](ScrollView&) {

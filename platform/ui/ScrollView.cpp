@@ -167,7 +167,6 @@ void ScrollView::dragEnded(bool cancelled) {
     settle(x_, o.x, lo.x, hi.x, v.x, scrollsX());
     settle(y_, o.y, lo.y, hi.y, v.y, scrollsY());
     if (x_.isActive() || y_.isActive()) {
-        decelerating_ = true;
         startMotion();
     } else {
         fadeIndicators();
@@ -195,7 +194,6 @@ bool ScrollView::scrollByWheel(Point delta) {
 // ---- motion
 
 void ScrollView::stopMotion() {
-    decelerating_ = false;  // stopped by a finger or a new offset: no coming to rest
     x_.stop();
     y_.stop();
     if (link_) link_->invalidate();
@@ -225,12 +223,6 @@ void ScrollView::step(double time) {
     if (link_) link_->invalidate();
     link_ = nullptr;
     fadeIndicators();
-    motionEnded();
-}
-
-void ScrollView::motionEnded() {
-    Ref<ScrollView> keep(this);
-    if (std::exchange(decelerating_, false) && didEndDecelerating_) didEndDecelerating_(*this);
     if (scrollEnded_) scrollEnded_();
 }
 

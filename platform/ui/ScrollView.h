@@ -61,7 +61,6 @@ public:
 
     using Handler = std::function<void(ScrollView&)>;
     void setWillBeginDraggingHandler(Handler handler) { willBeginDragging_ = std::move(handler); }
-    void setDidEndDeceleratingHandler(Handler handler) { didEndDecelerating_ = std::move(handler); }
 
     bool scrollByWheel(Point delta) override;
     void setFrame(const Rect& frame) override;
@@ -77,7 +76,6 @@ private:
     void dragEnded(bool cancelled);
     void stopMotion();
     void startMotion();      // runs the frame clock while an axis moves
-    void motionEnded();      // the motion came to rest by itself
     void step(double time);  // the motion at `time`
     void showIndicators();
     void fadeIndicators();
@@ -89,8 +87,7 @@ private:
     Ref<ScrollDragRecognizer> drag_;
     Point dragStart_;  // the unbanded offset the drag began at
     bool dragging_ = false;
-    bool decelerating_ = false;  // moving on after a lift
-    Handler willBeginDragging_, didEndDecelerating_;
+    Handler willBeginDragging_;
     ScrollAxisMotion x_, y_;
     Ref<DisplayLink> link_;
     std::function<void()> scrollEnded_;

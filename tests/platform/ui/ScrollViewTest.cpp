@@ -103,13 +103,12 @@ TEST_F(ScrollViewTest, AFlingCoastsToTheClosedFormOfTheDecay) {
     }
 }
 
-TEST_F(ScrollViewTest, ItTellsWhenAFingerStartsAndWhenTheMotionAfterTheLiftComesToRest) {
+TEST_F(ScrollViewTest, ItTellsWhenAFingerStartsAndWhenTheContentComesToRest) {
     Bands f(1);
     std::vector<std::string> heard;
     f.scroll->setWillBeginDraggingHandler(
         [&](ScrollView& s) { heard.push_back("drag at " + std::to_string(int(s.contentOffset().y))); });
-    f.scroll->setDidEndDeceleratingHandler(
-        [&](ScrollView& s) { heard.push_back("rest at " + std::to_string(int(s.contentOffset().y))); });
+    f.scroll->setScrollEndedHandler([&] { heard.push_back("rest at " + std::to_string(int(f.offset()))); });
     auto fling = [&](Point from, Point to) {
         f.window->dispatchTouch(1, TouchPhase::Began, from);
         drag(*f.window, from, to, 12);
@@ -125,7 +124,8 @@ TEST_F(ScrollViewTest, ItTellsWhenAFingerStartsAndWhenTheMotionAfterTheLiftComes
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[1], "rest at " + std::to_string(int(f.offset())));
 
-    // A coast caught by a new finger never comes to rest by itself; the new drag's own does.
+    // A coast caught by a new finger never comes to rest by itself; the lift of
+    // the finger held still rests at once.
     heard.clear();
     fling({200, 300}, {200, 100});
     frames(10);
@@ -134,7 +134,8 @@ TEST_F(ScrollViewTest, ItTellsWhenAFingerStartsAndWhenTheMotionAfterTheLiftComes
     advance(0.2);  // held still: no velocity at the lift
     f.window->dispatchTouch(1, TouchPhase::Ended, {200, 150});
     advance(2);
-    ASSERT_EQ(heard.size(), 2u) << "two drags, no rest: the second lift left nothing moving";
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[2], "rest at " + std::to_string(int(f.offset()))) << "one rest, after the second drag";
 
     // Pulled past the top and let go: the spring back comes to rest at the edge.
     heard.clear();
@@ -146,13 +147,11 @@ TEST_F(ScrollViewTest, ItTellsWhenAFingerStartsAndWhenTheMotionAfterTheLiftComes
     frames(30);
     EXPECT_EQ(heard, (std::vector<std::string>{"drag at 0", "rest at 0"}));
 
-    // Moved by the program, animated or not, or by the wheel: no deceleration.
+    // A wheel step rests where it moved to, with no drag told.
     heard.clear();
-    f.scroll->setContentOffset({0, 500}, true);
-    frames(30);
+    f.scroll->setContentOffset({0, 500});
     f.scroll->scrollByWheel({0, 40});
-    advance(1);
-    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(heard, (std::vector<std::string>{"rest at 540"}));
 }
 
 TEST_F(ScrollViewTest, FastDecelerationStopsSooner) {
