@@ -186,6 +186,32 @@ TEST_F(WaveFormViewTest, TheVerticalViewRunsTheTrackDownItsLongSide) {
     EXPECT_EQ(view_->normalizedBounds(), Rect(0, 0, 200, 40));
 }
 
+// The view follows one finger: when it takes more than one (the window
+// gives a busy view no second finger otherwise), a second one ends the first
+// (a mouse-up where it last was) and is followed instead; the first one's
+// later moves and lift do nothing.
+TEST_F(WaveFormViewTest, ASecondFingerEndsTheFirstTouchAndIsFollowedInstead) {
+    song_->setDefaultSongEnd(10);
+    view_->setMultipleTouchEnabled(true);
+    view_->setType(MXWaveFormView::kOverviewType, 1);
+    tick();
+    ASSERT_NE(view_->waveformController(), nullptr);
+    Ref<Turntable> deck = MXModel::sharedMXModel().turntableNumber(1);
+    // The strip's 200 points span the 10 s track from x = 20: 20 points a second.
+    window_->dispatchTouch(1, TouchPhase::Began, {20 + 40, 30});
+    EXPECT_NEAR(deck->startPosition(), 2.0, 1e-3);
+    window_->dispatchTouch(1, TouchPhase::Moved, {20 + 60, 30});
+    EXPECT_NEAR(deck->startPosition(), 3.0, 1e-3);
+    window_->dispatchTouch(2, TouchPhase::Began, {20 + 160, 30});
+    EXPECT_NEAR(deck->startPosition(), 8.0, 1e-3) << "the second finger seeks";
+    window_->dispatchTouch(1, TouchPhase::Moved, {20 + 100, 30});
+    window_->dispatchTouch(1, TouchPhase::Ended, {20 + 100, 30});
+    EXPECT_NEAR(deck->startPosition(), 8.0, 1e-3) << "the first finger no longer moves the deck";
+    window_->dispatchTouch(2, TouchPhase::Moved, {20 + 120, 30});
+    EXPECT_NEAR(deck->startPosition(), 6.0, 1e-3);
+    window_->dispatchTouch(2, TouchPhase::Ended, {20 + 120, 30});
+}
+
 TEST_F(WaveFormViewTest, WithoutADeckNothingIsMadeOrPainted) {
     view_->setType(MXWaveFormView::kOverviewType, 3);
     tick();
