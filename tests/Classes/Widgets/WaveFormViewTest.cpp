@@ -186,6 +186,43 @@ TEST_F(WaveFormViewTest, TheVerticalViewRunsTheTrackDownItsLongSide) {
     EXPECT_EQ(view_->normalizedBounds(), Rect(0, 0, 200, 40));
 }
 
+// The tools' setters move a scrolling view's red marker from the middle to
+// a quarter of its width over six frames, by 1 + k/6 in frame k.
+TEST_F(WaveFormViewTest, TheToolsMoveTheMarkerToAQuarterOverSixFrames) {
+    song_->setDuration(10);
+    holder_->setProcessedAnalyzeInfo(Value(Dictionary{{"normalRateWaveSamplesMax", Value(Data(1000, 128))},
+                                                      {"normalRateWaveSamplesMin", Value(Data(1000, 128))},
+                                                      {"normalRateTotalNumSamplesMaxMin", Value(std::int64_t(1000))},
+                                                      {"normalRateWaveFinalSampleRate", Value(100.0)},
+                                                      {"normalRateWaveSamplesAreNormalized", Value(true)}}));
+    auto colors = make<SongProcessor>();
+    colors->setProcessedAnalyzeInfo(Value(Dictionary{{"normalRateWaveSamplesColors", Value(Data(200, 0xff))},
+                                                     {"normalRateTotalNumSamplesColors", Value(std::int64_t(100))},
+                                                     {"normalRateSampleRate", Value(10.0)}}));
+    song_->processors()->setObject(Value(colors), "waveColorsInfo");
+    MXModel::sharedMXModel().turntableNumber(1)->setStartPosition(5.0f);
+    view_->setType(MXWaveFormView::kSliceModeType, 1);
+    tick();
+    auto& large = dynamic_cast<QOWaveformDetailWithSliceModeGLOnlyController&>(*view_->waveformController());
+    // The red marker's middle along the view's top rows, in window pixels.
+    auto markerX = [&] {
+        auto png = renderPng(*window_, folder_);
+        double sum = 0;
+        int n = 0;
+        for (int x = 20; x < 220; ++x) {
+            const auto p = png->at(x, 12);
+            if (p[0] > 150 && p[1] < 80 && p[2] < 80) sum += x, ++n;
+        }
+        return n > 0 ? sum / n : -1.0;
+    };
+    EXPECT_NEAR(markerX(), 20 + 100, 1.5);
+    large.mainWaveform().setAdjustMarker(true, true);
+    for (int k = 1; k <= 7; ++k) {
+        tick();
+        EXPECT_NEAR(markerX(), 20 + 100 / (1 + std::min(k, 6) / 6.0), 1.5) << "frame " << k;
+    }
+}
+
 // The view follows one finger: when it takes more than one (the window
 // gives a busy view no second finger otherwise), a second one ends the first
 // (a mouse-up where it last was) and is followed instead; the first one's
