@@ -3,7 +3,9 @@
 // made on the first tick with the status set before it, an unknown type
 // refused on every tick, and the overview repainted while the analysis grows
 // only as often as it polls, once more when the result is final, and after
-// a new song's loading state; the strip's overview overlays in the frame.
+// a new song's loading state; the strip's overview overlays in the frame;
+// the large waveform's marker and width under the tools' setters; one
+// finger followed at a time.
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/SongProcessor.h"
