@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "Classes/Analysis/MXProcessingFactory.h"
 #include "Classes/App/Alerts/AlertPresenter.h"
@@ -37,15 +38,17 @@ using namespace mixlo;
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: MixloApp [--headless] [--phone] [--scale 1|2] [FILE]\n"
+    "Usage: MixloApp [--headless] [--phone] [--scale 1|2] [FILE1 [FILE2]]\n"
     "\n"
     "Options:\n"
     "  --headless  run the engine without a window\n"
     "  --phone     adapt to a phone's screen (four sampler pads per deck)\n"
     "  --scale N   pixels per point: 1 or 2 (by default the display's)\n"
     "  --help      print these options and exit\n"
-    "  FILE        an audio or video file to load onto the inactive deck and play, or a\n"
-    "              streamed track's address (spotify:track:ID) on a signed-in profile\n"
+    "  FILE1       an audio or video file to load and play, or a streamed track's\n"
+    "              address (spotify:track:ID) on a signed-in profile: alone, onto the\n"
+    "              inactive deck; with FILE2, onto deck 1\n"
+    "  FILE2       the same onto deck 2, so both decks play\n"
     "\n"
     "Environment:\n"
     "  MIXLO_HOME=DIR           keep documents, settings and caches under DIR\n"
@@ -109,7 +112,7 @@ Ref<Window> openWindow(bool headless, std::optional<double> scale) {
 // A streamed track's address is resolved by the library's streaming source,
 // which asks the service first, so an unknown or unplayable track is told,
 // not loaded.
-void loadStreamedTrack(const std::string& uri) {
+void loadStreamedTrack(const std::string& uri, const Ref<Turntable>& turntable) {
     if (!QOCSpotifyTrack::trackIdForURI(uri)) {
         log("Warning: cannot load %@: not a streamed track's address", uri);
         return;
@@ -122,13 +125,21 @@ void loadStreamedTrack(const std::string& uri) {
         return;
     }
     source->mediaObjectForURI(Url{uri})
-        .then([uri](const Ref<QUCMediaObject>& object) {
-            if (!object ||
-                !QOSongLoader::loadMediaObject(Value(object), currentModel().inactiveTurntable().get(), true))
+        .then([uri, turntable](const Ref<QUCMediaObject>& object) {
+            if (!object || !QOSongLoader::loadMediaObject(Value(object), turntable.get(), true))
                 log("Warning: cannot load %@", uri);
         })
         .catchError(
             [uri](const Ref<Error>& error) { log("Warning: cannot load %@: %@", uri, error->localizedDescription()); });
+}
+
+// A file argument loads as one opened from another application does.
+void loadFileArgument(const std::string& file, const Ref<Turntable>& turntable) {
+    if (file.starts_with("spotify:")) return loadStreamedTrack(file, turntable);
+    std::error_code ignored;
+    const std::string path = std::filesystem::absolute(file, ignored).lexically_normal().string();
+    if (!QOSongLoader::loadMediaObject(Value(Url::fileURL(path)), turntable.get(), true))
+        log("Warning: cannot load %@", path);
 }
 
 }  // namespace
@@ -137,7 +148,7 @@ int main(int argc, char** argv) {
     gMainStart = SteadyClock::now();
     bool headless = false;
     std::optional<double> scale;
-    std::optional<std::string> file;
+    std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(kUsage, stdout);
@@ -150,8 +161,8 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc &&
                    (std::strcmp(argv[i + 1], "1") == 0 || std::strcmp(argv[i + 1], "2") == 0)) {
             scale = std::atof(argv[++i]);
-        } else if (argv[i][0] != '-' && !file) {
-            file = argv[i];
+        } else if (argv[i][0] != '-' && files.size() < 2) {
+            files.push_back(argv[i]);
         } else if (argv[i][0] != '-') {
             std::fprintf(stderr, "MixloApp: Warning: ignoring the extra file argument '%s'\n", argv[i]);
         } else {
@@ -187,17 +198,14 @@ int main(int argc, char** argv) {
     logLaunchStage("finished launching");
     delegate->becomeActive();
     logLaunchStage("active");
-    // A file given to the program loads as one opened from another application
-    // does, from the run loop's first pass, once the engine follows the model.
-    if (file && file->starts_with("spotify:"))
-        RunLoop::main().dispatchAsync([uri = *file] { loadStreamedTrack(uri); });
-    else if (file)
-        RunLoop::main().dispatchAsync([file] {
-            std::error_code ignored;
-            const std::string path = std::filesystem::absolute(*file, ignored).lexically_normal().string();
-            if (!QOSongLoader::loadMediaObject(Value(Url::fileURL(path)), currentModel().inactiveTurntable().get(),
-                                               true))
-                log("Warning: cannot load %@", path);
+    // Files given to the program load from the run loop's first pass, once
+    // the engine follows the model: one onto the deck not playing, two onto
+    // deck 1 and deck 2 in their order.
+    if (!files.empty())
+        RunLoop::main().dispatchAsync([files] {
+            if (files.size() == 1) return loadFileArgument(files[0], currentModel().inactiveTurntable());
+            loadFileArgument(files[0], currentModel().turntable1());
+            loadFileArgument(files[1], currentModel().turntable2());
         });
     RunLoop::main().run();
     // Termination tore the devices down and their last bytes went out; the ports close now.

@@ -171,6 +171,12 @@ public:
     void resize(int width, int height) const {
         commandOutput("xdotool windowsize " + window_ + " " + std::to_string(width) + " " + std::to_string(height));
     }
+    // Button 1 pressed at a point and held until release().
+    void press(double x, double y) const {
+        commandOutput("xdotool mousemove --window " + window_ + " " + std::to_string(int(x)) + " " +
+                      std::to_string(int(y)) + " mousedown 1");
+    }
+    void release() const { commandOutput("xdotool mouseup 1"); }
     // Button 4 turns the wheel up, 5 down.
     void wheel(double x, double y, int button) const {
         commandOutput("xdotool mousemove --window " + window_ + " " + std::to_string(int(x)) + " " +
@@ -195,6 +201,15 @@ public:
     XwdImage capture() const {
         const std::string file = folder_ / "capture.xwd";
         commandOutput("xwd -silent -id " + window_ + " -out '" + file + "'");
+        return XwdImage::read(file);
+    }
+    // A capture and the span of wall-clock seconds (since the epoch) in
+    // which xwd ran, narrower than the whole call's on a loaded machine.
+    XwdImage capture(double& from, double& to) const {
+        const std::string file = folder_ / "capture.xwd";
+        std::istringstream times(
+            commandOutput("date +%s.%N && xwd -silent -id " + window_ + " -out '" + file + "' && date +%s.%N"));
+        times >> from >> to;
         return XwdImage::read(file);
     }
 

@@ -3,7 +3,9 @@
 // made on the first tick with the status set before it, an unknown type
 // refused on every tick, and the overview repainted while the analysis grows
 // only as often as it polls, once more when the result is final, and after
-// a new song's loading state; the strip's overview overlays in the frame.
+// a new song's loading state; the strip's overview overlays in the frame;
+// the large waveform's marker and width under the tools' setters; one
+// finger followed at a time.
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/SongProcessor.h"
@@ -60,6 +62,31 @@ protected:
         view_->updateDrawing();
         QOWaveformThreaded::waitForPaintings();
         RunLoop::main().runOnce();
+    }
+    // A 10 s song's final detail data, every entry `high` over `low` (bytes,
+    // 128 the middle), in one colour.
+    void loadFlatWave(std::uint8_t high, std::uint8_t low) {
+        holder_->setProcessedAnalyzeInfo(
+            Value(Dictionary{{"normalRateWaveSamplesMax", Value(Data(1000, high))},
+                             {"normalRateWaveSamplesMin", Value(Data(1000, low))},
+                             {"normalRateTotalNumSamplesMaxMin", Value(std::int64_t(1000))},
+                             {"normalRateWaveFinalSampleRate", Value(100.0)},
+                             {"normalRateWaveSamplesAreNormalized", Value(true)}}));
+        auto colors = make<SongProcessor>();
+        colors->setProcessedAnalyzeInfo(Value(Dictionary{{"normalRateWaveSamplesColors", Value(Data(200, 0xff))},
+                                                         {"normalRateTotalNumSamplesColors", Value(std::int64_t(100))},
+                                                         {"normalRateSampleRate", Value(10.0)}}));
+        song_->processors()->setObject(Value(colors), "waveColorsInfo");
+    }
+    // The red marker's middle along the view's top row, in window pixels.
+    static double markerX(const Png& png) {
+        double sum = 0;
+        int n = 0;
+        for (int x = 20; x < 220; ++x) {
+            const auto p = png.at(x, 12);
+            if (p[0] > 150 && p[1] < 80 && p[2] < 80) sum += x, ++n;
+        }
+        return n > 0 ? sum / n : -1.0;
     }
     QOWaveformOverview& overview() { return dynamic_cast<QOWaveformOverview&>(*view_->waveformController()); }
 
@@ -184,6 +211,69 @@ TEST_F(WaveFormViewTest, TheVerticalViewRunsTheTrackDownItsLongSide) {
     EXPECT_FALSE(redAt(20 + 20, row + 4));
     EXPECT_FALSE(redAt(20 + 20, 10 + 200 - (row - 10))) << "not mirrored";
     EXPECT_EQ(view_->normalizedBounds(), Rect(0, 0, 200, 40));
+}
+
+// The tools' setters move a scrolling view's red marker from the middle to
+// a quarter of its width over six frames, by 1 + k/6 in frame k.
+TEST_F(WaveFormViewTest, TheToolsMoveTheMarkerToAQuarterOverSixFrames) {
+    loadFlatWave(128, 128);  // silence: only the centre line under the marker
+    MXModel::sharedMXModel().turntableNumber(1)->setStartPosition(5.0f);
+    view_->setType(MXWaveFormView::kSliceModeType, 1);
+    tick();
+    auto& large = dynamic_cast<QOWaveformDetailWithSliceModeGLOnlyController&>(*view_->waveformController());
+    EXPECT_NEAR(markerX(*renderPng(*window_, folder_)), 20 + 100, 1.5);
+    large.mainWaveform().setAdjustMarker(true, true);
+    for (int k = 1; k <= 7; ++k) {
+        tick();
+        EXPECT_NEAR(markerX(*renderPng(*window_, folder_)), 20 + 100 / (1 + std::min(k, 6) / 6.0), 1.5)
+            << "frame " << k;
+    }
+}
+
+// In slice mode the view shows one bar; the tools compress it to half its
+// width, the marker keeping its place within the bar.
+TEST_F(WaveFormViewTest, TheToolsCompressTheSliceViewToHalfItsWidth) {
+    loadFlatWave(255, 0);
+    Array beats;  // every 0.5 s, bars from 0.5 s
+    for (int i = 0; i < 20; ++i) beats.push_back(Value(0.5 * i));
+    song_->setBeats(Value(beats));
+    song_->setFirstDownBeatIndex(1);
+    MXModel::sharedMXModel().turntableNumber(1)->setStartPosition(3.0f);
+    view_->setWaveformDetailMode(1);
+    view_->setType(MXWaveFormView::kSliceModeType, 1);
+    tick();
+    const double full = markerX(*renderPng(*window_, folder_));
+    ASSERT_GT(full, 20);
+    auto& large = dynamic_cast<QOWaveformDetailWithSliceModeGLOnlyController&>(*view_->waveformController());
+    large.mainWaveform().setCompressView(true, false);
+    tick();
+    EXPECT_NEAR(markerX(*renderPng(*window_, folder_)), 20 + (full - 20) / 2, 1.5);
+}
+
+// The view follows one finger: when it takes more than one (the window
+// gives a busy view no second finger otherwise), a second one ends the first
+// (a mouse-up where it last was) and is followed instead; the first one's
+// later moves and lift do nothing.
+TEST_F(WaveFormViewTest, ASecondFingerEndsTheFirstTouchAndIsFollowedInstead) {
+    song_->setDefaultSongEnd(10);
+    view_->setMultipleTouchEnabled(true);
+    view_->setType(MXWaveFormView::kOverviewType, 1);
+    tick();
+    ASSERT_NE(view_->waveformController(), nullptr);
+    Ref<Turntable> deck = MXModel::sharedMXModel().turntableNumber(1);
+    // The strip's 200 points span the 10 s track from x = 20: 20 points a second.
+    window_->dispatchTouch(1, TouchPhase::Began, {20 + 40, 30});
+    EXPECT_NEAR(deck->startPosition(), 2.0, 1e-3);
+    window_->dispatchTouch(1, TouchPhase::Moved, {20 + 60, 30});
+    EXPECT_NEAR(deck->startPosition(), 3.0, 1e-3);
+    window_->dispatchTouch(2, TouchPhase::Began, {20 + 160, 30});
+    EXPECT_NEAR(deck->startPosition(), 8.0, 1e-3) << "the second finger seeks";
+    window_->dispatchTouch(1, TouchPhase::Moved, {20 + 100, 30});
+    window_->dispatchTouch(1, TouchPhase::Ended, {20 + 100, 30});
+    EXPECT_NEAR(deck->startPosition(), 8.0, 1e-3) << "the first finger no longer moves the deck";
+    window_->dispatchTouch(2, TouchPhase::Moved, {20 + 120, 30});
+    EXPECT_NEAR(deck->startPosition(), 6.0, 1e-3);
+    window_->dispatchTouch(2, TouchPhase::Ended, {20 + 120, 30});
 }
 
 TEST_F(WaveFormViewTest, WithoutADeckNothingIsMadeOrPainted) {
