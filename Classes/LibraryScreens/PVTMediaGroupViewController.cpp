@@ -11,6 +11,7 @@
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentationPagePlaceholder.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentationPlaceholder.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/RunLoop.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
@@ -72,10 +73,8 @@ void PVTMediaGroupViewController::setMediaGroupPresentation(Ref<QUCMediaGroupPre
     presentationObservations_.push_back(
         presentation_->observe("error", ObservingNew, [this](const Change&) { updatePlaceholderState(); }));
     // Loading last, so that its first notice finds the rest in place.
-    presentationObservations_.push_back(presentation_->observe("loading", ObservingNew, [this](const Change&) {
-        updateLoadingState();
-        updatePlaceholderState();
-    }));
+    presentationObservations_.push_back(presentation_->observe(
+        "loading", ObservingNew | ObservingOld, [this](const Change& change) { loadingDidChange(change); }));
     if (presentation_->classInfo().property("sortOption"))
         presentationObservations_.push_back(
             presentation_->observe("sortOption", ObservingNew, [this](const Change&) { updateTableHeaderView(); }));
@@ -281,7 +280,16 @@ void PVTMediaGroupViewController::viewWillAppear(bool animated) {
     if (group_) navigationItem().setTitle(group_->name());
     chooseContentLayout();
     updateNavigationButtons();
+    if (group_ && group_->isLoaded() && restoreAfterInitialisation_)
+        RunLoop::main().dispatchAsync([weak = WeakRef<PVTMediaGroupViewController>(this)] {
+            if (Ref<PVTMediaGroupViewController> self = weak.lock()) self->initiateRestoreState();
+        });
     updateSortingOption();
+}
+
+void PVTMediaGroupViewController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    initiateSaveState();
 }
 
 void PVTMediaGroupViewController::traitCollectionDidChange(const TraitCollection& previous) {

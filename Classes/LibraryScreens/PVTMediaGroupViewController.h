@@ -107,6 +107,23 @@ public:
     void updateSortingOption();
     void saveSortingOption() const;
 
+    // Saved state: with a key, the shown list's or grid's scroll position
+    // goes into the user defaults ("scrollPosition": offset x and y, bounds
+    // width and height) when the screen disappears; without one the stored
+    // state is removed. A screen asked to restore after initialisation puts
+    // the offset back once its group has loaded, and again when the load
+    // under way ends, so that content arriving later keeps the position.
+    const std::string& statePersistenceKey() const { return statePersistenceKey_; }
+    void setStatePersistenceKey(std::string key) { statePersistenceKey_ = std::move(key); }
+    bool doRestoreStateAfterInitialisation() const { return restoreAfterInitialisation_; }
+    void setDoRestoreStateAfterInitialisation(bool on) { restoreAfterInitialisation_ = on; }
+    // The offset re-applied when the next load ends; (0, 0) for none.
+    Point restoreContentOffset() const { return restoreContentOffset_; }
+    void initiateSaveState();
+    void initiateRestoreState();
+    virtual bool saveState(Dictionary& state) const;
+    virtual void restoreState(const Dictionary& state);
+
     // The bar over the content; shown only while it applies.
     PVMediaItemsHeaderView& tableHeaderView() { return view(), *header_; }
     void updateTableHeaderView();
@@ -146,6 +163,7 @@ public:
 
     void loadView() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void traitCollectionDidChange(const TraitCollection& previous) override;
 
 protected:
@@ -165,6 +183,10 @@ protected:
 
 private:
     void contentDidChange();
+    void loadingDidChange(const Change& change);
+    // The list or the grid, whichever the layout shows (none for another layout).
+    ScrollView* shownScrollView() const;
+    std::string stateDefaultsKey();
     void layoutContentViews();
     void presentSheet(AlertController& sheet, View& button);
     void moveHighlight(bool down);
@@ -180,7 +202,9 @@ private:
     bool analyseSongsEnabled_ = false, bulkQueueActionsAllowed_ = false;
     Ref<PVMediaItemsHeaderView> header_;
     Ref<AlertController> moreActionSheet_, sortActionSheet_;
-    std::string sortingPersistenceKey_;
+    std::string sortingPersistenceKey_, statePersistenceKey_;
+    bool restoreAfterInitialisation_ = false;
+    Point restoreContentOffset_;
     std::optional<IndexPath> highlighted_;
     Ref<TableView> table_;
     Ref<PVMediaCollectionView> grid_;

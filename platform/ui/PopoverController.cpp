@@ -228,9 +228,13 @@ void PopoverController::dismissPopoverAnimated(bool animated) {
             panel->setAlpha(0);
             arrow->setAlpha(0);
         },
-        [keep, overlay, shown](bool) {
+        // The overlay is held by its container only: the fading panel's
+        // animation holds this block, and the overlay holds the panel, so a
+        // strong hold here would keep all of it should the container go
+        // before the fade ends.
+        [keep, overlay = WeakRef<View>(overlay.get()), shown](bool) {
             if (shown->isViewLoaded()) shown->view()->removeFromSuperview();
-            overlay->removeFromSuperview();
+            if (Ref<View> gone = overlay.lock()) gone->removeFromSuperview();
             shown->endAppearanceTransition();
             if (auto f = keep->didDismiss_) f();
         });

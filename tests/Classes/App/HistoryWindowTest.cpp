@@ -57,10 +57,9 @@ TEST(HistoryWindow, TheChooseLibraryPickerSwitchesToHistoryWhichListsTheSets) {
 }
 
 // A set exported through the export menu's "Save to Folder…" and the folder
-// chooser lands in the chosen folder as exactly what Python's csv module writes.
-// Disabled: the file is right, but the program leaks the chooser's folder
-// list on the way out (LeakSanitizer fails its exit), which is still open.
-TEST(HistoryWindow, DISABLED_ASetSavedToAFolderThroughTheChooserIsWhatPythonsCsvWrites) {
+// chooser lands in the chosen folder as exactly what Python's csv module
+// writes, and the program, quit while the chooser still fades out, exits clean.
+TEST(HistoryWindow, ASetSavedToAFolderThroughTheChooserIsWhatPythonsCsvWrites) {
     if (!mixlo::test::insideXvfb()) return;
     TempFolder folder;
     const std::filesystem::path home = std::filesystem::path(folder.path()) / "home";

@@ -417,6 +417,38 @@ TEST_F(NavigationTest, APopoverShowsItsContentAndATouchOutsideDismissesIt) {
     window->setRootViewController(nullptr);
 }
 
+// A window closed while a popover fades out (a program quitting just after
+// a choice) takes the popover's views and content with it: the fade's
+// completion must not keep the overlay that holds the fading panel.
+TEST_F(NavigationTest, APopoverFadingOutWhenItsWindowGoesLeavesNothingBehind) {
+    WeakRef<ViewController> content;
+    WeakRef<View> panel, contentView;
+    WeakRef<PopoverController> popoverRef;
+    {
+        auto window = makeWindow({1024, 768}, 1);
+        auto root = make<ViewController>();
+        window->setRootViewController(root);
+        auto shown = make<ViewController>();
+        auto popover = make<PopoverController>(shown);
+        popover->presentFromRect({10, 10, 20, 20}, root->view(), PopoverArrowAny, true);
+        settleFrames(*window, 4);
+        content = WeakRef<ViewController>(shown.get());
+        contentView = WeakRef<View>(shown->view());
+        panel = WeakRef<View>(popover->panel());
+        popoverRef = WeakRef<PopoverController>(popover.get());
+        popover->dismissPopoverAnimated(true);
+        Transaction::flush();
+        window->renderFrame();
+        EXPECT_TRUE(panel.lock()) << "still fading";
+        window->setRootViewController(nullptr);
+    }
+    RunLoop::main().runOnce();
+    EXPECT_FALSE(panel.lock());
+    EXPECT_FALSE(contentView.lock());
+    EXPECT_FALSE(content.lock());
+    EXPECT_FALSE(popoverRef.lock());
+}
+
 // A pass-through view takes its touches through the overlay (a control
 // under it fires) and the popover stays; elsewhere a touch still dismisses.
 TEST_F(NavigationTest, APopoversPassThroughViewsTakeTouchesWithoutDismissingIt) {
