@@ -118,6 +118,18 @@ TEST_F(StorePurchaseTest, AGoodPurchaseKeepsTheSignedReceiptAndPutsTheFileInPurc
     EXPECT_EQ(filesIn(music + "/Purchased"),
               (std::vector<std::string>{"Artist - Copper Sky 2.mp4", "Artist - Copper Sky.mp4"}));
     EXPECT_EQ(filesIn(data + "/StoreReceipts"), (std::vector<std::string>{"p-1.json", "p-2.json"}));
+
+    // A receipt the store hands out again overwrites nothing and keeps no second file.
+    test::ReceiptTweak replay;
+    replay.purchaseId = "p-1";
+    server.setReceiptTweak(replay);
+    const std::string firstReceipt = readTextFile(data + "/StoreReceipts/p-1.json");
+    auto [replayed, replayError] = buy(p);
+    EXPECT_FALSE(replayed);
+    ASSERT_TRUE(replayError);
+    EXPECT_EQ(replayError->code(), kStorePurchaseNotSaved);
+    EXPECT_EQ(filesIn(music + "/Purchased").size(), 2u);
+    EXPECT_EQ(readTextFile(data + "/StoreReceipts/p-1.json"), firstReceipt);
 }
 
 TEST_F(StorePurchaseTest, ARefusedReceiptOrDownloadOrAFailedRequestLeavesNothingBehind) {
