@@ -5,13 +5,13 @@
 // <folder>/url_query, <folder>/session_record, <folder>/track_archive,
 // <folder>/streamed_track_archive,
 // <folder>/watch_frame, <folder>/html_document, <folder>/web_panel_record,
-// <folder>/web_notification, <folder>/web_messages_config, <folder>/store_reply and <folder>/png_image:
+// <folder>/web_notification, <folder>/web_messages_config, <folder>/store_reply, <folder>/store_receipt and <folder>/png_image:
 // small valid property lists in both forms (and a few holding text that is
 // not UTF-8, as other writers could store it), tiny audio files in each format
 // the readers take, one effect preset of every version, controller mapping
 // files, web API replies, stored sessions and tracks, addresses, web pages,
 // web panel records, web message answers and their configuration, store
-// charts and searches, and a page's downloaded PNG images.
+// charts and searches, purchase receipts, and a page's downloaded PNG images.
 #include <sndfile.h>
 
 #include <cmath>
@@ -326,7 +326,13 @@ bool writeStreamingSeeds(const fs::path& root) {
         R"({"resultCount":1,"results":[{"trackId":1001,"trackName":"Copper Sky","artistName":"A","primaryGenreName":"Pop","artworkUrl100":"https://s.test/a.png","previewUrl":"https://s.test/p.mp4","trackViewUrl":"https://s.test/v"}]})",
         R"({"feed":{"entry":{"id":"x"}},"results":"x"})",
     };
+    const char* storeReceipts[] = {
+        R"({"purchaseId":"p-1","product":"1001","country":"us","sha256":"9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08","length":4,"issued":"2026-01-01T00:00:00Z"})",
+        R"({"receipt":"eyJ9","signature":"AAAA","download":"https://127.0.0.1:4443/d.mp4"})",
+        R"({"purchaseId":"../x","product":1001,"length":-1})",
+    };
     const std::pair<const char*, std::vector<const char*>> sets[] = {
+        {"store_receipt", {std::begin(storeReceipts), std::end(storeReceipts)}},
         {"store_reply", {std::begin(storeReplies), std::end(storeReplies)}},
         {"html_document", {std::begin(pages), std::end(pages)}},
         {"web_panel_record", {std::begin(records), std::end(records)}},

@@ -4,6 +4,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/pem.h>
 #include <openssl/rand.h>
 
 #include <cstdlib>
@@ -76,6 +77,30 @@ std::string randomHex(std::size_t byteCount) { return hexString(randomBytes(byte
 
 bool constantTimeEquals(std::string_view a, std::string_view b) {
     return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+bool verifyEd25519(std::string_view publicKeyPem, std::string_view message, std::string_view signature,
+                   Ref<Error>* error) {
+    if (publicKeyPem.size() > 64 * 1024) {
+        setError(error, Error::make(kCryptoErrorDomain, kCryptoBadKey, "the public key is too long"));
+        return false;
+    }
+    BIO* bio = BIO_new_mem_buf(publicKeyPem.data(), static_cast<int>(publicKeyPem.size()));
+    EVP_PKEY* key = bio ? PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr) : nullptr;
+    BIO_free(bio);
+    if (!key || EVP_PKEY_id(key) != EVP_PKEY_ED25519) {
+        EVP_PKEY_free(key);
+        setError(error, Error::make(kCryptoErrorDomain, kCryptoBadKey, "the public key is not an Ed25519 key in PEM"));
+        return false;
+    }
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    const bool good = context && EVP_DigestVerifyInit(context, nullptr, nullptr, nullptr, key) == 1 &&
+                      EVP_DigestVerify(context, reinterpret_cast<const unsigned char*>(signature.data()),
+                                       signature.size(), reinterpret_cast<const unsigned char*>(message.data()),
+                                       message.size()) == 1;
+    EVP_MD_CTX_free(context);
+    EVP_PKEY_free(key);
+    return good;
 }
 
 }  // namespace mixlo

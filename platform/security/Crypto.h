@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/Error.h"
+
 namespace mixlo {
 
 // The raw 32-byte HMAC-SHA256 of `message` under `key`.
@@ -25,6 +27,15 @@ std::optional<std::string> base64Decode(std::string_view text);
 // since nothing that asks for them can go on safely without.
 std::string randomBytes(std::size_t count);
 std::string randomHex(std::size_t byteCount);
+
+inline constexpr const char* kCryptoErrorDomain = "mixlo.crypto";
+enum CryptoErrorCode { kCryptoBadKey = 1 };
+
+// Whether `signature` is `publicKeyPem`'s Ed25519 signature of `message`. A key
+// that is not an Ed25519 public key in PEM is an error (and no signature is
+// good under it), so a misconfigured key never reads as a forged reply.
+bool verifyEd25519(std::string_view publicKeyPem, std::string_view message, std::string_view signature,
+                   Ref<Error>* error = nullptr);
 
 // Compares in time that depends only on the lengths.
 bool constantTimeEquals(std::string_view a, std::string_view b);

@@ -28,6 +28,39 @@ TEST(Crypto, Sha256EqualsTheCoreutilsDigest) {
     }
 }
 
+TEST(Crypto, Ed25519AcceptsTheOpensslCommandLinesSignatureAndNothingElse) {
+    TempFolder folder;
+    const std::string message = std::string("{\"purchaseId\":\"p-1\"}\0tail", 24);
+    writeTextFile(folder / "message", message);
+    test::commandOutput("openssl genpkey -algorithm ed25519 -out " + (folder / "key.pem") + " && openssl pkey -in " +
+                        (folder / "key.pem") + " -pubout -out " + (folder / "pub.pem") +
+                        " && openssl pkeyutl -sign -rawin -inkey " + (folder / "key.pem") + " -in " +
+                        (folder / "message") + " -out " + (folder / "sig"));
+    const std::string publicKey = readTextFile(folder / "pub.pem");
+    const std::string signature = readTextFile(folder / "sig");
+    ASSERT_EQ(signature.size(), 64u);
+    Ref<Error> error;
+    EXPECT_TRUE(verifyEd25519(publicKey, message, signature, &error));
+    EXPECT_FALSE(error);
+
+    std::string flipped = signature;
+    flipped[10] ^= 1;
+    EXPECT_FALSE(verifyEd25519(publicKey, message, flipped));
+    EXPECT_FALSE(verifyEd25519(publicKey, message + "x", signature));
+    EXPECT_FALSE(verifyEd25519(publicKey, message, signature.substr(0, 63)));
+
+    // A key that is no Ed25519 public key is the caller's error, not a bad signature.
+    test::commandOutput(
+        "openssl genpkey -algorithm rsa -pkeyopt rsa_keygen_bits:1024 2>/dev/null | openssl pkey -pubout -out " +
+        (folder / "rsa.pem"));
+    for (const std::string& key : {readTextFile(folder / "rsa.pem"), std::string("garbage"), std::string()}) {
+        Ref<Error> keyError;
+        EXPECT_FALSE(verifyEd25519(key, message, signature, &keyError));
+        ASSERT_TRUE(keyError);
+        EXPECT_EQ(keyError->code(), kCryptoBadKey);
+    }
+}
+
 TEST(Crypto, Base64RoundTripsAndRefusesWhatIsNotCanonical) {
     for (const std::string& bytes : {std::string(), std::string("f"), std::string("fo"), std::string("foo"),
                                      std::string("\0\xff\x10", 3), randomBytes(100)}) {

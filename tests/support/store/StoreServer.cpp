@@ -2,6 +2,8 @@
 #include "tests/support/store/StoreServer.h"
 
 #include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/security/Crypto.h"
 #include "tests/support/streaming/TestCertificates.h"
 
 namespace mixlo::test {
@@ -23,6 +26,37 @@ namespace {
 using Json = nlohmann::json;
 
 double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// An Ed25519 key made for this run.
+struct SigningKey {
+    EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
+    SigningKey() {
+        if (!key) throw std::runtime_error("no Ed25519 key could be made");
+    }
+    ~SigningKey() { EVP_PKEY_free(key); }
+    SigningKey(const SigningKey&) = delete;
+    SigningKey& operator=(const SigningKey&) = delete;
+
+    std::string publicPem() const {
+        BIO* bio = BIO_new(BIO_s_mem());
+        PEM_write_bio_PUBKEY(bio, key);
+        char* data = nullptr;
+        const long n = BIO_get_mem_data(bio, &data);
+        std::string pem(data, static_cast<std::size_t>(n));
+        BIO_free(bio);
+        return pem;
+    }
+    std::string sign(const std::string& message) const {
+        EVP_MD_CTX* context = EVP_MD_CTX_new();
+        std::size_t n = 64;
+        std::string signature(n, '\0');
+        EVP_DigestSignInit(context, nullptr, nullptr, nullptr, key);
+        EVP_DigestSign(context, reinterpret_cast<unsigned char*>(signature.data()), &n,
+                       reinterpret_cast<const unsigned char*>(message.data()), message.size());
+        EVP_MD_CTX_free(context);
+        return signature;
+    }
+};
 
 }  // namespace
 
@@ -38,6 +72,12 @@ struct StoreServer::Impl {
     std::vector<std::pair<std::string, StoreReply>> replies;
     std::vector<std::string> held;
     bool stopping = false;
+    SigningKey signingKey;
+    SigningKey otherKey;
+    std::map<std::string, std::pair<std::string, std::string>> products;  // id -> artist, name
+    ReceiptTweak tweak;
+    std::string download = StoreServer::sampleVideoBytes();
+    int purchases = 0;
 
     std::string base() const { return "https://127.0.0.1:" + std::to_string(port); }
 
@@ -68,7 +108,7 @@ struct StoreServer::Impl {
         return it == chartSizes.end() ? 200 : it->second;
     }
 
-    StoreReply answer(const StoreRequest& r) const {
+    StoreReply answer(const StoreRequest& r) {
         static const std::regex chart(R"(^/([a-z]{2})/rss/topmusicvideos/limit=(\d{1,4})(/genre=(\d+))?/json$)");
         static const std::regex search(R"(^/([a-z]{2})/search$)");
         std::smatch m;
@@ -98,6 +138,54 @@ struct StoreServer::Impl {
             return {200, Json{{"resultCount", results.size()}, {"results", results}}.dump(),
                     "text/javascript; charset=utf-8"};
         }
+        static const std::regex lookup(R"(^/([a-z]{2})/lookup$)");
+        static const std::regex purchase(R"(^/([a-z]{2})/purchase$)");
+        if (std::regex_match(r.path, m, lookup)) {
+            auto id = r.query.find("id");
+            std::lock_guard lock(mutex);
+            if (id != r.query.end()) {
+                auto p = products.find(id->second);
+                const int n = std::atoi(id->second.c_str()) - 1000;
+                if (p == products.end() && n >= 1 && n <= chartSize(m[1]))
+                    p = products.emplace(id->second, std::make_pair("Artist", StoreServer::entryName(n))).first;
+                if (p != products.end())
+                    return {200,
+                            Json{{"id", id->second},
+                                 {"name", p->second.second},
+                                 {"artist", p->second.first},
+                                 {"artworkUrl", base() + "/art/170.png"},
+                                 {"price", "$1.99"}}
+                                .dump(),
+                            "application/json"};
+            }
+            return {404, R"({"error":"notAvailable"})", "application/json"};
+        }
+        if (r.method == "POST" && std::regex_match(r.path, m, purchase)) {
+            const Json asked = Json::parse(r.body, nullptr, false);
+            std::lock_guard lock(mutex);
+            ++purchases;
+            const std::string purchaseId = tweak.purchaseId.empty() ? "p-" + std::to_string(purchases)
+                                                                    : tweak.purchaseId;
+            const Json payload{{"purchaseId", purchaseId},
+                               {"product", tweak.product.empty() ? asked.value("id", "") : tweak.product},
+                               {"country", tweak.country.empty() ? std::string(m[1]) : tweak.country},
+                               {"sha256", hexString(sha256(download))},
+                               {"length", tweak.length ? *tweak.length : download.size()},
+                               {"issued", "2026-01-01T00:00:00Z"}};
+            const std::string bytes = payload.dump();
+            const SigningKey& key = tweak.forgeSignature ? otherKey : signingKey;
+            return {200,
+                    Json{{"receipt", base64Encode(bytes)},
+                         {"signature", base64Encode(key.sign(bytes))},
+                         {"download",
+                          tweak.download.empty() ? base() + "/download/" + purchaseId + ".mp4" : tweak.download}}
+                        .dump(),
+                    "application/json"};
+        }
+        if (r.path.rfind("/download/", 0) == 0) {
+            std::lock_guard lock(mutex);
+            return {200, download, "video/mp4"};
+        }
         return {404, R"({"error":"notFound"})", "application/json"};
     }
 
@@ -114,6 +202,7 @@ struct StoreServer::Impl {
             std::transform(name.begin(), name.end(), name.begin(), ::tolower);
             r.headers[name] = v;
         }
+        r.body = req.body;
         r.arrival = now();
         std::optional<StoreReply> canned;
         {
@@ -177,6 +266,10 @@ void StoreServer::reset() {
     impl_->recorded.clear();
     impl_->replies.clear();
     impl_->chartSizes.clear();
+    impl_->products.clear();
+    impl_->tweak = {};
+    impl_->download = sampleVideoBytes();
+    impl_->purchases = 0;
 }
 
 std::string StoreServer::base() const { return impl_->base(); }
@@ -185,12 +278,46 @@ const std::string& StoreServer::caFile() const { return impl_->pair.caFile; }
 std::string StoreServer::writeConfiguration(const std::string& folder, const std::string& extraEntries) const {
     const std::string path = folder + "/Store.json";
     std::string text = "{\"storeBase\": \"" + base() + "\", \"caFile\": \"" + caFile() +
-                       "\", \"receiptPublicKey\": \"-----BEGIN PUBLIC KEY-----\\n-----END PUBLIC KEY-----\\n\"";
+                       "\", \"receiptPublicKey\": " + Json(impl_->signingKey.publicPem()).dump();
     if (!extraEntries.empty()) text += ", " + extraEntries;
     text += "}\n";
     std::ofstream(path, std::ios::trunc) << text;
     ::chmod(path.c_str(), 0600);
     return path;
+}
+
+void StoreServer::setProduct(const std::string& id, const std::string& artist, const std::string& name) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->products[id] = {artist, name};
+}
+
+void StoreServer::setReceiptTweak(ReceiptTweak tweak) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->tweak = std::move(tweak);
+}
+
+void StoreServer::setDownloadBytes(std::string bytes) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->download = std::move(bytes);
+}
+
+std::string StoreServer::downloadBytes() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->download;
+}
+
+int StoreServer::purchaseCount() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->purchases;
+}
+
+std::string StoreServer::sampleVideoBytes() {
+    std::string bytes(
+        "\0\0\0\x18"
+        "ftypisom\0\0\x02\0isomiso2",
+        24);
+    for (int i = 0; i < 4096; ++i) bytes += static_cast<char>(i * 31 % 251);
+    return bytes;
 }
 
 void StoreServer::setChartSize(const std::string& country, int size) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,7 +18,8 @@ struct StoreRequest {
     std::string rawQuery;                           // as sent, without "?"
     std::multimap<std::string, std::string> query;  // decoded
     std::map<std::string, std::string> headers;     // names in lower case
-    double arrival = 0;                             // seconds on the steady clock
+    std::string body;
+    double arrival = 0;  // seconds on the steady clock
     std::string header(const std::string& name) const {
         auto it = headers.find(name);
         return it == headers.end() ? std::string() : it->second;
@@ -38,6 +40,16 @@ struct StoreReply {
 // "Video n"; each has images 55, 60 and 170 high, two preview links and a
 // store page. Replies are compressed when the client accepts gzip. Every
 // request is recorded. Stops in its destructor.
+// How the next purchases' receipts differ from honest ones (empty: as honest).
+struct ReceiptTweak {
+    bool forgeSignature = false;  // signed with a key not in the configuration
+    std::string product;
+    std::string country;
+    std::string purchaseId;
+    std::optional<std::uint64_t> length;
+    std::string download;  // the whole URL
+};
+
 class StoreServer {
 public:
     StoreServer();
@@ -56,6 +68,19 @@ public:
     std::string writeConfiguration(const std::string& folder, const std::string& extraEntries = {}) const;
 
     static std::string entryName(int position);
+
+    // Purchases: "/{cc}/lookup?id=ID" answers the chart entry 1000+n (artist "Artist",
+    // price "$1.99") or 404 {"error":"notAvailable"}; "/{cc}/purchase" records a
+    // purchase and answers a receipt signed with this run's Ed25519 key (its public
+    // half is in the written configuration) naming "/download/<purchaseId>.mp4",
+    // which serves downloadBytes().
+    void setProduct(const std::string& id, const std::string& artist, const std::string& name);
+    void setReceiptTweak(ReceiptTweak tweak);
+    void setDownloadBytes(std::string bytes);
+    std::string downloadBytes() const;
+    int purchaseCount() const;
+    // A small file that starts like an MP4.
+    static std::string sampleVideoBytes();
 
     void setChartSize(const std::string& country, int size);
     // Answers requests whose path starts with `prefix` with `reply` instead.
