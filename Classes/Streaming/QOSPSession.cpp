@@ -3,6 +3,7 @@
 
 #include <mutex>
 
+#include "Classes/App/Support/QOAppUtilities.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifySessionManager.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/RunLoop.h"
@@ -95,6 +96,8 @@ QOSPSession::QOSPSession(StreamDelivery delivery, std::shared_ptr<HttpClient> ht
               std::move(http)) {}
 
 QOSPSession::~QOSPSession() { alive_.reset(); }
+
+bool QOSPSession::spotifyClientInstalled() { return QOAppUtilities::canOpenURLScheme("spotify"); }
 
 Ref<QOSPSession> QOSPSession::sharedSession() {
     std::lock_guard lock(gSharedMutex);

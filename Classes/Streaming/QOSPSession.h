@@ -60,6 +60,8 @@ public:
     static bool initializeSharedSessionWithError(Ref<Error>* error);
     // For tests and the launch: the session others reach (nil forgets it).
     static void setSharedSession(Ref<QOSPSession> session);
+    // Whether the desktop has a handler for the service's own "spotify:" addresses.
+    static bool spotifyClientInstalled();
 
     QOSPSessionDelegate* delegate() const { return delegate_; }
     void setDelegate(QOSPSessionDelegate* delegate) { delegate_ = delegate; }

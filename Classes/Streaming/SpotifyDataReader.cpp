@@ -17,6 +17,7 @@ namespace {
 
 constexpr double kOverallWait = 30.0;
 constexpr auto kPoll = std::chrono::milliseconds(10);
+constexpr auto kEmptyReadPause = std::chrono::milliseconds(100);
 
 std::mutex gRegistryMutex;
 std::map<std::string, SpotifyDataReader*> gRegistry;  // entries leave when their last user unregisters
@@ -60,7 +61,7 @@ std::size_t SpotifyDataReader::registeredCount() {
 }
 
 SpotifyDataReader::SpotifyDataReader(Url url, std::unique_ptr<StreamTrackFileReader> reader, std::uint64_t size)
-    : url_(std::move(url)), reader_(std::move(reader)), fileSize_(size) {}
+    : url_(std::move(url)), reader_(std::move(reader)), fileSize_(size), staging_(kRingMaximum) {}
 
 SpotifyDataReader::~SpotifyDataReader() = default;
 
@@ -139,18 +140,24 @@ void SpotifyDataReader::unregisterReader() {
 }
 
 void SpotifyDataReader::registerHighPriorityReader(const void* reader) {
+    auto ring = std::make_unique<QOBoundsBasedRingBufferWrapper>(kRingCritical, kRingKeepAround, kRingIdealFetch,
+                                                                 kRingMaximum, kRingChunk);
     std::lock_guard lock(bufferMapLock_);
-    highPriorityReaders_.push_back(reader);
+    if (ring->buffer()) bufferMap_[reader] = std::move(ring);
 }
 
 void SpotifyDataReader::unregisterHighPriorityReader(const void* reader) {
+    std::unique_ptr<QOBoundsBasedRingBufferWrapper> gone;
     std::lock_guard lock(bufferMapLock_);
-    std::erase(highPriorityReaders_, reader);
+    if (auto it = bufferMap_.find(reader); it != bufferMap_.end()) {
+        gone = std::move(it->second);
+        bufferMap_.erase(it);
+    }
 }
 
 bool SpotifyDataReader::isHighPriorityReader(const void* reader) const {
     std::lock_guard lock(bufferMapLock_);
-    return std::find(highPriorityReaders_.begin(), highPriorityReaders_.end(), reader) != highPriorityReaders_.end();
+    return bufferMap_.count(reader) != 0;
 }
 
 bool SpotifyDataReader::readDataIntoBuffer(void* buffer, std::uint64_t position, std::uint64_t* count, unsigned flags,
@@ -159,27 +166,115 @@ bool SpotifyDataReader::readDataIntoBuffer(void* buffer, std::uint64_t position,
         *count = 0;
         return true;
     }
-    const bool high = (flags & kReadHighPriority) && reader && isHighPriorityReader(reader);
-    std::unique_lock lock(readingLock_, std::defer_lock);
-    if (high) {
-        ++highPriorityWaiting_;
-        lock.lock();
-        --highPriorityWaiting_;
-    } else {
-        lock.lock();
-        // The deck's reader goes first: others wait while it waits or read recently.
-        while (highPriorityWaiting_.load() > 0 || steadySeconds() - lastHighPriorityRead_ < kHighPriorityQuietTime)
-            readingTurn_.wait_for(lock, kPoll);
-    }
-    const bool ok = readBlocking(static_cast<char*>(buffer), position, count);
-    if (high) lastHighPriorityRead_ = steadySeconds();
+    char* bytes = static_cast<char*>(buffer);
+    // Only the deck's reader, past its opening, reads through its ring.
+    if ((flags & 3u) == kReadHighPriority && reader && isHighPriorityReader(reader))
+        return readHighPriority(bytes, position, count, reader);
+    return readNormal(bytes, position, count);
+}
+
+bool SpotifyDataReader::readNormal(char* buffer, std::uint64_t position, std::uint64_t* count) {
+    if (fetchFromRings(buffer, position, count)) return true;
+    std::unique_lock lock(readingLock_);
+    // The deck's reader goes first: others wait while it waits or read recently.
+    while (highPriorityWaiting_.load() > 0 || steadySeconds() - lastHighPriorityRead_ < kHighPriorityQuietTime)
+        readingTurn_.wait_for(lock, kPoll);
+    const bool ok = readBlocking(buffer, position, count, *count);
     lock.unlock();
     readingTurn_.notify_all();
     return ok;
 }
 
-bool SpotifyDataReader::readBlocking(char* buffer, std::uint64_t position, std::uint64_t* count) {
+bool SpotifyDataReader::readHighPriority(char* buffer, std::uint64_t position, std::uint64_t* count,
+                                         const void* reader) {
+    const std::uint64_t requested = *count;
+    const bool needsFill = updateRing(position, reader);
+    bool served = fetchFromRings(buffer, position, count);
+    if (!needsFill) return served;
+    ++highPriorityWaiting_;
+    std::unique_lock lock(readingLock_);
+    const double now = steadySeconds();
+    if (!activeHighPriorityReader_ || activeHighPriorityReader_ == reader ||
+        now - lastHighPriorityRead_ > kHighPriorityQuietTime) {
+        activeHighPriorityReader_ = reader;
+        bool critical = false;
+        const QOByteRange range = rangeToFill(reader, &critical);
+        const auto from = static_cast<std::uint64_t>(range.from);
+        const auto to = static_cast<std::uint64_t>(range.to);
+        if (to > from) {
+            std::uint64_t minimum = 0;
+            if (critical)
+                minimum = to - from;
+            else if (from <= position && position <= to)
+                minimum = std::min(to - from, position + requested - from);
+            std::uint64_t fetched = std::min<std::uint64_t>(to - from, staging_.size());
+            minimum = std::min(minimum, fetched);
+            if (readBlocking(staging_.data(), from, &fetched, minimum) && fetched > 0) {
+                addToRing(staging_.data(), from, fetched, reader);
+                if (!served) {
+                    *count = requested;
+                    served = fetchFromRings(buffer, position, count);
+                }
+            }
+            lastHighPriorityRead_ = steadySeconds();
+        }
+    }
+    lock.unlock();
+    --highPriorityWaiting_;
+    readingTurn_.notify_all();
+    return served;
+}
+
+bool SpotifyDataReader::fetchFromRings(char* buffer, std::uint64_t position, std::uint64_t* count) {
+    std::lock_guard lock(bufferMapLock_);
+    const QOByteRange range{static_cast<double>(position), static_cast<double>(position + *count)};
+    for (const auto& [reader, ring] : bufferMap_) {
+        const std::int64_t n = QOBoundsBasedRingBufferRead(ring->buffer(), buffer, range);
+        if (n > 0) {
+            *count = static_cast<std::uint64_t>(n);
+            return true;
+        }
+    }
+    return false;
+}
+
+void SpotifyDataReader::addToRing(const char* bytes, std::uint64_t position, std::uint64_t count, const void* reader) {
+    std::lock_guard lock(bufferMapLock_);
+    auto it = bufferMap_.find(reader);
+    if (it == bufferMap_.end()) return;
+    const QOByteRange range{static_cast<double>(position), static_cast<double>(position + count)};
+    // A fetch that lands after its reader moved elsewhere would fill the ring
+    // far from where it now reads: drop it, the next update asks again.
+    if (!QOBoundsBasedRingBufferIsInWindow(it->second->buffer(), range)) return;
+    QOBoundsBasedRingBufferWrite(it->second->buffer(), bytes, range);
+}
+
+bool SpotifyDataReader::updateRing(std::uint64_t position, const void* reader) {
+    std::lock_guard lock(bufferMapLock_);
+    auto it = bufferMap_.find(reader);
+    if (it == bufferMap_.end()) return false;
+    QOBoundsBasedRingBuffer* ring = it->second->buffer();
+    QOBoundsBasedRingBufferSetFileSize(ring, static_cast<std::int64_t>(fileSize_));
+    QOBoundsBasedRingBufferSetPosition(ring, static_cast<std::int64_t>(position));
+    return QOBoundsBasedRingBufferNeedsFill(ring);
+}
+
+QOByteRange SpotifyDataReader::rangeToFill(const void* reader, bool* isCritical) {
+    std::lock_guard lock(bufferMapLock_);
+    auto it = bufferMap_.find(reader);
+    if (it == bufferMap_.end()) {
+        *isCritical = false;
+        return {};
+    }
+    return QOBoundsBasedRingBufferRangeToFetch(it->second->buffer(), isCritical);
+}
+
+// Reads at `position` until at least `minimum` bytes (of at most *count)
+// arrived; a minimum of 0 takes whatever one read gives.
+bool SpotifyDataReader::readBlocking(char* buffer, std::uint64_t position, std::uint64_t* count,
+                                     std::uint64_t minimum) {
     const std::uint64_t wanted = std::min(*count, fileSize_ - position);
+    minimum = std::min(minimum, wanted);
     std::uint64_t total = 0;
     auto readerFailed = [&] {
         log("Spotify track file reader error: %@", streamErrorMessage(reader_->errorState()));
@@ -192,8 +287,15 @@ bool SpotifyDataReader::readBlocking(char* buffer, std::uint64_t position, std::
         *count = 0;
         return false;
     }
+    if (minimum == 0) {
+        total = reader_->read(buffer, static_cast<std::size_t>(wanted));
+        if (total == 0 && reader_->errorState() != kStreamOK) return readerFailed();
+        if (total == 0) std::this_thread::sleep_for(kEmptyReadPause);
+        *count = total;
+        return true;
+    }
     const double start = steadySeconds();
-    while (total < wanted) {
+    while (total < minimum) {
         const std::size_t n = reader_->read(buffer + total, static_cast<std::size_t>(wanted - total));
         if (n > 0) {
             total += n;

@@ -4,11 +4,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "Classes/RingBuffers/QOBoundsBasedRingBufferWrapper.h"
 #include "Classes/Streaming/QOSPSession.h"
 #include "platform/runtime/Clock.h"
 #include "platform/streaming/StreamTrackFileReader.h"
@@ -29,6 +31,13 @@ public:
     static constexpr double kReadyWait = 21.0;
     static constexpr double kLongestBlockingRead = 20.0;
     static constexpr double kHighPriorityQuietTime = 0.3;
+    // The deck's read-ahead ring: critical size at the position, length kept
+    // ahead, ideal fetch, the ring's size (also the staging buffer's) and its chunk.
+    static constexpr std::int64_t kRingCritical = 71680;
+    static constexpr std::int64_t kRingKeepAround = 262144;
+    static constexpr std::int64_t kRingIdealFetch = 32768;
+    static constexpr std::int64_t kRingMaximum = 716800;
+    static constexpr std::int64_t kRingChunk = 131072;
 
     // The registered data reader of the link, else a new one, registered
     // only when it could be made; either way counted as one more user, in one
@@ -57,7 +66,14 @@ private:
     SpotifyDataReader(Url url, std::unique_ptr<StreamTrackFileReader> reader, std::uint64_t size);
     static Ref<SpotifyDataReader> create(const Url& url, Ref<Error>* error);
     bool isHighPriorityReader(const void* reader) const;
-    bool readBlocking(char* buffer, std::uint64_t position, std::uint64_t* count);
+    bool readBlocking(char* buffer, std::uint64_t position, std::uint64_t* count, std::uint64_t minimum);
+    bool readNormal(char* buffer, std::uint64_t position, std::uint64_t* count);
+    bool readHighPriority(char* buffer, std::uint64_t position, std::uint64_t* count, const void* reader);
+    // Ring operations, each under bufferMapLock_.
+    bool fetchFromRings(char* buffer, std::uint64_t position, std::uint64_t* count);
+    void addToRing(const char* bytes, std::uint64_t position, std::uint64_t count, const void* reader);
+    bool updateRing(std::uint64_t position, const void* reader);
+    QOByteRange rangeToFill(const void* reader, bool* isCritical);
 
     const Url url_;
     std::unique_ptr<StreamTrackFileReader> reader_;  // guarded by readingLock_
@@ -66,10 +82,12 @@ private:
 
     std::mutex readingLock_;
     std::condition_variable readingTurn_;
-    double lastHighPriorityRead_ = -1e9;  // guarded by readingLock_
+    double lastHighPriorityRead_ = -1e9;              // guarded by readingLock_
+    const void* activeHighPriorityReader_ = nullptr;  // guarded by readingLock_
+    std::vector<char> staging_;                       // guarded by readingLock_; made once
     std::atomic<int> highPriorityWaiting_{0};
     mutable std::mutex bufferMapLock_;
-    std::vector<const void*> highPriorityReaders_;
+    std::map<const void*, std::unique_ptr<QOBoundsBasedRingBufferWrapper>> bufferMap_;
 };
 
 }  // namespace mixlo

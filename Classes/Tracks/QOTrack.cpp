@@ -1,17 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Tracks/QOTrack.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
+#include "Classes/App/Alerts/AlertPresenter.h"
 #include "Classes/DataLibraries/TitleID.h"
 #include "Classes/Tracks/FileAsset.h"
 #include "External/MediaLibrary/MediaLibrary/Documents/PVMediaDocument.h"
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaLibrary.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaObject.h"
+#include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifySource.h"
+#include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyUserTracksGroup.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifySessionManager.h"
 #include "platform/media/MusicItem.h"
 #include "platform/net/UrlEncoding.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/StringTable.h"
 
 namespace mixlo {
 
@@ -227,6 +233,45 @@ std::optional<Url> QOTrack::publicURLForSpotifyURL(const Url& url) {
 
 std::optional<Url> QOTrack::publicURL() const {
     return isSpotifyTrack() ? publicURLForSpotifyURL(URL()) : std::nullopt;
+}
+
+namespace {
+
+Ref<QUCSpotifyUserTracksGroup> savedTracksGroup() {
+    Ref<QUCMediaLibrary> library = QUCMediaLibrary::sharedLibrary();
+    if (!library) return nullptr;
+    auto* source = dynamic_cast<QUCSpotifySource*>(library->mediaSourceForIdentifier("spotify").get());
+    return source ? source->userTracksGroup() : nullptr;
+}
+
+}  // namespace
+
+bool QOTrack::supportsSaving() const {
+    return isSpotifyTrack() && QOCSpotifySessionManager::sharedManager().isSessionValid();
+}
+
+bool QOTrack::isSaved() {
+    if (!supportsSaving()) return false;
+    Ref<QUCSpotifyUserTracksGroup> group = savedTracksGroup();
+    auto* media = dynamic_cast<QUCMediaObject*>(mediaObject().get());
+    if (!group || !media) return false;
+    const auto saved = group->mediaObjects();
+    return saved && std::any_of(saved->begin(), saved->end(),
+                                [media](const auto& object) { return object && media->isEqual(*object); });
+}
+
+void QOTrack::setSaved(bool saved) {
+    if (!supportsSaving()) return;
+    Ref<QUCSpotifyUserTracksGroup> group = savedTracksGroup();
+    Ref<QUCMediaObject> media(dynamic_cast<QUCMediaObject*>(mediaObject().get()));
+    if (!group || !media) return;
+    auto request = saved ? group->addMediaObjectToUserTracks(media) : group->removeMediaObjectFromUserTracks(media);
+    request.catchError([saved](const Ref<Error>& error) {
+        AlertPresenter::shared().present(
+            make<Alert>(localizedString(saved ? "spotifySaveTrackFailedTitle" : "spotifyUnsaveTrackFailedTitle"),
+                        error ? error->localizedDescription() : std::string(), nullptr, localizedString("OK"),
+                        std::vector<std::string>{}));
+    });
 }
 
 bool QOTrack::isSpotifyTrack() const {

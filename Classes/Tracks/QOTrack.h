@@ -99,6 +99,13 @@ public:
     static std::optional<Url> publicURLForSpotifyURL(const Url& url);
     // A streamed track's public link; none for other kinds.
     std::optional<Url> publicURL() const;
+    // A streamed track can be saved to the user's songs while the web
+    // session is valid. Whether it is saved is read from the streaming
+    // source's loaded saved-songs group; setSaved asks the service and shows
+    // an alert when it refuses.
+    bool supportsSaving() const;
+    bool isSaved();
+    void setSaved(bool saved);
     std::optional<Date> historySessionEntryStartTime() const;
     std::int64_t historySessionEntryTurntableNumber() const;
 

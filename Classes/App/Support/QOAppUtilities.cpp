@@ -219,7 +219,63 @@ void QOAppUtilities::openFileInOtherApplication(const std::string& path, std::fu
     if (!startOpener(path, done)) RunLoop::main().dispatchAsync([done] { done(false); });
 }
 
+namespace {
+
+// The XDG folder named by `variable`, else the fallback under home (or as it stands).
+std::vector<fs::path> xdgFolders(const char* variable, const char* fallback) {
+    std::vector<fs::path> folders;
+    const char* value = std::getenv(variable);
+    std::stringstream list(value && *value ? value : fallback);
+    for (std::string dir; std::getline(list, dir, ':');)
+        if (!dir.empty()) folders.emplace_back(dir);
+    return folders;
+}
+
+// Whether a mimeapps.list names a handler for the scheme in its default or
+// added associations. Lists are the user's to write, so only regular files of
+// a sane size are read.
+bool mimeAppsListNamesHandler(const std::string& scheme) {
+    std::vector<fs::path> lists;
+    const char* home = std::getenv("HOME");
+    const std::string homeText = home ? home : "";
+    auto add = [&](std::vector<fs::path> folders, const char* sub) {
+        for (const fs::path& folder : folders) lists.push_back(folder / sub / "mimeapps.list");
+    };
+    add(xdgFolders("XDG_CONFIG_HOME", (homeText + "/.config").c_str()), "");
+    add(xdgFolders("XDG_CONFIG_DIRS", "/etc/xdg"), "");
+    add(xdgFolders("XDG_DATA_HOME", (homeText + "/.local/share").c_str()), "applications");
+    add(xdgFolders("XDG_DATA_DIRS", "/usr/local/share:/usr/share"), "applications");
+    const std::string key = "x-scheme-handler/" + scheme;
+    constexpr std::uintmax_t kLargestList = 1 << 20;
+    for (const fs::path& path : lists) {
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > kLargestList || ec) continue;
+        std::ifstream in(path);
+        bool associations = false;
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.starts_with("[")) {
+                associations = line == "[Default Applications]" || line == "[Added Associations]";
+                continue;
+            }
+            const auto equals = line.find('=');
+            if (!associations || equals == std::string::npos) continue;
+            auto trimmed = [](std::string text) {
+                const auto first = text.find_first_not_of(" \t");
+                const auto last = text.find_last_not_of(" \t;");
+                return first == std::string::npos || last < first ? std::string()
+                                                                  : text.substr(first, last - first + 1);
+            };
+            if (trimmed(line.substr(0, equals)) == key && !trimmed(line.substr(equals + 1)).empty()) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool QOAppUtilities::canOpenURLScheme(const std::string& scheme) {
+    if (mimeAppsListNamesHandler(scheme)) return true;
     // Desktop entries declare the URL schemes their application handles.
     std::vector<fs::path> folders;
     const char* home = std::getenv("XDG_DATA_HOME");

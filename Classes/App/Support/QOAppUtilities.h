@@ -68,7 +68,8 @@ public:
     // Related application URL scheme → whether an installed application handles it.
     static Dictionary relatedAppsInstallStatus();
     // Whether a desktop entry (user's, then system's) declares that its
-    // application handles addresses of the scheme.
+    // application handles addresses of the scheme, or a mimeapps.list of the
+    // XDG configuration or data folders names a handler for it.
     static bool canOpenURLScheme(const std::string& scheme);
 
     // Whether a mail program can be started: the desktop's mail helper is on

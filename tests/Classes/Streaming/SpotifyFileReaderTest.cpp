@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -59,7 +60,11 @@ TEST_F(StreamedTrackTest, AStreamedTrackDecodesAsItsLocalFileSampleForSample) {
     for (const Dictionary& options : {deckOptions(), Dictionary{}}) {
         const bool deck = !options.empty();
         SCOPED_TRACE(deck ? "deck" : "analysis");
-        const std::size_t primingBefore = rangeRequests(server, "bytes=0-39");
+        const std::string priming =
+            "bytes=0-" + std::to_string(std::min<std::uintmax_t>(SpotifyDataReader::kRingCritical,
+                                                                 std::filesystem::file_size(localPath())) -
+                                        1);
+        const std::size_t primingBefore = rangeRequests(server, priming);
         Ref<Error> error;
         Ref<MXFileReader> streamed = offMain([&] {
             StreamFormat f = StreamFormat::renderChain();
@@ -70,8 +75,8 @@ TEST_F(StreamedTrackTest, AStreamedTrackDecodesAsItsLocalFileSampleForSample) {
         ASSERT_TRUE(spotify);
         EXPECT_EQ(spotify->isHighPriority(), deck);
         EXPECT_FALSE(spotify->isOpeningFile());
-        // Only the deck's reader starts the stream's bytes from the beginning.
-        EXPECT_EQ(rangeRequests(server, "bytes=0-39") - primingBefore, deck ? 1u : 0u);
+        // Only the deck's reader primes its ring with the critical size from the beginning.
+        EXPECT_EQ(rangeRequests(server, priming) - primingBefore, deck ? 1u : 0u);
         EXPECT_EQ(streamed->fileFrameCount(), local->fileFrameCount());
         EXPECT_TRUE(decodeAll(*streamed) == expected);
 
@@ -86,6 +91,53 @@ TEST_F(StreamedTrackTest, AStreamedTrackDecodesAsItsLocalFileSampleForSample) {
         EXPECT_EQ(r.query.find("bitrate")->second, "2");
     }
     EXPECT_EQ(SpotifyDataReader::registeredCount(), 0u);
+}
+
+std::size_t audioRequests(const LoopbackServer& server, const std::string& id) {
+    std::size_t n = 0;
+    for (const auto& r : server.requests())
+        if (r.path == "/stream/v1/tracks/" + id + "/audio") ++n;
+    return n;
+}
+
+TEST_F(StreamedTrackTest, TheDecksReaderFetchesWholeRangesIntoItsRingNotOneRequestPerRead) {
+    // Two minutes of tone: a file several ring fetches long.
+    writeSine(folder / "long.wav", 440, kSessionSampleRate, 120.0, 2);
+    run("ffmpeg -v error -i '" + (folder / "long.wav") + "' -c:a libvorbis -q:a 4 '" + (folder / "long.ogg") + "'");
+    std::ifstream in(folder / "long.ogg", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::size_t fileSize = bytes.str().size();
+    serveStreamDelivery(
+        server,
+        std::make_shared<std::map<std::string, StreamedTrackFixture>>(std::map<std::string, StreamedTrackFixture>{
+            {"long", StreamedTrackFixture{"Long", "Fixture Artist", bytes.str(), 1, 120000}}}));
+    signIn();
+    ASSERT_GT(fileSize, 4 * static_cast<std::size_t>(SpotifyDataReader::kRingIdealFetch));
+    // The analysis reads straight through the track-file reader, the peer of this run.
+    std::size_t requests[2] = {};
+    for (int deck : {1, 0}) {
+        Ref<Error> error;
+        Ref<MXFileReader> reader = offMain([&] {
+            StreamFormat f = StreamFormat::renderChain();
+            return fileReaderForURL(Url{"spotify:track:long"}, &f, deck ? deckOptions() : Dictionary{}, &error);
+        });
+        ASSERT_TRUE(reader) << error->localizedDescription();
+        const std::size_t before = audioRequests(server, "long");
+        EXPECT_GT(decodeAll(*reader).size(), kSessionFrames * 119);
+        requests[deck] = audioRequests(server, "long") - before;
+    }
+    // Ideal fetches of 32 KiB after the critical start, plus a few short tails.
+    EXPECT_LE(requests[1], fileSize / SpotifyDataReader::kRingIdealFetch + 4) << "the deck's reader";
+    EXPECT_GT(requests[0], 4 * requests[1]) << "the analysis reader makes one request per decoder read";
+    for (const auto& r : server.requests()) {
+        if (r.path != "/stream/v1/tracks/long/audio") continue;
+        const std::string range = r.header("range");
+        const auto dash = range.find('-');
+        ASSERT_NE(dash, std::string::npos) << range;
+        const std::size_t from = std::stoul(range.substr(6, dash - 6)), to = std::stoul(range.substr(dash + 1));
+        EXPECT_LE(to + 1 - from, static_cast<std::size_t>(SpotifyDataReader::kRingMaximum)) << range;
+    }
 }
 
 TEST_F(StreamedTrackTest, TwoReadersOfATrackShareOneDataReaderUntilBothClose) {

@@ -6,6 +6,7 @@
 #include "Classes/Tracks/MXSpotifyMediaObjectTrack.h"
 #include "Classes/Tracks/QOTrackFactory.h"
 #include "Classes/Tracks/TrackKeys.h"
+#include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifySessionManager.h"
 #include "platform/runtime/PropertyList.h"
 #include "tests/support/LogCapture.h"
 
@@ -100,6 +101,18 @@ TEST(MXSpotifyMediaObjectTrack, AStoredAddressLoadsAtOnceAndOnlyATrackAddressIsT
     LogCapture log;
     for (const char* id : {"spotify:track:a/b", "spotify:album:al", "spotify:track:"})
         EXPECT_FALSE(QOTrackFactory::trackForMediaObject(Value(Dictionary{{kTrackPersistentIDKey, Value(id)}}))) << id;
+}
+
+// Saving needs a valid web session: without one a streamed track claims not
+// to be saved and asking to save it does nothing.
+TEST(MXSpotifyMediaObjectTrack, WithoutAWebSessionNothingCanBeSaved) {
+    ASSERT_FALSE(QOCSpotifySessionManager::sharedManager().isSessionValid());
+    Ref<QOTrack> track = streamedTrack();
+    ASSERT_TRUE(track);
+    EXPECT_FALSE(track->supportsSaving());
+    EXPECT_FALSE(track->isSaved());
+    track->setSaved(true);
+    EXPECT_FALSE(track->isSaved());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "Classes/App/Support/QOAppUtilities.h"
 #include "platform/runtime/Log.h"
+#include "tests/platform/runtime/EnvironmentGuard.h"
 #include "tests/support/TempFolder.h"
 
 using namespace mixlo;
@@ -115,4 +116,47 @@ TEST(QOAppUtilities, RandomNumbersStayBelowTheBound) {
     EXPECT_EQ(QOAppUtilities::randomUnsignedInt(0), 0u);
     EXPECT_EQ(QOAppUtilities::randomUnsignedInt(1), 0u);
     for (int i = 0; i < 200; ++i) EXPECT_LT(QOAppUtilities::randomUnsignedInt(3), 3u);
+}
+
+// A handler named in a mimeapps.list counts, in the configuration or data
+// folders, but only in the sections that associate one; special files and
+// oversized lists are not read.
+TEST_F(QOAppUtilitiesTest, AMimeAppsListNamingASchemeHandlerMakesItOpenable) {
+    EnvironmentGuard env;
+    const fs::path config = dir_ / "config", data = dir_ / "data";
+    fs::create_directories(config);
+    fs::create_directories(data / "applications");
+    for (const char* name : {"XDG_CONFIG_DIRS", "XDG_DATA_HOME"}) env.set(name, (dir_ / "none").string());
+    env.set("XDG_CONFIG_HOME", config.string());
+    env.set("XDG_DATA_DIRS", data.string());
+    const std::string list = (config / "mimeapps.list").string();
+    const struct {
+        const char* text;
+        bool handled;
+    } cases[] = {
+        {"[Default Applications]\nx-scheme-handler/spotify=client.desktop\n", true},
+        {"[Added Associations]\r\nx-scheme-handler/spotify = client.desktop;\r\n", true},
+        {"[Removed Associations]\nx-scheme-handler/spotify=client.desktop\n", false},
+        {"[Default Applications]\nx-scheme-handler/spotify=\n", false},
+        {"[Default Applications]\nx-scheme-handler/spotifyx=client.desktop\n", false},
+        {"x-scheme-handler/spotify=client.desktop\n", false},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(list, std::ios::trunc) << c.text;
+        EXPECT_EQ(QOAppUtilities::canOpenURLScheme("spotify"), c.handled) << c.text;
+    }
+    fs::remove(list);
+    EXPECT_FALSE(QOAppUtilities::canOpenURLScheme("spotify"));
+    // The data folders' applications/mimeapps.list counts too.
+    std::ofstream((data / "applications/mimeapps.list").string())
+        << "[Default Applications]\nx-scheme-handler/spotify=client.desktop\n";
+    EXPECT_TRUE(QOAppUtilities::canOpenURLScheme("spotify"));
+    fs::remove(data / "applications/mimeapps.list");
+    // A folder in the list's place, and a list past the size bound.
+    fs::create_directory(list);
+    EXPECT_FALSE(QOAppUtilities::canOpenURLScheme("spotify"));
+    fs::remove(list);
+    std::ofstream(list) << "[Default Applications]\n"
+                        << std::string(2 << 20, '#') << "\nx-scheme-handler/spotify=client.desktop\n";
+    EXPECT_FALSE(QOAppUtilities::canOpenURLScheme("spotify"));
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Analysis/QOBoundsBasedRingBuffer.h"
+#include "Classes/RingBuffers/QOBoundsBasedRingBuffer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,6 +76,14 @@ bool QOBoundsBasedRingBufferIsStartCritical(const QOBoundsBasedRingBuffer* ring)
     const double lowest = std::trunc(static_cast<double>(ring->position) - ring->criticalSize / 2.0);
     return start != 0 && std::max(lowest, 0.0) < static_cast<double>(start) &&
            start < std::min(positionPlusCritical(ring), ring->fileSize);
+}
+
+bool QOBoundsBasedRingBufferIsInWindow(const QOBoundsBasedRingBuffer* ring, QOByteRange range) {
+    if (!ring) return false;
+    const std::int64_t from = truncated(range.from);
+    const std::int64_t to = truncated(range.to);
+    if (from < 0 || to <= from) return false;
+    return from <= aheadLimit(ring) && to >= std::max<std::int64_t>(ring->position - ring->criticalSize, 0);
 }
 
 bool QOBoundsBasedRingBufferNeedsFill(const QOBoundsBasedRingBuffer* ring) { return ring && ring->needsFill; }

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Analysis/QOPositionalRingBuffer.h"
+#include "Classes/RingBuffers/QOPositionalRingBuffer.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
 
-#include "Classes/Analysis/QORingBuffer.h"
+#include "Classes/RingBuffers/QORingBuffer.h"
 
 namespace mixlo {
 

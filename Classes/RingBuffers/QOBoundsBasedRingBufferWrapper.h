@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "Classes/Analysis/QOBoundsBasedRingBuffer.h"
+#include "Classes/RingBuffers/QOBoundsBasedRingBuffer.h"
 
 namespace mixlo {
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Analysis/QORingBuffer.h"
+#include "Classes/RingBuffers/QORingBuffer.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 
-#include "Classes/Analysis/QOSplittedMemory.h"
+#include "Classes/RingBuffers/QOSplittedMemory.h"
 
 namespace mixlo {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Analysis/QOSplittedMemory.h"
+#include "Classes/RingBuffers/QOSplittedMemory.h"
 
 #include <algorithm>
 #include <cstdlib>

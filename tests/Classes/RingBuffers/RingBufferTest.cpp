@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -12,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "Classes/Analysis/QOBoundsBasedRingBufferWrapper.h"
-#include "Classes/Analysis/QORingBuffer.h"
-#include "Classes/Analysis/QOSplittedMemory.h"
+#include "Classes/RingBuffers/QOBoundsBasedRingBufferWrapper.h"
+#include "Classes/RingBuffers/QORingBuffer.h"
+#include "Classes/RingBuffers/QOSplittedMemory.h"
 #include "tests/support/LogCapture.h"
 
 namespace mixlo {
@@ -278,6 +279,33 @@ TEST(QOBoundsBasedRingBuffer, RefusesSizesBeyondTheMaximum) {
     EXPECT_EQ(log.lines, (std::vector<std::string>(2, "ERROR: ring buffer size bigger than the maximum!!!!")));
     QOBoundsBasedRingBufferWrapper fits(100, 60, 10, 320, 64);
     EXPECT_NE(fits.buffer(), nullptr);
+}
+
+// A fetch asked for before a seek can land after it: only ranges that meet the
+// window around the new position belong in the ring.
+TEST(QOBoundsBasedRingBuffer, KnowsWhichFetchesStillMeetItsWindow) {
+    QOBoundsBasedRingBufferWrapper wrapper(kCritical, kKeepAround, kFetch, kMaximum, kChunk);
+    QOBoundsBasedRingBuffer* ring = wrapper.buffer();
+    QOBoundsBasedRingBufferSetFileSize(ring, 5000000);
+    QOBoundsBasedRingBufferSetPosition(ring, 1000000);
+    const double behind = 1000000.0 - kCritical, ahead = 1000000.0 + kCritical + kKeepAround;
+    const struct {
+        double from, to;
+        bool in;
+    } cases[] = {
+        {0, 71680, false},             // the fill for the old position at the start
+        {behind - 100, behind, true},  // touches the critical stretch behind
+        {behind - 200, behind - 100, false},
+        {1000000, 1032768, true},    // at the position
+        {ahead, ahead + 100, true},  // the far end of what is kept ahead
+        {ahead + 1, ahead + 100, false},
+        {2000000, 2032768, false},  // beyond
+        {1000100, 1000100, false},  // empty
+        {std::nan(""), 1000100, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QOBoundsBasedRingBufferIsInWindow(ring, {c.from, c.to}), c.in) << c.from << ".." << c.to;
+    EXPECT_FALSE(QOBoundsBasedRingBufferIsInWindow(nullptr, {0, 1}));
 }
 
 // A reader thread and a fetching thread share one buffer under the reader's

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Analysis/QOBoundsBasedRingBufferWrapper.h"
+#include "Classes/RingBuffers/QOBoundsBasedRingBufferWrapper.h"
 
 namespace mixlo {
 

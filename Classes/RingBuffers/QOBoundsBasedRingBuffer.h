@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "Classes/Analysis/QOPositionalRingBuffer.h"
+#include "Classes/RingBuffers/QOPositionalRingBuffer.h"
 
 namespace mixlo {
 
@@ -45,6 +45,9 @@ QOByteRange QOBoundsBasedRingBufferRangeToFetch(QOBoundsBasedRingBuffer* ring, b
 std::int64_t QOBoundsBasedRingBufferWrite(QOBoundsBasedRingBuffer* ring, const void* source, QOByteRange range);
 std::int64_t QOBoundsBasedRingBufferRead(const QOBoundsBasedRingBuffer* ring, void* destination, QOByteRange range);
 
+// Whether `range` meets the window the ring keeps around its position (the
+// critical size behind it, the critical and keep-around lengths ahead).
+bool QOBoundsBasedRingBufferIsInWindow(const QOBoundsBasedRingBuffer* ring, QOByteRange range);
 bool QOBoundsBasedRingBufferNeedsFill(const QOBoundsBasedRingBuffer* ring);
 bool QOBoundsBasedRingBufferIsFutureFilled(const QOBoundsBasedRingBuffer* ring);
 bool QOBoundsBasedRingBufferIsStartCritical(const QOBoundsBasedRingBuffer* ring);
