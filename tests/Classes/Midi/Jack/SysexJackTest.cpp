@@ -73,9 +73,11 @@ TEST(SysexOverJack, TheChunksJoinToTheMessageAtTheWireRate) {
     // chunks are paced by, and a chunk held up on a busy main thread moves an
     // end of the span the rate is read over: the transfer is tried up to three
     // times and judged on the first that arrives whole at the wire rate, or on
-    // the last.
+    // the last. A try during which the server reported a missed cycle may be
+    // spoiled whole on a machine that loaded: such tries are made again, up to
+    // eight in all.
     for (int attempt = 0;; ++attempt) {
-        const std::size_t before = loader.received().size();
+        const std::size_t before = loader.received().size(), xrunsBefore = loader.xruns().size();
         const std::size_t dumpedBefore = dumpedMessages(readTextFile(dumpLog)).size();
         const int finishedBefore = finished;
         Ref<QOMidiSysexSendRequest> request = QOMidiSysexSendRequest::requestWithData(image);
@@ -93,16 +95,20 @@ TEST(SysexOverJack, TheChunksJoinToTheMessageAtTheWireRate) {
         for (std::size_t i = dumpedBefore; i < dumpedList.size(); ++i) dumped += dumpedList[i] + " ";
         // From the first chunk to the last, all but the last chunk's bytes went by.
         const auto rateOf = [&] {
+            if (received.size() < 2) return 0.0;
             const double seconds = static_cast<std::uint32_t>(received.back().frameTime - received.front().frameTime) /
                                    static_cast<double>(kSessionSampleRate);
             return static_cast<double>(image.size() - received.back().bytes.size()) / seconds;
         };
         const double tolerance = 0.03 * QOMidiSysexSendRequest::kBytesPerSecond;
+        const bool spoiled = loader.xruns().size() != xrunsBefore;
         if ((received.size() != 32 || dumped != expected ||
              std::abs(rateOf() - QOMidiSysexSendRequest::kBytesPerSecond) > tolerance) &&
-            attempt < 2)
+            (attempt < 2 || (spoiled && attempt < 7)))
             continue;
 
+        SCOPED_TRACE("try " + std::to_string(attempt + 1) +
+                     (spoiled ? ", in which the server reported missed cycles" : ", no missed cycle reported"));
         ASSERT_EQ(received.size(), 32u) << readTextFile(serverLog);
         Bytes joined;
         for (const auto& event : received) joined.insert(joined.end(), event.bytes.begin(), event.bytes.end());
