@@ -41,8 +41,14 @@ bool insideXvfb() {
     // The server picks its own free display and writes its number once it
     // listens (-displayfd): choosing a number from lock files beforehand, as
     // xvfb-run does, let two tests starting together pick the same one.
-    ChildGuard server(spawnProcess({"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "2560x1600x24"},
-                                   {folder / "display", folder / "server", false}));
+    // -noreset: by default the server resets whenever its last client leaves,
+    // which every xdotool poll before the program's window is up does, and
+    // each reset runs xkbcomp again for the keyboard: a loaded machine makes
+    // that fail now and then, the server exits, and the program finds no
+    // display.
+    ChildGuard server(
+        spawnProcess({"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", "2560x1600x24"},
+                     {folder / "display", folder / "server", false}));
     if (server.pid() <= 0) {
         ADD_FAILURE() << "Xvfb could not be started";
         return false;
@@ -72,9 +78,16 @@ bool insideXvfb() {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
     }
+    // Whether the server was still there, and what it said, tells a display
+    // lost under the test from the test's own fault.
+    siginfo_t ended{};
+    ::waitid(P_PID, static_cast<id_t>(server.pid()), &ended, WEXITED | WNOHANG | WNOWAIT);
+    const bool serverLived = ended.si_pid == 0;
     server.stop(SIGTERM);
-    std::ifstream in(log);
-    const std::string output(std::istreambuf_iterator<char>(in), {});
+    std::ifstream in(log), serverIn(folder / "server");
+    std::string output(std::istreambuf_iterator<char>(in), {});
+    output += std::string("\nXvfb ") + (serverLived ? "was still running" : "had exited") + ", its log:\n" +
+              std::string(std::istreambuf_iterator<char>(serverIn), {});
     if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) return false;
     if (!status)
         ADD_FAILURE() << "the test did not finish within " << kChildSeconds << " s under Xvfb:\n" << output;

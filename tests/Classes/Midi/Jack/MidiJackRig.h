@@ -91,9 +91,10 @@ inline void dumpOurPortInto(const JackTestServer& server, const std::string& inP
     ASSERT_EQ(ourPort.rfind(RtMidiBackend::kClientName, 0), 0u) << server.ports("-c");
     dump.emplace(spawnProcess({"jack_midi_dump", "-a", "dump"}, {log, "", true}));
     ASSERT_GT(dump->pid(), 0);
-    ASSERT_TRUE(waitFor([&] { return server.ports().find("dump:input") != std::string::npos; }, 5.0));
+    ASSERT_TRUE(waitFor([&] { return server.ports().find("dump:input") != std::string::npos; }, kArrivalSeconds));
     ASSERT_EQ(std::system(("jack_connect '" + ourPort + "' dump:input").c_str()), 0);
-    ASSERT_TRUE(waitFor([&] { return server.ports("-c").find("   dump:input") != std::string::npos; }, 5.0));
+    ASSERT_TRUE(
+        waitFor([&] { return server.ports("-c").find("   dump:input") != std::string::npos; }, kArrivalSeconds));
 }
 
 inline bool contains(const std::vector<Bytes>& list, const Bytes& bytes) {

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,7 +41,7 @@ TEST(SysexOverJack, TheChunksJoinToTheMessageAtTheWireRate) {
                 if (d->key() == loader.inPort()) destination = d;
             return bool(destination);
         },
-        5.0));
+        kArrivalSeconds));
     int finished = 0;
     auto observer = NotificationCenter::defaultCenter().addObserver(kQOMidiSysexSendRequestFinishedNotification,
                                                                     nullptr, [&](const Notification&) { ++finished; });
@@ -51,7 +52,8 @@ TEST(SysexOverJack, TheChunksJoinToTheMessageAtTheWireRate) {
         const int finishedBefore = finished;
         Ref<QOMidiSysexSendRequest> hello = QOMidiSysexSendRequest::requestWithData({0xF0, 0x7D, 0x00, 0xF7});
         ASSERT_TRUE(hello->sendToDestinationEndpoint(destination));
-        RunLoop::main().runUntil([&] { return finished == finishedBefore + 1 && !loader.received().empty(); }, 5.0);
+        RunLoop::main().runUntil([&] { return finished == finishedBefore + 1 && !loader.received().empty(); },
+                                 kArrivalSeconds);
     }
     ASSERT_FALSE(loader.received().empty());
     const std::string dumpLog = folder.path() + "/dump";
@@ -67,15 +69,20 @@ TEST(SysexOverJack, TheChunksJoinToTheMessageAtTheWireRate) {
     }
     const std::string expected = hex(image) + " ";
     // A loaded machine makes JACK miss cycles, and the events of a missed cycle
-    // are lost on the way: the transfer is tried up to three times and judged
-    // on the first that arrives whole, or on the last.
+    // are lost on the way; a stalled server's frames fall behind the clock our
+    // chunks are paced by, and a chunk held up on a busy main thread moves an
+    // end of the span the rate is read over: the transfer is tried up to three
+    // times and judged on the first that arrives whole at the wire rate, or on
+    // the last. A try during which the server reported a missed cycle may be
+    // spoiled whole on a machine that loaded: such tries are made again, up to
+    // eight in all.
     for (int attempt = 0;; ++attempt) {
-        const std::size_t before = loader.received().size();
+        const std::size_t before = loader.received().size(), xrunsBefore = loader.xruns().size();
         const std::size_t dumpedBefore = dumpedMessages(readTextFile(dumpLog)).size();
         const int finishedBefore = finished;
         Ref<QOMidiSysexSendRequest> request = QOMidiSysexSendRequest::requestWithData(image);
         ASSERT_TRUE(request->sendToDestinationEndpoint(destination));
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return finished == finishedBefore + 1; }, 10.0));
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return finished == finishedBefore + 1; }, kArrivalSeconds));
         EXPECT_TRUE(request->isFinished());
         RunLoop::main().runUntil([&] { return loader.received().size() >= before + 32; }, kArrivalSeconds);
         waitFor([&] { return dumpedMessages(readTextFile(dumpLog)).size() >= dumpedBefore + 32; }, kArrivalSeconds);
@@ -86,17 +93,27 @@ TEST(SysexOverJack, TheChunksJoinToTheMessageAtTheWireRate) {
         const auto dumpedList = dumpedMessages(readTextFile(dumpLog));
         std::string dumped;
         for (std::size_t i = dumpedBefore; i < dumpedList.size(); ++i) dumped += dumpedList[i] + " ";
-        if ((received.size() != 32 || dumped != expected) && attempt < 2) continue;
+        // From the first chunk to the last, all but the last chunk's bytes went by.
+        const auto rateOf = [&] {
+            if (received.size() < 2) return 0.0;
+            const double seconds = static_cast<std::uint32_t>(received.back().frameTime - received.front().frameTime) /
+                                   static_cast<double>(kSessionSampleRate);
+            return static_cast<double>(image.size() - received.back().bytes.size()) / seconds;
+        };
+        const double tolerance = 0.03 * QOMidiSysexSendRequest::kBytesPerSecond;
+        const bool spoiled = loader.xruns().size() != xrunsBefore;
+        if ((received.size() != 32 || dumped != expected ||
+             std::abs(rateOf() - QOMidiSysexSendRequest::kBytesPerSecond) > tolerance) &&
+            (attempt < 2 || (spoiled && attempt < 7)))
+            continue;
 
+        SCOPED_TRACE("try " + std::to_string(attempt + 1) +
+                     (spoiled ? ", in which the server reported missed cycles" : ", no missed cycle reported"));
         ASSERT_EQ(received.size(), 32u) << readTextFile(serverLog);
         Bytes joined;
         for (const auto& event : received) joined.insert(joined.end(), event.bytes.begin(), event.bytes.end());
         EXPECT_EQ(joined, image);
-        // From the first chunk to the last, all but the last chunk's bytes went by.
-        const double seconds = static_cast<std::uint32_t>(received.back().frameTime - received.front().frameTime) /
-                               static_cast<double>(kSessionSampleRate);
-        const double rate = static_cast<double>(image.size() - received.back().bytes.size()) / seconds;
-        EXPECT_NEAR(rate, QOMidiSysexSendRequest::kBytesPerSecond, 0.03 * QOMidiSysexSendRequest::kBytesPerSecond);
+        EXPECT_NEAR(rateOf(), QOMidiSysexSendRequest::kBytesPerSecond, tolerance) << readTextFile(serverLog);
         EXPECT_EQ(dumped, expected);
         break;
     }

@@ -174,8 +174,11 @@ protected:
     }
 
     // Plays from the top at `speed` until the pad has the ticks of `beats`
-    // beats after a start, then stops; `started` runs once the start is there.
-    ClockRun play(double speed, const std::function<void()>& started, int beats = kBeats) {
+    // beats after a start, and `enough` holds, then stops; `started` runs once
+    // the start is there.
+    ClockRun play(
+        double speed, const std::function<void()>& started, int beats = kBeats,
+        const std::function<bool()>& enough = [] { return true; }) {
         deck->effect("tempo")->setCurrentValue(static_cast<float>(speed));
         deck->setStartPosition(0.0f);
         const std::size_t receivedBefore = pad->received().size(), clicksBefore = pad->onsets().size(),
@@ -214,8 +217,10 @@ protected:
             started();
         RunLoop::main().runUntil(nowAndThen([&] {
                                      const ClockRun run = collect();
-                                     return run.start && framesBetween(*run.start, pad->frameTime()) >
-                                                             (beats + 1) * kBeatSeconds / speed * kSessionSampleRate;
+                                     return run.start &&
+                                            framesBetween(*run.start, pad->frameTime()) >
+                                                (beats + 1) * kBeatSeconds / speed * kSessionSampleRate &&
+                                            enough();
                                  }),
                                  60.0);
         const std::uint32_t ended = pad->frameTime();
@@ -387,11 +392,16 @@ TEST_F(EngineOnJack, APeerReadsTheDecksTempoTimesItsSpeed) {
     const std::string dumpLog = folder.path() + "/mclk";
     ChildGuard dump(tempoReader(dumpLog));
     ASSERT_TRUE(dump.pid() > 0 && tempoReaderIsOn());
-    play(
-        1.1, [&] { listen(); }, 12);
+    // The reader joins once the first tick is there, which a loaded machine
+    // can hold up for seconds, and loses the ticks of the cycles the server
+    // missed: the deck plays on until it has read enough (the track lasts
+    // half a minute).
+    const ClockRun run = play(
+        1.1, [&] { listen(); }, 12, [&] { return tempos(dumpLog).size() > 12 * 12u; });
     dump.stop(SIGTERM);
     const std::vector<double> read = tempos(dumpLog);
-    ASSERT_GT(read.size(), 12 * 12u) << readTextFile(dumpLog).substr(0, 2000);
+    ASSERT_GT(read.size(), 12 * 12u) << "the pad heard " << run.ticks.size() << " ticks\n"
+                                     << readTextFile(dumpLog).substr(0, 2000);
     EXPECT_NEAR(median(read), 132.0, 0.1);
 }
 
