@@ -16,6 +16,8 @@
 //   screen and back, as the application runs it (the old form's fade, the
 //   0.4-s frame animation with the new form's picture, the screens shown
 //   again and the queue button's fade), each step's work in its frame.
+// - Source cross-fade: every frame of the 0.5-s fade between the music
+//   folder and the History source, both shown once before.
 // - Memory: the resident set's growth over 3600 frames (60 s at 60 Hz) of
 //   switching tabs, one switch every 30 frames after a warm-up.
 #include <benchmark/benchmark.h>
@@ -366,6 +368,41 @@ BENCHMARK(ShellMorphFrames)
     ->Args({1, 1280, 800})
     ->ArgNames({"scale", "px_w", "px_h"})
     ->Iterations(10)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+void ShellSourceCrossFadeFrames(benchmark::State& state) {
+    Stage stage(state);
+    stage.openLibrary();
+    PVMediaLibraryViewController& library = *stage.library;
+    if (!library.viewControllerForSource(PVMediaSourceTagHistory)) {
+        state.SkipWithError("no second source to fade to");
+        return;
+    }
+    // Both sources shown once, so the fade draws loaded screens.
+    for (std::int64_t source : {PVMediaSourceTagHistory, PVMediaSourceTagiTunes}) {
+        library.setCurrentSource(source, false, false);
+        stage.settle();
+    }
+    const double floorMs = bench::floorMedianMs(int(state.range(1)), int(state.range(2)));
+    std::vector<double> times;
+    int switched = 0, fades = 0;
+    for (auto _ : state) {
+        const std::int64_t to = library.currentSource() == PVMediaSourceTagiTunes ? PVMediaSourceTagHistory
+                                                                                  : PVMediaSourceTagiTunes;
+        times.push_back(timedFrame(stage, [&] { library.setCurrentSource(to, true, false); }));
+        for (int i = 0; i < 31; ++i) times.push_back(timedFrame(stage, [] {}));
+        switched += library.currentSourceViewController() == library.viewControllerForSource(to);
+        ++fades;
+    }
+    if (switched != fades) state.SkipWithError("a source did not come in: no real work was timed");
+    bench::reportFrameTimes(state, times, floorMs);
+    state.counters["aim_p99_ms"] = 8;
+}
+BENCHMARK(ShellSourceCrossFadeFrames)
+    ->Args({1, 1280, 800})
+    ->ArgNames({"scale", "px_w", "px_h"})
+    ->Iterations(20)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
