@@ -12,6 +12,12 @@
 //   in the popover under the bar (full screen); the pause never ends on the
 //   way, so no search runs; with the index's own three contains queries of
 //   "e" in the same run.
+// - Morph: every frame of the change between the 320 x 568 panel and full
+//   screen and back, as the application runs it (the old form's fade, the
+//   0.4-s frame animation with the new form's picture, the screens shown
+//   again and the queue button's fade), each step's work in its frame.
+// - Source cross-fade: every frame of the 0.5-s fade between the music
+//   folder and the History source, both shown once before.
 // - Memory: the resident set's growth over 3600 frames (60 s at 60 Hz) of
 //   switching tabs, one switch every 30 frames after a warm-up.
 #include <benchmark/benchmark.h>
@@ -304,6 +310,99 @@ BENCHMARK(ShellSearchTyping)
     ->Args({1, 1280, 800, 1})
     ->ArgNames({"scale", "px_w", "px_h", "popover"})
     ->Iterations(200)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Times one frame: the work `before` does (a transition step) and the frame drawn after it.
+template <class Work>
+double timedFrame(Stage& stage, Work&& before) {
+    stage.clock->advance(1.0 / 60);
+    const auto start = bench::Clock::now();
+    before();
+    RunLoop::main().runOnce();
+    stage.window->renderFrame(stage.clock->now());
+    return bench::millisecondsSince(start);
+}
+
+void ShellMorphFrames(benchmark::State& state) {
+    Stage stage(state, 0);
+    auto root = make<ViewController>();
+    stage.window->setRootViewController(root);
+    stage.library = make<PVMediaLibraryViewController>();
+    stage.library->sourceViewController().setLibrary(stage.library.get());
+    PVMediaLibraryViewController& library = *stage.library;
+    root->addChildViewController(stage.library);
+    const Rect panel{40, 60, 320, 568}, full = root->view()->bounds();
+    library.view()->setFrame(panel);
+    root->view()->addSubview(Ref<View>(library.view()));
+    library.didMoveToParentViewController(root.get());
+    stage.settle();
+    const double floorMs = bench::floorMedianMs(int(state.range(1)), int(state.range(2)));
+    std::vector<double> times;
+    int arrived = 0, morphs = 0;
+    for (auto _ : state) {
+        const Rect to = library.displayMode() == 1 ? panel : full;
+        times.push_back(timedFrame(stage, [&] {
+            library.toggleDisplayMode();
+            library.willBeginDisplayModeTransition();
+        }));
+        times.push_back(timedFrame(stage, [&] {
+            View::animate(0.4, 0, ViewAnimationCurveEaseInOut, [&] { library.view()->setFrame(to); });
+            library.willAnimateDisplayModeTransition();
+        }));
+        for (int i = 0; i < 23; ++i) times.push_back(timedFrame(stage, [] {}));
+        auto* cover = dynamic_cast<ImageView*>(library.animationView2().get());
+        arrived += library.view()->frame() == to && cover && cover->image();
+        times.push_back(timedFrame(stage, [&] { library.didFinishDisplayModeTransition(); }));
+        for (int i = 0; i < 42; ++i) times.push_back(timedFrame(stage, [] {}));
+        if (Ref<View> done = library.animationView2()) done->removeFromSuperview();
+        library.setAnimationView2(nullptr);
+        ++morphs;
+    }
+    if (arrived != morphs) state.SkipWithError("a morph did not reach its frame with the new form's picture");
+    bench::reportFrameTimes(state, times, floorMs);
+    state.counters["frames"] = double(times.size());
+    state.counters["aim_p99_ms"] = 8;
+}
+BENCHMARK(ShellMorphFrames)
+    ->Args({1, 1280, 800})
+    ->ArgNames({"scale", "px_w", "px_h"})
+    ->Iterations(10)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+void ShellSourceCrossFadeFrames(benchmark::State& state) {
+    Stage stage(state);
+    stage.openLibrary();
+    PVMediaLibraryViewController& library = *stage.library;
+    if (!library.viewControllerForSource(PVMediaSourceTagHistory)) {
+        state.SkipWithError("no second source to fade to");
+        return;
+    }
+    // Both sources shown once, so the fade draws loaded screens.
+    for (std::int64_t source : {PVMediaSourceTagHistory, PVMediaSourceTagiTunes}) {
+        library.setCurrentSource(source, false, false);
+        stage.settle();
+    }
+    const double floorMs = bench::floorMedianMs(int(state.range(1)), int(state.range(2)));
+    std::vector<double> times;
+    int switched = 0, fades = 0;
+    for (auto _ : state) {
+        const std::int64_t to = library.currentSource() == PVMediaSourceTagiTunes ? PVMediaSourceTagHistory
+                                                                                  : PVMediaSourceTagiTunes;
+        times.push_back(timedFrame(stage, [&] { library.setCurrentSource(to, true, false); }));
+        for (int i = 0; i < 31; ++i) times.push_back(timedFrame(stage, [] {}));
+        switched += library.currentSourceViewController() == library.viewControllerForSource(to);
+        ++fades;
+    }
+    if (switched != fades) state.SkipWithError("a source did not come in: no real work was timed");
+    bench::reportFrameTimes(state, times, floorMs);
+    state.counters["aim_p99_ms"] = 8;
+}
+BENCHMARK(ShellSourceCrossFadeFrames)
+    ->Args({1, 1280, 800})
+    ->ArgNames({"scale", "px_w", "px_h"})
+    ->Iterations(20)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -272,14 +272,6 @@ void PVMediaLibraryViewController::externalControlSelect() {
     if (auto* target = externalControlTarget()) target->externalControlSelect();
 }
 
-void PVMediaLibraryViewController::toggleDisplayMode() {
-    displayMode_ = displayMode_ == 1 ? 0 : 1;
-    UserDefaults::standard().setObject(Value(std::int64_t(displayMode_)), kPVMediaLibraryDisplayMode);
-    for (const Ref<PVMediaSourceViewController>& source : sources_) source->displayModeDidChange(displayMode_);
-    updateCancelItem();
-    if (delegate()) delegate()->libraryDidChangedDisplayMode(*this);
-}
-
 void PVMediaLibraryViewController::cancel() {
     AppPopoverPresenter* popovers = AppPopoverPresenter::current();
     if (popovers && popovers->currentPopoverController() &&

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Classes/LibraryScreens/PViTunesSourceViewController.h"
+#include "platform/ui/ImageView.h"
 
 namespace mixlo {
 
@@ -68,7 +69,29 @@ public:
     Ref<Color> popoverBackgroundColor() const override;
     // Restored from "PVMediaLibraryDisplayMode" when made.
     std::int32_t displayMode() const override { return displayMode_; }
+    // Unloads the preview player, changes to the other mode (full screen
+    // from anything but full screen) with the snapshots made, and tells the delegate.
     void toggleDisplayMode() override;
+    // A different mode is stored and passed to the sources; with `animate`
+    // and a loaded view, the old form is snapshot first (the selected
+    // screen and the queue's list left out, so the pictures hold only the
+    // frame: bars, tabs, background) into `animationView1` above everything
+    // and an empty, invisible `animationView2` below it.
+    void setDisplayMode(std::int32_t mode, bool animate);
+    // Step one: the old form fades out (0.3 s linear to the panel, 0.1 s ease-in-out to full screen).
+    void willBeginDisplayModeTransition() override;
+    // Step two: the sources lay out for the new mode's width, the new form
+    // is snapshot into `animationView2` (stretching with the frame, its top
+    // and right 50 points kept) and fades in (0.15 s + 0.2 s to the panel,
+    // 0.3 s to full screen); the tabs hide behind it.
+    void willAnimateDisplayModeTransition() override;
+    // Step three: the tabs show again and the queue button fades in after
+    // 0.5 s (removed in the panel, which has no room for it).
+    void didFinishDisplayModeTransition() override;
+    Ref<View> animationView1() const { return animationView1_; }
+    void setAnimationView1(Ref<View> view) { animationView1_ = std::move(view); }
+    Ref<View> animationView2() const override { return animationView2_; }
+    void setAnimationView2(Ref<View> view) override { animationView2_ = std::move(view); }
     void initiateRestoreState() override;
     // Closes the library: the application's popover, or this modal screen.
     void cancel() override;
@@ -91,6 +114,10 @@ private:
     void showSourceViewController(PVMediaSourceViewController* incoming, bool animate);
     void updateCancelItem();
     void updateOverrideTraitCollection();
+    // The library as it shows now without the selected screen and the
+    // queue's list (hidden while it paints).
+    Ref<Image> snapshotWithoutContent();
+    Ref<ImageView> makeAnimationView(Ref<Image> image);
     // The selected tab's screen, or the More list while it shows no screen.
     PVMediaLibraryExternalControl* externalControlTarget() const;
 
@@ -102,6 +129,7 @@ private:
     Ref<View> contentView_;
     std::optional<TraitCollection> overrideTraits_;
     std::int32_t displayMode_ = 0;
+    Ref<View> animationView1_, animationView2_;
 };
 
 }  // namespace mixlo

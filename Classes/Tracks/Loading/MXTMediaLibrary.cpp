@@ -175,7 +175,6 @@ void MXTMediaLibrary::libraryViewControllerShouldAnalyseMediaObjects(PVMediaLibr
 
 namespace {
 constexpr const char* kLibraryControllerClassName = "PVMediaLibraryViewController";
-constexpr Size kLibraryPopoverSize{320, 568};
 }  // namespace
 
 void MXTMediaLibrary::chooseTrack(Ref<Turntable> turntable, std::int32_t turntableNumber, const Rect& fromRect,
@@ -198,34 +197,47 @@ void MXTMediaLibrary::chooseTrack(Ref<Turntable> turntable, std::int32_t turntab
     library->setQueueDataSource(sharedController("QOQueueController"));
     library->setDocumentsDataSource(documentsDataSource_);
     controller->setPreferredContentSize(kLibraryPopoverSize);
-    Rect anchor = fromRect;
-    View* anchorView = inView;
-    if (!anchorView || anchor.size.width <= 0 || anchor.size.height <= 0) {
-        const Rect b = root->view()->bounds();
-        anchor = {b.size.width * (turntableNumber == 2 ? 0.75 : 0.25), b.size.height / 2, 1, 1};
-        anchorView = root->view();
-    }
     displayMode_ = library->displayMode();
     shownTurntableNumber_ = turntableNumber;
     shownFromRect_ = fromRect;
     shownInView_ = WeakRef<View>(inView);
     // Showing dismisses any popover first (a library shown before announces its close).
     library_ = WeakRef<Object>(made.get());
-    if (library->displayMode() == 1) {
-        popovers->dismissPopoverAnimated(false);
-        controller->setModalPresentationStyle(PresentationStyle::FullScreen);
-        safelyPresentModalViewController(*root, controller, true);
-    } else {
-        popovers->presentPopover([controller] { return controller; }, anchor, anchorView, PopoverArrowAny, false,
-                                 [library](PopoverController& popover) {
-                                     if (Ref<Color> color = library->popoverBackgroundColor())
-                                         popover.setBackgroundColor(color);
-                                 });
-    }
+    presentLibrary(*root, controller, *library, true);
     announceShowing();
     if (history) history->setValueForKey(Value(currentMatchTrack().get()), "currentTrack");
     analyticsLogDidOpenLibrary(*library);
     MXTApplicationStateController::applicationUserInfo()->setObject(Value(true), kMXTMediaLibraryDidShow);
+}
+
+Rect MXTMediaLibrary::libraryAnchor(ViewController& root, View** anchorView) const {
+    Ref<View> inView = shownInView_.lock();
+    if (inView && shownFromRect_.size.width > 0 && shownFromRect_.size.height > 0) {
+        *anchorView = inView.get();
+        return shownFromRect_;
+    }
+    const Rect b = root.view()->bounds();
+    *anchorView = root.view();
+    return {b.size.width * (shownTurntableNumber_ == 2 ? 0.75 : 0.25), b.size.height / 2, 1, 1};
+}
+
+void MXTMediaLibrary::presentLibrary(ViewController& root, const Ref<ViewController>& controller,
+                                     PVMediaLibraryController& library, bool animated) {
+    AppPopoverPresenter* popovers = AppPopoverPresenter::current();
+    if (library.displayMode() == 1) {
+        if (popovers) popovers->dismissPopoverAnimated(false);
+        controller->setModalPresentationStyle(PresentationStyle::FullScreen);
+        safelyPresentModalViewController(root, controller, animated);
+        return;
+    }
+    if (!popovers) return;
+    View* anchorView = nullptr;
+    const Rect anchor = libraryAnchor(root, &anchorView);
+    popovers->presentPopover([controller] { return controller; }, anchor, anchorView, PopoverArrowAny, false,
+                             [&library](PopoverController& popover) {
+                                 if (Ref<Color> color = library.popoverBackgroundColor())
+                                     popover.setBackgroundColor(color);
+                             });
 }
 
 void MXTMediaLibrary::analyticsLogDidOpenLibrary(const PVMediaLibraryController& library) const {
@@ -308,21 +320,6 @@ void MXTMediaLibrary::externalControlSelectWithTurntable(Ref<Turntable> turntabl
 }
 
 void MXTMediaLibrary::libraryDidClose(PVMediaLibraryController&) { announceShowing(); }
-
-void MXTMediaLibrary::libraryDidChangedDisplayMode(PVMediaLibraryController& library) {
-    displayMode_ = library.displayMode();
-    Ref<Object> shown = library_.lock();
-    auto* controller = dynamic_cast<ViewController*>(shown.get());
-    if (!controller || shown.get() != dynamic_cast<Object*>(&library)) return;
-    AppPopoverPresenter* popovers = AppPopoverPresenter::current();
-    if (ViewController* presenter = controller->presentingViewController())
-        presenter->dismissViewControllerAnimated(false);
-    else if (popovers && popovers->currentPopoverController() &&
-             popovers->currentPopoverController()->contentViewController() == controller)
-        popovers->dismissPopoverAnimated(false);
-    Ref<View> inView = shownInView_.lock();
-    chooseTrack(currentTurntable_, shownTurntableNumber_, shownFromRect_, inView.get());
-}
 
 void MXTMediaLibrary::announceShowing() {
     willChangeValueForKey("isShowingLibrary");

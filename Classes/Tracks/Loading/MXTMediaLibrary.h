@@ -34,6 +34,10 @@ public:
     // The usage event of an opened library.
     static constexpr std::int32_t kLibraryOpenedEvent = 0;
     // The index of a selection that is not in any list.
+    // The panel's size in the application's popover.
+    static constexpr Size kLibraryPopoverSize{320, 568};
+    static constexpr double kMorphFrameDuration = 0.4;
+    static constexpr double kMorphCoverOutDuration = 0.2;
     static constexpr std::uint64_t kNotFound = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 
     MXTMediaLibrary();
@@ -103,7 +107,12 @@ public:
     Ref<Object> libraryController() const { return library_.lock(); }
 
     // What the library reports.
-    // Shows the library again, for the same deck, in the mode it now has.
+    // Morphs the shown library into the mode it now has: it leaves its
+    // popover (or modal screen) for a host above everything, its old form
+    // fades, its frame moves to the new form's in 0.4 s while the new form
+    // fades in, then it is presented in the new form, the screens show
+    // again and the cover fades out in 0.2 s. A library not in a window is
+    // just shown again in the new mode.
     void libraryDidChangedDisplayMode(PVMediaLibraryController& library) override;
     void libraryViewController(PVMediaLibraryController& library, const Ref<Object>& didSelectMediaObject,
                                std::uint64_t atIndex, const std::vector<Ref<Object>>& inObjects,
@@ -116,6 +125,13 @@ public:
 
 private:
     void announceShowing();
+    // The deck's library button the panel points at, else the middle of the deck's half of the screen.
+    Rect libraryAnchor(ViewController& root, View** anchorView) const;
+    // In the popover (mode 0) or full screen (1).
+    void presentLibrary(ViewController& root, const Ref<ViewController>& controller, PVMediaLibraryController& library,
+                        bool animated);
+    // Where the library's view ends in `mode`, in the window's coordinates.
+    Rect libraryFrameInWindow(ViewController& root, std::int32_t mode) const;
     // The usage event of an opened library (display mode, theme, source,
     // section, the pre-cueing set-up).
     void analyticsLogDidOpenLibrary(const PVMediaLibraryController& library) const;

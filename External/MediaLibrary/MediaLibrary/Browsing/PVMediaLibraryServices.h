@@ -9,6 +9,7 @@
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryExternalControl.h"
 #include "platform/runtime/ClassInfo.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/View.h"
 
 namespace mixlo {
 
@@ -149,6 +150,16 @@ public:
     virtual std::int32_t displayMode() const = 0;
     // Stores the other display mode and asks the delegate to show the library in it.
     virtual void toggleDisplayMode() = 0;
+    // The steps of a change of display mode, which the application runs in
+    // this order around its frame animation: the old form fades out, the new
+    // form is drawn and fades in while the frame moves, the screens show again.
+    virtual void willBeginDisplayModeTransition() {}
+    virtual void willAnimateDisplayModeTransition() {}
+    virtual void didFinishDisplayModeTransition() {}
+    // The picture of the new form during a change (none outside one): the
+    // application places it above the library and clears it at the end.
+    virtual Ref<View> animationView2() const { return nullptr; }
+    virtual void setAnimationView2(Ref<View>) {}
     virtual void initiateRestoreState() = 0;
     // Closes the library.
     virtual void cancel() = 0;

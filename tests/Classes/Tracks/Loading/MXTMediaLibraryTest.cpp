@@ -33,6 +33,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "tests/External/MediaLibrary/MediaLibrary/Browsing/BrowsingFixtures.h"
 #include "tests/platform/ui/UiTestSupport.h"
@@ -591,6 +592,100 @@ TEST_F(LibraryScreenTest, TheDisplayModeButtonReopensTheLibraryFullScreenAndBack
     EXPECT_TRUE(presenter->isShowingLibrary());
     UserDefaults::standard().setObject(Value(std::int64_t(0)), kPVMediaLibraryThemeStyle);
     PVMediaLibraryThemeManager::sharedManager().setTheme(light);
+}
+
+// The display-mode button morphs the panel into full screen and back: the
+// drawn library grows (shrinks) through the frame animation behind its two
+// pictures, and ends presented in the new form with its screens shown.
+TEST_F(LibraryScreenTest, TheDisplayModeButtonMorphsThePanelIntoFullScreenAndBack) {
+    UserDefaults::standard().setObject(Value(std::int64_t(0)), "PVMediaLibraryDisplayMode");
+    UserDefaults::standard().setObject(Value(std::int64_t(0)), kPVMediaLibraryThemeStyle);
+    openWindow(false);
+    root_->view()->setBackgroundColor(Color::rgba(1, 0, 1));
+    presenter->chooseTrack(MXModel::sharedMXModel().turntableNumber(2), 2);
+    settle();
+    auto* library = dynamic_cast<PVMediaLibraryViewController*>(presenter->libraryController().get());
+    ASSERT_TRUE(library && popovers_->currentPopoverController());
+    const Rect panel = library->view()->convertRect(library->view()->bounds(), window_.get());
+    ASSERT_EQ(panel.size, (Size{320, 568}));
+    TempFolder shots;
+    // The drawn library's width along a row through the panel's middle:
+    // everything that is not the decks' magenta.
+    auto drawnWidth = [&](const std::string& name) {
+        auto png = test::renderPng(*window_, shots, name);
+        const int y = int(panel.midY());
+        int first = -1, last = -1;
+        for (int x = 0; x < png->width(); ++x) {
+            auto p = png->rgb(x, y);
+            if (p[0] > 200 && p[1] < 60 && p[2] > 200) continue;
+            if (first < 0) first = x;
+            last = x;
+        }
+        return first < 0 ? 0 : last - first + 1;
+    };
+    auto press = [&](View& button) {
+        const Rect r = button.convertRect(button.bounds(), window_.get());
+        window_->dispatchTouch(1, TouchPhase::Began, {r.midX(), r.midY()});
+        window_->dispatchTouch(1, TouchPhase::Ended, {r.midX(), r.midY()});
+    };
+    auto step = [&](double seconds) {
+        for (double t = 0; t < seconds - 1e-9; t += 0.05) {
+            RunLoop::main().advance(0.05);
+            window_->renderFrame();
+        }
+    };
+    auto* songs = &library->songsViewController();
+    ASSERT_FALSE(songs->navigationItem().leftItemViews().empty());
+    press(*songs->navigationItem().leftItemViews()[0]);
+
+    // The old form's picture covers the library, which now moves in a host above the decks.
+    ASSERT_TRUE(library->animationView1() && library->animationView2());
+    auto* before = dynamic_cast<ImageView*>(library->animationView1().get());
+    ASSERT_TRUE(before && before->image());
+    EXPECT_EQ(before->image()->pixelWidth(), 320) << "the view's size at the window's scale";
+    EXPECT_EQ(before->image()->pixelHeight(), 568);
+    EXPECT_FALSE(songs->view()->isHidden()) << "the screen left out of the picture shows again";
+    EXPECT_FALSE(popovers_->currentPopoverController());
+    EXPECT_EQ(window_->subviews().back().get(), library->view()->superview());
+    EXPECT_TRUE(library->sourceViewController().tabController().view()->isHidden()) << "step two ran";
+
+    step(0.2);
+    const int halfway = drawnWidth("half.png");
+    EXPECT_GT(halfway, 320 + 200) << "the frame is moving";
+    EXPECT_LT(halfway, 1024 - 200) << "and has not arrived";
+    EXPECT_FALSE(library->animationView1()) << "the old form's picture faded out in 0.1 s";
+
+    step(0.25);
+    EXPECT_EQ(root_->presentedViewController(), static_cast<ViewController*>(library)) << "presented full screen";
+    EXPECT_EQ(library->view()->frame(), window_->bounds());
+    EXPECT_FALSE(library->sourceViewController().tabController().view()->isHidden());
+    Button* queueButton = library->sourceViewController().queueButton();
+    ASSERT_TRUE(queueButton);
+    EXPECT_LT(queueButton->layer().presentationState(clock_->now()).opacity, 0.5) << "the queue button waits";
+    step(0.8);
+    EXPECT_FALSE(library->animationView2()) << "the cover faded and was cleared";
+    EXPECT_DOUBLE_EQ(queueButton->layer().presentationState(clock_->now()).opacity, 1.0);
+    EXPECT_EQ(drawnWidth("full.png"), 1024);
+    EXPECT_TRUE(findTextRun(settle(), "Cancel")) << "the full-screen screens are drawn";
+    EXPECT_EQ(UserDefaults::standard().integerForKey("PVMediaLibraryDisplayMode"), 1);
+
+    // Back into the panel, where the deck's half of the screen had it.
+    songs = &library->songsViewController();
+    press(*songs->navigationItem().leftItemViews()[0]);
+    EXPECT_FALSE(root_->presentedViewController());
+    step(0.2);
+    const int shrinking = drawnWidth("back.png");
+    EXPECT_GT(shrinking, 320 + 200);
+    EXPECT_LT(shrinking, 1024 - 200);
+    step(1.2);
+    ASSERT_TRUE(popovers_->currentPopoverController()) << "the panel again";
+    EXPECT_EQ(popovers_->currentPopoverController()->contentViewController(), static_cast<ViewController*>(library));
+    EXPECT_EQ(library->view()->convertRect(library->view()->bounds(), window_.get()), panel);
+    EXPECT_FALSE(library->animationView1() || library->animationView2());
+    EXPECT_EQ(library->songsViewController().traitCollection().horizontalSizeClass, UserInterfaceSizeClass::Compact);
+    EXPECT_FALSE(queueButton->superview()) << "the panel has no room for the queue button";
+    EXPECT_TRUE(presenter->isShowingLibrary());
+    EXPECT_TRUE(findTextRun(settle(), "Midnight Ferry"));
 }
 
 }  // namespace
