@@ -6,6 +6,7 @@
 #include "Classes/HistoryScreens/MXTHistoryPanelController.h"
 #include "Classes/Tracks/Automix/Rules/AutomixPanelBackend.h"
 #include "Classes/Tracks/History/Rules/HistoryPanelRules.h"
+#include "Classes/Tracks/History/Rules/HistoryPlaylistExportBackend.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaHistorySession.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
 #include "platform/runtime/RunLoop.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/containers/AlertController.h"
 #include "platform/ui/lists/TableViewCell.h"
 
@@ -25,6 +27,7 @@ namespace {
 using C = MXTHistorySessionPanelController;
 constexpr const char* kHistoryControllerClassName = "QOHistoryController";
 constexpr const char* kAutomixControllerClassName = "QOAutomixController";
+constexpr const char* kPlaylistExportClassName = "QOHistorySpotifyExport";
 constexpr const char* kTrackCellIdentifier = "Track";
 
 Ref<Object> shared(const char* className) {
@@ -33,6 +36,10 @@ Ref<Object> shared(const char* className) {
 
 PVMediaHistoryDataSource* history() {
     return dynamic_cast<PVMediaHistoryDataSource*>(shared(kHistoryControllerClassName).get());
+}
+
+HistoryPlaylistExportBackend* playlistExport() {
+    return dynamic_cast<HistoryPlaylistExportBackend*>(shared(kPlaylistExportClassName).get());
 }
 
 std::vector<IndexPath> pathsOf(const std::vector<std::size_t>& rows) {
@@ -103,6 +110,37 @@ void C::viewDidLoad() {
         }));
     }
     if (auto* set = dynamic_cast<PVMediaHistorySession*>(session_.get())) navigationItem().setTitle(set->name());
+    makeButtons();
+}
+
+void C::makeButtons() {
+    buttonBar_ = make<View>(Rect{0, 0, 400, 44});
+    buttonBar_->setBackgroundColor(Color::white(1));
+    WeakRef<C> weak(this);
+    auto add = [&](const char* title, double x, void (C::*action)()) {
+        Ref<Button> button = Button::systemButton();
+        button->setFrame({x, 6, 120, 32});
+        button->setTitle(localizedString(title), ControlStateNormal);
+        button->addTarget(
+            nullptr,
+            [weak, action](Control&) {
+                if (Ref<C> self = weak.lock()) (self.get()->*action)();
+            },
+            ControlEventTouchUpInside);
+        buttonBar_->addSubview(button);
+        return button;
+    };
+    renameButton_ = add("Rename", 8, &C::a_rename);
+    exportButton_ = add("spotifySavePlaylist", 136, &C::a_export);
+    shareButton_ = add("Share", 264, &C::a_share);
+}
+
+Ref<View> C::viewForHeader(TableView& table, int section) {
+    if (section != 0 || !buttonBar_) return nullptr;
+    Rect frame = buttonBar_->frame();
+    frame.size.width = table.bounds().size.width;
+    buttonBar_->setFrame(frame);
+    return buttonBar_;
 }
 
 void C::viewWillAppear(bool animated) {
@@ -176,7 +214,155 @@ void C::tracksChanged(const Change& change) {
 }
 
 void C::updateButtonEnabledStates() {
-    if (BarButtonItem* item = navigationItem().rightBarButtonItem()) item->setEnabled(!tracks().empty());
+    const bool hasTracks = !tracks().empty();
+    if (BarButtonItem* item = navigationItem().rightBarButtonItem()) item->setEnabled(hasTracks);
+    HistoryPlaylistExportBackend* exporter = playlistExport();
+    const bool canExport = hasTracks && exporter && exporter->canSaveSessionsAsPlaylist();
+    if (exportButton_) exportButton_->setEnabled(canExport);
+    if (shareButton_) shareButton_->setEnabled(canExport);
+    if (renameButton_) renameButton_->setEnabled(session_ != nullptr);
+}
+
+void C::a_rename() { renameWithPrompt(localizedString("Rename Session"), "", {}); }
+
+void C::a_export() {
+    WeakRef<C> weak(this);
+    renameWithPrompt(localizedString("spotifySavePlaylist"), "",
+                     [weak](const std::string& oldName, const std::string& newName) {
+                         Ref<C> self = weak.lock();
+                         HistoryPlaylistExportBackend* exporter = playlistExport();
+                         if (!self || !exporter || !self->session_) return;
+                         // A new name is a new playlist, not more entries for the old one.
+                         if (newName != oldName) exporter->clearSavedPlaylistInfo(*self->session_);
+                         exporter->saveSessionAsPlaylist(
+                             self->session_, [weak](const std::string&, const std::string&, Ref<Error> error) {
+                                 Ref<C> me = weak.lock();
+                                 if (me && error) me->showError(error);
+                             });
+                     });
+}
+
+void C::a_share() {
+    HistoryPlaylistExportBackend* exporter = playlistExport();
+    if (!exporter || !session_) return;
+    if (exporter->hasSavedPlaylist(*session_)) {
+        shareSession();
+        return;
+    }
+    WeakRef<C> weak(this);
+    renameWithPrompt(localizedString("spotifySavePlaylist"), "", [weak](const std::string&, const std::string&) {
+        if (Ref<C> self = weak.lock()) self->shareSession();
+    });
+}
+
+void C::shareSession() {
+    HistoryPlaylistExportBackend* exporter = playlistExport();
+    if (!exporter || !session_) return;
+    WeakRef<C> weak(this);
+    exporter->saveSessionAsPlaylist(session_, [weak](const std::string& link, const std::string&, Ref<Error> error) {
+        Ref<C> self = weak.lock();
+        if (!self) return;
+        if (error)
+            self->showError(error);
+        else if (!link.empty())
+            self->showShareSheet(link);
+    });
+}
+
+void C::showShareSheet(const std::string& link) {
+    auto sheet = make<AlertController>("", link, AlertControllerStyle::ActionSheet);
+    sheet->addAction(make<AlertAction>(localizedString("Copy Link"), AlertActionStyle::Default,
+                                       [link](AlertAction&) { Pasteboard::general().setString(link); }));
+    sheet->addAction(make<AlertAction>(localizedString("Cancel"), AlertActionStyle::Cancel));
+    sheet->setSourceRect(shareButton_ ? shareButton_->bounds() : view()->bounds(),
+                         shareButton_ ? shareButton_.get() : view());
+    presentViewController(sheet, true);
+}
+
+void C::showError(const Ref<Error>& error) {
+    auto alert = make<AlertController>(error ? error->localizedDescription() : std::string(),
+                                       error ? error->failureReason() : std::string(), AlertControllerStyle::Alert);
+    alert->addAction(make<AlertAction>(localizedString("OK"), AlertActionStyle::Cancel));
+    presentViewController(alert, true);
+}
+
+bool C::renameAllowed(const std::string& text) const {
+    auto* set = dynamic_cast<PVMediaHistorySession*>(session_.get());
+    return set && historyRenameAllowed(text, [set](const std::string& name) { return set->validateName(name); });
+}
+
+void C::renameWithPrompt(const std::string& prompt, const std::string& message, RenameCallback callback) {
+    auto* set = dynamic_cast<PVMediaHistorySession*>(session_.get());
+    if (!set) return;
+    auto alert = make<AlertController>(prompt, message, AlertControllerStyle::Alert);
+    WeakRef<C> weak(this);
+    WeakRef<AlertController> weakAlert(alert.get());
+    const std::string name = set->name();
+    alert->addTextField([this, weak, name](TextField& field) {
+        field.setDelegate(this);
+        field.setClearButtonMode(TextFieldViewMode::Always);
+        if (name != localizedString("Current Session")) field.setText(name);
+        field.addTarget(
+            nullptr,
+            [weak](Control&) {
+                if (Ref<C> self = weak.lock()) self->updateRenameOKButton();
+            },
+            ControlEventEditingChanged);
+    });
+    alert->addAction(make<AlertAction>(localizedString("Cancel"), AlertActionStyle::Cancel));
+    alert->addAction(
+        make<AlertAction>(localizedString("OK"), AlertActionStyle::Default, [weak, weakAlert](AlertAction&) {
+            Ref<C> self = weak.lock();
+            Ref<AlertController> shown = weakAlert.lock();
+            if (self && shown && !shown->textFields().empty()) self->confirmRename(shown->textFields().front()->text());
+        }));
+    renameAlert_ = alert;
+    renameCallback_ = std::move(callback);
+    presentViewController(alert, true);
+    updateRenameOKButton();
+}
+
+void C::confirmRename(const std::string& text) {
+    auto* set = dynamic_cast<PVMediaHistorySession*>(session_.get());
+    if (!set) return;
+    RenameCallback callback = std::move(renameCallback_);
+    renameAlert_ = nullptr;
+    if (!renameAllowed(text)) {
+        // The text goes into the message as it stands, never as a format.
+        std::string message = localizedString("spotifySavePlaylistAlreadyExistsMessage");
+        if (const std::size_t at = message.find("%@"); at != std::string::npos) message.replace(at, 2, text);
+        WeakRef<C> weak(this);
+        // On the next turn, once the dismissed prompt has gone.
+        RunLoop::main().dispatchAsync([weak, message, callback] {
+            if (Ref<C> self = weak.lock())
+                self->renameWithPrompt(localizedString("spotifySavePlaylist"), message, callback);
+        });
+        return;
+    }
+    // The set makes the name safe to store and keeps its file inside the sets folder.
+    const std::string oldName = set->name();
+    set->setName(text);
+    if (callback) callback(oldName, text);
+}
+
+void C::updateRenameOKButton() {
+    if (!renameAlert_ || renameAlert_->textFields().empty()) return;
+    const bool enable = renameAllowed(renameAlert_->textFields().front()->text());
+    const std::vector<Ref<Button>>& buttons = renameAlert_->actionButtons();
+    for (std::size_t i = 0; i < buttons.size() && i < renameAlert_->actions().size(); ++i)
+        if (renameAlert_->actions()[i]->style() == AlertActionStyle::Default) buttons[i]->setEnabled(enable);
+}
+
+bool C::textFieldShouldReturn(TextField& field) {
+    if (!renameAlert_ || renameAlert_->textFields().empty() || renameAlert_->textFields().front().get() != &field)
+        return true;
+    // Return acts as OK only while OK may be chosen.
+    if (!renameAllowed(field.text())) return false;
+    const std::vector<Ref<Button>>& buttons = renameAlert_->actionButtons();
+    for (std::size_t i = 0; i < buttons.size() && i < renameAlert_->actions().size(); ++i)
+        if (renameAlert_->actions()[i]->style() == AlertActionStyle::Default)
+            buttons[i]->sendActionsForControlEvents(ControlEventTouchUpInside);
+    return true;
 }
 
 void C::newSession() {

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/runtime/Observation.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/containers/AlertController.h"
 #include "platform/ui/lists/TableViewController.h"
 
 namespace mixlo {
@@ -13,9 +17,11 @@ namespace mixlo {
 // they are played, offers "New Session" (a new, empty running set; enabled
 // while the set has tracks) and, with earlier sets, "Previous Sessions". A
 // set without tracks shows its placeholder. A chosen track offers "Load",
-// which loads it on the deck that is not playing and closes the panel.
-// History and loading are reached by class name. Main thread only.
-class MXTHistorySessionPanelController : public TableViewController {
+// which loads it on the deck that is not playing and closes the panel. The
+// set may be renamed, saved as a streaming playlist and shared: its public
+// link goes to the pasteboard ("Copy Link"). History, loading and the
+// playlist export are reached by class name. Main thread only.
+class MXTHistorySessionPanelController : public TableViewController, public TextFieldDelegate {
     MIXLO_OBJECT(MXTHistorySessionPanelController)
 public:
     MXTHistorySessionPanelController();
@@ -35,6 +41,19 @@ public:
     void loadTrack(const Ref<Object>& track);
     void newSession();
 
+    using RenameCallback = std::function<void(const std::string& oldName, const std::string& newName)>;
+    void a_rename();
+    void a_export();
+    void a_share();
+    // The name prompt: OK only while the trimmed text is not empty and the set
+    // takes it as its name; a refused name opens the prompt again.
+    void renameWithPrompt(const std::string& prompt, const std::string& message, RenameCallback callback);
+    AlertController* renameAlertController() const { return renameAlert_.get(); }
+    Button& renameButton() { return view(), *renameButton_; }
+    Button& exportButton() { return view(), *exportButton_; }
+    Button& shareButton() { return view(), *shareButton_; }
+    bool textFieldShouldReturn(TextField& field) override;
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
@@ -44,6 +63,8 @@ public:
     int numberOfRows(TableView&, int section) override;
     Ref<TableViewCell> cellForRow(TableView& table, IndexPath path) override;
     double heightForRow(TableView&, IndexPath path) override { return path.section == 0 ? 56 : -1; }
+    Ref<View> viewForHeader(TableView&, int section) override;
+    double heightForHeader(TableView&, int section) override { return section == 0 ? 44 : -1; }
     Ref<View> viewForFooter(TableView& table, int section) override;
     double heightForFooter(TableView&, int section) override;
     void didSelectRow(TableView& table, IndexPath path) override;
@@ -51,9 +72,19 @@ public:
 private:
     void tracksChanged(const Change& change);
     void observeSession();
+    void makeButtons();
+    bool renameAllowed(const std::string& text) const;
+    void confirmRename(const std::string& text);
+    void updateRenameOKButton();
+    void shareSession();
+    void showShareSheet(const std::string& link);
+    void showError(const Ref<Error>& error);
 
     Ref<Object> session_;
-    Ref<View> placeholder_;
+    Ref<View> placeholder_, buttonBar_;
+    Ref<Button> renameButton_, exportButton_, shareButton_;
+    Ref<AlertController> renameAlert_;
+    RenameCallback renameCallback_;
     std::size_t shownRows_ = 0;
     bool observing_ = false;
     Ref<Observation> currentSessionObservation_, sessionsObservation_, tracksObservation_, nameObservation_;

@@ -4,6 +4,7 @@
 #include "Classes/Tracks/History/QOHistoryController.h"
 #include "Classes/Tracks/History/QOHistoryCurrentSession.h"
 #include "Classes/Tracks/History/QOHistorySavedSession.h"
+#include "Classes/Tracks/History/QOHistorySpotifyExport.h"
 #include "Classes/Tracks/History/QOMediaListsObserver.h"
 #include "Classes/Tracks/History/QOQueueController.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -14,7 +15,7 @@ void registerHistoryClasses() {
     auto& registry = ClassRegistry::shared();
     for (const ClassInfo* info : {&QOHistoryController::staticClassInfo(), &QOHistoryCurrentSession::staticClassInfo(),
                                   &QOHistorySavedSession::staticClassInfo(), &QOQueueController::staticClassInfo(),
-                                  &QOMediaListsObserver::staticClassInfo()})
+                                  &QOMediaListsObserver::staticClassInfo(), &QOHistorySpotifyExport::staticClassInfo()})
         registry.registerClass(*info);
 }
 

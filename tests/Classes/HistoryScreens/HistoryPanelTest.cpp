@@ -3,19 +3,28 @@
 // engine on the rendered engine's manual clock: the running set newest
 // first as tracks are played, a new set, the earlier sets, and a set's
 // track loaded on the deck that is not playing.
+#include <filesystem>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Classes/App/Alerts/AlertPresenter.h"
 #include "Classes/App/AllClasses.h"
 #include "Classes/App/Support/AppPopoverPresenter.h"
+#include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/HistoryScreens/MXTHistoryPanelController.h"
 #include "Classes/HistoryScreens/MXTHistorySessionPanelController.h"
+#include "Classes/Tracks/History/HistorySetsFolder.h"
 #include "Classes/Tracks/History/QOHistoryController.h"
+#include "Classes/Tracks/History/QOHistorySpotifyExport.h"
+#include "Classes/Tracks/History/Rules/HistoryPlaylistExportBackend.h"
 #include "Classes/Tracks/QOTrackFactory.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaHistorySession.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextRun.h"
 #include "platform/ui/containers/AlertController.h"
@@ -26,6 +35,29 @@
 
 namespace mixlo::test {
 namespace {
+
+// The streaming export as the panel reaches it, without a service: it
+// remembers a link per set once saved and answers on the next turn.
+class StandInPlaylistExport : public Object, public HistoryPlaylistExportBackend {
+public:
+    bool canSaveSessionsAsPlaylist() override { return signedIn; }
+    bool hasSavedPlaylist(Object& session) override { return saved.count(&session) != 0; }
+    void clearSavedPlaylistInfo(Object& session) override {
+        ++clears;
+        saved.erase(&session);
+    }
+    void saveSessionAsPlaylist(const Ref<Object>& session, Done done) override {
+        ++saves;
+        Ref<Error> failure = error;
+        if (!failure) saved.insert(session.get());
+        RunLoop::main().dispatchAsync([done, failure] { done(failure ? "" : kLink, "Friday", failure); });
+    }
+    static constexpr const char* kLink = "https://player.test/playlist/4uLU6hMCjMI75M1A2tKUQC";
+    bool signedIn = true;
+    Ref<Error> error;
+    int saves = 0, clears = 0;
+    std::set<const Object*> saved;
+};
 
 class HistoryPanelTest : public RenderedEngine {
 protected:
@@ -47,11 +79,14 @@ protected:
         popovers_ = make<AppPopoverPresenter>();
         popovers_->setRootViewController(root_.get());
         AppPopoverPresenter::setCurrent(popovers_.get());
+        exporter = make<StandInPlaylistExport>();
+        QOSingletonController::shared().registerSharedInstance(exporter, "QOHistorySpotifyExport");
     }
     void TearDown() override {
         popovers_->dismissPopoverAnimated(false);
         RunLoop::main().advance(1);
         AppPopoverPresenter::setCurrent(nullptr);
+        QOSingletonController::shared().registerSharedInstance(nullptr, "QOHistorySpotifyExport");
         window_->setRootViewController(nullptr);
         window_ = nullptr;
         for (const Value& v : model.turntables()) v.objectAs<Turntable>()->setSongTrack(Value());
@@ -101,7 +136,21 @@ protected:
         return findTextRun(window_->textRuns(), text) != nullptr;
     }
 
+    // The panel's open name prompt with `text` typed into it.
+    AlertController& typeName(MXTHistorySessionPanelController& panel, const std::string& text) {
+        settle(0.1);
+        AlertController* prompt = panel.renameAlertController();
+        EXPECT_NE(prompt, nullptr);
+        EXPECT_EQ(dynamic_cast<AlertController*>(panel.presentedViewController()), prompt);
+        TextField& field = *prompt->textFields().front();
+        field.setText(text);
+        field.sendActionsForControlEvents(ControlEventEditingChanged);
+        return *prompt;
+    }
+    static Button& okButton(AlertController& prompt) { return *prompt.actionButtons().at(1); }
+
     std::string files[3];
+    Ref<StandInPlaylistExport> exporter;
     Ref<QOHistoryController> history;
     Ref<Window> window_;
     Ref<ViewController> root_;
@@ -174,6 +223,137 @@ TEST_F(HistoryPanelTest, TheRunningSetNewestFirstANewSetAndTheEarlierSets) {
     EXPECT_EQ(deck2->song()->URL().urlValue().path(), files[1]);
     settle();
     EXPECT_EQ(popovers_->currentPopoverController(), nullptr);
+}
+
+// The rename prompt lets through only a name the set may take; whatever is
+// typed, the set's file stays a plain name inside the sets folder.
+TEST_F(HistoryPanelTest, RenameTakesOnlyANameTheSetAcceptsAndKeepsTheFileInsideTheSets) {
+    play(0);
+    // Its own name: sets begun in the same minute would share the default one.
+    history->currentSession()->setName("Tuesday");
+    history->addSession();
+    play(1);
+    settle();
+    openPanel();
+    ASSERT_GE(history->sessions().size(), 2u);
+    Ref<Object> earlier = history->sessions()[1];
+    auto* earlierSet = dynamic_cast<PVMediaHistorySession*>(earlier.get());
+    ASSERT_EQ(earlierSet->name(), "Tuesday");
+    auto panel = make<MXTHistorySessionPanelController>(earlier);
+    navigation()->pushViewController(panel, false);
+    settle();
+    // A name whose set file exists.
+    const std::string taken = "Thursday";
+    std::filesystem::copy_file(*HistorySetsFolder::pathForName(earlierSet->fileName()),
+                               *HistorySetsFolder::pathForName(taken));
+    ASSERT_TRUE(HistorySetsFolder::setExists(taken));
+
+    panel->renameButton().sendActionsForControlEvents(ControlEventTouchUpInside);
+    AlertController& prompt = typeName(*panel, earlierSet->name());
+    EXPECT_EQ(prompt.title(), "Rename Session");
+    EXPECT_EQ(prompt.textFields().front()->clearButtonMode(), TextFieldViewMode::Always);
+    struct Case {
+        std::string text;
+        bool ok;
+    };
+    for (const Case& c : {Case{"", false}, Case{" \t\n ", false}, Case{taken, false}, Case{"Friday at Nine", true},
+                          Case{"../../../escape", true}}) {
+        typeName(*panel, c.text);
+        EXPECT_EQ(okButton(prompt).isEnabled(), c.ok) << "\"" << c.text << "\"";
+    }
+    // Return acts as OK; the set takes the name, its file stays in the sets folder.
+    typeName(*panel, "../../../escape");
+    EXPECT_TRUE(panel->textFieldShouldReturn(*prompt.textFields().front()));
+    settle();
+    EXPECT_NE(earlierSet->name().find("escape"), std::string::npos) << earlierSet->name();
+    EXPECT_TRUE(HistorySetsFolder::isPlainName(earlierSet->fileName())) << earlierSet->fileName();
+    EXPECT_TRUE(HistorySetsFolder::setExists(earlierSet->fileName()));
+    EXPECT_EQ(panel->navigationItem().title(), earlierSet->name());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.dir())) {
+        const std::string path = entry.path().string();
+        if (path.find("escape") != std::string::npos) {
+            EXPECT_EQ(entry.path().parent_path().string(), HistorySetsFolder::folderPath()) << path;
+        }
+    }
+}
+
+// Save and share go through the export the panel reaches by class name; the
+// share sheet's "Copy Link" puts the playlist's public link on the pasteboard.
+TEST_F(HistoryPanelTest, ExportAndShareSaveThePlaylistAndCopyLinkPutsItsLinkOnThePasteboard) {
+    openPanel();
+    auto& panel = dynamic_cast<MXTHistorySessionPanelController&>(top());
+    EXPECT_FALSE(panel.exportButton().isEnabled()) << "nothing to save in an empty set";
+    play(0);
+    play(1);
+    EXPECT_TRUE(panel.exportButton().isEnabled());
+    EXPECT_TRUE(panel.shareButton().isEnabled());
+    EXPECT_TRUE(drawn("Save as Playlist"));
+
+    // Share without a saved playlist asks for the name first, then saves and offers the link.
+    panel.shareButton().sendActionsForControlEvents(ControlEventTouchUpInside);
+    AlertController& prompt = typeName(panel, "Friday");
+    EXPECT_EQ(prompt.title(), "Save as Playlist");
+    okButton(prompt).sendActionsForControlEvents(ControlEventTouchUpInside);
+    settle();
+    EXPECT_EQ(exporter->saves, 1);
+    auto* sheet = dynamic_cast<AlertController*>(panel.presentedViewController());
+    ASSERT_NE(sheet, nullptr);
+    std::vector<std::string> actions;
+    for (const auto& action : sheet->actions()) actions.push_back(action->title());
+    EXPECT_EQ(actions, (std::vector<std::string>{"Copy Link", "Cancel"}));
+    Pasteboard::general().setString("before");
+    sheet->actions()[0]->perform();
+    EXPECT_EQ(Pasteboard::general().string(), std::optional<std::string>(StandInPlaylistExport::kLink));
+    panel.dismissViewControllerAnimated(false);
+    settle();
+
+    // Saved now: share goes straight to the sheet.
+    panel.shareButton().sendActionsForControlEvents(ControlEventTouchUpInside);
+    settle();
+    EXPECT_EQ(exporter->saves, 2);
+    EXPECT_EQ(panel.renameAlertController(), nullptr);
+    ASSERT_NE(dynamic_cast<AlertController*>(panel.presentedViewController()), nullptr);
+    panel.dismissViewControllerAnimated(false);
+    settle();
+
+    // Export under the same name appends; under a new name starts a new playlist.
+    panel.exportButton().sendActionsForControlEvents(ControlEventTouchUpInside);
+    okButton(typeName(panel, "Friday")).sendActionsForControlEvents(ControlEventTouchUpInside);
+    settle();
+    EXPECT_EQ(exporter->clears, 0);
+    EXPECT_EQ(exporter->saves, 3);
+    panel.exportButton().sendActionsForControlEvents(ControlEventTouchUpInside);
+    okButton(typeName(panel, "Saturday")).sendActionsForControlEvents(ControlEventTouchUpInside);
+    settle();
+    EXPECT_EQ(exporter->clears, 1);
+    EXPECT_EQ(exporter->saves, 4);
+
+    // A failed save shows its error.
+    exporter->error = make<Error>("test", 7, "The playlist could not be saved.");
+    panel.exportButton().sendActionsForControlEvents(ControlEventTouchUpInside);
+    okButton(typeName(panel, "Saturday")).sendActionsForControlEvents(ControlEventTouchUpInside);
+    settle();
+    auto* alert = dynamic_cast<AlertController*>(panel.presentedViewController());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), "The playlist could not be saved.");
+    panel.dismissViewControllerAnimated(false);
+
+    exporter->signedIn = false;
+    panel.updateButtonEnabledStates();
+    EXPECT_FALSE(panel.exportButton().isEnabled());
+    EXPECT_FALSE(panel.shareButton().isEnabled());
+}
+
+TEST(HistoryPlaylistLink, PublicLinkOfAServiceURI) {
+    struct Case {
+        const char* uri;
+        std::optional<std::string> link;
+    };
+    for (const Case& c : {Case{"spotify:playlist:4uLU", "https://player.test/playlist/4uLU"},
+                          Case{"spotify:user:me:playlist:9", "https://player.test/user/me/playlist/9"},
+                          Case{"spotify:playlist", std::nullopt}, Case{"", std::nullopt}})
+        EXPECT_EQ(QOHistorySpotifyExport::publicLinkForURI("https://player.test", c.uri), c.link) << c.uri;
+    EXPECT_EQ(QOHistorySpotifyExport::publicLinkForURI("", "spotify:playlist:4uLU"), std::nullopt);
 }
 
 }  // namespace

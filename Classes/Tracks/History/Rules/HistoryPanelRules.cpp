@@ -25,3 +25,13 @@ std::optional<std::size_t> historyListRow(std::size_t sessionIndex, bool hidingC
 }
 
 }  // namespace mixlo
+
+namespace mixlo {
+
+bool historyRenameAllowed(const std::string& text, const std::function<bool(const std::string&)>& validateName) {
+    // White space and line breaks, as the prompt's field may hold them.
+    const bool blank = text.find_first_not_of(" \t\n\r\v\f") == std::string::npos;
+    return !blank && validateName && validateName(text);
+}
+
+}  // namespace mixlo

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/runtime/Ref.h"
@@ -34,5 +36,9 @@ int historyPanelSectionCount(bool isRoot, std::size_t sessionCount);
 // The sets list's row of a set, leaving out the running set (index 0) when
 // it is hidden; none when the change must reload the whole list.
 std::optional<std::size_t> historyListRow(std::size_t sessionIndex, bool hidingCurrent);
+
+// The rename prompt's OK: the text without surrounding white space and line
+// breaks is not empty and the set accepts the text as its name.
+bool historyRenameAllowed(const std::string& text, const std::function<bool(const std::string&)>& validateName);
 
 }  // namespace mixlo

@@ -5,6 +5,7 @@
 // shapes and after a resize. Read from the drawn frames (text runs, pixels)
 // and from the GL views' framebuffers, with the shipped interface files.
 #include <cmath>
+#include <utility>
 
 #include "Classes/App/AllClasses.h"
 #include "Classes/App/Support/QOExtensions.h"
@@ -17,6 +18,7 @@
 #include "platform/gl/GLDisplay.h"
 #include "platform/gl/GLView.h"
 #include "platform/runtime/UserDefaults.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/RenderedEngine.h"
@@ -172,6 +174,22 @@ TEST_F(DeckScreenScaleTest, TheScaleFollowsAResizeAndThePhoneLayoutFillsItsWindo
     const Rect bar = placeholder->convertRect(placeholder->bounds(), nullptr);
     EXPECT_NEAR(bar.maxY(), 375, 1);
     EXPECT_NEAR(bar.size.height, placeholder->bounds().size.height * k, 1);
+
+    // The panel buttons fit the phone's layout, inside the window and clear of every other control.
+    View& screen = *root_->landscapeViewController()->view();
+    for (const char* title : {"AUTOMIX", "HISTORY"}) {
+        Button* button = nullptr;
+        for (const Ref<View>& child : screen.subviews())
+            if (auto* b = dynamic_cast<Button*>(child.get()); b && b->currentTitle() == title) button = b;
+        ASSERT_TRUE(button) << title;
+        const Rect frame = button->convertRect(button->bounds(), nullptr);
+        EXPECT_TRUE(frame.minX() >= 0 && frame.minY() >= 0 && frame.maxX() <= 667 && frame.maxY() <= 375) << title;
+        for (const Ref<View>& other : screen.subviews()) {
+            if (other.get() != button && dynamic_cast<Control*>(other.get())) {
+                EXPECT_FALSE(other->frame().intersects(button->frame())) << title << " / tag " << other->tag();
+            }
+        }
+    }
 }
 
 // Turned tall, the phone shows its own 320x568 portrait files, scaled to the

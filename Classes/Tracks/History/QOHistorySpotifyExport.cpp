@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Classes/Tracks/History/QOHistorySpotifyExport.h"
+
+#include "Classes/App/Support/QOSingletonController.h"
+#include "Classes/Tracks/History/HistorySpotifyPlaylistExport.h"
+#include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifySessionManager.h"
+
+namespace mixlo {
+
+MIXLO_DEFINE_CLASS(QOHistorySpotifyExport, Object) {
+    builder.classOperation("sharedInstance", [] { return Value(sharedInstance()); });
+    builder.mainThreadOnly();
+}
+
+Ref<QOHistorySpotifyExport> QOHistorySpotifyExport::sharedInstance() {
+    return QOSingletonController::shared().sharedInstanceOf<QOHistorySpotifyExport>();
+}
+
+std::optional<std::string> QOHistorySpotifyExport::publicLinkForURI(const std::string& webPlayer,
+                                                                    const std::string& uri) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t colon; (colon = uri.find(':', start)) != std::string::npos; start = colon + 1)
+        parts.push_back(uri.substr(start, colon - start));
+    parts.push_back(uri.substr(start));
+    if (parts.size() < 3 || webPlayer.empty()) return std::nullopt;
+    std::string link = webPlayer;
+    for (std::size_t i = 1; i < parts.size(); ++i) link += "/" + parts[i];
+    return link;
+}
+
+bool QOHistorySpotifyExport::canSaveSessionsAsPlaylist() {
+    return HistorySpotifyPlaylistExport::canSaveSessionsAsSpotifyPlaylist(QOCSpotifySessionManager::sharedManager());
+}
+
+bool QOHistorySpotifyExport::hasSavedPlaylist(Object& session) {
+    auto* set = dynamic_cast<QOHistorySession*>(&session);
+    return set && !HistorySpotifyPlaylistExport::savedSpotifyPlaylistURLForSession(*set).empty();
+}
+
+void QOHistorySpotifyExport::clearSavedPlaylistInfo(Object& session) {
+    if (auto* set = dynamic_cast<QOHistorySession*>(&session))
+        HistorySpotifyPlaylistExport::clearSavedSpotifyInfoForSession(*set);
+}
+
+void QOHistorySpotifyExport::saveSessionAsPlaylist(const Ref<Object>& session, Done done) {
+    QOCSpotifySessionManager& manager = QOCSpotifySessionManager::sharedManager();
+    HistorySpotifyPlaylistExport::saveSessionAsSpotifyPlaylist(
+        session, manager, [&manager, done](Ref<QOCSpotifyPlaylist> playlist, Ref<Error> error) {
+            if (!done) return;
+            std::string link, name;
+            if (!error && playlist) {
+                const auto& configuration = manager.configuration();
+                link = publicLinkForURI(configuration ? configuration->webPlayer : std::string(), playlist->uri())
+                           .value_or(std::string());
+                name = playlist->name();
+            }
+            done(link, name, error);
+        });
+}
+
+}  // namespace mixlo
