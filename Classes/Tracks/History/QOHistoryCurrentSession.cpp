@@ -46,8 +46,19 @@ void QOHistoryCurrentSession::addPlayedTrack(const Ref<QOTrack>& track) {
 
 std::string QOHistoryCurrentSession::name() const { return m_name ? *m_name : localizedString("Current Session"); }
 
+// Two sets started in the same minute would share the generated name, and the
+// later would overwrite the earlier's file: an unnamed set takes the first
+// free "<name> N", chosen once so its file keeps its name.
 std::string QOHistoryCurrentSession::fileName() const {
-    return m_name ? *m_name : HistorySetsFolder::defaultName(startDate_);
+    if (m_name) return *m_name;
+    if (!m_defaultFileName) {
+        const std::string base = HistorySetsFolder::defaultName(startDate_);
+        std::string candidate = base;
+        for (int n = 2; HistorySetsFolder::setExists(candidate); ++n)
+            candidate = HistorySetsFolder::safeName(base + " " + std::to_string(n));
+        m_defaultFileName = candidate;
+    }
+    return *m_defaultFileName;
 }
 
 // A set that was written moves its file; one never written is written at

@@ -31,7 +31,10 @@ public:
     std::vector<Ref<QOTrack>> sessionTracks() override;
     std::optional<Date> startDate() const override { return startDate_; }
     std::optional<Date> endDate() const override { return endDate_; }
-    void setStartDate(Date date) { startDate_ = date; }
+    void setStartDate(Date date) {
+        startDate_ = date;
+        m_defaultFileName.reset();
+    }
     void setEndDate(std::optional<Date> date) { endDate_ = date; }
     Value attributeForKey(std::string_view key) override;
     void setAttribute(const Value& value, std::string_view key) override;
@@ -52,6 +55,7 @@ private:
     MXModel* model_;  // not retained
     bool m_isDirty = false;
     std::optional<std::string> m_name;
+    mutable std::optional<std::string> m_defaultFileName;  // the generated name, once chosen
     Date startDate_;
     std::optional<Date> endDate_;
     std::optional<Dictionary> attributes_;

@@ -164,6 +164,28 @@ TEST(QOHistoryControllerTest, RenamesWriteAtOnceAndNeverReplaceAnotherSet) {
     EXPECT_EQ(s.indexNames(), (std::vector<std::string>{"Saturday", "..-..-Escaped"}));
 }
 
+// Sets started in the same minute get the same generated name; the later one
+// must not overwrite the earlier one's file.
+TEST(QOHistoryControllerTest, SetsStartedInTheSameMinuteKeepTheirOwnFiles) {
+    HistoryStage s;
+    s.history->addTrack(s.track("A"));
+    s.resignActive();
+    const std::string first = s.history->currentSession()->fileName();
+    s.history->addSession();
+    s.history->addTrack(s.track("B"));
+    s.resignActive();
+    const std::string second = s.history->currentSession()->fileName();
+    EXPECT_EQ(second, first + " 2");
+    s.history->addSession();
+    s.history->addTrack(s.track("C"));
+    s.resignActive();
+    EXPECT_EQ(s.history->currentSession()->fileName(), first + " 3");
+
+    EXPECT_EQ(names(QOHistorySavedSession::initWithName(first)->sessionTracks()), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(names(QOHistorySavedSession::initWithName(second)->sessionTracks()), (std::vector<std::string>{"B"}));
+    EXPECT_EQ(s.indexNames(), (std::vector<std::string>{first + " 3", second, first}));
+}
+
 TEST(QOHistoryControllerTest, DeletingASetRemovesItsFileAndLaterItsName) {
     HistoryStage s;
     s.history->addTrack(s.track("A"));
