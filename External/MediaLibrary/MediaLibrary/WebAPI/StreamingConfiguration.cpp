@@ -1,14 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "External/MediaLibrary/MediaLibrary/WebAPI/StreamingConfiguration.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 
 #include "platform/net/JsonReply.h"
+#include "platform/net/PrivateConfigFile.h"
 #include "platform/net/UrlEncoding.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/Log.h"
@@ -50,23 +46,14 @@ std::optional<StreamingConfiguration> StreamingConfiguration::load(Ref<Error>* e
 }
 
 std::optional<StreamingConfiguration> StreamingConfiguration::loadFile(const std::string& path, Ref<Error>* error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ENOENT) return refuse(error, path, "there is no configuration file", false);
+    const PrivateConfigFile file = PrivateConfigFile::read(path, kMaxSize, 077);
+    if (file.status == PrivateConfigFile::Status::Missing)
+        return refuse(error, path, "there is no configuration file", false);
+    if (file.status == PrivateConfigFile::Status::Unopenable)
         return refuse(error, path, "it cannot be opened or is a link");
-    }
-    struct stat st {};
-    std::string text;
-    bool safe = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 &&
-                st.st_size <= kMaxSize;
-    if (safe) {
-        char buffer[4096];
-        ssize_t n;
-        while ((n = ::read(fd, buffer, sizeof buffer)) > 0 && text.size() <= static_cast<std::size_t>(kMaxSize))
-            text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    if (!safe) return refuse(error, path, "it must be a file of this user with mode 0600, at most 64 KiB");
+    if (file.status == PrivateConfigFile::Status::Unsafe)
+        return refuse(error, path, "it must be a file of this user with mode 0600, at most 64 KiB");
+    const std::string& text = file.text;
 
     Ref<Error> parseError;
     auto json = parseJsonReply(text, &parseError);
