@@ -69,7 +69,7 @@ TEST(SettingsPagesTest, EveryRegisteredKeyIsOfferedOnceWithAControlOfItsTypeHold
 
     std::multimap<std::string, Offer> offers;
     const auto pages = shippedPages();
-    EXPECT_EQ(pages.size(), 8u);
+    EXPECT_EQ(pages.size(), 9u);  // Root and the pages it opens, Transition among them
     for (const Ref<SettingsReader>& page : pages)
         for (const auto& section : page->allSections())
             for (const auto& row : section.rows)

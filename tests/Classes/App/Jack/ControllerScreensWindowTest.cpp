@@ -153,7 +153,16 @@ TEST(ControllerScreensWindow, AKnobMovedOnTheMappingsScreenIsMappedInTheEditorWr
 
     // Settings, "Controllers", "MIDI Devices": the controller by name.
     app.click(kSettingsX, kSettingsY);
-    auto controllers = app.waitForRun("Controllers");
+    // The settings list may hold more rows than the panel shows: the wheel
+    // brings the row up, as a user would scroll to it.
+    ASSERT_TRUE(app.waitForRun("Recording")) << app.runTexts();
+    std::optional<LoggedRun> controllers;
+    for (int turn = 0; turn < 8 && !(controllers = app.waitForRun("Controllers", 2.0)); ++turn) {
+        auto row = app.waitForRun("Recording", 2.0);
+        if (!row) row = app.waitForRun("Mixing", 2.0);
+        ASSERT_TRUE(row) << app.runTexts();
+        app.wheel(row->midX(), row->midY(), 5);
+    }
     ASSERT_TRUE(controllers) << app.runTexts();
     app.click(controllers->midX(), controllers->midY());
     auto devices = app.waitForRun("MIDI Devices");
