@@ -11,6 +11,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/audio/AudioTypes.h"
 #include "tests/support/AppWindow.h"
 
 namespace {
@@ -82,10 +83,11 @@ TEST(TwoDecksWindow, EachDeckShowsItsSongAndTheScreensFollowTheHandAndTheCrossfa
     // Three minutes each, so the play position stays left of the strip's middle
     // for the test's first minute and a half; the swell makes the envelope show.
     const std::string bass = folder / "bass.wav", treble = folder / "treble.wav";
+    const std::string rate = std::to_string(int(mixlo::kSessionSampleRate));
     for (const auto& [file, hertz] : {std::pair{bass, 60}, std::pair{treble, 8000}})
         mixlo::test::commandOutput("ffmpeg -loglevel error -y -f lavfi -i 'aevalsrc=0.8*sin(2*PI*" +
-                                   std::to_string(hertz) + "*t)*(0.6+0.4*sin(2*PI*0.5*t)):s=44100:d=180' '" + file +
-                                   "'");
+                                   std::to_string(hertz) + "*t)*(0.6+0.4*sin(2*PI*0.5*t)):s=" + rate + ":d=180' '" +
+                                   file + "'");
     AppWindow app(folder);
     ASSERT_TRUE(app.start({bass, treble})) << app.output();
 

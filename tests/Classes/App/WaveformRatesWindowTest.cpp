@@ -9,6 +9,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/audio/AudioTypes.h"
 #include "tests/support/AppWindow.h"
 
 namespace {
@@ -81,8 +82,8 @@ TEST(WaveformRatesWindow, TheStripMarkerAndTheLargeWaveformMoveAtTheirRates) {
     mixlo::test::commandOutput(
         "ffmpeg -loglevel error -y -f lavfi -i "
         "'aevalsrc=0.8*sin(2*PI*6000*t)*gt(sin(2*PI*1.3*t)+sin(2*PI*0.37*t)+sin(2*PI*2.9*t)"
-        "\\,0.6):s=44100:d=60' '" +
-        track + "'");
+        "\\,0.6):s=" +
+        std::to_string(int(mixlo::kSessionSampleRate)) + ":d=60' '" + track + "'");
     AppWindow app(folder);
     ASSERT_TRUE(app.start({track})) << app.output();
 
