@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "External/MediaLibrary/MediaLibrary/Store/StoreErrors.h"
+#include "platform/runtime/Utf8.h"
 #include "platform/security/Crypto.h"
 
 namespace mixlo {
@@ -18,17 +19,6 @@ namespace {
 
 constexpr std::size_t kMaxNameBytes = 200;
 const std::string kExtension = ".mp4";
-
-// Length of the UTF-8 sequence starting at `i`, or 0 when it is not one.
-std::size_t sequenceLength(std::string_view s, std::size_t i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return 0;
-    if (n == 2 && c < 0xc2) return 0;  // overlong
-    return n;
-}
 
 Ref<Error> notSaved(const std::string& what, int code) {
     auto e = Error::make(kStorePurchaseErrorDomain, kStorePurchaseNotSaved, "The purchase could not be saved.");
@@ -75,7 +65,7 @@ std::string purchasedFileName(std::string_view artist, std::string_view name) {
     const std::string raw = std::string(artist) + " - " + std::string(name);
     std::string stem;
     for (std::size_t i = 0; i < raw.size();) {
-        const std::size_t n = sequenceLength(raw, i);
+        const std::size_t n = utf8SequenceLength(std::string_view(raw).substr(i));
         const auto c = static_cast<unsigned char>(raw[i]);
         std::string piece = n == 0 || c == '/' || c < 0x20 || c == 0x7f ? std::string("_") : raw.substr(i, n);
         if (stem.size() + piece.size() + kExtension.size() > kMaxNameBytes) break;
