@@ -49,16 +49,6 @@ bool isHostAndPort(std::string_view text) {
     return isHostName(text.substr(0, colon), 253) && isPort(text.substr(colon + 1));
 }
 
-bool isHttpsBase(const std::string& text) {
-    if (text.size() > 2048) return false;
-    const auto parts = parseUrl(text);
-    if (!parts || parts->scheme != "https" || parts->host.empty() || !parts->query.empty()) return false;
-    // No user info and no fragment: a base is a place, never a credential.
-    const std::string_view rest = std::string_view(text).substr(8);
-    const std::string_view authority = rest.substr(0, rest.find('/'));
-    return authority.find('@') == std::string_view::npos && text.find('#') == std::string::npos;
-}
-
 bool isDnsServer(const std::string& text) {
     const std::size_t colon = text.rfind(':');
     if (colon == std::string::npos || !isPort(std::string_view(text).substr(colon + 1))) return false;

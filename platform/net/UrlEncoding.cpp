@@ -116,6 +116,16 @@ std::optional<UrlParts> parseUrl(std::string_view url) {
     return parts;
 }
 
+bool isHttpsBase(std::string_view text) {
+    if (text.size() > 2048 || text.substr(0, 8) != "https://") return false;
+    const auto parts = parseUrl(text);
+    if (!parts || parts->scheme != "https" || parts->host.empty() || !parts->query.empty()) return false;
+    const std::string_view rest = text.substr(8);
+    const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    return !authority.empty() && authority.find('@') == std::string_view::npos &&
+           text.find_first_of("?#") == std::string_view::npos;
+}
+
 std::optional<std::string> resolveUrl(std::string_view base, std::string_view reference) {
     if (base.find('\0') != std::string_view::npos || reference.find('\0') != std::string_view::npos)
         return std::nullopt;

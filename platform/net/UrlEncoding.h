@@ -36,6 +36,12 @@ struct UrlParts {
 };
 std::optional<UrlParts> parseUrl(std::string_view url);
 
+// A base address others are built on by appending paths: "https://" written
+// out in full, a host, and no user info, query or fragment. A base that only
+// parses as https ("https:/host" or "https:///host", which the parser mends) is refused, since
+// paths appended to it would not name the same place.
+bool isHttpsBase(std::string_view text);
+
 // `reference` (absolute, or relative to `base`) as an absolute URL; nothing when it does not parse.
 std::optional<std::string> resolveUrl(std::string_view base, std::string_view reference);
 

@@ -47,5 +47,26 @@ TEST(UrlEncoding, LoggedAddressesLoseTheirQuery) {
     EXPECT_EQ(parts->query, "x=1");
 }
 
+TEST(UrlEncoding, AnHttpsBaseIsWrittenOutInFullWithoutCredentialsOrQuery) {
+    const struct {
+        std::string_view text;
+        bool base;
+    } cases[] = {
+        {"https://127.0.0.1:8443/", true},
+        {"https://api.example.test/v1", true},
+        {"https://h/a@b", true},           // an "@" in the path is no user info
+        {"https:/h/127.0.0.1:53", false},  // the parser would mend it to https://h/...
+        {"https:h", false},
+        {"HTTPS://h/", false},
+        {"http://h/", false},
+        {"https://user@h/", false},
+        {"https://h/?x=1", false},
+        {"https://h/#x", false},
+        {"https:///path", false},
+        {std::string_view("https://h/\0x", 12), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isHttpsBase(c.text), c.base) << c.text;
+}
+
 }  // namespace
 }  // namespace mixlo

@@ -23,13 +23,6 @@ std::optional<StoreConfiguration> refuse(Ref<Error>* error, const std::string& p
     return std::nullopt;
 }
 
-bool isHttpsBase(const std::string& text) {
-    auto parts = parseUrl(text);
-    return parts && parts->scheme == "https" && !parts->host.empty() && parts->query.empty() &&
-           text.find('?') == std::string::npos && text.find('#') == std::string::npos &&
-           text.find('@') == std::string::npos;
-}
-
 bool isToken(const std::string& text) {
     if (text.empty() || text.size() > 64) return false;
     for (unsigned char c : text)

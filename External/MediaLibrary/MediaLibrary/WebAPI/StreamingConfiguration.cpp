@@ -23,12 +23,6 @@ std::optional<StreamingConfiguration> refuse(Ref<Error>* error, const std::strin
     return std::nullopt;
 }
 
-bool isHttpsBase(const std::string& text) {
-    auto parts = parseUrl(text);
-    return parts && parts->scheme == "https" && !parts->host.empty() && parts->query.empty() &&
-           text.find('?') == std::string::npos && text.find('#') == std::string::npos;
-}
-
 std::string withoutTrailingSlash(std::string text) {
     while (!text.empty() && text.back() == '/') text.pop_back();
     return text;
