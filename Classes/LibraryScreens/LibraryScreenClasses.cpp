@@ -9,6 +9,9 @@
 #include "Classes/LibraryScreens/PVMediaQueueViewController.h"
 #include "Classes/LibraryScreens/PVMediaTabBarController.h"
 #include "Classes/LibraryScreens/PVTHistorySourceViewController.h"
+#include "Classes/LibraryScreens/PVTMediaGroupCollectionViewSectionHeaderView.h"
+#include "Classes/LibraryScreens/PVTMediaGroupsViewController.h"
+#include "Classes/LibraryScreens/PVTMediaObjectCell.h"
 #include "Classes/LibraryScreens/PVTMediaObjectCollectionViewCell.h"
 #include "Classes/LibraryScreens/PVTVideosSourceViewController.h"
 #include "Classes/LibraryScreens/PViTunesStoreViewController.h"
@@ -41,6 +44,9 @@ void registerLibraryScreenClasses() {
              &PVMediaDocumentTrackCell::staticClassInfo(),
              &PVTMediaGroupViewController::staticClassInfo(),
              &PVTMediaObjectCollectionViewCell::staticClassInfo(),
+             &PVTMediaGroupsViewController::staticClassInfo(),
+             &PVTMediaObjectCell::staticClassInfo(),
+             &PVTMediaGroupCollectionViewSectionHeaderView::staticClassInfo(),
              &PVTPhotosVideoCollectionViewCell::staticClassInfo(),
              &PVTVideosSourceViewController::staticClassInfo(),
              &PVTVideosMediaGroupViewController::staticClassInfo(),

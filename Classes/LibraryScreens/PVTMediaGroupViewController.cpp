@@ -3,13 +3,19 @@
 
 #include <algorithm>
 
+#include "Classes/Keys/AppNotifications.h"
+#include "Classes/Keys/DefaultsKeys.h"
+#include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaMoreSheet.h"
+#include "Classes/LibraryScreens/PVTMediaGroupCollectionViewSectionHeaderView.h"
 #include "Classes/LibraryScreens/PVTMediaObjectCollectionViewCell.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaItemsSortOptions.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaExtensions.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentationAbilities.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentationPagePlaceholder.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentationPlaceholder.h"
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentationSortOption.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/StringTable.h"
@@ -93,6 +99,7 @@ void PVTMediaGroupViewController::contentDidChange() {
     // Rows may have moved under the highlight.
     resetExternalControl();
     if (!isViewLoaded()) return;
+    updateGridHeaders();
     updatePlaceholderState();
     table_->reloadData();
     updateTableHeaderView();
@@ -202,8 +209,7 @@ void PVTMediaGroupViewController::loadView() {
         cell->setAccessoryType(TableViewCellAccessory::DisclosureIndicator);
         return cell;
     });
-    table_->registerCell(kObjectCell,
-                         [] { return make<TableViewCell>(TableViewCellStyle::Subtitle, std::string(kObjectCell)); });
+    table_->registerCell(kObjectCell, [] { return make<PVTMediaObjectCell>(); });
     table_->registerCell(kPlaceholderCell, [] {
         auto cell = make<TableViewCell>(TableViewCellStyle::Default, std::string(kPlaceholderCell));
         cell->setAccessoryType(TableViewCellAccessory::DisclosureIndicator);
@@ -230,6 +236,9 @@ void PVTMediaGroupViewController::loadView() {
     grid_ = make<PVMediaCollectionView>(root->bounds());
     grid_->registerCell(PVTMediaObjectCollectionViewCell::kReuseIdentifier,
                         [] { return make<PVTMediaObjectCollectionViewCell>(); });
+    grid_->registerSupplementaryView(std::string(kCollectionHeaderKind),
+                                     PVTMediaGroupCollectionViewSectionHeaderView::kReuseIdentifier,
+                                     [] { return make<PVTMediaGroupCollectionViewSectionHeaderView>(); });
     placeholder_ = make<PVMediaPlaceholderView>(root->bounds());
     placeholder_->setHidden(true);
     loading_ = make<ActivityIndicator>(Rect{0, 0, 37, 37});
@@ -268,11 +277,101 @@ void PVTMediaGroupViewController::loadView() {
             chooseContentLayout();
             updateNavigationButtons();
         });
+    artworkObservation_ = UserDefaults::standard().observe(kPVMediaShowSongCoverArtwork, ObservingNew,
+                                                           [this](const Change&) { showCoverArtwork(); });
+    // The position is kept when the application goes to the background too, not only when the screen leaves.
+    resignObserver_ = NotificationCenter::defaultCenter().addObserver(
+        kApplicationWillResignActiveNotification, nullptr,
+        [weak = WeakRef<PVTMediaGroupViewController>(this)](const Notification&) {
+            Ref<PVTMediaGroupViewController> self = weak.lock();
+            if (self && self->view()->window()) self->initiateSaveState();
+        });
+    if (library_ && library_->historyObject() && library_->historyObject()->classInfo().property("currentTrack"))
+        currentTrackObservation_ = library_->historyObject()->observe(
+            "currentTrack", ObservingNew | ObservingInitial, [this](const Change&) { currentTrackDidChange(); });
     chooseContentLayout();
     updatePullToReload();
     updateLoadingState();
     updatePlaceholderState();
     updateTableHeaderView();
+    updateGridHeaders();
+}
+
+void PVTMediaGroupViewController::currentTrackDidChange() {
+    currentTrackKey_ = Value();
+    Ref<Object> track = library_->historyObject()->valueForKey("currentTrack").objectAs<Object>();
+    if (track && track->classInfo().property("mediaObject")) {
+        const Value object = track->valueForKey("mediaObject");
+        if (Ref<QUCMediaObject> media = object.objectAs<QUCMediaObject>())
+            currentTrackKey_ = media->key();
+        else if (Ref<MusicItem> song = object.objectAs<MusicItem>())
+            currentTrackKey_ = songKey(*song);
+    }
+    // The marks follow the deck only while the content is sorted by key.
+    auto* sortable = dynamic_cast<QUCSortableMediaGroupPresentation*>(presentation_.get());
+    const Ref<QUCMediaGroupPresentationSortOption> option = sortable ? sortable->sortOption() : nullptr;
+    if (!isViewLoaded() || !option || option->mediaObjectAttributeName() != "key") return;
+    table_->reloadData();
+    grid_->reloadData();
+}
+
+bool PVTMediaGroupViewController::doesMediaObjectKeyMatchCurrentTrack(QUCMediaObject& object) const {
+    auto* sortable = dynamic_cast<QUCSortableMediaGroupPresentation*>(presentation_.get());
+    const Ref<QUCMediaGroupPresentationSortOption> option = sortable ? sortable->sortOption() : nullptr;
+    if (!option) return false;
+    return mixlo::doesMediaObjectKeyMatchCurrentTrack(option->mediaObjectAttributeName(), currentTrackKey_,
+                                                      object.key());
+}
+
+void PVTMediaGroupViewController::showCoverArtwork() {
+    if (!isViewLoaded()) return;
+    const bool on = UserDefaults::standard().boolForKey(kPVMediaShowSongCoverArtwork);
+    for (const IndexPath& path : table_->visibleIndexPaths())
+        if (auto* row = dynamic_cast<PVTMediaObjectCell*>(table_->cellForRow(path))) row->setDisplayArtworkImage(on);
+}
+
+void PVTMediaGroupViewController::updateGridHeaders() {
+    if (!isViewLoaded()) return;
+    // Named sections get a title over their tiles; one unnamed section needs none.
+    const bool titled = presentation_ && presentation_->sections() && !presentation_->sections()->empty();
+    grid_->collectionViewLayout().setHeaderReferenceSize(
+        {0, titled ? PVTMediaGroupCollectionViewSectionHeaderView::kHeight : 0});
+}
+
+Ref<CollectionReusableView> PVTMediaGroupViewController::viewForSupplementaryElement(CollectionView& grid,
+                                                                                     std::string_view kind,
+                                                                                     IndexPath path) {
+    if (kind != kCollectionHeaderKind || content().sectionName(path.section).empty()) return nullptr;
+    Ref<CollectionReusableView> made = grid.dequeueReusableSupplementaryView(
+        kind, PVTMediaGroupCollectionViewSectionHeaderView::kReuseIdentifier, path);
+    if (auto* header = dynamic_cast<PVTMediaGroupCollectionViewSectionHeaderView*>(made.get())) {
+        header->label().setText(content().sectionName(path.section));
+        header->label().setTextColor(currentTheme()->primaryTextColor());
+    }
+    return made;
+}
+
+void PVTMediaGroupViewController::mediaObjectCellLoadMediaObject(PVTMediaObjectCell& cell, QUCMediaObject&) {
+    if (cell.indexPath()) didSelectContentAt(*cell.indexPath());
+}
+
+void PVTMediaGroupViewController::mediaObjectCellAddMediaObjectToQueue(PVTMediaObjectCell&, QUCMediaObject& object) {
+    if (library_) library_->addMediaObjectToQueue(Ref<Object>(&object));
+}
+
+void PVTMediaGroupViewController::mediaObjectCellRemoveMediaObjectFromQueue(PVTMediaObjectCell&,
+                                                                            QUCMediaObject& object) {
+    if (library_) library_->removeMediaObjectFromQueue(Ref<Object>(&object));
+}
+
+bool PVTMediaGroupViewController::mediaObjectCellIsMediaObjectInQueue(PVTMediaObjectCell&, QUCMediaObject& object) {
+    PVMediaQueueDataSource* queue = library_ ? library_->queueDataSource() : nullptr;
+    return queue && queue->containsMediaObject(&object);
+}
+
+bool PVTMediaGroupViewController::mediaObjectCellIsMediaObjectInHistory(PVTMediaObjectCell&, QUCMediaObject& object) {
+    PVMediaHistoryDataSource* history = library_ ? library_->historyDataSource() : nullptr;
+    return history && history->containsMediaObject(&object);
 }
 
 void PVTMediaGroupViewController::viewWillAppear(bool animated) {
@@ -419,7 +518,7 @@ void PVTMediaGroupViewController::didSelectContentAt(IndexPath path) {
     // The whole content goes along, groups included, so the position counts every row.
     std::vector<Ref<Object>> all;
     for (const Value& v : *presentation_->content()) all.push_back(v.objectAs<Object>());
-    library_->delegate()->libraryViewController(*library_, chosen, *content().position(path), all, nullptr,
+    library_->delegate()->libraryViewController(*library_, chosen, *content().position(path), all, group_,
                                                 groupingType_);
 }
 
@@ -440,12 +539,16 @@ Ref<TableViewCell> PVTMediaGroupViewController::cellForRow(TableView& table, Ind
         cell->textLabel().setText(group->name());
     } else if (Ref<QUCMediaObject> item = object.objectAs<QUCMediaObject>()) {
         cell = table.dequeueReusableCell(kObjectCell);
-        cell->textLabel().setText(item->name());
-        const Value duration = item->duration();
-        std::string detail = item->artist();
-        if (duration.isNumber()) detail += (detail.empty() ? "" : " • ") + durationText(duration.doubleValue());
-        if (Label* label = cell->detailTextLabel()) label->setText(detail);
-        cell->setAlpha(item->isAvailable() ? 1.0 : 0.5);
+        if (auto* row = dynamic_cast<PVTMediaObjectCell*>(cell.get())) {
+            row->setStyles(styleNamed("TableCellDetailsViewStyles"));
+            row->setDelegate(this);
+            row->setIndexPath(path);
+            row->setDisplayArtworkImage(UserDefaults::standard().boolForKey(kPVMediaShowSongCoverArtwork));
+            row->setMediaObject(item);
+            row->setHighlighted(highlighted_ == path, false);
+            row->setBackgroundColor(theme->backgroundColor());
+            return cell;
+        }
     } else if (Ref<QUCMediaGroupPresentationPlaceholder> row =
                    object.objectAs<QUCMediaGroupPresentationPlaceholder>()) {
         cell = table.dequeueReusableCell(kPlaceholderCell);
@@ -498,8 +601,12 @@ Ref<CollectionViewCell> PVTMediaGroupViewController::cellForItem(CollectionView&
     Ref<CollectionViewCell> made = grid.dequeueReusableCell(PVTMediaObjectCollectionViewCell::kReuseIdentifier, path);
     if (auto* cell = dynamic_cast<PVTMediaObjectCollectionViewCell*>(made.get())) {
         cell->setStyles(styleNamed("CollectionCellViewStyles"));
-        cell->setMediaObject(content().objectAt(path).objectAs<QUCMediaObject>());
+        Ref<QUCMediaObject> object = content().objectAt(path).objectAs<QUCMediaObject>();
+        cell->setMediaObject(object);
         cell->titleLabel().setTextColor(currentTheme()->primaryTextColor());
+        cell->setKeyHighlightColor(
+            styleNamed("CollectionCellDetailsViewStyles").get("keyHighlightColor").objectAs<Color>());
+        cell->setKeyMatches(object && doesMediaObjectKeyMatchCurrentTrack(*object));
     }
     made->setHighlighted(highlighted_ == path);
     return made;

@@ -7,11 +7,13 @@
 #include "Classes/LibraryScreens/PVMediaCollectionView.h"
 #include "Classes/LibraryScreens/PVMediaItemsHeaderView.h"
 #include "Classes/LibraryScreens/PVMediaPlaceholderView.h"
+#include "Classes/LibraryScreens/PVTMediaObjectCell.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaGroupContent.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryExternalControl.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroup.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentation.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/Observation.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/ViewController.h"
@@ -39,9 +41,15 @@ namespace mixlo {
 // same class for it. External control moves a highlight through the rows
 // or tiles section by section (no wrap), chooses the highlighted item and
 // clears it on Back or when the layout changes; a drag clears it too. A
-// page placeholder shows as a "Loading" row. Main thread.
+// page placeholder shows as a "Loading" row. Media objects are drawn as song
+// rows and tiles: queued and played marks, a swipe queues or unqueues, a
+// long press opens the row's menu; while the content is sorted by key, the
+// keys that match the playing deck's are drawn in the tint, and they follow
+// the deck. Rows show artwork while "PVMediaShowSongCoverArtwork" is on.
+// Named sections get a title over their tiles in the grid. Main thread.
 class PVTMediaGroupViewController : public ViewController,
                                     public PVMediaLibraryExternalControl,
+                                    public PVMediaObjectCellDelegate,
                                     protected TableViewDataSource,
                                     protected TableViewDelegate,
                                     protected CollectionViewDataSource,
@@ -161,6 +169,23 @@ public:
     void externalControlSelect() override;
     void resetExternalControl();
 
+    // Whether `object`'s key is drawn as matching the current track's: only
+    // while sorted by key, both keys known and the same or relative.
+    bool doesMediaObjectKeyMatchCurrentTrack(QUCMediaObject& object) const;
+    // The content position of a row or tile (none between rows).
+    std::optional<std::size_t> contentPosition(IndexPath path) const { return content().position(path); }
+
+    void mediaObjectCellLoadMediaObject(PVTMediaObjectCell& cell, QUCMediaObject& object) override;
+    void mediaObjectCellPreviewMediaObject(PVTMediaObjectCell&, QUCMediaObject&) override {}
+    void mediaObjectCellAddMediaObjectToQueue(PVTMediaObjectCell&, QUCMediaObject& object) override;
+    void mediaObjectCellRemoveMediaObjectFromQueue(PVTMediaObjectCell&, QUCMediaObject& object) override;
+    bool mediaObjectCellIsMediaObjectInQueue(PVTMediaObjectCell&, QUCMediaObject& object) override;
+    bool mediaObjectCellIsMediaObjectInHistory(PVTMediaObjectCell&, QUCMediaObject& object) override;
+    bool mediaObjectCellIsMediaObjectLoadedInPlayer(PVTMediaObjectCell&, QUCMediaObject&) override { return false; }
+    bool mediaObjectCellDoesMediaObjectKeyMatchCurrentTrack(PVTMediaObjectCell&, QUCMediaObject& object) override {
+        return doesMediaObjectKeyMatchCurrentTrack(object);
+    }
+
     void loadView() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
@@ -177,6 +202,8 @@ protected:
     int numberOfItems(CollectionView&, int section) override;
     Ref<CollectionViewCell> cellForItem(CollectionView& grid, IndexPath path) override;
     void didSelectItem(CollectionView& grid, IndexPath path) override;
+    Ref<CollectionReusableView> viewForSupplementaryElement(CollectionView& grid, std::string_view kind,
+                                                            IndexPath path) override;
 
     Dictionary styleNamed(const std::string& suffix) const;
     void chooseContentLayout();
@@ -191,6 +218,9 @@ private:
     void presentSheet(AlertController& sheet, View& button);
     void moveHighlight(bool down);
     void setHighlight(const std::optional<IndexPath>& path, bool on);
+    void currentTrackDidChange();
+    void updateGridHeaders();
+    void showCoverArtwork();
 
     PVMediaLibraryController* library_ = nullptr;
     std::string themePrefix_ = "itunes";
@@ -211,7 +241,9 @@ private:
     Ref<PVMediaPlaceholderView> placeholder_;
     Ref<ActivityIndicator> loading_;
     Ref<RefreshControl> tableRefresh_ = make<RefreshControl>(), gridRefresh_ = make<RefreshControl>();
-    Ref<Observation> nameObservation_, layoutObservation_;
+    Value currentTrackKey_;
+    Ref<Observation> nameObservation_, layoutObservation_, currentTrackObservation_, artworkObservation_;
+    Ref<NotificationObserver> resignObserver_;
     std::vector<Ref<Observation>> presentationObservations_;
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/LibraryScreens/PVTMediaObjectCollectionViewCell.h"
 
+#include "Classes/LibraryScreens/PVTMediaObjectCell.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaExtensions.h"
 
 namespace mixlo {
@@ -14,8 +15,10 @@ PVTMediaObjectCollectionViewCell::PVTMediaObjectCollectionViewCell() {
     title_->setFont(Font::boldSystemFont(14));
     subtitle_->setFont(Font::systemFont(13));
     subtitle_->setTextColor(Color::white(0.5));
+    key_->setFont(Font::boldSystemFont(13));
+    key_->setTextAlignment(TextAlignment::Right);
     for (const Ref<Label>& label : {title_, subtitle_}) label->setLineBreakMode(LineBreakMode::TruncateTail);
-    for (const Ref<View>& v : {Ref<View>(imageView_), Ref<View>(title_), Ref<View>(subtitle_)})
+    for (const Ref<View>& v : {Ref<View>(imageView_), Ref<View>(title_), Ref<View>(subtitle_), Ref<View>(key_)})
         contentView().addSubview(v);
 }
 
@@ -60,6 +63,25 @@ void PVTMediaObjectCollectionViewCell::showImage() {
 void PVTMediaObjectCollectionViewCell::showObject() {
     title_->setText(object_ ? object_->name() : std::string());
     subtitle_->setText(object_ ? object_->artist() : std::string());
+    showKey();
+}
+
+void PVTMediaObjectCollectionViewCell::setKeyMatches(bool on) {
+    keyMatches_ = on;
+    showKey();
+}
+
+void PVTMediaObjectCollectionViewCell::setKeyHighlightColor(Ref<Color> color) {
+    keyHighlightColor_ = std::move(color);
+    showKey();
+}
+
+void PVTMediaObjectCollectionViewCell::showKey() {
+    const std::optional<std::string> key = object_ ? mediaObjectKeyText(*object_) : std::nullopt;
+    key_->setText(key.value_or(""));
+    key_->setTextColor(keyMatches_ && key ? (keyHighlightColor_ ? keyHighlightColor_ : tintColor())
+                                          : subtitle_->textColor());
+    setNeedsLayout();
 }
 
 void PVTMediaObjectCollectionViewCell::prepareForReuse() {
@@ -73,7 +95,10 @@ void PVTMediaObjectCollectionViewCell::layoutSubviews() {
     const double width = b.size.width - 2 * kInset;
     imageView_->setFrame({kInset, kInset, width, std::max(0.0, b.size.height - kInset - kStripHeight)});
     title_->setFrame({kInset, b.size.height - kStripHeight + 2, width, 20});
-    subtitle_->setFrame({kInset, b.size.height - kStripHeight + 22, width, 18});
+    // The key takes what it needs at the right of the artist line.
+    const double keyWidth = key_->text().empty() ? 0 : key_->sizeThatFits({width, 18}).width + 4;
+    subtitle_->setFrame({kInset, b.size.height - kStripHeight + 22, width - keyWidth, 18});
+    key_->setFrame({kInset + width - keyWidth, b.size.height - kStripHeight + 22, keyWidth, 18});
 }
 
 PVTPhotosVideoCollectionViewCell::PVTPhotosVideoCollectionViewCell() {

@@ -16,7 +16,9 @@ namespace mixlo {
 // `imageKeyPath`, "largeImage" unless a screen sets another, followed as the
 // object announces it; the style's placeholder until then) over a strip of
 // its name and artist. No object (a child group or a placeholder row) gives
-// an empty tile; an unavailable object is drawn dimmed. Main thread.
+// an empty tile; an unavailable object is drawn dimmed. A known key shows at
+// the strip's right, in the tint while it matches the playing deck's.
+// Main thread.
 class PVTMediaObjectCollectionViewCell : public CollectionViewCell {
     MIXLO_OBJECT(PVTMediaObjectCollectionViewCell)
 public:
@@ -35,9 +37,15 @@ public:
     ImageView& imageView() const { return *imageView_; }
     Label& titleLabel() const { return *title_; }
     Label& subtitleLabel() const { return *subtitle_; }
+    Label& keyLabel() const { return *key_; }
+    bool keyMatches() const { return keyMatches_; }
+    void setKeyMatches(bool on);
+    // The matching key's colour; the view's tint while none is set.
+    void setKeyHighlightColor(Ref<Color> color);
 
     void prepareForReuse() override;
     void layoutSubviews() override;
+    void tintColorDidChange() override { showKey(); }
 
 protected:
     // What the strip shows of a new object; the photo tile shows its duration instead.
@@ -45,6 +53,7 @@ protected:
 
 private:
     void showImage();
+    void showKey();
 
     Ref<QUCMediaObject> object_;
     std::string imageKeyPath_ = "largeImage";
@@ -52,7 +61,9 @@ private:
     Ref<Observation> imageObservation_;
     std::vector<Ref<Observation>> detailsObservations_;
     Ref<ImageView> imageView_ = make<ImageView>();
-    Ref<Label> title_ = make<Label>(), subtitle_ = make<Label>();
+    bool keyMatches_ = false;
+    Ref<Color> keyHighlightColor_;
+    Ref<Label> title_ = make<Label>(), subtitle_ = make<Label>(), key_ = make<Label>();
 };
 
 // A video of the videos folder: the thumbnail fills the tile, under a 25-point

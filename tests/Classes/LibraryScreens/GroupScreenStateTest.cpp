@@ -4,6 +4,7 @@
 // showing the same rows, and keeps them through a reload.
 #include <cmath>
 
+#include "Classes/Keys/AppNotifications.h"
 #include "Classes/LibraryScreens/PVTMediaGroupViewController.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
@@ -156,6 +157,22 @@ TEST_F(GroupScreenStateTest, AStoredPositionThatIsNoRectangleIsIgnored) {
         EXPECT_EQ(s->tableView().contentOffset().y, -s->tableView().contentInset().top) << c.what;
         EXPECT_EQ(topRowDrawn(), "Row 0") << c.what;
     }
+}
+
+TEST_F(GroupScreenStateTest, GoingToTheBackgroundStoresThePositionOfTheShownScreenOnly) {
+    auto shown = screen(false);
+    show(shown);
+    fling(300);
+    const double y = shown->tableView().contentOffset().y;
+    ASSERT_GT(y, 100);
+    auto hidden = make<PVTMediaGroupViewController>();  // loaded, in no window
+    hidden->setStatePersistenceKey("itunesHiddenMediaGroup");
+    hidden->view();
+    NotificationCenter::defaultCenter().post(kApplicationWillResignActiveNotification);
+    const Value stored = UserDefaults::standard().objectForKey(kStateKey);
+    ASSERT_EQ(stored.kind(), Value::Kind::Dictionary) << "the program may be killed in the background";
+    EXPECT_EQ(stored.dictionaryValue().get("scrollPosition").arrayValue().at(1), Value(y));
+    EXPECT_TRUE(UserDefaults::standard().objectForKey("itunesHiddenMediaGroup").isNilOrNull());
 }
 
 }  // namespace

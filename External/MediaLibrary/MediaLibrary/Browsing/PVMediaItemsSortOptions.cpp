@@ -86,4 +86,12 @@ bool doesMediaObjectKeyMatchCurrentTrack(const std::optional<PVMediaSortDescript
     return keyMatchCompare(Value(trackKey), Value(key)) == PVCComparisonResult::OrderedSame;
 }
 
+bool doesMediaObjectKeyMatchCurrentTrack(const std::string& sortAttributeName, const Value& currentTrackKey,
+                                         const Value& objectKey) {
+    if (sortAttributeName != "key") return false;
+    const int trackKey = knownKeyIndex(currentTrackKey), key = knownKeyIndex(objectKey);
+    if (trackKey < 0 || key < 0) return false;
+    return keyMatchCompare(Value(trackKey), Value(key)) == PVCComparisonResult::OrderedSame;
+}
+
 }  // namespace mixlo

@@ -73,4 +73,9 @@ bool storedSortDiffers(int storedOption, bool storedAscending, const std::option
 bool doesMediaObjectKeyMatchCurrentTrack(const std::optional<PVMediaSortDescriptor>& current, bool keySupported,
                                          const Value& currentTrackKey, const Value& songKey);
 
+// The same rule for a group screen, whose sort is named by the attribute it
+// sorts by: only while that is "key".
+bool doesMediaObjectKeyMatchCurrentTrack(const std::string& sortAttributeName, const Value& currentTrackKey,
+                                         const Value& objectKey);
+
 }  // namespace mixlo

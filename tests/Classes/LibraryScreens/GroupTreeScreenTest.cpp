@@ -1,0 +1,248 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A source's groups as a tree beside the chosen group, as a user sees it:
+// the tree's width, the group chosen on a first visit and after a restart,
+// folders that open at a regular width and rows that push at a compact one,
+// and external control's Back.
+#include "Classes/Keys/AppNotifications.h"
+#include "Classes/LibraryScreens/PVTMediaGroupsViewController.h"
+#include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
+#include "Classes/Themes/PVMediaLibraryThemeManager.h"
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupChildMediaGroupsPresentation.h"
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaLibrary.h"
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMutableMediaGroup.h"
+#include "platform/runtime/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "tests/Classes/LibraryScreens/FakeLibraryController.h"
+#include "tests/platform/ui/UiTestSupport.h"
+
+namespace mixlo::test {
+namespace {
+
+class Track : public QUCMediaObject {
+    MIXLO_OBJECT(Track)
+public:
+    explicit Track(std::string name = "") {
+        setIdentifier(name);
+        setName(std::move(name));
+        setAttributes(Dictionary{});
+    }
+};
+MIXLO_DEFINE_CLASS(Track, QUCMediaObject) {}
+
+// A source whose groups the library finds by identifier, anywhere in its tree:
+// "Vinyl", then the folder "Crates" ("House" and "Techno"), then "Edits";
+// every group but the folder holds one song. Ten more groups make the tree
+// taller than a phone.
+class TreeSource : public QUCMediaSource {
+    MIXLO_OBJECT(TreeSource)
+public:
+    TreeSource() : QUCMediaSource("treetest", "Tree") {
+        root = group("Root");
+        root->setPresentationClass(&QUCMediaGroupChildMediaGroupsPresentation::staticClassInfo());
+        auto crates = group("Crates");
+        crates->setPresentationClass(&QUCMediaGroupChildMediaGroupsPresentation::staticClassInfo());
+        crates->setChildGroups(std::vector<Ref<QUCMediaGroup>>{leaf("House"), leaf("Techno")});
+        std::vector<Ref<QUCMediaGroup>> top{leaf("Vinyl"), crates, leaf("Edits")};
+        for (int i = 1; i <= 10; ++i) top.push_back(leaf("Extra " + std::to_string(i)));
+        root->setChildGroups(top);
+    }
+    Ref<QUCMediaGroup> mediaGroupForIdentifier(std::string_view identifier) override { return find(root, identifier); }
+    Ref<QUCMutableMediaGroup> root;
+
+private:
+    Ref<QUCMutableMediaGroup> group(const std::string& name) {
+        auto g = make<QUCMutableMediaGroup>(this);
+        g->setIdentifier(name);
+        g->setName(name);
+        g->setLoaded(true);
+        return g;
+    }
+    Ref<QUCMutableMediaGroup> leaf(const std::string& name) {
+        auto g = group(name);
+        g->setMediaObjects(std::vector<Ref<QUCMediaObject>>{make<Track>(name + " song")});
+        return g;
+    }
+    static Ref<QUCMediaGroup> find(const Ref<QUCMediaGroup>& in, std::string_view identifier) {
+        if (in->identifier() == identifier) return in;
+        for (const Ref<QUCMediaGroup>& child : in->childGroups().value_or(QUCMediaGroup::GroupList{}))
+            if (Ref<QUCMediaGroup> found = find(child, identifier)) return found;
+        return nullptr;
+    }
+};
+MIXLO_DEFINE_CLASS(TreeSource, QUCMediaSource) {}
+
+class TreeLibrary : public QUCMediaLibrary {
+    MIXLO_OBJECT(TreeLibrary)
+public:
+    Ref<TreeSource> source = make<TreeSource>();
+    Dictionary mediaSources() const override { return Dictionary{{"treetest", Value(source)}}; }
+};
+MIXLO_DEFINE_CLASS(TreeLibrary, QUCMediaLibrary) {}
+
+constexpr const char* kStateKey = "treetestGroups";
+
+class GroupTreeScreenTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        wasPhone_ = screenIsPhone();
+        PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());
+        QUCMediaLibrary::setSharedMediaLibrary(library_);
+        for (const char* key : {kStateKey, "itunesMediaContentLayout"}) UserDefaults::standard().removeObject(key);
+        UserDefaults::standard().setObject(Value(std::int64_t(0)), "itunesMediaContentLayout");
+    }
+    void TearDown() override {
+        if (window_) window_->setRootViewController(nullptr);
+        QUCMediaLibrary::setSharedMediaLibrary(nullptr);
+        for (const char* key : {kStateKey, "treetestGroupsMediaGroup", "itunesMediaContentLayout"})
+            UserDefaults::standard().removeObject(key);
+        setScreenIsPhone(wasPhone_);
+        UiTest::TearDown();
+    }
+    PVTMediaGroupsViewController& open(Size size, bool phone, bool restore = false) {
+        setScreenIsPhone(phone);
+        window_ = makeWindow(size, 1);
+        screen_ = make<PVTMediaGroupsViewController>();
+        screen_->setLibrary(&recorder_);
+        screen_->setStatePersistenceKey(kStateKey);
+        screen_->setDoRestoreStateAfterInitialisation(restore);
+        screen_->setRootMediaGroup(library_->source->root);
+        navigation_ = make<NavigationController>(screen_);
+        window_->setRootViewController(navigation_);
+        settleFrames(*window_, 4);
+        return *screen_;
+    }
+    std::vector<TextRun> runs() {
+        window_->setCollectsTextRuns(true);
+        window_->renderFrame();
+        return window_->textRuns();
+    }
+    bool drawnRightOf(const std::string& text, double x) {
+        for (const TextRun& run : runs())
+            if (run.text == text && run.box.minX() >= x) return true;
+        return false;
+    }
+    void tapRow(const std::string& name) {
+        const std::vector<TextRun> drawn = runs();
+        const TextRun* run = findTextRun(drawn, name);
+        ASSERT_TRUE(run) << name;
+        window_->dispatchTouch(1, TouchPhase::Began, run->box.center());
+        window_->dispatchTouch(1, TouchPhase::Ended, run->box.center());
+        settleFrames(*window_, 30);
+    }
+    std::string shownGroup() {
+        QUCMediaGroup* group = screen_->mediaGroupViewController().mediaGroup();
+        return group ? group->name() : std::string();
+    }
+
+    bool wasPhone_ = false;
+    Ref<TreeLibrary> library_ = make<TreeLibrary>();
+    FakeLibraryController recorder_;
+    Ref<Window> window_;
+    Ref<PVTMediaGroupsViewController> screen_;
+    Ref<NavigationController> navigation_;
+};
+
+TEST_F(GroupTreeScreenTest, TheTreeStandsAtItsWidthBesideTheFirstGroupOnAFirstVisit) {
+    const struct {
+        Size window;
+        bool phone;
+        double width;
+    } cases[] = {{{736, 414}, true, 200}, {{768, 1024}, false, 250}, {{1280, 800}, false, 300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        UserDefaults::standard().removeObject(kStateKey);
+        PVTMediaGroupsViewController& screen = open(c.window, c.phone);
+        EXPECT_EQ(screen.treeView().frame().size.width, c.width);
+        EXPECT_EQ(screen.mediaGroupViewController().view()->convertPoint({0, 0}, nullptr).x, c.width + 1)
+            << "the content starts 1 point right of the divider";
+        EXPECT_EQ(shownGroup(), "Vinyl") << "the first top-level group";
+        EXPECT_TRUE(drawnRightOf("Vinyl song", c.width + 1)) << "its songs in the pane";
+        window_->setRootViewController(nullptr);
+    }
+}
+
+TEST_F(GroupTreeScreenTest, AtARegularWidthAFolderOnlyOpensAndAGroupShowsInThePane) {
+    PVTMediaGroupsViewController& screen = open({1024, 768}, false);
+    tapRow("Edits");
+    EXPECT_EQ(shownGroup(), "Edits");
+    EXPECT_TRUE(drawnRightOf("Edits song", 251));
+    tapRow("Crates");
+    EXPECT_TRUE(screen.treeView().isExpanded(screen.treeView().itemAtRow(1))) << "the folder opened";
+    EXPECT_EQ(shownGroup(), "Edits") << "and nothing else changed";
+    EXPECT_EQ(navigation_->viewControllers().size(), 1u);
+    tapRow("Techno");
+    EXPECT_EQ(shownGroup(), "Techno");
+    EXPECT_EQ(screen.treeView().levelOfRow(screen.treeView().rowForItem(screen.lastSelectedItem())), 1);
+}
+
+TEST_F(GroupTreeScreenTest, AtACompactWidthEveryRowPushesAndBackTwiceClosesTheLibrary) {
+    PVTMediaGroupsViewController& screen = open({375, 667}, true);
+    EXPECT_FALSE(screen.contentContainerView().superview()) << "no pane";
+    tapRow("Crates");
+    ASSERT_EQ(navigation_->viewControllers().size(), 2u) << "a folder pushes too";
+    auto* pushed = dynamic_cast<PVTMediaGroupViewController*>(navigation_->topViewController());
+    ASSERT_TRUE(pushed);
+    EXPECT_EQ(pushed->mediaGroup()->name(), "Crates");
+    EXPECT_EQ(pushed->statePersistenceKey(), "treetestGroupsMediaGroup");
+    EXPECT_TRUE(findTextRun(runs(), "Techno")) << "its groups on the pushed screen";
+
+    screen.externalControlBack();
+    settleFrames(*window_, 30);
+    EXPECT_EQ(navigation_->viewControllers().size(), 1u);
+    EXPECT_EQ(recorder_.cancels, 0);
+    screen.externalControlBack();
+    EXPECT_EQ(recorder_.cancels, 1) << "the second Back closes the library";
+}
+
+TEST_F(GroupTreeScreenTest, TheShownGroupComesBackAfterARestartUnlessItIsAFolderOrGone) {
+    const struct {
+        const char* what;
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {"a group", "treetest:Edits", "Edits"},
+        {"a folder gives way to the first group", "treetest:Crates", "Vinyl"},
+        {"a nested group", "treetest:Techno", "Techno"},
+        {"an address that no longer resolves", "treetest:Gone", "Vinyl"},
+    };
+    auto store = [](const char* uri) {
+        UserDefaults::standard().setObject(
+            Value(Dictionary{{"scrollPosition", Value(Array{Value(0.0), Value(40.0), Value(375.0), Value(667.0)})},
+                             {"selectedMediaGroupURI", Value(uri)}}),
+            kStateKey);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        store(c.stored);
+        open({1024, 768}, false, true);
+        EXPECT_EQ(shownGroup(), c.shown);
+        window_->setRootViewController(nullptr);
+    }
+
+    // At a compact width the stored group's screen is pushed; a dead address keeps only the offset.
+    store("treetest:Edits");
+    open({375, 667}, true, true);
+    auto* pushed = dynamic_cast<PVTMediaGroupViewController*>(navigation_->topViewController());
+    ASSERT_TRUE(pushed);
+    EXPECT_EQ(pushed->mediaGroup()->name(), "Edits");
+    window_->setRootViewController(nullptr);
+    store("treetest:Gone");
+    PVTMediaGroupsViewController& compact = open({375, 667}, true, true);
+    EXPECT_EQ(navigation_->viewControllers().size(), 1u);
+    EXPECT_EQ(compact.treeView().contentOffset().y, 40);
+    window_->setRootViewController(nullptr);
+
+    // Resigning active stores what shows.
+    PVTMediaGroupsViewController& screen = open({1024, 768}, false);
+    tapRow("Edits");
+    NotificationCenter::defaultCenter().post(kApplicationWillResignActiveNotification);
+    const Value stored = UserDefaults::standard().objectForKey(kStateKey);
+    ASSERT_EQ(stored.kind(), Value::Kind::Dictionary);
+    EXPECT_EQ(stored.dictionaryValue().get("selectedMediaGroupURI"), Value("treetest:Edits"));
+    (void)screen;
+}
+
+}  // namespace
+}  // namespace mixlo::test
