@@ -492,7 +492,23 @@ void PVTMediaGroupsViewController::setHighlight(Object* item, bool on) {
     if (TableViewCell* cell = tree_->cellForRow({0, row})) cell->setHighlighted(on, false);
 }
 
+void PVTMediaGroupsViewController::guardExternalControl(const char* operation, const std::function<void()>& body) {
+    // A failure in the tree's lookups ends the highlight and nothing else.
+    try {
+        body();
+    } catch (const std::exception& failure) {
+        log("%@ %@", Value(std::string(operation)), Value(std::string(failure.what())));
+        highlighted_ = nullptr;
+    }
+}
+
 void PVTMediaGroupsViewController::moveHighlight(bool down) {
+    guardExternalControl(down ? "-[PVTMediaGroupsViewController externalControlDown]"
+                              : "-[PVTMediaGroupsViewController externalControlUp]",
+                         [&] { moveHighlightInTree(down); });
+}
+
+void PVTMediaGroupsViewController::moveHighlightInTree(bool down) {
     if (PVMediaLibraryExternalControl* forward = forwardedControl()) {
         down ? forward->externalControlDown() : forward->externalControlUp();
         return;
@@ -515,6 +531,10 @@ void PVTMediaGroupsViewController::moveHighlight(bool down) {
 }
 
 void PVTMediaGroupsViewController::externalControlSelect() {
+    guardExternalControl("-[PVTMediaGroupsViewController externalControlSelect]", [&] { selectHighlighted(); });
+}
+
+void PVTMediaGroupsViewController::selectHighlighted() {
     if (PVMediaLibraryExternalControl* forward = forwardedControl()) {
         forward->externalControlSelect();
         return;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -111,7 +112,10 @@ private:
     void selectItem(Object* item, TableViewScrollPosition position);
     Object* selectedItem() const;
     PVMediaLibraryExternalControl* forwardedControl();
+    void guardExternalControl(const char* operation, const std::function<void()>& body);
     void moveHighlight(bool down);
+    void moveHighlightInTree(bool down);
+    void selectHighlighted();
     void setHighlight(Object* item, bool on);
     void updateLoadingState();
     void updatePlaceholderState();

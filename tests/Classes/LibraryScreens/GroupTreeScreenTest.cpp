@@ -177,6 +177,32 @@ TEST_F(GroupTreeScreenTest, AtARegularWidthAFolderOnlyOpensAndAGroupShowsInThePa
     EXPECT_EQ(screen.treeView().levelOfRow(screen.treeView().rowForItem(screen.lastSelectedItem())), 1);
 }
 
+TEST_F(GroupTreeScreenTest, ExternalControlWalksTheTreeAndBackReturnsToItBeforeClosingTheLibrary) {
+    PVTMediaGroupsViewController& screen = open({1024, 768}, false);
+    TreeView& tree = screen.treeView();
+    ASSERT_TRUE(tree.indexPathForSelectedRow()) << "the first group is chosen";
+    screen.externalControlBack();
+    EXPECT_FALSE(tree.indexPathForSelectedRow()) << "control returns to the tree";
+    EXPECT_EQ(recorder_.cancels, 0);
+
+    screen.externalControlUp();
+    EXPECT_EQ(screen.externalControlHighlightedItem(), tree.itemAtRow(0)) << "the first move takes the first row";
+    screen.externalControlUp();
+    EXPECT_EQ(screen.externalControlHighlightedItem(), tree.itemAtRow(0)) << "no row above it: it stays";
+    screen.externalControlDown();
+    ASSERT_EQ(screen.externalControlHighlightedItem(), tree.itemAtRow(1));
+    EXPECT_TRUE(tree.cellForRow({0, 1})->isHighlighted());
+    screen.externalControlSelect();
+    EXPECT_TRUE(tree.isExpanded(tree.itemAtRow(1))) << "Select opens the highlighted folder";
+    screen.externalControlDown();
+    screen.externalControlSelect();
+    settleFrames(*window_, 2);
+    EXPECT_EQ(shownGroup(), "House");
+    screen.externalControlBack();
+    screen.externalControlBack();
+    EXPECT_EQ(recorder_.cancels, 1) << "Back from the tree with nothing chosen closes the library";
+}
+
 TEST_F(GroupTreeScreenTest, AtACompactWidthEveryRowPushesAndBackTwiceClosesTheLibrary) {
     PVTMediaGroupsViewController& screen = open({375, 667}, true);
     EXPECT_FALSE(screen.contentContainerView().superview()) << "no pane";
