@@ -5,6 +5,7 @@
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
 #include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
+#include "Classes/LibraryScreens/PVMediaLibraryZoomTransitioningDelegate.h"
 #include "Classes/LibraryScreens/PVMediaNavigationTitleView.h"
 #include "Classes/LibraryScreens/PVMediaQueueViewController.h"
 #include "Classes/LibraryScreens/PVMediaTabBarController.h"
@@ -29,6 +30,7 @@ void registerLibraryScreenClasses() {
              &PVMediaNavigationTitleView::staticClassInfo(),
              &PVMediaSongsViewController::staticClassInfo(),
              &PVMediaLibraryViewController::staticClassInfo(),
+             &PVMediaLibraryZoomTransitioningDelegate::staticClassInfo(),
              &PVMediaSourceViewController::staticClassInfo(),
              &PViTunesSourceViewController::staticClassInfo(),
              &PVMediaLibrarySourceSwitchViewController::staticClassInfo(),

@@ -5,6 +5,7 @@
 #include "platform/runtime/SharedInstance.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ViewControllerTransitioning.h"
 #include "platform/ui/Window.h"
 
 namespace mixlo {
@@ -31,6 +32,7 @@ ViewController::~ViewController() {
     if (view_ && view_->controller_ == this) view_->controller_ = nullptr;
     for (auto& child : children_) child->parent_ = nullptr;
     if (presented_) presented_->presenting_ = nullptr;
+    forgetTransitioningDelegate(*this);
 }
 
 void ViewController::setInterfaceNameResolver(NameResolver resolver) { nameResolver() = std::move(resolver); }
@@ -255,6 +257,24 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
     if (full && view_) view_->setHidden(false);
     controller->beginAppearanceTransition(false, animated);
     if (full) beginAppearanceTransition(true, animated);
+    auto finish = [keep, controller, full, completion = std::move(completion)](bool) {
+        if (!controller->presenting_ && controller->view_) {
+            controller->view_->removeFromSuperview();
+            controller->view_->setAlpha(1);
+        }
+        controller->endAppearanceTransition();
+        if (full) keep->endAppearanceTransition();
+        if (completion) completion();
+    };
+    auto* transitions = dynamic_cast<ViewControllerTransitioningDelegate*>(transitioningDelegate(*controller));
+    ViewControllerAnimatedTransitioning* animator =
+        animated && window && transitions ? transitions->animationControllerForDismissedController(*controller)
+                                          : nullptr;
+    if (animator) {
+        animator->animateTransition(
+            ViewControllerTransitionContext(controller, keep, Ref<View>(window), std::move(finish)));
+        return;
+    }
     Rect to = shown->frame();
     if (window && !fades) to.origin.y = window->bounds().size.height;
     View::animate((animated && window) ? kTransitionDuration : 0, 0, ViewAnimationCurveEaseInOut,
@@ -264,15 +284,7 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
                       else
                           shown->setFrame(to);
                   },
-                  [keep, controller, full, completion = std::move(completion)](bool) {
-                      if (!controller->presenting_ && controller->view_) {
-                          controller->view_->removeFromSuperview();
-                          controller->view_->setAlpha(1);
-                      }
-                      controller->endAppearanceTransition();
-                      if (full) keep->endAppearanceTransition();
-                      if (completion) completion();
-                  });
+                  std::move(finish));
 }
 
 // ---- Content size, navigation item

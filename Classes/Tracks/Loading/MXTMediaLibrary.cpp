@@ -27,6 +27,7 @@
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ViewControllerTransitioning.h"
 
 namespace mixlo {
 
@@ -227,6 +228,10 @@ void MXTMediaLibrary::presentLibrary(ViewController& root, const Ref<ViewControl
     if (library.displayMode() == 1) {
         if (popovers) popovers->dismissPopoverAnimated(false);
         controller->setModalPresentationStyle(PresentationStyle::FullScreen);
+        // Dismissed, the full-screen library leaves its snapshot over the deck screen at once.
+        if (!zoomTransitioningDelegate_)
+            zoomTransitioningDelegate_ = ClassRegistry::shared().create("PVMediaLibraryZoomTransitioningDelegate");
+        setTransitioningDelegate(*controller, zoomTransitioningDelegate_);
         safelyPresentModalViewController(root, controller, animated);
         return;
     }

@@ -149,6 +149,8 @@ private:
     Ref<Observation> preCueingObservation_;
     Ref<QOMediaDocumentsMostRecentDataSource> documentsDataSource_;
     WeakRef<Object> library_;
+    // Made once by class name ("PVMediaLibraryZoomTransitioningDelegate"): the full-screen library's dismissal.
+    Ref<Object> zoomTransitioningDelegate_;
 };
 
 }  // namespace mixlo

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Controllers in a headless window on the manual clock: appearance, containment, presentation, rotation.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/ViewControllerTransitioning.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -135,6 +137,58 @@ TEST_F(ViewControllerTest, PresentsFullScreenOrAsASheetAndDismisses) {
         window->setRootViewController(nullptr);
     }
     setScreenIsPhone(false);
+}
+
+// Keeps the context of the dismissal it is asked to animate; the test ends it.
+class HeldAnimator : public Object,
+                     public ViewControllerTransitioningDelegate,
+                     public ViewControllerAnimatedTransitioning {
+public:
+    ViewControllerAnimatedTransitioning* animationControllerForDismissedController(ViewController&) override {
+        return this;
+    }
+    double transitionDuration(const ViewControllerTransitionContext&) override { return 1; }
+    void animateTransition(const ViewControllerTransitionContext& c) override { held.emplace(c); }
+    std::optional<ViewControllerTransitionContext> held;
+};
+
+TEST_F(ViewControllerTest, AnAnimatedDismissalWithACustomAnimatorEndsWhenTheAnimatorCompletesIt) {
+    std::vector<std::string> log;
+    auto window = makeWindow({320, 480}, 1);
+    auto root = make<Logged>("root", log);
+    auto shown = make<Logged>("shown", log);
+    window->setRootViewController(root);
+    root->presentViewController(shown, false);
+    auto animator = make<HeldAnimator>();
+    setTransitioningDelegate(*shown, animator);
+    log.clear();
+
+    int dismissed = 0;
+    root->dismissViewControllerAnimated(true, [&] { ++dismissed; });
+    ASSERT_TRUE(animator->held);
+    EXPECT_EQ(&animator->held->fromViewController(), shown.get());
+    EXPECT_EQ(&animator->held->toViewController(), root.get());
+    EXPECT_EQ(&animator->held->containerView(), window.get());
+    advance(1.0);
+    EXPECT_EQ(dismissed, 0) << "no slide of its own: the animator decides when it ends";
+    EXPECT_TRUE(shown->view()->superview());
+    EXPECT_FALSE(root->presentedViewController()) << "the presenter is free for the next one at once";
+
+    const ViewControllerTransitionContext copy = *animator->held;
+    copy.completeTransition(true);
+    animator->held->completeTransition(true);
+    EXPECT_EQ(dismissed, 1) << "once, whichever copy ends it";
+    EXPECT_FALSE(shown->view()->superview());
+    EXPECT_EQ(log, (std::vector<std::string>{"shown will disappear animated", "root will appear animated",
+                                             "shown did disappear animated", "root did appear animated"}));
+
+    // Without animation the standard dismissal runs and the animator is not asked.
+    animator->held.reset();
+    root->presentViewController(shown, false);
+    root->dismissViewControllerAnimated(false);
+    EXPECT_FALSE(animator->held);
+    EXPECT_FALSE(shown->view()->superview());
+    window->setRootViewController(nullptr);
 }
 
 TEST_F(ViewControllerTest, RefusedPresentationsWarnAndChangeNothing) {

@@ -35,6 +35,7 @@
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ViewControllerTransitioning.h"
 #include "tests/External/MediaLibrary/MediaLibrary/Browsing/BrowsingFixtures.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/Processes.h"
@@ -571,6 +572,9 @@ TEST_F(LibraryScreenTest, TheDisplayModeButtonReopensTheLibraryFullScreenAndBack
     EXPECT_FALSE(popovers_->currentPopoverController()) << "no longer the panel";
     EXPECT_EQ(root_->presentedViewController(), static_cast<ViewController*>(library()));
     EXPECT_EQ(library()->view()->frame(), window_->bounds()) << "full screen";
+    ASSERT_TRUE(transitioningDelegate(*library()));
+    EXPECT_EQ(transitioningDelegate(*library())->className(), "PVMediaLibraryZoomTransitioningDelegate")
+        << "its dismissal leaves the snapshot at once";
     songs = &library()->songsViewController();
     EXPECT_EQ(songs->contentLayout(), 1) << "a full-screen tablet library shows the stored grid";
     auto runs = settle();
