@@ -9,6 +9,8 @@
 #include "Classes/LibraryScreens/PVMediaQueueViewController.h"
 #include "Classes/LibraryScreens/PVMediaTabBarController.h"
 #include "Classes/LibraryScreens/PVTHistorySourceViewController.h"
+#include "Classes/LibraryScreens/PVTSpotifyMatchViewController.h"
+#include "Classes/LibraryScreens/PVTSpotifySearchViewController.h"
 #include "Classes/LibraryScreens/PVTMediaObjectCollectionViewCell.h"
 #include "Classes/LibraryScreens/PVTVideosSourceViewController.h"
 #include "Classes/LibraryScreens/PViTunesStoreViewController.h"
@@ -49,6 +51,14 @@ void registerLibraryScreenClasses() {
              &PVTVideosPhotosVideosViewController::staticClassInfo(),
              &PViTunesViewController::staticClassInfo(),
              &PViTunesStoreViewController::staticClassInfo(),
+             &PVTSpotifyMediaGroupViewController::staticClassInfo(),
+             &PVTSpotifyChartsViewController::staticClassInfo(),
+             &PVTSpotiyBrowseFolderViewController::staticClassInfo(),
+             &PVTSpotifyPlaylistsViewController::staticClassInfo(),
+             &PVTSpotifyBrowseViewController::staticClassInfo(),
+             &PVTSpotifyMatchViewController::staticClassInfo(),
+             &PVTSpotifySearchViewController::staticClassInfo(),
+             &PVTSpotifyCurrentTrackTableHeaderView::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

@@ -308,7 +308,8 @@ void PVTMediaGroupViewController::chooseContentLayout() {
     // A compact width always lists.
     const bool regular = traitCollection().horizontalSizeClass == UserInterfaceSizeClass::Regular;
     const Value stored = UserDefaults::standard().objectForKey(contentLayoutDefaultsKey());
-    setContentLayout(regular ? (stored.isNumber() ? stored.int64Value() : 1) : 0);
+    const std::int64_t layout = regular ? (stored.isNumber() ? stored.int64Value() : 1) : 0;
+    setContentLayout(isContentLayoutSupported(layout) ? layout : 0);
 }
 
 void PVTMediaGroupViewController::setContentLayout(std::int64_t layout) {
@@ -440,7 +441,8 @@ Ref<TableViewCell> PVTMediaGroupViewController::cellForRow(TableView& table, Ind
         cell->textLabel().setText(group->name());
     } else if (Ref<QUCMediaObject> item = object.objectAs<QUCMediaObject>()) {
         cell = table.dequeueReusableCell(kObjectCell);
-        cell->textLabel().setText(item->name());
+        const std::optional<std::size_t> position = displayMediaObjectPosition_ ? content().position(path) : std::nullopt;
+        cell->textLabel().setText(position ? std::to_string(*position + 1) + ". " + item->name() : item->name());
         const Value duration = item->duration();
         std::string detail = item->artist();
         if (duration.isNumber()) detail += (detail.empty() ? "" : " • ") + durationText(duration.doubleValue());
