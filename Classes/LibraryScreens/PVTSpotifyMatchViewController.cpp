@@ -57,7 +57,10 @@ void PVTSpotifyMatchViewController::reload() {
 
 void PVTSpotifyMatchViewController::viewDidAppear(bool animated) {
     PVTMediaGroupViewController::viewDidAppear(animated);
-    if (!needsLoadOnNextAppear_) return;
+    if (!needsLoadOnNextAppear_) {
+        updateCurrentTrackHeader();
+        return;
+    }
     needsLoadOnNextAppear_ = false;
     loadContent();
     updateCurrentTrackHeader();
@@ -117,6 +120,8 @@ void PVTSpotifyMatchViewController::updateCurrentTrackHeader() {
     if (!isViewLoaded()) return;
     const bool available = isCurrentTrackAvailableForMatch();
     placeHeader(available);
+    // The header spans the list, whose width is known only once the screen is laid out.
+    header_->setFrame({0, -kHeaderHeight, tableView().bounds().size.width, kHeaderHeight});
     if (!available) return;
     QUCMediaGroupPresentation* presentation = mediaGroupPresentation();
     const std::size_t count = presentation && presentation->content() ? presentation->content()->size() : 0;

@@ -40,7 +40,7 @@ TEST_F(SpotifyGroupScreensTest, ChartsAreNumberedAndATappedRowGoesToTheDeckAsAPl
     tapRun("2. Harbour Lights");
     ASSERT_EQ(library.choices.size(), 1u);
     const auto& choice = library.choices[0];
-    auto chosen = choice.item.objectAs<QUCSpotifyMediaObject>();
+    auto* chosen = dynamic_cast<QUCSpotifyMediaObject*>(choice.item.get());
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->name(), "Harbour Lights");
     EXPECT_EQ(choice.index, 1u);
@@ -78,8 +78,11 @@ TEST_F(SpotifyGroupScreensTest, PlaylistsListTheSavedSongsFirstPushAPlaylistAndE
     EXPECT_TRUE(askedForTracks);
 
     // Signed out, the root list drops the user's playlists.
+    frames(10);
     navigation->popViewControllerAnimated(false);
     frames(2);
+    WeakRef<PVTSpotifyPlaylistsViewController> weakScreen(playlists.get());
+    playlists = nullptr;
     manager->clearSession();
     frames(3);
     EXPECT_TRUE(RunLoop::main().runUntil(
@@ -88,6 +91,10 @@ TEST_F(SpotifyGroupScreensTest, PlaylistsListTheSavedSongsFirstPushAPlaylistAndE
             return !findTextRun(window->textRuns(), "Playlist p1");
         },
         30));
+    window->setRootViewController(nullptr);
+    navigation = nullptr;
+    frames(2);
+    EXPECT_FALSE(weakScreen.lock()) << "the tab's screen is let go";
 }
 
 TEST_F(SpotifyGroupScreensTest, ChosenTracksCarryTheGroupingOfTheirGroup) {

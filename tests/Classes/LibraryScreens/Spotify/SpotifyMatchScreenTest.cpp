@@ -179,9 +179,16 @@ TEST_F(SpotifyMatchScreenTest, OneMatchOrNoneChangeTheCountLineAndThePlaceholder
             },
             30));
         frames(2);
-        if (*c.count) EXPECT_TRUE(run(c.count)) << c.found;
+        if (*c.count) {
+            EXPECT_TRUE(run(c.count)) << c.found;
+        }
         EXPECT_EQ(match->nowPlayingTableHeaderView().countLabel().text(), c.count) << c.found;
-        EXPECT_EQ(run(noResult) != nullptr, c.noResult) << c.found;
+        // The text wraps: its first words are drawn, under the header.
+        const TextRun* placeholder = run(noResult.substr(0, 20));
+        EXPECT_EQ(placeholder != nullptr, c.noResult) << c.found;
+        if (placeholder) {
+            EXPECT_GT(placeholder->box.minY(), run(localizedString("Current Song"))->box.maxY() + 80);
+        }
         window->setRootViewController(nullptr);
     }
 }
