@@ -441,7 +441,8 @@ Ref<TableViewCell> PVTMediaGroupViewController::cellForRow(TableView& table, Ind
         cell->textLabel().setText(group->name());
     } else if (Ref<QUCMediaObject> item = object.objectAs<QUCMediaObject>()) {
         cell = table.dequeueReusableCell(kObjectCell);
-        const std::optional<std::size_t> position = displayMediaObjectPosition_ ? content().position(path) : std::nullopt;
+        const std::optional<std::size_t> position = displayMediaObjectPosition_ ? content().position(path)
+                                                                                : std::nullopt;
         cell->textLabel().setText(position ? std::to_string(*position + 1) + ". " + item->name() : item->name());
         const Value duration = item->duration();
         std::string detail = item->artist();

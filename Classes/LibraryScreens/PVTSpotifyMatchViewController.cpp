@@ -75,17 +75,16 @@ void PVTSpotifyMatchViewController::loadView() {
     searchBar_ = make<SearchBar>(Rect{0, 0, 240, SearchBar::kHeight});
     searchBar_->setPlaceholder(localizedString("Search"));
 
-    header_ = make<PVTSpotifyCurrentTrackTableHeaderView>(Rect{0, -kHeaderHeight, tableView().bounds().size.width,
-                                                              kHeaderHeight});
+    header_ = make<PVTSpotifyCurrentTrackTableHeaderView>(
+        Rect{0, -kHeaderHeight, tableView().bounds().size.width, kHeaderHeight});
     header_->setAutoresizingMask(AutoresizingFlexibleWidth);
     header_->setStyles(styleNamed("NowPlayingTableHeaderViewStyles"));
 
     if (QUCMediaGroupPresentation* presentation = mediaGroupPresentation()) {
         loadingObservation_ = presentation->observe("loading", ObservingNew | ObservingOld,
                                                     [this](const Change& change) { loadingDidChange(change); });
-        contentObservation_ = presentation->observe("content", ObservingNew, [this](const Change&) {
-            updateCurrentTrackHeader();
-        });
+        contentObservation_ =
+            presentation->observe("content", ObservingNew, [this](const Change&) { updateCurrentTrackHeader(); });
     }
     if (PVMediaLibraryController* lib = library(); lib && lib->historyObject())
         currentTrackObservation_ =
@@ -97,9 +96,7 @@ void PVTSpotifyMatchViewController::loadView() {
     updatePlaceholderState();
 }
 
-bool PVTSpotifyMatchViewController::showsTableHeaderView() const {
-    return header_ && header_->superview() != nullptr;
-}
+bool PVTSpotifyMatchViewController::showsTableHeaderView() const { return header_ && header_->superview() != nullptr; }
 
 void PVTSpotifyMatchViewController::placeHeader(bool shown) {
     TableView& table = tableView();
@@ -179,8 +176,10 @@ void PVTSpotifyMatchViewController::updatePlaceholderState() {
         header_->countLabel().setText("");
         log("%s [Line %d] Failed to load match content: %@", __func__, __LINE__, error);
         Dictionary style = styleNamed("PlaceholderViewErrorStyles");
-        if (style.empty()) defaultStyle();
-        else placeholder.setStyles(style);
+        if (style.empty())
+            defaultStyle();
+        else
+            placeholder.setStyles(style);
         placeholder.label().setText(error->localizedDescription());
         placeholder.showImageIniPhoneLandscape = false;
         placeholder.actionButton().setTitle(localizedString("Try Again"), ControlStateNormal);
@@ -201,7 +200,11 @@ void PVTSpotifyMatchViewController::updatePlaceholderState() {
 void PVTSpotifyMatchViewController::updateNavigationButtons() {
     if (!isViewLoaded()) return;
     WeakRef<PVTSpotifyMatchViewController> weak(this);
-    SpotifyNavigationContext context{*this, library(), *searchBar_, contentLayout(), [weak] {
+    SpotifyNavigationContext context{*this,
+                                     library(),
+                                     *searchBar_,
+                                     contentLayout(),
+                                     [weak] {
                                          if (Ref<PVTSpotifyMatchViewController> self = weak.lock())
                                              showSpotifySearch(*self, *self->searchBar_);
                                      },

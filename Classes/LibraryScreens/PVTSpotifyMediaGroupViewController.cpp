@@ -21,9 +21,7 @@ MIXLO_DEFINE_CLASS(PVTSpotifyChartsViewController, PVTSpotifyMediaGroupViewContr
 MIXLO_DEFINE_CLASS(PVTSpotiyBrowseFolderViewController, PVTSpotifyMediaGroupViewController) {
     builder.mainThreadOnly();
 }
-MIXLO_DEFINE_CLASS(PVTSpotifyPlaylistsViewController, PVTSpotifyMediaGroupViewController) {
-    builder.mainThreadOnly();
-}
+MIXLO_DEFINE_CLASS(PVTSpotifyPlaylistsViewController, PVTSpotifyMediaGroupViewController) { builder.mainThreadOnly(); }
 MIXLO_DEFINE_CLASS(PVTSpotifyBrowseViewController, PVTSpotifyMediaGroupViewController) { builder.mainThreadOnly(); }
 
 namespace {
@@ -110,7 +108,11 @@ void PVTSpotifyMediaGroupViewController::search() {
 void PVTSpotifyMediaGroupViewController::updateNavigationButtons() {
     if (!isViewLoaded()) return;
     WeakRef<PVTSpotifyMediaGroupViewController> weak(this);
-    SpotifyNavigationContext context{*this, library(), *searchBar_, contentLayout(), [weak] {
+    SpotifyNavigationContext context{*this,
+                                     library(),
+                                     *searchBar_,
+                                     contentLayout(),
+                                     [weak] {
                                          if (Ref<PVTSpotifyMediaGroupViewController> self = weak.lock()) self->search();
                                      },
                                      nullptr};
@@ -139,23 +141,24 @@ namespace {
 void applyTabButtons(PVTSpotifyMediaGroupViewController& screen, PVSpotifyTab tab) {
     if (!screen.isViewLoaded()) return;
     WeakRef<PVTSpotifyMediaGroupViewController> weak(&screen);
-    SpotifyNavigationContext context{
-        screen, screen.library(), screen.searchBar(), screen.contentLayout(),
-        [weak] {
-            if (Ref<PVTSpotifyMediaGroupViewController> self = weak.lock()) self->search();
-        },
-        [weak](std::int64_t tag) {
-            if (Ref<PVTSpotifyMediaGroupViewController> self = weak.lock()) self->toggleContentLayout(tag);
-        }};
+    SpotifyNavigationContext context{screen,
+                                     screen.library(),
+                                     screen.searchBar(),
+                                     screen.contentLayout(),
+                                     [weak] {
+                                         if (Ref<PVTSpotifyMediaGroupViewController> self = weak.lock()) self->search();
+                                     },
+                                     [weak](std::int64_t tag) {
+                                         if (Ref<PVTSpotifyMediaGroupViewController> self = weak.lock())
+                                             self->toggleContentLayout(tag);
+                                     }};
     Ref<Button> source;
     const PVMediaNavigationSituation situation = spotifyNavigationSituation(context, source);
     applySpotifyNavigationButtons(context, spotifyTabNavigationButtons(situation, tab), source);
 }
 }  // namespace
 
-PVTSpotifyChartsViewController::PVTSpotifyChartsViewController() {
-    forgetOncePerLaunch("charts", {kChartsStateKey});
-}
+PVTSpotifyChartsViewController::PVTSpotifyChartsViewController() { forgetOncePerLaunch("charts", {kChartsStateKey}); }
 
 void PVTSpotifyChartsViewController::loadView() {
     setStatePersistenceKey(kChartsStateKey);
@@ -180,9 +183,7 @@ void PVTSpotifyPlaylistsViewController::loadView() {
     navigationItem().setTitle(localizedString("Playlists"));
 }
 
-void PVTSpotifyPlaylistsViewController::updateNavigationButtons() {
-    applyTabButtons(*this, PVSpotifyTab::Playlists);
-}
+void PVTSpotifyPlaylistsViewController::updateNavigationButtons() { applyTabButtons(*this, PVSpotifyTab::Playlists); }
 
 void PVTSpotifyPlaylistsViewController::sessionValidDidChange() {
     // The root list reloads: signed out it empties, signed in it asks for the playlists again.

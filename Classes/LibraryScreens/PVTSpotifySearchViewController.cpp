@@ -39,8 +39,8 @@ bool PVTSpotifySearchViewController::usesFullScreenLook() const {
 void PVTSpotifySearchViewController::updateThemeStyles() {
     const Ref<PVTTheme> current = theme();
     if (!current || !isViewLoaded()) return;
-    const Ref<Color> background =
-        usesFullScreenLook() ? current->searchViewBackgroundColor() : current->viewBackgroundColor();
+    const Ref<Color> background = usesFullScreenLook() ? current->searchViewBackgroundColor()
+                                                       : current->viewBackgroundColor();
     auto apply = [&](PVTMediaGroupViewController& screen) {
         if (!background) return;
         screen.view()->setBackgroundColor(background);
@@ -66,7 +66,8 @@ Ref<PVTSpotifyMediaGroupViewController> PVTSpotifySearchViewController::makeDril
     return screen;
 }
 
-void PVTSpotifySearchViewController::searchDisplayControllerWillBeginSearch(PVMediaSearchDisplayViewController& display) {
+void PVTSpotifySearchViewController::searchDisplayControllerWillBeginSearch(
+    PVMediaSearchDisplayViewController& display) {
     searchController_ = WeakRef<PVMediaSearchDisplayViewController>(&display);
 }
 

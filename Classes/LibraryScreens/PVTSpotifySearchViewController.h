@@ -16,8 +16,7 @@ namespace mixlo {
 // "searchPlaceholderViewStyles" placeholder. Its bar carries nothing, nor do
 // the screens pushed from it; full screen at a regular width it and they
 // take the SearchFullScreen styles. Main thread.
-class PVTSpotifySearchViewController : public PVTSpotifyMediaGroupViewController,
-                                       public PVMediaSearchDisplayDelegate {
+class PVTSpotifySearchViewController : public PVTSpotifyMediaGroupViewController, public PVMediaSearchDisplayDelegate {
     MIXLO_OBJECT(PVTSpotifySearchViewController)
 public:
     static constexpr double kSearchDelay = 0.4;

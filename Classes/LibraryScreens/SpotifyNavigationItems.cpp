@@ -59,7 +59,11 @@ void applySpotifyNavigationButtons(const SpotifyNavigationContext& c, const PVMe
         case B::SearchButton:
             button = theme->searchButton();
             button->addTarget(
-                nullptr, [search = c.search](Control&) { if (search) search(); }, ControlEventTouchUpInside);
+                nullptr,
+                [search = c.search](Control&) {
+                    if (search) search();
+                },
+                ControlEventTouchUpInside);
             break;
         case B::SearchBar:
             c.searchBar.setFrame({0, 0, 240, 44});

@@ -87,9 +87,12 @@ void PVTSpotifyCurrentTrackTableHeaderView::setBorderColor(Ref<Color> color) {
 }
 
 Label* PVTSpotifyCurrentTrackTableHeaderView::labelNamed(std::string_view name) const {
-    const std::pair<std::string_view, Label*> labels[] = {
-        {"currentTrackLabel", caption_.get()}, {"titleLabel", title_.get()}, {"artistLabel", artist_.get()},
-        {"keyLabel", key_.get()},              {"bpmLabel", bpm_.get()},     {"countLabel", count_.get()}};
+    const std::pair<std::string_view, Label*> labels[] = {{"currentTrackLabel", caption_.get()},
+                                                          {"titleLabel", title_.get()},
+                                                          {"artistLabel", artist_.get()},
+                                                          {"keyLabel", key_.get()},
+                                                          {"bpmLabel", bpm_.get()},
+                                                          {"countLabel", count_.get()}};
     for (auto [n, label] : labels)
         if (n == name) return label;
     return nullptr;
@@ -130,7 +133,9 @@ void PVTSpotifyCurrentTrackTableHeaderView::layoutSubviews() {
     const double textX = kLeftMargin + kArtworkSize + kTextLeftGap;
     const double right = W - kRightMargin;
     auto lineHeight = [](const Label& label) { return label.sizeThatFits({1e6, 1e6}).height; };
-    auto detailWidth = [](const Label& label) { return label.text().empty() ? 0.0 : label.sizeThatFits({1e6, 1e6}).width; };
+    auto detailWidth = [](const Label& label) {
+        return label.text().empty() ? 0.0 : label.sizeThatFits({1e6, 1e6}).width;
+    };
     // Title and artist give way first: key and tempo keep their full width.
     auto placeLine = [&](Label& text, Label& detail, double y) {
         const double detailW = detailWidth(detail);
@@ -144,8 +149,8 @@ void PVTSpotifyCurrentTrackTableHeaderView::layoutSubviews() {
     };
     placeLine(*title_, *key_, kIconTop + kIconSize + kTitleGap);
     placeLine(*artist_, *bpm_, title_->frame().maxY());
-    count_->setFrame({kLeftMargin, kArtworkTop + kArtworkSize + kCountGap, std::max(0.0, right - kLeftMargin),
-                      lineHeight(*count_)});
+    count_->setFrame(
+        {kLeftMargin, kArtworkTop + kArtworkSize + kCountGap, std::max(0.0, right - kLeftMargin), lineHeight(*count_)});
 }
 
 void PVTSpotifyCurrentTrackTableHeaderView::draw(cairo_t* cr, const Rect& rect) {

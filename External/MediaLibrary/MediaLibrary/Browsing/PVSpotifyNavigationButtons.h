@@ -12,8 +12,7 @@ enum class PVSpotifyTab { Playlists, Browse, Charts };
 // left; the search bar at a regular width, else the search button and the
 // preview mode while pre-cueing. A list that hides the standard items (the
 // search results and what is pushed from them) gets none.
-PVMediaNavigationButtons spotifyGroupNavigationButtons(const PVMediaNavigationSituation& situation,
-                                                       bool standardItems);
+PVMediaNavigationButtons spotifyGroupNavigationButtons(const PVMediaNavigationSituation& situation, bool standardItems);
 // Playlists, Browse and Charts: Cancel (full screen or on a phone), the
 // search bar full screen at a regular width or else the search button, grid
 // and list at a regular width (Playlists and Browse follow them with the

@@ -74,7 +74,8 @@ TEST_F(SpotifyGroupScreensTest, PlaylistsListTheSavedSongsFirstPushAPlaylistAndE
     ASSERT_TRUE(waitForRun("Copper Sky"));
     bool askedForTracks = false;
     for (const RecordedRequest& r : api.requests())
-        askedForTracks |= r.path.ends_with("/p1/tracks") && r.query.count("limit") && r.query.find("limit")->second == "100";
+        askedForTracks |= r.path.ends_with("/p1/tracks") && r.query.count("limit") &&
+                          r.query.find("limit")->second == "100";
     EXPECT_TRUE(askedForTracks);
 
     // Signed out, the root list drops the user's playlists.
@@ -85,12 +86,7 @@ TEST_F(SpotifyGroupScreensTest, PlaylistsListTheSavedSongsFirstPushAPlaylistAndE
     playlists = nullptr;
     manager->clearSession();
     frames(3);
-    EXPECT_TRUE(RunLoop::main().runUntil(
-        [&] {
-            frames(1);
-            return !findTextRun(window->textRuns(), "Playlist p1");
-        },
-        30));
+    EXPECT_TRUE(waitFor([&] { return !findTextRun(window->textRuns(), "Playlist p1"); }));
     window->setRootViewController(nullptr);
     navigation = nullptr;
     frames(2);
@@ -119,7 +115,8 @@ TEST_F(SpotifyGroupScreensTest, ABrowseFolderStaysAListWhenTheGridIsChosen) {
     window = make<Window>(Size{1024, 768}, 1, std::make_unique<HeadlessBackend>());
     auto folder = make<PVTSpotiyBrowseFolderViewController>();
     auto plain = make<PVTSpotifyMediaGroupViewController>();
-    for (const Ref<PVTSpotifyMediaGroupViewController>& screen : {Ref<PVTSpotifyMediaGroupViewController>(folder), plain}) {
+    for (const Ref<PVTSpotifyMediaGroupViewController>& screen :
+         {Ref<PVTSpotifyMediaGroupViewController>(folder), plain}) {
         screen->setLibrary(&library);
         window->setRootViewController(screen);
         frames(2);

@@ -80,15 +80,19 @@ protected:
         PVMediaObjectExtendedInfoDataSource::setSharedDataSource(make<KeyedInfo>());
         library.setHistoryDataSource(history);
         api.route("GET", "/v1/search", [](const RecordedRequest&) {
-            json artists = {{"items", json::array({{{"type", "artist"}, {"id", "nina1"}, {"uri", "spotify:artist:nina1"}}})},
-                            {"total", 1}, {"limit", 20}, {"offset", 0}};
+            json artists = {
+                {"items", json::array({{{"type", "artist"}, {"id", "nina1"}, {"uri", "spotify:artist:nina1"}}})},
+                {"total", 1},
+                {"limit", 20},
+                {"offset", 0}};
             return CannedReply(200, json{{"artists", artists}}.dump());
         });
         api.route("GET", "/v1/recommendations", [this](const RecordedRequest&) {
             while (hold && !release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
             if (failing) return CannedReply(500, "{}");
             json tracks = json::array();
-            for (int i = 0; i < found; ++i) tracks.push_back(track("r" + std::to_string(i), "Match " + std::to_string(i)));
+            for (int i = 0; i < found; ++i)
+                tracks.push_back(track("r" + std::to_string(i), "Match " + std::to_string(i)));
             return CannedReply(200, json{{"tracks", tracks}}.dump());
         });
     }
@@ -172,12 +176,7 @@ TEST_F(SpotifyMatchScreenTest, OneMatchOrNoneChangeTheCountLineAndThePlaceholder
         history->setTrack(nina());
         auto match = openMatch();
         const std::string noResult = localizedString("SpotifyMatchNoResultPlaceholder");
-        ASSERT_TRUE(RunLoop::main().runUntil(
-            [&] {
-                frames(1);
-                return !match->mediaGroupPresentation()->isLoading() && lookups() > 0;
-            },
-            30));
+        ASSERT_TRUE(waitFor([&] { return !match->mediaGroupPresentation()->isLoading() && lookups() > 0; }));
         frames(2);
         if (*c.count) {
             EXPECT_TRUE(run(c.count)) << c.found;
@@ -197,8 +196,11 @@ TEST_F(SpotifyMatchScreenTest, AKeyOfCMajorIsShownAndValuesOutsideTheKeysAreNot)
     struct Case {
         Value key;
         const char* shown;
-    } cases[] = {{Value(std::int64_t(0)), "C"}, {Value(std::int64_t(23)), "Bm"}, {Value(std::int64_t(24)), ""},
-                 {Value(std::int64_t(-1)), ""}, {Value(), ""}};
+    } cases[] = {{Value(std::int64_t(0)), "C"},
+                 {Value(std::int64_t(23)), "Bm"},
+                 {Value(std::int64_t(24)), ""},
+                 {Value(std::int64_t(-1)), ""},
+                 {Value(), ""}};
     auto header = make<PVTSpotifyCurrentTrackTableHeaderView>(Rect{0, 0, 375, 125});
     for (const Case& c : cases) {
         header->setTrack(nina(0.4, c.key));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
+
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaLibrary.h"
@@ -61,14 +63,18 @@ protected:
         window->renderFrame();
         return findTextRun(window->textRuns(), text);
     }
-    // Frames are drawn until a run holds `text` (replies arrive in real time).
+    // Frames are drawn until `done` holds, letting replies arrive in real
+    // time between them (timers fire only in the frames, outside the wait).
+    bool waitFor(const std::function<bool()>& done) {
+        for (int i = 0; i < 600; ++i) {
+            frames(1);
+            if (done()) return true;
+            RunLoop::main().runUntil([] { return false; }, 0.05);
+        }
+        return false;
+    }
     bool waitForRun(std::string_view text) {
-        return RunLoop::main().runUntil(
-            [&] {
-                frames(1);
-                return findTextRun(window->textRuns(), text) != nullptr;
-            },
-            30);
+        return waitFor([&] { return findTextRun(window->textRuns(), text) != nullptr; });
     }
     void tapRun(std::string_view text) {
         const TextRun* found = run(text);
