@@ -4,6 +4,7 @@
 #include "Classes/LibraryScreens/PVTSpotifyMediaGroupViewController.h"
 #include "Classes/LibraryScreens/SpotifyNavigationItems.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
+#include "External/MediaLibrary/MediaLibrary/Model/PVMediaObjectExtendedInfoDataSource.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyMatchGroup.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyMediaObject.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifySource.h"
@@ -75,8 +76,14 @@ void PVTSpotifyMatchViewController::loadView() {
     searchBar_ = make<SearchBar>(Rect{0, 0, 240, SearchBar::kHeight});
     searchBar_->setPlaceholder(localizedString("Search"));
 
+    // The application's key and tempo texts, fetched once.
+    Ref<ValueTransformer> key, bpm;
+    if (Ref<PVMediaObjectExtendedInfoDataSource> info = PVMediaObjectExtendedInfoDataSource::sharedDataSource()) {
+        key = info->valueTransformerForProperty("key");
+        bpm = info->valueTransformerForProperty("bpm");
+    }
     header_ = make<PVTSpotifyCurrentTrackTableHeaderView>(
-        Rect{0, -kHeaderHeight, tableView().bounds().size.width, kHeaderHeight});
+        Rect{0, -kHeaderHeight, tableView().bounds().size.width, kHeaderHeight}, key, bpm);
     header_->setAutoresizingMask(AutoresizingFlexibleWidth);
     header_->setStyles(styleNamed("NowPlayingTableHeaderViewStyles"));
 

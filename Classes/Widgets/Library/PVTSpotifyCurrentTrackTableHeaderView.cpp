@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "External/MediaLibrary/MediaLibrary/Model/PVMediaObjectExtendedInfoDataSource.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/ui/Image.h"
@@ -21,7 +20,10 @@ constexpr int kKeyCount = 24;  // 12 major and 12 minor keys, 0 is C major
 std::string stringOf(const Value& v) { return v.isString() ? v.stringValue() : std::string(); }
 }  // namespace
 
-PVTSpotifyCurrentTrackTableHeaderView::PVTSpotifyCurrentTrackTableHeaderView(const Rect& frame) : View(frame) {
+PVTSpotifyCurrentTrackTableHeaderView::PVTSpotifyCurrentTrackTableHeaderView(const Rect& frame,
+                                                                             Ref<ValueTransformer> keyTransformer,
+                                                                             Ref<ValueTransformer> bpmTransformer)
+    : View(frame), keyTransformer_(std::move(keyTransformer)), bpmTransformer_(std::move(bpmTransformer)) {
     caption_->setText(localizedString("Current Song"));
     caption_->setFont(Font::systemFont(12));
     title_->setFont(Font::boldSystemFont(17));
@@ -29,10 +31,6 @@ PVTSpotifyCurrentTrackTableHeaderView::PVTSpotifyCurrentTrackTableHeaderView(con
     for (const Ref<View>& v : {Ref<View>(artwork_), Ref<View>(icon_), Ref<View>(caption_), Ref<View>(title_),
                                Ref<View>(artist_), Ref<View>(key_), Ref<View>(bpm_), Ref<View>(count_)})
         addSubview(v);
-    if (Ref<PVMediaObjectExtendedInfoDataSource> info = PVMediaObjectExtendedInfoDataSource::sharedDataSource()) {
-        keyTransformer_ = info->valueTransformerForProperty("key");
-        bpmTransformer_ = info->valueTransformerForProperty("bpm");
-    }
 }
 
 PVTSpotifyCurrentTrackTableHeaderView::~PVTSpotifyCurrentTrackTableHeaderView() = default;

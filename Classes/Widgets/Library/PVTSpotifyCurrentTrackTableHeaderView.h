@@ -17,13 +17,16 @@ namespace mixlo {
 // "artist", "artworkImage" and "mediaObject"; its name and artwork are
 // followed while it is shown. A long title or artist is cut before key and
 // tempo are. Keys 0 to 23 are shown (0 is C major); a tempo shows from 1 up.
-// Main thread.
+// Key and tempo texts come from the transformers it is made with (the
+// application's, which its creator fetches); without a key transformer no
+// key shows. Main thread.
 class PVTSpotifyCurrentTrackTableHeaderView : public View {
     MIXLO_OBJECT(PVTSpotifyCurrentTrackTableHeaderView)
 public:
     static constexpr double kLeftMargin = 8, kRightMargin = 16, kArtworkSize = 80, kArtworkTop = 6;
 
-    explicit PVTSpotifyCurrentTrackTableHeaderView(const Rect& frame);
+    PVTSpotifyCurrentTrackTableHeaderView(const Rect& frame, Ref<ValueTransformer> keyTransformer,
+                                          Ref<ValueTransformer> bpmTransformer);
     ~PVTSpotifyCurrentTrackTableHeaderView() override;
 
     const Ref<Object>& track() const { return track_; }

@@ -201,7 +201,9 @@ TEST_F(SpotifyMatchScreenTest, AKeyOfCMajorIsShownAndValuesOutsideTheKeysAreNot)
                  {Value(std::int64_t(24)), ""},
                  {Value(std::int64_t(-1)), ""},
                  {Value(), ""}};
-    auto header = make<PVTSpotifyCurrentTrackTableHeaderView>(Rect{0, 0, 375, 125});
+    auto info = make<KeyedInfo>();
+    auto header = make<PVTSpotifyCurrentTrackTableHeaderView>(
+        Rect{0, 0, 375, 125}, info->valueTransformerForProperty("key"), info->valueTransformerForProperty("bpm"));
     for (const Case& c : cases) {
         header->setTrack(nina(0.4, c.key));
         EXPECT_EQ(header->keyLabel().text(), c.shown);
