@@ -216,6 +216,22 @@ TEST_F(SpotifyMatchScreenTest, AKeyOfCMajorIsShownAndValuesOutsideTheKeysAreNot)
     EXPECT_EQ(header->countLabel().text(), "kept");
 }
 
+TEST_F(SpotifyMatchScreenTest, TheBorderIsDrawnBetweenArtworkAndCountOnlyWithABorderColour) {
+    auto header = make<PVTSpotifyCurrentTrackTableHeaderView>(Rect{0, 0, 375, 125}, nullptr, nullptr);
+    header->setBackgroundColor(Color::white(1));
+    const std::uint32_t white = 0xffffffff, red = 0xffff0000;
+    Ref<Image> plain = header->snapshotImage();
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->pixel(100, 91), white) << "no border colour, no line";
+    header->setBorderColor(Color::rgba(1, 0, 0));
+    Ref<Image> drawn = header->snapshotImage();
+    struct Probe {
+        int x, y;
+        std::uint32_t colour;
+    } probes[] = {{6, 91, red}, {200, 91, red}, {374, 91, red}, {5, 91, white}, {200, 90, white}, {200, 92, white}};
+    for (const Probe& p : probes) EXPECT_EQ(drawn->pixel(p.x, p.y), p.colour) << p.x << ", " << p.y;
+}
+
 TEST_F(SpotifyMatchScreenTest, ASongChangedOutOfSightIsLookedUpOnlyWhenMatchAppearsAndOnlyOnce) {
     auto match = make<PVTSpotifyMatchViewController>();
     match->setLibrary(&library);
