@@ -14,6 +14,8 @@
 #include "Classes/LibraryScreens/PVTMediaGroupsViewController.h"
 #include "Classes/LibraryScreens/PVTMediaObjectCell.h"
 #include "Classes/LibraryScreens/PVTMediaObjectCollectionViewCell.h"
+#include "Classes/LibraryScreens/PVTSpotifyMatchViewController.h"
+#include "Classes/LibraryScreens/PVTSpotifySearchViewController.h"
 #include "Classes/LibraryScreens/PVTVideosSourceViewController.h"
 #include "Classes/LibraryScreens/PViTunesStoreViewController.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -57,6 +59,14 @@ void registerLibraryScreenClasses() {
              &PVTVideosPhotosVideosViewController::staticClassInfo(),
              &PViTunesViewController::staticClassInfo(),
              &PViTunesStoreViewController::staticClassInfo(),
+             &PVTSpotifyMediaGroupViewController::staticClassInfo(),
+             &PVTSpotifyChartsViewController::staticClassInfo(),
+             &PVTSpotiyBrowseFolderViewController::staticClassInfo(),
+             &PVTSpotifyPlaylistsViewController::staticClassInfo(),
+             &PVTSpotifyBrowseViewController::staticClassInfo(),
+             &PVTSpotifyMatchViewController::staticClassInfo(),
+             &PVTSpotifySearchViewController::staticClassInfo(),
+             &PVTSpotifyCurrentTrackTableHeaderView::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

@@ -407,7 +407,8 @@ void PVTMediaGroupViewController::chooseContentLayout() {
     // A compact width always lists.
     const bool regular = traitCollection().horizontalSizeClass == UserInterfaceSizeClass::Regular;
     const Value stored = UserDefaults::standard().objectForKey(contentLayoutDefaultsKey());
-    setContentLayout(regular ? (stored.isNumber() ? stored.int64Value() : 1) : 0);
+    const std::int64_t layout = regular ? (stored.isNumber() ? stored.int64Value() : 1) : 0;
+    setContentLayout(isContentLayoutSupported(layout) ? layout : 0);
 }
 
 void PVTMediaGroupViewController::setContentLayout(std::int64_t layout) {
@@ -544,6 +545,7 @@ Ref<TableViewCell> PVTMediaGroupViewController::cellForRow(TableView& table, Ind
             row->setDelegate(this);
             row->setIndexPath(path);
             row->setDisplayArtworkImage(UserDefaults::standard().boolForKey(kPVMediaShowSongCoverArtwork));
+            row->setTrackNumber(displayMediaObjectPosition_ ? content().position(path) : std::nullopt);
             row->setMediaObject(item);
             row->setHighlighted(highlighted_ == path, false);
             row->setBackgroundColor(theme->backgroundColor());

@@ -84,6 +84,11 @@ public:
     void setContentLayout(std::int64_t layout);
     // Stores a layout button's tag (0 list, 1 grid) for every screen of the source.
     void toggleContentLayout(std::int64_t tag);
+    // A screen that refuses a layout shows the list instead.
+    virtual bool isContentLayoutSupported(std::int64_t) const { return true; }
+    // Object rows read "N. name", N counting every row of the content from 1.
+    bool displayMediaObjectPosition() const { return displayMediaObjectPosition_; }
+    void setDisplayMediaObjectPosition(bool on) { displayMediaObjectPosition_ = on; }
 
     // What the More sheet offers: "Analyze Songs", and "Add all to Queue" with "Remove all from Queue".
     bool isAnalyseSongsEnabled() const { return analyseSongsEnabled_; }
@@ -230,6 +235,7 @@ private:
     std::int32_t groupingType_ = kDefaultGroupingType;
     std::int64_t contentLayout_ = 0;
     bool analyseSongsEnabled_ = false, bulkQueueActionsAllowed_ = false;
+    bool displayMediaObjectPosition_ = false;
     Ref<PVMediaItemsHeaderView> header_;
     Ref<AlertController> moreActionSheet_, sortActionSheet_;
     std::string sortingPersistenceKey_, statePersistenceKey_;

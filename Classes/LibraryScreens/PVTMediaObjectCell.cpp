@@ -80,7 +80,7 @@ void PVTMediaObjectCell::refresh() {
         d.setNeedsDisplay();
         return;
     }
-    d.setTitle(object_->name());
+    d.setTitle(trackNumber_ ? std::to_string(*trackNumber_ + 1) + ". " + object_->name() : object_->name());
     const std::string artist = object_->artist();
     d.artist = artist.empty() ? std::nullopt : std::optional<std::string>(artist);
     const Value bpm = object_->bpm();

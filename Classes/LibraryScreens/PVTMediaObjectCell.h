@@ -58,6 +58,9 @@ public:
 
     bool displayArtworkImage() const { return details_->displayArtworkImage; }
     void setDisplayArtworkImage(bool on);
+    // The object's place in its list, drawn before its name as "N. " (from
+    // 1); none draws the name alone. Set before the object.
+    void setTrackNumber(std::optional<std::size_t> position) { trackNumber_ = position; }
     // Shown in the queue and played marks (on by default).
     void setQueueMarksEnabled(bool on) { marksEnabled_ = on; }
 
@@ -81,6 +84,7 @@ private:
     Ref<QUCMediaObject> object_;
     std::optional<IndexPath> indexPath_;
     WeakRef<Object> delegate_;
+    std::optional<std::size_t> trackNumber_;
     bool marksEnabled_ = true;
     std::vector<Ref<Observation>> observations_;
     SongActionMenu menu_;

@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The streaming tabs as a user sees them: the numbered chart, the saved songs
+// heading the playlists, a tapped row's drill-down and its request, and the
+// lists emptied when the user signs out.
+#include "Classes/LibraryScreens/PVTSpotifyMediaGroupViewController.h"
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMutableMediaGroup.h"
+#include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyMediaObject.h"
+#include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyTypeIdentifiers.h"
+#include "tests/Classes/LibraryScreens/Spotify/SpotifyScreensFixture.h"
+
+namespace mixlo::test {
+namespace {
+
+constexpr const char* kChartPath = "/v1/users/spotify/playlists/4hOKQuZbraPDIfaGbM3lKI";
+
+class SpotifyGroupScreensTest : public SpotifyScreensTest {
+protected:
+    void serveChart() {
+        serve(std::string(kChartPath) + "/tracks",
+              {track("c1", "Copper Sky"), track("c2", "Harbour Lights"), track("c3", "Midnight Ferry")});
+        api.route("GET", kChartPath, [](const RecordedRequest&) {
+            return CannedReply(200, playlist("4hOKQuZbraPDIfaGbM3lKI", "spotify").dump());
+        });
+    }
+};
+
+TEST_F(SpotifyGroupScreensTest, ChartsAreNumberedAndATappedRowGoesToTheDeckAsAPlaylistChoice) {
+    serveChart();
+    auto charts = make<PVTSpotifyChartsViewController>();
+    charts->setLibrary(&library);
+    show(charts);
+    ASSERT_TRUE(waitForRun("3. Midnight Ferry"));
+    const TextRun* first = run("1. Copper Sky");
+    const TextRun* second = run("2. Harbour Lights");
+    ASSERT_TRUE(first && second);
+    EXPECT_LT(first->box.minY(), second->box.minY());
+    EXPECT_EQ(charts->statePersistenceKey(), "spotifyCharts");
+    EXPECT_EQ(charts->sortingPersistenceKey(), "spotify");
+
+    tapRun("2. Harbour Lights");
+    ASSERT_EQ(library.choices.size(), 1u);
+    const auto& choice = library.choices[0];
+    auto* chosen = dynamic_cast<QUCSpotifyMediaObject*>(choice.item.get());
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->name(), "Harbour Lights");
+    EXPECT_EQ(choice.index, 1u);
+    EXPECT_EQ(choice.listSize, 3u);
+    EXPECT_EQ(choice.grouping, PVMediaGroupingTypePlaylists);
+}
+
+TEST_F(SpotifyGroupScreensTest, PlaylistsListTheSavedSongsFirstPushAPlaylistAndEmptyWhenSignedOut) {
+    serve("/v1/users/u1/playlists", {playlist("p1"), playlist("starred"), playlist("d1", "spotifydiscover")});
+    serve("/v1/me/tracks", {{{"added_at", "2026-01-01T10:00:00Z"}, {"track", track("s1", "Saved One")}}});
+    serve("/v1/users/u1/playlists/p1/tracks", {track("t1", "Copper Sky")});
+    serve("/v1/playlists/p1/tracks", {track("t1", "Copper Sky")});
+    auto playlists = make<PVTSpotifyPlaylistsViewController>();
+    playlists->setLibrary(&library);
+    show(playlists);
+    ASSERT_TRUE(waitForRun("Playlist d1"));
+    const TextRun* songs = run("Songs");
+    ASSERT_TRUE(songs);
+    for (const char* name : {"Playlist p1", "Playlist starred", "Playlist d1"}) {
+        const TextRun* row = run(name);
+        ASSERT_TRUE(row) << name;
+        EXPECT_LT(songs->box.minY(), row->box.minY()) << "saved songs first";
+    }
+    EXPECT_LT(run("Playlist p1")->box.minY(), run("Playlist d1")->box.minY()) << "the server's order";
+
+    tapRun("Playlist p1");
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    auto* pushed = dynamic_cast<PVTSpotifyMediaGroupViewController*>(navigation->viewControllers().back().get());
+    ASSERT_TRUE(pushed);
+    EXPECT_EQ(pushed->statePersistenceKey(), "spotifyPlaylistsPlaylist");
+    ASSERT_TRUE(waitForRun("Copper Sky"));
+    bool askedForTracks = false;
+    for (const RecordedRequest& r : api.requests())
+        askedForTracks |= r.path.ends_with("/p1/tracks") && r.query.count("limit") &&
+                          r.query.find("limit")->second == "100";
+    EXPECT_TRUE(askedForTracks);
+
+    // Signed out, the root list drops the user's playlists.
+    frames(10);
+    navigation->popViewControllerAnimated(false);
+    frames(2);
+    WeakRef<PVTSpotifyPlaylistsViewController> weakScreen(playlists.get());
+    playlists = nullptr;
+    manager->clearSession();
+    frames(3);
+    EXPECT_TRUE(waitFor([&] { return !findTextRun(window->textRuns(), "Playlist p1"); }));
+    window->setRootViewController(nullptr);
+    navigation = nullptr;
+    frames(2);
+    EXPECT_FALSE(weakScreen.lock()) << "the tab's screen is let go";
+}
+
+TEST_F(SpotifyGroupScreensTest, ChosenTracksCarryTheGroupingOfTheirGroup) {
+    struct Case {
+        const char* type;
+        std::int32_t grouping;
+    } cases[] = {{QUCSpotifyAlbumTypeIdentifier, PVMediaGroupingTypeAlbums},
+                 {QUCSpotifyArtistTypeIdentifier, PVMediaGroupingTypeArtists},
+                 {QUCSpotifyMatchTypeIdentifier, PVMediaGroupingTypeMatch},
+                 {QUCSpotifyPlaylistTypeIdentifier, PVMediaGroupingTypePlaylists},
+                 {QUCSpotifyChartsTypeIdentifier, PVMediaGroupingTypePlaylists},
+                 {QUCSpotifyUserTracksTypeIdentifier, PVMediaGroupingTypePlaylists}};
+    for (const Case& c : cases) {
+        auto group = make<QUCMutableMediaGroup>();
+        group->setTypeIdentifier(c.type);
+        EXPECT_EQ(PVTSpotifyMediaGroupViewController::groupingTypeForGroup(group.get()), c.grouping) << c.type;
+    }
+}
+
+TEST_F(SpotifyGroupScreensTest, ABrowseFolderStaysAListWhenTheGridIsChosen) {
+    UserDefaults::standard().setObject(Value(std::int64_t(1)), "spotifyMediaContentLayout");
+    window = make<Window>(Size{1024, 768}, 1, std::make_unique<HeadlessBackend>());
+    auto folder = make<PVTSpotiyBrowseFolderViewController>();
+    auto plain = make<PVTSpotifyMediaGroupViewController>();
+    for (const Ref<PVTSpotifyMediaGroupViewController>& screen :
+         {Ref<PVTSpotifyMediaGroupViewController>(folder), plain}) {
+        screen->setLibrary(&library);
+        window->setRootViewController(screen);
+        frames(2);
+    }
+    EXPECT_EQ(folder->contentLayout(), 0);
+    EXPECT_EQ(plain->contentLayout(), 1);
+}
+
+}  // namespace
+}  // namespace mixlo::test
