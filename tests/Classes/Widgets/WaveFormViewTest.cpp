@@ -5,7 +5,8 @@
 // only as often as it polls, once more when the result is final, and after
 // a new song's loading state; the strip's overview overlays in the frame;
 // the large waveform's marker and width under the tools' setters, its
-// slice mode's bar and lit quarter; one finger followed at a time.
+// slice mode's bar and lit quarter, the slip view; one finger followed at a
+// time.
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/SongProcessor.h"
@@ -293,6 +294,52 @@ TEST_F(WaveFormViewTest, TheQuarterUnderTheMarkerIsFiveTimesAsBright) {
             EXPECT_NEAR(litBody, 5.0 * dimBody, 8) << "channel " << k << " against x " << x;
         }
     }
+}
+
+// While the deck slips, the large waveform shows where the slip will return
+// (2 s, red) at full height under a dark veil, and the live waveform (7 s,
+// violet) in a band inset 100 pixels from the top and the bottom; back at
+// full height once the slip ends.
+TEST_F(WaveFormViewTest, ASlippingDeckShowsItsReturnUnderAVeilAndTheLiveWaveformInABand) {
+    view_->removeFromSuperview();
+    window_ = makeWindow({240, 300}, 1);
+    view_ = make<MXWaveFormView>(Rect{20, 20, 200, 260});
+    view_->awakeFromNib();
+    window_->addSubview(Ref<View>(view_));
+    loadFlatWave(255, 0);
+    Data colors;  // 10 a second: red for the first 5 s, then blue (RGB565, low byte first)
+    for (int i = 0; i < 100; ++i)
+        colors.insert(colors.end(), i < 50 ? std::initializer_list<std::uint8_t>{0x00, 0xf8}
+                                           : std::initializer_list<std::uint8_t>{0x1f, 0x00});
+    auto colorsHolder = make<SongProcessor>();
+    colorsHolder->setProcessedAnalyzeInfo(
+        Value(Dictionary{{"normalRateWaveSamplesColors", Value(colors)},
+                         {"normalRateTotalNumSamplesColors", Value(std::int64_t(100))},
+                         {"normalRateSampleRate", Value(10.0)}}));
+    song_->processors()->setObject(Value(colorsHolder), "waveColorsInfo");
+    Ref<Turntable> deck = MXModel::sharedMXModel().turntableNumber(1);
+    deck->setAudioTimeDelegate(&heard_);
+    heard_.seconds = 7.0f;
+    deck->setCurrentSlipModeTime(2.0f);
+    deck->setIsSlipping(true);
+    view_->setType(MXWaveFormView::kSliceModeType, 1);
+    tick();
+    tick();
+    auto png = renderPng(*window_, folder_);
+    const int x = 20 + 60, top = 20;  // a column off the marker
+    auto red = [](const auto& p) { return p[0] > p[2] + 20 && p[1] < 60; };
+    auto violet = [](const auto& p) { return p[2] > p[0] + 40; };
+    // Above every waveform: the view's mid-grey ground under the veil (38, 37, 46) at 0.4.
+    EXPECT_THAT(png->rgb(x, top + 20), ColorNear(std::array<int, 3>{92, 91, 95}, 4)) << "the veil";
+    EXPECT_TRUE(red(png->at(x, top + 90))) << "the slip's return above the band";
+    EXPECT_TRUE(violet(png->at(x, top + 130))) << "the live waveform in the band";
+    EXPECT_FALSE(violet(png->at(x, top + 90))) << "and only there";
+
+    deck->setIsSlipping(false);
+    tick();
+    png = renderPng(*window_, folder_);
+    EXPECT_THAT(png->rgb(x, top + 20), ColorNear(std::array<int, 3>{128, 128, 128}, 2)) << "no veil";
+    EXPECT_TRUE(violet(png->at(x, top + 90))) << "the live waveform at full height again";
 }
 
 // The view follows one finger: when it takes more than one (the window
