@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The overview picture of a 10-minute track, from the waveform and colour
 // results of the real processors, painted at strip width (480 x 40) and at
-// 2048 x 128, and the painted close-up's cache for a 600-pixel view, each
-// against the floor of one cairo_paint of a frame-sized image measured in the
-// same run; and the whole way from samples to the overview picture against
-// ffmpeg's `showwavespic` on the same track.
+// 2048 x 128, the painted close-up's cache for a 600-pixel view and the GL
+// close-up's first frame, each against the floor of one cairo_paint of a
+// frame-sized image measured in the same run; the whole way from samples to
+// the overview picture, and the first GL close-up frame, against ffmpeg's
+// `showwavespic` on the same track.
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -16,12 +17,21 @@
 #include "Classes/Analysis/AnalysisClasses.h"
 #include "Classes/Analysis/QOAudioProcessor.h"
 #include "Classes/Keys/DeviceProfile.h"
+#include "Classes/Model/Song.h"
+#include "Classes/Model/SongProcessor.h"
+#include "Classes/Model/Turntable.h"
 #include "Classes/Waveforms/DetailCacheGeometry.h"
+#include "Classes/Waveforms/QOWaveformDataProvider.h"
 #include "Classes/Waveforms/QOWaveformDetailDrawingUtilities.h"
+#include "Classes/Waveforms/QOWaveformDetailGLOnly.h"
 #include "Classes/Waveforms/QOWaveformOverviewDrawingUtilities.h"
+#include "External/QOGLKit/GLSpriteView.h"
 #include "bench/FrameFloor.h"
 #include "platform/audio/AudioTypes.h"
+#include "platform/gl/GLDisplay.h"
 #include "platform/runtime/ClassRegistry.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowBackend.h"
 #include "tests/support/AnalysisSignals.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestAudioFile.h"
@@ -152,6 +162,18 @@ const std::string& trackFile() {
     return path;
 }
 
+// The time of the showwavespic run that maps the picture alone, at this size.
+double showwavespicMs(const std::string& file, int width, int height) {
+    // Only the picture goes out: with the audio mapped too, ffmpeg buffers
+    // the whole track's packets until the picture comes and gives up.
+    const std::string command = "ffmpeg -nostdin -loglevel error -y -i '" + file +
+                                "' -filter_complex '[0:a]showwavespic=s=" + std::to_string(width) + "x" +
+                                std::to_string(height) + "[v]' -map '[v]' -frames:v 1 -f null -";
+    const auto start = bench::Clock::now();
+    if (std::system(command.c_str()) != 0) return -1;
+    return bench::millisecondsSince(start);
+}
+
 // From samples to the overview picture of state.range(0) x state.range(1):
 // the waveform and colour processors over the whole track (at the analysis
 // rate, the samples already decoded), then the picture; against
@@ -178,14 +200,9 @@ void BM_WaveformDataAgainstShowwavespic(benchmark::State& state) {
         QOWaveformOverviewDrawingUtilities::needsMoreDataAfterDrawing(target, wave, colors, masks);
         picture += bench::millisecondsSince(paint);
         ours += bench::millisecondsSince(start);
-        // Only the picture goes out: with the audio mapped too, ffmpeg buffers
-        // the whole track's packets until the picture comes and gives up.
-        const std::string command = "ffmpeg -nostdin -loglevel error -y -i '" + file +
-                                    "' -filter_complex '[0:a]showwavespic=s=" + std::to_string(width) + "x" +
-                                    std::to_string(height) + "[v]' -map '[v]' -frames:v 1 -f null -";
-        const auto peerStart = bench::Clock::now();
-        if (std::system(command.c_str()) != 0) state.SkipWithError("ffmpeg did not draw the track");
-        peer += bench::millisecondsSince(peerStart);
+        const double peerMs = showwavespicMs(file, width, height);
+        if (peerMs < 0) state.SkipWithError("ffmpeg did not draw the track");
+        peer += peerMs;
     }
     const unsigned char* row =
         cairo_image_surface_get_data(target) + (height / 2) * cairo_image_surface_get_stride(target);
@@ -204,6 +221,82 @@ BENCHMARK(BM_WaveformDataAgainstShowwavespic)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// A GL view hosting one close-up, as the large waveform's host does.
+class DetailHost : public GLSpriteView {
+public:
+    explicit DetailHost(const Rect& frame) : GLSpriteView(frame) {}
+    Ref<QOWaveformDetailGLOnly> detail;
+    void updateVariables() override {
+        if (detail) detail->willDraw();
+        setNeedsRedraw(true);
+    }
+    bool usePerspectiveProjection() const override { return true; }
+    void drawViewForTime(double) override {
+        glMatrixMode(GL_MODELVIEW);
+        if (detail) detail->drawInRect(glWorldBounds(), 1.0f, contentScaleFactor() >= 2, getEyeX());
+    }
+};
+
+// The GL close-up's first frame for a state.range(0) x state.range(1) view
+// (llvmpipe), the deck in the middle of the track: a new renderer given the
+// deck's results, its texture loaded, its buffers made, the frame drawn and
+// read back; the view and its context are made once, as a screen keeps its
+// view when a renderer is made anew. Against the floor and against
+// `showwavespic` drawing the same track at the same size in the same run
+// ("ratio" is ours over ffmpeg's).
+void BM_FirstGLDetailFrame(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    const Results& r = results();
+    const std::string& file = trackFile();
+    if (file.empty()) {
+        state.SkipWithError("the track could not be written");
+        return;
+    }
+    GLDisplay::preferSoftwareRendering();
+    struct Heard : TurntableAudioTimeDelegate {
+        float currentAbsoluteTimeForTurntable(Turntable&) override { return float(kSeconds / 2); }
+    } heard;
+    auto deck = make<Turntable>(1);
+    deck->setAudioTimeDelegate(&heard);
+    deck->song()->setDuration(float(kSeconds));
+    auto wave = make<SongProcessor>(), colors = make<SongProcessor>();
+    wave->setProcessedAnalyzeInfo(r.wave);
+    colors->setProcessedAnalyzeInfo(r.colors);
+    deck->song()->processors()->setObject(Value(wave), "waveInfo");
+    deck->song()->processors()->setObject(Value(colors), "waveColorsInfo");
+    auto provider = make<QOWaveformDataProvider>(deck);
+    auto window = make<Window>(Size{double(width), double(height)}, 1.0, std::make_unique<HeadlessBackend>());
+    auto host = make<DetailHost>(Rect{0, 0, double(width), double(height)});
+    host->awakeFromNib();
+    window->addSubview(Ref<View>(host));
+    host->updateDrawing();  // the context and framebuffer, made once
+    std::vector<double> times;
+    double peer = 0;
+    for (auto _ : state) {
+        const int presented = host->presentCount();
+        const auto start = bench::Clock::now();
+        host->detail = make<QOWaveformDetailGLOnly>(QOWaveformStatus{});
+        host->detail->setShouldDrawSymetric(true);
+        host->detail->setDataProvider(provider);
+        host->updateDrawing();
+        times.push_back(bench::millisecondsSince(start));
+        if (host->presentCount() == presented || !(host->detail->lastTimeRange().end > kSeconds / 2))
+            state.SkipWithError("no close-up frame was drawn");
+        state.PauseTiming();
+        const double peerMs = showwavespicMs(file, width, height);
+        if (peerMs < 0) state.SkipWithError("ffmpeg did not draw the track");
+        peer += peerMs;
+        state.ResumeTiming();
+    }
+    host->detail = nullptr;
+    deck->setAudioTimeDelegate(nullptr);
+    const double peerMs = peer / static_cast<double>(state.iterations());
+    state.counters["showwavespic_ms"] = peerMs;
+    state.counters["ratio"] = peerMs > 0 ? bench::percentile(times, 0.5) / peerMs : 0.0;
+    bench::reportFrameTimes(state, times, bench::floorMedianMs(width, height));
+}
+BENCHMARK(BM_FirstGLDetailFrame)->Args({600, 200})->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace mixlo

@@ -2,6 +2,7 @@
 #include "platform/gl/GLView.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -149,10 +150,18 @@ bool GLView::presentFramebuffer() {
     cairo_surface_flush(surface);
     unsigned char* out = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
-    // GL's rows run bottom up; the layer is opaque, so alpha is full.
+    // GL's rows run bottom up; the layer is opaque, so alpha is full. Rows
+    // read as BGRA already hold the surface's little-endian pixels: copied
+    // whole, then only alpha is set, in a loop the compiler vectorises.
+    const bool sameOrder = bgra && std::endian::native == std::endian::little;
     for (int y = 0; y < h; ++y) {
         const unsigned char* src = readBack_.data() + static_cast<std::size_t>(h - 1 - y) * w * 4;
         auto* dst = reinterpret_cast<std::uint32_t*>(out + y * stride);
+        if (sameOrder) {
+            std::memcpy(dst, src, static_cast<std::size_t>(w) * 4);
+            for (int x = 0; x < w; ++x) dst[x] |= 0xff000000u;
+            continue;
+        }
         for (int x = 0; x < w; ++x, src += 4) {
             std::uint32_t r = bgra ? src[2] : src[0], g = src[1], b = bgra ? src[0] : src[2];
             dst[x] = 0xff000000u | r << 16 | g << 8 | b;

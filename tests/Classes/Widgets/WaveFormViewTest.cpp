@@ -4,8 +4,9 @@
 // refused on every tick, and the overview repainted while the analysis grows
 // only as often as it polls, once more when the result is final, and after
 // a new song's loading state; the strip's overview overlays in the frame;
-// the large waveform's marker and width under the tools' setters; one
-// finger followed at a time.
+// the large waveform's marker and width under the tools' setters, its
+// slice mode's bar and lit quarter, the slip view; one finger followed at a
+// time.
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/SongProcessor.h"
@@ -38,6 +39,7 @@ protected:
         song_->processors()->setObject(Value(holder_), "waveInfo");
     }
     void TearDown() override {
+        MXModel::sharedMXModel().turntableNumber(1)->setAudioTimeDelegate(nullptr);
         view_ = nullptr;
         window_ = nullptr;
         QOWaveformThreaded::waitForPaintings();
@@ -88,6 +90,18 @@ protected:
         }
         return n > 0 ? sum / n : -1.0;
     }
+    // A loud flat wave with beats every 0.5 s and bars of four from 0.5 s,
+    // shown in slice mode, the heard time taken from `heard_`.
+    void useSliceModeOverBarsFromHalfASecond() {
+        MXModel::sharedMXModel().turntableNumber(1)->setAudioTimeDelegate(&heard_);
+        loadFlatWave(255, 0);
+        Array beats;
+        for (int i = 0; i < 20; ++i) beats.push_back(Value(0.5 * i));
+        song_->setBeats(Value(beats));
+        song_->setFirstDownBeatIndex(1);
+        view_->setWaveformDetailMode(1);
+        view_->setType(MXWaveFormView::kSliceModeType, 1);
+    }
     QOWaveformOverview& overview() { return dynamic_cast<QOWaveformOverview&>(*view_->waveformController()); }
 
     Ref<Window> window_;
@@ -95,6 +109,10 @@ protected:
     Ref<Song> song_;
     Ref<SongProcessor> holder_;
     TempFolder folder_;
+    struct HeardTime : TurntableAudioTimeDelegate {
+        float seconds = 0;
+        float currentAbsoluteTimeForTurntable(Turntable&) override { return seconds; }
+    } heard_;
 };
 
 TEST_F(WaveFormViewTest, AnUnknownTypeIsRefusedOnEveryTick) {
@@ -230,24 +248,98 @@ TEST_F(WaveFormViewTest, TheToolsMoveTheMarkerToAQuarterOverSixFrames) {
     }
 }
 
-// In slice mode the view shows one bar; the tools compress it to half its
-// width, the marker keeping its place within the bar.
-TEST_F(WaveFormViewTest, TheToolsCompressTheSliceViewToHalfItsWidth) {
-    loadFlatWave(255, 0);
-    Array beats;  // every 0.5 s, bars from 0.5 s
-    for (int i = 0; i < 20; ++i) beats.push_back(Value(0.5 * i));
-    song_->setBeats(Value(beats));
-    song_->setFirstDownBeatIndex(1);
-    MXModel::sharedMXModel().turntableNumber(1)->setStartPosition(3.0f);
-    view_->setWaveformDetailMode(1);
-    view_->setType(MXWaveFormView::kSliceModeType, 1);
-    tick();
-    const double full = markerX(*renderPng(*window_, folder_));
-    ASSERT_GT(full, 20);
+// In slice mode the view shows the bar around the heard time, the marker at
+// the time's place in it; the tools compress the view to half its width.
+TEST_F(WaveFormViewTest, TheSliceViewShowsTheBarAroundTheHeardTime) {
+    useSliceModeOverBarsFromHalfASecond();
+    struct Case {
+        float heard, marker;  // marker as a fraction of the bar
+    };
+    const Case cases[] = {
+        {3.0f, 0.25f},  // the bar 2.5 ... 4.5 s
+        {0.0f, 0.75f},  // before the first downbeat: the bar that ends there, as long as the first
+        {9.9f, 0.70f},  // past the last downbeat (8.5 s): as long as the bar before it
+    };
+    for (const Case& c : cases) {
+        heard_.seconds = c.heard;
+        tick();
+        EXPECT_NEAR(markerX(*renderPng(*window_, folder_)), 20 + 200 * c.marker, 1.5) << "heard at " << c.heard;
+    }
+    heard_.seconds = 3.0f;
     auto& large = dynamic_cast<QOWaveformDetailWithSliceModeGLOnlyController&>(*view_->waveformController());
     large.mainWaveform().setCompressView(true, false);
     tick();
-    EXPECT_NEAR(markerX(*renderPng(*window_, folder_)), 20 + (full - 20) / 2, 1.5);
+    EXPECT_NEAR(markerX(*renderPng(*window_, folder_)), 20 + 100 * 0.25, 1.5) << "half the width";
+}
+
+// The waveform under the marker's quarter of the bar is drawn five times as
+// bright as the rest. That quarter also lies under the active slice's grey
+// veil, 0.6 alpha faded to 0.3 of it at the quarter's middle, and the dim
+// quarters let the view's mid-grey ground through (the mask itself is
+// opaque): both are taken out of the probes to compare the waveform's own
+// light.
+TEST_F(WaveFormViewTest, TheQuarterUnderTheMarkerIsFiveTimesAsBright) {
+    useSliceModeOverBarsFromHalfASecond();
+    heard_.seconds = 3.0f;  // a quarter into the bar 2.5 ... 4.5 s: the second quarter is lit
+    tick();
+    auto png = renderPng(*window_, folder_);
+    const int mid = 10 + 20;
+    const double veil = 0.6 * 0.3, ground = 127.5;
+    const auto lit = png->at(20 + 75, mid);
+    ASSERT_GT(lit[1], 200) << "the lit quarter's green";
+    for (int x : {20 + 25, 20 + 125, 20 + 175}) {
+        const auto dim = png->at(x, mid);
+        for (int k = 0; k < 3; ++k) {
+            const double litBody = (lit[k] - veil * 0.7 * 255) / (1 - veil), dimBody = dim[k] - 0.8 * ground;
+            EXPECT_NEAR(litBody, 5.0 * dimBody, 8) << "channel " << k << " against x " << x;
+        }
+    }
+}
+
+// While the deck slips, the large waveform shows where the slip will return
+// (2 s, red) at full height under a dark veil, and the live waveform (7 s,
+// violet) in a band inset 100 pixels from the top and the bottom; back at
+// full height once the slip ends.
+TEST_F(WaveFormViewTest, ASlippingDeckShowsItsReturnUnderAVeilAndTheLiveWaveformInABand) {
+    view_->removeFromSuperview();
+    window_ = makeWindow({240, 300}, 1);
+    view_ = make<MXWaveFormView>(Rect{20, 20, 200, 260});
+    view_->awakeFromNib();
+    window_->addSubview(Ref<View>(view_));
+    loadFlatWave(255, 0);
+    Data colors;  // 10 a second: red for the first 5 s, then blue (RGB565, low byte first)
+    for (int i = 0; i < 100; ++i)
+        colors.insert(colors.end(), i < 50 ? std::initializer_list<std::uint8_t>{0x00, 0xf8}
+                                           : std::initializer_list<std::uint8_t>{0x1f, 0x00});
+    auto colorsHolder = make<SongProcessor>();
+    colorsHolder->setProcessedAnalyzeInfo(
+        Value(Dictionary{{"normalRateWaveSamplesColors", Value(colors)},
+                         {"normalRateTotalNumSamplesColors", Value(std::int64_t(100))},
+                         {"normalRateSampleRate", Value(10.0)}}));
+    song_->processors()->setObject(Value(colorsHolder), "waveColorsInfo");
+    Ref<Turntable> deck = MXModel::sharedMXModel().turntableNumber(1);
+    deck->setAudioTimeDelegate(&heard_);
+    heard_.seconds = 7.0f;
+    deck->setCurrentSlipModeTime(2.0f);
+    deck->setIsSlipping(true);
+    view_->setType(MXWaveFormView::kSliceModeType, 1);
+    tick();
+    tick();
+    auto png = renderPng(*window_, folder_);
+    const int x = 20 + 60, top = 20;  // a column off the marker
+    auto red = [](const auto& p) { return p[0] > p[2] + 20 && p[1] < 60; };
+    auto violet = [](const auto& p) { return p[2] > p[0] + 40; };
+    // Above every waveform: the view's mid-grey ground under the veil (38, 37, 46) at 0.4.
+    EXPECT_THAT(png->rgb(x, top + 20), ColorNear(std::array<int, 3>{92, 91, 95}, 4)) << "the veil";
+    EXPECT_TRUE(red(png->at(x, top + 90))) << "the slip's return above the band";
+    EXPECT_TRUE(violet(png->at(x, top + 130))) << "the live waveform in the band";
+    EXPECT_FALSE(violet(png->at(x, top + 90))) << "and only there";
+
+    deck->setIsSlipping(false);
+    tick();
+    png = renderPng(*window_, folder_);
+    EXPECT_THAT(png->rgb(x, top + 20), ColorNear(std::array<int, 3>{128, 128, 128}, 2)) << "no veil";
+    EXPECT_TRUE(violet(png->at(x, top + 90))) << "the live waveform at full height again";
 }
 
 // The view follows one finger: when it takes more than one (the window
