@@ -3,10 +3,18 @@
 
 #include <cmath>
 
+#include "Classes/Keys/DeviceClasses.h"
+#include "Classes/LibraryScreens/StoreArtworkLoader.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "Classes/Widgets/Library/PViTunesSectionHeader.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaScrollInsets.h"
+#include "External/MediaLibrary/MediaLibrary/Store/StoreCountry.h"
+#include "External/MediaLibrary/MediaLibrary/Store/StoreErrors.h"
+#include "platform/runtime/Log.h"
 #include "platform/runtime/StringTable.h"
+#include "platform/runtime/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
 
 namespace mixlo {
 
@@ -68,6 +76,9 @@ void PViTunesViewController::loadView() {
     message_ = make<PVMessageView>();
     message_->setDelegate(this);
 
+    const auto configuration = StoreConfiguration::load();
+    artworkLoader_ = StoreArtworkLoader::loader(configuration ? configuration->caFile : std::string());
+
     storeObserver_ = NotificationCenter::defaultCenter().addObserver(kPViTunesStoreDidChangeNotification, nullptr,
                                                                      [weak](const Notification&) {
                                                                          if (auto self = weak.lock())
@@ -102,6 +113,31 @@ void PViTunesViewController::viewWillAppear(bool animated) {
         showLoadingView(true);
     }
     table_->reloadData();
+    Window* window = view()->window();
+    updateScrollInsets(window ? window->interfaceOrientation() : kOrientationPortrait);
+}
+
+void PViTunesViewController::didRotateFromInterfaceOrientation(int from) {
+    ViewController::didRotateFromInterfaceOrientation(from);
+    if (Window* window = isViewLoaded() ? view()->window() : nullptr)
+        updateScrollInsets(window->interfaceOrientation());
+}
+
+void PViTunesViewController::updateScrollInsets(int interfaceOrientation) {
+    if (!library_ || !isViewLoaded()) return;
+    PVMediaInsetSituation situation;
+    situation.tablet = !screenIsPhone();
+    situation.landscape = interfaceOrientation == kOrientationLandscapeLeft ||
+                          interfaceOrientation == kOrientationLandscapeRight;
+    situation.phone6PlusClass = deviceIsiPhone6Plus(DeviceProfile::current());
+    situation.displayMode = static_cast<int>(library_->displayMode());
+    // A desktop window has no status bar above the screen, and the kit's
+    // navigation bar sits above the list, never over it: only the tab bar
+    // at the bottom covers rows. The kit's indicators follow the content
+    // inset, so one setting serves both.
+    EdgeInsets insets = storeScrollInsets(situation);
+    insets.top = 0;
+    table_->setContentInset(insets);
 }
 
 void PViTunesViewController::viewDidDisappear(bool animated) {
@@ -318,6 +354,8 @@ Ref<TableViewCell> PViTunesViewController::cellForRow(TableView& table, IndexPat
     auto cell = Ref<PViTunesItemCell>(
         dynamic_cast<PViTunesItemCell*>(table.dequeueReusableCell(PViTunesItemCell::kReuseIdentifier).get()));
     cell->setCellStyles(themeStyle(cellStyle));
+    cell->setDelegate(this);
+    cell->setArtworkLoader(artworkLoader_);
     cell->setItem(shown[static_cast<std::size_t>(path.row)]);
     return cell;
 }
@@ -337,5 +375,61 @@ Ref<View> PViTunesViewController::viewForHeader(TableView&, int) {
 }
 
 void PViTunesViewController::didSelectRow(TableView& table, IndexPath path) { table.deselectRow(path, true); }
+
+unsigned PViTunesViewController::supportedInterfaceOrientations() const {
+    return kAllOrientations & ~orientationMask(kOrientationPortraitUpsideDown);
+}
+
+// ---- buying and the store country
+
+void PViTunesViewController::iTunesItemCellBuyButtonWasPressed(PViTunesItemCell& cell) {
+    Ref<PViTunesItem> item(cell.item());
+    if (!item || item->identifier.empty() || storeProduct_) return;
+    auto sheet = make<StoreProductViewController>();
+    sheet->setDelegate(this);
+    storeProduct_ = sheet;
+    auto navigation = make<NavigationController>(sheet);
+    navigation->setModalPresentationStyle(PresentationStyle::FormSheet);
+    // Shown at once, while the item loads.
+    presentViewController(navigation, true);
+    WeakRef<PViTunesViewController> weak(this);
+    WeakRef<StoreProductViewController> weakSheet(sheet.get());
+    sheet->loadProductWithIdentifier(item->identifier, [weak, weakSheet, item](Ref<Error> error) {
+        if (!error) return;
+        log("Warning: store: failed to load item %s: %s", item->storeURL.value_or(item->identifier),
+            error->localizedDescription());
+        auto self = weak.lock();
+        if (!self || !weakSheet.lock() || self->storeProduct_.get() != weakSheet.lock().get()) return;
+        if (error->domain() != kStorePurchaseErrorDomain || error->code() != kStoreProductNotAvailable) return;
+        self->storeProduct_ = nullptr;
+        // Not sold in this country: the sheet goes and the user may pick another store.
+        self->dismissViewControllerAnimated(true, [weak] {
+            if (auto screen = weak.lock()) screen->showiTunesStoreSelectionView();
+        });
+    });
+}
+
+void PViTunesViewController::productViewControllerDidFinish(StoreProductViewController& sheet) {
+    Ref<StoreProductViewController> closing(&sheet);
+    if (storeProduct_.get() == &sheet) storeProduct_ = nullptr;
+    dismissViewControllerAnimated(true);
+    NotificationCenter::defaultCenter().post(kPViTunesStoreProductViewControllerDidFinishNotification, closing.get());
+}
+
+void PViTunesViewController::showiTunesStoreSelectionView() {
+    auto picker = make<PViTunesStoreSelectionViewController>(storeCountryCode(UserDefaults::standard()));
+    picker->setDelegate(this);
+    auto navigation = make<NavigationController>(picker);
+    navigation->setModalPresentationStyle(PresentationStyle::FormSheet);
+    presentViewController(navigation, true);
+}
+
+void PViTunesViewController::iTunesStoreSelectionViewControllerDidFinish(PViTunesStoreSelectionViewController& picker) {
+    const std::string chosen = picker.selectedStoreContryCode();
+    dismissViewControllerAnimated(true);
+    if (chosen == storeCountryCode(UserDefaults::standard()) || !isStoreCountryCode(chosen)) return;
+    UserDefaults::standard().setObject(Value(chosen), kPViTunesStoreCountryCode);
+    NotificationCenter::defaultCenter().post(kPViTunesStoreDidChangeNotification, this);
+}
 
 }  // namespace mixlo

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Classes/LibraryScreens/PViTunesStoreSelectionViewController.h"
+#include "Classes/LibraryScreens/StoreProductViewController.h"
 #include "Classes/Widgets/Library/PVLoadMoreCell.h"
 #include "Classes/Widgets/Library/PVMessageView.h"
 #include "Classes/Widgets/Library/PViTunesItemCell.h"
@@ -27,10 +29,15 @@ inline constexpr const char* kPViTunesStoreDidChangeNotification = "PViTunesStor
 // the store's search, one request per change of the text with only the
 // newest answer shown. Failures and empty searches show a banner in place of
 // the list; a failed chart's banner retries on a tap. A new store country
-// restarts every store list alive from its first page. Main thread.
+// restarts every store list alive from its first page. A row's buy badge
+// opens the item's product sheet; an item not sold in the store country
+// closes it and opens the store-country picker instead. Main thread.
 class PViTunesViewController : public ViewController,
                                public PVAccessorDelegate,
                                public PVMessageViewDelegate,
+                               public PViTunesItemCellDelegate,
+                               public StoreProductViewControllerDelegate,
+                               public PViTunesStoreSelectionViewControllerDelegate,
                                public SearchBarDelegate,
                                protected TableViewDataSource,
                                protected TableViewDelegate {
@@ -65,6 +72,9 @@ public:
     void showMessage(const std::string& text, bool tapToDismiss, bool disableNavigationBarItems);
     void showLoadingView(bool shown);
     void iTunesStoreDidChange();
+    void showiTunesStoreSelectionView();
+    // The product sheet while it shows (inside its navigation controller).
+    StoreProductViewController* storeProductViewController() const { return storeProduct_.get(); }
 
     TableView& tableView() { return view(), *table_; }
     SearchBar& searchBar() { return view(), *searchBar_; }
@@ -79,16 +89,23 @@ public:
     void loadNextPageIfShown();
 
     virtual void updateNavigationButtons();
+    // The list's content and indicator insets for the bars around it, inside a library only.
+    void updateScrollInsets(int interfaceOrientation);
 
     void loadView() override;
     void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
+    void didRotateFromInterfaceOrientation(int from) override;
 
     void accessorDidFinish(PVAccessor& accessor, const std::vector<Ref<PViTunesItem>>& result) override;
     void accessorDidFail(PVAccessor& accessor, const Ref<Error>& error) override;
     void messageViewWasDismissed(PVMessageView& view) override;
     void searchBarTextDidChange(SearchBar& bar, const std::string& text) override;
     void searchBarCancelButtonClicked(SearchBar& bar) override;
+    void iTunesItemCellBuyButtonWasPressed(PViTunesItemCell& cell) override;
+    void productViewControllerDidFinish(StoreProductViewController& sheet) override;
+    void iTunesStoreSelectionViewControllerDidFinish(PViTunesStoreSelectionViewController& picker) override;
+    unsigned supportedInterfaceOrientations() const override;
 
 protected:
     int numberOfRows(TableView&, int section) override;
@@ -126,6 +143,8 @@ private:
     Ref<PVLoadMoreCell> loadMoreCell_;
     Ref<Button> searchButton_;
     Ref<NotificationObserver> storeObserver_;
+    Ref<StoreProductViewController> storeProduct_;
+    PViTunesItemCell::ArtworkLoader artworkLoader_;
 };
 
 }  // namespace mixlo

@@ -78,6 +78,12 @@ struct StoreServer::Impl {
     ReceiptTweak tweak;
     std::string download = StoreServer::sampleVideoBytes();
     int purchases = 0;
+    // Members, not statics: the program's server may still answer a late
+    // request while statics are destroyed at exit.
+    const std::regex chart{R"(^/([a-z]{2})/rss/topmusicvideos/limit=(\d{1,4})(/genre=(\d+))?/json$)"};
+    const std::regex search{R"(^/([a-z]{2})/search$)"};
+    const std::regex lookup{R"(^/([a-z]{2})/lookup$)"};
+    const std::regex purchase{R"(^/([a-z]{2})/purchase$)"};
 
     std::string base() const { return "https://127.0.0.1:" + std::to_string(port); }
 
@@ -109,8 +115,6 @@ struct StoreServer::Impl {
     }
 
     StoreReply answer(const StoreRequest& r) {
-        static const std::regex chart(R"(^/([a-z]{2})/rss/topmusicvideos/limit=(\d{1,4})(/genre=(\d+))?/json$)");
-        static const std::regex search(R"(^/([a-z]{2})/search$)");
         std::smatch m;
         if (std::regex_match(r.path, m, chart)) {
             const std::string country = m[1];
@@ -138,8 +142,6 @@ struct StoreServer::Impl {
             return {200, Json{{"resultCount", results.size()}, {"results", results}}.dump(),
                     "text/javascript; charset=utf-8"};
         }
-        static const std::regex lookup(R"(^/([a-z]{2})/lookup$)");
-        static const std::regex purchase(R"(^/([a-z]{2})/purchase$)");
         if (std::regex_match(r.path, m, lookup)) {
             auto id = r.query.find("id");
             std::lock_guard lock(mutex);

@@ -32,4 +32,10 @@ EdgeInsets searchScrollInsets(const PVMediaInsetSituation& s) {
     return {(s.inPopover ? s.statusBarHeight : 0) + kBarHeight, 0, kTabletBottom, 0};
 }
 
+EdgeInsets storeScrollInsets(const PVMediaInsetSituation& s) {
+    if (s.displayMode == 1) return {kBarHeight, 0, 0, 0};
+    if (s.tablet) return {kBarHeight, 0, kTabletBottom, 0};
+    return phoneInsets(s);
+}
+
 }  // namespace mixlo

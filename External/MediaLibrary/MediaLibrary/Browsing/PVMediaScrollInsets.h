@@ -31,5 +31,8 @@ EdgeInsets itemsScrollInsets(const PVMediaInsetSituation& situation);
 // The search results: on a tablet status bar + 44 in the full-screen look,
 // else 44; on a phone as a table screen.
 EdgeInsets searchScrollInsets(const PVMediaInsetSituation& situation);
+// The store's lists: full screen only the bar (44 at the top, nothing at the
+// bottom); compact on a tablet 44 and 55; on a phone as a table screen.
+EdgeInsets storeScrollInsets(const PVMediaInsetSituation& situation);
 
 }  // namespace mixlo

@@ -72,4 +72,14 @@ std::optional<StoreConfiguration> StoreConfiguration::loadFile(const std::string
     return c;
 }
 
+std::string storeUrlOrigin(const std::string& url) {
+    static const std::string kScheme = "https://";
+    if (url.rfind(kScheme, 0) != 0) return {};
+    const auto end = url.find_first_of("/?#", kScheme.size());
+    const std::string authority =
+        url.substr(kScheme.size(), end == std::string::npos ? std::string::npos : end - kScheme.size());
+    if (authority.empty() || authority.find('@') != std::string::npos) return {};
+    return kScheme + authority;
+}
+
 }  // namespace mixlo

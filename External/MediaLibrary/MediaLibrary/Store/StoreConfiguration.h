@@ -29,4 +29,8 @@ struct StoreConfiguration {
     static std::string defaultPath();
 };
 
+// "https://host[:port]" of an https address without credentials, else empty:
+// the only addresses a store reply may send us to.
+std::string storeUrlOrigin(const std::string& url);
+
 }  // namespace mixlo

@@ -127,7 +127,10 @@ void StorePurchase::lookup(const std::string& productId, LookupCompletion comple
     });
 }
 
-void StorePurchase::buy(const StoreProduct& product, BuyCompletion completion) {
+void StorePurchase::buy(const StoreProduct& product, BuyCompletion completion, BuyProgress progress) {
+    auto told = [progress](BuyStage stage) {
+        if (progress) RunLoop::main().dispatchAsync([progress, stage] { progress(stage); });
+    };
     auto done = [completion](std::optional<StorePurchaseResult> result, Ref<Error> error) {
         RunLoop::main().dispatchAsync(
             [completion, result = std::move(result), error = std::move(error)] { completion(result, error); });
@@ -141,11 +144,12 @@ void StorePurchase::buy(const StoreProduct& product, BuyCompletion completion) {
     HttpRequest request = context->request("POST", c.storeBase + "/" + context->country + "/purchase");
     request.headers.emplace_back("Content-Type", "application/json");
     request.body = Json{{"id", product.id}, {"at", c.affiliateToken}, {"ct", c.campaignToken}}.dump();
-    purchaseClient().send(request, [context, product, done](HttpResponse response, Ref<Error> error) {
+    told(BuyStage::Purchasing);
+    purchaseClient().send(request, [context, product, done, told](HttpResponse response, Ref<Error> error) {
         if (error) return done(std::nullopt, std::move(error));
         if (response.status != 200) return done(std::nullopt, storeStatusError(response.status));
         auto body = std::make_shared<std::string>(std::move(response.body));
-        PVAccessor::sharedQueue().addOperation([context, product, done, body](Operation&) {
+        PVAccessor::sharedQueue().addOperation([context, product, done, told, body](Operation&) {
             Ref<Error> receiptError;
             auto receipt =
                 StoreReceipt::fromReply(*body, context->configuration, product.id, context->country, &receiptError);
@@ -154,11 +158,13 @@ void StorePurchase::buy(const StoreProduct& product, BuyCompletion completion) {
             // The receipt says how long the file is: a longer body is refused while it arrives.
             download.bodyLimit = static_cast<std::size_t>(receipt->length);
             download.totalTimeoutSeconds = 600;
+            told(BuyStage::Downloading);
             purchaseClient().send(
-                download, [context, product, done, receipt = *receipt](HttpResponse file, Ref<Error> fileError) {
+                download, [context, product, done, told, receipt = *receipt](HttpResponse file, Ref<Error> fileError) {
                     if (fileError) return done(std::nullopt, std::move(fileError));
                     if (file.status != 200) return done(std::nullopt, storeStatusError(file.status));
                     auto bytes = std::make_shared<std::string>(std::move(file.body));
+                    told(BuyStage::Saving);
                     PVAccessor::sharedQueue().addOperation([context, product, done, receipt, bytes](Operation&) {
                         Ref<Error> keepError;
                         auto result = context->keep(product, receipt, *bytes, &keepError);

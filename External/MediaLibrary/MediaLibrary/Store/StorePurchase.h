@@ -39,6 +39,9 @@ public:
     };
     using LookupCompletion = std::function<void(std::optional<StoreProduct>, Ref<Error>)>;
     using BuyCompletion = std::function<void(std::optional<StorePurchaseResult>, Ref<Error>)>;
+    // How far a purchase has come, told on the main run loop before the completion.
+    enum class BuyStage { Purchasing, Downloading, Saving };
+    using BuyProgress = std::function<void(BuyStage)>;
 
     // `country` two lower-case ASCII letters.
     StorePurchase(StoreConfiguration configuration, std::string country, Folders folders);
@@ -47,7 +50,7 @@ public:
     // error is "notAvailable" fails with kStoreProductNotAvailable.
     void lookup(const std::string& productId, LookupCompletion completion);
     // POST "{base}/{cc}/purchase" {"id", "at", "ct"}, then the download the receipt names.
-    void buy(const StoreProduct& product, BuyCompletion completion);
+    void buy(const StoreProduct& product, BuyCompletion completion, BuyProgress progress = {});
 
 private:
     struct Context;

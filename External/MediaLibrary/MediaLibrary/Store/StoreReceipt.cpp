@@ -23,17 +23,6 @@ std::optional<StoreReceipt> refuse(Ref<Error>* error, const std::string& reason)
     return std::nullopt;
 }
 
-// "https://host[:port]" of an https address without credentials, else empty.
-std::string originOf(const std::string& url) {
-    static const std::string kScheme = "https://";
-    if (url.rfind(kScheme, 0) != 0) return {};
-    const auto end = url.find_first_of("/?#", kScheme.size());
-    const std::string authority =
-        url.substr(kScheme.size(), end == std::string::npos ? std::string::npos : end - kScheme.size());
-    if (authority.empty() || authority.find('@') != std::string::npos) return {};
-    return kScheme + authority;
-}
-
 std::optional<std::string> stringField(const Json& object, const char* key) {
     auto it = object.find(key);
     if (it == object.end() || !it->is_string()) return std::nullopt;
@@ -82,8 +71,8 @@ std::optional<StoreReceipt> StoreReceipt::fromReply(const std::string& body, con
     if (!std::regex_match(*digest, kDigest)) return refuse(error, "the digest is not SHA-256 hex");
     receipt.length = length->get<std::uint64_t>();
     if (receipt.length > kMaxLength) return refuse(error, "the download is longer than 512 MiB");
-    const std::string origin = originOf(configuration.storeBase);
-    if (origin.empty() || originOf(receipt.download) != origin)
+    const std::string origin = storeUrlOrigin(configuration.storeBase);
+    if (origin.empty() || storeUrlOrigin(receipt.download) != origin)
         return refuse(error, "the download is not on the store");
     receipt.purchaseId = *purchaseId;
     receipt.product = *boughtProduct;

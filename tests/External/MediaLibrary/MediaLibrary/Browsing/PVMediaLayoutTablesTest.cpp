@@ -61,6 +61,18 @@ TEST(PVMediaScrollInsets, ByDeviceModeAndOrientation) {
     }
 }
 
+TEST(PVMediaScrollInsets, TheStoreListsKeepOnlyTheBarFullScreen) {
+    const std::vector<std::pair<PVMediaInsetSituation, EdgeInsets>> cases{
+        {{.tablet = true, .statusBarHeight = 20, .displayMode = 1}, {44, 0, 0, 0}},
+        {{.statusBarHeight = 20, .displayMode = 1}, {44, 0, 0, 0}},
+        {{.tablet = true, .statusBarHeight = 20}, {44, 0, 55, 0}},
+        {{.statusBarHeight = 20}, {64, 0, 48, 0}},
+        {{.landscape = true, .statusBarHeight = 20}, {52, 0, 48, 0}},
+        {{.landscape = true, .phone6PlusClass = true, .statusBarHeight = 20}, {64, 0, 48, 0}},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(storeScrollInsets(cases[i].first), cases[i].second) << i;
+}
+
 TEST(PVMediaNavigationButtons, SongsTabAndSongsPane) {
     using B = PVMediaNavigationButton;
     struct Case {
