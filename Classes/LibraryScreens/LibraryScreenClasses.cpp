@@ -10,6 +10,7 @@
 #include "Classes/LibraryScreens/PVMediaTabBarController.h"
 #include "Classes/LibraryScreens/PVTHistorySourceViewController.h"
 #include "Classes/LibraryScreens/PVTMediaObjectCollectionViewCell.h"
+#include "Classes/LibraryScreens/PVTSpotifySourceViewController.h"
 #include "Classes/LibraryScreens/PVTVideosSourceViewController.h"
 #include "Classes/LibraryScreens/PViTunesStoreViewController.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -49,6 +50,9 @@ void registerLibraryScreenClasses() {
              &PVTVideosPhotosVideosViewController::staticClassInfo(),
              &PViTunesViewController::staticClassInfo(),
              &PViTunesStoreViewController::staticClassInfo(),
+             &PVTSpotifySourceViewController::staticClassInfo(),
+             &PVTSpotifySessionStatusViewController::staticClassInfo(),
+             &QOTOAuth2AuthorizationPageViewController::staticClassInfo(),
          })
         registry.registerClass(*info);
 }
