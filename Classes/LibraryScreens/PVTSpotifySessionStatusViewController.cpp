@@ -20,6 +20,7 @@ PVTSpotifySessionStatusViewController::PVTSpotifySessionStatusViewController() {
 
 void PVTSpotifySessionStatusViewController::loadView() {
     auto root = make<View>(Rect{0, 0, 320, 568});
+    root->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     // Opaque: it covers the tabs.
     const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
     root->setBackgroundColor(theme ? theme->backgroundColor() : Color::white(1));

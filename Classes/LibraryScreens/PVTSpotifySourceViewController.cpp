@@ -195,13 +195,13 @@ void PVTSpotifySourceViewController::showSessionStatusViewController(bool show, 
     View* root = view();
     View* statusView = statusNav_->view();
     View* tabsView = tabController().view();
-    const unsigned generation = ++statusGeneration_;
     if (show) {
         if (sessionStatusShown_ && statusView->superview() == root) {
             root->bringSubviewToFront(statusView);
             return;
         }
         sessionStatusShown_ = true;
+        ++statusGeneration_;
         status_->setDisplayMode(library() ? library()->displayMode() : 0);
         if (statusNav_->parentViewController() != this) {
             addChildViewController(statusNav_);
@@ -225,6 +225,7 @@ void PVTSpotifySourceViewController::showSessionStatusViewController(bool show, 
     }
     if (!sessionStatusShown_) return;
     sessionStatusShown_ = false;
+    const unsigned generation = ++statusGeneration_;
     auto remove = [this] {
         statusNav_->willMoveToParentViewController(nullptr);
         statusNav_->view()->removeFromSuperview();

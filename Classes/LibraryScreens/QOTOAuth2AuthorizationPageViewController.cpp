@@ -88,6 +88,7 @@ QOTOAuth2AuthorizationPageViewController::~QOTOAuth2AuthorizationPageViewControl
 void QOTOAuth2AuthorizationPageViewController::loadView() {
     auto root = make<View>(Rect{0, 0, 540, 620});
     root->setBackgroundColor(Color::white(1));
+    root->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     pageLabel_ = make<Label>(Rect{20, 20, 500, 60});
     pageLabel_->setAutoresizingMask(AutoresizingFlexibleWidth);
     pageLabel_->setNumberOfLines(2);

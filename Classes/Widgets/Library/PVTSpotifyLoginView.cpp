@@ -106,16 +106,18 @@ void PVTSpotifyLoginView::updateSubviews(int orientation) {
         button->setTitleFont(Font::boldSystemFont(titleSize));
     }
     action3Button_->setHidden(!thirdShown);
+    orientation_ = orientation;
     setNeedsLayout();
 }
 
 void PVTSpotifyLoginView::layoutSubviews() {
     View::layoutSubviews();
-    // Rotations reach the view as a new size: the layout follows the window's orientation.
-    if (!isTablet()) {
-        const int orientation = currentOrientation();
-        const bool landscape = orientation == 3 || orientation == 4;
-        if (landscape != action3Button_->isHidden()) updateSubviews(orientation);
+    // Rotations reach the view as a new size, and the device's traits once it
+    // is in a window: the rules are applied again for what holds now.
+    const int orientation = currentOrientation();
+    if (orientation != orientation_ || isTablet() != laidOutForTablet_) {
+        laidOutForTablet_ = isTablet();
+        updateSubviews(orientation);
     }
     const Rect b = bounds();
     const Ref<Image> picture = backgroundImageView_->image();

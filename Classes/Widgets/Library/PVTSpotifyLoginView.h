@@ -51,6 +51,9 @@ private:
     // The headline's top, and the first button's distance under it.
     double label1Top_ = 0, action1ButtonTop_ = 30;
     double headlineSize_ = 24;
+    // What the rules were last applied for.
+    int orientation_ = 0;
+    bool laidOutForTablet_ = false;
 };
 
 }  // namespace mixlo
