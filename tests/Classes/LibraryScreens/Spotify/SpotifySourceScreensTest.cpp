@@ -16,6 +16,7 @@
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/containers/AlertController.h"
@@ -276,6 +277,26 @@ TEST_F(SpotifySourceScreensTest, TheLoginViewIsLaidOutForTheDeviceModeAndOrienta
         }
         EXPECT_TRUE(sawHeadline && sawButton) << c.name;
         EXPECT_EQ(sawThird, c.thirdShown) << c.name;
+
+        // An overlong headline shrinks to fit, down to half its size, and is cut below that.
+        Label probe;
+        probe.setFont(Font::named("Avenir", c.headlineSize));
+        probe.setText("W");
+        const double letter = probe.sizeThatFits({1e6, 1e6}).width;
+        const auto letters = std::size_t(1.4 * login.label1().bounds().size.width / letter);
+        for (const auto& [text, shrunk] :
+             {std::pair{std::string(letters, 'W'), true}, {std::string(letters * 3, 'W'), false}}) {
+            login.label1().setText(text);
+            login.setNeedsLayout();
+            window_->renderFrame();
+            const double size = login.label1().font()->size();
+            if (shrunk) {
+                EXPECT_LT(size, c.headlineSize) << c.name;
+                EXPECT_LE(login.label1().sizeThatFits({1e6, 1e6}).width, login.label1().bounds().size.width + 0.5)
+                    << c.name;
+            }
+            EXPECT_GE(size, c.headlineSize / 2 - 1e-9) << c.name;
+        }
     }
 }
 
@@ -354,6 +375,7 @@ TEST_F(SpotifySourceScreensTest, AFreeAccountIsSignedOutAndOfferedTheTrialPage) 
 }
 
 TEST_F(SpotifySourceScreensTest, AFailedOrCancelledSignInReturnsToTheLoggedOutScreen) {
+    LogCapture log;
     enum class Failure { Cancel, RefusedSwap, UserLookup };
     const struct {
         const char* name;
@@ -398,6 +420,10 @@ TEST_F(SpotifySourceScreensTest, AFailedOrCancelledSignInReturnsToTheLoggedOutSc
         EXPECT_FALSE(source.sessionStatusViewController().loginView().isHidden());
         EXPECT_FALSE(manager->session());
     }
+    // Failures are logged by their kind only: nothing of the flow's secrets.
+    EXPECT_EQ(log.count("Failed to login: "), 2u);
+    EXPECT_EQ(log.count("the-code"), 0u);
+    EXPECT_EQ(log.count("state="), 0u);
 }
 
 TEST_F(SpotifySourceScreensTest, OfflineShowsTheOfflineScreenUntilTheServiceIsBack) {
