@@ -188,7 +188,11 @@ protected:
         AlertController* shown = alert();
         ASSERT_TRUE(shown);
         for (std::size_t i = 0; i < shown->actions().size(); ++i)
-            if (shown->actions()[i]->title() == title) return tap(*shown->actionButtons()[i]);
+            if (shown->actions()[i]->title() == title) {
+                tap(*shown->actionButtons()[i]);
+                settle(6);  // the alert slides away
+                return;
+            }
         FAIL() << "no button " << title;
     }
     std::size_t serverRequests() { return api.requests().size() + tokens.requests().size(); }
