@@ -50,6 +50,11 @@ void PVTSpotifySessionStatusViewController::viewWillAppear(bool animated) {
     updateNavigationButtons();
 }
 
+void PVTSpotifySessionStatusViewController::traitCollectionDidChange(const TraitCollection& previous) {
+    ViewController::traitCollectionDidChange(previous);
+    if (isViewLoaded()) updateNavigationButtons();
+}
+
 void PVTSpotifySessionStatusViewController::setStatus(std::int64_t status) {
     status_ = status;
     updateViewForCurrentStatus();

@@ -47,6 +47,8 @@ public:
 
     void loadView() override;
     void viewWillAppear(bool animated) override;
+    // The bar depends on the device, known once the screen is in a window.
+    void traitCollectionDidChange(const TraitCollection& previous) override;
 
 private:
     void updateViewForCurrentStatus();

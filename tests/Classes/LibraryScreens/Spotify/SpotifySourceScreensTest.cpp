@@ -14,6 +14,7 @@
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyUser.h"
 #include "platform/net/UrlEncoding.h"
 #include "platform/runtime/ClassRegistry.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Font.h"
@@ -239,6 +240,16 @@ TEST_F(SpotifySourceScreensTest, AFreshProfileShowsTheLoggedOutScreenAtOnceWitho
     for (const char* key : {"SpotifyLoginLabel1", "SpotifyLoginAction1", "SpotifyLoginAction2", "SpotifyLoginAction3"})
         EXPECT_TRUE(shows(localizedString(key))) << key << " in the first frame";
     EXPECT_EQ(serverRequests(), 0u);
+
+    // Learn More is the application's to answer; the third button leads to the music folder.
+    int learnMore = 0;
+    Ref<NotificationObserver> observer = NotificationCenter::defaultCenter().addObserver(
+        kPVSpotifyUserDidSelectLearnMoreNotification, nullptr, [&](const Notification&) { ++learnMore; });
+    tap(source.sessionStatusViewController().loginView().action2Button());
+    EXPECT_EQ(learnMore, 1);
+    tap(source.sessionStatusViewController().loginView().action3Button());
+    EXPECT_EQ(library_.shownSources, (std::vector<std::int64_t>{1}));
+    EXPECT_EQ(serverRequests(), 0u);
 }
 
 TEST_F(SpotifySourceScreensTest, TheLoginViewIsLaidOutForTheDeviceModeAndOrientation) {
@@ -249,12 +260,12 @@ TEST_F(SpotifySourceScreensTest, TheLoginViewIsLaidOutForTheDeviceModeAndOrienta
         bool phone;
         std::int32_t mode;
         double headlineTop, firstButtonGap, headlineSize, titleSize;
-        bool thirdShown;
+        bool thirdShown, cancelShown;
     } cases[] = {
-        {"phone portrait", {375, 667}, true, 0, 230, 60, 24, 14, true},
-        {"phone landscape", {667, 375}, true, 0, 130, 30, 24, 14, false},
-        {"tablet full screen", {1024, 768}, false, 1, 230, 120, 36, 18, true},
-        {"tablet panel", {1024, 768}, false, 0, 230, 30, 24, 14, true},
+        {"phone portrait", {375, 667}, true, 0, 230, 60, 24, 14, true, true},
+        {"phone landscape", {667, 375}, true, 0, 130, 30, 24, 14, false, true},
+        {"tablet full screen", {1024, 768}, false, 1, 230, 120, 36, 18, true, true},
+        {"tablet panel", {1024, 768}, false, 0, 230, 30, 24, 14, true, false},
     };
     for (const auto& c : cases) {
         show(c.size, c.phone, c.mode);
@@ -281,6 +292,7 @@ TEST_F(SpotifySourceScreensTest, TheLoginViewIsLaidOutForTheDeviceModeAndOrienta
         }
         EXPECT_TRUE(sawHeadline && sawButton) << c.name;
         EXPECT_EQ(sawThird, c.thirdShown) << c.name;
+        EXPECT_EQ(shows("Cancel"), c.cancelShown) << c.name << ": the status screen's bar";
 
         // An overlong headline shrinks to fit, down to half its size, and is cut below that.
         Label probe;
