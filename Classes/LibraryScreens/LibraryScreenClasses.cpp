@@ -16,6 +16,7 @@
 #include "Classes/LibraryScreens/PVTMediaObjectCollectionViewCell.h"
 #include "Classes/LibraryScreens/PVTSpotifyMatchViewController.h"
 #include "Classes/LibraryScreens/PVTSpotifySearchViewController.h"
+#include "Classes/LibraryScreens/PVTSpotifySourceViewController.h"
 #include "Classes/LibraryScreens/PVTVideosSourceViewController.h"
 #include "Classes/LibraryScreens/PViTunesStoreViewController.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -67,6 +68,9 @@ void registerLibraryScreenClasses() {
              &PVTSpotifyMatchViewController::staticClassInfo(),
              &PVTSpotifySearchViewController::staticClassInfo(),
              &PVTSpotifyCurrentTrackTableHeaderView::staticClassInfo(),
+             &PVTSpotifySourceViewController::staticClassInfo(),
+             &PVTSpotifySessionStatusViewController::staticClassInfo(),
+             &QOTOAuth2AuthorizationPageViewController::staticClassInfo(),
          })
         registry.registerClass(*info);
 }

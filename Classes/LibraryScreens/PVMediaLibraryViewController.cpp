@@ -9,6 +9,7 @@
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaItemsSortOptions.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaSourceRules.h"
+#include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifySessionManager.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
@@ -163,9 +164,11 @@ void PVMediaLibraryViewController::initiateRestoreState() {
     const Ref<PVTTheme>& current = PVMediaLibraryThemeManager::sharedManager().theme();
     const bool dark = current && current->isKindOf(PVMediaLibraryIOS7DarkTheme::staticClassInfo());
     if (!current || dark != (style == 1)) setThemeStyle(style == 1 ? 1 : 0);
-    // The streaming service has no container in this build, so its session is not asked for.
+    // The streaming source comes back only with a session: its session is asked for only when it is built.
+    const bool streaming = viewControllerForSource(PVMediaSourceTagSpotify) &&
+                           QOCSpotifySessionManager::sharedManager().isSessionValid();
     const std::int64_t source =
-        restoredSource(UserDefaults::standard().objectForKey(kPVMediaLibraryCurrentSource), false,
+        restoredSource(UserDefaults::standard().objectForKey(kPVMediaLibraryCurrentSource), streaming,
                        [this](std::int64_t s) { return viewControllerForSource(s) != nullptr; });
     setCurrentSource(source, false, true);
 }

@@ -2,10 +2,12 @@
 #include "Classes/LibraryScreens/PVTHistorySessionViewController.h"
 
 #include "Classes/App/Support/QOAppUtilities.h"
+#include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaMoreSheet.h"
 #include "Classes/LibraryScreens/PVTMediaItemCollectionViewCell.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
+#include "Classes/Tracks/History/Rules/HistoryPlaylistExportBackend.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVCHistorySessionCSVExportOperation.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaExportFolder.h"
 #include "platform/runtime/AppFolders.h"
@@ -395,7 +397,38 @@ void PVTHistorySessionViewController::exportSession() {
     });
     exportMenu_->addEntry(localizedString("Open With…"),
                           [path] { QOAppUtilities::openFileInOtherApplication(path, [](bool) {}); });
+    // Only a signed-in user can save the set as a playlist, and only once at a time.
+    if (HistoryPlaylistExportBackend* playlists = playlistExportBackend();
+        playlists && playlists->canSaveSessionsAsPlaylist())
+        exportMenu_->addEntry(
+            localizedString("Spotify"),
+            [weak] {
+                if (Ref<PVTHistorySessionViewController> self = weak.lock()) self->exportAsSpotifyPlaylist();
+            },
+            !playlists->isSavingSession(*session_));
     exportMenu_->presentFromView(header_->exportButton(), true);
+}
+
+HistoryPlaylistExportBackend* PVTHistorySessionViewController::playlistExportBackend() {
+    // Reached by class name: the screens link no network code.
+    return dynamic_cast<HistoryPlaylistExportBackend*>(
+        QOSingletonController::shared().sharedInstanceForClassWithName("QOHistorySpotifyExport").get());
+}
+
+void PVTHistorySessionViewController::exportAsSpotifyPlaylist() {
+    if (!historySession()) return;
+    WeakRef<PVTHistorySessionViewController> weak(this);
+    renameWithPrompt(localizedString("spotifySavePlaylist"), [weak](const std::string&) {
+        Ref<PVTHistorySessionViewController> self = weak.lock();
+        HistoryPlaylistExportBackend* playlists = playlistExportBackend();
+        if (!self || !playlists || !self->session_ || playlists->isSavingSession(*self->session_)) return;
+        // The set counts its tracks now and remembers the playlist itself.
+        playlists->saveSessionAsPlaylist(self->session_,
+                                         [weak](const std::string&, const std::string&, Ref<Error> error) {
+                                             Ref<PVTHistorySessionViewController> shown = weak.lock();
+                                             if (shown && error) shown->showError(error);
+                                         });
+    });
 }
 
 void PVTHistorySessionViewController::saveExportToFolder() {

@@ -7,6 +7,7 @@
 #include "Classes/LibraryScreens/PVMediaCollectionView.h"
 #include "Classes/LibraryScreens/PVMediaPlaceholderView.h"
 #include "Classes/LibraryScreens/PVTHistorySessionHeaderView.h"
+#include "Classes/Tracks/History/Rules/HistoryPlaylistExportBackend.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaHistorySession.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
 #include "platform/runtime/NotificationCenter.h"
@@ -72,6 +73,10 @@ public:
     void showMoreActions();
     void exportSession();
     ExportMenuController* exportMenu() const { return exportMenu_.get(); }
+    // The export menu's "Spotify" (offered while signed in): asks for the
+    // set's name, then saves the set as a playlist of the streaming service;
+    // a failure is alerted with its description.
+    void exportAsSpotifyPlaylist();
     // "Save to Folder…": a copy of the last export in a folder the user chooses.
     void saveExportToFolder();
     FileChooserController* folderChooser() const { return folderChooser_.get(); }
@@ -100,6 +105,7 @@ public:
     void resetExternalControl();
 
 private:
+    static HistoryPlaylistExportBackend* playlistExportBackend();
     int numberOfRows(TableView&, int section) override;
     int numberOfSections(TableView&) override;
     Ref<TableViewCell> cellForRow(TableView& table, IndexPath path) override;

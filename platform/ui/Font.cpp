@@ -43,7 +43,9 @@ Ref<Font> Font::named(std::string_view name, double size) {
             break;
         }
     }
-    if (family.empty() || family.rfind("Helvetica", 0) == 0 || family == "System" || family[0] == '.') {
+    // No Avenir ships here: its place is taken by the same sans as the system font.
+    if (family.empty() || family.rfind("Helvetica", 0) == 0 || family == "System" || family == "Avenir" ||
+        family[0] == '.') {
         family = "Liberation Sans";
     }
     auto font = make<Font>();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Tracks/History/HistorySpotifyPlaylistExport.h"
 
+#include <set>
+
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/SharedInstance.h"
 #include "platform/runtime/StringTable.h"
@@ -16,6 +18,12 @@ constexpr std::size_t kMaxNameUnits = 255;
 struct ExportQueue {
     OperationQueue queue{1};
 };
+
+// The sets whose export waits or runs (main thread).
+std::set<const Object*>& sessionsInFlight() {
+    static std::set<const Object*> sessions;
+    return sessions;
+}
 
 bool isWhiteSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -55,6 +63,10 @@ std::int64_t HistorySpotifyPlaylistExport::savedSpotifyPlaylistLastTrackIndexFor
     return index.isNumber() && index.kind() != Value::Kind::Bool ? index.int64Value() : -1;
 }
 
+bool HistorySpotifyPlaylistExport::isExportingSession(const Object& session) {
+    return sessionsInFlight().count(&session) > 0;
+}
+
 void HistorySpotifyPlaylistExport::clearSavedSpotifyInfoForSession(QOHistorySession& session) {
     session.setAttribute(Value(), kHistorySpotifyURLKey);
     session.setAttribute(Value(), kHistorySpotifyLastTrackIndexKey);
@@ -68,19 +80,28 @@ Ref<PVCHistorySessionSpotifyExportOperation> HistorySpotifyPlaylistExport::saveS
     const std::string url = savedSpotifyPlaylistURLForSession(*session);
     const std::int64_t lastIndex = url.empty() ? -1 : savedSpotifyPlaylistLastTrackIndexForSession(*session);
     // The count now: entries added while the export runs are written next time.
-    const auto covered = static_cast<std::int64_t>(session->historySessionTracks().size()) - 1;
+    const auto count = static_cast<std::int64_t>(session->historySessionTracks().size());
+    const std::int64_t covered = count - 1;
     auto operation = url.empty() || lastIndex < 0
                          ? make<PVCHistorySessionSpotifyExportOperation>(object, name, manager)
                          : make<PVCHistorySessionSpotifyExportOperation>(object, name, manager, url, lastIndex);
+    operation->setTrackCountLimit(count);
+    sessionsInFlight().insert(object.get());
     // The queue lets the operation go once it finished; its completion,
     // posted once and then dropped, keeps it until it ran.
     operation->setCompletionBlock([op = operation, object, session, covered, callback] {
+        sessionsInFlight().erase(object.get());
         if (op->isCancelled()) return;
         Ref<Error> error = op->error();
         Ref<QOCSpotifyPlaylist> playlist = op->playlist();
         if (!error && playlist && !playlist->uri().empty()) {
             session->setAttribute(Value(playlist->uri()), kHistorySpotifyURLKey);
             session->setAttribute(Value(covered), kHistorySpotifyLastTrackIndexKey);
+        } else if (!error) {
+            // Nothing was written and nothing failed: the session ended before the export ran.
+            error = Error::make(kPVCHistorySessionExporterErrorDomain, kHistorySpotifyExportNotSignedIn,
+                                localizedString("spotifySessionNotAvailableMsg"));
+            playlist = nullptr;
         }
         if (callback) callback(playlist, error);
     });

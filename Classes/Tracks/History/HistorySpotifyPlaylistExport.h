@@ -12,6 +12,8 @@ namespace mixlo {
 
 inline constexpr const char* kHistorySpotifyURLKey = "spotifyURL";
 inline constexpr const char* kHistorySpotifyLastTrackIndexKey = "spotifyLastTrackIndex";
+// An export that ended with neither an error nor a playlist: nobody was signed in.
+inline constexpr std::int64_t kHistorySpotifyExportNotSignedIn = 1;
 
 // Saves sets as playlists of the streaming service, one export at a time.
 // A set remembers its playlist and how far it was written, so a later save
@@ -28,11 +30,15 @@ public:
     static std::string savedSpotifyPlaylistURLForSession(QOHistorySession& session);
     static std::int64_t savedSpotifyPlaylistLastTrackIndexForSession(QOHistorySession& session);
     static void clearSavedSpotifyInfoForSession(QOHistorySession& session);
+    // Whether an export of the set waits on the queue or runs.
+    static bool isExportingSession(const Object& session);
 
     // Writes the set's streamed tracks after the last saved one; on success the
     // set remembers the playlist and the track count at the moment of asking
-    // (tracks added while it runs go with the next save). `callback` (main
-    // thread) is not called for a cancelled export.
+    // (tracks added while it runs go with the next save, and are not written
+    // by this one). An export that found nobody signed in fails with
+    // "PVCHistorySessionExporterErrorDomain" 1. `callback` (main thread) is
+    // not called for a cancelled export.
     // Nil for an object that is not a set.
     static Ref<PVCHistorySessionSpotifyExportOperation> saveSessionAsSpotifyPlaylist(Ref<Object> session,
                                                                                      QOCSpotifySessionManager& manager,

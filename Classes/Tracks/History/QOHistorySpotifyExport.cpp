@@ -43,6 +43,10 @@ void QOHistorySpotifyExport::clearSavedPlaylistInfo(Object& session) {
         HistorySpotifyPlaylistExport::clearSavedSpotifyInfoForSession(*set);
 }
 
+bool QOHistorySpotifyExport::isSavingSession(const Object& session) {
+    return HistorySpotifyPlaylistExport::isExportingSession(session);
+}
+
 void QOHistorySpotifyExport::saveSessionAsPlaylist(const Ref<Object>& session, Done done) {
     QOCSpotifySessionManager& manager = QOCSpotifySessionManager::sharedManager();
     HistorySpotifyPlaylistExport::saveSessionAsSpotifyPlaylist(

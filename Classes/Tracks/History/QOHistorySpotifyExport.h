@@ -25,6 +25,7 @@ public:
     bool hasSavedPlaylist(Object& session) override;
     void clearSavedPlaylistInfo(Object& session) override;
     void saveSessionAsPlaylist(const Ref<Object>& session, Done done) override;
+    bool isSavingSession(const Object& session) override;
 };
 
 }  // namespace mixlo

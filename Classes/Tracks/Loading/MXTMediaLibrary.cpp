@@ -2,6 +2,7 @@
 #include "Classes/Tracks/Loading/MXTMediaLibrary.h"
 
 #include "Classes/App/Support/AppPopoverPresenter.h"
+#include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/App/Support/QOExtensions.h"
 #include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
@@ -23,6 +24,7 @@
 #include "platform/media/MusicItem.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/SharedInstance.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
@@ -115,6 +117,12 @@ MXTMediaLibrary::MXTMediaLibrary() {
         PVMediaObjectExtendedInfoDataSource::setSharedDataSource(make<QOMediaItemExtendedInfoDataSource>());
     documentsDataSource_ = QOMediaDocumentsMostRecentDataSource::sharedDataSource();
     displayMode_ = static_cast<std::int32_t>(defaults.integerForKey(kDisplayModeKey));
+    learnMoreObserver_ = NotificationCenter::defaultCenter().addObserver(
+        "PVSpotifyUserDidSelectLearnMoreNotification", nullptr, [](const Notification&) { spotifyLearnMore(); });
+}
+
+void MXTMediaLibrary::spotifyLearnMore() {
+    QOAppUtilities::openWebSite(QOAppUtilities::taggedURLForURL("https://www.mixlo.app/spotify/", "spotify").string);
 }
 
 MXTMediaLibrary::~MXTMediaLibrary() {

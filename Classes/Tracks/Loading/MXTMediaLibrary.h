@@ -10,6 +10,7 @@
 #include "Classes/Tracks/QOTrack.h"
 #include "Classes/Tracks/UserData/QOMediaDocumentsMostRecentDataSource.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/Observation.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/ViewController.h"
@@ -42,6 +43,10 @@ public:
 
     MXTMediaLibrary();
     ~MXTMediaLibrary() override;
+
+    // Opens our page about the streaming service, tagged with its campaign
+    // (the session screen's Learn More).
+    static void spotifyLearnMore();
     static Ref<MXTMediaLibrary> defaultLibrary();
     // Makes the library analysis panel over the chosen songs, ready to
     // present (the application installs it at launch; none analyses nothing).
@@ -147,6 +152,7 @@ private:
     std::uint32_t currentMediaType_ = kTrackMediaTypeAny;
     std::int32_t displayMode_ = 0;
     Ref<Observation> preCueingObservation_;
+    Ref<NotificationObserver> learnMoreObserver_;
     Ref<QOMediaDocumentsMostRecentDataSource> documentsDataSource_;
     WeakRef<Object> library_;
     // Made once by class name ("PVMediaLibraryZoomTransitioningDelegate"): the full-screen library's dismissal.

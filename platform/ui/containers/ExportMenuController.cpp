@@ -7,8 +7,8 @@ namespace mixlo {
 
 MIXLO_DEFINE_CLASS(ExportMenuController, ViewController) {}
 
-void ExportMenuController::addEntry(std::string title, std::function<void()> handler) {
-    entries_.push_back({std::move(title), std::move(handler)});
+void ExportMenuController::addEntry(std::string title, std::function<void()> handler, bool enabled) {
+    entries_.push_back({std::move(title), std::move(handler), enabled});
 }
 
 void ExportMenuController::loadView() {
@@ -25,7 +25,9 @@ void ExportMenuController::loadView() {
         auto button = make<Button>(Rect{0, y, kWidth, kRowHeight});
         button->setTitle(entries_[i].title, ControlStateNormal);
         button->setTitleColor(defaultControlTint(), ControlStateNormal);
+        button->setTitleColor(Color::white(0.6), ControlStateDisabled);
         button->setTitleFont(Font::systemFont(17));
+        button->setEnabled(entries_[i].enabled);
         button->addTarget(
             nullptr,
             [weak = WeakRef<ExportMenuController>(this), i](Control&) {
@@ -55,7 +57,7 @@ void ExportMenuController::dismiss(bool animated) {
 }
 
 void ExportMenuController::choose(std::size_t index) {
-    if (index >= entries_.size()) return;
+    if (index >= entries_.size() || !entries_[index].enabled) return;
     std::function<void()> handler = entries_[index].handler;
     dismiss(true);
     if (handler) handler();

@@ -25,10 +25,12 @@ public:
     struct Entry {
         std::string title;
         std::function<void()> handler;
+        bool enabled = true;
     };
 
-    // Entries go in before the menu shows.
-    void addEntry(std::string title, std::function<void()> handler);
+    // Entries go in before the menu shows. A disabled entry shows greyed and
+    // takes no tap.
+    void addEntry(std::string title, std::function<void()> handler, bool enabled = true);
     const std::vector<Entry>& entries() const { return entries_; }
     // One button per entry, in order.
     const std::vector<Ref<Button>>& entryButtons() { return view(), buttons_; }

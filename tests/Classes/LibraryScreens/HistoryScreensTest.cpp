@@ -4,17 +4,21 @@
 #include <set>
 #include <sstream>
 
+#include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/LibraryScreens/PVTHistoryViewController.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
+#include "Classes/Tracks/History/Rules/HistoryPlaylistExportBackend.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVCHistorySessionCSVExportOperation.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaCollectionsRules.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaExportFolder.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/containers/AlertController.h"
 #include "tests/Classes/LibraryScreens/FakeLibraryController.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/TempFolder.h"
@@ -325,6 +329,88 @@ TEST_F(HistoryScreensTest, ExportWritesTheSetIntoThePrivateFolderAndOffersItToTh
     window_->dispatchTouch(1, TouchPhase::Ended, {5, 700});
     settleFrames(*window_, 5);
     EXPECT_FALSE(session.exportMenu()->isMenuVisible());
+}
+
+// The streaming playlist export as the screen reaches it by class name: it
+// records each save and holds its answer until the test gives it.
+class StandInPlaylistExport : public Object, public HistoryPlaylistExportBackend {
+public:
+    bool canSaveSessionsAsPlaylist() override { return signedIn; }
+    bool hasSavedPlaylist(Object&) override { return false; }
+    void clearSavedPlaylistInfo(Object&) override {}
+    void saveSessionAsPlaylist(const Ref<Object>& session, Done done) override {
+        saving.insert(session.get());
+        pending.push_back({session, std::move(done)});
+    }
+    bool isSavingSession(const Object& session) override { return saving.count(&session) != 0; }
+    void finish(Ref<Error> error) {
+        auto [session, done] = pending.front();
+        pending.erase(pending.begin());
+        saving.erase(session.get());
+        done(error ? "" : "https://player.test/playlist/p3", "Monday", error);
+    }
+    bool signedIn = true;
+    std::set<const Object*> saving;
+    std::vector<std::pair<Ref<Object>, Done>> pending;
+};
+
+TEST_F(HistoryScreensTest, SpotifyIsOfferedWhileSignedInAndSavesTheSetOnceAtATime) {
+    auto exporter = make<StandInPlaylistExport>();
+    QOSingletonController::shared().registerSharedInstance(exporter, "QOHistorySpotifyExport");
+    PVTHistoryViewController& list = open({1024, 768}, false);
+    PVTHistorySessionViewController& session = list.sessionViewController();
+    auto& set = static_cast<HistorySet&>(*history_->sets[0]);
+    auto titles = [&] {
+        std::vector<std::string> out;
+        for (const auto& entry : session.exportMenu()->entries()) out.push_back(entry.title);
+        return out;
+    };
+    auto closeMenu = [&] {
+        session.exportMenu()->dismiss(false);
+        settleFrames(*window_, 3);
+    };
+
+    exporter->signedIn = false;
+    tap("Export", 251);
+    ASSERT_TRUE(session.exportMenu());
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Save to Folder…", "Open With…"}));
+    closeMenu();
+
+    exporter->signedIn = true;
+    tap("Export", 251);
+    ASSERT_EQ(titles(), (std::vector<std::string>{"Save to Folder…", "Open With…", "Spotify"}));
+    tap("Spotify");
+    AlertController* prompt = session.renameAlertController();
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->title(), localizedString("spotifySavePlaylist"));
+    ASSERT_EQ(prompt->textFields().size(), 1u);
+    EXPECT_EQ(prompt->textFields().front()->text(), "DJ Set - Monday");
+    prompt->textFields().front()->setText("Friday");
+    prompt->textFields().front()->sendActionsForControlEvents(ControlEventEditingChanged);
+    tap("OK");
+    EXPECT_EQ(set.renames, (std::vector<std::string>{"Friday"}));
+    ASSERT_EQ(exporter->pending.size(), 1u);
+    EXPECT_EQ(exporter->pending.front().first.get(), &set);
+
+    // While it runs, the entry is there but takes no tap.
+    tap("Export", 251);
+    ASSERT_EQ(session.exportMenu()->entries().size(), 3u);
+    EXPECT_FALSE(session.exportMenu()->entries()[2].enabled);
+    EXPECT_FALSE(session.exportMenu()->entryButtons()[2]->isEnabled());
+    tap("Spotify");
+    EXPECT_FALSE(session.renameAlertController() &&
+                 session.presentedViewController() == session.renameAlertController())
+        << "no second prompt";
+    EXPECT_EQ(exporter->pending.size(), 1u);
+    if (session.exportMenu()->isMenuVisible()) closeMenu();
+
+    // A failure is alerted with its description; success shows nothing.
+    exporter->finish(Error::make("PVCHistorySessionExporterErrorDomain", 1, "You are not signed in."));
+    settleFrames(*window_, 5);
+    auto* alert = dynamic_cast<AlertController*>(session.presentedViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "You are not signed in.");
+    QOSingletonController::shared().registerSharedInstance(nullptr, "QOHistorySpotifyExport");
 }
 
 TEST_F(HistoryScreensTest, SaveToFolderCopiesTheExportUnderAFreeNameInTheChosenFolder) {

@@ -25,6 +25,8 @@ public:
     // The next save writes a new playlist of every entry.
     virtual void clearSavedPlaylistInfo(Object& session) = 0;
     virtual void saveSessionAsPlaylist(const Ref<Object>& session, Done done) = 0;
+    // Whether a save of the set waits or runs; a second one would make a second playlist.
+    virtual bool isSavingSession(const Object&) { return false; }
 };
 
 }  // namespace mixlo

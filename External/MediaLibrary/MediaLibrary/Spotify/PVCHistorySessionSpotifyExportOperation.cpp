@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "External/MediaLibrary/MediaLibrary/Spotify/PVCHistorySessionSpotifyExportOperation.h"
 
+#include <algorithm>
+
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyCollections.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyUser.h"
 #include "platform/runtime/RunLoop.h"
@@ -30,8 +32,10 @@ void PVCHistorySessionSpotifyExportOperation::exportSession() {
     PVMediaHistorySession* session = historySession();
     const std::vector<Ref<Object>> all = session ? session->historySessionTracks() : std::vector<Ref<Object>>();
     const std::size_t first = lastTrackIndex_ < 0 ? 0 : static_cast<std::size_t>(lastTrackIndex_) + 1;
+    const std::size_t end = trackCountLimit_ < 0 ? all.size()
+                                                 : std::min(all.size(), static_cast<std::size_t>(trackCountLimit_));
     std::vector<std::string> urls;
-    for (std::size_t i = first; i < all.size(); ++i) {
+    for (std::size_t i = first; i < end; ++i) {
         const Value url = all[i]->valueForKey("URL");
         if (url.kind() == Value::Kind::URL && url.urlValue().scheme() == "spotify")
             urls.push_back(url.urlValue().string);

@@ -32,6 +32,11 @@ public:
     const std::string& playlistName() const { return playlistName_; }
     const std::string& playlistURL() const { return playlistURL_; }
     std::int64_t lastTrackIndex() const { return lastTrackIndex_; }
+    // How many of the set's tracks the export may look at: the count when the
+    // user asked, so entries added while it waits are left for the next one.
+    // Negative: all of them.
+    std::int64_t trackCountLimit() const { return trackCountLimit_; }
+    void setTrackCountLimit(std::int64_t count) { trackCountLimit_ = count; }
     const std::vector<Ref<QOCSpotifyTrack>>& tracks() const { return tracks_; }
     const Ref<QOCSpotifyPlaylist>& playlist() const { return playlist_; }
 
@@ -50,6 +55,7 @@ private:
     QOCSpotifySessionManager& manager_;
     std::string playlistURL_;
     std::int64_t lastTrackIndex_ = -1;
+    std::int64_t trackCountLimit_ = -1;
     // Main thread, once the export runs.
     std::vector<Ref<QOCSpotifyTrack>> tracks_;
     Ref<QOCSpotifyList> playlists_;

@@ -63,11 +63,16 @@ std::optional<StreamingConfiguration> StreamingConfiguration::loadFile(const std
     if (!field("webApi", true, c.webApi) || !field("accounts", true, c.accounts) ||
         !field("tokenService", true, c.tokenService) || !field("streamDelivery", true, c.streamDelivery) ||
         !field("webPlayer", true, c.webPlayer) || !field("signingKey", true, c.signingKey) ||
-        !field("caFile", false, c.caFile) || !field("clientId", false, c.clientId))
+        !field("caFile", false, c.caFile) || !field("clientId", false, c.clientId) ||
+        !field("website", false, c.website))
         return refuse(error, path, "a required entry is missing or not a string");
     for (std::string* base : {&c.webApi, &c.accounts, &c.tokenService, &c.streamDelivery, &c.webPlayer}) {
         if (!isHttpsBase(*base)) return refuse(error, path, "every service address must be https");
         *base = withoutTrailingSlash(*base);
+    }
+    if (!c.website.empty()) {
+        if (!isHttpsBase(c.website)) return refuse(error, path, "every service address must be https");
+        c.website = withoutTrailingSlash(c.website);
     }
     if (c.clientId.empty()) c.clientId = kDefaultClientId;
     return c;

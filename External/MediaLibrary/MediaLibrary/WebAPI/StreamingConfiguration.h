@@ -20,7 +20,8 @@ struct StreamingConfiguration {
     std::string tokenService;
     std::string streamDelivery;
     std::string webPlayer;
-    std::string caFile;  // empty: the system's authorities
+    std::string website;  // optional: the service's public site (its free-trial page)
+    std::string caFile;   // empty: the system's authorities
     std::string signingKey;
     std::string clientId = kDefaultClientId;
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "Classes/Tracks/History/HistorySetsFolder.h"
 #include "Classes/Tracks/History/HistorySpotifyPlaylistExport.h"
@@ -31,6 +34,8 @@ protected:
             return CannedReply(200, json{{"tracks", tracks}}.dump());
         });
         api.route("GET", "/v1/users/u1/playlists", [this](const RecordedRequest&) {
+            ++playlistListings;
+            while (holdPlaylists) std::this_thread::sleep_for(std::chrono::milliseconds(5));
             std::lock_guard lock(mutex);
             json items = json::array();
             for (const auto& [id, list] : playlists) items.push_back(playlistJSON(id, list.name));
@@ -109,7 +114,49 @@ protected:
     std::mutex mutex;
     std::map<std::string, Playlist> playlists{{"p1", {"Friday", {}}}, {"p2", {"Friday 2", {}}}};
     int removed = 0;
+    std::atomic<bool> holdPlaylists{false};
+    std::atomic<int> playlistListings{0};
 };
+
+// A running set that grows while the test holds an export.
+class GrowingSet : public Object, public QOHistorySession {
+    MIXLO_OBJECT(GrowingSet)
+public:
+    std::vector<Ref<QOTrack>> tracks;
+    Dictionary attributes;
+    std::string name() const override { return "Friday"; }
+    void setName(const std::string&) override {}
+    std::string fileName() const override { return "Friday"; }
+    std::vector<Ref<QOTrack>> sessionTracks() override { return tracks; }
+    std::optional<Date> startDate() const override { return std::nullopt; }
+    std::optional<Date> endDate() const override { return std::nullopt; }
+    Value attributeForKey(std::string_view key) override { return attributes.get(key); }
+    void setAttribute(const Value& value, std::string_view key) override {
+        if (value.isNilOrNull())
+            attributes.remove(key);
+        else
+            attributes.set(key, value);
+    }
+    bool validateName(const std::string&) const override { return true; }
+};
+MIXLO_DEFINE_CLASS(GrowingSet, Object) {}
+
+struct Saved {
+    bool done = false;
+    Ref<QOCSpotifyPlaylist> playlist;
+    Ref<Error> error;
+};
+
+std::shared_ptr<Saved> startSave(const Ref<Object>& set, QOCSpotifySessionManager& manager) {
+    auto saved = std::make_shared<Saved>();
+    HistorySpotifyPlaylistExport::saveSessionAsSpotifyPlaylist(set, manager,
+                                                               [saved](Ref<QOCSpotifyPlaylist> playlist, Ref<Error> e) {
+                                                                   saved->playlist = playlist;
+                                                                   saved->error = e;
+                                                                   saved->done = true;
+                                                               });
+    return saved;
+}
 
 std::vector<std::string> named(int from, int to) {
     std::vector<std::string> ids;
@@ -163,6 +210,47 @@ TEST_F(SetExportTest, ASetWithoutStreamedTracksFailsAndStoresNothing) {
     EXPECT_EQ(error->localizedDescription(), localizedString("HistorySpotifyExportNoTracks"));
     EXPECT_TRUE(set->attributeForKey(kHistorySpotifyURLKey).isNilOrNull());
     EXPECT_EQ(api.count("POST", "/v1/users/u1/playlists"), 0u);
+}
+
+TEST_F(SetExportTest, OnlyTheTracksCountedWhenAskedAreWrittenAndAnExportWithoutSessionFails) {
+    const std::vector<Ref<QOTrack>> all = setWithTracks(4)->sessionTracks();  // t0, a video, t1 … t3
+    auto first = make<GrowingSet>(), second = make<GrowingSet>();
+    first->tracks = {all[0]};
+    second->tracks = {all[0], all[1], all[2]};
+
+    // The first export holds the queue at its playlists listing; the second waits behind it.
+    holdPlaylists = true;
+    auto a = startSave(first, *manager);
+    // Nothing reaches the main loop while the listing is held: the loop turns until the server has it.
+    for (int i = 0; i < 6000 && playlistListings == 0; ++i) RunLoop::main().runUntil([] { return false; }, 0.01);
+    ASSERT_GT(playlistListings, 0);
+    auto b = startSave(second, *manager);
+    EXPECT_TRUE(HistorySpotifyPlaylistExport::isExportingSession(*second));
+    second->tracks.push_back(all[3]);  // played after the user asked
+    second->tracks.push_back(all[4]);
+    holdPlaylists = false;
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return a->done && b->done; }, 60));
+    EXPECT_FALSE(HistorySpotifyPlaylistExport::isExportingSession(*second));
+    ASSERT_TRUE(b->playlist) << (b->error ? b->error->description() : "");
+    EXPECT_EQ(b->playlist->name(), "Friday 4");
+    EXPECT_EQ(uris("p4"), named(0, 2));
+    EXPECT_EQ(second->attributes.get(kHistorySpotifyLastTrackIndexKey).int64Value(), 2);
+
+    // The next save writes only what came after.
+    b = startSave(second, *manager);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return b->done; }, 60));
+    EXPECT_EQ(uris("p4"), named(0, 4));
+    EXPECT_EQ(second->attributes.get(kHistorySpotifyLastTrackIndexKey).int64Value(), 4);
+
+    // Signed out meanwhile: an error, never a silent success, and the set keeps its place.
+    second->tracks.push_back(all[0]);
+    const Dictionary before = second->attributes;
+    manager->clearSession();
+    b = startSave(second, *manager);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return b->done; }, 60));
+    ASSERT_TRUE(b->error);
+    EXPECT_FALSE(b->playlist);
+    EXPECT_EQ(second->attributes, before);
 }
 
 TEST(HistorySpotifyPlaylistName, IsTrimmedNamedWhenBlankAndCutTo255Units) {

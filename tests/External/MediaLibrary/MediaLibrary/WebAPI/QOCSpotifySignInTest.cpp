@@ -228,6 +228,7 @@ TEST(StreamingConfiguration, OnlyAPrivateFileWithHttpsAddressesIsTaken) {
         EXPECT_EQ(c->accounts, "https://127.0.0.1:2");
         EXPECT_EQ(c->clientId, StreamingConfiguration::kDefaultClientId);
         EXPECT_TRUE(c->caFile.empty());
+        EXPECT_TRUE(c->website.empty()) << "the public site is optional";
     }
     auto with = [&](const char* key, nlohmann::json value) {
         nlohmann::json j = good;
@@ -237,6 +238,12 @@ TEST(StreamingConfiguration, OnlyAPrivateFileWithHttpsAddressesIsTaken) {
             j[key] = value;
         return j.dump();
     };
+    {
+        auto c =
+            StreamingConfiguration::loadFile(write("site.json", with("website", "https://www.example.test/"), 0600));
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->website, "https://www.example.test");
+    }
     const struct {
         const char* name;
         std::string text;
@@ -246,6 +253,7 @@ TEST(StreamingConfiguration, OnlyAPrivateFileWithHttpsAddressesIsTaken) {
         {"readable by others", good.dump(), 0644, true},
         {"readable by the group", good.dump(), 0640, true},
         {"plain http", with("webApi", "http://127.0.0.1:1"), 0600, true},
+        {"a plain http site", with("website", "http://www.example.test"), 0600, true},
         {"a file address", with("tokenService", "file:///tmp/x"), 0600, true},
         {"a query in a base", with("webApi", "https://h/?a=1"), 0600, true},
         {"no signing key", with("signingKey", nlohmann::json::value_t::discarded), 0600, true},
