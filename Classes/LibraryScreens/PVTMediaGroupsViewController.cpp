@@ -133,8 +133,16 @@ void PVTMediaGroupsViewController::loadView() {
     tree_->setRowHeight(kRowHeight);
     tree_->setBackgroundColor(theme->backgroundColor());
     tree_->registerCell(kGroupCell, [] { return make<PVMediaEntityTableViewCell>(); });
-    tree_->setWillBeginDraggingHandler([weak = WeakRef<PVTMediaGroupsViewController>(this)](ScrollView&) {
-        if (Ref<PVTMediaGroupsViewController> self = weak.lock()) self->resetExternalControl();
+    tree_->setWillBeginDraggingHandler([weak = WeakRef<PVTMediaGroupsViewController>(this)](ScrollView& tree) {
+        Ref<PVTMediaGroupsViewController> self = weak.lock();
+        if (!self) return;
+        // Full screen beside the content, the library's search field would
+        // keep the keyboard over the tree the user is now browsing.
+        Window* window = tree.window();
+        View* editing = window ? window->firstResponder() : nullptr;
+        if (editing && self->library_ && self->library_->displayMode() == 1 && self->isRegular())
+            editing->resignFirstResponder();
+        self->resetExternalControl();
     });
     // The pane's own colour is the divider the content leaves showing at its left.
     pane_ = make<View>(Rect{});

@@ -33,7 +33,8 @@ namespace mixlo {
 // shows a spinner. External control moves a highlight through the tree, or
 // goes to the shown content; Back returns control to the tree, then closes
 // the library (unless the tree sits in the tab bar's More list, whose Back
-// it is). A folder that closes out of view scrolls back in at the bottom.
+// it is). A folder that closes out of view scrolls back in at the bottom;
+// dragging the tree full screen beside the content puts the keyboard away.
 // Tree rows draw in the streaming row style for every source. Main thread.
 class PVTMediaGroupsViewController : public ViewController,
                                      public PVMediaLibraryExternalControl,

@@ -14,6 +14,7 @@
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/entry/SearchBar.h"
 #include "tests/Classes/LibraryScreens/FakeLibraryController.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/TempFolder.h"
@@ -280,6 +281,29 @@ TEST_F(GroupTreeScreenTest, TreeRowsDrawInTheStreamingRowStyleWhateverTheSources
                                       int(std::lround(green->blue() * 255))};
     EXPECT_THAT(png->rgb(240, int(vinyl->box.midY())), ColorNear(expected, 4))
         << "the chosen group's row in the streaming tint";
+}
+
+TEST_F(GroupTreeScreenTest, DraggingTheTreeFullScreenPutsTheKeyboardAway) {
+    const struct {
+        std::int32_t mode;
+        bool ends;
+    } cases[] = {{1, true}, {0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        recorder_.mode = c.mode;
+        PVTMediaGroupsViewController& screen = open({1024, 500}, false);
+        auto search = make<SearchBar>(Rect{300, 0, 400, SearchBar::kHeight});
+        screen.view()->addSubview(search);
+        ASSERT_TRUE(search->textField().becomeFirstResponder());
+        const Point from = screen.treeView().convertPoint({100, 300}, nullptr);
+        window_->dispatchTouch(1, TouchPhase::Began, from);
+        for (int step = 1; step <= 10; ++step)
+            window_->dispatchTouch(1, TouchPhase::Moved, {from.x, from.y - 20.0 * step});
+        window_->dispatchTouch(1, TouchPhase::Ended, {from.x, from.y - 200});
+        settleFrames(*window_, 30);
+        EXPECT_EQ(search->textField().isFirstResponder(), !c.ends);
+        window_->setRootViewController(nullptr);
+    }
 }
 
 TEST_F(GroupTreeScreenTest, TheShownGroupComesBackAfterARestartUnlessItIsAFolderOrGone) {
