@@ -9,23 +9,12 @@
 //   first group's content.
 #include <benchmark/benchmark.h>
 
-#include "Classes/LibraryScreens/LibraryScreenClasses.h"
 #include "Classes/LibraryScreens/PVTMediaGroupViewController.h"
 #include "Classes/LibraryScreens/PVTMediaGroupsViewController.h"
-#include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
-#include "Classes/Themes/PVMediaLibraryThemeManager.h"
-#include "Classes/Themes/ThemeClasses.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupChildMediaGroupsPresentation.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMutableMediaGroup.h"
-#include "bench/FlingScrolling.h"
-#include "platform/runtime/RunLoop.h"
+#include "bench/LibraryScreensStage.h"
 #include "platform/runtime/UserDefaults.h"
-#include "platform/ui/FrameClock.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/UiClasses.h"
-#include "platform/ui/Window.h"
-#include "platform/ui/lists/ListClasses.h"
-#include "tests/support/TestHome.h"
 
 namespace {
 
@@ -55,46 +44,7 @@ Ref<QUCMutableMediaGroup> group(const std::string& name) {
     return g;
 }
 
-// One private home for the whole run: the defaults are written after a stage ends.
-test::TestHome& home() {
-    static test::TestHome made{
-        "library-groups-bench",
-        {registerUiClasses, registerListClasses, registerThemeClasses, registerLibraryScreenClasses}};
-    return made;
-}
-
-struct Stage {
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(100.0);
-    FrameClock frames{60};
-    Ref<Window> window;
-
-    explicit Stage(benchmark::State& state) {
-        static const bool once = [] {
-            setMainThreadToCurrent();
-            return true;
-        }();
-        (void)once;
-        home();
-        RunLoop::main().setClock(clock);
-        FrameClock::setMain(&frames);
-        const double scale = double(state.range(0));
-        setScreenScale(scale);
-        PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());
-        window = make<Window>(Size{state.range(1) / scale, state.range(2) / scale}, scale,
-                              std::make_unique<HeadlessBackend>());
-    }
-    ~Stage() {
-        window->setRootViewController(nullptr);
-        FrameClock::setMain(nullptr);
-    }
-    void settle() {
-        for (int i = 0; i < 5; ++i) {
-            bench::nextRefresh();
-            while (RunLoop::main().runOnce() > 0) {
-            }
-        }
-    }
-};
+using Stage = bench::LibraryScreensStage;
 
 void GroupContentFling(benchmark::State& state, int layout) {
     Stage stage(state);

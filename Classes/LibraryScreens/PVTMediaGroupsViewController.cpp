@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Classes/Keys/AppNotifications.h"
+#include "Classes/LibraryScreens/PVMediaEntityTableViewCell.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaCollectionsRules.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentationAbilities.h"
@@ -131,10 +132,17 @@ void PVTMediaGroupsViewController::loadView() {
     tree_ = make<TreeView>(root->bounds());
     tree_->setRowHeight(kRowHeight);
     tree_->setBackgroundColor(theme->backgroundColor());
-    tree_->registerCell(kGroupCell,
-                        [] { return make<TableViewCell>(TableViewCellStyle::Default, std::string(kGroupCell)); });
-    tree_->setWillBeginDraggingHandler([weak = WeakRef<PVTMediaGroupsViewController>(this)](ScrollView&) {
-        if (Ref<PVTMediaGroupsViewController> self = weak.lock()) self->resetExternalControl();
+    tree_->registerCell(kGroupCell, [] { return make<PVMediaEntityTableViewCell>(); });
+    tree_->setWillBeginDraggingHandler([weak = WeakRef<PVTMediaGroupsViewController>(this)](ScrollView& tree) {
+        Ref<PVTMediaGroupsViewController> self = weak.lock();
+        if (!self) return;
+        // Full screen beside the content, the library's search field would
+        // keep the keyboard over the tree the user is now browsing.
+        Window* window = tree.window();
+        View* editing = window ? window->firstResponder() : nullptr;
+        if (editing && self->library_ && self->library_->displayMode() == 1 && self->isRegular())
+            editing->resignFirstResponder();
+        self->resetExternalControl();
     });
     // The pane's own colour is the divider the content leaves showing at its left.
     pane_ = make<View>(Rect{});
@@ -293,12 +301,20 @@ bool PVTMediaGroupsViewController::isExpandable(TreeView&, Object* item) {
 
 Ref<TableViewCell> PVTMediaGroupsViewController::cellForItem(TreeView& tree, Object* item) {
     Ref<TableViewCell> cell = tree.dequeueReusableCell(kGroupCell);
+    auto* row = static_cast<PVMediaEntityTableViewCell*>(cell.get());
+    // Every source's tree draws its rows in the one row style, whatever its prefix.
     const Ref<PVTTheme> theme = currentTheme();
-    cell->textLabel().setText(nameOf(item));
-    cell->textLabel().setTextColor(theme->primaryTextColor());
-    cell->setBackgroundColor(theme->backgroundColor());
-    cell->setAccessoryType(isRegular() ? TableViewCellAccessory::None : TableViewCellAccessory::DisclosureIndicator);
-    cell->setHighlighted(item && item == highlighted_.get(), false);
+    const Value rowStyles = theme->styleNamed("spotifyTableCellViewStyles");
+    const Value detailsStyles = theme->styleNamed("spotifyTableCellDetailsViewStyles");
+    const Dictionary none;
+    const Dictionary& rowStyle = rowStyles.kind() == Value::Kind::Dictionary ? rowStyles.dictionaryValue() : none;
+    row->setCellStyles(rowStyle);
+    row->setStyles(detailsStyles.kind() == Value::Kind::Dictionary ? detailsStyles.dictionaryValue() : none);
+    Ref<Color> fill = rowStyle.get("backgroundFillColor").objectAs<Color>();
+    row->setBackgroundColor(fill ? fill : theme->backgroundColor());
+    row->setTitle(nameOf(item));
+    row->setAccessoryType(isRegular() ? TableViewCellAccessory::None : TableViewCellAccessory::DisclosureIndicator);
+    row->setHighlighted(item && item == highlighted_.get(), false);
     return cell;
 }
 
@@ -314,6 +330,13 @@ void PVTMediaGroupsViewController::didSelectItem(TreeView& tree, Object* item) {
     if (auto* row = dynamic_cast<QUCMediaGroupPresentationPlaceholder*>(item)) chosen = row->mediaGroup();
     showMediaGroup(chosen, true);
     lastSelected_ = Ref<Object>(item);
+}
+
+void PVTMediaGroupsViewController::didCollapseItem(TreeView& tree, Object* item) {
+    // A folder closed from far down would leave the user looking at rows
+    // that moved away: bring its row back into view at the bottom.
+    const int row = tree.rowForItem(item);
+    if (row >= 0 && !tree.cellForRow({0, row})) tree.scrollToRow({0, row}, TableViewScrollPosition::Bottom, true);
 }
 
 void PVTMediaGroupsViewController::selectItem(Object* item, TableViewScrollPosition position) {
@@ -559,7 +582,10 @@ void PVTMediaGroupsViewController::externalControlBack() {
             navigation->popViewControllerAnimated(true);
             return;
         }
-        if (library_) library_->cancel();
+        // Pushed from the tab bar's More list, Back belongs to that list: the library stays open.
+        const bool inMoreList = navigation && !navigation->viewControllers().empty() &&
+                                navigation->viewControllers().front().get() != this;
+        if (library_ && !inMoreList) library_->cancel();
         resetExternalControl();
         return;
     }

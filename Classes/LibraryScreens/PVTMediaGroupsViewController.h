@@ -32,7 +32,10 @@ namespace mixlo {
 // shows its error (with "Try Again" when it reloads); a loading, empty root
 // shows a spinner. External control moves a highlight through the tree, or
 // goes to the shown content; Back returns control to the tree, then closes
-// the library. Main thread.
+// the library (unless the tree sits in the tab bar's More list, whose Back
+// it is). A folder that closes out of view scrolls back in at the bottom;
+// dragging the tree full screen beside the content puts the keyboard away.
+// Tree rows draw in the streaming row style for every source. Main thread.
 class PVTMediaGroupsViewController : public ViewController,
                                      public PVMediaLibraryExternalControl,
                                      protected TreeViewDataSource {
@@ -104,6 +107,7 @@ protected:
     bool isExpandable(TreeView&, Object* item) override;
     Ref<TableViewCell> cellForItem(TreeView&, Object* item) override;
     void didSelectItem(TreeView&, Object* item) override;
+    void didCollapseItem(TreeView& tree, Object* item) override;
 
 private:
     bool isRegular() const;

@@ -175,11 +175,12 @@ void TreeView::collapse(Object* item, bool animated) {
     if (TreeDisclosureView* d = disclosureForRow(row)) d->setExpanded(false, animated);
     if (!animated) {
         reloadData();
-        return;
+    } else {
+        std::vector<IndexPath> paths;
+        for (int r = row + 1; r < end; ++r) paths.push_back({0, r});
+        deleteRows(paths, TableViewRowAnimation::Fade);
     }
-    std::vector<IndexPath> paths;
-    for (int r = row + 1; r < end; ++r) paths.push_back({0, r});
-    deleteRows(paths, TableViewRowAnimation::Fade);
+    if (treeSource_) treeSource_->didCollapseItem(*this, item);
 }
 
 }  // namespace mixlo

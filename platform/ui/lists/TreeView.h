@@ -21,6 +21,8 @@ public:
     // A cell for the item, filled; the tree indents it and adds the triangle.
     virtual Ref<TableViewCell> cellForItem(TreeView&, Object* item) = 0;
     virtual void didSelectItem(TreeView&, Object* /*item*/) {}
+    // After the item's rows below it went, whoever collapsed it.
+    virtual void didCollapseItem(TreeView&, Object* /*item*/) {}
 };
 
 // The disclosure triangle of an expandable row: it points right when the

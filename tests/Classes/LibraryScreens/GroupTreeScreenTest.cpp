@@ -2,7 +2,8 @@
 // A source's groups as a tree beside the chosen group, as a user sees it:
 // the tree's width, the group chosen on a first visit and after a restart,
 // folders that open at a regular width and rows that push at a compact one,
-// and external control's Back.
+// a closed folder scrolled back into view, the rows' colours, and external
+// control's Back (which leaves a More list to that list).
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/LibraryScreens/PVTMediaGroupsViewController.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
@@ -13,8 +14,10 @@
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/entry/SearchBar.h"
 #include "tests/Classes/LibraryScreens/FakeLibraryController.h"
 #include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace mixlo::test {
 namespace {
@@ -220,6 +223,87 @@ TEST_F(GroupTreeScreenTest, AtACompactWidthEveryRowPushesAndBackTwiceClosesTheLi
     EXPECT_EQ(recorder_.cancels, 0);
     screen.externalControlBack();
     EXPECT_EQ(recorder_.cancels, 1) << "the second Back closes the library";
+}
+
+TEST_F(GroupTreeScreenTest, BackFromATreeInTheMoreListLeavesTheLibraryOpen) {
+    setScreenIsPhone(true);
+    window_ = makeWindow({375, 667}, 1);
+    screen_ = make<PVTMediaGroupsViewController>();
+    screen_->setLibrary(&recorder_);
+    screen_->setRootMediaGroup(library_->source->root);
+    navigation_ = make<NavigationController>(make<ViewController>());
+    window_->setRootViewController(navigation_);
+    navigation_->pushViewController(screen_, false);
+    settleFrames(*window_, 4);
+    ASSERT_EQ(navigation_->topViewController(), screen_.get());
+    screen_->externalControlDown();
+    ASSERT_TRUE(screen_->externalControlHighlightedItem());
+    screen_->externalControlBack();
+    EXPECT_EQ(recorder_.cancels, 0) << "the More list answers Back, not the library";
+    EXPECT_FALSE(screen_->externalControlHighlightedItem()) << "the highlight still goes";
+}
+
+TEST_F(GroupTreeScreenTest, AFolderClosedOutOfViewScrollsBackToTheBottom) {
+    PVTMediaGroupsViewController& screen = open({1024, 300}, false);
+    TreeView& tree = screen.treeView();
+    Object* crates = tree.itemAtRow(1);
+    tree.expand(crates, false);
+    settleFrames(*window_, 2);
+    tree.setContentOffset({0, 400});
+    settleFrames(*window_, 2);
+    ASSERT_FALSE(tree.cellForRow({0, 1})) << "the folder's row is above the view";
+    tree.collapse(crates, true);
+    settleFrames(*window_, 60);
+    ASSERT_TRUE(tree.cellForRow({0, 1})) << "its row came back into view";
+    const Rect row = tree.rectForRow({0, 1});
+    EXPECT_GE(row.minY(), tree.contentOffset().y + tree.contentInset().top - 1) << "whole";
+    EXPECT_LE(row.maxY(), tree.contentOffset().y + tree.bounds().size.height + 1);
+
+    const double offset = tree.contentOffset().y;
+    tree.expand(crates, false);
+    tree.collapse(crates, true);
+    settleFrames(*window_, 60);
+    EXPECT_EQ(tree.contentOffset().y, offset) << "a visible row does not move the tree";
+}
+
+TEST_F(GroupTreeScreenTest, TreeRowsDrawInTheStreamingRowStyleWhateverTheSourcesPrefix) {
+    open({1024, 768}, false);
+    ASSERT_EQ(shownGroup(), "Vinyl");
+    const TextRun* vinyl = nullptr;
+    const std::vector<TextRun> drawn = runs();
+    for (const TextRun& run : drawn)
+        if (run.text == "Vinyl" && run.box.minX() < 250) vinyl = &run;
+    ASSERT_TRUE(vinyl);
+    TempFolder folder;
+    auto png = renderPng(*window_, folder);
+    const Ref<Color> green = PVTTheme::spotifyTintColor();
+    const std::array<int, 3> expected{int(std::lround(green->red() * 255)), int(std::lround(green->green() * 255)),
+                                      int(std::lround(green->blue() * 255))};
+    EXPECT_THAT(png->rgb(240, int(vinyl->box.midY())), ColorNear(expected, 4))
+        << "the chosen group's row in the streaming tint";
+}
+
+TEST_F(GroupTreeScreenTest, DraggingTheTreeFullScreenPutsTheKeyboardAway) {
+    const struct {
+        std::int32_t mode;
+        bool ends;
+    } cases[] = {{1, true}, {0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        recorder_.mode = c.mode;
+        PVTMediaGroupsViewController& screen = open({1024, 500}, false);
+        auto search = make<SearchBar>(Rect{300, 0, 400, SearchBar::kHeight});
+        screen.view()->addSubview(search);
+        ASSERT_TRUE(search->textField().becomeFirstResponder());
+        const Point from = screen.treeView().convertPoint({100, 300}, nullptr);
+        window_->dispatchTouch(1, TouchPhase::Began, from);
+        for (int step = 1; step <= 10; ++step)
+            window_->dispatchTouch(1, TouchPhase::Moved, {from.x, from.y - 20.0 * step});
+        window_->dispatchTouch(1, TouchPhase::Ended, {from.x, from.y - 200});
+        settleFrames(*window_, 30);
+        EXPECT_EQ(search->textField().isFirstResponder(), !c.ends);
+        window_->setRootViewController(nullptr);
+    }
 }
 
 TEST_F(GroupTreeScreenTest, TheShownGroupComesBackAfterARestartUnlessItIsAFolderOrGone) {
