@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "Classes/Audio/MXTAudioController.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Song.h"
 #include "Classes/Model/Turntable.h"
+#include "Classes/QOFilePlayer/FileReaderForURL.h"
 #include "Classes/Streaming/QOSPSession.h"
 #include "platform/audio/RenderThread.h"
 #include "platform/net/HttpClient.h"
@@ -40,8 +43,29 @@ int crossings(const std::vector<float>& heard, std::size_t at) {
     return n;
 }
 
+// Frames an analysis reader decodes from `url`, read through to the end; -1
+// when it cannot be opened.
+std::int64_t analyse(const Url& url) {
+    StreamFormat format = StreamFormat::renderChain();
+    Ref<Error> error;
+    Ref<MXFileReader> reader = fileReaderForURL(url, &format, Dictionary{}, &error);
+    if (!reader) return -1;
+    std::vector<float> left(4096), right(4096);
+    AudioBufferList list;
+    list.numberBuffers = 2;
+    std::int64_t frames = 0;
+    for (;;) {
+        std::uint32_t n = 4096;
+        list.buffers[0] = {1, 4096 * 4, left.data()};
+        list.buffers[1] = {1, 4096 * 4, right.data()};
+        if (!reader->readAudioIntoBuffer(&list, &n) || n == 0) return frames;
+        frames += n;
+    }
+}
+
 // A streamed song on deck 1 of the whole engine, played on the null device at
-// real-time pace: 1 kHz for its first 8 s, then 440 Hz. From the first sound
+// real-time pace while an analysis reads the same song through the same
+// data reader: 1 kHz for its first 8 s, then 440 Hz. From the first sound
 // on there is no gap (no run of more than 32 samples below -60 dB), a cue to
 // 80 % is heard within 150 ms, and the render thread neither allocates nor
 // waits on a lock meanwhile.
@@ -103,16 +127,25 @@ TEST(StreamedDeckRealtime, AStreamedSongPlaysWithoutGapsAndACueIsHeardWithinAHun
 
     RenderThread::resetCounters();
     deck->setIsPlaying(true);
+    std::atomic<std::int64_t> analysed{-2};
+    std::thread analysis([&] {
+        analysed = analyse(Url{"spotify:track:song"});
+        RunLoop::main().dispatchAsync([] {});  // wakes the main loop to see it
+    });
     listen(2.5);
     const std::size_t cueCall = heard.size();
     deck->setStartPosition(static_cast<float>(kCueAt));
     listen(0.5);
     const RenderThread::Counters counters = RenderThread::counters();
+    RunLoop::main().runUntil([&] { return analysed.load() != -2; }, 60);
+    analysis.join();
     deck->setIsPlaying(false);
     controller = nullptr;
     QOSPSession::setSharedSession(nullptr);
 
     EXPECT_EQ(counters, RenderThread::Counters{});
+    EXPECT_NEAR(static_cast<double>(analysed.load()), static_cast<double>(framesFromSeconds(kSeconds)),
+                kSessionSampleRate * 0.05);
     std::size_t first = 0;
     while (first < heard.size() && std::fabs(heard[first]) < 0.01f) ++first;
     ASSERT_LT(first, framesFromSeconds(0.5)) << "no sound within half a second of play";
