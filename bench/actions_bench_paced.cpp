@@ -38,16 +38,16 @@
 #include "bench/ActionsBench.h"
 #include "bench/BenchCpu.h"
 #include "bench/BenchEngine.h"
-#include "bench/BenchTap.h"
 #include "platform/runtime/RunLoop.h"
+#include "tests/support/TappedNullDevice.h"
 
 namespace {
 
 using namespace mixlo;
 using Clock = std::chrono::steady_clock;
-using bench::pumpUntil;
-using bench::pumpUntilRendered;
-using bench::TappedNullDevice;
+using test::pumpUntil;
+using test::pumpUntilRendered;
+using test::TappedNullDevice;
 
 constexpr std::uint64_t kSlice = TappedNullDevice::kSliceFrames;
 

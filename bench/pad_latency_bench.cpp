@@ -36,17 +36,17 @@
 #include "Classes/Sampler/QOCAAudioSampler.h"
 #include "Classes/SamplerScreens/MXTSamplerViewController.h"
 #include "bench/ActionsBench.h"
-#include "bench/BenchTap.h"
 #include "platform/audio/OfflineRenderer.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowBackend.h"
+#include "tests/support/TappedNullDevice.h"
 
 namespace {
 
 using namespace mixlo;
 using Clock = std::chrono::steady_clock;
-using bench::TappedNullDevice;
+using test::TappedNullDevice;
 
 constexpr std::uint32_t kSlice = 128;
 
@@ -195,7 +195,7 @@ BENCHMARK(OfflinePress)->Iterations(1)->Unit(benchmark::kMillisecond);
 bool waitSilent(const TappedNullDevice& device, std::vector<float>& heard) {
     const auto deadline = Clock::now() + std::chrono::seconds(2);
     for (std::uint64_t last = device.slicesRendered() + 6; Clock::now() < deadline; ++last) {
-        if (!bench::pumpUntilRendered(device, last)) return false;
+        if (!test::pumpUntilRendered(device, last)) return false;
         if (device.copy(last - 4, last, heard) &&
             std::all_of(heard.begin(), heard.end(), [](float v) { return v == 0.0f; }))
             return true;
@@ -230,11 +230,11 @@ void PacedPress(benchmark::State& state) {
                     ++unsteady;
                     continue;
                 }
-                bench::pumpUntil(Clock::now() + Clock::duration(phase(random)));
+                test::pumpUntil(Clock::now() + Clock::duration(phase(random)));
                 const std::uint64_t first = device->slicesRendered();
                 way.press();
                 std::int64_t at = -1;
-                if (bench::pumpUntilRendered(*device, first + 32) && device->copy(first, first + 32, heard)) {
+                if (test::pumpUntilRendered(*device, first + 32) && device->copy(first, first + 32, heard)) {
                     const auto loud = std::find_if(heard.begin(), heard.end(), [](float v) { return v != 0.0f; });
                     if (loud != heard.end()) at = (loud - heard.begin()) / kSlice + 1;
                 }

@@ -34,18 +34,18 @@
 #include "Classes/Widgets/Turntable/MXScratchingInterface.h"
 #include "bench/ActionsBench.h"
 #include "bench/BenchEngine.h"
-#include "bench/BenchTap.h"
 #include "bench/FrameFloor.h"
 #include "platform/runtime/RunLoop.h"
+#include "tests/support/TappedNullDevice.h"
 
 namespace {
 
 using namespace mixlo;
 using Clock = std::chrono::steady_clock;
-using bench::pumpUntil;
-using bench::pumpUntilRendered;
-using bench::TappedNullDevice;
 using test::ClickFixture;
+using test::pumpUntil;
+using test::pumpUntilRendered;
+using test::TappedNullDevice;
 
 constexpr std::uint64_t kSlice = TappedNullDevice::kSliceFrames;
 constexpr float kAngle = 25.0f;                                   // degrees of one move

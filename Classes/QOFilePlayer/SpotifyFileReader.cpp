@@ -21,7 +21,10 @@ Ref<SpotifyFileReader> SpotifyFileReader::make(const Url& url, StreamFormat* for
     // sample players and the analysis do not.
     reader->m_isHighPriority = options.get(MXFileReaderOptionIsRealTime).boolValue() &&
                                !options.get(MXFileReaderOptionIsOptimizedForPlaybackOnly).boolValue();
-    if (reader->m_isHighPriority) dataReader->registerHighPriorityReader(reader.get());
+    if (reader->m_isHighPriority)
+        dataReader->registerHighPriorityReader(reader.get());
+    else
+        dataReader->registerReadAheadReader(reader.get());
 
     reader->_isOpeningFile = true;
     // The data reader outlives the decoder's calls: no close callback.
@@ -40,7 +43,10 @@ Ref<SpotifyFileReader> SpotifyFileReader::make(const Url& url, StreamFormat* for
 
 SpotifyFileReader::~SpotifyFileReader() {
     if (!m_dataReader) return;
-    if (m_isHighPriority) m_dataReader->unregisterHighPriorityReader(this);
+    if (m_isHighPriority)
+        m_dataReader->unregisterHighPriorityReader(this);
+    else
+        m_dataReader->unregisterReadAheadReader(this);
     m_dataReader->unregisterReader();
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <thread>
 
@@ -155,6 +156,34 @@ void SpotifyDataReader::unregisterHighPriorityReader(const void* reader) {
     }
 }
 
+void SpotifyDataReader::registerReadAheadReader(const void* reader) {
+    auto window = std::make_unique<ReadAheadWindow>();
+    std::lock_guard lock(bufferMapLock_);
+    readAhead_[reader] = std::move(window);
+}
+
+void SpotifyDataReader::unregisterReadAheadReader(const void* reader) {
+    std::unique_ptr<ReadAheadWindow> gone;
+    std::lock_guard lock(bufferMapLock_);
+    if (auto it = readAhead_.find(reader); it != readAhead_.end()) {
+        gone = std::move(it->second);
+        readAhead_.erase(it);
+    }
+}
+
+SpotifyDataReader::ReadAheadWindow* SpotifyDataReader::readAheadWindowOf(const void* reader) {
+    std::lock_guard lock(bufferMapLock_);
+    auto it = readAhead_.find(reader);
+    return it == readAhead_.end() ? nullptr : it->second.get();
+}
+
+bool SpotifyDataReader::ReadAheadWindow::serve(char* buffer, std::uint64_t position, std::uint64_t* count) const {
+    if (position < start || position >= start + length) return false;
+    *count = std::min(*count, start + length - position);
+    std::memcpy(buffer, bytes.data() + (position - start), static_cast<std::size_t>(*count));
+    return true;
+}
+
 bool SpotifyDataReader::isHighPriorityReader(const void* reader) const {
     std::lock_guard lock(bufferMapLock_);
     return bufferMap_.count(reader) != 0;
@@ -170,18 +199,34 @@ bool SpotifyDataReader::readDataIntoBuffer(void* buffer, std::uint64_t position,
     // Only the deck's reader, past its opening, reads through its ring.
     if ((flags & 3u) == kReadHighPriority && reader && isHighPriorityReader(reader))
         return readHighPriority(bytes, position, count, reader);
-    return readNormal(bytes, position, count);
+    // Opening reads jump about the file's head and tail: no window for them.
+    ReadAheadWindow* window = (flags & kReadOpening) || !reader ? nullptr : readAheadWindowOf(reader);
+    return readNormal(bytes, position, count, window);
 }
 
-bool SpotifyDataReader::readNormal(char* buffer, std::uint64_t position, std::uint64_t* count) {
+bool SpotifyDataReader::readNormal(char* buffer, std::uint64_t position, std::uint64_t* count,
+                                   ReadAheadWindow* window) {
     if (fetchFromRings(buffer, position, count)) return true;
+    if (window && window->serve(buffer, position, count)) return true;
     std::unique_lock lock(readingLock_);
     // The deck's reader goes first: others wait while it waits or read recently.
     while (highPriorityWaiting_.load() > 0 || steadySeconds() - lastHighPriorityRead_ < kHighPriorityQuietTime)
         readingTurn_.wait_for(lock, kPoll);
-    const bool ok = readBlocking(buffer, position, count, *count);
+    if (!window) {
+        const bool ok = readBlocking(buffer, position, count, *count);
+        lock.unlock();
+        readingTurn_.notify_all();
+        return ok;
+    }
+    // The asked bytes at least, and the window's worth when they come as fast.
+    std::uint64_t fetched = std::min<std::uint64_t>(kReadAheadWindow, fileSize_ - position);
+    const bool ok = readBlocking(window->bytes.data(), position, &fetched, std::min(*count, fetched));
+    window->start = position;
+    window->length = fetched;
     lock.unlock();
     readingTurn_.notify_all();
+    if (!window->serve(buffer, position, count)) *count = 0;
+    window->length = ok ? window->length : 0;  // a failed read is not kept
     return ok;
 }
 

@@ -38,6 +38,10 @@ public:
     static constexpr std::int64_t kRingIdealFetch = 32768;
     static constexpr std::int64_t kRingMaximum = 716800;
     static constexpr std::int64_t kRingChunk = 131072;
+    // A reader that is not the deck's (an analysis) reads ahead in windows of
+    // this size, so its decoder's reads of a few KiB cost one range request
+    // a window rather than one each.
+    static constexpr std::uint64_t kReadAheadWindow = 65536;
 
     // The registered data reader of the link, else a new one, registered
     // only when it could be made; either way counted as one more user, in one
@@ -53,6 +57,10 @@ public:
     void unregisterReader();
     void registerHighPriorityReader(const void* reader);
     void unregisterHighPriorityReader(const void* reader);
+    // A window of read-ahead for another reader, made and freed only here;
+    // only that reader's thread reads through it.
+    void registerReadAheadReader(const void* reader);
+    void unregisterReadAheadReader(const void* reader);
 
     // Reads up to *count bytes at `position` into `buffer`; *count becomes
     // what was read. NO on a reader error, a failed seek or a read that
@@ -67,7 +75,15 @@ private:
     static Ref<SpotifyDataReader> create(const Url& url, Ref<Error>* error);
     bool isHighPriorityReader(const void* reader) const;
     bool readBlocking(char* buffer, std::uint64_t position, std::uint64_t* count, std::uint64_t minimum);
-    bool readNormal(char* buffer, std::uint64_t position, std::uint64_t* count);
+    struct ReadAheadWindow {
+        std::vector<char> bytes = std::vector<char>(kReadAheadWindow);
+        std::uint64_t start = 0, length = 0;
+        // Copies what the window holds from `position` on, at most *count bytes.
+        bool serve(char* buffer, std::uint64_t position, std::uint64_t* count) const;
+    };
+    // `window` is the reader's own read-ahead, or null for a plain read.
+    bool readNormal(char* buffer, std::uint64_t position, std::uint64_t* count, ReadAheadWindow* window);
+    ReadAheadWindow* readAheadWindowOf(const void* reader);
     bool readHighPriority(char* buffer, std::uint64_t position, std::uint64_t* count, const void* reader);
     // Ring operations, each under bufferMapLock_.
     bool fetchFromRings(char* buffer, std::uint64_t position, std::uint64_t* count);
@@ -88,6 +104,7 @@ private:
     std::atomic<int> highPriorityWaiting_{0};
     mutable std::mutex bufferMapLock_;
     std::map<const void*, std::unique_ptr<QOBoundsBasedRingBufferWrapper>> bufferMap_;
+    std::map<const void*, std::unique_ptr<ReadAheadWindow>> readAhead_;  // the map guarded by bufferMapLock_
 };
 
 }  // namespace mixlo

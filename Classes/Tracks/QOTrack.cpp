@@ -75,7 +75,16 @@ MIXLO_DEFINE_CLASS(QOTrack, Object) {
                       return date ? Value(*date) : Value();
                   })
         .property("historySessionEntryTurntableNumber",
-                  [](T& t) { return Value(t.historySessionEntryTurntableNumber()); });
+                  [](T& t) { return Value(t.historySessionEntryTurntableNumber()); })
+        // The web session's validity decides whether a streamed track can be
+        // saved, so a sign-in or sign-out reaches observers of "saved".
+        .property("webApiSessionManager",
+                  [](T&) { return Value(Ref<QOCSpotifySessionManager>(&QOCSpotifySessionManager::sharedManager())); })
+        .property("supportsSaving", [](T& t) { return Value(t.supportsSaving()); })
+        .dependsOn({"webApiSessionManager.sessionValid"})
+        .property(
+            "saved", [](T& t) { return Value(t.isSaved()); }, [](T& t, const Value& v) { t.setSaved(v.boolValue()); })
+        .dependsOn({"supportsSaving"});
 }
 
 Ref<QOTrack> QOTrack::copy() const {

@@ -102,7 +102,8 @@ public:
     // A streamed track can be saved to the user's songs while the web
     // session is valid. Whether it is saved is read from the streaming
     // source's loaded saved-songs group; setSaved asks the service and shows
-    // an alert when it refuses.
+    // an alert when it refuses. Observers of "saved" hear of sign-ins and
+    // sign-outs through "supportsSaving".
     bool supportsSaving() const;
     bool isSaved();
     void setSaved(bool saved);

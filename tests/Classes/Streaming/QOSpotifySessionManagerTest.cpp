@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <atomic>
+#include <thread>
+
 #include "Classes/App/Alerts/AlertPresenter.h"
 #include "Classes/Streaming/QOSpotifySessionManager.h"
+#include "Classes/Streaming/SpotifyDataReader.h"
+#include "platform/runtime/UserDefaults.h"
 #include "tests/External/MediaLibrary/MediaLibrary/WebAPI/WebApiFixture.h"
+#include "tests/support/streaming/StreamDeliveryRoutes.h"
 
 namespace mixlo::test {
 namespace {
@@ -66,6 +72,39 @@ TEST_F(StreamLoginTest, OnlyARefusalTheUserCanActOnIsShown) {
         }
         manager->clearSession();
     }
+}
+
+TEST_F(StreamLoginTest, ANewPreferredBitrateReachesTheNextAudioRequest) {
+    serveStreamDelivery(stream, std::make_shared<std::map<std::string, StreamedTrackFixture>>(
+                                    std::map<std::string, StreamedTrackFixture>{
+                                        {"t1", StreamedTrackFixture{"T", "A", std::string(4096, 'x'), 1, 1000}}}));
+    manager->setSession(sessionWith(3600));
+    auto streaming = make<QOSpotifySessionManager>(manager, session);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return streaming->isSessionValid(); }, 60));
+    QOSPSession::setSharedSession(session);
+    for (int bitrate : {1, 0}) {
+        SCOPED_TRACE(bitrate);
+        UserDefaults::standard().setObject(Value(std::int64_t{bitrate}), kQOSpotifyPreferredBitrateKey);
+        // Opening waits on the main loop's work, so it runs on a thread of its own.
+        Ref<SpotifyDataReader> reader;
+        std::atomic<bool> opened{false};
+        std::thread opener([&] {
+            Ref<Error> error;
+            reader = SpotifyDataReader::dataReaderForURL(Url{"spotify:track:t1"}, &error);
+            opened = true;
+            RunLoop::main().dispatchAsync([] {});
+        });
+        RunLoop::main().runUntil([&] { return opened.load(); }, 60);
+        opener.join();
+        ASSERT_TRUE(reader);
+        reader->unregisterReader();
+        std::string asked;
+        for (const auto& r : stream.requests())
+            if (r.path == "/stream/v1/tracks/t1/audio") asked = r.query.find("bitrate")->second;
+        EXPECT_EQ(asked, std::to_string(bitrate));
+    }
+    UserDefaults::standard().removeObject(kQOSpotifyPreferredBitrateKey);
+    QOSPSession::setSharedSession(nullptr);
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ std::size_t audioRequests(const LoopbackServer& server, const std::string& id) {
     return n;
 }
 
-TEST_F(StreamedTrackTest, TheDecksReaderFetchesWholeRangesIntoItsRingNotOneRequestPerRead) {
+TEST_F(StreamedTrackTest, DeckAndAnalysisReadersFetchWholeRangesNotOneRequestPerDecoderRead) {
     // Two minutes of tone: a file several ring fetches long.
     writeSine(folder / "long.wav", 440, kSessionSampleRate, 120.0, 2);
     run("ffmpeg -v error -i '" + (folder / "long.wav") + "' -c:a libvorbis -q:a 4 '" + (folder / "long.ogg") + "'");
@@ -114,7 +114,7 @@ TEST_F(StreamedTrackTest, TheDecksReaderFetchesWholeRangesIntoItsRingNotOneReque
             {"long", StreamedTrackFixture{"Long", "Fixture Artist", bytes.str(), 1, 120000}}}));
     signIn();
     ASSERT_GT(fileSize, 4 * static_cast<std::size_t>(SpotifyDataReader::kRingIdealFetch));
-    // The analysis reads straight through the track-file reader, the peer of this run.
+    // The deck reads through its ring, the analysis through its read-ahead window.
     std::size_t requests[2] = {};
     for (int deck : {1, 0}) {
         Ref<Error> error;
@@ -129,7 +129,8 @@ TEST_F(StreamedTrackTest, TheDecksReaderFetchesWholeRangesIntoItsRingNotOneReque
     }
     // Ideal fetches of 32 KiB after the critical start, plus a few short tails.
     EXPECT_LE(requests[1], fileSize / SpotifyDataReader::kRingIdealFetch + 4) << "the deck's reader";
-    EXPECT_GT(requests[0], 4 * requests[1]) << "the analysis reader makes one request per decoder read";
+    // Windows of 64 KiB, besides the opening's reads about the file's head and tail.
+    EXPECT_LE(requests[0], fileSize / SpotifyDataReader::kReadAheadWindow + 12) << "the analysis reader";
     for (const auto& r : server.requests()) {
         if (r.path != "/stream/v1/tracks/long/audio") continue;
         const std::string range = r.header("range");

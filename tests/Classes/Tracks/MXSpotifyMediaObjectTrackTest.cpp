@@ -3,11 +3,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Classes/App/Alerts/AlertPresenter.h"
 #include "Classes/Tracks/MXSpotifyMediaObjectTrack.h"
 #include "Classes/Tracks/QOTrackFactory.h"
 #include "Classes/Tracks/TrackKeys.h"
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaLibrary.h"
+#include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifySource.h"
+#include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyUserTracksGroup.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifySessionManager.h"
 #include "platform/runtime/PropertyList.h"
+#include "platform/runtime/StringTable.h"
+#include "tests/External/MediaLibrary/MediaLibrary/WebAPI/WebApiFixture.h"
 #include "tests/support/LogCapture.h"
 
 namespace mixlo::test {
@@ -112,6 +118,80 @@ TEST(MXSpotifyMediaObjectTrack, WithoutAWebSessionNothingCanBeSaved) {
     EXPECT_FALSE(track->supportsSaving());
     EXPECT_FALSE(track->isSaved());
     track->setSaved(true);
+    EXPECT_FALSE(track->isSaved());
+}
+
+// The application's library holding one streaming source over the loopback
+// web API, whose saved songs hold "old"; the process's web session is
+// signed in or out by the test.
+class TrackSavingTest : public WebApiTest {
+protected:
+    struct OneSourceLibrary : QUCMediaLibrary {
+        Ref<QUCMediaSource> source;
+        Dictionary mediaSources() const override { return Dictionary{{"spotify", Value(source)}}; }
+    };
+
+    TrackSavingTest() {
+        manager = makeManager();
+        manager->setSession(sessionWith(1e6));
+        auto library = make<OneSourceLibrary>();
+        library->source = make<QUCSpotifySource>(manager);
+        source = library->source;
+        QUCMediaLibrary::setSharedMediaLibrary(library);
+        api.route("GET", "/v1/me/tracks", [](const RecordedRequest&) {
+            nlohmann::json old = kTrack;
+            old["id"] = "old";
+            old["uri"] = "spotify:track:old";
+            return CannedReply(200, nlohmann::json{{"items", {{{"added_at", "2026-01-01T10:00:00Z"}, {"track", old}}}},
+                                                   {"offset", 0},
+                                                   {"limit", 50},
+                                                   {"total", 1},
+                                                   {"next", nullptr}}
+                                        .dump());
+        });
+    }
+    ~TrackSavingTest() override {
+        QOCSpotifySessionManager::sharedManager().setSession(nullptr);
+        QUCMediaLibrary::setSharedMediaLibrary(nullptr);
+        AlertPresenter::shared().removeAll();
+        api.stop();
+        source = nullptr;
+    }
+
+    Ref<QUCMediaSource> source;
+};
+
+TEST_F(TrackSavingTest, SavedFollowsTheWebSessionAndTheServicesAnswersWithAnAlertOnRefusal) {
+    Ref<QOTrack> track = streamedTrack();
+    ASSERT_TRUE(track);
+    int announced = 0;
+    auto watching = track->observe("saved", ObservingNone, [&](const Change&) { ++announced; });
+
+    QOCSpotifySessionManager::sharedManager().setSession(sessionWith(1e6));
+    EXPECT_EQ(announced, 1);  // signing in can make the track savable
+    EXPECT_TRUE(track->supportsSaving());
+    EXPECT_FALSE(track->isSaved());  // the saved songs start loading
+    auto* saved = dynamic_cast<QUCSpotifySource&>(*source).userTracksGroup().get();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return saved->isLoaded(); }, 60));
+    EXPECT_FALSE(track->isSaved());
+
+    api.route("PUT", "/v1/me/tracks", [](const RecordedRequest&) { return CannedReply(200); });
+    track->setValueForKey(Value(true), "saved");
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return track->isSaved(); }, 60));
+    EXPECT_EQ(api.requests().back().query.find("ids")->second, "t1");
+    EXPECT_TRUE(AlertPresenter::shared().pendingAlerts().empty());
+
+    api.route("DELETE", "/v1/me/tracks", [](const RecordedRequest&) { return CannedReply(500); });
+    track->setSaved(false);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !AlertPresenter::shared().pendingAlerts().empty(); }, 60));
+    EXPECT_EQ(AlertPresenter::shared().topAlert()->title(), localizedString("spotifyUnsaveTrackFailedTitle"));
+    EXPECT_FALSE(AlertPresenter::shared().topAlert()->message().empty());
+    EXPECT_TRUE(track->isSaved());  // refused: still saved
+
+    const int before = announced;
+    QOCSpotifySessionManager::sharedManager().setSession(nullptr);
+    EXPECT_EQ(announced, before + 1);
+    EXPECT_FALSE(track->supportsSaving());
     EXPECT_FALSE(track->isSaved());
 }
 

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "External/MediaLibrary/MediaLibrary/Model/PVCSortExtensions.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "External/MediaLibrary/MediaLibrary/Model/MediaLibraryKeys.h"
+#include "platform/runtime/LocalizedCompare.h"
 #include "platform/runtime/UserDefaults.h"
 
 namespace mixlo {
@@ -66,6 +69,33 @@ PVCComparisonResult keyMatchCompare(const Value& a, const Value& b) {
     std::int64_t x = a.int64Value(), y = b.int64Value();
     if ((x & ~std::int64_t{1}) == (y & ~std::int64_t{1})) return PVCComparisonResult::OrderedSame;
     return order(x, y);
+}
+
+PVCComparisonResult plainCompare(const Value& a, const Value& b) {
+    if (a.isNumber() && b.isNumber()) return order(a.doubleValue(), b.doubleValue());
+    const int r = localizedStandardCompare(a.stringValue(), b.stringValue());
+    return order(r, 0);
+}
+
+std::vector<Ref<QUCMediaObject>> sortedMediaObjects(const std::vector<Ref<QUCMediaObject>>& objects,
+                                                    std::string_view attribute, bool ascending) {
+    // Each value is read once: reading a streamed track's tempo may ask for it.
+    std::vector<std::pair<Value, Ref<QUCMediaObject>>> keyed;
+    keyed.reserve(objects.size());
+    for (const auto& object : objects) keyed.emplace_back(object->valueForKey(attribute), object);
+    auto compare = [&](const Value& a, const Value& b) {
+        if (attribute == "key") return keyCompare(a, b, ascending);
+        if (attribute == "bpm") return bpmCompare(a, b, ascending);
+        return plainCompare(a, b);
+    };
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& x, const auto& y) {
+        const PVCComparisonResult r = compare(x.first, y.first);
+        return ascending ? r == PVCComparisonResult::OrderedAscending : r == PVCComparisonResult::OrderedDescending;
+    });
+    std::vector<Ref<QUCMediaObject>> sorted;
+    sorted.reserve(keyed.size());
+    for (auto& [value, object] : keyed) sorted.push_back(std::move(object));
+    return sorted;
 }
 
 }  // namespace mixlo

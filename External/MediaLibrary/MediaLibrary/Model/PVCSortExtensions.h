@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <string_view>
+#include <vector>
+
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaObject.h"
 #include "platform/runtime/Value.h"
 
 namespace mixlo {
@@ -22,5 +26,16 @@ PVCComparisonResult keyCompare(const Value& a, const Value& b);
 // The same key signature (indexes equal but for their lowest bit) orders the
 // same; otherwise numeric order.
 PVCComparisonResult keyMatchCompare(const Value& a, const Value& b);
+
+// Two attribute values in their plain order: numbers as numbers, anything
+// else as text the way a person reads it.
+PVCComparisonResult plainCompare(const Value& a, const Value& b);
+
+// The objects ordered by one media-object attribute, as a sort descriptor
+// would order them: "bpm" and "key" by the comparisons above, the rest
+// plainly; a descending sort reverses the answers; equal values keep their
+// order.
+std::vector<Ref<QUCMediaObject>> sortedMediaObjects(const std::vector<Ref<QUCMediaObject>>& objects,
+                                                    std::string_view attribute, bool ascending);
 
 }  // namespace mixlo

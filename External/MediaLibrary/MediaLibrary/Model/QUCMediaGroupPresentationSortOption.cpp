@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include "platform/runtime/StringTable.h"
+
 namespace mixlo {
 
 MIXLO_DEFINE_CLASS(QUCMediaGroupPresentationSortOption, Object) {
@@ -21,6 +23,15 @@ bool QUCMediaGroupPresentationSortOption::isEqual(const Object& other) const {
 
 std::size_t QUCMediaGroupPresentationSortOption::hash() const {
     return std::hash<std::string>{}(mediaObjectAttributeName_) ^ std::hash<std::string>{}(className());
+}
+
+std::vector<Ref<QUCMediaGroupPresentationSortOption>> songSortOptions() {
+    using O = QUCMediaGroupPresentationSortOption;
+    return {O::presentationSortOptionWithName(localizedString("BPM"), "bpm"),
+            O::presentationSortOptionWithName(localizedString("Title"), "name"),
+            O::presentationSortOptionWithName(localizedString("Artist"), "artist"),
+            O::presentationSortOptionWithName(localizedString("Time"), "duration"),
+            O::presentationSortOptionWithName(localizedString("Key"), "key")};
 }
 
 }  // namespace mixlo

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/ClassInfo.h"
 
@@ -34,5 +35,10 @@ private:
     std::string name_, mediaObjectAttributeName_;
     bool ascending_ = false;
 };
+
+// A song list's menu, new options each call: "BPM", "Title", "Artist",
+// "Time" and "Key" (localised), over "bpm", "name", "artist", "duration" and
+// "key". No option stands for the list's own order.
+std::vector<Ref<QUCMediaGroupPresentationSortOption>> songSortOptions();
 
 }  // namespace mixlo

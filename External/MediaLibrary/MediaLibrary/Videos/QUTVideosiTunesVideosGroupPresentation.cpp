@@ -1,12 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "External/MediaLibrary/MediaLibrary/Videos/QUTVideosiTunesVideosGroupPresentation.h"
 
-#include <algorithm>
-
 #include "External/MediaLibrary/MediaLibrary/Model/PVCSortExtensions.h"
 #include "External/MediaLibrary/MediaLibrary/Videos/QUTVideosStatusString.h"
-#include "platform/runtime/LocalizedCompare.h"
-#include "platform/runtime/StringTable.h"
 
 namespace mixlo {
 
@@ -17,36 +13,11 @@ MIXLO_DEFINE_CLASS(QUTVideosiTunesVideosGroupPresentation, QUCMediaGroupMediaObj
         .dependsOn({"mediaGroup.loading", "sorting"});
 }
 
-namespace {
-
-// Plain order of two attribute values: numbers as numbers, text as the user reads it.
-PVCComparisonResult plainCompare(const Value& a, const Value& b) {
-    if (a.isNumber() && b.isNumber()) {
-        const double x = a.doubleValue(), y = b.doubleValue();
-        return x < y   ? PVCComparisonResult::OrderedAscending
-               : x > y ? PVCComparisonResult::OrderedDescending
-                       : PVCComparisonResult::OrderedSame;
-    }
-    const int r = localizedStandardCompare(a.stringValue(), b.stringValue());
-    return r < 0   ? PVCComparisonResult::OrderedAscending
-           : r > 0 ? PVCComparisonResult::OrderedDescending
-                   : PVCComparisonResult::OrderedSame;
-}
-
-}  // namespace
-
 QUTVideosiTunesVideosGroupPresentation::~QUTVideosiTunesVideosGroupPresentation() { ascending_ = nullptr; }
 
 std::vector<Ref<QUCMediaGroupPresentationSortOption>> QUTVideosiTunesVideosGroupPresentation::availableSortOptions()
     const {
-    if (options_.empty()) {
-        using O = QUCMediaGroupPresentationSortOption;
-        options_ = {O::presentationSortOptionWithName(localizedString("BPM"), "bpm"),
-                    O::presentationSortOptionWithName(localizedString("Title"), "name"),
-                    O::presentationSortOptionWithName(localizedString("Artist"), "artist"),
-                    O::presentationSortOptionWithName(localizedString("Time"), "duration"),
-                    O::presentationSortOptionWithName(localizedString("Key"), "key")};
-    }
+    if (options_.empty()) options_ = songSortOptions();
     return options_;
 }
 
@@ -70,22 +41,9 @@ void QUTVideosiTunesVideosGroupPresentation::applySortOption() {
         return;
     }
     setAndNotify(sorting_, true, "sorting");
-    const std::string attribute = sortOption_->mediaObjectAttributeName();
-    const bool ascending = sortOption_->ascending();
-    std::vector<std::pair<Value, Ref<QUCMediaObject>>> keyed;
-    for (const auto& object : *objects) keyed.emplace_back(object->valueForKey(attribute), object);
-    auto compare = [&](const Value& a, const Value& b) {
-        if (attribute == "key") return keyCompare(a, b, ascending);
-        if (attribute == "bpm") return bpmCompare(a, b, ascending);
-        return plainCompare(a, b);
-    };
-    // As a sort descriptor does: a descending sort reverses the comparison's answers.
-    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& x, const auto& y) {
-        const PVCComparisonResult r = compare(x.first, y.first);
-        return ascending ? r == PVCComparisonResult::OrderedAscending : r == PVCComparisonResult::OrderedDescending;
-    });
     Array sorted;
-    for (const auto& [value, object] : keyed) sorted.push_back(Value(object));
+    for (auto& object : sortedMediaObjects(*objects, sortOption_->mediaObjectAttributeName(), sortOption_->ascending()))
+        sorted.push_back(Value(std::move(object)));
     setContent(std::move(sorted));
     setAndNotify(sorting_, false, "sorting");
 }

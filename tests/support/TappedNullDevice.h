@@ -18,7 +18,7 @@
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/runtime/RunLoop.h"
 
-namespace mixlo::bench {
+namespace mixlo::test {
 
 class TappedNullDevice : public AudioDevice, private AudioRenderSource {
 public:
@@ -111,4 +111,4 @@ inline bool pumpUntilRendered(const TappedNullDevice& device, std::uint64_t slic
     return true;
 }
 
-}  // namespace mixlo::bench
+}  // namespace mixlo::test
