@@ -7,6 +7,7 @@
 #include "Classes/LibraryScreens/PVMediaCollectionView.h"
 #include "Classes/LibraryScreens/PVMediaItemsHeaderView.h"
 #include "Classes/LibraryScreens/PVMediaPlaceholderView.h"
+#include "Classes/LibraryScreens/PVMediaPreviewPresenter.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaGroupContent.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryExternalControl.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
@@ -159,7 +160,19 @@ public:
     void externalControlDown() override { moveHighlight(true); }
     void externalControlBack() override { resetExternalControl(); }
     void externalControlSelect() override;
+    // The highlighted tile's preview button (a second toggle closes it).
+    void externalControlTogglePreview() override;
+    bool answersExternalControl(PVMediaExternalControlCommand command) const override {
+        return command == PVMediaExternalControlCommand::TogglePreview;
+    }
     void resetExternalControl();
+
+    // Previews a media object of this screen from `anchor`; a second preview
+    // of the object on show closes the panel. A moved list ends this
+    // screen's preview unless it plays; leaving the screen ends any.
+    void previewMediaObject(Ref<QUCMediaObject> object, View& anchor, bool playWhenLoaded,
+                            std::optional<IndexPath> path = std::nullopt);
+    const PVMediaPreviewPresenter& previews() const { return previews_; }
 
     void loadView() override;
     void viewWillAppear(bool animated) override;
@@ -213,6 +226,8 @@ private:
     Ref<RefreshControl> tableRefresh_ = make<RefreshControl>(), gridRefresh_ = make<RefreshControl>();
     Ref<Observation> nameObservation_, layoutObservation_;
     std::vector<Ref<Observation>> presentationObservations_;
+    PVMediaPreviewPresenter previews_{*this};
+    std::vector<Ref<Observation>> scrollObservations_;
 };
 
 }  // namespace mixlo
