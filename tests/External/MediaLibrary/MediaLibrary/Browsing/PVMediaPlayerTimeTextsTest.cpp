@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <cmath>
-
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaPlayerTimeTexts.h"
 
@@ -15,15 +15,10 @@ TEST(PlayerTimeTexts, ElapsedRoundsUpAndTimeLeftRoundsDownAndOddTimesReadAsZero)
     };
     const double nan = std::nan(""), inf = HUGE_VAL;
     const Case cases[] = {
-        {59.5, 0, "0:00", "-0:59"},
-        {59.5, 59.2, "1:00", "-0:00"},
-        {200, 75.2, "1:16", "-2:04"},
-        {200, 30, "0:30", "-2:50"},
-        {4500, 0, "0:00", "-75:00"},  // minutes are not wrapped into hours
-        {10, 12, "0:12", "-0:00"},    // past the end: nothing left, never "--"
-        {-5, -5, "0:00", "-0:00"},
-        {nan, nan, "0:00", "-0:00"},
-        {inf, inf, "0:00", "-0:00"},
+        {59.5, 0, "0:00", "-0:59"},         {59.5, 59.2, "1:00", "-0:00"}, {200, 75.2, "1:16", "-2:04"},
+        {200, 30, "0:30", "-2:50"},         {4500, 0, "0:00", "-75:00"},  // minutes are not wrapped into hours
+        {10, 12, "0:12", "-0:00"},                                        // past the end: nothing left, never "--"
+        {-5, -5, "0:00", "-0:00"},          {nan, nan, "0:00", "-0:00"},   {inf, inf, "0:00", "-0:00"},
         {1e300, 0, "0:00", "-60000000:00"},  // capped before the whole-second count
     };
     for (const Case& c : cases) {
