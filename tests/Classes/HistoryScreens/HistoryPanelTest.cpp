@@ -475,6 +475,8 @@ TEST(HistoryPlaylistLink, PublicLinkOfAServiceURI) {
     };
     for (const Case& c : {Case{"spotify:playlist:4uLU", "https://player.test/playlist/4uLU"},
                           Case{"spotify:user:me:playlist:9", "https://player.test/user/me/playlist/9"},
+                          // An id holding "/" or a space stays one segment of the link.
+                          Case{"spotify:user:a b/c:playlist:9", "https://player.test/user/a%20b%2Fc/playlist/9"},
                           Case{"spotify:playlist", std::nullopt}, Case{"", std::nullopt}})
         EXPECT_EQ(QOHistorySpotifyExport::publicLinkForURI("https://player.test", c.uri), c.link) << c.uri;
     EXPECT_EQ(QOHistorySpotifyExport::publicLinkForURI("", "spotify:playlist:4uLU"), std::nullopt);

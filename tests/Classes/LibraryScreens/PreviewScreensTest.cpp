@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "Classes/LibraryScreens/PVCTrackAudioPlayerItem.h"
+#include "Classes/LibraryScreens/PVMediaAudioPlayerTimeView.h"
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaQueueViewController.h"
 #include "Classes/LibraryScreens/PVMediaSongsViewController.h"
@@ -14,7 +15,6 @@
 #include "Classes/Model/TrackAttributes.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
-#include "Classes/Widgets/Library/PVMediaAudioPlayerTimeView.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaPlayerTimeTexts.h"
 #include "External/MediaLibrary/MediaLibrary/Model/MediaLibraryKeys.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVCMediaObjectAudioPlayerItem.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Classes/Widgets/Library/PVMediaAudioPlayerTimeView.h"
+#include "Classes/LibraryScreens/PVMediaAudioPlayerTimeView.h"
 
 #include <cmath>
 
