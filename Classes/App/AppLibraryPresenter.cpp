@@ -17,6 +17,10 @@ void AppLibraryPresenter::externalControlDown() { MXTMediaLibrary::defaultLibrar
 
 void AppLibraryPresenter::externalControlBack() { MXTMediaLibrary::defaultLibrary()->externalControlBack(); }
 
+void AppLibraryPresenter::externalControlTogglePreview() {
+    MXTMediaLibrary::defaultLibrary()->externalControlTogglePreview();
+}
+
 void AppLibraryPresenter::externalControlNextSection() { MXTMediaLibrary::defaultLibrary()->externalControlNextTab(); }
 
 void AppLibraryPresenter::externalControlNextSource() {

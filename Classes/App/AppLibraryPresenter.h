@@ -26,8 +26,8 @@ public:
     // The shown library's previous and next active source (wrapping).
     void externalControlPreviousSource() override;
     void externalControlNextSource() override;
-    // The library has no previews yet.
-    void externalControlTogglePreview() override {}
+    // The highlighted row of the shown library previews, or stops previewing.
+    void externalControlTogglePreview() override;
 };
 
 }  // namespace mixlo

@@ -3,6 +3,7 @@
 
 #include "Classes/HistoryScreens/MXTHistoryPanelController.h"
 #include "Classes/HistoryScreens/MXTHistorySessionPanelController.h"
+#include "Classes/HistoryScreens/MXTHistoryTrackCell.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo {
@@ -11,6 +12,7 @@ void registerHistoryScreenClasses() {
     ClassRegistry& registry = ClassRegistry::shared();
     registry.registerClass(MXTHistorySessionPanelController::staticClassInfo());
     registry.registerClass(MXTHistoryPanelController::staticClassInfo());
+    registry.registerClass(MXTHistoryTrackCell::staticClassInfo());
 }
 
 }  // namespace mixlo

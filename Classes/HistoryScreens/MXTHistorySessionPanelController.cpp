@@ -4,6 +4,7 @@
 #include "Classes/App/Support/QOExtensions.h"
 #include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/HistoryScreens/MXTHistoryPanelController.h"
+#include "Classes/HistoryScreens/MXTHistoryTrackCell.h"
 #include "Classes/Tracks/Automix/Rules/AutomixPanelBackend.h"
 #include "Classes/Tracks/History/Rules/HistoryPanelRules.h"
 #include "Classes/Tracks/History/Rules/HistoryPlaylistExportBackend.h"
@@ -28,7 +29,6 @@ using C = MXTHistorySessionPanelController;
 constexpr const char* kHistoryControllerClassName = "QOHistoryController";
 constexpr const char* kAutomixControllerClassName = "QOAutomixController";
 constexpr const char* kPlaylistExportClassName = "QOHistorySpotifyExport";
-constexpr const char* kTrackCellIdentifier = "Track";
 
 Ref<Object> shared(const char* className) {
     return QOSingletonController::shared().sharedInstanceForClassWithName(className);
@@ -49,16 +49,40 @@ std::vector<IndexPath> pathsOf(const std::vector<std::size_t>& rows) {
 }
 }  // namespace
 
+struct MXTHistorySessionPanelOutlets {
+    template <typename T>
+    static auto outlet(Ref<T> C::*member) {
+        return [member](C& c, const Value& value) { c.*member = value.objectAs<T>(); };
+    }
+};
+
 MIXLO_DEFINE_CLASS(MXTHistorySessionPanelController, TableViewController) {
+    using O = MXTHistorySessionPanelOutlets;
+    builder
+        .property(
+            "buttonBar", [](C& c) { return Value(c.buttonBar_); }, O::outlet(&C::buttonBar_))
+        .property(
+            "renameButton", [](C& c) { return Value(c.renameButton_); }, O::outlet(&C::renameButton_))
+        .property(
+            "exportButton", [](C& c) { return Value(c.exportButton_); }, O::outlet(&C::exportButton_))
+        .property(
+            "shareButton", [](C& c) { return Value(c.shareButton_); }, O::outlet(&C::shareButton_));
     builder.classOperation("currentHistorySessionController",
                            [] { return Value(MXTHistorySessionPanelController::currentHistorySessionController()); });
     builder.mainThreadOnly();
 }
 
-MXTHistorySessionPanelController::MXTHistorySessionPanelController() : TableViewController(TableViewStyle::Plain) {}
+MXTHistorySessionPanelController::MXTHistorySessionPanelController() : MXTHistorySessionPanelController(nullptr) {}
 
 MXTHistorySessionPanelController::MXTHistorySessionPanelController(Ref<Object> session)
-    : TableViewController(TableViewStyle::Plain), session_(std::move(session)) {}
+    : TableViewController(TableViewStyle::Plain), session_(std::move(session)) {
+    WeakRef<C> weak(this);
+    for (const auto& [name, action] :
+         {std::pair{"a_rename", &C::a_rename}, std::pair{"a_export", &C::a_export}, std::pair{"a_share", &C::a_share}})
+        registerAction(name, [weak, action = action](Control&) {
+            if (Ref<C> self = weak.lock()) (self.get()->*action)();
+        });
+}
 
 MXTHistorySessionPanelController::~MXTHistorySessionPanelController() = default;
 
@@ -110,29 +134,27 @@ void C::viewDidLoad() {
         }));
     }
     if (auto* set = dynamic_cast<PVMediaHistorySession*>(session_.get())) navigationItem().setTitle(set->name());
-    makeButtons();
+    tableView().registerCell(MXTHistoryTrackCell::kReuseIdentifier, [] { return make<MXTHistoryTrackCell>(); });
+    styleButtons();
 }
 
-void C::makeButtons() {
-    buttonBar_ = make<View>(Rect{0, 0, 400, 44});
-    buttonBar_->setBackgroundColor(Color::white(1));
-    WeakRef<C> weak(this);
-    auto add = [&](const char* title, double x, void (C::*action)()) {
-        Ref<Button> button = Button::systemButton();
-        button->setFrame({x, 6, 120, 32});
-        button->setTitle(localizedString(title), ControlStateNormal);
-        button->addTarget(
-            nullptr,
-            [weak, action](Control&) {
-                if (Ref<C> self = weak.lock()) (self.get()->*action)();
-            },
-            ControlEventTouchUpInside);
-        buttonBar_->addSubview(button);
-        return button;
-    };
-    renameButton_ = add("Rename", 8, &C::a_rename);
-    exportButton_ = add("spotifySavePlaylist", 136, &C::a_export);
-    shareButton_ = add("Share", 264, &C::a_share);
+void C::styleButtons() {
+    // The interface file keeps the bar inside the table; the table shows it as the tracks' header.
+    if (buttonBar_) buttonBar_->removeFromSuperview();
+    const EdgeInsets caps{5, 5, 5, 5};
+    Ref<Image> normal = Image::named("button"), pressed = Image::named("button-pressed");
+    Ref<Color> tint = view()->tintColor();
+    Ref<Color> faded = tint ? tint->withAlpha(0.3) : nullptr;
+    for (const Ref<Button>& button : {renameButton_, exportButton_, shareButton_}) {
+        if (!button) continue;
+        // The file names each button by its string-table key.
+        button->setTitle(localizedString(button->titleForState(ControlStateNormal)), ControlStateNormal);
+        if (normal) button->setBackgroundImage(normal->resizable(caps), ControlStateNormal);
+        if (pressed) button->setBackgroundImage(pressed->resizable(caps), ControlStateHighlighted);
+        button->setTitleColor(tint, ControlStateNormal);
+        button->setTitleColor(faded, ControlStateHighlighted);
+        button->setTitleColor(faded, ControlStateDisabled);
+    }
 }
 
 Ref<View> C::viewForHeader(TableView& table, int section) {
@@ -259,23 +281,48 @@ void C::shareSession() {
     HistoryPlaylistExportBackend* exporter = playlistExport();
     if (!exporter || !session_) return;
     WeakRef<C> weak(this);
-    exporter->saveSessionAsPlaylist(session_, [weak](const std::string& link, const std::string&, Ref<Error> error) {
-        Ref<C> self = weak.lock();
-        if (!self) return;
-        if (error)
-            self->showError(error);
-        else if (!link.empty())
-            self->showShareSheet(link);
-    });
+    exporter->saveSessionAsPlaylist(
+        session_, [weak](const std::string& link, const std::string& name, Ref<Error> error) {
+            Ref<C> self = weak.lock();
+            if (!self) return;
+            if (error)
+                self->showError(error);
+            else if (!link.empty())
+                self->showShareSheet(historyPlaylistShareTexts(link, name),
+                                     self->shareButton_ ? *self->shareButton_ : *self->view());
+        });
 }
 
-void C::showShareSheet(const std::string& link) {
-    auto sheet = make<AlertController>("", link, AlertControllerStyle::ActionSheet);
+void C::shareTrack(const Ref<Object>& track) {
+    const std::string link = track ? track->valueForKey("publicURL").urlValue().string : std::string();
+    if (link.empty()) return;
+    showShareSheet(historyTrackShareTexts(link, track->valueForKey("name").stringValue(),
+                                          track->valueForKey("artist").stringValue()),
+                   *view());
+}
+
+void C::showShareSheet(const HistoryShareTexts& share, View& anchor) {
+    auto sheet = make<AlertController>(share.subject, share.link, AlertControllerStyle::ActionSheet);
+    const std::string link = share.link;
     sheet->addAction(make<AlertAction>(localizedString("Copy Link"), AlertActionStyle::Default,
                                        [link](AlertAction&) { Pasteboard::general().setString(link); }));
+    for (const auto& [destination, key] : {std::pair{HistoryShareTexts::kTwitter, "shareCopyTwitter"},
+                                           std::pair{HistoryShareTexts::kFacebook, "shareCopyFacebook"},
+                                           std::pair{HistoryShareTexts::kMessage, "shareCopyMessage"}}) {
+        const std::string text = share.textFor(destination);
+        sheet->addAction(make<AlertAction>(localizedString(key), AlertActionStyle::Default,
+                                           [text](AlertAction&) { Pasteboard::general().setString(text); }));
+    }
+    // The mail's text is HTML: pasted into a mail it keeps its link, elsewhere the link stands for it.
+    const std::string mail = share.textFor(HistoryShareTexts::kMail);
+    sheet->addAction(
+        make<AlertAction>(localizedString("shareCopyMail"), AlertActionStyle::Default, [mail, link](AlertAction&) {
+            Pasteboard::general().setItems({{{"public.html", Data(mail.begin(), mail.end())},
+                                             {Pasteboard::kTextType, Data(link.begin(), link.end())}}});
+        }));
     sheet->addAction(make<AlertAction>(localizedString("Cancel"), AlertActionStyle::Cancel));
-    sheet->setSourceRect(shareButton_ ? shareButton_->bounds() : view()->bounds(),
-                         shareButton_ ? shareButton_.get() : view());
+    sheet->setSourceRect(anchor.bounds(), &anchor);
+    shareSheet_ = sheet;
     presentViewController(sheet, true);
 }
 
@@ -390,24 +437,16 @@ Ref<TableViewCell> C::cellForRow(TableView& table, IndexPath path) {
         cell->setAccessoryType(TableViewCellAccessory::DisclosureIndicator);
         return cell;
     }
-    Ref<TableViewCell> cell = table.dequeueReusableCell(kTrackCellIdentifier);
-    if (!cell) {
-        cell = make<TableViewCell>(TableViewCellStyle::Subtitle, kTrackCellIdentifier);
-        cell->setBackgroundColor(Color::white(1));
-        cell->setAccessoryType(TableViewCellAccessory::DetailButton);
+    Ref<TableViewCell> cell = table.dequeueReusableCell(MXTHistoryTrackCell::kReuseIdentifier);
+    if (auto* row = dynamic_cast<MXTHistoryTrackCell*>(cell.get())) {
+        row->setTableView(&table);
+        row->setTrack(trackForRow(path.row));
     }
-    Ref<Object> track = trackForRow(path.row);
-    cell->textLabel().setText(track ? track->valueForKey("name").stringValue() : std::string());
-    if (Label* detail = cell->detailTextLabel())
-        detail->setText(track ? track->valueForKey("artist").stringValue() : std::string());
-    Ref<Image> art = track ? track->valueForKey("smallArtworkImage").objectAs<Image>() : nullptr;
-    cell->imageView().setImage(art ? art : Image::named("default-artwork"));
-    WeakRef<C> weak(this);
-    const int row = path.row;
-    cell->setAccessoryButtonAction([weak, row] {
-        if (Ref<C> self = weak.lock()) self->showActionsForRow(row);
-    });
     return cell;
+}
+
+void C::accessoryButtonTapped(TableView&, IndexPath path) {
+    if (path.section == 0) showActionsForRow(path.row);
 }
 
 Ref<View> C::viewForFooter(TableView& table, int section) {
@@ -436,6 +475,21 @@ void C::showActionsForRow(int row) {
     if (!track) return;
     auto sheet = make<AlertController>("", "", AlertControllerStyle::ActionSheet);
     WeakRef<C> weak(this);
+    // Saving and sharing are the streaming service's; other tracks offer only Load.
+    if (track->valueForKey("supportsSaving").boolValue()) {
+        const bool saved = track->valueForKey("isSaved").boolValue();
+        sheet->addAction(make<AlertAction>(
+            localizedString(saved ? "SpotifyUnsaveAction" : "SpotifySaveAction"), AlertActionStyle::Default,
+            [track, saved](AlertAction&) { track->setValueForKey(Value(!saved), "isSaved"); }));
+    }
+    if (track->valueForKey("isSpotifyTrack").boolValue())
+        sheet->addAction(make<AlertAction>(localizedString("SpotifyShareAction"), AlertActionStyle::Default,
+                                           [weak, track](AlertAction&) {
+                                               // On the next turn, once the sheet has gone.
+                                               RunLoop::main().dispatchAsync([weak, track] {
+                                                   if (Ref<C> self = weak.lock()) self->shareTrack(track);
+                                               });
+                                           }));
     sheet->addAction(make<AlertAction>(localizedString("Load"), AlertActionStyle::Default, [weak, track](AlertAction&) {
         // On the next turn, once the sheet has gone.
         RunLoop::main().dispatchAsync([weak, track] {
@@ -444,6 +498,7 @@ void C::showActionsForRow(int row) {
     }));
     sheet->addAction(make<AlertAction>(localizedString("Cancel"), AlertActionStyle::Cancel));
     sheet->setSourceRect(view()->bounds(), view());
+    trackSheet_ = sheet;
     presentViewController(sheet, true);
 }
 

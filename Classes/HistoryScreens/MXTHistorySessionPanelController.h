@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Tracks/History/Rules/HistoryShareTexts.h"
 #include "platform/runtime/Observation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/containers/AlertController.h"
@@ -16,11 +17,14 @@ namespace mixlo {
 // navigation root) lists the newest track first and follows new tracks as
 // they are played, offers "New Session" (a new, empty running set; enabled
 // while the set has tracks) and, with earlier sets, "Previous Sessions". A
-// set without tracks shows its placeholder. A chosen track offers "Load",
-// which loads it on the deck that is not playing and closes the panel. The
-// set may be renamed, saved as a streaming playlist and shared: its public
-// link goes to the pasteboard ("Copy Link"). History, loading and the
-// playlist export are reached by class name. Main thread only.
+// set without tracks shows its placeholder. A chosen track (or its row's
+// button) offers saving or unsaving a streamed track to the user's songs,
+// sharing a streamed track, and "Load", which loads it on the deck that is
+// not playing and closes the panel. The set may be renamed, saved as a
+// streaming playlist and shared. Sharing offers the public link and the
+// ready-made text for each destination, each copied to the pasteboard. The
+// button bar comes from the panel's interface file. History, loading and
+// the playlist export are reached by class name. Main thread only.
 class MXTHistorySessionPanelController : public TableViewController, public TextFieldDelegate {
     MIXLO_OBJECT(MXTHistorySessionPanelController)
 public:
@@ -36,8 +40,12 @@ public:
     std::vector<Ref<Object>> tracks() const;
     Ref<Object> trackForRow(int row);
     void updateButtonEnabledStates();
-    // The track's action sheet ("Load", "Cancel").
+    // The track's action sheet: save or unsave, share (streamed tracks), "Load", "Cancel".
     void showActionsForRow(int row);
+    AlertController* trackActionSheet() const { return trackSheet_.get(); }
+    // Nothing for a track without a public link.
+    void shareTrack(const Ref<Object>& track);
+    AlertController* shareSheet() const { return shareSheet_.get(); }
     void loadTrack(const Ref<Object>& track);
     void newSession();
 
@@ -68,22 +76,24 @@ public:
     Ref<View> viewForFooter(TableView& table, int section) override;
     double heightForFooter(TableView&, int section) override;
     void didSelectRow(TableView& table, IndexPath path) override;
+    void accessoryButtonTapped(TableView&, IndexPath path) override;
 
 private:
+    friend struct MXTHistorySessionPanelOutlets;
     void tracksChanged(const Change& change);
     void observeSession();
-    void makeButtons();
+    void styleButtons();
     bool renameAllowed(const std::string& text) const;
     void confirmRename(const std::string& text);
     void updateRenameOKButton();
     void shareSession();
-    void showShareSheet(const std::string& link);
+    void showShareSheet(const HistoryShareTexts& share, View& anchor);
     void showError(const Ref<Error>& error);
 
     Ref<Object> session_;
     Ref<View> placeholder_, buttonBar_;
     Ref<Button> renameButton_, exportButton_, shareButton_;
-    Ref<AlertController> renameAlert_;
+    Ref<AlertController> renameAlert_, trackSheet_, shareSheet_;
     RenameCallback renameCallback_;
     std::size_t shownRows_ = 0;
     bool observing_ = false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/LibraryScreens/LibraryScreenClasses.h"
 
+#include "Classes/LibraryScreens/PVCTrackAudioPlayerItem.h"
 #include "Classes/LibraryScreens/PVDocumentsViewController.h"
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
@@ -41,6 +42,7 @@ void registerLibraryScreenClasses() {
              &PVMediaTabBarMoreViewController::staticClassInfo(),
              &PVMediaTabBar::staticClassInfo(),
              &PVMediaQueueViewController::staticClassInfo(),
+             &PVCTrackAudioPlayerItem::staticClassInfo(),
              &PVTHistorySourceViewController::staticClassInfo(),
              &PVTHistoryViewController::staticClassInfo(),
              &PVTHistorySessionViewController::staticClassInfo(),

@@ -262,6 +262,11 @@ void PVMediaLibraryViewController::externalControlPreviousTab() {
     if (current_) current_->tabController().selectPreviousTabBarItem();
 }
 
+void PVMediaLibraryViewController::externalControlTogglePreview() {
+    if (auto* target = externalControlTarget())
+        sendExternalControl(*target, PVMediaExternalControlCommand::TogglePreview);
+}
+
 void PVMediaLibraryViewController::externalControlUp() {
     if (auto* target = externalControlTarget()) target->externalControlUp();
 }

@@ -104,10 +104,12 @@ public:
     void externalControlSelect() override;
     void externalControlNextTab() override;
     void externalControlPreviousTab() override;
-    // Previews are not built.
+    // Sent on to the selected screen when it previews.
+    void externalControlTogglePreview() override;
     bool answersExternalControl(PVMediaExternalControlCommand command) const override {
         return command == PVMediaExternalControlCommand::NextTab ||
-               command == PVMediaExternalControlCommand::PreviousTab;
+               command == PVMediaExternalControlCommand::PreviousTab ||
+               command == PVMediaExternalControlCommand::TogglePreview;
     }
 
 private:

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 
+#include "Classes/LibraryScreens/PVCTrackAudioPlayerItem.h"
 #include "Classes/LibraryScreens/PVMediaBarButtons.h"
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
 #include "Classes/LibraryScreens/PVMediaSourceViewController.h"
 #include "Classes/LibraryScreens/TableListChanges.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
+#include "External/MediaLibrary/MediaLibrary/Model/PVMediaAudioPlayer.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -77,6 +79,9 @@ void PVMediaQueueViewController::loadView() {
     placeholder_->setUserInteractionEnabled(false);
     table.addSubview(placeholder_);
     applyTheme();
+    // A moved list takes with it a preview of its own that is not playing.
+    scrollObservation_ =
+        table.observe("contentOffset", ObservingNew, [this](const Change&) { previews_.ownerDidScroll(); });
     themeObserver_ = NotificationCenter::defaultCenter().addObserver(kPVMediaLibraryThemeDidChangeNotification, nullptr,
                                                                      [this](const Notification&) { applyTheme(); });
     updatePlaceholder();
@@ -108,6 +113,15 @@ void PVMediaQueueViewController::viewDidAppear(bool animated) {
 void PVMediaQueueViewController::viewWillDisappear(bool animated) {
     TableViewController::viewWillDisappear(animated);
     if (isEditing()) setEditing(false, animated);
+    // Whichever screen started it, a preview does not outlive the list it was chosen from.
+    if (Ref<PVMediaAudioPlayer> player = PVMediaAudioPlayer::sharedPlayer()) player->unloadCurrentItem();
+}
+
+void PVMediaQueueViewController::previewTrack(std::size_t row, View& anchor) {
+    if (row >= tracks_.size()) return;
+    auto item = make<PVCTrackAudioPlayerItem>(tracks_[row]);
+    item->setSourceIndexPath(IndexPath{0, int(row)});
+    previews_.toggleItem(std::move(item), anchor, library_);
 }
 
 void PVMediaQueueViewController::queueDidChange(const Change& change) {
@@ -207,6 +221,10 @@ Ref<TableViewCell> PVMediaQueueViewController::cellForRow(TableView& table, Inde
             row->setItem(song, false);
             // The table's own swipe deletes here; the row's queue swipes would only re-queue.
             row->onQueue = nullptr;
+            WeakRef<PVMediaQueueViewController> weak(this);
+            row->onPreview = [weak, index = std::size_t(path.row)](PVMediaItemTableViewCell& cell, bool) {
+                if (Ref<PVMediaQueueViewController> self = weak.lock()) self->previewTrack(index, cell);
+            };
         }
         return cell;
     }
@@ -277,6 +295,14 @@ void PVMediaQueueViewController::externalControlSelect() {
     // Loaded as its song, reported with the whole queue: automix goes on after it.
     Ref<Object> song = tracks_[row]->valueForKey("mediaObject").objectAs<Object>();
     report(song ? song : tracks_[row], row);
+}
+
+void PVMediaQueueViewController::externalControlTogglePreview() {
+    if (!highlighted_ || !isViewLoaded()) return;
+    auto* row = dynamic_cast<PVMediaItemTableViewCell*>(tableView().cellForRow(*highlighted_));
+    if (!row) return;
+    row->setHighlighted(false, false);
+    row->preview();
 }
 
 void PVMediaQueueViewController::externalControlBack() {

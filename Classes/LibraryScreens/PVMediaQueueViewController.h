@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "Classes/LibraryScreens/PVMediaPreviewPresenter.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/Observation.h"
@@ -16,8 +17,10 @@ namespace mixlo {
 // rows animate). A chosen row loads its track (reported with the whole
 // queue); Edit deletes and re-orders entries (the queue file follows),
 // Clear empties the queue at once; an empty queue shows its placeholder and
-// no Edit. External control moves a highlight (no wrap), loads the
-// highlighted track's song and closes the library on Back. Main thread.
+// no Edit. A row of a library song previews its track from its menu (a
+// second Preview closes it); the preview ends with the screen. External
+// control moves a highlight (no wrap), loads the highlighted track's song,
+// toggles its preview and closes the library on Back. Main thread.
 class PVMediaQueueViewController : public TableViewController, public PVMediaLibraryExternalControl {
     MIXLO_OBJECT(PVMediaQueueViewController)
 public:
@@ -53,6 +56,14 @@ public:
     void externalControlDown() override;
     void externalControlBack() override;
     void externalControlSelect() override;
+    void externalControlTogglePreview() override;
+    bool answersExternalControl(PVMediaExternalControlCommand command) const override {
+        return command == PVMediaExternalControlCommand::TogglePreview;
+    }
+
+    // Opens the preview of the track in `row` at `anchor`, or closes it when it shows that track.
+    void previewTrack(std::size_t row, View& anchor);
+    const PVMediaPreviewPresenter& previews() const { return previews_; }
 
 private:
     // Takes the library's queue when it is not the one followed.
@@ -72,6 +83,8 @@ private:
     std::optional<IndexPath> highlighted_;
     Ref<NotificationObserver> themeObserver_;
     bool ignoreDataSourceUpdates_ = false;
+    PVMediaPreviewPresenter previews_{*this};
+    Ref<Observation> scrollObservation_;
 };
 
 }  // namespace mixlo

@@ -632,6 +632,20 @@ void PVMediaSongsViewController::externalControlSelect() {
     chooseSong(*table_, *highlighted_);
 }
 
+void PVMediaSongsViewController::externalControlTogglePreview() {
+    if (!highlighted_) return;
+    if (contentLayout_ == 1) {
+        if (auto* tile = grid_ ? dynamic_cast<PVTMediaItemCollectionViewCell*>(grid_->cellForItem(*highlighted_))
+                               : nullptr)
+            tile->preview();
+        return;
+    }
+    auto* row = table_ ? dynamic_cast<PVMediaItemTableViewCell*>(table_->cellForRow(*highlighted_)) : nullptr;
+    if (!row) return;
+    row->setHighlighted(false, false);
+    row->preview();
+}
+
 void PVMediaSongsViewController::externalControlBack() {
     NavigationController* navigation = navigationController();
     if (library_ && (!navigation || navigation->topViewController() == this)) library_->cancel();

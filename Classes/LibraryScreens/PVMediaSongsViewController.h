@@ -113,6 +113,12 @@ public:
     void externalControlDown() override { moveHighlight(true); }
     void externalControlBack() override;
     void externalControlSelect() override;
+    // The highlighted row's (or tile's) own Preview: the row is un-highlighted
+    // first, and a second toggle on the same song closes the panel.
+    void externalControlTogglePreview() override;
+    bool answersExternalControl(PVMediaExternalControlCommand command) const override {
+        return command == PVMediaExternalControlCommand::TogglePreview;
+    }
     std::optional<IndexPath> highlightedIndexPath() const { return highlighted_; }
 
     const PVMediaPreviewPresenter& previews() const { return previews_; }

@@ -3,6 +3,7 @@
 
 #include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/App/Support/QOSingletonController.h"
+#include "Classes/LibraryScreens/PVCTrackAudioPlayerItem.h"
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaMoreSheet.h"
 #include "Classes/LibraryScreens/PVTMediaItemCollectionViewCell.h"
@@ -10,6 +11,7 @@
 #include "Classes/Tracks/History/Rules/HistoryPlaylistExportBackend.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVCHistorySessionCSVExportOperation.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaExportFolder.h"
+#include "External/MediaLibrary/MediaLibrary/Model/PVMediaAudioPlayer.h"
 #include "platform/runtime/AppFolders.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
@@ -129,6 +131,11 @@ void PVTHistorySessionViewController::loadView() {
     setView(root);
     themeObserver_ = NotificationCenter::defaultCenter().addObserver(kPVMediaLibraryThemeDidChangeNotification, nullptr,
                                                                      [this](const Notification&) { applyTheme(); });
+    // A moved list takes with it a preview of its own that is not playing.
+    tableScrollObservation_ =
+        table_->observe("contentOffset", ObservingNew, [this](const Change&) { previews_.ownerDidScroll(); });
+    gridScrollObservation_ =
+        grid_->observe("contentOffset", ObservingNew, [this](const Change&) { previews_.ownerDidScroll(); });
     applyTheme();
     layoutContent();
     reloadContent();
@@ -151,6 +158,22 @@ void PVTHistorySessionViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     navigationItem().setTitle(historySession() ? historySession()->name() : std::string());
     layoutContent();
+}
+
+void PVTHistorySessionViewController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    // Whichever screen started it, a preview does not outlive the list it was chosen from.
+    if (Ref<PVMediaAudioPlayer> player = PVMediaAudioPlayer::sharedPlayer()) player->unloadCurrentItem();
+}
+
+void PVTHistorySessionViewController::previewTrack(std::size_t row, View& anchor, bool toggle) {
+    if (row >= tracks_.size()) return;
+    auto item = make<PVCTrackAudioPlayerItem>(tracks_[row]);
+    item->setSourceIndexPath(IndexPath{0, int(row)});
+    if (toggle)
+        previews_.toggleItem(std::move(item), anchor, library_);
+    else
+        previews_.previewItem(std::move(item), anchor, PVMediaPreviewPresenter::previewPlaysWhenLoaded(), library_);
 }
 
 void PVTHistorySessionViewController::traitCollectionDidChange(const TraitCollection&) {
@@ -218,6 +241,9 @@ Ref<TableViewCell> PVTHistorySessionViewController::cellForRow(TableView& table,
                 if (self && std::size_t(row) < self->tracks_.size())
                     self->notifyDelegateTrack(self->tracks_[std::size_t(row)], std::size_t(row));
             };
+            row->onPreview = [weak, index = std::size_t(path.row)](PVMediaItemTableViewCell& cell, bool) {
+                if (Ref<PVTHistorySessionViewController> self = weak.lock()) self->previewTrack(index, cell, true);
+            };
         }
         return cell;
     }
@@ -259,6 +285,13 @@ Ref<CollectionViewCell> PVTHistorySessionViewController::cellForItem(CollectionV
         if (self && std::size_t(row) < self->tracks_.size())
             self->notifyDelegateTrack(self->tracks_[std::size_t(row)], std::size_t(row));
     };
+    if (tile->item())
+        tile->setOnPreview([weak, index = std::size_t(path.row)](PVTMediaItemCollectionViewCell& cell, bool fromMenu) {
+            if (Ref<PVTHistorySessionViewController> self = weak.lock())
+                self->previewTrack(index, fromMenu ? static_cast<View&>(cell) : cell.contextMenuButton(), fromMenu);
+        });
+    else
+        tile->setOnPreview(nullptr);
     return cell;
 }
 
@@ -504,6 +537,19 @@ void PVTHistorySessionViewController::moveHighlight(bool down) {
 void PVTHistorySessionViewController::externalControlDown() { moveHighlight(true); }
 void PVTHistorySessionViewController::externalControlUp() { moveHighlight(false); }
 void PVTHistorySessionViewController::externalControlBack() { resetExternalControl(); }
+
+void PVTHistorySessionViewController::externalControlTogglePreview() {
+    if (!highlighted_ || !isViewLoaded()) return;
+    if (contentLayout_ == 1) {
+        if (auto* tile = dynamic_cast<PVTMediaItemCollectionViewCell*>(grid_->cellForItem(*highlighted_)))
+            tile->preview();
+        return;
+    }
+    auto* row = dynamic_cast<PVMediaItemTableViewCell*>(table_->cellForRow(*highlighted_));
+    if (!row) return;
+    row->setHighlighted(false, false);
+    row->preview();
+}
 
 void PVTHistorySessionViewController::externalControlSelect() {
     if (!highlighted_ || std::size_t(highlighted_->row) >= tracks_.size()) return;

@@ -6,6 +6,7 @@
 
 #include "Classes/LibraryScreens/PVMediaCollectionView.h"
 #include "Classes/LibraryScreens/PVMediaPlaceholderView.h"
+#include "Classes/LibraryScreens/PVMediaPreviewPresenter.h"
 #include "Classes/LibraryScreens/PVTHistorySessionHeaderView.h"
 #include "Classes/Tracks/History/Rules/HistoryPlaylistExportBackend.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaHistorySession.h"
@@ -35,9 +36,12 @@ inline constexpr const char* kPVHistoryContentLayoutKey = "historyMediaContentLa
 // text into the process's private export folder and offers a copy in a
 // folder the user chooses ("Save to Folder…") or the desktop's opener
 // ("Open With…"). An empty or absent set shows the
-// "No Songs" placeholder and no bar. External control moves a highlight
-// through the tracks (no wrap), loads the highlighted one and clears it on
-// Back. Main thread.
+// "No Songs" placeholder and no bar. A row or tile of a library song
+// previews its track (the menu's "Preview" toggles it; the tile's button
+// plays once loaded with preview mode and pre-cueing on); the preview ends
+// with the screen. External control moves a highlight through the tracks
+// (no wrap), loads the highlighted one, toggles its preview and clears it
+// on Back. Main thread.
 class PVTHistorySessionViewController : public ViewController,
                                         public PVMediaLibraryExternalControl,
                                         TableViewDataSource,
@@ -96,13 +100,23 @@ public:
 
     void loadView() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void traitCollectionDidChange(const TraitCollection& previous) override;
 
     void externalControlUp() override;
     void externalControlDown() override;
     void externalControlBack() override;
     void externalControlSelect() override;
+    void externalControlTogglePreview() override;
+    bool answersExternalControl(PVMediaExternalControlCommand command) const override {
+        return command == PVMediaExternalControlCommand::TogglePreview;
+    }
     void resetExternalControl();
+
+    // Previews the track in `row` at `anchor`: from a menu (`toggle`) it
+    // plays and a second one closes it; else it plays as the preview defaults say.
+    void previewTrack(std::size_t row, View& anchor, bool toggle);
+    const PVMediaPreviewPresenter& previews() const { return previews_; }
 
 private:
     static HistoryPlaylistExportBackend* playlistExportBackend();
@@ -143,6 +157,8 @@ private:
     std::optional<IndexPath> highlighted_;
     Ref<Observation> tracksObservation_, nameObservation_, layoutObservation_;
     Ref<NotificationObserver> themeObserver_;
+    PVMediaPreviewPresenter previews_{*this};
+    Ref<Observation> tableScrollObservation_, gridScrollObservation_;
 };
 
 }  // namespace mixlo

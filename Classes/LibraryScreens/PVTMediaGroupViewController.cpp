@@ -11,6 +11,8 @@
 #include "Classes/LibraryScreens/PVTMediaObjectCollectionViewCell.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaItemsSortOptions.h"
+#include "External/MediaLibrary/MediaLibrary/Model/PVCMediaObjectAudioPlayerItem.h"
+#include "External/MediaLibrary/MediaLibrary/Model/PVMediaAudioPlayer.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaExtensions.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentationAbilities.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentationPagePlaceholder.h"
@@ -272,6 +274,10 @@ void PVTMediaGroupViewController::loadView() {
             if (Ref<PVTMediaGroupViewController> self = weak.lock()) self->reload();
         },
         ControlEventTouchUpInside);
+    // A moved list takes with it a preview of its own that is not playing.
+    for (const Ref<View>& list : {Ref<View>(table_), Ref<View>(grid_)})
+        scrollObservations_.push_back(
+            list->observe("contentOffset", ObservingNew, [this](const Change&) { previews_.ownerDidScroll(); }));
     layoutObservation_ =
         UserDefaults::standard().observe(contentLayoutDefaultsKey(), ObservingNew, [this](const Change&) {
             chooseContentLayout();
@@ -389,6 +395,8 @@ void PVTMediaGroupViewController::viewWillAppear(bool animated) {
 void PVTMediaGroupViewController::viewWillDisappear(bool animated) {
     ViewController::viewWillDisappear(animated);
     initiateSaveState();
+    // Whichever screen started it, a preview does not outlive the list it was chosen from.
+    if (Ref<PVMediaAudioPlayer> player = PVMediaAudioPlayer::sharedPlayer()) player->unloadCurrentItem();
 }
 
 void PVTMediaGroupViewController::traitCollectionDidChange(const TraitCollection& previous) {
@@ -609,6 +617,15 @@ Ref<CollectionViewCell> PVTMediaGroupViewController::cellForItem(CollectionView&
         cell->setKeyHighlightColor(
             styleNamed("CollectionCellDetailsViewStyles").get("keyHighlightColor").objectAs<Color>());
         cell->setKeyMatches(object && doesMediaObjectKeyMatchCurrentTrack(*object));
+        if (cell->mediaObject())
+            cell->setOnPreview(
+                [weak = WeakRef<PVTMediaGroupViewController>(this), path](PVTMediaObjectCollectionViewCell& tile) {
+                    if (Ref<PVTMediaGroupViewController> self = weak.lock())
+                        self->previewMediaObject(Ref<QUCMediaObject>(tile.mediaObject()), tile.contextMenuButton(),
+                                                 PVMediaPreviewPresenter::previewPlaysWhenLoaded(), path);
+                });
+        else
+            cell->setOnPreview(nullptr);
     }
     made->setHighlighted(highlighted_ == path);
     return made;

@@ -8,6 +8,7 @@
 #include "Classes/LibraryScreens/PVMediaItemsHeaderView.h"
 #include "Classes/LibraryScreens/PVMediaPlaceholderView.h"
 #include "Classes/LibraryScreens/PVTMediaObjectCell.h"
+#include "Classes/LibraryScreens/PVMediaPreviewPresenter.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaGroupContent.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryExternalControl.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
@@ -172,6 +173,11 @@ public:
     void externalControlDown() override { moveHighlight(true); }
     void externalControlBack() override { resetExternalControl(); }
     void externalControlSelect() override;
+    // The highlighted tile's preview button (a second toggle closes it).
+    void externalControlTogglePreview() override;
+    bool answersExternalControl(PVMediaExternalControlCommand command) const override {
+        return command == PVMediaExternalControlCommand::TogglePreview;
+    }
     void resetExternalControl();
 
     // Whether `object`'s key is drawn as matching the current track's: only
@@ -181,7 +187,8 @@ public:
     std::optional<std::size_t> contentPosition(IndexPath path) const { return content().position(path); }
 
     void mediaObjectCellLoadMediaObject(PVTMediaObjectCell& cell, QUCMediaObject& object) override;
-    void mediaObjectCellPreviewMediaObject(PVTMediaObjectCell&, QUCMediaObject&) override {}
+    void mediaObjectCellPreviewMediaObject(PVTMediaObjectCell& cell, QUCMediaObject& object) override;
+    bool mediaObjectCellPreviewsMediaObjects(PVTMediaObjectCell&) override;
     void mediaObjectCellAddMediaObjectToQueue(PVTMediaObjectCell&, QUCMediaObject& object) override;
     void mediaObjectCellRemoveMediaObjectFromQueue(PVTMediaObjectCell&, QUCMediaObject& object) override;
     bool mediaObjectCellIsMediaObjectInQueue(PVTMediaObjectCell&, QUCMediaObject& object) override;
@@ -190,6 +197,12 @@ public:
     bool mediaObjectCellDoesMediaObjectKeyMatchCurrentTrack(PVTMediaObjectCell&, QUCMediaObject& object) override {
         return doesMediaObjectKeyMatchCurrentTrack(object);
     }
+    // Previews a media object of this screen from `anchor`; a second preview
+    // of the object on show closes the panel. A moved list ends this
+    // screen's preview unless it plays; leaving the screen ends any.
+    void previewMediaObject(Ref<QUCMediaObject> object, View& anchor, bool playWhenLoaded,
+                            std::optional<IndexPath> path = std::nullopt);
+    const PVMediaPreviewPresenter& previews() const { return previews_; }
 
     void loadView() override;
     void viewWillAppear(bool animated) override;
@@ -251,6 +264,8 @@ private:
     Ref<Observation> nameObservation_, layoutObservation_, currentTrackObservation_, artworkObservation_;
     Ref<NotificationObserver> resignObserver_;
     std::vector<Ref<Observation>> presentationObservations_;
+    PVMediaPreviewPresenter previews_{*this};
+    std::vector<Ref<Observation>> scrollObservations_;
 };
 
 }  // namespace mixlo

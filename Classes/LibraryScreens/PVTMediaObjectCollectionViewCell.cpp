@@ -3,6 +3,7 @@
 
 #include "Classes/LibraryScreens/PVTMediaObjectCell.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaExtensions.h"
+#include "platform/runtime/StringTable.h"
 
 namespace mixlo {
 
@@ -20,6 +21,29 @@ PVTMediaObjectCollectionViewCell::PVTMediaObjectCollectionViewCell() {
     for (const Ref<Label>& label : {title_, subtitle_}) label->setLineBreakMode(LineBreakMode::TruncateTail);
     for (const Ref<View>& v : {Ref<View>(imageView_), Ref<View>(title_), Ref<View>(subtitle_), Ref<View>(key_)})
         contentView().addSubview(v);
+    contextMenuButton_->setHidden(true);  // until the grid previews
+    contextMenuButton_->setAccessibilityLabel(localizedString("Preview"));
+    if (Ref<Image> context = Image::named("MediaLibrary.bundle/context"))
+        contextMenuButton_->setImage(context->withRenderingMode(ImageRenderingMode::AlwaysTemplate),
+                                     ControlStateNormal);
+    WeakRef<PVTMediaObjectCollectionViewCell> weak(this);
+    contextMenuButton_->addTarget(
+        nullptr,
+        [weak](Control&) {
+            if (Ref<PVTMediaObjectCollectionViewCell> self = weak.lock()) self->preview();
+        },
+        ControlEventTouchUpInside);
+    // Over the content, which takes no touches of its own: the grid's tap chooses the tile.
+    addSubview(contextMenuButton_);
+}
+
+void PVTMediaObjectCollectionViewCell::setOnPreview(std::function<void(PVTMediaObjectCollectionViewCell&)> handler) {
+    onPreview_ = std::move(handler);
+    contextMenuButton_->setHidden(!onPreview_);
+}
+
+void PVTMediaObjectCollectionViewCell::preview() {
+    if (object_ && onPreview_) onPreview_(*this);
 }
 
 void PVTMediaObjectCollectionViewCell::setImageKeyPath(std::string keyPath) {
@@ -94,6 +118,7 @@ void PVTMediaObjectCollectionViewCell::layoutSubviews() {
     const Rect b = contentView().bounds();
     const double width = b.size.width - 2 * kInset;
     imageView_->setFrame({kInset, kInset, width, std::max(0.0, b.size.height - kInset - kStripHeight)});
+    contextMenuButton_->setFrame({kInset + width - kButtonSide, kInset, kButtonSide, kButtonSide});
     title_->setFrame({kInset, b.size.height - kStripHeight + 2, width, 20});
     // The key takes what it needs at the right of the artist line.
     const double keyWidth = key_->text().empty() ? 0 : key_->sizeThatFits({width, 18}).width + 4;

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaObject.h"
 #include "platform/runtime/Observation.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/lists/CollectionReusableView.h"
@@ -17,13 +19,14 @@ namespace mixlo {
 // object announces it; the style's placeholder until then) over a strip of
 // its name and artist. No object (a child group or a placeholder row) gives
 // an empty tile; an unavailable object is drawn dimmed. A known key shows at
-// the strip's right, in the tint while it matches the playing deck's.
+// the strip's right, in the tint while it matches the playing deck's. Where
+// the grid previews, a preview button sits at the picture's top right.
 // Main thread.
 class PVTMediaObjectCollectionViewCell : public CollectionViewCell {
     MIXLO_OBJECT(PVTMediaObjectCollectionViewCell)
 public:
     static constexpr const char* kReuseIdentifier = "mediaObjectCell";
-    static constexpr double kInset = 6, kStripHeight = 44;
+    static constexpr double kInset = 6, kStripHeight = 44, kButtonSide = 40;
 
     PVTMediaObjectCollectionViewCell();
 
@@ -33,6 +36,13 @@ public:
     void setImageKeyPath(std::string keyPath);
     // The theme's tile style: "placeholderImage", "imageView.backgroundColor".
     void setStyles(const Dictionary& styles);
+
+    // Told of the preview button (only while the tile shows an object).
+    // Setting it shows the button; clearing it hides it.
+    void setOnPreview(std::function<void(PVTMediaObjectCollectionViewCell&)> handler);
+    // The button's action, as external control presses it.
+    void preview();
+    Button& contextMenuButton() const { return *contextMenuButton_; }
 
     ImageView& imageView() const { return *imageView_; }
     Label& titleLabel() const { return *title_; }
@@ -64,6 +74,8 @@ private:
     bool keyMatches_ = false;
     Ref<Color> keyHighlightColor_;
     Ref<Label> title_ = make<Label>(), subtitle_ = make<Label>(), key_ = make<Label>();
+    Ref<Button> contextMenuButton_ = Button::systemButton();
+    std::function<void(PVTMediaObjectCollectionViewCell&)> onPreview_;
 };
 
 // A video of the videos folder: the thumbnail fills the tile, under a 25-point

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/PanelsScreens/MXTAutomixPanelController.h"
 
+#include <filesystem>
+
 #include "Classes/App/Support/QOExtensions.h"
 #include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/Keys/AppNotifications.h"
@@ -11,8 +13,10 @@
 #include "Classes/PanelsScreens/MXTiTunesCollectionPickerController.h"
 #include "Classes/Tracks/Automix/Rules/AutomixPanelBackend.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
+#include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/PropertyList.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/ActivityIndicator.h"
@@ -316,6 +320,19 @@ void MXTAutomixPanelController::pushTransitionPage() {
         return;
     }
     page->loadPage(resourcesFolder() + "/Settings", "Transition", localizedString("Transition"));
+    // A build may add one more automix setting; this one ships none.
+    const std::string extra = resourcesFolder() + "/AutomixSettings.plist";
+    std::error_code ec;
+    if (std::filesystem::exists(extra, ec)) {
+        Data bytes;
+        Value entry;
+        if (readWholeFile(extra, bytes, nullptr, SettingsReader::kMaximumFileSize))
+            entry = PropertyList::fromData(bytes);
+        if (entry.kind() == Value::Kind::Dictionary)
+            page->appendEntry(entry.dictionaryValue());
+        else
+            log("Warning: %@ is no settings entry (left out)", extra);
+    }
     if (NavigationController* navigation = navigationController()) navigation->pushViewController(page, true);
 }
 

@@ -69,6 +69,10 @@ MIXLO_DEFINE_CLASS(QOTrack, Object) {
         .property("artworkImage", [](T& t) { return imageOrNil(t.artworkImage()); })
         .property("smallArtworkImage", [](T& t) { return imageOrNil(t.smallArtworkImage()); })
         .property("isSpotifyTrack", [](T& t) { return Value(t.isSpotifyTrack()); })
+        .property("supportsSaving", [](T& t) { return Value(t.supportsSaving()); })
+        .property(
+            "isSaved", [](T& t) { return Value(t.isSaved()); }, [](T& t, const Value& v) { t.setSaved(v.boolValue()); })
+        .property("publicURL", [](T& t) { return t.publicURL() ? Value(*t.publicURL()) : Value(); })
         .property("historySessionEntryStartTime",
                   [](T& t) {
                       auto date = t.historySessionEntryStartTime();

@@ -211,14 +211,15 @@ void SdlWindowBackend::handle(const SDL_Event& event) {
         if (event.type == SDL_FINGERDOWN) {
             if (fingers_.count(key)) break;
             int id = fingers_[key] = nextFinger_++;
-            shown_->dispatchTouch(id, TouchPhase::Began, p);
+            shown_->dispatchTouch(id, TouchPhase::Began, p, event.tfinger.pressure);
             break;
         }
         auto it = fingers_.find(key);
         if (it == fingers_.end()) break;
         int id = it->second;
         if (event.type == SDL_FINGERUP) fingers_.erase(it);
-        shown_->dispatchTouch(id, event.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved, p);
+        shown_->dispatchTouch(id, event.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved, p,
+                              event.tfinger.pressure);
         break;
     }
     case SDL_KEYDOWN:

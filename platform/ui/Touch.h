@@ -24,6 +24,9 @@ public:
     int identity() const { return identity_; }
     TouchPhase phase() const { return phase_; }
     int tapCount() const { return tapCount_; }
+    // How firmly the finger presses, 0 to 1: the touch screen's pressure,
+    // always 0 for a mouse or a device that reports none.
+    double force() const { return force_; }
     double timestamp() const { return timestamp_; }  // the run loop's clock
     View* view() const { return view_.get(); }
     Window* window() const { return window_; }
@@ -39,6 +42,7 @@ private:
     TouchPhase phase_ = TouchPhase::Began;
     int tapCount_ = 1;
     double timestamp_ = 0;
+    double force_ = 0;
     Ref<View> view_;
     Window* window_ = nullptr;
     Point location_, previous_;                        // window points

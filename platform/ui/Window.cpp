@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -185,7 +186,9 @@ void deliver(Receiver& to, TouchPhase phase, const Touches& touches, const Touch
 }
 }  // namespace
 
-void Window::dispatchTouch(int id, TouchPhase phase, Point location) {
+void Window::dispatchTouch(int id, TouchPhase phase, Point location, double force) {
+    // Drivers report pressures outside 0..1 (and some not a number): the range is the contract.
+    force = std::isnan(force) ? 0.0 : std::clamp(force, 0.0, 1.0);
     Ref<Window> keep(this);
     double now = RunLoop::main().clock().now();
     Ref<Touch> touch;
@@ -204,6 +207,7 @@ void Window::dispatchTouch(int id, TouchPhase phase, Point location) {
         touch->view_ = hit;
         touch->window_ = this;
         touch->location_ = touch->previous_ = touch->downLocation_ = location;
+        touch->force_ = force;
         bool again = now - lastUp_.time <= kMultiTapInterval &&
                      std::hypot(location.x - lastUp_.where.x, location.y - lastUp_.where.y) <= kMultiTapDistance;
         touch->tapCount_ = again ? lastUp_.count + 1 : 1;
@@ -221,6 +225,7 @@ void Window::dispatchTouch(int id, TouchPhase phase, Point location) {
         touch = it->second;
         touch->previous_ = touch->location_;
         touch->location_ = location;
+        touch->force_ = force;
         if (phase != TouchPhase::Moved) {
             touches_.erase(it);
             if (phase == TouchPhase::Ended) lastUp_ = {now, location, touch->tapCount_};

@@ -66,7 +66,8 @@ public:
     // non-interactive views excluded) receives the finger until it lifts.
     static constexpr double kMultiTapInterval = 0.35;  // seconds
     static constexpr double kMultiTapDistance = 10;    // points
-    void dispatchTouch(int id, TouchPhase phase, Point location);
+    // `force`: the finger's pressure (0 to 1; anything else, or not a number, is clamped to that range as 0 or 1).
+    void dispatchTouch(int id, TouchPhase phase, Point location, double force = 0);
     std::size_t activeTouchCount() const { return touches_.size(); }
 
     // Input, from any back end: a wheel turned by (dx, dy) notches, fractions

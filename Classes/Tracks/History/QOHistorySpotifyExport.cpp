@@ -3,6 +3,7 @@
 
 #include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/Tracks/History/HistorySpotifyPlaylistExport.h"
+#include "Classes/Tracks/QOTrack.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifySessionManager.h"
 
 namespace mixlo {
@@ -18,19 +19,17 @@ Ref<QOHistorySpotifyExport> QOHistorySpotifyExport::sharedInstance() {
 
 std::optional<std::string> QOHistorySpotifyExport::publicLinkForURI(const std::string& webPlayer,
                                                                     const std::string& uri) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t colon; (colon = uri.find(':', start)) != std::string::npos; start = colon + 1)
-        parts.push_back(uri.substr(start, colon - start));
-    parts.push_back(uri.substr(start));
-    if (parts.size() < 3 || webPlayer.empty()) return std::nullopt;
-    std::string link = webPlayer;
-    for (std::size_t i = 1; i < parts.size(); ++i) link += "/" + parts[i];
-    return link;
+    // The one rule for the service's links, so an id holding "/" stays one segment here too.
+    std::optional<Url> link = QOTrack::publicURLForSpotifyURL(Url{uri}, webPlayer);
+    return link ? std::optional<std::string>(link->string) : std::nullopt;
+}
+
+QOCSpotifySessionManager& QOHistorySpotifyExport::manager() const {
+    return manager_ ? *manager_ : QOCSpotifySessionManager::sharedManager();
 }
 
 bool QOHistorySpotifyExport::canSaveSessionsAsPlaylist() {
-    return HistorySpotifyPlaylistExport::canSaveSessionsAsSpotifyPlaylist(QOCSpotifySessionManager::sharedManager());
+    return HistorySpotifyPlaylistExport::canSaveSessionsAsSpotifyPlaylist(manager());
 }
 
 bool QOHistorySpotifyExport::hasSavedPlaylist(Object& session) {
@@ -48,7 +47,7 @@ bool QOHistorySpotifyExport::isSavingSession(const Object& session) {
 }
 
 void QOHistorySpotifyExport::saveSessionAsPlaylist(const Ref<Object>& session, Done done) {
-    QOCSpotifySessionManager& manager = QOCSpotifySessionManager::sharedManager();
+    QOCSpotifySessionManager& manager = this->manager();
     HistorySpotifyPlaylistExport::saveSessionAsSpotifyPlaylist(
         session, manager, [&manager, done](Ref<QOCSpotifyPlaylist> playlist, Ref<Error> error) {
             if (!done) return;

@@ -304,6 +304,11 @@ void MXTMediaLibrary::externalControlPreviousTab() {
         sendExternalControl(*library, PVMediaExternalControlCommand::PreviousTab);
 }
 
+void MXTMediaLibrary::externalControlTogglePreview() {
+    if (PVMediaLibraryController* library = shownLibrary())
+        sendExternalControl(*library, PVMediaExternalControlCommand::TogglePreview);
+}
+
 void MXTMediaLibrary::externalControlNextSource() {
     if (PVMediaLibraryController* library = shownLibrary())
         library->setCurrentSource(adjacentSource(library->activeSources(), library->currentSource(), 1), true, true);

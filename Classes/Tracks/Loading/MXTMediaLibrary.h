@@ -105,6 +105,8 @@ public:
     // The next or previous section of the shown library's source.
     void externalControlNextTab();
     void externalControlPreviousTab();
+    // The shown library's highlighted row opens (or closes) its preview.
+    void externalControlTogglePreview();
     // The shown library's next (previous) active source, wrapping, cross-faded and stored.
     void externalControlNextSource();
     void externalControlPreviousSource();

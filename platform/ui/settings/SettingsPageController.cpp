@@ -183,6 +183,20 @@ void SettingsPageController::viewDidLoad() {
                            [identifier] { return make<TableViewCell>(TableViewCellStyle::Default, identifier); });
 }
 
+bool SettingsPageController::appendEntry(const Dictionary& item) {
+    std::string reason;
+    if (!reader_ || !reader_->appendEntry(item, &reason)) {
+        if (reader_) logLine("Warning: the settings page " + reader_->file() + " leaves out an item: " + reason);
+        return false;
+    }
+    if (isViewLoaded()) {
+        // Keys are followed only while the page shows.
+        if (view()->window()) startObserving();
+        tableView().reloadData();
+    }
+    return true;
+}
+
 void SettingsPageController::viewWillAppear(bool animated) {
     if (delegate_) delegate_->settingsPageWillShow(*this);
     startObserving();

@@ -58,6 +58,10 @@ public:
     // Reads a page into one made empty (as the class registry makes pages).
     void loadPage(const std::string& folder, const std::string& file, std::string title);
     SettingsReader* reader() const { return reader_.get(); }
+    // One more row at the end of the page's last section (see
+    // SettingsReader::appendEntry), shown at once; false without a page or
+    // for an item that cannot be shown.
+    bool appendEntry(const Dictionary& item);
     SettingsPageDelegate* delegate() const { return delegate_; }
     void setDelegate(SettingsPageDelegate* delegate) { delegate_ = delegate; }  // not retained
 

@@ -30,6 +30,20 @@ bool staysInside(const std::filesystem::path& path, const std::filesystem::path&
 }
 }  // namespace
 
+bool SettingsReader::appendEntry(const Dictionary& item, std::string* reason) {
+    Ref<SettingsSpecifier> specifier = SettingsSpecifier::make(
+        item, [this](std::string_view id) { return localizedString(id); }, reason);
+    if (!specifier) return false;
+    if (specifier->type() == SettingsSpecifier::Type::Group)
+        sections_.push_back({specifier, {}});
+    else {
+        if (sections_.empty()) sections_.push_back({});
+        sections_.back().rows.push_back(specifier);
+    }
+    updateVisible();
+    return true;
+}
+
 Ref<SettingsReader> SettingsReader::read(const std::string& folder, const std::string& file, Ref<Error>* error) {
     if (!isPlainSettingsFileName(file)) return fail(error, BadName, "Not a settings page name: \"" + file + "\"");
     const std::filesystem::path path = std::filesystem::path(folder) / (file + ".plist");

@@ -41,6 +41,10 @@ public:
         std::vector<Ref<SettingsSpecifier>> rows;
     };
     const std::vector<Section>& allSections() const { return sections_; }
+    // One more row at the end of the last section (a group header opens a
+    // new section), its texts from this page's table. False, with the
+    // reason, for an item that cannot be shown.
+    bool appendEntry(const Dictionary& item, std::string* reason = nullptr);
 
     // The keys of the items marked by one of the given boolean properties: a
     // marked row, or a marked group header with every row up to the next

@@ -15,6 +15,7 @@
 #include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/HistoryScreens/MXTHistoryPanelController.h"
 #include "Classes/HistoryScreens/MXTHistorySessionPanelController.h"
+#include "Classes/HistoryScreens/MXTHistoryTrackCell.h"
 #include "Classes/Tracks/History/HistorySetsFolder.h"
 #include "Classes/Tracks/History/QOHistoryController.h"
 #include "Classes/Tracks/History/QOHistorySpotifyExport.h"
@@ -127,7 +128,10 @@ protected:
         // As the panel makes the rows, shown or scrolled away.
         for (int r = 0; r < table.numberOfRows(section); ++r) {
             Ref<TableViewCell> cell = top().cellForRow(table, {section, r});
-            names.push_back(cell ? cell->textLabel().text() : "?");
+            auto* track = dynamic_cast<MXTHistoryTrackCell*>(cell.get());
+            names.push_back(track && track->titleLabel() ? track->titleLabel()->text()
+                            : cell                       ? cell->textLabel().text()
+                                                         : "?");
         }
         return names;
     }
@@ -300,10 +304,14 @@ TEST_F(HistoryPanelTest, ExportAndShareSaveThePlaylistAndCopyLinkPutsItsLinkOnTh
     ASSERT_NE(sheet, nullptr);
     std::vector<std::string> actions;
     for (const auto& action : sheet->actions()) actions.push_back(action->title());
-    EXPECT_EQ(actions, (std::vector<std::string>{"Copy Link", "Cancel"}));
+    EXPECT_EQ(actions, (std::vector<std::string>{"Copy Link", "Copy Text for Twitter", "Copy Text for Facebook",
+                                                 "Copy Text for a Message", "Copy Text for Mail", "Cancel"}));
     Pasteboard::general().setString("before");
     sheet->actions()[0]->perform();
     EXPECT_EQ(Pasteboard::general().string(), std::optional<std::string>(StandInPlaylistExport::kLink));
+    sheet->actions()[1]->perform();
+    EXPECT_EQ(Pasteboard::general().string(),
+              std::optional<std::string>("Listen to my DJ set \"Friday\", mixed on my iPhone"));
     panel.dismissViewControllerAnimated(false);
     settle();
 
@@ -344,6 +352,122 @@ TEST_F(HistoryPanelTest, ExportAndShareSaveThePlaylistAndCopyLinkPutsItsLinkOnTh
     EXPECT_FALSE(panel.shareButton().isEnabled());
 }
 
+// A played track as the panel reads it: what the service says of it.
+class PlayedTrack : public Object {
+    MIXLO_OBJECT(PlayedTrack)
+public:
+    std::string name, artist, link;
+    bool streamed = false, saved = false;
+    std::vector<bool> savings;
+};
+MIXLO_DEFINE_CLASS(PlayedTrack, Object) {
+    using T = PlayedTrack;
+    builder.property("name", [](T& t) { return Value(t.name); })
+        .property("artist", [](T& t) { return Value(t.artist); })
+        .property("isSpotifyTrack", [](T& t) { return Value(t.streamed); })
+        .property("supportsSaving", [](T& t) { return Value(t.streamed); })
+        .property(
+            "isSaved", [](T& t) { return Value(t.saved); },
+            [](T& t, const Value& v) {
+                t.savings.push_back(v.boolValue());
+                t.saved = v.boolValue();
+            })
+        .property("publicURL", [](T& t) { return t.link.empty() ? Value() : Value(Url{t.link}); });
+}
+
+class PlayedSet : public Object, public PVMediaHistorySession {
+    MIXLO_OBJECT(PlayedSet)
+public:
+    std::vector<Ref<Object>> tracks;
+    std::string name() const override { return "Friday"; }
+    void setName(const std::string&) override {}
+    bool validateName(const std::string&) const override { return true; }
+    std::string fileName() const override { return "Friday"; }
+    std::vector<Ref<Object>> historySessionTracks() override { return tracks; }
+};
+MIXLO_DEFINE_CLASS(PlayedSet, Object) {}
+
+TEST_F(HistoryPanelTest, AStreamedTrackOffersSavingAndSharingWithEachDestinationsText) {
+    auto streamed = make<PlayedTrack>();
+    streamed->name = "Night & Day";
+    streamed->artist = "Lumen";
+    streamed->link = "https://player.test/track/7ouMYWpwJ422jRcDASZB7P";
+    streamed->streamed = true;
+    auto file = make<PlayedTrack>();
+    file->name = "Tone One";
+    auto set = make<PlayedSet>();
+    set->tracks = {file, streamed};
+    auto panel = make<MXTHistorySessionPanelController>(set);
+    window_->setRootViewController(make<NavigationController>(panel));
+    settle();
+    // Newest first, each row drawn from the track cell's interface file.
+    EXPECT_TRUE(drawn("Night & Day"));
+    EXPECT_TRUE(drawn("Lumen"));
+    EXPECT_TRUE(drawn("Tone One"));
+
+    auto actionsOf = [](AlertController* sheet) {
+        std::vector<std::string> titles;
+        for (const auto& action : sheet->actions()) titles.push_back(action->title());
+        return titles;
+    };
+    using Titles = std::vector<std::string>;
+    // The row's own button asks for the track's actions, as the accessory does.
+    auto* row = dynamic_cast<MXTHistoryTrackCell*>(panel->tableView().cellForRow({0, 0}));
+    ASSERT_TRUE(row && row->contextMenuButton());
+    Button& more = *row->contextMenuButton();
+    tapAt(*window_, more, {more.bounds().midX(), more.bounds().midY()});
+    settle(0.1);
+    ASSERT_TRUE(panel->trackActionSheet());
+    EXPECT_EQ(actionsOf(panel->trackActionSheet()), (Titles{"Save to Your Music", "Share", "Load", "Cancel"}));
+    panel->trackActionSheet()->actions()[0]->perform();
+    EXPECT_EQ(streamed->savings, (std::vector<bool>{true}));
+    panel->dismissViewControllerAnimated(false);
+    settle(0.1);
+    panel->showActionsForRow(0);
+    EXPECT_EQ(actionsOf(panel->trackActionSheet()), (Titles{"Remove from Your Music", "Share", "Load", "Cancel"}));
+    panel->trackActionSheet()->actions()[0]->perform();
+    EXPECT_EQ(streamed->savings, (std::vector<bool>{true, false}));
+    panel->dismissViewControllerAnimated(false);
+    settle(0.1);
+
+    // Share: the link and each destination's text, the name kept as text in the mail's HTML.
+    panel->showActionsForRow(0);
+    panel->trackActionSheet()->actions()[1]->perform();
+    panel->dismissViewControllerAnimated(false);
+    settle(0.1);
+    AlertController* share = panel->shareSheet();
+    ASSERT_TRUE(share);
+    EXPECT_EQ(dynamic_cast<AlertController*>(panel->presentedViewController()), share);
+    EXPECT_EQ(share->message(), streamed->link);
+    const std::vector<std::pair<std::size_t, std::string>> copies{
+        {0, streamed->link},
+        {1, "Now playing in my DJ set: Night & Day by Lumen, mixed on my iPhone"},
+        {2, "I just mixed Night & Day by Lumen on my iPhone"},
+        {3, "Listen to Night & Day by Lumen, from my DJ set on my iPhone"},
+    };
+    for (const auto& [index, text] : copies) {
+        share->actions()[index]->perform();
+        EXPECT_EQ(Pasteboard::general().string(), std::optional<std::string>(text)) << index;
+    }
+    share->actions()[4]->perform();
+    const std::vector<Pasteboard::Item> html = Pasteboard::general().itemsWithType("public.html");
+    ASSERT_EQ(html.size(), 1u);
+    const Data& mail = html[0].at("public.html");
+    EXPECT_EQ(std::string(mail.begin(), mail.end()),
+              "<html><body>Here is a song from my DJ set: <a href=\"" + streamed->link +
+                  "\">Night &amp; Day by Lumen</a>, mixed on my iPhone.</body></html>");
+    EXPECT_EQ(Pasteboard::general().string(), std::optional<std::string>(streamed->link));
+    panel->dismissViewControllerAnimated(false);
+    settle(0.1);
+
+    // A track the service does not know offers Load alone; no link, no share.
+    panel->showActionsForRow(1);
+    EXPECT_EQ(actionsOf(panel->trackActionSheet()), (Titles{"Load", "Cancel"}));
+    panel->dismissViewControllerAnimated(false);
+    panel->shareTrack(file);
+    EXPECT_EQ(panel->presentedViewController(), nullptr);
+}
+
 TEST(HistoryPlaylistLink, PublicLinkOfAServiceURI) {
     struct Case {
         const char* uri;
@@ -351,6 +475,8 @@ TEST(HistoryPlaylistLink, PublicLinkOfAServiceURI) {
     };
     for (const Case& c : {Case{"spotify:playlist:4uLU", "https://player.test/playlist/4uLU"},
                           Case{"spotify:user:me:playlist:9", "https://player.test/user/me/playlist/9"},
+                          // An id holding "/" or a space stays one segment of the link.
+                          Case{"spotify:user:a b/c:playlist:9", "https://player.test/user/a%20b%2Fc/playlist/9"},
                           Case{"spotify:playlist", std::nullopt}, Case{"", std::nullopt}})
         EXPECT_EQ(QOHistorySpotifyExport::publicLinkForURI("https://player.test", c.uri), c.link) << c.uri;
     EXPECT_EQ(QOHistorySpotifyExport::publicLinkForURI("", "spotify:playlist:4uLU"), std::nullopt);

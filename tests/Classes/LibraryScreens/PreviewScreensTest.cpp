@@ -4,12 +4,18 @@
 #include <filesystem>
 #include <thread>
 
+#include "Classes/LibraryScreens/PVCTrackAudioPlayerItem.h"
+#include "Classes/LibraryScreens/PVMediaAudioPlayerTimeView.h"
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
+#include "Classes/LibraryScreens/PVMediaQueueViewController.h"
 #include "Classes/LibraryScreens/PVMediaSongsViewController.h"
+#include "Classes/LibraryScreens/PVTHistorySessionViewController.h"
 #include "Classes/LibraryScreens/PVTMediaItemCollectionViewCell.h"
 #include "Classes/LibraryScreens/PVTPreviewPlayerViewController.h"
+#include "Classes/Model/TrackAttributes.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaPlayerTimeTexts.h"
 #include "External/MediaLibrary/MediaLibrary/Model/MediaLibraryKeys.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVCMediaObjectAudioPlayerItem.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaAudioPlayer.h"
@@ -110,6 +116,50 @@ struct Library : PVMediaLibraryController, PVMediaLibraryViewControllerDelegate 
     void externalControlBack() override {}
     void externalControlSelect() override {}
 };
+
+// An application track: its library object, URL and stored length.
+class AppTrack : public Object, public TrackAttributes {
+    MIXLO_OBJECT(AppTrack)
+public:
+    Ref<Object> object;
+    Url url;
+    double length = 0;
+
+    static Ref<AppTrack> with(Ref<Object> object, std::string url = {}, double length = 0) {
+        auto track = make<AppTrack>();
+        track->object = std::move(object);
+        track->url = Url{std::move(url)};
+        track->length = length;
+        return track;
+    }
+    Value objectForKey(std::string_view key) override {
+        if (key == "mediaObject") return Value(object);
+        if (key == "Duration") return Value(length);
+        return Value();
+    }
+    void setObject(const Value&, std::string_view) override {}
+    Url URL() const override { return url; }
+    Url videoURL() const override { return {}; }
+    std::string persistentID() const override { return {}; }
+    std::string name() const override { return "Track"; }
+    bool isSpotifyTrack() const override { return false; }
+};
+MIXLO_DEFINE_CLASS(AppTrack, Object) {
+    builder.property("mediaObject", [](AppTrack& t) { return Value(t.object); });
+}
+
+// A played set holding application tracks.
+class TrackSet : public Object, public PVMediaHistorySession {
+    MIXLO_OBJECT(TrackSet)
+public:
+    std::vector<Ref<Object>> tracks;
+    std::string name() const override { return "Set"; }
+    void setName(const std::string&) override {}
+    bool validateName(const std::string&) const override { return true; }
+    std::string fileName() const override { return "Set"; }
+    std::vector<Ref<Object>> historySessionTracks() override { return tracks; }
+};
+MIXLO_DEFINE_CLASS(TrackSet, Object) {}
 
 class PreviewScreensTest : public UiTest {
 protected:
@@ -380,9 +430,169 @@ TEST_F(PreviewScreensTest, QueueAndLoadGoThroughTheLibraryAndClosingEndsOnlyItsO
     (void)second;
 }
 
+// The time view shows what the player says, follows a held thumb and seeks only on the lift.
+TEST_F(PreviewScreensTest, TheTimeViewFollowsThePlayerAndSeeksWhenTheFingerLifts) {
+    window_ = makeWindow({400, 100}, 1);
+    window_->setRootViewController(make<ViewController>());
+    auto timeView = make<PVMediaAudioPlayerTimeView>(Rect{20, 30, 360, 30});
+    window_->rootViewController()->view()->addSubview(timeView);
+    window_->setCollectsTextRuns(true);
+    auto drawn = [&] {
+        window_->renderFrame();
+        std::vector<std::string> texts;
+        for (const TextRun& run : window_->textRuns()) texts.push_back(run.text);
+        return texts;
+    };
+    using Texts = std::vector<std::string>;
+
+    setPlayer(PVMediaAudioPlayer::Loading, 12, 200);
+    timeView->update();
+    EXPECT_EQ(drawn(), (Texts{"0:00", "-0:00"}));
+    EXPECT_FALSE(timeView->scrubberSlider().isEnabled());
+
+    setPlayer(PVMediaAudioPlayer::Playing, 0, 59.5);
+    timeView->update();
+    EXPECT_EQ(drawn(), (Texts{"0:00", "-0:59"}));
+    setPlayer(PVMediaAudioPlayer::Playing, 59.2, 59.5);
+    timeView->update();
+    EXPECT_EQ(drawn(), (Texts{"1:00", "-0:00"}));
+    EXPECT_TRUE(timeView->scrubberSlider().isEnabled());
+    EXPECT_DOUBLE_EQ(timeView->scrubberSlider().maximumValue(), 59.5);
+    setPlayer(PVMediaAudioPlayer::Playing, std::nan(""), std::nan(""));
+    timeView->update();
+    EXPECT_EQ(drawn(), (Texts{"0:00", "-0:00"}));
+    EXPECT_EQ(timeView->scrubberSlider().maximumValue(), 1.0);
+
+    // A finger drags the thumb: the labels follow it, the player hears nothing
+    // until the lift, and the player's own refresh leaves the thumb alone.
+    setPlayer(PVMediaAudioPlayer::Playing, 0, 200);
+    timeView->update();
+    window_->layoutIfNeeded();
+    Slider& slider = timeView->scrubberSlider();
+    const Point thumb = slider.convertPoint({Slider::kThumbSize / 2, slider.bounds().midY()}, window_.get());
+    player_->calls.clear();
+    window_->dispatchTouch(1, TouchPhase::Began, thumb);
+    window_->dispatchTouch(1, TouchPhase::Moved, {thumb.x + 50, thumb.y});
+    const double held = slider.value();
+    ASSERT_GT(held, 1.0);
+    EXPECT_EQ(drawn(), (Texts{playerElapsedTimeText(held), playerRemainingTimeText(200, held)}));
+    player_->time = 5;
+    timeView->update();
+    EXPECT_EQ(slider.value(), held);
+    EXPECT_TRUE(player_->calls.empty());
+    window_->dispatchTouch(1, TouchPhase::Ended, {thumb.x + 50, thumb.y + 200});  // lifted outside
+    EXPECT_EQ(player_->calls, (std::vector<std::string>{"seek " + std::to_string(std::lround(held * 10))}));
+}
+
+// The queue and a played set preview their tracks from a row's menu or
+// button and from external control; the preview ends with the screen.
+TEST_F(PreviewScreensTest, QueuedAndPlayedTracksPreviewFromTheirRowsAndExternalControl) {
+    window_ = makeWindow({1024, 768}, 1);
+    window_->setCollectsTextRuns(true);
+    auto runs = [&] {
+        window_->renderFrame();
+        return window_->textRuns();
+    };
+    const Ref<AppTrack> first = AppTrack::with(makeSong({"Amber", "A", 30}, 1), "file:///music/amber.wav", 30);
+    const Ref<AppTrack> second = AppTrack::with(makeSong({"Blue Note", "B", 40}, 2), "file:///music/blue.wav", 40);
+
+    struct Screen {
+        std::string name;
+        bool menu;  // the queue's rows have the table's own swipe and no menu
+        std::function<Ref<ViewController>()> make;
+        std::function<const PVMediaPreviewPresenter&()> previews;
+    };
+    Ref<PVMediaQueueViewController> queue;
+    Ref<PVTHistorySessionViewController> session;
+    const std::vector<Screen> screens{
+        {"queue", false,
+         [&] {
+             library_.queue->objects = {first, second};
+             queue = make<PVMediaQueueViewController>();
+             queue->setLibrary(&library_);
+             return Ref<ViewController>(queue);
+         },
+         [&]() -> const PVMediaPreviewPresenter& { return queue->previews(); }},
+        {"played set", true,
+         [&] {
+             UserDefaults::standard().setObject(Value(std::int64_t(0)), kPVHistoryContentLayoutKey);  // the list
+             auto set = make<TrackSet>();
+             set->tracks = {first, second};
+             session = make<PVTHistorySessionViewController>();
+             session->setLibrary(&library_);
+             session->setSession(set);
+             return Ref<ViewController>(session);
+         },
+         [&]() -> const PVMediaPreviewPresenter& { return session->previews(); }},
+    };
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        Ref<ViewController> controller = screen.make();
+        window_->setRootViewController(controller);
+        settleFrames(*window_, 5);
+        auto* control = dynamic_cast<PVMediaLibraryExternalControl*>(controller.get());
+        ASSERT_TRUE(control);
+        player_->calls.clear();
+
+        // Holding a row offers Preview; it plays the row's track at once.
+        if (screen.menu) {
+            const auto before = runs();
+            const TextRun* row = findTextRun(before, "Blue Note");
+            ASSERT_TRUE(row);
+            window_->dispatchTouch(1, TouchPhase::Began, {200, row->box.midY()});
+            advance(0.8);
+            window_->dispatchTouch(1, TouchPhase::Ended, {200, row->box.midY()});
+            advance(0.5);
+            ASSERT_TRUE(EditMenu::shared().isMenuVisible());
+            const auto menu = runs();
+            const TextRun* preview = findTextRun(menu, "Preview");
+            ASSERT_TRUE(preview);
+            window_->dispatchTouch(1, TouchPhase::Began, {preview->box.midX(), preview->box.midY()});
+            window_->dispatchTouch(1, TouchPhase::Ended, {preview->box.midX(), preview->box.midY()});
+            settleFrames(*window_, 5);
+            EXPECT_EQ(player_->calls, (std::vector<std::string>{"load+play"}));
+            auto* item = dynamic_cast<PVCTrackAudioPlayerItem*>(player_->currentItem().get());
+            ASSERT_TRUE(item);
+            EXPECT_EQ(item->track(), Ref<Object>(second));
+            EXPECT_EQ(item->source(), controller.get());
+            EXPECT_EQ(item->audioFileURL(), std::optional<Url>(Url{"file:///music/blue.wav"}));
+            EXPECT_TRUE(screen.previews().isShowing());
+            EXPECT_TRUE(findTextRun(runs(), "00:00")) << "the panel is drawn";
+            screen.previews().previewPlayerViewController()->popover()->dismissPopoverAnimated(false);
+            settleFrames(*window_, 3);
+        }
+
+        // External control: the highlighted row's preview opens, and a second toggle closes it.
+        player_->calls.clear();
+        control->externalControlDown();
+        ASSERT_TRUE(sendExternalControl(*control, PVMediaExternalControlCommand::TogglePreview));
+        settleFrames(*window_, 5);
+        auto* item = dynamic_cast<PVCTrackAudioPlayerItem*>(player_->currentItem().get());
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->track(), Ref<Object>(first));
+        EXPECT_TRUE(screen.previews().isShowing());
+        sendExternalControl(*control, PVMediaExternalControlCommand::TogglePreview);
+        settleFrames(*window_, 5);
+        EXPECT_FALSE(screen.previews().isShowing());
+        EXPECT_EQ(player_->calls, (std::vector<std::string>{"load+play", "unload"}));
+
+        // Leaving the screen ends a preview it leaves behind.
+        sendExternalControl(*control, PVMediaExternalControlCommand::TogglePreview);
+        settleFrames(*window_, 5);
+        player_->setState(PVMediaAudioPlayer::Playing);
+        window_->setRootViewController(nullptr);
+        EXPECT_EQ(player_->calls.back(), "unload");
+        EXPECT_EQ(player_->currentItem(), nullptr);
+        if (screen.previews().isShowing())
+            screen.previews().previewPlayerViewController()->popover()->dismissPopoverAnimated(false);
+    }
+    UserDefaults::standard().removeObject(kPVHistoryContentLayoutKey);
+}
+
 // A library object whose attributes the test sets.
 struct Clip : QUCMediaObject {
     using QUCMediaObject::setAttributes;
+    using QUCMediaObject::setIdentifier;
 };
 
 TEST(PreviewItems, DurationsAndSameObjects) {
@@ -403,6 +613,50 @@ TEST(PreviewItems, DurationsAndSameObjects) {
     EXPECT_FALSE(songItem->isMediaObjectEqualTo(makeSong({"A"}, 4).get()));
     EXPECT_FALSE(songItem->isMediaObjectEqualTo(object.get()));
     EXPECT_FALSE(songItem->isMediaObjectEqualTo(nullptr));
+}
+
+TEST(PreviewItems, ATrackKeepsItsLengthAndIsTheSameAsItsObjectOrItsTrack) {
+    const Ref<AppTrack> track = AppTrack::with(makeSong({"A"}, 3), "file:///a.wav", 215.7);
+    auto item = make<PVCTrackAudioPlayerItem>(track);
+    EXPECT_NEAR(item->duration(), 215.7, 1e-4) << "a track's length is kept";
+    EXPECT_EQ(item->audioFileURL(), std::optional<Url>(Url{"file:///a.wav"}));
+    EXPECT_EQ(item->mediaObject(), track->object);
+    for (double odd : {-5.0, std::nan(""), HUGE_VAL})
+        EXPECT_EQ(make<PVCTrackAudioPlayerItem>(AppTrack::with(nullptr, "", odd))->duration(), 0.0) << odd;
+    EXPECT_EQ(make<PVCTrackAudioPlayerItem>(AppTrack::with(nullptr))->audioFileURL(), std::nullopt);
+    EXPECT_EQ(make<PVCTrackAudioPlayerItem>(make<Clip>())->audioFileURL(), std::nullopt) << "not a track";
+
+    auto clip = [](const std::string& identifier) {
+        auto object = make<Clip>();
+        object->setIdentifier(identifier);
+        return object;
+    };
+    const Ref<Object> clipA = clip("a");
+    auto clipItem = make<PVCTrackAudioPlayerItem>(AppTrack::with(clipA, "file:///clip-a.mp4"));
+    auto bare = make<PVCTrackAudioPlayerItem>(AppTrack::with(nullptr, "file:///b.wav"));
+    struct Case {
+        const char* what;
+        const PVCTrackAudioPlayerItem& item;
+        Ref<Object> other;
+        bool same;
+    };
+    const std::vector<Case> cases{
+        {"its own track", *item, track, true},
+        {"its song", *item, track->object, true},
+        {"another copy of its song", *item, makeSong({"A copy"}, 3), true},
+        {"another track of its song", *item, AppTrack::with(makeSong({"A copy"}, 3), "file:///elsewhere.wav"), true},
+        {"another song", *item, makeSong({"A"}, 4), false},
+        {"a track of another song", *item, AppTrack::with(makeSong({"A"}, 4), "file:///a.wav"), false},
+        {"a library object", *item, clipA, false},
+        {"nothing", *item, nullptr, false},
+        {"an object of the same URI", *clipItem, clip("a"), true},
+        {"an object of another URI", *clipItem, clip("b"), false},
+        {"a track of an object of the same URI", *clipItem, AppTrack::with(clip("a")), true},
+        {"a track without object, same URL", *bare, AppTrack::with(nullptr, "file:///b.wav"), true},
+        {"a track without object, other URL", *bare, AppTrack::with(nullptr, "file:///c.wav"), false},
+        {"a track with an object, same URL", *bare, AppTrack::with(clipA, "file:///b.wav"), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.item.isMediaObjectEqualTo(c.other.get()), c.same) << c.what;
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 #include <filesystem>
 
 #include "Classes/LibraryScreens/PVMediaTabBar.h"
+#include "Classes/LibraryScreens/PVTMediaObjectCollectionViewCell.h"
 #include "Classes/LibraryScreens/PVTVideosSourceViewController.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaVideosTabs.h"
+#include "External/MediaLibrary/MediaLibrary/Model/PVCMediaObjectAudioPlayerItem.h"
+#include "External/MediaLibrary/MediaLibrary/Model/PVMediaAudioPlayer.h"
 #include "External/MediaLibrary/MediaLibrary/Videos/PVTMediaLibrary.h"
 #include "External/MediaLibrary/MediaLibrary/Videos/QUTVideosSource.h"
 #include "platform/media/MusicLibrary.h"
@@ -277,6 +280,72 @@ TEST_F(VideosScreensTest, ARefusedVideosFolderOffersTryAgainWhichListsTheClipsOn
     ASSERT_TRUE(tile);
     EXPECT_EQ(tile->frame().size, (Size{321, 187}));
     EXPECT_EQ(tile->strip().frame(), (Rect{0, 187 - 25, 321, 25}));
+}
+
+}  // namespace
+}  // namespace mixlo::test
+
+namespace mixlo::test {
+namespace {
+
+// The preview player as far as the screens see it: what it was given.
+class LoadingPlayer : public PVMediaAudioPlayer {
+public:
+    std::vector<std::string> calls;
+    void loadItem(Ref<PVMediaAudioPlayerItem> item) override {
+        calls.push_back(item->playWhenLoaded() ? "load+play" : "load");
+        setCurrentItem(std::move(item));
+        setState(Loading);
+    }
+    void unloadCurrentItem() override {
+        calls.push_back("unload");
+        setCurrentItem(nullptr);
+        setState(Unloaded);
+    }
+};
+
+TEST_F(VideosScreensTest, AClipsTileButtonAndExternalControlPreviewTheClip) {
+    auto player = make<LoadingPlayer>();
+    PVMediaAudioPlayer::setSharedPlayer(player);
+    auto screen = make<PVTVideosFeaturedVideosViewController>();
+    screen->setLibrary(&recorder_);
+    show(make<NavigationController>(screen), {1024, 768}, false);
+    ASSERT_TRUE(waitForText("Test Pattern"));
+    auto* tile = dynamic_cast<PVTMediaObjectCollectionViewCell*>(screen->collectionView().cellForItem({0, 1}));
+    ASSERT_TRUE(tile);
+    ASSERT_EQ(tile->mediaObject()->name(), "Test Pattern");
+    ASSERT_FALSE(tile->contextMenuButton().isHidden());
+
+    // The tile's button loads the clip's file into the preview player and shows the panel.
+    Button& button = tile->contextMenuButton();
+    tapAt(*window_, button, {button.bounds().midX(), button.bounds().midY()});
+    settleFrames(*window_, 5);
+    EXPECT_EQ(player->calls, (std::vector<std::string>{"load"})) << "plays at once only in preview mode";
+    auto* item = dynamic_cast<PVCMediaObjectAudioPlayerItem*>(player->currentItem().get());
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(item->audioFileURL());
+    EXPECT_EQ(fs::path(item->audioFileURL()->path()).filename(), "Test Pattern.mp4");
+    EXPECT_EQ(item->source(), screen.get());
+    EXPECT_TRUE(screen->previews().isShowing());
+    EXPECT_TRUE(runOf("00:00")) << "the panel is drawn";
+    screen->previews().previewPlayerViewController()->popover()->dismissPopoverAnimated(false);
+    settleFrames(*window_, 3);
+
+    // External control: the highlighted tile's preview opens, a second toggle closes it.
+    player->calls.clear();
+    screen->externalControlDown();
+    screen->externalControlDown();
+    ASSERT_EQ(screen->externalControlIndexPathForHighlightedRow(), (std::optional<IndexPath>(IndexPath{0, 1})));
+    ASSERT_TRUE(sendExternalControl(*screen, PVMediaExternalControlCommand::TogglePreview));
+    settleFrames(*window_, 5);
+    EXPECT_TRUE(screen->previews().isShowing());
+    sendExternalControl(*screen, PVMediaExternalControlCommand::TogglePreview);
+    settleFrames(*window_, 5);
+    EXPECT_FALSE(screen->previews().isShowing());
+    EXPECT_EQ(player->calls, (std::vector<std::string>{"load", "unload"}));
+
+    window_->setRootViewController(nullptr);
+    PVMediaAudioPlayer::setSharedPlayer(nullptr);
 }
 
 }  // namespace

@@ -261,3 +261,42 @@ TEST(SdlWindow, APostFromAnotherThreadWakesTheSleepingLoop) {
 
 }  // namespace
 }  // namespace mixlo::test
+
+namespace mixlo::test {
+namespace {
+
+// A touch screen's finger pressure reaches the touch as its force, kept within 0 to 1.
+TEST(SdlWindow, AFingersPressureIsTheTouchsForce) {
+    if (!insideXvfb()) return;
+    ShownWindow shown("Mixlo pressure", {200, 150}, 1);
+    ASSERT_TRUE(shown.window);
+    struct Pressed : View {
+        using View::View;
+        std::vector<double> forces;
+        void touchesBegan(const Touches& t, const TouchEvent&) override { forces.push_back(t[0]->force()); }
+        void touchesMoved(const Touches& t, const TouchEvent&) override { forces.push_back(t[0]->force()); }
+        void touchesEnded(const Touches& t, const TouchEvent&) override { forces.push_back(t[0]->force()); }
+    };
+    auto view = make<Pressed>(Rect{0, 0, 200, 150});
+    shown.window->addSubview(view);
+    ASSERT_TRUE(shown.settle());
+    for (const auto& [type, pressure] :
+         {std::pair{SDL_FINGERDOWN, 0.6f}, std::pair{SDL_FINGERMOTION, 1.5f}, std::pair{SDL_FINGERUP, 0.0f}}) {
+        SDL_Event finger{};
+        finger.type = type;
+        finger.tfinger.windowID = SDL_GetWindowID(shown.backend->sdlWindow());
+        finger.tfinger.touchId = 7;
+        finger.tfinger.fingerId = 1;
+        finger.tfinger.x = 0.5f;
+        finger.tfinger.y = 0.5f;
+        finger.tfinger.pressure = pressure;
+        ASSERT_EQ(SDL_PushEvent(&finger), 1);
+    }
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return view->forces.size() >= 3; }, kWait));
+    EXPECT_NEAR(view->forces[0], 0.6, 1e-6);
+    EXPECT_EQ(view->forces[1], 1.0);
+    EXPECT_EQ(view->forces[2], 0.0);
+}
+
+}  // namespace
+}  // namespace mixlo::test

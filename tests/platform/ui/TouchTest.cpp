@@ -251,3 +251,37 @@ TEST_F(TouchTest, RecognizersSeeTouchesFirstAndTakeThemWhenTheyBegin) {
 
 }  // namespace
 }  // namespace mixlo::test
+
+namespace mixlo::test {
+namespace {
+
+// Records the force of every touch it is given.
+class ForceLog : public View {
+public:
+    using View::View;
+    std::vector<double> forces;
+    void touchesBegan(const Touches& t, const TouchEvent&) override { forces.push_back(t[0]->force()); }
+    void touchesMoved(const Touches& t, const TouchEvent&) override { forces.push_back(t[0]->force()); }
+    void touchesEnded(const Touches& t, const TouchEvent&) override { forces.push_back(t[0]->force()); }
+};
+
+TEST_F(TouchTest, ForceIsThePressureKeptWithinZeroToOne) {
+    Ref<Window> window = makeWindow({200, 200}, 1);
+    auto log = make<ForceLog>(Rect{0, 0, 200, 200});
+    window->addSubview(log);
+    window->dispatchTouch(1, TouchPhase::Began, {50, 50}, 0.5);
+    window->dispatchTouch(1, TouchPhase::Moved, {60, 50}, 2.0);
+    window->dispatchTouch(1, TouchPhase::Moved, {70, 50}, -1.0);
+    window->dispatchTouch(1, TouchPhase::Moved, {80, 50}, std::nan(""));
+    window->dispatchTouch(1, TouchPhase::Ended, {80, 50}, 0.95);
+    EXPECT_EQ(log->forces, (std::vector<double>{0.5, 1.0, 0.0, 0.0, 0.95}));
+    // The mouse presses with no force.
+    log->forces.clear();
+    MouseTouches mouse(*window);
+    mouse.buttonDown(MouseTouches::kLeft, {50, 50});
+    mouse.buttonUp(MouseTouches::kLeft, {50, 50});
+    EXPECT_EQ(log->forces, (std::vector<double>{0.0, 0.0}));
+}
+
+}  // namespace
+}  // namespace mixlo::test

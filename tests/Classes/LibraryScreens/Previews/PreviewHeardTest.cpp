@@ -4,9 +4,12 @@
 #include <cmath>
 #include <thread>
 
+#include "Classes/LibraryScreens/PVCTrackAudioPlayerItem.h"
 #include "Classes/LibraryScreens/PVMediaPreviewPresenter.h"
+#include "Classes/Tracks/MXTFileTrack.h"
 #include "Classes/Tracks/QOMediaPreviewPlayer.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaItemAudioPlayerItem.h"
+#include "platform/runtime/StringTable.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/RenderedEngine.h"
 #include "tests/support/SignalMeasure.h"
@@ -119,6 +122,23 @@ TEST_F(PreviewHeardTest, ThePreviewPlaysOnTheCuePairWhileTheDeckPlaysOn) {
     // Closing the panel ends its preview.
     previews->close(false);
     EXPECT_EQ(player->state(), PVMediaAudioPlayer::Unloaded);
+}
+
+// An application track's preview: the demo clip "Test Pattern" (its sound a
+// 440-Hz tone) decoded from its video file and heard on the cue pair alone.
+TEST_F(PreviewHeardTest, AVideoClipsTrackIsHeardOnTheCuePair) {
+    ASSERT_TRUE(model.mixer()->preCueingPossible());
+    const std::string clip = resourcesFolder() + "/Demo Content.localized/Club Visuals/Test Pattern.mp4";
+    auto item = make<PVCTrackAudioPlayerItem>(MXTFileTrack::trackWithURL(Url::fileURL(clip)));
+    ASSERT_EQ(item->audioFileURL(), std::optional<Url>(Url::fileURL(clip)));
+    previews->previewItem(item, *anchor, true, nullptr);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return player->state() == PVMediaAudioPlayer::Playing; }, 10.0));
+    render(1.5);
+    EXPECT_GT(level(2, 440), -30.0) << "the clip's tone on the cue pair";
+    EXPECT_GT(level(3, 440), -30.0);
+    EXPECT_LT(level(0, 440), -90.0) << "and not on the main pair";
+    EXPECT_LT(level(1, 440), -90.0);
+    previews->close(false);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // started from it heard on the main output.
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMutableMediaGroup.h"
 #include "External/MediaLibrary/MediaLibrary/Videos/PVTMediaLibrary.h"
 #include "platform/runtime/ClassRegistry.h"
+#include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/NavigationController.h"
@@ -316,6 +318,42 @@ TEST_F(AutomixPanelTest, RowsPushTheirScreensAndAPickedSourceGoesToAutomix) {
     navigation()->popViewControllerAnimated(false);
     settle();
     EXPECT_TRUE(drawn("Crossfade \u2022 5 sec"));
+
+    // A build that ships "AutomixSettings.plist" gets one more row at the end of the page;
+    // a file that is no entry is left out. The resources are the real ones plus that file.
+    const std::filesystem::path resources = home.dir() / "resources";
+    std::filesystem::create_directories(resources);
+    for (const auto& entry : std::filesystem::directory_iterator(resourcesFolder()))
+        std::filesystem::create_symlink(entry.path(), resources / entry.path().filename());
+    const std::string saved = resourcesFolder();
+    setenv("MIXLO_RESOURCES", resources.c_str(), 1);
+    auto pageKeys = [&] {
+        std::vector<std::string> found;
+        const SettingsReader& shown =
+            *dynamic_cast<SettingsPageController&>(*navigation()->topViewController()).reader();
+        for (std::size_t s = 0; s < shown.numberOfSections(); ++s)
+            for (std::size_t r = 0; r < shown.numberOfRowsInSection(s); ++r)
+                found.push_back(shown.specifierAt(r, s)->key());
+        navigation()->popViewControllerAnimated(false);
+        settle();
+        return found;
+    };
+    const std::vector<std::string> shipped{kMXTransitionName, kMXAutomaticCrossfadeDuration, kMXAutoSyncOnTransition};
+    const std::pair<std::string, std::vector<std::string>> files[] = {
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+         "<key>Type</key><string>PSToggleSwitchSpecifier</string><key>Title</key><string>Fade Out At The End</string>"
+         "<key>Key</key><string>MXAutomixFadeOutAtEnd</string><key>DefaultValue</key><false/></dict></plist>\n",
+         {kMXTransitionName, kMXAutomaticCrossfadeDuration, kMXAutoSyncOnTransition, "MXAutomixFadeOutAtEnd"}},
+        {"not a property list", shipped},
+        {"<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><array/></plist>\n", shipped},
+    };
+    for (const auto& [text, keys] : files) {
+        std::ofstream(resources / "AutomixSettings.plist", std::ios::trunc) << text;
+        tapRow(1, 1);
+        EXPECT_EQ(drawn("Fade Out At The End"), keys.size() > shipped.size()) << text;
+        EXPECT_EQ(pageKeys(), keys) << text;
+    }
+    setenv("MIXLO_RESOURCES", saved.c_str(), 1);
 
     // Match on: one row a section, the footer, and the switch off again.
     auto* match = dynamic_cast<Switch*>(p.tableView().cellForRow({0, 0})->accessoryView().get());

@@ -3,12 +3,15 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <tuple>
 #include <thread>
 
 #include "Classes/Tracks/History/HistorySetsFolder.h"
 #include "Classes/Tracks/History/HistorySpotifyPlaylistExport.h"
 #include "Classes/Tracks/History/HistorySpotifyPlaylistShare.h"
 #include "Classes/Tracks/History/QOHistorySavedSession.h"
+#include "Classes/Tracks/History/QOHistorySpotifyExport.h"
 #include "Classes/Tracks/QOTrack.h"
 #include "Classes/Tracks/TrackKeys.h"
 #include "platform/runtime/PropertyList.h"
@@ -251,6 +254,39 @@ TEST_F(SetExportTest, OnlyTheTracksCountedWhenAskedAreWrittenAndAnExportWithoutS
     ASSERT_TRUE(b->error);
     EXPECT_FALSE(b->playlist);
     EXPECT_EQ(second->attributes, before);
+}
+
+// The deck's history panel reaches the export through QOHistorySpotifyExport:
+// against the service's loopback servers a set becomes a new playlist whose
+// public link and name the panel gets, and forgetting it makes the next
+// export a new playlist again.
+TEST_F(SetExportTest, ThePanelsExportWritesANewPlaylistAndAnswersItsLink) {
+    auto backend = make<QOHistorySpotifyExport>(*manager);
+    Ref<QOHistorySavedSession> set = setWithTracks(3);
+    EXPECT_TRUE(backend->canSaveSessionsAsPlaylist());
+    EXPECT_FALSE(backend->hasSavedPlaylist(*set));
+    auto exportSet = [&] {
+        std::optional<std::tuple<std::string, std::string, Ref<Error>>> answer;
+        backend->saveSessionAsPlaylist(set, [&](const std::string& link, const std::string& name, Ref<Error> error) {
+            answer.emplace(link, name, error);
+        });
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return answer.has_value(); }, 60));
+        return answer.value_or(std::tuple<std::string, std::string, Ref<Error>>{});
+    };
+    auto [link, name, error] = exportSet();
+    EXPECT_FALSE(error);
+    EXPECT_EQ(name, "Friday 3");
+    EXPECT_EQ(link, "https://open.example/user/u1/playlist/p3");
+    EXPECT_EQ(uris("p3"), named(0, 3));
+    EXPECT_TRUE(backend->hasSavedPlaylist(*set));
+
+    backend->clearSavedPlaylistInfo(*set);
+    EXPECT_FALSE(backend->hasSavedPlaylist(*set));
+    std::tie(link, name, error) = exportSet();
+    EXPECT_EQ(name, "Friday 4");
+    EXPECT_EQ(link, "https://open.example/user/u1/playlist/p4");
+    EXPECT_EQ(uris("p4"), named(0, 3));
+    EXPECT_EQ(api.count("POST", "/v1/users/u1/playlists"), 2u);
 }
 
 TEST(HistorySpotifyPlaylistName, IsTrimmedNamedWhenBlankAndCutTo255Units) {

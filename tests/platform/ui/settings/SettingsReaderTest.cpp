@@ -182,3 +182,24 @@ TEST_F(SettingsReaderTest, HostileFilesAndNamesFailWithAnError) {
     // Nothing was moved aside or changed by a failed read.
     EXPECT_TRUE(std::filesystem::exists(pages + "/Garbage.plist"));
 }
+
+TEST_F(SettingsReaderTest, AnAppendedItemEndsTheLastSectionInThePagesTexts) {
+    writeText(dir_ / "Page.strings", "\"fade\" = \"Fade Out\";\n\"more\" = \"More\";\n");
+    writePage(dir_ / "Page.plist", {item({{"Type", "PSGroupSpecifier"}, {"Title", "more"}}),
+                                    item({{"Type", "PSToggleSwitchSpecifier"}, {"Key", "First"}})});
+    Ref<SettingsReader> reader = read();
+    ASSERT_TRUE(reader);
+    ASSERT_TRUE(
+        reader->appendEntry(Dictionary{{"Type", "PSToggleSwitchSpecifier"}, {"Key", "Fade"}, {"Title", "fade"}}));
+    ASSERT_EQ(reader->numberOfSections(), 1u);
+    ASSERT_EQ(reader->numberOfRowsInSection(0), 2u);
+    EXPECT_EQ(reader->specifierAt(1, 0)->key(), "Fade");
+    EXPECT_EQ(reader->specifierAt(1, 0)->title(), "Fade Out");
+    // A group opens a section of its own; an item that cannot be shown is refused with the reason.
+    ASSERT_TRUE(reader->appendEntry(Dictionary{{"Type", "PSGroupSpecifier"}, {"Title", "more"}}));
+    EXPECT_EQ(reader->allSections().size(), 2u);
+    std::string reason;
+    EXPECT_FALSE(reader->appendEntry(Dictionary{{"Type", "PSToggleSwitchSpecifier"}}, &reason));
+    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(reader->allSections().back().rows.size(), 0u);
+}
