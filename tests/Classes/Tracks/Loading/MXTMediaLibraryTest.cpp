@@ -558,10 +558,10 @@ TEST_F(LibraryScreenTest, TheDisplayModeButtonReopensTheLibraryFullScreenAndBack
         window_->dispatchTouch(1, TouchPhase::Ended, {r.midX(), r.midY()});
         settle();
     };
-    // In the panel: the display-mode button on the left, the theme button on the right (compact).
+    // In the panel: the display-mode button on the left, the search and theme buttons on the right (compact).
     auto* songs = &library()->songsViewController();
     ASSERT_EQ(songs->navigationItem().leftItemViews().size(), 1u);
-    ASSERT_EQ(songs->navigationItem().rightItemViews().size(), 1u);
+    ASSERT_EQ(songs->navigationItem().rightItemViews().size(), 2u);
     press(*songs->navigationItem().leftItemViews()[0]);
 
     EXPECT_EQ(UserDefaults::standard().integerForKey("PVMediaLibraryDisplayMode"), 1);
