@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "Classes/Model/Turntable.h"
 #include "Classes/Tracks/QOTrack.h"
@@ -149,6 +150,8 @@ private:
     Ref<Observation> preCueingObservation_;
     Ref<QOMediaDocumentsMostRecentDataSource> documentsDataSource_;
     WeakRef<Object> library_;
+    // Every library screen made with this as its delegate that may still be alive.
+    std::vector<WeakRef<Object>> delegatedLibraries_;
 };
 
 }  // namespace mixlo
