@@ -186,9 +186,17 @@ TEST_F(PViTunesSourceTest, TheQueueButtonSlidesTheDrawerInAndOutAndTheChoiceSurv
     EXPECT_TRUE(queueItem.leftItemViews().empty() && queueItem.rightItemViews().empty());
 
     // A second press slides it out over 0.3 s and gives the tabs the width back.
+    // A view that widens with the tabs and leaves them half-way, kept alive
+    // (as a list keeps a row for reuse), does not hold up the slide-out's end.
+    auto reused = make<View>(Rect{0, 0, tabs().view()->bounds().size.width, 10});
+    reused->setAutoresizingMask(AutoresizingFlexibleWidth);
+    tabs().view()->addSubview(reused);
     tapAt(*window_, *button, {button->bounds().midX(), button->bounds().midY()});
     EXPECT_FALSE(source.isQueueDrawOpen());
-    advance(0.31);
+    advance(0.15);
+    ASSERT_TRUE(reused->layer().hasRunningAnimations());
+    reused->removeFromSuperview();
+    advance(0.16);
     settleFrames(*window_, 2);
     EXPECT_NEAR(drawerX(), 1024, 1);
     EXPECT_EQ(tabs().view()->frame().size.width, 1024);
