@@ -10,6 +10,7 @@
 #include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
 #include "Classes/Keys/AppNotifications.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Keys/DeviceProfile.h"
 #include "Classes/LibraryScreens/LibraryScreenClasses.h"
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
@@ -190,12 +191,16 @@ protected:
                                           {{"Copper Sky"}, {"apple"}, {"Harbour Lights"}, {"Midnight Ferry"}});
         ASSERT_TRUE(library_);
         MusicLibrary::setDefaultLibrary(library_);
+        // One source, whatever an earlier test of this program registered
+        // as the application's defaults (which offer the source switcher).
+        UserDefaults::standard().setObject(Value(false), kPVMediaLibraryMultipleSourcesEnabled);
     }
     void TearDown() override {
         presenter->dismissLibrary();
         AppPopoverPresenter::setCurrent(nullptr);
         if (window_) window_->setRootViewController(nullptr);
         MusicLibrary::setDefaultLibrary(nullptr);
+        UserDefaults::standard().removeObject(kPVMediaLibraryMultipleSourcesEnabled);
         DeviceProfile::setCurrent(DeviceProfile::tablet());
         setScreenIsPhone(false);
         MediaLibraryTest::TearDown();
