@@ -12,7 +12,8 @@
 //   (the floor, measured in the same run).
 // - The artwork decode per new row, over songs whose files hold covers,
 //   against the bare libraries decoding the same picture.
-// - Search as one types, over results for "e" (titles, artists and albums
+// - Search from the Songs tab as one types (the source's search display in
+//   the tab's place), over results for "e" (titles, artists and albums
 //   of thousands of songs): a keystroke to its composed frame; and the end
 //   of the typing pause to the frame with all three sections, with the main
 //   thread's hand-over of each section, against the index's own three
@@ -44,6 +45,8 @@
 
 #include "Classes/LibraryScreens/LibraryScreenClasses.h"
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
+#include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
+#include "Classes/LibraryScreens/PVMediaSearchViewController.h"
 #include "Classes/LibraryScreens/PVMediaSongsViewController.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
@@ -428,14 +431,43 @@ double searchQueriesMs(MusicLibrary& library, const std::string& text) {
     return bench::millisecondsSince(start);
 }
 
-// The Songs screen with the search bar holding the focus.
-Ref<PVMediaSongsViewController> searchingSongs(Stage& stage, const Ref<MusicLibrary>& library) {
-    auto screen = shownSongs(stage, library);
-    SearchBar& bar = *screen->searchBar();
-    const Point middle = bar.convertPoint({100, SearchBar::kHeight / 2}, nullptr);
-    stage.window->dispatchTouch(1, TouchPhase::Began, middle);
-    stage.window->dispatchTouch(1, TouchPhase::Ended, middle);
-    return screen;
+// The Songs tab searching as the library runs it at a compact width (a
+// phone's idiom): its search button puts the source's search display in the
+// tab's place, with the Songs bar as the results' title holding the focus.
+struct SongsSearch {
+    Ref<PVMediaLibraryViewController> library;
+    SearchBar* bar = nullptr;
+    PVMediaSearchDisplayViewController* display = nullptr;
+    PVMediaSearchRunner* runner = nullptr;
+    ~SongsSearch() {
+        setScreenIsPhone(false);
+        MusicLibrary::setDefaultLibrary(nullptr);
+    }
+};
+
+void searchingSongs(Stage& stage, const Ref<MusicLibrary>& library, SongsSearch& search) {
+    setScreenIsPhone(true);
+    MusicLibrary::setDefaultLibrary(library);
+    UserDefaults::standard().setObject(Value(std::int64_t(0)), kPVMediaLibraryDisplayMode);
+    search.library = make<PVMediaLibraryViewController>();
+    PViTunesSourceViewController& source = search.library->sourceViewController();
+    source.setLibrary(search.library.get());
+    stage.window->setRootViewController(search.library);
+    PVMediaSongsViewController& songs = source.songsViewController();
+    source.tabController().setSelectedViewController(songs.navigationController());
+    Stage::waitLoaded(songs.dataSource());
+    stage.window->renderFrame(stage.clock->now());
+    songs.search();
+    for (int i = 0; i < 30; ++i) {
+        stage.clock->advance(1.0 / 60);
+        RunLoop::main().runOnce();
+        stage.window->renderFrame(stage.clock->now());
+    }
+    search.bar = songs.searchBar();
+    search.display = source.searchController();
+    auto* results = dynamic_cast<PVMediaSearchViewController*>(search.display->searchViewController());
+    if (results && source.tabController().visibleViewController() == search.display)
+        search.runner = &results->searchRunner();
 }
 
 // Runs what the search's worker posts until its last query has ended and
@@ -468,15 +500,20 @@ void SongsSearchResults(benchmark::State& state) {
         return;
     }
     Stage stage(state);
-    auto screen = searchingSongs(stage, library);
-    SearchBar& bar = *screen->searchBar();
-    PVMediaSearchRunner& search = screen->searchRunner();
+    SongsSearch shell;
+    searchingSongs(stage, library, shell);
+    if (!shell.runner) {
+        state.SkipWithError("the search display did not take the Songs tab's place");
+        return;
+    }
+    SearchBar& bar = *shell.bar;
+    PVMediaSearchRunner& search = *shell.runner;
     std::vector<double> times, handovers, queries;
     bool complete = true;
     std::size_t rows = 0, sections = 0;
     for (auto _ : state) {
         // Cleared as the bar's clear button does: the text and the results.
-        bar.setText("");
+        shell.display->setSearchText("");
         search.searchTextDidChange("");
         stage.window->dispatchTextInput("e");
         RunLoop::main().advance(PVMediaSearchRunner::kTypingPause - 0.01);
@@ -526,9 +563,14 @@ void SongsSearchTyping(benchmark::State& state) {
         return;
     }
     Stage stage(state);
-    auto screen = searchingSongs(stage, library);
-    SearchBar& bar = *screen->searchBar();
-    PVMediaSearchRunner& search = screen->searchRunner();
+    SongsSearch shell;
+    searchingSongs(stage, library, shell);
+    if (!shell.runner) {
+        state.SkipWithError("the search display did not take the Songs tab's place");
+        return;
+    }
+    SearchBar& bar = *shell.bar;
+    PVMediaSearchRunner& search = *shell.runner;
     stage.window->dispatchTextInput("e");
     RunLoop::main().advance(PVMediaSearchRunner::kTypingPause + 0.1);
     if (!awaitAllSections(search)) {

@@ -18,22 +18,37 @@
 //   again and the queue button's fade), each step's work in its frame.
 // - Source cross-fade: every frame of the 0.5-s fade between the music
 //   folder and the History source, both shown once before.
+// - Opening Artists over its 1 000 artists: from the tab's touch to the
+//   first frame whose run log holds the first artist and one of its songs
+//   in the detail, split into the main thread's hand-over of what the
+//   workers loaded and the frames drawn meanwhile (the longest reported);
+//   the master list's data source loading alone, against the same grouping
+//   through bare SQLite on the same index file (statement prepared once).
+// - Frames while scrolling, a wheel notch a frame: the Artists detail (in
+//   the panel, where it is pushed and taller than its screen) and the
+//   drawer's queue of 10 000 songs; and every frame of the drawer sliding
+//   in and out, which must report its slide-out finished.
 // - Memory: the resident set's growth over 3600 frames (60 s at 60 Hz) of
 //   switching tabs, one switch every 30 frames after a warm-up.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <set>
 #include <thread>
 #include <vector>
 
 #include "Classes/LibraryScreens/LibraryScreenClasses.h"
 #include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
+#include "Classes/LibraryScreens/PVMediaQueueViewController.h"
 #include "Classes/LibraryScreens/PVMediaSearchViewController.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "Classes/Themes/ThemeClasses.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaSourceRules.h"
 #include "bench/FrameFloor.h"
+#include "bench/WheelScrolling.h"
 #include "platform/media/MusicLibrary.h"
 #include "platform/runtime/ProcessMemory.h"
 #include "platform/runtime/RunLoop.h"
@@ -54,9 +69,14 @@ namespace {
 
 constexpr int kSongs = 10000;
 
-Ref<MusicLibrary> songs() {
+TempFolder& songsFolder() {
     static TempFolder folder;
+    return folder;
+}
+
+Ref<MusicLibrary> songs() {
     static Ref<MusicLibrary> library = [] {
+        const TempFolder& folder = songsFolder();
         std::vector<test::FixtureSong> list;
         // An "e" in every album, in one artist in five and in one title in three.
         for (int i = 0; i < kSongs; ++i)
@@ -114,10 +134,11 @@ struct Stage {
         FrameClock::setMain(nullptr);
     }
     // Full screen fills the window; the panel is a 320 x 568 popover in it, as on a tablet.
-    void openLibrary(bool panel = false) {
+    void openLibrary(bool panel = false, Ref<Object> queue = nullptr) {
         if (popover) popover->dismissPopoverAnimated(false);
         window->setRootViewController(nullptr);
         library = make<PVMediaLibraryViewController>();
+        if (queue) library->setQueueDataSource(std::move(queue));
         library->sourceViewController().setLibrary(library.get());
         if (panel) {
             window->setRootViewController(make<ViewController>());
@@ -400,6 +421,292 @@ void ShellSourceCrossFadeFrames(benchmark::State& state) {
     state.counters["aim_p99_ms"] = 8;
 }
 BENCHMARK(ShellSourceCrossFadeFrames)
+    ->Args({1, 1280, 800})
+    ->ArgNames({"scale", "px_w", "px_h"})
+    ->Iterations(20)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// ---- Opening Artists
+
+// The artist grouping as the index walks it, through bare SQLite on the
+// same file: the statement prepared once, stepped and reset per run.
+class BareArtistGrouping {
+public:
+    explicit BareArtistGrouping(const std::string& indexFile) {
+        if (sqlite3_open_v2(indexFile.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return;
+        sqlite3_prepare_v2(db_, "SELECT artist_id, artist FROM items ORDER BY artist_fold, artist_id, artist", -1,
+                           &groups_, nullptr);
+        sqlite3_prepare_v2(db_, "SELECT title FROM items WHERE artist_id = ?", -1, &titles_, nullptr);
+    }
+    ~BareArtistGrouping() {
+        sqlite3_finalize(groups_);
+        sqlite3_finalize(titles_);
+        sqlite3_close(db_);
+    }
+    bool ok() const { return groups_ && titles_; }
+    // The artists with their song counts; the first one's ID and name.
+    std::size_t run(std::int64_t* firstID = nullptr, std::string* firstName = nullptr) {
+        std::size_t artists = 0;
+        std::int64_t last = 0;
+        std::vector<std::pair<std::int64_t, std::size_t>> counts;
+        while (sqlite3_step(groups_) == SQLITE_ROW) {
+            const std::int64_t id = sqlite3_column_int64(groups_, 0);
+            if (artists == 0 || id != last) {
+                ++artists;
+                counts.emplace_back(id, 0);
+                if (artists == 1 && firstName)
+                    *firstName = reinterpret_cast<const char*>(sqlite3_column_text(groups_, 1));
+            }
+            ++counts.back().second;
+            last = id;
+        }
+        sqlite3_reset(groups_);
+        if (firstID && !counts.empty()) *firstID = counts.front().first;
+        benchmark::DoNotOptimize(counts.data());
+        return artists;
+    }
+    std::set<std::string> titlesOf(std::int64_t artist) {
+        std::set<std::string> titles;
+        sqlite3_bind_int64(titles_, 1, artist);
+        while (sqlite3_step(titles_) == SQLITE_ROW)
+            titles.insert(reinterpret_cast<const char*>(sqlite3_column_text(titles_, 0)));
+        sqlite3_reset(titles_);
+        return titles;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* groups_ = nullptr;
+    sqlite3_stmt* titles_ = nullptr;
+};
+
+bool drawsArtistAndSong(Window& window, const std::string& artist, const std::set<std::string>& titles) {
+    bool master = false, detail = false;
+    for (const TextRun& run : window.textRuns()) {
+        master |= run.text == artist;
+        detail |= titles.count(run.text) > 0;
+    }
+    return master && detail;
+}
+
+void ShellArtistsOpening(benchmark::State& state) {
+    Ref<MusicLibrary> library = songs();
+    BareArtistGrouping bare(songsFolder().path() + "/MediaIndex.sqlite");
+    std::int64_t firstArtist = 0;
+    std::string firstName;
+    if (!library || !bare.ok() || bare.run(&firstArtist, &firstName) == 0) {
+        state.SkipWithError("no library of songs or no index file");
+        return;
+    }
+    const std::set<std::string> firstTitles = bare.titlesOf(firstArtist);
+    Stage stage(state);
+    stage.window->setCollectsTextRuns(true);
+    std::vector<double> opened, handovers, frames, longestFrames, loads, bareLoads;
+    std::size_t artists = 0;
+    int shown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        stage.openLibrary();
+        stage.settle();
+        PViTunesSourceViewController& source = stage.library->sourceViewController();
+        const auto& tabs = source.tabController().viewControllers();
+        const auto artistsTab = std::find_if(tabs.begin(), tabs.end(), [&](const Ref<ViewController>& c) {
+            return c.get() == source.artistsViewController().navigationController();
+        });
+        state.ResumeTiming();
+        if (artistsTab == tabs.end()) break;
+        const auto start = bench::Clock::now();
+        double handover = 0, longest = stage.switchTo(std::size_t(artistsTab - tabs.begin()));
+        frames.push_back(longest);
+        bool drawn = drawsArtistAndSong(*stage.window, firstName, firstTitles);
+        while (!drawn && bench::millisecondsSince(start) < 60000) {
+            const auto handing = bench::Clock::now();
+            const int ran = RunLoop::main().runOnce();
+            if (ran > 0) handover += bench::millisecondsSince(handing);
+            stage.clock->advance(1.0 / 60);
+            const auto framing = bench::Clock::now();
+            stage.window->renderFrame(stage.clock->now());
+            const double frame = bench::millisecondsSince(framing);
+            frames.push_back(frame);
+            longest = std::max(longest, frame);
+            drawn = drawsArtistAndSong(*stage.window, firstName, firstTitles);
+            if (!drawn && ran == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        opened.push_back(bench::millisecondsSince(start));
+        handovers.push_back(handover);
+        longestFrames.push_back(longest);
+        shown += drawn;
+
+        state.PauseTiming();
+        // The master list's data source alone, and the same grouping through bare SQLite.
+        const auto loading = bench::Clock::now();
+        auto master = make<PVMediaQueryDataSource>(MediaGrouping::Artist, std::vector<MediaPredicate>{}, library);
+        master->load();
+        while (master->state() != PVMediaDataSource::StateLoaded)
+            if (RunLoop::main().runOnce() == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
+        loads.push_back(bench::millisecondsSince(loading));
+        const auto querying = bench::Clock::now();
+        artists = bare.run();
+        bareLoads.push_back(bench::millisecondsSince(querying));
+        state.ResumeTiming();
+    }
+    if (shown == 0 || shown != int(opened.size()))
+        state.SkipWithError("Artists never drew its first artist with its songs: no real work was timed");
+    const double load = bench::percentile(loads, 0.5), bareLoad = bench::percentile(bareLoads, 0.5);
+    state.counters["to_first_artist_ms"] = bench::percentile(opened, 0.5);
+    state.counters["handover_ms"] = bench::percentile(handovers, 0.5);
+    state.counters["frames_p50_ms"] = bench::percentile(frames, 0.5);
+    state.counters["longest_frame_ms"] = bench::percentile(longestFrames, 1.0);
+    state.counters["data_source_ms"] = load;
+    state.counters["bare_sqlite_ms"] = bareLoad;
+    state.counters["load_x_bare"] = load / bareLoad;
+    state.counters["artists"] = double(artists);
+    state.counters["aim_x_bare"] = 1.5;
+    state.counters["aim_frame_ms"] = 8;
+}
+BENCHMARK(ShellArtistsOpening)
+    ->Args({1, 1280, 800})
+    ->ArgNames({"scale", "px_w", "px_h"})
+    ->Iterations(10)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// ---- Scrolling
+
+// Lets whatever the workers load arrive, a frame at a time, until `ready` (at most 60 s).
+template <class Ready>
+bool settleUntil(Stage& stage, Ready&& ready) {
+    const auto start = bench::Clock::now();
+    while (!ready()) {
+        if (bench::millisecondsSince(start) > 60000) return false;
+        stage.frame();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    stage.settle();
+    return true;
+}
+
+Point middleOf(View& view) { return view.convertPoint({view.bounds().midX(), view.bounds().midY()}, nullptr); }
+
+// In the panel the detail of the first artist is pushed over the master list.
+void ShellArtistsDetailScrolling(benchmark::State& state) {
+    Stage stage(state, 0);
+    stage.openLibrary(true);
+    PViTunesSourceViewController& source = stage.library->sourceViewController();
+    PVMediaCollectionsViewController& artists = source.artistsViewController();
+    source.tabController().setSelectedViewController(artists.navigationController());
+    if (!settleUntil(stage, [&] { return artists.dataSource().state() == PVMediaDataSource::StateLoaded; })) {
+        state.SkipWithError("the artists never loaded");
+        return;
+    }
+    TableView& master = *artists.tableView();
+    master.selectRow({0, 0}, false, TableViewScrollPosition::None);
+    master.delegate()->didSelectRow(master, {0, 0});
+    PVMediaSongsViewController& detail = artists.itemsViewController();
+    if (!settleUntil(stage, [&] {
+            return detail.isViewLoaded() && detail.view()->window() && !detail.dataSource().items().empty();
+        })) {
+        state.SkipWithError("the detail never showed its songs");
+        return;
+    }
+    TableView& table = *detail.tableView();
+    bench::timeWheelScrolling(state, *stage.window, *stage.clock, table, middleOf(table));
+    state.counters["detail_entries"] = double(detail.dataSource().items().size());
+    state.counters["aim_p99_ms"] = 8;
+}
+BENCHMARK(ShellArtistsDetailScrolling)
+    ->Args({1, 1280, 800})
+    ->ArgNames({"scale", "px_w", "px_h"})
+    ->Iterations(600)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A queued song as the application's queue holds it: title, artist and the media object.
+class QueuedSong : public Object {
+    MIXLO_OBJECT(QueuedSong)
+public:
+    Ref<MusicItem> song;
+};
+MIXLO_DEFINE_CLASS(QueuedSong, Object) {
+    builder.property("title", [](QueuedSong& q) { return Value(q.song->title()); })
+        .property("artist", [](QueuedSong& q) { return Value(q.song->artist()); })
+        .property("mediaObject", [](QueuedSong& q) { return Value(Ref<Object>(q.song)); });
+}
+
+class BenchQueue : public Object, public PVMediaQueueDataSource {
+    MIXLO_OBJECT(BenchQueue)
+public:
+    std::vector<Ref<Object>> list;
+    void addTrackList(const std::vector<Ref<Object>>&) override {}
+    void removeTrackList(const std::vector<Ref<Object>>&) override {}
+    bool containsMediaObject(const Object*) const override { return false; }
+    std::vector<Ref<Object>> queuedTracks() override { return list; }
+    void removeObjectFromTracksAtIndex(std::size_t) override {}
+    void moveTrackAtIndex(std::size_t, std::size_t) override {}
+    void clear() override {}
+};
+MIXLO_DEFINE_CLASS(BenchQueue, Object) {}
+
+Ref<BenchQueue> queueOfEverySong() {
+    auto queue = make<BenchQueue>();
+    for (const Ref<MusicItem>& item : songs()->items()) {
+        auto queued = make<QueuedSong>();
+        queued->song = item;
+        queue->list.push_back(queued);
+    }
+    return queue;
+}
+
+// Full screen in landscape the queue is the drawer's: opened, its 10 000 rows scrolled.
+void ShellQueueScrolling(benchmark::State& state) {
+    Stage stage(state);
+    Ref<BenchQueue> queue = queueOfEverySong();
+    stage.openLibrary(false, queue);
+    PViTunesSourceViewController& source = stage.library->sourceViewController();
+    source.toggleQueue();
+    stage.settle();
+    TableView& table = source.queueViewController().tableView();
+    if (!source.isQueueShown() || table.numberOfRows(0) != int(queue->list.size())) {
+        state.SkipWithError("the drawer did not show the whole queue");
+        return;
+    }
+    bench::timeWheelScrolling(state, *stage.window, *stage.clock, table, middleOf(table));
+    state.counters["queued"] = double(queue->list.size());
+    state.counters["aim_p99_ms"] = 8;
+}
+BENCHMARK(ShellQueueScrolling)
+    ->Args({1, 1280, 800})
+    ->ArgNames({"scale", "px_w", "px_h"})
+    ->Iterations(600)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Every frame of the drawer sliding in (0.25 s) and out (0.3 s) by the queue button's action.
+void ShellDrawerSlideFrames(benchmark::State& state) {
+    Stage stage(state);
+    stage.openLibrary(false, queueOfEverySong());
+    PViTunesSourceViewController& source = stage.library->sourceViewController();
+    stage.settle();
+    const double floorMs = bench::floorMedianMs(int(state.range(1)), int(state.range(2)));
+    std::vector<double> times;
+    int opened = 0, closed = 0, slides = 0;
+    for (auto _ : state) {
+        times.push_back(timedFrame(stage, [&] { source.toggleQueue(); }));
+        for (int i = 0; i < 17; ++i) times.push_back(timedFrame(stage, [] {}));
+        opened += source.isQueueShown() && source.queueNavController()->parentViewController() == &source;
+        times.push_back(timedFrame(stage, [&] { source.toggleQueue(); }));
+        for (int i = 0; i < 20; ++i) times.push_back(timedFrame(stage, [] {}));
+        // The slide-out reports its end: the queue leaves the drawer.
+        closed += source.queueNavController()->parentViewController() != &source;
+        ++slides;
+    }
+    if (opened != slides || closed != slides)
+        state.SkipWithError("the drawer did not open, or its slide-out never reported its end");
+    bench::reportFrameTimes(state, times, floorMs);
+    state.counters["aim_p99_ms"] = 8;
+}
+BENCHMARK(ShellDrawerSlideFrames)
     ->Args({1, 1280, 800})
     ->ArgNames({"scale", "px_w", "px_h"})
     ->Iterations(20)

@@ -4,7 +4,7 @@
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/LibraryScreens/PVMediaEntityTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
-#include "Classes/LibraryScreens/PVMediaSourceViewController.h"
+#include "Classes/LibraryScreens/PVMediaSectionSearch.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
@@ -33,8 +33,7 @@ PVMediaCollectionsViewController::PVMediaCollectionsViewController(PVMediaCollec
       musicLibrary_(musicLibrary),
       dataSource_(make<PVMediaQueryDataSource>(collectionsMember(kind).masterGrouping, std::vector<MediaPredicate>{},
                                                musicLibrary)),
-      items_(
-          make<PVMediaSongsViewController>(musicLibrary, collectionDetail(kind, nullptr, musicLibrary)->dataSource)) {
+      items_(make<PVMediaSongsViewController>(collectionDetail(kind, nullptr, musicLibrary)->dataSource)) {
     const PVMediaCollectionsMember& member = collectionsMember(kind);
     dataSource_->setShouldAutoReloadWhenMediaLibraryChanges(true);
     dataSource_->registerForMediaLibraryChanges();
@@ -203,37 +202,14 @@ void PVMediaCollectionsViewController::viewDidAppear(bool) { handOverSearchBar()
 void PVMediaCollectionsViewController::viewWillDisappear(bool) { saveState(); }
 
 bool PVMediaCollectionsViewController::searchesInPlaceOfTheTab() const {
-    return (library_ && library_->displayMode() == 0) ||
-           traitCollection().horizontalSizeClass == UserInterfaceSizeClass::Compact;
+    return mixlo::searchesInPlaceOfTheTab(library_, traitCollection());
 }
-
-namespace {
-PVMediaSourceViewController* sourceOf(ViewController* screen) {
-    for (ViewController* c = screen; c; c = c->parentViewController())
-        if (auto* source = dynamic_cast<PVMediaSourceViewController*>(c)) return source;
-    return nullptr;
-}
-}  // namespace
 
 void PVMediaCollectionsViewController::handOverSearchBar() {
-    PVMediaSourceViewController* source = sourceOf(this);
-    PVMediaSearchDisplayViewController* display = source ? source->searchController() : nullptr;
-    if (!display || !searchBar_) return;
-    searchBar_->setText(display->searchText());
-    if (searchBar_->window()) display->setSearchBar(searchBar_.get());
+    if (searchBar_) mixlo::handOverSearchBar(*this, *searchBar_);
 }
 
-void PVMediaCollectionsViewController::search() {
-    PVMediaSourceViewController* source = sourceOf(this);
-    PVMediaSearchDisplayViewController* display = source ? source->searchController() : nullptr;
-    if (!display) return;
-    Ref<PVMediaSearchDisplayViewController> keep(display);
-    PVMediaTabBarController& tabs = source->tabController();
-    tabs.removeSubstituteViewController(display, false);
-    if (searchesInPlaceOfTheTab()) display->setSearchBar(searchBar_.get());
-    tabs.setSubstituteViewControllerForCurrentTabBarItem(keep, true);
-    searchBar_->textField().becomeFirstResponder();
-}
+void PVMediaCollectionsViewController::search() { beginSectionSearch(*this, *searchBar_, searchesInPlaceOfTheTab()); }
 
 void PVMediaCollectionsViewController::didMoveToParentViewController(ViewController* parent) {
     if (parent || !isViewLoaded() || (library_ && library_->displayMode() != 0)) return;

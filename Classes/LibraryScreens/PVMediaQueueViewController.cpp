@@ -14,6 +14,7 @@
 #include "platform/runtime/StringTable.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 
 namespace mixlo {
 
@@ -78,21 +79,37 @@ void PVMediaQueueViewController::loadView() {
     placeholder_->setAutoresizingMask(AutoresizingFlexibleWidth);
     placeholder_->setUserInteractionEnabled(false);
     table.addSubview(placeholder_);
-    applyTheme();
+    updateThemeStyles();
     // A moved list takes with it a preview of its own that is not playing.
     scrollObservation_ =
         table.observe("contentOffset", ObservingNew, [this](const Change&) { previews_.ownerDidScroll(); });
-    themeObserver_ = NotificationCenter::defaultCenter().addObserver(kPVMediaLibraryThemeDidChangeNotification, nullptr,
-                                                                     [this](const Notification&) { applyTheme(); });
+    // A new theme takes the background of the layout shown, never the full-screen one everywhere.
+    themeObserver_ = NotificationCenter::defaultCenter().addObserver(
+        kPVMediaLibraryThemeDidChangeNotification, nullptr, [this](const Notification&) { updateThemeStyles(); });
     updatePlaceholder();
     updateNavigationButtons();
 }
 
-void PVMediaQueueViewController::applyTheme() {
+bool PVMediaQueueViewController::isInWideLandscapeLayout() {
+    const TraitCollection traits = traitCollection();
+    const Window* window = isViewLoaded() ? view()->window() : nullptr;
+    return traits.userInterfaceIdiom == UserInterfaceIdiom::Pad &&
+           traits.horizontalSizeClass == UserInterfaceSizeClass::Regular && window &&
+           window->interfaceOrientation() >= 3;
+}
+
+void PVMediaQueueViewController::updateThemeStyles() {
     Ref<PVTTheme> theme = currentTheme();
-    if (Ref<Color> background = theme->backgroundColor()) tableView().setBackgroundColor(background);
+    Ref<Color> background = isInWideLandscapeLayout() ? theme->fullScreenQueueBackgroundColor()
+                                                      : theme->backgroundColor();
+    if (background) tableView().setBackgroundColor(background);
     placeholder_->setTextColor(PVTTheme::inactiveTintColor());
     tableView().reloadData();
+}
+
+void PVMediaQueueViewController::traitCollectionDidChange(const TraitCollection& previous) {
+    TableViewController::traitCollectionDidChange(previous);
+    if (isViewLoaded()) updateThemeStyles();
 }
 
 void PVMediaQueueViewController::viewWillAppear(bool animated) {
@@ -102,12 +119,15 @@ void PVMediaQueueViewController::viewWillAppear(bool animated) {
     if (isEditing()) setEditing(false, animated);
     // Its place (a tab, the More list or the drawer) and the display mode may have changed.
     updateNavigationButtons();
+    updateThemeStyles();
 }
 
 void PVMediaQueueViewController::viewDidAppear(bool animated) {
     TableViewController::viewDidAppear(animated);
-    // A tab's stack joins the tabs only after its screen began to appear.
+    // A tab's stack joins the tabs only after its screen began to appear,
+    // and the drawer joins the window only then.
     updateNavigationButtons();
+    updateThemeStyles();
 }
 
 void PVMediaQueueViewController::viewWillDisappear(bool animated) {

@@ -42,6 +42,12 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void traitCollectionDidChange(const TraitCollection& previous) override;
+
+    // A tablet at a regular width in landscape: the full-screen queue's own background there.
+    bool isInWideLandscapeLayout();
+    // The background of the current layout, and the rows drawn again.
+    void updateThemeStyles();
 
     int numberOfRows(TableView&, int section) override;
     Ref<TableViewCell> cellForRow(TableView& table, IndexPath path) override;
@@ -71,7 +77,6 @@ private:
     void queueDidChange(const Change& change);
     void updatePlaceholder();
     void updateNavigationButtons();
-    void applyTheme();
     void moveHighlight(bool down);
     void report(const Ref<Object>& object, std::size_t index);
 

@@ -3,13 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "Classes/LibraryScreens/PVMediaBarButtons.h"
 #include "Classes/LibraryScreens/PVMediaCollectionView.h"
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
 #include "Classes/LibraryScreens/PVMediaMoreSheet.h"
+#include "Classes/LibraryScreens/PVMediaSectionSearch.h"
 #include "Classes/LibraryScreens/PVTMediaItemCollectionViewCell.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaItemsSortOptions.h"
@@ -26,8 +26,6 @@ namespace mixlo {
 MIXLO_DEFINE_CLASS(PVMediaSongsViewController, ViewController) { builder.mainThreadOnly(); }
 
 namespace {
-// The index reported for a choice outside any list (the platform's not-found).
-constexpr std::uint64_t kNoPlaceInList = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 // The library's rows and lists take the styles of the music-folder source.
 constexpr const char* kStylePrefix = "itunes";
 // Fewer rows than this show no section index.
@@ -42,7 +40,7 @@ Dictionary styleNamed(const std::string& suffix) {
 }  // namespace
 
 PVMediaSongsViewController::PVMediaSongsViewController(Ref<MusicLibrary> musicLibrary)
-    : PVMediaSongsViewController(musicLibrary, nullptr) {
+    : PVMediaSongsViewController(Ref<PVMediaDataSource>()) {
     auto songs = make<PVMediaQueryDataSource>(MediaGrouping::Title, std::vector<MediaPredicate>{}, musicLibrary);
     songs->setShouldAutoReloadWhenMediaLibraryChanges(true);
     songs->registerForMediaLibraryChanges();
@@ -51,8 +49,7 @@ PVMediaSongsViewController::PVMediaSongsViewController(Ref<MusicLibrary> musicLi
     titleView_->setTitle(navigationItem().title());
 }
 
-PVMediaSongsViewController::PVMediaSongsViewController(Ref<MusicLibrary> musicLibrary, Ref<PVMediaDataSource> songs)
-    : dataSource_(std::move(songs)), search_(make<PVMediaSearchRunner>(musicLibrary)) {
+PVMediaSongsViewController::PVMediaSongsViewController(Ref<PVMediaDataSource> songs) : dataSource_(std::move(songs)) {
     navigationItem().setTitleView(titleView_);
 }
 
@@ -77,17 +74,14 @@ void PVMediaSongsViewController::observeDataSource() {
 }
 
 PVMediaSongsViewController::~PVMediaSongsViewController() {
-    for (TableView* table : {table_.get(), results_.get()}) {
-        if (!table) continue;
-        table->setDataSource(nullptr);
-        table->setDelegate(nullptr);
+    if (table_) {
+        table_->setDataSource(nullptr);
+        table_->setDelegate(nullptr);
     }
     if (grid_) {
         grid_->setDataSource(nullptr);
         grid_->setDelegate(nullptr);
     }
-    if (searchBar_) searchBar_->setDelegate(nullptr);
-    search_->cancel();
 }
 
 void PVMediaSongsViewController::loadView() {
@@ -97,13 +91,12 @@ void PVMediaSongsViewController::loadView() {
     auto button = [&](const char* title) {
         return (theme ? theme : make<PVTTheme>())->buttonWithTitle(localizedString(title));
     };
-    const double bar = SearchBar::kHeight, top = bar + PVMediaItemsHeaderView::kHeight;
-    searchBar_ = make<SearchBar>(Rect{0, 0, 320, bar});
+    const double top = PVMediaItemsHeaderView::kHeight;
+    searchBar_ = make<SearchBar>(Rect{0, 0, 320, SearchBar::kHeight});
     searchBar_->setAutoresizingMask(AutoresizingFlexibleWidth);
     searchBar_->setPlaceholder(localizedString("Search"));
-    searchBar_->setDelegate(this);
     header_ = make<PVMediaItemsHeaderView>(button("Sort"), button("More..."));
-    header_->setFrame({0, bar, 320, PVMediaItemsHeaderView::kHeight});
+    header_->setFrame({0, 0, 320, PVMediaItemsHeaderView::kHeight});
     header_->setAutoresizingMask(AutoresizingFlexibleWidth);
     header_->setHidden(true);
     header_->sortButton().addTarget(
@@ -111,17 +104,12 @@ void PVMediaSongsViewController::loadView() {
     header_->moreButton().addTarget(
         nullptr, [this](Control&) { showMoreActions(); }, ControlEventTouchUpInside);
     table_ = make<TableView>(Rect{0, top, 320, 480 - top});
-    results_ = make<TableView>(Rect{0, bar, 320, 480 - bar});
-    for (TableView* table : {table_.get(), results_.get()}) {
-        table->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
-        table->registerCell(PVMediaItemTableViewCell::kReuseIdentifier,
-                            [] { return make<PVMediaItemTableViewCell>(); });
-        table->setRowHeight(PVMediaItemTableViewCell::kRowHeight);
-        table->setSectionIndexMinimumDisplayRowCount(kSectionIndexMinimumRows);
-        table->setDataSource(this);
-        table->setDelegate(this);
-    }
-    results_->setHidden(true);
+    table_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    table_->registerCell(PVMediaItemTableViewCell::kReuseIdentifier, [] { return make<PVMediaItemTableViewCell>(); });
+    table_->setRowHeight(PVMediaItemTableViewCell::kRowHeight);
+    table_->setSectionIndexMinimumDisplayRowCount(kSectionIndexMinimumRows);
+    table_->setDataSource(this);
+    table_->setDelegate(this);
     grid_ = make<PVMediaCollectionView>(Rect{0, top, 320, 480 - top});
     grid_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     grid_->registerCell(PVTMediaItemCollectionViewCell::kReuseIdentifier,
@@ -133,19 +121,11 @@ void PVMediaSongsViewController::loadView() {
     for (ScrollView* list : {static_cast<ScrollView*>(table_.get()), static_cast<ScrollView*>(grid_.get())})
         scrollObservations_.push_back(
             list->observe("contentOffset", ObservingNew, [this](const Change&) { previews_.ownerDidScroll(); }));
-    noResults_ = make<Label>(Rect{0, bar, 320, 2 * PVMediaItemsHeaderView::kHeight});
-    noResults_->setAutoresizingMask(AutoresizingFlexibleWidth);
-    noResults_->setTextAlignment(TextAlignment::Center);
-    noResults_->setText(PVTTheme::bundleString("SearchNoResultsPlaceholder"));
-    noResults_->setHidden(true);
     placeholder_->setFrame({0, top, 320, 480 - top});
     placeholder_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     placeholder_->showImageIniPhoneLandscape = false;
     placeholder_->setHidden(true);
-    search_->onReload = [this] { results_->reloadData(); };
-    search_->onPlaceholder = [this](bool show, bool) { noResults_->setHidden(!show); };
-    for (const Ref<View>& v : {Ref<View>(table_), Ref<View>(grid_), Ref<View>(placeholder_), Ref<View>(header_),
-                               Ref<View>(results_), Ref<View>(noResults_), Ref<View>(searchBar_)})
+    for (const Ref<View>& v : {Ref<View>(table_), Ref<View>(grid_), Ref<View>(placeholder_), Ref<View>(header_)})
         root->addSubview(v);
     setView(root);
 
@@ -180,7 +160,9 @@ void PVMediaSongsViewController::currentTrackDidChange() {
 }
 
 void PVMediaSongsViewController::traitCollectionDidChange(const TraitCollection&) {
-    if (isViewLoaded()) updateContentLayout();
+    if (!isViewLoaded()) return;
+    updateContentLayout();
+    handOverSearchBar(*this, *searchBar_);
 }
 
 void PVMediaSongsViewController::updateContentLayout() {
@@ -192,9 +174,8 @@ void PVMediaSongsViewController::updateContentLayout() {
         ScrollView& shown = layout == 1 ? static_cast<ScrollView&>(*grid_) : *table_;
         shown.setContentOffset({0, -shown.contentInset().top});
     }
-    const bool searching = !results_->isHidden();
-    table_->setHidden(searching || contentLayout_ == 1);
-    grid_->setHidden(searching || contentLayout_ == 0);
+    table_->setHidden(contentLayout_ == 1);
+    grid_->setHidden(contentLayout_ == 0);
     (contentLayout_ == 1 ? static_cast<void>(grid_->reloadData()) : table_->reloadData());
     updateNavigationButtons();
 }
@@ -204,6 +185,7 @@ void PVMediaSongsViewController::updateNavigationButtons() {
     const TraitCollection traits = traitCollection();
     const bool regular = traits.horizontalSizeClass == UserInterfaceSizeClass::Regular;
     std::vector<Ref<View>> left, right;
+    if (Ref<View> search = searchItemView()) right.push_back(search);
     if (theme && library_) {
         if (Ref<Button> source = makeSourceButton(library_, traits)) left.push_back(source);
         // The display mode on a tablet, at a regular width or in the panel.
@@ -233,6 +215,30 @@ void PVMediaSongsViewController::updateNavigationButtons() {
     navigationItem().setLeftItemsSupplementBackButton(!library_ || library_->displayMode() != 1);
     navigationItem().setLeftItemViews(std::move(left));
     navigationItem().setRightItemViews(std::move(right));
+}
+
+Ref<View> PVMediaSongsViewController::searchItemView() {
+    const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
+    if (!theme || !searchBar_) return nullptr;
+    if (!searchesInPlaceOfTheTab(library_, traitCollection())) {
+        searchBar_->setFrame({0, 0, 240, SearchBar::kHeight});
+        searchBar_->setAutoresizingMask(AutoresizingNone);
+        searchBar_->setHidden(false);
+        return searchBar_;
+    }
+    Ref<Button> button = theme->searchButton();
+    WeakRef<PVMediaSongsViewController> weak(this);
+    button->addTarget(
+        nullptr,
+        [weak](Control&) {
+            if (Ref<PVMediaSongsViewController> self = weak.lock()) self->search();
+        },
+        ControlEventTouchUpInside);
+    return button;
+}
+
+void PVMediaSongsViewController::search() {
+    beginSectionSearch(*this, *searchBar_, searchesInPlaceOfTheTab(library_, traitCollection()));
 }
 
 bool PVMediaSongsViewController::keyMatches(MusicItem& song) const {
@@ -265,6 +271,8 @@ void PVMediaSongsViewController::viewWillAppear(bool) {
     }
     updateRemainingTime();
 }
+
+void PVMediaSongsViewController::viewDidAppear(bool) { handOverSearchBar(*this, *searchBar_); }
 
 void PVMediaSongsViewController::viewWillDisappear(bool) {
     if (remainingTimeTimer_) remainingTimeTimer_->invalidate();
@@ -368,9 +376,7 @@ void PVMediaSongsViewController::applyTheme() {
     view()->setTintColor(PVTTheme::itunesTintColor());
     table_->setBackgroundColor(theme->backgroundColor());
     header_->setBackgroundColor(theme->backgroundColor());
-    results_->setBackgroundColor(theme->backgroundColor());
     grid_->setBackgroundColor(theme->backgroundColor());
-    noResults_->setTextColor(PVTTheme::inactiveTintColor());
     placeholder_->setStyles(styleNamed("PlaceholderViewNoSongsStyles"));
     header_->countLabel().setTextColor(theme->primaryTextColor());
     for (Button* b : {&header_->sortButton(), &header_->moreButton()}) b->setTintColor(PVTTheme::itunesTintColor());
@@ -378,38 +384,24 @@ void PVMediaSongsViewController::applyTheme() {
     if (titleStyles.kind() == Value::Kind::Dictionary) titleView_->setStyles(titleStyles.dictionaryValue());
     table_->reloadData();
     grid_->reloadData();
-    results_->reloadData();
     if (contentLayoutObservation_) updateNavigationButtons();
 }
 
 void PVMediaSongsViewController::showLoaded() {
     const std::size_t count = dataSource_->items().size();
     header_->setCount(count);
-    header_->setHidden(count == 0 || !results_->isHidden());
-    placeholder_->setHidden(count != 0 || !results_->isHidden());
+    header_->setHidden(count == 0);
+    placeholder_->setHidden(count != 0);
     table_->reloadData();
     grid_->reloadData();
 }
 
-int PVMediaSongsViewController::numberOfSections(TableView& table) {
-    if (isResults(table)) return search_->sections() ? static_cast<int>(search_->sections()->size()) : 0;
+int PVMediaSongsViewController::numberOfSections(TableView&) {
     return static_cast<int>(dataSource_->numberOfSections());
 }
 
-int PVMediaSongsViewController::numberOfRows(TableView& table, int section) {
-    if (isResults(table)) {
-        const auto& sections = search_->sections();
-        const auto s = static_cast<std::size_t>(section);
-        return sections && s < sections->size() ? static_cast<int>((*sections)[s].items.size()) : 0;
-    }
+int PVMediaSongsViewController::numberOfRows(TableView&, int section) {
     return static_cast<int>(dataSource_->numberOfRowsInSection(static_cast<std::size_t>(section)));
-}
-
-Ref<MusicItem> PVMediaSongsViewController::resultAt(IndexPath path) const {
-    const auto& sections = search_->sections();
-    if (!sections || path.section < 0 || path.row < 0) return nullptr;
-    const auto s = static_cast<std::size_t>(path.section), r = static_cast<std::size_t>(path.row);
-    return s < sections->size() && r < (*sections)[s].items.size() ? (*sections)[s].items[r] : nullptr;
 }
 
 Ref<TableViewCell> PVMediaSongsViewController::cellForRow(TableView& table, IndexPath path) {
@@ -417,9 +409,9 @@ Ref<TableViewCell> PVMediaSongsViewController::cellForRow(TableView& table, Inde
     auto* row = static_cast<PVMediaItemTableViewCell*>(cell.get());
     row->setCellStyles(styleNamed("TableCellViewStyles"));
     row->setStyles(styleNamed("TableCellDetailsViewStyles"));
-    Ref<MusicItem> song = isResults(table) ? resultAt(path) : songAt(path);
-    row->setItem(song, !isResults(table) && song && keyMatches(*song));
-    row->setHighlighted(!isResults(table) && highlighted_ == path, false);
+    Ref<MusicItem> song = songAt(path);
+    row->setItem(song, song && keyMatches(*song));
+    row->setHighlighted(highlighted_ == path, false);
     PVMediaQueueDataSource* queue = library_ ? library_->queueDataSource() : nullptr;
     PVMediaHistoryDataSource* history = library_ ? library_->historyDataSource() : nullptr;
     row->detailsView().setInQueue(song && queue && queue->containsMediaObject(song.get()));
@@ -509,17 +501,11 @@ Ref<MusicItem> PVMediaSongsViewController::songAt(IndexPath path) const {
     return Ref<MusicItem>(dynamic_cast<MusicItem*>(entity.get()));
 }
 
-std::string PVMediaSongsViewController::titleForHeader(TableView& table, int section) {
-    if (isResults(table)) {
-        const auto& sections = search_->sections();
-        const auto s = static_cast<std::size_t>(section);
-        return sections && s < sections->size() ? titleForSearchSectionKey((*sections)[s].key) : std::string();
-    }
+std::string PVMediaSongsViewController::titleForHeader(TableView&, int section) {
     return dataSource_->titleForHeaderInSection(static_cast<std::size_t>(section)).value_or(std::string());
 }
 
-std::vector<std::string> PVMediaSongsViewController::sectionIndexTitles(TableView& table) {
-    if (isResults(table)) return {};
+std::vector<std::string> PVMediaSongsViewController::sectionIndexTitles(TableView&) {
     return dataSource_->sectionIndexTitles().value_or(std::vector<std::string>{});
 }
 
@@ -531,39 +517,12 @@ void PVMediaSongsViewController::didSelectRow(TableView& table, IndexPath path) 
 }
 
 void PVMediaSongsViewController::chooseSong(TableView& table, IndexPath path) {
-    Ref<MusicItem> item = isResults(table) ? resultAt(path) : songAt(path);
+    Ref<MusicItem> item = songAt(path);
     auto* cell = dynamic_cast<PVMediaItemTableViewCell*>(table.cellForRow(path));
     if (!item || !library_ || !library_->delegate() || (cell && !cell->detailsView().isEnabled())) return;
-    if (isResults(table)) {
-        // A search result belongs to no list.
-        library_->delegate()->libraryViewController(*library_, item, kNoPlaceInList, {}, nullptr,
-                                                    PVMediaGroupingTypeNone);
-        return;
-    }
     library_->delegate()->libraryViewController(*library_, item, dataSource_->indexInItemsArrayForIndexPath(path),
                                                 dataSource_->representativeItems(), representedCollection_,
                                                 groupingType_);
-}
-
-void PVMediaSongsViewController::showResults(bool shown) {
-    results_->setHidden(!shown);
-    table_->setHidden(shown || contentLayout_ == 1);
-    grid_->setHidden(shown || contentLayout_ == 0);
-    header_->setHidden(shown || dataSource_->items().empty());
-    placeholder_->setHidden(shown || dataSource_->state() != PVMediaDataSource::StateLoaded ||
-                            !dataSource_->items().empty());
-    if (!shown) noResults_->setHidden(true);
-}
-
-void PVMediaSongsViewController::searchBarTextDidChange(SearchBar&, const std::string& text) {
-    showResults(!text.empty());
-    search_->searchTextDidChange(text);
-}
-
-void PVMediaSongsViewController::searchBarCancelButtonClicked(SearchBar& bar) {
-    search_->cancel();
-    bar.setText("");
-    showResults(false);
 }
 
 void PVMediaSongsViewController::moveGridHighlight(bool down) {

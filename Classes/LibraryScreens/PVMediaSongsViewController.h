@@ -7,10 +7,8 @@
 #include "Classes/LibraryScreens/PVMediaPreviewPresenter.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaQueryDataSource.h"
-#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaSearchRunner.h"
 #include "platform/runtime/Observation.h"
 #include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/entry/SearchBar.h"
 #include "platform/ui/lists/CollectionView.h"
@@ -28,10 +26,10 @@ inline constexpr const char* kPVMediaSongsContentLayoutKey = "itunesMediaContent
 // for every songs screen and the list reloads sorted, in sections with an
 // index (but by time). A screen about to show takes a stored sort that
 // differs from its own. Tapping a song reports it, its place and the list to
-// the library's delegate. The search bar over it searches as one types:
-// after a pause, songs whose title, artist or album contains the text show
-// in place of the list, in Songs, Artists and Albums sections; a chosen
-// result is reported outside any list. While the songs are sorted by key,
+// the library's delegate. It searches through its source's search display:
+// a search button in the bar in the panel or at a compact width (the
+// results take the tab's place), full screen at a regular width the search
+// bar itself in the bar (the results hang below it). While the songs are sorted by key,
 // the keys that match the library's current track (its history's
 // "currentTrack") are drawn in the tint; the rows follow its changes. Main
 // thread. Rows show whether their song is in the library's queue or was
@@ -55,15 +53,14 @@ class PVMediaSongsViewController : public ViewController,
                                    TableViewDataSource,
                                    TableViewDelegate,
                                    CollectionViewDataSource,
-                                   CollectionViewDelegate,
-                                   SearchBarDelegate {
+                                   CollectionViewDelegate {
     MIXLO_OBJECT(PVMediaSongsViewController)
 public:
     // `musicLibrary`: null reads the default library at each load.
     explicit PVMediaSongsViewController(Ref<MusicLibrary> musicLibrary = nullptr);
     // Songs of a list its owner fills (a collection screen's detail): it
     // starts with `songs` and loads only what it is given.
-    PVMediaSongsViewController(Ref<MusicLibrary> musicLibrary, Ref<PVMediaDataSource> songs);
+    explicit PVMediaSongsViewController(Ref<PVMediaDataSource> songs);
     ~PVMediaSongsViewController() override;
 
     // The library controller whose delegate hears of choices; not retained.
@@ -83,17 +80,20 @@ public:
     // 0 the list, 1 the grid.
     int contentLayout() const { return contentLayout_; }
     PVMediaItemsHeaderView* headerView() const { return header_.get(); }
+    // The bar handed to the source's search display (in the navigation bar full screen at a regular width).
     SearchBar* searchBar() const { return searchBar_.get(); }
+    // The search button's action: the source's search display takes the tab's place.
+    void search();
     // Over the content while a loaded folder holds no songs: "No Songs".
     PVMediaPlaceholderView& placeholderView() const { return *placeholder_; }
     // The centred spinner of a load that shows no songs yet: it starts
     // spinning 0.5 s after it is shown, so a quick load never shows it.
     ActivityIndicator& loadingView() const { return *loadingView_; }
     void showLoadingView(bool show);
-    PVMediaSearchRunner& searchRunner() const { return *search_; }
 
     void loadView() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void traitCollectionDidChange(const TraitCollection& previous) override;
     PVMediaNavigationTitleView& titleView() const { return *titleView_; }
@@ -148,13 +148,8 @@ private:
     void resetExternalControl();
     // Reports the song at `path` of `table` to the library's delegate.
     void chooseSong(TableView& table, IndexPath path);
-    void searchBarTextDidChange(SearchBar&, const std::string& text) override;
-    void searchBarCancelButtonClicked(SearchBar& bar) override;
-
-    // The search results (or the no-results text) in place of the list, or the list.
-    void showResults(bool shown);
-    bool isResults(const TableView& table) const { return &table == results_.get(); }
-    Ref<MusicItem> resultAt(IndexPath path) const;
+    // The search button (the panel, a compact width) or the bar itself, at the front of the bar's right side.
+    Ref<View> searchItemView();
     Ref<MusicItem> songAt(IndexPath path) const;
     // Takes the stored sort when it differs from the list's (no load); whether it did.
     bool applyStoredSort();
@@ -185,13 +180,10 @@ private:
     PVMediaPreviewPresenter previews_{*this};
     Ref<PVMediaItemsHeaderView> header_;
     Ref<SearchBar> searchBar_;
-    Ref<TableView> results_;
-    Ref<Label> noResults_;
     Ref<PVMediaPlaceholderView> placeholder_ = make<PVMediaPlaceholderView>();
     Ref<ActivityIndicator> loadingView_ = make<ActivityIndicator>();
     Ref<PVMediaNavigationTitleView> titleView_ = make<PVMediaNavigationTitleView>();
     Ref<Timer> remainingTimeTimer_;
-    Ref<PVMediaSearchRunner> search_;
     Ref<Observation> stateObservation_;
     Ref<NotificationObserver> themeObserver_;
     Ref<Observation> currentTrackObservation_;

@@ -207,13 +207,15 @@ void PVMediaSourceViewController::hideQueue(bool animated) {
     out.origin.x += out.size.width;
     const Rect whole = view()->bounds();
     WeakRef<PVMediaSourceViewController> weak(this);
+    // The tabs re-lay their bars as they widen, and views that leave them
+    // mid-way never end their animations: only the drawer's own slide tells
+    // when it is out.
+    View::animate(kPVMediaQueueDrawerCloseDuration, [tabs, whole] {
+        tabs->setFrame(whole);
+        tabs->layoutIfNeeded();
+    });
     View::animate(
-        kPVMediaQueueDrawerCloseDuration,
-        [tabs, drawer, out, whole] {
-            tabs->setFrame(whole);
-            drawer->setFrame(out);
-            tabs->layoutIfNeeded();
-        },
+        kPVMediaQueueDrawerCloseDuration, [drawer, out] { drawer->setFrame(out); },
         [weak, generation](bool) {
             Ref<PVMediaSourceViewController> self = weak.lock();
             if (self && self->drawerGeneration_ == generation) self->detachQueueFromDrawer();

@@ -61,6 +61,7 @@ void PVMediaTabBarController::setViewControllers(std::vector<Ref<ViewController>
         visible_ = nullptr;
     }
     more_->reset();
+    willChange(ChangeKind::Setting, {}, "viewControllers");
     controllers_ = std::move(controllers);
     if (tabBar_) tabBar_->setItems(barItems());
     more_->setViewControllers(overflows()
@@ -74,6 +75,7 @@ void PVMediaTabBarController::setViewControllers(std::vector<Ref<ViewController>
         setSelectedViewController(keep);
     else if (!controllers_.empty())
         setSelectedViewController(controllers_.front().get());
+    didChange(ChangeKind::Setting, {}, "viewControllers");
 }
 
 void PVMediaTabBarController::setSelectedViewController(ViewController* controller, bool animate) {

@@ -46,6 +46,7 @@ public:
     const std::vector<Ref<ViewController>>& viewControllers() const { return controllers_; }
     // Lays out the bar and the More list; the selected controller stays
     // selected when it is still listed, else the first is selected.
+    // Observers of "viewControllers" hear each call.
     void setViewControllers(std::vector<Ref<ViewController>> controllers);
 
     ViewController* selectedViewController() const { return selected_.lock().get(); }

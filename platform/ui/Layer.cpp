@@ -53,6 +53,16 @@ std::uint64_t Layer::instancesMade() { return layersMade.load(std::memory_order_
 Layer::~Layer() {
     for (auto& sub : sublayers_) sub->superlayer_ = nullptr;
     if (backing_) cairo_surface_destroy(backing_);
+    // Freed mid-animation, its animations can never end on a frame: they end
+    // unfinished, so a completion (and the group waiting for them) still runs
+    // once. On the next turn, so that no completion runs inside this destructor.
+    std::vector<Ref<BasicAnimation>> unended;
+    for (auto& a : animations_)
+        if (!a->done_ && (a->completion_ || a->group_)) unended.push_back(a);
+    if (!unended.empty())
+        RunLoop::main().dispatchAsync([unended = std::move(unended)] {
+            for (const auto& a : unended) a->finish(false);
+        });
 }
 
 bool Layer::isAnimatableKey(std::string_view key) {

@@ -51,6 +51,9 @@ protected:
     void TearDown() override {
         for (const Value& v : model.turntables()) v.objectAs<Turntable>()->setIsPlaying(false);
         controller = nullptr;
+        // The shared model outlives this engine: what it reported (pre-cueing
+        // possible on the four-channel device) must not reach later tests.
+        resetModel();
         RunLoop::main().setClock(std::make_shared<SystemClock>());
     }
 

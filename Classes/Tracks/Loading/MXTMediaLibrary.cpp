@@ -127,6 +127,11 @@ void MXTMediaLibrary::spotifyLearnMore() {
 
 MXTMediaLibrary::~MXTMediaLibrary() {
     if (preCueingObservation_) preCueingObservation_->invalidate();
+    // A library screen may outlive this object (its popover still fading
+    // out): it must not report its closing to a delegate that is gone.
+    for (const WeakRef<Object>& shown : delegatedLibraries_)
+        if (auto* library = dynamic_cast<PVMediaLibraryController*>(shown.lock().get()))
+            if (library->delegate() == this) library->setDelegate(nullptr);
 }
 
 Ref<MXTMediaLibrary> MXTMediaLibrary::defaultLibrary() {
@@ -201,6 +206,8 @@ void MXTMediaLibrary::chooseTrack(Ref<Turntable> turntable, std::int32_t turntab
     }
     setCurrentTurntableToLoad(std::move(turntable));
     library->setDelegate(this);
+    std::erase_if(delegatedLibraries_, [](const WeakRef<Object>& shown) { return !shown.lock(); });
+    delegatedLibraries_.push_back(WeakRef<Object>(made.get()));
     Ref<Object> history = sharedController("QOHistoryController");
     library->setHistoryDataSource(history);
     library->setQueueDataSource(sharedController("QOQueueController"));

@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "Classes/Model/Turntable.h"
 #include "Classes/Tracks/QOTrack.h"
@@ -159,6 +160,8 @@ private:
     WeakRef<Object> library_;
     // Made once by class name ("PVMediaLibraryZoomTransitioningDelegate"): the full-screen library's dismissal.
     Ref<Object> zoomTransitioningDelegate_;
+    // Every library screen made with this as its delegate that may still be alive.
+    std::vector<WeakRef<Object>> delegatedLibraries_;
 };
 
 }  // namespace mixlo

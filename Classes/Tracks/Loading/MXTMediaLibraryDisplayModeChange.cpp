@@ -58,7 +58,8 @@ void MXTMediaLibrary::libraryDidChangedDisplayMode(PVMediaLibraryController& lib
                   [libraryView, to] { libraryView->setFrame(to); });
     // The end is timed on the run loop's clock rather than by the animation's
     // completion: the screens rebuild bars and buttons while the frame moves,
-    // and a view animation whose layers go away mid-way never reports its end.
+    // and a view animation whose layers leave the window mid-way (and stay
+    // alive elsewhere) never reports its end.
     Timer::scheduledTimer(
         kMorphFrameDuration, false, [weak = WeakRef<MXTMediaLibrary>(this), host, controller, shown](Timer&) {
             Ref<MXTMediaLibrary> self = weak.lock();

@@ -63,6 +63,25 @@ std::filesystem::path writeSongs(const TempFolder& folder) {
     return music;
 }
 
+// The Songs bar's title: the upper of the two "Songs" runs ("Songs" is also
+// the first tab's name at the panel's foot).
+std::optional<mixlo::test::LoggedRun> barTitle(const App& app) {
+    std::optional<mixlo::test::LoggedRun> title;
+    for (const auto& run : app.runs())
+        if (run.text == "Songs" && (!title || run.y < title->y)) title = run;
+    return title;
+}
+
+// The search button is the first of the bar's right side, 27 points wide as
+// the theme button after it, whose middle is 27 points right of where Sort ends.
+bool clickSearchButton(App& app) {
+    const auto sort = app.waitForRun("Sort");
+    const auto title = barTitle(app);
+    if (!sort || !title) return false;
+    app.click(sort->x + sort->width, title->midY());
+    return true;
+}
+
 TEST(LibraryWindow, CtrlLShowsTheMusicFoldersSongsAndATypedSearchFindsOneToLoad) {
     if (!mixlo::test::insideXvfb()) return;
     TempFolder folder;
@@ -80,10 +99,10 @@ TEST(LibraryWindow, CtrlLShowsTheMusicFoldersSongsAndATypedSearchFindsOneToLoad)
     EXPECT_LT(copper->y, ferry->y) << "A-Z";
     EXPECT_GT(ferry->y, count->y) << "under the bar";
 
-    // Searching as one types: the result shows in place of the list.
-    auto search = app.waitForRun("Search");
-    ASSERT_TRUE(search);
-    app.click(search->midX(), search->midY());
+    // The search button (left of the theme button, which ends the bar) puts
+    // the search in the tab's place; searching as one types shows the result.
+    ASSERT_TRUE(clickSearchButton(app));
+    ASSERT_TRUE(app.waitForRun("Search")) << "the bar's placeholder, as the results' title";
     app.type("Midnight");
     // The result row's title run (the field's own run is the bare text).
     std::optional<mixlo::test::LoggedRun> result;

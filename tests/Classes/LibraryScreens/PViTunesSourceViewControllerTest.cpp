@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <cmath>
+
 #include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
@@ -6,6 +8,7 @@
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Screen.h"
 #include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace mixlo::test {
 namespace {
@@ -115,6 +118,55 @@ TEST_F(PViTunesSourceTest, AStoredOrderLeadsANarrowBarButNotAWideOne) {
     EXPECT_EQ(tabs().maxNumberOfTabs(), 5);
 }
 
+TEST_F(PViTunesSourceTest, ARebuildInTheSameStateChangesNothingAndAQueueTabRotatedAwayLeavesPlaylists) {
+    UserDefaults::standard().setObject(Value(std::int64_t{1}), kPVMediaLibraryDisplayMode);
+    open({768, 1024}, false);
+    PViTunesSourceViewController& source = library_->sourceViewController();
+    int notices = 0;
+    Ref<Observation> watch = tabs().observe("viewControllers", ObservingNew, [&](const Change&) { ++notices; });
+    source.updateTabBar(window_->interfaceOrientation());
+    EXPECT_EQ(notices, 0) << "the same tabs are not set again";
+
+    tabs().setSelectedViewController(source.queueNavController());
+    settleFrames(*window_, 2);
+    window_->resize({1024, 768});
+    settleFrames(*window_, 2);
+    EXPECT_GT(notices, 0) << "landscape drops the Queue tab";
+    EXPECT_EQ(tabs().selectedViewController(), source.playlistsViewController().navigationController());
+    watch->invalidate();
+}
+
+TEST_F(PViTunesSourceTest, TheQueueTakesTheFullScreenBackgroundOnlyInTheWideLandscapeLayout) {
+    UserDefaults::standard().setObject(Value(std::int64_t{1}), kPVMediaLibraryDisplayMode);
+    open({1024, 768}, false);
+    PViTunesSourceViewController& source = library_->sourceViewController();
+    TableView& queue = source.queueViewController().tableView();
+    TempFolder folder;
+    // Well below the two rows, and above anything the list runs under.
+    auto probe = [&] {
+        auto png = renderPng(*window_, folder);
+        const Rect list = queue.convertRect(queue.bounds(), window_.get());
+        return png->at(int(list.midX()), int(list.minY()) + 400);
+    };
+    auto rgb = [](double r, double g, double b) {
+        return ColorNear(
+            std::array<int, 3>{int(std::lround(r * 255)), int(std::lround(g * 255)), int(std::lround(b * 255))}, 2);
+    };
+    source.toggleQueue();
+    settleFrames(*window_, 20);
+    ASSERT_TRUE(source.isQueueShown());
+    EXPECT_THAT(probe(), rgb(0.949, 0.957, 0.969)) << "the drawer's queue";
+
+    // As a portrait tab, through a theme change: the theme's own background.
+    window_->resize({768, 1024});
+    tabs().setSelectedViewController(source.queueNavController());
+    settleFrames(*window_, 4);
+    EXPECT_THAT(probe(), rgb(1, 1, 1));
+    PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7DarkTheme>());
+    settleFrames(*window_, 4);
+    EXPECT_THAT(probe(), rgb(0.043, 0.047, 0.051)) << "not the full-screen queue's colour";
+}
+
 TEST_F(PViTunesSourceTest, TheSelectedTabComesBackAsTheSameTabInTheSameLayout) {
     // The stored index counts places in the tab list the user saw; the
     // source's view first loads at a default size and must not apply it
@@ -186,9 +238,17 @@ TEST_F(PViTunesSourceTest, TheQueueButtonSlidesTheDrawerInAndOutAndTheChoiceSurv
     EXPECT_TRUE(queueItem.leftItemViews().empty() && queueItem.rightItemViews().empty());
 
     // A second press slides it out over 0.3 s and gives the tabs the width back.
+    // A view that widens with the tabs and leaves them half-way, kept alive
+    // (as a list keeps a row for reuse), does not hold up the slide-out's end.
+    auto reused = make<View>(Rect{0, 0, tabs().view()->bounds().size.width, 10});
+    reused->setAutoresizingMask(AutoresizingFlexibleWidth);
+    tabs().view()->addSubview(reused);
     tapAt(*window_, *button, {button->bounds().midX(), button->bounds().midY()});
     EXPECT_FALSE(source.isQueueDrawOpen());
-    advance(0.31);
+    advance(0.15);
+    ASSERT_TRUE(reused->layer().hasRunningAnimations());
+    reused->removeFromSuperview();
+    advance(0.16);
     settleFrames(*window_, 2);
     EXPECT_NEAR(drawerX(), 1024, 1);
     EXPECT_EQ(tabs().view()->frame().size.width, 1024);

@@ -2,6 +2,7 @@
 // The source's search display standing in for a collections tab (compact)
 // or hanging from the bar in a popover (full screen), over an indexed folder.
 #include <filesystem>
+#include <limits>
 
 #include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
@@ -13,6 +14,27 @@
 
 namespace mixlo::test {
 namespace {
+
+// Records the songs the library reports as chosen.
+struct ChoiceRecorder : PVMediaLibraryViewControllerDelegate {
+    struct Choice {
+        Ref<Object> item;
+        std::uint64_t index;
+        std::size_t listSize;
+        std::int32_t grouping;
+    };
+    std::vector<Choice> choices;
+    void libraryDidChangedDisplayMode(PVMediaLibraryController&) override {}
+    void libraryViewController(PVMediaLibraryController&, const Ref<Object>& item, std::uint64_t index,
+                               const std::vector<Ref<Object>>& list, const Ref<Object>&,
+                               std::int32_t grouping) override {
+        choices.push_back({item, index, list.size(), grouping});
+    }
+    void libraryViewControllerShouldAnalyseMediaObjects(PVMediaLibraryController&,
+                                                        const std::vector<Ref<Object>>&) override {}
+    std::optional<std::string> remainingTimeToDisplay(PVMediaLibraryController&) override { return std::nullopt; }
+    void libraryDidClose(PVMediaLibraryController&) override {}
+};
 
 class ShellSearchTest : public UiTest {
 protected:
@@ -40,6 +62,7 @@ protected:
         UserDefaults::standard().setObject(Value(displayMode), kPVMediaLibraryDisplayMode);
         library_ = make<PVMediaLibraryViewController>();
         library_->sourceViewController().setLibrary(library_.get());
+        library_->setDelegate(&recorder_);
         window_ = makeWindow(size, 1);
         window_->setCollectsTextRuns(true);
         window_->setRootViewController(library_);
@@ -52,6 +75,11 @@ protected:
     void selectArtists() {
         tabs().setSelectedViewController(artists().navigationController());
         settleFrames(*window_, 4);
+    }
+    PVMediaSongsViewController& songs() { return source().songsViewController(); }
+    Button* searchButton(ViewController& screen) {
+        const auto& views = screen.navigationItem().rightItemViews();
+        return views.empty() ? nullptr : dynamic_cast<Button*>(views.front().get());
     }
     Button* searchButton() {
         const auto& views = artists().navigationItem().rightItemViews();
@@ -88,6 +116,7 @@ protected:
 
     static constexpr const char* kState = "PViTunesSourceViewController";
     TempFolder folder_;
+    ChoiceRecorder recorder_;
     Ref<PVMediaLibraryViewController> library_;
     Ref<Window> window_;
     bool wasPhone_ = true;
@@ -137,6 +166,61 @@ TEST_F(ShellSearchTest, InACompactWidthTheResultsStandInForTheTabUntilItIsLeftOr
     display().cancel();
     settleFrames(*window_, 4);
     EXPECT_EQ(tabs().visibleViewController(), artistsTab);
+}
+
+TEST_F(ShellSearchTest, SongsSearchesThroughTheDisplayAndAResultIsChosenOutsideAnyList) {
+    open({375, 667}, true, 0);
+    tabs().setSelectedViewController(songs().navigationController());
+    settleFrames(*window_, 4);
+    ASSERT_NE(searchButton(songs()), nullptr) << "a search button first on the right of the bar";
+    EXPECT_FALSE(songs().searchBar()->superview()) << "no bar over the list";
+    searchButton(songs())->sendActionsForControlEvents(ControlEventTouchUpInside);
+    settleFrames(*window_, 4);
+    EXPECT_EQ(tabs().visibleViewController(), &display()) << "the results in Songs' place";
+    EXPECT_EQ(tabs().selectedViewController(), songs().navigationController());
+    EXPECT_EQ(display().searchBar(), songs().searchBar());
+
+    type("Copper");
+    EXPECT_TRUE(drawn("Songs") && drawn("Artists"));
+    EXPECT_TRUE(drawn("Copper Sky") && drawn("Harbour Lights"));
+    EXPECT_FALSE(drawn("Velvet Engine"));
+
+    // Text that looks like SQL is only ever a value: nothing matches, and the next search is answered.
+    songs().searchBar()->setText("");
+    type("'%_'; DROP TABLE items;--");
+    EXPECT_TRUE(drawn("No Results"));
+    EXPECT_FALSE(drawn("Copper Sky"));
+    songs().searchBar()->setText("");
+    type("Velvet");
+    EXPECT_FALSE(drawn("No Results"));
+    ASSERT_TRUE(drawn("Velvet Engine"));
+
+    window_->renderFrame();
+    const TextRun* row = findTextRun(window_->textRuns(), "Velvet Engine");
+    ASSERT_TRUE(row);
+    window_->dispatchTouch(1, TouchPhase::Began, {row->box.midX(), row->box.midY()});
+    window_->dispatchTouch(1, TouchPhase::Ended, {row->box.midX(), row->box.midY()});
+    settleFrames(*window_, 2);
+    ASSERT_EQ(recorder_.choices.size(), 1u);
+    EXPECT_EQ(recorder_.choices[0].item->valueForKey("title").stringValue(), "Velvet Engine");
+    EXPECT_EQ(recorder_.choices[0].index, std::uint64_t(std::numeric_limits<std::int64_t>::max())) << "in no list";
+    EXPECT_EQ(recorder_.choices[0].listSize, 0u);
+    EXPECT_EQ(recorder_.choices[0].grouping, PVMediaGroupingTypeNone);
+
+    // Full screen at a regular width the bar itself sits in Songs' bar and the results hang below it.
+    open({1024, 768}, false, 1);
+    tabs().setSelectedViewController(songs().navigationController());
+    settleFrames(*window_, 4);
+    const auto& right = songs().navigationItem().rightItemViews();
+    ASSERT_FALSE(right.empty());
+    EXPECT_EQ(right.front().get(), songs().searchBar());
+    EXPECT_EQ(songs().searchBar()->frame().size.width, 240);
+    EXPECT_EQ(display().searchBar(), songs().searchBar()) << "handed over once shown";
+    tapAt(*window_, *songs().searchBar(), {100, SearchBar::kHeight / 2});
+    type("Ada");
+    EXPECT_TRUE(display().isShownInPopover());
+    EXPECT_TRUE(drawn("Results") && drawn("Copper Sky") && drawn("Velvet Engine"));
+    EXPECT_EQ(tabs().visibleViewController(), songs().navigationController()) << "the tab stays";
 }
 
 TEST_F(ShellSearchTest, ADisplayModeChangeTakesTheResultsAwayAtOnce) {

@@ -365,57 +365,6 @@ TEST_F(SongsScreenTest, TheSortSheetOrdersTheListInSectionsAndStoresTheChoice) {
     EXPECT_FALSE(songs_->dataSource().sortDescriptor());
 }
 
-TEST_F(SongsScreenTest, SearchAsYouTypeShowsMatchesInPlaceOfTheListAndReportsAChoice) {
-    open({{"Copper Sky", "Band Y"}, {"Harbour Lights", "Copperhead"}, {"Velvet Engine", "Zed"}, {"apple"}});
-    const std::vector<std::string> all{"Copper Sky", "Harbour Lights", "Velvet Engine", "apple"};
-    SearchBar& bar = *songs_->searchBar();
-    tapAt(*window_, bar, {100, SearchBar::kHeight / 2});
-    // Typed a key at a time, faster than the pause: one search, for the whole text.
-    auto typeAndWait = [&](const std::string& text) {
-        for (char c : text) {
-            window_->dispatchTextInput(std::string(1, c));
-            advance(0.1);
-        }
-        // Past the pause the search starts; its three queries end on the
-        // worker, and what they posted back reaches the screen.
-        advance(PVMediaSearchRunner::kTypingPause + 0.1);
-        PVMediaSearchRunner::queue().waitUntilAllOperationsAreFinished();
-        advance(0.05);
-        return runs();
-    };
-    auto runsNow = typeAndWait("Copp");
-    EXPECT_EQ(bar.text(), "Copp");
-    auto hasRun = [](const std::vector<TextRun>& runs, std::string_view text) {
-        return std::any_of(runs.begin(), runs.end(), [&](const TextRun& r) { return r.text == text; });
-    };
-    ASSERT_TRUE(hasRun(runsNow, "Songs") && hasRun(runsNow, "Artists")) << "a section per matched property";
-    EXPECT_FALSE(hasRun(runsNow, "Albums"));
-    EXPECT_LT(findTextRun(runsNow, "Songs")->box.minY(), findTextRun(runsNow, "Artists")->box.minY());
-    EXPECT_EQ(rowTitles(runsNow, all), (std::vector<std::string>{"Copper Sky", "Harbour Lights"}))
-        << "the title match, then the artist match, in place of the list";
-    EXPECT_FALSE(hasRun(runsNow, "4 Songs"));
-
-    // Text that looks like SQL is only ever a value: nothing matches, and the
-    // index answers the next search.
-    bar.setText("");
-    runsNow = typeAndWait("'%_'; DROP TABLE items;--");
-    EXPECT_TRUE(hasRun(runsNow, "No Results"));
-    EXPECT_TRUE(rowTitles(runsNow, all).empty());
-    bar.setText("");
-    songs_->searchRunner().cancel();
-    tapAt(*window_, bar, {100, SearchBar::kHeight / 2});
-    runsNow = typeAndWait("Velvet");
-    EXPECT_FALSE(hasRun(runsNow, "No Results"));
-    ASSERT_EQ(rowTitles(runsNow, all), (std::vector<std::string>{"Velvet Engine"}));
-
-    tap(runsNow, "Velvet Engine");
-    ASSERT_EQ(recorder_.choices.size(), 1u);
-    EXPECT_EQ(recorder_.choices[0].item->valueForKey("title").stringValue(), "Velvet Engine");
-    EXPECT_EQ(recorder_.choices[0].index, std::uint64_t(std::numeric_limits<std::int64_t>::max())) << "in no list";
-    EXPECT_TRUE(recorder_.choices[0].list.empty());
-    EXPECT_EQ(recorder_.choices[0].grouping, PVMediaGroupingTypeNone);
-}
-
 TEST_F(SongsScreenTest, SortedByKeyTheKeysMatchingTheCurrentTrackAreTinted) {
     auto provider = make<KeysByTitle>();
     provider->keys = {{"Copper Sky", 6},    {"Harbour Lights", 7}, {"Midnight Ferry", 14}, {"Velvet Engine", 15},
@@ -613,21 +562,22 @@ TEST_F(SongsScreenTest, AtARegularWidthTheSongsShowAsTilesAndTheBarsButtonsSwitc
     waitUntilLoaded();
     EXPECT_EQ(recorder_.choices.size(), 2u);
 
-    // The list button (the second of the bar's own) stores 0 and shows the list; the grid button goes back.
+    // After the search button, the list button (the second of the bar's own) stores 0 and shows the list; the
+    // grid button goes back.
     auto& navigation = static_cast<NavigationController&>(*window_->rootViewController());
     const auto& buttons = songs.navigationItem().rightItemViews();
-    ASSERT_EQ(buttons.size(), 2u);
-    EXPECT_EQ(buttons[1]->superview(), navigation.navigationBar());
+    ASSERT_EQ(buttons.size(), 3u);
+    EXPECT_EQ(buttons[2]->superview(), navigation.navigationBar());
     auto press = [&](View& button) {
         const Rect r = button.convertRect(button.bounds(), window_.get());
         touch({r.midX(), r.midY()});
     };
-    press(*buttons[1]);
+    press(*buttons[2]);
     EXPECT_EQ(UserDefaults::standard().integerForKey(kPVMediaSongsContentLayoutKey), 0);
     EXPECT_EQ(songs.contentLayout(), 0);
     EXPECT_FALSE(songs.tableView()->isHidden());
     EXPECT_TRUE(grid.isHidden());
-    press(*songs.navigationItem().rightItemViews()[0]);
+    press(*songs.navigationItem().rightItemViews()[1]);
     EXPECT_EQ(songs.contentLayout(), 1);
 
     // A compact width lists the songs whatever is stored, without the two buttons.
@@ -636,7 +586,7 @@ TEST_F(SongsScreenTest, AtARegularWidthTheSongsShowAsTilesAndTheBarsButtonsSwitc
     auto& phone = open(kEightSongs, {375, 667}, true);
     EXPECT_EQ(phone.contentLayout(), 0);
     EXPECT_TRUE(phone.collectionView()->isHidden());
-    EXPECT_EQ(phone.navigationItem().rightItemViews().size(), 1u) << "only the theme button";
+    EXPECT_EQ(phone.navigationItem().rightItemViews().size(), 2u) << "only the search and theme buttons";
     UserDefaults::standard().removeObject(kPVMediaSongsContentLayoutKey);
 }
 

@@ -229,6 +229,37 @@ TEST_F(AnimationTest, NestedCompletionWaitsForEveryAnimationInside) {
     EXPECT_TRUE(ran);
 }
 
+TEST_F(AnimationTest, AViewFreedMidAnimationStillCompletesOnceUnfinished) {
+    auto kept = make<View>(Rect{0, 0, 10, 10});
+    auto freed = make<View>(Rect{0, 0, 10, 10});
+    std::vector<bool> completions;
+    View::animate(
+        1, 0, ViewAnimationCurveLinear,
+        [&] {
+            kept->setCenter({100, 5});
+            freed->setCenter({100, 5});
+        },
+        [&](bool finished) { completions.push_back(finished); });
+    Transaction::flush();
+    advance(0.5);
+    freed = nullptr;
+    EXPECT_TRUE(completions.empty()) << "not inside the destructor";
+    RunLoop::main().runOnce();
+    EXPECT_TRUE(completions.empty()) << "the kept view still animates";
+    kept->layer().finishAnimations(now() + 1);
+    EXPECT_EQ(completions, std::vector<bool>{false}) << "once, and not finished";
+
+    // Alone in its block, the freed view's completion comes on the next turn.
+    auto alone = make<View>(Rect{0, 0, 10, 10});
+    View::animate(
+        1, [&] { alone->setAlpha(0); }, [&](bool finished) { completions.push_back(finished); });
+    Transaction::flush();
+    alone = nullptr;
+    RunLoop::main().runOnce();
+    RunLoop::main().runOnce();
+    EXPECT_EQ(completions, (std::vector<bool>{false, false}));
+}
+
 TEST_F(AnimationTest, ImplicitTransactionCommitsAtTheEndOfTheTurn) {
     auto layer = make<Layer>();
     layer->setOpacity(0.5);

@@ -10,6 +10,7 @@
 #include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
 #include "Classes/Keys/AppNotifications.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Keys/DeviceProfile.h"
 #include "Classes/LibraryScreens/LibraryScreenClasses.h"
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
@@ -191,12 +192,16 @@ protected:
                                           {{"Copper Sky"}, {"apple"}, {"Harbour Lights"}, {"Midnight Ferry"}});
         ASSERT_TRUE(library_);
         MusicLibrary::setDefaultLibrary(library_);
+        // One source, whatever an earlier test of this program registered
+        // as the application's defaults (which offer the source switcher).
+        UserDefaults::standard().setObject(Value(false), kPVMediaLibraryMultipleSourcesEnabled);
     }
     void TearDown() override {
         presenter->dismissLibrary();
         AppPopoverPresenter::setCurrent(nullptr);
         if (window_) window_->setRootViewController(nullptr);
         MusicLibrary::setDefaultLibrary(nullptr);
+        UserDefaults::standard().removeObject(kPVMediaLibraryMultipleSourcesEnabled);
         DeviceProfile::setCurrent(DeviceProfile::tablet());
         setScreenIsPhone(false);
         MediaLibraryTest::TearDown();
@@ -559,10 +564,10 @@ TEST_F(LibraryScreenTest, TheDisplayModeButtonReopensTheLibraryFullScreenAndBack
         window_->dispatchTouch(1, TouchPhase::Ended, {r.midX(), r.midY()});
         settle();
     };
-    // In the panel: the display-mode button on the left, the theme button on the right (compact).
+    // In the panel: the display-mode button on the left, the search and theme buttons on the right (compact).
     auto* songs = &library()->songsViewController();
     ASSERT_EQ(songs->navigationItem().leftItemViews().size(), 1u);
-    ASSERT_EQ(songs->navigationItem().rightItemViews().size(), 1u);
+    ASSERT_EQ(songs->navigationItem().rightItemViews().size(), 2u);
     press(*songs->navigationItem().leftItemViews()[0]);
 
     EXPECT_EQ(UserDefaults::standard().integerForKey("PVMediaLibraryDisplayMode"), 1);
