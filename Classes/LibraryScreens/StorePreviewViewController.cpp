@@ -123,6 +123,8 @@ void StorePreviewViewController::startPlayback() {
     view();
     if (timer_) return;
     const double scale = view()->window() ? view()->window()->scale() : 1.0;
+    // Frames are made at the size they show at.
+    view()->layoutIfNeeded();
     const Rect area = frame_->bounds();
     spinner_->startAnimating();
     player_->start(std::max(1, static_cast<int>(std::lround(area.size.width * scale))),
