@@ -10,6 +10,7 @@
 #include "Classes/Tracks/QOMediaPreviewPlayer.h"
 #include "External/MediaLibrary/MediaLibrary/Store/StorePreviewDownload.h"
 #include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/Processes.h"
 #include "tests/support/RenderedEngine.h"
 #include "tests/support/SignalMeasure.h"
 #include "tests/support/TempFolder.h"
@@ -140,7 +141,8 @@ TEST_F(StorePreviewTest, ThePreviewIsSeenFullScreenAndHeardOnTheCuePair) {
     EXPECT_LT(level(0, 660), -90.0) << "the preview stays off the main pair";
 
     // The picture: red across the middle of the screen, fitted to its width.
-    ASSERT_TRUE(RunLoop::main().runUntil(
+    // The decode thread does not wake the loop: the screen is asked for its picture.
+    ASSERT_TRUE(waitFor(
         [&] {
             preview->refresh();
             return preview->frameView().image() != nullptr;
