@@ -5,7 +5,7 @@
 // <folder>/url_query, <folder>/session_record, <folder>/track_archive,
 // <folder>/streamed_track_archive,
 // <folder>/watch_frame, <folder>/html_document, <folder>/web_panel_record,
-// <folder>/web_notification, <folder>/web_messages_config, <folder>/store_reply, <folder>/store_receipt and <folder>/png_image:
+// <folder>/web_notification, <folder>/web_messages_config, <folder>/store_reply, <folder>/store_receipt, <folder>/png_image and <folder>/video_frame:
 // small valid property lists in both forms (and a few holding text that is
 // not UTF-8, as other writers could store it), tiny audio files in each format
 // the readers take, one effect preset of every version, controller mapping
@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -408,6 +409,17 @@ bool writePngImages(const fs::path& folder) {
            writeFile(folder / "header-only", Data(whole.begin(), whole.begin() + 33));
 }
 
+// A short video as ffmpeg writes it, the kind the store serves as previews.
+bool writeVideos(const fs::path& folder) {
+    const std::string command =
+        "ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=32x24:rate=10:duration=0.5 "
+        "-c:v mpeg4 '" +
+        (folder / "seed-0.mp4").string() + "'";
+    if (std::system(command.c_str()) == 0) return true;
+    std::fprintf(stderr, "fuzz_seeds: ffmpeg could not write a video seed\n");
+    return false;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: fuzz_seeds FOLDER\n");
@@ -422,11 +434,12 @@ int main(int argc, char** argv) {
     fs::create_directories(root / "midi_mapping");
     fs::create_directories(root / "watch_frame");
     fs::create_directories(root / "png_image");
+    fs::create_directories(root / "video_frame");
     return writePropertyLists(root / "property_list") && writeAudio(root / "audio_reader") &&
                    writePresets(root / "preset_reader") && writeMidiBytes(root / "midi_parser") &&
                    writeMidiStreams(root / "midi_stream") && writeMidiMappings(root / "midi_mapping") &&
                    writeStreamingSeeds(root) && writeWatchFrames(root / "watch_frame") &&
-                   writePngImages(root / "png_image")
+                   writePngImages(root / "png_image") && writeVideos(root / "video_frame")
                ? 0
                : 1;
 }

@@ -2,6 +2,7 @@
 #include "Classes/LibraryScreens/PViTunesViewController.h"
 
 #include <cmath>
+#include <mutex>
 
 #include "Classes/Keys/DeviceClasses.h"
 #include "Classes/LibraryScreens/StoreArtworkLoader.h"
@@ -10,6 +11,7 @@
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaScrollInsets.h"
 #include "External/MediaLibrary/MediaLibrary/Store/StoreCountry.h"
 #include "External/MediaLibrary/MediaLibrary/Store/StoreErrors.h"
+#include "External/MediaLibrary/MediaLibrary/Store/StorePreviewDownload.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
@@ -77,7 +79,12 @@ void PViTunesViewController::loadView() {
     message_->setDelegate(this);
 
     const auto configuration = StoreConfiguration::load();
-    artworkLoader_ = StoreArtworkLoader::loader(configuration ? configuration->caFile : std::string());
+    caFile_ = configuration ? configuration->caFile : std::string();
+    artworkLoader_ = StoreArtworkLoader::loader(caFile_);
+    // Previews a former run was showing when it ended are of no use now.
+    static std::once_flag previewsCleared;
+    std::call_once(previewsCleared,
+                   [] { StorePreviewDownload::removeLeftovers(StorePreviewDownload::defaultFolder()); });
 
     storeObserver_ = NotificationCenter::defaultCenter().addObserver(kPViTunesStoreDidChangeNotification, nullptr,
                                                                      [weak](const Notification&) {
@@ -374,7 +381,21 @@ Ref<View> PViTunesViewController::viewForHeader(TableView&, int) {
     return header;
 }
 
-void PViTunesViewController::didSelectRow(TableView& table, IndexPath path) { table.deselectRow(path, true); }
+void PViTunesViewController::didSelectRow(TableView& table, IndexPath path) {
+    table.deselectRow(path, true);
+    const auto& shown = shownItems();
+    if (path.row >= 0 && static_cast<std::size_t>(path.row) < shown.size()) previewItem(shown[path.row]);
+}
+
+void PViTunesViewController::previewItem(const Ref<PViTunesItem>& item) {
+    if (!item || !item->sampleURL || storePreview_.lock() || presentedViewController()) return;
+    auto preview = make<StorePreviewViewController>(*item->sampleURL, caFile_, StorePreviewDownload::defaultFolder());
+    storePreview_ = WeakRef<StorePreviewViewController>(preview.get());
+    WeakRef<StorePreviewViewController> weak(preview.get());
+    presentViewController(preview, true, [weak] {
+        if (Ref<StorePreviewViewController> shown = weak.lock()) shown->startPlayback();
+    });
+}
 
 unsigned PViTunesViewController::supportedInterfaceOrientations() const {
     return kAllOrientations & ~orientationMask(kOrientationPortraitUpsideDown);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Classes/LibraryScreens/PViTunesStoreSelectionViewController.h"
+#include "Classes/LibraryScreens/StorePreviewViewController.h"
 #include "Classes/LibraryScreens/StoreProductViewController.h"
 #include "Classes/Widgets/Library/PVLoadMoreCell.h"
 #include "Classes/Widgets/Library/PVMessageView.h"
@@ -73,6 +74,10 @@ public:
     void showLoadingView(bool shown);
     void iTunesStoreDidChange();
     void showiTunesStoreSelectionView();
+    // Plays the item's music-video preview full screen (nothing without a preview address).
+    void previewItem(const Ref<PViTunesItem>& item);
+    // The preview screen while it shows.
+    StorePreviewViewController* storePreviewViewController() const { return storePreview_.lock().get(); }
     // The product sheet while it shows (inside its navigation controller).
     StoreProductViewController* storeProductViewController() const { return storeProduct_.get(); }
 
@@ -144,6 +149,8 @@ private:
     Ref<Button> searchButton_;
     Ref<NotificationObserver> storeObserver_;
     Ref<StoreProductViewController> storeProduct_;
+    WeakRef<StorePreviewViewController> storePreview_;
+    std::string caFile_;
     PViTunesItemCell::ArtworkLoader artworkLoader_;
 };
 

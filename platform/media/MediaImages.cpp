@@ -105,6 +105,10 @@ Ref<Image> toImage(const AVFrame* frame, int width, int height, ImageScaling sca
 
 }  // namespace
 
+Ref<Image> imageOfVideoFrame(const AVFrame* frame, int width, int height, ImageScaling scaling, Ref<Error>* error) {
+    return toImage(frame, width, height, scaling, error);
+}
+
 Ref<Image> decodeArtwork(const std::vector<std::uint8_t>& bytes, int width, int height, ImageScaling scaling,
                          Ref<Error>* error) {
     AVCodecID id = AV_CODEC_ID_NONE;

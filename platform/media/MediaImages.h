@@ -8,6 +8,8 @@
 #include "platform/runtime/Error.h"
 #include "platform/ui/Image.h"
 
+struct AVFrame;
+
 namespace mixlo {
 
 inline constexpr const char* kMediaImageErrorDomain = "MixloMediaImageErrorDomain";
@@ -24,6 +26,9 @@ enum class ImageScaling { Fit, Fill };
 // they are decoded.
 Ref<Image> decodeArtwork(const std::vector<std::uint8_t>& bytes, int width, int height, ImageScaling scaling,
                          Ref<Error>* error);
+
+// A decoded video frame scaled into a new image, as the functions here do.
+Ref<Image> imageOfVideoFrame(const AVFrame* frame, int width, int height, ImageScaling scaling, Ref<Error>* error);
 
 // The frame of a video file nearest 5 s (the last frame of a shorter video), scaled.
 Ref<Image> videoThumbnail(const std::string& path, int width, int height, ImageScaling scaling, Ref<Error>* error);

@@ -13,6 +13,7 @@
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Store/StoreCountry.h"
 #include "External/MediaLibrary/MediaLibrary/Store/StoreErrors.h"
+#include "External/MediaLibrary/MediaLibrary/Store/StorePreviewDownload.h"
 #include "platform/media/MediaTypes.h"
 #include "platform/media/MusicLibrary.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -574,6 +575,47 @@ TEST_F(StoreScreensTest, TheVideosStoreButtonOpensTheStoreInAPopoverOnceAndTheTa
 
     window_->setRootViewController(nullptr);
     setScreenIsPhone(wasPhone);
+}
+
+}  // namespace
+}  // namespace mixlo::test
+
+namespace mixlo::test {
+namespace {
+
+// A row tap plays that item's preview full screen, kept in a private caches
+// folder only while it shows.
+TEST_F(StoreScreensTest, ARowTapPlaysItsPreviewFullScreenUntilDone) {
+    const std::string video = folder_.path() + "/preview.mp4";
+    makeMediaFile(video, 1);
+    server_.setReply("/preview/", {200, readTextFile(video), "video/mp4"});
+    auto store = showStore();
+    ASSERT_TRUE(waitFor([&] { return run("2. Harbour Lights") != nullptr; }));
+
+    tapAt(*window_, store->tableView(), {300, store->tableView().rectForRow({0, 1}).midY()});
+    StorePreviewViewController* preview = store->storePreviewViewController();
+    ASSERT_TRUE(preview);
+    settleFrames(*window_, 5);  // playback starts once the screen has slid in
+    ASSERT_TRUE(waitFor([&] { return preview->player().status() == StorePreviewPlayer::ReadyToPlay; }));
+    const auto asked = server_.requestsTo("/preview/");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(server_.base() + asked[0].path, store->items()[1]->sampleURL.value_or(""));
+    const std::string file = preview->player().path();
+    EXPECT_EQ(std::filesystem::path(file).parent_path(), StorePreviewDownload::defaultFolder());
+    // The decode thread does not wake the loop: the screen is asked for its picture.
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            preview->refresh();
+            return preview->frameView().image() != nullptr;
+        },
+        20.0));
+    EXPECT_TRUE(run("Done"));
+
+    tapAt(*window_, preview->doneButton(), {10, 10});
+    settleFrames(*window_, 5);
+    EXPECT_FALSE(store->storePreviewViewController());
+    EXPECT_FALSE(store->presentedViewController());
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaLibrary.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaSource.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMutableMediaGroup.h"
+#include "External/MediaLibrary/MediaLibrary/Model/StorePreviewAudioPlayerItem.h"
 #include "platform/runtime/ClassRegistry.h"
 
 namespace mixlo {
@@ -41,6 +42,7 @@ void registerMediaLibraryModelClasses() {
              &PVMediaObjectAudioPlayerItem::staticClassInfo(),
              &PVMediaItemAudioPlayerItem::staticClassInfo(),
              &PVCMediaObjectAudioPlayerItem::staticClassInfo(),
+             &StorePreviewAudioPlayerItem::staticClassInfo(),
              &PVMediaObjectExtendedInfoDataSource::staticClassInfo(),
              &PVCOperation::staticClassInfo(),
              &PVMediaDurationTransformer::staticClassInfo(),
