@@ -40,7 +40,18 @@ QOWaveformDetailGLOnly::QOWaveformDetailGLOnly(const QOWaveformStatus& status)
     updateModesAnimated(false);
 }
 
-QOWaveformDetailGLOnly::~QOWaveformDetailGLOnly() = default;
+QOWaveformDetailGLOnly::~QOWaveformDetailGLOnly() {
+    // A renderer replaced in a living view frees its texture in the view's
+    // context, and leaves current whatever context was current before.
+    if (m_maskeTexture.txtName == 0 || !m_maskeContext) return;
+    Ref<GLContext> previous = GLContext::current();
+    if (!m_maskeContext->makeCurrent()) return;
+    QOGLUtilities::deleteTexture(m_maskeTexture);
+    if (previous)
+        previous->makeCurrent();
+    else
+        GLContext::clearCurrent();
+}
 
 void QOWaveformDetailGLOnly::setDetailMode(int mode) {
     if (mode == m_detailMode) return;
@@ -209,8 +220,10 @@ void QOWaveformDetailGLOnly::drawWaveformInTimeRange(const QOTimeRange& range, c
         m_texturesCoordsArray.assign(std::size_t(w) * 4, 0.0f);
         m_colorsArray.assign(std::size_t(w) * 8, 0.0f);
     }
-    if (m_maskeTexture.txtName == 0)
+    if (m_maskeTexture.txtName == 0) {
         m_maskeTexture = QOGLUtilities::textureForImage(Image::named("maske-detail7-GL.png").get());
+        m_maskeContext = GLContext::current();
+    }
     const float H = 0.6f * static_cast<float>(rect.size.height);
     const float yb = static_cast<float>(rect.origin.y) + (static_cast<float>(rect.size.height) - H) / 2;
     const float x0 = static_cast<float>(rect.origin.x);

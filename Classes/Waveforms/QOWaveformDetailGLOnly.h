@@ -6,6 +6,7 @@
 #include "Classes/Waveforms/QOWaveformDataProvider.h"
 #include "Classes/Waveforms/QOWaveformProtocol.h"
 #include "External/QOGLKit/QOGLUtilities.h"
+#include "platform/gl/GLDisplay.h"
 
 namespace mixlo {
 
@@ -70,6 +71,8 @@ private:
 
     Ref<QOWaveformDataProvider> m_waveformDataProvider;
     QOGLTexture m_maskeTexture;
+    // The context the mask texture was made in, where it is freed.
+    Ref<GLContext> m_maskeContext;
     GLView::Eye m_eye;
     float m_lastCurrentTime = 0;
     bool m_isRetina = false;

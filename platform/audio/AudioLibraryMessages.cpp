@@ -3,7 +3,6 @@
 
 #include <jack/jack.h>
 
-#include <atomic>
 #include <mutex>
 
 #include "platform/runtime/Log.h"
@@ -11,10 +10,11 @@
 namespace mixlo::AudioLibraryMessages {
 
 namespace {
-std::atomic<int> gProbes{0};
+// Per thread: a probe on a worker thread must not quieten another thread's real errors.
+thread_local int tProbes = 0;
 
 void jackError(const char* message) {
-    if (gProbes.load(std::memory_order_relaxed) > 0)
+    if (tProbes > 0)
         logDebug("JACK: %@", message);
     else
         log("Warning: JACK: %@", message);
@@ -33,10 +33,10 @@ void install() {
 
 Probe::Probe() {
     install();
-    gProbes.fetch_add(1, std::memory_order_relaxed);
+    ++tProbes;
 }
 
-Probe::~Probe() { gProbes.fetch_sub(1, std::memory_order_relaxed); }
+Probe::~Probe() { --tProbes; }
 
 void runQuietly(const std::function<void()>& call) {
     install();

@@ -15,7 +15,7 @@ namespace AudioLibraryMessages {
 // warnings, except inside a probe.
 void install();
 
-// While one is alive (on any thread), JACK's errors are debug lines too: a
+// While one is alive, JACK's errors on its thread are debug lines too: a
 // probe that finds no server is not an error.
 class Probe {
 public:

@@ -154,6 +154,8 @@ void AudioSession::startWatchingDevice(double interval) {
 void AudioSession::stopWatchingDevice() {
     if (watchTimer_) watchTimer_->invalidate();
     watchTimer_ = nullptr;
+    ++probeGeneration_;
+    probingForJack_ = false;
 }
 
 void AudioSession::checkDevice() {
@@ -167,13 +169,36 @@ void AudioSession::checkDevice() {
         checkRoutePorts(*router);
     }
     // Back to JACK when a server answers again, unless another device was chosen.
-    const std::string choice = lower(this->choice());
-    if (isOnJack() || !(choice.empty() || choice == "jack")) return;
+    if (!wantsJack() || probingForJack_) return;
     const double now = RunLoop::main().clock().now();
     if (now < nextJackProbe_) return;
     nextJackProbe_ = now + kJackProbeInterval;
-    // Quietly: a server the engine cannot use is told of when a device is chosen, not at every probe.
-    if (Ref<AudioDevice> jack = jackDevice(true)) setDevice(jack);
+    probeForJack();
+}
+
+bool AudioSession::wantsJack() const {
+    const std::string choice = lower(this->choice());
+    return !isOnJack() && (choice.empty() || choice == "jack");
+}
+
+void AudioSession::probeForJack() {
+    if (!probeQueue_) probeQueue_ = std::make_unique<OperationQueue>(1);
+    probingForJack_ = true;
+    WeakRef<AudioSession> weak(this);
+    probeQueue_->addOperation([weak, generation = probeGeneration_](Operation&) {
+        // Quietly: a server the engine cannot use is told of when a device is chosen, not at every probe.
+        Ref<AudioDevice> jack = jackDevice(true);
+        RunLoop::main().dispatchAsync([weak, generation, jack = std::move(jack)] {
+            if (Ref<AudioSession> self = weak.lock()) self->jackProbeAnswered(generation, jack);
+        });
+    });
+}
+
+void AudioSession::jackProbeAnswered(std::uint64_t generation, const Ref<AudioDevice>& jack) {
+    if (generation != probeGeneration_) return;
+    probingForJack_ = false;
+    // The device or the choice may have changed while the look was under way.
+    if (jack && device_ && wantsJack()) setDevice(jack);
 }
 
 std::vector<AudioOutputPort> AudioSession::outputPorts() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioOutputRouter.h"
 #include "platform/runtime/ClassInfo.h"
+#include "platform/runtime/OperationQueue.h"
 #include "platform/runtime/RunLoop.h"
 
 namespace mixlo {
@@ -36,6 +38,10 @@ namespace mixlo {
 // (the same device in both names), and on JACK one that changes how many
 // outputs the engine's client should have opens a new JACK device. The watch
 // is a timer on the main run loop; the render thread takes no part in it.
+// The look for a JACK server while off JACK (a client opened and closed,
+// some milliseconds) runs on a worker thread of its own, so that frames on
+// the main thread do not wait for it; its answer comes back to the main run
+// loop, which takes the server when the session still wants it.
 class AudioSession : public Object {
     MIXLO_OBJECT(AudioSession)
 public:
@@ -74,8 +80,10 @@ public:
 
     // Main thread: checks the device every `interval` seconds of the run loop's clock.
     void startWatchingDevice(double interval = 0.5);
+    // An answer of a look for JACK still under way is then dropped.
     void stopWatchingDevice();
-    // One check: replaces a lost device, returns to JACK when due.
+    // One check: replaces a lost device; when a look for JACK is due, starts
+    // it, and the session returns to JACK once its answer is back.
     void checkDevice();
 
     // Seconds between probes for a JACK server while off JACK.
@@ -84,6 +92,11 @@ public:
 private:
     bool isOnJack() const;
     void checkRoutePorts(const AudioOutputRouter& router);
+    // True while the rules would take a JACK server that answers.
+    bool wantsJack() const;
+    void probeForJack();
+    // `jack` is the device for the server that answered, null for none the engine can use.
+    void jackProbeAnswered(std::uint64_t generation, const Ref<AudioDevice>& jack);
 
     std::string choice() const;
 
@@ -92,6 +105,11 @@ private:
     Ref<AudioDevice> device_;
     Ref<Timer> watchTimer_;
     double nextJackProbe_ = 0.0;
+    // Main thread: a look for JACK is under way; its answer counts only while
+    // the generation is the one it started in.
+    bool probingForJack_ = false;
+    std::uint64_t probeGeneration_ = 0;
+    std::unique_ptr<OperationQueue> probeQueue_;
     // The route's ports as last read or checked on this device; none before.
     std::optional<std::vector<AudioOutputPort>> watchedPorts_;
 };

@@ -123,14 +123,14 @@ std::optional<JackAudioDevice::ServerInfo> JackAudioDevice::probe() {
     AudioLibraryMessages::Probe quiet;  // no server is no error
     std::lock_guard lock(clientsMutex());
     closeLostClientsLocked();
-    std::optional<ServerInfo> info;
-    AudioLibraryMessages::runQuietly([&] {
-        jack_client_t* client = jack_client_open("mixlo-probe", JackNoStartServer, nullptr);
-        if (!client) return;
-        info = ServerInfo{static_cast<double>(jack_get_sample_rate(client)), jack_get_buffer_size(client),
-                          static_cast<std::uint32_t>(routeChannels(client).size())};
-        jack_client_close(client);
-    });
+    // The library's messages reach the log through its error and information
+    // functions, with nothing on stderr, so the probe leaves the process's
+    // stderr alone: it runs on a worker thread while others may write there.
+    jack_client_t* client = jack_client_open("mixlo-probe", JackNoStartServer, nullptr);
+    if (!client) return std::nullopt;
+    ServerInfo info{static_cast<double>(jack_get_sample_rate(client)), jack_get_buffer_size(client),
+                    static_cast<std::uint32_t>(routeChannels(client).size())};
+    jack_client_close(client);
     return info;
 }
 

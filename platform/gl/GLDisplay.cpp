@@ -118,7 +118,14 @@ Ref<GLContext> GLContext::create(Ref<Error>* error) {
     return out;
 }
 
+namespace {
+// The object behind this thread's current context, so that whoever made GL
+// objects in it can hold it and free them there later.
+thread_local const GLContext* tCurrentContext = nullptr;
+}  // namespace
+
 GLContext::~GLContext() {
+    if (tCurrentContext == this) tCurrentContext = nullptr;
     GLDisplay* display = GLDisplay::shared();
     if (!display || context_ == EGL_NO_CONTEXT) return;
     if (eglGetCurrentContext() == context_) clearCurrent();
@@ -127,13 +134,22 @@ GLContext::~GLContext() {
 
 bool GLContext::makeCurrent() const {
     GLDisplay* display = GLDisplay::shared();
-    return display && eglMakeCurrent(display->display(), EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
+    const bool made = display &&
+                      eglMakeCurrent(display->display(), EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
+    tCurrentContext = made ? this : nullptr;
+    return made;
 }
 
 void GLContext::clearCurrent() {
+    tCurrentContext = nullptr;
     if (GLDisplay* display = GLDisplay::shared()) {
         eglMakeCurrent(display->display(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     }
+}
+
+Ref<GLContext> GLContext::current() {
+    if (!tCurrentContext || eglGetCurrentContext() != tCurrentContext->context_) return nullptr;
+    return Ref<GLContext>(const_cast<GLContext*>(tCurrentContext));
 }
 
 }  // namespace mixlo

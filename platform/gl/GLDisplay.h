@@ -61,6 +61,8 @@ public:
 
     bool makeCurrent() const;
     static void clearCurrent();
+    // The context made current on this thread through this class, if still current; else null.
+    static Ref<GLContext> current();
     EGLContext handle() const { return context_; }
 
 private:

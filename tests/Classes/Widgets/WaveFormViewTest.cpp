@@ -346,6 +346,38 @@ TEST_F(WaveFormViewTest, ASlippingDeckShowsItsReturnUnderAVeilAndTheLiveWaveform
 // gives a busy view no second finger otherwise), a second one ends the first
 // (a mouse-up where it last was) and is followed instead; the first one's
 // later moves and lift do nothing.
+// Each slice-mode renderer holds a mask texture in the view's context; one
+// replaced by a new one must not leave it behind.
+TEST_F(WaveFormViewTest, RenderersReplacedInTheLiveViewFreeTheirTextures) {
+    useSliceModeOverBarsFromHalfASecond();
+    heard_.seconds = 3.0f;
+    auto liveTextures = [&] {
+        view_->context()->makeCurrent();
+        int live = 0;
+        for (GLuint name = 1; name < 1024; ++name) live += glIsTexture(name) == GL_TRUE;
+        return live;
+    };
+    std::vector<int> live;
+    for (int round = 0; round < 3; ++round) {
+        tick();
+        renderPng(*window_, folder_);
+        live.push_back(liveTextures());
+        view_->initWaveformController();
+    }
+    EXPECT_EQ(live[1], live[0]);
+    EXPECT_EQ(live[2], live[0]);
+
+    // Replaced while another view's context is current: freed in its own,
+    // and the other one is current again afterwards.
+    tick();
+    renderPng(*window_, folder_);
+    Ref<GLContext> other = GLContext::create();
+    ASSERT_TRUE(other && other->makeCurrent());
+    view_->initWaveformController();
+    EXPECT_EQ(GLContext::current(), other);
+    EXPECT_EQ(liveTextures(), live[0] - 1);
+}
+
 TEST_F(WaveFormViewTest, ASecondFingerEndsTheFirstTouchAndIsFollowedInstead) {
     song_->setDefaultSongEnd(10);
     view_->setMultipleTouchEnabled(true);
