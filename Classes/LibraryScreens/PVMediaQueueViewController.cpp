@@ -5,6 +5,7 @@
 
 #include "Classes/LibraryScreens/PVCTrackAudioPlayerItem.h"
 #include "Classes/LibraryScreens/PVMediaBarButtons.h"
+#include "Classes/LibraryScreens/PVMediaDocumentTrackCell.h"
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
 #include "Classes/LibraryScreens/PVMediaSourceViewController.h"
@@ -72,6 +73,7 @@ void PVMediaQueueViewController::loadView() {
     });
     table.registerCell(kPlainCell,
                        [] { return make<TableViewCell>(TableViewCellStyle::Subtitle, std::string(kPlainCell)); });
+    table.registerCell(PVMediaDocumentTrackCell::kReuseIdentifier, [] { return make<PVMediaDocumentTrackCell>(); });
     placeholder_ = make<Label>(Rect{0, 0, table.bounds().size.width, 44});
     placeholder_->setText(localizedString("MediaQueueEmptyPlaceholder"));
     placeholder_->setTextAlignment(TextAlignment::Center);
@@ -248,6 +250,13 @@ Ref<TableViewCell> PVMediaQueueViewController::cellForRow(TableView& table, Inde
         }
         return cell;
     }
+    // An imported file's row follows its document: a nameless one still arriving reads "Loading...".
+    if (auto document = track ? track->valueForKey("mediaObject").objectAs<PVMediaDocument>() : nullptr) {
+        auto cell = table.dequeueReusableCell(PVMediaDocumentTrackCell::kReuseIdentifier);
+        if (auto* row = dynamic_cast<PVMediaDocumentTrackCell*>(cell.get())) row->setDocument(document);
+        cell->setBackgroundColor(Color::clear());
+        return cell;
+    }
     // A track whose song is not in the library shows its own title and artist.
     auto cell = table.dequeueReusableCell(kPlainCell);
     cell->textLabel().setText(track ? track->valueForKey("title").stringValue() : std::string());
@@ -265,6 +274,7 @@ void PVMediaQueueViewController::report(const Ref<Object>& object, std::size_t i
 
 void PVMediaQueueViewController::didSelectRow(TableView& table, IndexPath path) {
     table.deselectRow(path, false);
+    if (auto* row = dynamic_cast<PVMediaDocumentTrackCell*>(table.cellForRow(path)); row && !row->isChoosable()) return;
     if (std::size_t(path.row) < tracks_.size()) report(tracks_[std::size_t(path.row)], std::size_t(path.row));
 }
 
