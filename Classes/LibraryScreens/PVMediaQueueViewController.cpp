@@ -238,7 +238,13 @@ Ref<TableViewCell> PVMediaQueueViewController::cellForRow(TableView& table, Inde
     if (song) {
         auto cell = table.dequeueReusableCell(PVMediaItemTableViewCell::kReuseIdentifier);
         if (auto* row = dynamic_cast<PVMediaItemTableViewCell*>(cell.get())) {
-            const Value styles = currentTheme()->styleNamed("itunesTableCellDetailsViewStyles");
+            // The wide layout's rows sit on the queue's own full-screen colour, with its spacers.
+            const bool wide = isInWideLandscapeLayout();
+            const Value cellStyles = currentTheme()->styleNamed(wide ? "itunesQueueFullScreenTableCellViewStyles"
+                                                                     : "itunesTableCellViewStyles");
+            if (cellStyles.kind() == Value::Kind::Dictionary) row->setCellStyles(cellStyles.dictionaryValue());
+            const Value styles = currentTheme()->styleNamed(wide ? "itunesQueueFullScreenTableCellDetailsViewStyles"
+                                                                 : "itunesTableCellDetailsViewStyles");
             if (styles.kind() == Value::Kind::Dictionary) row->setStyles(styles.dictionaryValue());
             row->setItem(song, false);
             // The table's own swipe deletes here; the row's queue swipes would only re-queue.
