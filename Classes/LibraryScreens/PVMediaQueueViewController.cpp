@@ -5,6 +5,7 @@
 
 #include "Classes/LibraryScreens/PVCTrackAudioPlayerItem.h"
 #include "Classes/LibraryScreens/PVMediaBarButtons.h"
+#include "Classes/LibraryScreens/PVMediaDocumentTrackCell.h"
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
 #include "Classes/LibraryScreens/PVMediaSourceViewController.h"
@@ -72,6 +73,7 @@ void PVMediaQueueViewController::loadView() {
     });
     table.registerCell(kPlainCell,
                        [] { return make<TableViewCell>(TableViewCellStyle::Subtitle, std::string(kPlainCell)); });
+    table.registerCell(PVMediaDocumentTrackCell::kReuseIdentifier, [] { return make<PVMediaDocumentTrackCell>(); });
     placeholder_ = make<Label>(Rect{0, 0, table.bounds().size.width, 44});
     placeholder_->setText(localizedString("MediaQueueEmptyPlaceholder"));
     placeholder_->setTextAlignment(TextAlignment::Center);
@@ -236,7 +238,13 @@ Ref<TableViewCell> PVMediaQueueViewController::cellForRow(TableView& table, Inde
     if (song) {
         auto cell = table.dequeueReusableCell(PVMediaItemTableViewCell::kReuseIdentifier);
         if (auto* row = dynamic_cast<PVMediaItemTableViewCell*>(cell.get())) {
-            const Value styles = currentTheme()->styleNamed("itunesTableCellDetailsViewStyles");
+            // The wide layout's rows sit on the queue's own full-screen colour, with its spacers.
+            const bool wide = isInWideLandscapeLayout();
+            const Value cellStyles = currentTheme()->styleNamed(wide ? "itunesQueueFullScreenTableCellViewStyles"
+                                                                     : "itunesTableCellViewStyles");
+            if (cellStyles.kind() == Value::Kind::Dictionary) row->setCellStyles(cellStyles.dictionaryValue());
+            const Value styles = currentTheme()->styleNamed(wide ? "itunesQueueFullScreenTableCellDetailsViewStyles"
+                                                                 : "itunesTableCellDetailsViewStyles");
             if (styles.kind() == Value::Kind::Dictionary) row->setStyles(styles.dictionaryValue());
             row->setItem(song, false);
             // The table's own swipe deletes here; the row's queue swipes would only re-queue.
@@ -246,6 +254,13 @@ Ref<TableViewCell> PVMediaQueueViewController::cellForRow(TableView& table, Inde
                 if (Ref<PVMediaQueueViewController> self = weak.lock()) self->previewTrack(index, cell);
             };
         }
+        return cell;
+    }
+    // An imported file's row follows its document: a nameless one still arriving reads "Loading...".
+    if (auto document = track ? track->valueForKey("mediaObject").objectAs<PVMediaDocument>() : nullptr) {
+        auto cell = table.dequeueReusableCell(PVMediaDocumentTrackCell::kReuseIdentifier);
+        if (auto* row = dynamic_cast<PVMediaDocumentTrackCell*>(cell.get())) row->setDocument(document);
+        cell->setBackgroundColor(Color::clear());
         return cell;
     }
     // A track whose song is not in the library shows its own title and artist.
@@ -265,6 +280,7 @@ void PVMediaQueueViewController::report(const Ref<Object>& object, std::size_t i
 
 void PVMediaQueueViewController::didSelectRow(TableView& table, IndexPath path) {
     table.deselectRow(path, false);
+    if (auto* row = dynamic_cast<PVMediaDocumentTrackCell*>(table.cellForRow(path)); row && !row->isChoosable()) return;
     if (std::size_t(path.row) < tracks_.size()) report(tracks_[std::size_t(path.row)], std::size_t(path.row));
 }
 

@@ -272,6 +272,20 @@ TEST_F(CollectionsScreenTest, PlaylistsListNoSectionsAndShowTheirSongsInTheirOrd
         EXPECT_EQ(songs, (std::vector<std::string>{"Cinder", "Anchor"})) << "the playlist's own order";
         EXPECT_EQ(playlists.itemsViewController().navigationItem().title(), "Night");
     }
+
+    // The chosen playlist deleted before the next run: that run chooses the first.
+    open(PVMediaCollectionsKind::Playlists, library, {1024, 768}, false);
+    tap("Night");
+    window_->setRootViewController(nullptr);  // leaving saves its choice
+    std::filesystem::remove(music + "/Night.m3u8");
+    library->index().rescanAll();
+    ASSERT_TRUE(library->index().waitUntilIdle(60));
+    awaitChangeNotice();
+    PVMediaCollectionsViewController& next = open(PVMediaCollectionsKind::Playlists, library, {1024, 768}, false);
+    EXPECT_EQ(next.tableView()->indexPathForSelectedRow(), (IndexPath{0, 0}));
+    EXPECT_EQ(next.itemsViewController().navigationItem().title(), "Day");
+    EXPECT_TRUE(holds(texts(true, 251), "Beacon"));
+    EXPECT_FALSE(holds(texts(true, 251), "Cinder"));
 }
 
 }  // namespace

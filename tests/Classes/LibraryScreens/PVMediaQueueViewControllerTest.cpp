@@ -2,6 +2,8 @@
 #include "Classes/LibraryScreens/PVMediaQueueViewController.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaFileSizeText.h"
+#include "External/MediaLibrary/MediaLibrary/Documents/PVMediaDocument.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "tests/Classes/LibraryScreens/FakeLibraryController.h"
@@ -14,11 +16,12 @@ class QueuedTrack : public Object {
     MIXLO_OBJECT(QueuedTrack)
 public:
     std::string title;
+    Ref<Object> mediaObject;
 };
 MIXLO_DEFINE_CLASS(QueuedTrack, Object) {
     builder.property("title", [](QueuedTrack& t) { return Value(t.title); })
         .property("artist", [](QueuedTrack&) { return Value("Artist"); })
-        .property("mediaObject", [](QueuedTrack&) { return Value(); });
+        .property("mediaObject", [](QueuedTrack& t) { return t.mediaObject ? Value(t.mediaObject) : Value(); });
 }
 
 // A queue that announces its changes as the application's does: indexed
@@ -214,6 +217,38 @@ TEST_F(PVMediaQueueViewControllerTest, ExternalControlLoadsTheHighlightedSongWit
     EXPECT_EQ(library_.choices[0].grouping, PVMediaGroupingTypeNone);
     screen_->externalControlBack();
     EXPECT_EQ(library_.cancels, 1);
+}
+
+TEST_F(PVMediaQueueViewControllerTest, AQueuedFileStillArrivingWithoutANameReadsLoadingAndCannotBeChosen) {
+    // A file not on the device yet: no name, and arriving.
+    auto document = make<PVMediaDocument>(Url::fileURL("/nonexistent/arriving.wav"));
+    ASSERT_EQ(document->status(), PVMediaDocument::NotOnDevice);
+    static_cast<QueuedTrack&>(*queue_->list[1]).mediaObject = document;
+    screen_->tableView().reloadData();
+    settleFrames(*window_, 2);
+    const TextRun* loading = findTextRun(window_->textRuns(), "Loading...");
+    ASSERT_NE(loading, nullptr);
+    const Ref<Color> disabled = PVMediaLibraryThemeManager::sharedManager().theme()->disabledTextColor();
+    ASSERT_TRUE(disabled);
+    EXPECT_NEAR(loading->color[0], disabled->red(), 1.0 / 255) << "drawn disabled";
+    EXPECT_NEAR(loading->color[1], disabled->green(), 1.0 / 255);
+    EXPECT_NE(findTextRun(window_->textRuns(), fileSizeText(document->fileSize())), nullptr) << "with its size text";
+    const Point row1 = rowPoint(1, 100);
+    window_->dispatchTouch(1, TouchPhase::Began, row1);
+    window_->dispatchTouch(1, TouchPhase::Ended, row1);
+    EXPECT_TRUE(library_.choices.empty()) << "the row cannot be chosen";
+    document->setStatus(PVMediaDocument::Downloading);
+    settleFrames(*window_, 2);
+    EXPECT_NE(findTextRun(window_->textRuns(), "Loading..."), nullptr) << "still arriving";
+    // Arrived: the row reads the file's name and is chosen as any other.
+    document->setStatus(PVMediaDocument::Ready);
+    settleFrames(*window_, 2);
+    EXPECT_EQ(findTextRun(window_->textRuns(), "Loading..."), nullptr);
+    EXPECT_NE(findTextRun(window_->textRuns(), "arriving.wav"), nullptr);
+    window_->dispatchTouch(1, TouchPhase::Began, row1);
+    window_->dispatchTouch(1, TouchPhase::Ended, row1);
+    ASSERT_EQ(library_.choices.size(), 1u);
+    EXPECT_EQ(library_.choices[0].index, 1u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaTabLayout.h"
+#include "platform/media/MusicItem.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Screen.h"
 #include "tests/platform/ui/UiTestSupport.h"
@@ -13,13 +14,34 @@
 namespace mixlo::test {
 namespace {
 
+// A queued song of the library, as the queue's rows ask for it.
+class QueuedSong : public Object {
+    MIXLO_OBJECT(QueuedSong)
+public:
+    Ref<MusicItem> song;
+};
+MIXLO_DEFINE_CLASS(QueuedSong, Object) {
+    builder.property("mediaObject", [](QueuedSong& t) { return Value(t.song); });
+}
+
+Ref<Object> queuedSong(std::uint64_t id) {
+    MediaItemRecord record;
+    record.persistentID = id;
+    record.path = "/music/" + std::to_string(id) + ".flac";
+    record.info.title = "Song " + std::to_string(id);
+    record.info.duration = 100;
+    auto track = make<QueuedSong>();
+    track->song = make<MusicItem>(record);
+    return track;
+}
+
 class QueueOfTitles : public Object, public PVMediaQueueDataSource {
     MIXLO_OBJECT(QueueOfTitles)
 public:
     void addTrackList(const std::vector<Ref<Object>>&) override {}
     void removeTrackList(const std::vector<Ref<Object>>&) override {}
     bool containsMediaObject(const Object*) const override { return false; }
-    std::vector<Ref<Object>> queuedTracks() override { return {make<Object>(), make<Object>()}; }
+    std::vector<Ref<Object>> queuedTracks() override { return {queuedSong(1), queuedSong(2)}; }
     void removeObjectFromTracksAtIndex(std::size_t) override {}
     void moveTrackAtIndex(std::size_t, std::size_t) override {}
     void clear() override {}
@@ -152,16 +174,25 @@ TEST_F(PViTunesSourceTest, TheQueueTakesTheFullScreenBackgroundOnlyInTheWideLand
         return ColorNear(
             std::array<int, 3>{int(std::lround(r * 255)), int(std::lround(g * 255)), int(std::lround(b * 255))}, 2);
     };
+    // The first row's own fill, just under its top edge and clear of its texts.
+    auto rowFill = [&] {
+        auto png = renderPng(*window_, folder);
+        const Rect row = queue.convertRect(queue.rectForRow({0, 0}), window_.get());
+        return png->at(int(row.minX() + row.size.width * 0.6), int(row.minY()) + 3);
+    };
     source.toggleQueue();
     settleFrames(*window_, 20);
     ASSERT_TRUE(source.isQueueShown());
     EXPECT_THAT(probe(), rgb(0.949, 0.957, 0.969)) << "the drawer's queue";
+    ASSERT_GT(queue.numberOfRows(0), 0);
+    EXPECT_THAT(rowFill(), rgb(0.949, 0.957, 0.969)) << "the full-screen rows on the queue's colour";
 
     // As a portrait tab, through a theme change: the theme's own background.
     window_->resize({768, 1024});
     tabs().setSelectedViewController(source.queueNavController());
     settleFrames(*window_, 4);
     EXPECT_THAT(probe(), rgb(1, 1, 1));
+    EXPECT_THAT(rowFill(), rgb(1, 1, 1)) << "the rows' usual fill";
     PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7DarkTheme>());
     settleFrames(*window_, 4);
     EXPECT_THAT(probe(), rgb(0.043, 0.047, 0.051)) << "not the full-screen queue's colour";

@@ -5,11 +5,14 @@
 #include <thread>
 
 #include "Classes/LibraryScreens/PVCTrackAudioPlayerItem.h"
+#include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
 #include "Classes/LibraryScreens/PVMediaPreviewPresenter.h"
 #include "Classes/Tracks/MXTFileTrack.h"
 #include "Classes/Tracks/QOMediaPreviewPlayer.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaItemAudioPlayerItem.h"
 #include "platform/runtime/StringTable.h"
+#include "platform/runtime/UserDefaults.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/RenderedEngine.h"
 #include "tests/support/SignalMeasure.h"
@@ -138,6 +141,39 @@ TEST_F(PreviewHeardTest, AVideoClipsTrackIsHeardOnTheCuePair) {
     EXPECT_GT(level(3, 440), -30.0);
     EXPECT_LT(level(0, 440), -90.0) << "and not on the main pair";
     EXPECT_LT(level(1, 440), -90.0);
+    previews->close(false);
+}
+
+// Turning preview mode off unloads the song being previewed, so the cue pair
+// falls silent; turning it on again leaves the player as it is.
+TEST_F(PreviewHeardTest, PreviewModeOffUnloadsThePlayingPreviewAndOnLeavesThePlayerAlone) {
+    ASSERT_TRUE(model.mixer()->preCueingPossible());
+    UserDefaults::standard().setObject(Value(true), kPVMediaPreviewModeEnabled);
+    MediaItemRecord record;
+    record.persistentID = 1;
+    record.path = paths[0];
+    record.info.duration = 3.0;
+    previews->previewItem(make<PVMediaItemAudioPlayerItem>(make<MusicItem>(record)), *anchor, true, nullptr);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return player->state() == PVMediaAudioPlayer::Playing; }, 10.0));
+    render(1.2);
+    ASSERT_GT(level(2, 440), -20.0);
+
+    auto library = make<PVMediaLibraryViewController>();
+    library->togglePreviewMode();
+    EXPECT_FALSE(UserDefaults::standard().boolForKey(kPVMediaPreviewModeEnabled));
+    EXPECT_EQ(player->state(), PVMediaAudioPlayer::Unloaded);
+    EXPECT_EQ(player->currentItem(), nullptr);
+    render(1.2);
+    EXPECT_LT(level(2, 440), -90.0) << "the cue pair falls silent";
+    EXPECT_LT(level(3, 440), -90.0);
+
+    std::vector<std::int32_t> states;
+    auto watch =
+        player->observe("state", ObservingNew, [&](const Change& c) { states.push_back(c.newValue.intValue()); });
+    library->togglePreviewMode();
+    EXPECT_TRUE(UserDefaults::standard().boolForKey(kPVMediaPreviewModeEnabled));
+    EXPECT_TRUE(states.empty()) << "turning it on changes nothing";
+    EXPECT_EQ(player->state(), PVMediaAudioPlayer::Unloaded);
     previews->close(false);
 }
 

@@ -25,6 +25,7 @@
 #include "tests/platform/media/MediaFixtures.h"
 #include "tests/support/Processes.h"
 #include "tests/support/RenderedEngine.h"
+#include "tests/support/Spectrum.h"
 
 namespace mixlo {
 namespace {
@@ -244,6 +245,39 @@ TEST_F(AutomixRenderedTest, PlaysTheQueueWithCrossfadesAndEntersEveryTrackOnce) 
          at = xml.find("<key>Playback Deck Number</key>", at + 1))
         ++entriesInFile;
     EXPECT_EQ(entriesInFile, 3u) << xml;
+}
+
+// The queue as the user left it is the order heard: a track moved to the top
+// plays first and a deleted one never plays.
+TEST_F(AutomixRenderedTest, TheQueuesEditedOrderIsTheOrderHeard) {
+    const std::string fourth = (home.dir() / "tone4.wav").string();
+    ASSERT_TRUE(test::writeSineFile(fourth, {}, 783.99, 40.0, static_cast<float>(kAmplitude)));
+    for (const std::string& file : {files[0], files[1], files[2], fourth})
+        queue->addTrack(QOTrackFactory::trackForMediaObject(Value(Url::fileURL(file))));
+    queue->moveTrackAtIndex(3, 0);            // 784 Hz to the top
+    queue->removeObjectFromTracksAtIndex(2);  // 554 Hz, now third
+    ASSERT_EQ(queue->count(), 3u);
+
+    ASSERT_TRUE(automix->toggleAutomix());
+    run(102.0);
+
+    // The loudest frequency of each second, repeats and silence left out.
+    const std::vector<float>& left = out[0];
+    const std::size_t second = static_cast<std::size_t>(kSessionSampleRate), length = 16384;
+    test::PowerSpectrum spectrum(length, std::size_t(1) << 18);
+    std::vector<double> heard;
+    for (std::size_t at = 0; at + length <= left.size(); at += second) {
+        if (*std::max_element(left.begin() + std::ptrdiff_t(at), left.begin() + std::ptrdiff_t(at + length)) < 0.01f)
+            continue;
+        const std::vector<double>& power = spectrum.of(left.data() + at);
+        const auto peak = std::size_t(std::max_element(power.begin(), power.end()) - power.begin());
+        const double hz = double(peak) * kSessionSampleRate / double(spectrum.size());
+        if (heard.empty() || std::abs(heard.back() - hz) > 2.0) heard.push_back(hz);
+    }
+    ASSERT_EQ(heard.size(), 3u) << testing::PrintToString(heard);
+    EXPECT_NEAR(heard[0], 783.99, 2.0);
+    EXPECT_NEAR(heard[1], 440.0, 2.0);
+    EXPECT_NEAR(heard[2], 659.26, 2.0);
 }
 
 }  // namespace

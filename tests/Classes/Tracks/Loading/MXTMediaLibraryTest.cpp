@@ -16,6 +16,10 @@
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
 #include "Classes/LibraryScreens/PVMediaNavigationTitleView.h"
+#include "Classes/LibraryScreens/PVMediaSourceViewController.h"
+#include "Classes/Midi/ActionModel/MidiLibraryPresenter.h"
+#include "Classes/Midi/ActionModel/QOMidiModel.h"
+#include "Classes/Midi/Keyboard/QOTKeyBindingsController.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/MXTApplicationStateController.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
@@ -27,6 +31,7 @@
 #include "Classes/Tracks/Loading/MXTSongLoader.h"
 #include "Classes/Tracks/QOTrack.h"
 #include "Classes/Tracks/QOTrackFactory.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaSourceRules.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaAudioPlayer.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaObjectExtendedInfoDataSource.h"
 #include "platform/media/MusicItem.h"
@@ -531,6 +536,87 @@ TEST_F(LibraryScreenTest, OnAPhoneTheTitleShowsThePlayingDecksRemainingTime) {
         presenter->dismissLibrary();
         settle();
     }
+}
+
+// What the application installs for keys and controllers: the library actions reach this presenter.
+struct ActionsToPresenter : MidiLibraryPresenter {
+    explicit ActionsToPresenter(MXTMediaLibrary& library) : library(library) {}
+    bool isShowingLibrary() override { return library.isShowingLibrary(); }
+    void dismissLibrary() override { library.dismissLibrary(); }
+    void externalControlUp() override { library.externalControlUp(); }
+    void externalControlDown() override { library.externalControlDown(); }
+    void externalControlPreviousSection() override { library.externalControlPreviousTab(); }
+    void externalControlNextSection() override { library.externalControlNextTab(); }
+    void externalControlPreviousSource() override { library.externalControlPreviousSource(); }
+    void externalControlNextSource() override { library.externalControlNextSource(); }
+    void externalControlBack() override { library.externalControlBack(); }
+    void externalControlTogglePreview() override { library.externalControlTogglePreview(); }
+    void externalControlSelectWithTurntable(Turntable* t) override {
+        library.externalControlSelectWithTurntable(Ref<Turntable>(t));
+    }
+    void chooseTrack(Turntable* t, std::int32_t n) override { library.chooseTrack(Ref<Turntable>(t), n, {}, nullptr); }
+    MXTMediaLibrary& library;
+};
+
+TEST_F(LibraryScreenTest, KeysAndControllerWrapThroughTheSourcesAndWalkTheTabsToMore) {
+    openWindow(false);
+    ActionsToPresenter actions(*presenter);
+    MidiLibraryPresenter::setCurrent(&actions);
+    auto bindings = make<QOTKeyBindingsController>();
+    window_->setKeyCommandProvider(bindings.get());
+    auto press = [&](const std::string& input, std::uint32_t flags) {
+        static_cast<HeadlessBackend&>(window_->backend()).sendKeyDown({input, flags, false});
+        settle();
+    };
+    // A controller's mapping writes its note's value to the action's key path.
+    auto controller = [&](const char* keyPath) {
+        QOMidiModel::applicationMidiModel().setValueForKeyPath(Value(127.0), keyPath);
+        QOMidiModel::applicationMidiModel().setValueForKeyPath(Value(0.0), keyPath);
+        settle();
+    };
+    presenter->chooseTrack(MXModel::sharedMXModel().turntableNumber(1), 1);
+    settle();
+    auto* library = dynamic_cast<PVMediaLibraryViewController*>(presenter->libraryController().get());
+    ASSERT_TRUE(library);
+    library->setActiveSources({1, 4});
+    ASSERT_EQ(library->currentSource(), 1);
+
+    press(KeyInput::rightArrow, KeyModifierAlternate);
+    EXPECT_EQ(library->currentSource(), 4) << "alt-right";
+    press(KeyInput::rightArrow, KeyModifierAlternate);
+    EXPECT_EQ(library->currentSource(), 1) << "past the last source: the first";
+    press(KeyInput::leftArrow, KeyModifierAlternate);
+    EXPECT_EQ(library->currentSource(), 4) << "alt-left before the first: the last";
+    controller("musicLibrary.nextSource");
+    EXPECT_EQ(library->currentSource(), 1);
+    controller("musicLibrary.nextSource");
+    EXPECT_EQ(library->currentSource(), 4);
+    controller("musicLibrary.previousSource");
+    EXPECT_EQ(library->currentSource(), 1);
+    auto runs = settle();
+    EXPECT_TRUE(findTextRun(runs, "Playlists")) << "the music folder's tabs are drawn again";
+
+    // The compact panel's tabs: Playlists, Songs, Artists, Queue, More; Songs is where it opens.
+    PVMediaTabBarController& tabs = library->currentSourceViewController()->tabController();
+    ASSERT_EQ(tabs.selectedIndex(), 1u);
+    press(KeyInput::rightArrow, KeyModifierShift);
+    EXPECT_EQ(tabs.selectedIndex(), 2u);
+    controller("musicLibrary.nextSection");
+    EXPECT_EQ(tabs.selectedIndex(), 3u);
+    press(KeyInput::rightArrow, KeyModifierShift);
+    EXPECT_EQ(tabs.selectedIndex(), 4u) << "More";
+    press(KeyInput::rightArrow, KeyModifierShift);
+    controller("musicLibrary.nextSection");
+    EXPECT_EQ(tabs.selectedIndex(), 4u) << "no wrap past More";
+
+    window_->setKeyCommandProvider(nullptr);
+    MidiLibraryPresenter::setCurrent(nullptr);
+    // Closing saves the chosen source and tabs: later tests start from the defaults.
+    presenter->dismissLibrary();
+    settle();
+    for (const char* key :
+         {kPVMediaLibraryCurrentSource, "PViTunesSourceViewController", "PVTHistorySourceViewController"})
+        UserDefaults::standard().removeObject(key);
 }
 
 TEST_F(LibraryScreenTest, OnAPhoneTheLibraryFillsTheScreenAndCancelClosesIt) {
