@@ -18,6 +18,7 @@
 #include "Classes/LibraryScreens/PVTSpotifyMatchViewController.h"
 #include "Classes/LibraryScreens/PVTSpotifySearchViewController.h"
 #include "Classes/LibraryScreens/PVTSpotifySourceViewController.h"
+#include "Classes/LibraryScreens/PVTSpotifyTreeViewControllers.h"
 #include "Classes/LibraryScreens/PVTVideosSourceViewController.h"
 #include "Classes/LibraryScreens/PViTunesStoreViewController.h"
 #include "platform/runtime/ClassRegistry.h"

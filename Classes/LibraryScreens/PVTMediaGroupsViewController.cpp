@@ -85,16 +85,20 @@ void PVTMediaGroupsViewController::configure(PVTMediaGroupViewController& screen
     screen.setStatePersistenceKey(stateKey_.empty() ? std::string() : stateKey_ + "MediaGroup");
 }
 
+Ref<PVTMediaGroupViewController> PVTMediaGroupsViewController::makeMediaGroupViewController() {
+    return make<PVTMediaGroupViewController>();
+}
+
 PVTMediaGroupViewController& PVTMediaGroupsViewController::mediaGroupViewController() {
     if (!content_) {
-        content_ = make<PVTMediaGroupViewController>();
+        content_ = makeMediaGroupViewController();
         configure(*content_);
     }
     return *content_;
 }
 
 Ref<PVTMediaGroupViewController> PVTMediaGroupsViewController::viewControllerForMediaGroup(Ref<QUCMediaGroup> group) {
-    auto screen = make<PVTMediaGroupViewController>();
+    Ref<PVTMediaGroupViewController> screen = makeMediaGroupViewController();
     configure(*screen);
     screen->setMediaGroup(std::move(group));
     return screen;

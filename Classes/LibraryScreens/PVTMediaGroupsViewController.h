@@ -108,6 +108,10 @@ protected:
     Ref<TableViewCell> cellForItem(TreeView&, Object* item) override;
     void didSelectItem(TreeView&, Object* item) override;
     void didCollapseItem(TreeView& tree, Object* item) override;
+    // The kind of screen the pane and the pushed screens are; a source may use its own.
+    virtual Ref<PVTMediaGroupViewController> makeMediaGroupViewController();
+    // Hands a made screen the tree's library, theme and state key.
+    virtual void configure(PVTMediaGroupViewController& screen) const;
 
 private:
     bool isRegular() const;
@@ -125,7 +129,6 @@ private:
     void updatePlaceholderState();
     void updatePullToReload();
     void loadingDidChange(const Change& change);
-    void configure(PVTMediaGroupViewController& screen) const;
 
     PVMediaLibraryController* library_ = nullptr;
     std::string themePrefix_ = "itunes", stateKey_;

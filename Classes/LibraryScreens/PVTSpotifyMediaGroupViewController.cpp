@@ -6,7 +6,6 @@
 #include "Classes/LibraryScreens/SpotifyNavigationItems.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentationAbilities.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaLibrary.h"
-#include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyBrowseGroup.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyMediaGroup.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyPlaylistGroup.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyPlaylistsGroup.h"
@@ -21,15 +20,9 @@ MIXLO_DEFINE_CLASS(PVTSpotifyChartsViewController, PVTSpotifyMediaGroupViewContr
 MIXLO_DEFINE_CLASS(PVTSpotiyBrowseFolderViewController, PVTSpotifyMediaGroupViewController) {
     builder.mainThreadOnly();
 }
-MIXLO_DEFINE_CLASS(PVTSpotifyPlaylistsViewController, PVTSpotifyMediaGroupViewController) { builder.mainThreadOnly(); }
-MIXLO_DEFINE_CLASS(PVTSpotifyBrowseViewController, PVTSpotifyMediaGroupViewController) { builder.mainThreadOnly(); }
 
 namespace {
 constexpr const char* kChartsStateKey = "spotifyCharts";
-constexpr const char* kPlaylistsStateKey = "spotifyPlaylists";
-constexpr const char* kPlaylistStateKey = "spotifyPlaylistsPlaylist";
-constexpr const char* kBrowseStateKey = "spotifyBrowse";
-constexpr const char* kBrowsePlaylistStateKey = "spotifyBrowsePlaylist";
 }  // namespace
 
 void PVTSpotifyMediaGroupViewController::forgetOncePerLaunch(const char* tag, std::initializer_list<const char*> keys) {
@@ -170,53 +163,5 @@ void PVTSpotifyChartsViewController::loadView() {
 }
 
 void PVTSpotifyChartsViewController::updateNavigationButtons() { applyTabButtons(*this, PVSpotifyTab::Charts); }
-
-PVTSpotifyPlaylistsViewController::PVTSpotifyPlaylistsViewController() {
-    forgetOncePerLaunch("playlists", {kPlaylistsStateKey, kPlaylistStateKey});
-}
-
-void PVTSpotifyPlaylistsViewController::loadView() {
-    setStatePersistenceKey(kPlaylistsStateKey);
-    setDoRestoreStateAfterInitialisation(true);
-    if (QUCSpotifySource* source = spotifySource()) setSpotifyMediaGroup(source->playlistsGroup());
-    PVTSpotifyMediaGroupViewController::loadView();
-    navigationItem().setTitle(localizedString("Playlists"));
-}
-
-void PVTSpotifyPlaylistsViewController::updateNavigationButtons() { applyTabButtons(*this, PVSpotifyTab::Playlists); }
-
-void PVTSpotifyPlaylistsViewController::sessionValidDidChange() {
-    // The root list reloads: signed out it empties, signed in it asks for the playlists again.
-    reload();
-}
-
-Ref<PVTSpotifyMediaGroupViewController> PVTSpotifyPlaylistsViewController::makeDrillDown(const QUCMediaGroup&) {
-    auto screen = make<PVTSpotifyMediaGroupViewController>();
-    screen->setStatePersistenceKey(kPlaylistStateKey);
-    return screen;
-}
-
-PVTSpotifyBrowseViewController::PVTSpotifyBrowseViewController() {
-    forgetOncePerLaunch("browse", {kBrowseStateKey, kBrowsePlaylistStateKey});
-}
-
-void PVTSpotifyBrowseViewController::loadView() {
-    setStatePersistenceKey(kBrowseStateKey);
-    setDoRestoreStateAfterInitialisation(true);
-    if (QUCSpotifySource* source = spotifySource()) setSpotifyMediaGroup(source->browseGroup());
-    PVTSpotifyMediaGroupViewController::loadView();
-    navigationItem().setTitle(localizedString("Browse"));
-}
-
-void PVTSpotifyBrowseViewController::updateNavigationButtons() { applyTabButtons(*this, PVSpotifyTab::Browse); }
-
-Ref<PVTSpotifyMediaGroupViewController> PVTSpotifyBrowseViewController::makeDrillDown(const QUCMediaGroup& group) {
-    // A category lists its playlists; a playlist shows its tracks.
-    if (dynamic_cast<const QUCSpotifyStaticBrowseCategoryGroup*>(&group))
-        return make<PVTSpotiyBrowseFolderViewController>();
-    auto screen = make<PVTSpotifyMediaGroupViewController>();
-    screen->setStatePersistenceKey(kBrowsePlaylistStateKey);
-    return screen;
-}
 
 }  // namespace mixlo

@@ -76,31 +76,4 @@ public:
     bool isContentLayoutSupported(std::int64_t layout) const override { return layout != 1; }
 };
 
-// The Playlists tab: the saved songs first, then the user's playlists as the
-// service lists them; a row pushes its tracks. Signed out, the list is empty.
-class PVTSpotifyPlaylistsViewController : public PVTSpotifyMediaGroupViewController {
-    MIXLO_OBJECT(PVTSpotifyPlaylistsViewController)
-public:
-    PVTSpotifyPlaylistsViewController();
-    void loadView() override;
-    void updateNavigationButtons() override;
-
-protected:
-    Ref<PVTSpotifyMediaGroupViewController> makeDrillDown(const QUCMediaGroup& group) override;
-    void sessionValidDidChange() override;
-};
-
-// The Browse tab: the shipped categories and playlists; a category pushes
-// its folder, a playlist its tracks.
-class PVTSpotifyBrowseViewController : public PVTSpotifyMediaGroupViewController {
-    MIXLO_OBJECT(PVTSpotifyBrowseViewController)
-public:
-    PVTSpotifyBrowseViewController();
-    void loadView() override;
-    void updateNavigationButtons() override;
-
-protected:
-    Ref<PVTSpotifyMediaGroupViewController> makeDrillDown(const QUCMediaGroup& group) override;
-};
-
 }  // namespace mixlo

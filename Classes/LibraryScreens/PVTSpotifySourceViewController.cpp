@@ -3,6 +3,7 @@
 
 #include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/LibraryScreens/PVTMediaGroupViewController.h"
+#include "Classes/LibraryScreens/PVTMediaGroupsViewController.h"
 #include "Classes/Themes/PVTTheme.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaSpotifyTabs.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyUser.h"
@@ -71,7 +72,10 @@ QOCSpotifySessionManager& PVTSpotifySourceViewController::sessionManager() const
 void PVTSpotifySourceViewController::setLibrary(PVMediaLibraryController* library) {
     PVMediaSourceViewController::setLibrary(library);
     for (const Ref<ViewController>& screen : {playlists_, charts_, browse_, match_})
-        if (auto* group = dynamic_cast<PVTMediaGroupViewController*>(screen.get())) group->setLibrary(library);
+        if (auto* group = dynamic_cast<PVTMediaGroupViewController*>(screen.get()))
+            group->setLibrary(library);
+        else if (auto* tree = dynamic_cast<PVTMediaGroupsViewController*>(screen.get()))
+            tree->setLibrary(library);
     if (searchController())
         if (auto* group = dynamic_cast<PVTMediaGroupViewController*>(searchController()->searchViewController()))
             group->setLibrary(library);

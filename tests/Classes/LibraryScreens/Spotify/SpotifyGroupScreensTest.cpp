@@ -3,6 +3,7 @@
 // heading the playlists, a tapped row's drill-down and its request, and the
 // lists emptied when the user signs out.
 #include "Classes/LibraryScreens/PVTSpotifyMediaGroupViewController.h"
+#include "Classes/LibraryScreens/PVTSpotifyTreeViewControllers.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMutableMediaGroup.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyMediaObject.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyTypeIdentifiers.h"
@@ -15,6 +16,12 @@ constexpr const char* kChartPath = "/v1/users/spotify/playlists/4hOKQuZbraPDIfaG
 
 class SpotifyGroupScreensTest : public SpotifyScreensTest {
 protected:
+    void servePlaylists() {
+        serve("/v1/users/u1/playlists", {playlist("p1"), playlist("starred"), playlist("d1", "spotifydiscover")});
+        serve("/v1/me/tracks", {{{"added_at", "2026-01-01T10:00:00Z"}, {"track", track("s1", "Saved One")}}});
+        serve("/v1/users/u1/playlists/p1/tracks", {track("t1", "Copper Sky")});
+        serve("/v1/playlists/p1/tracks", {track("t1", "Copper Sky")});
+    }
     void serveChart() {
         serve(std::string(kChartPath) + "/tracks",
               {track("c1", "Copper Sky"), track("c2", "Harbour Lights"), track("c3", "Midnight Ferry")});
@@ -49,10 +56,13 @@ TEST_F(SpotifyGroupScreensTest, ChartsAreNumberedAndATappedRowGoesToTheDeckAsAPl
 }
 
 TEST_F(SpotifyGroupScreensTest, PlaylistsListTheSavedSongsFirstPushAPlaylistAndEmptyWhenSignedOut) {
-    serve("/v1/users/u1/playlists", {playlist("p1"), playlist("starred"), playlist("d1", "spotifydiscover")});
-    serve("/v1/me/tracks", {{{"added_at", "2026-01-01T10:00:00Z"}, {"track", track("s1", "Saved One")}}});
-    serve("/v1/users/u1/playlists/p1/tracks", {track("t1", "Copper Sky")});
-    serve("/v1/playlists/p1/tracks", {track("t1", "Copper Sky")});
+    servePlaylists();
+    setScreenIsPhone(true);
+    struct Reset {
+        ~Reset() { setScreenIsPhone(false); }
+    } reset;
+    window = make<Window>(Size{375, 667}, 1, std::make_unique<HeadlessBackend>());
+    window->setCollectsTextRuns(true);
     auto playlists = make<PVTSpotifyPlaylistsViewController>();
     playlists->setLibrary(&library);
     show(playlists);
@@ -91,6 +101,30 @@ TEST_F(SpotifyGroupScreensTest, PlaylistsListTheSavedSongsFirstPushAPlaylistAndE
     navigation = nullptr;
     frames(2);
     EXPECT_FALSE(weakScreen.lock()) << "the tab's screen is let go";
+}
+
+TEST_F(SpotifyGroupScreensTest, AtARegularWidthAPlaylistShowsBesideTheTreeAndItsTrackIsAPlaylistChoice) {
+    servePlaylists();
+    window = make<Window>(Size{1024, 768}, 1, std::make_unique<HeadlessBackend>());
+    window->setCollectsTextRuns(true);
+    auto playlists = make<PVTSpotifyPlaylistsViewController>();
+    playlists->setLibrary(&library);
+    show(playlists);
+    ASSERT_TRUE(waitForRun("Playlist d1"));
+    EXPECT_EQ(playlists->statePersistenceKey(), "spotifyPlaylists");
+
+    tapRun("Playlist p1");
+    ASSERT_TRUE(waitForRun("Copper Sky"));
+    EXPECT_EQ(navigation->viewControllers().size(), 1u) << "nothing pushed";
+    auto& pane = dynamic_cast<PVTSpotifyMediaGroupViewController&>(playlists->mediaGroupViewController());
+    EXPECT_EQ(pane.statePersistenceKey(), "spotifyPlaylistsPlaylist");
+    EXPECT_EQ(pane.sortingPersistenceKey(), "spotify");
+    EXPECT_GT(run("Copper Sky")->box.minX(), playlists->treeView().frame().size.width) << "in the pane";
+
+    tapRun("Copper Sky");
+    ASSERT_EQ(library.choices.size(), 1u);
+    EXPECT_EQ(library.choices[0].grouping, PVMediaGroupingTypePlaylists);
+    EXPECT_EQ(library.choices[0].listSize, 1u);
 }
 
 TEST_F(SpotifyGroupScreensTest, ChosenTracksCarryTheGroupingOfTheirGroup) {
