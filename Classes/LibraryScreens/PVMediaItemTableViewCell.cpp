@@ -8,6 +8,7 @@
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaObjectExtendedInfoDataSource.h"
 #include "platform/runtime/ValueTransformer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
 
 namespace mixlo {
 
@@ -71,8 +72,11 @@ Responder::Action PVMediaItemTableViewCell::actionNamed(std::string_view name) {
 }
 
 void PVMediaItemTableViewCell::removeSwipeGestures() {
-    const std::vector<Ref<GestureRecognizer>> swipes = details_->gestureRecognizers();
-    for (const Ref<GestureRecognizer>& swipe : swipes) details_->removeGestureRecognizer(swipe.get());
+    // Only the swipes: the long press stays, so the row keeps its menu.
+    const std::vector<Ref<GestureRecognizer>> gestures = details_->gestureRecognizers();
+    for (const Ref<GestureRecognizer>& gesture : gestures) {
+        if (dynamic_cast<SwipeGestureRecognizer*>(gesture.get())) details_->removeGestureRecognizer(gesture.get());
+    }
 }
 
 void PVMediaItemTableViewCell::queue(bool add) {

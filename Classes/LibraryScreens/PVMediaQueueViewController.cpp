@@ -247,9 +247,20 @@ Ref<TableViewCell> PVMediaQueueViewController::cellForRow(TableView& table, Inde
                                                                  : "itunesTableCellDetailsViewStyles");
             if (styles.kind() == Value::Kind::Dictionary) row->setStyles(styles.dictionaryValue());
             row->setItem(song, false);
-            // The table's own swipe deletes here; the row's queue swipes would only re-queue.
-            row->onQueue = nullptr;
+            // Every row is queued, so its menu offers the removal; the row is
+            // looked up when the menu acts, as the list may have changed since.
+            row->detailsView().setInQueue(true);
             WeakRef<PVMediaQueueViewController> weak(this);
+            row->onQueue = [weak, cell = row](const Ref<MusicItem>&, bool add) {
+                Ref<PVMediaQueueViewController> self = weak.lock();
+                if (!self || add) return;
+                if (auto path = self->tableView().indexPathForCell(*cell)) self->commitDelete(self->tableView(), *path);
+            };
+            row->onLoad = [weak, cell = row](const Ref<MusicItem>&) {
+                Ref<PVMediaQueueViewController> self = weak.lock();
+                if (!self) return;
+                if (auto path = self->tableView().indexPathForCell(*cell)) self->didSelectRow(self->tableView(), *path);
+            };
             row->onPreview = [weak, index = std::size_t(path.row)](PVMediaItemTableViewCell& cell, bool) {
                 if (Ref<PVMediaQueueViewController> self = weak.lock()) self->previewTrack(index, cell);
             };

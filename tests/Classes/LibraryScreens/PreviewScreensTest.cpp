@@ -75,7 +75,8 @@ public:
         return false;
     }
     std::vector<Ref<Object>> queuedTracks() override { return objects; }
-    void removeObjectFromTracksAtIndex(std::size_t) override {}
+    std::vector<std::size_t> removed;
+    void removeObjectFromTracksAtIndex(std::size_t index) override { removed.push_back(index); }
     void moveTrackAtIndex(std::size_t, std::size_t) override {}
     void clear() override {}
 };
@@ -84,6 +85,7 @@ struct Library : PVMediaLibraryController, PVMediaLibraryViewControllerDelegate 
     std::vector<std::string>* log = nullptr;
     Ref<ScriptedQueue> queue = make<ScriptedQueue>();
     std::vector<std::pair<Ref<Object>, std::uint64_t>> loads;
+    bool fromPreview = true;  // a preview's load names no list; a row's names its own
     Library() {
         setDelegate(this);
         setQueueDataSource(queue);
@@ -93,9 +95,11 @@ struct Library : PVMediaLibraryController, PVMediaLibraryViewControllerDelegate 
     void libraryViewController(PVMediaLibraryController&, const Ref<Object>& item, std::uint64_t index,
                                const std::vector<Ref<Object>>& list, const Ref<Object>& collection,
                                std::int32_t grouping) override {
-        EXPECT_TRUE(list.empty());
-        EXPECT_FALSE(collection);
-        EXPECT_EQ(grouping, -1);
+        if (fromPreview) {
+            EXPECT_TRUE(list.empty());
+            EXPECT_FALSE(collection);
+            EXPECT_EQ(grouping, -1);
+        }
         if (log) log->push_back("delegate");
         loads.push_back({item, index});
     }
@@ -498,14 +502,14 @@ TEST_F(PreviewScreensTest, QueuedAndPlayedTracksPreviewFromTheirRowsAndExternalC
 
     struct Screen {
         std::string name;
-        bool menu;  // the queue's rows have the table's own swipe and no menu
+        bool queued;  // its rows are the queue's entries
         std::function<Ref<ViewController>()> make;
         std::function<const PVMediaPreviewPresenter&()> previews;
     };
     Ref<PVMediaQueueViewController> queue;
     Ref<PVTHistorySessionViewController> session;
     const std::vector<Screen> screens{
-        {"queue", false,
+        {"queue", true,
          [&] {
              library_.queue->objects = {first, second};
              queue = make<PVMediaQueueViewController>();
@@ -513,7 +517,7 @@ TEST_F(PreviewScreensTest, QueuedAndPlayedTracksPreviewFromTheirRowsAndExternalC
              return Ref<ViewController>(queue);
          },
          [&]() -> const PVMediaPreviewPresenter& { return queue->previews(); }},
-        {"played set", true,
+        {"played set", false,
          [&] {
              UserDefaults::standard().setObject(Value(std::int64_t(0)), kPVHistoryContentLayoutKey);  // the list
              auto set = make<TrackSet>();
@@ -535,9 +539,10 @@ TEST_F(PreviewScreensTest, QueuedAndPlayedTracksPreviewFromTheirRowsAndExternalC
         player_->calls.clear();
 
         // Holding a row offers Preview; it plays the row's track at once.
-        if (screen.menu) {
+        // The queue's rows keep this menu although their queue swipes are off.
+        auto holdRowAndPick = [&](const std::string& title, const std::string& entry) {
             const auto before = runs();
-            const TextRun* row = findTextRun(before, "Blue Note");
+            const TextRun* row = findTextRun(before, title);
             ASSERT_TRUE(row);
             window_->dispatchTouch(1, TouchPhase::Began, {200, row->box.midY()});
             advance(0.8);
@@ -545,11 +550,18 @@ TEST_F(PreviewScreensTest, QueuedAndPlayedTracksPreviewFromTheirRowsAndExternalC
             advance(0.5);
             ASSERT_TRUE(EditMenu::shared().isMenuVisible());
             const auto menu = runs();
-            const TextRun* preview = findTextRun(menu, "Preview");
-            ASSERT_TRUE(preview);
-            window_->dispatchTouch(1, TouchPhase::Began, {preview->box.midX(), preview->box.midY()});
-            window_->dispatchTouch(1, TouchPhase::Ended, {preview->box.midX(), preview->box.midY()});
+            if (screen.queued) {
+                EXPECT_TRUE(findTextRun(menu, "Remove from Queue"));
+                EXPECT_FALSE(findTextRun(menu, "Add to Queue"));
+            }
+            const TextRun* pick = findTextRun(menu, entry);
+            ASSERT_TRUE(pick);
+            window_->dispatchTouch(1, TouchPhase::Began, {pick->box.midX(), pick->box.midY()});
+            window_->dispatchTouch(1, TouchPhase::Ended, {pick->box.midX(), pick->box.midY()});
             settleFrames(*window_, 5);
+        };
+        {
+            holdRowAndPick("Blue Note", "Preview");
             EXPECT_EQ(player_->calls, (std::vector<std::string>{"load+play"}));
             auto* item = dynamic_cast<PVCTrackAudioPlayerItem*>(player_->currentItem().get());
             ASSERT_TRUE(item);
@@ -560,6 +572,16 @@ TEST_F(PreviewScreensTest, QueuedAndPlayedTracksPreviewFromTheirRowsAndExternalC
             EXPECT_TRUE(findTextRun(runs(), "00:00")) << "the panel is drawn";
             screen.previews().previewPlayerViewController()->popover()->dismissPopoverAnimated(false);
             settleFrames(*window_, 3);
+        }
+        if (screen.queued) {
+            // The menu's removal takes out the held entry, and Load reports it as a tap would.
+            holdRowAndPick("Blue Note", "Remove from Queue");
+            EXPECT_EQ(library_.queue->removed, (std::vector<std::size_t>{1}));
+            library_.loads.clear();
+            library_.fromPreview = false;
+            holdRowAndPick("Amber", "Load");
+            library_.fromPreview = true;
+            EXPECT_EQ(library_.loads, (std::vector<std::pair<Ref<Object>, std::uint64_t>>{{first, 0}}));
         }
 
         // External control: the highlighted row's preview opens, and a second toggle closes it.
