@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/LibraryScreens/PVTVideosMediaGroupViewController.h"
 
+#include "Classes/LibraryScreens/PVMediaBarButtons.h"
 #include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
 #include "Classes/LibraryScreens/PVTMediaObjectCollectionViewCell.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
@@ -87,56 +88,12 @@ void PVTVideosMediaGroupViewController::updateNavigationButtons() {
     const PVMediaNavigationButtons buttons = videosNavigationButtons(situation, isCameraAvailable());
 
     WeakRef<PVTVideosMediaGroupViewController> weak(this);
-    auto onLibrary = [weak](void (PVMediaLibraryController::*op)()) {
-        return [weak, op](Control&) {
-            Ref<PVTVideosMediaGroupViewController> self = weak.lock();
-            if (self && self->library()) (self->library()->*op)();
-        };
-    };
     auto build = [&](PVMediaNavigationButton kind) -> Ref<View> {
-        using B = PVMediaNavigationButton;
-        Ref<Button> button;
-        switch (kind) {
-        case B::Cancel:
-            button = theme->buttonWithTitle(localizedString("Cancel"));
-            button->addTarget(nullptr, onLibrary(&PVMediaLibraryController::cancel), ControlEventTouchUpInside);
-            break;
-        case B::SourceSwitch:
-            return source;
-        case B::DisplayMode:
-            button = theme->displayModeButtonForTraitCollection(traits);
-            button->addTarget(nullptr, onLibrary(&PVMediaLibraryController::toggleDisplayMode),
-                              ControlEventTouchUpInside);
-            break;
-        case B::Theme:
-            button = theme->themeButtonForTraitCollection(traits);
-            button->addTarget(nullptr, onLibrary(&PVMediaLibraryController::toggleTheme), ControlEventTouchUpInside);
-            break;
-        case B::GridLayout:
-        case B::ListLayout: {
-            const std::int64_t tag = kind == B::GridLayout ? 1 : 0;
-            button = tag == 1 ? theme->contentLayoutCollectionButtonForTraitCollection(traits)
-                              : theme->contentLayoutTableButtonForTraitCollection(traits);
-            button->setTintColor(tag == contentLayout() ? nullptr : PVTTheme::inactiveTintColor());
-            button->addTarget(
-                nullptr,
-                [weak, tag](Control&) {
-                    if (Ref<PVTVideosMediaGroupViewController> self = weak.lock()) self->toggleContentLayout(tag);
-                },
-                ControlEventTouchUpInside);
-            break;
-        }
-        case B::PreviewMode:
-            button = theme->previewModeButtonForTraitCollection(traits);
-            button->addTarget(nullptr, onLibrary(&PVMediaLibraryController::togglePreviewMode),
-                              ControlEventTouchUpInside);
-            break;
-        case B::Camera:  // no camera records here: isCameraAvailable() is false
-        case B::SearchButton:
-        case B::SearchBar:
-            break;
-        }
-        return button;
+        if (kind == PVMediaNavigationButton::SourceSwitch) return source;
+        // No camera records here (isCameraAvailable() is false), and no search.
+        return makeGroupScreenBarButton(kind, library(), traits, contentLayout(), [weak](std::int64_t tag) {
+            if (Ref<PVTVideosMediaGroupViewController> self = weak.lock()) self->toggleContentLayout(tag);
+        });
     };
     std::vector<Ref<View>> left, right;
     for (PVMediaNavigationButton kind : buttons.left)

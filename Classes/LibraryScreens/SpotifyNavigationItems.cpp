@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/LibraryScreens/SpotifyNavigationItems.h"
 
+#include "Classes/LibraryScreens/PVMediaBarButtons.h"
 #include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
 #include "Classes/LibraryScreens/PVMediaSourceViewController.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
-#include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 
@@ -31,69 +31,29 @@ void applySpotifyNavigationButtons(const SpotifyNavigationContext& c, const PVMe
     const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
     if (!theme) return;
     const TraitCollection traits = c.screen.traitCollection();
-    PVMediaLibraryController* library = c.library;
-    auto onLibrary = [library](void (PVMediaLibraryController::*op)()) {
-        return [library, op](Control&) {
-            if (library) (library->*op)();
-        };
-    };
     auto build = [&](PVMediaNavigationButton kind) -> Ref<View> {
         using B = PVMediaNavigationButton;
-        Ref<Button> button;
         switch (kind) {
-        case B::Cancel:
-            button = theme->buttonWithTitle(localizedString("Cancel"));
-            button->addTarget(nullptr, onLibrary(&PVMediaLibraryController::cancel), ControlEventTouchUpInside);
-            break;
         case B::SourceSwitch:
             return sourceButton;
-        case B::DisplayMode:
-            button = theme->displayModeButtonForTraitCollection(traits);
-            button->addTarget(nullptr, onLibrary(&PVMediaLibraryController::toggleDisplayMode),
-                              ControlEventTouchUpInside);
-            break;
-        case B::Theme:
-            button = theme->themeButtonForTraitCollection(traits);
-            button->addTarget(nullptr, onLibrary(&PVMediaLibraryController::toggleTheme), ControlEventTouchUpInside);
-            break;
-        case B::SearchButton:
-            button = theme->searchButton();
+        case B::SearchButton: {
+            Ref<Button> button = theme->searchButton();
             button->addTarget(
                 nullptr,
                 [search = c.search](Control&) {
                     if (search) search();
                 },
                 ControlEventTouchUpInside);
-            break;
+            return button;
+        }
         case B::SearchBar:
             c.searchBar.setFrame({0, 0, 240, 44});
             c.searchBar.setAutoresizingMask(AutoresizingNone);
             c.searchBar.setHidden(false);
             return Ref<View>(&c.searchBar);
-        case B::GridLayout:
-        case B::ListLayout: {
-            const std::int64_t tag = kind == B::GridLayout ? 1 : 0;
-            button = tag == 1 ? theme->contentLayoutCollectionButtonForTraitCollection(traits)
-                              : theme->contentLayoutTableButtonForTraitCollection(traits);
-            // The button of the layout not shown is greyed.
-            button->setTintColor(tag == c.contentLayout ? nullptr : PVTTheme::inactiveTintColor());
-            button->addTarget(
-                nullptr,
-                [toggle = c.toggleContentLayout, tag](Control&) {
-                    if (toggle) toggle(tag);
-                },
-                ControlEventTouchUpInside);
-            break;
+        default:
+            return makeGroupScreenBarButton(kind, c.library, traits, c.contentLayout, c.toggleContentLayout);
         }
-        case B::PreviewMode:
-            button = theme->previewModeButtonForTraitCollection(traits);
-            button->addTarget(nullptr, onLibrary(&PVMediaLibraryController::togglePreviewMode),
-                              ControlEventTouchUpInside);
-            break;
-        case B::Camera:
-            break;
-        }
-        return button;
     };
     std::vector<Ref<View>> left, right;
     for (PVMediaNavigationButton kind : buttons.left)

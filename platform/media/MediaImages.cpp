@@ -14,6 +14,7 @@ extern "C" {
 
 #include "platform/audio/files/AudioFileSource.h"
 #include "platform/audio/files/MediaFormatInput.h"
+#include "platform/media/LibavHandles.h"
 
 namespace mixlo {
 
@@ -21,18 +22,9 @@ namespace {
 
 constexpr double kThumbnailSeconds = 5.0;
 
-struct FrameDeleter {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct CodecDeleter {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-using Frame = std::unique_ptr<AVFrame, FrameDeleter>;
-using Packet = std::unique_ptr<AVPacket, PacketDeleter>;
-using Codec = std::unique_ptr<AVCodecContext, CodecDeleter>;
+using libav::Codec;
+using libav::Frame;
+using libav::Packet;
 
 Ref<Error> failure(MediaImageError code, const std::string& what) {
     return Error::make(kMediaImageErrorDomain, code, what);

@@ -8,6 +8,7 @@ extern "C" {
 
 #include "platform/audio/files/AudioFileSource.h"
 #include "platform/audio/files/MediaFormatInput.h"
+#include "platform/media/LibavHandles.h"
 #include "platform/media/MediaImages.h"
 
 namespace mixlo {
@@ -15,16 +16,6 @@ namespace mixlo {
 namespace {
 
 constexpr std::size_t kAhead = 2;
-
-struct FrameDeleter {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct CodecDeleter {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
 
 Ref<Error> failure(VideoFramePlayerError code, const std::string& what) {
     return Error::make(kVideoFramePlayerErrorDomain, code, what);
@@ -34,9 +25,9 @@ Ref<Error> failure(VideoFramePlayerError code, const std::string& what) {
 
 struct VideoFramePlayer::Decoder {
     std::unique_ptr<MediaFormatInput> input;
-    std::unique_ptr<AVCodecContext, CodecDeleter> codec;
-    std::unique_ptr<AVPacket, PacketDeleter> packet{av_packet_alloc()};
-    std::unique_ptr<AVFrame, FrameDeleter> frame{av_frame_alloc()};
+    libav::Codec codec;
+    libav::Packet packet{av_packet_alloc()};
+    libav::Frame frame{av_frame_alloc()};
     int stream = -1;
     AVRational timeBase{1, 1};
     int width = 0, height = 0;

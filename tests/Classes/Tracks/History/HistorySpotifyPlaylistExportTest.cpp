@@ -4,8 +4,8 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <tuple>
 #include <thread>
+#include <tuple>
 
 #include "Classes/Tracks/History/HistorySetsFolder.h"
 #include "Classes/Tracks/History/HistorySpotifyPlaylistExport.h"
