@@ -144,10 +144,11 @@ void PVDocumentsViewController::documentPickedAtPath(const std::string& path) {
         return;
     }
     followLibraryList();
-    report(document, 0, {});
     Ref<PVMediaObjectExtendedInfoDataSource> extended = PVMediaObjectExtendedInfoDataSource::sharedDataSource();
     Ref<Object> track = extended ? extended->trackForMediaObject(*document) : nullptr;
     if (track && dataSource()) dataSource()->insertDocumentTrack(track, 0);
+    // Last: the delegate may close the library, freeing the controller this screen reaches through `library_`.
+    report(document, 0, {});
 }
 
 void PVDocumentsViewController::report(const Ref<Object>& document, std::uint64_t index,
