@@ -137,9 +137,15 @@ TEST(LibraryWindowOnJack, ButtonWheelAnalysisAndAClickedRowLoadsOnDeck2) {
     }
 
     // Three wheel clicks down over the lowest row drawn move the rows up by 120 points, three up bring them back.
-    std::optional<LoggedRun> lowest;
+    // The lowest title logged may be cut by the panel's edge, with its middle outside: the wheel goes over the
+    // one above it.
+    std::optional<LoggedRun> cut, lowest;
     for (const LoggedRun& run : app.runs())
-        if (std::find(titles.begin(), titles.end(), run.text) != titles.end() && (!lowest || run.y > lowest->y))
+        if (std::find(titles.begin(), titles.end(), run.text) != titles.end() && (!cut || run.y > cut->y)) cut = run;
+    ASSERT_TRUE(cut);
+    for (const LoggedRun& run : app.runs())
+        if (std::find(titles.begin(), titles.end(), run.text) != titles.end() && run.y < cut->y &&
+            (!lowest || run.y > lowest->y))
             lowest = run;
     ASSERT_TRUE(lowest);
     for (int i = 0; i < 3; ++i) app.wheel(lowest->midX(), lowest->midY(), 5);
