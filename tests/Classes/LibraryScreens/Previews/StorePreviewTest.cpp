@@ -9,6 +9,7 @@
 #include "Classes/LibraryScreens/StorePreviewViewController.h"
 #include "Classes/Tracks/QOMediaPreviewPlayer.h"
 #include "External/MediaLibrary/MediaLibrary/Store/StorePreviewDownload.h"
+#include "platform/audio/AudioTypes.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/Processes.h"
 #include "tests/support/RenderedEngine.h"
@@ -26,7 +27,9 @@ const std::string& previewBytes() {
         const std::string path = TempFolder::forProgram() / "preview.mp4";
         const std::string command =
             "ffmpeg -nostdin -v error -y -f lavfi -i color=c=red:s=320x180:r=25:d=3 "
-            "-f lavfi -i sine=frequency=660:sample_rate=44100:duration=3 -c:v mpeg4 -q:v 2 -c:a aac -b:a 192k "
+            "-f lavfi -i sine=frequency=660:sample_rate=" +
+            std::to_string(int(kSessionSampleRate)) +
+            ":duration=3 -c:v mpeg4 -q:v 2 -c:a aac -b:a 192k "
             "-shortest '" +
             path + "'";
         if (std::system(command.c_str()) != 0) std::abort();
