@@ -12,6 +12,7 @@
 #include "External/MediaLibrary/MediaLibrary/Store/StoreCountry.h"
 #include "External/MediaLibrary/MediaLibrary/Store/StoreErrors.h"
 #include "External/MediaLibrary/MediaLibrary/Store/StorePreviewDownload.h"
+#include "platform/net/UrlEncoding.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
@@ -417,8 +418,9 @@ void PViTunesViewController::iTunesItemCellBuyButtonWasPressed(PViTunesItemCell&
     WeakRef<StoreProductViewController> weakSheet(sheet.get());
     sheet->loadProductWithIdentifier(item->identifier, [weak, weakSheet, item](Ref<Error> error) {
         if (!error) return;
-        log("Warning: store: failed to load item %s: %s", item->storeURL.value_or(item->identifier),
-            error->localizedDescription());
+        // A store page's query may carry the affiliate tokens: never logged.
+        log("Warning: store: failed to load item %s: %s",
+            item->storeURL ? urlWithoutQuery(*item->storeURL) : item->identifier, error->localizedDescription());
         auto self = weak.lock();
         if (!self || !weakSheet.lock() || self->storeProduct_.get() != weakSheet.lock().get()) return;
         if (error->domain() != kStorePurchaseErrorDomain || error->code() != kStoreProductNotAvailable) return;

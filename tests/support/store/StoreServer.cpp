@@ -25,6 +25,71 @@ namespace {
 
 using Json = nlohmann::json;
 
+// Names of query, body and header values that are never logged in the clear
+// (compared in lower case; a name holding "token", "secret", "password" or
+// "signature" counts too).
+bool isSecretName(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    static const char* const kExact[] = {"at",         "ct",
+                                         "code",       "state",
+                                         "sig",        "cookie",
+                                         "set-cookie", "authorization",
+                                         "receipt",    "key",
+                                         "pass",       "passwd",
+                                         "x-api-key",  "proxy-authorization"};
+    for (const char* exact : kExact)
+        if (name == exact) return true;
+    for (const char* part : {"token", "secret", "password", "signature"})
+        if (name.find(part) != std::string::npos) return true;
+    return false;
+}
+
+// "k=v&k2=v2" with secret values marked; keys as sent.
+std::string redactedPairs(const std::string& pairs) {
+    std::string out;
+    std::size_t start = 0;
+    while (start <= pairs.size()) {
+        std::size_t end = pairs.find('&', start);
+        if (end == std::string::npos) end = pairs.size();
+        const std::string pair = pairs.substr(start, end - start);
+        const auto equals = pair.find('=');
+        const std::string key = httplib::detail::decode_url(pair.substr(0, equals), true);
+        if (!out.empty() || start > 0) out += '&';
+        if (equals != std::string::npos && isSecretName(key))
+            out += pair.substr(0, equals) + "=" +
+                   StoreServer::secretMark(httplib::detail::decode_url(pair.substr(equals + 1), true));
+        else
+            out += pair;
+        start = end + 1;
+    }
+    return out;
+}
+
+void redactJson(Json& value) {
+    if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            Json& item = it.value();
+            if (isSecretName(it.key()))
+                item = StoreServer::secretMark(item.is_string() ? item.get<std::string>() : item.dump());
+            else
+                redactJson(item);
+        }
+    } else if (value.is_array()) {
+        for (auto& item : value) redactJson(item);
+    }
+}
+
+std::string redactedBody(const StoreRequest& r) {
+    if (r.body.empty()) return {};
+    Json json = Json::parse(r.body, nullptr, false);
+    if (!json.is_discarded()) {
+        redactJson(json);
+        return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
+    if (r.header("content-type").rfind("application/x-www-form-urlencoded", 0) == 0) return redactedPairs(r.body);
+    return StoreServer::secretMark(r.body);
+}
+
 double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // An Ed25519 key made for this run.
@@ -365,6 +430,29 @@ std::vector<StoreRequest> StoreServer::requestsTo(const std::string& pathPrefix)
 void StoreServer::clearRequests() {
     std::lock_guard lock(impl_->mutex);
     impl_->recorded.clear();
+}
+
+std::string StoreServer::secretMark(const std::string& value) { return hexString(sha256(value)).substr(0, 8); }
+
+std::string StoreServer::redactedLog() const {
+    std::string log;
+    for (const StoreRequest& r : requests()) {
+        Json headers = Json::object();
+        for (const auto& [name, value] : r.headers) headers[name] = isSecretName(name) ? secretMark(value) : value;
+        const Json line{{"method", r.method}, {"path", r.rawPath},       {"query", redactedPairs(r.rawQuery)},
+                        {"headers", headers}, {"body", redactedBody(r)}, {"arrival", r.arrival}};
+        log += line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+    }
+    return log;
+}
+
+bool StoreServer::writeLog(const std::string& path) const {
+    const std::string text = redactedLog();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    ::chmod(path.c_str(), 0600);
+    out << text;
+    return static_cast<bool>(out.flush());
 }
 
 }  // namespace mixlo::test

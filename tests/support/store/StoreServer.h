@@ -94,6 +94,18 @@ public:
     std::vector<StoreRequest> requestsTo(const std::string& pathPrefix) const;
     void clearRequests();
 
+    // The recorded requests as the log written for CI: one JSON object a line
+    // (method, raw path, query, headers, body, arrival), with every secret
+    // value replaced by secretMark(value): Authorization and cookie headers,
+    // and the tokens, codes, states, passwords, receipts and signatures of
+    // queries and of JSON or form bodies. Other bodies are logged as their
+    // mark alone. The marks still let a reader match a value across lines.
+    std::string redactedLog() const;
+    // Writes redactedLog() to `path` (mode 0600); false when it cannot.
+    bool writeLog(const std::string& path) const;
+    // The first 8 hex digits of the SHA-256 of `value`.
+    static std::string secretMark(const std::string& value);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -11,7 +11,10 @@
 #include "External/MediaLibrary/MediaLibrary/Store/StorePurchase.h"
 #include "platform/net/HttpClient.h"
 #include "platform/runtime/RunLoop.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/store/StoreFixtures.h"
 #include "tests/support/store/StoreServer.h"
 
 namespace mixlo {
@@ -40,8 +43,8 @@ protected:
         fs::create_directories(data);
     }
 
-    StorePurchase purchase(const std::string& country = "us") {
-        auto configuration = StoreConfiguration::loadFile(server.writeConfiguration(folder.path()));
+    StorePurchase purchase(const std::string& country = "us", const std::string& extraEntries = {}) {
+        auto configuration = StoreConfiguration::loadFile(server.writeConfiguration(folder.path(), extraEntries));
         EXPECT_TRUE(configuration);
         return StorePurchase(*configuration, country, {music, data});
     }
@@ -293,6 +296,72 @@ TEST_F(StorePurchaseTest, APurchasedFolderThatIsALinkIsRefused) {
     EXPECT_EQ(error->code(), kStorePurchaseNotSaved);
     EXPECT_TRUE(filesIn(folder / "elsewhere").empty());
     EXPECT_TRUE(filesIn(data + "/StoreReceipts").empty());
+}
+
+TEST_F(StorePurchaseTest, TheFixtureVideoIsSavedAsServedAndItsTamperedCopyIsRefused) {
+    const auto& fixtures = test::StoreFixtures::forProgram();
+    fixtures.serveFrom(server);
+    auto p = purchase();
+    auto [result, error] = buy(p);
+    ASSERT_TRUE(result) << (error ? error->localizedDescription() + " " + error->failureReason() : "");
+    EXPECT_EQ(test::commandOutput("sha256sum < '" + result->filePath + "'").substr(0, 64),
+              fixtures.sha256("video.mp4"));
+    fs::remove(result->filePath);
+    fs::remove(result->receiptPath);
+
+    // The receipt names the real video; the download is its tampered copy.
+    server.setReply("/download/", {200, fixtures.bytes("tampered.mp4"), "video/mp4"});
+    auto [refused, refusal] = buy(p);
+    EXPECT_FALSE(refused);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->code(), kStoreDownloadRefused);
+    EXPECT_TRUE(filesIn(music + "/Purchased").empty());
+    EXPECT_TRUE(filesIn(data + "/StoreReceipts").empty());
+}
+
+TEST_F(StorePurchaseTest, NoTokenSignatureOrCredentialIsLoggedInTheClear) {
+    test::LogCapture captured;
+    const std::string affiliate = "aff-Q7xK2m", campaign = "camp-Z9wR4t", signature = "sigV3pL8nD",
+                      bearer = "Bearer tok-H5jT1c", code = "code-B2vN6q", state = "state-M4kS8f";
+    // A signed download address, and a purchase whose download is refused (the client logs why).
+    test::ReceiptTweak signedDownload;
+    signedDownload.download = server.base() + "/download/p-1.mp4?expires=99&signature=" + signature;
+    server.setReceiptTweak(signedDownload);
+    auto p = purchase("us", "\"affiliateToken\": \"" + affiliate + "\", \"campaignToken\": \"" + campaign + "\"");
+    auto [result, error] = buy(p);
+    ASSERT_TRUE(result) << (error ? error->localizedDescription() : "");
+    server.setReply("/download/", {200, "not the video", "video/mp4"});
+    EXPECT_FALSE(buy(p).first);
+
+    // A request carrying an Authorization header and a form with a code and a state.
+    HttpClient client;
+    HttpRequest request;
+    request.method = "POST";
+    request.url = server.base() + "/api/token";
+    request.caFile = server.caFile();
+    request.headers = {{"Authorization", bearer}, {"Content-Type", "application/x-www-form-urlencoded"}};
+    request.body = "grant_type=authorization_code&code=" + code + "&state=" + state;
+    bool answered = false;
+    client.send(request, [&](HttpResponse, Ref<Error>) { answered = true; });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return answered; }, 30.0));
+
+    const std::string path = folder / "store-requests.log";
+    ASSERT_TRUE(server.writeLog(path));
+    const std::string log = readTextFile(path);
+    EXPECT_EQ(log, server.redactedLog());
+    EXPECT_NE(log.find("id=1001"), std::string::npos) << log;
+    EXPECT_NE(log.find("grant_type=authorization_code"), std::string::npos) << log;
+    std::string clientLog;
+    for (const auto& line : captured.lines) clientLog += line + "\n";
+    for (const std::string& secret : {affiliate, campaign, signature, bearer, code, state}) {
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret << " in\n" << log;
+        EXPECT_NE(log.find(test::StoreServer::secretMark(secret)), std::string::npos) << secret << " in\n" << log;
+        EXPECT_EQ(clientLog.find(secret), std::string::npos) << secret << " in\n" << clientLog;
+    }
+    EXPECT_NE(clientLog.find("download refused"), std::string::npos) << clientLog;
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 }  // namespace
