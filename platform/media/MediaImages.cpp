@@ -16,6 +16,11 @@ extern "C" {
 #include "platform/audio/files/MediaFormatInput.h"
 #include "platform/media/LibavHandles.h"
 
+// Benchmarks link a definition that counts artwork decodes per thread (to
+// show none runs on the main thread); other programs have none, and the
+// decoder then calls nothing.
+extern "C" void mixlo_artwork_decode_started() __attribute__((weak));
+
 namespace mixlo {
 
 namespace {
@@ -103,6 +108,7 @@ Ref<Image> imageOfVideoFrame(const AVFrame* frame, int width, int height, ImageS
 
 Ref<Image> decodeArtwork(const std::vector<std::uint8_t>& bytes, int width, int height, ImageScaling scaling,
                          Ref<Error>* error) {
+    if (mixlo_artwork_decode_started) mixlo_artwork_decode_started();
     AVCodecID id = AV_CODEC_ID_NONE;
     static constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (bytes.size() >= 8 && std::equal(bytes.begin(), bytes.begin() + 8, kPngSignature))
