@@ -31,7 +31,8 @@ void PVMediaNavigationBar::setThemeStyleName(std::string name) {
     const Dictionary& values = style.dictionaryValue();
     if (Ref<Color> border = values.get("borderColor").objectAs<Color>()) setBorderColor(border);
     const Value barStyle = values.get("barStyle");
-    if (barStyle.kind() == Value::Kind::Int32 || barStyle.kind() == Value::Kind::Int64) setBarStyle(barStyle.int64Value());
+    if (barStyle.kind() == Value::Kind::Int32 || barStyle.kind() == Value::Kind::Int64)
+        setBarStyle(barStyle.int64Value());
     if (Ref<Color> tint = values.get("tintColor").objectAs<Color>()) setTintColor(tint);
 }
 

@@ -190,7 +190,8 @@ PVTMediaGroupViewController::ThemeStyleNames PVTMediaGroupViewController::themeS
     auto orUsual = [this](const std::string& name, const char* suffix) {
         return name.empty() ? themePrefix_ + suffix : name;
     };
-    return {orUsual(styleNames_.tableView, "TableViewStyles"), orUsual(styleNames_.tableCellView, "TableCellViewStyles"),
+    return {orUsual(styleNames_.tableView, "TableViewStyles"),
+            orUsual(styleNames_.tableCellView, "TableCellViewStyles"),
             orUsual(styleNames_.tableCellDetailsView, "TableCellDetailsViewStyles"),
             orUsual(styleNames_.tableHeader, "TableHeaderViewStyles")};
 }

@@ -67,7 +67,7 @@ PVTMediaGroupViewController::ThemeStyleNames PVTSpotifySearchViewController::sea
 void PVTSpotifySearchViewController::applySearchLook(PVTMediaGroupViewController& screen) const {
     screen.setThemeStyleNames(searchStyleNames());
     const Ref<PVTTheme> current = theme();
-    const Ref<Color> background = !current ? nullptr
+    const Ref<Color> background = !current               ? nullptr
                                   : usesFullScreenLook() ? current->searchViewBackgroundColor()
                                                          : current->viewBackgroundColor();
     if (background && screen.isViewLoaded()) screen.view()->setBackgroundColor(background);

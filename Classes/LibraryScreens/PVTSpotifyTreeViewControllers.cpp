@@ -52,7 +52,8 @@ void PVTSpotifyGroupsViewController::willDisplayCell(TableViewCell& cell, Object
     auto* group = dynamic_cast<QUCMediaGroup*>(item);
     if (!group) return;
     PVTSpotifyMediaGroupViewController::setRowIcon(
-        cell, *group, tab_ == PVSpotifyTab::Playlists ? PVSpotifyRowPlace::PlaylistsTree : PVSpotifyRowPlace::BrowseTree);
+        cell, *group,
+        tab_ == PVSpotifyTab::Playlists ? PVSpotifyRowPlace::PlaylistsTree : PVSpotifyRowPlace::BrowseTree);
 }
 
 void PVTSpotifyGroupsViewController::loadView() {

@@ -168,8 +168,8 @@ std::array<int, 3> commonColour(const Png& png, Rect band) {
 }
 
 auto near(double r, double g, double b) {
-    return ColorNear(std::array<int, 3>{int(std::lround(r * 255)), int(std::lround(g * 255)), int(std::lround(b * 255))},
-                     2);
+    return ColorNear(
+        std::array<int, 3>{int(std::lround(r * 255)), int(std::lround(g * 255)), int(std::lround(b * 255))}, 2);
 }
 
 TEST_F(SpotifySearchScreenTest, TheResultsAndTheirBarTakeTheFullScreenSearchLookOnlyOnATabletAtARegularWidth) {

@@ -490,9 +490,9 @@ TEST_F(SpotifySourceScreensTest, EveryBarOfTheSourceTakesTheSourcesBarStyleAndFo
     settle(6);
     ASSERT_FALSE(source.isSessionStatusShown());
     ASSERT_TRUE(source.searchController());
-    for (NavigationController* stack : {source.chartsNavController(), source.queueNavController(),
-                                        &source.sessionStatusNavController(),
-                                        &source.searchController()->hostingNavigationController()}) {
+    for (NavigationController* stack :
+         {source.chartsNavController(), source.queueNavController(), &source.sessionStatusNavController(),
+          &source.searchController()->hostingNavigationController()}) {
         auto* bar = dynamic_cast<PVMediaNavigationBar*>(stack->navigationBar());
         ASSERT_TRUE(bar);
         EXPECT_EQ(bar->themeStyleName(), "spotifyNavigationBarStyles");
