@@ -7,6 +7,7 @@
 #include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
 #include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
 #include "Classes/LibraryScreens/PVMediaLibraryZoomTransitioningDelegate.h"
+#include "Classes/LibraryScreens/PVMediaNavigationBar.h"
 #include "Classes/LibraryScreens/PVMediaNavigationTitleView.h"
 #include "Classes/LibraryScreens/PVMediaQueueViewController.h"
 #include "Classes/LibraryScreens/PVMediaTabBarController.h"
@@ -33,6 +34,7 @@ void registerLibraryScreenClasses() {
              &PVMediaItemTableViewCell::staticClassInfo(),
              &PVMediaItemsHeaderView::staticClassInfo(),
              &PVMediaNavigationTitleView::staticClassInfo(),
+             &PVMediaNavigationBar::staticClassInfo(),
              &PVMediaSongsViewController::staticClassInfo(),
              &PVMediaLibraryViewController::staticClassInfo(),
              &PVMediaLibraryZoomTransitioningDelegate::staticClassInfo(),

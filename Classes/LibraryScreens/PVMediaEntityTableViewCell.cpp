@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/LibraryScreens/PVMediaEntityTableViewCell.h"
 
+#include <algorithm>
+
 namespace mixlo {
 
 MIXLO_DEFINE_CLASS(PVMediaEntityTableViewCell, TableViewCell) { builder.mainThreadOnly(); }
@@ -39,7 +41,13 @@ void PVMediaEntityTableViewCell::prepareForReuse() {
 
 void PVMediaEntityTableViewCell::layoutSubviews() {
     TableViewCell::layoutSubviews();
-    details_->setFrame(contentView().bounds());
+    Rect frame = contentView().bounds();
+    // An icon stands before the title, outside the drawn details.
+    if (imageView().image()) {
+        const double left = imageView().frame().maxX() + kIconGap;
+        frame = {left, 0, std::max(0.0, frame.size.width - left), frame.size.height};
+    }
+    details_->setFrame(frame);
 }
 
 }  // namespace mixlo

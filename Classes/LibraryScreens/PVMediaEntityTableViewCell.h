@@ -8,12 +8,14 @@ namespace mixlo {
 
 // A collection's row in a master list (an artist, album, genre or playlist):
 // the drawn details view with the collection's name over the whole content,
-// drawn selected or touched in the theme's colours. Main thread.
+// drawn selected or touched in the theme's colours. An image set on the
+// cell's image view stands before the title. Main thread.
 class PVMediaEntityTableViewCell : public TableViewCell {
     MIXLO_OBJECT(PVMediaEntityTableViewCell)
 public:
     static constexpr double kRowHeight = 44;
     static constexpr const char* kReuseIdentifier = "PVMediaEntityCell";
+    static constexpr double kIconGap = 5;  // from the icon to the details
 
     PVMediaEntityTableViewCell();
 

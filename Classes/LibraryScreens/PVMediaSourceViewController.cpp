@@ -3,6 +3,7 @@
 
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
+#include "Classes/LibraryScreens/PVMediaNavigationBar.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaQueueDrawer.h"
 #include "platform/runtime/NotificationCenter.h"
@@ -90,9 +91,15 @@ void PVMediaSourceViewController::initiateSaveState() {
     UserDefaults::standard().setObject(Value(std::move(state)), key);
 }
 
+void PVMediaSourceViewController::styleNavigationBar(NavigationController& stack, const char* suffix) {
+    if (auto* bar = dynamic_cast<PVMediaNavigationBar*>(stack.navigationBar()))
+        bar->setThemeStyleName(sourceItem().styleName(suffix));
+}
+
 void PVMediaSourceViewController::applyTheme() {
     const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
     if (!theme) return;
+    applyNavigationBarStyles();
     if (queueButton_) {
         const Value style = theme->styleNamed(sourceItem().styleName("QueueButtonStyles"));
         const Value images = style.kind() == Value::Kind::Dictionary ? style.dictionaryValue().get("image") : Value();
@@ -277,8 +284,8 @@ Ref<Image> PVMediaSourceViewController::tabImage(const std::string& name) {
 
 Ref<NavigationController> PVMediaSourceViewController::makeTab(Ref<ViewController> screen, const char* title,
                                                                std::int64_t tag, const char* image,
-                                                               const char* selectedImage) {
-    auto stack = make<NavigationController>(std::move(screen));
+                                                               const char* selectedImage, std::string barClassName) {
+    auto stack = make<NavigationController>(std::move(screen), std::move(barClassName));
     TabBarItem& item = tabBarItemOf(*stack);
     item.setTitle(localizedString(title));
     item.setTag(tag);

@@ -97,9 +97,16 @@ protected:
     void storeTabOrder(const char* key) const;
     // A tab's art from the library's bundle, drawn in the tint.
     static Ref<Image> tabImage(const std::string& name);
-    // A screen in its own navigation stack, its tab item titled, tagged and drawn.
+    // A screen in its own navigation stack, its tab item titled, tagged and
+    // drawn; its bar of the registered view class `barClassName` (the kit's when empty).
     static Ref<NavigationController> makeTab(Ref<ViewController> screen, const char* title, std::int64_t tag,
-                                             const char* image, const char* selectedImage);
+                                             const char* image, const char* selectedImage,
+                                             std::string barClassName = {});
+    // Run with the theme's look (when the view loads and when the theme
+    // changes): a source whose stacks have library bars styles them here.
+    virtual void applyNavigationBarStyles() {}
+    // Gives `stack`'s bar, when it is a library bar, the source's style of `suffix`.
+    void styleNavigationBar(NavigationController& stack, const char* suffix = "NavigationBarStyles");
 
 private:
     bool isFullScreen() const;

@@ -181,6 +181,46 @@ Dictionary PVTMediaGroupViewController::styleNamed(const std::string& suffix) co
     return style.kind() == Value::Kind::Dictionary ? style.dictionaryValue() : Dictionary{};
 }
 
+Dictionary PVTMediaGroupViewController::themeStyle(const std::string& name) {
+    const Value style = currentTheme()->styleNamed(name);
+    return style.kind() == Value::Kind::Dictionary ? style.dictionaryValue() : Dictionary{};
+}
+
+PVTMediaGroupViewController::ThemeStyleNames PVTMediaGroupViewController::themeStyleNames() const {
+    auto orUsual = [this](const std::string& name, const char* suffix) {
+        return name.empty() ? themePrefix_ + suffix : name;
+    };
+    return {orUsual(styleNames_.tableView, "TableViewStyles"),
+            orUsual(styleNames_.tableCellView, "TableCellViewStyles"),
+            orUsual(styleNames_.tableCellDetailsView, "TableCellDetailsViewStyles"),
+            orUsual(styleNames_.tableHeader, "TableHeaderViewStyles")};
+}
+
+void PVTMediaGroupViewController::setThemeStyleNames(ThemeStyleNames names) {
+    styleNames_ = std::move(names);
+    if (!isViewLoaded()) return;
+    applyListStyles();
+    table_->reloadData();
+}
+
+Ref<Color> PVTMediaGroupViewController::rowFillColor() const {
+    Ref<Color> fill = themeStyle(themeStyleNames().tableCellView).get("backgroundFillColor").objectAs<Color>();
+    return fill ? fill : currentTheme()->backgroundColor();
+}
+
+void PVTMediaGroupViewController::applyListStyles() {
+    const Ref<PVTTheme> theme = currentTheme();
+    const ThemeStyleNames names = themeStyleNames();
+    Ref<Color> background = themeStyle(names.tableView).get("backgroundColor").objectAs<Color>();
+    table_->setBackgroundColor(background ? background : theme->backgroundColor());
+    const Dictionary header = themeStyle(names.tableHeader);
+    Ref<Color> headerFill = header.get("themeableBackgroundColor").objectAs<Color>();
+    if (!headerFill) headerFill = header.get("backgroundColor").objectAs<Color>();
+    header_->setBackgroundColor(headerFill ? headerFill : theme->backgroundColor());
+    Ref<Color> headerText = header.get("themeableTextColor").objectAs<Color>();
+    header_->countLabel().setTextColor(headerText ? headerText : theme->primaryTextColor());
+}
+
 void PVTMediaGroupViewController::loadView() {
     auto root = make<View>(Rect{0, 0, 320, 480});
     root->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
@@ -268,6 +308,7 @@ void PVTMediaGroupViewController::loadView() {
     grid_->setDataSource(this);
     grid_->setDelegate(this);
     setView(root);
+    applyListStyles();
     placeholder_->actionButton().addTarget(
         nullptr,
         [weak = WeakRef<PVTMediaGroupViewController>(this)](Control&) {
@@ -546,17 +587,24 @@ Ref<TableViewCell> PVTMediaGroupViewController::cellForRow(TableView& table, Ind
     if (Ref<QUCMediaGroup> group = object.objectAs<QUCMediaGroup>()) {
         cell = table.dequeueReusableCell(kGroupCell);
         cell->textLabel().setText(group->name());
+        // A reused row drops the icon a source gave the group it showed before.
+        cell->imageView().setImage(nullptr);
+        cell->imageView().setHighlightedImage(nullptr);
     } else if (Ref<QUCMediaObject> item = object.objectAs<QUCMediaObject>()) {
         cell = table.dequeueReusableCell(kObjectCell);
         if (auto* row = dynamic_cast<PVTMediaObjectCell*>(cell.get())) {
-            row->setStyles(styleNamed("TableCellDetailsViewStyles"));
+            row->setStyles(themeStyle(themeStyleNames().tableCellDetailsView));
             row->setDelegate(this);
             row->setIndexPath(path);
             row->setDisplayArtworkImage(UserDefaults::standard().boolForKey(kPVMediaShowSongCoverArtwork));
             row->setTrackNumber(displayMediaObjectPosition_ ? content().position(path) : std::nullopt);
             row->setMediaObject(item);
             row->setHighlighted(highlighted_ == path, false);
-            row->setBackgroundColor(theme->backgroundColor());
+            row->setBackgroundColor(rowFillColor());
+            if (Ref<Color> selected = themeStyle(themeStyleNames().tableCellView)
+                                          .get("selectedBackgroundView.backgroundColor")
+                                          .objectAs<Color>())
+                row->selectedBackgroundView().setBackgroundColor(selected);
             return cell;
         }
     } else if (Ref<QUCMediaGroupPresentationPlaceholder> row =
@@ -573,8 +621,9 @@ Ref<TableViewCell> PVTMediaGroupViewController::cellForRow(TableView& table, Ind
             presentation_ && presentation_->sections() ? Value(*presentation_->sections()) : Value());
         cell->textLabel().setText("");
     }
-    cell->textLabel().setTextColor(theme->primaryTextColor());
-    cell->setBackgroundColor(theme->backgroundColor());
+    Ref<Color> text = themeStyle(themeStyleNames().tableCellDetailsView).get("titleColor").objectAs<Color>();
+    cell->textLabel().setTextColor(text ? text : theme->primaryTextColor());
+    cell->setBackgroundColor(rowFillColor());
     cell->setHighlighted(highlighted_ == path, false);
     return cell;
 }

@@ -145,6 +145,19 @@ public:
     // The style of the no-content placeholder (after the theme prefix).
     void setNoContentStyleName(std::string name) { noContentStyle_ = std::move(name); }
 
+    // The style names of the list's parts; an unset one is the theme prefix
+    // and its usual suffix: "TableViewStyles" (the list's background),
+    // "TableCellViewStyles" (the rows' fill and selection colour),
+    // "TableCellDetailsViewStyles" (song rows, and the other rows' title
+    // colour) and "TableHeaderViewStyles" (the bar over the list).
+    struct ThemeStyleNames {
+        std::string tableView, tableCellView, tableCellDetailsView, tableHeader;
+        bool operator==(const ThemeStyleNames&) const = default;
+    };
+    ThemeStyleNames themeStyleNames() const;
+    // Takes the names; a loaded list is drawn in them at once.
+    void setThemeStyleNames(ThemeStyleNames names);
+
     TableView& tableView() { return view(), *table_; }
     PVMediaCollectionView& collectionView() { return view(), *grid_; }
     PVMediaPlaceholderView& placeholderView() { return view(), *placeholder_; }
@@ -224,6 +237,8 @@ protected:
                                                             IndexPath path) override;
 
     Dictionary styleNamed(const std::string& suffix) const;
+    // The theme's style of a whole name (empty when it has none).
+    static Dictionary themeStyle(const std::string& name);
     void chooseContentLayout();
 
 private:
@@ -238,11 +253,15 @@ private:
     void setHighlight(const std::optional<IndexPath>& path, bool on);
     void currentTrackDidChange();
     void updateGridHeaders();
+    void applyListStyles();
+    // A row's fill: the row style's, else the theme's background.
+    Ref<Color> rowFillColor() const;
     void showCoverArtwork();
 
     PVMediaLibraryController* library_ = nullptr;
     std::string themePrefix_ = "itunes";
     std::string noContentStyle_;
+    ThemeStyleNames styleNames_;
     Ref<QUCMediaGroup> group_;
     Ref<QUCMediaGroupPresentation> presentation_;
     std::int32_t groupingType_ = kDefaultGroupingType;

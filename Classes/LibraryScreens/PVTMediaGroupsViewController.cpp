@@ -319,6 +319,10 @@ Ref<TableViewCell> PVTMediaGroupsViewController::cellForItem(TreeView& tree, Obj
     row->setTitle(nameOf(item));
     row->setAccessoryType(isRegular() ? TableViewCellAccessory::None : TableViewCellAccessory::DisclosureIndicator);
     row->setHighlighted(item && item == highlighted_.get(), false);
+    // A reused row drops the icon of the item it showed before.
+    row->imageView().setImage(nullptr);
+    row->imageView().setHighlightedImage(nullptr);
+    willDisplayCell(*row, item);
     return cell;
 }
 
@@ -454,6 +458,15 @@ void PVTMediaGroupsViewController::updateLoadingState() {
     if (loading && empty) {
         // A pull shows its own spinner.
         if (refresh_->isRefreshing()) return;
+        showLoadingView(true);
+        return;
+    }
+    showLoadingView(false);
+    refresh_->endRefreshing();
+}
+
+void PVTMediaGroupsViewController::showLoadingView(bool loading) {
+    if (loading) {
         loading_->startAnimating();
         tree_->setHidden(true);
         pane_->setHidden(true);
@@ -464,7 +477,6 @@ void PVTMediaGroupsViewController::updateLoadingState() {
         tree_->setHidden(false);
         pane_->setHidden(false);
     }
-    refresh_->endRefreshing();
 }
 
 void PVTMediaGroupsViewController::updatePlaceholderState() {

@@ -112,6 +112,11 @@ protected:
     virtual Ref<PVTMediaGroupViewController> makeMediaGroupViewController();
     // Hands a made screen the tree's library, theme and state key.
     virtual void configure(PVTMediaGroupViewController& screen) const;
+    // While an empty root loads: the spinner turns and the tree and the pane
+    // are hidden; afterwards both come back unless an error shows.
+    virtual void showLoadingView(bool loading);
+    // A row made ready for `item` (title, styles, no icon) before it shows; a source may add to it.
+    virtual void willDisplayCell(TableViewCell&, Object* /*item*/) {}
 
 private:
     bool isRegular() const;

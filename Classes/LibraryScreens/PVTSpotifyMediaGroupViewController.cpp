@@ -10,6 +10,8 @@
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyPlaylistGroup.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyPlaylistsGroup.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifySource.h"
+#include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyTypeIdentifiers.h"
+#include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyUserTracksGroup.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
 
@@ -60,6 +62,32 @@ std::int32_t PVTSpotifyMediaGroupViewController::groupingTypeForGroup(const QUCM
     if (type == QUCSpotifyArtistTypeIdentifier) return PVMediaGroupingTypeArtists;
     if (type == QUCSpotifyMatchTypeIdentifier) return PVMediaGroupingTypeMatch;
     return PVMediaGroupingTypePlaylists;
+}
+
+PVSpotifyRowKind PVTSpotifyMediaGroupViewController::rowKindForGroup(const QUCMediaGroup& group) {
+    QUCSpotifySource* source = spotifySource();
+    if (source && source->userTracksGroup().get() == &group) return PVSpotifyRowKind::SavedSongs;
+    const std::string type = group.typeIdentifier();
+    if (type == QUCSpotifyArtistTypeIdentifier) return PVSpotifyRowKind::Artist;
+    if (type == QUCSpotifyPlaylistTypeIdentifier) return PVSpotifyRowKind::Playlist;
+    if (type == QUCSpotifyStarredPlaylistTypeIdentifier) return PVSpotifyRowKind::StarredPlaylist;
+    if (type == QUCSpotifyBrowseStaticCategoryTypeIdentifier) return PVSpotifyRowKind::BrowseCategory;
+    return PVSpotifyRowKind::Other;
+}
+
+void PVTSpotifyMediaGroupViewController::setRowIcon(TableViewCell& cell, const QUCMediaGroup& group,
+                                                    PVSpotifyRowPlace place) {
+    const std::optional<PVSpotifyRowIcon> icon = spotifyRowIcon(place, rowKindForGroup(group), group.identifier());
+    if (!icon) return;
+    cell.imageView().setImage(Image::named(icon->image));
+    cell.imageView().setHighlightedImage(Image::named(icon->highlightedImage));
+    cell.setNeedsLayout();
+}
+
+void PVTSpotifyMediaGroupViewController::willDisplayCell(TableView& table, TableViewCell& cell, IndexPath path) {
+    PVTMediaGroupViewController::willDisplayCell(table, cell, path);
+    if (Ref<QUCMediaGroup> group = content().objectAt(path).objectAs<QUCMediaGroup>())
+        setRowIcon(cell, *group, rowPlace());
 }
 
 void PVTSpotifyMediaGroupViewController::setSpotifyMediaGroup(Ref<QUCMediaGroup> group) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Classes/LibraryScreens/PVTMediaGroupViewController.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVSpotifyRowIcons.h"
 #include "platform/ui/entry/SearchBar.h"
 
 namespace mixlo {
@@ -29,6 +30,10 @@ public:
     static QUCSpotifySource* spotifySource();
     // The grouping a chosen track of `group` is reported with.
     static std::int32_t groupingTypeForGroup(const QUCMediaGroup* group);
+    // What a group row stands for, by the group's type (the saved songs by identity).
+    static PVSpotifyRowKind rowKindForGroup(const QUCMediaGroup& group);
+    // Gives `cell` the icon of `group`'s row at `place`, or none.
+    static void setRowIcon(TableViewCell& cell, const QUCMediaGroup& group, PVSpotifyRowPlace place);
 
     // Shows `group`, reporting its tracks with its grouping.
     void setSpotifyMediaGroup(Ref<QUCMediaGroup> group);
@@ -47,6 +52,9 @@ public:
     void reload() override;
 
 protected:
+    // Group rows get their icons once the base has made them.
+    void willDisplayCell(TableView& table, TableViewCell& cell, IndexPath path) override;
+    virtual PVSpotifyRowPlace rowPlace() const { return PVSpotifyRowPlace::GroupList; }
     // The screen pushed for a chosen child group, before it gets the group.
     virtual Ref<PVTSpotifyMediaGroupViewController> makeDrillDown(const QUCMediaGroup& group);
     virtual void sessionValidDidChange();
@@ -74,6 +82,9 @@ class PVTSpotiyBrowseFolderViewController : public PVTSpotifyMediaGroupViewContr
 public:
     using PVTSpotifyMediaGroupViewController::PVTSpotifyMediaGroupViewController;
     bool isContentLayoutSupported(std::int64_t layout) const override { return layout != 1; }
+
+protected:
+    PVSpotifyRowPlace rowPlace() const override { return PVSpotifyRowPlace::BrowseFolder; }
 };
 
 }  // namespace mixlo

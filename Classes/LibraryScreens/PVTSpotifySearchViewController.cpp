@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/LibraryScreens/PVTSpotifySearchViewController.h"
 
+#include "Classes/LibraryScreens/PVMediaNavigationBar.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaAudioPlayer.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifySource.h"
@@ -23,10 +24,31 @@ PVTSpotifySearchViewController::~PVTSpotifySearchViewController() {
 void PVTSpotifySearchViewController::loadView() {
     PVTSpotifyMediaGroupViewController::loadView();
     updateThemeStyles();
+    // A drag through the results puts the keyboard away before the list's own handling.
+    tableView().setWillBeginDraggingHandler([weak = WeakRef<PVTSpotifySearchViewController>(this)](ScrollView&) {
+        Ref<PVTSpotifySearchViewController> self = weak.lock();
+        if (!self) return;
+        if (PVMediaSearchDisplayViewController* display = self->searchController())
+            if (SearchBar* bar = display->searchBar()) bar->resignFirstResponder();
+        self->resetExternalControl();
+    });
+    // Once the theme's own observers have run, the look is laid on again in the new colours.
+    themeObserver_ = NotificationCenter::defaultCenter().addObserver(
+        kPVMediaLibraryThemeDidChangeNotification, nullptr,
+        [weak = WeakRef<PVTSpotifySearchViewController>(this)](const Notification&) {
+            RunLoop::main().dispatchAsync([weak] {
+                if (Ref<PVTSpotifySearchViewController> self = weak.lock()) self->updateThemeStyles();
+            });
+        });
 }
 
 void PVTSpotifySearchViewController::viewWillAppear(bool animated) {
     PVTSpotifyMediaGroupViewController::viewWillAppear(animated);
+    updateThemeStyles();
+}
+
+void PVTSpotifySearchViewController::traitCollectionDidChange(const TraitCollection& previous) {
+    PVTSpotifyMediaGroupViewController::traitCollectionDidChange(previous);
     updateThemeStyles();
 }
 
@@ -36,33 +58,38 @@ bool PVTSpotifySearchViewController::usesFullScreenLook() const {
            traits.horizontalSizeClass == UserInterfaceSizeClass::Regular;
 }
 
-void PVTSpotifySearchViewController::updateThemeStyles() {
+PVTMediaGroupViewController::ThemeStyleNames PVTSpotifySearchViewController::searchStyleNames() const {
+    const std::string prefix = themePrefix() + (usesFullScreenLook() ? "SearchFullScreen" : "");
+    return {prefix + "TableViewStyles", prefix + "TableCellViewStyles", prefix + "TableCellDetailsViewStyles",
+            prefix + "TableHeaderViewStyles"};
+}
+
+void PVTSpotifySearchViewController::applySearchLook(PVTMediaGroupViewController& screen) const {
+    screen.setThemeStyleNames(searchStyleNames());
     const Ref<PVTTheme> current = theme();
-    if (!current || !isViewLoaded()) return;
-    const Ref<Color> background = usesFullScreenLook() ? current->searchViewBackgroundColor()
-                                                       : current->viewBackgroundColor();
-    auto apply = [&](PVTMediaGroupViewController& screen) {
-        if (!background) return;
-        screen.view()->setBackgroundColor(background);
-        screen.tableView().setBackgroundColor(background);
-    };
-    apply(*this);
+    const Ref<Color> background = !current               ? nullptr
+                                  : usesFullScreenLook() ? current->searchViewBackgroundColor()
+                                                         : current->viewBackgroundColor();
+    if (background && screen.isViewLoaded()) screen.view()->setBackgroundColor(background);
+}
+
+void PVTSpotifySearchViewController::updateThemeStyles() {
+    if (!isViewLoaded()) return;
+    applySearchLook(*this);
+    NavigationController* navigation = navigationController();
+    if (!navigation) return;
+    if (auto* bar = dynamic_cast<PVMediaNavigationBar*>(navigation->navigationBar()))
+        bar->setThemeStyleName(themePrefix() +
+                               (usesFullScreenLook() ? "SearchFullScreenNavigationBarStyles" : "NavigationBarStyles"));
     // The screens pushed from the results look like them.
-    if (NavigationController* navigation = navigationController())
-        for (const Ref<ViewController>& c : navigation->viewControllers())
-            if (auto* screen = dynamic_cast<PVTMediaGroupViewController*>(c.get()); screen && screen != this)
-                apply(*screen);
+    for (const Ref<ViewController>& c : navigation->viewControllers())
+        if (auto* screen = dynamic_cast<PVTMediaGroupViewController*>(c.get()); screen && screen != this)
+            applySearchLook(*screen);
 }
 
 Ref<PVTSpotifyMediaGroupViewController> PVTSpotifySearchViewController::makeDrillDown(const QUCMediaGroup& group) {
     Ref<PVTSpotifyMediaGroupViewController> screen = PVTSpotifyMediaGroupViewController::makeDrillDown(group);
-    const Ref<PVTTheme> current = theme();
-    if (const Ref<Color> background =
-            !current ? nullptr
-                     : (usesFullScreenLook() ? current->searchViewBackgroundColor() : current->viewBackgroundColor())) {
-        screen->view()->setBackgroundColor(background);
-        screen->tableView().setBackgroundColor(background);
-    }
+    applySearchLook(*screen);
     return screen;
 }
 

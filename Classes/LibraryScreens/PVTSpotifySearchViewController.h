@@ -3,6 +3,7 @@
 
 #include "Classes/LibraryScreens/PVMediaSearchDisplayViewController.h"
 #include "Classes/LibraryScreens/PVTSpotifyMediaGroupViewController.h"
+#include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/RunLoop.h"
 
 namespace mixlo {
@@ -14,8 +15,9 @@ namespace mixlo {
 // An emptied text clears the results at once; Cancel while a search waits
 // drops it and clears text and results. No matches show the
 // "searchPlaceholderViewStyles" placeholder. Its bar carries nothing, nor do
-// the screens pushed from it; full screen at a regular width it and they
-// take the SearchFullScreen styles. Main thread.
+// the screens pushed from it; on a tablet at a regular width it, they and
+// the bar take the SearchFullScreen styles and the search background, else
+// the source's usual styles. Main thread.
 class PVTSpotifySearchViewController : public PVTSpotifyMediaGroupViewController, public PVMediaSearchDisplayDelegate {
     MIXLO_OBJECT(PVTSpotifySearchViewController)
 public:
@@ -31,12 +33,17 @@ public:
     void doSearch(const std::string& term);
     // Whether the full-screen search look applies (a tablet at a regular width).
     bool usesFullScreenLook() const;
+    // The list's style names for the look: "spotifySearchFullScreen…" or the usual "spotify…".
+    ThemeStyleNames searchStyleNames() const;
+    // This screen, every group screen on its stack and its bar take the look's styles.
     void updateThemeStyles();
 
     void updateNavigationButtons() override {}
     void updatePlaceholderState() override;
     void loadView() override;
     void viewWillAppear(bool animated) override;
+    // The look follows the width.
+    void traitCollectionDidChange(const TraitCollection& previous) override;
 
     void searchDisplayControllerWillBeginSearch(PVMediaSearchDisplayViewController& display) override;
     void searchDisplayControllerShouldReloadForSearchString(PVMediaSearchDisplayViewController& display,
@@ -48,11 +55,13 @@ protected:
 
 private:
     void showResults(Ref<QUCMediaGroup> group);
+    void applySearchLook(PVTMediaGroupViewController& screen) const;
 
     WeakRef<PVMediaSearchDisplayViewController> searchController_;
     bool searching_ = false;
     bool noMatches_ = false;
     Ref<Timer> scheduled_;
+    Ref<NotificationObserver> themeObserver_;
 };
 
 }  // namespace mixlo

@@ -2,6 +2,7 @@
 #include "Classes/LibraryScreens/PVTSpotifySourceViewController.h"
 
 #include "Classes/App/Support/QOAppUtilities.h"
+#include "Classes/LibraryScreens/PVMediaNavigationBar.h"
 #include "Classes/LibraryScreens/PVTMediaGroupViewController.h"
 #include "Classes/LibraryScreens/PVTMediaGroupsViewController.h"
 #include "Classes/Themes/PVTTheme.h"
@@ -31,6 +32,9 @@ Ref<ViewController> screenNamed(const char* className) {
     return Ref<ViewController>(dynamic_cast<ViewController*>(made.get()));
 }
 
+// Every stack of the source has the library's bar.
+constexpr const char* kBarClass = "PVMediaNavigationBar";
+
 }  // namespace
 
 PVTSpotifySourceViewController::PVTSpotifySourceViewController()
@@ -40,13 +44,15 @@ PVTSpotifySourceViewController::PVTSpotifySourceViewController()
       match_(screenNamed("PVTSpotifyMatchViewController")),
       queue_(make<PVMediaQueueViewController>()),
       status_(make<PVTSpotifySessionStatusViewController>()) {
+    sourceItem().setThemePrefix("spotify");
     if (playlists_)
-        playlistsNav_ = makeTab(playlists_, "Playlists", PVSpotifyTabTagPlaylists, "playlists", "playlists-active");
-    if (charts_) chartsNav_ = makeTab(charts_, "Charts", PVSpotifyTabTagCharts, "charts", "charts-active");
-    if (browse_) browseNav_ = makeTab(browse_, "Browse", PVSpotifyTabTagBrowse, "browse", "browse-active");
-    if (match_) matchNav_ = makeTab(match_, "Match", PVSpotifyTabTagMatch, "match", "match-active");
-    queueNav_ = makeTab(queue_, "Queue", PVSpotifyTabTagQueue, "queue", "queue");
-    statusNav_ = make<NavigationController>(status_);
+        playlistsNav_ =
+            makeTab(playlists_, "Playlists", PVSpotifyTabTagPlaylists, "playlists", "playlists-active", kBarClass);
+    if (charts_) chartsNav_ = makeTab(charts_, "Charts", PVSpotifyTabTagCharts, "charts", "charts-active", kBarClass);
+    if (browse_) browseNav_ = makeTab(browse_, "Browse", PVSpotifyTabTagBrowse, "browse", "browse-active", kBarClass);
+    if (match_) matchNav_ = makeTab(match_, "Match", PVSpotifyTabTagMatch, "match", "match-active", kBarClass);
+    queueNav_ = makeTab(queue_, "Queue", PVSpotifyTabTagQueue, "queue", "queue", kBarClass);
+    statusNav_ = make<NavigationController>(status_, kBarClass);
     TabBarItem& more = tabController().moreItem();
     more.setTag(PVSpotifyTabTagMore);
     more.setImage(tabImage("more"));
@@ -57,6 +63,20 @@ PVTSpotifySourceViewController::PVTSpotifySourceViewController()
         display->setSearchViewController(results);
         setSearchController(display);
     }
+}
+
+void PVTSpotifySourceViewController::applyNavigationBarStyles() {
+    for (const Ref<NavigationController>& stack :
+         {playlistsNav_, chartsNav_, browseNav_, matchNav_, queueNav_, statusNav_})
+        if (stack) styleNavigationBar(*stack);
+    if (!searchController()) return;
+    // The results screen picks its own bar style by its look; a new theme keeps that choice.
+    NavigationController& host = searchController()->hostingNavigationController();
+    auto* bar = dynamic_cast<PVMediaNavigationBar*>(host.navigationBar());
+    if (bar && !bar->themeStyleName().empty())
+        bar->setThemeStyleName(bar->themeStyleName());
+    else
+        styleNavigationBar(host);
 }
 
 PVTSpotifySourceViewController::~PVTSpotifySourceViewController() {

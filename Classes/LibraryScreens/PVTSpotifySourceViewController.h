@@ -65,6 +65,8 @@ public:
 
     void loadView() override;
     void viewWillDisappear(bool animated) override;
+    // Every bar of the source: the tabs', the status screen's and the search's.
+    void applyNavigationBarStyles() override;
     Action actionNamed(std::string_view name) override;
 
 private:

@@ -47,6 +47,15 @@ void PVTSpotifyGroupsViewController::configure(PVTMediaGroupViewController& scre
     screen.setGroupingType(PVTSpotifyMediaGroupViewController::groupingTypeForGroup(nullptr));
 }
 
+void PVTSpotifyGroupsViewController::willDisplayCell(TableViewCell& cell, Object* item) {
+    PVTMediaGroupsViewController::willDisplayCell(cell, item);
+    auto* group = dynamic_cast<QUCMediaGroup*>(item);
+    if (!group) return;
+    PVTSpotifyMediaGroupViewController::setRowIcon(
+        cell, *group,
+        tab_ == PVSpotifyTab::Playlists ? PVSpotifyRowPlace::PlaylistsTree : PVSpotifyRowPlace::BrowseTree);
+}
+
 void PVTSpotifyGroupsViewController::loadView() {
     PVTMediaGroupsViewController::loadView();
     searchBar_ = make<SearchBar>(Rect{0, 0, 240, SearchBar::kHeight});
@@ -125,6 +134,11 @@ void PVTSpotifyBrowseViewController::loadView() {
         setRootMediaGroup(source->browseGroup());
     PVTSpotifyGroupsViewController::loadView();
     navigationItem().setTitle(localizedString("Browse"));
+}
+
+void PVTSpotifyBrowseViewController::showLoadingView(bool loading) {
+    treeView().setHidden(loading);
+    contentContainerView().setHidden(loading);
 }
 
 Ref<PVTMediaGroupViewController> PVTSpotifyBrowseViewController::viewControllerForMediaGroup(Ref<QUCMediaGroup> group) {

@@ -24,6 +24,8 @@ public:
 protected:
     Ref<PVTMediaGroupViewController> makeMediaGroupViewController() override;
     void configure(PVTMediaGroupViewController& screen) const override;
+    // The tab's icons on its group rows.
+    void willDisplayCell(TableViewCell& cell, Object* item) override;
 
 private:
     PVSpotifyTab tab_;
@@ -46,13 +48,17 @@ private:
 };
 
 // The Browse tab: the shipped categories and their playlists. At a compact
-// width a category pushes its folder, a playlist its tracks.
+// width a category pushes its folder, a playlist its tracks. While the list
+// loads, the tree and the pane are simply hidden: no spinner turns.
 class PVTSpotifyBrowseViewController : public PVTSpotifyGroupsViewController {
     MIXLO_OBJECT(PVTSpotifyBrowseViewController)
 public:
     PVTSpotifyBrowseViewController();
     void loadView() override;
     Ref<PVTMediaGroupViewController> viewControllerForMediaGroup(Ref<QUCMediaGroup> group) override;
+
+protected:
+    void showLoadingView(bool loading) override;
 };
 
 }  // namespace mixlo

@@ -25,12 +25,11 @@ NavigationController::NavigationController(const Ref<ViewController>& root) {
 
 NavigationController::NavigationController(const Ref<ViewController>& root, std::string barClassName)
     : barClassName_(std::move(barClassName)) {
+    makeBar();
     if (root) pushViewController(root, false);
 }
 
-void NavigationController::loadView() {
-    auto root = make<View>(Rect{0, 0, 320, 480});
-    root->setBackgroundColor(Color::white(1));
+void NavigationController::makeBar() {
     if (!barClassName_.empty())
         bar_ = Ref<View>(dynamic_cast<View*>(ClassRegistry::shared().create(barClassName_).get()));
     if (!bar_) bar_ = make<View>();
@@ -38,6 +37,18 @@ void NavigationController::loadView() {
     bar_->setClipsToBounds(false);
     bar_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleBottomMargin);
     bar_->setBackgroundColor(Color::white(0.97));
+}
+
+View* NavigationController::navigationBar() {
+    // A plain bar comes with the view; one of a named class is there from the start.
+    if (!bar_) view();
+    return bar_.get();
+}
+
+void NavigationController::loadView() {
+    auto root = make<View>(Rect{0, 0, 320, 480});
+    root->setBackgroundColor(Color::white(1));
+    if (!bar_) makeBar();
     title_ = make<Label>(Rect{0, 0, 320, kBarHeight});
     title_->setAutoresizingMask(AutoresizingFlexibleWidth);
     title_->setTextAlignment(TextAlignment::Center);

@@ -38,7 +38,9 @@ public:
     // Replaces the whole stack at once, without animation; an empty list leaves no controller.
     void setViewControllers(std::vector<Ref<ViewController>> controllers);
 
-    View* navigationBar() { return view(), bar_.get(); }
+    // A bar of a named class is made with the controller, so it can be
+    // styled before the stack's view (and its top screen's) loads.
+    View* navigationBar();
     Label* titleLabel() { return view(), title_.get(); }
     Button* leftButton() { return view(), left_.get(); }
     Button* rightButton() { return view(), right_.get(); }
@@ -59,6 +61,7 @@ public:
     void loadView() override;
 
 private:
+    void makeBar();
     // Its preferred size is the top controller's with the bar above, kept current.
     void followTopContentSize();
     Rect contentFrame() const;

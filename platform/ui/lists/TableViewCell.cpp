@@ -194,6 +194,8 @@ void TableViewCell::setHighlighted(bool on, bool animated) {
 
 void TableViewCell::showSelection(bool animated) {
     bool shown = (selected_ || highlighted_) && selectionStyle_ != TableViewCellSelectionStyle::None;
+    // A touched or chosen row shows its image's highlighted twin.
+    imageView_->setHighlighted(selected_ || highlighted_);
     View::animate(animated ? kAnimation : 0, 0, ViewAnimationBeginFromCurrentState,
                   [&] { selectedBackground_->setAlpha(shown ? 1 : 0); });
 }

@@ -55,6 +55,7 @@ public:
     Label& textLabel() const { return *textLabel_; }
     // Null in the default style.
     Label* detailTextLabel() const { return detailTextLabel_.get(); }
+    // Shows its highlighted image while the cell is selected or highlighted.
     ImageView& imageView() const { return *imageView_; }
 
     TableViewCellAccessory accessoryType() const { return accessoryType_; }

@@ -1,13 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The streaming tabs as a user sees them: the numbered chart, the saved songs
-// heading the playlists, a tapped row's drill-down and its request, and the
-// lists emptied when the user signs out.
+// heading the playlists, a tapped row's drill-down and its request, the
+// lists emptied when the user signs out, the rows' icons, and Browse keeping
+// its tree out of sight while its list loads.
+#include "Classes/LibraryScreens/PVMediaEntityTableViewCell.h"
 #include "Classes/LibraryScreens/PVTSpotifyMediaGroupViewController.h"
 #include "Classes/LibraryScreens/PVTSpotifyTreeViewControllers.h"
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupChildMediaGroupsPresentation.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMutableMediaGroup.h"
+#include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyBrowseGroup.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyMediaObject.h"
+#include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyPlaylistGroup.h"
 #include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyTypeIdentifiers.h"
 #include "tests/Classes/LibraryScreens/Spotify/SpotifyScreensFixture.h"
+#include "tests/platform/ui/UiTestSupport.h"
 
 namespace mixlo::test {
 namespace {
@@ -17,7 +23,10 @@ constexpr const char* kChartPath = "/v1/users/spotify/playlists/4hOKQuZbraPDIfaG
 class SpotifyGroupScreensTest : public SpotifyScreensTest {
 protected:
     void servePlaylists() {
-        serve("/v1/users/u1/playlists", {playlist("p1"), playlist("starred"), playlist("d1", "spotifydiscover")});
+        // The followed discover list carries its owner in its address, as such lists do.
+        json discover = playlist("d1", "spotifydiscover");
+        discover["uri"] = "spotify:user:spotifydiscover:playlist:d1";
+        serve("/v1/users/u1/playlists", {playlist("p1"), playlist("starred"), discover});
         serve("/v1/me/tracks", {{{"added_at", "2026-01-01T10:00:00Z"}, {"track", track("s1", "Saved One")}}});
         serve("/v1/users/u1/playlists/p1/tracks", {track("t1", "Copper Sky")});
         serve("/v1/playlists/p1/tracks", {track("t1", "Copper Sky")});
@@ -29,6 +38,51 @@ protected:
             return CannedReply(200, playlist("4hOKQuZbraPDIfaGbM3lKI", "spotify").dump());
         });
     }
+    // The colour drawn at the icon's flat field (its pixel (5, 5)) in the row titled `title`.
+    std::array<int, 3> iconPixel(TableView& list, const std::string& title) {
+        for (int row = 0; row < list.numberOfRows(0); ++row) {
+            TableViewCell* cell = list.cellForRow({0, row});
+            if (!cell) continue;
+            auto* entity = dynamic_cast<PVMediaEntityTableViewCell*>(cell);
+            const std::string shown = entity ? entity->detailsView().title() : cell->textLabel().text();
+            if (shown != title) continue;
+            const Rect icon = cell->imageView().convertRect(cell->imageView().bounds(), nullptr);
+            if (icon.size.width < 25) return {-1, -1, -1};  // no icon
+            return renderPng(*window, folder)->rgb(int(icon.minX()) + 5, int(icon.minY()) + 5);
+        }
+        ADD_FAILURE() << "no row " << title;
+        return {-1, -1, -1};
+    }
+    static auto hex(unsigned rgb) {
+        return ColorNear(std::array<int, 3>{int(rgb >> 16), int((rgb >> 8) & 255), int(rgb & 255)}, 2);
+    }
+    // A Browse list of one category ("Moods", holding the playlist "Calm"
+    // and the artist "Ann") and one playlist ("Focus"), held loading until
+    // the test lets it finish.
+    Ref<QUCMutableMediaGroup> heldBrowseList() {
+        auto root = make<QUCMutableMediaGroup>();
+        root->setPresentationClass(&QUCMediaGroupChildMediaGroupsPresentation::staticClassInfo());
+        root->startTask("load");
+        auto moods = make<QUCSpotifyStaticBrowseCategoryGroup>(
+            Dictionary{{"name", Value(std::string("Moods"))},
+                       {"children", Value(Array{Value(Dictionary{
+                                        {"name", Value(std::string("Calm"))},
+                                        {"type", Value(std::int64_t(1))},
+                                        {"playlistURL", Value(std::string("spotify:user:spotify:playlist:calm"))}})})}},
+            source.get());
+        auto artist = make<QUCMutableMediaGroup>();
+        artist->setName("Ann");
+        artist->setTypeIdentifier(QUCSpotifyArtistTypeIdentifier);
+        artist->setLoaded(true);
+        moods->addChildGroup(artist);
+        auto focus = make<QUCSpotifyPlaylistGroup>("spotify:user:spotify:playlist:focus", source.get());
+        focus->setName("Focus");
+        heldChildren = {moods, focus};
+        return root;
+    }
+
+    TempFolder folder;
+    std::vector<Ref<QUCMediaGroup>> heldChildren;
 };
 
 TEST_F(SpotifyGroupScreensTest, ChartsAreNumberedAndATappedRowGoesToTheDeckAsAPlaylistChoice) {
@@ -157,6 +211,90 @@ TEST_F(SpotifyGroupScreensTest, ABrowseFolderStaysAListWhenTheGridIsChosen) {
     }
     EXPECT_EQ(folder->contentLayout(), 0);
     EXPECT_EQ(plain->contentLayout(), 1);
+}
+
+TEST_F(SpotifyGroupScreensTest, PlaylistRowsCarryTheIconOfTheirKindAndTheChosenRowItsSelectedTwin) {
+    servePlaylists();
+    window = make<Window>(Size{1024, 768}, 1, std::make_unique<HeadlessBackend>());
+    window->setCollectsTextRuns(true);
+    auto playlists = make<PVTSpotifyPlaylistsViewController>();
+    playlists->setLibrary(&library);
+    show(playlists);
+    ASSERT_TRUE(waitForRun("Playlist d1"));
+    frames(4);
+    const struct {
+        std::string row;
+        unsigned plain;
+    } rows[] = {{"Songs", 0xb22222},
+                {"Playlist starred", 0x808000},
+                {"Playlist d1", 0xff8c00},  // followed from the discover account
+                {"Playlist p1", 0x4682b4}};
+    for (const auto& r : rows) EXPECT_THAT(iconPixel(playlists->treeView(), r.row), hex(r.plain)) << r.row;
+
+    tapRun("Playlist p1");
+    frames(8);
+    EXPECT_THAT(iconPixel(playlists->treeView(), "Playlist p1"), hex(0xadd8e6)) << "the shown list's row";
+    EXPECT_THAT(iconPixel(playlists->treeView(), "Playlist d1"), hex(0xff8c00));
+}
+
+TEST_F(SpotifyGroupScreensTest, BrowseHidesItsTreeWithoutASpinnerWhileItsListLoads) {
+    window = make<Window>(Size{1024, 768}, 1, std::make_unique<HeadlessBackend>());
+    window->setCollectsTextRuns(true);
+    auto browse = make<PVTSpotifyBrowseViewController>();
+    browse->setLibrary(&library);
+    show(browse);
+    Ref<QUCMutableMediaGroup> root = heldBrowseList();
+    browse->setRootMediaGroup(root);
+    frames(4);
+    EXPECT_TRUE(browse->treeView().isHidden());
+    EXPECT_TRUE(browse->contentContainerView().isHidden());
+    EXPECT_FALSE(browse->loadingView().isAnimating()) << "Browse shows no spinner";
+    EXPECT_FALSE(run("Moods"));
+
+    root->setChildGroups(heldChildren);
+    root->finishTask("load");
+    frames(4);
+    EXPECT_FALSE(browse->treeView().isHidden());
+    EXPECT_FALSE(browse->contentContainerView().isHidden());
+    ASSERT_TRUE(run("Moods") && run("Focus"));
+    EXPECT_THAT(iconPixel(browse->treeView(), "Moods"), hex(0x9932cc)) << "a category";
+    EXPECT_THAT(iconPixel(browse->treeView(), "Focus"), hex(0x4682b4)) << "a playlist";
+
+    // A load that fails shows its error over the list once it ends.
+    root->startTask("again");
+    frames(2);
+    EXPECT_TRUE(browse->treeView().isHidden());
+    root->setError(Error::make("QUCSpotifyErrorDomain", 7, "The browse list is unreadable."));
+    root->finishTask("again");
+    frames(4);
+    EXPECT_TRUE(run("The browse list is unreadable."));
+    EXPECT_FALSE(browse->loadingView().isAnimating());
+}
+
+TEST_F(SpotifyGroupScreensTest, ACategorysFolderMarksItsPlaylistsAndArtists) {
+    setScreenIsPhone(true);
+    struct Reset {
+        ~Reset() { setScreenIsPhone(false); }
+    } reset;
+    window = make<Window>(Size{375, 667}, 1, std::make_unique<HeadlessBackend>());
+    window->setCollectsTextRuns(true);
+    auto browse = make<PVTSpotifyBrowseViewController>();
+    browse->setLibrary(&library);
+    show(browse);
+    Ref<QUCMutableMediaGroup> root = heldBrowseList();
+    browse->setRootMediaGroup(root);
+    root->setChildGroups(heldChildren);
+    root->finishTask("load");
+    frames(4);
+    EXPECT_THAT(iconPixel(browse->treeView(), "Moods"), hex(0x9932cc));
+
+    tapRun("Moods");
+    frames(10);
+    auto* folder = dynamic_cast<PVTSpotiyBrowseFolderViewController*>(navigation->topViewController());
+    ASSERT_TRUE(folder) << "a category pushes its folder";
+    ASSERT_TRUE(waitForRun("Calm"));
+    EXPECT_THAT(iconPixel(folder->tableView(), "Calm"), hex(0x4682b4)) << "a playlist";
+    EXPECT_THAT(iconPixel(folder->tableView(), "Ann"), hex(0x8b4513)) << "an artist";
 }
 
 }  // namespace

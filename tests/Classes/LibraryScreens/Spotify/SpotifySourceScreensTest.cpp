@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "Classes/LibraryScreens/LibraryScreenClasses.h"
+#include "Classes/LibraryScreens/PVMediaNavigationBar.h"
+#include "Classes/LibraryScreens/PVMediaSearchDisplayViewController.h"
 #include "Classes/LibraryScreens/PVTSpotifySourceViewController.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
@@ -478,6 +480,35 @@ TEST_F(SpotifySourceScreensTest, SigningOutBringsBackTheLoggedOutScreenAndTheTab
     EXPECT_EQ(shown.sessionStatusViewController().status(), PVTSpotifySessionStatusViewController::LoggedOut);
     settle(4);
     EXPECT_TRUE(shows(localizedString("SpotifyLoginAction1")));
+}
+
+TEST_F(SpotifySourceScreensTest, EveryBarOfTheSourceTakesTheSourcesBarStyleAndFollowsTheTheme) {
+    PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7DarkTheme>());
+    makeSessionManager(true);
+    manager->setSession(sessionWith(3600));
+    PVTSpotifySourceViewController& source = show({375, 667}, true);
+    settle(6);
+    ASSERT_FALSE(source.isSessionStatusShown());
+    ASSERT_TRUE(source.searchController());
+    for (NavigationController* stack :
+         {source.chartsNavController(), source.queueNavController(), &source.sessionStatusNavController(),
+          &source.searchController()->hostingNavigationController()}) {
+        auto* bar = dynamic_cast<PVMediaNavigationBar*>(stack->navigationBar());
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(bar->themeStyleName(), "spotifyNavigationBarStyles");
+    }
+
+    // The shown tab's bar as drawn: the dark theme's black bar, then the light one's.
+    TempFolder folder;
+    View& chartsBar = *source.chartsNavController()->navigationBar();
+    auto barPixel = [&] {
+        const Rect b = chartsBar.convertRect(chartsBar.bounds(), nullptr);
+        return renderPng(*window_, folder)->rgb(int(b.midX()), int(b.minY()) + 2);
+    };
+    EXPECT_THAT(barPixel(), ColorNear(std::array<int, 3>{29, 31, 31}, 2));
+    PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());
+    settle(2);
+    EXPECT_THAT(barPixel(), ColorNear(std::array<int, 3>{247, 247, 247}, 2));
 }
 
 }  // namespace
