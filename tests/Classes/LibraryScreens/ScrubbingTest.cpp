@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <cmath>
 
+#include "Classes/LibraryScreens/PVT3DTouchGestureRecognizer.h"
 #include "Classes/LibraryScreens/PVTScrubbingGestureRecognizer.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaScrubbing.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaAudioPlayer.h"
@@ -76,6 +77,39 @@ TEST_F(ScrubbingRecognizerTest, AFingerDraggedSidewaysScrubsAndTheRowsKeepTheirT
     window->dispatchTouch(2, TouchPhase::Ended, {100, 100});
     EXPECT_EQ(rowTaps, 1);
     PVMediaAudioPlayer::setSharedPlayer(previous);
+}
+
+TEST_F(ScrubbingRecognizerTest, APressureRecogniserFollowsTheForceAndRecognisesAtItsThreshold) {
+    Ref<Window> window = makeWindow({375, 300}, 1);
+    auto view = make<View>(Rect{0, 0, 375, 300});
+    window->addSubview(view);
+    std::vector<std::pair<GestureState, double>> steps;
+    auto press = make<PVT3DTouchGestureRecognizer>([&](GestureRecognizer& g) {
+        steps.emplace_back(g.state(), static_cast<PVT3DTouchGestureRecognizer&>(g).force());
+    });
+    press->setForceThreshold(0.95);
+    view->addGestureRecognizer(press);
+    window->dispatchTouch(1, TouchPhase::Began, {100, 100}, 0.1);
+    window->dispatchTouch(1, TouchPhase::Moved, {100, 100}, 0.5);
+    window->dispatchTouch(1, TouchPhase::Moved, {101, 100}, 0.5);  // same force: no change step
+    window->dispatchTouch(1, TouchPhase::Moved, {101, 100}, 0.9);
+    EXPECT_TRUE(press->cancelsTouchesInView()) << "past 0.8 the touch is taken from the view";
+    window->dispatchTouch(1, TouchPhase::Moved, {101, 100}, 0.97);
+    EXPECT_FALSE(press->cancelsTouchesInView());
+    window->dispatchTouch(1, TouchPhase::Ended, {101, 100}, 0);
+    EXPECT_EQ(steps, (std::vector<std::pair<GestureState, double>>{{GestureState::Began, 0},
+                                                                   {GestureState::Changed, 0.5},
+                                                                   {GestureState::Changed, 0.9},
+                                                                   {GestureState::Changed, 0.97},
+                                                                   {GestureState::Ended, 0.97}}));
+
+    // A press that never gets there ends cancelled.
+    steps.clear();
+    window->dispatchTouch(2, TouchPhase::Began, {100, 100}, 0.2);
+    window->dispatchTouch(2, TouchPhase::Moved, {100, 100}, 0.6);
+    window->dispatchTouch(2, TouchPhase::Ended, {100, 100}, 0);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back().first, GestureState::Cancelled);
 }
 
 }  // namespace
