@@ -19,6 +19,14 @@ PVTScrubbingGestureRecognizer::PVTScrubbingGestureRecognizer(Action action) {
     setCancelsTouchesInView(false);
 }
 
+Ref<PVTScrubbingGestureRecognizer> PVTScrubbingGestureRecognizer::seekingSharedPlayer() {
+    return make<PVTScrubbingGestureRecognizer>([](GestureRecognizer& g) {
+        auto& scrub = static_cast<PVTScrubbingGestureRecognizer&>(g);
+        if (scrub.action() != 1) return;
+        if (Ref<PVMediaAudioPlayer> player = PVMediaAudioPlayer::sharedPlayer()) player->setTime(scrub.scrubTime());
+    });
+}
+
 // Taken from the view's bounds at each step, so a resized view keeps the rule.
 double PVTScrubbingGestureRecognizer::referenceX() const {
     return view() ? view()->bounds().maxX() - PVMediaScrubbing::kReferenceInset : 0;

@@ -14,6 +14,8 @@ class PVTScrubbingGestureRecognizer : public GestureRecognizer, private GestureR
     MIXLO_OBJECT(PVTScrubbingGestureRecognizer)
 public:
     explicit PVTScrubbingGestureRecognizer(Action action = nullptr);
+    // One that seeks the shared preview player at each scrub, as the lists want it.
+    static Ref<PVTScrubbingGestureRecognizer> seekingSharedPlayer();
 
     int action() const { return action_; }
     double scrubTime() const { return scrubTime_; }
