@@ -83,6 +83,7 @@ Ref<Window> openWindow(bool headless, std::optional<double> scale) {
     const DeviceProfile& profile = DeviceProfile::current();
     const Size points{profile.screenLongSide, profile.screenShortSide};
     setScreenIsPhone(profile.iPhone());
+    setScreenHasForceTouch(profile.forceTouch);
     if (!headless) {
         Ref<Error> error;
         if (auto backend = SdlWindowBackend::open({"Mixlo", points, scale, true}, &error)) {

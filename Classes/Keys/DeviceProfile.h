@@ -25,6 +25,9 @@ struct DeviceProfile {
     double screenWidth = 1024.0;
     int activeProcessorCount = 1;
     bool is64BitBuild = sizeof(void*) == 8;
+    // Touches that report pressure: SDL's finger pressure is a constant on
+    // most devices and a mouse has none, so no shipped profile claims it.
+    bool forceTouch = false;
 
     static DeviceProfile tablet() {
         DeviceProfile p;

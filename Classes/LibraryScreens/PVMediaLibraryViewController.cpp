@@ -185,6 +185,7 @@ void PVMediaLibraryViewController::loadView() {
 
 void PVMediaLibraryViewController::viewDidAppear(bool animated) {
     ViewController::viewDidAppear(animated);
+    updateScrubbingRecognizer();
     UserDefaults& defaults = UserDefaults::standard();
     if (activeSources_.size() < 2 || !defaults.boolForKey(kPVMediaLibraryMultipleSourcesEnabled) ||
         defaults.boolForKey(kPVMediaLibraryHasUserSeenSourceSwitcher))
@@ -193,12 +194,31 @@ void PVMediaLibraryViewController::viewDidAppear(bool animated) {
     defaults.setObject(Value(true), kPVMediaLibraryHasUserSeenSourceSwitcher);
 }
 
+void PVMediaLibraryViewController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    updateScrubbingRecognizer();
+}
+
+void PVMediaLibraryViewController::updateScrubbingRecognizer() {
+    Window* window = isViewLoaded() ? view()->window() : nullptr;
+    const bool wanted = window && isVisible() &&
+                        traitCollection().forceTouchCapability == ForceTouchCapability::Available;
+    if (scrubbing_ && (!wanted || scrubbing_->view() != window)) {
+        if (View* on = scrubbing_->view()) on->removeGestureRecognizer(scrubbing_.get());
+        scrubbing_ = nullptr;
+    }
+    if (!wanted || scrubbing_) return;
+    scrubbing_ = PVTScrubbingGestureRecognizer::seekingSharedPlayer();
+    window->addGestureRecognizer(scrubbing_);
+}
+
 void PVMediaLibraryViewController::viewDidDisappear(bool) {
     if (delegate()) delegate()->libraryDidClose(*this);
 }
 
 void PVMediaLibraryViewController::traitCollectionDidChange(const TraitCollection&) {
     updateCancelItem();
+    updateScrubbingRecognizer();
     updateOverrideTraitCollection();
 }
 

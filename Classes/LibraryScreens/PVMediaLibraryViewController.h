@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Classes/LibraryScreens/PVTScrubbingGestureRecognizer.h"
 #include "Classes/LibraryScreens/PViTunesSourceViewController.h"
 #include "platform/ui/ImageView.h"
 
@@ -54,8 +55,13 @@ public:
     // ("PVMediaLibraryHasUserSeenSourceSwitcher"), while
     // "PVMediaLibraryMultipleSourcesEnabled" is on.
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     // Tells the delegate the library has closed.
     void viewDidDisappear(bool animated) override;
+    // Where touches carry a pressure, the sideways scrub of a peeked preview
+    // watches every touch of the library's window while the library shows;
+    // elsewhere there is none.
+    PVTScrubbingGestureRecognizer* scrubbingGestureRecognizer() const { return scrubbing_.get(); }
 
     std::vector<std::int64_t> activeSources() const override { return activeSources_; }
     std::int64_t currentSource() const override { return currentSource_; }
@@ -132,6 +138,8 @@ private:
     std::optional<TraitCollection> overrideTraits_;
     std::int32_t displayMode_ = 0;
     Ref<View> animationView1_, animationView2_;
+    Ref<PVTScrubbingGestureRecognizer> scrubbing_;
+    void updateScrubbingRecognizer();
 };
 
 }  // namespace mixlo

@@ -9,6 +9,7 @@
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
 #include "Classes/LibraryScreens/PVMediaSourceViewController.h"
+#include "Classes/LibraryScreens/PVT3DTouchPreviewPlayerViewController.h"
 #include "Classes/LibraryScreens/TableListChanges.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaAudioPlayer.h"
@@ -111,7 +112,9 @@ void PVMediaQueueViewController::updateThemeStyles() {
 
 void PVMediaQueueViewController::traitCollectionDidChange(const TraitCollection& previous) {
     TableViewController::traitCollectionDidChange(previous);
-    if (isViewLoaded()) updateThemeStyles();
+    if (!isViewLoaded()) return;
+    updateThemeStyles();
+    peeks_.update(*this, tableView(), *this);
 }
 
 void PVMediaQueueViewController::viewWillAppear(bool animated) {
@@ -122,6 +125,7 @@ void PVMediaQueueViewController::viewWillAppear(bool animated) {
     // Its place (a tab, the More list or the drawer) and the display mode may have changed.
     updateNavigationButtons();
     updateThemeStyles();
+    peeks_.update(*this, tableView(), *this);
 }
 
 void PVMediaQueueViewController::viewDidAppear(bool animated) {
@@ -293,6 +297,24 @@ void PVMediaQueueViewController::didSelectRow(TableView& table, IndexPath path) 
     table.deselectRow(path, false);
     if (auto* row = dynamic_cast<PVMediaDocumentTrackCell*>(table.cellForRow(path)); row && !row->isChoosable()) return;
     if (std::size_t(path.row) < tracks_.size()) report(tracks_[std::size_t(path.row)], std::size_t(path.row));
+}
+
+Ref<ViewController> PVMediaQueueViewController::previewingViewControllerForLocation(Previewing& previewing,
+                                                                                    Point location) {
+    const std::optional<IndexPath> path = tableView().indexPathForRowAtPoint(location);
+    TableViewCell* cell = path ? tableView().cellForRow(*path) : nullptr;
+    if (!cell || isEditing() || std::size_t(path->row) >= tracks_.size()) return nullptr;
+    auto item = make<PVCTrackAudioPlayerItem>(tracks_[std::size_t(path->row)]);
+    if (!item->track()) return nullptr;  // not a track: nothing to play
+    previewing.setSourceRect(cell->frame());
+    return PVT3DTouchPreviewPlayerViewController::cardForRow(item, *this, *path, library_);
+}
+
+void PVMediaQueueViewController::previewingCommitViewController(Previewing&, ViewController& controller) {
+    auto* card = dynamic_cast<PVT3DTouchPreviewPlayerViewController*>(&controller);
+    // As if the row were chosen.
+    if (card && card->audioPlayerItem() && card->audioPlayerItem()->sourceIndexPath())
+        didSelectRow(tableView(), *card->audioPlayerItem()->sourceIndexPath());
 }
 
 void PVMediaQueueViewController::commitDelete(TableView&, IndexPath path) {

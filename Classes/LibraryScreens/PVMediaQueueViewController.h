@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "Classes/LibraryScreens/PVMediaPeekRegistration.h"
 #include "Classes/LibraryScreens/PVMediaPreviewPresenter.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
 #include "platform/runtime/NotificationCenter.h"
@@ -21,7 +22,9 @@ namespace mixlo {
 // second Preview closes it); the preview ends with the screen. External
 // control moves a highlight (no wrap), loads the highlighted track's song,
 // toggles its preview and closes the library on Back. Main thread.
-class PVMediaQueueViewController : public TableViewController, public PVMediaLibraryExternalControl {
+class PVMediaQueueViewController : public TableViewController,
+                                   public PVMediaLibraryExternalControl,
+                                   public PreviewingDelegate {
     MIXLO_OBJECT(PVMediaQueueViewController)
 public:
     PVMediaQueueViewController();
@@ -70,6 +73,9 @@ public:
     // Opens the preview of the track in `row` at `anchor`, or closes it when it shows that track.
     void previewTrack(std::size_t row, View& anchor);
     const PVMediaPreviewPresenter& previews() const { return previews_; }
+    // Firm presses on the rows peek at their tracks where touches carry a pressure.
+    Ref<ViewController> previewingViewControllerForLocation(Previewing& previewing, Point location) override;
+    void previewingCommitViewController(Previewing& previewing, ViewController& controller) override;
 
 private:
     // Takes the library's queue when it is not the one followed.
@@ -89,6 +95,7 @@ private:
     Ref<NotificationObserver> themeObserver_;
     bool ignoreDataSourceUpdates_ = false;
     PVMediaPreviewPresenter previews_{*this};
+    PVMediaPeekRegistration peeks_;
     Ref<Observation> scrollObservation_;
 };
 

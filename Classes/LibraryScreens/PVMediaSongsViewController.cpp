@@ -10,6 +10,7 @@
 #include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
 #include "Classes/LibraryScreens/PVMediaMoreSheet.h"
 #include "Classes/LibraryScreens/PVMediaSectionSearch.h"
+#include "Classes/LibraryScreens/PVT3DTouchPreviewPlayerViewController.h"
 #include "Classes/LibraryScreens/PVTMediaItemCollectionViewCell.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaItemsSortOptions.h"
@@ -161,6 +162,7 @@ void PVMediaSongsViewController::currentTrackDidChange() {
 
 void PVMediaSongsViewController::traitCollectionDidChange(const TraitCollection&) {
     if (!isViewLoaded()) return;
+    peeks_.update(*this, *table_, *this);
     updateContentLayout();
     handOverSearchBar(*this, *searchBar_);
 }
@@ -259,6 +261,7 @@ bool PVMediaSongsViewController::applyStoredSort() {
 }
 
 void PVMediaSongsViewController::viewWillAppear(bool) {
+    peeks_.update(*this, *table_, *this);
     const bool sortChanged = applyStoredSort();
     if (sortChanged || dataSource_->state() == PVMediaDataSource::StateNeverLoaded || dataSource_->requiresReload())
         dataSource_->load();
@@ -514,6 +517,24 @@ double PVMediaSongsViewController::heightForRow(TableView&, IndexPath) { return 
 void PVMediaSongsViewController::didSelectRow(TableView& table, IndexPath path) {
     table.deselectRow(path, true);
     chooseSong(table, path);
+}
+
+Ref<ViewController> PVMediaSongsViewController::previewingViewControllerForLocation(Previewing& previewing,
+                                                                                    Point location) {
+    const std::optional<IndexPath> path = table_->indexPathForRowAtPoint(location);
+    auto* cell = path ? dynamic_cast<PVMediaItemTableViewCell*>(table_->cellForRow(*path)) : nullptr;
+    Ref<MusicItem> song = path ? songAt(*path) : nullptr;
+    if (!cell || !song) return nullptr;
+    previewing.setSourceRect(cell->frame());
+    return PVT3DTouchPreviewPlayerViewController::cardForRow(make<PVMediaItemAudioPlayerItem>(song), *this, *path,
+                                                             library_);
+}
+
+void PVMediaSongsViewController::previewingCommitViewController(Previewing&, ViewController& controller) {
+    auto* card = dynamic_cast<PVT3DTouchPreviewPlayerViewController*>(&controller);
+    // As if the row were chosen.
+    if (card && card->audioPlayerItem() && card->audioPlayerItem()->sourceIndexPath())
+        chooseSong(*table_, *card->audioPlayerItem()->sourceIndexPath());
 }
 
 void PVMediaSongsViewController::chooseSong(TableView& table, IndexPath path) {

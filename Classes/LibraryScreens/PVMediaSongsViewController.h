@@ -3,6 +3,7 @@
 
 #include "Classes/LibraryScreens/PVMediaItemsHeaderView.h"
 #include "Classes/LibraryScreens/PVMediaNavigationTitleView.h"
+#include "Classes/LibraryScreens/PVMediaPeekRegistration.h"
 #include "Classes/LibraryScreens/PVMediaPlaceholderView.h"
 #include "Classes/LibraryScreens/PVMediaPreviewPresenter.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
@@ -50,6 +51,7 @@ inline constexpr const char* kPVMediaSongsContentLayoutKey = "itunesMediaContent
 // unless that plays; leaving the screen ends any preview.
 class PVMediaSongsViewController : public ViewController,
                                    public PVMediaLibraryExternalControl,
+                                   public PreviewingDelegate,
                                    TableViewDataSource,
                                    TableViewDelegate,
                                    CollectionViewDataSource,
@@ -131,6 +133,9 @@ private:
     std::vector<std::string> sectionIndexTitles(TableView&) override;
     double heightForRow(TableView&, IndexPath) override;
     void didSelectRow(TableView&, IndexPath path) override;
+    // Firm presses on song rows peek at them where touches carry a pressure.
+    Ref<ViewController> previewingViewControllerForLocation(Previewing& previewing, Point location) override;
+    void previewingCommitViewController(Previewing& previewing, ViewController& controller) override;
     int numberOfItems(CollectionView&, int section) override;
     Ref<CollectionViewCell> cellForItem(CollectionView&, IndexPath path) override;
     void didSelectItem(CollectionView&, IndexPath path) override;
@@ -178,6 +183,7 @@ private:
     Ref<Observation> contentLayoutObservation_;
     std::vector<Ref<Observation>> previewDefaultsObservations_, scrollObservations_;
     PVMediaPreviewPresenter previews_{*this};
+    PVMediaPeekRegistration peeks_;
     Ref<PVMediaItemsHeaderView> header_;
     Ref<SearchBar> searchBar_;
     Ref<PVMediaPlaceholderView> placeholder_ = make<PVMediaPlaceholderView>();

@@ -426,6 +426,7 @@ void PVTMediaGroupViewController::viewWillAppear(bool animated) {
     if (group_) navigationItem().setTitle(group_->name());
     chooseContentLayout();
     updateNavigationButtons();
+    updatePreviewingRegistration();
     if (group_ && group_->isLoaded() && restoreAfterInitialisation_)
         RunLoop::main().dispatchAsync([weak = WeakRef<PVTMediaGroupViewController>(this)] {
             if (Ref<PVTMediaGroupViewController> self = weak.lock()) self->initiateRestoreState();
@@ -450,6 +451,7 @@ void PVTMediaGroupViewController::traitCollectionDidChange(const TraitCollection
         navigation->popToRootViewControllerAnimated(false);
     chooseContentLayout();
     updateNavigationButtons();
+    updatePreviewingRegistration();
 }
 
 void PVTMediaGroupViewController::chooseContentLayout() {

@@ -6,6 +6,7 @@
 
 #include "Classes/LibraryScreens/PVMediaCollectionView.h"
 #include "Classes/LibraryScreens/PVMediaItemsHeaderView.h"
+#include "Classes/LibraryScreens/PVMediaPeekRegistration.h"
 #include "Classes/LibraryScreens/PVMediaPlaceholderView.h"
 #include "Classes/LibraryScreens/PVMediaPreviewPresenter.h"
 #include "Classes/LibraryScreens/PVTMediaObjectCell.h"
@@ -51,6 +52,7 @@ namespace mixlo {
 class PVTMediaGroupViewController : public ViewController,
                                     public PVMediaLibraryExternalControl,
                                     public PVMediaObjectCellDelegate,
+                                    public PreviewingDelegate,
                                     protected TableViewDataSource,
                                     protected TableViewDelegate,
                                     protected CollectionViewDataSource,
@@ -216,6 +218,10 @@ public:
     void previewMediaObject(Ref<QUCMediaObject> object, View& anchor, bool playWhenLoaded,
                             std::optional<IndexPath> path = std::nullopt);
     const PVMediaPreviewPresenter& previews() const { return previews_; }
+    // Firm presses on object rows and tiles peek at them where touches carry a pressure.
+    Ref<ViewController> previewingViewControllerForLocation(Previewing& previewing, Point location) override;
+    void previewingCommitViewController(Previewing& previewing, ViewController& controller) override;
+    bool isRegisteredForPreviewing() const { return tablePeeks_.isRegistered(); }
 
     void loadView() override;
     void viewWillAppear(bool animated) override;
@@ -285,6 +291,8 @@ private:
     std::vector<Ref<Observation>> presentationObservations_;
     PVMediaPreviewPresenter previews_{*this};
     std::vector<Ref<Observation>> scrollObservations_;
+    PVMediaPeekRegistration tablePeeks_, gridPeeks_;
+    void updatePreviewingRegistration();
 };
 
 }  // namespace mixlo

@@ -106,7 +106,11 @@ void PVTPreviewPlayerViewController::loadView() {
                                Ref<View>(queue_), Ref<View>(load_)})
         panel->addSubview(v);
     setView(panel);
+    observeNotices();
+}
 
+void PVTPreviewPlayerViewController::observeNotices() {
+    WeakRef<PVTPreviewPlayerViewController> weak(this);
     NotificationCenter& center = NotificationCenter::defaultCenter();
     auto refresh = [weak](const Notification&) {
         if (Ref<PVTPreviewPlayerViewController> self = weak.lock()) self->update();
@@ -122,16 +126,20 @@ void PVTPreviewPlayerViewController::update() {
     if (!player) return;
     const std::int32_t state = player->state();
     if (state == PVMediaAudioPlayer::Loading) {
-        transport_->setEnabled(false);
-        transport_->setImage(bundleIcon("icon-play"), ControlStateNormal);
+        if (transport_) {
+            transport_->setEnabled(false);
+            transport_->setImage(bundleIcon("icon-play"), ControlStateNormal);
+        }
         slider_->setMaximumValue(1.0);
         slider_->setValue(0.0);
         slider_->setEnabled(false);
         return;
     }
-    if (state == PVMediaAudioPlayer::Loaded || state == PVMediaAudioPlayer::Playing) transport_->setEnabled(true);
-    transport_->setImage(bundleIcon(state == PVMediaAudioPlayer::Playing ? "icon-pause" : "icon-play"),
-                         ControlStateNormal);
+    if (transport_) {
+        if (state == PVMediaAudioPlayer::Loaded || state == PVMediaAudioPlayer::Playing) transport_->setEnabled(true);
+        transport_->setImage(bundleIcon(state == PVMediaAudioPlayer::Playing ? "icon-pause" : "icon-play"),
+                             ControlStateNormal);
+    }
     slider_->setEnabled(true);
 
     const double current = player->currentTime(), duration = player->duration();
@@ -144,6 +152,7 @@ void PVTPreviewPlayerViewController::update() {
         slider_->setMaximumValue(std::isfinite(duration) ? duration : 1.0);
         slider_->setValue(std::isfinite(current) ? current : 0.0);
     }
+    if (!queue_) return;
     const bool queued = mediaObjectInQueue();
     queue_->setImage(bundleIcon(queued ? "icon-add-to-queue-active" : "icon-add-to-queue"), ControlStateNormal);
     queue_->setTintColor(queued ? view()->tintColor() : controlGrey());

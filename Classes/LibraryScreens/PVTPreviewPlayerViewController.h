@@ -62,14 +62,16 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-private:
+protected:
     void dismiss();
+    // Refreshes on every player or queue notice; called once the view is made.
+    void observeNotices();
 
     Ref<PVMediaObjectAudioPlayerItem> item_;
     PVMediaLibraryController* library_ = nullptr;
     WeakRef<PopoverController> popover_;
     Ref<PVMediaDurationTransformer> durationTransformer_ = make<PVMediaDurationTransformer>();
-    Ref<Button> transport_, queue_, load_;
+    Ref<Button> transport_, queue_, load_;  // absent on a card that has no buttons
     Ref<Slider> slider_;
     Ref<Label> currentTime_, duration_;
     Ref<Timer> uiUpdateTimer_;

@@ -13,4 +13,9 @@ void setScreenScale(double scale);
 bool screenIsPhone();
 void setScreenIsPhone(bool phone);
 
+// Whether the screen's touches carry a usable pressure; off unless the
+// device's profile says so. Set with the scale; readable from any thread.
+bool screenHasForceTouch();
+void setScreenHasForceTouch(bool on);
+
 }  // namespace mixlo

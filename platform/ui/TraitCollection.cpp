@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/TraitCollection.h"
 
+#include "platform/ui/Screen.h"
+
 namespace mixlo {
 
 TraitCollection TraitCollection::forWindow(Size points, double scale, bool phone) {
     TraitCollection t;
     t.displayScale = scale;
+    t.forceTouchCapability = screenHasForceTouch() ? ForceTouchCapability::Available
+                                                   : ForceTouchCapability::Unavailable;
     if (!phone) {
         t.userInterfaceIdiom = UserInterfaceIdiom::Pad;
         t.horizontalSizeClass = t.verticalSizeClass = UserInterfaceSizeClass::Regular;
@@ -26,6 +30,8 @@ TraitCollection TraitCollection::overriddenBy(const TraitCollection& other) cons
         t.horizontalSizeClass = other.horizontalSizeClass;
     if (other.verticalSizeClass != UserInterfaceSizeClass::Unspecified) t.verticalSizeClass = other.verticalSizeClass;
     if (other.displayScale > 0) t.displayScale = other.displayScale;
+    if (other.forceTouchCapability != ForceTouchCapability::Unknown)
+        t.forceTouchCapability = other.forceTouchCapability;
     return t;
 }
 

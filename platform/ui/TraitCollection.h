@@ -7,6 +7,7 @@ namespace mixlo {
 
 enum class UserInterfaceIdiom { Unspecified = -1, Phone = 0, Pad = 1 };
 enum class UserInterfaceSizeClass { Unspecified = 0, Compact = 1, Regular = 2 };
+enum class ForceTouchCapability { Unknown = 0, Unavailable = 1, Available = 2 };
 
 // What an interface adapts to: the kind of device and how roomy its window
 // is along each axis, and the pixels per point. A value; views and
@@ -18,6 +19,9 @@ struct TraitCollection {
     UserInterfaceSizeClass horizontalSizeClass = UserInterfaceSizeClass::Unspecified;
     UserInterfaceSizeClass verticalSizeClass = UserInterfaceSizeClass::Unspecified;
     double displayScale = 0;  // 0: unspecified
+    // Whether touches report a pressure worth acting on (the screen's, see
+    // screenHasForceTouch); a mouse or a constant finger pressure has none.
+    ForceTouchCapability forceTouchCapability = ForceTouchCapability::Unknown;
 
     // A window's traits: a tablet is regular both ways; a phone is compact
     // horizontally below 736 points and vertically when wider than tall.

@@ -16,6 +16,7 @@
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/PopoverController.h"
 #include "platform/ui/PressAndHoldGestureRecognizer.h"
+#include "platform/ui/Previewing.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/ScreenEdgePanGestureRecognizer.h"
 #include "platform/ui/ScrollView.h"
@@ -60,6 +61,7 @@ void registerUiClasses() {
              &NavigationItem::staticClassInfo(),
              &BarButtonItem::staticClassInfo(),
              &PopoverController::staticClassInfo(),
+             &Previewing::staticClassInfo(),
              &GestureRecognizer::staticClassInfo(),
              &TapGestureRecognizer::staticClassInfo(),
              &LongPressGestureRecognizer::staticClassInfo(),

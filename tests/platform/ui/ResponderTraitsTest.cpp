@@ -125,6 +125,21 @@ TEST(TraitCollection, WindowsOfEachKind) {
     }
 }
 
+TEST(TraitCollection, PressureIsAvailableOnlyWhereTheScreenSaysSo) {
+    using F = ForceTouchCapability;
+    EXPECT_EQ(TraitCollection::forWindow({1024, 768}, 2, false).forceTouchCapability, F::Unavailable);
+    setScreenHasForceTouch(true);
+    for (bool phone : {true, false})
+        EXPECT_EQ(TraitCollection::forWindow({375, 667}, 2, phone).forceTouchCapability, F::Available) << phone;
+    setScreenHasForceTouch(false);
+    // An override that leaves it unknown keeps the window's; one that names it wins.
+    const TraitCollection window = TraitCollection::forWindow({375, 667}, 2, true);
+    EXPECT_EQ(window.overriddenBy({}).forceTouchCapability, F::Unavailable);
+    TraitCollection pressure;
+    pressure.forceTouchCapability = F::Available;
+    EXPECT_EQ(window.overriddenBy(pressure).forceTouchCapability, F::Available);
+}
+
 TEST_F(TraitsTest, ChangesReachControllersAndViewsOnceEach) {
     setScreenIsPhone(true);
     auto window = makeWindow({375, 667}, 2);

@@ -7,12 +7,17 @@
 #include "Classes/LibraryScreens/PVCTrackAudioPlayerItem.h"
 #include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
 #include "Classes/LibraryScreens/PVMediaPreviewPresenter.h"
+#include "Classes/LibraryScreens/PVT3DTouchPreviewPlayerViewController.h"
+#include "Classes/LibraryScreens/PVTMediaGroupViewController.h"
+#include "Classes/LibraryScreens/PVTScrubbingGestureRecognizer.h"
 #include "Classes/Tracks/MXTFileTrack.h"
 #include "Classes/Tracks/QOMediaPreviewPlayer.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaItemAudioPlayerItem.h"
+#include "External/MediaLibrary/MediaLibrary/Model/QUCMutableMediaGroup.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
+#include "platform/ui/Screen.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/RenderedEngine.h"
 #include "tests/support/SignalMeasure.h"
@@ -175,6 +180,65 @@ TEST_F(PreviewHeardTest, PreviewModeOffUnloadsThePlayingPreviewAndOnLeavesThePla
     EXPECT_TRUE(states.empty()) << "turning it on changes nothing";
     EXPECT_EQ(player->state(), PVMediaAudioPlayer::Unloaded);
     previews->close(false);
+}
+
+// A firm press on a group screen's row where touches carry a pressure: the
+// card's preview is heard on the cue pair while the deck plays on, and a
+// sideways slide of 100 points seeks it by floor(100 x length / distance)
+// seconds, read from the engine.
+TEST_F(PreviewHeardTest, APeekPlaysTheRowOnTheCuePairAndASidewaysSlideSeeksIt) {
+    ASSERT_TRUE(model.mixer()->preCueingPossible());
+    const bool hadPressure = screenHasForceTouch();
+    setScreenHasForceTouch(true);
+    const std::string path = (home.dir() / "a440-20s.wav").string();
+    writeFile(path, 20.0, [](std::int64_t frame, float* channels) {
+        channels[0] = channels[1] = kAmplitude * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * frame / kRate));
+    });
+    load(1, paths[1]);
+    model.turntableNumber(1)->setIsPlaying(true);
+
+    auto object = make<QUCMediaObject>();
+    object->setIdentifier("a440");
+    object->setName("A 440");
+    object->setURL(Url::fileURL(path));
+    object->setAttributes(Dictionary{{kQUCMediaObjectDurationAttribute, Value(20.0)}});
+    auto presentation = make<QUCMediaGroupPresentation>();
+    presentation->setContent({Value(object)});
+    auto group = make<PVTMediaGroupViewController>();
+    group->setMediaGroup(make<QUCMutableMediaGroup>());
+    group->setMediaGroupPresentation(presentation);
+    auto pressureWindow = makeWindow({375, 667}, 1);
+    pressureWindow->setCollectsTextRuns(true);
+    pressureWindow->setRootViewController(group);
+    pressureWindow->addGestureRecognizer(PVTScrubbingGestureRecognizer::seekingSharedPlayer());
+    pressureWindow->renderFrame();
+    const TextRun* row = findTextRun(pressureWindow->textRuns(), "A 440");
+    ASSERT_TRUE(row);
+    const Point at{45, row->box.midY()};
+
+    pressureWindow->dispatchTouch(1, TouchPhase::Began, at, 0.2);
+    pressureWindow->dispatchTouch(1, TouchPhase::Moved, at, 0.5);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return player->state() == PVMediaAudioPlayer::Playing; }, 10.0));
+    render(1.2);
+    const double fileLevel = decibels(kAmplitude);
+    EXPECT_NEAR(level(2, 440), fileLevel, 0.1) << "the peek's preview on the cue pair";
+    EXPECT_NEAR(level(3, 440), fileLevel, 0.1);
+    EXPECT_LT(level(0, 440), -90.0) << "not in the main mix";
+    EXPECT_GT(level(0, 659), -20.0) << "the deck plays on";
+
+    const double distance = 375 - 30 - 45;
+    const double expected = std::floor(100 * player->duration() / distance);
+    pressureWindow->dispatchTouch(1, TouchPhase::Moved, {at.x + 100, at.y}, 0.6);
+    render(0.1);
+    EXPECT_GE(player->currentTime(), expected);
+    EXPECT_LT(player->currentTime(), expected + 0.2);
+
+    pressureWindow->dispatchTouch(1, TouchPhase::Ended, {at.x + 100, at.y}, 0);
+    EXPECT_EQ(player->state(), PVMediaAudioPlayer::Unloaded) << "the release ends the card's own preview";
+    render(1.2);
+    EXPECT_LT(level(2, 440), -90.0);
+    pressureWindow->setRootViewController(nullptr);
+    setScreenHasForceTouch(hadPressure);
 }
 
 }  // namespace

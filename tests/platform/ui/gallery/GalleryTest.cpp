@@ -591,6 +591,16 @@ TEST_F(GalleryTest, GesturePadLabelsWhatItRecognised) {
              window->dispatchTouch(1, P::Ended, {800, 200});
          },
          "Press and hold, force 0.50"},
+        {"a firm press peeks; Return commits",
+         [this] {
+             window->dispatchTouch(1, P::Began, {200, 200}, 0.2);
+             window->dispatchTouch(1, P::Moved, {200, 200}, 0.6);
+             render();
+             EXPECT_TRUE(shows("Peeking")) << "the card";
+             window->dispatchKeyDown({"\r"});
+             window->dispatchTouch(1, P::Ended, {200, 200}, 0);
+         },
+         "Peek committed at "},
         {"from the left edge",
          [this] {
              drag({5, 600}, {60, 0}, 4, 0.05);

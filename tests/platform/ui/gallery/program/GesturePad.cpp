@@ -21,7 +21,43 @@ std::string pointText(Point p) {
     return text;
 }
 
+// A white card naming where the press was, with one action.
+class PeekCard : public ViewController, public PreviewActionProvider {
+public:
+    PeekCard(std::string where, std::function<void(const std::string&)> show)
+        : where_(std::move(where)), show_(std::move(show)) {
+        setPreferredContentSize({0, 120});
+    }
+    void loadView() override {
+        auto label = make<Label>();
+        label->setText("Peeking");
+        label->setTextAlignment(TextAlignment::Center);
+        label->setBackgroundColor(Color::white(1));
+        setView(label);
+    }
+    std::vector<PreviewAction> previewActionItems() override {
+        return {{"Mark", [show = show_, where = where_] { show("Peek action at " + where); }}};
+    }
+    const std::string& where() const { return where_; }
+
+private:
+    std::string where_;
+    std::function<void(const std::string&)> show_;
+};
+
 }  // namespace
+
+GesturePad::~GesturePad() {
+    if (peek_) peek_->unregister();
+}
+
+Ref<ViewController> GesturePad::previewingViewControllerForLocation(Previewing&, Point location) {
+    return make<PeekCard>(pointText(location), [this](const std::string& text) { show(text); });
+}
+
+void GesturePad::previewingCommitViewController(Previewing&, ViewController& card) {
+    show("Peek committed at " + static_cast<PeekCard&>(card).where());
+}
 
 GesturePad::GesturePad(View& page, View& pad, View& holdPad, Label& label) : label_(&label) {
     auto add = [this](View& view, Ref<GestureRecognizer> r) {
@@ -72,6 +108,8 @@ GesturePad::GesturePad(View& page, View& pad, View& holdPad, Label& label) : lab
                           static_cast<PressAndHoldGestureRecognizer&>(r).force());
             show(text);
         }));
+
+    peek_ = Previewing::registerView(pad, *this);
 
     auto edge = make<ScreenEdgePanGestureRecognizer>(ended("Edge pan"));
     edge->setEdges(ScreenEdgePanGestureRecognizer::EdgeLeft);
