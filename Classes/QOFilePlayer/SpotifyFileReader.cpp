@@ -21,10 +21,10 @@ Ref<SpotifyFileReader> SpotifyFileReader::make(const Url& url, StreamFormat* for
     // sample players and the analysis do not.
     reader->m_isHighPriority = options.get(MXFileReaderOptionIsRealTime).boolValue() &&
                                !options.get(MXFileReaderOptionIsOptimizedForPlaybackOnly).boolValue();
-    if (reader->m_isHighPriority)
-        dataReader->registerHighPriorityReader(reader.get());
-    else
-        dataReader->registerReadAheadReader(reader.get());
+    // Every reader opens through a read-ahead window; the deck's reader then
+    // reads through its ring and gives the window back.
+    dataReader->registerReadAheadReader(reader.get());
+    if (reader->m_isHighPriority) dataReader->registerHighPriorityReader(reader.get());
 
     reader->_isOpeningFile = true;
     // The data reader outlives the decoder's calls: no close callback.
@@ -33,6 +33,7 @@ Ref<SpotifyFileReader> SpotifyFileReader::make(const Url& url, StreamFormat* for
     reader->_isOpeningFile = false;
     if (!opened) return nullptr;  // released like any reader: its registrations are undone
     if (reader->m_isHighPriority) {
+        dataReader->unregisterReadAheadReader(reader.get());
         // Starts the stream's bytes coming from its beginning.
         char scratch[kPrimingBytes];
         std::uint64_t count = sizeof scratch;
@@ -43,10 +44,8 @@ Ref<SpotifyFileReader> SpotifyFileReader::make(const Url& url, StreamFormat* for
 
 SpotifyFileReader::~SpotifyFileReader() {
     if (!m_dataReader) return;
-    if (m_isHighPriority)
-        m_dataReader->unregisterHighPriorityReader(this);
-    else
-        m_dataReader->unregisterReadAheadReader(this);
+    if (m_isHighPriority) m_dataReader->unregisterHighPriorityReader(this);
+    m_dataReader->unregisterReadAheadReader(this);
     m_dataReader->unregisterReader();
 }
 

@@ -124,23 +124,29 @@ bool QOSPSession::initializeSharedSessionWithError(Ref<Error>* error) {
 
 void QOSPSession::attemptLoginWithUserName(const std::string& user, const std::string& accessToken) {
     if (user.empty() || accessToken.empty()) return;
-    loginRunning_ = true;
+    setLoginRunning(true);
     client_.loginWithToken(user, accessToken);
 }
 
 void QOSPSession::logout(std::function<void()> completion) {
     const int state = connectionState();
     if (state == kStreamLoggedOut || state == kStreamUndefined) {
-        loginRunning_ = false;
+        setLoginRunning(false);
         if (completion) RunLoop::main().dispatchAsync(std::move(completion));
         return;
     }
     if (completion) logoutCompletions_.push_back(std::move(completion));
-    loginRunning_ = false;
+    setLoginRunning(false);
     client_.logout();
     willChangeValueForKey("connectionState");
     connectionState_ = kStreamLoggedOut;
     didChangeValueForKey("connectionState");
+    changes().notify();
+}
+
+void QOSPSession::setLoginRunning(bool running) {
+    loginRunning_ = running;
+    changes().notify();
 }
 
 std::shared_ptr<StreamTrack> QOSPSession::trackForURL(const Url& url) {
@@ -155,10 +161,11 @@ void QOSPSession::updateConnectionState() {
     willChangeValueForKey("connectionState");
     connectionState_ = state;
     didChangeValueForKey("connectionState");
+    changes().notify();
 }
 
 void QOSPSession::loggedIn(int error) {
-    loginRunning_ = false;
+    setLoginRunning(false);
     Ref<QOSPSession> self(this);
     if (error == 0) {
         NotificationCenter::defaultCenter().post(kSPSessionLoginDidSucceedNotification, this);

@@ -79,17 +79,21 @@ public:
     void setPreferredBitrate(int code) { preferredBitrate_.store(code); }
     int preferredBitrate() const { return preferredBitrate_.load(); }
 
-    // The track of a "spotify:track:ID" link, its metadata asked for on first
-    // use; nothing for any other link. Any thread.
+    // The track of a "spotify:track:ID" link, its metadata asked for when the
+    // session holds no object of it; nothing for any other link. Any thread.
     std::shared_ptr<StreamTrack> trackForURL(const Url& url);
     // The token of the moment, for the track-file readers' requests. Any thread.
     std::string accessToken() const { return client_.accessToken(); }
     const StreamDelivery& delivery() const { return client_.delivery(); }
+    // Notified after the connection state, the login's running or a track's
+    // metadata changed: what a streamed-track reader waits for.
+    ChangeSignal& changes() const { return client_.changes(); }
 
 private:
     void loggedIn(int error);
     void loggedOut();
     void updateConnectionState();
+    void setLoginRunning(bool running);
 
     QOSPSessionDelegate* delegate_ = nullptr;
     std::atomic<int> connectionState_{kStreamUndefined};

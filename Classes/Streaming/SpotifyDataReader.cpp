@@ -17,7 +17,7 @@ MIXLO_DEFINE_CLASS(SpotifyDataReader, Object) {}
 namespace {
 
 constexpr double kOverallWait = 30.0;
-constexpr auto kPoll = std::chrono::milliseconds(10);
+constexpr auto kRetryPause = std::chrono::milliseconds(10);
 constexpr auto kEmptyReadPause = std::chrono::milliseconds(100);
 
 std::mutex gRegistryMutex;
@@ -38,13 +38,14 @@ double steadySeconds() {
 
 Ref<Error> localizedError(const char* key) { return spotifyErrorWithDescription(localizedString(key)); }
 
-// Polls `done` every 10 ms until it holds or `seconds` passed on the wait clock.
+// Asks `ready` again until it holds or `seconds` passed on the wait clock:
+// each asking is a blocking request of its own, so only a failed one pauses.
 template <class Predicate>
-bool waitFor(const Clock& clock, double seconds, Predicate done) {
+bool retryFor(const Clock& clock, double seconds, Predicate ready) {
     const double deadline = clock.now() + seconds;
-    while (!done()) {
+    while (!ready()) {
         if (clock.now() > deadline) return false;
-        std::this_thread::sleep_for(kPoll);
+        std::this_thread::sleep_for(kRetryPause);
     }
     return true;
 }
@@ -94,14 +95,16 @@ Ref<SpotifyDataReader> SpotifyDataReader::create(const Url& url, Ref<Error>* err
     };
     Ref<QOSPSession> session = QOSPSession::sharedSession();
     // A session is waited for only while its login runs.
+    // The session tells of each change of these, so the waits wake as soon as
+    // the main thread has handled the reply.
     auto usable = [&] { return session->isLoaded() || !session->isLoginRunning(); };
-    if (!session || !waitFor(*clock, kSessionWait, usable) || !session->isLoaded())
+    if (!session || !session->changes().waitFor(*clock, kSessionWait, usable) || !session->isLoaded())
         return fail(localizedError("spotifySessionNotAvailableMsg"));
 
     std::shared_ptr<StreamTrack> track = session->trackForURL(url);
     if (!track)
         return fail(spotifyErrorWithDescription(format(localizedString("Invalid Spotify track URL: %@"), url.string)));
-    if (!waitFor(*clock, kTrackWait, [&] { return track->isLoaded(); }))
+    if (!session->changes().waitFor(*clock, kTrackWait, [&] { return track->isLoaded(); }))
         return fail(localizedError(clock->now() - start > kOverallWait ? "spotifyLoadingTimeoutMsg"
                                                                        : "spotifyTrackLoadingTimeout"));
     switch (track->metadata().availability) {
@@ -121,7 +124,7 @@ Ref<SpotifyDataReader> SpotifyDataReader::create(const Url& url, Ref<Error>* err
     auto reader = StreamTrackFileReader::create(
         session->delivery(), track->id(), [session] { return session->accessToken(); }, options, &code);
     if (!reader) return fail(spotifyErrorWithCode(code));
-    if (!waitFor(*clock, kReadyWait, [&] { return reader->isReady() || reader->errorState() != kStreamOK; }))
+    if (!retryFor(*clock, kReadyWait, [&] { return reader->isReady() || reader->errorState() != kStreamOK; }))
         return fail(localizedError("Timeout waiting for Spotify track."));
     if (reader->errorState() != kStreamOK) return fail(spotifyErrorWithCode(reader->errorState()));
     if (reader->size() == 0) return fail(localizedError("Error getting Spotify file size."));
@@ -178,10 +181,13 @@ SpotifyDataReader::ReadAheadWindow* SpotifyDataReader::readAheadWindowOf(const v
 }
 
 bool SpotifyDataReader::ReadAheadWindow::serve(char* buffer, std::uint64_t position, std::uint64_t* count) const {
-    if (position < start || position >= start + length) return false;
-    *count = std::min(*count, start + length - position);
-    std::memcpy(buffer, bytes.data() + (position - start), static_cast<std::size_t>(*count));
-    return true;
+    for (const Slot& slot : slots) {
+        if (position < slot.start || position >= slot.start + slot.length) continue;
+        *count = std::min(*count, slot.start + slot.length - position);
+        std::memcpy(buffer, slot.bytes.data() + (position - slot.start), static_cast<std::size_t>(*count));
+        return true;
+    }
+    return false;
 }
 
 bool SpotifyDataReader::isHighPriorityReader(const void* reader) const {
@@ -199,8 +205,10 @@ bool SpotifyDataReader::readDataIntoBuffer(void* buffer, std::uint64_t position,
     // Only the deck's reader, past its opening, reads through its ring.
     if ((flags & 3u) == kReadHighPriority && reader && isHighPriorityReader(reader))
         return readHighPriority(bytes, position, count, reader);
-    // Opening reads jump about the file's head and tail: no window for them.
-    ReadAheadWindow* window = (flags & kReadOpening) || !reader ? nullptr : readAheadWindowOf(reader);
+    // The decoder's reads are small (a few KiB, even while it opens the file
+    // at its head and tail): a reader with a window fetches a window's worth
+    // where it reads, one request instead of dozens.
+    ReadAheadWindow* window = reader ? readAheadWindowOf(reader) : nullptr;
     return readNormal(bytes, position, count, window);
 }
 
@@ -209,9 +217,17 @@ bool SpotifyDataReader::readNormal(char* buffer, std::uint64_t position, std::ui
     if (fetchFromRings(buffer, position, count)) return true;
     if (window && window->serve(buffer, position, count)) return true;
     std::unique_lock lock(readingLock_);
-    // The deck's reader goes first: others wait while it waits or read recently.
-    while (highPriorityWaiting_.load() > 0 || steadySeconds() - lastHighPriorityRead_ < kHighPriorityQuietTime)
-        readingTurn_.wait_for(lock, kPoll);
+    // The deck's reader goes first: others wait while it waits (woken when it
+    // is done) or until its quiet time after its last read is over.
+    for (;;) {
+        if (highPriorityWaiting_.load() > 0) {
+            readingTurn_.wait(lock);
+            continue;
+        }
+        const double quietLeft = lastHighPriorityRead_ + kHighPriorityQuietTime - steadySeconds();
+        if (quietLeft <= 0) break;
+        readingTurn_.wait_for(lock, std::chrono::duration<double>(quietLeft));
+    }
     if (!window) {
         const bool ok = readBlocking(buffer, position, count, *count);
         lock.unlock();
@@ -219,14 +235,16 @@ bool SpotifyDataReader::readNormal(char* buffer, std::uint64_t position, std::ui
         return ok;
     }
     // The asked bytes at least, and the window's worth when they come as fast.
+    ReadAheadWindow::Slot& slot = window->older();
     std::uint64_t fetched = std::min<std::uint64_t>(kReadAheadWindow, fileSize_ - position);
-    const bool ok = readBlocking(window->bytes.data(), position, &fetched, std::min(*count, fetched));
-    window->start = position;
-    window->length = fetched;
+    const bool ok = readBlocking(slot.bytes.data(), position, &fetched, std::min(*count, fetched));
+    slot.start = position;
+    slot.length = fetched;
+    window->newest = static_cast<int>(&slot - window->slots);
     lock.unlock();
     readingTurn_.notify_all();
     if (!window->serve(buffer, position, count)) *count = 0;
-    window->length = ok ? window->length : 0;  // a failed read is not kept
+    slot.length = ok ? slot.length : 0;  // a failed read is not kept
     return ok;
 }
 
@@ -264,8 +282,9 @@ bool SpotifyDataReader::readHighPriority(char* buffer, std::uint64_t position, s
             lastHighPriorityRead_ = steadySeconds();
         }
     }
-    lock.unlock();
+    // Under the lock, so a reader deciding to wait for it cannot miss the wake-up.
     --highPriorityWaiting_;
+    lock.unlock();
     readingTurn_.notify_all();
     return served;
 }
@@ -353,7 +372,7 @@ bool SpotifyDataReader::readBlocking(char* buffer, std::uint64_t position, std::
             *count = total;
             return false;
         }
-        std::this_thread::sleep_for(kPoll);
+        std::this_thread::sleep_for(kRetryPause);
     }
     *count = total;
     return true;

@@ -38,9 +38,9 @@ public:
     static constexpr std::int64_t kRingIdealFetch = 32768;
     static constexpr std::int64_t kRingMaximum = 716800;
     static constexpr std::int64_t kRingChunk = 131072;
-    // A reader that is not the deck's (an analysis) reads ahead in windows of
-    // this size, so its decoder's reads of a few KiB cost one range request
-    // a window rather than one each.
+    // A reader that is not the deck's (an analysis), and the deck's while it
+    // opens the file, reads ahead in windows of this size, so its decoder's
+    // reads of a few KiB cost one range request a window rather than one each.
     static constexpr std::uint64_t kReadAheadWindow = 65536;
 
     // The registered data reader of the link, else a new one, registered
@@ -75,11 +75,18 @@ private:
     static Ref<SpotifyDataReader> create(const Url& url, Ref<Error>* error);
     bool isHighPriorityReader(const void* reader) const;
     bool readBlocking(char* buffer, std::uint64_t position, std::uint64_t* count, std::uint64_t minimum);
+    // Two slots, the newer fetch replacing the older: a decoder opening a
+    // file reads its head, then its tail, then its head again.
     struct ReadAheadWindow {
-        std::vector<char> bytes = std::vector<char>(kReadAheadWindow);
-        std::uint64_t start = 0, length = 0;
-        // Copies what the window holds from `position` on, at most *count bytes.
+        struct Slot {
+            std::vector<char> bytes = std::vector<char>(kReadAheadWindow);
+            std::uint64_t start = 0, length = 0;
+        };
+        Slot slots[2];
+        int newest = 0;
+        // Copies what a slot holds from `position` on, at most *count bytes.
         bool serve(char* buffer, std::uint64_t position, std::uint64_t* count) const;
+        Slot& older() { return slots[1 - newest]; }
     };
     // `window` is the reader's own read-ahead, or null for a plain read.
     bool readNormal(char* buffer, std::uint64_t position, std::uint64_t* count, ReadAheadWindow* window);

@@ -13,7 +13,10 @@ struct StreamSession::State {
     int connection = kStreamLoggedOut;
     std::string user, token;
     unsigned loginGeneration = 0;
-    std::map<std::string, std::shared_ptr<StreamTrack>> tracks;
+    // Held weakly: a track no one holds any more is forgotten, so a session
+    // that streams song after song does not grow with each.
+    std::map<std::string, std::weak_ptr<StreamTrack>> tracks;
+    ChangeSignal changes;
 
     // Queues an event for processEvents and says it is due.
     void post(std::function<void()> event) {
@@ -179,6 +182,8 @@ std::string StreamSession::userName() const {
     return state_->user;
 }
 
+ChangeSignal& StreamSession::changes() const { return state_->changes; }
+
 std::string StreamSession::accessToken() const {
     std::lock_guard lock(state_->mutex);
     return state_->token;
@@ -195,10 +200,10 @@ std::shared_ptr<StreamTrack> StreamSession::track(const std::string& id) {
     std::string token;
     {
         std::lock_guard lock(state_->mutex);
-        auto& entry = state_->tracks[id];
-        if (entry) return entry;
-        entry.reset(new StreamTrack(id));
-        track = entry;
+        if (auto held = state_->tracks[id].lock()) return held;
+        std::erase_if(state_->tracks, [](const auto& entry) { return entry.second.expired(); });
+        track.reset(new StreamTrack(id));
+        state_->tracks[id] = track;
         token = state_->token;
     }
     std::weak_ptr<State> weak = state_;
@@ -214,6 +219,7 @@ std::shared_ptr<StreamTrack> StreamSession::track(const std::string& id) {
                         track->metadata_ = metadataFromReply(*reply);
                         track->loaded_ = true;
                     }
+                    state->changes.notify();
                     state->post([callbacks] {
                         if (callbacks.metadataUpdated) callbacks.metadataUpdated();
                     });

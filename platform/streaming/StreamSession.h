@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/net/HttpClient.h"
+#include "platform/runtime/ChangeSignal.h"
 #include "platform/streaming/StreamTrackFileReader.h"
 
 namespace mixlo {
@@ -89,11 +90,15 @@ public:
     std::string accessToken() const;
     void setAccessToken(const std::string& token);
 
-    // The session's one object for the id, its metadata asked for on first
-    // use; nothing for a string that is not a track id.
+    // The session's one object for the id while anyone holds it, its
+    // metadata asked for when it is made; nothing for a string that is not a
+    // track id.
     std::shared_ptr<StreamTrack> track(const std::string& id);
 
     const StreamDelivery& delivery() const { return delivery_; }
+    // Notified when a track's metadata arrives, on the thread it arrives on,
+    // so readers waiting for a track wake at once.
+    ChangeSignal& changes() const;
 
     static constexpr std::size_t kBodyLimit = 64 * 1024;
     static constexpr int kIdleMilliseconds = 1000;

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <mutex>
 #include <optional>
 
 namespace mixlo {
@@ -44,6 +45,40 @@ std::optional<ContentRange> parseContentRange(std::string_view text) {
     if (!range.first || !range.last || *range.last < *range.first || *range.last >= range.size) return std::nullopt;
     return range;
 }
+
+// The readers' connections, kept beyond each reader: the next track's reader
+// (or a second reader of one track) takes an idle keep-alive connection to
+// the same host instead of a new TLS handshake, and a closed connection's
+// session is resumed. Readers on several threads reach it, one at a time
+// per kind of data.
+class SharedConnections {
+public:
+    static CURLSH* share() {
+        static SharedConnections* shared = new SharedConnections;  // for the life of the process
+        return shared->share_;
+    }
+
+private:
+    SharedConnections() {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        share_ = curl_share_init();
+        curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &SharedConnections::lock);
+        curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &SharedConnections::unlock);
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    }
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+        static_cast<SharedConnections*>(user)->mutexes_[data].lock();
+    }
+    static void unlock(CURL*, curl_lock_data data, void* user) {
+        static_cast<SharedConnections*>(user)->mutexes_[data].unlock();
+    }
+
+    CURLSH* share_ = nullptr;
+    std::mutex mutexes_[CURL_LOCK_DATA_LAST];
+};
 
 }  // namespace
 
@@ -127,6 +162,7 @@ StreamTrackFileReader::StreamTrackFileReader(std::string url, std::string caFile
     : url_(std::move(url)), caFile_(std::move(caFile)), token_(std::move(token)), options_(options) {
     CURL* easy = curl_easy_init();
     easy_ = easy;
+    curl_easy_setopt(easy, CURLOPT_SHARE, SharedConnections::share());
     curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);

@@ -57,6 +57,7 @@ TEST_F(StreamedTrackTest, AStreamedTrackDecodesAsItsLocalFileSampleForSample) {
     ASSERT_GT(expected.size(), kSessionFrames * 7);
 
     // A deck's reader and an analysis reader, as the engine opens them.
+    std::size_t primings[2] = {};
     for (const Dictionary& options : {deckOptions(), Dictionary{}}) {
         const bool deck = !options.empty();
         SCOPED_TRACE(deck ? "deck" : "analysis");
@@ -75,8 +76,7 @@ TEST_F(StreamedTrackTest, AStreamedTrackDecodesAsItsLocalFileSampleForSample) {
         ASSERT_TRUE(spotify);
         EXPECT_EQ(spotify->isHighPriority(), deck);
         EXPECT_FALSE(spotify->isOpeningFile());
-        // Only the deck's reader primes its ring with the critical size from the beginning.
-        EXPECT_EQ(rangeRequests(server, priming) - primingBefore, deck ? 1u : 0u);
+        primings[deck] = rangeRequests(server, priming) - primingBefore;
         EXPECT_EQ(streamed->fileFrameCount(), local->fileFrameCount());
         EXPECT_TRUE(decodeAll(*streamed) == expected);
 
@@ -85,6 +85,10 @@ TEST_F(StreamedTrackTest, AStreamedTrackDecodesAsItsLocalFileSampleForSample) {
         ASSERT_TRUE(local->setCurrentFrame(static_cast<std::int64_t>(kSessionFrames * 5)));
         EXPECT_TRUE(decodeAll(*streamed) == decodeAll(*local));
     }
+    // Only the deck's reader primes its ring with the critical size from the
+    // beginning (a file shorter than a read-ahead window is asked for whole
+    // by either reader's opening too).
+    EXPECT_EQ(primings[1], primings[0] + 1);
     for (const auto& r : server.requests()) {
         if (r.path != "/stream/v1/tracks/tone1k/audio") continue;
         EXPECT_EQ(r.header("authorization"), "Bearer stream-token");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Analysis/MXBpmSavingUtils.h"
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/MXModel.h"
@@ -78,15 +79,17 @@ protected:
         api.stop();
     }
 
-    static Ref<QOTrack> streamedTrack(const std::string& id) {
+    // `bpm`, when given, is the tempo the service's audio features told.
+    static Ref<QOTrack> streamedTrack(const std::string& id, Value bpm = Value()) {
         json t = {{"type", "track"},
                   {"id", id},
                   {"uri", "spotify:track:" + id},
                   {"name", id},
                   {"is_playable", true},
                   {"artists", {{{"id", "a1"}, {"uri", "spotify:artist:a1"}, {"name", "Nina"}}}}};
-        return QOTrackFactory::trackForMediaObject(
-            Value(QUCSpotifyMediaObject::withSpotifyTrack(QOCSpotifyTrack::fromJSON(t))));
+        Ref<QOCSpotifyTrack> track = QOCSpotifyTrack::fromJSON(t);
+        if (!bpm.isNil()) track->setEchoNestBpm(bpm);
+        return QOTrackFactory::trackForMediaObject(Value(QUCSpotifyMediaObject::withSpotifyTrack(track)));
     }
     void playOnDeckOne(const Ref<QOTrack>& track) {
         Turntable& deck = *model->turntableNumber(1);
@@ -138,6 +141,31 @@ TEST_F(AutomixMatchTest, AutomixStartsAtTheSecondMatchAndPlaysTheMatchesInTurn) 
     // Switching automix off ends match mode: the user's list is current again.
     automix->toggleAutomix();
     EXPECT_FALSE(automix->isMatchEnabled());
+}
+
+// The seed's tempo as the deck shows it is the target tempo asked for; a
+// seed of unknown tempo asks for none.
+TEST_F(AutomixMatchTest, TheSeedsDisplayedTempoIsTheTargetTempo) {
+    const struct {
+        Value bpm;
+        const char* asked;
+    } cases[] = {{Value(), "(absent)"}, {Value(124.0), "124"}, {Value(123.45), "123.45"}};
+    recommended = {};  // each lookup ends at once with nothing to play
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        delegate.calls.clear();
+        Ref<QOTrack> seed = streamedTrack("seed1", c.bpm);
+        playOnDeckOne(seed);
+        if (c.bpm.isNumber()) {
+            ASSERT_EQ(MXBpmSavingUtils::displayedBPMForTrack(seed.get()).doubleValue(), c.bpm.doubleValue());
+        }
+        const std::size_t before = api.count("GET", "/v1/recommendations");
+        EXPECT_FALSE(automix->toggleAutomix());
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return !delegate.calls.empty(); }, 60));
+        ASSERT_EQ(api.count("GET", "/v1/recommendations") - before, 1u);
+        EXPECT_EQ(param("target_tempo"), c.asked);
+        EXPECT_EQ(param("limit"), "100");
+    }
 }
 
 TEST_F(AutomixMatchTest, RefusalsFailuresAndACancelReachTheDelegateOrStopTheLookup) {
