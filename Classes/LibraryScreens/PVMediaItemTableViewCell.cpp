@@ -149,7 +149,9 @@ void PVMediaItemTableViewCell::loadArtwork() {
 void PVMediaItemTableViewCell::layoutSubviews() {
     TableViewCell::layoutSubviews();
     details_->setFrame(contentView().bounds());
-    details_->setNeedsDisplay();
+    // A cell is laid out again each time its list comes back into the window:
+    // its picture stands unless it was drawn for another size or traits.
+    if (!details_->isDrawnLayoutCurrent()) details_->setNeedsDisplay();
 }
 
 }  // namespace mixlo

@@ -242,7 +242,15 @@ void PVMediaObjectDetailsView::drawingRects(Layout& out) const {
     }
 }
 
+bool PVMediaObjectDetailsView::isDrawnLayoutCurrent() const {
+    if (!drawnLayout_) return false;
+    const DrawnLayout now = currentLayout();
+    return drawnLayout_->size == now.size && drawnLayout_->traits == now.traits &&
+           drawnLayout_->keyShown == now.keyShown;
+}
+
 void PVMediaObjectDetailsView::draw(cairo_t* cr, const Rect&) {
+    drawnLayout_ = currentLayout();
     drawBackgroundFill(cr);
     Layout layout;
     drawingRects(layout);

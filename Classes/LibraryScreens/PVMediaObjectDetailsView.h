@@ -49,9 +49,20 @@ public:
     Ref<Image> placeholderArtworkImage, inQueueImage, inHistoryImage, explicitContentImage, explicitContentCompactImage;
 
     void draw(cairo_t* cr, const Rect& rect) override;
+    // Whether the last picture was drawn for the size, traits and key column
+    // the view has now. Content changes are redrawn by their setters or the host.
+    bool isDrawnLayoutCurrent() const;
 
 private:
+    struct DrawnLayout {
+        Size size;
+        TraitCollection traits;
+        bool keyShown = false;
+    };
+    DrawnLayout currentLayout() const { return {bounds().size, traitCollection(), isKeyShown()}; }
+
     bool inQueue_ = false, inHistory_ = false;
+    std::optional<DrawnLayout> drawnLayout_;
 };
 
 // Whether the application detects keys (its extended-information provider says so).
