@@ -37,7 +37,14 @@ public:
             skipSpaceAndComments();
             if (pos_ >= text_.size()) break;
             std::string key, value;
+            const std::size_t entryStart = pos_;
             if (readQuoted(key) && expect('=') && readQuotedAfterSpace(value) && expect(';')) {
+                // The later entry holds, as it always has; a second one is an editing slip
+                // that can silently change a text, so it is reported.
+                if (table.contains(key)) {
+                    log("Warning: key \"%@\" is given again in string table \"%@\" at line %d", key, std::string(file_),
+                        lineAt(entryStart));
+                }
                 table[std::move(key)] = std::move(value);
             } else {
                 log("Warning: unreadable entry in string table \"%@\" at line %d", std::string(file_), lineAt(pos_));

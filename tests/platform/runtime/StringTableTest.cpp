@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <vector>
+
 #include "EnvironmentGuard.h"
 #include "MixloTestPaths.h"
 #include "platform/runtime/Log.h"
@@ -55,4 +58,31 @@ TEST(StringTable, ResourcesFolderFollowsTheEnvironment) {
     env.set("MIXLO_RESOURCES", std::nullopt);
     // The build assembles the resources in its own tree.
     EXPECT_EQ(resourcesFolder(), std::string(MIXLO_TEST_BINARY_DIR) + "/bundle/resources");
+}
+
+TEST(StringTable, AKeyGivenAgainIsReportedAndTheLaterEntryHolds) {
+    TempFolder resources;
+    writeTextFile(resources / "Twice.strings", "\"Save\" = \"first\";\n\"Other\" = \"x\";\n\"Save\" = \"second\";\n");
+    std::vector<std::string> logged;
+    LogSink previous = setLogSink([&](const std::string& line) { logged.push_back(line); });
+    EXPECT_EQ(localizedStringInFile("Save", resources / "Twice.strings"), "second");
+    setLogSink(previous);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("\"Save\""), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find("line 3"), std::string::npos) << logged[0];
+}
+
+// Every table the program ships reads cleanly: no unreadable line, no key given twice.
+TEST(StringTable, ShippedTablesReadWithoutWarnings) {
+    std::vector<std::string> logged;
+    LogSink previous = setLogSink([&](const std::string& line) { logged.push_back(line); });
+    int tables = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(resourcesFolder())) {
+        if (entry.path().extension() != ".strings") continue;
+        ++tables;
+        localizedStringInFile("", entry.path().string());
+    }
+    setLogSink(previous);
+    EXPECT_GT(tables, 1);
+    EXPECT_TRUE(logged.empty()) << logged.front();
 }
