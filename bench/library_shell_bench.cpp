@@ -3,8 +3,9 @@
 // 2 000 albums, 20 genres), full screen, headless at 1280x800 points at
 // scale 1 (and 2048x1536 pixels at scale 2), on the manual clock.
 // - Tab switch: from an item button's touch-down to the presented frame of
-//   the new tab, between tabs already shown once; first visits (the tab's
-//   view loading and its first frame) apart, each with a fresh library.
+//   the new tab, between tabs already shown once with their lists loaded,
+//   in wall and processor time; first visits (the tab's view loading and its
+//   first frame) apart, each with a fresh library.
 //   Frame figures also as multiples of one cairo_paint of a flat
 //   frame-sized image in the same run (the floor).
 // - Search from the shell: a keystroke to its presented frame while the
@@ -43,6 +44,7 @@
 #include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
 #include "Classes/LibraryScreens/PVMediaQueueViewController.h"
 #include "Classes/LibraryScreens/PVMediaSearchViewController.h"
+#include "Classes/LibraryScreens/SongArtworkLoader.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "Classes/Themes/ThemeClasses.h"
@@ -163,17 +165,34 @@ struct Stage {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     }
-    // Touch-down and up on the tab's button, then the frame that presents it.
+    // Runs the run loop until no list or artwork load is left; false after 60 s.
+    bool settleLoads() {
+        const auto start = bench::Clock::now();
+        while (bench::millisecondsSince(start) < 60000) {
+            const bool idle = PVMediaDataSource::queue().operationCount() == 0 &&
+                              SongArtworkLoader::queue().operationCount() == 0;
+            if (RunLoop::main().runOnce() > 0) continue;
+            if (idle) return true;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return false;
+    }
+    // Touch-down and up on the tab's button, then the frame that presents it;
+    // its processor time (all threads) is left in lastSwitchCpuMs.
     double switchTo(std::size_t tab) {
         PVMediaTabBarItemButton& button = *bar().itemButtons()[tab];
         const Point at = button.convertPoint({button.bounds().midX(), button.bounds().midY()}, nullptr);
         clock->advance(1.0 / 60);
+        const double cpuStart = bench::processCpuMs();
         const auto start = bench::Clock::now();
         window->dispatchTouch(1, TouchPhase::Began, at);
         window->dispatchTouch(1, TouchPhase::Ended, at);
         window->renderFrame(clock->now());
-        return bench::millisecondsSince(start);
+        const double wall = bench::millisecondsSince(start);
+        lastSwitchCpuMs = bench::processCpuMs() - cpuStart;
+        return wall;
     }
+    double lastSwitchCpuMs = 0;
 };
 
 void ShellTabSwitch(benchmark::State& state) {
@@ -184,17 +203,26 @@ void ShellTabSwitch(benchmark::State& state) {
         state.SkipWithError("fewer than two tabs");
         return;
     }
-    for (std::size_t t = 0; t < tabs; ++t) {
-        stage.switchTo(t);
-        stage.settle();
+    // Every tab shown once with its lists loaded: a list that arrives while
+    // its tab is away draws its rows on the next visit, a first visit's cost.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t t = 0; t < tabs; ++t) {
+            stage.switchTo(t);
+            stage.settle();
+        }
+        if (!stage.settleLoads()) {
+            state.SkipWithError("the lists did not load within 60 s");
+            return;
+        }
     }
     const double floorMs = bench::floorMedianMs(int(state.range(1)), int(state.range(2)));
-    std::vector<double> times;
+    std::vector<double> times, cpuTimes;
     std::size_t next = 0, reached = 0;
     PVMediaTabBarController& controller = stage.library->sourceViewController().tabController();
     for (auto _ : state) {
         next = (next + 1) % tabs;
         times.push_back(stage.switchTo(next));
+        cpuTimes.push_back(stage.lastSwitchCpuMs);
         reached += controller.selectedIndex() == next;
         state.PauseTiming();
         stage.settle();
@@ -202,6 +230,7 @@ void ShellTabSwitch(benchmark::State& state) {
     }
     if (reached != times.size()) state.SkipWithError("a touch did not switch the tab: no real work was timed");
     bench::reportFrameTimes(state, times, floorMs);
+    bench::reportCpuTimes(state, cpuTimes);
     state.counters["tabs"] = double(tabs);
     state.counters["aim_p99_ms"] = 8;
 }

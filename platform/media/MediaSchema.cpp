@@ -13,7 +13,7 @@ namespace {
 
 // Each change to the schema is a new step at the end. A step that has been
 // released is never edited: files in the field already ran it.
-constexpr std::array<std::string_view, 4> kSteps{
+constexpr std::array<std::string_view, 5> kSteps{
     // 1: roots, items with their search index, playlists, skipped files.
     R"sql(
 CREATE TABLE roots(
@@ -134,6 +134,16 @@ CREATE VIRTUAL TABLE items_pieces USING fts5(
     name_fold, title_fold, comments_fold, album_fold, artist_fold, genre_fold,
     content='items', content_rowid='id', tokenize='pieces', detail=none, columnsize=0);
 INSERT INTO items_pieces(items_pieces) VALUES ('rebuild');
+)sql",
+    // 5: every list of groups is read with a media-type mask; with the type
+    // in the grouping lists' indexes the walk never leaves them for the rows.
+    R"sql(
+DROP INDEX items_album_list;
+DROP INDEX items_artist_list;
+DROP INDEX items_genre_list;
+CREATE INDEX items_album_list ON items(album_fold, album_id, album, media_type);
+CREATE INDEX items_artist_list ON items(artist_fold, artist_id, artist, media_type);
+CREATE INDEX items_genre_list ON items(genre_fold, genre_id, genre, media_type);
 )sql",
 };
 

@@ -53,8 +53,18 @@ void PVMediaDataSource::startLoad(int newState, Work work) {
 void PVMediaDataSource::apply(Result result) {
     items_ = std::move(result.items);
     representativeItems_ = std::move(result.representativeItems);
+    readRepresentativeItems_ = std::move(result.readRepresentativeItems);
     sections_ = std::move(result.sections);
     setState(StateLoaded);
+}
+
+const std::vector<Ref<Object>>& PVMediaDataSource::representativeItems() const {
+    if (readRepresentativeItems_) {
+        auto read = std::move(readRepresentativeItems_);
+        readRepresentativeItems_ = nullptr;
+        representativeItems_ = read();
+    }
+    return representativeItems_;
 }
 
 std::optional<PVMediaContentSection> PVMediaDataSource::rangeOfSection(std::size_t section) const {

@@ -34,7 +34,9 @@ public:
 
     int state() const { return state_; }  // observable as "state"
     const std::vector<Ref<Object>>& items() const { return items_; }
-    const std::vector<Ref<Object>>& representativeItems() const { return representativeItems_; }
+    // The songs of the list. A grouped list may hand over how to read them
+    // instead, which runs here the first time they are asked for.
+    const std::vector<Ref<Object>>& representativeItems() const;
     const std::optional<std::vector<PVMediaContentSection>>& sections() const { return sections_; }
 
     const std::optional<PVMediaSortDescriptor>& sortDescriptor() const { return sortDescriptor_; }
@@ -64,6 +66,8 @@ protected:
     // What a worker hands back.
     struct Result {
         std::vector<Ref<Object>> items, representativeItems;
+        // When set, reads representativeItems on first use in place of the array.
+        std::function<std::vector<Ref<Object>>()> readRepresentativeItems;
         std::optional<std::vector<PVMediaContentSection>> sections;
     };
     // Starts `work` as this data source's load: cancels the load in flight,
@@ -81,7 +85,9 @@ protected:
     // The titles of all sections in order; none without sections.
     std::optional<std::vector<std::string>> sectionTitles() const;
 
-    std::vector<Ref<Object>> items_, representativeItems_;
+    std::vector<Ref<Object>> items_;
+    mutable std::vector<Ref<Object>> representativeItems_;
+    mutable std::function<std::vector<Ref<Object>>()> readRepresentativeItems_;
     std::optional<std::vector<PVMediaContentSection>> sections_;
     std::optional<PVMediaSortDescriptor> sortDescriptor_;
     bool displaySections_ = false, displaySectionsWhenSorted_ = false, autoReload_ = false, requiresReload_ = false;

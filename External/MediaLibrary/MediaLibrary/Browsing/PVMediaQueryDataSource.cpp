@@ -112,6 +112,15 @@ void PVMediaQueryDataSource::load() {
                       // A song is its own collection's only item: the same objects serve both lists.
                       for (auto& c : collections)
                           for (auto& item : c->items()) result.representativeItems.emplace_back(item.get());
+                  } else if (sectionMode == 0) {
+                      // A list of groups shows no song: reading every song of the library with it
+                      // would cost a hundred times the grouping, so they are read when asked for.
+                      result.readRepresentativeItems = [predicates, grouping, library] {
+                          std::vector<Ref<Object>> songs;
+                          for (auto& item : MusicQuery(predicates, grouping).items(library.get()))
+                              songs.emplace_back(item.get());
+                          return songs;
+                      };
                   } else {
                       for (auto& item : query.items(library.get())) result.representativeItems.emplace_back(item.get());
                   }
@@ -185,9 +194,10 @@ std::size_t PVMediaQueryDataSource::indexInItemsArrayForIndexPath(IndexPath path
     if (!item) return kNotFound;
     // A collection read lazily makes its own item objects: the same song is the same persistent ID.
     auto* song = dynamic_cast<MusicItem*>(item.get());
-    for (std::size_t i = 0; i < representativeItems_.size(); ++i) {
-        if (representativeItems_[i] == item) return i;
-        auto* other = dynamic_cast<MusicItem*>(representativeItems_[i].get());
+    const std::vector<Ref<Object>>& songs = representativeItems();
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        if (songs[i] == item) return i;
+        auto* other = dynamic_cast<MusicItem*>(songs[i].get());
         if (song && other && song->persistentID() == other->persistentID()) return i;
     }
     return kNotFound;

@@ -193,6 +193,31 @@ TEST_F(DataSourceTest, ReloadsAfterLibraryChangesAndTheCloudSetting) {
     RunLoop::main().setClock(nullptr);
 }
 
+// A list of groups hands over its groups; its songs (the query's items, in
+// the groups' order) are read when asked for, and a reload reads them anew.
+TEST_F(DataSourceTest, AGroupedListsSongsAreTheQuerysItemsInListOrder) {
+    auto artists = make<PVMediaQueryDataSource>(MediaGrouping::Artist, std::vector<MediaPredicate>{}, library_);
+    artists->load();
+    waitLoaded(*artists);
+    EXPECT_EQ(headers(*artists), (std::vector<std::string>{"X/1", "Y/1"}));
+    const std::vector<std::string> inOrder{"7 Nation", "apple", "banana", "Élan", "", "Apple"};
+    EXPECT_EQ(test::titlesOf(artists->representativeItems()), inOrder);
+
+    // The detail of an artist: one section per album, its rows read through the songs.
+    auto detail = make<PVMediaQueryDataSource>(
+        MediaGrouping::Album, std::vector<MediaPredicate>{MediaPredicate::equal("artist", "Y")}, library_);
+    detail->setSectionMode(1);
+    detail->load();
+    waitLoaded(*detail);
+    EXPECT_EQ(detail->indexInItemsArrayForIndexPath({0, 0}), 0u);
+
+    library_->index().writeRecord(test::makeSong({"Zebra", "Y", 2}, 99)->record());
+    ASSERT_TRUE(library_->index().waitUntilIdle(60));
+    artists->load();
+    waitLoaded(*artists);
+    EXPECT_EQ(test::titlesOf(artists->representativeItems()).back(), "Zebra");
+}
+
 TEST_F(DataSourceTest, CollectionSortedAndInOrder) {
     auto artists = MusicQuery({}, MediaGrouping::Artist).collections(library_.get());
     ASSERT_EQ(artists.size(), 2u);
