@@ -38,11 +38,13 @@ using namespace mixlo;
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: MixloApp [--headless] [--phone] [--scale 1|2] [FILE1 [FILE2]]\n"
+    "Usage: MixloApp [--headless] [--phone] [--pressure] [--scale 1|2] [FILE1 [FILE2]]\n"
     "\n"
     "Options:\n"
     "  --headless  run the engine without a window\n"
     "  --phone     adapt to a phone's screen (four sampler pads per deck)\n"
+    "  --pressure  the touch screen reports how firmly a finger presses: a firm\n"
+    "              press on a library row peeks at it\n"
     "  --scale N   pixels per point: 1 or 2 (by default the display's)\n"
     "  --help      print these options and exit\n"
     "  FILE1       an audio or video file to load and play, or a streamed track's\n"
@@ -147,7 +149,7 @@ void loadFileArgument(const std::string& file, const Ref<Turntable>& turntable) 
 
 int main(int argc, char** argv) {
     gMainStart = SteadyClock::now();
-    bool headless = false;
+    bool headless = false, pressure = false;
     std::optional<double> scale;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
@@ -159,6 +161,8 @@ int main(int argc, char** argv) {
             headless = true;
         } else if (std::strcmp(argv[i], "--phone") == 0) {
             DeviceProfile::setCurrent(DeviceProfile::phone());
+        } else if (std::strcmp(argv[i], "--pressure") == 0) {
+            pressure = true;
         } else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc &&
                    (std::strcmp(argv[i + 1], "1") == 0 || std::strcmp(argv[i + 1], "2") == 0)) {
             scale = std::atof(argv[++i]);
@@ -170,6 +174,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "MixloApp: unknown option '%s'\n%s", argv[i], kUsage);
             return 2;
         }
+    }
+    if (pressure) {
+        // Whichever screen it has, the profile keeps it.
+        DeviceProfile profile = DeviceProfile::current();
+        profile.forceTouch = true;
+        DeviceProfile::setCurrent(profile);
     }
     // Stop signals are taken by one thread and handled on the main run loop,
     // so every thread started later inherits the blocked mask.

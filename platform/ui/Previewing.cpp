@@ -134,6 +134,8 @@ bool Previewing::beginPeek(Point inSource) {
     card->beginAppearanceTransition(true, false);
     View* cardView = card->view();
     cardView->setClipsToBounds(true);
+    // The finger that peeks is still on the source view: nothing on the card is for touching.
+    cardView->setUserInteractionEnabled(false);
     dim->addSubview(Ref<View>(cardView));
     layoutCard();
     window->addSubview(dim);
@@ -185,6 +187,7 @@ void Previewing::endPeek() {
     Window* window = dim->window();
     dim->removeFromSuperview();
     card->view()->removeFromSuperview();
+    card->view()->setUserInteractionEnabled(true);
     card->endAppearanceTransition();
     if (hadFocus && window)
         if (Ref<View> previous = previousFirstResponder_.lock(); previous && previous->window() == window)

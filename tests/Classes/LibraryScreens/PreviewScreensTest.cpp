@@ -681,5 +681,71 @@ TEST(PreviewItems, ATrackKeepsItsLengthAndIsTheSameAsItsObjectOrItsTrack) {
     for (const Case& c : cases) EXPECT_EQ(c.item.isMediaObjectEqualTo(c.other.get()), c.same) << c.what;
 }
 
+// Where touches carry a pressure the queue's rows peek at their tracks:
+// queued, the card's first action takes the entry out; Return reports the
+// entry as a tap does, and a release leaves no preview behind.
+// Counts the library objects of its tracks as queued, as the application's queue does.
+class MediaObjectQueue : public ScriptedQueue {
+public:
+    bool containsMediaObject(const Object* o) const override {
+        for (const Ref<Object>& track : objects)
+            if (make<PVCTrackAudioPlayerItem>(track)->mediaObject().get() == o) return true;
+        return false;
+    }
+};
+
+TEST_F(PreviewScreensTest, WithPressureAQueuedRowPeeksAndReturnLoadsItAsATap) {
+    const bool hadPressure = screenHasForceTouch();
+    auto queued = make<MediaObjectQueue>();
+    library_.setQueueDataSource(queued);
+    library_.queue = queued;
+    setScreenHasForceTouch(true);
+    window_ = makeWindow({1024, 768}, 1);
+    window_->setCollectsTextRuns(true);
+    auto drawn = [&](const std::string& text) {
+        window_->renderFrame();
+        int n = 0;
+        for (const TextRun& run : window_->textRuns()) n += run.text == text;
+        return n;
+    };
+    const Ref<AppTrack> first = AppTrack::with(makeSong({"Amber", "A", 30}, 1), "file:///music/amber.wav", 30);
+    const Ref<AppTrack> second = AppTrack::with(makeSong({"Blue Note", "B", 40}, 2), "file:///music/blue.wav", 40);
+    library_.queue->objects = {first, second};
+    auto queue = make<PVMediaQueueViewController>();
+    queue->setLibrary(&library_);
+    window_->setRootViewController(queue);
+    settleFrames(*window_, 5);
+    window_->renderFrame();
+    const TextRun* row = findTextRun(window_->textRuns(), "Blue Note");
+    ASSERT_TRUE(row);
+    const Point at{200, row->box.midY()};
+
+    window_->dispatchTouch(1, TouchPhase::Began, at, 0.2);
+    window_->dispatchTouch(1, TouchPhase::Moved, at, 0.5);
+    // The card's narrower row shortens the title; its length shows beside the queue's.
+    EXPECT_EQ(drawn("00:40"), 2) << "the card's row over the queue's";
+    EXPECT_EQ(drawn("Slide sideways to scrub"), 1);
+    EXPECT_EQ(player_->calls, (std::vector<std::string>{"load+play"}));
+    window_->dispatchTouch(1, TouchPhase::Moved, {at.x, at.y - 45}, 0.5);
+    EXPECT_EQ(drawn("Remove from Queue"), 1);
+    EXPECT_EQ(drawn("Add to Queue"), 0);
+    EXPECT_EQ(drawn("Load"), 1);
+    window_->dispatchTouch(1, TouchPhase::Ended, {10, 10}, 0);
+    EXPECT_EQ(player_->calls, (std::vector<std::string>{"load+play", "unload"}));
+
+    library_.fromPreview = false;
+    window_->dispatchTouch(1, TouchPhase::Began, at, 0.2);
+    window_->dispatchTouch(1, TouchPhase::Moved, at, 0.6);
+    EXPECT_TRUE(window_->dispatchKeyDown({"\r"}));
+    window_->dispatchTouch(1, TouchPhase::Ended, at, 0);
+    window_->dispatchTouch(2, TouchPhase::Began, at);
+    window_->dispatchTouch(2, TouchPhase::Ended, at);
+    EXPECT_EQ(library_.loads, (std::vector<std::pair<Ref<Object>, std::uint64_t>>{{second, 1}, {second, 1}}))
+        << "the peek's load, then a tap's";
+    library_.fromPreview = true;
+    window_->setRootViewController(nullptr);
+    setScreenHasForceTouch(hadPressure);
+}
+
 }  // namespace
 }  // namespace mixlo::test

@@ -87,6 +87,7 @@ TEST_F(PreviewingTest, AFirmPressShowsTheCardCentredOverADimAndLiftingEndsIt) {
     png = renderPng(*window, folder);
     EXPECT_THAT(png->rgb(20, 20), ColorNear(std::array<int, 3>{153, 153, 153}, 2));
 
+    EXPECT_NE(window->hitTest({200, 300}), card->view()) << "the card takes no touch of its own";
     window->dispatchTouch(1, P::Moved, {260, 100}, 0.6);  // sideways: still peeking
     EXPECT_TRUE(previewing->isPeeking());
     window->dispatchTouch(1, P::Ended, {260, 100}, 0);

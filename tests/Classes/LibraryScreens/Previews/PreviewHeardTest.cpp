@@ -10,9 +10,12 @@
 #include "Classes/LibraryScreens/PVT3DTouchPreviewPlayerViewController.h"
 #include "Classes/LibraryScreens/PVTMediaGroupViewController.h"
 #include "Classes/LibraryScreens/PVTScrubbingGestureRecognizer.h"
+#include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
+#include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "Classes/Tracks/MXTFileTrack.h"
 #include "Classes/Tracks/QOMediaPreviewPlayer.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
+#include "External/MediaLibrary/MediaLibrary/Model/MediaLibraryKeys.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaItemAudioPlayerItem.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMutableMediaGroup.h"
 #include "platform/runtime/StringTable.h"
@@ -182,6 +185,17 @@ TEST_F(PreviewHeardTest, PreviewModeOffUnloadsThePlayingPreviewAndOnLeavesThePla
     previews->close(false);
 }
 
+// A group's object for a file of the music folder.
+class FileObject : public QUCMediaObject {
+public:
+    FileObject(std::string name, const std::string& path, double seconds) {
+        setIdentifier(name);
+        setName(std::move(name));
+        setURL(Url::fileURL(path));
+        setAttributes(Dictionary{{kQUCMediaObjectDurationAttribute, Value(seconds)}});
+    }
+};
+
 // A firm press on a group screen's row where touches carry a pressure: the
 // card's preview is heard on the cue pair while the deck plays on, and a
 // sideways slide of 100 points seeks it by floor(100 x length / distance)
@@ -197,13 +211,12 @@ TEST_F(PreviewHeardTest, APeekPlaysTheRowOnTheCuePairAndASidewaysSlideSeeksIt) {
     load(1, paths[1]);
     model.turntableNumber(1)->setIsPlaying(true);
 
-    auto object = make<QUCMediaObject>();
-    object->setIdentifier("a440");
-    object->setName("A 440");
-    object->setURL(Url::fileURL(path));
-    object->setAttributes(Dictionary{{kQUCMediaObjectDurationAttribute, Value(20.0)}});
+    auto object = make<FileObject>("A 440", path, 20.0);
     auto presentation = make<QUCMediaGroupPresentation>();
-    presentation->setContent({Value(object)});
+    presentation->setContent(Array{Value(object)});
+    const Ref<PVTTheme> previousTheme = PVMediaLibraryThemeManager::sharedManager().theme();
+    PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());
+    UserDefaults::standard().setObject(Value(std::int64_t(0)), "itunesMediaContentLayout");  // the list
     auto group = make<PVTMediaGroupViewController>();
     group->setMediaGroup(make<QUCMutableMediaGroup>());
     group->setMediaGroupPresentation(presentation);
@@ -211,13 +224,21 @@ TEST_F(PreviewHeardTest, APeekPlaysTheRowOnTheCuePairAndASidewaysSlideSeeksIt) {
     pressureWindow->setCollectsTextRuns(true);
     pressureWindow->setRootViewController(group);
     pressureWindow->addGestureRecognizer(PVTScrubbingGestureRecognizer::seekingSharedPlayer());
-    pressureWindow->renderFrame();
-    const TextRun* row = findTextRun(pressureWindow->textRuns(), "A 440");
-    ASSERT_TRUE(row);
-    const Point at{45, row->box.midY()};
+    Point at;
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&] {
+            pressureWindow->renderFrame();
+            const TextRun* row = findTextRun(pressureWindow->textRuns(), "A 440");
+            if (row) at = {45, row->box.midY()};
+            return row != nullptr;
+        },
+        10.0))
+        << "the row is drawn";
 
     pressureWindow->dispatchTouch(1, TouchPhase::Began, at, 0.2);
     pressureWindow->dispatchTouch(1, TouchPhase::Moved, at, 0.5);
+    pressureWindow->renderFrame();
+    EXPECT_TRUE(findTextRun(pressureWindow->textRuns(), "Slide sideways to scrub")) << "the card";
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return player->state() == PVMediaAudioPlayer::Playing; }, 10.0));
     render(1.2);
     const double fileLevel = decibels(kAmplitude);
@@ -238,6 +259,8 @@ TEST_F(PreviewHeardTest, APeekPlaysTheRowOnTheCuePairAndASidewaysSlideSeeksIt) {
     render(1.2);
     EXPECT_LT(level(2, 440), -90.0);
     pressureWindow->setRootViewController(nullptr);
+    UserDefaults::standard().removeObject("itunesMediaContentLayout");
+    PVMediaLibraryThemeManager::sharedManager().setTheme(previousTheme);
     setScreenHasForceTouch(hadPressure);
 }
 
