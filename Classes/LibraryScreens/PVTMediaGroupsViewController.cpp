@@ -5,6 +5,7 @@
 
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/LibraryScreens/PVMediaEntityTableViewCell.h"
+#include "Classes/LibraryScreens/PVMediaScreenInsets.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaCollectionsRules.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentationAbilities.h"
@@ -226,10 +227,36 @@ void PVTMediaGroupsViewController::layoutViews() {
     content.didMoveToParentViewController(this);
 }
 
+void PVTMediaGroupsViewController::setShouldAdjustScrollInsets(bool on) {
+    adjustScrollInsets_ = on;
+    if (const Window* window = isViewLoaded() ? view()->window() : nullptr)
+        updateScrollInsets(window->interfaceOrientation());
+}
+
+void PVTMediaGroupsViewController::updateScrollInsets(int interfaceOrientation) {
+    if (!isViewLoaded()) return;
+    if (!adjustScrollInsets_ || !library_) {
+        tree_->setContentInset({});
+        return;
+    }
+    // A display mode the rule does not know leaves the insets as they are.
+    if (const std::optional<EdgeInsets> insets =
+            tableScrollInsets(screenInsetSituation(*library_, interfaceOrientation)))
+        tree_->setContentInset(belowNavigationBar(*insets));
+}
+
+void PVTMediaGroupsViewController::didRotateFromInterfaceOrientation(int from) {
+    ViewController::didRotateFromInterfaceOrientation(from);
+    if (const Window* window = isViewLoaded() ? view()->window() : nullptr)
+        updateScrollInsets(window->interfaceOrientation());
+}
+
 void PVTMediaGroupsViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     // Laid out before it had a window, the tree may have the wrong screen's width.
     layoutViews();
+    const Window* window = view()->window();
+    updateScrollInsets(window ? window->interfaceOrientation() : kOrientationPortrait);
     // The stored state goes back after the appearance pass, once the window has given the
     // screen its size class: whether the group shows in the pane or is pushed depends on it.
     const bool restore = root_ && root_->isLoaded() && restoreAfterInitialisation_;
@@ -263,6 +290,7 @@ void PVTMediaGroupsViewController::traitCollectionDidChange(const TraitCollectio
                             now.verticalSizeClass == previous.verticalSizeClass))
         return;
     layoutViews();
+    updateScrollInsets(view()->window() ? view()->window()->interfaceOrientation() : kOrientationPortrait);
     tree_->reloadTree();
     if (previous.horizontalSizeClass != UserInterfaceSizeClass::Unspecified) restoreDefaultSelection();
 }

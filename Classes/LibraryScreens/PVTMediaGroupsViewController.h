@@ -35,7 +35,8 @@ namespace mixlo {
 // the library (unless the tree sits in the tab bar's More list, whose Back
 // it is). A folder that closes out of view scrolls back in at the bottom;
 // dragging the tree full screen beside the content puts the keyboard away.
-// Tree rows draw in the streaming row style for every source. Main thread.
+// Tree rows draw in the streaming row style for every source, and the last
+// rows scroll clear of the library's tab bar. Main thread.
 class PVTMediaGroupsViewController : public ViewController,
                                      public PVMediaLibraryExternalControl,
                                      protected TreeViewDataSource {
@@ -83,6 +84,11 @@ public:
 
     // Tree and pane side by side (regular width) or the tree alone.
     void layoutViews();
+    // Whether the screen keeps the tree's rows clear of the bars drawn over
+    // it (on by default); off, the tree has no insets at all.
+    bool shouldAdjustScrollInsets() const { return adjustScrollInsets_; }
+    void setShouldAdjustScrollInsets(bool on);
+    void updateScrollInsets(int interfaceOrientation);
     // "Try Again" and the tree's pull: a fresh load of a root that reloads.
     void reload();
     PVMediaPlaceholderView& placeholderView() { return view(), *placeholder_; }
@@ -100,6 +106,7 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void traitCollectionDidChange(const TraitCollection& previous) override;
+    void didRotateFromInterfaceOrientation(int from) override;
 
 protected:
     int numberOfChildren(TreeView&, Object* item) override;
@@ -137,7 +144,7 @@ private:
 
     PVMediaLibraryController* library_ = nullptr;
     std::string themePrefix_ = "itunes", stateKey_;
-    bool restoreAfterInitialisation_ = false;
+    bool restoreAfterInitialisation_ = false, adjustScrollInsets_ = true;
     Ref<QUCMediaGroup> root_;
     Ref<QUCMediaGroupPresentation> presentation_;
     std::vector<Ref<Observation>> observations_;

@@ -4,11 +4,10 @@
 #include <cmath>
 #include <mutex>
 
-#include "Classes/Keys/DeviceClasses.h"
+#include "Classes/LibraryScreens/PVMediaScreenInsets.h"
 #include "Classes/LibraryScreens/StoreArtworkLoader.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "Classes/Widgets/Library/PViTunesSectionHeader.h"
-#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaScrollInsets.h"
 #include "External/MediaLibrary/MediaLibrary/Store/StoreCountry.h"
 #include "External/MediaLibrary/MediaLibrary/Store/StoreErrors.h"
 #include "External/MediaLibrary/MediaLibrary/Store/StorePreviewDownload.h"
@@ -133,19 +132,9 @@ void PViTunesViewController::didRotateFromInterfaceOrientation(int from) {
 
 void PViTunesViewController::updateScrollInsets(int interfaceOrientation) {
     if (!library_ || !isViewLoaded()) return;
-    PVMediaInsetSituation situation;
-    situation.tablet = !screenIsPhone();
-    situation.landscape = interfaceOrientation == kOrientationLandscapeLeft ||
-                          interfaceOrientation == kOrientationLandscapeRight;
-    situation.phone6PlusClass = deviceIsiPhone6Plus(DeviceProfile::current());
-    situation.displayMode = static_cast<int>(library_->displayMode());
-    // A desktop window has no status bar above the screen, and the kit's
-    // navigation bar sits above the list, never over it: only the tab bar
-    // at the bottom covers rows. The kit's indicators follow the content
-    // inset, so one setting serves both.
-    EdgeInsets insets = storeScrollInsets(situation);
-    insets.top = 0;
-    table_->setContentInset(insets);
+    // The kit's indicators follow the content inset, so one setting serves both.
+    table_->setContentInset(
+        belowNavigationBar(storeScrollInsets(screenInsetSituation(*library_, interfaceOrientation))));
 }
 
 void PViTunesViewController::viewDidDisappear(bool animated) {

@@ -4,6 +4,8 @@
 // folders that open at a regular width and rows that push at a compact one,
 // a closed folder scrolled back into view, the rows' colours, and external
 // control's Back (which leaves a More list to that list).
+#include <optional>
+
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/LibraryScreens/PVTMediaGroupsViewController.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
@@ -264,6 +266,55 @@ TEST_F(GroupTreeScreenTest, AFolderClosedOutOfViewScrollsBackToTheBottom) {
     tree.collapse(crates, true);
     settleFrames(*window_, 60);
     EXPECT_EQ(tree.contentOffset().y, offset) << "a visible row does not move the tree";
+}
+
+// Dragged to its end, the tree's last row stops clear of the library's tab
+// bar drawn over the bottom (55 pt on a tablet, 48 on a phone); the first row
+// starts right under the navigation bar, which is never drawn over the tree.
+TEST_F(GroupTreeScreenTest, TheLastRowsStopAboveTheTabBarAndTheFirstRightUnderTheNavigationBar) {
+    const struct {
+        Size window;
+        bool phone;
+        std::int32_t mode;
+        bool adjust;
+        double bottom;
+    } cases[] = {{{1024, 400}, false, 0, true, 55},
+                 {{1024, 400}, false, 1, true, 55},
+                 {{375, 667}, true, 1, true, 48},
+                 {{1024, 400}, false, 1, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.window.width << " mode " << c.mode << " adjust " << c.adjust);
+        recorder_.mode = c.mode;
+        PVTMediaGroupsViewController& screen = open(c.window, c.phone);
+        screen.setShouldAdjustScrollInsets(c.adjust);
+        TreeView& tree = screen.treeView();
+        // A row's title as the tree draws it, not the pane's.
+        auto inTree = [&](const std::string& text) -> std::optional<TextRun> {
+            const double right = tree.convertPoint({tree.bounds().size.width, 0}, nullptr).x;
+            for (const TextRun& run : runs())
+                if (run.text == text && run.box.maxX() <= right) return run;
+            return std::nullopt;
+        };
+        const double top = tree.convertPoint({0, tree.contentOffset().y}, nullptr).y;
+        const std::optional<TextRun> first = inTree("Vinyl");
+        ASSERT_TRUE(first);
+        // Where a title sits in its row: the first row starts at the tree's top.
+        const double inRow = first->box.midY() - top;
+        EXPECT_GT(inRow, 0);
+        EXPECT_LT(inRow, PVTMediaGroupsViewController::kRowHeight);
+
+        const Point from = tree.convertPoint({60, tree.contentOffset().y + tree.bounds().size.height - 20}, nullptr);
+        window_->dispatchTouch(1, TouchPhase::Began, from);
+        for (int step = 1; step <= 20; ++step)
+            window_->dispatchTouch(1, TouchPhase::Moved, {from.x, from.y - 80.0 * step});
+        window_->dispatchTouch(1, TouchPhase::Ended, {from.x, from.y - 1600});
+        settleFrames(*window_, 60);
+        const double bottom = tree.convertPoint({0, tree.contentOffset().y + tree.bounds().size.height}, nullptr).y;
+        const std::optional<TextRun> last = inTree("Extra 10");
+        ASSERT_TRUE(last) << "the last row is in view";
+        EXPECT_NEAR(last->box.midY(), bottom - c.bottom - PVTMediaGroupsViewController::kRowHeight + inRow, 1.5);
+        window_->setRootViewController(nullptr);
+    }
 }
 
 TEST_F(GroupTreeScreenTest, TreeRowsDrawInTheStreamingRowStyleWhateverTheSourcesPrefix) {
