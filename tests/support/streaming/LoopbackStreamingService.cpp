@@ -21,13 +21,15 @@ namespace {
 using json = nlohmann::json;
 
 json toneTrack() {
-    return {{"type", "track"},
-            {"id", "tone1k"},
-            {"uri", "spotify:track:tone1k"},
-            {"name", "Tone"},
-            {"duration_ms", 20000},
-            {"is_playable", true},
-            {"artists", json::array({{{"type", "artist"}, {"id", "a1"}, {"name", "Fixture Artist"}}})}};
+    return {
+        {"type", "track"},
+        {"id", "tone1k"},
+        {"uri", "spotify:track:tone1k"},
+        {"name", "Tone"},
+        {"duration_ms", 20000},
+        {"is_playable", true},
+        {"artists",
+         json::array({{{"type", "artist"}, {"id", "a1"}, {"uri", "spotify:artist:a1"}, {"name", "Fixture Artist"}}})}};
 }
 
 std::string fileBytes(const std::string& path) {

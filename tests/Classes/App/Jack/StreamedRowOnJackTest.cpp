@@ -53,9 +53,11 @@ TEST(StreamedRowOnJack, AChartRowClickedInTheLibraryIsHeardOnTheMainPair) {
                                        {"PVMediaLibraryHasUserSeenSourceSwitcher", Value(true)},
                                        {"spotifyMediaContentLayout", Value(std::int64_t(0))}}));
 
-    JackTestServer server("mixlo-stream-" + std::to_string(::getpid()), {.logPath = folder / "jackd.log"});
+    // The stand-in card is the server's only playback device, there before the program starts: a second
+    // device would bring the audio devices sheet over the screen.
+    JackTestServer server("mixlo-stream-" + std::to_string(::getpid()),
+                          {.playbackPorts = 0, .logPath = folder / "jackd.log"});
     ASSERT_TRUE(server.start()) << readTextFile(folder / "jackd.log");
-    // The card is there before the program starts: one that comes later brings the device sheet over the screen.
     JackPhysicalSink card;
     ASSERT_TRUE(card.start("usb", 2));
     AppWindow app(folder, "");  // the program's own choice: the server that answers
@@ -73,7 +75,9 @@ TEST(StreamedRowOnJack, AChartRowClickedInTheLibraryIsHeardOnTheMainPair) {
     const auto row = app.waitForRun("1. Tone", 60.0);
     ASSERT_TRUE(row) << app.runTexts() << app.output();
     // Nothing plays before the click.
-    EXPECT_LT(card.peaks().at(0), 1e-3);
+    const std::vector<double> before = card.peaks();
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_LT(std::max(before[0], before[1]), 1e-3);
     EXPECT_EQ(service.stream.count("GET", LoopbackStreamingService::kToneAudioPath), 0u);
     app.click(row->midX(), row->midY());
 
@@ -89,6 +93,10 @@ TEST(StreamedRowOnJack, AChartRowClickedInTheLibraryIsHeardOnTheMainPair) {
         << "heard " << testing::PrintToString(heard) << " at " << testing::PrintToString(level) << "\n"
         << server.ports("-c") << app.runTexts() << app.output();
     EXPECT_GT(service.stream.count("GET", LoopbackStreamingService::kToneAudioPath), 0u) << "streamed, not cached";
+    // The library has closed on the deck, which names the track, and nothing covers the screen.
+    EXPECT_TRUE(waitFor([&] { return !app.lowestRun("1. Tone") && app.lowestRun("Fixture Artist - Tone"); }, 30.0))
+        << app.runTexts();
+    EXPECT_FALSE(app.lowestRun("Audio Device Setup")) << app.runTexts();
     EXPECT_TRUE(app.stop()) << app.output();
 }
 
