@@ -2,10 +2,12 @@
 // Preview start: the library's preview player told to play a song (what a
 // Preview touch does) until the first non-silent sample on output 3 (the cue
 // pair's left), with the whole engine on the null device at real-time pace
-// and a tap after its render. "start_ms" counts the rendered audio from the
-// slice being played at the touch to that sample (one slice, about 6 ms, of
-// uncertainty); "seen_ms" is the wall time until the main thread read it
-// back. For WAV, FLAC, MP3 and M4A files of the same tone, against two peers
+// and a tap after its render. "seen_ms" is the wall time from the touch until
+// the main thread read that sample back from the tap (an upper bound: the
+// read-back polls every 0.25 ms), and the ratios are taken from it;
+// "start_ms" counts the rendered audio from the first slice rendered after
+// the touch to that sample (it leaves out the wait for that slice, up to one
+// slice of about 6 ms). For WAV, FLAC, MP3 and M4A files of the same tone, against two peers
 // on the same file in the same run: a deck's load until the song is playable
 // ("loadingSuccess"), and `ffmpeg -t 0.05 -f null -` with its process start.
 #include <benchmark/benchmark.h>
@@ -160,10 +162,10 @@ void PreviewStart(benchmark::State& state, const char* extension) {
         ffmpegs.push_back(ffmpeg);
     }
     MXModel::sharedMXModel().turntable1()->song()->setURL(Value());
-    const double median = bench::percentile(starts, 0.5);
-    state.counters["start_ms"] = median;
-    state.counters["start_p90_ms"] = bench::percentile(starts, 0.9);
-    state.counters["seen_ms"] = bench::percentile(seen, 0.5);
+    const double median = bench::percentile(seen, 0.5);
+    state.counters["seen_ms"] = median;
+    state.counters["seen_p90_ms"] = bench::percentile(seen, 0.9);
+    state.counters["start_ms"] = bench::percentile(starts, 0.5);
     state.counters["deck_load_ms"] = bench::percentile(decks, 0.5);
     state.counters["ffmpeg_ms"] = bench::percentile(ffmpegs, 0.5);
     state.counters["x_deck_load"] = median / bench::percentile(decks, 0.5);
