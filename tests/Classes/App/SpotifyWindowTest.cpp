@@ -59,10 +59,10 @@ TEST(SpotifyWindow, ChooseLibrarySpotifyLogInShowsTheAuthorizationPageThenTheCha
         std::shared_ptr<std::atomic<bool>> flag;
         ~Release() { flag->store(true); }
     } release{pageSeen};
+    // The service's addresses where a user keeps them, in the profile's configuration folder.
+    service.writeConfiguration((home / "config").string());
     const std::map<std::string, std::string> environment{
-        {"MIXLO_STREAMING_CONFIG", service.writeConfiguration(folder.path())},
-        {"XDG_RUNTIME_DIR", folder.path()},
-        {"DBUS_SESSION_BUS_ADDRESS", ""}};
+        {"MIXLO_STREAMING_CONFIG", ""}, {"XDG_RUNTIME_DIR", folder.path()}, {"DBUS_SESSION_BUS_ADDRESS", ""}};
 
     AppWindow app(folder);
     ASSERT_TRUE(app.start({}, environment)) << app.output();
@@ -111,10 +111,9 @@ TEST(SpotifyWindow, ChooseLibrarySpotifyLogInShowsTheAuthorizationPageThenTheCha
         EXPECT_EQ(output.find(secret), std::string::npos) << secret;
 
     // The session is stored where the program reads it back.
-    const auto env = environmentWith({{"MIXLO_HOME", home},
-                                      {"MIXLO_STREAMING_CONFIG", environment.at("MIXLO_STREAMING_CONFIG")},
-                                      {"XDG_RUNTIME_DIR", folder.path()},
-                                      {"DBUS_SESSION_BUS_ADDRESS", ""}});
+    std::map<std::string, std::string> changes = environment;
+    changes["MIXLO_HOME"] = home;
+    const auto env = environmentWith(changes);
     const std::string signIn = std::string(MIXLO_TEST_BINARY_DIR) + "/tests/support/streaming/streaming_sign_in";
     const pid_t asking = spawnProcess({signIn, "status"}, {folder / "status.txt", folder / "status.err"}, env);
     const auto status = waitForExit(asking, 60);
