@@ -5,7 +5,7 @@
 // from disk in the same run. Each repetition streams a track id not played
 // before, so nothing of an earlier repetition is reused. Also the resident
 // memory a streamed deck adds, and its growth over ten more streamed songs
-// played in turn on the same deck.
+// played in turn on the same deck, beside ten more loads of the local file.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -155,12 +155,19 @@ void BM_StreamedDeckMemory(benchmark::State& state) {
             r.play(1.0);
         }
         const auto tenMore = ProcessMemory::read();
-        if (!empty || !first || !tenMore) {
+        // The peer: ten more loads of the local file, what any song's load leaves.
+        for (int i = 0; i < 10; ++i) {
+            r.start(Url::fileURL(r.ogg));
+            r.play(1.0);
+        }
+        const auto tenLocal = ProcessMemory::read();
+        if (!empty || !first || !tenMore || !tenLocal) {
             state.SkipWithError("the process's memory could not be read");
             return;
         }
         state.counters["deck_kib"] = double(first->residentKiB - empty->residentKiB);        // aim: < 2048
         state.counters["ten_more_kib"] = double(tenMore->residentKiB - first->residentKiB);  // aim: < 1024
+        state.counters["ten_local_kib"] = double(tenLocal->residentKiB - tenMore->residentKiB);
     }
     MXModel::sharedMXModel().turntable1()->setIsPlaying(false);
 }

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/runtime/SharedInstance.h"
+
 namespace mixlo {
 
 namespace {
@@ -53,12 +55,8 @@ std::optional<ContentRange> parseContentRange(std::string_view text) {
 // per kind of data.
 class SharedConnections {
 public:
-    static CURLSH* share() {
-        static SharedConnections* shared = new SharedConnections;  // for the life of the process
-        return shared->share_;
-    }
+    static CURLSH* share() { return SharedInstance<SharedConnections>::get().share_; }
 
-private:
     SharedConnections() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         share_ = curl_share_init();
@@ -69,6 +67,8 @@ private:
         curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
         curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
     }
+
+private:
     static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
         static_cast<SharedConnections*>(user)->mutexes_[data].lock();
     }

@@ -46,15 +46,20 @@ TEST(ChangeSignal, TheWaitEndsAtTheDeadlineOfItsClock) {
     ManualClock clock(100.0);
     ChangeSignal signal;
     EXPECT_TRUE(signal.waitFor(clock, 0.0, [] { return true; }));
-    std::atomic<bool> stepped{false};
+    // The clock is stepped past the deadline only once the wait has begun.
+    std::atomic<bool> waiting{false};
     std::thread stepper([&] {
+        while (!waiting.load()) std::this_thread::yield();
         clock.advance(20.0);
-        stepped = true;
     });
     EXPECT_FALSE(signal.waitFor(
-        clock, 10.0, [] { return false; }, std::chrono::milliseconds(1)));
+        clock, 10.0,
+        [&] {
+            waiting = true;
+            return false;
+        },
+        std::chrono::milliseconds(1)));
     stepper.join();
-    EXPECT_TRUE(stepped.load());
     EXPECT_GE(clock.now(), 120.0);
 }
 

@@ -66,6 +66,19 @@ struct LoopbackServer::Impl {
                 }
                 return sink.write(piece.data(), piece.size());
             });
+        } else if (!reply.body.empty() && reply.bytesPerSecond > 0) {
+            auto body = std::make_shared<const std::string>(std::move(reply.body));
+            const double rate = reply.bytesPerSecond;
+            const auto begun = std::chrono::steady_clock::now();
+            // Pieces of about 10 ms each, every one sent when the pace allows it.
+            const std::size_t piece = std::max<std::size_t>(512, static_cast<std::size_t>(rate / 100));
+            res.set_content_provider(body->size(), reply.contentType,
+                                     [body, rate, begun, piece](size_t offset, size_t length, httplib::DataSink& sink) {
+                                         std::this_thread::sleep_until(
+                                             begun + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                         std::chrono::duration<double>(offset / rate)));
+                                         return sink.write(body->data() + offset, std::min(length, piece));
+                                     });
         } else if (!reply.body.empty()) {
             res.set_content(reply.body, reply.contentType.c_str());
         }

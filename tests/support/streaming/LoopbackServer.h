@@ -40,6 +40,9 @@ struct CannedReply {
     // When set, the body is streamed from it in pieces until it answers false
     // (an endless stream when it never does).
     std::function<bool(std::string& piece)> stream;
+    // When above 0, the body is sent at this pace (with its length known
+    // up front), as a slow network would.
+    double bytesPerSecond = 0;
 };
 
 // An HTTPS server on 127.0.0.1 and an ephemeral port, with keep-alive and

@@ -28,10 +28,12 @@ CannedReply audio(const StreamedTrackFixture& t, const std::string& range) {
     if (std::sscanf(range.c_str(), "bytes=%" SCNu64 "-%" SCNu64, &first, &last) != 2 || first > last || first >= size)
         return CannedReply(416, "", {{"Content-Range", "bytes */" + std::to_string(size)}}, "audio/ogg");
     last = std::min<std::uint64_t>(last, size - 1);
-    return CannedReply(
+    CannedReply reply(
         206, t.file.substr(first, last - first + 1),
         {{"Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(size)}},
         "audio/ogg");
+    reply.bytesPerSecond = t.bytesPerSecond;
+    return reply;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ struct StreamedTrackFixture {
     std::string file;  // the audio bytes, served by range
     int availability = 1;
     long long durationMilliseconds = 0;
+    double bytesPerSecond = 0;  // the pace audio replies are sent at; 0 as fast as they go
 };
 
 // Routes a stream-delivery service onto `server`: a login that takes any
