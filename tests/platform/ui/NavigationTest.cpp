@@ -580,6 +580,17 @@ TEST_F(NavigationTest, EachControllerMakesItsBarOfItsOwnClassWhichDrawsOutsideIt
     const auto frame = renderPng(*window, folder);
     EXPECT_EQ(frame->rgb(100, 47), (std::array<int, 3>{255, 0, 0})) << "the stripe below the bar is drawn";
     window->setRootViewController(nullptr);
+
+    // A bar of its own class can be styled before the stack (and its top screen) loads, and keeps the style.
+    auto top = make<ViewController>();
+    auto styled = make<NavigationController>(top, HangingBar::staticClassInfo().name());
+    ASSERT_TRUE(dynamic_cast<HangingBar*>(styled->navigationBar()));
+    EXPECT_FALSE(styled->isViewLoaded());
+    EXPECT_FALSE(top->isViewLoaded());
+    styled->navigationBar()->setBackgroundColor(Color::rgba(0, 1, 0));
+    window->setRootViewController(styled);
+    EXPECT_EQ(renderPng(*window, folder)->rgb(100, 5), (std::array<int, 3>{0, 255, 0}));
+    window->setRootViewController(nullptr);
 }
 
 // A popover never adapts to a narrow window: on a phone-sized one its content

@@ -221,20 +221,26 @@ TEST_F(SpotifyGroupScreensTest, PlaylistRowsCarryTheIconOfTheirKindAndTheChosenR
     playlists->setLibrary(&library);
     show(playlists);
     ASSERT_TRUE(waitForRun("Playlist d1"));
+    // Beside the pane the first row, the saved songs, is chosen at first.
+    ASSERT_TRUE(waitFor([&] { return playlists->lastSelectedItem() != nullptr; }));
     frames(4);
     const struct {
         std::string row;
-        unsigned plain;
-    } rows[] = {{"Songs", 0xb22222},
-                {"Playlist starred", 0x808000},
-                {"Playlist d1", 0xff8c00},  // followed from the discover account
-                {"Playlist p1", 0x4682b4}};
-    for (const auto& r : rows) EXPECT_THAT(iconPixel(playlists->treeView(), r.row), hex(r.plain)) << r.row;
+        unsigned plain, chosen;
+    } rows[] = {{"Songs", 0xb22222, 0xfa8072},
+                {"Playlist starred", 0x808000, 0xf0e68c},
+                {"Playlist d1", 0xff8c00, 0xffd700},  // followed from the discover account
+                {"Playlist p1", 0x4682b4, 0xadd8e6}};
+    for (const auto& r : rows)
+        EXPECT_THAT(iconPixel(playlists->treeView(), r.row), hex(r.row == "Songs" ? r.chosen : r.plain)) << r.row;
 
-    tapRun("Playlist p1");
-    frames(8);
-    EXPECT_THAT(iconPixel(playlists->treeView(), "Playlist p1"), hex(0xadd8e6)) << "the shown list's row";
-    EXPECT_THAT(iconPixel(playlists->treeView(), "Playlist d1"), hex(0xff8c00));
+    for (const auto& r : rows) {
+        if (r.row == "Songs") continue;
+        tapRun(r.row);
+        frames(8);
+        EXPECT_THAT(iconPixel(playlists->treeView(), r.row), hex(r.chosen)) << "chosen: " << r.row;
+        EXPECT_THAT(iconPixel(playlists->treeView(), "Songs"), hex(0xb22222)) << "no longer chosen";
+    }
 }
 
 TEST_F(SpotifyGroupScreensTest, BrowseHidesItsTreeWithoutASpinnerWhileItsListLoads) {

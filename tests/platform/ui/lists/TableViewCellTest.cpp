@@ -124,6 +124,32 @@ TEST_F(TableViewCellTest, AccessoriesAreDrawnAtTheRowsEnd) {
     EXPECT_EQ(png->rgb(290, 42), (Rgb{255, 0, 0}));
 }
 
+TEST_F(TableViewCellTest, ATouchedOrChosenRowShowsItsImagesHighlightedTwin) {
+    auto flat = [](double r, double g, double b) {
+        return Image::draw({20, 20}, 1, [=](cairo_t* cr) {
+            cairo_set_source_rgb(cr, r, g, b);
+            cairo_paint(cr);
+        });
+    };
+    CellWindow w(1, TableViewCellStyle::Default);
+    w.cell->setSelectionStyle(TableViewCellSelectionStyle::None);  // only the image changes
+    w.cell->imageView().setImage(flat(1, 0, 0));
+    w.cell->imageView().setHighlightedImage(flat(0, 0, 1));
+    auto imageColour = [&] {
+        w.frame();  // laid out
+        const Rect at = CellWindow::inWindow(w.cell->imageView());
+        return w.frame()->rgb(int(at.midX()), int(at.midY()));
+    };
+    EXPECT_EQ(imageColour(), (Rgb{255, 0, 0}));
+    w.cell->setHighlighted(true, false);
+    EXPECT_EQ(imageColour(), (Rgb{0, 0, 255})) << "touched";
+    w.cell->setHighlighted(false, false);
+    w.cell->setSelected(true, false);
+    EXPECT_EQ(imageColour(), (Rgb{0, 0, 255})) << "chosen";
+    w.cell->prepareForReuse();
+    EXPECT_EQ(imageColour(), (Rgb{255, 0, 0})) << "reused";
+}
+
 TEST_F(TableViewCellTest, TheSeparatorIsOnePixelInsetFifteenPoints) {
     for (double scale : {1.0, 2.0}) {
         SCOPED_TRACE(scale);
