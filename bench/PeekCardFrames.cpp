@@ -77,7 +77,7 @@ void PeekCardFrames(benchmark::State& state, bool held) {
         const Point row = screen->tableView().convertPoint({400, 200}, nullptr);
         Window& window = *stage.window;
         std::vector<double> times, cpuTimes;
-        int shown = 0;
+        int shown = 0, dirty = 0;
         if (held) {
             window.dispatchTouch(1, TouchPhase::Began, row, 0.2);
             window.dispatchTouch(1, TouchPhase::Moved, row, 0.6);
@@ -93,6 +93,7 @@ void PeekCardFrames(benchmark::State& state, bool held) {
                 window.dispatchTouch(1, TouchPhase::Began, row, 0.2);
                 window.dispatchTouch(1, TouchPhase::Moved, row, 0.6);
             }
+            if (window.needsFrame()) ++dirty;
             bench::nextRefresh();
             times.push_back(bench::millisecondsSince(start));
             cpuTimes.push_back(bench::processCpuMs() - cpu);
@@ -104,8 +105,11 @@ void PeekCardFrames(benchmark::State& state, bool held) {
         }
         if (held) window.dispatchTouch(1, TouchPhase::Ended, row, 0);
         if (shown != int(times.size())) state.SkipWithError("a press showed no card: no real work was timed");
+        if (dirty < int(times.size()) * 9 / 10)
+            state.SkipWithError("most frames changed nothing: no real work was timed");
         bench::reportFrameTimes(state, times, floorMs);
         bench::reportCpuTimes(state, cpuTimes);
+        state.counters["changed_frames"] = dirty;
         state.counters["objects"] = kObjects;
         UserDefaults::standard().removeObject(kLayoutKey);
         PVMediaAudioPlayer::setSharedPlayer(nullptr);
