@@ -23,8 +23,9 @@
 //   first frame whose run log holds the first artist and one of its songs
 //   in the detail, split into the main thread's hand-over of what the
 //   workers loaded and the frames drawn meanwhile (the longest reported);
-//   the master list's data source loading alone, against the same grouping
-//   through bare SQLite on the same index file (statement prepared once).
+//   the master list's data source loading alone (once nothing else loads),
+//   against the same grouping through bare SQLite on the same index file
+//   (statement prepared once), in wall and processor time.
 // - Frames while scrolling, a wheel notch a frame: the Artists detail (in
 //   the panel, where it is pushed and taller than its screen) and the
 //   drawer's queue of 10 000 songs; and every frame of the drawer sliding
@@ -531,7 +532,7 @@ void ShellArtistsOpening(benchmark::State& state) {
     const std::set<std::string> firstTitles = bare.titlesOf(firstArtist);
     Stage stage(state);
     stage.window->setCollectsTextRuns(true);
-    std::vector<double> opened, handovers, frames, longestFrames, loads, bareLoads;
+    std::vector<double> opened, handovers, frames, longestFrames, loads, bareLoads, loadsCpu, bareLoadsCpu;
     std::size_t artists = 0;
     int shown = 0;
     for (auto _ : state) {
@@ -569,15 +570,23 @@ void ShellArtistsOpening(benchmark::State& state) {
 
         state.PauseTiming();
         // The master list's data source alone, and the same grouping through bare SQLite.
+        // Nothing else loading: the lists the opening started are done first.
+        PVMediaDataSource::queue().waitUntilAllOperationsAreFinished();
+        while (RunLoop::main().runOnce() > 0) {
+        }
+        const double loadingCpu = bench::processCpuMs();
         const auto loading = bench::Clock::now();
         auto master = make<PVMediaQueryDataSource>(MediaGrouping::Artist, std::vector<MediaPredicate>{}, library);
         master->load();
         while (master->state() != PVMediaDataSource::StateLoaded)
             if (RunLoop::main().runOnce() == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
         loads.push_back(bench::millisecondsSince(loading));
+        loadsCpu.push_back(bench::processCpuMs() - loadingCpu);
+        const double queryingCpu = bench::processCpuMs();
         const auto querying = bench::Clock::now();
         artists = bare.run();
         bareLoads.push_back(bench::millisecondsSince(querying));
+        bareLoadsCpu.push_back(bench::processCpuMs() - queryingCpu);
         state.ResumeTiming();
     }
     if (shown == 0 || shown != int(opened.size()))
@@ -590,6 +599,11 @@ void ShellArtistsOpening(benchmark::State& state) {
     state.counters["data_source_ms"] = load;
     state.counters["bare_sqlite_ms"] = bareLoad;
     state.counters["load_x_bare"] = load / bareLoad;
+    // In processor time: the work of both, without the waits for the low-priority worker on a busy machine.
+    const double loadCpu = bench::percentile(loadsCpu, 0.5), bareLoadCpu = bench::percentile(bareLoadsCpu, 0.5);
+    state.counters["data_source_cpu_ms"] = loadCpu;
+    state.counters["bare_sqlite_cpu_ms"] = bareLoadCpu;
+    state.counters["load_x_bare_cpu"] = loadCpu / bareLoadCpu;
     state.counters["artists"] = double(artists);
     state.counters["aim_x_bare"] = 1.5;
     state.counters["aim_frame_ms"] = 8;

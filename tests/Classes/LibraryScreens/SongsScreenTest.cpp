@@ -126,6 +126,15 @@ protected:
         std::filesystem::create_directory(folder);
         library_ = libraryWithSongs(folder, songs);
         EXPECT_TRUE(library_);
+        // The index announces the fixture's writes just after they are in: heard
+        // once the screen listens, they would reload its list in the middle of a case.
+        bool announced = false;
+        Ref<NotificationObserver> notice = NotificationCenter::defaultCenter().addObserver(
+            kMusicLibraryDidChangeNotification, library_.get(), [&](const Notification&) { announced = true; });
+        if (!songs.empty()) {
+            EXPECT_TRUE(RunLoop::main().runUntil([&] { return announced; }, 30));
+        }
+        notice->invalidate();
         window_ = makeWindow(size, 1);
         songs_ = make<PVMediaSongsViewController>(library_);
         songs_->setLibrary(&recorder_);
