@@ -475,14 +475,17 @@ void C::showActionsForRow(int row) {
     if (!track) return;
     auto sheet = make<AlertController>("", "", AlertControllerStyle::ActionSheet);
     WeakRef<C> weak(this);
+    std::vector<const char*> images;  // one per action before Cancel
     // Saving and sharing are the streaming service's; other tracks offer only Load.
     if (track->valueForKey("supportsSaving").boolValue()) {
         const bool saved = track->valueForKey("isSaved").boolValue();
+        images.push_back(saved ? "icon-action-unstar" : "icon-action-star");
         sheet->addAction(make<AlertAction>(
             localizedString(saved ? "SpotifyUnsaveAction" : "SpotifySaveAction"), AlertActionStyle::Default,
             [track, saved](AlertAction&) { track->setValueForKey(Value(!saved), "isSaved"); }));
     }
-    if (track->valueForKey("isSpotifyTrack").boolValue())
+    if (track->valueForKey("isSpotifyTrack").boolValue()) {
+        images.push_back("icon-action-share");
         sheet->addAction(make<AlertAction>(localizedString("SpotifyShareAction"), AlertActionStyle::Default,
                                            [weak, track](AlertAction&) {
                                                // On the next turn, once the sheet has gone.
@@ -490,6 +493,8 @@ void C::showActionsForRow(int row) {
                                                    if (Ref<C> self = weak.lock()) self->shareTrack(track);
                                                });
                                            }));
+    }
+    images.push_back("icon-action-load");
     sheet->addAction(make<AlertAction>(localizedString("Load"), AlertActionStyle::Default, [weak, track](AlertAction&) {
         // On the next turn, once the sheet has gone.
         RunLoop::main().dispatchAsync([weak, track] {
@@ -497,6 +502,13 @@ void C::showActionsForRow(int row) {
         });
     }));
     sheet->addAction(make<AlertAction>(localizedString("Cancel"), AlertActionStyle::Cancel));
+    // Each choice shows its own image, and only on a sheet with more than Load and
+    // Cancel: a lone pictured Load would look out of place among the other sheets.
+    if (images.size() > 1) {
+        const std::vector<Ref<Button>>& buttons = sheet->actionButtons();
+        for (std::size_t i = 0; i < images.size() && i < buttons.size(); ++i)
+            buttons[i]->setImage(Image::named(images[i]), ControlStateNormal);
+    }
     sheet->setSourceRect(view()->bounds(), view());
     trackSheet_ = sheet;
     presentViewController(sheet, true);

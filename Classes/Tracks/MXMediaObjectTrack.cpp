@@ -84,13 +84,16 @@ void MXMediaObjectTrack::stopObserving() {
     }
 }
 
-void MXMediaObjectTrack::setMediaObject(Ref<QUCMediaObject> object) {
+void MXMediaObjectTrack::setMediaObject(Ref<QUCMediaObject> object) { holdMediaObject(std::move(object), true); }
+
+void MXMediaObjectTrack::holdMediaObject(Ref<QUCMediaObject> object, bool announced) {
     stopObserving();
-    if (!object) {
-        setAttributeAnnouncing(kTrackMediaObjectKey, Value(), "mediaObject");
-        return;
-    }
-    setAttributeAnnouncing(kTrackMediaObjectKey, Value(object), "mediaObject");
+    const Value held = object ? Value(object) : Value();
+    if (announced)
+        setAttributeAnnouncing(kTrackMediaObjectKey, held, "mediaObject");
+    else
+        setAttribute(kTrackMediaObjectKey, held);
+    if (!object) return;
     // The token lives no longer than this track, so the raw pointer is safe.
     attributesObservation_ = object->observe("attributes", ObservingNone, [this](const Change&) {
         if (isMainThread()) {

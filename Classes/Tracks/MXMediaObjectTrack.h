@@ -53,8 +53,14 @@ protected:
     // Announces a change of `key` without changing anything stored.
     void announce(std::string_view key);
     void storeAnnouncing(std::string_view attributeKey, const Value& value, std::string_view key);
+    // Keeps the object a getter has just resolved for this track, without
+    // announcing "mediaObject": the getter already answered it, and an
+    // announcement from inside a getter would reach the very observation
+    // that is reading it.
+    void keepResolvedMediaObject(Ref<QUCMediaObject> object) { holdMediaObject(std::move(object), false); }
 
 private:
+    void holdMediaObject(Ref<QUCMediaObject> object, bool announced);
     void stopObserving();
 
     Ref<Observation> attributesObservation_, largeImageObservation_, smallImageObservation_;

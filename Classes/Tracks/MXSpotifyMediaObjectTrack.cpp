@@ -109,7 +109,7 @@ Ref<Object> MXSpotifyMediaObjectTrack::mediaObject() {
     const std::string uri = attribute(kTrackPersistentIDKey).stringValue();
     auto media = QUCSpotifyMediaObject::withSpotifyTrackURL(Url{uri}, QOCSpotifySessionManager::sharedManager());
     if (!media) return nullptr;
-    setMediaObject(media);
+    keepResolvedMediaObject(media);
     return media;
 }
 

@@ -57,7 +57,7 @@ TEST(HistoryWindow, TheChooseLibraryPickerSwitchesToHistoryWhichListsTheSets) {
 }
 
 // A set exported through the export menu's "Save to Folder…" and the folder
-// chooser lands in the chosen folder as exactly what Python's csv module
+// chooser, its path typed, lands in that folder as exactly what Python's csv module
 // writes, and the program, quit while the chooser still fades out, exits clean.
 TEST(HistoryWindow, ASetSavedToAFolderThroughTheChooserIsWhatPythonsCsvWrites) {
     if (!mixlo::test::insideXvfb()) return;
@@ -93,11 +93,25 @@ TEST(HistoryWindow, ASetSavedToAFolderThroughTheChooserIsWhatPythonsCsvWrites) {
     const std::optional<LoggedRun> save = app.waitForRun("Save to Folder…", 20.0);
     ASSERT_TRUE(save) << app.runTexts();
     app.click(save->midX(), save->midY());
-    // The chooser opens at the Documents folder: Choose takes it.
-    const std::optional<LoggedRun> choose = app.waitForRun("Choose", 20.0);
-    ASSERT_TRUE(choose) << app.runTexts();
-    app.click(choose->midX(), choose->midY());
-    const std::filesystem::path saved = home / "Documents/Friday Warmup.csv";
+    // The chooser opens at the Documents folder; a path typed over its field's
+    // text and Return take another folder.
+    ASSERT_TRUE(app.waitForRun("Choose", 20.0)) << app.runTexts();
+    const std::filesystem::path exports = std::filesystem::path(folder.path()) / "Exports";
+    std::filesystem::create_directories(exports);
+    std::optional<LoggedRun> field;
+    ASSERT_TRUE(mixlo::test::waitFor(
+        [&] {
+            for (const LoggedRun& run : app.runs())
+                if (run.text == (home / "Documents").string() && run.opacity > 0.99) field = run;
+            return field.has_value();
+        },
+        20.0))
+        << app.runTexts();
+    app.click(field->midX(), field->midY());
+    app.key("ctrl+a");
+    app.type(exports.string());
+    app.key("Return");
+    const std::filesystem::path saved = exports / "Friday Warmup.csv";
     ASSERT_TRUE(mixlo::test::waitFor([&] { return std::filesystem::exists(saved); }, 20.0)) << app.runTexts();
     const bool stopped = app.stop();
     EXPECT_TRUE(stopped) << app.output().substr(0, 3000);

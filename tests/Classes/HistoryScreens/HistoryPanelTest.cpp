@@ -23,6 +23,7 @@
 #include "Classes/Tracks/QOTrackFactory.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaHistorySession.h"
 #include "platform/runtime/ClassRegistry.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Pasteboard.h"
@@ -411,6 +412,13 @@ TEST_F(HistoryPanelTest, AStreamedTrackOffersSavingAndSharingWithEachDestination
         return titles;
     };
     using Titles = std::vector<std::string>;
+    using Images = std::vector<Image*>;
+    auto imagesOf = [](AlertController* sheet) {
+        Images images;
+        for (const Ref<Button>& button : sheet->actionButtons())
+            images.push_back(button->imageForState(ControlStateNormal).get());
+        return images;
+    };
     // The row's own button asks for the track's actions, as the accessory does.
     auto* row = dynamic_cast<MXTHistoryTrackCell*>(panel->tableView().cellForRow({0, 0}));
     ASSERT_TRUE(row && row->contextMenuButton());
@@ -419,12 +427,19 @@ TEST_F(HistoryPanelTest, AStreamedTrackOffersSavingAndSharingWithEachDestination
     settle(0.1);
     ASSERT_TRUE(panel->trackActionSheet());
     EXPECT_EQ(actionsOf(panel->trackActionSheet()), (Titles{"Save to Your Music", "Share", "Load", "Cancel"}));
+    // Each choice carries its picture beside its title.
+    EXPECT_EQ(imagesOf(panel->trackActionSheet()),
+              (Images{Image::named("icon-action-star").get(), Image::named("icon-action-share").get(),
+                      Image::named("icon-action-load").get(), nullptr}));
+    EXPECT_NE(imagesOf(panel->trackActionSheet())[0], nullptr) << "the pictures are shipped";
     panel->trackActionSheet()->actions()[0]->perform();
     EXPECT_EQ(streamed->savings, (std::vector<bool>{true}));
     panel->dismissViewControllerAnimated(false);
     settle(0.1);
     panel->showActionsForRow(0);
     EXPECT_EQ(actionsOf(panel->trackActionSheet()), (Titles{"Remove from Your Music", "Share", "Load", "Cancel"}));
+    EXPECT_EQ(imagesOf(panel->trackActionSheet())[0], Image::named("icon-action-unstar").get());
+    EXPECT_NE(imagesOf(panel->trackActionSheet())[0], nullptr);
     panel->trackActionSheet()->actions()[0]->perform();
     EXPECT_EQ(streamed->savings, (std::vector<bool>{true, false}));
     panel->dismissViewControllerAnimated(false);
@@ -463,6 +478,7 @@ TEST_F(HistoryPanelTest, AStreamedTrackOffersSavingAndSharingWithEachDestination
     // A track the service does not know offers Load alone; no link, no share.
     panel->showActionsForRow(1);
     EXPECT_EQ(actionsOf(panel->trackActionSheet()), (Titles{"Load", "Cancel"}));
+    EXPECT_EQ(imagesOf(panel->trackActionSheet()), (Images{nullptr, nullptr})) << "a lone Load is not pictured";
     panel->dismissViewControllerAnimated(false);
     panel->shareTrack(file);
     EXPECT_EQ(panel->presentedViewController(), nullptr);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "Classes/App/Alerts/AlertPresenter.h"
 #include "Classes/Tracks/MXSpotifyMediaObjectTrack.h"
@@ -107,6 +108,23 @@ TEST(MXSpotifyMediaObjectTrack, AStoredAddressLoadsAtOnceAndOnlyATrackAddressIsT
     LogCapture log;
     for (const char* id : {"spotify:track:a/b", "spotify:album:al", "spotify:track:"})
         EXPECT_FALSE(QOTrackFactory::trackForMediaObject(Value(Dictionary{{kTrackPersistentIDKey, Value(id)}}))) << id;
+}
+
+// A set or queue restored from its file observes each track's media object
+// from the start; a stored streamed track resolves its object for that first
+// look (it used to announce the change from inside the getter and hang there).
+TEST(MXSpotifyMediaObjectTrack, AStoredTrackResolvesItsObjectForAnObserversFirstLook) {
+    Ref<QOTrack> track = QOTrackFactory::trackForMediaObject(
+        Value(Dictionary{{kTrackPersistentIDKey, Value("spotify:track:t9")}, {kTrackNameKey, Value("Stored")}}));
+    ASSERT_TRUE(track);
+    std::vector<Ref<Object>> seen;
+    Ref<Observation> watching = track->observe("mediaObject", ObservingNew | ObservingInitial,
+                                               [&](const Change& change) { seen.push_back(change.newValue.object()); });
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(dynamic_cast<QUCSpotifyMediaObject*>(seen[0].get()));
+    EXPECT_EQ(track->mediaObject(), seen[0]) << "resolved once, then kept";
+    EXPECT_EQ(track->URL().string, "spotify:track:t9");
+    EXPECT_EQ(seen.size(), 1u);
 }
 
 // Saving needs a valid web session: without one a streamed track claims not
