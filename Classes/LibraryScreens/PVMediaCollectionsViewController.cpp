@@ -2,6 +2,7 @@
 #include "Classes/LibraryScreens/PVMediaCollectionsViewController.h"
 
 #include "Classes/Keys/AppNotifications.h"
+#include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/LibraryScreens/PVMediaEntityTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
 #include "Classes/LibraryScreens/PVMediaSectionSearch.h"
@@ -150,12 +151,29 @@ double PVMediaCollectionsViewController::masterWidth() {
     return collectionsMasterWidth(traitCollection().userInterfaceIdiom, screenWidth);
 }
 
-void PVMediaCollectionsViewController::updateNavigationButtons() {
-    const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
+PVMediaCollectionsViewController::NavigationButtonsBasis PVMediaCollectionsViewController::navigationButtonsBasis() {
+    NavigationButtonsBasis basis;
+    basis.theme = PVMediaLibraryThemeManager::sharedManager().theme().get();
+    basis.traits = traitCollection();
+    basis.phone = screenIsPhone();
     NavigationController* navigation = navigationController();
     // Shown from the More list, the bar's left holds the way back to it instead.
-    const bool tabRoot = navigation && !navigation->viewControllers().empty() &&
-                         navigation->viewControllers().front().get() == this;
+    basis.tabRoot = navigation && !navigation->viewControllers().empty() &&
+                    navigation->viewControllers().front().get() == this;
+    if (library_) {
+        basis.displayMode = library_->displayMode();
+        basis.sourceSwitchable = library_->activeSources().size() > 1 &&
+                                 UserDefaults::standard().boolForKey(kPVMediaLibraryMultipleSourcesEnabled);
+        basis.source = library_->currentSource();
+    }
+    return basis;
+}
+
+void PVMediaCollectionsViewController::updateNavigationButtons() {
+    const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
+    buttonsBuiltFor_ = navigationButtonsBasis();
+    buttonsTheme_ = theme;
+    const bool tabRoot = buttonsBuiltFor_->tabRoot;
     std::vector<Ref<View>> left;
     if (tabRoot)
         if (Ref<Button> source = makeSourceButton(library_, traitCollection())) left.push_back(source);
@@ -190,7 +208,7 @@ void PVMediaCollectionsViewController::updateNavigationButtons() {
 }
 
 void PVMediaCollectionsViewController::viewWillAppear(bool animated) {
-    updateNavigationButtons();
+    if (buttonsBuiltFor_ != navigationButtonsBasis()) updateNavigationButtons();
     // Laid out before it had a window, the master may have the wrong screen's width.
     if (isSideBySide() && table_->frame().size.width != masterWidth()) layoutViews();
     if (!isSideBySide())

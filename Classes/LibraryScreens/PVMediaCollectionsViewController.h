@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Classes/LibraryScreens/PVMediaSongsViewController.h"
+#include "Classes/Themes/PVTTheme.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaCollectionsRules.h"
 #include "platform/runtime/NotificationCenter.h"
 
@@ -78,6 +79,19 @@ public:
     void externalControlSelect() override;
 
 private:
+    // What the bar's buttons show depends on: an appearance builds them again
+    // only when one of these changed since they were built.
+    struct NavigationButtonsBasis {
+        const PVTTheme* theme = nullptr;
+        TraitCollection traits;
+        bool phone = false;
+        bool tabRoot = false;
+        std::int32_t displayMode = -1;
+        bool sourceSwitchable = false;
+        std::int64_t source = -1;
+        bool operator==(const NavigationButtonsBasis&) const = default;
+    };
+    NavigationButtonsBasis navigationButtonsBasis();
     bool searchesInPlaceOfTheTab() const;
     // Hands the bar to the source's search display while it is in a window.
     void handOverSearchBar();
@@ -105,6 +119,9 @@ private:
     Ref<TableView> table_;
     Ref<View> pane_;
     Ref<SearchBar> searchBar_;
+    std::optional<NavigationButtonsBasis> buttonsBuiltFor_;
+    // Held so that the theme the buttons were built with is never mistaken for a later one.
+    Ref<PVTTheme> buttonsTheme_;
     std::optional<IndexPath> lastSelected_;
     bool loadedOnce_ = false;
     Ref<Observation> stateObservation_;

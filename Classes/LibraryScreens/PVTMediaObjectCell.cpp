@@ -144,7 +144,9 @@ void PVTMediaObjectCell::prepareForReuse() {
 void PVTMediaObjectCell::layoutSubviews() {
     TableViewCell::layoutSubviews();
     details_->setFrame(contentView().bounds());
-    details_->setNeedsDisplay();
+    // Laid out again whenever its list comes back into the window: the row
+    // keeps its picture unless it was drawn for another size or traits.
+    if (!details_->isDrawnLayoutCurrent()) details_->setNeedsDisplay();
 }
 
 }  // namespace mixlo

@@ -122,6 +122,25 @@ protected:
     bool wasPhone_ = true;
 };
 
+// A songs screen can stay alive after its library controller (a popover
+// still fading, a source let go): a theme change then restyles it without
+// reading the freed library.
+TEST_F(ShellSearchTest, ASongsScreenOutlivingItsLibraryFollowsAThemeChangeWithoutIt) {
+    open({1024, 768}, false, 0);
+    Ref<PVMediaSongsViewController> screen(&songs());
+    ASSERT_EQ(screen->library(), library_.get());
+    window_->setRootViewController(nullptr);
+    WeakRef<PVMediaLibraryViewController> freed(library_);
+    library_ = nullptr;
+    ASSERT_FALSE(freed.lock()) << "the library controller is still held";
+
+    PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7DarkTheme>());
+    EXPECT_EQ(screen->library(), nullptr);
+    // Without a library the screen searches from its bar beside the title.
+    ASSERT_FALSE(screen->navigationItem().rightItemViews().empty());
+    EXPECT_NE(dynamic_cast<SearchBar*>(screen->navigationItem().rightItemViews().front().get()), nullptr);
+}
+
 TEST_F(ShellSearchTest, InACompactWidthTheResultsStandInForTheTabUntilItIsLeftOrTappedAgain) {
     open({375, 667}, true, 0);
     selectArtists();
@@ -221,6 +240,34 @@ TEST_F(ShellSearchTest, SongsSearchesThroughTheDisplayAndAResultIsChosenOutsideA
     EXPECT_TRUE(display().isShownInPopover());
     EXPECT_TRUE(drawn("Results") && drawn("Copper Sky") && drawn("Velvet Engine"));
     EXPECT_EQ(tabs().visibleViewController(), songs().navigationController()) << "the tab stays";
+}
+
+// Coming back to a tab keeps its bar's buttons; they are built again only
+// for what they show: the theme, the display mode.
+TEST_F(ShellSearchTest, ATabsButtonsAreKeptAcrossSwitchesAndRebuiltForAnotherThemeOrMode) {
+    open({1024, 768}, false, 0);
+    const auto switchAwayAndBack = [&] {
+        tabs().setSelectedViewController(songs().navigationController());
+        settleFrames(*window_, 4);
+        selectArtists();
+    };
+    selectArtists();
+    const Ref<View> built = artists().navigationItem().rightItemViews().front();
+    ASSERT_NE(dynamic_cast<Button*>(built.get()), nullptr) << "the panel searches in place of the tab";
+    switchAwayAndBack();
+    EXPECT_EQ(artists().navigationItem().rightItemViews().front().get(), built.get()) << "kept across a switch";
+    EXPECT_TRUE(built->window()) << "and still drawn in the bar";
+
+    PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7DarkTheme>());
+    switchAwayAndBack();
+    const Ref<View> themed = artists().navigationItem().rightItemViews().front();
+    EXPECT_NE(themed.get(), built.get()) << "another theme";
+
+    library_->toggleDisplayMode();
+    switchAwayAndBack();
+    ASSERT_FALSE(artists().navigationItem().rightItemViews().empty());
+    EXPECT_NE(dynamic_cast<SearchBar*>(artists().navigationItem().rightItemViews().front().get()), nullptr)
+        << "full screen at a regular width the bar itself";
 }
 
 TEST_F(ShellSearchTest, ADisplayModeChangeTakesTheResultsAwayAtOnce) {
