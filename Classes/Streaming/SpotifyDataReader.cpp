@@ -63,7 +63,7 @@ std::size_t SpotifyDataReader::registeredCount() {
 }
 
 SpotifyDataReader::SpotifyDataReader(Url url, std::unique_ptr<StreamTrackFileReader> reader, std::uint64_t size)
-    : url_(std::move(url)), reader_(std::move(reader)), fileSize_(size), staging_(kRingMaximum) {}
+    : url_(std::move(url)), reader_(std::move(reader)), fileSize_(size), staging_(kRingIdealFetch) {}
 
 SpotifyDataReader::~SpotifyDataReader() {
     stopping_ = true;
@@ -229,8 +229,9 @@ bool SpotifyDataReader::readNormal(char* buffer, std::uint64_t position, std::ui
     if (fetchFromRings(buffer, position, count)) return true;
     if (window && window->serve(buffer, position, count)) return true;
     std::unique_lock lock(readingLock_);
-    // The deck's reader goes first: others wait while it waits (woken when it
-    // is done) or until its quiet time after its last read is over.
+    // The deck's fetches go first: others wait while the fetcher waits for
+    // its turn or fills (woken when it is done), and for the quiet time after
+    // its last fetch.
     for (;;) {
         if (highPriorityWaiting_.load() > 0) {
             readingTurn_.wait(lock);
@@ -308,8 +309,7 @@ void SpotifyDataReader::fetchLoop() {
         const auto from = static_cast<std::uint64_t>(range.from);
         // At most one ideal fetch at a time, so the first bytes land as soon
         // as a slow stream brings them and the normal readers get turns.
-        std::uint64_t fetched = std::min<std::uint64_t>({static_cast<std::uint64_t>(range.to) - from, staging_.size(),
-                                                         static_cast<std::uint64_t>(kRingIdealFetch)});
+        std::uint64_t fetched = std::min<std::uint64_t>(static_cast<std::uint64_t>(range.to) - from, staging_.size());
         ++highPriorityWaiting_;
         std::unique_lock lock(readingLock_);
         const bool ok = readBlocking(staging_.data(), from, &fetched, 0);

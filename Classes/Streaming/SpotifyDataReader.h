@@ -36,7 +36,8 @@ public:
     static constexpr double kLongestBlockingRead = 20.0;
     static constexpr double kHighPriorityQuietTime = 0.3;
     // The deck's read-ahead ring: critical size at the position, length kept
-    // ahead, ideal fetch, the ring's size (also the staging buffer's) and its chunk.
+    // ahead, ideal fetch (also the fetcher's staging buffer's size), the
+    // ring's size and its chunk.
     static constexpr std::int64_t kRingCritical = 71680;
     static constexpr std::int64_t kRingKeepAround = 262144;
     static constexpr std::int64_t kRingIdealFetch = 32768;
