@@ -63,9 +63,13 @@ std::size_t SpotifyDataReader::registeredCount() {
 }
 
 SpotifyDataReader::SpotifyDataReader(Url url, std::unique_ptr<StreamTrackFileReader> reader, std::uint64_t size)
-    : url_(std::move(url)), reader_(std::move(reader)), fileSize_(size), staging_(kRingMaximum) {}
+    : url_(std::move(url)), reader_(std::move(reader)), fileSize_(size), staging_(kRingIdealFetch) {}
 
-SpotifyDataReader::~SpotifyDataReader() = default;
+SpotifyDataReader::~SpotifyDataReader() {
+    stopping_ = true;
+    ringChanged_.notify();
+    if (fetcher_.joinable()) fetcher_.join();
+}
 
 Ref<SpotifyDataReader> SpotifyDataReader::dataReaderForURL(const Url& url, Ref<Error>* error) {
     if (error) *error = nullptr;
@@ -146,8 +150,16 @@ void SpotifyDataReader::unregisterReader() {
 void SpotifyDataReader::registerHighPriorityReader(const void* reader) {
     auto ring = std::make_unique<QOBoundsBasedRingBufferWrapper>(kRingCritical, kRingKeepAround, kRingIdealFetch,
                                                                  kRingMaximum, kRingChunk);
-    std::lock_guard lock(bufferMapLock_);
-    if (ring->buffer()) bufferMap_[reader] = std::move(ring);
+    {
+        std::lock_guard lock(bufferMapLock_);
+        if (!ring->buffer()) return;
+        bufferMap_[reader] = std::move(ring);
+    }
+    startFetcher();
+}
+
+void SpotifyDataReader::startFetcher() {
+    std::call_once(fetcherStarted_, [this] { fetcher_ = std::thread([this] { fetchLoop(); }); });
 }
 
 void SpotifyDataReader::unregisterHighPriorityReader(const void* reader) {
@@ -217,8 +229,9 @@ bool SpotifyDataReader::readNormal(char* buffer, std::uint64_t position, std::ui
     if (fetchFromRings(buffer, position, count)) return true;
     if (window && window->serve(buffer, position, count)) return true;
     std::unique_lock lock(readingLock_);
-    // The deck's reader goes first: others wait while it waits (woken when it
-    // is done) or until its quiet time after its last read is over.
+    // The deck's fetches go first: others wait while the fetcher waits for
+    // its turn or fills (woken when it is done), and for the quiet time after
+    // its last fetch.
     for (;;) {
         if (highPriorityWaiting_.load() > 0) {
             readingTurn_.wait(lock);
@@ -251,42 +264,64 @@ bool SpotifyDataReader::readNormal(char* buffer, std::uint64_t position, std::ui
 bool SpotifyDataReader::readHighPriority(char* buffer, std::uint64_t position, std::uint64_t* count,
                                          const void* reader) {
     const std::uint64_t requested = *count;
-    const bool needsFill = updateRing(position, reader);
-    bool served = fetchFromRings(buffer, position, count);
-    if (!needsFill) return served;
-    ++highPriorityWaiting_;
-    std::unique_lock lock(readingLock_);
-    const double now = steadySeconds();
-    if (!activeHighPriorityReader_ || activeHighPriorityReader_ == reader ||
-        now - lastHighPriorityRead_ > kHighPriorityQuietTime) {
-        activeHighPriorityReader_ = reader;
-        bool critical = false;
-        const QOByteRange range = rangeToFill(reader, &critical);
-        const auto from = static_cast<std::uint64_t>(range.from);
-        const auto to = static_cast<std::uint64_t>(range.to);
-        if (to > from) {
-            std::uint64_t minimum = 0;
-            if (critical)
-                minimum = to - from;
-            else if (from <= position && position <= to)
-                minimum = std::min(to - from, position + requested - from);
-            std::uint64_t fetched = std::min<std::uint64_t>(to - from, staging_.size());
-            minimum = std::min(minimum, fetched);
-            if (readBlocking(staging_.data(), from, &fetched, minimum) && fetched > 0) {
-                addToRing(staging_.data(), from, fetched, reader);
-                if (!served) {
-                    *count = requested;
-                    served = fetchFromRings(buffer, position, count);
-                }
-            }
-            lastHighPriorityRead_ = steadySeconds();
-        }
-    }
-    // Under the lock, so a reader deciding to wait for it cannot miss the wake-up.
-    --highPriorityWaiting_;
-    lock.unlock();
-    readingTurn_.notify_all();
+    if (updateRing(position, reader)) ringChanged_.notify();
+    if (fetchFromRings(buffer, position, count)) return true;
+    // Nothing at all where the deck reads: only now does it wait, for the
+    // fetcher to land bytes there or to fail.
+    const SystemClock clock;
+    bool served = false;
+    ringChanged_.waitFor(clock, kLongestBlockingRead, [&] {
+        std::uint64_t n = requested;
+        served = fetchFromRings(buffer, position, &n);
+        if (served) *count = n;
+        return served || fetchFailed_.load() || stopping_.load();
+    });
+    if (!served) *count = 0;
     return served;
+}
+
+const void* SpotifyDataReader::ringToFill(QOByteRange* range, bool* isCritical) {
+    std::lock_guard lock(bufferMapLock_);
+    auto it = bufferMap_.find(activeHighPriorityReader_);
+    if (it == bufferMap_.end() || !QOBoundsBasedRingBufferNeedsFill(it->second->buffer()))
+        it = std::find_if(bufferMap_.begin(), bufferMap_.end(),
+                          [](const auto& e) { return QOBoundsBasedRingBufferNeedsFill(e.second->buffer()); });
+    if (it == bufferMap_.end()) return nullptr;
+    *range = QOBoundsBasedRingBufferRangeToFetch(it->second->buffer(), isCritical);
+    if (range->to <= range->from) return nullptr;
+    return it->first;
+}
+
+void SpotifyDataReader::fetchLoop() {
+    const SystemClock clock;
+    for (;;) {
+        const void* reader = nullptr;
+        QOByteRange range{};
+        bool critical = false;
+        ringChanged_.waitFor(clock, 3600.0, [&] {
+            if (stopping_.load() || fetchFailed_.load()) return stopping_.load();
+            reader = ringToFill(&range, &critical);
+            return reader != nullptr;
+        });
+        if (stopping_.load()) return;
+        if (!reader) continue;
+        activeHighPriorityReader_ = reader;
+        const auto from = static_cast<std::uint64_t>(range.from);
+        // At most one ideal fetch at a time, so the first bytes land as soon
+        // as a slow stream brings them and the normal readers get turns.
+        std::uint64_t fetched = std::min<std::uint64_t>(static_cast<std::uint64_t>(range.to) - from, staging_.size());
+        ++highPriorityWaiting_;
+        std::unique_lock lock(readingLock_);
+        const bool ok = readBlocking(staging_.data(), from, &fetched, 0);
+        lastHighPriorityRead_ = steadySeconds();
+        // Under the lock, so a reader deciding to wait for it cannot miss the wake-up.
+        --highPriorityWaiting_;
+        lock.unlock();
+        readingTurn_.notify_all();
+        if (ok && fetched > 0) addToRing(staging_.data(), from, fetched, reader);
+        if (!ok) fetchFailed_ = true;
+        ringChanged_.notify();
+    }
 }
 
 bool SpotifyDataReader::fetchFromRings(char* buffer, std::uint64_t position, std::uint64_t* count) {

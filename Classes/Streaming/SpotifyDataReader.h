@@ -8,10 +8,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Classes/RingBuffers/QOBoundsBasedRingBufferWrapper.h"
 #include "Classes/Streaming/QOSPSession.h"
+#include "platform/runtime/ChangeSignal.h"
 #include "platform/runtime/Clock.h"
 #include "platform/streaming/StreamTrackFileReader.h"
 
@@ -20,7 +22,9 @@ namespace mixlo {
 // The one byte source of a streamed track, shared by every reader of its
 // link (a deck's player, the analysis): it reads the track's file through
 // the streaming client's track-file reader, one read at a time, and lets
-// the deck's real-time reader go before the others.
+// the deck's real-time reader go before the others. The deck's ring is
+// filled by a fetcher thread of its own, so a slow stream delays the deck's
+// reads only when its ring has nothing at all where it reads.
 class SpotifyDataReader : public Object {
     MIXLO_OBJECT(SpotifyDataReader)
 public:
@@ -32,7 +36,8 @@ public:
     static constexpr double kLongestBlockingRead = 20.0;
     static constexpr double kHighPriorityQuietTime = 0.3;
     // The deck's read-ahead ring: critical size at the position, length kept
-    // ahead, ideal fetch, the ring's size (also the staging buffer's) and its chunk.
+    // ahead, ideal fetch (also the fetcher's staging buffer's size), the
+    // ring's size and its chunk.
     static constexpr std::int64_t kRingCritical = 71680;
     static constexpr std::int64_t kRingKeepAround = 262144;
     static constexpr std::int64_t kRingIdealFetch = 32768;
@@ -92,6 +97,12 @@ private:
     bool readNormal(char* buffer, std::uint64_t position, std::uint64_t* count, ReadAheadWindow* window);
     ReadAheadWindow* readAheadWindowOf(const void* reader);
     bool readHighPriority(char* buffer, std::uint64_t position, std::uint64_t* count, const void* reader);
+    // The fetcher thread: fills the deck rings that need it, one fetch at a
+    // time, ahead of the normal readers.
+    void startFetcher();
+    void fetchLoop();
+    // A ring that needs filling and its range, preferring the last one filled.
+    const void* ringToFill(QOByteRange* range, bool* isCritical);
     // Ring operations, each under bufferMapLock_.
     bool fetchFromRings(char* buffer, std::uint64_t position, std::uint64_t* count);
     void addToRing(const char* bytes, std::uint64_t position, std::uint64_t count, const void* reader);
@@ -106,12 +117,19 @@ private:
     std::mutex readingLock_;
     std::condition_variable readingTurn_;
     double lastHighPriorityRead_ = -1e9;              // guarded by readingLock_
-    const void* activeHighPriorityReader_ = nullptr;  // guarded by readingLock_
-    std::vector<char> staging_;                       // guarded by readingLock_; made once
+    const void* activeHighPriorityReader_ = nullptr;  // the fetcher's alone
+    std::vector<char> staging_;                       // the fetcher's alone; made once
     std::atomic<int> highPriorityWaiting_{0};
     mutable std::mutex bufferMapLock_;
     std::map<const void*, std::unique_ptr<QOBoundsBasedRingBufferWrapper>> bufferMap_;
     std::map<const void*, std::unique_ptr<ReadAheadWindow>> readAhead_;  // the map guarded by bufferMapLock_
+    // Told when a deck's ring moved or needs bytes, when a fetch landed or
+    // failed, and when the fetcher is to stop.
+    ChangeSignal ringChanged_;
+    std::atomic<bool> stopping_{false};
+    std::atomic<bool> fetchFailed_{false};
+    std::once_flag fetcherStarted_;
+    std::thread fetcher_;
 };
 
 }  // namespace mixlo

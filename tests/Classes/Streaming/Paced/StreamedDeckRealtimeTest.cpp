@@ -201,13 +201,7 @@ struct TempoAndKey : QOAudioProcessorDelegate {
 // tempo (within 0.02 BPM) and key; the server sees the new token on the audio requests
 // after the refresh and the old one no more; the render thread neither
 // allocates nor waits on a lock.
-//
-// Disabled: it shows a fault not mended yet. At twice the bitrate the deck's
-// reader fills its ring inside its own reads, one ideal fetch (about a
-// second at this pace) per read while it is short of its keep-around length,
-// so the player gets a few KiB a second and the first sound comes seconds
-// late; fills must move off the reading thread.
-TEST(StreamedDeckRealtime, DISABLED_AThrottledStreamPlaysOnThroughATokenRefreshWhileItsAnalysisFindsTempoAndKey) {
+TEST(StreamedDeckRealtime, AThrottledStreamPlaysOnThroughATokenRefreshWhileItsAnalysisFindsTempoAndKey) {
     constexpr double kBpm = 118.0, kSongSeconds = 60.0, kPlaySeconds = 12.0;
     EngineTestHome home;
     resetModel();
