@@ -2,6 +2,8 @@
 #include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
 
 #include "Classes/Keys/DefaultsKeys.h"
+#include "Classes/LibraryScreens/PVMediaNavigationBar.h"
+#include "Classes/LibraryScreens/PVMediaSourceViewController.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
@@ -74,6 +76,14 @@ NavigationController* hostingNavigationController(View& view) {
     return nullptr;
 }
 
+// The style name of the picker's bar: the prefix of the source whose bar holds the button.
+std::string switcherBarStyleName(View& anchor) {
+    for (Responder* r = &anchor; r; r = r->nextResponder())
+        if (auto* source = dynamic_cast<PVMediaSourceViewController*>(r))
+            return source->sourceItem().styleName("SourceSwitcherNavigationBarStyles");
+    return "itunesSourceSwitcherNavigationBarStyles";
+}
+
 }  // namespace
 
 void PVMediaLibrarySourceSwitchViewController::present(View& anchor, PVMediaLibraryController& library) {
@@ -112,7 +122,9 @@ void PVMediaLibrarySourceSwitchViewController::present(View& anchor, PVMediaLibr
         nav->showDroppedMenu(menu, true, [hide] { hide({}); });
         return;
     }
-    auto stack = make<NavigationController>(picker);
+    auto stack = make<NavigationController>(picker, "PVMediaNavigationBar");
+    if (auto* bar = dynamic_cast<PVMediaNavigationBar*>(stack->navigationBar()))
+        bar->setThemeStyleName(switcherBarStyleName(anchor));
     auto popover = make<PopoverController>(stack);
     WeakRef<PopoverController> weak(popover.get());
     picker->setItemWasSelected([weak, alive](const PVMediaLibrarySourceSwitchItem& item) {

@@ -5,9 +5,12 @@
 
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
+#include "Classes/LibraryScreens/PVMediaNavigationBar.h"
+#include "Classes/LibraryScreens/PVMediaSourceViewController.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/StringTable.h"
+#include "platform/ui/NavigationController.h"
 
 namespace mixlo {
 
@@ -79,6 +82,36 @@ void PVMediaSearchViewController::applyTheme() {
     table_->setBackgroundColor(theme->backgroundColor());
     noResults_->setTextColor(theme->primaryTextColor());
     table_->reloadData();
+    updateThemeStyles();
+}
+
+void PVMediaSearchViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    updateThemeStyles();
+}
+
+void PVMediaSearchViewController::traitCollectionDidChange(const TraitCollection& previous) {
+    ViewController::traitCollectionDidChange(previous);
+    updateThemeStyles();
+}
+
+bool PVMediaSearchViewController::isInPopover() const {
+    if (!source_) return false;
+    const TraitCollection& traits = source_->traitCollection();
+    return traits.userInterfaceIdiom == UserInterfaceIdiom::Pad &&
+           traits.horizontalSizeClass == UserInterfaceSizeClass::Regular;
+}
+
+std::string PVMediaSearchViewController::styleName(const std::string& suffix) const {
+    return source_ ? source_->sourceItem().styleName(suffix) : "itunes" + suffix;
+}
+
+void PVMediaSearchViewController::updateThemeStyles() {
+    if (!isViewLoaded()) return;
+    NavigationController* navigation = navigationController();
+    if (auto* bar = navigation ? dynamic_cast<PVMediaNavigationBar*>(navigation->navigationBar()) : nullptr)
+        bar->setThemeStyleName(
+            styleName(isInPopover() ? "SearchFullScreenNavigationBarStyles" : "NavigationBarStyles"));
 }
 
 void PVMediaSearchViewController::searchDisplayControllerWillBeginSearch(PVMediaSearchDisplayViewController& display) {

@@ -10,6 +10,8 @@
 
 namespace mixlo {
 
+class PVMediaSourceViewController;
+
 // The music folder's search results, shown by the source's search display:
 // as the user types (after the runner's pause) the songs whose title,
 // artist or album title holds the text, in Songs, Artists and Albums
@@ -28,10 +30,16 @@ public:
 
     // Not retained.
     void setLibrary(PVMediaLibraryController* library) { library_ = library; }
+    // The container whose traits choose the look; not retained.
+    void setSourceViewController(PVMediaSourceViewController* source) { source_ = source; }
+    // A tablet container at a regular width shows the results in the full-screen search look.
+    bool isInPopover() const;
     PVMediaSearchRunner& searchRunner() const { return *search_; }
     TableView& tableView() { return view(), *table_; }
 
     void loadView() override;
+    void viewWillAppear(bool animated) override;
+    void traitCollectionDidChange(const TraitCollection& previous) override;
 
     void searchDisplayControllerWillBeginSearch(PVMediaSearchDisplayViewController& display) override;
     void searchDisplayControllerShouldReloadForSearchString(PVMediaSearchDisplayViewController& display,
@@ -48,8 +56,12 @@ public:
 private:
     Ref<MusicItem> resultAt(IndexPath path) const;
     void applyTheme();
+    std::string styleName(const std::string& suffix) const;
+    // The hosting stack's bar takes the look's style name.
+    void updateThemeStyles();
 
     PVMediaLibraryController* library_ = nullptr;
+    PVMediaSourceViewController* source_ = nullptr;
     Ref<PVMediaSearchRunner> search_;
     WeakRef<PVMediaSearchDisplayViewController> display_;
     Ref<TableView> table_;

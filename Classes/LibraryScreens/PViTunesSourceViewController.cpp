@@ -31,6 +31,7 @@ PViTunesSourceViewController::PViTunesSourceViewController()
         const char* image;
         const char* selectedImage;
     };
+    sourceItem().setThemePrefix("itunes");
     const Tab tabs[] = {
         {PVMediaTabTagPlaylists, playlists_, "Playlists", "playlists", "playlists-active"},
         {PVMediaTabTagArtists, artists_, "Artists", "artists", "artists-active"},
@@ -46,6 +47,7 @@ PViTunesSourceViewController::PViTunesSourceViewController()
     auto display = make<PVMediaSearchDisplayViewController>();
     display->setDelegate(results.get());
     display->setSearchViewController(results);
+    results->setSourceViewController(this);
     search_ = results;
     setSearchController(display);
     TabBarItem& more = tabController().moreItem();

@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The source's search display standing in for a collections tab (compact)
 // or hanging from the bar in a popover (full screen), over an indexed folder.
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <limits>
 
 #include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
+#include "Classes/LibraryScreens/PVMediaNavigationBar.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
+#include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Screen.h"
 #include "tests/External/MediaLibrary/MediaLibrary/Browsing/BrowsingFixtures.h"
 #include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace mixlo::test {
 namespace {
@@ -311,6 +316,69 @@ TEST_F(ShellSearchTest, FullScreenTheResultsHangInAPopoverThatComesBackWithTheSo
     settleFrames(*window_, 2);
     EXPECT_TRUE(display().isShownInPopover());
     EXPECT_TRUE(drawn("Copper Sky"));
+}
+
+// The results' bar as drawn: the line under it, and its fill where no search field covers it,
+// take the theme's style of that name.
+void expectDrawnBarStyle(Window& window, NavigationController& hosting, const std::string& styleName, bool fillShown) {
+    auto* bar = dynamic_cast<PVMediaNavigationBar*>(hosting.navigationBar());
+    ASSERT_TRUE(bar) << "the results' stack has the library's bar";
+    EXPECT_EQ(bar->themeStyleName(), styleName);
+    const Value style = PVMediaLibraryThemeManager::sharedManager().theme()->styleNamed(styleName);
+    ASSERT_EQ(style.kind(), Value::Kind::Dictionary) << styleName;
+    const Ref<Color> fill = PVMediaNavigationBar::barColor(style.dictionaryValue().get("barStyle").int64Value());
+    const Ref<Color> line = style.dictionaryValue().get("borderColor").objectAs<Color>();
+    ASSERT_TRUE(line);
+    const Rect frame = bar->convertRect(bar->bounds(), nullptr);
+    TempFolder folder;
+    auto png = renderPng(window, folder);
+    auto rgb = [](const Color& c) {
+        return std::array<int, 3>{int(std::lround(c.red() * 255)), int(std::lround(c.green() * 255)),
+                                  int(std::lround(c.blue() * 255))};
+    };
+    if (fillShown) {
+        EXPECT_THAT(png->rgb(int(frame.minX() + 3), int(frame.minY() + 4)), ColorNear(rgb(*fill), 2))
+            << "the bar's fill";
+    }
+    EXPECT_THAT(png->rgb(int(frame.midX()), int(frame.maxY())), ColorNear(rgb(*line), 2)) << "the line under the bar";
+}
+
+TEST_F(ShellSearchTest, TheResultsBarTakesTheSourcesStyleInEachThemeAndTheFullScreenOneInThePopover) {
+    ClassRegistry::shared().registerClass(PVMediaNavigationBar::staticClassInfo());
+    struct Reset {
+        ~Reset() {
+            PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());
+        }
+    } reset;
+    open({375, 667}, true, 0);
+    tabs().setSelectedViewController(songs().navigationController());
+    settleFrames(*window_, 4);
+    ASSERT_NE(searchButton(songs()), nullptr);
+    searchButton(songs())->sendActionsForControlEvents(ControlEventTouchUpInside);
+    settleFrames(*window_, 4);
+    type("Ada");
+    ASSERT_TRUE(drawn("Copper Sky"));
+    {
+        SCOPED_TRACE("light, standing in for the tab");
+        expectDrawnBarStyle(*window_, display().hostingNavigationController(), "itunesNavigationBarStyles", false);
+    }
+    // The search field covers the bar here; its line follows the theme change while shown.
+    PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7DarkTheme>());
+    settleFrames(*window_, 2);
+    {
+        SCOPED_TRACE("dark, standing in for the tab");
+        expectDrawnBarStyle(*window_, display().hostingNavigationController(), "itunesNavigationBarStyles", false);
+    }
+
+    open({1024, 768}, false, 1);
+    tabs().setSelectedViewController(songs().navigationController());
+    settleFrames(*window_, 4);
+    tapAt(*window_, *songs().searchBar(), {100, SearchBar::kHeight / 2});
+    type("Ada");
+    ASSERT_TRUE(display().isShownInPopover());
+    SCOPED_TRACE("dark, in the popover");
+    expectDrawnBarStyle(*window_, display().hostingNavigationController(), "itunesSearchFullScreenNavigationBarStyles",
+                        true);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <array>
+#include <cmath>
+
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
 #include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
+#include "Classes/LibraryScreens/PVMediaNavigationBar.h"
 #include "Classes/LibraryScreens/PVTHistorySourceViewController.h"
 #include "Classes/LibraryScreens/PVTVideosSourceViewController.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
@@ -13,6 +17,7 @@
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Screen.h"
 #include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace mixlo::test {
 namespace {
@@ -81,6 +86,7 @@ protected:
 
 TEST_F(SourceSwitcherTest, ThePickerSwitchesSourcesWithACrossFadeAndTheChoiceSurvivesARestart) {
     registerTestSources();
+    ClassRegistry::shared().registerClass(PVMediaNavigationBar::staticClassInfo());
     setScreenIsPhone(false);
     open({1, 4}, {768, 1024});
     EXPECT_EQ(library_->currentSource(), 1);
@@ -93,6 +99,29 @@ TEST_F(SourceSwitcherTest, ThePickerSwitchesSourcesWithACrossFadeAndTheChoiceSur
     auto& stack = dynamic_cast<NavigationController&>(*popover->contentViewController());
     auto& picker = dynamic_cast<PVMediaLibrarySourceSwitchViewController&>(*stack.topViewController());
     EXPECT_EQ(picker.preferredContentSize(), (Size{250, 119}));
+    {
+        // The picker's bar is the library's, in the current source's switcher style: drawn light with its line.
+        auto* bar = dynamic_cast<PVMediaNavigationBar*>(stack.navigationBar());
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(bar->themeStyleName(), "itunesSourceSwitcherNavigationBarStyles");
+        const Ref<Color> line = PVMediaLibraryThemeManager::sharedManager()
+                                    .theme()
+                                    ->styleNamed("itunesSourceSwitcherNavigationBarStyles")
+                                    .dictionaryValue()
+                                    .get("borderColor")
+                                    .objectAs<Color>();
+        ASSERT_TRUE(line);
+        const Rect frame = bar->convertRect(bar->bounds(), nullptr);
+        TempFolder folder;
+        auto png = renderPng(*window_, folder);
+        auto rgb = [](const Color& c) {
+            return std::array<int, 3>{int(std::lround(c.red() * 255)), int(std::lround(c.green() * 255)),
+                                      int(std::lround(c.blue() * 255))};
+        };
+        EXPECT_THAT(png->rgb(int(frame.minX() + 20), int(frame.minY() + 4)),
+                    ColorNear(rgb(*PVMediaNavigationBar::barColor(0)), 2));
+        EXPECT_THAT(png->rgb(int(frame.midX()), int(frame.maxY())), ColorNear(rgb(*line), 2)) << "not black";
+    }
     ASSERT_EQ(picker.items().size(), 2u);
     EXPECT_EQ(picker.tableView().cellForRow({0, 0})->accessoryType(), TableViewCellAccessory::Checkmark);
     EXPECT_EQ(picker.tableView().cellForRow({0, 1})->accessoryType(), TableViewCellAccessory::None);
