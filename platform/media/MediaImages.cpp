@@ -15,6 +15,7 @@ extern "C" {
 #include "platform/audio/files/AudioFileSource.h"
 #include "platform/audio/files/MediaFormatInput.h"
 #include "platform/media/LibavHandles.h"
+#include "platform/ui/OpaqueSurface.h"
 
 // Benchmarks link a definition that counts artwork decodes per thread (to
 // show none runs on the main thread); other programs have none, and the
@@ -138,6 +139,7 @@ Ref<Image> toImage(const AVFrame* frame, int width, int height, ImageScaling sca
         }
     }
     cairo_surface_mark_dirty(surface);
+    if (!hasAlpha) markOpaque(surface);
     return Image::adoptSurface(surface, 1.0);
 }
 
