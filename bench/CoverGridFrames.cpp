@@ -25,6 +25,7 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <thread>
 
@@ -219,6 +220,14 @@ private:
     std::vector<double> frames_;
 };
 
+// The main thread's processor time: a frame's own work, apart from the time
+// the thread waited for a processor on a loaded machine.
+double mainThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // Runs what the run loop holds (covers posted by the worker) without advancing its clock.
 void runPosted() {
     while (RunLoop::main().runOnce() > 0) {
@@ -286,7 +295,7 @@ void CoverGridFling(benchmark::State& state) {
     const auto allBefore = bench::artworkDecodesInAll();
     CoverArrivals arrivals(*g.grid);
     const Point inside = g.inside;
-    std::vector<double> times;
+    std::vector<double> times, cpuTimes;
     double direction = -1;
     int moved = 0;
     for (auto _ : state) {
@@ -306,15 +315,18 @@ void CoverGridFling(benchmark::State& state) {
         }
         const double before = g.grid->contentOffset().y;
         const auto start = Clock::now();
+        const double cpu = mainThreadCpuMs();
         bench::nextRefresh();
         runPosted();
         times.push_back(bench::millisecondsSince(start));
+        cpuTimes.push_back(mainThreadCpuMs() - cpu);
         if (g.grid->contentOffset().y != before) ++moved;
         arrivals.afterFrame();
         paceFrom(start);
     }
     if (moved < int(times.size()) * 9 / 10) state.SkipWithError("the grid did not coast on most frames");
     bench::reportFrameTimes(state, times, floorMs);
+    bench::reportCpuTimes(state, cpuTimes);
     arrivals.report(state);
     reportDecodes(state, mainBefore, allBefore);
 }
@@ -342,20 +354,23 @@ void CoverGridWheel(benchmark::State& state) {
     const auto mainBefore = bench::artworkDecodesOnThisThread();
     const auto allBefore = bench::artworkDecodesInAll();
     CoverArrivals arrivals(*g.grid);
-    std::vector<double> times;
+    std::vector<double> times, cpuTimes;
     double direction = -1;
     int moved = 0;
     for (auto _ : state) {
         const double before = g.grid->contentOffset().y;
         const auto start = Clock::now();
+        const double cpu = mainThreadCpuMs();
         wheelFrame(g, direction);
         times.push_back(bench::millisecondsSince(start));
+        cpuTimes.push_back(mainThreadCpuMs() - cpu);
         if (g.grid->contentOffset().y != before) ++moved;
         arrivals.afterFrame();
         paceFrom(start);
     }
     if (moved < int(times.size()) / 2) state.SkipWithError("the grid hardly scrolled");
     bench::reportFrameTimes(state, times, floorMs);
+    bench::reportCpuTimes(state, cpuTimes);
     arrivals.report(state);
     reportDecodes(state, mainBefore, allBefore);
 }

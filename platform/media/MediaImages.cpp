@@ -15,6 +15,7 @@ extern "C" {
 #include "platform/audio/files/AudioFileSource.h"
 #include "platform/audio/files/MediaFormatInput.h"
 #include "platform/media/LibavHandles.h"
+#include "platform/ui/OpaqueSurface.h"
 
 // Benchmarks link a definition that counts artwork decodes per thread (to
 // show none runs on the main thread); other programs have none, and the
@@ -47,6 +48,48 @@ Codec openDecoder(AVCodecID id, const AVCodecParameters* parameters) {
     return codec;
 }
 
+// The JPEG decoder's full-range formats (YUVJ*) are the plain YUV layouts
+// with the range folded into the name; the scaler warns on them and wants
+// the plain format with the range set as its own detail.
+AVPixelFormat plainFormat(AVPixelFormat format, bool* fullRange) {
+    switch (format) {
+    case AV_PIX_FMT_YUVJ420P:
+        *fullRange = true;
+        return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P:
+        *fullRange = true;
+        return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P:
+        *fullRange = true;
+        return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P:
+        *fullRange = true;
+        return AV_PIX_FMT_YUV440P;
+    case AV_PIX_FMT_YUVJ411P:
+        *fullRange = true;
+        return AV_PIX_FMT_YUV411P;
+    default:
+        return format;
+    }
+}
+
+// A scaler from the frame's pixels to `width` x `height` BGRA, reading
+// full-range luma and chroma as such (a JPEG's, or a video's that says so).
+SwsContext* scalerFor(const AVFrame* frame, int width, int height) {
+    bool fullRange = frame->color_range == AVCOL_RANGE_JPEG;
+    const AVPixelFormat format = plainFormat(static_cast<AVPixelFormat>(frame->format), &fullRange);
+    SwsContext* sws = sws_getContext(frame->width, frame->height, format, width, height, AV_PIX_FMT_BGRA, SWS_AREA,
+                                     nullptr, nullptr, nullptr);
+    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
+    if (!sws || !fullRange || !descriptor || (descriptor->flags & AV_PIX_FMT_FLAG_RGB)) return sws;
+    int *inverse = nullptr, *table = nullptr;
+    int srcRange = 0, dstRange = 0, brightness = 0, contrast = 0, saturation = 0;
+    int got =
+        sws_getColorspaceDetails(sws, &inverse, &srcRange, &table, &dstRange, &brightness, &contrast, &saturation);
+    if (got >= 0) sws_setColorspaceDetails(sws, inverse, 1, table, dstRange, brightness, contrast, saturation);
+    return sws;
+}
+
 // Scales a decoded frame into a new premultiplied ARGB32 image.
 Ref<Image> toImage(const AVFrame* frame, int width, int height, ImageScaling scaling, Ref<Error>* error) {
     if (frame->width <= 0 || frame->height <= 0 || width <= 0 || height <= 0 || width > Image::kMaxSide ||
@@ -61,8 +104,7 @@ Ref<Image> toImage(const AVFrame* frame, int width, int height, ImageScaling sca
     int outW = scaling == ImageScaling::Fit ? scaledW : width;
     int outH = scaling == ImageScaling::Fit ? scaledH : height;
 
-    SwsContext* sws = sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), scaledW,
-                                     scaledH, AV_PIX_FMT_BGRA, SWS_AREA, nullptr, nullptr, nullptr);
+    SwsContext* sws = scalerFor(frame, scaledW, scaledH);
     if (!sws) {
         setError(error, failure(MediaImageUnreadable, "Picture format cannot be converted"));
         return nullptr;
@@ -97,6 +139,7 @@ Ref<Image> toImage(const AVFrame* frame, int width, int height, ImageScaling sca
         }
     }
     cairo_surface_mark_dirty(surface);
+    if (!hasAlpha) markOpaque(surface);
     return Image::adoptSurface(surface, 1.0);
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/ui/ChildList.h"
 #include "platform/ui/LayerShadow.h"
+#include "platform/ui/OpaqueSurface.h"
 
 namespace mixlo {
 
@@ -98,6 +99,9 @@ void paintSurface(cairo_t* cr, cairo_surface_t* surface, const Rect& dest) {
     }
     cairo_set_source_surface(cr, surface, 0, 0);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    // An opaque picture covers what lies below: replacing it (a copy where it
+    // lands pixel for pixel) gives what blending over it would, edges too.
+    if (isMarkedOpaque(surface)) cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_rectangle(cr, 0, 0, pw, ph);
     cairo_fill(cr);
     cairo_restore(cr);

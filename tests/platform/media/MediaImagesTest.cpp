@@ -1,7 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <algorithm>
 #include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -50,6 +60,67 @@ TEST(MediaImages, EmbeddedArtworkDecodesAndScalesKeepingItsColour) {
     ASSERT_TRUE(art);
     EXPECT_EQ(art->pixelWidth(), 50);  // fits: square art in a wide box
     EXPECT_EQ(art->pixelHeight(), 50);
+}
+
+// FFmpeg's warnings and errors while it is in force (its log is process-wide).
+class FfmpegLogCapture {
+public:
+    FfmpegLogCapture() { av_log_set_callback(&FfmpegLogCapture::capture); }
+    ~FfmpegLogCapture() { av_log_set_callback(av_log_default_callback); }
+    std::vector<std::string> taken() {
+        std::lock_guard lock(mutex());
+        return std::exchange(lines(), {});
+    }
+
+private:
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::vector<std::string>& lines() {
+        static std::vector<std::string> v;
+        return v;
+    }
+    static void capture(void*, int level, const char* format, va_list args) {
+        if (level > AV_LOG_WARNING) return;
+        std::string line(1024, '\0');
+        const int length = std::vsnprintf(line.data(), line.size(), format, args);
+        line.resize(static_cast<std::size_t>(std::clamp(length, 0, 1023)));
+        std::lock_guard lock(mutex());
+        lines().push_back(std::move(line));
+    }
+};
+
+TEST(MediaImages, JpegCoversDecodeSilentlyInTheirFullRangeColours) {
+    TempFolder folder;
+    // Read as limited range, each of these would be 10-20 levels off.
+    struct Case {
+        const char* pixelFormat;
+        std::array<int, 3> colour;
+    };
+    const Case cases[] = {{"yuvj420p", {200, 80, 40}}, {"yuvj422p", {24, 24, 24}}, {"yuvj444p", {230, 230, 240}}};
+    FfmpegLogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pixelFormat);
+        const std::string path = folder / (std::string(c.pixelFormat) + ".jpg");
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "%02X%02X%02X", c.colour[0], c.colour[1], c.colour[2]);
+        ASSERT_EQ(test::shell(std::string("ffmpeg -nostdin -v error -y -f lavfi -i color=c=0x") + colour +
+                              ":s=96x96 -frames:v 1 -q:v 1 -pix_fmt " + c.pixelFormat + " " + test::shellQuoted(path)),
+                  0);
+        std::ifstream file(path, std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+        Ref<Error> error;
+        Ref<Image> image = decodeArtwork(bytes, 48, 48, ImageScaling::Fill, &error);
+        ASSERT_TRUE(image) << error->description();
+        for (auto [x, y] : {std::pair{0, 0}, {24, 24}, {47, 47}}) {
+            auto [r, g, b] = rgb(image->pixel(x, y));
+            EXPECT_NEAR(r, c.colour[0], 4);
+            EXPECT_NEAR(g, c.colour[1], 4);
+            EXPECT_NEAR(b, c.colour[2], 4);
+        }
+    }
+    EXPECT_EQ(log.taken(), std::vector<std::string>{});
 }
 
 TEST(MediaImages, HostileArtworkGivesAnError) {
