@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Frames composed headless, written as PNG and probed at pixels computed
 // from the geometry, at scales 1 and 2.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
+#include "platform/ui/ImageView.h"
+#include "platform/ui/OpaqueSurface.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace mixlo::test {
@@ -154,6 +157,47 @@ TEST_P(CompositorTest, MovedAndRemovedViewsLeaveNothingBehind) {
     EXPECT_THAT(at(*png, 110, 110), ColorNear(kWhite, 0));
     EXPECT_THAT(at(*png, 147, 27), ColorNear(kBlue, 0));
     EXPECT_THAT(at(*png, 158, 38), ColorNear(kRed, 0));
+}
+
+TEST_P(CompositorTest, AnOpaquePictureIsCopiedAsItWouldBeBlended) {
+    // Two copies of one checked picture, the second marked opaque, each
+    // stretched over a fractional frame inside a rounded, half-transparent
+    // clip over red: 100 points apart, their pixels must be the same.
+    const auto draw = [] {
+        return Image::draw({30, 20}, 1, [](cairo_t* cr) {
+            for (int y = 0; y < 20; y += 5)
+                for (int x = 0; x < 30; x += 5) {
+                    cairo_set_source_rgb(cr, (x + y) % 10 ? 0 : 1, 0.5, (x + y) % 10 ? 1 : 0);
+                    cairo_rectangle(cr, x, y, 5, 5);
+                    cairo_fill(cr);
+                }
+        });
+    };
+    const Ref<Image> pictures[] = {draw(), draw()};
+    markOpaque(pictures[1]->surface());
+    for (int i = 0; i < 2; ++i) {
+        auto clip = colored({10.0 + 100 * i, 10, 60, 45}, Color::rgba(1, 0, 0));
+        clip->layer().setCornerRadius(7);
+        clip->setClipsToBounds(true);
+        clip->setAlpha(0.6);
+        auto view = make<ImageView>(pictures[i]);
+        view->setContentMode(0);
+        view->setFrame({-3.3, 4.6, 47.5, 33.2});
+        clip->addSubview(view);
+        window_->addSubview(clip);
+    }
+    auto png = renderPng(*window_, folder_);
+    ASSERT_TRUE(png->ok());
+    // Antialiased edges may round a level apart (a blend against a mix).
+    int worst = 0;
+    for (int y = px(5); y < px(60); ++y)
+        for (int x = px(5); x < px(75); ++x)
+            for (int k = 0; k < 4; ++k)
+                worst = std::max(worst, std::abs(png->at(x, y)[k] - png->at(x + px(100), y)[k]));
+    EXPECT_LE(worst, 1);
+    EXPECT_THAT(at(*png, 30, 30), ::testing::Not(ColorNear(kWhite, 40)));  // the pictures did show
+    EXPECT_THAT(at(*png, 8, 30), ColorNear(kWhite, 0));
+    EXPECT_THAT(at(*png, 108, 30), ColorNear(kWhite, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, CompositorTest, ::testing::Values(1.0, 2.0));
