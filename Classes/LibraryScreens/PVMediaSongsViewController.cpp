@@ -143,14 +143,14 @@ void PVMediaSongsViewController::loadView() {
             UserDefaults::standard().observe(key, ObservingNew, [this](const Change&) {
                 if (view()->window()) updateNavigationButtons();
             }));
-    if (library_ && library_->historyObject())
-        currentTrackObservation_ = library_->historyObject()->observe(
+    if (library() && library()->historyObject())
+        currentTrackObservation_ = library()->historyObject()->observe(
             "currentTrack", ObservingNew | ObservingInitial, [this](const Change&) { currentTrackDidChange(); });
 }
 
 void PVMediaSongsViewController::currentTrackDidChange() {
     currentTrackKey_ = Value();
-    Ref<Object> track = library_->historyObject()->valueForKey("currentTrack").objectAs<Object>();
+    Ref<Object> track = library()->historyObject()->valueForKey("currentTrack").objectAs<Object>();
     if (track && track->classInfo().property("mediaObject"))
         if (auto song = track->valueForKey("mediaObject").objectAs<MusicItem>()) currentTrackKey_ = songKey(*song);
     const auto& sort = dataSource_->sortDescriptor();
@@ -184,19 +184,19 @@ void PVMediaSongsViewController::updateContentLayout() {
 
 void PVMediaSongsViewController::updateNavigationButtons() {
     const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
+    PVMediaLibraryController* library = this->library();
     const TraitCollection traits = traitCollection();
     const bool regular = traits.horizontalSizeClass == UserInterfaceSizeClass::Regular;
     std::vector<Ref<View>> left, right;
     if (Ref<View> search = searchItemView()) right.push_back(search);
-    if (theme && library_) {
-        if (Ref<Button> source = makeSourceButton(library_, traits)) left.push_back(source);
+    if (theme && library) {
+        if (Ref<Button> source = makeSourceButton(library, traits)) left.push_back(source);
         // The display mode on a tablet, at a regular width or in the panel.
-        if (traits.userInterfaceIdiom == UserInterfaceIdiom::Pad && (regular || library_->displayMode() == 0))
-            if (Ref<Button> modeButton = makeDisplayModeButton(library_, traits)) left.push_back(modeButton);
-        if (Ref<Button> themeButton = makeThemeButton(library_, traits))
-            (regular ? left : right).push_back(themeButton);
-        if (!regular || library_->displayMode() == 0)
-            if (Ref<Button> preview = makePreviewModeButton(library_, traits)) right.push_back(preview);
+        if (traits.userInterfaceIdiom == UserInterfaceIdiom::Pad && (regular || library->displayMode() == 0))
+            if (Ref<Button> modeButton = makeDisplayModeButton(library, traits)) left.push_back(modeButton);
+        if (Ref<Button> themeButton = makeThemeButton(library, traits)) (regular ? left : right).push_back(themeButton);
+        if (!regular || library->displayMode() == 0)
+            if (Ref<Button> preview = makePreviewModeButton(library, traits)) right.push_back(preview);
     }
     if (theme && regular) {
         // The grid button (tag 1), then the list button (tag 0); the current one in the normal tint.
@@ -214,7 +214,7 @@ void PVMediaSongsViewController::updateNavigationButtons() {
         }
     }
     // Pushed in the panel its own buttons follow the back item; full screen they take its place.
-    navigationItem().setLeftItemsSupplementBackButton(!library_ || library_->displayMode() != 1);
+    navigationItem().setLeftItemsSupplementBackButton(!library || library->displayMode() != 1);
     navigationItem().setLeftItemViews(std::move(left));
     navigationItem().setRightItemViews(std::move(right));
 }
@@ -222,7 +222,7 @@ void PVMediaSongsViewController::updateNavigationButtons() {
 Ref<View> PVMediaSongsViewController::searchItemView() {
     const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
     if (!theme || !searchBar_) return nullptr;
-    if (!searchesInPlaceOfTheTab(library_, traitCollection())) {
+    if (!searchesInPlaceOfTheTab(library(), traitCollection())) {
         searchBar_->setFrame({0, 0, 240, SearchBar::kHeight});
         searchBar_->setAutoresizingMask(AutoresizingNone);
         searchBar_->setHidden(false);
@@ -240,7 +240,7 @@ Ref<View> PVMediaSongsViewController::searchItemView() {
 }
 
 void PVMediaSongsViewController::search() {
-    beginSectionSearch(*this, *searchBar_, searchesInPlaceOfTheTab(library_, traitCollection()));
+    beginSectionSearch(*this, *searchBar_, searchesInPlaceOfTheTab(library(), traitCollection()));
 }
 
 bool PVMediaSongsViewController::keyMatches(MusicItem& song) const {
@@ -289,17 +289,17 @@ void PVMediaSongsViewController::previewSong(const Ref<MusicItem>& song, IndexPa
     auto item = make<PVMediaItemAudioPlayerItem>(song);
     item->setSourceIndexPath(path);
     if (fromMenu)
-        previews_.toggleItem(item, anchor, library_);
+        previews_.toggleItem(item, anchor, library());
     else
-        previews_.previewItem(item, anchor, PVMediaPreviewPresenter::previewPlaysWhenLoaded(), library_);
+        previews_.previewItem(item, anchor, PVMediaPreviewPresenter::previewPlaysWhenLoaded(), library());
 }
 
 bool PVMediaSongsViewController::showsRemainingTime() const {
-    return screenIsPhone() || (library_ && library_->displayMode() == 1);
+    return screenIsPhone() || (library() && library()->displayMode() == 1);
 }
 
 void PVMediaSongsViewController::updateRemainingTime() {
-    titleView_->setInfo(showsRemainingTime() && library_ ? library_->remainingTimeToDisplay() : std::nullopt);
+    titleView_->setInfo(showsRemainingTime() && library() ? library()->remainingTimeToDisplay() : std::nullopt);
 }
 
 void PVMediaSongsViewController::applySort(int option, bool ascending) {
@@ -341,12 +341,12 @@ void PVMediaSongsViewController::showMoreActions() {
         make<AlertAction>(localizedString("Analyze Songs"), AlertActionStyle::Default, [weak](AlertAction&) {
             if (Ref<PVMediaSongsViewController> self = weak.lock()) self->analyseSongs();
         }));
-    presentMoreSheet(*this, *sheet, header_->moreButton(), library_);
+    presentMoreSheet(*this, *sheet, header_->moreButton(), library());
 }
 
 void PVMediaSongsViewController::analyseSongs() {
     const auto& songs = dataSource_->representativeItems();
-    if (library_ && !songs.empty()) library_->analyseMediaObjects(songs);
+    if (library() && !songs.empty()) library()->analyseMediaObjects(songs);
 }
 
 void PVMediaSongsViewController::showLoadingView(bool show) {
@@ -359,8 +359,8 @@ void PVMediaSongsViewController::showLoadingView(bool show) {
     const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
     Ref<Color> color;
     if (theme)
-        color = library_ && library_->displayMode() == 1 ? theme->fullscreenActivityIndicatorColor()
-                                                         : theme->activityIndicatorColor();
+        color = library() && library()->displayMode() == 1 ? theme->fullscreenActivityIndicatorColor()
+                                                           : theme->activityIndicatorColor();
     if (color) loadingView_->setColor(color);
     const Rect b = view()->bounds();
     loadingView_->setFrame({std::round(b.midX() - ActivityIndicator::kSize / 2),
@@ -415,8 +415,8 @@ Ref<TableViewCell> PVMediaSongsViewController::cellForRow(TableView& table, Inde
     Ref<MusicItem> song = songAt(path);
     row->setItem(song, song && keyMatches(*song));
     row->setHighlighted(highlighted_ == path, false);
-    PVMediaQueueDataSource* queue = library_ ? library_->queueDataSource() : nullptr;
-    PVMediaHistoryDataSource* history = library_ ? library_->historyDataSource() : nullptr;
+    PVMediaQueueDataSource* queue = library() ? library()->queueDataSource() : nullptr;
+    PVMediaHistoryDataSource* history = library() ? library()->historyDataSource() : nullptr;
     row->detailsView().setInQueue(song && queue && queue->containsMediaObject(song.get()));
     row->detailsView().setInHistory(song && history && history->containsMediaObject(song.get()));
     WeakRef<PVMediaSongsViewController> weak(this);
@@ -439,11 +439,11 @@ Ref<TableViewCell> PVMediaSongsViewController::cellForRow(TableView& table, Inde
 }
 
 void PVMediaSongsViewController::queueSong(const Ref<MusicItem>& item, bool add) {
-    if (!library_) return;
+    if (!library()) return;
     if (add)
-        library_->addMediaObjectToQueue(item);
+        library()->addMediaObjectToQueue(item);
     else
-        library_->removeMediaObjectFromQueue(item);
+        library()->removeMediaObjectFromQueue(item);
 }
 
 int PVMediaSongsViewController::numberOfItems(CollectionView&, int) {
@@ -457,8 +457,8 @@ Ref<CollectionViewCell> PVMediaSongsViewController::cellForItem(CollectionView& 
     Ref<MusicItem> song = gridSongAt(static_cast<std::size_t>(path.row));
     tile->setItem(song, song && keyMatches(*song));
     tile->setHighlighted(highlighted_ == path);
-    PVMediaQueueDataSource* queue = library_ ? library_->queueDataSource() : nullptr;
-    PVMediaHistoryDataSource* history = library_ ? library_->historyDataSource() : nullptr;
+    PVMediaQueueDataSource* queue = library() ? library()->queueDataSource() : nullptr;
+    PVMediaHistoryDataSource* history = library() ? library()->historyDataSource() : nullptr;
     tile->detailsView().setInQueue(song && queue && queue->containsMediaObject(song.get()));
     tile->detailsView().setInHistory(song && history && history->containsMediaObject(song.get()));
     WeakRef<PVMediaSongsViewController> weak(this);
@@ -492,9 +492,9 @@ void PVMediaSongsViewController::didSelectItem(CollectionView& grid, IndexPath p
 void PVMediaSongsViewController::chooseGridSong(std::size_t row) {
     Ref<MusicItem> item = gridSongAt(row);
     // A song without a file is not offered to a deck.
-    if (!item || item->record().path.empty() || !library_ || !library_->delegate()) return;
-    library_->delegate()->libraryViewController(*library_, item, row, dataSource_->representativeItems(),
-                                                representedCollection_, groupingType_);
+    if (!item || item->record().path.empty() || !library() || !library()->delegate()) return;
+    library()->delegate()->libraryViewController(*library(), item, row, dataSource_->representativeItems(),
+                                                 representedCollection_, groupingType_);
 }
 
 Ref<MusicItem> PVMediaSongsViewController::songAt(IndexPath path) const {
@@ -527,7 +527,7 @@ Ref<ViewController> PVMediaSongsViewController::previewingViewControllerForLocat
     if (!cell || !song) return nullptr;
     previewing.setSourceRect(cell->frame());
     return PVT3DTouchPreviewPlayerViewController::cardForRow(make<PVMediaItemAudioPlayerItem>(song), *this, *path,
-                                                             library_);
+                                                             library());
 }
 
 void PVMediaSongsViewController::previewingCommitViewController(Previewing&, ViewController& controller) {
@@ -540,10 +540,10 @@ void PVMediaSongsViewController::previewingCommitViewController(Previewing&, Vie
 void PVMediaSongsViewController::chooseSong(TableView& table, IndexPath path) {
     Ref<MusicItem> item = songAt(path);
     auto* cell = dynamic_cast<PVMediaItemTableViewCell*>(table.cellForRow(path));
-    if (!item || !library_ || !library_->delegate() || (cell && !cell->detailsView().isEnabled())) return;
-    library_->delegate()->libraryViewController(*library_, item, dataSource_->indexInItemsArrayForIndexPath(path),
-                                                dataSource_->representativeItems(), representedCollection_,
-                                                groupingType_);
+    if (!item || !library() || !library()->delegate() || (cell && !cell->detailsView().isEnabled())) return;
+    library()->delegate()->libraryViewController(*library(), item, dataSource_->indexInItemsArrayForIndexPath(path),
+                                                 dataSource_->representativeItems(), representedCollection_,
+                                                 groupingType_);
 }
 
 void PVMediaSongsViewController::moveGridHighlight(bool down) {
@@ -628,7 +628,7 @@ void PVMediaSongsViewController::externalControlTogglePreview() {
 
 void PVMediaSongsViewController::externalControlBack() {
     NavigationController* navigation = navigationController();
-    if (library_ && (!navigation || navigation->topViewController() == this)) library_->cancel();
+    if (library() && (!navigation || navigation->topViewController() == this)) library()->cancel();
     resetExternalControl();
 }
 

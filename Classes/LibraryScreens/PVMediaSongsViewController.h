@@ -65,9 +65,14 @@ public:
     explicit PVMediaSongsViewController(Ref<PVMediaDataSource> songs);
     ~PVMediaSongsViewController() override;
 
-    // The library controller whose delegate hears of choices; not retained.
-    PVMediaLibraryController* library() const { return library_; }
-    void setLibrary(PVMediaLibraryController* library) { library_ = library; }
+    // The library controller whose delegate hears of choices; held weakly, so
+    // a screen still alive after its library (a fading popover, a released
+    // source) reads none instead of a freed one.
+    PVMediaLibraryController* library() const { return libraryObject_.lock() ? library_ : nullptr; }
+    void setLibrary(PVMediaLibraryController* library) {
+        library_ = library;
+        libraryObject_ = WeakRef<Object>(dynamic_cast<Object*>(library));
+    }
 
     PVMediaDataSource& dataSource() const { return *dataSource_; }
     // Replaces the list (its owner starts the load): the rows follow the new one.
@@ -177,6 +182,7 @@ private:
     std::int32_t groupingType_ = PVMediaGroupingTypeSongs;
     Ref<Object> representedCollection_;
     PVMediaLibraryController* library_ = nullptr;
+    WeakRef<Object> libraryObject_;
     Ref<TableView> table_;
     Ref<CollectionView> grid_;
     int contentLayout_ = 0;

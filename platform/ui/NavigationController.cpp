@@ -181,8 +181,10 @@ void NavigationController::pushViewController(const Ref<ViewController>& control
     Ref<ViewController> from = stack_.empty() ? nullptr : stack_.back();
     addChildViewController(controller);
     stack_.push_back(controller);
-    controller->navigationItem().setChangeHandler([this, c = controller.get()] {
-        if (c == topViewController()) showItem();
+    // A pushed screen can outlive this controller (someone else still holds it).
+    controller->navigationItem().setChangeHandler([weak = WeakRef<NavigationController>(this), c = controller.get()] {
+        Ref<NavigationController> self = weak.lock();
+        if (self && c == self->topViewController()) self->showItem();
     });
     followTopContentSize();
     if (!isViewLoaded()) {

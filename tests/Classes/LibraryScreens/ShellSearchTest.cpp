@@ -122,6 +122,25 @@ protected:
     bool wasPhone_ = true;
 };
 
+// A songs screen can stay alive after its library controller (a popover
+// still fading, a source let go): a theme change then restyles it without
+// reading the freed library.
+TEST_F(ShellSearchTest, ASongsScreenOutlivingItsLibraryFollowsAThemeChangeWithoutIt) {
+    open({1024, 768}, false, 0);
+    Ref<PVMediaSongsViewController> screen(&songs());
+    ASSERT_EQ(screen->library(), library_.get());
+    window_->setRootViewController(nullptr);
+    WeakRef<PVMediaLibraryViewController> freed(library_);
+    library_ = nullptr;
+    ASSERT_FALSE(freed.lock()) << "the library controller is still held";
+
+    PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7DarkTheme>());
+    EXPECT_EQ(screen->library(), nullptr);
+    // Without a library the screen searches from its bar beside the title.
+    ASSERT_FALSE(screen->navigationItem().rightItemViews().empty());
+    EXPECT_NE(dynamic_cast<SearchBar*>(screen->navigationItem().rightItemViews().front().get()), nullptr);
+}
+
 TEST_F(ShellSearchTest, InACompactWidthTheResultsStandInForTheTabUntilItIsLeftOrTappedAgain) {
     open({375, 667}, true, 0);
     selectArtists();
