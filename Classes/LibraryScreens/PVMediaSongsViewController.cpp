@@ -194,8 +194,7 @@ void PVMediaSongsViewController::updateNavigationButtons() {
         // The display mode on a tablet, at a regular width or in the panel.
         if (traits.userInterfaceIdiom == UserInterfaceIdiom::Pad && (regular || library->displayMode() == 0))
             if (Ref<Button> modeButton = makeDisplayModeButton(library, traits)) left.push_back(modeButton);
-        if (Ref<Button> themeButton = makeThemeButton(library, traits))
-            (regular ? left : right).push_back(themeButton);
+        if (Ref<Button> themeButton = makeThemeButton(library, traits)) (regular ? left : right).push_back(themeButton);
         if (!regular || library->displayMode() == 0)
             if (Ref<Button> preview = makePreviewModeButton(library, traits)) right.push_back(preview);
     }

@@ -65,13 +65,17 @@ public:
     explicit PVMediaSongsViewController(Ref<PVMediaDataSource> songs);
     ~PVMediaSongsViewController() override;
 
-    // The library controller whose delegate hears of choices; held weakly, so
-    // a screen still alive after its library (a fading popover, a released
-    // source) reads none instead of a freed one.
-    PVMediaLibraryController* library() const { return libraryObject_.lock() ? library_ : nullptr; }
+    // The library controller whose delegate hears of choices; not retained.
+    // One that is an Object is held weakly, so a screen still alive after its
+    // library (held elsewhere a while longer) reads none instead of a freed one.
+    PVMediaLibraryController* library() const {
+        return libraryIsObject_ && libraryObject_.expired() ? nullptr : library_;
+    }
     void setLibrary(PVMediaLibraryController* library) {
         library_ = library;
-        libraryObject_ = WeakRef<Object>(dynamic_cast<Object*>(library));
+        Object* object = dynamic_cast<Object*>(library);
+        libraryIsObject_ = object != nullptr;
+        libraryObject_ = WeakRef<Object>(object);
     }
 
     PVMediaDataSource& dataSource() const { return *dataSource_; }
@@ -183,6 +187,7 @@ private:
     Ref<Object> representedCollection_;
     PVMediaLibraryController* library_ = nullptr;
     WeakRef<Object> libraryObject_;
+    bool libraryIsObject_ = false;
     Ref<TableView> table_;
     Ref<CollectionView> grid_;
     int contentLayout_ = 0;
