@@ -41,13 +41,12 @@ void PVMediaEntityTableViewCell::prepareForReuse() {
 
 void PVMediaEntityTableViewCell::layoutSubviews() {
     TableViewCell::layoutSubviews();
-    Rect frame = contentView().bounds();
-    // An icon stands before the title, outside the drawn details.
-    if (imageView().image()) {
-        const double left = imageView().frame().maxX() + kIconGap;
-        frame = {left, 0, std::max(0.0, frame.size.width - left), frame.size.height};
-    }
-    details_->setFrame(frame);
+    const Rect bounds = contentView().bounds();
+    // An icon stands before the title, outside the drawn details; without
+    // one the details start at the row's indentation (a tree's nested rows).
+    const double left = imageView().image() ? imageView().frame().maxX() + kIconGap
+                                            : indentationLevel() * indentationWidth();
+    details_->setFrame({left, 0, std::max(0.0, bounds.size.width - left), bounds.size.height});
 }
 
 }  // namespace mixlo

@@ -136,6 +136,7 @@ void PVTMediaGroupsViewController::loadView() {
     root->setBackgroundColor(theme->backgroundColor());
     tree_ = make<TreeView>(root->bounds());
     tree_->setRowHeight(kRowHeight);
+    tree_->setIndentationWidth(kIndentationWidth);
     tree_->setBackgroundColor(theme->backgroundColor());
     tree_->registerCell(kGroupCell, [] { return make<PVMediaEntityTableViewCell>(); });
     tree_->setWillBeginDraggingHandler([weak = WeakRef<PVTMediaGroupsViewController>(this)](ScrollView& tree) {
@@ -329,6 +330,10 @@ bool PVTMediaGroupsViewController::hasChildGroups(Object* item) {
 bool PVTMediaGroupsViewController::isExpandable(TreeView&, Object* item) {
     // Only a regular width opens folders: at a compact width every row pushes.
     return isRegular() && hasChildGroups(item);
+}
+
+int PVTMediaGroupsViewController::indentationLevel(TreeView&, Object*, int depth) {
+    return depth * kIndentationLevelsPerDepth;
 }
 
 Ref<TableViewCell> PVTMediaGroupsViewController::cellForItem(TreeView& tree, Object* item) {

@@ -43,6 +43,9 @@ class PVTMediaGroupsViewController : public ViewController,
     MIXLO_OBJECT(PVTMediaGroupsViewController)
 public:
     static constexpr double kRowHeight = 58;
+    // A nested folder's row moves right 30 pt per level of depth.
+    static constexpr double kIndentationWidth = 10;
+    static constexpr int kIndentationLevelsPerDepth = 3;
     static constexpr const char* kScrollPositionKey = "scrollPosition";
     static constexpr const char* kSelectedGroupKey = "selectedMediaGroupURI";
 
@@ -112,6 +115,7 @@ protected:
     int numberOfChildren(TreeView&, Object* item) override;
     Ref<Object> child(TreeView&, Object* item, int index) override;
     bool isExpandable(TreeView&, Object* item) override;
+    int indentationLevel(TreeView&, Object* item, int depth) override;
     Ref<TableViewCell> cellForItem(TreeView&, Object* item) override;
     void didSelectItem(TreeView&, Object* item) override;
     void didCollapseItem(TreeView& tree, Object* item) override;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <functional>
 
 #include "platform/runtime/RunLoop.h"
@@ -326,11 +327,14 @@ void View::resizeSubviews(Size old) {
     Size now = bounds().size;
     double dw = now.width - old.width, dh = now.height - old.height;
     // The change is shared among the flexible parts in proportion to their sizes.
+    // Margins go negative while the parent is narrower than the child; the
+    // shares still follow the proportions then, so growing back restores the
+    // child where it was (an even split would move it for good).
     auto share = [](double delta, double& a, bool fa, double& b, bool fb, double& c, bool fc) {
         double total = (fa ? a : 0) + (fb ? b : 0) + (fc ? c : 0);
         int count = int(fa) + int(fb) + int(fc);
         if (count == 0) return;
-        auto part = [&](double v) { return total > 0 ? delta * v / total : delta / count; };
+        auto part = [&](double v) { return std::abs(total) > 1e-9 ? delta * v / total : delta / count; };
         double da = fa ? part(a) : 0, db = fb ? part(b) : 0, dc = fc ? part(c) : 0;
         a += da, b += db, c += dc;
     };

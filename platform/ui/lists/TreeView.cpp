@@ -68,7 +68,7 @@ void TreeView::appendChildren(Object* parent, int level, std::vector<Row>& out) 
     for (int i = 0; i < n; ++i) {
         Ref<Object> item = treeSource_->child(*this, parent, i);
         bool expandable = item && treeSource_->isExpandable(*this, item.get());
-        out.push_back({item, level, expandable});
+        out.push_back({item, level, expandable, std::max(0, treeSource_->indentationLevel(*this, item.get(), level))});
         if (expandable && isExpanded(item.get())) appendChildren(item.get(), level + 1, out);
     }
 }
@@ -87,6 +87,17 @@ void TreeView::reloadTree() {
 Object* TreeView::itemAtRow(int row) const { return row >= 0 && row < rowCount() ? rows_[row].item.get() : nullptr; }
 
 int TreeView::levelOfRow(int row) const { return row >= 0 && row < rowCount() ? rows_[row].level : -1; }
+
+double TreeView::indentationOfRow(int row) const {
+    return row >= 0 && row < rowCount() ? rows_[row].indentationLevel * indentationWidth_ : 0;
+}
+
+void TreeView::setIndentationWidth(double width) {
+    width = std::max(0.0, width);
+    if (width == indentationWidth_) return;
+    indentationWidth_ = width;
+    reloadData();
+}
 
 int TreeView::rowForItem(const Object* item) const {
     for (int r = 0; r < rowCount(); ++r) {
@@ -108,9 +119,10 @@ Ref<TableViewCell> TreeView::makeCellForRow(int row) {
     const Row& r = rows_[row];
     Ref<TableViewCell> cell = treeSource_ ? treeSource_->cellForItem(*this, r.item.get()) : nullptr;
     if (!cell) cell = make<TableViewCell>();
-    // One level of indent before the content leaves the triangle its place.
-    cell->setIndentationWidth(kIndentPerLevel);
-    cell->setIndentationLevel(r.level + 1);
+    // The cell takes the row's whole offset, and the triangle's room after
+    // it, as one step, so any indentation width lands on the point.
+    cell->setIndentationWidth(indentationOfRow(row) + kDisclosureRoom);
+    cell->setIndentationLevel(1);
     TreeDisclosureView* disclosure = nullptr;
     for (const auto& v : cell->contentView().subviews()) {
         if ((disclosure = dynamic_cast<TreeDisclosureView*>(v.get()))) break;
@@ -130,7 +142,7 @@ Ref<TableViewCell> TreeView::makeCellForRow(int row) {
     double h = rectForRow({0, row}).size.height;
     if (h <= 0) h = rowHeight();
     disclosure->setTransform(AffineTransform::identity());
-    disclosure->setFrame({8 + r.level * kIndentPerLevel, (h - 24) / 2, 24, 24});
+    disclosure->setFrame({8 + indentationOfRow(row), (h - 24) / 2, 24, 24});
     disclosure->setHidden(!r.expandable);
     disclosure->setExpanded(isExpanded(r.item.get()), false);
     return cell;

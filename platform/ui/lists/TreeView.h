@@ -18,6 +18,9 @@ public:
     virtual int numberOfChildren(TreeView&, Object* item) = 0;
     virtual Ref<Object> child(TreeView&, Object* item, int index) = 0;
     virtual bool isExpandable(TreeView& tree, Object* item) { return numberOfChildren(tree, item) > 0; }
+    // How many indentation steps the item's row is moved right; `depth` is 0
+    // for the root's children.
+    virtual int indentationLevel(TreeView&, Object* /*item*/, int depth) { return depth; }
     // A cell for the item, filled; the tree indents it and adds the triangle.
     virtual Ref<TableViewCell> cellForItem(TreeView&, Object* item) = 0;
     virtual void didSelectItem(TreeView&, Object* /*item*/) {}
@@ -40,14 +43,17 @@ private:
     bool expanded_ = false;
 };
 
-// A table of a tree's expanded part: each row one item, its content moved
-// right 20 pt per level, with a triangle before expandable items. Expanding
+// A table of a tree's expanded part: each row one item, its triangle and
+// content moved right by its indentation level × `indentationWidth` (20 pt
+// unless set), with a triangle before expandable items. Expanding
 // and collapsing insert and delete the rows below as animated updates.
 // Main thread only.
 class TreeView : public TableView {
     MIXLO_OBJECT(TreeView)
 public:
     static constexpr double kIndentPerLevel = 20;
+    // Room before a row's content for the triangle, whatever the indentation.
+    static constexpr double kDisclosureRoom = 20;
 
     TreeView();
     explicit TreeView(const Rect& frame);
@@ -56,6 +62,9 @@ public:
     TreeViewDataSource* treeDataSource() const { return treeSource_; }
     // Not retained.
     void setTreeDataSource(TreeViewDataSource* source);
+    // Points per indentation level (not below 0); rows shown are made again.
+    double indentationWidth() const { return indentationWidth_; }
+    void setIndentationWidth(double width);
     // Asks the data source again; expanded items that remain stay expanded.
     void reloadTree();
 
@@ -65,6 +74,8 @@ public:
     int rowCount() const { return int(rows_.size()); }
     Object* itemAtRow(int row) const;
     int levelOfRow(int row) const;
+    // The row's offset from the tree's left edge: level × indentationWidth.
+    double indentationOfRow(int row) const;
     int rowForItem(const Object* item) const;  // -1 when not shown
     TreeDisclosureView* disclosureForRow(int row) const;
 
@@ -73,6 +84,7 @@ private:
         Ref<Object> item;
         int level = 0;
         bool expandable = false;
+        int indentationLevel = 0;  // the data source's answer, kept with the row
     };
     class Adapter;
     void appendChildren(Object* parent, int level, std::vector<Row>& out);
@@ -83,6 +95,7 @@ private:
     std::unique_ptr<Adapter> adapter_;
     std::vector<Row> rows_;
     std::map<Object*, Ref<Object>> expanded_;
+    double indentationWidth_ = kIndentPerLevel;
 };
 
 }  // namespace mixlo

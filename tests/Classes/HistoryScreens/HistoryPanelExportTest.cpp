@@ -36,9 +36,6 @@ namespace {
 
 using json = nlohmann::json;
 
-// The deck screen's history button, as its interface file tags it.
-constexpr std::int64_t kHistoryButtonTag = 307;
-
 class HistoryPanelExportTest : public RenderedEngine {
 protected:
     void SetUp() override {
@@ -225,10 +222,12 @@ protected:
 TEST_F(HistoryPanelExportTest, TheDeckScreensHistoryButtonSavesTheSetAsANewPlaylistUnderEachNewName) {
     play("t0");
     play("t1");
-    View* historyButton = root_->view()->viewWithTag(kHistoryButtonTag);
-    ASSERT_NE(historyButton, nullptr);
-    // The button's own action: in this window the sampler button is drawn over it.
-    dynamic_cast<Control&>(*historyButton).sendActionsForControlEvents(ControlEventTouchUpInside);
+    window_->renderFrame();
+    const TextRun* historyTitle = findTextRun(window_->textRuns(), "HISTORY");
+    ASSERT_NE(historyTitle, nullptr) << "the deck screen's history button is drawn";
+    const Point at = historyTitle->box.center();
+    window_->dispatchTouch(1, TouchPhase::Began, at);
+    window_->dispatchTouch(1, TouchPhase::Ended, at);
     frames(0.5);
     MXTHistorySessionPanelController* shown = panel();
     ASSERT_NE(shown, nullptr) << "the button opens the running set's panel";

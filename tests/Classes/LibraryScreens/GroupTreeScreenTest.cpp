@@ -182,6 +182,22 @@ TEST_F(GroupTreeScreenTest, AtARegularWidthAFolderOnlyOpensAndAGroupShowsInThePa
     EXPECT_EQ(screen.treeView().levelOfRow(screen.treeView().rowForItem(screen.lastSelectedItem())), 1);
 }
 
+// A folder's groups are drawn 30 points right of the top level's, in the tree.
+TEST_F(GroupTreeScreenTest, AnOpenedFoldersGroupsAreDrawnThirtyPointsFurtherRight) {
+    open({1024, 768}, false);
+    tapRow("Crates");
+    const std::vector<TextRun> drawn = runs();
+    auto treeX = [&](const std::string& name) {
+        for (const TextRun& run : drawn)
+            if (run.text == name && run.box.minX() < 250) return run.box.minX();
+        ADD_FAILURE() << name << " not drawn in the tree";
+        return 0.0;
+    };
+    EXPECT_NEAR(treeX("House") - treeX("Vinyl"), 30, 0.5);
+    EXPECT_NEAR(treeX("Techno") - treeX("Crates"), 30, 0.5);
+    EXPECT_NEAR(treeX("Edits") - treeX("Vinyl"), 0, 0.5) << "back at the top level after the folder";
+}
+
 TEST_F(GroupTreeScreenTest, ExternalControlWalksTheTreeAndBackReturnsToItBeforeClosingTheLibrary) {
     PVTMediaGroupsViewController& screen = open({1024, 768}, false);
     TreeView& tree = screen.treeView();

@@ -124,6 +124,19 @@ TEST_F(ViewTest, AutoresizingSharesTheChangeAmongFlexibleParts) {
     expectNear(both->frame(), {75, 70, 50, 10});
     expectNear(fixed->frame(), {0, 0, 5, 5});
     EXPECT_TRUE(parent->needsLayout());
+
+    // Narrower than the children and back: each returns to its place, an
+    // off-centre one with both margins flexible included.
+    auto offCentre = make<View>(Rect{120, 90, 40, 10});
+    offCentre->setAutoresizingMask(AutoresizingFlexibleLeftMargin | AutoresizingFlexibleRightMargin);
+    parent->addSubview(offCentre);
+    for (double narrow : {0.0, 30.0, 170.0}) {
+        parent->setFrame({0, 0, narrow, 150});
+        parent->setFrame({0, 0, 200, 150});
+        expectNear(offCentre->frame(), {120, 90, 40, 10});
+        expectNear(both->frame(), {75, 70, 50, 10});
+        expectNear(pinnedRight->frame(), {170, 40, 20, 20});
+    }
 }
 
 // Records what a view is told.
