@@ -10,6 +10,13 @@ namespace mixlo {
 
 MIXLO_DEFINE_CLASS(PVMediaSearchDisplayViewController, ViewController) { builder.mainThreadOnly(); }
 
+bool usesFullScreenSearchLook(const ViewController* sourceContainer) {
+    if (!sourceContainer) return false;
+    const TraitCollection& traits = sourceContainer->traitCollection();
+    return traits.userInterfaceIdiom == UserInterfaceIdiom::Pad &&
+           traits.horizontalSizeClass == UserInterfaceSizeClass::Regular;
+}
+
 PVMediaSearchDisplayViewController::~PVMediaSearchDisplayViewController() {
     if (searchBar_ && searchBar_->delegate() == this) searchBar_->setDelegate(nullptr);
     if (popover_) popover_->dismissPopoverAnimated(false);
