@@ -10,6 +10,13 @@ namespace mixlo {
 
 MIXLO_DEFINE_CLASS(PVMediaSearchDisplayViewController, ViewController) { builder.mainThreadOnly(); }
 
+bool usesFullScreenSearchLook(const ViewController* sourceContainer) {
+    if (!sourceContainer) return false;
+    const TraitCollection& traits = sourceContainer->traitCollection();
+    return traits.userInterfaceIdiom == UserInterfaceIdiom::Pad &&
+           traits.horizontalSizeClass == UserInterfaceSizeClass::Regular;
+}
+
 PVMediaSearchDisplayViewController::~PVMediaSearchDisplayViewController() {
     if (searchBar_ && searchBar_->delegate() == this) searchBar_->setDelegate(nullptr);
     if (popover_) popover_->dismissPopoverAnimated(false);
@@ -117,6 +124,7 @@ void PVMediaSearchDisplayViewController::viewWillAppear(bool) {
     if (!searchViewController_) return;
     NavigationItem& item = searchViewController_->navigationItem();
     if (!compactLayout()) {
+        if (searchBar_) searchBar_->setShowsCancelWhileEditing(true);
         item.setTitleView(nullptr);
         item.setRightBarButtonItem(nullptr);
         item.setTitle(localizedString("Results"));
@@ -132,6 +140,8 @@ void PVMediaSearchDisplayViewController::viewWillAppear(bool) {
     if (searchBar_) {
         const bool landscape = view()->window() && view()->window()->interfaceOrientation() >= 3;
         searchBar_->setFrame(landscape ? Rect{0, 0, 480, 32} : Rect{0, 0, 320, SearchBar::kHeight});
+        // The results' Cancel sits beside the bar; the field's own would be drawn over it.
+        searchBar_->setShowsCancelWhileEditing(false);
         item.setTitleView(searchBar_);
     }
 }

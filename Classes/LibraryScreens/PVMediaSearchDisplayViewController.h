@@ -12,6 +12,11 @@ namespace mixlo {
 
 class PVMediaSearchDisplayViewController;
 
+// Whether a source's search results take the full-screen search look: its
+// container is on a tablet at a regular width. The results themselves can't
+// tell, as the display lays them out at a compact width; null is false.
+bool usesFullScreenSearchLook(const ViewController* sourceContainer);
+
 // What the display reports: normally to the results screen, which searches.
 class PVMediaSearchDisplayDelegate {
 public:

@@ -95,12 +95,7 @@ void PVMediaSearchViewController::traitCollectionDidChange(const TraitCollection
     updateThemeStyles();
 }
 
-bool PVMediaSearchViewController::isInPopover() const {
-    if (!source_) return false;
-    const TraitCollection& traits = source_->traitCollection();
-    return traits.userInterfaceIdiom == UserInterfaceIdiom::Pad &&
-           traits.horizontalSizeClass == UserInterfaceSizeClass::Regular;
-}
+bool PVMediaSearchViewController::isInPopover() const { return usesFullScreenSearchLook(source_); }
 
 std::string PVMediaSearchViewController::styleName(const std::string& suffix) const {
     return source_ ? source_->sourceItem().styleName(suffix) : "itunes" + suffix;

@@ -53,9 +53,7 @@ void PVTSpotifySearchViewController::traitCollectionDidChange(const TraitCollect
 }
 
 bool PVTSpotifySearchViewController::usesFullScreenLook() const {
-    const TraitCollection traits = traitCollection();
-    return traits.userInterfaceIdiom == UserInterfaceIdiom::Pad &&
-           traits.horizontalSizeClass == UserInterfaceSizeClass::Regular;
+    return usesFullScreenSearchLook(source_.lock().get());
 }
 
 PVTMediaGroupViewController::ThemeStyleNames PVTSpotifySearchViewController::searchStyleNames() const {

@@ -27,11 +27,13 @@ public:
     ~PVTSpotifySearchViewController() override;
 
     PVMediaSearchDisplayViewController* searchController() const { return searchController_.lock().get(); }
+    // The container whose traits choose the look.
+    void setSourceViewController(ViewController* source) { source_ = WeakRef<ViewController>(source); }
     bool isSearching() const { return searching_; }
     // Waits for a pause in typing, then runs doSearch.
     void searchWithTerm(const std::string& term);
     void doSearch(const std::string& term);
-    // Whether the full-screen search look applies (a tablet at a regular width).
+    // Whether the full-screen search look applies (the source container on a tablet at a regular width).
     bool usesFullScreenLook() const;
     // The list's style names for the look: "spotifySearchFullScreen…" or the usual "spotify…".
     ThemeStyleNames searchStyleNames() const;
@@ -58,6 +60,7 @@ private:
     void applySearchLook(PVTMediaGroupViewController& screen) const;
 
     WeakRef<PVMediaSearchDisplayViewController> searchController_;
+    WeakRef<ViewController> source_;
     bool searching_ = false;
     bool noMatches_ = false;
     Ref<Timer> scheduled_;

@@ -5,6 +5,7 @@
 #include "Classes/LibraryScreens/PVMediaNavigationBar.h"
 #include "Classes/LibraryScreens/PVTMediaGroupViewController.h"
 #include "Classes/LibraryScreens/PVTMediaGroupsViewController.h"
+#include "Classes/LibraryScreens/PVTSpotifySearchViewController.h"
 #include "Classes/Themes/PVTTheme.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaSpotifyTabs.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyUser.h"
@@ -58,6 +59,8 @@ PVTSpotifySourceViewController::PVTSpotifySourceViewController()
     more.setImage(tabImage("more"));
     more.setSelectedImage(tabImage("more"));
     if (Ref<ViewController> results = screenNamed("PVTSpotifySearchViewController")) {
+        if (auto* search = dynamic_cast<PVTSpotifySearchViewController*>(results.get()))
+            search->setSourceViewController(this);
         auto display = make<PVMediaSearchDisplayViewController>();
         display->setDelegate(dynamic_cast<PVMediaSearchDisplayDelegate*>(results.get()));
         display->setSearchViewController(results);

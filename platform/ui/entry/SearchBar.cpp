@@ -62,7 +62,7 @@ SearchBar::SearchBar() : field_(make<SearchField>()), cancel_(make<Button>()) {
         [weak](Control&) {
             Ref<SearchBar> bar = weak.lock();
             if (!bar) return;
-            bar->showCancel(true);
+            if (bar->cancelWhileEditing_) bar->showCancel(true);
             if (bar->delegate_) bar->delegate_->searchBarTextDidBeginEditing(*bar);
         },
         ControlEventEditingDidBegin);
@@ -102,6 +102,16 @@ void SearchBar::layoutSubviews() {
     cancel_->setFrame({cancelX, 0, cancelWidth, kHeight});
     const double right = showsCancel_ ? cancelX - kMargin : width - kMargin;
     field_->setFrame({kMargin, (kHeight - kFieldHeight) / 2, std::max(0.0, right - kMargin), kFieldHeight});
+}
+
+void SearchBar::setShowsCancelWhileEditing(bool shows) {
+    cancelWhileEditing_ = shows;
+    if (!shows && showsCancel_) {
+        showsCancel_ = false;
+        layoutSubviews();
+    } else if (shows && field_->isFirstResponder()) {
+        showCancel(true);
+    }
 }
 
 void SearchBar::showCancel(bool shown) {

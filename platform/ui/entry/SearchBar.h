@@ -23,8 +23,9 @@ public:
 };
 
 // A 44-pt bar holding a rounded search field with a magnifier. While the
-// field is edited a "Cancel" button slides in at the right; a tap on it ends
-// editing (it slides out again) and tells the delegate. Main thread only.
+// field is edited a "Cancel" button slides in at the right (unless turned
+// off, for a host that offers its own); a tap on it ends editing (it slides
+// out again) and tells the delegate. Main thread only.
 class SearchBar : public View {
     MIXLO_OBJECT(SearchBar)
 public:
@@ -44,6 +45,9 @@ public:
     SearchBarDelegate* delegate() const { return delegate_; }
     void setDelegate(SearchBarDelegate* delegate) { delegate_ = delegate; }
     bool showsCancelButton() const { return showsCancel_; }
+    bool showsCancelWhileEditing() const { return cancelWhileEditing_; }
+    // Off hides a shown Cancel at once.
+    void setShowsCancelWhileEditing(bool shows);
 
     void setFrame(const Rect& frame) override;  // always kHeight tall
     void layoutSubviews() override;
@@ -55,6 +59,7 @@ private:
     Ref<Button> cancel_;
     SearchBarDelegate* delegate_ = nullptr;
     bool showsCancel_ = false;
+    bool cancelWhileEditing_ = true;
 };
 
 }  // namespace mixlo

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <vector>
 
 #include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
 #include "Classes/LibraryScreens/PVMediaNavigationBar.h"
@@ -100,11 +101,13 @@ protected:
         PVMediaSearchRunner::queue().waitUntilAllOperationsAreFinished();
         settleFrames(*window_, 2);
     }
-    bool drawn(const std::string& text) {
+    bool drawn(const std::string& text) { return !runs(text).empty(); }
+    std::vector<TextRun> runs(const std::string& text) {
         window_->renderFrame();
+        std::vector<TextRun> found;
         for (const TextRun& run : window_->textRuns())
-            if (run.text == text) return true;
-        return false;
+            if (run.text == text) found.push_back(run);
+        return found;
     }
     void tapTab(const std::string& title) {
         window_->renderFrame();
@@ -158,9 +161,11 @@ TEST_F(ShellSearchTest, InACompactWidthTheResultsStandInForTheTabUntilItIsLeftOr
     EXPECT_EQ(display().searchBar(), &artists().searchBar());
     EXPECT_EQ(display().searchViewController()->navigationItem().titleView(), &artists().searchBar())
         << "the bar is the results' title";
-    EXPECT_TRUE(drawn("Cancel"));
+    // One Cancel at the bar's right end: the results', not the field's own drawn over it.
+    EXPECT_EQ(runs("Cancel").size(), 1u);
 
     type("Copper");
+    EXPECT_EQ(runs("Cancel").size(), 1u) << "while the field is edited";
     EXPECT_EQ(display().searchText(), "Copper");
     EXPECT_TRUE(drawn("Songs") && drawn("Artists")) << "a section per matched property";
     EXPECT_TRUE(drawn("Copper Sky") && drawn("Harbour Lights"));
@@ -184,10 +189,14 @@ TEST_F(ShellSearchTest, InACompactWidthTheResultsStandInForTheTabUntilItIsLeftOr
     settleFrames(*window_, 4);
     EXPECT_EQ(tabs().visibleViewController(), artistsTab);
 
-    // The results' Cancel leaves too.
+    // A tap on the results' Cancel leaves too.
     searchButton()->sendActionsForControlEvents(ControlEventTouchUpInside);
     settleFrames(*window_, 4);
-    display().cancel();
+    const std::vector<TextRun> cancel = runs("Cancel");
+    ASSERT_EQ(cancel.size(), 1u);
+    const Point p{cancel.front().box.midX(), cancel.front().box.midY()};
+    window_->dispatchTouch(1, TouchPhase::Began, p);
+    window_->dispatchTouch(1, TouchPhase::Ended, p);
     settleFrames(*window_, 4);
     EXPECT_EQ(tabs().visibleViewController(), artistsTab);
 }

@@ -197,11 +197,18 @@ TEST_F(SpotifySearchScreenTest, TheResultsAndTheirBarTakeTheFullScreenSearchLook
         auto searchDisplay = make<PVMediaSearchDisplayViewController>();
         searchDisplay->setDelegate(screen.get());
         searchDisplay->setSearchViewController(screen);
-        searchDisplay->setSearchBar(bar.get());
+        // The display stands in a source container, as in the program, and lays the results out compact.
+        auto source = make<ViewController>();
+        screen->setSourceViewController(source.get());
         window = make<Window>(c.size, 1, std::make_unique<HeadlessBackend>());
         window->setCollectsTextRuns(true);
-        window->setRootViewController(Ref<ViewController>(&searchDisplay->hostingNavigationController()));
+        window->setRootViewController(source);
+        source->addChildViewController(searchDisplay);
+        searchDisplay->view()->setFrame(source->view()->bounds());
+        source->view()->addSubview(Ref<View>(searchDisplay->view()));
+        searchDisplay->didMoveToParentViewController(source.get());
         frames(2);
+        EXPECT_EQ(screen->traitCollection().horizontalSizeClass, UserInterfaceSizeClass::Compact);
         bar->setText("Copper");
         searchDisplay->searchBarTextDidChange(*bar, "Copper");
         ASSERT_TRUE(waitForRun("Copper Sky"));
@@ -235,7 +242,6 @@ TEST_F(SpotifySearchScreenTest, TheResultsAndTheirBarTakeTheFullScreenSearchLook
                     near(line->red(), line->green(), line->blue()))
             << "the line under the bar";
         window->setRootViewController(nullptr);
-        searchDisplay->setSearchBar(nullptr);
     }
 }
 
