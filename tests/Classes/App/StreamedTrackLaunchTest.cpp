@@ -3,7 +3,9 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -30,6 +32,21 @@ std::size_t audioRequests(const LoopbackServer& server) {
     return server.count("GET", LoopbackStreamingService::kToneAudioPath);
 }
 
+// The first byte past the furthest audio range asked for: the whole file once
+// it reaches the file's size. Counting requests would say less, since their
+// size depends on how far the readers fetch ahead.
+std::uint64_t audioReadUpTo(const LoopbackServer& server, std::uint64_t fileSize) {
+    std::uint64_t end = 0;
+    for (const auto& r : server.requests()) {
+        if (r.path != LoopbackStreamingService::kToneAudioPath) continue;
+        const std::string range = r.header("range");
+        const auto dash = range.find('-');
+        if (range.rfind("bytes=", 0) != 0 || dash == std::string::npos || dash + 1 == range.size()) continue;
+        end = std::max<std::uint64_t>(end, std::stoull(range.substr(dash + 1)) + 1);
+    }
+    return std::min(end, fileSize);
+}
+
 // A profile signed in by the sign-in program; MixloApp, given a streamed
 // track's address, logs the stream in with the stored session, looks the
 // track up and streams it onto a deck, reading on past its headers.
@@ -53,11 +70,13 @@ TEST(StreamedTrackLaunch, MixloAppPlaysAStreamedTracksAddressOnASignedInProfile)
     const pid_t app = spawnProcess({MIXLO_APP_PATH, "--headless", "spotify:track:tone1k"},
                                    {folder / "app.out", folder / "app.err"}, environment);
     ASSERT_GT(app, 0);
-    // Playing: the deck reads on past the stream's headers.
+    // Playing: the readers fetch the whole file, past the stream's headers.
+    const std::uint64_t fileSize = fs::file_size(folder / "tone.ogg");
     const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(180);
-    while (audioRequests(service.stream) < 12 && std::chrono::steady_clock::now() < guard)
+    while (audioReadUpTo(service.stream, fileSize) < fileSize && std::chrono::steady_clock::now() < guard)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_GE(audioRequests(service.stream), 12u) << readBytes(folder / "app.err");
+    EXPECT_EQ(audioReadUpTo(service.stream, fileSize), fileSize) << readBytes(folder / "app.err");
+    EXPECT_GE(audioRequests(service.stream), 2u);
     const int status = stopProcess(app, SIGTERM);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readBytes(folder / "app.err");
 
