@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/audio/AudioTypes.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/store/StoreServer.h"
@@ -44,8 +45,9 @@ const std::vector<std::string>& StoreFixtures::names() {
 
 StoreFixtures::StoreFixtures(std::string folder) : folder_(std::move(folder)) {
     const std::string ffmpeg = "ffmpeg -nostdin -v error -y ";
-    run(ffmpeg +
-        "-f lavfi -i testsrc2=s=320x180:r=25:d=3 -f lavfi -i sine=frequency=660:sample_rate=44100:duration=3 "
+    run(ffmpeg + "-f lavfi -i testsrc2=s=320x180:r=25:d=3 -f lavfi -i sine=frequency=660:sample_rate=" +
+        std::to_string(static_cast<int>(kSessionSampleRate)) +
+        ":duration=3 "
         "-c:v mpeg4 -q:v 4 -c:a aac -b:a 128k -shortest " +
         inQuotes(path("video.mp4")));
     std::string video = readTextFile(path("video.mp4"));

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "platform/audio/AudioTypes.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/store/StoreFixtures.h"
@@ -28,7 +29,7 @@ TEST(StoreFixtures, TheSetMatchesItsManifestAndHoldsWhatTheStoreServes) {
     EXPECT_EQ(commandOutput("ffprobe -v error -show_entries stream=codec_type,width,height,r_frame_rate,sample_rate "
                             "-of csv=p=0 '" +
                             set.path("video.mp4") + "'"),
-              "video,320,180,25/1\naudio,44100,0/0\n");
+              "video,320,180,25/1\naudio," + std::to_string(static_cast<int>(kSessionSampleRate)) + ",0/0\n");
 
     for (int height : {55, 60, 100, 170}) {
         const std::string png = set.bytes("art-" + std::to_string(height) + ".png");
