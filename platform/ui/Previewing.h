@@ -67,7 +67,6 @@ public:
     void setSourceRect(const Rect& rect) { sourceRect_ = rect; }
 
     bool isPeeking() const { return static_cast<bool>(card_); }
-    ViewController* previewedViewController() const { return card_.get(); }
     // The dim that holds the card while it shows.
     View* peekView() const { return dim_.get(); }
     // The action titles shown now; empty while they are not shown.

@@ -45,7 +45,6 @@ public:
     SearchBarDelegate* delegate() const { return delegate_; }
     void setDelegate(SearchBarDelegate* delegate) { delegate_ = delegate; }
     bool showsCancelButton() const { return showsCancel_; }
-    bool showsCancelWhileEditing() const { return cancelWhileEditing_; }
     // Off hides a shown Cancel at once.
     void setShowsCancelWhileEditing(bool shows);
 
