@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/RingBuffers/QOSplittedMemory.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,13 @@ namespace {
 // gigabytes of pointers (a million chunks of 128 KiB already span 128 GiB).
 constexpr std::int64_t kMaxChunkCount = std::int64_t{1} << 20;
 
+// Chunks this large are mapped on their own rather than taken from malloc.
+// A ring is written on its filling thread and freed on another; once the
+// allocator has raised its mapping threshold (it does when the first large
+// block is freed), malloc serves such chunks from the filler's arena, where
+// a freed ring stays resident among the filler's small allocations.
+constexpr std::int64_t kMappedChunkSize = 64 * 1024;
+
 }  // namespace
 
 struct QOSplittedMemory {
@@ -24,6 +33,30 @@ struct QOSplittedMemory {
     std::int64_t chunkSize = 0;
     std::int64_t totalSize = 0;
 };
+
+namespace {
+
+// The bytes chunk `chunk` spans: the last one only what the array needs.
+std::int64_t chunkLength(const QOSplittedMemory* memory, std::int64_t chunk) {
+    return std::min(memory->chunkSize, memory->totalSize - chunk * memory->chunkSize);
+}
+
+std::uint8_t* allocateChunk(std::int64_t length) {
+    if (length < kMappedChunkSize) return static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(length)));
+    void* mapped =
+        mmap(nullptr, static_cast<std::size_t>(length), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return mapped == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(mapped);
+}
+
+void freeChunk(std::uint8_t* bytes, std::int64_t length) {
+    if (!bytes) return;
+    if (length < kMappedChunkSize)
+        std::free(bytes);
+    else
+        munmap(bytes, static_cast<std::size_t>(length));
+}
+
+}  // namespace
 
 bool QOByteRangeIsWithin(std::int64_t offset, std::int64_t count, std::int64_t size) {
     return count >= 1 && offset >= 0 && offset <= size && count <= size - offset;
@@ -51,7 +84,7 @@ QOSplittedMemory* QOSplittedMemoryCreate(std::int64_t totalSize, std::int64_t ch
 
 void QOSplittedMemoryFree(QOSplittedMemory* memory) {
     if (!memory) return;
-    for (std::int64_t i = 0; i < memory->chunkCount; ++i) std::free(memory->chunks[i]);
+    for (std::int64_t i = 0; i < memory->chunkCount; ++i) freeChunk(memory->chunks[i], chunkLength(memory, i));
     std::free(memory->chunks);
     std::free(memory);
 }
@@ -69,8 +102,7 @@ std::int64_t QOSplittedMemoryWrite(QOSplittedMemory* memory, const void* source,
         const std::int64_t within = at % memory->chunkSize;
         const std::int64_t n = std::min(count - done, memory->chunkSize - within);
         if (!memory->chunks[chunk]) {
-            memory->chunks[chunk] =
-                static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(memory->chunkSize)));
+            memory->chunks[chunk] = allocateChunk(chunkLength(memory, chunk));
             if (!memory->chunks[chunk]) return 0;
         }
         std::memcpy(memory->chunks[chunk] + within, from + done, static_cast<std::size_t>(n));

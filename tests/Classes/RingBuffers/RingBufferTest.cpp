@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "Classes/RingBuffers/QOBoundsBasedRingBufferWrapper.h"
 #include "Classes/RingBuffers/QORingBuffer.h"
 #include "Classes/RingBuffers/QOSplittedMemory.h"
+#include "platform/runtime/ProcessMemory.h"
 #include "tests/support/LogCapture.h"
 
 namespace mixlo {
@@ -92,6 +94,33 @@ TEST(QOSplittedMemory, RefusesSizesItCannotHold) {
     const auto bytes = streamBytes(0, 8);
     EXPECT_EQ(QOSplittedMemoryWrite(small, bytes.data(), 0, 8), 8);
     QOSplittedMemoryFree(small);
+}
+
+// A streamed deck's ring is written by its fetcher thread and freed on
+// another, while that thread keeps small allocations of its own between the
+// chunks. Once freed, the ring's memory is the system's again: playing song
+// after song must not leave ring after ring resident.
+TEST(QOSplittedMemory, AFreedArrayIsNoLongerResident) {
+    constexpr std::int64_t kChunk = 128 * 1024, kSize = 128 * kChunk;  // 16 MiB
+    const auto bytes = streamBytes(0, kChunk);
+    std::vector<std::unique_ptr<char[]>> fillerOwn;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        QOSplittedMemory* memory = QOSplittedMemoryCreate(kSize, kChunk);
+        ASSERT_NE(memory, nullptr);
+        std::thread filler([&] {
+            for (std::int64_t at = 0; at < kSize; at += kChunk) {
+                ASSERT_EQ(QOSplittedMemoryWrite(memory, bytes.data(), at, kChunk), kChunk);
+                fillerOwn.push_back(std::make_unique<char[]>(64));
+            }
+        });
+        filler.join();
+        const auto full = ProcessMemory::read();
+        QOSplittedMemoryFree(memory);
+        const auto freed = ProcessMemory::read();
+        ASSERT_TRUE(full && freed);
+        EXPECT_GE(full->residentKiB - freed->residentKiB, 15 * 1024);
+    }
 }
 
 TEST(QORingBuffer, QueuesBytesInOrderAcrossTheRingEnd) {
