@@ -136,6 +136,9 @@ BENCHMARK(BM_StreamStartAgainstLocalFile)->Iterations(10)->UseManualTime()->Unit
 
 void BM_StreamedDeckMemory(benchmark::State& state) {
     Rig& r = rig();
+    // The stream server runs in this process: its log of requests is not the
+    // deck's memory.
+    r.server.keepRecords(false);
     for (auto _ : state) {
         // The deck with a local song playing is the baseline a streamed one replaces.
         r.start(Url::fileURL(r.ogg));

@@ -17,6 +17,7 @@ struct LoopbackServer::Impl {
     std::map<std::string, Handler> routes;  // "METHOD path"
     std::vector<RecordedRequest> recorded;
     std::vector<std::pair<std::string, double>> times;
+    bool keeping = true;
 
     explicit Impl(const CertificatePair& pair) : server(pair.certificateFile.c_str(), pair.keyFile.c_str()) {}
 
@@ -43,9 +44,11 @@ struct LoopbackServer::Impl {
         Handler handler;
         {
             std::lock_guard lock(mutex);
-            recorded.push_back(r);
-            times.emplace_back(
-                r.path, std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
+            if (keeping) {
+                recorded.push_back(r);
+                times.emplace_back(
+                    r.path, std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
+            }
             auto it = routes.find(r.method + " " + r.path);
             if (it != routes.end()) handler = it->second;
         }
@@ -128,6 +131,11 @@ void LoopbackServer::script(const std::string& method, const std::string& path, 
 }
 
 std::string LoopbackServer::base() const { return "https://127.0.0.1:" + std::to_string(port_); }
+
+void LoopbackServer::keepRecords(bool keep) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->keeping = keep;
+}
 
 std::vector<RecordedRequest> LoopbackServer::requests() const {
     std::lock_guard lock(impl_->mutex);

@@ -67,6 +67,10 @@ public:
 
     std::string base() const;
     int port() const { return port_; }
+    // Whether later requests are recorded (they are from the start). A
+    // measurement of the client's memory turns it off: the log is the
+    // server's, and it grows with every request.
+    void keepRecords(bool keep);
     std::vector<RecordedRequest> requests() const;
     std::size_t count(const std::string& method, const std::string& path) const;
     // Arrival times (seconds on the server's steady clock) of the requests to `path`.
