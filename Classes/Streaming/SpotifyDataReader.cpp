@@ -62,8 +62,13 @@ std::size_t SpotifyDataReader::registeredCount() {
     return gRegistry.size();
 }
 
-SpotifyDataReader::SpotifyDataReader(Url url, std::unique_ptr<StreamTrackFileReader> reader, std::uint64_t size)
-    : url_(std::move(url)), reader_(std::move(reader)), fileSize_(size), staging_(kRingIdealFetch) {}
+SpotifyDataReader::SpotifyDataReader(Url url, std::unique_ptr<StreamTrackFileReader> reader, std::uint64_t size,
+                                     std::vector<char> head)
+    : url_(std::move(url)),
+      reader_(std::move(reader)),
+      fileSize_(size),
+      staging_(kRingIdealFetch),
+      head_(std::move(head)) {}
 
 SpotifyDataReader::~SpotifyDataReader() {
     stopping_ = true;
@@ -128,12 +133,20 @@ Ref<SpotifyDataReader> SpotifyDataReader::create(const Url& url, Ref<Error>* err
     auto reader = StreamTrackFileReader::create(
         session->delivery(), track->id(), [session] { return session->accessToken(); }, options, &code);
     if (!reader) return fail(spotifyErrorWithCode(code));
-    if (!retryFor(*clock, kReadyWait, [&] { return reader->isReady() || reader->errorState() != kStreamOK; }))
-        return fail(localizedError("Timeout waiting for Spotify track."));
+    // The request that learns the size brings a window of the head too,
+    // which the decoder reads first.
+    std::vector<char> head(kReadAheadWindow);
+    std::size_t headLength = 0;
+    auto ready = [&] {
+        headLength = reader->readAt(0, head.data(), head.size());
+        return reader->isReady() || reader->errorState() != kStreamOK;
+    };
+    if (!retryFor(*clock, kReadyWait, ready)) return fail(localizedError("Timeout waiting for Spotify track."));
     if (reader->errorState() != kStreamOK) return fail(spotifyErrorWithCode(reader->errorState()));
     if (reader->size() == 0) return fail(localizedError("Error getting Spotify file size."));
     const std::uint64_t size = reader->size();
-    return Ref<SpotifyDataReader>(new SpotifyDataReader(url, std::move(reader), size));
+    head.resize(headLength);
+    return Ref<SpotifyDataReader>(new SpotifyDataReader(url, std::move(reader), size, std::move(head)));
 }
 
 void SpotifyDataReader::unregisterReader() {
@@ -326,6 +339,11 @@ void SpotifyDataReader::fetchLoop() {
 
 bool SpotifyDataReader::fetchFromRings(char* buffer, std::uint64_t position, std::uint64_t* count) {
     std::lock_guard lock(bufferMapLock_);
+    if (position < head_.size()) {
+        *count = std::min<std::uint64_t>(*count, head_.size() - position);
+        std::memcpy(buffer, head_.data() + position, static_cast<std::size_t>(*count));
+        return true;
+    }
     const QOByteRange range{static_cast<double>(position), static_cast<double>(position + *count)};
     for (const auto& [reader, ring] : bufferMap_) {
         const std::int64_t n = QOBoundsBasedRingBufferRead(ring->buffer(), buffer, range);
@@ -355,6 +373,14 @@ bool SpotifyDataReader::updateRing(std::uint64_t position, const void* reader) {
     QOBoundsBasedRingBuffer* ring = it->second->buffer();
     QOBoundsBasedRingBufferSetFileSize(ring, static_cast<std::int64_t>(fileSize_));
     QOBoundsBasedRingBufferSetPosition(ring, static_cast<std::int64_t>(position));
+    // The head fills the deck's ring while it is empty and holds the head;
+    // the fetcher then goes on from its end.
+    const QOByteRange head{0, static_cast<double>(head_.size())};
+    if (!head_.empty() && QOPositionalRingBufferLength(ring->buffer) == 0 &&
+        QOBoundsBasedRingBufferIsInWindow(ring, head)) {
+        QOBoundsBasedRingBufferWrite(ring, head_.data(), head);
+        std::vector<char>().swap(head_);
+    }
     return QOBoundsBasedRingBufferNeedsFill(ring);
 }
 

@@ -76,7 +76,8 @@ public:
     const Url& url() const { return url_; }
 
 private:
-    SpotifyDataReader(Url url, std::unique_ptr<StreamTrackFileReader> reader, std::uint64_t size);
+    SpotifyDataReader(Url url, std::unique_ptr<StreamTrackFileReader> reader, std::uint64_t size,
+                      std::vector<char> head);
     static Ref<SpotifyDataReader> create(const Url& url, Ref<Error>* error);
     bool isHighPriorityReader(const void* reader) const;
     bool readBlocking(char* buffer, std::uint64_t position, std::uint64_t* count, std::uint64_t minimum);
@@ -123,6 +124,10 @@ private:
     mutable std::mutex bufferMapLock_;
     std::map<const void*, std::unique_ptr<QOBoundsBasedRingBufferWrapper>> bufferMap_;
     std::map<const void*, std::unique_ptr<ReadAheadWindow>> readAhead_;  // the map guarded by bufferMapLock_
+    // The file's first window, fetched with its size while the reader was
+    // made: it serves the decoder's first reads, then fills the deck's empty
+    // ring and goes.
+    std::vector<char> head_;  // guarded by bufferMapLock_
     // Told when a deck's ring moved or needs bytes, when a fetch landed or
     // failed, and when the fetcher is to stop.
     ChangeSignal ringChanged_;

@@ -256,4 +256,12 @@ std::size_t StreamTrackFileReader::read(void* buffer, std::size_t count) {
     return n;
 }
 
+std::size_t StreamTrackFileReader::readAt(std::uint64_t offset, void* buffer, std::size_t count) {
+    if (sized_) return seek(offset) ? read(buffer, count) : 0;
+    if (error_ != kStreamOK || count == 0) return 0;
+    const std::size_t n = fetch(offset, count, static_cast<char*>(buffer));
+    if (sized_) position_ = offset + n;
+    return n;
+}
+
 }  // namespace mixlo

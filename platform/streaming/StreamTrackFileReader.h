@@ -68,6 +68,9 @@ public:
     // From the start of the file; false past its end or before it is ready.
     bool seek(std::uint64_t offset);
     std::size_t read(void* buffer, std::size_t count);
+    // Reads at `offset`, also before the reader is ready: then the reply
+    // makes it ready, so one request brings the bytes and the size.
+    std::size_t readAt(std::uint64_t offset, void* buffer, std::size_t count);
     int errorState() const { return error_; }
 
 private:

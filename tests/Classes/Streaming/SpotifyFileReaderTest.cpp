@@ -40,13 +40,6 @@ std::vector<float> decodeAll(MXFileReader& reader) {
     return samples;
 }
 
-std::size_t rangeRequests(const LoopbackServer& server, const std::string& range) {
-    std::size_t n = 0;
-    for (const auto& r : server.requests())
-        if (r.path == "/stream/v1/tracks/tone1k/audio" && r.header("range") == range) ++n;
-    return n;
-}
-
 TEST_F(StreamedTrackTest, AStreamedTrackDecodesAsItsLocalFileSampleForSample) {
     signIn();
     Ref<Error> localError;
@@ -56,16 +49,14 @@ TEST_F(StreamedTrackTest, AStreamedTrackDecodesAsItsLocalFileSampleForSample) {
     const std::vector<float> expected = decodeAll(*local);
     ASSERT_GT(expected.size(), kSessionFrames * 7);
 
+    // The file fits in one read-ahead window.
+    ASSERT_LT(std::filesystem::file_size(localPath()), SpotifyDataReader::kReadAheadWindow);
+    const std::string head = "bytes=0-" + std::to_string(SpotifyDataReader::kReadAheadWindow - 1);
     // A deck's reader and an analysis reader, as the engine opens them.
-    std::size_t primings[2] = {};
     for (const Dictionary& options : {deckOptions(), Dictionary{}}) {
         const bool deck = !options.empty();
         SCOPED_TRACE(deck ? "deck" : "analysis");
-        const std::string priming =
-            "bytes=0-" + std::to_string(std::min<std::uintmax_t>(SpotifyDataReader::kRingCritical,
-                                                                 std::filesystem::file_size(localPath())) -
-                                        1);
-        const std::size_t primingBefore = rangeRequests(server, priming);
+        const std::size_t before = server.requests().size();
         Ref<Error> error;
         Ref<MXFileReader> streamed = offMain([&] {
             StreamFormat f = StreamFormat::renderChain();
@@ -76,19 +67,22 @@ TEST_F(StreamedTrackTest, AStreamedTrackDecodesAsItsLocalFileSampleForSample) {
         ASSERT_TRUE(spotify);
         EXPECT_EQ(spotify->isHighPriority(), deck);
         EXPECT_FALSE(spotify->isOpeningFile());
-        primings[deck] = rangeRequests(server, priming) - primingBefore;
         EXPECT_EQ(streamed->fileFrameCount(), local->fileFrameCount());
         EXPECT_TRUE(decodeAll(*streamed) == expected);
+        // The one request that learnt the size brought the whole file: the
+        // decoder's opening, the deck's first read and the decoding ask for
+        // nothing more.
+        std::vector<std::string> ranges;
+        const auto requests = server.requests();
+        for (std::size_t i = before; i < requests.size(); ++i)
+            if (requests[i].path == "/stream/v1/tracks/tone1k/audio") ranges.push_back(requests[i].header("range"));
+        EXPECT_EQ(ranges, std::vector<std::string>{head});
 
         // After a seek the stream goes on from there, as the file does.
         ASSERT_TRUE(streamed->setCurrentFrame(static_cast<std::int64_t>(kSessionFrames * 5)));
         ASSERT_TRUE(local->setCurrentFrame(static_cast<std::int64_t>(kSessionFrames * 5)));
         EXPECT_TRUE(decodeAll(*streamed) == decodeAll(*local));
     }
-    // Only the deck's reader primes its ring with the critical size from the
-    // beginning (a file shorter than a read-ahead window is asked for whole
-    // by either reader's opening too).
-    EXPECT_EQ(primings[1], primings[0] + 1);
     for (const auto& r : server.requests()) {
         if (r.path != "/stream/v1/tracks/tone1k/audio") continue;
         EXPECT_EQ(r.header("authorization"), "Bearer stream-token");

@@ -130,6 +130,18 @@ TEST_F(TrackFileTest, ReadsAskForTheirRangeWithTheTokenOfTheMomentAndFollowSeeks
         EXPECT_EQ(seen[i].header("authorization"), i <= 2 ? "Bearer token-1" : "Bearer token-2") << i;
     }
     EXPECT_EQ(reader->errorState(), kStreamOK);
+
+    // A new reader's first read learns the size with the same request.
+    auto fresh = open(2);
+    char tail[100];
+    ASSERT_EQ(fresh->readAt(file.size() - 50, tail, sizeof tail), 50u);
+    EXPECT_TRUE(fresh->isReady());
+    EXPECT_EQ(fresh->size(), file.size());
+    EXPECT_EQ(fresh->position(), file.size());
+    EXPECT_EQ(std::string(tail, 50), file.substr(file.size() - 50));
+    ASSERT_EQ(server.requests().size(), seen.size() + 1);
+    EXPECT_EQ(server.requests().back().header("range"),
+              "bytes=" + std::to_string(file.size() - 50) + "-" + std::to_string(file.size() + 49));
 }
 
 TEST_F(TrackFileTest, ADroppedOrStalledReplyAnswersWhatArrivedAndTheNextReadGoesOn) {
