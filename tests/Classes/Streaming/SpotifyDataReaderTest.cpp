@@ -60,13 +60,15 @@ double steadyNow() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// A track "long" of `seconds` of 440 Hz, several rings long, whose audio
-// requests go through `faults`.
+// A track "long" of `seconds` of 440 Hz over noise (about 11 KB a second),
+// whose audio requests go through `faults`.
 class DataReaderTest : public StreamedTrackTest {
 protected:
     void serveLong(double seconds) {
-        writeSine(folder / "long.wav", 440, kSessionSampleRate, seconds, 2);
-        run("ffmpeg -v error -i '" + (folder / "long.wav") + "' -c:a libvorbis -q:a 4 '" + longPath() + "'");
+        const std::string d = std::to_string(seconds);
+        run("ffmpeg -v error -filter_complex 'sine=f=440:d=" + d + ":r=44100[a];anoisesrc=d=" + d +
+            ":a=0.05:seed=37:r=44100[b];[a][b]amix,aformat=channel_layouts=stereo' -c:a libvorbis -q:a 4 '" +
+            longPath() + "'");
         std::ifstream in(longPath(), std::ios::binary);
         std::stringstream bytes;
         bytes << in.rdbuf();
@@ -126,9 +128,9 @@ protected:
 // A server error or an expired token is asked again after a growing pause,
 // and the deck reads on as if nothing had happened.
 TEST_F(DataReaderTest, TransientFailuresAreRetriedWithAGrowingPauseAndTheDeckReadsOn) {
-    serveLong(30.0);
+    serveLong(60.0);
     const std::vector<float> expected = local();
-    ASSERT_GT(fileSize, 2 * static_cast<std::size_t>(SpotifyDataReader::kRingMaximum) / 3);
+    ASSERT_GT(fileSize, static_cast<std::size_t>(SpotifyDataReader::kRingMaximum));
     for (int status : {503, 401}) {
         SCOPED_TRACE(status);
         Ref<MXFileReader> deck = open(deckOptions());
@@ -153,7 +155,7 @@ TEST_F(DataReaderTest, TransientFailuresAreRetriedWithAGrowingPauseAndTheDeckRea
 // A reply that will never be right ends reading for every reader of the
 // track at once, with one error object, logged once; nothing more is asked.
 TEST_F(DataReaderTest, APermanentFailureIsReportedOnceToEveryReaderAndFetchingStops) {
-    serveLong(30.0);
+    serveLong(60.0);
     const struct {
         int status;
         bool otherRange;
@@ -175,8 +177,9 @@ TEST_F(DataReaderTest, APermanentFailureIsReportedOnceToEveryReaderAndFetchingSt
         }
         // The deck reads past what its ring keeps ahead: the fill fails, and
         // the deck's next read fails with it although its ring still holds bytes.
-        const std::vector<float> played = decodeAll(*deck);
-        EXPECT_LT(played.size(), static_cast<std::size_t>(kSessionSampleRate * 25));
+        decodeAll(*deck);
+        EXPECT_LT(dynamic_cast<SpotifyFileReader&>(*deck).filePosition(),
+                  SpotifyDataReader::kRingKeepAround + SpotifyDataReader::kRingIdealFetch);
         Ref<SpotifyDataReader> data = dynamic_cast<SpotifyFileReader&>(*deck).dataReader();
         const Ref<Error> failure = data->failure();
         ASSERT_TRUE(failure);
@@ -205,13 +208,16 @@ TEST_F(DataReaderTest, APermanentFailureIsReportedOnceToEveryReaderAndFetchingSt
 // the old position goes out before the jump or not at all, and the deck's
 // bytes at the new position come without waiting for the analysis.
 TEST_F(DataReaderTest, NoFetchForTheOldPositionGoesOutAfterAJump) {
-    serveLong(60.0);
+    serveLong(120.0);
     // The ring holds [0, critical + keep-around) once quiet; the analysis
     // reads beyond it, so from the server.
     constexpr std::uint64_t kHeld = SpotifyDataReader::kRingCritical + SpotifyDataReader::kRingKeepAround;
     constexpr std::uint64_t kNearEnd = 270000, kAnalysisAt = 450000, kJumpTo = 650000;
-    ASSERT_GT(fileSize, kJumpTo + 2 * static_cast<std::size_t>(SpotifyDataReader::kRingMaximum) / 3);
-    faults->slowFrom = kAnalysisAt;
+    ASSERT_GT(fileSize, kJumpTo + kHeld);
+    {
+        std::lock_guard lock(faults->mutex);
+        faults->slowFrom = kAnalysisAt;
+    }
     Ref<Error> error;
     Ref<SpotifyDataReader> data =
         offMain([&] { return SpotifyDataReader::dataReaderForURL(Url{"spotify:track:long"}, &error); });
