@@ -88,7 +88,7 @@ protected:
                 return reply;
             }
             CannedReply reply = audioReply(*track, range);
-            if (rangeStart(range) == faults->slowFrom) reply.bytesPerSecond = 40000;
+            if (rangeStart(range) == faults->slowFrom) reply.bytesPerSecond = 20000;
             return reply;
         });
         fileSize = bytes.str().size();
@@ -130,7 +130,9 @@ protected:
 TEST_F(DataReaderTest, TransientFailuresAreRetriedWithAGrowingPauseAndTheDeckReadsOn) {
     serveLong(60.0);
     const std::vector<float> expected = local();
-    ASSERT_GT(fileSize, static_cast<std::size_t>(SpotifyDataReader::kRingMaximum));
+    // Longer than what the ring keeps ahead of the start, so reading on needs fills.
+    ASSERT_GT(fileSize, static_cast<std::size_t>(SpotifyDataReader::kRingCritical + SpotifyDataReader::kRingKeepAround +
+                                                 SpotifyDataReader::kRingIdealFetch));
     for (int status : {503, 401}) {
         SCOPED_TRACE(status);
         Ref<MXFileReader> deck = open(deckOptions());
@@ -229,7 +231,7 @@ TEST_F(DataReaderTest, NoFetchForTheOldPositionGoesOutAfterAJump) {
     ASSERT_TRUE(data->readDataIntoBuffer(bytes.data(), 0, &n, SpotifyDataReader::kReadHighPriority, &deck));
     waitForQuiet();
 
-    // About 1.5 s for 60 000 bytes; plain reads wait for the deck's fetcher to be quiet.
+    // About 3 s for 60 000 bytes; plain reads wait for the deck's fetcher to be quiet.
     std::thread analysis([&] {
         std::vector<char> slow(60000);
         std::uint64_t count = slow.size();
@@ -249,6 +251,7 @@ TEST_F(DataReaderTest, NoFetchForTheOldPositionGoesOutAfterAJump) {
     EXPECT_TRUE(seen(0.4, [&](std::uint64_t from) {
         return from >= kHeld && from != kAnalysisAt && from < kJumpTo / 2 + kHeld / 2;
     }));
+    waitForQuiet(0.3);  // the ring is filled ahead of that position (the crawl goes on)
     const std::size_t atJump = server.requests().size();
     const double jumped = steadyNow();
     n = bytes.size();
