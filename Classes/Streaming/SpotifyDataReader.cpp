@@ -235,12 +235,6 @@ void SpotifyDataReader::unregisterReadAheadReader(const void* reader) {
     }
 }
 
-SpotifyDataReader::ReadAheadWindow* SpotifyDataReader::readAheadWindowOf(const void* reader) {
-    std::lock_guard lock(bufferMapLock_);
-    auto it = readAhead_.find(reader);
-    return it == readAhead_.end() ? nullptr : it->second.get();
-}
-
 bool SpotifyDataReader::ReadAheadWindow::serve(char* buffer, std::uint64_t position, std::uint64_t* count) const {
     for (const Slot& slot : slots) {
         if (position < slot.start || position >= slot.start + slot.length) continue;
@@ -249,11 +243,6 @@ bool SpotifyDataReader::ReadAheadWindow::serve(char* buffer, std::uint64_t posit
         return true;
     }
     return false;
-}
-
-bool SpotifyDataReader::isHighPriorityReader(const void* reader) const {
-    std::lock_guard lock(bufferMapLock_);
-    return bufferMap_.count(reader) != 0;
 }
 
 bool SpotifyDataReader::readDataIntoBuffer(void* buffer, std::uint64_t position, std::uint64_t* count, unsigned flags,
@@ -267,20 +256,37 @@ bool SpotifyDataReader::readDataIntoBuffer(void* buffer, std::uint64_t position,
         return false;
     }
     char* bytes = static_cast<char*>(buffer);
-    // Only the deck's reader, past its opening, reads through its ring.
-    if ((flags & 3u) == kReadHighPriority && reader && isHighPriorityReader(reader))
-        return readHighPriority(bytes, position, count, reader);
+    // Most reads find their bytes in memory: one pass under the map's lock
+    // serves them, so the deck's feeder and an analysis reading at once
+    // rarely meet on it.
+    bool ringReader = false, needsFill = false, served = false;
+    ReadAheadWindow* window = nullptr;
+    {
+        std::lock_guard lock(bufferMapLock_);
+        // Only the deck's reader, past its opening, reads through its ring.
+        auto ring = (flags & 3u) == kReadHighPriority && reader ? bufferMap_.find(reader) : bufferMap_.end();
+        ringReader = ring != bufferMap_.end();
+        if (ringReader) {
+            QOBoundsBasedRingBuffer* deckRing = ring->second->buffer();
+            QOBoundsBasedRingBufferSetFileSize(deckRing, static_cast<std::int64_t>(fileSize_));
+            QOBoundsBasedRingBufferSetPosition(deckRing, static_cast<std::int64_t>(position));
+            needsFill = QOBoundsBasedRingBufferNeedsFill(deckRing);
+        } else if (auto it = reader ? readAhead_.find(reader) : readAhead_.end(); it != readAhead_.end()) {
+            window = it->second.get();
+        }
+        served = (window && window->serve(bytes, position, count)) || fetchFromRingsLocked(bytes, position, count);
+    }
+    if (needsFill) ringChanged_.notify();
+    if (served) return true;
+    if (ringReader) return readHighPriority(bytes, position, count);
     // The decoder's reads are small (a few KiB, even while it opens the file
     // at its head and tail): a reader with a window fetches a window's worth
     // where it reads, one request instead of dozens.
-    ReadAheadWindow* window = reader ? readAheadWindowOf(reader) : nullptr;
     return readNormal(bytes, position, count, window);
 }
 
 bool SpotifyDataReader::readNormal(char* buffer, std::uint64_t position, std::uint64_t* count,
                                    ReadAheadWindow* window) {
-    if (fetchFromRings(buffer, position, count)) return true;
-    if (window && window->serve(buffer, position, count)) return true;
     // One normal read at a time, on the normal readers' own connection: a
     // fetch the deck waits for never waits for one of these to finish.
     std::lock_guard reading(readingLock_);
@@ -316,11 +322,8 @@ void SpotifyDataReader::waitForTurn() {
     }
 }
 
-bool SpotifyDataReader::readHighPriority(char* buffer, std::uint64_t position, std::uint64_t* count,
-                                         const void* reader) {
+bool SpotifyDataReader::readHighPriority(char* buffer, std::uint64_t position, std::uint64_t* count) {
     const std::uint64_t requested = *count;
-    if (updateRing(position, reader)) ringChanged_.notify();
-    if (fetchFromRings(buffer, position, count)) return true;
     // Nothing at all where the deck reads: only now does it wait, for the
     // fetcher to land bytes there or to fail.
     const SystemClock clock;
@@ -389,6 +392,10 @@ void SpotifyDataReader::fetchLoop() {
 
 bool SpotifyDataReader::fetchFromRings(char* buffer, std::uint64_t position, std::uint64_t* count) {
     std::lock_guard lock(bufferMapLock_);
+    return fetchFromRingsLocked(buffer, position, count);
+}
+
+bool SpotifyDataReader::fetchFromRingsLocked(char* buffer, std::uint64_t position, std::uint64_t* count) {
     const QOByteRange range{static_cast<double>(position), static_cast<double>(position + *count)};
     for (const auto& [reader, ring] : bufferMap_) {
         const std::int64_t n = QOBoundsBasedRingBufferRead(ring->buffer(), buffer, range);
@@ -409,16 +416,6 @@ void SpotifyDataReader::addToRing(const char* bytes, std::uint64_t position, std
     // far from where it now reads: drop it, the next update asks again.
     if (!QOBoundsBasedRingBufferIsInWindow(it->second->buffer(), range)) return;
     QOBoundsBasedRingBufferWrite(it->second->buffer(), bytes, range);
-}
-
-bool SpotifyDataReader::updateRing(std::uint64_t position, const void* reader) {
-    std::lock_guard lock(bufferMapLock_);
-    auto it = bufferMap_.find(reader);
-    if (it == bufferMap_.end()) return false;
-    QOBoundsBasedRingBuffer* ring = it->second->buffer();
-    QOBoundsBasedRingBufferSetFileSize(ring, static_cast<std::int64_t>(fileSize_));
-    QOBoundsBasedRingBufferSetPosition(ring, static_cast<std::int64_t>(position));
-    return QOBoundsBasedRingBufferNeedsFill(ring);
 }
 
 // Reads at `position` until at least `minimum` bytes (of at most *count)

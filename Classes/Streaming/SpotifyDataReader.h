@@ -85,7 +85,6 @@ public:
 private:
     SpotifyDataReader(Url url, std::unique_ptr<StreamTrackFileReader> reader, std::uint64_t size);
     static Ref<SpotifyDataReader> create(const Url& url, Ref<Error>* error);
-    bool isHighPriorityReader(const void* reader) const;
     bool readBlocking(StreamTrackFileReader& from, char* buffer, std::uint64_t position, std::uint64_t* count,
                       std::uint64_t minimum);
     // Keeps the first permanent failure, logged once; every later read answers NO.
@@ -108,8 +107,8 @@ private:
     };
     // `window` is the reader's own read-ahead, or null for a plain read.
     bool readNormal(char* buffer, std::uint64_t position, std::uint64_t* count, ReadAheadWindow* window);
-    ReadAheadWindow* readAheadWindowOf(const void* reader);
-    bool readHighPriority(char* buffer, std::uint64_t position, std::uint64_t* count, const void* reader);
+    // The deck's read when its ring does not hold the position yet.
+    bool readHighPriority(char* buffer, std::uint64_t position, std::uint64_t* count);
     // The fetcher thread: fills the deck rings that need it, one fetch at a
     // time, ahead of the normal readers.
     void startFetcher();
@@ -117,10 +116,10 @@ private:
     // A ring that needs filling, preferring the last one filled, and the
     // part of its range that one fetch brings.
     const void* ringToFill(QOByteRange* range);
-    // Ring operations, each under bufferMapLock_.
+    // Ring reads: the first takes bufferMapLock_, the second is for a caller holding it.
     bool fetchFromRings(char* buffer, std::uint64_t position, std::uint64_t* count);
+    bool fetchFromRingsLocked(char* buffer, std::uint64_t position, std::uint64_t* count);
     void addToRing(const char* bytes, std::uint64_t position, std::uint64_t count, const void* reader);
-    bool updateRing(std::uint64_t position, const void* reader);
 
     const Url url_;
     std::unique_ptr<StreamTrackFileReader> reader_;  // the fetcher's alone once it runs

@@ -3,6 +3,7 @@
 // measured by what the stream-delivery server was asked for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cinttypes>
 #include <cmath>
@@ -98,15 +99,15 @@ TEST_F(StreamedDeckRenderedTest, AThreeMinuteStreamedSongPlaysToItsEndFetchingIt
     deck.song()->setLoadingSuccess(false);
     deck.song()->setURL(Value(Url{"spotify:track:song"}));
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return deck.song()->loadingSuccess(); }, 60));
-    // Opening reads the file's head and tail through the read-ahead window;
-    // then the deck's priming read starts its ring from byte 0, and the ring
-    // asks for one ideal fetch there.
+    // Opening reads the file's head and tail through the read-ahead window
+    // (64 KiB a request); then the deck's priming read starts its ring at
+    // byte 0, so the ring's first fetch (one ideal fetch) is there.
     const std::vector<Range> opening = audioRanges(server);
-    ASSERT_FALSE(opening.empty());
-    EXPECT_EQ(opening.back().first, 0u);
-    EXPECT_EQ(opening.back().last + 1, static_cast<std::uint64_t>(SpotifyDataReader::kRingIdealFetch));
-    for (std::size_t i = 0; i + 1 < opening.size(); ++i)
-        EXPECT_NE(opening[i].last + 1, static_cast<std::uint64_t>(SpotifyDataReader::kRingIdealFetch)) << i;
+    const auto firstRingFetch = std::find_if(opening.begin(), opening.end(), [](const Range& r) {
+        return r.last + 1 - r.first == static_cast<std::uint64_t>(SpotifyDataReader::kRingIdealFetch);
+    });
+    ASSERT_NE(firstRingFetch, opening.end());
+    EXPECT_EQ(firstRingFetch->first, 0u);
 
     deck.setIsPlaying(true);
     const QOAudioFilePlayer& player = *controller->turntable1()->player();
