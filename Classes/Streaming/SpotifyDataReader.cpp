@@ -18,7 +18,13 @@ namespace {
 
 constexpr double kOverallWait = 30.0;
 constexpr auto kRetryPause = std::chrono::milliseconds(10);
-constexpr auto kEmptyReadPause = std::chrono::milliseconds(100);
+// The pause after the n-th request in a row that brought nothing: it doubles
+// from 10 ms up to a second, so a failing server is not hammered and a
+// recovered one is asked again soon.
+constexpr double kLongestBackOff = 1.0;
+double backOff(int emptyInARow) {
+    return std::min(kLongestBackOff, 0.01 * static_cast<double>(1u << std::min(emptyInARow - 1, 10)));
+}
 
 std::mutex gRegistryMutex;
 std::map<std::string, SpotifyDataReader*> gRegistry;  // entries leave when their last user unregisters
@@ -50,6 +56,28 @@ bool retryFor(const Clock& clock, double seconds, Predicate ready) {
     return true;
 }
 
+// One staging buffer's worth (`most` bytes) of the ring's `range`, taken
+// where its reader needs bytes first. After a jump (an empty ring) that is the
+// position itself rather than the range's start, a critical size before it;
+// while the bytes the reader reads next are missing they come before those
+// behind the position; and a range ending where the held stretch starts is
+// taken at that end, so every fetch adjoins what the ring holds.
+QOByteRange oneFetchOf(const QOBoundsBasedRingBuffer& ring, QOByteRange range, double most) {
+    const auto held = static_cast<double>(QOPositionalRingBufferLength(ring.buffer));
+    const auto start = static_cast<double>(QOPositionalRingBufferStart(ring.buffer));
+    const auto end = static_cast<double>(QOPositionalRingBufferEnd(ring.buffer));
+    const auto position = static_cast<double>(ring.position);
+    const double needed =
+        std::min(position + static_cast<double>(ring.criticalSize), static_cast<double>(ring.fileSize));
+    if (held == 0 && range.from < position && position < range.to)
+        return {position, std::min(range.to, position + most)};
+    const bool before = held > 0 && range.to == start;
+    if (before && start <= position && end < needed) return {end, std::min(needed, end + most)};
+    if (range.to - range.from <= most) return range;
+    if (before) return {range.to - most, range.to};
+    return {range.from, range.from + most};
+}
+
 }  // namespace
 
 void SpotifyDataReader::setClock(std::shared_ptr<Clock> clock) {
@@ -66,6 +94,7 @@ SpotifyDataReader::SpotifyDataReader(Url url, std::unique_ptr<StreamTrackFileRea
                                      std::vector<char> head)
     : url_(std::move(url)),
       reader_(std::move(reader)),
+      normalReader_(reader_->anotherConnection()),
       fileSize_(size),
       staging_(kRingIdealFetch),
       head_(std::move(head)) {}
@@ -149,6 +178,23 @@ Ref<SpotifyDataReader> SpotifyDataReader::create(const Url& url, Ref<Error>* err
     return Ref<SpotifyDataReader>(new SpotifyDataReader(url, std::move(reader), size, std::move(head)));
 }
 
+Ref<Error> SpotifyDataReader::failure() const {
+    std::lock_guard lock(failureLock_);
+    return failure_;
+}
+
+void SpotifyDataReader::failWith(int code) {
+    {
+        std::lock_guard lock(failureLock_);
+        if (failure_) return;
+        failure_ = spotifyErrorWithCode(code);
+    }
+    log("Spotify track file reader error: %@", streamErrorMessage(code));
+    failed_ = true;
+    ringChanged_.notify();
+    readingTurn_.notify_all();
+}
+
 void SpotifyDataReader::unregisterReader() {
     std::lock_guard lock(gRegistryMutex);
     if (--readerCount_ > 0) return;
@@ -199,12 +245,6 @@ void SpotifyDataReader::unregisterReadAheadReader(const void* reader) {
     }
 }
 
-SpotifyDataReader::ReadAheadWindow* SpotifyDataReader::readAheadWindowOf(const void* reader) {
-    std::lock_guard lock(bufferMapLock_);
-    auto it = readAhead_.find(reader);
-    return it == readAhead_.end() ? nullptr : it->second.get();
-}
-
 bool SpotifyDataReader::ReadAheadWindow::serve(char* buffer, std::uint64_t position, std::uint64_t* count) const {
     for (const Slot& slot : slots) {
         if (position < slot.start || position >= slot.start + slot.length) continue;
@@ -215,70 +255,86 @@ bool SpotifyDataReader::ReadAheadWindow::serve(char* buffer, std::uint64_t posit
     return false;
 }
 
-bool SpotifyDataReader::isHighPriorityReader(const void* reader) const {
-    std::lock_guard lock(bufferMapLock_);
-    return bufferMap_.count(reader) != 0;
-}
-
 bool SpotifyDataReader::readDataIntoBuffer(void* buffer, std::uint64_t position, std::uint64_t* count, unsigned flags,
                                            const void* reader) {
     if (position >= fileSize_) {
         *count = 0;
         return true;
     }
+    if (failed_.load()) {
+        *count = 0;
+        return false;
+    }
     char* bytes = static_cast<char*>(buffer);
-    // Only the deck's reader, past its opening, reads through its ring.
-    if ((flags & 3u) == kReadHighPriority && reader && isHighPriorityReader(reader))
-        return readHighPriority(bytes, position, count, reader);
+    // Most reads find their bytes in memory: one pass under the map's lock
+    // serves them, so the deck's feeder and an analysis reading at once
+    // rarely meet on it.
+    bool ringReader = false, needsFill = false, served = false;
+    ReadAheadWindow* window = nullptr;
+    {
+        std::lock_guard lock(bufferMapLock_);
+        // Only the deck's reader, past its opening, reads through its ring.
+        auto ring = (flags & 3u) == kReadHighPriority && reader ? bufferMap_.find(reader) : bufferMap_.end();
+        ringReader = ring != bufferMap_.end();
+        if (ringReader) {
+            QOBoundsBasedRingBuffer* deckRing = ring->second->buffer();
+            QOBoundsBasedRingBufferSetFileSize(deckRing, static_cast<std::int64_t>(fileSize_));
+            QOBoundsBasedRingBufferSetPosition(deckRing, static_cast<std::int64_t>(position));
+            fillFromHeadLocked(deckRing);
+            needsFill = QOBoundsBasedRingBufferNeedsFill(deckRing);
+        } else if (auto it = reader ? readAhead_.find(reader) : readAhead_.end(); it != readAhead_.end()) {
+            window = it->second.get();
+        }
+        served = (window && window->serve(bytes, position, count)) || fetchFromRingsLocked(bytes, position, count);
+    }
+    if (needsFill) ringChanged_.notify();
+    if (served) return true;
+    if (ringReader) return readHighPriority(bytes, position, count);
     // The decoder's reads are small (a few KiB, even while it opens the file
     // at its head and tail): a reader with a window fetches a window's worth
     // where it reads, one request instead of dozens.
-    ReadAheadWindow* window = reader ? readAheadWindowOf(reader) : nullptr;
     return readNormal(bytes, position, count, window);
 }
 
 bool SpotifyDataReader::readNormal(char* buffer, std::uint64_t position, std::uint64_t* count,
                                    ReadAheadWindow* window) {
-    if (fetchFromRings(buffer, position, count)) return true;
-    if (window && window->serve(buffer, position, count)) return true;
-    std::unique_lock lock(readingLock_);
-    // The deck's fetches go first: others wait while the fetcher waits for
-    // its turn or fills (woken when it is done), and for the quiet time after
-    // its last fetch.
-    for (;;) {
-        if (highPriorityWaiting_.load() > 0) {
-            readingTurn_.wait(lock);
-            continue;
-        }
-        const double quietLeft = lastHighPriorityRead_ + kHighPriorityQuietTime - steadySeconds();
-        if (quietLeft <= 0) break;
-        readingTurn_.wait_for(lock, std::chrono::duration<double>(quietLeft));
+    // One normal read at a time, on the normal readers' own connection: a
+    // fetch the deck waits for never waits for one of these to finish.
+    std::lock_guard reading(readingLock_);
+    waitForTurn();
+    if (failed_.load()) {
+        *count = 0;
+        return false;
     }
-    if (!window) {
-        const bool ok = readBlocking(buffer, position, count, *count);
-        lock.unlock();
-        readingTurn_.notify_all();
-        return ok;
-    }
+    if (!window) return readBlocking(*normalReader_, buffer, position, count, *count);
     // The asked bytes at least, and the window's worth when they come as fast.
     ReadAheadWindow::Slot& slot = window->older();
     std::uint64_t fetched = std::min<std::uint64_t>(kReadAheadWindow, fileSize_ - position);
-    const bool ok = readBlocking(slot.bytes.data(), position, &fetched, std::min(*count, fetched));
+    const bool ok = readBlocking(*normalReader_, slot.bytes.data(), position, &fetched, std::min(*count, fetched));
     slot.start = position;
     slot.length = fetched;
     window->newest = static_cast<int>(&slot - window->slots);
-    lock.unlock();
-    readingTurn_.notify_all();
     if (!window->serve(buffer, position, count)) *count = 0;
     slot.length = ok ? slot.length : 0;  // a failed read is not kept
     return ok;
 }
 
-bool SpotifyDataReader::readHighPriority(char* buffer, std::uint64_t position, std::uint64_t* count,
-                                         const void* reader) {
+void SpotifyDataReader::waitForTurn() {
+    std::unique_lock lock(pacingLock_);
+    for (;;) {
+        if (failed_.load()) return;
+        if (highPriorityWaiting_ > 0) {
+            readingTurn_.wait(lock);
+            continue;
+        }
+        const double quietLeft = lastHighPriorityRead_ + kHighPriorityQuietTime - steadySeconds();
+        if (quietLeft <= 0) return;
+        readingTurn_.wait_for(lock, std::chrono::duration<double>(quietLeft));
+    }
+}
+
+bool SpotifyDataReader::readHighPriority(char* buffer, std::uint64_t position, std::uint64_t* count) {
     const std::uint64_t requested = *count;
-    if (updateRing(position, reader)) ringChanged_.notify();
-    if (fetchFromRings(buffer, position, count)) return true;
     // Nothing at all where the deck reads: only now does it wait, for the
     // fetcher to land bytes there or to fail.
     const SystemClock clock;
@@ -287,58 +343,81 @@ bool SpotifyDataReader::readHighPriority(char* buffer, std::uint64_t position, s
         std::uint64_t n = requested;
         served = fetchFromRings(buffer, position, &n);
         if (served) *count = n;
-        return served || fetchFailed_.load() || stopping_.load();
+        return served || failed_.load() || stopping_.load();
     });
     if (!served) *count = 0;
     return served;
 }
 
-const void* SpotifyDataReader::ringToFill(QOByteRange* range, bool* isCritical) {
+const void* SpotifyDataReader::ringToFill(QOByteRange* range) {
     std::lock_guard lock(bufferMapLock_);
     auto it = bufferMap_.find(activeHighPriorityReader_);
     if (it == bufferMap_.end() || !QOBoundsBasedRingBufferNeedsFill(it->second->buffer()))
         it = std::find_if(bufferMap_.begin(), bufferMap_.end(),
                           [](const auto& e) { return QOBoundsBasedRingBufferNeedsFill(e.second->buffer()); });
     if (it == bufferMap_.end()) return nullptr;
-    *range = QOBoundsBasedRingBufferRangeToFetch(it->second->buffer(), isCritical);
-    if (range->to <= range->from) return nullptr;
+    const QOBoundsBasedRingBuffer& ring = *it->second->buffer();
+    const QOByteRange whole = QOBoundsBasedRingBufferRangeToFetch(it->second->buffer(), nullptr);
+    if (whole.to <= whole.from) return nullptr;
+    *range = oneFetchOf(ring, whole, static_cast<double>(staging_.size()));
     return it->first;
 }
 
 void SpotifyDataReader::fetchLoop() {
     const SystemClock clock;
+    int emptyInARow = 0;
     for (;;) {
         const void* reader = nullptr;
         QOByteRange range{};
-        bool critical = false;
+        // The range is taken from the ring just before its request goes out,
+        // so a jump that lands meanwhile is never answered with a fetch for
+        // the old position.
         ringChanged_.waitFor(clock, 3600.0, [&] {
-            if (stopping_.load() || fetchFailed_.load()) return stopping_.load();
-            reader = ringToFill(&range, &critical);
+            if (stopping_.load()) return true;
+            reader = ringToFill(&range);
             return reader != nullptr;
         });
         if (stopping_.load()) return;
         if (!reader) continue;
         activeHighPriorityReader_ = reader;
         const auto from = static_cast<std::uint64_t>(range.from);
-        // At most one ideal fetch at a time, so the first bytes land as soon
-        // as a slow stream brings them and the normal readers get turns.
-        std::uint64_t fetched = std::min<std::uint64_t>(static_cast<std::uint64_t>(range.to) - from, staging_.size());
-        ++highPriorityWaiting_;
-        std::unique_lock lock(readingLock_);
-        const bool ok = readBlocking(staging_.data(), from, &fetched, 0);
-        lastHighPriorityRead_ = steadySeconds();
-        // Under the lock, so a reader deciding to wait for it cannot miss the wake-up.
-        --highPriorityWaiting_;
-        lock.unlock();
+        std::uint64_t fetched = static_cast<std::uint64_t>(range.to) - from;
+        {
+            std::lock_guard lock(pacingLock_);
+            ++highPriorityWaiting_;
+        }
+        const bool ok = readBlocking(*reader_, staging_.data(), from, &fetched, 0);
+        {
+            std::lock_guard lock(pacingLock_);
+            lastHighPriorityRead_ = steadySeconds();
+            --highPriorityWaiting_;
+        }
         readingTurn_.notify_all();
         if (ok && fetched > 0) addToRing(staging_.data(), from, fetched, reader);
-        if (!ok) fetchFailed_ = true;
         ringChanged_.notify();
+        if (!ok) return;  // failed for good, and every reader told: nothing more to fetch
+        emptyInARow = fetched > 0 ? 0 : emptyInARow + 1;
+        if (emptyInARow > 0) ringChanged_.waitFor(clock, backOff(emptyInARow), [&] { return stopping_.load(); });
     }
 }
 
 bool SpotifyDataReader::fetchFromRings(char* buffer, std::uint64_t position, std::uint64_t* count) {
     std::lock_guard lock(bufferMapLock_);
+    return fetchFromRingsLocked(buffer, position, count);
+}
+
+// The head fills the deck's ring while it is empty and holds the head; the
+// fetcher then goes on from its end.
+void SpotifyDataReader::fillFromHeadLocked(QOBoundsBasedRingBuffer* ring) {
+    const QOByteRange head{0, static_cast<double>(head_.size())};
+    if (head_.empty() || QOPositionalRingBufferLength(ring->buffer) != 0 ||
+        !QOBoundsBasedRingBufferIsInWindow(ring, head))
+        return;
+    QOBoundsBasedRingBufferWrite(ring, head_.data(), head);
+    std::vector<char>().swap(head_);
+}
+
+bool SpotifyDataReader::fetchFromRingsLocked(char* buffer, std::uint64_t position, std::uint64_t* count) {
     if (position < head_.size()) {
         *count = std::min<std::uint64_t>(*count, head_.size() - position);
         std::memcpy(buffer, head_.data() + position, static_cast<std::size_t>(*count));
@@ -366,74 +445,49 @@ void SpotifyDataReader::addToRing(const char* bytes, std::uint64_t position, std
     QOBoundsBasedRingBufferWrite(it->second->buffer(), bytes, range);
 }
 
-bool SpotifyDataReader::updateRing(std::uint64_t position, const void* reader) {
-    std::lock_guard lock(bufferMapLock_);
-    auto it = bufferMap_.find(reader);
-    if (it == bufferMap_.end()) return false;
-    QOBoundsBasedRingBuffer* ring = it->second->buffer();
-    QOBoundsBasedRingBufferSetFileSize(ring, static_cast<std::int64_t>(fileSize_));
-    QOBoundsBasedRingBufferSetPosition(ring, static_cast<std::int64_t>(position));
-    // The head fills the deck's ring while it is empty and holds the head;
-    // the fetcher then goes on from its end.
-    const QOByteRange head{0, static_cast<double>(head_.size())};
-    if (!head_.empty() && QOPositionalRingBufferLength(ring->buffer) == 0 &&
-        QOBoundsBasedRingBufferIsInWindow(ring, head)) {
-        QOBoundsBasedRingBufferWrite(ring, head_.data(), head);
-        std::vector<char>().swap(head_);
-    }
-    return QOBoundsBasedRingBufferNeedsFill(ring);
-}
-
-QOByteRange SpotifyDataReader::rangeToFill(const void* reader, bool* isCritical) {
-    std::lock_guard lock(bufferMapLock_);
-    auto it = bufferMap_.find(reader);
-    if (it == bufferMap_.end()) {
-        *isCritical = false;
-        return {};
-    }
-    return QOBoundsBasedRingBufferRangeToFetch(it->second->buffer(), isCritical);
-}
-
 // Reads at `position` until at least `minimum` bytes (of at most *count)
 // arrived; a minimum of 0 takes whatever one read gives.
-bool SpotifyDataReader::readBlocking(char* buffer, std::uint64_t position, std::uint64_t* count,
-                                     std::uint64_t minimum) {
+bool SpotifyDataReader::readBlocking(StreamTrackFileReader& from, char* buffer, std::uint64_t position,
+                                     std::uint64_t* count, std::uint64_t minimum) {
     const std::uint64_t wanted = std::min(*count, fileSize_ - position);
     minimum = std::min(minimum, wanted);
     std::uint64_t total = 0;
-    auto readerFailed = [&] {
-        log("Spotify track file reader error: %@", streamErrorMessage(reader_->errorState()));
+    auto failed = [&] {
+        failWith(from.errorState());
         *count = total;
         return false;
     };
-    if (reader_->errorState() != kStreamOK) return readerFailed();
-    if (reader_->position() != position && !reader_->seek(position)) {
+    if (from.errorState() != kStreamOK) return failed();
+    if (from.position() != position && !from.seek(position)) {
         log("Error: Spotify seek failed");
         *count = 0;
         return false;
     }
     if (minimum == 0) {
-        total = reader_->read(buffer, static_cast<std::size_t>(wanted));
-        if (total == 0 && reader_->errorState() != kStreamOK) return readerFailed();
-        if (total == 0) std::this_thread::sleep_for(kEmptyReadPause);
+        total = from.read(buffer, static_cast<std::size_t>(wanted));
+        if (total == 0 && from.errorState() != kStreamOK) return failed();
         *count = total;
         return true;
     }
     const double start = steadySeconds();
+    int emptyInARow = 0;
     while (total < minimum) {
-        const std::size_t n = reader_->read(buffer + total, static_cast<std::size_t>(wanted - total));
+        const std::size_t n = from.read(buffer + total, static_cast<std::size_t>(wanted - total));
         if (n > 0) {
             total += n;
+            emptyInARow = 0;
             continue;
         }
-        if (reader_->errorState() != kStreamOK) return readerFailed();
-        if (reader_->position() >= fileSize_) break;
-        if (steadySeconds() - start > kLongestBlockingRead) {
+        if (from.errorState() != kStreamOK) return failed();
+        if (from.position() >= fileSize_) break;
+        const double elapsed = steadySeconds() - start;
+        if (elapsed > kLongestBlockingRead) {
             log("Error: Spotify read timeout");
             *count = total;
             return false;
         }
-        std::this_thread::sleep_for(kRetryPause);
+        const double pause = std::min(backOff(++emptyInARow), kLongestBlockingRead - elapsed + 0.01);
+        std::this_thread::sleep_for(std::chrono::duration<double>(pause));
     }
     *count = total;
     return true;

@@ -21,10 +21,13 @@ namespace mixlo {
 
 // The one byte source of a streamed track, shared by every reader of its
 // link (a deck's player, the analysis): it reads the track's file through
-// the streaming client's track-file reader, one read at a time, and lets
-// the deck's real-time reader go before the others. The deck's ring is
-// filled by a fetcher thread of its own, so a slow stream delays the deck's
-// reads only when its ring has nothing at all where it reads.
+// the streaming client's track-file reader and lets the deck's real-time
+// reader go before the others. The deck's ring is filled by a fetcher thread
+// on a connection of its own, so a slow stream delays the deck's reads only
+// when its ring has nothing at all where it reads, and another reader's
+// request never holds up a fetch the deck waits for. A reply that says to ask
+// again later is asked again after a growing pause; a permanent failure ends
+// reading for every reader, with one error object for them all.
 class SpotifyDataReader : public Object {
     MIXLO_OBJECT(SpotifyDataReader)
 public:
@@ -68,10 +71,14 @@ public:
     void unregisterReadAheadReader(const void* reader);
 
     // Reads up to *count bytes at `position` into `buffer`; *count becomes
-    // what was read. NO on a reader error, a failed seek or a read that
-    // brought nothing for 20 s; YES with fewer bytes at the end of the file.
+    // what was read. NO once reading failed for good, on a failed seek or a
+    // read that brought nothing for 20 s; YES with fewer bytes at the end of
+    // the file.
     bool readDataIntoBuffer(void* buffer, std::uint64_t position, std::uint64_t* count, unsigned flags,
                             const void* reader);
+    // Why reading failed for good (the stream's error code and its message),
+    // the same object for every reader; null while it has not.
+    Ref<Error> failure() const;
     std::uint64_t fileSize() const { return fileSize_; }
     const Url& url() const { return url_; }
 
@@ -79,8 +86,13 @@ private:
     SpotifyDataReader(Url url, std::unique_ptr<StreamTrackFileReader> reader, std::uint64_t size,
                       std::vector<char> head);
     static Ref<SpotifyDataReader> create(const Url& url, Ref<Error>* error);
-    bool isHighPriorityReader(const void* reader) const;
-    bool readBlocking(char* buffer, std::uint64_t position, std::uint64_t* count, std::uint64_t minimum);
+    bool readBlocking(StreamTrackFileReader& from, char* buffer, std::uint64_t position, std::uint64_t* count,
+                      std::uint64_t minimum);
+    // Keeps the first permanent failure, logged once; every later read answers NO.
+    void failWith(int code);
+    // A normal reader's turn: none while the fetcher fetches, nor within the
+    // quiet time after its last fetch.
+    void waitForTurn();
     // Two slots, the newer fetch replacing the older: a decoder opening a
     // file reads its head, then its tail, then its head again.
     struct ReadAheadWindow {
@@ -96,31 +108,38 @@ private:
     };
     // `window` is the reader's own read-ahead, or null for a plain read.
     bool readNormal(char* buffer, std::uint64_t position, std::uint64_t* count, ReadAheadWindow* window);
-    ReadAheadWindow* readAheadWindowOf(const void* reader);
-    bool readHighPriority(char* buffer, std::uint64_t position, std::uint64_t* count, const void* reader);
+    // The deck's read when its ring does not hold the position yet.
+    bool readHighPriority(char* buffer, std::uint64_t position, std::uint64_t* count);
     // The fetcher thread: fills the deck rings that need it, one fetch at a
     // time, ahead of the normal readers.
     void startFetcher();
     void fetchLoop();
-    // A ring that needs filling and its range, preferring the last one filled.
-    const void* ringToFill(QOByteRange* range, bool* isCritical);
-    // Ring operations, each under bufferMapLock_.
+    // A ring that needs filling, preferring the last one filled, and the
+    // part of its range that one fetch brings.
+    const void* ringToFill(QOByteRange* range);
+    // Ring reads: the first takes bufferMapLock_, the second is for a caller holding it.
     bool fetchFromRings(char* buffer, std::uint64_t position, std::uint64_t* count);
+    bool fetchFromRingsLocked(char* buffer, std::uint64_t position, std::uint64_t* count);
+    void fillFromHeadLocked(QOBoundsBasedRingBuffer* ring);
     void addToRing(const char* bytes, std::uint64_t position, std::uint64_t count, const void* reader);
-    bool updateRing(std::uint64_t position, const void* reader);
-    QOByteRange rangeToFill(const void* reader, bool* isCritical);
 
     const Url url_;
-    std::unique_ptr<StreamTrackFileReader> reader_;  // guarded by readingLock_
+    std::unique_ptr<StreamTrackFileReader> reader_;  // the fetcher's alone once it runs
+    // The other readers' connection, one read at a time under readingLock_.
+    std::unique_ptr<StreamTrackFileReader> normalReader_;
     const std::uint64_t fileSize_;
     int readerCount_ = 0;  // guarded by the registry's lock
 
     std::mutex readingLock_;
+    std::mutex pacingLock_;
     std::condition_variable readingTurn_;
-    double lastHighPriorityRead_ = -1e9;              // guarded by readingLock_
+    double lastHighPriorityRead_ = -1e9;              // guarded by pacingLock_
+    int highPriorityWaiting_ = 0;                     // guarded by pacingLock_
     const void* activeHighPriorityReader_ = nullptr;  // the fetcher's alone
     std::vector<char> staging_;                       // the fetcher's alone; made once
-    std::atomic<int> highPriorityWaiting_{0};
+    mutable std::mutex failureLock_;
+    Ref<Error> failure_;  // guarded by failureLock_
+    std::atomic<bool> failed_{false};
     mutable std::mutex bufferMapLock_;
     std::map<const void*, std::unique_ptr<QOBoundsBasedRingBufferWrapper>> bufferMap_;
     std::map<const void*, std::unique_ptr<ReadAheadWindow>> readAhead_;  // the map guarded by bufferMapLock_
@@ -132,7 +151,6 @@ private:
     // failed, and when the fetcher is to stop.
     ChangeSignal ringChanged_;
     std::atomic<bool> stopping_{false};
-    std::atomic<bool> fetchFailed_{false};
     std::once_flag fetcherStarted_;
     std::thread fetcher_;
 };

@@ -215,6 +215,10 @@ std::size_t StreamTrackFileReader::fetch(std::uint64_t from, std::size_t count, 
         sized_ = true;
         return 0;
     }
+    // Statuses that say "not now" rather than "never": a server error, a
+    // time-out, too many requests, or a token that expired (the next request
+    // carries the session's refreshed one). Nothing arrived; the caller asks again.
+    if (status == 401 || status == 408 || status == 429 || status >= 500) return 0;
     if (status != 206) {
         fail(kStreamBadStatus);
         return 0;
@@ -231,6 +235,13 @@ std::size_t StreamTrackFileReader::fetch(std::uint64_t from, std::size_t count, 
     size_ = range->size;
     sized_ = true;
     return f.received;
+}
+
+std::unique_ptr<StreamTrackFileReader> StreamTrackFileReader::anotherConnection() const {
+    auto other = std::unique_ptr<StreamTrackFileReader>(new StreamTrackFileReader(url_, caFile_, token_, options_));
+    other->size_ = size_;
+    other->sized_ = sized_;
+    return other;
 }
 
 bool StreamTrackFileReader::isReady() {

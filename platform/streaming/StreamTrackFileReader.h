@@ -40,10 +40,11 @@ bool isStreamTrackId(const std::string& id);
 // Ready once a reply's Content-Range gave the file's size. A read fetches
 // [position, position + count) and answers the bytes that arrived, moving
 // the position by as many: fewer when the connection dropped, 0 after
-// `stallSeconds` without a byte. Those are not errors; the next read asks
-// for the rest. A status other than 206, a reply whose range is not the one
-// asked for, more bytes than asked or a size that changes set the error
-// state for good. Calls block: one reading thread at a time.
+// `stallSeconds` without a byte or on a reply that says to ask again later
+// (401, 408, 429, 5xx). Those are not errors; the next read asks for the
+// rest. Any other status than 206, a reply whose range is not the one asked
+// for, more bytes than asked or a size that changes set the error state for
+// good. Calls block: one reading thread at a time.
 class StreamTrackFileReader {
 public:
     using TokenProvider = std::function<std::string()>;
@@ -61,6 +62,10 @@ public:
     StreamTrackFileReader(const StreamTrackFileReader&) = delete;
     StreamTrackFileReader& operator=(const StreamTrackFileReader&) = delete;
 
+    // A reader of the same file on a keep-alive connection of its own,
+    // knowing what this one knows of the size, so two threads can read the
+    // file at once. Make it before this reader is read from another thread.
+    std::unique_ptr<StreamTrackFileReader> anotherConnection() const;
     // Asks for the first byte while the size is unknown.
     bool isReady();
     std::uint64_t size() const { return size_; }

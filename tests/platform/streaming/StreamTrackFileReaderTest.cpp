@@ -14,7 +14,18 @@
 namespace mixlo::test {
 namespace {
 
-enum class Mode { Normal, Overlong, OtherStart, WholeFile, SizeChanges, Status500, Dropped, Stalled };
+enum class Mode {
+    Normal,
+    Overlong,
+    OtherStart,
+    WholeFile,
+    SizeChanges,
+    Status401,
+    Status404,
+    Status503,
+    Dropped,
+    Stalled
+};
 
 // Serves a file of random bytes at /stream/v1/tracks/t1/audio, honouring
 // Range as `mode` says.
@@ -38,7 +49,9 @@ protected:
         std::uint64_t last = std::min<std::uint64_t>(std::stoull(range.substr(dash + 1)), file.size() - 1);
         std::uint64_t size = file.size();
         const Mode m = mode;
-        if (m == Mode::Status500) return CannedReply(500);
+        if (m == Mode::Status401) return CannedReply(401);
+        if (m == Mode::Status404) return CannedReply(404);
+        if (m == Mode::Status503) return CannedReply(503);
         if (m == Mode::WholeFile) return CannedReply(200, file, {}, "audio/ogg");
         if (m == Mode::SizeChanges) size += 1;
         if (m == Mode::OtherStart) first += 1;
@@ -144,16 +157,23 @@ TEST_F(TrackFileTest, ReadsAskForTheirRangeWithTheTokenOfTheMomentAndFollowSeeks
               "bytes=" + std::to_string(file.size() - 50) + "-" + std::to_string(file.size() + 49));
 }
 
-TEST_F(TrackFileTest, ADroppedOrStalledReplyAnswersWhatArrivedAndTheNextReadGoesOn) {
-    for (Mode m : {Mode::Dropped, Mode::Stalled}) {
+// Replies that say "not now": a dropped or stalled reply, a server error, an
+// expired token.
+TEST_F(TrackFileTest, ATransientFailureAnswersWhatArrivedAndTheNextReadGoesOn) {
+    const struct {
+        Mode mode;
+        std::size_t arrived;
+    } cases[] = {{Mode::Dropped, 500}, {Mode::Stalled, 500}, {Mode::Status503, 0}, {Mode::Status401, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
         mode = Mode::Normal;
         auto reader = open();
         ASSERT_TRUE(reader->isReady());
-        mode = m;
+        mode = c.mode;
         std::string got(1000, '\0');
         const std::size_t n = reader->read(got.data(), got.size());
-        EXPECT_EQ(n, 500u);
-        EXPECT_EQ(reader->position(), 500u);
+        EXPECT_EQ(n, c.arrived);
+        EXPECT_EQ(reader->position(), c.arrived);
         EXPECT_EQ(reader->errorState(), kStreamOK);
         mode = Mode::Normal;
         ASSERT_EQ(reader->read(got.data() + n, got.size() - n), got.size() - n);
@@ -167,7 +187,7 @@ TEST_F(TrackFileTest, RepliesOtherThanTheRangeAskedForEndTheReaderForGood) {
         int error;
     } cases[] = {
         {Mode::Overlong, kStreamBadRange},       {Mode::OtherStart, kStreamBadRange},
-        {Mode::WholeFile, kStreamBadStatus},     {Mode::Status500, kStreamBadStatus},
+        {Mode::WholeFile, kStreamBadStatus},     {Mode::Status404, kStreamBadStatus},
         {Mode::SizeChanges, kStreamSizeChanged},
     };
     for (const auto& c : cases) {

@@ -22,7 +22,9 @@ CannedReply metadata(const StreamedTrackFixture& t) {
     return CannedReply(200, reply.dump());
 }
 
-CannedReply audio(const StreamedTrackFixture& t, const std::string& range) {
+}  // namespace
+
+CannedReply audioReply(const StreamedTrackFixture& t, const std::string& range) {
     const std::uint64_t size = t.file.size();
     std::uint64_t first = 0, last = 0;
     if (std::sscanf(range.c_str(), "bytes=%" SCNu64 "-%" SCNu64, &first, &last) != 2 || first > last || first >= size)
@@ -36,8 +38,6 @@ CannedReply audio(const StreamedTrackFixture& t, const std::string& range) {
     return reply;
 }
 
-}  // namespace
-
 void serveStreamDelivery(LoopbackServer& server,
                          std::shared_ptr<const std::map<std::string, StreamedTrackFixture>> tracks) {
     server.route("POST", "/stream/v1/login", [](const RecordedRequest& r) {
@@ -47,7 +47,7 @@ void serveStreamDelivery(LoopbackServer& server,
         const StreamedTrackFixture* t = &track;
         server.route("GET", kTracksPrefix + id, [tracks, t](const RecordedRequest&) { return metadata(*t); });
         server.route("GET", kTracksPrefix + id + "/audio",
-                     [tracks, t](const RecordedRequest& r) { return audio(*t, r.header("range")); });
+                     [tracks, t](const RecordedRequest& r) { return audioReply(*t, r.header("range")); });
     }
 }
 

@@ -19,6 +19,10 @@ struct StreamedTrackFixture {
     double bytesPerSecond = 0;  // the pace audio replies are sent at; 0 as fast as they go
 };
 
+// The answer to a range request for the track's audio: 206 with
+// Content-Range, the range clipped to the file; 416 outside it.
+CannedReply audioReply(const StreamedTrackFixture& track, const std::string& range);
+
 // Routes a stream-delivery service onto `server`: a login that takes any
 // Bearer token, each track's metadata and its audio by range requests (206
 // with Content-Range, the range clipped to the file). Unknown ids get 404.
