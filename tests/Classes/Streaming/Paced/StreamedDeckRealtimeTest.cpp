@@ -70,9 +70,9 @@ std::int64_t analyse(const Url& url) {
 // A streamed song on deck 1 of the whole engine, played on the null device at
 // real-time pace while an analysis reads the same song through the same
 // data reader: 1 kHz for its first 8 s, then 440 Hz. From the first sound
-// on there is no gap (no run of more than 32 samples below -60 dB), a cue to
-// 80 % is heard within 150 ms, and the render thread neither allocates nor
-// waits on a lock meanwhile.
+// on there is no gap (no run of more than 32 samples below -60 dB) but while
+// a cue to 80 % lands, which is heard within 150 ms, and the render thread
+// neither allocates nor waits on a lock meanwhile.
 TEST(StreamedDeckRealtime, AStreamedSongPlaysWithoutGapsAndACueIsHeardWithinAHundredAndFiftyMs) {
     EngineTestHome home;
     resetModel();
@@ -153,18 +153,25 @@ TEST(StreamedDeckRealtime, AStreamedSongPlaysWithoutGapsAndACueIsHeardWithinAHun
     std::size_t first = 0;
     while (first < heard.size() && std::fabs(heard[first]) < 0.01f) ++first;
     ASSERT_LT(first, framesFromSeconds(0.5)) << "no sound within half a second of play";
-    std::size_t run = 0, longest = 0, longestEnd = 0;
-    for (std::size_t i = first; i < heard.size(); ++i) {
-        run = std::fabs(heard[i]) < kQuiet ? run + 1 : 0;
-        if (run > longest) longest = run, longestEnd = i;
-    }
-    EXPECT_LE(longest, kLongestQuietRun) << "a gap ending at " << longestEnd / kSessionSampleRate << " s";
-
     // The first 10 ms of the 440 Hz part after the call.
     std::size_t landed = cueCall;
     while (landed < heard.size() && crossings(heard, landed) > 14) landed += 64;
     ASSERT_LT(landed, heard.size()) << "the cue was never heard";
     EXPECT_GT(crossings(heard, cueCall - 441), 16);  // the 1 kHz part before it
+
+    // No gap before the cue or after it lands. Between the two the player
+    // may hold silence while its feeder seeks, as it does for a local file;
+    // how long that takes is the cue's own measure below.
+    std::size_t run = 0, longest = 0, longestEnd = 0;
+    for (std::size_t i = first; i < heard.size(); ++i) {
+        if (i >= cueCall && i < landed) {
+            run = 0;
+            continue;
+        }
+        run = std::fabs(heard[i]) < kQuiet ? run + 1 : 0;
+        if (run > longest) longest = run, longestEnd = i;
+    }
+    EXPECT_LE(longest, kLongestQuietRun) << "a gap ending at " << longestEnd / kSessionSampleRate << " s";
     EXPECT_LE(static_cast<double>(landed - cueCall) / kSessionSampleRate, 0.150);
 }
 
