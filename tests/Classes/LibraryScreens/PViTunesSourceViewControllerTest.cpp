@@ -351,7 +351,6 @@ TEST_F(PViTunesSourceTest, ATabRestoredWhileTheLibrarySlidesInIsToldItAppears) {
 // the source's tint.
 TEST_F(PViTunesSourceTest, TheMoreListsBarTakesTheSourcesStyleAndTintInEachTheme) {
     ClassRegistry::shared().registerClass(PVMediaNavigationBar::staticClassInfo());
-    PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7DarkTheme>());
     open({375, 667}, true);
     const TextRun* more = barRun("More");
     ASSERT_TRUE(more);
@@ -381,15 +380,16 @@ TEST_F(PViTunesSourceTest, TheMoreListsBarTakesTheSourcesStyleAndTintInEachTheme
         return std::array<int, 3>{-1, -1, -1};
     };
     const std::array<int, 3> tint{252, 49, 89};
-    EXPECT_THAT(fill(), ColorNear(std::array<int, 3>{29, 31, 31}, 2)) << "the dark theme's black bar";
-    EXPECT_EQ(barRunColour("More"), (std::array<int, 3>{255, 255, 255}));
-    EXPECT_EQ(barRunColour("Edit"), tint);
-
-    PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());
-    settleFrames(*window_, 2);
     EXPECT_THAT(fill(), ColorNear(std::array<int, 3>{247, 247, 247}, 2)) << "the light theme's bar";
     EXPECT_EQ(barRunColour("More"), (std::array<int, 3>{0, 0, 0}));
     EXPECT_EQ(barRunColour("Edit"), tint);
+
+    PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7DarkTheme>());
+    settleFrames(*window_, 2);
+    EXPECT_THAT(fill(), ColorNear(std::array<int, 3>{29, 31, 31}, 2)) << "the dark theme's black bar";
+    EXPECT_EQ(barRunColour("More"), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_EQ(barRunColour("Edit"), tint);
+    PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());
 }
 
 }  // namespace

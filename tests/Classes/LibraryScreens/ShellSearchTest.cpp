@@ -402,7 +402,6 @@ TEST_F(ShellSearchTest, TheResultsListTakesTheFullScreenSearchLookOnlyInThePopov
             PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());
         }
     } reset;
-    PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7DarkTheme>());
     const struct {
         const char* where;
         Size size;
@@ -416,6 +415,8 @@ TEST_F(ShellSearchTest, TheResultsListTakesTheFullScreenSearchLookOnlyInThePopov
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
         open(c.size, c.phone, c.mode);
+        // The library restores the stored theme as it opens.
+        PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7DarkTheme>());
         tabs().setSelectedViewController(songs().navigationController());
         settleFrames(*window_, 4);
         if (c.phone) {
@@ -427,16 +428,18 @@ TEST_F(ShellSearchTest, TheResultsListTakesTheFullScreenSearchLookOnlyInThePopov
         }
         type("Ada");
         EXPECT_EQ(display().isShownInPopover(), !c.phone);
-        const std::vector<TextRun> rows = runs("Copper Sky");
-        ASSERT_EQ(rows.size(), 1u);
+        auto& results = dynamic_cast<PVMediaSearchViewController&>(*display().searchViewController());
+        const Rect table = results.tableView().convertRect(results.tableView().bounds(), nullptr);
+        std::vector<TextRun> rows;
+        for (const TextRun& run : runs("Copper Sky"))
+            if (table.contains({run.box.midX(), run.box.midY()})) rows.push_back(run);
+        ASSERT_EQ(rows.size(), 1u) << "one match in the results";
         const TextRun& row = rows.front();
         EXPECT_EQ((std::array<int, 3>{int(std::lround(row.color[0] * 255)), int(std::lround(row.color[1] * 255)),
                                       int(std::lround(row.color[2] * 255))}),
                   c.title)
             << "the title";
         // The colour most of the row's band shows is its fill.
-        auto& results = dynamic_cast<PVMediaSearchViewController&>(*display().searchViewController());
-        const Rect table = results.tableView().convertRect(results.tableView().bounds(), nullptr);
         TempFolder folder;
         auto png = renderPng(*window_, folder);
         std::map<std::array<int, 3>, int> counts;
