@@ -551,12 +551,9 @@ TEST_F(SpotifySourceScreensTest, TheSearchTakesTheSourcesTintWithoutLoadingTheRe
     EXPECT_FALSE(display.searchViewController()->isViewLoaded()) << "nothing searched yet";
     auto* charts = dynamic_cast<PVTSpotifyMediaGroupViewController*>(tablet.chartsViewController());
     ASSERT_TRUE(charts);
-    EXPECT_EQ(display.searchBar(), &charts->searchBar()) << "DEBUG handed over";
-    EXPECT_TRUE(charts->searchBar().window()) << "DEBUG in window";
+    EXPECT_EQ(display.searchBar(), &charts->searchBar()) << "the bar in Charts' bar is the display's";
     tapAt(*window_, charts->searchBar(), {100, SearchBar::kHeight / 2});
-    EXPECT_TRUE(charts->searchBar().textField().isFirstResponder()) << "DEBUG focus";
     window_->dispatchTextInput("C");
-    EXPECT_EQ(display.searchText(), "C") << "DEBUG text";
     settle(2);
     ASSERT_TRUE(display.isShownInPopover());
     View& hosting = *display.hostingNavigationController().view();
