@@ -2,6 +2,7 @@
 #include "Classes/LibraryScreens/PVMediaNavigationBar.h"
 
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
+#include "platform/ui/Label.h"
 
 namespace mixlo {
 
@@ -21,6 +22,17 @@ Ref<Color> PVMediaNavigationBar::barColor(std::int64_t style) {
 void PVMediaNavigationBar::setBarStyle(std::int64_t style) {
     barStyle_ = style;
     setBackgroundColor(barColor(style));
+    for (const Ref<View>& view : subviews()) colourTitle(*view);
+}
+
+void PVMediaNavigationBar::colourTitle(View& view) const {
+    // The stack's title is the bar's only label: white on the black bar, black on the light one.
+    if (auto* label = dynamic_cast<Label*>(&view)) label->setTextColor(Color::white(barStyle_ == 1 ? 1 : 0));
+}
+
+void PVMediaNavigationBar::didAddSubview(View* view) {
+    View::didAddSubview(view);
+    if (view) colourTitle(*view);
 }
 
 void PVMediaNavigationBar::setThemeStyleName(std::string name) {

@@ -12,7 +12,7 @@ namespace mixlo {
 // kit's bar with a 1-point line lying just below its bottom edge, over the
 // top of the content. A style name gives it the current library theme's
 // "borderColor" (the line; black without it), "barStyle" (0 the light bar,
-// 1 the black one) and "tintColor" (its buttons). Main thread.
+// 1 the black one, whose title is white) and "tintColor" (its buttons). Main thread.
 class PVMediaNavigationBar : public View {
     MIXLO_OBJECT(PVMediaNavigationBar)
 public:
@@ -33,8 +33,11 @@ public:
     void setThemeStyleName(std::string name);
 
     void layoutSubviews() override;
+    void didAddSubview(View* view) override;
 
 private:
+    void colourTitle(View& view) const;
+
     Ref<View> border_;
     std::int64_t barStyle_ = 0;
     std::string styleName_;

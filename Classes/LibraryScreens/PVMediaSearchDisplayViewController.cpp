@@ -27,6 +27,11 @@ NavigationController& PVMediaSearchDisplayViewController::hostingNavigationContr
     return *hosting_;
 }
 
+void PVMediaSearchDisplayViewController::setHostingTintColor(Ref<Color> tint) {
+    hostingTint_ = std::move(tint);
+    if (hosting_ && hosting_->isViewLoaded()) hosting_->view()->setTintColor(hostingTint_);
+}
+
 void PVMediaSearchDisplayViewController::setSearchViewController(Ref<ViewController> controller) {
     searchViewController_ = std::move(controller);
     if (hosting_ && searchViewController_) hosting_->setViewControllers({searchViewController_});
@@ -105,6 +110,7 @@ void PVMediaSearchDisplayViewController::cancel() {
 void PVMediaSearchDisplayViewController::viewDidLoad() {
     NavigationController& hosting = hostingNavigationController();
     addChildViewController(Ref<ViewController>(&hosting));
+    if (hostingTint_) hosting.view()->setTintColor(hostingTint_);
     hosting.view()->setFrame(view()->bounds());
     hosting.view()->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     view()->addSubview(Ref<View>(hosting.view()));

@@ -45,6 +45,10 @@ public:
 
     // Made on first use; its root is the results screen.
     NavigationController& hostingNavigationController();
+    // The tint of the stack's view (the source's, so the results look like
+    // the source in a popover too). Kept until that view is made: setting it
+    // loads no screen.
+    void setHostingTintColor(Ref<Color> tint);
     // Not retained.
     void setDelegate(PVMediaSearchDisplayDelegate* delegate) { delegate_ = delegate; }
     ViewController* searchViewController() const { return searchViewController_.get(); }
@@ -85,6 +89,7 @@ private:
     PVMediaSearchDisplayDelegate* delegate_ = nullptr;
     Ref<ViewController> searchViewController_;
     Ref<NavigationController> hosting_;
+    Ref<Color> hostingTint_;
     Ref<SearchBar> searchBar_;
     std::string searchText_;
     std::int32_t displayMode_ = 0;

@@ -20,10 +20,10 @@ namespace {
 constexpr std::uint64_t kNoPlaceInList = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 constexpr double kNoResultsHeight = 88;
 
-Dictionary styleNamed(const std::string& suffix) {
+Dictionary themeStyle(const std::string& name) {
     const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
     if (!theme) return {};
-    Value style = theme->styleNamed("itunes" + suffix);
+    Value style = theme->styleNamed(name);
     return style.kind() == Value::Kind::Dictionary ? style.dictionaryValue() : Dictionary{};
 }
 }  // namespace
@@ -76,12 +76,8 @@ void PVMediaSearchViewController::loadView() {
 }
 
 void PVMediaSearchViewController::applyTheme() {
-    const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
-    if (!theme) return;
-    view()->setBackgroundColor(theme->backgroundColor());
-    table_->setBackgroundColor(theme->backgroundColor());
-    noResults_->setTextColor(theme->primaryTextColor());
-    table_->reloadData();
+    if (!PVMediaLibraryThemeManager::sharedManager().theme()) return;
+    shownFullScreenLook_.reset();
     updateThemeStyles();
 }
 
@@ -98,15 +94,29 @@ void PVMediaSearchViewController::traitCollectionDidChange(const TraitCollection
 bool PVMediaSearchViewController::isInPopover() const { return usesFullScreenSearchLook(source_); }
 
 std::string PVMediaSearchViewController::styleName(const std::string& suffix) const {
-    return source_ ? source_->sourceItem().styleName(suffix) : "itunes" + suffix;
+    const std::string look = isInPopover() ? "SearchFullScreen" + suffix : suffix;
+    return source_ ? source_->sourceItem().styleName(look) : "itunes" + look;
 }
 
 void PVMediaSearchViewController::updateThemeStyles() {
     if (!isViewLoaded()) return;
+    const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
+    if (!theme) return;
+    const bool fullScreen = isInPopover();
     NavigationController* navigation = navigationController();
     if (auto* bar = navigation ? dynamic_cast<PVMediaNavigationBar*>(navigation->navigationBar()) : nullptr)
-        bar->setThemeStyleName(
-            styleName(isInPopover() ? "SearchFullScreenNavigationBarStyles" : "NavigationBarStyles"));
+        bar->setThemeStyleName(styleName("NavigationBarStyles"));
+    // The rows take their look's styles as they are made: the table is filled again only for a new look.
+    if (shownFullScreenLook_ == fullScreen) return;
+    shownFullScreenLook_ = fullScreen;
+    Ref<Color> background = fullScreen ? theme->searchViewBackgroundColor() : theme->viewBackgroundColor();
+    view()->setBackgroundColor(background ? background : theme->backgroundColor());
+    Ref<Color> tableFill = themeStyle(styleName("TableViewStyles")).get("backgroundColor").objectAs<Color>();
+    table_->setBackgroundColor(tableFill ? tableFill : theme->backgroundColor());
+    // "No Results" in the rows' title colour, readable on either look's fill.
+    Ref<Color> text = themeStyle(styleName("TableCellDetailsViewStyles")).get("titleColor").objectAs<Color>();
+    noResults_->setTextColor(text ? text : theme->primaryTextColor());
+    table_->reloadData();
 }
 
 void PVMediaSearchViewController::searchDisplayControllerWillBeginSearch(PVMediaSearchDisplayViewController& display) {
@@ -142,8 +152,8 @@ Ref<MusicItem> PVMediaSearchViewController::resultAt(IndexPath path) const {
 Ref<TableViewCell> PVMediaSearchViewController::cellForRow(TableView& table, IndexPath path) {
     Ref<TableViewCell> cell = table.dequeueReusableCell(PVMediaItemTableViewCell::kReuseIdentifier);
     auto* row = static_cast<PVMediaItemTableViewCell*>(cell.get());
-    row->setCellStyles(styleNamed("TableCellViewStyles"));
-    row->setStyles(styleNamed("TableCellDetailsViewStyles"));
+    row->setCellStyles(themeStyle(styleName("TableCellViewStyles")));
+    row->setStyles(themeStyle(styleName("TableCellDetailsViewStyles")));
     Ref<MusicItem> song = resultAt(path);
     row->setItem(song, false);
     PVMediaQueueDataSource* queue = library_ ? library_->queueDataSource() : nullptr;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
+
 #include "Classes/LibraryScreens/PVMediaSearchDisplayViewController.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaSearchRunner.h"
@@ -56,8 +58,9 @@ public:
 private:
     Ref<MusicItem> resultAt(IndexPath path) const;
     void applyTheme();
+    // The source's style of `suffix` in the current look ("…SearchFullScreen…" in the popover's).
     std::string styleName(const std::string& suffix) const;
-    // The hosting stack's bar takes the look's style name.
+    // The look's styles: the hosting stack's bar, the list's fill and rows, the background.
     void updateThemeStyles();
 
     PVMediaLibraryController* library_ = nullptr;
@@ -67,6 +70,8 @@ private:
     Ref<TableView> table_;
     Ref<Label> noResults_;
     Ref<NotificationObserver> themeObserver_;
+    // The look the list was last filled for; none after a theme change.
+    std::optional<bool> shownFullScreenLook_;
 };
 
 }  // namespace mixlo

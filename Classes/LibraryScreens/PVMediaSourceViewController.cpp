@@ -83,6 +83,12 @@ void PVMediaSourceViewController::loadView() {
     }
 }
 
+void PVMediaSourceViewController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    // Sources tint their view as it loads; the search's stack hangs outside it in a popover.
+    if (searchController_) searchController_->setHostingTintColor(view()->tintColor());
+}
+
 void PVMediaSourceViewController::initiateSaveState() {
     const std::string key = stateKey();
     if (key.empty() || !isViewLoaded()) return;
@@ -99,6 +105,8 @@ void PVMediaSourceViewController::styleNavigationBar(NavigationController& stack
 void PVMediaSourceViewController::applyTheme() {
     const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
     if (!theme) return;
+    // Each source has its own tab bar controller, so the More list's bar takes this source's style.
+    styleNavigationBar(tabs_->moreNavController());
     applyNavigationBarStyles();
     if (queueButton_) {
         const Value style = theme->styleNamed(sourceItem().styleName("QueueButtonStyles"));

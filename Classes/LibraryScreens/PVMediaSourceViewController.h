@@ -73,6 +73,8 @@ public:
     void initiateSaveState();
 
     void loadView() override;
+    // The search's stack takes the source's tint.
+    void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void traitCollectionDidChange(const TraitCollection& previous) override;

@@ -11,7 +11,8 @@ namespace mixlo {
 MIXLO_DEFINE_CLASS(PVMediaTabBarController, ViewController) { builder.mainThreadOnly(); }
 
 PVMediaTabBarController::PVMediaTabBarController()
-    : more_(make<PVMediaTabBarMoreViewController>()), moreNav_(make<NavigationController>(more_)) {
+    : more_(make<PVMediaTabBarMoreViewController>()),
+      moreNav_(make<NavigationController>(more_, "PVMediaNavigationBar")) {
     more_->setDelegate(this);
     tabBarItemOf(*moreNav_).setTitle(localizedString("More"));
 }

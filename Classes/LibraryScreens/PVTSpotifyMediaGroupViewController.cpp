@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "Classes/LibraryScreens/PVMediaSectionSearch.h"
 #include "Classes/LibraryScreens/SpotifyNavigationItems.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentationAbilities.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaLibrary.h"
@@ -103,6 +104,11 @@ void PVTSpotifyMediaGroupViewController::loadView() {
     if (!source || !source->sessionManager()) return;
     sessionObservation_ = source->sessionManager()->observe("sessionValid", ObservingNew,
                                                             [this](const Change&) { sessionValidDidChange(); });
+}
+
+void PVTSpotifyMediaGroupViewController::viewDidAppear(bool animated) {
+    PVTMediaGroupViewController::viewDidAppear(animated);
+    handOverSearchBar(*this, *searchBar_);
 }
 
 void PVTSpotifyMediaGroupViewController::sessionValidDidChange() {

@@ -46,6 +46,8 @@ public:
     void search();
 
     void loadView() override;
+    // Full screen at a regular width the bar in the navigation bar is the search display's.
+    void viewDidAppear(bool animated) override;
     void updateNavigationButtons() override;
     Ref<PVTMediaGroupViewController> viewControllerForMediaGroup(Ref<QUCMediaGroup> group) override;
     // A presentation that reloads does so; otherwise the streaming group loads what it holds anew.

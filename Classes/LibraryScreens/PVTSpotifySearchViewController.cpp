@@ -74,11 +74,17 @@ void PVTSpotifySearchViewController::applySearchLook(PVTMediaGroupViewController
 void PVTSpotifySearchViewController::updateThemeStyles() {
     if (!isViewLoaded()) return;
     applySearchLook(*this);
+    // The bar's buttons and the header's More... are in the source's tint, wherever the results hang.
+    const Ref<ViewController> source = source_.lock();
+    const Ref<Color> tint = source && source->isViewLoaded() ? source->view()->tintColor() : nullptr;
+    if (tint) tableHeaderView().moreButton().setTintColor(tint);
     NavigationController* navigation = navigationController();
     if (!navigation) return;
-    if (auto* bar = dynamic_cast<PVMediaNavigationBar*>(navigation->navigationBar()))
+    if (auto* bar = dynamic_cast<PVMediaNavigationBar*>(navigation->navigationBar())) {
         bar->setThemeStyleName(themePrefix() +
                                (usesFullScreenLook() ? "SearchFullScreenNavigationBarStyles" : "NavigationBarStyles"));
+        if (tint) bar->setTintColor(tint);
+    }
     // The screens pushed from the results look like them.
     for (const Ref<ViewController>& c : navigation->viewControllers())
         if (auto* screen = dynamic_cast<PVTMediaGroupViewController*>(c.get()); screen && screen != this)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/LibraryScreens/PVTSpotifyTreeViewControllers.h"
 
+#include "Classes/LibraryScreens/PVMediaSectionSearch.h"
 #include "Classes/LibraryScreens/PVTSpotifyMediaGroupViewController.h"
 #include "Classes/LibraryScreens/SpotifyNavigationItems.h"
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaGroupPresentationAbilities.h"
@@ -65,6 +66,11 @@ void PVTSpotifyGroupsViewController::loadView() {
 void PVTSpotifyGroupsViewController::viewWillAppear(bool animated) {
     PVTMediaGroupsViewController::viewWillAppear(animated);
     updateNavigationButtons();
+}
+
+void PVTSpotifyGroupsViewController::viewDidAppear(bool animated) {
+    PVTMediaGroupsViewController::viewDidAppear(animated);
+    if (searchBar_) handOverSearchBar(*this, *searchBar_);
 }
 
 void PVTSpotifyGroupsViewController::traitCollectionDidChange(const TraitCollection& previous) {

@@ -18,6 +18,8 @@ public:
 
     void loadView() override;
     void viewWillAppear(bool animated) override;
+    // Full screen at a regular width the bar in the navigation bar is the search display's.
+    void viewDidAppear(bool animated) override;
     void traitCollectionDidChange(const TraitCollection& previous) override;
     void updateNavigationButtons();
 

@@ -3,6 +3,7 @@
 
 #include "Classes/LibraryScreens/PVMediaBarButtons.h"
 #include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
+#include "Classes/LibraryScreens/PVMediaSectionSearch.h"
 #include "Classes/LibraryScreens/PVMediaSourceViewController.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "platform/runtime/UserDefaults.h"
@@ -66,6 +67,8 @@ void applySpotifyNavigationButtons(const SpotifyNavigationContext& c, const PVMe
     c.screen.navigationItem().setLeftItemsSupplementBackButton(!root);
     c.screen.navigationItem().setLeftItemViews(std::move(left));
     c.screen.navigationItem().setRightItemViews(std::move(right));
+    // A bar shown in the navigation bar is the one the search display drives.
+    handOverSearchBar(c.screen, c.searchBar);
 }
 
 void showSpotifySearch(ViewController& screen, SearchBar& bar) {

@@ -53,11 +53,13 @@ void NavigationController::loadView() {
     title_->setAutoresizingMask(AutoresizingFlexibleWidth);
     title_->setTextAlignment(TextAlignment::Center);
     title_->setFont(Font::boldSystemFont(17));
-    left_ = make<Button>(Rect{kButtonMargin, 0, 0, kBarHeight});
-    right_ = make<Button>(Rect{320 - kButtonMargin, 0, 0, kBarHeight});
+    // The buttons' titles are drawn in the tint: the bar's own, else the one it inherits.
+    left_ = Button::systemButton();
+    left_->setFrame({kButtonMargin, 0, 0, kBarHeight});
+    right_ = Button::systemButton();
+    right_->setFrame({320 - kButtonMargin, 0, 0, kBarHeight});
     right_->setAutoresizingMask(AutoresizingFlexibleLeftMargin);
     for (Button* b : {left_.get(), right_.get()}) {
-        b->setTitleColor(Color::rgba(0, 0.48, 1), 0);
         b->setTitleColor(Color::rgba(0, 0, 0, 0.25), ControlStateDisabled);
         b->setHidden(true);
     }

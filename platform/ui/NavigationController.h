@@ -17,7 +17,8 @@ namespace mixlo {
 // Pushing slides the new one in from the right over 0.3 s, popping slides it
 // out again. The bar is a view of the class the controller was made with
 // (a plain view by default) and does not clip what its views draw outside
-// it. Main thread only.
+// it. The buttons' titles are drawn in the tint the bar has or inherits.
+// Main thread only.
 class NavigationController : public ViewController {
     MIXLO_OBJECT(NavigationController)
 public:

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <array>
 #include <cmath>
 
 #include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
+#include "Classes/LibraryScreens/PVMediaNavigationBar.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaTabLayout.h"
 #include "platform/media/MusicItem.h"
+#include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Screen.h"
 #include "tests/platform/ui/UiTestSupport.h"
@@ -341,6 +344,52 @@ TEST_F(PViTunesSourceTest, ATabRestoredWhileTheLibrarySlidesInIsToldItAppears) {
     EXPECT_EQ(tabBarItemOf(*tabs().selectedViewController()).title(), "Artists");
     EXPECT_TRUE(library_->sourceViewController().artistsViewController().isVisible());
     EXPECT_NE(findTextRun(window_->textRuns(), "Cancel"), nullptr);
+}
+
+// The More list's stack has the library's bar in the source's style, again
+// on a theme change; its title reads on either fill and its buttons take
+// the source's tint.
+TEST_F(PViTunesSourceTest, TheMoreListsBarTakesTheSourcesStyleAndTintInEachTheme) {
+    ClassRegistry::shared().registerClass(PVMediaNavigationBar::staticClassInfo());
+    open({375, 667}, true);
+    const TextRun* more = barRun("More");
+    ASSERT_TRUE(more);
+    const Point p{more->box.midX(), more->box.midY() - 10};
+    window_->dispatchTouch(1, TouchPhase::Began, p);
+    window_->dispatchTouch(1, TouchPhase::Ended, p);
+    settleFrames(*window_, 4);
+    ASSERT_TRUE(tabs().isMoreViewControllerVisible());
+    auto* bar = dynamic_cast<PVMediaNavigationBar*>(tabs().moreNavController().navigationBar());
+    ASSERT_TRUE(bar) << "the library's bar";
+    EXPECT_EQ(bar->themeStyleName(), "itunesNavigationBarStyles");
+
+    TempFolder folder;
+    // Between Cancel and the title.
+    auto fill = [&] {
+        const Rect b = bar->convertRect(bar->bounds(), nullptr);
+        return renderPng(*window_, folder)->rgb(int(b.minX()) + 100, int(b.minY()) + 2);
+    };
+    // The bar's runs: the title and the Edit button.
+    auto barRunColour = [&](const std::string& text) {
+        window_->renderFrame();
+        const Rect b = bar->convertRect(bar->bounds(), nullptr);
+        for (const TextRun& run : window_->textRuns())
+            if (run.text == text && run.box.midY() < b.maxY())
+                return std::array<int, 3>{int(std::lround(run.color[0] * 255)), int(std::lround(run.color[1] * 255)),
+                                          int(std::lround(run.color[2] * 255))};
+        return std::array<int, 3>{-1, -1, -1};
+    };
+    const std::array<int, 3> tint{252, 49, 89};
+    EXPECT_THAT(fill(), ColorNear(std::array<int, 3>{247, 247, 247}, 2)) << "the light theme's bar";
+    EXPECT_EQ(barRunColour("More"), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(barRunColour("Edit"), tint);
+
+    PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7DarkTheme>());
+    settleFrames(*window_, 2);
+    EXPECT_THAT(fill(), ColorNear(std::array<int, 3>{29, 31, 31}, 2)) << "the dark theme's black bar";
+    EXPECT_EQ(barRunColour("More"), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_EQ(barRunColour("Edit"), tint);
+    PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The source's search display standing in for a collections tab (compact)
 // or hanging from the bar in a popover (full screen), over an indexed folder.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <vector>
 
 #include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
 #include "Classes/LibraryScreens/PVMediaNavigationBar.h"
+#include "Classes/LibraryScreens/PVMediaSearchViewController.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "platform/runtime/ClassRegistry.h"
@@ -388,6 +391,64 @@ TEST_F(ShellSearchTest, TheResultsBarTakesTheSourcesStyleInEachThemeAndTheFullSc
     SCOPED_TRACE("dark, in the popover");
     expectDrawnBarStyle(*window_, display().hostingNavigationController(), "itunesSearchFullScreenNavigationBarStyles",
                         true);
+}
+
+// The results list takes its look's styles: the source's usual ones where
+// it stands in for a tab, the full-screen search's in the tablet's popover,
+// which the dark theme draws white with dark titles.
+TEST_F(ShellSearchTest, TheResultsListTakesTheFullScreenSearchLookOnlyInThePopover) {
+    struct Reset {
+        ~Reset() {
+            PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());
+        }
+    } reset;
+    const struct {
+        const char* where;
+        Size size;
+        bool phone;
+        std::int64_t mode;
+        std::array<int, 3> fill, title;
+    } cases[] = {
+        {"standing in for the tab", {375, 667}, true, 0, {11, 12, 13}, {255, 255, 255}},
+        {"in the popover", {1024, 768}, false, 1, {255, 255, 255}, {47, 50, 57}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        open(c.size, c.phone, c.mode);
+        // The library restores the stored theme as it opens.
+        PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7DarkTheme>());
+        tabs().setSelectedViewController(songs().navigationController());
+        settleFrames(*window_, 4);
+        if (c.phone) {
+            ASSERT_NE(searchButton(songs()), nullptr);
+            searchButton(songs())->sendActionsForControlEvents(ControlEventTouchUpInside);
+            settleFrames(*window_, 4);
+        } else {
+            tapAt(*window_, *songs().searchBar(), {100, SearchBar::kHeight / 2});
+        }
+        type("Ada");
+        EXPECT_EQ(display().isShownInPopover(), !c.phone);
+        auto& results = dynamic_cast<PVMediaSearchViewController&>(*display().searchViewController());
+        const Rect table = results.tableView().convertRect(results.tableView().bounds(), nullptr);
+        std::vector<TextRun> rows;
+        for (const TextRun& run : runs("Copper Sky"))
+            if (table.contains({run.box.midX(), run.box.midY()})) rows.push_back(run);
+        ASSERT_EQ(rows.size(), 1u) << "one match in the results";
+        const TextRun& row = rows.front();
+        EXPECT_EQ((std::array<int, 3>{int(std::lround(row.color[0] * 255)), int(std::lround(row.color[1] * 255)),
+                                      int(std::lround(row.color[2] * 255))}),
+                  c.title)
+            << "the title";
+        // The colour most of the row's band shows is its fill.
+        TempFolder folder;
+        auto png = renderPng(*window_, folder);
+        std::map<std::array<int, 3>, int> counts;
+        for (int y = int(row.box.midY()) - 8; y < int(row.box.midY()) + 8; ++y)
+            for (int x = int(table.minX()); x < int(table.maxX()); x += 2) ++counts[png->rgb(x, y)];
+        const auto fill = std::max_element(counts.begin(), counts.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        EXPECT_THAT(fill->first, ColorNear(c.fill, 2)) << "the row's fill";
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Navigation stacks and popovers in a headless window on the manual clock.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,38 @@ TEST_F(NavigationTest, BarButtonsShowTheTopItemAndAnswerTaps) {
         advance(0.5);  // no double taps
     }
     EXPECT_EQ(taps, (std::vector<std::string>{"done", "cancel"}));
+    window->setRootViewController(nullptr);
+}
+
+// The bar's buttons draw their titles in the tint the bar inherits (the
+// kit's blue when nothing sets one), or the bar's own; a disabled one dims.
+TEST_F(NavigationTest, BarButtonsDrawInTheTintTheBarHasOrInherits) {
+    auto window = makeWindow({320, 480}, 1);
+    window->setCollectsTextRuns(true);
+    auto top = make<ViewController>();
+    auto nav = make<NavigationController>(top);
+    window->setRootViewController(nav);
+    top->navigationItem().setLeftBarButtonItem(BarButtonItem::system(BarButtonItem::SystemItem::Cancel, {}));
+    top->navigationItem().setRightBarButtonItem(BarButtonItem::system(BarButtonItem::SystemItem::Done, {}));
+    auto colourOf = [&](const std::string& title) {
+        window->renderFrame();
+        const TextRun* run = findTextRun(window->textRuns(), title);
+        return run ? std::array<double, 3>{run->color[0], run->color[1], run->color[2]}
+                   : std::array<double, 3>{-1, -1, -1};
+    };
+    const std::array<double, 3> blue{View::kDefaultTint[0], View::kDefaultTint[1], View::kDefaultTint[2]};
+    const std::array<double, 3> green{0.1, 0.8, 0.3}, red{0.9, 0.1, 0.1};
+    EXPECT_EQ(colourOf("Cancel"), blue) << "nothing tinted";
+    nav->view()->setTintColor(Color::rgba(green[0], green[1], green[2]));
+    EXPECT_EQ(colourOf("Cancel"), green) << "inherited from the stack's view";
+    EXPECT_EQ(colourOf("Done"), green);
+    nav->navigationBar()->setTintColor(Color::rgba(red[0], red[1], red[2]));
+    EXPECT_EQ(colourOf("Done"), red) << "the bar's own";
+    top->navigationItem().rightBarButtonItem()->setEnabled(false);
+    window->renderFrame();
+    const TextRun* dimmed = findTextRun(window->textRuns(), "Done");
+    ASSERT_TRUE(dimmed);
+    EXPECT_EQ(dimmed->color[3], 0.25) << "disabled";
     window->setRootViewController(nullptr);
 }
 

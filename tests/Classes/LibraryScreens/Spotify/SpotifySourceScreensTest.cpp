@@ -10,6 +10,7 @@
 #include "Classes/LibraryScreens/LibraryScreenClasses.h"
 #include "Classes/LibraryScreens/PVMediaNavigationBar.h"
 #include "Classes/LibraryScreens/PVMediaSearchDisplayViewController.h"
+#include "Classes/LibraryScreens/PVTSpotifyMediaGroupViewController.h"
 #include "Classes/LibraryScreens/PVTSpotifySourceViewController.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
@@ -509,6 +510,60 @@ TEST_F(SpotifySourceScreensTest, EveryBarOfTheSourceTakesTheSourcesBarStyleAndFo
     PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());
     settle(2);
     EXPECT_THAT(barPixel(), ColorNear(std::array<int, 3>{247, 247, 247}, 2));
+}
+
+// The search takes the source's tint without the results screen being
+// loaded for it (which would fire its requests): the phone's Cancel beside
+// the bar, and the stack in the tablet's popover, which hangs outside the
+// source's views.
+TEST_F(SpotifySourceScreensTest, TheSearchTakesTheSourcesTintWithoutLoadingTheResultsEarly) {
+    makeSessionManager(true);
+    manager->setSession(sessionWith(3600));
+    const Ref<Color> tint = PVTTheme::spotifyTintColor();
+    PVTSpotifySourceViewController& phone = show({375, 667}, true);
+    settle(6);
+    ASSERT_FALSE(phone.isSessionStatusShown());
+    ASSERT_TRUE(phone.searchController());
+    EXPECT_FALSE(phone.searchController()->searchViewController()->isViewLoaded()) << "nothing searched yet";
+    Button* search = nullptr;
+    for (const Ref<View>& view : phone.chartsViewController()->navigationItem().rightItemViews())
+        if (view->accessibilityLabel() == localizedString("Search")) search = dynamic_cast<Button*>(view.get());
+    ASSERT_TRUE(search);
+    tap(*search);
+    settle(6);
+    ASSERT_EQ(phone.tabController().visibleViewController(), phone.searchController()) << "the search in the tab";
+    std::vector<TextRun> cancels;
+    window_->renderFrame();
+    for (const TextRun& run : window_->textRuns())
+        if (run.text == localizedString("Cancel") && run.opacity > 0.01) cancels.push_back(run);
+    ASSERT_EQ(cancels.size(), 1u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(cancels.front().color[std::size_t(i)],
+                    i == 0   ? tint->red()
+                    : i == 1 ? tint->green()
+                             : tint->blue(),
+                    1e-6)
+            << "the results' Cancel";
+
+    PVTSpotifySourceViewController& tablet = show({1024, 768}, false, 1);
+    settle(6);
+    PVMediaSearchDisplayViewController& display = *tablet.searchController();
+    EXPECT_FALSE(display.searchViewController()->isViewLoaded()) << "nothing searched yet";
+    auto* charts = dynamic_cast<PVTSpotifyMediaGroupViewController*>(tablet.chartsViewController());
+    ASSERT_TRUE(charts);
+    EXPECT_EQ(display.searchBar(), &charts->searchBar()) << "the bar in Charts' bar is the display's";
+    tapAt(*window_, charts->searchBar(), {100, SearchBar::kHeight / 2});
+    window_->dispatchTextInput("C");
+    settle(2);
+    ASSERT_TRUE(display.isShownInPopover());
+    View& hosting = *display.hostingNavigationController().view();
+    EXPECT_FALSE(hosting.isDescendantOf(tablet.view())) << "the popover hangs outside the source";
+    for (View* view : {&hosting, display.hostingNavigationController().navigationBar()}) {
+        const Ref<Color> shown = view->tintColor();
+        EXPECT_NEAR(shown->red(), tint->red(), 1e-6);
+        EXPECT_NEAR(shown->green(), tint->green(), 1e-6);
+        EXPECT_NEAR(shown->blue(), tint->blue(), 1e-6);
+    }
 }
 
 }  // namespace
