@@ -37,25 +37,6 @@ struct Faults {
     std::vector<double> failedAt;  // steady seconds
 };
 
-Dictionary deckOptions() {
-    Dictionary options;
-    options.set(MXFileReaderOptionIsRealTime, Value(true));
-    return options;
-}
-
-// The left channel from the reader's current frame until it ends or fails.
-std::vector<float> decodeAll(MXFileReader& reader) {
-    std::vector<float> samples;
-    StereoBuffer out(4096);
-    for (;;) {
-        std::uint32_t n = 4096;
-        out.list.buffers[0].dataByteSize = out.list.buffers[1].dataByteSize = 4096 * 4;
-        if (!reader.readAudioIntoBuffer(&out.list, &n) || n == 0) break;
-        samples.insert(samples.end(), out.left.begin(), out.left.begin() + n);
-    }
-    return samples;
-}
-
 double steadyNow() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }

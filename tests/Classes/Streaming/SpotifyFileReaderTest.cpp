@@ -21,25 +21,6 @@ constexpr std::size_t kSessionFrames = static_cast<std::size_t>(mixlo::kSessionS
 
 const Url kTone{"spotify:track:tone1k"};
 
-Dictionary deckOptions() {
-    Dictionary options;
-    options.set(MXFileReaderOptionIsRealTime, Value(true));
-    return options;
-}
-
-// Every sample of the left channel from the reader's current frame to the end.
-std::vector<float> decodeAll(MXFileReader& reader) {
-    std::vector<float> samples;
-    StereoBuffer out(4096);
-    for (;;) {
-        std::uint32_t n = 4096;
-        out.list.buffers[0].dataByteSize = out.list.buffers[1].dataByteSize = 4096 * 4;
-        if (!reader.readAudioIntoBuffer(&out.list, &n) || n == 0) break;
-        samples.insert(samples.end(), out.left.begin(), out.left.begin() + n);
-    }
-    return samples;
-}
-
 TEST_F(StreamedTrackTest, AStreamedTrackDecodesAsItsLocalFileSampleForSample) {
     signIn();
     Ref<Error> localError;

@@ -10,9 +10,12 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "AudioFixtures.h"
+#include "Classes/QOFilePlayer/MXFileReader.h"
 #include "Classes/Streaming/QOSPSession.h"
+#include "TestReaders.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/runtime/RunLoop.h"
 #include "tests/support/TempFolder.h"
@@ -71,5 +74,25 @@ protected:
     TempFolder folder;
     LoopbackServer server;
 };
+
+// A deck's reader's options: real time.
+inline Dictionary deckOptions() {
+    Dictionary options;
+    options.set(MXFileReaderOptionIsRealTime, Value(true));
+    return options;
+}
+
+// The left channel from the reader's current frame until it ends or fails.
+inline std::vector<float> decodeAll(MXFileReader& reader) {
+    std::vector<float> samples;
+    StereoBuffer out(4096);
+    for (;;) {
+        std::uint32_t n = 4096;
+        out.list.buffers[0].dataByteSize = out.list.buffers[1].dataByteSize = 4096 * 4;
+        if (!reader.readAudioIntoBuffer(&out.list, &n) || n == 0) break;
+        samples.insert(samples.end(), out.left.begin(), out.left.begin() + n);
+    }
+    return samples;
+}
 
 }  // namespace mixlo::test
