@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Classes/LibraryScreens/PVMediaEntityTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaTabBarController.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "platform/runtime/RunLoop.h"
@@ -15,12 +16,16 @@ namespace mixlo {
 MIXLO_DEFINE_CLASS(PVMediaTabBarMoreViewController, TableViewController) { builder.mainThreadOnly(); }
 
 namespace {
-constexpr const char* kCellIdentifier = "PVMediaTableViewCell";
 constexpr double kMorePlaceAlpha = 0.6;
 Ref<Color> lightGrey() { return Color::white(2.0 / 3.0); }
 Ref<PVTTheme> currentTheme() {
     const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
     return theme ? theme : make<PVTTheme>();
+}
+Dictionary styleNamed(PVTTheme& theme, const std::string& name) {
+    if (name.empty()) return {};
+    const Value style = theme.styleNamed(name);
+    return style.kind() == Value::Kind::Dictionary ? style.dictionaryValue() : Dictionary{};
 }
 }  // namespace
 
@@ -37,8 +42,8 @@ void PVMediaTabBarMoreViewController::loadView() {
     TableView& table = tableView();
     table.setDataSource(this);
     table.setDelegate(this);
-    table.registerCell(kCellIdentifier, [] {
-        auto cell = make<TableViewCell>(TableViewCellStyle::Default, kCellIdentifier);
+    table.registerCell(PVMediaEntityTableViewCell::kReuseIdentifier, [] {
+        auto cell = make<PVMediaEntityTableViewCell>();
         cell->setAccessoryType(TableViewCellAccessory::DisclosureIndicator);
         return cell;
     });
@@ -156,33 +161,49 @@ void PVMediaTabBarMoreViewController::updateNavigationButtons() {
 int PVMediaTabBarMoreViewController::numberOfRows(TableView&, int) { return int(rows().size()); }
 
 Ref<TableViewCell> PVMediaTabBarMoreViewController::cellForRow(TableView& table, IndexPath path) {
-    Ref<TableViewCell> cell = table.dequeueReusableCell(kCellIdentifier);
+    Ref<TableViewCell> cell = table.dequeueReusableCell(PVMediaEntityTableViewCell::kReuseIdentifier);
     const std::vector<Ref<ViewController>>& list = rows();
-    if (std::size_t(path.row) >= list.size()) return cell;
+    auto* row = dynamic_cast<PVMediaEntityTableViewCell*>(cell.get());
+    if (!row || std::size_t(path.row) >= list.size()) return cell;
     TabBarItem& item = tabBarItemOf(*list[std::size_t(path.row)]);
-    cell->textLabel().setText(item.title());
-    cell->imageView().setImage(item.image());
-    cell->imageView().setTintColor(PVTTheme::inactiveTintColor());
-    cell->setBackgroundColor(Color::clear());
-    const bool morePlace = isEditing() && std::size_t(path.row) >= customisable_.size() - controllers_.size();
-    Ref<Color> primary = currentTheme()->primaryTextColor();
-    cell->textLabel().setTextColor(morePlace ? lightGrey() : primary ? primary : Color::white(0));
-    cell->imageView().setAlpha(morePlace ? kMorePlaceAlpha : 1);
+    row->setTitle(item.title());
+    row->imageView().setImage(item.image());
+    row->imageView().setTintColor(PVTTheme::inactiveTintColor());
     return cell;
+}
+
+void PVMediaTabBarMoreViewController::willDisplayCell(TableView&, TableViewCell& cell, IndexPath path) {
+    auto* row = dynamic_cast<PVMediaEntityTableViewCell*>(&cell);
+    if (!row) return;
+    // Named styles are looked up when shown, so a reload after a theme
+    // change draws the rows in the new theme.
+    const Ref<PVTTheme> theme = currentTheme();
+    const Dictionary rowStyle = styleNamed(*theme, cellStyleName_);
+    row->setCellStyles(rowStyle);
+    row->setStyles(styleNamed(*theme, detailsStyleName_));
+    Ref<Color> fill = rowStyle.get("backgroundFillColor").objectAs<Color>();
+    row->setBackgroundColor(fill ? fill : theme->backgroundColor());
+    // The style brings its own title colour; Edit's place marks must outlive it.
+    if (isEditing() && std::size_t(path.row) < rows().size()) markRow(*row, std::size_t(path.row));
+}
+
+void PVMediaTabBarMoreViewController::markRow(TableViewCell& cell, std::size_t row) {
+    const bool morePlace = isEditing() && row >= customisable_.size() - controllers_.size();
+    Ref<Color> primary = currentTheme()->primaryTextColor();
+    if (auto* entity = dynamic_cast<PVMediaEntityTableViewCell*>(&cell)) {
+        entity->detailsView().setTitleColor(morePlace ? lightGrey() : primary ? primary : Color::white(0));
+        entity->detailsView().setNeedsDisplay();
+    }
+    cell.imageView().setImage(tabBarItemOf(*rows()[row]).image());
+    cell.imageView().setAlpha(morePlace ? kMorePlaceAlpha : 1);
 }
 
 void PVMediaTabBarMoreViewController::updateTableViewCells() {
     if (!isViewLoaded()) return;
     TableView& table = tableView();
-    for (IndexPath path : table.visibleIndexPaths()) {
-        TableViewCell* cell = table.cellForRow(path);
-        if (!cell || std::size_t(path.row) >= rows().size()) continue;
-        const bool morePlace = isEditing() && std::size_t(path.row) >= customisable_.size() - controllers_.size();
-        Ref<Color> primary = currentTheme()->primaryTextColor();
-        cell->textLabel().setTextColor(morePlace ? lightGrey() : primary ? primary : Color::white(0));
-        cell->imageView().setImage(tabBarItemOf(*rows()[std::size_t(path.row)]).image());
-        cell->imageView().setAlpha(morePlace ? kMorePlaceAlpha : 1);
-    }
+    for (IndexPath path : table.visibleIndexPaths())
+        if (TableViewCell* cell = table.cellForRow(path); cell && std::size_t(path.row) < rows().size())
+            markRow(*cell, std::size_t(path.row));
 }
 
 void PVMediaTabBarMoreViewController::didSelectRow(TableView&, IndexPath path) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaLibraryServices.h"
@@ -31,6 +32,13 @@ public:
     // Not retained: closes the library on Cancel and on Back from the list.
     void setLibrary(PVMediaLibraryController* library) { library_ = library; }
 
+    // Theme style names given to every row and to its details view when the
+    // row is shown (the source's prefix before the row suffixes).
+    const std::string& tableCellViewThemeStyleName() const { return cellStyleName_; }
+    void setTableCellViewThemeStyleName(std::string name) { cellStyleName_ = std::move(name); }
+    const std::string& tableCellDetailsViewThemeStyleName() const { return detailsStyleName_; }
+    void setTableCellDetailsViewThemeStyleName(std::string name) { detailsStyleName_ = std::move(name); }
+
     const std::vector<Ref<ViewController>>& viewControllers() const { return controllers_; }
     void setViewControllers(std::vector<Ref<ViewController>> controllers);
     ViewController* currentViewController() const { return current_.get(); }
@@ -50,6 +58,7 @@ public:
 
     int numberOfRows(TableView&, int section) override;
     Ref<TableViewCell> cellForRow(TableView& table, IndexPath path) override;
+    void willDisplayCell(TableView& table, TableViewCell& cell, IndexPath path) override;
     void didSelectRow(TableView& table, IndexPath path) override;
     bool canMoveRow(TableView&, IndexPath) override { return isEditing(); }
     void moveRow(TableView&, IndexPath from, IndexPath to) override;
@@ -64,6 +73,7 @@ private:
     NavigationController* stack() const;
     void updateNavigationButtons();
     void updateTableViewCells();
+    void markRow(TableViewCell& cell, std::size_t row);
     void moveHighlight(bool down);
 
     PVMediaTabBarController* delegate_ = nullptr;
@@ -72,6 +82,7 @@ private:
     Ref<ViewController> current_;
     std::optional<std::size_t> currentRow_;
     std::optional<IndexPath> highlighted_;
+    std::string cellStyleName_, detailsStyleName_;
     Ref<NotificationObserver> themeObserver_;
 };
 

@@ -58,6 +58,9 @@ PVTSpotifySourceViewController::PVTSpotifySourceViewController()
     more.setTag(PVSpotifyTabTagMore);
     more.setImage(tabImage("more"));
     more.setSelectedImage(tabImage("more"));
+    PVMediaTabBarMoreViewController& list = tabController().moreViewController();
+    list.setTableCellViewThemeStyleName(sourceItem().styleName("TableCellViewStyles"));
+    list.setTableCellDetailsViewThemeStyleName(sourceItem().styleName("TableCellDetailsViewStyles"));
     if (Ref<ViewController> results = screenNamed("PVTSpotifySearchViewController")) {
         if (auto* search = dynamic_cast<PVTSpotifySearchViewController*>(results.get()))
             search->setSourceViewController(this);

@@ -54,6 +54,9 @@ PViTunesSourceViewController::PViTunesSourceViewController()
     more.setTag(PVMediaTabTagMore);
     more.setImage(tabImage("more"));
     more.setSelectedImage(tabImage("more"));
+    PVMediaTabBarMoreViewController& list = tabController().moreViewController();
+    list.setTableCellViewThemeStyleName(sourceItem().styleName("TableCellViewStyles"));
+    list.setTableCellDetailsViewThemeStyleName(sourceItem().styleName("TableCellDetailsViewStyles"));
 }
 
 void PViTunesSourceViewController::setLibrary(PVMediaLibraryController* library) {
