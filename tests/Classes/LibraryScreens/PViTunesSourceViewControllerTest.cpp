@@ -362,6 +362,8 @@ TEST_F(PViTunesSourceTest, TheMoreListsBarTakesTheSourcesStyleAndTintInEachTheme
     auto* bar = dynamic_cast<PVMediaNavigationBar*>(tabs().moreNavController().navigationBar());
     ASSERT_TRUE(bar) << "the library's bar";
     EXPECT_EQ(bar->themeStyleName(), "itunesNavigationBarStyles");
+    EXPECT_EQ(tabs().moreViewController().tableCellViewThemeStyleName(), "itunesTableCellViewStyles");
+    EXPECT_EQ(tabs().moreViewController().tableCellDetailsViewThemeStyleName(), "itunesTableCellDetailsViewStyles");
 
     TempFolder folder;
     // Between Cancel and the title.

@@ -512,6 +512,82 @@ TEST_F(SpotifySourceScreensTest, EveryBarOfTheSourceTakesTheSourcesBarStyleAndFo
     EXPECT_THAT(barPixel(), ColorNear(std::array<int, 3>{247, 247, 247}, 2));
 }
 
+// The More list draws its rows in the source's row styles, in each theme:
+// the row fill, the bold title in the text colour, and the tint behind the
+// row external control highlights. The source's five tabs fit a phone's bar,
+// so the bar is narrowed to four places to put Match and Queue in the list.
+TEST_F(SpotifySourceScreensTest, TheMoreListsRowsAreDrawnInTheSourcesRowStylesInEachTheme) {
+    makeSessionManager(true);
+    manager->setSession(sessionWith(3600));
+    PVTSpotifySourceViewController& source = show({375, 667}, true);
+    settle(3);
+    ASSERT_FALSE(source.isSessionStatusShown());
+    PVMediaTabBarController& tabs = source.tabController();
+    PVMediaTabBarMoreViewController& more = tabs.moreViewController();
+    EXPECT_EQ(more.tableCellViewThemeStyleName(), "spotifyTableCellViewStyles");
+    EXPECT_EQ(more.tableCellDetailsViewThemeStyleName(), "spotifyTableCellDetailsViewStyles");
+    tabs.setMaxNumberOfTabs(4);
+    tabs.setViewControllers(tabs.viewControllers());
+    settle(2);
+    const TextRun* item = nullptr;
+    for (const TextRun& run : window_->textRuns())
+        if (run.text == "More" && run.box.minY() > 667 - TabBar::kHeight) item = &run;
+    ASSERT_TRUE(item);
+    const Point p{item->box.midX(), item->box.midY() - 10};
+    window_->dispatchTouch(1, TouchPhase::Began, p);
+    window_->dispatchTouch(1, TouchPhase::Ended, p);
+    settle(4);
+    ASSERT_TRUE(tabs.isMoreViewControllerVisible());
+    ASSERT_EQ(more.tableView().numberOfRows(0), 2);
+
+    TempFolder folder;
+    auto rgb = [](const Ref<Color>& c) {
+        return std::array<int, 3>{int(std::lround(c->red() * 255)), int(std::lround(c->green() * 255)),
+                                  int(std::lround(c->blue() * 255))};
+    };
+    // The fill right of the title, clear of the disclosure indicator.
+    auto rowFill = [&](int row) {
+        TableViewCell* cell = more.tableView().cellForRow({0, row});
+        if (!cell) return std::array<int, 3>{-1, -1, -1};
+        const Rect b = cell->convertRect(cell->bounds(), nullptr);
+        return renderPng(*window_, folder)->rgb(int(b.minX() + b.size.width * 0.7), int(b.midY()));
+    };
+    auto titleRun = [&](const std::string& title) -> TextRun {
+        window_->renderFrame();
+        for (const TextRun& run : window_->textRuns())
+            if (run.text == title && run.box.minY() < 667 - TabBar::kHeight) return run;
+        return {};
+    };
+    auto runRgb = [](const TextRun& run) {
+        return std::array<int, 3>{int(std::lround(run.color[0] * 255)), int(std::lround(run.color[1] * 255)),
+                                  int(std::lround(run.color[2] * 255))};
+    };
+    const std::array<int, 3> tint = rgb(PVTTheme::spotifyTintColor());
+    const std::array<int, 3> white{255, 255, 255};
+
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        if (dark) {
+            more.resetExternalControl();
+            PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7DarkTheme>());
+            settle(2);
+        }
+        const Ref<PVTTheme> theme = PVMediaLibraryThemeManager::sharedManager().theme();
+        EXPECT_THAT(rowFill(0), ColorNear(rgb(theme->backgroundColor()), 2));
+        const TextRun match = titleRun("Match");
+        EXPECT_EQ(runRgb(match), rgb(theme->primaryTextColor()));
+        EXPECT_EQ(match.fontWeight, 700) << "the row style's bold title";
+
+        // The highlighted row takes the source's tint and draws its title in white.
+        more.externalControlDown();
+        settle(2);
+        EXPECT_THAT(rowFill(0), ColorNear(tint, 2));
+        EXPECT_EQ(runRgb(titleRun("Match")), white);
+        EXPECT_THAT(rowFill(1), ColorNear(rgb(theme->backgroundColor()), 2));
+    }
+    PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());
+}
+
 // The search takes the source's tint without the results screen being
 // loaded for it (which would fire its requests): the phone's Cancel beside
 // the bar, and the stack in the tablet's popover, which hangs outside the
