@@ -213,6 +213,7 @@ void QOHistoryController::addTrack(const Ref<Object>& object) {
     else
         createNewCurrentSessionIfNeeded();
     m_currentSession->addPlayedTrack(track);
+    logDebug("History: '%@' was played and entered the running set", track->name());
     NotificationCenter::defaultCenter().post(kQOHistoryAddedTrack, track.get());
 }
 

@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "MixloTestPaths.h"
+#include "platform/runtime/PropertyList.h"
+#include "platform/runtime/Value.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/streaming/LoopbackStreamingService.h"
@@ -26,10 +28,6 @@ std::string readBytes(const fs::path& path) {
     std::stringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
-}
-
-std::size_t audioRequests(const LoopbackServer& server) {
-    return server.count("GET", LoopbackStreamingService::kToneAudioPath);
 }
 
 // The first byte past the furthest audio range asked for: the whole file once
@@ -49,7 +47,8 @@ std::uint64_t audioReadUpTo(const LoopbackServer& server, std::uint64_t fileSize
 
 // A profile signed in by the sign-in program; MixloApp, given a streamed
 // track's address, logs the stream in with the stored session, looks the
-// track up and streams it onto a deck, reading on past its headers.
+// track up and streams it onto a deck, reading on past its headers, and the
+// running set it leaves holds the streamed track as played on that deck.
 TEST(StreamedTrackLaunch, MixloAppPlaysAStreamedTracksAddressOnASignedInProfile) {
     TempFolder folder;
     LoopbackStreamingService service(folder.path());
@@ -67,16 +66,27 @@ TEST(StreamedTrackLaunch, MixloAppPlaysAStreamedTracksAddressOnASignedInProfile)
     if (!signed_) stopProcess(signing, SIGKILL);
     ASSERT_TRUE(signed_ && WIFEXITED(*signed_) && WEXITSTATUS(*signed_) == 0) << readBytes(folder / "sign-in.err");
 
+    // With debug lines on, the program says when the running set takes a played
+    // track, which is when it may be stopped; it says nothing secret meanwhile.
+    const auto appEnvironment = environmentWith({{"MIXLO_HOME", folder / "home"},
+                                                 {"MIXLO_STREAMING_CONFIG", config},
+                                                 {"MIXLO_AUDIO_DEVICE", "null"},
+                                                 {"MIXLO_DEBUG_LOG", "1"},
+                                                 {"DBUS_SESSION_BUS_ADDRESS", ""},
+                                                 {"XDG_RUNTIME_DIR", folder.path()}});
     const pid_t app = spawnProcess({MIXLO_APP_PATH, "--headless", "spotify:track:tone1k"},
-                                   {folder / "app.out", folder / "app.err"}, environment);
+                                   {folder / "app.out", folder / "app.err"}, appEnvironment);
     ASSERT_GT(app, 0);
-    // Playing: the readers fetch the whole file, past the stream's headers.
+    // Playing: the readers fetch the whole file, past the stream's headers,
+    // and the running set takes the track.
     const std::uint64_t fileSize = fs::file_size(folder / "tone.ogg");
     const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(180);
-    while (audioReadUpTo(service.stream, fileSize) < fileSize && std::chrono::steady_clock::now() < guard)
+    auto played = [&] { return readBytes(folder / "app.err").find("History: 'Tone' was played") != std::string::npos; };
+    while ((audioReadUpTo(service.stream, fileSize) < fileSize || !played()) &&
+           std::chrono::steady_clock::now() < guard)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(audioReadUpTo(service.stream, fileSize), fileSize) << readBytes(folder / "app.err");
-    EXPECT_GE(audioRequests(service.stream), 2u);
+    EXPECT_TRUE(played()) << readBytes(folder / "app.err");
     const int status = stopProcess(app, SIGTERM);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readBytes(folder / "app.err");
 
@@ -87,6 +97,29 @@ TEST(StreamedTrackLaunch, MixloAppPlaysAStreamedTracksAddressOnASignedInProfile)
             EXPECT_EQ(r.form.at("user"), "u1");
             EXPECT_EQ(r.header("authorization"), "Bearer access-1");
         }
+    // The running set it left: the streamed track played on deck 2 (the
+    // inactive deck at launch), its stored form read back by another program.
+    std::vector<Dictionary> entries;
+    std::error_code unlisted;
+    for (const auto& entry : fs::directory_iterator(folder / "home/Documents/.quendra/Sets", unlisted))
+        if (entry.path().filename() != "Index.plist") {
+            const Value tracks = PropertyList::readFile(entry.path().string()).dictionaryValue().get("tracks");
+            for (const Value& track : tracks.arrayValue()) entries.push_back(track.dictionaryValue());
+        }
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].get("Persistent ID").stringValue(), "spotify:track:tone1k");
+    EXPECT_EQ(entries[0].get("Playback Deck Number").int64Value(), 2);
+    const Value archivedObject = entries[0].get("Archived Object");
+    const Data& archived = archivedObject.dataValue();
+    const std::string archivePath = folder / "archive.plist";
+    std::ofstream(archivePath, std::ios::binary)
+        .write(reinterpret_cast<const char*>(archived.data()), static_cast<std::streamsize>(archived.size()));
+    const std::string archive = commandOutput("plistutil -i '" + archivePath + "' -o - -f xml");
+    EXPECT_NE(archive.find("<key>class</key>\n\t<string>MXSpotifyMediaObjectTrack</string>"), std::string::npos)
+        << archive;
+    EXPECT_NE(archive.find("<key>spotifyTrack</key>"), std::string::npos) << archive;
+    EXPECT_NE(archive.find("<string>spotify:track:tone1k</string>"), std::string::npos) << archive;
+
     // Nothing secret reached the program's output.
     const std::string errors = readBytes(folder / "app.err") + readBytes(folder / "app.out");
     for (const char* secret : {"access-1", "refresh-1", "the-code"}) EXPECT_EQ(errors.find(secret), std::string::npos);
