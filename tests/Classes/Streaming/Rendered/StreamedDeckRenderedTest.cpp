@@ -99,15 +99,18 @@ TEST_F(StreamedDeckRenderedTest, AThreeMinuteStreamedSongPlaysToItsEndFetchingIt
     deck.song()->setLoadingSuccess(false);
     deck.song()->setURL(Value(Url{"spotify:track:song"}));
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return deck.song()->loadingSuccess(); }, 60));
-    // Opening reads the file's head and tail through the read-ahead window
-    // (64 KiB a request); then the deck's priming read starts its ring at
-    // byte 0, so the ring's first fetch (one ideal fetch) is there.
+    // Opening learns the size with the file's first 64 KiB, then reads its tail
+    // through the read-ahead window; the deck's priming read starts its ring at
+    // byte 0, where that head fills it, so the ring's first fetch (one ideal
+    // fetch) goes on where the head ended instead of fetching it again.
     const std::vector<Range> opening = audioRanges(server);
+    ASSERT_FALSE(opening.empty());
+    EXPECT_EQ(opening.front().first, 0u);
     const auto firstRingFetch = std::find_if(opening.begin(), opening.end(), [](const Range& r) {
         return r.last + 1 - r.first == static_cast<std::uint64_t>(SpotifyDataReader::kRingIdealFetch);
     });
     ASSERT_NE(firstRingFetch, opening.end());
-    EXPECT_EQ(firstRingFetch->first, 0u);
+    EXPECT_EQ(firstRingFetch->first, opening.front().last + 1);
 
     deck.setIsPlaying(true);
     const QOAudioFilePlayer& player = *controller->turntable1()->player();
