@@ -7,6 +7,7 @@
 #include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
 #include "Classes/LibraryScreens/PVMediaSectionSearch.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
+#include "Classes/Themes/PVTThemeStyles.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
@@ -21,10 +22,7 @@ namespace {
 constexpr int kSectionIndexMinimumRows = 12;
 
 Dictionary styleNamed(const std::string& name) {
-    const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
-    if (!theme) return {};
-    Value style = theme->styleNamed(name);
-    return style.kind() == Value::Kind::Dictionary ? style.dictionaryValue() : Dictionary{};
+    return themeStyleDictionary(PVMediaLibraryThemeManager::sharedManager().theme().get(), name);
 }
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "Classes/LibraryScreens/PVMediaNavigationBar.h"
 #include "Classes/LibraryScreens/PVMediaSourceViewController.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
+#include "Classes/Themes/PVTThemeStyles.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/ui/NavigationController.h"
@@ -21,10 +22,7 @@ constexpr std::uint64_t kNoPlaceInList = static_cast<std::uint64_t>(std::numeric
 constexpr double kNoResultsHeight = 88;
 
 Dictionary themeStyle(const std::string& name) {
-    const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
-    if (!theme) return {};
-    Value style = theme->styleNamed(name);
-    return style.kind() == Value::Kind::Dictionary ? style.dictionaryValue() : Dictionary{};
+    return themeStyleDictionary(PVMediaLibraryThemeManager::sharedManager().theme().get(), name);
 }
 }  // namespace
 

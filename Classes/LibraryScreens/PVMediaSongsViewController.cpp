@@ -13,6 +13,7 @@
 #include "Classes/LibraryScreens/PVT3DTouchPreviewPlayerViewController.h"
 #include "Classes/LibraryScreens/PVTMediaItemCollectionViewCell.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
+#include "Classes/Themes/PVTThemeStyles.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaItemsSortOptions.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaAudioPlayer.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaItemAudioPlayerItem.h"
@@ -33,10 +34,7 @@ constexpr const char* kStylePrefix = "itunes";
 constexpr int kSectionIndexMinimumRows = 12;
 
 Dictionary styleNamed(const std::string& suffix) {
-    const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
-    if (!theme) return {};
-    Value style = theme->styleNamed(kStylePrefix + suffix);
-    return style.kind() == Value::Kind::Dictionary ? style.dictionaryValue() : Dictionary{};
+    return themeStyleDictionary(PVMediaLibraryThemeManager::sharedManager().theme().get(), kStylePrefix + suffix);
 }
 }  // namespace
 

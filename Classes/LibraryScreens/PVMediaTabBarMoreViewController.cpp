@@ -6,6 +6,7 @@
 #include "Classes/LibraryScreens/PVMediaEntityTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaTabBarController.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
+#include "Classes/Themes/PVTThemeStyles.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/ui/Screen.h"
@@ -23,9 +24,7 @@ Ref<PVTTheme> currentTheme() {
     return theme ? theme : make<PVTTheme>();
 }
 Dictionary styleNamed(PVTTheme& theme, const std::string& name) {
-    if (name.empty()) return {};
-    const Value style = theme.styleNamed(name);
-    return style.kind() == Value::Kind::Dictionary ? style.dictionaryValue() : Dictionary{};
+    return name.empty() ? Dictionary{} : themeStyleDictionary(&theme, name);
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
 #include "Classes/LibraryScreens/PVTMediaObjectCell.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
+#include "Classes/Themes/PVTThemeStyles.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaAudioPlayer.h"
 #include "External/MediaLibrary/MediaLibrary/Model/PVMediaObjectExtendedInfoDataSource.h"
 #include "platform/runtime/StringTable.h"
@@ -14,9 +15,7 @@ namespace mixlo {
 namespace {
 
 Dictionary themeStyle(const char* name) {
-    const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme();
-    const Value style = theme ? theme->styleNamed(name) : Value();
-    return style.kind() == Value::Kind::Dictionary ? style.dictionaryValue() : Dictionary{};
+    return themeStyleDictionary(PVMediaLibraryThemeManager::sharedManager().theme().get(), name);
 }
 
 // The row on top, the slider centred under it between the two times, then

@@ -8,6 +8,7 @@
 #include "Classes/LibraryScreens/PVMediaMoreSheet.h"
 #include "Classes/LibraryScreens/PVTMediaItemCollectionViewCell.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
+#include "Classes/Themes/PVTThemeStyles.h"
 #include "Classes/Tracks/History/Rules/HistoryPlaylistExportBackend.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVCHistorySessionCSVExportOperation.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaExportFolder.h"
@@ -28,10 +29,7 @@ Ref<PVTTheme> currentTheme() {
     return theme ? theme : make<PVTTheme>();
 }
 
-Dictionary styleNamed(const std::string& name) {
-    Value style = currentTheme()->styleNamed(name);
-    return style.kind() == Value::Kind::Dictionary ? style.dictionaryValue() : Dictionary{};
-}
+Dictionary styleNamed(const std::string& name) { return themeStyleDictionary(currentTheme().get(), name); }
 
 Ref<MusicItem> songOf(const Ref<Object>& track) {
     if (!track || !track->classInfo().property("mediaObject")) return nullptr;

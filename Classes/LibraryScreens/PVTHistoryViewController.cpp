@@ -6,6 +6,7 @@
 #include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
 #include "Classes/LibraryScreens/TableListChanges.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
+#include "Classes/Themes/PVTThemeStyles.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaCollectionsRules.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
@@ -25,10 +26,7 @@ Ref<PVTTheme> currentTheme() {
     return theme ? theme : make<PVTTheme>();
 }
 
-Dictionary styleNamed(const std::string& name) {
-    Value style = currentTheme()->styleNamed(name);
-    return style.kind() == Value::Kind::Dictionary ? style.dictionaryValue() : Dictionary{};
-}
+Dictionary styleNamed(const std::string& name) { return themeStyleDictionary(currentTheme().get(), name); }
 
 std::string sessionName(const Ref<Object>& session) {
     auto* history = dynamic_cast<PVMediaHistorySession*>(session.get());

@@ -7,6 +7,7 @@
 #include "Classes/LibraryScreens/PVMediaScreenInsets.h"
 #include "Classes/LibraryScreens/StoreArtworkLoader.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
+#include "Classes/Themes/PVTThemeStyles.h"
 #include "Classes/Widgets/Library/PViTunesSectionHeader.h"
 #include "External/MediaLibrary/MediaLibrary/Store/StoreCountry.h"
 #include "External/MediaLibrary/MediaLibrary/Store/StoreErrors.h"
@@ -94,8 +95,7 @@ void PViTunesViewController::loadView() {
 }
 
 Dictionary PViTunesViewController::themeStyle(const std::string& name) const {
-    Value style = currentTheme()->styleNamed(name);
-    return style.kind() == Value::Kind::Dictionary ? style.dictionaryValue() : Dictionary{};
+    return themeStyleDictionary(currentTheme().get(), name);
 }
 
 void PViTunesViewController::applyTableStyle() {

@@ -163,12 +163,12 @@ Ref<SpotifyDataReader> SpotifyDataReader::create(const Url& url, Ref<Error>* err
         session->delivery(), track->id(), [session] { return session->accessToken(); }, options, &code);
     if (!reader) return fail(spotifyErrorWithCode(code));
     // The request that learns the size brings a window of the head too,
-    // which the decoder reads first.
+    // which the decoder reads first: one request an attempt.
     std::vector<char> head(kReadAheadWindow);
     std::size_t headLength = 0;
     auto ready = [&] {
         headLength = reader->readAt(0, head.data(), head.size());
-        return reader->isReady() || reader->errorState() != kStreamOK;
+        return reader->hasSize() || reader->errorState() != kStreamOK;
     };
     if (!retryFor(*clock, kReadyWait, ready)) return fail(localizedError("Timeout waiting for Spotify track."));
     if (reader->errorState() != kStreamOK) return fail(spotifyErrorWithCode(reader->errorState()));

@@ -250,7 +250,7 @@ bool StreamTrackFileReader::isReady() {
         char first = 0;
         fetch(0, 1, &first);
     }
-    return sized_ && error_ == kStreamOK;
+    return hasSize();
 }
 
 bool StreamTrackFileReader::seek(std::uint64_t offset) {

@@ -68,6 +68,8 @@ public:
     std::unique_ptr<StreamTrackFileReader> anotherConnection() const;
     // Asks for the first byte while the size is unknown.
     bool isReady();
+    // Whether a reply gave the size, without asking.
+    bool hasSize() const { return sized_ && error_ == kStreamOK; }
     std::uint64_t size() const { return size_; }
     std::uint64_t position() const { return position_; }
     // From the start of the file; false past its end or before it is ready.

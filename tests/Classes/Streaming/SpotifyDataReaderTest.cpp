@@ -47,8 +47,9 @@ class DataReaderTest : public StreamedTrackTest {
 protected:
     void serveLong(double seconds) {
         const std::string d = std::to_string(seconds);
-        run("ffmpeg -v error -filter_complex 'sine=f=440:d=" + d + ":r=44100[a];anoisesrc=d=" + d +
-            ":a=0.05:seed=37:r=44100[b];[a][b]amix,aformat=channel_layouts=stereo' -c:a libvorbis -q:a 4 '" +
+        const std::string rate = std::to_string(static_cast<int>(kSessionSampleRate));
+        run("ffmpeg -v error -filter_complex 'sine=f=440:d=" + d + ":r=" + rate + "[a];anoisesrc=d=" + d +
+            ":a=0.05:seed=37:r=" + rate + "[b];[a][b]amix,aformat=channel_layouts=stereo' -c:a libvorbis -q:a 4 '" +
             longPath() + "'");
         std::ifstream in(longPath(), std::ios::binary);
         std::stringstream bytes;
