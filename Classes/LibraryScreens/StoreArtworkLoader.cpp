@@ -7,15 +7,20 @@
 #include "platform/net/HttpClient.h"
 #include "platform/runtime/OperationQueue.h"
 #include "platform/runtime/RunLoop.h"
+#include "platform/runtime/SharedInstance.h"
 
 namespace mixlo {
 
 namespace {
 
-ImageCache& artworkCache() {
-    static ImageCache cache(16u << 20);
-    return cache;
-}
+// The shared picture cache. Never destroyed: the store's queue may still be
+// decoding into it while the process exits, and that queue, a static of its
+// own, is joined at exit in an order no file chooses.
+struct ArtworkCache : ImageCache {
+    ArtworkCache() : ImageCache(16u << 20) {}
+};
+
+ImageCache& artworkCache() { return SharedInstance<ArtworkCache>::get(); }
 
 HttpClient& artworkClient() {
     static HttpClient client;

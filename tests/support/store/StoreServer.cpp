@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/store/StoreServer.h"
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -311,7 +312,9 @@ StoreServer::StoreServer() : impl_(std::make_unique<Impl>()) {
     while (!impl_->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-StoreServer::~StoreServer() {
+StoreServer::~StoreServer() { stop(); }
+
+void StoreServer::stop() {
     {
         std::lock_guard lock(impl_->mutex);
         impl_->stopping = true;
@@ -321,9 +324,30 @@ StoreServer::~StoreServer() {
     if (impl_->thread.joinable()) impl_->thread.join();
 }
 
+namespace {
+
+// Stops the program's server once its tests are over, before exit destroys
+// any static: a client static that ends at exit may still have a request in
+// flight, and the server library parses requests with tables of its own that
+// exit destroys, in an order no file chooses.
+class StopAfterTheTests : public ::testing::Environment {
+public:
+    explicit StopAfterTheTests(StoreServer& server) : server_(server) {}
+    void TearDown() override { server_.stop(); }
+
+private:
+    StoreServer& server_;
+};
+
+}  // namespace
+
 StoreServer& StoreServer::forProgram() {
-    static StoreServer* server =
-        new StoreServer;  // lives until exit: its thread must not outlive a destructor run at exit
+    // Never destroyed, only stopped: a test's client may still point at it.
+    static StoreServer* server = [] {
+        auto* made = new StoreServer;
+        ::testing::AddGlobalTestEnvironment(new StopAfterTheTests(*made));
+        return made;
+    }();
     return *server;
 }
 

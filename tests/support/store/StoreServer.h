@@ -39,7 +39,7 @@ struct StoreReply {
 // Entry n is "Copper Sky", "Harbour Lights", "Midnight Ferry", then
 // "Video n"; each has images 55, 60 and 170 high, two preview links and a
 // store page. Replies are compressed when the client accepts gzip. Every
-// request is recorded. Stops in its destructor.
+// request is recorded. Stops in its destructor, or when asked.
 // How the next purchases' receipts differ from honest ones (empty: as honest).
 struct ReceiptTweak {
     bool forgeSignature = false;  // signed with a key not in the configuration
@@ -61,6 +61,8 @@ public:
     // to a server an earlier test stopped; reset() between tests.
     static StoreServer& forProgram();
     void reset();
+    // Refuses connections from now on; what is being served ends first. Idempotent.
+    void stop();
 
     std::string base() const;
     const std::string& caFile() const;
