@@ -185,6 +185,8 @@ TEST_F(DocumentsScreenTest, APickedFileLoadsAsADocumentAndHeadsTheListOnceThroug
     EXPECT_EQ(documentOf(library_.choices[1].item)->URL(), document->URL()) << "a link loads the file it points at";
     EXPECT_EQ(documents_->list.size(), 1u);
     EXPECT_EQ(screen_->tableView().numberOfRows(0), 1);
+    // The row now stands for the document the link made, read like the first.
+    waitUntilRead(*static_cast<DocumentTrack&>(*documents_->list[0]).document);
 
     // A listed row loads with the whole list behind it.
     const TextRun* row = run("tone");
