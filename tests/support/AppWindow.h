@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -132,16 +133,18 @@ public:
         for (const LoggedRun& run : runs()) all += run.text + " | ";
         return all;
     }
-    // The first run showing `text` once a frame shows it fully (popovers fade in).
-    // and it has stopped moving (pushed pages slide in).
-    std::optional<LoggedRun> waitForRun(const std::string& text, double seconds = 20.0) const {
+    // The last run showing `text` (of those `where` accepts, when given) once a
+    // frame shows it fully (popovers fade in) and it has stopped moving (pushed
+    // pages slide in, rows slide as a list turns to editing).
+    std::optional<LoggedRun> waitForRun(const std::string& text, double seconds = 20.0,
+                                        const std::function<bool(const LoggedRun&)>& where = {}) const {
         std::optional<LoggedRun> found, previous;
         waitFor(
             [&] {
                 previous = found;
                 found.reset();
                 for (const LoggedRun& run : runs())
-                    if (run.text == text && run.opacity > 0.99) found = run;
+                    if (run.text == text && run.opacity > 0.99 && (!where || where(run))) found = run;
                 return found && previous && found->x == previous->x && found->y == previous->y;
             },
             seconds, 0.4);

@@ -89,25 +89,12 @@ TEST(LibraryTabsWindow, ThePhonesTabTitlesReadBackAndATabMovedInTheMoreListLeads
     ASSERT_TRUE(edit) << app.runTexts();
     app.click(edit->midX(), edit->midY());
     ASSERT_TRUE(app.waitForRun("Done")) << app.runTexts();
-    // The rows slide as the list turns to editing: they are read once two
-    // looks, 0.4 s apart, find them where they were.
-    std::optional<LoggedRun> files, first;
-    const bool still = mixlo::test::waitFor(
-        [&] {
-            std::optional<LoggedRun> nowFiles, nowFirst;
-            for (const LoggedRun& run : app.runs()) {
-                if (run.y >= more->y - 40 * kScale) continue;  // the bar's own titles
-                if (run.text == "My Files") nowFiles = run;
-                if (run.text == "Playlists") nowFirst = run;
-            }
-            const bool same = nowFiles && nowFirst && files && first && nowFiles->y == files->y &&
-                              nowFirst->y == first->y;
-            files = nowFiles;
-            first = nowFirst;
-            return same;
-        },
-        20.0, 0.4);
-    ASSERT_TRUE(still && files && first) << app.runTexts();
+    // The rows, not the bar's own titles, once they stand still: they slide as
+    // the list turns to editing.
+    const auto rows = [&](const LoggedRun& run) { return run.y < more->y - 40 * kScale; };
+    const std::optional<LoggedRun> files = app.waitForRun("My Files", 20.0, rows);
+    const std::optional<LoggedRun> first = app.waitForRun("Playlists", 20.0, rows);
+    ASSERT_TRUE(files && first) << app.runTexts();
     const double grip = app.capture().width() - 20 * kScale;
     // The last row runs under the bar: it is taken by its upper part.
     app.drag(grip, files->y - 2 * kScale, grip, first->y - 4 * kScale);
