@@ -6,7 +6,10 @@
 namespace mixlo {
 
 namespace {
-thread_local int renderDepth = 0;
+// In the program's static TLS block: read without a call to __tls_get_addr,
+// which the test build's allocation hooks reach before a sanitizer's runtime
+// has set up its interception of that call, when this library is shared.
+__attribute__((tls_model("initial-exec"))) thread_local int renderDepth = 0;
 thread_local bool stackInPlace = false;
 constexpr int kEventKinds = static_cast<int>(RenderThread::Event::Wait) + 1;
 std::atomic<std::uint64_t> counts[kEventKinds];

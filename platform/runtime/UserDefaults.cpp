@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -193,6 +194,10 @@ bool UserDefaults::synchronize() {
         for (const auto& change : changes) changedKeys_.insert(change.first);
     };
 
+    // A folder removed while the program runs is made again: the changes are
+    // the user's, and dropping them would lose them at the next start.
+    std::error_code folderError;
+    std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), folderError);
     FileLock lock(path_ + ".lock");
     // Another process may have written keys of its own since this one read the file.
     Dictionary merged;

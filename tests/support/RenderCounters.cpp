@@ -151,8 +151,12 @@ extern "C" int pthread_cond_clockwait(pthread_cond_t* cond, pthread_mutex_t* mut
 // library) go through syscall(2). Six argument words are passed on, as the
 // kernel takes at most six. Not noexcept, unlike libc's declaration: a thread
 // cancelled inside a futex wait unwinds through here, and a noexcept frame
-// would end the program.
-extern "C" long syscall(long number, ...) {
+// would end the program. It cannot know how many words its caller passed, so,
+// like libc's own, it reads six: those past the caller's arguments are stack
+// words that the kernel ignores for that call. The address sanitizer would
+// report that read at every futex wake, so this one function is not
+// instrumented.
+extern "C" __attribute__((no_sanitize("address"))) long syscall(long number, ...) {
     static auto real = next<long (*)(long, ...)>("syscall");
     va_list args;
     va_start(args, number);

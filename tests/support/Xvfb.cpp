@@ -18,8 +18,8 @@ namespace mixlo::test {
 namespace {
 constexpr const char* kChildVariable = "MIXLO_XVFB_CHILD";
 // Only a guard against a hung child: every wait inside has its own bound, and
-// a loaded machine stretches a window test well past a minute. Below ctest's
-// own 600 s, so the child's output is still shown.
+// a loaded machine stretches a window test well past a minute. Well below
+// ctest's bound for a whole shard, so the child's output is still shown.
 constexpr double kChildSeconds = 540;
 // A guard only: the server writes its display number within a second when idle.
 constexpr double kServerStartSeconds = 60;

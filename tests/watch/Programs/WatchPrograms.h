@@ -152,8 +152,7 @@ inline fs::path makeMusicFolder(const fs::path& music) {
         all += name + "\n";
     }
     for (int i = 0; i < 23; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "list%02d.m3u8", i);
+        const std::string name = (i < 10 ? "list0" : "list") + std::to_string(i) + ".m3u8";
         writeTextFile((music / name).string(), i == 0 ? all : "tone10.wav\n");
     }
     return art;
