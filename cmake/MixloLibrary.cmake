@@ -24,26 +24,31 @@ endfunction()
 # measurements, which the release build runs too) or not ("sanitised"); a
 # program that paces, starts JACK or counts the render path's calls measures
 # timing or rendered sound, so it is "optimised" too. A tree configured with
-# MIXLO_TEST_SET "optimised" defines only the "optimised" programs.
+# MIXLO_TEST_SET "optimised" builds and runs only the "optimised" programs.
 set(MIXLO_TEST_CASES_PER_SHARD 12)
 function(mixlo_test name dir)
   cmake_parse_arguments(ARG "SERIAL;JACK;RENDER_COUNTERS;OPTIMISED;CASE_PER_PROCESS" "" "" ${ARGN})
+  set(label sanitised)
   if(ARG_OPTIMISED OR ARG_SERIAL OR ARG_JACK OR ARG_RENDER_COUNTERS)
     set(label optimised)
-  else()
-    set(label sanitised)
-    if(MIXLO_TEST_SET STREQUAL "optimised")
-      return()
-    endif()
+  endif()
+  # A program left out of the tree's test set is still defined, for the
+  # settings its folder adds, but neither built by default nor run.
+  set(excluded)
+  if(MIXLO_TEST_SET STREQUAL "optimised" AND label STREQUAL "sanitised")
+    set(excluded EXCLUDE_FROM_ALL)
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
-  add_executable(${name} ${sources})
+  add_executable(${name} ${excluded} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_UNPARSED_ARGUMENTS} mixlo_test_support mixlo_test_leak_suppressions
     mixlo_test_private_folders mixlo_test_shard_scope GTest::gtest GTest::gmock GTest::gtest_main)
   if(ARG_RENDER_COUNTERS)
     target_link_libraries(${name} PRIVATE mixlo_test_render_counters)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${MIXLO_TEST_PATHS_DIR})
+  if(excluded)
+    return()
+  endif()
   set(cases 0)
   foreach(source ${sources})
     file(STRINGS ${source} found REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
@@ -62,8 +67,10 @@ function(mixlo_test name dir)
   endif()
   # Programs that start private JACK servers run one shard at a time among
   # them: servers starting side by side on one machine can fail each other.
+  # They start first, so that they do not queue up one behind another at the
+  # end of a run while the other cores stand idle.
   if(ARG_JACK)
-    list(APPEND properties RESOURCE_LOCK jackd)
+    list(APPEND properties RESOURCE_LOCK jackd COST 1000)
   endif()
   if(ARG_CASE_PER_PROCESS)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties} TIMEOUT 600)
