@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "ActionFixture.h"
+#include "Classes/Audio/Transitions/PQVideoTransition.h"
+#include "Classes/Audio/Transitions/QORampController.h"
 #include "Classes/Decks/ScratchingEvents/QOScratchingEvent.h"
 #include "Classes/Model/ObservableDictionary.h"
 #include "platform/runtime/ClassInfo.h"
@@ -49,7 +51,15 @@ TEST_F(ActionModelRoot, EveryVocabularyKeyIsDeclaredAndTakesPressAndRelease) {
         auto release = QOScratchingEvent::eventWithPosition(0, RunLoop::main().clock().now());
         app().setValueForKeyPath(Value(release), std::string(deck) + "scratchingMode");
     }
-    for (const char* key : {"MXMidiCrossfadeCuttingMode", "MXMidiHamsterSwitch"})
+    // The presses started crossfades of the sound and the picture; they would
+    // go on moving the crossfaders in the next case.
+    QORampController::sharedRampController()->stopRamping();
+    if (app().mixer()->videoTransition()->isAnimating()) app().mixer()->videoTransition()->stopTransition();
+    // The echo transition stops its deck on the next beat and ends the echo
+    // four beats later, on timers of its own: they run here.
+    advance(10.0);
+    for (const char* key : {"MXMidiCrossfadeCuttingMode", "MXMidiHamsterSwitch", "MXTransitionName",
+                            "MXAutomaticCrossfadeDuration", "PQVideoCrossfadeModeSeparate", "MXTurntableStopDelay"})
         UserDefaults::standard().removeObject(key);
 }
 
