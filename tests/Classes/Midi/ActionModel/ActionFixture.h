@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,12 @@ public:
 class ActionFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Each case starts on a whole second, as it did alone: its steps add
+        // up to the times its timers are due only from a round start, and an
+        // earlier case leaves the clock at some fraction. The clock never goes
+        // back: the shared model keeps the times of the last events.
+        if (auto* clock = dynamic_cast<ManualClock*>(&RunLoop::main().clock()))
+            clock->set(std::floor(clock->now()) + 1.0);
         for (const char* key : {"MXTurntableStartDelay", "MXTurntableStopDelayEnabled", "MXAlignCuePointsToOnsets",
                                 "MidiSpeedScaleRelative", "MXInvertSpeedSliderScale", "MXTempoSliderRange"})
             UserDefaults::standard().removeObject(key);
