@@ -12,6 +12,11 @@ void ClassRegistry::registerClass(const ClassInfo& info) {
     classes_[info.name()] = &info;
 }
 
+void ClassRegistry::unregisterClass(std::string_view name) {
+    std::lock_guard lock(mutex_);
+    if (auto it = classes_.find(name); it != classes_.end()) classes_.erase(it);
+}
+
 const ClassInfo* ClassRegistry::classNamed(std::string_view name) const {
     std::lock_guard lock(mutex_);
     auto it = classes_.find(name);

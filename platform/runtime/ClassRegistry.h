@@ -17,6 +17,9 @@ public:
     static ClassRegistry& shared();
 
     void registerClass(const ClassInfo& info);
+    // Takes the named class out again: a test that registers a class for one
+    // case puts back the registry it found.
+    void unregisterClass(std::string_view name);
     const ClassInfo* classNamed(std::string_view name) const;
     // Makes an object of the named class, or of `fallback` when the name is unknown.
     Ref<Object> create(std::string_view name, std::string_view fallback = {}) const;

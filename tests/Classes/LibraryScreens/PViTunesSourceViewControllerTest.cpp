@@ -8,10 +8,10 @@
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaTabLayout.h"
 #include "platform/media/MusicItem.h"
-#include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Screen.h"
 #include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/ScopedClassRegistration.h"
 #include "tests/support/TempFolder.h"
 
 namespace mixlo::test {
@@ -350,7 +350,8 @@ TEST_F(PViTunesSourceTest, ATabRestoredWhileTheLibrarySlidesInIsToldItAppears) {
 // on a theme change; its title reads on either fill and its buttons take
 // the source's tint.
 TEST_F(PViTunesSourceTest, TheMoreListsBarTakesTheSourcesStyleAndTintInEachTheme) {
-    ClassRegistry::shared().registerClass(PVMediaNavigationBar::staticClassInfo());
+    ScopedClassRegistration classes;
+    classes.add(PVMediaNavigationBar::staticClassInfo());
     open({375, 667}, true);
     const TextRun* more = barRun("More");
     ASSERT_TRUE(more);

@@ -14,11 +14,11 @@
 #include "Classes/LibraryScreens/PVMediaSearchViewController.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
-#include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Screen.h"
 #include "tests/External/MediaLibrary/MediaLibrary/Browsing/BrowsingFixtures.h"
 #include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/ScopedClassRegistration.h"
 #include "tests/support/TempFolder.h"
 
 namespace mixlo::test {
@@ -356,7 +356,8 @@ void expectDrawnBarStyle(Window& window, NavigationController& hosting, const st
 }
 
 TEST_F(ShellSearchTest, TheResultsBarTakesTheSourcesStyleInEachThemeAndTheFullScreenOneInThePopover) {
-    ClassRegistry::shared().registerClass(PVMediaNavigationBar::staticClassInfo());
+    ScopedClassRegistration classes;
+    classes.add(PVMediaNavigationBar::staticClassInfo());
     struct Reset {
         ~Reset() {
             PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());

@@ -12,11 +12,11 @@
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaTabLayout.h"
-#include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/Screen.h"
 #include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/ScopedClassRegistration.h"
 #include "tests/support/TempFolder.h"
 
 namespace mixlo::test {
@@ -40,9 +40,9 @@ protected:
         setScreenIsPhone(wasPhone_);
         UiTest::TearDown();
     }
-    static void registerTestSources() {
-        ClassRegistry::shared().registerClass(mixlo::PVTHistorySourceViewController::staticClassInfo());
-        ClassRegistry::shared().registerClass(mixlo::PVTVideosSourceViewController::staticClassInfo());
+    void registerTestSources() {
+        classes_.add(mixlo::PVTHistorySourceViewController::staticClassInfo());
+        classes_.add(mixlo::PVTVideosSourceViewController::staticClassInfo());
     }
     // Active sources are set before the library shows, as the application does.
     void open(std::vector<std::int64_t> active = {}, Size size = {375, 667}) {
@@ -79,6 +79,7 @@ protected:
                PVMediaLibrarySourceSwitchViewController::droppedMenu(*library_);
     }
 
+    ScopedClassRegistration classes_;
     Ref<PVMediaLibraryViewController> library_;
     Ref<Window> window_;
     bool wasPhone_ = true;
@@ -86,7 +87,7 @@ protected:
 
 TEST_F(SourceSwitcherTest, ThePickerSwitchesSourcesWithACrossFadeAndTheChoiceSurvivesARestart) {
     registerTestSources();
-    ClassRegistry::shared().registerClass(PVMediaNavigationBar::staticClassInfo());
+    classes_.add(PVMediaNavigationBar::staticClassInfo());
     setScreenIsPhone(false);
     open({1, 4}, {768, 1024});
     EXPECT_EQ(library_->currentSource(), 1);
@@ -220,7 +221,7 @@ TEST_F(SourceSwitcherTest, TheStoredSourceRestoresOnlyAsASourceTheBuildHas) {
     bool registered = false;
     for (const Case& c : cases) {
         if (c.registered && !registered) {
-            // Once registered a class stays; the unregistered case runs first.
+            // Registered, a class stays until the case ends; the unregistered case runs first.
             registerTestSources();
             registered = true;
         }

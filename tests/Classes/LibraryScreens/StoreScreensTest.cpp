@@ -16,7 +16,6 @@
 #include "External/MediaLibrary/MediaLibrary/Store/StorePreviewDownload.h"
 #include "platform/media/MediaTypes.h"
 #include "platform/media/MusicLibrary.h"
-#include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/OperationQueue.h"
 #include "platform/runtime/RunLoop.h"
@@ -28,6 +27,7 @@
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Processes.h"
+#include "tests/support/ScopedClassRegistration.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/store/ScopedVariable.h"
 #include "tests/support/store/StoreServer.h"
@@ -535,7 +535,8 @@ TEST_F(StoreScreensTest, AnItemNotSoldHereClosesTheSheetAndThePickerChangesTheSt
 }
 
 TEST_F(StoreScreensTest, TheVideosStoreButtonOpensTheStoreInAPopoverOnceAndTheTabGetsItBack) {
-    ClassRegistry::shared().registerClass(PViTunesStoreViewController::staticClassInfo());
+    ScopedClassRegistration classes;
+    classes.add(PViTunesStoreViewController::staticClassInfo());
     library_.mode = 1;  // full screen on a tablet in landscape: Queue and Store are buttons
     const bool wasPhone = screenIsPhone();
     setScreenIsPhone(false);

@@ -14,7 +14,6 @@
 #include "External/MediaLibrary/MediaLibrary/Videos/PVTMediaLibrary.h"
 #include "External/MediaLibrary/MediaLibrary/Videos/QUTVideosSource.h"
 #include "platform/media/MusicLibrary.h"
-#include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
@@ -22,6 +21,7 @@
 #include "tests/Classes/LibraryScreens/FakeLibraryController.h"
 #include "tests/platform/media/MediaFixtures.h"
 #include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/ScopedClassRegistration.h"
 #include "tests/support/TempFolder.h"
 
 namespace mixlo::test {
@@ -30,7 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A store screen standing in for the one another part of the program builds,
-// registered under its class name (once registered, it stays for the process).
+// registered under its class name for the case that wants it.
 class PViTunesStoreViewController : public ViewController {
     MIXLO_OBJECT(PViTunesStoreViewController)
 };
@@ -142,7 +142,8 @@ TEST_F(VideosScreensTest, TheTabsFollowTheLayoutTheStoredOrderAndTheStoreScreen)
         << "no store screen in this build, no Store tab";
     EXPECT_TRUE(runOf("My Videos") && runOf("Queue"));
 
-    ClassRegistry::shared().registerClass(PViTunesStoreViewController::staticClassInfo());
+    ScopedClassRegistration classes;
+    classes.add(PViTunesStoreViewController::staticClassInfo());
     UserDefaults::standard().setObject(
         Value(Array{Value(std::int64_t{23}), Value(std::int64_t{24}), Value(std::int64_t{0}), Value(std::int64_t{20})}),
         kPVVideosTabBarItemOrder);

@@ -48,6 +48,13 @@ TEST(ClassRegistry, CreatesByNameAndFallsBackToTheBaseClass) {
     ASSERT_TRUE(fallback);
     EXPECT_EQ(fallback->className(), "Guarded");
     EXPECT_FALSE(registry.create("NoSuchTransition"));
+
+    // A class taken out is unknown again, and a name falls back past it.
+    registry.unregisterClass("GuardedChild");
+    EXPECT_EQ(registry.classNamed("GuardedChild"), nullptr);
+    EXPECT_EQ(registry.create("GuardedChild", "Guarded")->className(), "Guarded");
+    registry.unregisterClass("GuardedChild");  // twice changes nothing
+    EXPECT_NE(registry.classNamed("Guarded"), nullptr);
 }
 
 TEST(ClassRegistry, SubclassesInheritPropertiesAndClassOperations) {
