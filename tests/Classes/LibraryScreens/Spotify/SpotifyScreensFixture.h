@@ -29,7 +29,18 @@ public:
 // shows one screen in a navigation stack, with its text runs logged.
 class SpotifyScreensTest : public SpotifySourceTest {
 protected:
+    // The screens keep their chosen rows and sort order for the rest of a run;
+    // each case is a run of its own.
+    static constexpr const char* kViewStateKeys[] = {"spotifyPlaylists",
+                                                     "spotifyPlaylistsPlaylist",
+                                                     "spotifyBrowse",
+                                                     "spotifyBrowsePlaylist",
+                                                     "spotifyCharts",
+                                                     "spotifyMediaGroupSortOption",
+                                                     "spotifyMediaGroupSortAscending"};
+
     SpotifyScreensTest() {
+        for (const char* key : kViewStateKeys) UserDefaults::standard().removeObject(key);
         setScreenScale(1);
         PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());
         auto shared = make<StreamingOnlyLibrary>();
@@ -45,6 +56,7 @@ protected:
         UserDefaults::standard().removeObject("spotifyMediaContentLayout");
         Transaction::flush();
         RunLoop::main().runOnce();
+        for (const char* key : kViewStateKeys) UserDefaults::standard().removeObject(key);
     }
 
     void show(const Ref<ViewController>& screen) {
