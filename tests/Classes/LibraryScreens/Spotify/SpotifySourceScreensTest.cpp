@@ -399,8 +399,11 @@ TEST_F(SpotifySourceScreensTest, AFailedOrCancelledSignInReturnsToTheLoggedOutSc
             EXPECT_TRUE(page->activityIndicatorView().isHidden());
             EXPECT_EQ(page->pageLabel().text(), "127.0.0.1:" + std::to_string(api.port()) + "/authorize");
             EXPECT_TRUE(shows(page->pageLabel().text()));
+            // The page slides all the way out before the next try drops the window: a slide cut short holds
+            // the source and its screens for the rest of the process.
+            const View* sheet = page->navigationController()->view();
             tap(source.authorizationViewController()->cancelButton());
-            ASSERT_TRUE(waitFor([&] { return source.presentedViewController() == nullptr; }));
+            ASSERT_TRUE(waitFor([&] { return source.presentedViewController() == nullptr && !sheet->superview(); }));
             EXPECT_FALSE(alert());
         } else {
             ASSERT_TRUE(waitFor([&] { return alert() != nullptr; }));
