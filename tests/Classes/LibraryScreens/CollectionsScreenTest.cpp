@@ -8,6 +8,7 @@
 #include "Classes/LibraryScreens/PVMediaCollectionsViewController.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
+#include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaItemsSortOptions.h"
 #include "platform/runtime/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -35,12 +36,19 @@ protected:
         wasPhone_ = screenIsPhone();
         PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());
         for (auto kind : kKinds) UserDefaults::standard().removeObject(collectionsMember(kind).stateKey);
+        forgetSorting();
     }
     void TearDown() override {
         if (window_) window_->setRootViewController(nullptr);
         for (auto kind : kKinds) UserDefaults::standard().removeObject(collectionsMember(kind).stateKey);
+        forgetSorting();
         setScreenIsPhone(wasPhone_);
         UiTest::TearDown();
+    }
+    // The songs beside a collection follow the stored sort; a run starts unsorted and ascending.
+    static void forgetSorting() {
+        for (const char* key : {kPVMediaItemsSortOption, kPVMediaItemsSortDirection})
+            UserDefaults::standard().removeObject(key);
     }
     static constexpr PVMediaCollectionsKind kKinds[] = {PVMediaCollectionsKind::Artists, PVMediaCollectionsKind::Albums,
                                                         PVMediaCollectionsKind::Genres,

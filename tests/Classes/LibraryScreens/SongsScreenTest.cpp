@@ -111,11 +111,18 @@ protected:
         UiTest::SetUp();
         setScreenIsPhone(true);
         PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());
+        forgetSorting();
     }
     void TearDown() override {
         if (window_) window_->setRootViewController(nullptr);
         setScreenIsPhone(false);
+        forgetSorting();
         UiTest::TearDown();
+    }
+    // A run starts unsorted and ascending; a case that sorts must not hand its order to the next.
+    static void forgetSorting() {
+        for (const char* key : {kPVMediaItemsSortOption, kPVMediaItemsSortDirection})
+            UserDefaults::standard().removeObject(key);
     }
     // The Songs screen over `songs` in a window (375 x 667 unless said; in a
     // navigation stack when asked), loaded.
