@@ -37,6 +37,7 @@ protected:
         PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());
         for (auto kind : kKinds) UserDefaults::standard().removeObject(collectionsMember(kind).stateKey);
         forgetSorting();
+        UserDefaults::standard().setObject(Value(std::int64_t(0)), kPVMediaSongsContentLayoutKey);
     }
     void TearDown() override {
         if (window_) window_->setRootViewController(nullptr);
@@ -45,9 +46,10 @@ protected:
         setScreenIsPhone(wasPhone_);
         UiTest::TearDown();
     }
-    // The songs beside a collection follow the stored sort; a run starts unsorted and ascending.
+    // The songs beside a collection follow the stored sort and layout: unsorted and ascending, and
+    // the list, whatever an earlier case chose or a library screen registered as the default.
     static void forgetSorting() {
-        for (const char* key : {kPVMediaItemsSortOption, kPVMediaItemsSortDirection})
+        for (const char* key : {kPVMediaItemsSortOption, kPVMediaItemsSortDirection, kPVMediaSongsContentLayoutKey})
             UserDefaults::standard().removeObject(key);
     }
     static constexpr PVMediaCollectionsKind kKinds[] = {PVMediaCollectionsKind::Artists, PVMediaCollectionsKind::Albums,
