@@ -36,6 +36,9 @@ protected:
         PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());
     }
     void TearDown() override {
+        // A cross-fade still running when its window goes never ends, and its completion would
+        // hold the outgoing source, with its screens, for the rest of the process.
+        if (window_) settleFrames(*window_, 10);
         close();
         setScreenIsPhone(wasPhone_);
         UiTest::TearDown();
