@@ -28,9 +28,7 @@ protected:
         UiTest::SetUp();
         wasPhone_ = screenIsPhone();
         setScreenIsPhone(true);
-        for (const char* key : {kPVMediaLibraryCurrentSource, kPVMediaLibraryHasUserSeenSourceSwitcher,
-                                kPVMediaLibraryTabBarItemOrder, "PViTunesSourceViewController"})
-            UserDefaults::standard().removeObject(key);
+        forgetSourceState();
         UserDefaults::standard().setObject(Value(true), kPVMediaLibraryHasUserSeenSourceSwitcher);
         UserDefaults::standard().setObject(Value(true), kPVMediaLibraryMultipleSourcesEnabled);
         PVMediaLibraryThemeManager::sharedManager().setTheme(PVTTheme::make<PVMediaLibraryIOS7LightTheme>());
@@ -40,8 +38,17 @@ protected:
         // hold the outgoing source, with its screens, for the rest of the process.
         if (window_) settleFrames(*window_, 10);
         close();
+        forgetSourceState();
         setScreenIsPhone(wasPhone_);
         UiTest::TearDown();
+    }
+    // Each source keeps its tab order and chosen tab for the next run; every case is a first run.
+    static void forgetSourceState() {
+        for (const char* key :
+             {kPVMediaLibraryCurrentSource, kPVMediaLibraryHasUserSeenSourceSwitcher,
+              kPVMediaLibraryMultipleSourcesEnabled, kPVMediaLibraryTabBarItemOrder, "PViTunesSourceViewController",
+              "PVHistoryTabBarItemOrder", "PVTHistorySourceViewController", "PVTVideosSourceViewController"})
+            UserDefaults::standard().removeObject(key);
     }
     void registerTestSources() {
         classes_.add(mixlo::PVTHistorySourceViewController::staticClassInfo());
