@@ -44,6 +44,8 @@ protected:
             UserDefaults::standard().removeObject(key);
         model.turntable1()->setSongTrack(Value());
         model.setValueForKeyPath(Value(0.5f), "mixer.masterCrossfade");
+        model.setValueForKeyPath(Value(1.0f), "turntable2.effects.tempo.currentValue");
+        MXTApplicationStateController::applicationUserInfo()->removeObject(kMXTMediaLibraryDidShow);
         if (library) library->endGeneratingLibraryChangeNotifications();
         MusicLibrary::setDefaultLibrary(nullptr);
     }
