@@ -91,6 +91,11 @@ MXTAudioController::~MXTAudioController() {
 }
 
 void MXTAudioController::awakeFromNib() {
+    // The shared controller outlives a launch, and a later launch in the same
+    // process wakes it again: building the engine a second time would add a
+    // second chain to the running graph and free the limiter it still renders.
+    if (awake_) return;
+    awake_ = true;
     setupSession();
     setupAudioTimeDelegateInModel();
     setupGraph();

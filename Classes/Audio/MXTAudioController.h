@@ -202,6 +202,7 @@ private:
     std::vector<AudioOutputPort> ports_;
     Value outputPortsValue_;
     bool multiRouteAudioEnabled_ = false;
+    bool awake_ = false;
     // Read when first asked after a route change.
     mutable std::optional<Value> outputDevices_;
     std::string channelMapMasterPortUID_;

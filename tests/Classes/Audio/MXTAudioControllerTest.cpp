@@ -121,6 +121,20 @@ TEST_F(Engine, SetUpFinishesTheEngineBeforeTellingTheModel) {
     EXPECT_TRUE(controller->limiter()->enabled());
 }
 
+// The shared controller outlives a launch; a later launch in the same process
+// wakes it again and must find the engine it built, still as it was left.
+TEST_F(Engine, ASecondWakeUpKeepsTheEngineItBuilt) {
+    build();
+    const Ref<QOLimiter> limiter = controller->limiter();
+    const Ref<MatrixMixerUnit> mainMixer = controller->mainMixerUnit();
+    const Ref<QOAudioTurntable> deck = controller->turntable1();
+    controller->awakeFromNib();
+    EXPECT_EQ(controller->limiter(), limiter);
+    EXPECT_EQ(controller->mainMixerUnit(), mainMixer);
+    EXPECT_EQ(controller->turntable1(), deck);
+    EXPECT_FALSE(controller->isGraphRunning());
+}
+
 TEST_F(Engine, AToneFilePlaysAtItsPitchThroughTheWholeGraph) {
     const std::string path = (home.dir() / "tone.wav").string();
     test::writeSineFile(path, {}, 1000.0, 3.0, 0.5f);
