@@ -77,8 +77,20 @@ test::PrivateProfile* home = test::addPrivateProfile({}, test::PrivateProfile::C
 TEST(Launch, RunsTheStartUpSequenceOnceInOrder) {
     registerAllClasses();
     auto& classes = ClassRegistry::shared();
+    // The stand-ins are for this launch only: later launches get the real controllers.
+    struct PutBackClasses {
+        const ClassInfo* audio = ClassRegistry::shared().classNamed(kAudio);
+        const ClassInfo* precueing = ClassRegistry::shared().classNamed(kPrecueing);
+        ~PutBackClasses() {
+            ClassRegistry::shared().registerClass(*audio);
+            ClassRegistry::shared().registerClass(*precueing);
+        }
+    } putBack;
     classes.registerClass(RecordingController<kPrecueing>::staticClassInfo());
     classes.registerClass(RecordingController<kAudio>::staticClassInfo());
+    journal().clear();
+    // A profile that has not run this version yet, whatever launches came before in this process.
+    UserDefaults::standard().removeObject(RatingPrompt::kVersionKey);
     std::vector<std::string> logged;
     LogSink previous = setLogSink([&](const std::string& line) { logged.push_back(line); });
     const bool debugWas = debugLogging();
@@ -195,12 +207,32 @@ TEST(Launch, TheApplicationStateFollowsTheDelegatesPaths) {
 }
 
 TEST(Launch, EachReturnToTheForegroundIsAUseAndLeavingHidesTheRatingPrompt) {
-    // The counts of this version are one use short of the default message's due point.
     UserDefaults& defaults = UserDefaults::standard();
-    defaults.setObject(Value(QOAppUtilities::appVersion()), RatingPrompt::kVersionKey);
-    defaults.setObject(Value(std::int64_t{4}), RatingPrompt::kUsesKey);
-    defaults.setObject(Value(std::int64_t{11}), RatingPrompt::kEventsKey);
     auto message = RatingPromptMessage::message();
+    // The prompt and its counts live as long as the process: the counts are
+    // put back, and the message, which stays in the prompt, never comes due again.
+    struct PutBack {
+        UserDefaults& defaults;
+        std::shared_ptr<RatingPromptMessage> message;
+        std::vector<std::pair<const char*, Value>> kept;
+        ~PutBack() {
+            for (const auto& [key, value] : kept) defaults.setObject(value, key);
+            message->conditionsCheck = [] { return false; };
+            message->alertHandler = nullptr;
+        }
+    } putBack{defaults, message, {}};
+    for (const char* key : {RatingPrompt::kVersionKey, RatingPrompt::kFirstUseKey, RatingPrompt::kUsesKey,
+                            RatingPrompt::kEventsKey, RatingPrompt::kLastAlertKey})
+        putBack.kept.emplace_back(key, defaults.objectForKey(key));
+
+    // The counts of this version are one use short of the message's due point.
+    // A launch earlier in the process put the application's own messages
+    // ahead of it in the prompt; each of them waits for more events.
+    message->significantEventsUntilPrompt = 4;
+    defaults.setObject(Value(QOAppUtilities::appVersion()), RatingPrompt::kVersionKey);
+    defaults.removeObject(RatingPrompt::kLastAlertKey);
+    defaults.setObject(Value(std::int64_t{4}), RatingPrompt::kUsesKey);
+    defaults.setObject(Value(std::int64_t{5}), RatingPrompt::kEventsKey);
     message->alert = [] { return make<Alert>("Rate", "", nullptr, "Later", std::vector<std::string>{}); };
     int handled = 0;
     message->alertHandler = [&handled](Alert&, int) { ++handled; };
