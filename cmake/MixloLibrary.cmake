@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# One library per source folder (static, or shared in the test builds): every .cpp in the folder belongs to
-# it, so adding a class needs no build edit. A subfolder with its own
-# CMakeLists.txt is a library of its own.
+# One library per source folder (static, or shared in the test builds): every
+# .cpp in the folder belongs to it, so adding a class needs no build edit. A
+# subfolder with its own CMakeLists.txt is a library of its own.
 function(mixlo_library name dir)
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   add_library(${name} ${MIXLO_LIBRARY_TYPE} ${sources})
@@ -49,19 +49,7 @@ function(mixlo_test name dir)
   if(excluded)
     return()
   endif()
-  set(cases 0)
-  foreach(source ${sources})
-    file(STRINGS ${source} found REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
-    list(LENGTH found count)
-    math(EXPR cases "${cases} + ${count}")
-  endforeach()
-  math(EXPR shards "(${cases} + ${MIXLO_TEST_CASES_PER_SHARD} - 1) / ${MIXLO_TEST_CASES_PER_SHARD}")
-  if(shards LESS 1)
-    set(shards 1)
-  endif()
-  # A shard of window tests takes minutes on a loaded machine; the bound is
-  # only a guard against a hung program.
-  set(properties TIMEOUT 2400 LABELS ${label})
+  set(properties LABELS ${label})
   if(ARG_SERIAL)
     list(APPEND properties RUN_SERIAL TRUE)
   endif()
@@ -76,10 +64,22 @@ function(mixlo_test name dir)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties} TIMEOUT 600)
     return()
   endif()
+  set(cases 0)
+  foreach(source ${sources})
+    file(STRINGS ${source} found REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+    list(LENGTH found count)
+    math(EXPR cases "${cases} + ${count}")
+  endforeach()
+  math(EXPR shards "(${cases} + ${MIXLO_TEST_CASES_PER_SHARD} - 1) / ${MIXLO_TEST_CASES_PER_SHARD}")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
   math(EXPR last "${shards} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${name}/${shard} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${name}/${shard} PROPERTIES ${properties}
+    # A shard of window tests takes minutes on a loaded machine; the bound is
+    # only a guard against a hung program.
+    set_tests_properties(${name}/${shard} PROPERTIES ${properties} TIMEOUT 2400
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
   endforeach()
 endfunction()

@@ -26,7 +26,6 @@
 #include "Classes/Widgets/DeckTrackActions.h"
 #include "MixloTestPaths.h"
 #include "platform/runtime/AppFolders.h"
-#include "platform/runtime/ClassRegistry.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/PropertyList.h"
@@ -37,6 +36,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/PrivateProfile.h"
 #include "tests/support/Processes.h"
+#include "tests/support/ScopedClassRegistration.h"
 
 using namespace mixlo;
 namespace fs = std::filesystem;
@@ -76,18 +76,10 @@ test::PrivateProfile* home = test::addPrivateProfile({}, test::PrivateProfile::C
 
 TEST(Launch, RunsTheStartUpSequenceOnceInOrder) {
     registerAllClasses();
-    auto& classes = ClassRegistry::shared();
     // The stand-ins are for this launch only: later launches get the real controllers.
-    struct PutBackClasses {
-        const ClassInfo* audio = ClassRegistry::shared().classNamed(kAudio);
-        const ClassInfo* precueing = ClassRegistry::shared().classNamed(kPrecueing);
-        ~PutBackClasses() {
-            ClassRegistry::shared().registerClass(*audio);
-            ClassRegistry::shared().registerClass(*precueing);
-        }
-    } putBack;
-    classes.registerClass(RecordingController<kPrecueing>::staticClassInfo());
-    classes.registerClass(RecordingController<kAudio>::staticClassInfo());
+    test::ScopedClassRegistration classes;
+    classes.add(RecordingController<kPrecueing>::staticClassInfo());
+    classes.add(RecordingController<kAudio>::staticClassInfo());
     journal().clear();
     // A profile that has not run this version yet, whatever launches came before in this process.
     UserDefaults::standard().removeObject(RatingPrompt::kVersionKey);
