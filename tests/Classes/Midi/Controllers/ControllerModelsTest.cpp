@@ -61,6 +61,7 @@ std::string chain(const ClassInfo* info) {
 std::map<std::string, std::vector<fs::path>> shippedFiles() {
     std::map<std::string, std::vector<fs::path>> files;
     for (const auto& entry : fs::directory_iterator(kMappings)) {
+        if (entry.path().extension() != ".mixloMidiMapping") continue;  // the fact tables' folder
         const Value file = PropertyList::readFile(entry.path().string());
         files[file.dictionaryValue().get("customClassName").stringValue()].push_back(entry.path());
     }
@@ -86,7 +87,7 @@ TEST(ControllerModels, EachNameMakesItsProcessorAndSenderWithTheirAncestry) {
     ::unsetenv("MIXLO_RESOURCES");
 }
 
-TEST(ControllerModels, TheShippedFolderHoldsOneReadableFileOfVersionOnePerModel) {
+TEST(ControllerModels, TheShippedFolderHoldsOneReadableVersionedFilePerModel) {
     std::set<std::string> names, uuids;
     for (const ModelRow& row : modelRows()) names.insert(row.customClassName);
     std::set<std::string> shipped;
@@ -100,7 +101,10 @@ TEST(ControllerModels, TheShippedFolderHoldsOneReadableFileOfVersionOnePerModel)
         EXPECT_EQ(std::system(command.c_str()), 0);
         Ref<QOMidiConfiguration> configuration = QOMidiConfiguration::initWithConfigFile(path);
         ASSERT_TRUE(configuration);
-        EXPECT_EQ(configuration->version(), 1);
+        // A file that gained its controls is newer than the first, empty one,
+        // so the device manager offers it to a device that has that one.
+        const Dictionary file = PropertyList::readFile(path).dictionaryValue();
+        EXPECT_EQ(configuration->version(), file.find("controls") ? 2 : 1);
         EXPECT_TRUE(uuids.insert(configuration->uuid()).second) << configuration->uuid();
         EXPECT_EQ(paths.front().filename().string(), configuration->name() + ".mixloMidiMapping");
     }
@@ -119,29 +123,29 @@ TEST(ControllerModels, OnlyTheModelsTheUsbListNamesCarryAUsbId) {
     EXPECT_EQ(ids, (std::set<std::int64_t>{0x06F8B105, 0x08E40184, 0x08E40185, 0x15E40024}));
 }
 
-// Every address a shipped file holds is one the models' rules give: today
-// only the MC4000's three layers of pad LEDs (note-on 0x14 to 0x17 on the
-// channels of pad modes 0, 3 and 7 of both decks).
-TEST(ControllerModels, EveryShippedEntryHasAnAddressTheModelsDefine) {
-    std::set<std::tuple<std::string, std::int32_t, std::int32_t, std::int32_t>> known;
-    for (std::int32_t channel : {4, 5, 10, 11, 12, 13})
-        for (std::int32_t data = 0x14; data <= 0x17; ++data) known.insert({"DenonMC4000", channel, 1, data});
-    std::size_t entries = 0;
-    for (const auto& [name, paths] : shippedFiles()) {
-        const Dictionary file = PropertyList::readFile(paths.front().string()).dictionaryValue();
-        for (const char* list : {"controls", "outputs"}) {
-            const Value value = file.get(list);
-            if (value.kind() != Value::Kind::Array) continue;
-            for (const Value& entry : value.arrayValue()) {
-                const Dictionary& d = entry.dictionaryValue();
-                ++entries;
-                EXPECT_TRUE(known.count({name, d.get("midiChannel").intValue(), d.get("midiMessageType").intValue(),
-                                         d.get("midiData").intValue()}))
-                    << name << " " << list;
-            }
-        }
+// The MC4000's class shows only the current pad mode's layer of pad LEDs
+// (note-on 0x14 to 0x17 on the channels of pad modes 0, 3 and 7 of both
+// decks): its file lights every pad of each layer.
+TEST(ControllerModels, TheMC4000FileLightsEachPadOfEachPadLayer) {
+    const auto files = shippedFiles();
+    ASSERT_EQ(files.count("DenonMC4000"), 1u);
+    const Dictionary file = PropertyList::readFile(files.at("DenonMC4000").front().string()).dictionaryValue();
+    std::set<std::tuple<std::int32_t, std::int32_t>> lit;
+    const auto add = [&](const Dictionary& d, const Dictionary& control) {
+        const auto field = [&](const char* key) { return (d.find(key) ? d : control).get(key).intValue(); };
+        const std::int32_t channel = field("midiChannel"), data = field("midiData");
+        if (channel != 4 && channel != 5 && (channel < 10 || channel > 13)) return;
+        if (field("midiMessageType") == 1 && data >= 0x14 && data <= 0x17) lit.insert({channel, data});
+    };
+    for (const Value& entry : file.get("outputs").arrayValue()) add(entry.dictionaryValue(), {});
+    for (const Value& entry : file.get("controls").arrayValue()) {
+        const Dictionary& control = entry.dictionaryValue();
+        if (const Value* output = control.find("output")) add(output->dictionaryValue(), control);
     }
-    EXPECT_EQ(entries, 22u);  // pad 4 of mode 0 has no model state to show
+    std::set<std::tuple<std::int32_t, std::int32_t>> pads;
+    for (std::int32_t channel : {4, 5, 10, 11, 12, 13})
+        for (std::int32_t data = 0x14; data <= 0x17; ++data) pads.insert({channel, data});
+    EXPECT_EQ(lit, pads);
 }
 
 std::vector<std::string> traceNames() {
