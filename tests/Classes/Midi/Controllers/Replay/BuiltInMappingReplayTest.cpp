@@ -54,11 +54,31 @@ struct Model {
     std::uint8_t jogStatus, jogData;
     std::uint8_t jogForward, jogBack;  // one message's counts each way
     Bytes hotCueDown, hotCueUp;
-    Bytes hotCueLit;  // the pad's light once its cue point is set
+    Bytes playLit, hotCueLit;  // the lights once deck 1 plays and once its cue point is set
     // Output channels the model's class holds back until the unit asks
     // for them (pad layers of modes not in use).
     std::set<int> heldBack;
+    // What the model's class sends for an output of the file turned on or off.
+    std::function<Bytes(int channel, int type, int data, int value)> wire;
 };
+
+// A plain output: its address and value.
+Bytes plainLight(int channel, int type, int data, int value) {
+    return {static_cast<std::uint8_t>(0x80 | type << 4 | channel), static_cast<std::uint8_t>(data),
+            static_cast<std::uint8_t>(value)};
+}
+
+// A Denon LED command: a control-change output names the LED; on and off
+// are commands. The mixer's LEDs, filed on channel 16, take the other pair
+// of commands on channel 1.
+Bytes denonLight(int channel, int type, int data, int value) {
+    if (type != 3) return plainLight(channel, type, data, value);
+    static const std::set<int> mixer = {0x45, 0x46, 0x4B, 0x4C, 0x51, 0x52, 0x57,
+                                        0x58, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66};
+    const bool other = channel == 15 && mixer.count(data);
+    const std::uint8_t command = other ? (value ? 0x50 : 0x51) : (value ? 0x4A : 0x4B);
+    return {static_cast<std::uint8_t>(0xB0 | (other ? 0 : channel)), command, static_cast<std::uint8_t>(data)};
+}
 
 void PrintTo(const Model& model, std::ostream* out) { *out << model.file; }
 
@@ -78,8 +98,28 @@ const std::vector<Model>& models() {
          0x76,
          {0x94, 0x14, 0x7F},
          {0x94, 0x14, 0x00},
+         {0x90, 0x00, 0x7F},
          {0x94, 0x14, 0x7F},
-         {10, 11, 12, 13}},
+         {10, 11, 12, 13},
+         plainLight},
+        {"Denon MC6000MK2",
+         "MC6000MK2",
+         {0x90, 0x43, 0x40},
+         {0x80, 0x43, 0x00},
+         0xB0,
+         0x17,
+         {0x90, 0x51, 0x40},
+         {0x80, 0x51, 0x00},
+         0xB0,
+         0x51,
+         0x4A,
+         0x36,
+         {0x90, 0x17, 0x40},
+         {0x80, 0x17, 0x00},
+         {0xB0, 0x4A, 0x27},
+         {0xB0, 0x4A, 0x11},
+         {},
+         denonLight},
     };
     return table;
 }
@@ -87,7 +127,7 @@ const std::vector<Model>& models() {
 // The first message of each output of a file when the unit is plugged in:
 // its address with its "off" value. A light linked to a control takes the
 // address it does not name from the control.
-std::vector<Bytes> lightsOff(const Dictionary& file, const std::set<int>& heldBack) {
+std::vector<Bytes> lightsOff(const Dictionary& file, const Model& model) {
     std::vector<Bytes> off;
     const auto add = [&](const Dictionary& output, const Dictionary& control) {
         const auto field = [&](const char* key, int fallback) {
@@ -96,12 +136,10 @@ std::vector<Bytes> lightsOff(const Dictionary& file, const std::set<int>& heldBa
             return v ? v->intValue() : fallback;
         };
         const int channel = field("midiChannel", 0);
-        if (heldBack.count(channel)) return;
+        if (model.heldBack.count(channel)) return;
         const int type = field("midiMessageType", 1);
-        off.push_back(
-            {static_cast<std::uint8_t>(0x80 | (type == 0 ? 1 : type) << 4 | channel),
-             static_cast<std::uint8_t>(field("midiData", 0)),
-             static_cast<std::uint8_t>(output.find("midiMinValue") ? output.get("midiMinValue").intValue() : 0)});
+        off.push_back(model.wire(channel, type == 0 ? 1 : type, field("midiData", 0),
+                                 output.find("midiMinValue") ? output.get("midiMinValue").intValue() : 0));
     };
     const Value outputs = file.get("outputs");
     if (outputs.kind() == Value::Kind::Array)
@@ -203,30 +241,36 @@ TEST_P(BuiltInMappingReplay, TheUnitsMessagesPlayTheDecksAndItsLightsArrive) {
     ASSERT_NO_FATAL_FAILURE(load(*two, tone("two", 660, 0.0f)));
     one->setIsPlaying(false);
     two->setIsPlaying(false);
+    one->song()->setCuePoint(0.0f, 1);  // a song's cue points outlive the test that set them
 
-    unit = std::make_unique<JackMidiController>(m.client, 2);
-    ASSERT_TRUE(unit->isActive());
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return manager->devices().size() == 1; }, kArrivalSeconds));
-    Ref<QOMidiDevice> device = manager->devices().front();
+    // Plugged in, every light of the file starts off, at the address the
+    // file gives it. The lights go out once, at plug-in: a cycle the server
+    // missed loses some, and the unit is plugged in again, up to three times.
+    const std::vector<Bytes> off = lightsOff(file.dictionaryValue(), m);
+    ASSERT_FALSE(off.empty());
+    const auto allOff = [&] {
+        const auto arrived = receivedSince(*unit, 0);
+        return std::all_of(off.begin(), off.end(), [&](const Bytes& b) { return contains(arrived, b); });
+    };
+    Ref<QOMidiDevice> device;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (unit) {
+            unit.reset();
+            ASSERT_TRUE(RunLoop::main().runUntil([&] { return manager->devices().empty(); }, kArrivalSeconds));
+        }
+        unit = std::make_unique<JackMidiController>(m.client, 2);
+        ASSERT_TRUE(unit->isActive());
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return manager->devices().size() == 1; }, kArrivalSeconds));
+        if (RunLoop::main().runUntil(allOff, kArrivalSeconds / 2)) break;
+    }
+    EXPECT_TRUE(allOff()) << "expected\n" << hex(off) << "arrived\n" << hex(receivedSince(*unit, 0));
+    device = manager->devices().front();
     ASSERT_TRUE(device->configuration());
     EXPECT_EQ(device->configuration()->name(), m.file);
     for (int n = 1; n <= 2; ++n)
         ASSERT_EQ(
             std::system(("jack_connect mixlo:out_" + std::to_string(n) + " '" + unit->audioInPort(n) + "'").c_str()),
             0);
-
-    // Every light of the file starts off, at the address the file gives it.
-    const std::vector<Bytes> off = lightsOff(file.dictionaryValue(), m.heldBack);
-    ASSERT_FALSE(off.empty());
-    EXPECT_TRUE(RunLoop::main().runUntil(
-        [&] {
-            const auto arrived = receivedSince(*unit, 0);
-            return std::all_of(off.begin(), off.end(), [&](const Bytes& b) { return contains(arrived, b); });
-        },
-        kArrivalSeconds))
-        << "expected\n"
-        << hex(off) << "arrived\n"
-        << hex(receivedSince(*unit, 0));
 
     // 2. The crossfader at deck 1's end, then play deck 1 by its button: its
     // light comes on, and the deck is heard.
@@ -235,11 +279,8 @@ TEST_P(BuiltInMappingReplay, TheUnitsMessagesPlayTheDecksAndItsLightsArrive) {
     const std::size_t beforePlay = unit->received().size();
     ASSERT_TRUE(sendUntil({m.playDown, m.playUp}, [&] { return one->isPlaying(); }));
     EXPECT_FALSE(two->isPlaying());
-    EXPECT_TRUE(RunLoop::main().runUntil(
-        [&] {
-            return contains(receivedSince(*unit, beforePlay), Bytes{m.playDown[0], m.playDown[1], 0x7F});
-        },
-        kArrivalSeconds))
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return contains(receivedSince(*unit, beforePlay), m.playLit); },
+                                         kArrivalSeconds))
         << "the play light";
     EXPECT_GT(peakOver(1.0), kHeard);
 
