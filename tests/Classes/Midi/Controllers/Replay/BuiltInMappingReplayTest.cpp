@@ -49,7 +49,7 @@ struct Model {
     std::string file;    // the built-in file's name
     std::string client;  // the unit's JACK client name, which the file's endpoint names match
     Bytes playDown, playUp;
-    std::uint8_t crossfaderStatus, crossfaderData;
+    std::uint8_t crossfaderStatus, crossfaderData;  // status 0: a deck unit without a mixer
     Bytes jogTouched, jogReleased;
     std::uint8_t jogStatus, jogData;
     std::uint8_t jogForward, jogBack;  // one message's counts each way
@@ -114,6 +114,24 @@ const std::vector<Model>& models() {
          0x51,
          0x4A,
          0x36,
+         {0x90, 0x17, 0x40},
+         {0x80, 0x17, 0x00},
+         {0xB0, 0x4A, 0x27},
+         {0xB0, 0x4A, 0x11},
+         {},
+         denonLight},
+        {"Denon SC2000",
+         "SC2000",
+         {0x90, 0x43, 0x40},
+         {0x80, 0x43, 0x00},
+         0,
+         0,
+         {0x90, 0x51, 0x40},
+         {0x80, 0x51, 0x00},
+         0xB0,
+         0x51,
+         0x5E,  // 2048 counts a turn: 30 a message
+         0x22,
          {0x90, 0x17, 0x40},
          {0x80, 0x17, 0x00},
          {0xB0, 0x4A, 0x27},
@@ -274,8 +292,12 @@ TEST_P(BuiltInMappingReplay, TheUnitsMessagesPlayTheDecksAndItsLightsArrive) {
 
     // 2. The crossfader at deck 1's end, then play deck 1 by its button: its
     // light comes on, and the deck is heard.
-    ASSERT_TRUE(sendUntil({{m.crossfaderStatus, m.crossfaderData, 0}},
-                          [&] { return model.mixer()->masterCrossfade() == 0.0f; }));
+    const bool crossfader = m.crossfaderStatus != 0;
+    if (crossfader)
+        ASSERT_TRUE(sendUntil({{m.crossfaderStatus, m.crossfaderData, 0}},
+                              [&] { return model.mixer()->masterCrossfade() == 0.0f; }));
+    else
+        model.mixer()->setMasterCrossfade(0.0f);
     const std::size_t beforePlay = unit->received().size();
     ASSERT_TRUE(sendUntil({m.playDown, m.playUp}, [&] { return one->isPlaying(); }));
     EXPECT_FALSE(two->isPlaying());
@@ -285,12 +307,14 @@ TEST_P(BuiltInMappingReplay, TheUnitsMessagesPlayTheDecksAndItsLightsArrive) {
     EXPECT_GT(peakOver(1.0), kHeard);
 
     // 3. The crossfader from one end to the other: deck 1 fades out, and in again.
-    ASSERT_TRUE(sendUntil({{m.crossfaderStatus, m.crossfaderData, 64}, {m.crossfaderStatus, m.crossfaderData, 127}},
-                          [&] { return model.mixer()->masterCrossfade() == 1.0f; }));
-    EXPECT_LT(peakOver(1.0), kSilent);
-    ASSERT_TRUE(sendUntil({{m.crossfaderStatus, m.crossfaderData, 0}},
-                          [&] { return model.mixer()->masterCrossfade() == 0.0f; }));
-    EXPECT_GT(peakOver(1.0), kHeard);
+    if (crossfader) {
+        ASSERT_TRUE(sendUntil({{m.crossfaderStatus, m.crossfaderData, 64}, {m.crossfaderStatus, m.crossfaderData, 127}},
+                              [&] { return model.mixer()->masterCrossfade() == 1.0f; }));
+        EXPECT_LT(peakOver(1.0), kSilent);
+        ASSERT_TRUE(sendUntil({{m.crossfaderStatus, m.crossfaderData, 0}},
+                              [&] { return model.mixer()->masterCrossfade() == 0.0f; }));
+        EXPECT_GT(peakOver(1.0), kHeard);
+    }
 
     // 4. The jog untouched bends the playing deck: it runs ahead of the
     // server's frames by what the counts ask. Then touched, it scratches:
