@@ -51,10 +51,10 @@ struct Model {
     Bytes playDown, playUp;
     std::uint8_t crossfaderStatus, crossfaderData;  // status 0: a deck unit without a mixer
     Bytes jogTouched, jogReleased;
-    std::uint8_t jogStatus, jogData;
-    std::uint8_t jogForward, jogBack;  // one message's counts each way
-    Bytes hotCueDown, hotCueUp;
-    Bytes playLit, hotCueLit;  // the lights once deck 1 plays and once its cue point is set
+    std::uint8_t jogStatus, jogData, jogTouchedData;  // a wheel may send on another address touched
+    std::uint8_t jogForward, jogBack;                 // one message's counts each way
+    std::vector<Bytes> hotCue;  // press and release, with shift around them where the pad needs it
+    Bytes playLit, hotCueLit;   // the lights once deck 1 plays and once its cue point is set (none: unlit)
     // Output channels the model's class holds back until the unit asks
     // for them (pad layers of modes not in use).
     std::set<int> heldBack;
@@ -94,10 +94,10 @@ const std::vector<Model>& models() {
          {0x90, 0x06, 0x00},
          0xB0,
          0x06,
+         0x06,
          0x0A,
          0x76,
-         {0x94, 0x14, 0x7F},
-         {0x94, 0x14, 0x00},
+         {{0x94, 0x14, 0x7F}, {0x94, 0x14, 0x00}},
          {0x90, 0x00, 0x7F},
          {0x94, 0x14, 0x7F},
          {10, 11, 12, 13},
@@ -112,10 +112,10 @@ const std::vector<Model>& models() {
          {0x80, 0x51, 0x00},
          0xB0,
          0x51,
+         0x51,
          0x4A,
          0x36,
-         {0x90, 0x17, 0x40},
-         {0x80, 0x17, 0x00},
+         {{0x90, 0x17, 0x40}, {0x80, 0x17, 0x00}},
          {0xB0, 0x4A, 0x27},
          {0xB0, 0x4A, 0x11},
          {},
@@ -130,14 +130,32 @@ const std::vector<Model>& models() {
          {0x80, 0x51, 0x00},
          0xB0,
          0x51,
+         0x51,
          0x5E,  // 2048 counts a turn: 30 a message
          0x22,
-         {0x90, 0x17, 0x40},
-         {0x80, 0x17, 0x00},
+         {{0x90, 0x17, 0x40}, {0x80, 0x17, 0x00}},
          {0xB0, 0x4A, 0x27},
          {0xB0, 0x4A, 0x11},
          {},
          denonLight},
+        {"Hercules Air",
+         "Air",
+         {0x90, 0x12, 0x7F},
+         {0x90, 0x12, 0x00},
+         0xB0,
+         0x3A,
+         {0x90, 0x16, 0x7F},
+         {0x90, 0x16, 0x00},
+         0xB0,
+         0x30,
+         0x32,
+         0x01,  // one count a message
+         0x7F,
+         {{0x90, 0x2E, 0x7F}, {0x90, 0x05, 0x7F}, {0x90, 0x05, 0x00}, {0x90, 0x2E, 0x00}},
+         {0x90, 0x12, 0x7F},
+         {},
+         {},
+         plainLight},
     };
     return table;
 }
@@ -337,7 +355,7 @@ TEST_P(BuiltInMappingReplay, TheUnitsMessagesPlayTheDecksAndItsLightsArrive) {
         SCOPED_TRACE(static_cast<int>(count));
         RunLoop::main().runUntil([] { return false; }, 0.3);
         const float from = one->currentAudioTime();
-        for (int i = 0; i < 40; ++i) unit->schedule({m.jogStatus, m.jogData, count});
+        for (int i = 0; i < 40; ++i) unit->schedule({m.jogStatus, m.jogTouchedData, count});
         RunLoop::main().runUntil([] { return false; }, 1.0);
         const float moved = one->currentAudioTime() - from;
         EXPECT_GT(count == m.jogForward ? moved : -moved, 0.2f) << "moved " << moved << " s from " << from;
@@ -345,13 +363,16 @@ TEST_P(BuiltInMappingReplay, TheUnitsMessagesPlayTheDecksAndItsLightsArrive) {
     ASSERT_TRUE(sendUntil({m.jogReleased}, [&] { return !jogged->scratchingMode(); }));
 
     // 5. A hot cue pad on a deck without cue points sets the first one
-    // where the deck plays, and its light comes on.
+    // where the deck plays, and its light comes on (a pad that lights
+    // something else, or only in its other layer, shows no cue).
     const std::size_t beforeCue = unit->received().size();
     ASSERT_EQ(one->song()->cuePoint(1), 0.0f);
-    EXPECT_TRUE(sendUntil({m.hotCueDown, m.hotCueUp}, [&] { return one->song()->cuePoint(1) > 0.0f; }));
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return contains(receivedSince(*unit, beforeCue), m.hotCueLit); },
-                                         kArrivalSeconds))
-        << "the pad's light";
+    EXPECT_TRUE(sendUntil(m.hotCue, [&] { return one->song()->cuePoint(1) > 0.0f; }));
+    if (!m.hotCueLit.empty()) {
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return contains(receivedSince(*unit, beforeCue), m.hotCueLit); },
+                                             kArrivalSeconds))
+            << "the pad's light";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMappedModel, BuiltInMappingReplay, ::testing::ValuesIn(models()),
