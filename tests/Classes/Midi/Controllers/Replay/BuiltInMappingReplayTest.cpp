@@ -50,7 +50,11 @@ struct Model {
     std::string client;  // the unit's JACK client name, which the file's endpoint names match
     Bytes playDown, playUp;
     std::uint8_t crossfaderStatus, crossfaderData;  // status 0: a deck unit without a mixer
+    // The wheel's touch and release; for a wheel without a touch sensor,
+    // the press of the button with which the model's class switches the
+    // wheel to scratching and back, and that button's light when on.
     Bytes jogTouched, jogReleased;
+    Bytes scratchLit;
     std::uint8_t jogStatus, jogData, jogTouchedData;  // a wheel may send on another address touched
     std::uint8_t jogForward, jogBack;                 // one message's counts each way
     std::vector<Bytes> hotCue;  // press and release, with shift around them where the pad needs it
@@ -92,6 +96,7 @@ const std::vector<Model>& models() {
          0x08,
          {0x90, 0x06, 0x7F},
          {0x90, 0x06, 0x00},
+         {},
          0xB0,
          0x06,
          0x06,
@@ -110,6 +115,7 @@ const std::vector<Model>& models() {
          0x17,
          {0x90, 0x51, 0x40},
          {0x80, 0x51, 0x00},
+         {},
          0xB0,
          0x51,
          0x51,
@@ -128,6 +134,7 @@ const std::vector<Model>& models() {
          0,
          {0x90, 0x51, 0x40},
          {0x80, 0x51, 0x00},
+         {},
          0xB0,
          0x51,
          0x51,
@@ -146,6 +153,7 @@ const std::vector<Model>& models() {
          0x3A,
          {0x90, 0x16, 0x7F},
          {0x90, 0x16, 0x00},
+         {},
          0xB0,
          0x30,
          0x32,
@@ -153,6 +161,25 @@ const std::vector<Model>& models() {
          0x7F,
          {{0x90, 0x2E, 0x7F}, {0x90, 0x05, 0x7F}, {0x90, 0x05, 0x00}, {0x90, 0x2E, 0x00}},
          {0x90, 0x12, 0x7F},
+         {},
+         {},
+         plainLight},
+        {"Hercules MP3e2",
+         "MP3e2",
+         {0x90, 0x0F, 0x7F},
+         {0x90, 0x0F, 0x00},
+         0xB0,
+         0x38,
+         {0x90, 0x2D, 0x7F},
+         {0x90, 0x2D, 0x00},
+         {0x90, 0x2D, 0x7F},
+         0xB0,
+         0x30,
+         0x30,
+         0x0A,
+         0x76,
+         {{0x90, 0x05, 0x7F}, {0x90, 0x05, 0x00}},
+         {},
          {},
          {},
          plainLight},
@@ -283,7 +310,7 @@ TEST_P(BuiltInMappingReplay, TheUnitsMessagesPlayTheDecksAndItsLightsArrive) {
     // file gives it. The lights go out once, at plug-in: a cycle the server
     // missed loses some, and the unit is plugged in again, up to three times.
     const std::vector<Bytes> off = lightsOff(file.dictionaryValue(), m);
-    ASSERT_FALSE(off.empty());
+    ASSERT_EQ(off.empty(), m.playLit.empty()) << "a file with lights lights play";
     const auto allOff = [&] {
         const auto arrived = receivedSince(*unit, 0);
         return std::all_of(off.begin(), off.end(), [&](const Bytes& b) { return contains(arrived, b); });
@@ -319,9 +346,11 @@ TEST_P(BuiltInMappingReplay, TheUnitsMessagesPlayTheDecksAndItsLightsArrive) {
     const std::size_t beforePlay = unit->received().size();
     ASSERT_TRUE(sendUntil({m.playDown, m.playUp}, [&] { return one->isPlaying(); }));
     EXPECT_FALSE(two->isPlaying());
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return contains(receivedSince(*unit, beforePlay), m.playLit); },
-                                         kArrivalSeconds))
-        << "the play light";
+    if (!m.playLit.empty()) {
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return contains(receivedSince(*unit, beforePlay), m.playLit); },
+                                             kArrivalSeconds))
+            << "the play light";
+    }
     EXPECT_GT(peakOver(1.0), kHeard);
 
     // 3. The crossfader from one end to the other: deck 1 fades out, and in again.
@@ -350,17 +379,38 @@ TEST_P(BuiltInMappingReplay, TheUnitsMessagesPlayTheDecksAndItsLightsArrive) {
         EXPECT_FALSE(jogged->scratchingMode());
         EXPECT_TRUE(one->isPlaying());
     }
-    ASSERT_TRUE(sendUntil({m.jogTouched}, [&] { return jogged->scratchingMode(); }));
+    const bool button = !m.scratchLit.empty();
+    const auto lit = [&](std::uint8_t value, std::size_t since) {
+        Bytes light = m.scratchLit;
+        light.back() = value;
+        return contains(receivedSince(*unit, since), light);
+    };
+    std::size_t since = unit->received().size();
+    if (button)
+        ASSERT_TRUE(sendUntil({m.jogTouched, m.jogReleased}, [&] { return lit(m.scratchLit.back(), since); }));
+    else
+        ASSERT_TRUE(sendUntil({m.jogTouched}, [&] { return jogged->scratchingMode(); }));
     for (const std::uint8_t count : {m.jogForward, m.jogBack}) {
         SCOPED_TRACE(static_cast<int>(count));
         RunLoop::main().runUntil([] { return false; }, 0.3);
         const float from = one->currentAudioTime();
         for (int i = 0; i < 40; ++i) unit->schedule({m.jogStatus, m.jogTouchedData, count});
-        RunLoop::main().runUntil([] { return false; }, 1.0);
+        bool scratched = false;
+        RunLoop::main().runUntil(
+            [&] {
+                scratched = scratched || jogged->scratchingMode();
+                return false;
+            },
+            1.0);
+        EXPECT_TRUE(scratched);
         const float moved = one->currentAudioTime() - from;
         EXPECT_GT(count == m.jogForward ? moved : -moved, 0.2f) << "moved " << moved << " s from " << from;
     }
-    ASSERT_TRUE(sendUntil({m.jogReleased}, [&] { return !jogged->scratchingMode(); }));
+    since = unit->received().size();
+    if (button)
+        ASSERT_TRUE(sendUntil({m.jogTouched, m.jogReleased}, [&] { return lit(0, since); }));
+    else
+        ASSERT_TRUE(sendUntil({m.jogReleased}, [&] { return !jogged->scratchingMode(); }));
 
     // 5. A hot cue pad on a deck without cue points sets the first one
     // where the deck plays, and its light comes on (a pad that lights
