@@ -107,5 +107,11 @@ TEST(ShippedMappingFiles, EveryEntryMapsAKnownActionAtAnAddressOfItsOwn) {
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
 }
 
+// A file edited by hand drifts from its table, and the next run of the
+// tool would undo the edit: the committed files are what the tables make.
+TEST(ShippedMappingFiles, AreWhatTheirFactTablesMake) {
+    EXPECT_EQ(commandOutput("'" MIXLO_SOURCE_DIR "/scripts/make-controller-mappings' --check 2>&1; echo $?"), "0\n");
+}
+
 }  // namespace
 }  // namespace mixlo::test

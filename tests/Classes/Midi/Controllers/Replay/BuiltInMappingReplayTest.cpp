@@ -50,6 +50,7 @@ struct Model {
     std::string client;  // the unit's JACK client name, which the file's endpoint names match
     Bytes playDown, playUp;
     std::uint8_t crossfaderStatus, crossfaderData;  // status 0: a deck unit without a mixer
+    std::uint8_t crossfaderAtDeck1;                 // the value at deck 1's end
     // The wheel's touch and release; for a wheel without a touch sensor,
     // the press of the button with which the model's class switches the
     // wheel to scratching and back, and that button's light when on.
@@ -94,6 +95,7 @@ const std::vector<Model>& models() {
          {0x90, 0x00, 0x00},
          0xBF,
          0x08,
+         0,
          {0x90, 0x06, 0x7F},
          {0x90, 0x06, 0x00},
          {},
@@ -113,6 +115,7 @@ const std::vector<Model>& models() {
          {0x80, 0x43, 0x00},
          0xB0,
          0x17,
+         0,
          {0x90, 0x51, 0x40},
          {0x80, 0x51, 0x00},
          {},
@@ -130,6 +133,7 @@ const std::vector<Model>& models() {
          "SC2000",
          {0x90, 0x43, 0x40},
          {0x80, 0x43, 0x00},
+         0,
          0,
          0,
          {0x90, 0x51, 0x40},
@@ -151,6 +155,7 @@ const std::vector<Model>& models() {
          {0x90, 0x12, 0x00},
          0xB0,
          0x3A,
+         0,
          {0x90, 0x16, 0x7F},
          {0x90, 0x16, 0x00},
          {},
@@ -170,6 +175,7 @@ const std::vector<Model>& models() {
          {0x90, 0x0F, 0x00},
          0xB0,
          0x38,
+         0,
          {0x90, 0x2D, 0x7F},
          {0x90, 0x2D, 0x00},
          {0x90, 0x2D, 0x7F},
@@ -179,6 +185,26 @@ const std::vector<Model>& models() {
          0x0A,
          0x76,
          {{0x90, 0x05, 0x7F}, {0x90, 0x05, 0x00}},
+         {},
+         {},
+         {},
+         plainLight},
+        {"Ion Discover DJ",
+         "Discover DJ",
+         {0x90, 0x4A, 0x7F},
+         {0x90, 0x4A, 0x00},
+         0xB0,
+         0x0A,
+         127,
+         {0x90, 0x4D, 0x7F},
+         {0x90, 0x4D, 0x00},
+         {},
+         0xB0,
+         0x19,
+         0x19,
+         0x0A,
+         0x76,
+         {},
          {},
          {},
          {},
@@ -338,8 +364,9 @@ TEST_P(BuiltInMappingReplay, TheUnitsMessagesPlayTheDecksAndItsLightsArrive) {
     // 2. The crossfader at deck 1's end, then play deck 1 by its button: its
     // light comes on, and the deck is heard.
     const bool crossfader = m.crossfaderStatus != 0;
+    const auto atDeck2 = static_cast<std::uint8_t>(127 - m.crossfaderAtDeck1);
     if (crossfader)
-        ASSERT_TRUE(sendUntil({{m.crossfaderStatus, m.crossfaderData, 0}},
+        ASSERT_TRUE(sendUntil({{m.crossfaderStatus, m.crossfaderData, m.crossfaderAtDeck1}},
                               [&] { return model.mixer()->masterCrossfade() == 0.0f; }));
     else
         model.mixer()->setMasterCrossfade(0.0f);
@@ -355,10 +382,11 @@ TEST_P(BuiltInMappingReplay, TheUnitsMessagesPlayTheDecksAndItsLightsArrive) {
 
     // 3. The crossfader from one end to the other: deck 1 fades out, and in again.
     if (crossfader) {
-        ASSERT_TRUE(sendUntil({{m.crossfaderStatus, m.crossfaderData, 64}, {m.crossfaderStatus, m.crossfaderData, 127}},
-                              [&] { return model.mixer()->masterCrossfade() == 1.0f; }));
+        ASSERT_TRUE(
+            sendUntil({{m.crossfaderStatus, m.crossfaderData, 64}, {m.crossfaderStatus, m.crossfaderData, atDeck2}},
+                      [&] { return model.mixer()->masterCrossfade() == 1.0f; }));
         EXPECT_LT(peakOver(1.0), kSilent);
-        ASSERT_TRUE(sendUntil({{m.crossfaderStatus, m.crossfaderData, 0}},
+        ASSERT_TRUE(sendUntil({{m.crossfaderStatus, m.crossfaderData, m.crossfaderAtDeck1}},
                               [&] { return model.mixer()->masterCrossfade() == 0.0f; }));
         EXPECT_GT(peakOver(1.0), kHeard);
     }
@@ -414,7 +442,9 @@ TEST_P(BuiltInMappingReplay, TheUnitsMessagesPlayTheDecksAndItsLightsArrive) {
 
     // 5. A hot cue pad on a deck without cue points sets the first one
     // where the deck plays, and its light comes on (a pad that lights
-    // something else, or only in its other layer, shows no cue).
+    // something else, or only in its other layer, shows no cue). A unit
+    // without hot cues ends here.
+    if (m.hotCue.empty()) return;
     const std::size_t beforeCue = unit->received().size();
     ASSERT_EQ(one->song()->cuePoint(1), 0.0f);
     EXPECT_TRUE(sendUntil(m.hotCue, [&] { return one->song()->cuePoint(1) > 0.0f; }));
