@@ -65,6 +65,8 @@ struct Model {
     std::set<int> heldBack;
     // What the model's class sends for an output of the file turned on or off.
     std::function<Bytes(int channel, int type, int data, int value)> wire;
+    // A 14-bit crossfader's low half (0: 7 bits), sent with the same value.
+    std::uint8_t crossfaderLowData = 0;
 };
 
 // A plain output: its address and value.
@@ -229,6 +231,27 @@ const std::vector<Model>& models() {
          {},
          {},
          plainLight},
+        {"Numark N4",
+         "N4",
+         {0x91, 0x11, 0x7F},
+         {0x91, 0x11, 0x00},
+         0xB0,
+         0x07,
+         0,
+         {0x91, 0x2C, 0x7F},
+         {0x91, 0x2C, 0x00},
+         {},
+         0xB1,
+         0x20,
+         0x20,
+         0x0A,
+         0x76,
+         {{0x91, 0x27, 0x7F}, {0x91, 0x27, 0x00}},
+         {0xB0, 0x1E, 0x7F},
+         {0xB1, 0x18, 0x7F},
+         {},
+         plainLight,
+         0x27},
     };
     return table;
 }
@@ -304,6 +327,13 @@ protected:
                 level * static_cast<float>(std::sin(2 * M_PI * hertz * static_cast<double>(i) / kSessionSampleRate));
         }));
         return path;
+    }
+
+    // The crossfader's messages for `value`.
+    static std::vector<Bytes> crossfaderAt(const Model& m, std::uint8_t value) {
+        std::vector<Bytes> messages = {{m.crossfaderStatus, m.crossfaderData, value}};
+        if (m.crossfaderLowData) messages.push_back({m.crossfaderStatus, m.crossfaderLowData, value});
+        return messages;
     }
 
     // Sends `messages` until `done` holds: an event lost in a cycle the
@@ -386,8 +416,8 @@ TEST_P(BuiltInMappingReplay, TheUnitsMessagesPlayTheDecksAndItsLightsArrive) {
     const bool crossfader = m.crossfaderStatus != 0;
     const auto atDeck2 = static_cast<std::uint8_t>(127 - m.crossfaderAtDeck1);
     if (crossfader)
-        ASSERT_TRUE(sendUntil({{m.crossfaderStatus, m.crossfaderData, m.crossfaderAtDeck1}},
-                              [&] { return model.mixer()->masterCrossfade() == 0.0f; }));
+        ASSERT_TRUE(
+            sendUntil(crossfaderAt(m, m.crossfaderAtDeck1), [&] { return model.mixer()->masterCrossfade() == 0.0f; }));
     else
         model.mixer()->setMasterCrossfade(0.0f);
     const std::size_t beforePlay = unit->received().size();
@@ -402,12 +432,10 @@ TEST_P(BuiltInMappingReplay, TheUnitsMessagesPlayTheDecksAndItsLightsArrive) {
 
     // 3. The crossfader from one end to the other: deck 1 fades out, and in again.
     if (crossfader) {
-        ASSERT_TRUE(
-            sendUntil({{m.crossfaderStatus, m.crossfaderData, 64}, {m.crossfaderStatus, m.crossfaderData, atDeck2}},
-                      [&] { return model.mixer()->masterCrossfade() == 1.0f; }));
+        ASSERT_TRUE(sendUntil(crossfaderAt(m, atDeck2), [&] { return model.mixer()->masterCrossfade() == 1.0f; }));
         EXPECT_LT(peakOver(1.0), kSilent);
-        ASSERT_TRUE(sendUntil({{m.crossfaderStatus, m.crossfaderData, m.crossfaderAtDeck1}},
-                              [&] { return model.mixer()->masterCrossfade() == 0.0f; }));
+        ASSERT_TRUE(
+            sendUntil(crossfaderAt(m, m.crossfaderAtDeck1), [&] { return model.mixer()->masterCrossfade() == 0.0f; }));
         EXPECT_GT(peakOver(1.0), kHeard);
     }
 
