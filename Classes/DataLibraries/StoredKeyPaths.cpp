@@ -52,7 +52,8 @@ bool isAllowedModelStateValue(std::string_view keyPath, const Value& value) {
 }
 
 bool isAllowedLoadingStateValue(std::string_view key, const Value& value) {
-    return key == "startPosition" && isFiniteNumber(value);
+    if (key == "startPosition") return isFiniteNumber(value);
+    return key == "isPlaying" && value.kind() == Value::Kind::Bool;
 }
 
 }  // namespace mixlo

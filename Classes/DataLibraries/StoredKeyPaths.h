@@ -18,7 +18,7 @@ namespace mixlo {
 bool isAllowedTrackSettingValue(std::string_view keyPath, const Value& value);
 // The model values restored at launch: the crossfader and both tempo faders (numbers).
 bool isAllowedModelStateValue(std::string_view keyPath, const Value& value);
-// A deck's saved loading state: "startPosition" (a number).
+// A deck's saved loading state: "startPosition" (a number) and "isPlaying" (a boolean).
 bool isAllowedLoadingStateValue(std::string_view key, const Value& value);
 
 }  // namespace mixlo

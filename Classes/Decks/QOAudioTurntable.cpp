@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Classes/Decks/QOAudioTurntable.h"
 
+#include <optional>
 #include <string>
 
 #include "Classes/Keys/DefaultsKeys.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr const char* kLoadingStateAttribute = "_LoadingState_";
 constexpr const char* kReplicateAttribute = "_Replicate_";
+constexpr const char* kPlayingStateKey = "isPlaying";
 
 }  // namespace
 
@@ -145,10 +147,17 @@ void QOAudioTurntable::playerDidFinishLoading(const Notification& notification) 
 
     TrackAttributes* track = song->trackAttributes();
     bool restoredState = false;
+    std::optional<bool> restoredPlaying;
     if (track) {
         Value state = track->objectForKey(kLoadingStateAttribute);
         if (state.kind() == Value::Kind::Dictionary) {
-            for (const auto& [key, value] : state.dictionaryValue()) m_modelTurntable->setValueForKey(value, key);
+            for (const auto& [key, value] : state.dictionaryValue()) {
+                // The play state waits until the deck stands at its restored position.
+                if (key == kPlayingStateKey)
+                    restoredPlaying = value.boolValue();
+                else
+                    m_modelTurntable->setValueForKey(value, key);
+            }
             track->setObject(Value(), kLoadingStateAttribute);
             restoredState = true;
         }
@@ -163,7 +172,8 @@ void QOAudioTurntable::playerDidFinishLoading(const Notification& notification) 
     if (!restoredState && defaults.boolForKey(kMXAutoJumpToStart) &&
         defaults.boolForKey(kMXAutomixUseSongStartEndPoints) && song->songStart() > 0.0f)
         m_modelTurntable->setStartPosition(song->songStart());
-    if (defaults.boolForKey(kMXAutoPlay)) m_modelTurntable->setIsPlaying(true);
+    // A restored deck keeps the play state it was saved with; other loads start as the user chose.
+    if (restoredPlaying ? *restoredPlaying : defaults.boolForKey(kMXAutoPlay)) m_modelTurntable->setIsPlaying(true);
 }
 
 void QOAudioTurntable::playerDidFinishPlayback() {

@@ -78,9 +78,11 @@ void MXTStateRestorer::saveStateOfTurntable(Turntable& turntable) {
     if (song->loadingSuccess() && !persistentID.isNilOrNull() &&
         !(persistentID.isString() && persistentID.stringValue().empty())) {
         defaults.setObject(persistentID, idKey);
+        // The play state goes with the position, so a deck paused before quitting stays silent at the next launch.
+        Dictionary state{{"isPlaying", Value(turntable.isPlaying())}};
         const Value position = turntable.valueForKeyPath("song.currentTime");
-        defaults.setObject(
-            position.isNilOrNull() ? Value(Dictionary()) : Value(Dictionary{{"startPosition", position}}), stateKey);
+        if (!position.isNilOrNull()) state.set("startPosition", position);
+        defaults.setObject(Value(std::move(state)), stateKey);
     } else {
         defaults.removeObject(idKey);
         defaults.removeObject(stateKey);
@@ -126,7 +128,7 @@ void MXTStateRestorer::restoreStateOfTurntable(Turntable& turntable) {
     if (!track) return;
     const Value state = defaults.objectForKey(turntableKey(number, "state"));
     if (state.kind() == Value::Kind::Dictionary) {
-        // The deck sets these on itself by key once loaded: only the start position may come from here.
+        // The deck sets these on itself by key once loaded: only the start position and play state may come from here.
         Dictionary loadingState;
         for (const auto& [key, value] : state.dictionaryValue()) {
             if (isAllowedLoadingStateValue(key, value))

@@ -70,7 +70,8 @@ TEST_F(StateRestorerTest, DecksAndFadersComeBackFadersFirst) {
         model.setValueForKeyPath(Value(1.04f), "turntable2.effects.tempo.currentValue");
         NotificationCenter::defaultCenter().post(kApplicationWillResignActiveNotification, nullptr);
     }
-    EXPECT_EQ(defaults.objectForKey("Turntable1State.state"), Value(Dictionary{{"startPosition", Value(12.3f)}}));
+    EXPECT_EQ(defaults.objectForKey("Turntable1State.state"),
+              Value(Dictionary{{"isPlaying", Value(false)}, {"startPosition", Value(12.3f)}}));
     const Value stored = test::readThroughPlistutil(defaults.path());
     EXPECT_EQ(stored.dictionaryValue().get("Turntable1State.persistentID"), Value(persistentID));
     EXPECT_EQ(stored.dictionaryValue().get("MXModel").dictionaryValue().size(), 3u);
@@ -83,8 +84,10 @@ TEST_F(StateRestorerTest, DecksAndFadersComeBackFadersFirst) {
     modelState.set("turntable1.song.path", Value("/etc/passwd"));
     modelState.set("turntable2.effects.tempo.currentValue", Value(1.04));
     defaults.setObject(Value(modelState), "MXModel");
-    defaults.setObject(Value(Dictionary{{"startPosition", Value(12.3)}, {"isPlaying", Value(true)}}),
-                       "Turntable1State.state");
+    defaults.setObject(
+        Value(Dictionary{
+            {"startPosition", Value(12.3)}, {"isPlaying", Value(false)}, {"song.path", Value("/etc/passwd")}}),
+        "Turntable1State.state");
 
     std::vector<std::string> order;
     auto crossfade =
@@ -103,7 +106,8 @@ TEST_F(StateRestorerTest, DecksAndFadersComeBackFadersFirst) {
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return deck.song()->trackAttributes() != nullptr; }, 10));
     TrackAttributes* restored = deck.song()->trackAttributes();
     EXPECT_EQ(restored->persistentID(), persistentID);
-    EXPECT_EQ(restored->objectForKey("_LoadingState_"), Value(Dictionary{{"startPosition", Value(12.3)}}));
+    EXPECT_EQ(restored->objectForKey("_LoadingState_"),
+              Value(Dictionary{{"isPlaying", Value(false)}, {"startPosition", Value(12.3)}}));
     EXPECT_TRUE(
         MXTApplicationStateController::applicationUserInfo()->objectForKey("MXTMediaLibraryDidShow").boolValue());
     EXPECT_EQ(logs.lines.size(), 2u);
