@@ -77,6 +77,7 @@ struct Buttons {
 
 constexpr Buttons kPressedActive[] = {
     {"playButtonStyles", "button-play.png", Rule::A, Plain},
+    {"cueButtonStyles", "button-cue.png", Rule::A, Plain},
     {"automixButtonStyles", "button-automix.png", Rule::A, Plain},
     {"samplerButtonStyles", "button-sampler.png", Rule::A, Plain},
     {"waveformSamplerButtonStyles", "button-sampler-waveform.png", Rule::B, Plain},

@@ -29,8 +29,8 @@ class MXTTheme : public Object {
 public:
     // The style set by every theme; a 4-inch phone gets the "568h" files of
     // the images marked device-specific.
-    static constexpr int kStyleCount = 112;
-    static constexpr int kPlainLookups = 236, kDeviceLookups = 17;
+    static constexpr int kStyleCount = 113;
+    static constexpr int kPlainLookups = 240, kDeviceLookups = 17;
 
     MXTTheme() = default;
     explicit MXTTheme(ThemeBundle bundle) : bundle_(std::move(bundle)) {}

@@ -150,6 +150,8 @@ void QOMidiTurntable::setPlayPause(std::int32_t v) {
 
 void QOMidiTurntable::setCuePositionOrJumpConsideringPlayState1(std::int32_t v) {
     Turntable& d = *turntable_;
+    // The cue button shows itself held (its "on" art) from press to release.
+    d.setIsTraditionalCueOn(v == 127);
     if (v == 127) {
         holdingCuePause_[0] = true;
         playPressedWhileCuePause_ = false;

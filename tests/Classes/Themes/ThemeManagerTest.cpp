@@ -59,6 +59,7 @@ TEST_F(ThemeManagerTest, AnImagelessBundleGivesEveryStyleWithEmptyImages) {
         std::vector<std::string> states;
     } sets[] = {
         {"playButtonStyles", "image", {"0", "1", "4", "5"}},
+        {"cueButtonStyles", "image", {"0", "1", "4", "5"}},
         {"syncButtonStyles", "image", {"0", "1", "4", "5", "2"}},
         {"settingsButtonStyles", "image", {"0", "1"}},
         {"toolsEqTabStyles", "image", {"0", "4"}},

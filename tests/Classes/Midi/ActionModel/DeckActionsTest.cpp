@@ -53,10 +53,12 @@ TEST_F(DeckActions, TraditionalCueSetsPlaysWhileHeldAndReturns) {
     deck(1).setStartPosition(20.0f);
     write("turntable1.cuePositionOrJumpConsideringPlayState1", 127);
     EXPECT_TRUE(deck(1).isPlaying());
+    EXPECT_TRUE(deck(1).isTraditionalCueOn());  // the cue button shows itself held
     EXPECT_EQ(deck(1).startPosition(), 12.0f);
     times[0].offset = 1.5f;
     write("turntable1.cuePositionOrJumpConsideringPlayState1", 0);
     EXPECT_FALSE(deck(1).isPlaying());
+    EXPECT_FALSE(deck(1).isTraditionalCueOn());
     times[0].offset = 0.0f;
     EXPECT_EQ(deck(1).currentAudioTime(), 12.0f);
 
