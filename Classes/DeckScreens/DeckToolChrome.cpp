@@ -81,7 +81,10 @@ void switchTools(MXTAbstractDeckToolViewController& owner, const Ref<MXTAbstract
     const int deck = owner.turntableNumber();
     if (auto* tools = dynamic_cast<Control*>(owner.view()->viewWithTag(parts.toolsTag))) tools->setSelected(show);
     const double duration = animated ? kToolsFlipDuration : 0.0;
-    if (View* keyLock = owner.view()->viewWithTag(parts.keyLockTag)) {
+    // A key lock inside the transition view is out of the hierarchy while the sheet stands in its place.
+    View* keyLock = owner.view()->viewWithTag(parts.keyLockTag);
+    if (!keyLock) keyLock = transitionView->viewWithTag(parts.keyLockTag);
+    if (keyLock) {
         animateOrExecuteWithDuration(duration / 2, show ? 0.0 : duration / 2, 0,
                                      [keyLock, show] { keyLock->setAlpha(show ? 0.0 : 1.0); }, {});
     }
