@@ -210,6 +210,8 @@ void MXTLandscapeViewController::showWaveformView(bool show, bool animated) {
     }
     if (auto* control = dynamic_cast<Control*>(toggle)) control->setSelected(s);
     forEachStrip([s](MXWaveFormView& strip) { strip.setDetailDisabled(s); });
+    // The waveform views carry a meter each and reach the middle of the screen: the centre meters would stand over them.
+    forEachMeter([s](MXTGLMetering& meter) { meter.setHidden(s); });
     MXTApplicationStateController::applicationUserInfo()->setObject(Value(s), kMXTShowingWaveformView);
     if (!container) return;
     View* placeholder = view()->viewWithTag(kPlaceholderTag);
