@@ -145,7 +145,8 @@ void QOMidiTurntable::setPlayPause(std::int32_t v) {
     else
         d.setIsPlayingRamped(!d.isPlaying());
     if (!wasPlaying) exitSlipMode();
-    if (!d.isPlaying()) d.setIsTraditionalCueSettable(true);
+    // A pause that ramps down still counts as playing until the ramp ends; the next cue press sets the cue all the same.
+    if (wasPlaying || !d.isPlaying()) d.setIsTraditionalCueSettable(true);
 }
 
 void QOMidiTurntable::setCuePositionOrJumpConsideringPlayState1(std::int32_t v) {

@@ -70,6 +70,24 @@ TEST_F(DeckActions, TraditionalCueSetsPlaysWhileHeldAndReturns) {
     write("turntable1.cuePositionOrJumpConsideringPlayState1", 0);
 }
 
+TEST_F(DeckActions, APauseThatRampsDownLetsTheNextCuePressSetTheCue) {
+    UserDefaults::standard().setObject(Value(true), "MXTurntableStopDelayEnabled");
+    UserDefaults::standard().setObject(Value(0.6f), "MXTurntableStopDelay");
+    deck(1).setStartPosition(10.0f);
+    write("turntable1.playPause", 127);
+    write("turntable1.playPause", 0);
+    write("turntable1.playPause", 127);  // ramps down: still playing for a moment
+    write("turntable1.playPause", 0);
+    advance(1.0);
+    ASSERT_FALSE(deck(1).isPlaying());
+    deck(1).setStartPosition(15.0f);
+    write("turntable1.cuePositionOrJumpConsideringPlayState1", 127);
+    write("turntable1.cuePositionOrJumpConsideringPlayState1", 0);
+    EXPECT_EQ(deck(1).song()->songStart(), 15.0f);
+    EXPECT_FALSE(deck(1).isPlaying());
+    UserDefaults::standard().removeObject("MXTurntableStopDelay");
+}
+
 TEST_F(DeckActions, HeldCueSlotsPlayUntilTheLastReleaseAndPlayKeepsThemGoing) {
     deck(1).song()->setCuePoint(30.0f, 2);
     deck(1).song()->setCuePoint(40.0f, 4);
