@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Peers' answers for one audio file: tempo from aubio, bpm-tools and
-// soundstretch (each its own command), beats from aubio, and the key from
+// Peers' answers for one audio file: tempo from aubio, bpm-tools,
+// soundstretch and the Vamp SDK's example estimator (each its own command), beats from aubio, and the key from
 // Queen Mary DSP's key estimator used as it stands (its own chord profiles
 // and its per-block key, the most frequent one taken).
 
@@ -49,8 +49,8 @@ struct TempoPeer {
     std::optional<double> (*run)(const std::string& wav);
 };
 
-inline const std::array<TempoPeer, 3>& tempoPeers() {
-    static const std::array<TempoPeer, 3> peers = {{
+inline const std::array<TempoPeer, 4>& tempoPeers() {
+    static const std::array<TempoPeer, 4> peers = {{
         {"aubio",
          [](const std::string& wav) -> std::optional<double> {
              auto out = commandOutput("aubio tempo -i '" + wav + "' 2>/dev/null");
@@ -66,6 +66,15 @@ inline const std::array<TempoPeer, 3>& tempoPeers() {
          [](const std::string& wav) -> std::optional<double> {
              auto out = commandOutput("soundstretch '" + wav + "' -bpm 2>&1");
              return out ? firstNumber(*out, "Detected BPM rate") : std::nullopt;
+         }},
+        // The Vamp SDK's example tempo estimator (it hears the first 10 s).
+        {"vamp-fixedtempo",
+         [](const std::string& wav) -> std::optional<double> {
+             auto out = commandOutput(
+                 "VAMP_PATH=/usr/lib/x86_64-linux-gnu/vamp vamp-simple-host "
+                 "vamp-example-plugins:fixedtempo:tempo '" +
+                 wav + "' 2>/dev/null");
+             return out ? firstNumber(*out, ": ") : std::nullopt;
          }},
     }};
     return peers;

@@ -153,7 +153,7 @@ std::string tempoRelation(double found, double truth) {
 
 struct Totals {
     int songs = 0;
-    int tempo01 = 0, tempo02 = 0, peerTempo02[3] = {0, 0, 0};
+    int tempo01 = 0, tempo02 = 0, peerTempo02[4] = {0, 0, 0, 0};
     int keyExact = 0, peerKeyExact = 0, keyRelative = 0, peerKeyRelative = 0, keyFifth = 0;
     int downBeats = 0;
     std::vector<double> medians, p90s, peerMedians, peerP90s;
@@ -177,13 +177,13 @@ void BM_SyntheticSongs(benchmark::State& state) {
             state.SkipWithError("fluidsynth did not render the songs");
             return;
         }
-        std::printf("\nseed %u: %-28s %9s %9s %8s %8s %8s | %-4s %-9s %-4s %-9s | %8s %8s %8s %8s %4s\n", seed, "song",
-                    "truth", "ours", "aubio", "bpm-t", "sstretch", "ours", "class", "qm", "class", "med_ms", "p90_ms",
-                    "aubio_md", "aubio_90", "down");
+        std::printf("\nseed %u: %-28s %9s %9s %8s %8s %8s %8s | %-4s %-9s %-4s %-9s | %8s %8s %8s %8s %4s\n", seed,
+                    "song", "truth", "ours", "aubio", "bpm-t", "sstretch", "vamp", "ours", "class", "qm", "class",
+                    "med_ms", "p90_ms", "aubio_md", "aubio_90", "down");
         for (const auto& song : songs) {
             const Ours ours = analyse(song.path);
-            double peers[3] = {0, 0, 0};
-            for (std::size_t p = 0; p < 3; ++p) peers[p] = bench::tempoPeers()[p].run(song.path).value_or(0.0);
+            double peers[4] = {0, 0, 0, 0};
+            for (std::size_t p = 0; p < 4; ++p) peers[p] = bench::tempoPeers()[p].run(song.path).value_or(0.0);
             const KeyAnswer truthKey{song.tonic, song.minor};
             const auto peerKey = bench::qmKey(song.path);
             const Phase phase = phaseAgainst(ours.beats, song.beats);
@@ -198,16 +198,16 @@ void BM_SyntheticSongs(benchmark::State& state) {
             const char* ourClass = keyClass(ours.key, truthKey);
             const char* peerClass = keyClass(peerKey, truthKey);
             std::printf(
-                "seed %u: %-28s %9.3f %+9.3f %+8.3f %+8.3f %+8.3f | %-4s %-9s %-4s %-9s | %+8.2f %8.2f %+8.2f "
+                "seed %u: %-28s %9.3f %+9.3f %+8.3f %+8.3f %+8.3f %+8.3f | %-4s %-9s %-4s %-9s | %+8.2f %8.2f %+8.2f "
                 "%8.2f %4s %s\n",
                 seed, song.name.c_str(), song.bpm, error, peers[0] - song.bpm, peers[1] - song.bpm, peers[2] - song.bpm,
-                keyName(ours.key).c_str(), ourClass, keyName(peerKey).c_str(), peerClass, phase.medianMs, phase.p90Ms,
-                peerPhase.medianMs, peerPhase.p90Ms, downRight ? "ok" : "OFF",
+                peers[3] - song.bpm, keyName(ours.key).c_str(), ourClass, keyName(peerKey).c_str(), peerClass,
+                phase.medianMs, phase.p90Ms, peerPhase.medianMs, peerPhase.p90Ms, downRight ? "ok" : "OFF",
                 tempoRelation(ours.bpm, song.bpm).c_str());
             ++totals.songs;
             totals.tempo01 += std::fabs(error) <= 0.01;
             totals.tempo02 += std::fabs(error) <= 0.02;
-            for (int p = 0; p < 3; ++p) totals.peerTempo02[p] += std::fabs(peers[p] - song.bpm) <= 0.02;
+            for (int p = 0; p < 4; ++p) totals.peerTempo02[p] += std::fabs(peers[p] - song.bpm) <= 0.02;
             totals.keyExact += std::string(ourClass) == "exact";
             totals.keyRelative += std::string(ourClass) == "relative";
             totals.keyFifth += std::string(ourClass) == "fifth";
@@ -223,11 +223,11 @@ void BM_SyntheticSongs(benchmark::State& state) {
     const int bestPeer = *std::max_element(std::begin(totals.peerTempo02), std::end(totals.peerTempo02));
     std::printf(
         "seed %u total: %d songs; tempo within 0.01: %d, within 0.02: %d (aubio %d, bpm-tools %d, "
-        "soundstretch %d); key exact %d relative %d fifth %d (qm exact %d relative %d); down-beat right %d; "
+        "soundstretch %d, vamp %d); key exact %d relative %d fifth %d (qm exact %d relative %d); down-beat right %d; "
         "grid median worst %.2f ms, p90 worst %.2f ms (aubio %.2f, %.2f)\n",
         seed, totals.songs, totals.tempo01, totals.tempo02, totals.peerTempo02[0], totals.peerTempo02[1],
-        totals.peerTempo02[2], totals.keyExact, totals.keyRelative, totals.keyFifth, totals.peerKeyExact,
-        totals.peerKeyRelative, totals.downBeats, worstAbs(totals.medians), worstAbs(totals.p90s),
+        totals.peerTempo02[2], totals.peerTempo02[3], totals.keyExact, totals.keyRelative, totals.keyFifth,
+        totals.peerKeyExact, totals.peerKeyRelative, totals.downBeats, worstAbs(totals.medians), worstAbs(totals.p90s),
         worstAbs(totals.peerMedians), worstAbs(totals.peerP90s));
     state.counters["songs"] = totals.songs;
     state.counters["tempo_01"] = totals.tempo01;
@@ -293,17 +293,17 @@ void BM_RealRecordings(benchmark::State& state) {
         state.SkipWithError("no recordings: run bench/real-songs.sh first (or set MIXLO_REAL_SONGS)");
         return;
     }
-    int trusted = 0, tempo02 = 0, peerTempo02[3] = {0, 0, 0}, keyAgree = 0;
+    int trusted = 0, tempo02 = 0, peerTempo02[4] = {0, 0, 0, 0}, keyAgree = 0;
     std::vector<double> medians, p90s;
     for (auto _ : state) {
-        std::printf("\ngroup %d: %-34s %8s %5s %9s %9s %9s %9s | %7s %7s | %-4s %-4s %-9s | %8s %8s\n", group, "song",
-                    "truth", "fit", "ours", "aubio", "bpm-t", "sstretch", "fit@ours", "fit@cns", "ours", "qm",
-                    "ours-vs-qm", "med_ms", "p90_ms");
+        std::printf("\ngroup %d: %-34s %8s %5s %9s %9s %9s %9s %9s | %7s %7s | %-4s %-4s %-9s | %8s %8s\n", group,
+                    "song", "truth", "fit", "ours", "aubio", "bpm-t", "sstretch", "vamp", "fit@ours", "fit@cns", "ours",
+                    "qm", "ours-vs-qm", "med_ms", "p90_ms");
         for (const std::string& path : mine) {
             const std::string name = std::filesystem::path(path).stem().string();
             const Ours ours = analyse(path);
-            std::vector<double> peers(3, 0.0), folded;
-            for (std::size_t p = 0; p < 3; ++p) {
+            std::vector<double> peers(4, 0.0), folded;
+            for (std::size_t p = 0; p < 4; ++p) {
                 peers[p] = bench::tempoPeers()[p].run(path).value_or(0.0);
                 if (peers[p] > 0.0) folded.push_back(fold(peers[p]));
             }
@@ -320,7 +320,7 @@ void BM_RealRecordings(benchmark::State& state) {
             // Which is right where ours is not the peers' tempo: the grid
             // fitted near ours, beside the one near theirs.
             const auto atOurs = ours.bpm > 0.0 ? bench::fitGrid(attacks, ours.bpm, 0.01) : std::nullopt;
-            const bool trustworthy = truth && truth->matched >= 0.5 && truth->residualMs <= 12.0;
+            const bool trustworthy = truth && truth->matched >= 0.6 && truth->residualMs <= 20.0;
             const double truthBpm = truth ? truth->bpm : 0.0;
             const auto peerKey = bench::qmKey(path);
             const char* keyVsPeer = peerKey ? keyClass(ours.key, *peerKey) : "-";
@@ -332,13 +332,13 @@ void BM_RealRecordings(benchmark::State& state) {
                 phase = phaseAgainst(ours.beats, grid);
             }
             std::printf(
-                "group %d: %-34s %8.3f %5.2f %+9.3f %+9.3f %+9.3f %+9.3f | %7.2f %7.2f | %-4s %-4s %-9s | "
+                "group %d: %-34s %8.3f %5.2f %+9.3f %+9.3f %+9.3f %+9.3f %+9.3f | %7.2f %7.2f | %-4s %-4s %-9s | "
                 "%+8.2f %8.2f %s%s\n",
                 group, name.substr(0, 34).c_str(), truthBpm, truth ? truth->matched : 0.0,
                 foldTo(ours.bpm, truthBpm) - truthBpm, foldTo(peers[0], truthBpm) - truthBpm,
                 foldTo(peers[1], truthBpm) - truthBpm, foldTo(peers[2], truthBpm) - truthBpm,
-                atOurs ? atOurs->matched : 0.0, truth ? truth->matched : 0.0, keyName(ours.key).c_str(),
-                keyName(peerKey).c_str(), keyVsPeer, phase.medianMs, phase.p90Ms,
+                foldTo(peers[3], truthBpm) - truthBpm, atOurs ? atOurs->matched : 0.0, truth ? truth->matched : 0.0,
+                keyName(ours.key).c_str(), keyName(peerKey).c_str(), keyVsPeer, phase.medianMs, phase.p90Ms,
                 trustworthy ? "" : "(truth untrusted) ", tempoRelation(ours.bpm, truthBpm).c_str());
             if (std::getenv("MIXLO_ACCURACY_DEBUG") && truth && ours.beats.size() > 3)
                 std::fprintf(stderr, "ours %.4f %.4f %.4f truth %.4f %.4f %.4f residual %.2f ms\n", ours.beats[0],
@@ -347,7 +347,7 @@ void BM_RealRecordings(benchmark::State& state) {
             if (!trustworthy) continue;
             ++trusted;
             tempo02 += std::fabs(foldTo(ours.bpm, truthBpm) - truthBpm) <= 0.02;
-            for (int p = 0; p < 3; ++p) peerTempo02[p] += std::fabs(foldTo(peers[p], truthBpm) - truthBpm) <= 0.02;
+            for (int p = 0; p < 4; ++p) peerTempo02[p] += std::fabs(foldTo(peers[p], truthBpm) - truthBpm) <= 0.02;
             keyAgree += std::string(keyVsPeer) == "exact";
             medians.push_back(phase.medianMs);
             p90s.push_back(phase.p90Ms);
@@ -356,8 +356,8 @@ void BM_RealRecordings(benchmark::State& state) {
     const int bestPeer = *std::max_element(std::begin(peerTempo02), std::end(peerTempo02));
     std::printf(
         "group %d total: %zu songs, %d with a trustworthy truth; tempo within 0.02: ours %d, aubio %d, "
-        "bpm-tools %d, soundstretch %d; our key = qm's on %d; grid median worst %.2f ms, p90 worst %.2f ms\n",
-        group, mine.size(), trusted, tempo02, peerTempo02[0], peerTempo02[1], peerTempo02[2], keyAgree,
+        "bpm-tools %d, soundstretch %d, vamp %d; our key = qm's on %d; grid median worst %.2f ms, p90 worst %.2f ms\n",
+        group, mine.size(), trusted, tempo02, peerTempo02[0], peerTempo02[1], peerTempo02[2], peerTempo02[3], keyAgree,
         worstAbs(medians), worstAbs(p90s));
     state.counters["songs"] = static_cast<double>(mine.size());
     state.counters["trusted"] = trusted;
