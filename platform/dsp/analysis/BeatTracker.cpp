@@ -23,6 +23,11 @@ constexpr int kBeatsPerBar = 4;
 constexpr int kMarksPerBeat = 2;
 constexpr double kMinTempo = 75.0;
 constexpr double kMaxTempo = 150.0;
+// Where the double of a tempo of that octave lies within the range a song's
+// tempo may have, the double is taken when the points half-way between the
+// beats rise at least this share as high as the beats.
+constexpr double kFastestTempo = 170.0;
+constexpr double kFasterOctaveShare = 0.6;
 // Attacks are placed where the detection function's rise crosses half its
 // peak. That crossing comes this many hops before the attack itself: the
 // window sees the attack before its centre reaches it. Measured on click
@@ -40,9 +45,18 @@ constexpr int kOnsetNeighbourhood = 3;
 // 3 to 4 ms late on it). A bin's level is the largest step between samples,
 // which a bass note's slow swing hardly reaches but an attack does.
 constexpr std::size_t kLevelBinsPerHop = 16;
-// An attack starts in the first bin whose level rises a quarter of the way
-// from the quiet before it to the hit's peak.
+// An attack starts where the rise into the hit's peak crosses a quarter of
+// the way up from the quiet before it. Walked back from the peak, so that a
+// weaker hit just before it (a hat played a little ahead of the kick) does
+// not pull the grid early.
 constexpr double kAttackFraction = 0.25;
+// The period is sought again within this share of the tracker's, on the
+// detection function less its mean over this many hops either side, folded
+// into bins of a quarter hop and judged in windows of one and a half hops.
+constexpr double kFoldSpan = 0.06;
+constexpr double kFoldLocalMeanHops = 8.0;
+constexpr double kFoldBinsPerHop = 4.0;
+constexpr double kFoldWindowHops = 1.5;
 
 double median(std::vector<double> values) {
     if (values.empty()) return 0.0;
@@ -329,8 +343,9 @@ private:
         }
         if (!line || !(line->slope > 0.0)) return std::nullopt;
         chooseOctave(*line);
-
+        foldPeriod(*line);
         for (int pass = 0; pass < 3; ++pass) refine(*line);
+        if (hint_ == 0.0f && chooseFasterOctave(*line)) refine(*line);
         return line;
     }
 
@@ -355,6 +370,108 @@ private:
             line = gridStrength(odd) > gridStrength(even) ? odd : even;
         }
         while (tempoOf(line) < low) line.slope /= 2.0;
+    }
+
+    // The mean height of the detection function's peaks (within two hops)
+    // at every other beat of line, from beat `first` on.
+    double alternateBeatHeight(const Line& line, double first) const {
+        const auto last = static_cast<std::ptrdiff_t>(df_.size()) - 1;
+        double sum = 0.0;
+        int count = 0;
+        // The earliest such beat on the track.
+        double start = first;
+        while (line.intercept + line.slope * start >= 2.0 * line.slope) start -= 2.0;
+        for (double n = start;; n += 2.0) {
+            const double at = line.intercept + line.slope * n;
+            if (at > static_cast<double>(last)) break;
+            if (at < 0.0) continue;
+            const auto centre = static_cast<std::ptrdiff_t>(std::lround(at));
+            double peak = 0.0;
+            for (std::ptrdiff_t i = std::max<std::ptrdiff_t>(0, centre - 2); i <= std::min(last, centre + 2); ++i)
+                peak = std::max(peak, df_[static_cast<std::size_t>(i)]);
+            sum += peak;
+            ++count;
+        }
+        return count ? sum / count : 0.0;
+    }
+
+    // Doubles the tempo where the double also lies in the range a song's
+    // tempo may have and the points half-way between the beats rise nearly
+    // as high as the beats: then they are beats of the faster tempo, not
+    // off-beats. True when it changed. (The other way round, halving a tempo
+    // of 140 ... 150 BPM, would take a kick on every beat with a snare on
+    // every other one for a slower song: it is left to a hint.)
+    bool chooseFasterOctave(Line& line) const {
+        if (2.0 * tempoOf(line) > kFastestTempo) return false;
+        const Line faster{line.intercept, line.slope / 2.0};
+        const double on = alternateBeatHeight(faster, 0.0), off = alternateBeatHeight(faster, 1.0);
+        if (!(on > 0.0) || off < kFasterOctaveShare * on) return false;
+        line = faster;
+        return true;
+    }
+
+    // The mean of the detection function (less its local mean, so that a
+    // swell counts for nothing) in the best window of kFoldWindowHops when
+    // folded at period (in hops); and that window's centre, in hops from 0.
+    std::pair<double, double> foldedPeak(const std::vector<double>& onsetsOnly, double period) const {
+        const auto bins = static_cast<std::size_t>(std::ceil(period * kFoldBinsPerHop));
+        std::vector<double> sums(bins, 0.0), counts(bins, 0.0);
+        double phase = 0.0;
+        for (double v : onsetsOnly) {
+            const auto bin = std::min(bins - 1, static_cast<std::size_t>(phase * kFoldBinsPerHop));
+            sums[bin] += v;
+            counts[bin] += 1.0;
+            phase += 1.0;
+            if (phase >= period) phase -= period;
+        }
+        const auto width = static_cast<std::size_t>(kFoldWindowHops * kFoldBinsPerHop);
+        double best = -1.0, centre = 0.0;
+        for (std::size_t b = 0; b < bins; ++b) {
+            double sum = 0.0, count = 0.0;
+            for (std::size_t k = 0; k < width; ++k) {
+                sum += sums[(b + k) % bins];
+                count += counts[(b + k) % bins];
+            }
+            if (count > 0.0 && sum / count > best) {
+                best = sum / count;
+                centre = (static_cast<double>(b) + 0.5 * static_cast<double>(width)) / kFoldBinsPerHop;
+            }
+        }
+        return {best, centre};
+    }
+
+    // The tracker's beats follow its own period, which is whole hops, and
+    // slip where a full mix blurs the peaks: a line through them can be a few
+    // per cent off the song's tempo. The period is chosen again over the
+    // whole track: the one near it at which the attacks, folded onto one
+    // beat, pile up highest (coarse steps that drift a hop over the track,
+    // then an eighth of that).
+    void foldPeriod(Line& line) const {
+        const std::size_t n = df_.size();
+        if (n < 4 * static_cast<std::size_t>(line.slope) + 8) return;
+        std::vector<double> onsetsOnly(n);
+        const auto reach = static_cast<std::ptrdiff_t>(kFoldLocalMeanHops);
+        std::vector<double> prefix(n + 1, 0.0);
+        std::partial_sum(df_.begin(), df_.end(), prefix.begin() + 1);
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto a =
+                static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, static_cast<std::ptrdiff_t>(i) - reach));
+            const std::size_t b = std::min(n, i + static_cast<std::size_t>(reach) + 1);
+            onsetsOnly[i] = std::max(0.0, df_[i] - (prefix[b] - prefix[a]) / static_cast<double>(b - a));
+        }
+        const double step = line.slope / static_cast<double>(n);
+        double bestPeriod = line.slope, bestScore = foldedPeak(onsetsOnly, line.slope).first;
+        for (double p = line.slope * (1.0 - kFoldSpan); p <= line.slope * (1.0 + kFoldSpan); p += step) {
+            const double score = foldedPeak(onsetsOnly, p).first;
+            if (score > bestScore) bestScore = score, bestPeriod = p;
+        }
+        const double coarse = bestPeriod;
+        for (double p = coarse - step; p <= coarse + step; p += step / 8.0) {
+            const double score = foldedPeak(onsetsOnly, p).first;
+            if (score > bestScore) bestScore = score, bestPeriod = p;
+        }
+        line.slope = bestPeriod;
+        line.intercept = foldedPeak(onsetsOnly, bestPeriod).second;
     }
 
     // Moves each beat of the grid to the detection function's peak near it,
@@ -420,8 +537,8 @@ private:
                 if (level(j) < level(quiet)) quiet = j;
             if (!(level(peak) > level(quiet))) continue;
             const float threshold = level(quiet) + static_cast<float>(kAttackFraction) * (level(peak) - level(quiet));
-            std::ptrdiff_t start = quiet + 1;
-            while (start < peak && level(start) < threshold) ++start;
+            std::ptrdiff_t start = peak;
+            while (start > quiet + 1 && level(start - 1) >= threshold) --start;
             offsets.push_back((static_cast<double>(start) + 0.5) * binFrames - beat);
             rises.push_back(level(peak) - level(quiet));
         }

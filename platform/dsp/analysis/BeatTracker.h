@@ -57,11 +57,14 @@ public:
 
 // A tracker on Queen Mary DSP: a complex spectral-difference detection
 // function (hop 256 frames at 22050 Hz, scaled with the rate), its tempo and
-// beat tracker, a least-squares constant-tempo fit refined between hops whose
-// phase is then settled on the attacks in the audio (to a sixteenth of a
-// hop), and its down-beat finder. Without a hint the tempo is taken in the octave
-// 75 <= BPM < 150. Fails for a rate outside 8000 ... 192000 Hz or no channels
-// or more than two.
+// beat tracker, a constant-tempo fit to its beats whose period is then sought
+// again over the whole track (where the detection function, folded at it,
+// peaks highest) and refined between hops, its phase settled on the attacks
+// in the audio (to a sixteenth of a hop), and its down-beat finder. Without
+// a hint the tempo is taken in the octave 75 <= BPM < 150, or its double
+// where that is at most 170 BPM and the points half-way between the beats
+// are nearly as strong as the beats. Fails for a rate outside
+// 8000 ... 192000 Hz or no channels or more than two.
 std::unique_ptr<BeatTracker> makeBeatTracker(double sampleRate, std::uint32_t channels, Ref<Error>* error);
 
 }  // namespace mixlo
