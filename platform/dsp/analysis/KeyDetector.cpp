@@ -36,6 +36,14 @@ constexpr std::array<double, 12> kMajorProfile = {7.24, 3.50, 3.58, 2.85, 5.82, 
                                                   2.45, 6.99, 3.39, 4.56, 4.07, 4.46};
 constexpr std::array<double, 12> kMinorProfile = {7.00, 3.14, 4.36, 5.40, 3.67, 4.09,
                                                   3.91, 6.20, 3.63, 2.87, 5.35, 3.83};
+// Listeners' ratings of how well each degree fits a key, which rate the
+// leading tone low. The chroma profiles alone named the key a fifth above
+// on songs where the dominant chord and the leading tone sound long: each
+// key is judged on the mean of its correlations with both.
+constexpr std::array<double, 12> kMajorRatings = {6.35, 2.23, 3.48, 2.33, 4.38, 4.09,
+                                                  2.52, 5.19, 2.39, 3.66, 2.29, 2.88};
+constexpr std::array<double, 12> kMinorRatings = {6.33, 2.68, 3.52, 5.38, 2.60, 3.53,
+                                                  2.54, 4.75, 3.98, 2.69, 3.34, 3.17};
 
 // The estimator rotates static profile tables in place while it processes a
 // block, so no two estimators may run at once anywhere in the process.
@@ -93,7 +101,8 @@ public:
         for (int minor = 0; minor < 2; ++minor) {
             for (int tonic = 0; tonic < 12; ++tonic) {
                 const int key = minor * 12 + (tonic + 3) % 12;
-                const double r = profileCorrelation(classes, minor ? kMinorProfile : kMajorProfile, tonic);
+                const double r = 0.5 * (profileCorrelation(classes, minor ? kMinorProfile : kMajorProfile, tonic) +
+                                        profileCorrelation(classes, minor ? kMinorRatings : kMajorRatings, tonic));
                 strengths[static_cast<std::size_t>(key)] = std::max(0.0, r);
                 total += strengths[static_cast<std::size_t>(key)];
             }
