@@ -13,6 +13,8 @@
 // against the true ones (median, and the 90th percentile of the distance),
 // with the peers' figures beside ours. "ratio" is our count of songs right
 // over the best peer's (tempo; above 1: we are right more often).
+// MIXLO_ACCURACY_DEBUG=1 also prints our first beats beside the truth's for
+// each real song, to see which subdivision each grid chose.
 
 #include <benchmark/benchmark.h>
 
