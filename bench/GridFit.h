@@ -102,8 +102,8 @@ inline Attacks findAttacks(const std::vector<float>& mono, double rate) {
             peak = j < i ? out.novelty[static_cast<std::size_t>(j)] < v : out.novelty[static_cast<std::size_t>(j)] <= v;
         if (!peak) continue;
         // The flux peaks within a window of the attack: the attack starts
-        // where the level first rises a quarter of the way from the quiet
-        // before it to its peak, within the window before the flux peak.
+        // where the rise into the level's peak crosses a quarter of the way
+        // up from the quiet before it, within the window before the flux peak.
         const double centre = out.firstSeconds + static_cast<double>(i) * out.hopSeconds;
         const auto hi = static_cast<std::ptrdiff_t>((centre + 0.005) * rate / static_cast<double>(bin));
         const auto lo = static_cast<std::ptrdiff_t>((centre - 0.03) * rate / static_cast<double>(bin));
@@ -116,8 +116,9 @@ inline Attacks findAttacks(const std::vector<float>& mono, double rate) {
             if (level[static_cast<std::size_t>(j)] < level[static_cast<std::size_t>(quiet)]) quiet = j;
         const double threshold = level[static_cast<std::size_t>(quiet)] +
                                  0.25 * (level[static_cast<std::size_t>(top)] - level[static_cast<std::size_t>(quiet)]);
-        std::ptrdiff_t startBin = quiet;
-        while (startBin < top && level[static_cast<std::size_t>(startBin)] < threshold) ++startBin;
+        // Walked back from the peak: a weaker hit just before it is another attack.
+        std::ptrdiff_t startBin = top;
+        while (startBin > quiet + 1 && level[static_cast<std::size_t>(startBin - 1)] >= threshold) --startBin;
         out.times.push_back((static_cast<double>(startBin) + 0.5) * static_cast<double>(bin) / rate);
         out.strengths.push_back(v);
     }
