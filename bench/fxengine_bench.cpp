@@ -52,8 +52,10 @@ PresetBody modulatedFilter(int type) {
     return body;
 }
 
-// Runs slices until the benchmark stops; reports the share of the slice budget.
-void runSlices(benchmark::State& state, TQMixloLib& lib) {
+// Runs slices until the benchmark stops; reports the share of the slice
+// budget and, given an aim (per cent of the budget), the share over the aim
+// (ratio_to_aim, at most 1 to meet it).
+void runSlices(benchmark::State& state, TQMixloLib& lib, double aimPercent = 0.0) {
     std::vector<float> noise(1 << 15);
     std::mt19937 random(1);
     std::uniform_real_distribution<float> u(-0.5f, 0.5f);
@@ -77,6 +79,12 @@ void runSlices(benchmark::State& state, TQMixloLib& lib) {
     state.counters["budget_percent"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kSliceBudgetSeconds / 100.0,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    if (aimPercent > 0.0) {
+        state.counters["aim_percent"] = aimPercent;
+        state.counters["ratio_to_aim"] =
+            benchmark::Counter(static_cast<double>(state.iterations()) * kSliceBudgetSeconds * aimPercent / 100.0,
+                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    }
 }
 
 void BM_FilterSlice(benchmark::State& state) {
@@ -90,7 +98,7 @@ BENCHMARK(BM_FilterSlice)->ArgName("type")->Arg(0)->Arg(4)->Arg(8)->Unit(benchma
 
 // One 128-frame slice of an effect through the facade with one of its
 // shipped presets (its modulators running), at the deck tempo of 120 BPM.
-void BM_ShippedPresetSlice(benchmark::State& state, int type, const std::string& preset) {
+void BM_ShippedPresetSlice(benchmark::State& state, int type, const std::string& preset, double aimPercent) {
     auto engine = createEffectEngine(type, kSessionSampleRate);
     auto* lib = dynamic_cast<TQMixloLib*>(engine.get());
     if (!lib) return state.SkipWithError("no engine");
@@ -100,7 +108,7 @@ void BM_ShippedPresetSlice(benchmark::State& state, int type, const std::string&
     }
     lib->setBPM(120.0);
     lib->setKnob(0.75f);
-    runSlices(state, *lib);
+    runSlices(state, *lib, aimPercent);
 }
 
 // Building an effect's slot on the main thread (its buffers reserved for the
@@ -115,17 +123,20 @@ void BM_BuildWithPreset(benchmark::State& state, int type, const std::string& pr
     }
 }
 
-// The heaviest shipped preset of every effect (the reverse delay has none: its default).
+// The heaviest shipped preset of every effect (the reverse delay has none:
+// its default), and every preset of the filter bank (type 18), whose aim is
+// 0.5 % of the slice.
 const int kShippedSlices = [] {
     const std::pair<int, const char*> presets[] = {
-        {3, "AutoFreeze"}, {10, "FullPhaser"},     {17, "TripppleTrap"}, {20, "JumpALotNoFadeOut"}, {12, "BitchLooper"},
-        {11, "Pitchpass"}, {7, "GateLooper"},      {16, "Siren"},        {21, "Scratch"},           {19, "Standarte"},
-        {8, "Loopdown"},   {18, "SpacedIllusion"}, {13, "Reactor"},      {13, "BeatfollowVerb"},    {15, ""},
+        {3, "AutoFreeze"},   {10, "FullPhaser"}, {17, "TripppleTrap"},   {20, "JumpALotNoFadeOut"},
+        {12, "BitchLooper"}, {11, "Pitchpass"},  {7, "GateLooper"},      {16, "Siren"},
+        {21, "Scratch"},     {19, "Standarte"},  {8, "Loopdown"},        {18, "SpacedIllusion"},
+        {18, "cavedrop"},    {13, "Reactor"},    {13, "BeatfollowVerb"}, {15, ""},
     };
     for (const auto& [type, name] : presets) {
         const std::string label = *name ? name : "ReverseDelay";
         benchmark::RegisterBenchmark(("BM_ShippedPresetSlice/" + label).c_str(), BM_ShippedPresetSlice, type,
-                                     std::string(name))
+                                     std::string(name), type == 18 ? 0.5 : 0.0)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("BM_BuildWithPreset/" + label).c_str(), BM_BuildWithPreset, type,
                                      std::string(name))
@@ -310,8 +321,8 @@ struct EngineEffectCase {
 const std::vector<EngineEffectCase>& engineEffectCases() {
     static const std::vector<EngineEffectCase> cases = {
         {"stretcher, ten voices", 4, {0.0f, 1.0f, 0.0f, 0.0f}, {{0, 0}, {1, 1}, {2, 2}}, false, 1.0},
-        {"reverb HQ, size gliding", 13, {0.6f, 0.5f, 0.5f, 1.0f}, {{2, 8}}, true, 1.0},
-        {"reverb HQ, settled", 13, {0.6f, 0.5f, 0.5f, 1.0f}, {{2, 8}}, false, 1.0},
+        {"reverb HQ, size gliding", 13, {0.6f, 0.5f, 0.5f, 1.0f}, {{2, 8}}, true, 0.5},
+        {"reverb HQ, settled", 13, {0.6f, 0.5f, 0.5f, 1.0f}, {{2, 8}}, false, 0.5},
         {"vowel filter, band-pass", 18, {0.2f, 0.8f, 0.5f, 0.8f}, {{0, 2}}, true, 0.5},
         {"pattern delay, drifting", 20, {0.3f, 0.6f, 1.0f, 1.0f}, {{1, 1}}, true, 0.5},
         {"amp, clip and hold", 22, {0.6f, 0.4f, 0.7f, 0.3f}, {{2, 3}, {3, 1}}, true, 0.5},
@@ -319,8 +330,8 @@ const std::vector<EngineEffectCase>& engineEffectCases() {
         {"filter pattern, formants", 25, {0.48f, 0.5f, 0.5f, 0.3f}, {{2, 2}}, true, 0.5},
         {"filter pattern, periodic", 25, {0.7f, 0.5f, 0.5f, 0.3f}, {{0, 10}, {2, 3}}, true, 0.5},
         {"flanger, pitched comb", 27, {0.5f, 0.6f, 0.9f, 0.3f}, {{0, 2}, {1, 1}, {3, 2}}, true, 0.5},
-        {"vocoder, Saw2 chord", 19, {0.42f, 0.3f, 1.0f, 0.0f}, {{0, 4}}, true, 2.0},
-        {"vocoder, Saw2 arpeggio", 19, {0.42f, 0.3f, 1.0f, 0.6f}, {{0, 4}, {3, 5}}, true, 2.0},
+        {"vocoder, Saw2 chord", 19, {0.42f, 0.3f, 1.0f, 0.0f}, {{0, 4}}, true, 0.5},
+        {"vocoder, Saw2 arpeggio", 19, {0.42f, 0.3f, 1.0f, 0.6f}, {{0, 4}, {3, 5}}, true, 0.5},
         {"phaser, eight stages", 14, {0.5f, 0.7f, 1.0f, 0.5f}, {{0, 5}}, true, 0.5},
         {"reverb, full width", 26, {0.9f, 0.5f, 1.0f, 0.0f}, {}, true, 1.0},
     };
@@ -349,8 +360,7 @@ void BM_EngineEffectSlice(benchmark::State& state) {
     writePresetFile(folder / "p.tqx", {}, engineEffectBody(c));
     auto lib = TQMixloLib::create(c.engineId, kSessionSampleRate, createEffect);
     if (!lib || lib->loadPreset(folder / "p.tqx") != kPresetLoaded) return state.SkipWithError("preset");
-    state.counters["aim_percent"] = c.aimPercent;
-    runSlices(state, *lib);
+    runSlices(state, *lib, c.aimPercent);
 }
 BENCHMARK(BM_EngineEffectSlice)->ArgName("case")->DenseRange(0, 13)->Unit(benchmark::kMicrosecond);
 

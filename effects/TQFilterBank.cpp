@@ -4,12 +4,22 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "effects/TQSystemInfo.h"
 
 namespace mixlo {
 namespace {
 enum { kTonal, kSync, kFree };
+
+// Four lanes of floats.
+using F4 = float __attribute__((vector_size(16)));
+
+F4 load(const float* p) {
+    F4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
 enum { kOff, kAkea, kDuka, kTria, kMura, kDesa, kSura, kKora, kJona, kRiga };
 
 constexpr float kProfile[9][4] = {
@@ -266,49 +276,81 @@ void TQFilterBank::process(float* left, float* right, int frames) {
     float* lineR = lineRight_.data();
     alignas(32) float tapsL[kBands];
     alignas(32) float tapsR[kBands];
+    // What stays the same over the call is worked out once: the stereo
+    // weights, whether the frequencies and gains glide at all, the output
+    // factor unless the resonance glides, and the bands that sound. A band
+    // that is silent (no gain, none to come) and closed (frequency 0, none
+    // to come) needs no tap: with a frequency of 0 its filter's band state
+    // does not depend on its input.
     const float w = stereoMode_ == 1 ? 0.5f : 0.0f;
+    alignas(16) float weightL[kBands];
+    alignas(16) float weightR[kBands];
+    int sounding[kBands];
+    int soundingCount = 0;
+    bool frequenciesGlide = false, gainsGlide = false;
+    for (int i = 0; i < kBands; ++i) {
+        const bool odd = i % 2 == 1;
+        weightL[i] = stereoMode_ != 0 && odd ? w : 1.0f;
+        weightR[i] = stereoMode_ != 0 && !odd ? w : 1.0f;
+        frequenciesGlide = frequenciesGlide || frequencyStep_[i] != 0.0f;
+        gainsGlide = gainsGlide || gainStep_[i] != 0.0f;
+        const bool silent = gain_[i] == 0.0f && gainStep_[i] == 0.0f && frequency_[i] == 0.0f &&
+                            frequencyStep_[i] == 0.0f;
+        if (silent)
+            tapsL[i] = tapsR[i] = 0.0f;
+        else
+            sounding[soundingCount++] = i;
+    }
+    if (!frequenciesGlide)
+        for (int i = 0; i < kBands; ++i) bankLeft_.f[i] = bankRight_.f[i] = frequency_[i];
+    float g = outputFactor();
     for (int n = 0; n < frames; ++n) {
         lineL[write_] = left[n];
         lineR[write_] = right[n];
-        for (int i = 0; i < kBands; ++i) {
-            double read = static_cast<double>(write_) - delays_[i].advance();
+        // Every delay glides on, sounding or not.
+        alignas(16) double delay[kBands];
+        for (int i = 0; i < kBands; ++i) delay[i] = delays_[i].advance();
+        for (int s = 0; s < soundingCount; ++s) {
+            const int i = sounding[s];
+            double read = static_cast<double>(write_) - delay[i];
             while (read < 0) read += wrap;
-            std::uint32_t k, next;
+            // read is never negative here: its whole part is its truncation.
+            const auto whole = static_cast<std::uint32_t>(read);
+            std::uint32_t k = whole, next = whole + 1;
             if (read >= wrap - 1.0) {
                 k = lastIndex;
                 next = 0;
-            } else {
-                k = static_cast<std::uint32_t>(read);
-                next = k + 1;
             }
-            const auto f = static_cast<float>(read - std::trunc(read));
+            const auto f = static_cast<float>(read - static_cast<double>(whole));
             tapsL[i] = lineL[k] + f * (lineL[next] - lineL[k]);
             tapsR[i] = lineR[k] + f * (lineR[next] - lineR[k]);
         }
-        for (int i = 0; i < kBands; ++i) {
-            frequency_[i] += frequencyStep_[i];
-            bankLeft_.f[i] = bankRight_.f[i] = frequency_[i];
+        if (frequenciesGlide) {
+            for (int i = 0; i < kBands; ++i) {
+                frequency_[i] += frequencyStep_[i];
+                bankLeft_.f[i] = bankRight_.f[i] = frequency_[i];
+            }
         }
         const double step = resonance_.step;
         resonance_.advance();
         if (step != 0) {
             const auto q = static_cast<float>(1.0 - resonance_.current);
             for (int i = 0; i < kBands; ++i) bankLeft_.q[i] = bankRight_.q[i] = q;
+            g = outputFactor();
         }
         bankLeft_.filter(tapsL);
         bankRight_.filter(tapsR);
-        const float g = outputFactor();
-        float sumL = 0, sumR = 0;
-        for (int i = 0; i < kBands; ++i) {
-            gain_[i] += gainStep_[i];
-            const bool odd = i % 2 == 1;
-            const float weightL = stereoMode_ != 0 && odd ? w : 1.0f;
-            const float weightR = stereoMode_ != 0 && !odd ? w : 1.0f;
-            sumL += gain_[i] * g * tapsL[i] * weightL;
-            sumR += gain_[i] * g * tapsR[i] * weightR;
+        if (gainsGlide)
+            for (int i = 0; i < kBands; ++i) gain_[i] += gainStep_[i];
+        F4 sumL{}, sumR{};
+        const F4 g4 = F4{g, g, g, g};
+        for (int i = 0; i < kBands; i += 4) {
+            const F4 gain = load(gain_ + i) * g4;
+            sumL += gain * load(tapsL + i) * load(weightL + i);
+            sumR += gain * load(tapsR + i) * load(weightR + i);
         }
-        left[n] = sumL;
-        right[n] = sumR;
+        left[n] = (sumL[0] + sumL[1]) + (sumL[2] + sumL[3]);
+        right[n] = (sumR[0] + sumR[1]) + (sumR[2] + sumR[3]);
         if (static_cast<double>(++write_) >= wrap) write_ = 0;
     }
 }

@@ -25,7 +25,7 @@ struct TQStateVariableFilter {
 };
 
 // 32 state-variable filters side by side, one value each per call, in single
-// precision; the plain loops over aligned lanes are left to the vectoriser.
+// precision, four lanes at a time.
 class TQStateVariableBank {
 public:
     static constexpr int kLanes = 32;
@@ -41,6 +41,9 @@ public:
     alignas(32) float q[kLanes] = {};
 
 private:
+    template <TQFilterOutput Output>
+    void filterLanes(float* values);
+
     alignas(32) float low_[kLanes] = {};
     alignas(32) float band_[kLanes] = {};
     alignas(32) float high_[kLanes] = {};
