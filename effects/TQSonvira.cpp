@@ -407,25 +407,36 @@ void TQSonvira::process(float* left, float* right, int frames) {
     const float period = context_->samplePeriod;
     const float* values = table_->values.data();
     const float* slopes = table_->differences.data();
+    bool synthesisGlides = false;
+    for (float step : synthesisStep_) synthesisGlides = synthesisGlides || step != 0.0f;
     for (int i = 0; i < frames; ++i) {
         analysisLeft_.step(left[i]);
         followLeft_.run(analysisLeft_.output(), threshold, rate, 1.0f);
         analysisRight_.step(right[i]);
         followRight_.run(analysisRight_.output(), threshold, rate, 1.2f);
-        float carrier = 0.0f;
-        for (std::size_t k = 0; k < static_cast<std::size_t>(kVoices); ++k) {
-            float phase = phases_[k] + frequencies[k] * period;
-            while (phase > 1.0f) phase -= 1.0f;
-            phases_[k] = phase;
-            const float x = phase * 1024.0f;
-            const auto j = static_cast<int>(x);
-            const auto at = static_cast<std::size_t>(j & 1023);
-            oscillators_[k] = values[at] + (x - static_cast<float>(j)) * slopes[at];
-            gainCurrent_[k] += gainStep_[k];
-            carrier += oscillators_[k] * gainCurrent_[k];
+        // The voices four at a time: each lane does what one voice did alone.
+        F4 carriers{};
+        for (std::size_t k = 0; k < static_cast<std::size_t>(kVoices); k += 4) {
+            F4 phase = load(&phases_[k]) + load(&frequencies[k]) * period;
+            for (I4 over = phase > 1.0f; (over[0] | over[1] | over[2] | over[3]) != 0; over = phase > 1.0f)
+                phase = over ? phase - 1.0f : phase;
+            store(&phases_[k], phase);
+            const F4 x = phase * 1024.0f;
+            const I4 j = __builtin_convertvector(x, I4);
+            const I4 at = j & 1023;
+            const F4 value{values[at[0]], values[at[1]], values[at[2]], values[at[3]]};
+            const F4 slope{slopes[at[0]], slopes[at[1]], slopes[at[2]], slopes[at[3]]};
+            const F4 oscillator = value + (x - __builtin_convertvector(j, F4)) * slope;
+            store(&oscillators_[k], oscillator);
+            const F4 gains = load(&gainCurrent_[k]) + load(&gainStep_[k]);
+            store(&gainCurrent_[k], gains);
+            carriers += oscillator * gains;
         }
+        float carrier = (carriers[0] + carriers[1]) + (carriers[2] + carriers[3]);
         carrier *= 0.2f;
-        for (std::size_t b = 0; b < static_cast<std::size_t>(kBands); ++b) synthesis_.frequency[b] += synthesisStep_[b];
+        if (synthesisGlides)
+            for (std::size_t b = 0; b < static_cast<std::size_t>(kBands); b += 4)
+                store(&synthesis_.frequency[b], load(&synthesis_.frequency[b]) + load(&synthesisStep_[b]));
         synthesis_.step(carrier);
         float g = gain;
         if (enveloped) {
