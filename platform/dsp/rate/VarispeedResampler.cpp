@@ -49,8 +49,8 @@ constexpr double kNarrowCutoff = 0.452;
 // the rate moves; likewise between the wide and the narrow kernel from
 // stretch kWideUntil to kNarrowFrom.
 constexpr double kSlowUntil = 0.95;
-constexpr double kWideUntil = 1.25;
-constexpr double kNarrowFrom = 1.5;
+constexpr double kWideUntil = 1.1;
+constexpr double kNarrowFrom = 1.25;
 
 constexpr int kSlowTaps = 2 * kSlowHalfWidth;
 constexpr int kWideTaps = 2 * kWideHalfWidth;
@@ -105,31 +105,21 @@ std::vector<float> phaseRows(const std::vector<float>& table, int taps) {
     return rows;
 }
 
-// For a stretched kernel each tap has a phase of its own: entry j holds the
-// value at table index j and the step to j + 1.
-std::vector<float> valueStepPairs(const std::vector<float>& table) {
-    const std::size_t entries = table.size() - 1;
-    std::vector<float> pairs(2 * entries);
-    for (std::size_t j = 0; j < entries; ++j) {
-        pairs[2 * j] = table[j];
-        pairs[2 * j + 1] = table[j + 1] - table[j];
-    }
-    return pairs;
-}
-
 // The kernels' layouts, made once and shared by every resampler.
 struct KernelTables {
     std::vector<float> slowPhases;
     std::vector<float> widePhases;
-    std::vector<float> widePairs;
-    std::vector<float> narrowPairs;
+    // For a stretched kernel each tap has a phase of its own: the plain
+    // tables, interpolated between entry j and j + 1 (the smallest layout:
+    // two of them have to stay in the cache while the kernels blend).
+    std::vector<float> wide;
+    std::vector<float> narrow;
 
     KernelTables() {
         slowPhases = phaseRows(makeKernel(kSlowHalfWidth, kSlowBeta, kSlowCutoff), kSlowTaps);
-        const std::vector<float> wide = makeKernel(kWideHalfWidth, kWideBeta, kWideCutoff);
+        wide = makeKernel(kWideHalfWidth, kWideBeta, kWideCutoff);
         widePhases = phaseRows(wide, kWideTaps);
-        widePairs = valueStepPairs(wide);
-        narrowPairs = valueStepPairs(makeKernel(kNarrowHalfWidth, kNarrowBeta, kNarrowCutoff));
+        narrow = makeKernel(kNarrowHalfWidth, kNarrowBeta, kNarrowCutoff);
     }
 };
 
@@ -201,8 +191,8 @@ VarispeedResampler::VarispeedResampler(std::uint32_t maxFramesPerSlice, double m
       maxRate_(std::fabs(maxRate)),
       slowPhases_(kernelTables().slowPhases.data()),
       widePhases_(kernelTables().widePhases.data()),
-      widePairs_(kernelTables().widePairs.data()),
-      narrowPairs_(kernelTables().narrowPairs.data()) {
+      wideTable_(kernelTables().wide.data()),
+      narrowTable_(kernelTables().narrow.data()) {
     // A slice covers at most maxFrames * maxRate input frames, plus the
     // kernel's reach on both sides at its widest.
     capacity_ = static_cast<std::uint32_t>(std::ceil(maxFrames_ * maxRate_)) + 2 * reach(kMaxStretch) + 8;
@@ -342,7 +332,7 @@ void VarispeedResampler::chooseStretch(double speed, Stretch& stretch) {
     stretch.narrowShare = static_cast<float>(std::clamp((wanted - kWideUntil) / (kNarrowFrom - kWideUntil), 0.0, 1.0));
 }
 
-void VarispeedResampler::stretchedSum(const float* pairs, int half, double p, const Stretch& stretch, float& left,
+void VarispeedResampler::stretchedSum(const float* table, int half, double p, const Stretch& stretch, float& left,
                                       float& right) const {
     const int m = stretch.m;
     const std::int64_t firstTap = floorToInt(p - half * stretch.factor) + 1;
@@ -353,19 +343,19 @@ void VarispeedResampler::stretchedSum(const float* pairs, int half, double p, co
     const auto first = static_cast<int>(u);
     const auto f = static_cast<float>(u - first);
     const Float4 f4 = splat4(f);
-    const float* const entries = pairs + 2 * static_cast<std::ptrdiff_t>(first);
-    const std::ptrdiff_t stride = 2 * static_cast<std::ptrdiff_t>(m);
+    const float* const entries = table + first;
+    const std::ptrdiff_t stride = m;
     const std::int64_t base = firstTap - windowFirst_;
     applyKernel(
         [&](int k) {
             const float* const e = entries + k * stride;
             const Float4 values{e[0], e[stride], e[2 * stride], e[3 * stride]};
-            const Float4 steps{e[1], e[stride + 1], e[2 * stride + 1], e[3 * stride + 1]};
-            return values + f4 * steps;
+            const Float4 next{e[1], e[stride + 1], e[2 * stride + 1], e[3 * stride + 1]};
+            return values + f4 * (next - values);
         },
         [&](int k) {
             const float* const e = entries + k * stride;
-            return e[0] + f * e[1];
+            return e[0] + f * (e[1] - e[0]);
         },
         window_[0] + base, window_[1] + base, taps, left, right);
 }
@@ -374,12 +364,12 @@ void VarispeedResampler::playStretchedFrame(double p, double speed, Stretch& str
     chooseStretch(speed, stretch);
     const float narrowShare = stretch.narrowShare;
     if (narrowShare >= 1.0f) {
-        stretchedSum(narrowPairs_, kStretchedHalfWidth, p, stretch, left, right);
+        stretchedSum(narrowTable_, kStretchedHalfWidth, p, stretch, left, right);
     } else {
-        stretchedSum(widePairs_, kHalfWidth, p, stretch, left, right);
+        stretchedSum(wideTable_, kHalfWidth, p, stretch, left, right);
         if (narrowShare > 0.0f) {
             float l = 0.0f, r = 0.0f;
-            stretchedSum(narrowPairs_, kStretchedHalfWidth, p, stretch, l, r);
+            stretchedSum(narrowTable_, kStretchedHalfWidth, p, stretch, l, r);
             left += narrowShare * (l - left);
             right += narrowShare * (r - right);
         }

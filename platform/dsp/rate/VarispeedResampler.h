@@ -19,7 +19,7 @@ namespace mixlo {
 // entries serves any fractional position. A kernel is centred on the
 // position played, so output frame i is the file position position() names;
 // it reads up to kHalfWidth frames ahead of it at |rate| <= 1, that times
-// the stretch up to a stretch of 1.5 and kStretchedHalfWidth times the
+// the stretch up to a stretch of 1.25 and kStretchedHalfWidth times the
 // stretch beyond, which the caller's read-ahead accounting already covers.
 //
 // The kernel follows the rate, so that for content anywhere up to the
@@ -30,8 +30,8 @@ namespace mixlo {
 // lets images through only where they land above 20 kHz; in between each
 // frame blends the two by its rate. Above |rate| 1 that kernel is stretched
 // by |rate| (its cutoff lowered by the same factor) so that nothing folds
-// back below 20 kHz; from a stretch of 1.5 on a 40-tap kernel, flat to
-// 16 kHz only, takes its place (blended in from 1.25), which keeps the cost
+// back below 20 kHz; from a stretch of 1.25 on a 40-tap kernel, flat to
+// 16 kHz only, takes its place (blended in from 1.1), which keeps the cost
 // of a frame down. The stretch is rounded up, by 0.8 % at most, to one at
 // which the taps of a frame lie a whole, odd number of table entries apart.
 // The stretch stops at kMaxStretch: a frame never costs more than
@@ -49,9 +49,9 @@ class VarispeedResampler {
 public:
     static constexpr double kDefaultMaxRate = 16.0;
     // Frames the kernel reaches on either side of the position at |rate| <= 1
-    // (and that times the stretch up to 1.5).
+    // (and that times the stretch up to 1.25).
     static constexpr int kHalfWidth = 36;
-    // From a stretch of 1.5 on it reaches this many times the stretch.
+    // From a stretch of 1.25 on it reaches this many times the stretch.
     static constexpr int kStretchedHalfWidth = 20;
     static constexpr double kMaxStretch = 4.0;
 
@@ -93,9 +93,9 @@ private:
     // One output frame at a position, from the window, at |rate| <= 1 or above.
     void playFrame(double position, double speed, float& left, float& right) const;
     void playStretchedFrame(double position, double speed, Stretch& stretch, float& left, float& right) const;
-    // The sums of a stretched kernel's taps (from its value-and-step pairs)
-    // over the window, before the stretch's gain.
-    void stretchedSum(const float* pairs, int half, double position, const Stretch& stretch, float& left,
+    // The sums of a stretched kernel's taps (from its table) over the
+    // window, before the stretch's gain.
+    void stretchedSum(const float* table, int half, double position, const Stretch& stretch, float& left,
                       float& right) const;
 
     std::uint32_t maxFrames_;
@@ -103,8 +103,8 @@ private:
     // The kernel tables, shared by every resampler, made before the first.
     const float* slowPhases_;
     const float* widePhases_;
-    const float* widePairs_;
-    const float* narrowPairs_;
+    const float* wideTable_;
+    const float* narrowTable_;
     double position_ = 0.0;
     double rate_ = 1.0;
 
