@@ -4,8 +4,13 @@
 // kind of query as the search field sends them: one to three letters, an
 // artist's word, a genre, a title word, two words, numbers. Each kind's p99
 // is set against the keystroke limit of 10 ms; the whole list (the count that
-// follows the page) is timed beside it and must begin with the page.
+// follows the page) is timed beside it and must begin with the page. Where
+// every word is long enough for the trigram index, the page is also timed
+// beside the plain ranked SQLite query that would give it (join, ORDER BY
+// rank and path, LIMIT), in CPU time of the calling thread, steadier than
+// wall time on a loaded machine.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +19,8 @@
 #include <random>
 
 #include "platform/media/MediaIndex.h"
+#include "platform/media/MediaIndexRows.h"
+#include "platform/media/MediaText.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -153,6 +160,40 @@ MediaSearchRequest request(const std::string& text, std::size_t limit) {
     return r;
 }
 
+double threadCpuMicroseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// The peer: the first page as one plain SQLite query over the join of the
+// search index and the rows, ranked, read into records; nullopt where a word
+// is too short for the trigram index.
+std::optional<std::size_t> plainRankedPage(SqliteConnection& db, const std::string& text) {
+    std::string match;
+    for (const auto& word : words(text)) {
+        std::string folded = foldText(word);
+        if (folded.size() < 3) return std::nullopt;
+        match += (match.empty() ? "" : " AND ") +
+                 std::string("{name_fold title_fold comments_fold album_fold artist_fold genre_fold} : \"") + folded +
+                 "\"";
+    }
+    MediaSearchRequest r = request(text, kFirstPage);
+    std::string types;
+    for (std::size_t i = 0; i < r.typeIdentifiers.size(); ++i) types += i ? ", ?" : "?";
+    SqliteStatement select = db.prepare("SELECT " + std::string(media_index::kItemColumns) +
+                                        " FROM items JOIN items_search ON items_search.rowid = items.id WHERE "
+                                        "items_search MATCH ? AND items.path >= ? AND items.path < ? AND "
+                                        "items.type_identifier IN (" +
+                                        types + ") ORDER BY bm25(items_search), items.path LIMIT 100");
+    select.bindText(1, match).bindBlob(2, "/music/").bindBlob(3, "/music0");
+    for (std::size_t i = 0; i < r.typeIdentifiers.size(); ++i)
+        select.bindText(4 + static_cast<int>(i), r.typeIdentifiers[i]);
+    std::size_t rows = 0;
+    while (select.step()) rows += !media_index::rowToRecord(select).path.empty();
+    return rows;
+}
+
 double percentile(std::vector<double> times, double p) {
     std::sort(times.begin(), times.end());
     return times[static_cast<std::size_t>(static_cast<double>(times.size() - 1) * p)];
@@ -161,7 +202,9 @@ double percentile(std::vector<double> times, double p) {
 void BM_SearchByKind(benchmark::State& state, std::string kind) {
     auto& l = library();
     auto texts = queryKinds(l)[kind];
-    std::vector<double> page, whole;
+    SqliteConnection peer;
+    peer.open(l.index->path(), true);
+    std::vector<double> page, whole, pageCpu, peeredCpu, plainCpu;
     double hits = 0, mostHits = 0;
     bool samePage = true;
     for (auto _ : state) {
@@ -169,9 +212,18 @@ void BM_SearchByKind(benchmark::State& state, std::string kind) {
             auto full = l.index->search(request(text, 0));
             for (int repeat = 0; repeat < kRepeats; ++repeat) {
                 auto start = std::chrono::steady_clock::now();
+                double cpu = threadCpuMicroseconds();
                 auto first = l.index->search(request(text, kFirstPage));
+                pageCpu.push_back(threadCpuMicroseconds() - cpu);
                 page.push_back(
                     std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+                cpu = threadCpuMicroseconds();
+                auto plain = plainRankedPage(peer, text);
+                if (plain) {
+                    plainCpu.push_back(threadCpuMicroseconds() - cpu);
+                    peeredCpu.push_back(pageCpu.back());
+                }
+                if (plain && *plain != first.size()) samePage = false;
                 if (repeat) continue;
                 std::size_t n = std::min(full.size(), kFirstPage);
                 samePage = samePage && first.size() == n &&
@@ -192,6 +244,11 @@ void BM_SearchByKind(benchmark::State& state, std::string kind) {
     state.counters["first_page_p99_us"] = p99;
     state.counters["limit_us"] = kLimitUs;
     state.counters["ratio_p99_vs_limit"] = p99 / kLimitUs;
+    state.counters["first_page_cpu_p99_us"] = percentile(pageCpu, 0.99);
+    if (!plainCpu.empty()) {
+        state.counters["plain_ranked_cpu_p99_us"] = percentile(plainCpu, 0.99);
+        state.counters["ratio_cpu_p99_vs_plain"] = percentile(peeredCpu, 0.99) / percentile(plainCpu, 0.99);
+    }
     state.counters["whole_list_p99_us"] = percentile(whole, 0.99);
     state.counters["hits_avg_pct"] = 100 * hits / static_cast<double>(texts.size()) / kTracks;
     state.counters["hits_max_pct"] = 100 * mostHits / kTracks;

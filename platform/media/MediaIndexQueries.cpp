@@ -4,8 +4,10 @@
 // arguments or escaped LIKE patterns.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <set>
+#include <unordered_map>
 
 #include "platform/media/MediaIndex.h"
 #include "platform/media/MediaIndexRows.h"
@@ -266,6 +268,61 @@ std::string selectItems(const Clause& where, std::string_view order) {
     return sql + " ORDER BY " + std::string(order);
 }
 
+// The first page of a ranked search (rank, then path). Every hit is ranked
+// in the search index alone; only the rows that can make the page are read
+// and tested against `where`, best ranks first: a growing run of them, cut
+// where the rank changes, so every hit left out ranks below every hit in it.
+// Joining every hit to its row to sort them all cost as much again as ranking.
+std::vector<MediaItemRecord> rankedFirstPage(SqliteConnection& db, const std::string& match, const Clause& where,
+                                             std::size_t limit) {
+    std::vector<std::pair<double, std::int64_t>> ranked;
+    {
+        CachedStatement rank(db, "SELECT bm25(items_search), rowid FROM items_search WHERE items_search MATCH ?");
+        rank->bindText(1, match);
+        while (rank->step()) ranked.emplace_back(rank->real(0), rank->integer(1));
+        if (rank->status() != SQLITE_DONE) {
+            log("Error: media index: search failed: %s", db.lastError());
+            return {};
+        }
+    }
+    std::sort(ranked.begin(), ranked.end());
+    std::string sql =
+        "SELECT " + std::string(kItemColumns) + " FROM items WHERE items.id IN (SELECT value FROM json_each(?))";
+    if (!where.sql.empty()) sql += " AND " + where.sql;
+    SqliteStatement select = db.prepare(sql);
+    std::vector<std::pair<double, MediaItemRecord>> hits;
+    std::unordered_map<std::int64_t, double> rankOf;
+    for (std::size_t read = 0, want = limit; read < ranked.size() && hits.size() < limit; want *= 4) {
+        std::size_t end = std::min(ranked.size(), read + want);
+        while (end < ranked.size() && ranked[end].first == ranked[end - 1].first) ++end;
+        std::string ids = "[";
+        rankOf.clear();
+        for (std::size_t i = read; i < end; ++i) {
+            ids += (i > read ? "," : "") + std::to_string(ranked[i].second);
+            rankOf.emplace(ranked[i].second, ranked[i].first);
+        }
+        select.reset();
+        select.bindText(1, ids + "]");
+        where.bind(select, 2);
+        while (select.step()) {
+            double rank = rankOf.at(select.integer(0));
+            hits.emplace_back(rank, rowToRecord(select));
+        }
+        if (select.status() != SQLITE_DONE) {
+            log("Error: media index: search failed: %s", db.lastError());
+            return {};
+        }
+        read = end;
+    }
+    // Paths are blobs: SQLite orders them as bytes, as std::string does.
+    std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.path < b.second.path;
+    });
+    std::vector<MediaItemRecord> out;
+    for (std::size_t i = 0; i < hits.size() && i < limit; ++i) out.push_back(std::move(hits[i].second));
+    return out;
+}
+
 }  // namespace
 
 std::optional<MediaItemRecord> MediaIndex::item(std::uint64_t persistentID) {
@@ -486,6 +543,11 @@ std::vector<MediaItemRecord> MediaIndex::search(const MediaSearchRequest& reques
             where.param(request.typeIdentifiers[i]);
         }
         where.add(any + ")");
+    }
+    if (!match.empty() && request.limit) {
+        auto page = rankedFirstPage(*reader, match, where, request.limit);
+        returnReader(std::move(reader));
+        return page;
     }
     std::string sql = "SELECT " + std::string(kItemColumns) + " FROM items";
     bool walk = match.empty() && request.limit && !lookUp;

@@ -314,6 +314,54 @@ TEST_F(IndexedFolder, ASearchPageIsTheHeadOfTheWholeList) {
     }
 }
 
+// A ranked first page is read from the best ranks down, growing until the
+// filters leave a page: many rows tie in rank, the file type and the folder
+// drop most of the best ones, and a short word narrows a longer one. Each
+// page must still be the head of the whole list.
+TEST(MediaIndexSearch, ARankedPageIsTheHeadOfTheWholeListWhateverTheFiltersDrop) {
+    TempFolder folder;
+    Ref<Error> error;
+    auto index = MediaIndex::open(folder / "MediaIndex.sqlite", &error);
+    ASSERT_TRUE(index);
+    index->addRoot("/music", MediaRootKind::Music);
+    const char* genres[] = {"house", "deep house", "tech house", "techno"};
+    for (int i = 0; i < 600; ++i) {
+        MediaItemRecord record;
+        record.persistentID = static_cast<std::uint64_t>(i) * 7919 + 1;
+        record.name = "t" + std::to_string(i % 37) + ".mp3";
+        record.path = "/music/" + std::string(i % 3 ? "a" : "b") + "/" + std::to_string(i) + " " + record.name;
+        // The rows that rank best (short texts, "house" twice) are mostly of the other type.
+        bool best = i % 5 == 0;
+        record.typeIdentifier = best && i % 25 ? "public.mpeg-4-audio" : "public.mp3";
+        record.mediaType = 1;
+        record.info.title = best ? "house" : "track " + std::to_string(i % 11) + (i % 9 ? "" : " house mix");
+        record.info.genre = genres[i % 4];
+        record.info.artist = i % 2 ? "ab" : "cd";
+        index->writeRecord(record);
+    }
+    ASSERT_TRUE(index->waitUntilIdle(60));
+    const std::vector<std::string> texts[] = {{"house"},      {"hou"}, {"house", "ab"}, {"tech", "house"},
+                                              {"track", "1"}, {"zzz"}, {"mix"}};
+    for (const auto& words : texts) {
+        for (const auto& scopes : {std::vector<std::string>{}, std::vector<std::string>{"/music/b"}}) {
+            for (const auto& types : {std::vector<std::string>{}, std::vector<std::string>{"public.mp3"}}) {
+                MediaSearchRequest request{words, {}, scopes, types};
+                std::vector<std::string> whole;
+                for (const auto& item : index->search(request)) whole.push_back(item.path);
+                for (std::size_t limit : {1u, 7u, 100u, 250u}) {
+                    SCOPED_TRACE(testing::Message() << words.front() << " " << words.size() << " " << scopes.size()
+                                                    << " " << types.size() << " " << limit);
+                    request.limit = limit;
+                    std::vector<std::string> page;
+                    for (const auto& item : index->search(request)) page.push_back(item.path);
+                    EXPECT_EQ(page,
+                              std::vector<std::string>(whole.begin(), whole.begin() + std::min(whole.size(), limit)));
+                }
+            }
+        }
+    }
+}
+
 // Whatever a search word spells (FTS5 or LIKE syntax, NUL, broken UTF-8, a
 // megabyte), it is looked for as written: the answer is what a plain folded
 // substring test over the attributes gives, and the query never fails.
