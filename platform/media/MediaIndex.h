@@ -104,6 +104,11 @@ public:
     static std::uint64_t persistentIDForFile(std::uint64_t device, std::uint64_t inode, std::int64_t birthNs);
 
 private:
+    // The search's statements on `db`, from the words as folded and sorted.
+    std::vector<MediaItemRecord> runSearch(SqliteConnection& db, const MediaSearchRequest& request,
+                                           const std::vector<std::string_view>& columns,
+                                           const std::vector<std::string>& folded, const std::string& pieces,
+                                           bool anyTrigram, bool walkJoined);
     struct Scan {
         std::int64_t rootId;
         MediaRootKind kind;

@@ -268,6 +268,27 @@ std::string selectItems(const Clause& where, std::string_view order) {
     return sql + " ORDER BY " + std::string(order);
 }
 
+// Stops the statements of a connection once `cancelled` answers true; they
+// fail with SQLITE_INTERRUPT. Polled every thousand steps of SQLite's
+// machine, a fraction of a millisecond; undone when the guard goes.
+class CancelGuard {
+public:
+    CancelGuard(SqliteConnection& db, const std::function<bool()>& cancelled)
+        : db_(db), active_(static_cast<bool>(cancelled)) {
+        if (active_) sqlite3_progress_handler(db_.handle(), 1000, poll, const_cast<std::function<bool()>*>(&cancelled));
+    }
+    ~CancelGuard() {
+        if (active_) sqlite3_progress_handler(db_.handle(), 0, nullptr, nullptr);
+    }
+    CancelGuard(const CancelGuard&) = delete;
+    CancelGuard& operator=(const CancelGuard&) = delete;
+
+private:
+    static int poll(void* cancelled) { return (*static_cast<std::function<bool()>*>(cancelled))() ? 1 : 0; }
+    SqliteConnection& db_;
+    bool active_;
+};
+
 // The first page of a ranked search (rank, then path). Every hit is ranked
 // in the search index alone; only the rows that can make the page are read
 // and tested against `where`, best ranks first: a growing run of them, cut
@@ -281,7 +302,7 @@ std::vector<MediaItemRecord> rankedFirstPage(SqliteConnection& db, const std::st
         rank->bindText(1, match);
         while (rank->step()) ranked.emplace_back(rank->real(0), rank->integer(1));
         if (rank->status() != SQLITE_DONE) {
-            log("Error: media index: search failed: %s", db.lastError());
+            if (rank->status() != SQLITE_INTERRUPT) log("Error: media index: search failed: %s", db.lastError());
             return {};
         }
     }
@@ -309,7 +330,7 @@ std::vector<MediaItemRecord> rankedFirstPage(SqliteConnection& db, const std::st
             hits.emplace_back(rank, rowToRecord(select));
         }
         if (select.status() != SQLITE_DONE) {
-            log("Error: media index: search failed: %s", db.lastError());
+            if (select.status() != SQLITE_INTERRUPT) log("Error: media index: search failed: %s", db.lastError());
             return {};
         }
         read = end;
@@ -496,6 +517,21 @@ std::vector<MediaItemRecord> MediaIndex::search(const MediaSearchRequest& reques
         folded.push_back(std::move(f));
     }
     auto reader = takeReader();
+    std::vector<MediaItemRecord> out;
+    {
+        CancelGuard guard(*reader, request.cancelled);
+        out = runSearch(*reader, request, columns, folded, pieces, anyTrigram, walkJoined);
+    }
+    returnReader(std::move(reader));
+    if (request.cancelled && request.cancelled()) return {};
+    return out;
+}
+
+std::vector<MediaItemRecord> MediaIndex::runSearch(SqliteConnection& db, const MediaSearchRequest& request,
+                                                   const std::vector<std::string_view>& columns,
+                                                   const std::vector<std::string>& folded, const std::string& pieces,
+                                                   bool anyTrigram, bool walkJoined) {
+    SqliteConnection* reader = &db;
     // Short words that few rows hold are looked up (about 2 us a row) and
     // sorted. A first page of a commoner word fills sooner from the walk in
     // path order (on 100 000 rows, a word in 1 000 of them is as quick
@@ -544,11 +580,7 @@ std::vector<MediaItemRecord> MediaIndex::search(const MediaSearchRequest& reques
         }
         where.add(any + ")");
     }
-    if (!match.empty() && request.limit) {
-        auto page = rankedFirstPage(*reader, match, where, request.limit);
-        returnReader(std::move(reader));
-        return page;
-    }
+    if (!match.empty() && request.limit) return rankedFirstPage(*reader, match, where, request.limit);
     std::string sql = "SELECT " + std::string(kItemColumns) + " FROM items";
     bool walk = match.empty() && request.limit && !lookUp;
     if (walk) sql += " INDEXED BY items_search_walk";
@@ -572,9 +604,9 @@ std::vector<MediaItemRecord> MediaIndex::search(const MediaSearchRequest& reques
         if (!match.empty()) select.bindText(first++, match);
         where.bind(select, first);
         while (select.step()) out.push_back(rowToRecord(select));
-        if (select.status() != SQLITE_DONE) log("Error: media index: search failed: %s", reader->lastError());
+        if (select.status() != SQLITE_DONE && select.status() != SQLITE_INTERRUPT)
+            log("Error: media index: search failed: %s", reader->lastError());
     }
-    returnReader(std::move(reader));
     return out;
 }
 

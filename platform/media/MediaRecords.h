@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -73,6 +74,9 @@ struct MediaSearchRequest {
     std::vector<std::string> scopes = {};               // folders; empty: everywhere
     std::vector<std::string> typeIdentifiers = {};      // empty: any
     std::size_t limit = 0;                              // at most this many of the first hits; 0: all
+    // Polled while the search runs, on its thread: once it answers true the
+    // search stops and gives no items (a newer search replaced it).
+    std::function<bool()> cancelled = {};
 };
 
 }  // namespace mixlo

@@ -362,6 +362,58 @@ TEST(MediaIndexSearch, ARankedPageIsTheHeadOfTheWholeListWhateverTheFiltersDrop)
     }
 }
 
+// A search whose request is cancelled stops where it is (ranked, walked or
+// looked up, page or whole list) and gives nothing, without an error; the
+// connection it ran on answers the next search in full. The flag may be set
+// from another thread while the search runs.
+TEST(MediaIndexSearch, ACancelledSearchStopsAndGivesNothing) {
+    test::LogCapture log;
+    TempFolder folder;
+    Ref<Error> error;
+    auto index = MediaIndex::open(folder / "MediaIndex.sqlite", &error);
+    ASSERT_TRUE(index);
+    for (int i = 0; i < 400; ++i) {
+        MediaItemRecord record;
+        record.persistentID = static_cast<std::uint64_t>(i) + 1;
+        record.name = std::to_string(i) + ".mp3";
+        record.path = "/music/" + record.name;
+        record.typeIdentifier = "public.mp3";
+        record.mediaType = 1;
+        record.info.title = "track " + std::to_string(i % 10) + (i % 3 ? " house" : "");
+        index->writeRecord(record);
+    }
+    ASSERT_TRUE(index->waitUntilIdle(60));
+    const std::vector<std::string> texts[] = {{"house"}, {"e"}, {"track", "1"}, {"7"}};
+    for (const auto& words : texts) {
+        for (std::size_t limit : {0u, 100u}) {
+            for (int polls : {0, 2}) {
+                SCOPED_TRACE(testing::Message() << words.front() << " " << limit << " " << polls);
+                MediaSearchRequest request{words};
+                request.limit = limit;
+                int asked = 0;
+                request.cancelled = [&] { return ++asked > polls; };
+                EXPECT_TRUE(index->search(request).empty());
+                EXPECT_GT(asked, polls);
+                request.cancelled = nullptr;
+                EXPECT_FALSE(index->search(request).empty());
+            }
+        }
+    }
+    EXPECT_EQ(log.count("search failed"), 0u);
+
+    std::atomic<bool> cancelled{false};
+    std::atomic<int> answers{0};
+    std::thread searcher([&] {
+        MediaSearchRequest request{{"house"}};
+        request.cancelled = [&] { return cancelled.load(); };
+        while (!index->search(request).empty()) ++answers;
+    });
+    while (answers == 0) std::this_thread::yield();
+    cancelled = true;
+    searcher.join();
+    EXPECT_EQ(index->search({{"house"}}).size(), 266u);
+}
+
 // Whatever a search word spells (FTS5 or LIKE syntax, NUL, broken UTF-8, a
 // megabyte), it is looked for as written: the answer is what a plain folded
 // substring test over the attributes gives, and the query never fails.

@@ -41,6 +41,8 @@ void QUCFileSystemFileSearchOperation::main() {
         request.typeIdentifiers.assign(contentTypes_.begin(), contentTypes_.end());
         FileSearchQuery query(library_->index());
         request.limit = firstPageBlock_ ? kFirstPageHits : 0;
+        // A keystroke cancels the search of the one before: its whole list stops at once.
+        request.cancelled = [this] { return isCancelled(); };
         hits = query.run(request);
         if (request.limit && hits.size() == request.limit && !isCancelled()) {
             RunLoop::main().dispatchAsync(
