@@ -6,6 +6,7 @@
 #include <unicode/udat.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -84,6 +85,45 @@ bool HistorySetsFolder::writeIndex(const std::vector<std::string>& names, Ref<Er
     array.reserve(names.size());
     for (const std::string& name : names) array.emplace_back(name);
     return PropertyList::writeFile(Value(std::move(array)), indexPath(), PropertyList::Format::XML, error);
+}
+
+std::vector<std::string> HistorySetsFolder::reconciledIndex(const std::vector<std::string>& listed,
+                                                            std::string_view excluded) {
+    struct SetFile {
+        std::string name;
+        fs::file_time_type modified;
+    };
+    std::vector<SetFile> onDisk;
+    std::error_code ec;
+    for (fs::directory_iterator it(folderPath(), ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& path = it->path();
+        std::error_code statError;
+        if (path.extension() != ".plist" || !it->is_regular_file(statError)) continue;
+        const std::string name = path.stem().string();
+        if (name == "Index" || !isPlainName(name) || name == excluded) continue;
+        fs::file_time_type modified = it->last_write_time(statError);
+        onDisk.push_back({name, statError ? fs::file_time_type::min() : modified});
+    }
+    auto findOnDisk = [&](const std::string& name) {
+        return std::find_if(onDisk.begin(), onDisk.end(), [&](const SetFile& f) { return f.name == name; });
+    };
+    std::vector<SetFile> merged;
+    for (const std::string& name : listed) {
+        auto file = findOnDisk(name);
+        if (file == onDisk.end()) continue;  // missing, or the running set
+        merged.push_back(*file);
+        onDisk.erase(file);
+    }
+    std::sort(onDisk.begin(), onDisk.end(), [](const SetFile& a, const SetFile& b) { return a.modified > b.modified; });
+    for (const SetFile& unlisted : onDisk) {
+        auto before = std::find_if(merged.begin(), merged.end(),
+                                   [&](const SetFile& f) { return f.modified < unlisted.modified; });
+        merged.insert(before, unlisted);
+    }
+    std::vector<std::string> names;
+    names.reserve(merged.size());
+    for (SetFile& f : merged) names.push_back(std::move(f.name));
+    return names;
 }
 
 bool HistorySetsFolder::setExists(std::string_view name) {

@@ -35,6 +35,13 @@ public:
     // Entries that are not strings or not plain names are dropped with a warning.
     static std::vector<std::string> readIndex();
     static bool writeIndex(const std::vector<std::string>& names, Ref<Error>* error = nullptr);
+    // The index made to agree with the set files on disk: the listed names
+    // whose files exist, in their order, and every set file the index lacks
+    // placed among them by its modification time (newest first), except
+    // `excluded` (the running set, listed apart). Without an index it is
+    // every set file, newest first.
+    static std::vector<std::string> reconciledIndex(const std::vector<std::string>& listed,
+                                                    std::string_view excluded = {});
     // Moves one set's file to another name; never replaces a file that is
     // there already. Logs "Error: …" and answers NO on failure.
     static bool moveSet(std::string_view fromName, std::string_view toName);

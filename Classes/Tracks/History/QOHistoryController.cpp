@@ -57,6 +57,7 @@ QOHistoryController::QOHistoryController(MXModel* model) : model_(model) {
 }
 
 QOHistoryController::~QOHistoryController() {
+    if (saveTimer_) saveTimer_->invalidate();
     if (resignActive_) resignActive_->invalidate();
     for (auto& [session, observation] : nameObservations_) observation->invalidate();
 }
@@ -69,7 +70,18 @@ MXModel& QOHistoryController::model() const { return model_ ? *model_ : currentM
 
 const std::vector<Ref<Object>>& QOHistoryController::sessions() {
     if (m_sessions) return *m_sessions;
-    std::vector<std::string> names = HistorySetsFolder::readIndex();
+    // An index that is missing, damaged, or out of step with the set files
+    // (a crash between two writes, a copy from another machine) would hide
+    // sets that are still on disk: the files decide, and the index is rewritten.
+    const std::vector<std::string> listed = HistorySetsFolder::readIndex();
+    const std::string running = m_currentSession ? m_currentSession->fileName() : std::string();
+    std::vector<std::string> names = HistorySetsFolder::reconciledIndex(listed, running);
+    std::vector<std::string> listedSaved = listed;
+    std::erase(listedSaved, running);
+    const bool rebuilt = names != listedSaved;
+    if (rebuilt)
+        log("Warning: %@",
+            format("the set index did not match the %lu set files on disk; it was rebuilt from them", names.size()));
     m_sessions.emplace();
     m_sessions->reserve(names.size() + 1);
     if (m_currentSession) {
@@ -81,6 +93,10 @@ const std::vector<Ref<Object>>& QOHistoryController::sessions() {
         if (!saved) continue;
         m_sessions->push_back(saved);
         observeName(saved);
+    }
+    if (rebuilt) {
+        m_isDirty = true;
+        saveSessionIndex();
     }
     return *m_sessions;
 }
@@ -213,6 +229,7 @@ void QOHistoryController::addTrack(const Ref<Object>& object) {
     else
         createNewCurrentSessionIfNeeded();
     m_currentSession->addPlayedTrack(track);
+    scheduleSave();
     logDebug("History: '%@' was played and entered the running set", track->name());
     NotificationCenter::defaultCenter().post(kQOHistoryAddedTrack, track.get());
 }
@@ -228,6 +245,20 @@ bool QOHistoryController::wasTrackJustAdded(const Object& track) {
     for (std::size_t i = entries.size() > last ? entries.size() - last : 0; i < entries.size(); ++i)
         if (entries[i]->isEqual(track)) return true;
     return false;
+}
+
+// A crash must not take the night's history with it: every played track
+// reaches the disk a moment after it entered the set, and the tracks entered
+// meanwhile (two decks starting together) share that one atomic write.
+void QOHistoryController::scheduleSave() {
+    if (saveTimer_) return;
+    WeakRef<QOHistoryController> weak(this);
+    saveTimer_ = RunLoop::main().performAfterDelay(kPlayedTrackSaveDelay, [weak] {
+        if (Ref<QOHistoryController> self = weak.lock()) {
+            self->saveTimer_ = nullptr;
+            self->saveCurrentSession();
+        }
+    });
 }
 
 void QOHistoryController::saveCurrentSession() {

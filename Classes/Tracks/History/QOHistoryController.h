@@ -17,10 +17,14 @@ class NotificationObserver;
 
 inline constexpr const char* kQOHistoryAddedTrack = "QOHistoryAddedTrack";
 
+class Timer;
+
 // The history of DJ sets: enters every track the audience hears into the
 // running set, ends a set after six hours without a save, and keeps the list
 // of saved sets ("sessions": the running set first, then the saved ones,
-// newest first) with its "Index.plist". It is the media library's history.
+// newest first) with its "Index.plist". The running set is written a moment
+// after each played track, so a crash loses at most the last one. It is the
+// media library's history.
 // Main thread.
 class QOHistoryController : public Object, public PVMediaHistoryDataSource, public HistoryPanelBackend {
     MIXLO_OBJECT(QOHistoryController)
@@ -51,6 +55,8 @@ public:
     void createCurrentSessionIfNeeded();
     // The panels' running set (HistoryPanelBackend).
     Ref<Object> ensureCurrentSession() override;
+    // How long after a played track the running set is written.
+    static constexpr double kPlayedTrackSaveDelay = 2.0;
     void createNewCurrentSessionIfNeeded();
     void endCurrentSession();
 
@@ -67,6 +73,8 @@ private:
     void stopObservingName(const Object* session);
     void makeCurrentSession();
     void dropCurrentSession();
+    // Writes the running set a moment from now, once for every track entered meanwhile.
+    void scheduleSave();
 
     MXModel* model_;  // not retained
     Ref<QOHistoryCurrentSession> m_currentSession;
@@ -75,6 +83,7 @@ private:
     Ref<Object> m_currentTrack;
     std::unique_ptr<HistoryPlayDetector> detector_;
     Ref<NotificationObserver> resignActive_;
+    Ref<Timer> saveTimer_;
     std::map<const Object*, Ref<Observation>> nameObservations_;
 };
 

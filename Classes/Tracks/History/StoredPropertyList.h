@@ -11,7 +11,7 @@ namespace mixlo {
 // queue). Missing and unreadable files give nil. Damaged ones, and anything
 // at the path that is no regular file (a FIFO, a device, a folder), are kept
 // aside by the property-list reader without blocking, so the next save
-// writes a fresh file; the latter are logged.
+// writes a fresh file; each one moved aside is logged as a warning.
 Value readStoredPropertyList(const std::string& path);
 
 }  // namespace mixlo

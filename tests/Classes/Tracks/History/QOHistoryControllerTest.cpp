@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -218,6 +220,67 @@ TEST(QOHistoryControllerTest, PlayedTracksAreStampedWithTimeAndDeck) {
     EXPECT_EQ(entries[0]->historySessionEntryTurntableNumber(), 2);
     EXPECT_EQ(entries[0]->historySessionEntryStartTime()->secondsSince1970, kStart + 12.0);
     EXPECT_TRUE(s.history->containsMediaObject(track->mediaObject().get()));
+}
+
+// Played tracks are written a moment after they enter the set, without a
+// quit or a resign-active: tracks entered together share one write.
+TEST(QOHistoryControllerTest, PlayedTracksReachTheDiskWithinSecondsInOneWritePerBatch) {
+    HistoryStage s;
+    s.history->addTrack(s.track("A"));
+    s.clock->advance(0.5);
+    s.history->addTrack(s.track("B"));
+    const std::string name = s.history->currentSession()->fileName();
+    EXPECT_FALSE(HistorySetsFolder::setExists(name));
+    RunLoop::main().advance(QOHistoryController::kPlayedTrackSaveDelay);
+    ASSERT_TRUE(HistorySetsFolder::setExists(name));
+    EXPECT_EQ(s.indexNames(), (std::vector<std::string>{name}));
+    EXPECT_EQ(names(QOHistorySavedSession::initWithName(name)->sessionTracks()), (std::vector<std::string>{"A", "B"}));
+    const auto written = fs::last_write_time(*HistorySetsFolder::pathForName(name));
+
+    // Nothing new: nothing written. A third track: written again.
+    RunLoop::main().advance(10.0);
+    EXPECT_EQ(fs::last_write_time(*HistorySetsFolder::pathForName(name)), written);
+    s.history->addTrack(s.track("C"));
+    RunLoop::main().advance(QOHistoryController::kPlayedTrackSaveDelay);
+    EXPECT_EQ(names(QOHistorySavedSession::initWithName(name)->sessionTracks()),
+              (std::vector<std::string>{"A", "B", "C"}));
+}
+
+// Two sets on disk and an index that is missing, damaged or out of step with
+// them: both sets are listed, newest first, and the index is written anew.
+TEST(QOHistoryControllerTest, TheSetIndexIsRebuiltFromTheSetFiles) {
+    const struct {
+        const char* name;
+        std::string index;  // written as bytes; empty: no index
+        const char* warning;
+    } cases[] = {
+        {"missing", "", "rebuilt"},
+        {"damaged", "<?xml version=\"1.0\"?><plist><array><string>caf\xE9</string></array></plist>", "moved to"},
+        {"lists one of two and a lost one",
+         "<?xml version=\"1.0\"?><plist><array><string>Friday</string><string>Lost</string></array></plist>",
+         "rebuilt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryStage s;
+        HistorySetsFolder::createFolder();
+        const Dictionary set{{"tracks", Value(Array{})}, {"startDate", Value(Date{kStart})}};
+        for (const char* name : {"Friday", "Saturday"})
+            ASSERT_TRUE(
+                PropertyList::writeFile(Value(set), *HistorySetsFolder::pathForName(name), PropertyList::Format::XML));
+        const auto saturday = fs::last_write_time(*HistorySetsFolder::pathForName("Saturday"));
+        fs::last_write_time(*HistorySetsFolder::pathForName("Friday"), saturday - std::chrono::hours(24));
+        if (!c.index.empty()) std::ofstream(HistorySetsFolder::indexPath(), std::ios::binary) << c.index;
+
+        test::LogCapture log;
+        ASSERT_EQ(s.history->countOfSessions(), 2u);
+        EXPECT_EQ(s.session(0).name(), "Saturday");
+        EXPECT_EQ(s.session(1).name(), "Friday");
+        EXPECT_EQ(s.indexNames(), (std::vector<std::string>{"Saturday", "Friday"}));
+        EXPECT_GE(log.count(c.warning), 1u);
+        for (const std::string& line : log.lines) EXPECT_EQ(line.rfind("Warning: ", 0), 0u) << line;
+        EXPECT_EQ(fs::exists(HistorySetsFolder::indexPath() + ".damaged"), std::string(c.name) == "damaged");
+    }
 }
 
 // The second half of the test below, run by it as a process of its own.

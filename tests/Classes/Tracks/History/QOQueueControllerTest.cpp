@@ -247,15 +247,27 @@ TEST(QOQueueControllerTest, StoredEntriesOfEveryShape) {
     EXPECT_EQ(s.queue->tracks()[0]->className(), "MXTMediaItemTrack");
     EXPECT_EQ(s.queue->tracks()[0]->persistentID(), "1A2B");
 
-    for (const char* kind : {"dictionary", "fifo"}) {
-        SCOPED_TRACE(kind);
-        fs::remove(QOQueueController::queuePath());
-        if (std::string(kind) == "fifo")
-            ASSERT_EQ(mkfifo(QOQueueController::queuePath().c_str(), 0600), 0);
+    // A file that is kept aside is never lost silently: the log says where it went.
+    const struct {
+        std::string kind;
+        bool movedAside;
+    } cases[] = {{"dictionary", false}, {"fifo", true}, {"latin-1 text", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::string path = QOQueueController::queuePath();
+        fs::remove(path);
+        fs::remove(path + ".damaged");
+        if (c.kind == "fifo")
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        else if (c.kind == "dictionary")
+            ASSERT_TRUE(PropertyList::writeFile(Value(Dictionary{{"a", Value("b")}}), path, PropertyList::Format::XML));
         else
-            ASSERT_TRUE(PropertyList::writeFile(Value(Dictionary{{"a", Value("b")}}), QOQueueController::queuePath(),
-                                                PropertyList::Format::XML));
+            std::ofstream(path, std::ios::binary) << "<?xml version=\"1.0\"?><plist><array><string>\xE9</string>"
+                                                     "</array></plist>";
+        test::LogCapture warnings;
         EXPECT_EQ(make<QOQueueController>(s.model.get())->count(), 0u);
+        EXPECT_EQ(warnings.count("Warning: ") == 1 && warnings.count(path + ".damaged") == 1, c.movedAside);
+        EXPECT_EQ(fs::exists(path + ".damaged"), c.movedAside);
     }
 }
 
