@@ -9,10 +9,13 @@ namespace {
 
 constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
 
+// Spreadsheets run a cell as a formula when it starts with one of these; a
+// leading tab or carriage return is dropped by some of them first, so a
+// field starting with either is guarded too.
 bool startsFormula(std::string_view value) {
     if (value.empty()) return false;
     const char first = value.front();
-    return first == '=' || first == '+' || first == '-' || first == '@';
+    return first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' || first == '\r';
 }
 
 }  // namespace

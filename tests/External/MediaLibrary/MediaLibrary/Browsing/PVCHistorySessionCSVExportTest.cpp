@@ -106,7 +106,7 @@ std::string jsonString(std::string_view text) {
 constexpr const char* kReferenceWriter = R"(import csv, json, sys
 rows = json.load(open(sys.argv[1], encoding='utf-8'))
 def guard(field):
-    return "'" + field if field[:1] in ('=', '+', '-', '@') else field
+    return "'" + field if field[:1] in ('=', '+', '-', '@', '\t', '\r') else field
 with open(sys.argv[2], 'w', encoding='utf-8', newline='') as out:
     writer = csv.writer(out, quoting=csv.QUOTE_ALL, lineterminator='\n')
     writer.writerow(['Name', 'Artist', 'URL', 'Start Time', 'Deck'])
@@ -152,6 +152,10 @@ TEST(PVMediaCSVWriter, FieldsAreQuotedDoubledGuardedAndMadeWellFormed) {
         {"+", "+1", "\"'+1\""},
         {"-", "-2", "\"'-2\""},
         {"@", "@SUM(A1)", "\"'@SUM(A1)\""},
+        {"tab before =", "\t=1+1", "\"'\t=1+1\""},
+        {"carriage return before @", "\r@SUM(A1)", "\"'\r@SUM(A1)\""},
+        {"tab before -", "\t-2", "\"'\t-2\""},
+        {"carriage return before +", "\r+1", "\"'\r+1\""},
         {"formula sign not first", "a=b", "\"a=b\""},
         {"apostrophe first is left alone", "'80s", "\"'80s\""},
         {"multi-byte", "\xC3\x89lan", "\"\xC3\x89lan\""},
