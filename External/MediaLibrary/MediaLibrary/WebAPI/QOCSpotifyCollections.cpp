@@ -21,10 +21,10 @@ struct ListCache {
 
 }  // namespace
 
-QOCSpotifyListing refusedListing(QOCSpotifySessionManager& manager) {
+QOCSpotifyListing refusedListing(QOCSpotifySessionManager& manager, QOCSpotifyErrorCode code) {
     QOCSpotifyListing refused{make<QOCSpotifyList>(manager), {}, {}};
-    refused.firstPage.reject(spotifyError(QOCSpotifyErrorInvalidURL));
-    refused.allPages.reject(spotifyError(QOCSpotifyErrorInvalidURL));
+    refused.firstPage.reject(spotifyError(code));
+    refused.allPages.reject(spotifyError(code));
     return refused;
 }
 

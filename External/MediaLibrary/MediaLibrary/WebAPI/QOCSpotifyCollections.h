@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyErrors.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyList.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifySessionManager.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyTrack.h"
@@ -25,7 +26,8 @@ QOCSpotifyListing loadListing(QOCSpotifySessionManager& manager, const std::stri
                               std::function<void(QOCSpotifyListPage&)> prepareFirstPage = {});
 
 // A listing that sends nothing and fails with 1002: its owner's id cannot enter a path.
-QOCSpotifyListing refusedListing(QOCSpotifySessionManager& manager);
+QOCSpotifyListing refusedListing(QOCSpotifySessionManager& manager,
+                                 QOCSpotifyErrorCode code = QOCSpotifyErrorInvalidURL);
 
 // The signed-in user's country, or "from_token" (the service's own choice for the token's user).
 std::string countryOrFromToken(const QOCSpotifySessionManager& manager);

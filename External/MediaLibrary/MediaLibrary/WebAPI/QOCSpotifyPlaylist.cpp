@@ -88,9 +88,16 @@ std::optional<std::string> QOCSpotifyPlaylist::tracksPath() const {
     return user + "/playlists/" + id + "/tracks";
 }
 
+// A playlist the service described without its owner can be neither read
+// nor written: that is the service's reply at fault, not an address.
+QOCSpotifyErrorCode QOCSpotifyPlaylist::missingPathError() const {
+    const auto owner = this->owner();
+    return owner && !owner->id().empty() ? QOCSpotifyErrorInvalidURL : QOCSpotifyErrorUnexpectedResponse;
+}
+
 QOCSpotifyListing QOCSpotifyPlaylist::tracks(QOCSpotifySessionManager& manager) {
     auto path = tracksPath();
-    if (!path) return refusedListing(manager);
+    if (!path) return refusedListing(manager, missingPathError());
     return loadListing(manager, "tracks " + uri(), *path, withMarket(manager, {{"limit", "100"}}), true);
 }
 
@@ -98,7 +105,7 @@ Promise<Nothing> QOCSpotifyPlaylist::addTracks(QOCSpotifySessionManager& manager
                                                const std::vector<Ref<QOCSpotifyTrack>>& tracks) {
     if (!isValidTrackList(tracks)) return Promise<Nothing>::rejected(spotifyError(QOCSpotifyErrorInvalidTrackList));
     auto path = tracksPath();
-    if (!path) return Promise<Nothing>::rejected(spotifyError(QOCSpotifyErrorInvalidURL));
+    if (!path) return Promise<Nothing>::rejected(spotifyError(missingPathError()));
     WeakRef<QOCSpotifyPlaylist> weak(this);
     Promise<Nothing> promise;
     sendTrackSlicesInOrder(tracks,

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyErrors.h"
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyUser.h"
 
 namespace mixlo {
@@ -19,7 +20,8 @@ public:
     static Promise<Ref<QOCSpotifyPlaylist>> playlistForURL(QOCSpotifySessionManager& manager, const std::string& uri);
 
     // Its tracks (list entries), all pages loaded after the first; nothing is
-    // sent without an owner or with an invalid id (the first page fails with 1002).
+    // sent without an owner (the first page fails with 1004) or with an invalid
+    // id (1002).
     QOCSpotifyListing tracks(QOCSpotifySessionManager& manager);
     // Adds the tracks, 49 a request in order, so the playlist holds them in
     // the order given; posts "QOCSpotifyPlaylistDidAddTracksNotification".
@@ -27,6 +29,8 @@ public:
     Promise<Nothing> addTracks(QOCSpotifySessionManager& manager, const std::vector<Ref<QOCSpotifyTrack>>& tracks);
     // The path of its tracks: the owner's id as one encoded segment.
     std::optional<std::string> tracksPath() const;
+    // Why tracksPath() has none: an unexpected reply when the owner is missing.
+    QOCSpotifyErrorCode missingPathError() const;
 
     Ref<QOCSpotifyUser> owner() const;
     bool isCollaborative() const;

@@ -14,6 +14,7 @@
 #include "Classes/Tracks/History/QOHistorySpotifyExport.h"
 #include "Classes/Tracks/QOTrack.h"
 #include "Classes/Tracks/TrackKeys.h"
+#include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifyErrors.h"
 #include "platform/runtime/PropertyList.h"
 #include "platform/runtime/StringTable.h"
 #include "tests/External/MediaLibrary/MediaLibrary/WebAPI/WebApiFixture.h"
@@ -213,6 +214,24 @@ TEST_F(SetExportTest, ASetWithoutStreamedTracksFailsAndStoresNothing) {
     EXPECT_EQ(error->localizedDescription(), localizedString("HistorySpotifyExportNoTracks"));
     EXPECT_TRUE(set->attributeForKey(kHistorySpotifyURLKey).isNilOrNull());
     EXPECT_EQ(api.count("POST", "/v1/users/u1/playlists"), 0u);
+}
+
+// The service answers the new playlist without its owner: the export fails
+// with what went wrong, not with a complaint about a track's address.
+TEST_F(SetExportTest, ANewPlaylistWithoutOwnerFailsAsAnUnexpectedReply) {
+    api.route("POST", "/v1/users/u1/playlists", [](const RecordedRequest&) {
+        json reply = playlistJSON("p3", "Friday 3");
+        reply.erase("owner");
+        reply["uri"] = "spotify:playlist:p3";
+        return CannedReply(201, reply.dump());
+    });
+    Ref<QOHistorySavedSession> set = setWithTracks(2);
+    Ref<Error> error;
+    save(set, &error);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain(), QOCSpotifyErrorDomain);
+    EXPECT_EQ(error->code(), QOCSpotifyErrorUnexpectedResponse);
+    EXPECT_TRUE(set->attributeForKey(kHistorySpotifyURLKey).isNilOrNull());
 }
 
 TEST_F(SetExportTest, OnlyTheTracksCountedWhenAskedAreWrittenAndAnExportWithoutSessionFails) {
