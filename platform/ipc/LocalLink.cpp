@@ -19,6 +19,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -43,10 +44,13 @@ struct Outgoing {
 struct Connection {
     int fd = -1;
     pid_t pid = 0;
+    SteadyClock::time_point opened = SteadyClock::now();
     // The I/O thread's alone.
     Data in;
     int refusals = 0;
     std::atomic<bool> greeted{false};  // set by the I/O thread, read by senders
+    // Frames posted to the main loop and not yet handled there.
+    std::shared_ptr<std::atomic<int>> unhandled = std::make_shared<std::atomic<int>>(0);
     // Guarded by the link's mutex.
     std::deque<Outgoing> queue;
     std::size_t queuedBytes = 0;
@@ -99,6 +103,52 @@ struct LocalLink::State : std::enable_shared_from_this<LocalLink::State> {
     }
 
     void warn(const std::string& text) { logLine("Warning: " + options.name + ": " + text); }
+
+    // I/O thread: warnings a hostile peer can cause at will, by the thousand.
+    SteadyClock::time_point warningWindowStart{};
+    int warningsInWindow = 0;
+    int warningsLeftOut = 0;
+    void warnLimited(const std::string& text) {
+        const auto now = SteadyClock::now();
+        if (now - warningWindowStart >= std::chrono::duration<double>(options.warningWindow)) {
+            if (warningsLeftOut > 0)
+                warn(format("%d more warnings of refused or silent peers left out", warningsLeftOut));
+            warningWindowStart = now;
+            warningsInWindow = 0;
+            warningsLeftOut = 0;
+        }
+        if (warningsInWindow < options.warningsPerWindow) {
+            ++warningsInWindow;
+            warn(text);
+        } else {
+            ++warningsLeftOut;
+        }
+    }
+
+    SteadyClock::time_point helloDueBy(const Connection& connection) const {
+        return connection.opened +
+               std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(options.helloDeadline));
+    }
+
+    // I/O thread, mutex held: closes the connections whose hello is overdue;
+    // the time until the next one is due, or -1 when none waits.
+    int closeSilentLocked() {
+        const auto now = SteadyClock::now();
+        std::optional<SteadyClock::time_point> next;
+        for (auto& [id, connection] : connections) {
+            if (connection->greeted || connection->closing) continue;
+            const auto due = helloDueBy(*connection);
+            if (due <= now) {
+                warnLimited(format("closed the connection of pid %d: no hello within %g s", connection->pid,
+                                   options.helloDeadline));
+                connection->closing = true;
+            } else if (!next || due < *next) {
+                next = due;
+            }
+        }
+        if (!next) return -1;
+        return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*next - now).count());
+    }
 
     void wake() {
         std::uint64_t one = 1;
@@ -194,18 +244,34 @@ struct LocalLink::State : std::enable_shared_from_this<LocalLink::State> {
                 close(fd);
                 continue;
             }
-            std::size_t count;
-            {
-                std::lock_guard lock(mutex);
-                count = connections.size();
-            }
-            if (count >= options.maxConnections) {
-                warn(format("refused pid %d: already %zu connections", pid, count));
+            if (!makeRoom(pid)) {
                 close(fd);
                 continue;
             }
             adopt(fd, pid);
         }
+    }
+
+    // I/O thread: whether a newcomer finds a place, the oldest connection
+    // still without a hello giving up its own when all are taken.
+    bool makeRoom(pid_t newcomer) {
+        std::lock_guard lock(mutex);
+        std::size_t count = 0;
+        Connection* silent = nullptr;
+        for (auto& [id, connection] : connections) {
+            if (connection->closing) continue;
+            ++count;
+            if (!connection->greeted && (!silent || connection->opened < silent->opened)) silent = connection.get();
+        }
+        if (count < options.maxConnections) return true;
+        if (!silent) {
+            warnLimited(format("refused pid %d: already %zu connections", newcomer, count));
+            return false;
+        }
+        warnLimited(format("closed the connection of pid %d, silent since it connected, to let pid %d in", silent->pid,
+                           newcomer));
+        silent->closing = true;
+        return true;
     }
 
     void tryConnect() {
@@ -296,38 +362,53 @@ struct LocalLink::State : std::enable_shared_from_this<LocalLink::State> {
             reason = handlers.check(*frame);
             if (!reason.empty()) return refuse(connection, reason);
         }
-        post([id, frame = std::move(*frame)](State& state) {
+        ++*connection.unhandled;
+        post([id, frame = std::move(*frame), unhandled = connection.unhandled](State& state) {
             if (state.handlers.received) state.handlers.received(id, frame);
+            // The connection was held back: it may be read again.
+            if (unhandled->fetch_sub(1) == state.options.maxUnhandledFrames) state.wake();
         });
         return true;
+    }
+
+    bool heldBack(const Connection& connection) const {
+        return connection.unhandled->load() >= options.maxUnhandledFrames;
+    }
+
+    // I/O thread: hands over the whole frames held, while the main loop is
+    // not too far behind; the rest stay for later. False closes the connection.
+    bool takeFrames(ConnectionID id, Connection& connection) {
+        std::size_t offset = 0;
+        bool keep = true;
+        while (keep && !heldBack(connection) && connection.in.size() - offset >= kFrameHeaderSize) {
+            const std::uint8_t* header = connection.in.data() + offset;
+            auto length = frameBodyLength(header);
+            if (!length) {
+                std::uint32_t announced = (std::uint32_t(header[0]) << 24) | (std::uint32_t(header[1]) << 16) |
+                                          (std::uint32_t(header[2]) << 8) | header[3];
+                warn(format("closed the connection of pid %d: a frame length of %u bytes", connection.pid, announced));
+                return false;
+            }
+            if (connection.in.size() - offset < kFrameHeaderSize + *length) break;
+            keep = handleFrame(id, connection, header + kFrameHeaderSize, *length);
+            offset += kFrameHeaderSize + *length;
+        }
+        connection.in.erase(connection.in.begin(), connection.in.begin() + static_cast<std::ptrdiff_t>(offset));
+        return keep;
     }
 
     // I/O thread. False closes the connection.
     bool readFrom(ConnectionID id, Connection& connection) {
         std::uint8_t chunk[kReadChunk];
-        for (int rounds = 0; rounds < 16; ++rounds) {
+        // Frames are taken out after every chunk, so what is held stays below
+        // one frame plus one chunk; nothing is read while the connection is
+        // held back.
+        for (int rounds = 0; rounds < 16 && !heldBack(connection); ++rounds) {
             ssize_t n = recv(connection.fd, chunk, sizeof chunk, MSG_DONTWAIT);
             if (n == 0) return false;
             if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
             connection.in.insert(connection.in.end(), chunk, chunk + n);
-            // Frames are taken out after every chunk, so what is held stays
-            // below one frame plus one chunk.
-            std::size_t offset = 0;
-            while (connection.in.size() - offset >= kFrameHeaderSize) {
-                const std::uint8_t* header = connection.in.data() + offset;
-                auto length = frameBodyLength(header);
-                if (!length) {
-                    std::uint32_t announced = (std::uint32_t(header[0]) << 24) | (std::uint32_t(header[1]) << 16) |
-                                              (std::uint32_t(header[2]) << 8) | header[3];
-                    warn(format("closed the connection of pid %d: a frame length of %u bytes", connection.pid,
-                                announced));
-                    return false;
-                }
-                if (connection.in.size() - offset < kFrameHeaderSize + *length) break;
-                if (!handleFrame(id, connection, header + kFrameHeaderSize, *length)) return false;
-                offset += kFrameHeaderSize + *length;
-            }
-            connection.in.erase(connection.in.begin(), connection.in.begin() + static_cast<std::ptrdiff_t>(offset));
+            if (!takeFrames(id, connection)) return false;
         }
         return true;
     }
@@ -336,26 +417,45 @@ struct LocalLink::State : std::enable_shared_from_this<LocalLink::State> {
         std::vector<pollfd> fds;
         std::vector<ConnectionID> ids;
         while (!stopping.load()) {
+            int helloDue;
+            {
+                std::lock_guard lock(mutex);
+                helloDue = closeSilentLocked();
+            }
+            closeFinished();
             fds.clear();
             ids.clear();
             fds.push_back({eventFd, POLLIN, 0});
             if (listenFd >= 0) fds.push_back({listenFd, POLLIN, 0});
             bool connected;
+            std::vector<std::pair<ConnectionID, Connection*>> resumed;
             {
                 std::lock_guard lock(mutex);
                 connected = !connections.empty();
                 for (auto& [id, connection] : connections) {
-                    short events = POLLIN;
+                    // A held-back connection is left out of the wait (a hang-up
+                    // would wake it without end) unless it has bytes to send.
+                    const bool held = heldBack(*connection);
+                    if (!held && !connection->in.empty()) resumed.emplace_back(id, connection.get());
+                    short events = held ? 0 : POLLIN;
                     if (!connection->queue.empty()) events |= POLLOUT;
+                    if (events == 0) continue;
                     fds.push_back({connection->fd, events, 0});
                     ids.push_back(id);
                 }
             }
+            // Frames kept while the connection was held back go first.
+            for (auto& [id, connection] : resumed)
+                if (!takeFrames(id, *connection)) {
+                    std::lock_guard lock(mutex);
+                    connection->closing = true;
+                }
             int timeout = -1;
             if (!serving && !connected) {
                 auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextAttempt - SteadyClock::now());
                 timeout = static_cast<int>(std::max<std::int64_t>(0, wait.count()));
             }
+            if (helloDue >= 0 && (timeout < 0 || helloDue < timeout)) timeout = helloDue;
             if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
             if (fds[0].revents & POLLIN) {
                 std::uint64_t count;

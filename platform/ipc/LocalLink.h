@@ -18,8 +18,9 @@ namespace mixlo::ipc {
 // second server stays off), the other connects and retries every second.
 // Peers of another uid are refused (root included). Each connection starts
 // with a "hello" frame each way naming the protocol and the sender's role;
-// then frames go both ways. One I/O thread reads, decodes and checks frames
-// and hands them to the main run loop; the main thread sends.
+// then frames go both ways; a connection silent past the hello deadline is
+// closed. One I/O thread reads, decodes and checks frames and hands them to
+// the main run loop; the main thread sends.
 struct LinkOptions {
     std::string name;        // in warnings: "watch link"
     std::string folder;      // the runtime folder
@@ -33,6 +34,19 @@ struct LinkOptions {
     std::size_t maxQueuedBytes = 4 * 1024 * 1024;
     int maxRefusals = 20;
     double retryInterval = 1.0;  // connecting side
+    // A connection that sends no hello within this is closed; when every
+    // place is taken, the oldest one still without a hello makes room for
+    // a newcomer, so silent connections cannot lock a real peer out.
+    double helloDeadline = 5.0;
+    // Warnings about refused, dropped and silent peers: at most this many
+    // a window, then one line saying how many were left out.
+    int warningsPerWindow = 5;
+    double warningWindow = 10.0;
+    // Frames of one connection handed to the main run loop and not yet
+    // handled: past this the connection is not read until the main loop
+    // catches up, so a peer that sends faster than the program handles its
+    // requests waits in its socket rather than in the program's memory.
+    int maxUnhandledFrames = 64;
 };
 
 using ConnectionID = std::uint64_t;

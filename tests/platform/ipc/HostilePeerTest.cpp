@@ -3,6 +3,10 @@
 // server stays up for the next frame or the next peer.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "platform/runtime/PropertyList.h"
 #include "tests/platform/ipc/LinkTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -140,6 +144,29 @@ TEST_F(HostilePeerTest, SlowAndStalledPeersHoldUpNoOne) {
     auto other = greetedPeer();
     other->sendFrame(message("note"));
     EXPECT_TRUE(runUntil([&] { return server.received.size() == 2; }));
+}
+
+// A peer that sends requests faster than the main loop handles them: what
+// waits for the main loop stays bounded (the peer waits in its socket), and
+// every frame arrives, in order, once the loop runs.
+TEST_F(HostilePeerTest, AFloodOfFramesWaitsInThePeersSocketNotInTheProgram) {
+    auto flood = greetedPeer();
+    constexpr int kFrames = 20000;
+    std::atomic<int> written{0};
+    std::thread sender([&] {
+        for (int i = 0; i < kFrames; ++i) {
+            flood->sendFrame(message("note", Value(Dictionary{{"n", Value(std::int64_t(i))}})));
+            ++written;
+        }
+    });
+    // The main loop does not run meanwhile: the link reads as far as its bound.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_LT(written.load(), kFrames);
+    ASSERT_TRUE(runUntil([&] { return server.received.size() == kFrames; }, 120.0));
+    sender.join();
+    for (int i = 0; i < kFrames; i += 997)
+        EXPECT_EQ(server.received[static_cast<std::size_t>(i)].get("contents").dictionaryValue().get("n").int64Value(),
+                  i);
 }
 
 }  // namespace

@@ -175,3 +175,58 @@ TEST_F(LocalLinkTest, ANinthConnectionIsClosedAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Connections that never send their hello, holding every place: the oldest
+// makes room for a real peer, and each is closed at the hello deadline.
+TEST_F(LocalLinkTest, SilentConnectionsCannotLockARealPeerOut) {
+    LinkEnd server;
+    ipc::LinkOptions options = linkOptions(folder, true);
+    options.helloDeadline = 1.0;
+    server.link = ipc::LocalLink::serve(options, server.handlers());
+    ASSERT_TRUE(server.link);
+    std::vector<std::unique_ptr<RawPeer>> silent;
+    for (int i = 0; i < 8; ++i) silent.push_back(std::make_unique<RawPeer>(socketPath));
+    RawPeer real(socketPath);
+    real.sendHello();
+    ASSERT_TRUE(runUntil([&] { return server.connected.size() == 1; }));
+    EXPECT_TRUE(silent.front()->closedByPeer());
+    EXPECT_TRUE(logged(log, "silent since it connected, to let pid"));
+    // The others go at the deadline; the real peer stays.
+    for (std::size_t i = 1; i < silent.size(); ++i) EXPECT_TRUE(silent[i]->closedByPeer(5.0)) << i;
+    EXPECT_TRUE(logged(log, "no hello within 1 s"));
+    RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(server.disconnected.empty());
+    EXPECT_FALSE(real.closedByPeer(0.2));
+}
+
+// Two thousand connects while every place is held by a real peer: each is
+// refused, and the log gets a handful of lines, not one each.
+TEST_F(LocalLinkTest, RefusedConnectsAreWarnedAboutAFewTimesAWindow) {
+    LinkEnd server;
+    ipc::LinkOptions options = linkOptions(folder, true);
+    options.warningWindow = 600.0;  // however slow the machine, one window
+    server.link = ipc::LocalLink::serve(options, server.handlers());
+    ASSERT_TRUE(server.link);
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    for (int i = 0; i < 8; ++i) {
+        peers.push_back(std::make_unique<RawPeer>(socketPath));
+        peers.back()->sendHello();
+    }
+    ASSERT_TRUE(runUntil([&] { return server.connected.size() == 8; }));
+    for (int i = 0; i < 2000; ++i) {
+        RawPeer refused(socketPath);
+        if (i % 500 == 0) {
+            EXPECT_TRUE(refused.closedByPeer()) << i;
+        }
+    }
+    RawPeer last(socketPath);
+    EXPECT_TRUE(last.closedByPeer());
+    EXPECT_LE(log.count("refused pid"), static_cast<std::size_t>(options.warningsPerWindow));
+    EXPECT_GE(log.count("refused pid"), 1u);
+    EXPECT_EQ(server.connected.size(), 8u);
+    EXPECT_TRUE(server.disconnected.empty());
+}
+
+}  // namespace
