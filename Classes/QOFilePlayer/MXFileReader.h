@@ -45,6 +45,10 @@ public:
     }
     virtual bool requiresSeekingOffsetFrames() { return false; }
     virtual bool isValid() { return true; }
+    // The reader is about to be let go: a read of a network source waiting
+    // on another thread returns at once, and later reads fail. The one call
+    // any thread may make while another reads.
+    virtual void abortReads() {}
 };
 
 }  // namespace mixlo

@@ -170,6 +170,9 @@ void QOAudioFilePlayer::open(Ref<QOAudioFilePlayer> self, const LoadRequest& req
 
 void QOAudioFilePlayer::installSource(std::shared_ptr<Source> source) {
     std::shared_ptr<Source> old;
+    // The feeder may be waiting in a read of the old file (a stream from a
+    // slow server): it is told to give up, so the lock below comes at once.
+    if (source_ && source_->reader) source_->reader->abortReads();
     {
         std::lock_guard feeder(sourceMutex_);
         // The render side finds no file from here on; once the calls that

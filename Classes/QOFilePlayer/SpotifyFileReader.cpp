@@ -3,6 +3,8 @@
 
 #include <cerrno>
 
+#include "platform/runtime/StringTable.h"
+
 namespace mixlo {
 
 MIXLO_DEFINE_CLASS(SpotifyFileReader, OVFileReader) {}
@@ -31,7 +33,15 @@ Ref<SpotifyFileReader> SpotifyFileReader::make(const Url& url, StreamFormat* for
     ov_callbacks callbacks{&SpotifyFileReader::read, &SpotifyFileReader::seek, nullptr, &SpotifyFileReader::tell};
     const bool opened = reader->ovOpenWithDataSource(reader.get(), callbacks, error);
     reader->_isOpeningFile = false;
-    if (!opened) return nullptr;  // released like any reader: its registrations are undone
+    if (!opened) {
+        // The decoder only knows that a read failed; the stream knows why,
+        // and that is what the deck shows.
+        if (Ref<Error> failure = dataReader->failure(); failure && error)
+            *error = failure;
+        else if (reader->readFailed_ && error)
+            *error = spotifyErrorWithDescription(localizedString("Timeout waiting for Spotify track."));
+        return nullptr;  // released like any reader: its registrations are undone
+    }
     if (reader->m_isHighPriority) {
         dataReader->unregisterReadAheadReader(reader.get());
         // Starts the stream's bytes coming from its beginning.
@@ -40,6 +50,10 @@ Ref<SpotifyFileReader> SpotifyFileReader::make(const Url& url, StreamFormat* for
         dataReader->readDataIntoBuffer(scratch, 0, &count, SpotifyDataReader::kReadHighPriority, reader.get());
     }
     return reader;
+}
+
+void SpotifyFileReader::abortReads() {
+    if (m_dataReader) m_dataReader->abortReads(this);
 }
 
 SpotifyFileReader::~SpotifyFileReader() {
@@ -54,10 +68,12 @@ std::size_t SpotifyFileReader::read(void* destination, std::size_t size, std::si
     unsigned flags = self->_isOpeningFile ? unsigned{SpotifyDataReader::kReadOpening} : 0u;
     if (self->m_isHighPriority) flags |= SpotifyDataReader::kReadHighPriority;
     std::uint64_t bytes = static_cast<std::uint64_t>(size) * count;
-    if (self->m_filePosition < 0 ||
-        !self->m_dataReader->readDataIntoBuffer(destination, static_cast<std::uint64_t>(self->m_filePosition), &bytes,
-                                                flags, self)) {
+    const bool fetched = self->m_filePosition >= 0 &&
+                         self->m_dataReader->readDataIntoBuffer(
+                             destination, static_cast<std::uint64_t>(self->m_filePosition), &bytes, flags, self);
+    if (!fetched) {
         // The decoder takes a set error number as a read error, not the end of the stream.
+        self->readFailed_ = self->m_filePosition >= 0;
         errno = EIO;
         return 0;
     }

@@ -18,6 +18,7 @@ public:
     static Ref<SpotifyFileReader> make(const Url& url, StreamFormat* format, const Dictionary& options,
                                        Ref<Error>* error);
     ~SpotifyFileReader() override;
+    void abortReads() override;
 
     const Ref<SpotifyDataReader>& dataReader() const { return m_dataReader; }
     bool isHighPriority() const { return m_isHighPriority; }
@@ -34,6 +35,7 @@ private:
 
     bool m_isHighPriority = false;
     bool _isOpeningFile = false;
+    bool readFailed_ = false;
     Ref<SpotifyDataReader> m_dataReader;
     std::int64_t m_filePosition = 0;
 };

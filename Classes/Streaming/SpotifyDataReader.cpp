@@ -101,6 +101,9 @@ SpotifyDataReader::SpotifyDataReader(Url url, std::unique_ptr<StreamTrackFileRea
 
 SpotifyDataReader::~SpotifyDataReader() {
     stopping_ = true;
+    // A fetch stuck on a slow server would hold whoever lets the track go.
+    reader_->abort();
+    normalReader_->abort();
     ringChanged_.notify();
     if (fetcher_.joinable()) fetcher_.join();
 }
@@ -224,6 +227,7 @@ void SpotifyDataReader::startFetcher() {
 void SpotifyDataReader::unregisterHighPriorityReader(const void* reader) {
     std::unique_ptr<QOBoundsBasedRingBufferWrapper> gone;
     std::lock_guard lock(bufferMapLock_);
+    abortedReaders_.erase(reader);
     if (auto it = bufferMap_.find(reader); it != bufferMap_.end()) {
         gone = std::move(it->second);
         bufferMap_.erase(it);
@@ -239,10 +243,32 @@ void SpotifyDataReader::registerReadAheadReader(const void* reader) {
 void SpotifyDataReader::unregisterReadAheadReader(const void* reader) {
     std::unique_ptr<ReadAheadWindow> gone;
     std::lock_guard lock(bufferMapLock_);
+    abortedReaders_.erase(reader);
     if (auto it = readAhead_.find(reader); it != readAhead_.end()) {
         gone = std::move(it->second);
         readAhead_.erase(it);
     }
+}
+
+void SpotifyDataReader::abortReads(const void* reader) {
+    std::unique_ptr<QOBoundsBasedRingBufferWrapper> gone;
+    bool otherRings = false;
+    {
+        std::lock_guard lock(bufferMapLock_);
+        abortedReaders_.insert(reader);
+        if (auto it = bufferMap_.find(reader); it != bufferMap_.end()) {
+            gone = std::move(it->second);
+            bufferMap_.erase(it);
+        }
+        otherRings = !bufferMap_.empty();
+    }
+    if (!otherRings) reader_->cancelRequest();
+    ringChanged_.notify();
+}
+
+bool SpotifyDataReader::isAborted(const void* reader) const {
+    std::lock_guard lock(bufferMapLock_);
+    return abortedReaders_.count(reader) > 0;
 }
 
 bool SpotifyDataReader::ReadAheadWindow::serve(char* buffer, std::uint64_t position, std::uint64_t* count) const {
@@ -261,7 +287,7 @@ bool SpotifyDataReader::readDataIntoBuffer(void* buffer, std::uint64_t position,
         *count = 0;
         return true;
     }
-    if (failed_.load()) {
+    if (failed_.load() || isAborted(reader)) {
         *count = 0;
         return false;
     }
@@ -289,7 +315,7 @@ bool SpotifyDataReader::readDataIntoBuffer(void* buffer, std::uint64_t position,
     }
     if (needsFill) ringChanged_.notify();
     if (served) return true;
-    if (ringReader) return readHighPriority(bytes, position, count);
+    if (ringReader) return readHighPriority(bytes, position, count, reader);
     // The decoder's reads are small (a few KiB, even while it opens the file
     // at its head and tail): a reader with a window fetches a window's worth
     // where it reads, one request instead of dozens.
@@ -333,7 +359,8 @@ void SpotifyDataReader::waitForTurn() {
     }
 }
 
-bool SpotifyDataReader::readHighPriority(char* buffer, std::uint64_t position, std::uint64_t* count) {
+bool SpotifyDataReader::readHighPriority(char* buffer, std::uint64_t position, std::uint64_t* count,
+                                         const void* reader) {
     const std::uint64_t requested = *count;
     // Nothing at all where the deck reads: only now does it wait, for the
     // fetcher to land bytes there or to fail.
@@ -343,7 +370,7 @@ bool SpotifyDataReader::readHighPriority(char* buffer, std::uint64_t position, s
         std::uint64_t n = requested;
         served = fetchFromRings(buffer, position, &n);
         if (served) *count = n;
-        return served || failed_.load() || stopping_.load();
+        return served || failed_.load() || stopping_.load() || isAborted(reader);
     });
     if (!served) *count = 0;
     return served;

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,6 +70,11 @@ public:
     // only that reader's thread reads through it.
     void registerReadAheadReader(const void* reader);
     void unregisterReadAheadReader(const void* reader);
+    // The reader is about to be let go (its deck unloads): its read waiting
+    // on another thread returns at once and its later reads fail; the fetch
+    // under way, when no other deck's ring waits for it, is ended. Until the
+    // reader unregisters.
+    void abortReads(const void* reader);
 
     // Reads up to *count bytes at `position` into `buffer`; *count becomes
     // what was read. NO once reading failed for good, on a failed seek or a
@@ -109,7 +115,8 @@ private:
     // `window` is the reader's own read-ahead, or null for a plain read.
     bool readNormal(char* buffer, std::uint64_t position, std::uint64_t* count, ReadAheadWindow* window);
     // The deck's read when its ring does not hold the position yet.
-    bool readHighPriority(char* buffer, std::uint64_t position, std::uint64_t* count);
+    bool readHighPriority(char* buffer, std::uint64_t position, std::uint64_t* count, const void* reader);
+    bool isAborted(const void* reader) const;
     // The fetcher thread: fills the deck rings that need it, one fetch at a
     // time, ahead of the normal readers.
     void startFetcher();
@@ -143,6 +150,7 @@ private:
     mutable std::mutex bufferMapLock_;
     std::map<const void*, std::unique_ptr<QOBoundsBasedRingBufferWrapper>> bufferMap_;
     std::map<const void*, std::unique_ptr<ReadAheadWindow>> readAhead_;  // the map guarded by bufferMapLock_
+    std::set<const void*> abortedReaders_;                               // guarded by bufferMapLock_
     // The file's first window, fetched with its size while the reader was
     // made: it serves the decoder's first reads, then fills the deck's empty
     // ring and goes.

@@ -99,6 +99,10 @@ std::string streamErrorMessage(int code) {
         return "The stream answered with another range than asked for";
     case kStreamSizeChanged:
         return "The streamed file changed its size";
+    case kStreamSizeTooLarge:
+        return "The stream gave a file size too large for a song";
+    case kStreamAborted:
+        return "The stream was stopped";
     default:
         return "Unknown streaming error";
     }
@@ -106,6 +110,8 @@ std::string streamErrorMessage(int code) {
 
 // One request's state, filled by libcurl's callbacks.
 struct StreamTrackFileReader::Fetch {
+    const StreamTrackFileReader* owner = nullptr;
+    std::uint64_t cancels = 0;  // the owner's count when the request went out
     char* buffer = nullptr;
     std::size_t capacity = 0, received = 0;
     bool overlong = false;
@@ -123,6 +129,12 @@ struct StreamTrackFileReader::Fetch {
         f->received += n;
         return n;
     }
+    // Called often while a request runs, even when nothing arrives: a
+    // non-zero answer ends it at once.
+    static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        return static_cast<const Fetch*>(user)->stopped() ? 1 : 0;
+    }
+    bool stopped() const { return owner->aborted_.load() || owner->cancels_.load() != cancels; }
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
         auto* f = static_cast<Fetch*>(user);
         const std::string_view line(data, size * count);
@@ -173,7 +185,10 @@ StreamTrackFileReader::StreamTrackFileReader(std::string url, std::string caFile
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, options_.connectTimeoutSeconds);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(options_.stallSeconds, 1L));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT, std::max(options_.fetchDeadlineSeconds, 1L));
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Fetch::onProgress);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, nullptr);
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Fetch::onBody);
@@ -183,12 +198,21 @@ StreamTrackFileReader::StreamTrackFileReader(std::string url, std::string caFile
 StreamTrackFileReader::~StreamTrackFileReader() { curl_easy_cleanup(static_cast<CURL*>(easy_)); }
 
 void StreamTrackFileReader::fail(int code) {
-    if (error_ == kStreamOK) error_ = code;
+    int ok = kStreamOK;
+    error_.compare_exchange_strong(ok, code);
+}
+
+void StreamTrackFileReader::abort() {
+    aborted_ = true;
+    fail(kStreamAborted);
 }
 
 std::size_t StreamTrackFileReader::fetch(std::uint64_t from, std::size_t count, char* buffer) {
+    if (aborted_.load()) return 0;
     auto* easy = static_cast<CURL*>(easy_);
     Fetch f;
+    f.owner = this;
+    f.cancels = cancels_.load();
     f.buffer = buffer;
     f.capacity = count;
     curl_slist* headers = nullptr;
@@ -201,14 +225,20 @@ std::size_t StreamTrackFileReader::fetch(std::uint64_t from, std::size_t count, 
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &f);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &f);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &f);
     curl_easy_perform(easy);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
     curl_slist_free_all(headers);
+    if (f.stopped()) return 0;  // what arrived is wanted no more
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     // No reply at all (refused, dropped before the headers, timed out): nothing arrived, nothing is wrong yet.
     if (status == 0) return 0;
     const auto range = parseContentRange(f.contentRange);
+    if (range && range->size > kStreamMaximumFileSize) {
+        fail(kStreamSizeTooLarge);
+        return 0;
+    }
     if (status == 416 && from == 0 && range && !range->first && !sized_) {
         // The first byte of an empty file cannot be asked for; the reply still says the size.
         size_ = range->size;
@@ -260,7 +290,7 @@ bool StreamTrackFileReader::seek(std::uint64_t offset) {
 }
 
 std::size_t StreamTrackFileReader::read(void* buffer, std::size_t count) {
-    if (error_ != kStreamOK || !sized_ || position_ >= size_ || count == 0) return 0;
+    if (error_.load() != kStreamOK || !sized_ || position_ >= size_ || count == 0) return 0;
     count = static_cast<std::size_t>(std::min<std::uint64_t>(count, size_ - position_));
     const std::size_t n = fetch(position_, count, static_cast<char*>(buffer));
     position_ += n;

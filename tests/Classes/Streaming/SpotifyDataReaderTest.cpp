@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -34,7 +35,12 @@ struct Faults {
     int status = 503;
     bool otherRange = false;
     std::uint64_t slowFrom = UINT64_MAX;
+    // Requests starting at or past this fail with `status`, all of them.
+    std::uint64_t failFrom = UINT64_MAX;
     std::vector<double> failedAt;  // steady seconds
+    // While set, replies send nothing (for a minute at most); `stalled` counts them.
+    std::atomic<bool> stall{false};
+    std::atomic<int> stalled{0};
 };
 
 double steadyNow() {
@@ -69,8 +75,20 @@ protected:
                 reply.headers = {{"Content-Range", "bytes 0-0/" + std::to_string(track->file.size())}};
                 return reply;
             }
+            if (rangeStart(range) >= faults->failFrom) return CannedReply(faults->status);
             CannedReply reply = audioReply(*track, range);
             if (rangeStart(range) == faults->slowFrom) reply.bytesPerSecond = 20000;
+            if (faults->stall) {
+                ++faults->stalled;
+                reply.stream = [faults, body = reply.body, sent = false](std::string& piece) mutable {
+                    for (int i = 0; faults->stall && i < 6000; ++i)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    if (sent) return false;
+                    piece = body;
+                    sent = true;
+                    return true;
+                };
+            }
             return reply;
         });
         fileSize = bytes.str().size();
@@ -185,6 +203,63 @@ TEST_F(DataReaderTest, APermanentFailureIsReportedOnceToEveryReaderAndFetchingSt
         faults->failing = 0;
         faults->otherRange = false;
     }
+}
+
+// A reply that will never be right while the decoder opens the stream (it
+// reads the file's end): the loader's message is the stream's own error, not
+// the decoder's.
+TEST_F(DataReaderTest, APermanentFailureWhileOpeningIsTheLoadersMessage) {
+    serveLong(60.0);
+    {
+        std::lock_guard lock(faults->mutex);
+        faults->failFrom = SpotifyDataReader::kReadAheadWindow;
+        faults->status = 404;
+    }
+    Ref<Error> error;
+    Ref<MXFileReader> reader = offMain([&] {
+        StreamFormat f = StreamFormat::renderChain();
+        return fileReaderForURL(Url{"spotify:track:long"}, &f, deckOptions(), &error);
+    });
+    EXPECT_FALSE(reader);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain(), kSpotifyErrorDomain);
+    EXPECT_EQ(error->code(), kStreamBadStatus);
+    EXPECT_EQ(error->localizedDescription(), streamErrorMessage(kStreamBadStatus));
+    EXPECT_EQ(SpotifyDataReader::registeredCount(), 0u);
+}
+
+// The deck jumps to where its ring holds nothing and the server stops
+// sending: the deck's read waits on a stuck fetch. Unloading tells the reader
+// to give up; the waiting read ends and the reader goes without waiting for
+// the fetch (which would hold a minute here, and 20 s at least in the field).
+TEST_F(DataReaderTest, UnloadingTheDeckEndsAReadWaitingOnAStuckFetch) {
+    serveLong(120.0);
+    Ref<MXFileReader> deck = open(deckOptions());
+    ASSERT_TRUE(deck);
+    waitForQuiet();
+    faults->stall = true;
+    std::atomic<bool> done{false};
+    std::thread feeder([&] {
+        deck->setCurrentFrame(static_cast<std::int64_t>(kSessionSampleRate * 90));
+        decodeAll(*deck);
+        done = true;
+    });
+    for (int i = 0; faults->stalled == 0 && i < 1000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GT(faults->stalled, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(done);
+
+    deck->abortReads();
+    // Guards against a hang, far below the stall: the transfer's callback
+    // is asked about once a second while nothing arrives.
+    for (int i = 0; !done && i < 500; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(done);
+    feeder.join();
+    const double before = steadyNow();
+    deck = nullptr;
+    EXPECT_LT(steadyNow() - before, 5.0);
+    EXPECT_EQ(SpotifyDataReader::registeredCount(), 0u);
+    faults->stall = false;
 }
 
 // While an analysis request crawls, the deck reads near the end of what its

@@ -24,7 +24,8 @@ enum class Mode {
     Status404,
     Status503,
     Dropped,
-    Stalled
+    Stalled,
+    Trickle
 };
 
 // Serves a file of random bytes at /stream/v1/tracks/t1/audio, honouring
@@ -60,6 +61,19 @@ protected:
         const std::string contentRange =
             "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(size);
         CannedReply reply(206, {}, {{"Content-Range", contentRange}}, "audio/ogg");
+        if (m == Mode::Trickle) {
+            // The whole range, a few bytes twice a second.
+            auto sent = std::make_shared<std::size_t>(0);
+            reply.stream = [this, sent, body](std::string& piece) {
+                if (*sent > 0)
+                    for (int i = 0; !release && i < 50; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (release || *sent >= body.size()) return false;
+                piece = body.substr(*sent, 4);
+                *sent += piece.size();
+                return true;
+            };
+            return reply;
+        }
         if (m == Mode::Dropped || m == Mode::Stalled) {
             // Half the range, then the reply ends early or stops sending.
             auto sent = std::make_shared<bool>(false);
@@ -80,10 +94,11 @@ protected:
         return reply;
     }
 
-    std::unique_ptr<StreamTrackFileReader> open(int bitrate = 2) {
+    std::unique_ptr<StreamTrackFileReader> open(int bitrate = 2, long deadlineSeconds = 15) {
         StreamTrackFileReader::Options options;
         options.bitrate = bitrate;
         options.stallSeconds = 1;
+        options.fetchDeadlineSeconds = deadlineSeconds;
         int error = -1;
         auto reader = StreamTrackFileReader::create(
             {server.base(), TestCertificates::forProgram().trusted.caFile}, "t1", [this] { return currentToken(); },
@@ -213,15 +228,20 @@ TEST_F(TrackFileTest, HostileRangeHeadersAndEndlessBodiesStopTheReaderCleanly) {
         const char* name;
         std::string contentRange;
         bool endless;
+        int error;
     } cases[] = {
-        {"missing", "", false},
-        {"reversed", "bytes 9-0/307200", false},
-        {"past the size", "bytes 0-307200/307200", false},
-        {"overflowing numbers", "bytes 0-99999999999999999999/99999999999999999999", false},
-        {"negative", "bytes -1-9/307200", false},
-        {"other unit", "items 0-9/307200", false},
-        {"NUL inside", std::string("bytes 0-9\0/307200", 18), false},
-        {"endless body", "bytes 0-9/307200", true},
+        {"missing", "", false, kStreamBadRange},
+        {"reversed", "bytes 9-0/307200", false, kStreamBadRange},
+        {"past the size", "bytes 0-307200/307200", false, kStreamBadRange},
+        {"overflowing numbers", "bytes 0-99999999999999999999/99999999999999999999", false, kStreamBadRange},
+        {"negative", "bytes -1-9/307200", false, kStreamBadRange},
+        {"negative size", "bytes 0-9/-307200", false, kStreamBadRange},
+        {"other unit", "items 0-9/307200", false, kStreamBadRange},
+        {"NUL inside", std::string("bytes 0-9\0/307200", 18), false, kStreamBadRange},
+        {"endless body", "bytes 0-9/307200", true, kStreamBadRange},
+        {"size of 2^64 - 1", "bytes 0-9/18446744073709551615", false, kStreamSizeTooLarge},
+        {"size just past the maximum", "bytes 0-9/" + std::to_string(kStreamMaximumFileSize + 1), false,
+         kStreamSizeTooLarge},
     };
     for (const auto& c : cases) {
         mode = Mode::Normal;
@@ -239,9 +259,64 @@ TEST_F(TrackFileTest, HostileRangeHeadersAndEndlessBodiesStopTheReaderCleanly) {
         });
         char got[10];
         EXPECT_EQ(reader->read(got, sizeof got), 0u) << c.name;
-        EXPECT_NE(reader->errorState(), kStreamOK) << c.name;
+        EXPECT_EQ(reader->errorState(), c.error) << c.name;
+        EXPECT_EQ(reader->position(), 0u) << c.name;
         server.route("GET", "/stream/v1/tracks/t1/audio", [this](const RecordedRequest& r) { return answer(r); });
     }
+}
+
+// A size past any song in the very first reply never makes the reader ready.
+TEST_F(TrackFileTest, AnAbsurdSizeNeverMakesTheReaderReady) {
+    for (const char* contentRange : {"bytes 0-0/18446744073709551615", "bytes */18446744073709551615"}) {
+        auto reader = open();
+        server.route("GET", "/stream/v1/tracks/t1/audio", [&](const RecordedRequest&) {
+            return CannedReply(contentRange[6] == '*' ? 416 : 206, "0", {{"Content-Range", contentRange}}, "audio/ogg");
+        });
+        EXPECT_FALSE(reader->isReady()) << contentRange;
+        EXPECT_FALSE(reader->hasSize()) << contentRange;
+        EXPECT_EQ(reader->errorState(), kStreamSizeTooLarge) << contentRange;
+    }
+}
+
+// A server that sends a correct reply at a trickle: a request ends at its
+// deadline with what arrived, the reader going on; abort() ends one at once
+// and the reader for good.
+TEST_F(TrackFileTest, ATrickleEndsAtTheDeadlineAndAbortEndsARequestAtOnce) {
+    auto reader = open(2, 1);
+    ASSERT_TRUE(reader->isReady());
+    mode = Mode::Trickle;
+    std::string got(1000, '\0');
+    const std::size_t n = reader->read(got.data(), got.size());
+    EXPECT_LT(n, got.size());
+    EXPECT_TRUE(got.substr(0, n) == file.substr(0, n));
+    EXPECT_EQ(reader->errorState(), kStreamOK);
+    EXPECT_EQ(reader->position(), n);
+
+    mode = Mode::Normal;
+    auto patient = open(2, 600);
+    ASSERT_TRUE(patient->isReady());
+    mode = Mode::Trickle;
+    const std::size_t asked = server.requests().size();
+    std::atomic<bool> done{false};
+    std::thread reading([&] {
+        patient->read(got.data(), got.size());
+        done = true;
+    });
+    // Under way: the request went out and bytes trickle in.
+    for (int i = 0; server.requests().size() == asked && i < 1000; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(done);
+    patient->abort();
+    // A guard against a hang, far below the deadline: libcurl asks its
+    // progress callback about once a second while nothing arrives.
+    for (int i = 0; !done && i < 1000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(done);
+    reading.join();
+    EXPECT_EQ(patient->errorState(), kStreamAborted);
+    const std::size_t before = server.requests().size();
+    EXPECT_EQ(patient->read(got.data(), got.size()), 0u);
+    EXPECT_EQ(server.requests().size(), before);
 }
 
 TEST_F(TrackFileTest, OnlyTrackIdsOpenAReader) {
