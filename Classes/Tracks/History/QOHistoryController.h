@@ -56,7 +56,7 @@ public:
     // The panels' running set (HistoryPanelBackend).
     Ref<Object> ensureCurrentSession() override;
     // How long after a played track the running set is written.
-    static constexpr double kPlayedTrackSaveDelay = 2.0;
+    static constexpr double kPlayedTrackSaveDelay = 1.0;
     void createNewCurrentSessionIfNeeded();
     void endCurrentSession();
 
