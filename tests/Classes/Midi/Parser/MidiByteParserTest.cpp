@@ -228,6 +228,34 @@ TEST(MidiByteParser, SysexUpTo64KiBThenResync) {
     }
 }
 
+// A SysEx that never ends, from a controller gone wrong: dropped once it
+// passes the bound, and the controller's next ordinary messages, sent in the
+// same packet as the last of it and in the next one, arrive at once.
+TEST(MidiByteParser, AnEndlessSysexIsDroppedAndTheNextMessagesArriveAtOnce) {
+    test::LogCapture log;
+    MidiByteParser parser;
+    std::vector<QOMidiEvent> events;
+    Data flood(1000, 0x11);
+    flood.front() = 0xF0;
+    std::uint64_t at = kStart;
+    for (std::size_t sent = 0; sent < 3 * MidiByteParser::kMaxSysexLength; sent += flood.size(), at += kMs) {
+        parser.parse(flood.data(), flood.size(), at, at, events);
+        flood.front() = 0x11;
+    }
+    EXPECT_TRUE(events.empty());
+    const Data tail = {0x11, 0x11, 0x90, 0x3C, 0x7F, 0x3C, 0x00};
+    parser.parse(tail.data(), tail.size(), at, at, events);
+    const Data next = {0xB0, 0x07, 0x40};
+    parser.parse(next.data(), next.size(), at + kMs, at + kMs, events);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].status, 0x90);
+    EXPECT_EQ(events[1].status, 0x90);  // running status
+    EXPECT_EQ(events[2].status, 0xB0);
+    EXPECT_EQ(events[2].value, 64);
+    EXPECT_EQ(parser.droppedSysexCount(), 1u);
+    EXPECT_EQ(log.count("Warning: "), 1u);
+}
+
 TEST(MidiByteParser, RealTimeBytesAnywhereChangeNothing) {
     const Data stream = {0xB0, 0x07, 0x40, 0x27, 0x10, 0x08, 0x41, 0x90, 0x3C, 0x7F, 0xF0, 0x01,
                          0x02, 0xF7, 0xE0, 0x00, 0x40, 0xC0, 0x05, 0xB0, 0x07, 0x41, 0x27, 0x00};
