@@ -87,6 +87,17 @@ TEST(StreamedTrackLaunch, MixloAppPlaysAStreamedTracksAddressOnASignedInProfile)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(audioReadUpTo(service.stream, fileSize), fileSize) << readBytes(folder / "app.err");
     EXPECT_TRUE(played()) << readBytes(folder / "app.err");
+    // The running set reaches the disk while the program runs, not only when it quits.
+    const fs::path sets = folder / "home/Documents/.quendra/Sets";
+    auto setWritten = [&] {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(sets, ec))
+            if (entry.path().extension() == ".plist" && entry.path().filename() != "Index.plist" &&
+                readBytes(entry.path()).find("spotify:track:tone1k") != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(waitFor(setWritten, 10.0)) << "no set file while the program runs";
     const int status = stopProcess(app, SIGTERM);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readBytes(folder / "app.err");
 
