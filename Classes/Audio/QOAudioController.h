@@ -133,11 +133,12 @@ public:
     bool realTimeFFTEnabled() const { return realTimeFFTEnabled_; }
     void setRealTimeFFTEnabled(bool enabled) { realTimeFFTEnabled_ = enabled; }
 
+    // The shared controller once the concrete class made it, else null.
+    static QOAudioController* existingSharedInstance();
+
 protected:
     // Works on the given model (the shared one unless given).
     explicit QOAudioController(MXModel* model = nullptr);
-    // The shared controller once the concrete class made it, else null.
-    static QOAudioController* existingSharedInstance();
 
     Ref<MXGraph> m_graph;
     std::array<Ref<QOAudioTurntable>, 2> m_audioTurntable;

@@ -12,14 +12,17 @@
 #include "Classes/App/Alerts/RatingPrompt.h"
 #include "Classes/App/Support/QOAppUtilities.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
+#include "Classes/Audio/MXTAudioController.h"
 #include "Classes/Keys/DefaultsKeys.h"
 #include "Classes/Model/CurrentModel.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Tracks/Loading/LoadingKeys.h"
+#include "Classes/Tracks/Loading/MXTMediaLibrary.h"
 #include "Classes/Tracks/MXTFileTrack.h"
 #include "Classes/Tracks/QOAVAssetExporter.h"
 #include "Classes/Tracks/QOTrackFactory.h"
 #include "External/MediaLibrary/MediaLibrary/DeviceLibrary/QUTiTunesMediaObject.h"
+#include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyMediaObject.h"
 #include "platform/media/MusicItem.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SharedInstance.h"
@@ -119,6 +122,9 @@ bool MXTSongLoader::loadTrack(const Ref<QOTrack>& track, Turntable* onTurntable,
     if (!track || !onTurntable) return false;
     if (onTurntable->loading() || onTurntable->loadingAnimating()) return false;
     if (!loadingErrorMessageForTrack(track.get()).empty()) return false;
+    // A load the user did not choose (automix, a restore) moves the match
+    // list's seed to whatever now plays.
+    if (!showingErrors) MXTMediaLibrary::defaultLibrary()->resetCurrentMatchTrack();
     track->setShowLoadingError(showingErrors);
     startVinylAnimationWithTrack(track, onTurntable);
     Ref<Song> song = onTurntable->song();
@@ -173,8 +179,17 @@ bool MXTSongLoader::dismissCurrentAlertAnimated(bool) {
     return true;
 }
 
-std::string MXTSongLoader::loadingErrorMessageForTrack(QOTrack*) const {
-    // Only streaming-service tracks are ever refused, and none exist here.
+std::string MXTSongLoader::loadingErrorMessageForTrack(QOTrack* track) const {
+    // The service forbids its audio in recordings and in audio sent on to
+    // other programs; file tracks are never refused.
+    if (!track || !dynamic_cast<QUCSpotifyMediaObject*>(track->mediaObject().get())) return {};
+    Ref<Recorder> recorder = currentModel().recorder();
+    if (recorder && recorder->isRecording()) return localizedString("loadingTrackFailedSpotifyWhileRecording");
+    // Asked only of an engine that runs: a check never starts one.
+    if (auto* audio = dynamic_cast<MXTAudioController*>(QOAudioController::existingSharedInstance())) {
+        if (audio->interAppAudioConnected()) return localizedString("loadingTrackFailedSpotifyWhileUsingInterAppAudio");
+        if (audio->audiobusActive()) return localizedString("loadingTrackFailedSpotifyWhileUsingAudiobus");
+    }
     return {};
 }
 

@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "Classes/App/Alerts/AlertPresenter.h"
 #include "Classes/App/Support/QOTAnalyticsController.h"
 #include "Classes/Keys/DefaultsKeys.h"
+#include "Classes/Tracks/Loading/MXTMediaLibrary.h"
 #include "Classes/Tracks/Loading/MXTSongLoader.h"
 #include "Classes/Tracks/Loading/QOSongLoader.h"
 #include "Classes/Tracks/MXTMediaItemTrack.h"
 #include "Classes/Tracks/QOTrackFactory.h"
+#include "External/MediaLibrary/MediaLibrary/Spotify/QUCSpotifyMediaObject.h"
 #include "platform/runtime/Observation.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/UserDefaults.h"
@@ -231,6 +234,59 @@ TEST_F(SongLoaderTest, TheAudibleDeckIsLockedUntilTheUserConfirms) {
     ASSERT_TRUE(QOSongLoader::loadMediaObject(Value(Url::fileURL(tone)), deck1.get(), false));
     EXPECT_TRUE(AlertPresenter::shared().pendingAlerts().empty());
     EXPECT_EQ(deck1->song()->URL().urlValue(), Url::fileURL(tone));
+}
+
+// Streamed tracks are refused while a recording runs, with the reason shown
+// when errors are; file tracks never are. A load the user did not choose
+// moves the match list's seed on to what the deck now plays.
+TEST_F(SongLoaderTest, StreamedTracksAreRefusedWhileRecordingAndSilentLoadsMoveTheMatchSeed) {
+    const nlohmann::json streamedJSON = {{"type", "track"},           {"id", "t1"},
+                                         {"uri", "spotify:track:t1"}, {"name", "Song"},
+                                         {"duration_ms", 215000},     {"is_playable", true}};
+    Ref<Turntable> active = model.activeTurntable();
+    Ref<MXTMediaLibrary> library = MXTMediaLibrary::defaultLibrary();
+    library->setCurrentTurntableToLoad(active);
+    model.recorder()->setDestinationPath((home.dir() / "rec.caf").string());
+    struct Case {
+        bool streamed, recording, silent;
+    };
+    for (const Case c :
+         {Case{false, false, false}, Case{false, false, true}, Case{false, true, false}, Case{false, true, true},
+          Case{true, false, false}, Case{true, false, true}, Case{true, true, false}, Case{true, true, true}}) {
+        SCOPED_TRACE(testing::Message() << "streamed " << c.streamed << " recording " << c.recording << " silent "
+                                        << c.silent);
+        AlertPresenter::shared().removeAll();
+        library->resetCurrentMatchTrack();
+        active->setSongTrack(Value(QOTrackFactory::trackForMediaObject(Value(Url::fileURL(other)))));
+        active->setLoading(false);
+        Ref<QOTrack> before = library->currentMatchTrack();
+        ASSERT_TRUE(before);
+        model.recorder()->setIsRecording(c.recording);
+        ASSERT_EQ(model.recorder()->isRecording(), c.recording);
+
+        const Value object =
+            c.streamed ? Value(QUCSpotifyMediaObject::withSpotifyTrack(QOCSpotifyTrack::fromJSON(streamedJSON)))
+                       : Value(Url::fileURL(tone));
+        const bool refused = c.streamed && c.recording;
+        EXPECT_EQ(QOSongLoader::loadMediaObject(object, active.get(), !c.silent), !refused);
+        model.recorder()->setIsRecording(false);
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return !model.recorder()->isProcessing(); }, 10.0));
+
+        Ref<Alert> alert = AlertPresenter::shared().topAlert();
+        EXPECT_EQ(bool(alert), refused && !c.silent);
+        if (alert) {
+            EXPECT_EQ(alert->title(), localizedString("loadingTrackFailedTitle"));
+            EXPECT_EQ(alert->message(), localizedString("loadingTrackFailedSpotifyWhileRecording"));
+            MXTSongLoader::sharedInstance().dismissCurrentAlertAnimated(false);
+        }
+        auto loaded = active->songTrack().objectAs<QOTrack>();
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded.get() != before.get(), !refused);
+        // A chosen song leaves the seed where the user found the match; any other load moves it.
+        EXPECT_EQ(library->currentMatchTrack().get(), (c.silent && !refused ? loaded : before).get());
+    }
+    library->setCurrentTurntableToLoad(nullptr);
+    library->resetCurrentMatchTrack();
 }
 
 }  // namespace
