@@ -7,6 +7,7 @@
 #include "External/MediaLibrary/MediaLibrary/Model/QUCMediaLibrary.h"
 #include "External/MediaLibrary/MediaLibrary/Videos/VideosKeys.h"
 #include "platform/media/FileBookmark.h"
+#include "platform/media/MusicLibrary.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/RunLoop.h"
 
@@ -133,9 +134,18 @@ void MXMediaObjectTrack::updateAttributes() {
 }
 
 Url MXMediaObjectTrack::URL() const {
-    QUCMediaObject* media = held();
-    if (!media) return {};
-    return media->URL().value_or(Url{});
+    if (QUCMediaObject* media = held()) return media->URL().value_or(Url{});
+    // A file track read from a saved set knows its file before its object
+    // is looked up: a set exported then must not lose where its songs are.
+    if (!persistentID().starts_with("file")) return {};
+    const std::optional<Data> bookmark = QOTrack::urlBookmarkData();
+    if (!bookmark) return {};
+    Ref<MusicLibrary> library = MusicLibrary::defaultLibrary();
+    bool moved = false;
+    Ref<Error> error;
+    const std::optional<std::string> path =
+        FileBookmark::resolve(*bookmark, library ? &library->index() : nullptr, &moved, &error);
+    return path ? Url::fileURL(*path) : Url{};
 }
 
 std::optional<Data> MXMediaObjectTrack::urlBookmarkData() const {

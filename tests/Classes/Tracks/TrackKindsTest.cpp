@@ -195,6 +195,8 @@ TEST(MXMediaObjectTrack, MirrorsItsObjectAndResolvesItLazilyFromAnArchive) {
     EXPECT_FALSE(restored->mediaObject());
     EXPECT_FALSE(restored->attributes().contains("Persistent ID"));
     EXPECT_EQ(restored->persistentID(), id);
+    // Where the file is, before the object arrives: a set exported now keeps it.
+    EXPECT_EQ(restored->URL(), Url::fileURL(folder / "song.mp3"));
     RunLoop::main().runOnce();
     ASSERT_TRUE(restored->mediaObject());
     EXPECT_TRUE(arrived.object());
