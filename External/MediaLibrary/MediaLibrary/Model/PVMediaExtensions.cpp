@@ -33,11 +33,17 @@ std::int64_t collectionBpm(const MusicCollection& collection) {
 }
 
 std::string iso8601String(Date date) {
-    std::time_t seconds = static_cast<std::time_t>(std::floor(date.secondsSince1970));
+    // Years 1 to 9999 only, checked before the cast: NaN or a huge time has
+    // no integer to become, and no four-digit year to write.
+    constexpr double kFirst = -62135596800.0, kLast = 253402300799.0;
+    const double whole = std::floor(date.secondsSince1970);
+    if (!(whole >= kFirst && whole <= kLast)) return {};
+    const auto seconds = static_cast<std::time_t>(whole);
     std::tm utc{};
-    gmtime_r(&seconds, &utc);
+    if (!gmtime_r(&seconds, &utc)) return {};
     char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                  utc.tm_hour, utc.tm_min, utc.tm_sec);
     return text;
 }
 

@@ -19,7 +19,8 @@ std::string mediaItemDuration(const MusicItem& item);
 std::string collectionAlbumTitle(const MusicCollection& collection);
 // The integer tempo of the collection's representative item, 0 when it has none.
 std::int64_t collectionBpm(const MusicCollection& collection);
-// "yyyy-MM-ddTHH:mm:ssZ" in UTC, whatever the local time zone.
+// "yyyy-MM-ddTHH:mm:ssZ" in UTC, whatever the local time zone; empty for a
+// date outside the years 1 to 9999 (NaN and infinities included).
 std::string iso8601String(Date date);
 
 }  // namespace mixlo

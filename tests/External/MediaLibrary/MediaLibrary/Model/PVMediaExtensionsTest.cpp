@@ -41,6 +41,16 @@ TEST(PVMediaExtensions, Iso8601IsUtcWhateverTheTimeZone) {
         EXPECT_EQ(iso8601String(Date{0}), "1970-01-01T00:00:00Z") << zone;
         EXPECT_EQ(iso8601String(Date{1700000000.75}), "2023-11-14T22:13:20Z") << zone;
     }
+    // Dates no four-digit year can hold give an empty text.
+    const std::pair<double, const char*> edges[] = {{253402300799.0, "9999-12-31T23:59:59Z"},
+                                                    {-62135596800.0, "0001-01-01T00:00:00Z"},
+                                                    {253402300800.0, ""},
+                                                    {std::nan(""), ""},
+                                                    {HUGE_VAL, ""},
+                                                    {-HUGE_VAL, ""},
+                                                    {1e300, ""},
+                                                    {-1e19, ""}};
+    for (auto [seconds, text] : edges) EXPECT_EQ(iso8601String(Date{seconds}), text) << seconds;
     if (saved)
         ::setenv("TZ", previous.c_str(), 1);
     else
