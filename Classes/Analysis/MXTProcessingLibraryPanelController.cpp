@@ -103,7 +103,15 @@ void MXTProcessingLibraryPanelController::viewWillAppear() {
                            [this](const Notification&) { applicationWillEnterForeground(); }));
 }
 
-void MXTProcessingLibraryPanelController::viewDidAppear() { batch_->start(); }
+void MXTProcessingLibraryPanelController::viewDidAppear() {
+    batch_->start();
+    // Nothing to analyse (no chosen song made a track): the batch never
+    // runs, so nothing would close the panel.
+    if (!batch_->isProcessing()) {
+        updateFooter();
+        dismiss();
+    }
+}
 
 void MXTProcessingLibraryPanelController::viewWillDisappear() {
     batch_->cancel();

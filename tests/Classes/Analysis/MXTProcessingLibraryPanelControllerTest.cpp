@@ -124,6 +124,20 @@ TEST_F(MXTProcessingLibraryPanelControllerTest, ABatchRunsAloneUnlessSomethingPl
     }
 }
 
+// Songs of which no track could be made: nothing runs, and the panel closes
+// as soon as it shows instead of waiting for a batch that never starts.
+TEST_F(MXTProcessingLibraryPanelControllerTest, ABatchWithNothingToAnalyseClosesThePanelAtOnce) {
+    std::vector<Ref<Object>> songs{make<Object>(), make<Object>()};
+    auto p = make<MXTProcessingLibraryPanelController>(songs, environment_);
+    p->setDismissHandler([this](bool animated) { dismissals.push_back(animated); });
+    p->viewWillAppear();
+    p->viewDidAppear();
+    EXPECT_FALSE(p->processingLibraryController()->isProcessing());
+    EXPECT_EQ(dismissals, std::vector<bool>{true});
+    EXPECT_TRUE(environment_->calls.empty()) << "the graph and the display were never touched";
+    p->viewWillDisappear();
+}
+
 TEST_F(MXTProcessingLibraryPanelControllerTest, CancelClosesThePanel) {
     auto idle = panel(2);
     idle->a_cancel();  // nothing runs: closes at once
