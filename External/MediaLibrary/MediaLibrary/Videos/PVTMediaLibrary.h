@@ -5,8 +5,8 @@
 
 namespace mixlo {
 
-// The application's library: the videos source, and the streaming source
-// once that class is part of the build (made by name, left out until then).
+// The application's library: the videos source and the streaming source
+// (made by class name, so a program without the streaming library has none).
 class PVTMediaLibrary : public QUCMediaLibrary {
     MIXLO_OBJECT(PVTMediaLibrary)
 public:
