@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/runtime/SharedInstance.h"
+
 namespace mixlo {
 
 namespace {
@@ -123,10 +125,9 @@ struct KernelTables {
     }
 };
 
-const KernelTables& kernelTables() {
-    static const KernelTables tables;
-    return tables;
-}
+// A shared instance, never destroyed: a deck's render thread may still read
+// the tables while the program exits and its static objects go.
+const KernelTables& kernelTables() { return SharedInstance<KernelTables>::get(); }
 
 // floor(x) as an integer, without a library call on the baseline x86-64
 // (-floorToInt(-x) is the ceiling).

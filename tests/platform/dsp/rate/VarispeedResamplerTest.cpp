@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "platform/dsp/rate/VarispeedResampler.h"
@@ -277,6 +279,30 @@ TEST(VarispeedQuality, MovingRatesPlayTheSignalAtEveryPosition) {
         }
         EXPECT_LE(test::decibels(worst / amplitude), -90.0) << c.name;
     }
+}
+
+// A program may exit while a deck's render thread still plays: the shared
+// kernel tables outlive the exit, so that last slice reads nothing freed.
+TEST(VarispeedResamplerExit, ThePlayingThreadReadsNothingFreedWhileTheProgramExits) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atomic<bool> started{false};
+            std::thread([&started] {
+                VarispeedResampler resampler(128);
+                ArraySource source(std::vector<float>(4096, 0.25f));
+                std::vector<float> left(128), right(128);
+                float* out[2] = {left.data(), right.data()};
+                for (double rate = 0.5;; rate = rate > 2 ? 0.5 : rate + 0.01) {
+                    resampler.render(rate, out, 128, source);
+                    if (resampler.position() > 3000) resampler.setPosition(0);
+                    started = true;
+                }
+            }).detach();
+            while (!started) std::this_thread::yield();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
