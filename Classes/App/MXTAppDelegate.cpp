@@ -209,7 +209,9 @@ void MXTAppDelegate::buildDeckScreens() {
     // The keyboard's bindings act on the application's action model; its
     // requests to the screens come back here.
     window_->setKeyCommandProvider(&QOTKeyBindingsController::sharedInstance());
-    screenActions_ = std::make_unique<AppScreenActions>(*this);
+    screenActions_ = std::make_unique<AppScreenActions>(popoverPresenter(), [this] {
+        if (QOTMainViewController* main = mainViewController()) main->toggleSampler();
+    });
     MidiScreenActions::setCurrent(screenActions_.get());
     deckTrackActions_ = std::make_unique<AppDeckTrackActions>();
     DeckTrackActions::setCurrent(deckTrackActions_.get());

@@ -137,11 +137,11 @@ MIXLO_DEFINE_CLASS(QOMidiApplication, QOMidiActionObject) {
                  })
         .integer("escape", [](QOMidiApplication&, std::int32_t v) {
             if (v != 127) return;
-            if (MidiScreenActions* screens = MidiScreenActions::current()) {
+            // One layer per press, the topmost first: a press never takes
+            // away what the user has not seen yet.
+            MidiScreenActions* screens = MidiScreenActions::current();
+            if (screens && !screens->dismissAlertsAnimated(true) && !screens->dismissPanelsAnimated(true))
                 screens->dismissPopoverAnimated(true);
-                screens->dismissAlertsAnimated(true);
-                screens->dismissPanelsAnimated(true);
-            }
         });
 }
 

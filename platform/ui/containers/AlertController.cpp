@@ -271,6 +271,13 @@ void AlertController::choose(std::size_t index) {
     action->perform();
 }
 
+bool AlertController::chooseCancelAction() {
+    const std::size_t cancel = cancelIndex();
+    if (cancel == kNone) return false;
+    choose(cancel);
+    return true;
+}
+
 void AlertController::touchedOutside() {
     // Outside an alert nothing happens; outside a sheet is its cancel action.
     if (style_ == AlertControllerStyle::Alert) return;

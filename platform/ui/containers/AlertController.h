@@ -66,6 +66,10 @@ public:
     // Whether it shows as a popover now (an action sheet on a regular-width window).
     bool showsAsPopover() const;
 
+    // Chooses the cancel action, as a key that backs out does; false, doing
+    // nothing, when there is none.
+    bool chooseCancelAction();
+
     void loadView() override;
     void viewDidAppear(bool animated) override;
     void traitCollectionDidChange(const TraitCollection& previous) override;

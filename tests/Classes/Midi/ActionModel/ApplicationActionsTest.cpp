@@ -84,22 +84,36 @@ TEST_F(ApplicationActions, DeckSelectionPostsForItsModelAndNeverWithoutADeck) {
     EXPECT_EQ(selected[0].object(), &deck(2));
 }
 
-struct RecordingScreens : MidiScreenActions {
-    void dismissPopoverAnimated(bool) override { calls.push_back("popover"); }
-    void dismissAlertsAnimated(bool) override { calls.push_back("alerts"); }
-    void dismissPanelsAnimated(bool) override { calls.push_back("panels"); }
-    void toggleSampler() override { calls.push_back("sampler"); }
-    std::vector<std::string> calls;
+// Screens with `open` layers, the topmost first; each dismissal closes its
+// layer when that is the topmost one open.
+struct LayeredScreens : MidiScreenActions {
+    bool dismissAlertsAnimated(bool) override { return close("alert"); }
+    bool dismissPanelsAnimated(bool) override { return close("panel"); }
+    bool dismissPopoverAnimated(bool) override { return close("popover"); }
+    void toggleSampler() override {}
+    bool close(const std::string& layer) {
+        if (open.empty() || open.front() != layer) return false;
+        open.erase(open.begin());
+        return true;
+    }
+    std::vector<std::string> open;
 };
 
-TEST_F(ApplicationActions, EscapeClosesPopoverAlertsAndPanelsInOrder) {
+TEST_F(ApplicationActions, EachEscapeClosesTheTopmostLayerOnly) {
     write("application.escape", 127);  // no screens: nothing to close
-    RecordingScreens screens;
+    LayeredScreens screens;
+    screens.open = {"alert", "panel", "popover"};
     MidiScreenActions::setCurrent(&screens);
+    const std::vector<std::vector<std::string>> afterEachPress{{"panel", "popover"}, {"popover"}, {}, {}};
+    for (const auto& expected : afterEachPress) {
+        write("application.escape", 0);  // the key's release
+        write("application.escape", 127);
+        EXPECT_EQ(screens.open, expected);
+    }
+    screens.open = {"popover"};  // a layer that is not open is skipped
     write("application.escape", 127);
-    write("application.escape", 0);
+    EXPECT_TRUE(screens.open.empty());
     MidiScreenActions::setCurrent(nullptr);
-    EXPECT_EQ(screens.calls, (std::vector<std::string>{"popover", "alerts", "panels"}));
 }
 
 }  // namespace
