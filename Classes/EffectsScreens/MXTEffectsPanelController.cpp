@@ -7,6 +7,7 @@
 #include "Classes/EffectsScreens/MXTEffectTableViewCell.h"
 #include "Classes/Model/FX.h"
 #include "Classes/Model/Turntable.h"
+#include "Classes/ScreenSupport/QOTLocalizer.h"
 #include "Classes/Widgets/SliderConfiguration.h"
 #include "platform/runtime/StringTable.h"
 #include "platform/runtime/ValueTransformer.h"
@@ -126,6 +127,8 @@ void MXTEffectsPanelController::viewDidLoad() {
             while (fxSectionSegmentedControl_->numberOfSegments() > 2) fxSectionSegmentedControl_->removeSegment(1);
         fxSectionSegmentedControl_->setSelectedSegmentIndex(sectionSegmentedControlIndexForSection(selectedSection_));
     }
+    // The interface file writes the placeholder's texts as string-table keys.
+    if (favoritesPlaceholderView_) QOTLocalizer::localizeContentView(*favoritesPlaceholderView_);
     updatePlaceholderState();
     observations_.push_back(fx_->observe("type", ObservingNew, [weak](const Change&) {
         if (auto self = weak.lock(); self && self->tableView_) self->tableView_->reloadData();

@@ -11,6 +11,7 @@
 #include "Classes/Model/SamplerPads.h"
 #include "Classes/SamplerScreens/MXTSampleLibraryViewController.h"
 #include "Classes/SamplerScreens/MXTSamplerPresetsViewController.h"
+#include "Classes/ScreenSupport/QOTLocalizer.h"
 #include "Classes/Widgets/MXTSampleButton.h"
 #include "Classes/Widgets/SliderConfiguration.h"
 #include "platform/runtime/NotificationCenter.h"
@@ -89,14 +90,8 @@ void MXTSamplerViewController::viewDidLoad() {
         edit->setTitle(localizedString("EDIT"), ControlStateNormal);
         edit->setTitle(localizedString("DONE"), ControlStateSelected);
         edit->setTitle(localizedString("DONE"), ControlStateSelected | ControlStateHighlighted);
-        // Sized to its text around its centre: the wider of the two titles, so "DONE" fits too.
-        const Point centre = edit->center();
-        edit->setSelected(true);
-        const Size done = edit->sizeThatFits({});
-        edit->setSelected(false);
-        const Size plain = edit->sizeThatFits({});
-        edit->setBounds({{0, 0}, {std::max(done.width, plain.width), std::max(done.height, plain.height)}});
-        edit->setCenter(centre);
+        // Sized to its text around its centre, with the localizer's margin for a button.
+        QOTLocalizer::sizeViewToFit(*edit, QOTLocalizer::kCentre);
     }
     forEachPad([&](std::int32_t k, std::int32_t) {
         if (View* overlay = root.viewWithTag(kOverlayTagBase + k)) overlay->setAlpha(editing_ ? 1.0 : 0.0);

@@ -14,6 +14,8 @@
 #include "Classes/Model/FX.h"
 #include "Classes/Model/MXModel.h"
 #include "Classes/Model/Turntable.h"
+#include "platform/runtime/StringTable.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextRun.h"
 #include "platform/ui/UiClasses.h"
@@ -112,6 +114,13 @@ TEST_F(EffectsPanelTest, TheFirstTwoSlotsOfferFourSectionsAndTheThirdThePacksAnd
         }
         EXPECT_EQ(panel->tableView()->isHidden(), true) << "no favourites yet: the placeholder";
         EXPECT_FALSE(panel->favoritesPlaceholderView()->isHidden());
+        // Its texts are the string table's, not the interface file's keys.
+        std::vector<std::string> texts;
+        for (const Ref<View>& v : panel->favoritesPlaceholderView()->subviews())
+            if (auto* label = dynamic_cast<Label*>(v.get())) texts.push_back(label->text());
+        EXPECT_EQ(texts, (std::vector<std::string>{localizedString("fxFavoritesPlaceholderTitle"),
+                                                   localizedString("fxFavoritesPlaceholderText")}));
+        EXPECT_EQ(texts.front(), "No Favorites");
         panel->view()->removeFromSuperview();
     }
 }

@@ -3,6 +3,8 @@
 // application's action model and the whole engine rendered on the same manual
 // clock: pads as drawn and logged, edit mode read from the frame, and a
 // finger on a pad heard in the output.
+#include <cmath>
+
 #include "Classes/DeckScreens/MXTLandscapeViewController.h"
 #include "Classes/Midi/ActionModel/QOMidiModel.h"
 #include "platform/ui/Label.h"
@@ -84,6 +86,10 @@ TEST_F(SamplerPanelTest, EditModeFadesTheOverlaysInAndEndsWhenThePanelLeaves) {
     EXPECT_EQ(findTextRun(window_->textRuns(), "CHOOSE"), nullptr) << "no overlay shows outside edit mode";
     auto& edit = dynamic_cast<Button&>(*panel_->view()->viewWithTag(MXTSamplerViewController::kEditButtonTag));
     EXPECT_EQ(edit.currentTitle(), "EDIT");
+    // Fitted to its title with a button's 12-point margin, on an even width around its centre.
+    const double width = edit.frame().size.width;
+    EXPECT_EQ(static_cast<long>(std::trunc(width)) % 2, 0) << width;
+    EXPECT_NEAR(width, edit.sizeThatFits({}).width + 12, 1.0);
     tap(edit);
     EXPECT_TRUE(panel_->isEditing());
     EXPECT_TRUE(edit.isSelected());
