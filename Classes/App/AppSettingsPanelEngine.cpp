@@ -5,6 +5,7 @@
 #include "Classes/App/Support/QOSingletonController.h"
 #include "Classes/Audio/MXTAudioController.h"
 #include "Classes/Midi/Devices/QOMidiController.h"
+#include "External/MediaLibrary/MediaLibrary/WebAPI/QOCSpotifySessionManager.h"
 
 namespace mixlo {
 
@@ -29,6 +30,12 @@ void AppSettingsPanelEngine::rescanMidiDevices() {
 
 Ref<Object> AppSettingsPanelEngine::streamingSessionManager() {
     return QOSingletonController::shared().registeredInstance(kQOSpotifySessionManagerClassName);
+}
+
+void AppSettingsPanelEngine::clearStreamingSession() {
+    // The web API's manager holds the stored session; the streaming session
+    // above it logs out when its token goes.
+    QOCSpotifySessionManager::sharedManager().clearSession();
 }
 
 }  // namespace mixlo

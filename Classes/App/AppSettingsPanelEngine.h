@@ -16,8 +16,9 @@ public:
     std::size_t midiDeviceCount() override;
     void rescanMidiDevices() override;
     Ref<Object> streamingSessionManager() override;
-    // This build has no streaming client, so no session can be open.
-    void clearStreamingSession() override {}
+    // Signs out: the web API's session manager forgets the stored session,
+    // and the streaming source shows its logged-out screen.
+    void clearStreamingSession() override;
 };
 
 }  // namespace mixlo

@@ -331,10 +331,10 @@ void PVTSpotifySourceViewController::login() {
         showAlert(localizedString("Log in Failed"), localizedString("spotifySessionNotAvailableMsg"));
         return;
     }
-    // Each sign-in has a page of its own, with its own state and no cookies of an earlier one.
+    // Each sign-in has a flow of its own, with its own state, verifier and listener.
     authorization_ = make<QOTOAuth2AuthorizationPageViewController>(
-        configuration->accounts + "/authorize", manager.clientId(), manager.redirectURI(),
-        QOCSpotifySessionManager::authorizationScopes(), configuration->caFile);
+        configuration->accounts + "/authorize", manager.clientId(), QOCSpotifySessionManager::authorizationScopes(),
+        [](const std::string& url) { return QOAppUtilities::openWebSite(url); });
     authorizationNav_ = make<NavigationController>(authorization_);
     if (traitCollection().userInterfaceIdiom == UserInterfaceIdiom::Pad)
         authorizationNav_->setModalPresentationStyle(PresentationStyle::FormSheet);
@@ -348,14 +348,14 @@ void PVTSpotifySourceViewController::login() {
 void PVTSpotifySourceViewController::authorize(const Ref<QOTOAuth2AuthorizationPageViewController>& page) {
     WeakRef<PVTSpotifySourceViewController> weak(this);
     page->authorize()
-        .then([weak](const QOTOAuth2AuthorizationViewController::Result& result) {
+        .then([weak](const QOTOAuth2AuthorizationPageViewController::Result& result) {
             Ref<PVTSpotifySourceViewController> self = weak.lock();
             if (!self) return;
             self->dismissAuthorizationPage({});
             if (result.cancelled) return;
             self->status_->setStatus(PVTSpotifySessionStatusViewController::SigningIn);
             self->sessionManager()
-                .setupSessionWithAuthorizationCode(result.code)
+                .setupSessionWithAuthorizationCode(result.code, result.redirectURI, result.codeVerifier)
                 .then([weak](const Nothing&) {
                     if (Ref<PVTSpotifySourceViewController> me = weak.lock()) me->didSetUpSession();
                 })

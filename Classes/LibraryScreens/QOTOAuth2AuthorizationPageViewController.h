@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "External/MediaLibrary/MediaLibrary/WebAPI/QOTOAuth2AuthorizationViewController.h"
-#include "platform/net/HttpClient.h"
+#include "External/MediaLibrary/MediaLibrary/WebAPI/QOTOAuth2LoopbackAuthorization.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -14,20 +13,24 @@
 
 namespace mixlo {
 
-// The service's sign-in page as a screen: Cancel on the left of its bar, a
-// spinner on the right while a page loads, and a page area that shows the
-// host and path being loaded (never the query, which carries the state and
-// the code) or the failure. The pages load on the headless navigator, so
-// against a real sign-in form the flow waits until Cancel. Main thread.
+// The sign-in screen while the service's page is open in the user's own
+// browser: Cancel on the left of its bar, a spinner on the right while it
+// waits, and a text that sends the user to the browser, naming the host and
+// path of the page (never the query, which carries the state). The browser
+// hands the code back to a listener on loopback; the flow gives up after
+// five minutes. Main thread.
 class QOTOAuth2AuthorizationPageViewController : public ViewController {
     MIXLO_OBJECT(QOTOAuth2AuthorizationPageViewController)
 public:
-    QOTOAuth2AuthorizationPageViewController(std::string authorizeURL, std::string clientID, std::string redirectURI,
-                                             std::vector<std::string> scope, std::string caFile);
+    using Result = QOTOAuth2LoopbackAuthorization::Result;
+
+    QOTOAuth2AuthorizationPageViewController(std::string authorizeURL, std::string clientID,
+                                             std::vector<std::string> scope,
+                                             QOTOAuth2LoopbackAuthorization::BrowserOpener openBrowser);
     ~QOTOAuth2AuthorizationPageViewController() override;
 
-    // Starts the flow; the promise settles as the page logic's does.
-    Promise<QOTOAuth2AuthorizationViewController::Result> authorize();
+    // Starts the flow; the promise settles as the flow's does.
+    Promise<Result> authorize();
     // Cancel's action.
     void cancel();
 
@@ -38,14 +41,9 @@ public:
     void loadView() override;
 
 private:
-    class ObservedNavigator;
-    void showAddress(const std::string& url);
-    void showFailure(const Ref<Error>& error);
-    void setLoading(bool loading);
+    void showText(std::string text);
 
-    std::shared_ptr<HttpClient> http_ = std::make_shared<HttpClient>();
-    std::unique_ptr<ObservedNavigator> navigator_;
-    std::unique_ptr<QOTOAuth2AuthorizationViewController> page_;
+    std::unique_ptr<QOTOAuth2LoopbackAuthorization> flow_;
     Ref<ActivityIndicator> spinner_ = make<ActivityIndicator>();
     Ref<Button> cancelButton_;
     Ref<Label> pageLabel_;

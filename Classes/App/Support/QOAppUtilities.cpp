@@ -203,13 +203,36 @@ bool startOpener(const std::string& argument, std::function<void(bool)> exited) 
 }
 }  // namespace
 
+namespace {
+// The browser the user named in $BROWSER (its first choice of a
+// colon-separated list, words split at blanks, "%s" standing for the
+// address, else the address last), otherwise the desktop's opener.
+bool startBrowser(const std::string& url) {
+    const char* named = std::getenv("BROWSER");
+    const std::string first = named ? std::string(named).substr(0, std::string(named).find(':')) : std::string();
+    std::vector<std::string> words;
+    std::istringstream split(first);
+    for (std::string word; split >> word;) words.push_back(word);
+    if (words.empty()) return startOpener(url, nullptr);
+    bool placed = false;
+    for (std::string& word : words)
+        if (const auto mark = word.find("%s"); mark != std::string::npos) {
+            word.replace(mark, 2, url);
+            placed = true;
+        }
+    if (!placed) words.push_back(url);
+    return startHelper(std::move(words), nullptr);
+}
+}  // namespace
+
 bool QOAppUtilities::openWebSite(const std::string& url) {
     if (!isOpenableWebAddress(url)) {
         log("Warning: not opening \"%@\": only http and https addresses are opened", url);
         return false;
     }
-    if (!startOpener(url, nullptr)) {
-        log("Warning: cannot start the web browser for \"%@\"", url);
+    if (!startBrowser(url)) {
+        // Without the query: a sign-in page's address carries the flow's state.
+        log("Warning: cannot start the web browser for \"%@\"", urlWithoutQuery(url));
         return false;
     }
     return true;

@@ -49,8 +49,9 @@ public:
 
     // The address with the campaign query arguments appended.
     static Url taggedURLForURL(const std::string& url, const std::string& campaign);
-    // Opens an http or https address in the desktop's browser (no shell
-    // involved); any other address is refused. True when the browser was started.
+    // Opens an http or https address in the user's browser: the one $BROWSER
+    // names, else the desktop's (xdg-open); no shell is involved. Any other
+    // address is refused. True when the browser was started.
     static bool openWebSite(const std::string& url);
     // Whether the address may be handed to the browser.
     static bool isOpenableWebAddress(const std::string& url);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The streaming source in MixloApp's window on a display of the test's own,
 // against the streaming service on loopback with a fresh private profile: the
-// user picks Spotify in "Choose Library", logs in through the authorization
-// page, and meets the tabs with the chart; the session outlives the run.
+// user picks Spotify in "Choose Library", logs in through the browser, and
+// meets the tabs with the chart; the session outlives the run, until Log Out
+// in the settings ends it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <thread>
@@ -61,8 +63,15 @@ TEST(SpotifyWindow, ChooseLibrarySpotifyLogInShowsTheAuthorizationPageThenTheCha
     } release{pageSeen};
     // The service's addresses where a user keeps them, in the profile's configuration folder.
     service.writeConfiguration((home / "config").string());
-    const std::map<std::string, std::string> environment{
-        {"MIXLO_STREAMING_CONFIG", ""}, {"XDG_RUNTIME_DIR", folder.path()}, {"DBUS_SESSION_BUS_ADDRESS", ""}};
+    // The user's browser: it follows the accounts site's address and its redirect back to the app.
+    const fs::path browser = fs::path(folder.path()) / "browser";
+    std::ofstream(browser) << "#!/bin/sh\nexec curl -s -L --max-redirs 3 --cacert '"
+                           << TestCertificates::forProgram().trusted.caFile << "' -o /dev/null \"$1\"\n";
+    fs::permissions(browser, fs::perms::owner_all);
+    const std::map<std::string, std::string> environment{{"MIXLO_STREAMING_CONFIG", ""},
+                                                         {"XDG_RUNTIME_DIR", folder.path()},
+                                                         {"DBUS_SESSION_BUS_ADDRESS", ""},
+                                                         {"BROWSER", browser.string()}};
 
     AppWindow app(folder);
     ASSERT_TRUE(app.start({}, environment)) << app.output();
@@ -120,6 +129,38 @@ TEST(SpotifyWindow, ChooseLibrarySpotifyLogInShowsTheAuthorizationPageThenTheCha
     if (!status) stopProcess(asking, SIGKILL);
     EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << readTextFile(folder / "status.err");
     EXPECT_EQ(readTextFile(folder / "status.txt"), "signed in as u1\n");
+
+    // The next run opens the stored session; Log Out in the settings' Library page ends it. The library
+    // comes back to the streaming source only with a session, so the user picks it again in "Choose
+    // Library" and meets its logged-out screen.
+    ASSERT_TRUE(app.start({}, environment)) << app.output();
+    app.key("ctrl+l");
+    ASSERT_TRUE(app.waitForRun("1. Tone", 60.0)) << app.runTexts() << app.output();
+    app.key("Escape");
+    ASSERT_TRUE(waitFor([&] { return !app.lowestRun("1. Tone"); }, 20.0)) << "Escape closes the library";
+    app.click(986, 38);  // the deck screen's settings button
+    const auto library = app.waitForRun(localizedString("Library"), 20.0);
+    ASSERT_TRUE(library) << app.runTexts();
+    app.click(library->midX(), library->midY());
+    const auto logOut = app.waitForRun("Log Out", 20.0);
+    ASSERT_TRUE(logOut) << app.runTexts();
+    app.click(logOut->midX(), logOut->midY());
+    const pid_t asked = spawnProcess({signIn, "status"}, {folder / "status.txt", folder / "status.err"}, env);
+    const auto after = waitForExit(asked, 60);
+    if (!after) stopProcess(asked, SIGKILL);
+    EXPECT_TRUE(after && WIFEXITED(*after) && WEXITSTATUS(*after) == 1) << "no session stored any more";
+    ASSERT_TRUE(app.stop()) << app.output();
+
+    ASSERT_TRUE(storeDefaults(folder, {{"PVMediaLibraryHasUserSeenSourceSwitcher", Value(false)}}));
+    ASSERT_TRUE(app.start({}, environment)) << app.output();
+    app.key("ctrl+l");
+    ASSERT_TRUE(app.waitForRun("Choose Library", 30.0)) << app.runTexts() << app.output();
+    const auto again = app.waitForRun("Spotify", 20.0);
+    ASSERT_TRUE(again) << app.runTexts();
+    app.click(again->midX(), again->midY());
+    EXPECT_TRUE(app.waitForRun(localizedString("SpotifyLoginAction1"), 60.0)) << app.runTexts() << app.output();
+    EXPECT_FALSE(app.lowestRun("1. Tone"));
+    ASSERT_TRUE(app.stop()) << app.output();
 }
 
 }  // namespace

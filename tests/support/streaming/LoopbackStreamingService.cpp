@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -42,16 +43,41 @@ std::string fileBytes(const std::string& path) {
 }  // namespace
 
 LoopbackStreamingService::LoopbackStreamingService(const std::string& folder, double toneHz) {
-    api.route("GET", "/authorize", [](const RecordedRequest& r) {
+    // A page asked for with a PKCE challenge hands out a code that swaps only with its verifier.
+    struct Challenge {
+        std::mutex mutex;
+        std::string value;
+    };
+    auto challenge = std::make_shared<Challenge>();
+    api.route("GET", "/authorize", [challenge](const RecordedRequest& r) {
         const auto redirect = r.query.find("redirect_uri"), state = r.query.find("state");
         if (redirect == r.query.end() || state == r.query.end()) return CannedReply(400, "{}");
+        const auto method = r.query.find("code_challenge_method"), asked = r.query.find("code_challenge");
+        if ((method == r.query.end()) != (asked == r.query.end()) ||
+            (method != r.query.end() && method->second != "S256"))
+            return CannedReply(400, "{}");
+        {
+            std::lock_guard lock(challenge->mutex);
+            challenge->value = asked == r.query.end() ? std::string() : asked->second;
+        }
         return CannedReply(302, "", {{"Location", redirect->second + "?code=the-code&state=" + state->second}},
                            "text/html");
     });
-    tokens.route("POST", "/api/spotify/v1/swap", [](const RecordedRequest& r) {
+    tokens.route("POST", "/api/spotify/v1/swap", [challenge](const RecordedRequest& r) {
         const auto field = [&](const char* name) { return r.form.count(name) ? r.form.at(name) : std::string(); };
         if (field("signature") != base64Encode(hmacSha256(kSigningKey, field("code") + field("redirect_uri"))))
             return CannedReply(403, "{}");
+        std::string asked;
+        {
+            std::lock_guard lock(challenge->mutex);
+            asked = challenge->value;
+        }
+        if (!asked.empty()) {
+            std::string proof = base64Encode(sha256(field("code_verifier")));
+            while (!proof.empty() && proof.back() == '=') proof.pop_back();
+            for (char& c : proof) c = c == '+' ? '-' : c == '/' ? '_' : c;
+            if (proof != asked) return CannedReply(400, json{{"error", "invalid_grant"}}.dump());
+        }
         return CannedReply(200, json{{"access_token", "access-1"},
                                      {"token_type", "Bearer"},
                                      {"refresh_token", "refresh-1"},

@@ -9,8 +9,9 @@ namespace mixlo::test {
 
 // The whole streaming service on loopback, for tests of the real program: the
 // web API (also the accounts site, which sends the browser straight back with
-// a code, as it does for a user who signed in before), the token service
-// (swapping only a correctly signed code), and stream delivery. One premium
+// a code, as it does for a user who signed in before; a page asked for with a
+// PKCE S256 challenge gives a code that swaps only with its verifier), the
+// token service (swapping only a correctly signed code), and stream delivery. One premium
 // user "u1"; the chart lists one 20 s track "Tone" (id "tone1k"), a sine of
 // `toneHz` on both channels, served as Ogg Vorbis.
 class LoopbackStreamingService {

@@ -382,13 +382,17 @@ std::string QOCSpotifySessionManager::signatureForParameters(const std::vector<s
     return base64Encode(hmacSha256(configuration_ ? configuration_->signingKey : std::string(), joined));
 }
 
-Promise<Nothing> QOCSpotifySessionManager::setupSessionWithAuthorizationCode(const std::string& code) {
+Promise<Nothing> QOCSpotifySessionManager::setupSessionWithAuthorizationCode(const std::string& code,
+                                                                             const std::string& redirectURI,
+                                                                             const std::string& codeVerifier) {
     if (!configuration_) return Promise<Nothing>::rejected(spotifyError(QOCSpotifyErrorNotAuthorized));
     Promise<Nothing> promise;
     std::weak_ptr<int> alive = alive_;
-    postToTokenService(
-        "/api/spotify/v1/swap",
-        {{"code", code}, {"redirect_uri", redirectURI_}, {"signature", signatureForParameters({code, redirectURI_})}})
+    const std::string redirect = redirectURI.empty() ? redirectURI_ : redirectURI;
+    FormFields fields{{"code", code}, {"redirect_uri", redirect}};
+    if (!codeVerifier.empty()) fields.emplace_back("code_verifier", codeVerifier);
+    fields.emplace_back("signature", signatureForParameters({code, redirect}));
+    postToTokenService("/api/spotify/v1/swap", fields)
         .then([this, alive, promise](const nlohmann::json& reply) {
             if (alive.expired()) return;
             auto session = QOCSpotifySession::fromTokenReply(reply, WallClock::now());

@@ -88,8 +88,12 @@ public:
     Promise<Nothing> refreshAccessToken();
 
     // Swaps an authorization code through the token service, fetches the user
-    // and stores the session. A failure leaves no session behind.
-    Promise<Nothing> setupSessionWithAuthorizationCode(const std::string& code);
+    // and stores the session. A failure leaves no session behind. A code
+    // that a browser brought back to a loopback listener goes with that
+    // listener's redirect address and the flow's PKCE verifier; without
+    // them, the manager's own redirect URI is sent.
+    Promise<Nothing> setupSessionWithAuthorizationCode(const std::string& code, const std::string& redirectURI = {},
+                                                       const std::string& codeVerifier = {});
 
     // Base64 of the HMAC-SHA256 of the values joined without separator.
     std::string signatureForParameters(const std::vector<std::string>& values) const;

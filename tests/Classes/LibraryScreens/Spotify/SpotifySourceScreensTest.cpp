@@ -87,13 +87,18 @@ protected:
                                                    {"expires_in", 3600}}
                                         .dump());
         });
-        // A browser that appends each address it is given to a file.
+        // A browser that follows the accounts site's address (and its redirect back
+        // to the app), as a user who signed in before sees it, and notes any other
+        // address it is given in a file.
         {
             std::ofstream script(bin_ / "xdg-open");
-            script << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << (bin_ / "opened") << "'\n";
+            script << "#!/bin/sh\ncase \"$1\" in https://127.0.0.1:*) exec curl -s -L --max-redirs 3 --cacert '"
+                   << configuration.caFile << "' -o /dev/null \"$1\";; esac\nprintf '%s\\n' \"$*\" >> '"
+                   << (bin_ / "opened") << "'\n";
         }
         fs::permissions(bin_ / "xdg-open", fs::perms::owner_all);
         env_.set("PATH", bin_.path() + ":" + std::getenv("PATH"));
+        env_.set("BROWSER", std::nullopt);
     }
     void TearDown() override {
         if (window_) window_->setRootViewController(nullptr);
@@ -303,13 +308,20 @@ TEST_F(SpotifySourceScreensTest, APremiumAccountRevealsTheTabsWithChartsSelected
     EXPECT_TRUE(manager->isSessionValid());
     EXPECT_FALSE(alert());
 
-    // One page request carrying the five items, one signed swap, one user lookup.
+    // One page request carrying the code flow's items and a PKCE challenge, one signed swap with the
+    // listener's address and the challenge's verifier, one user lookup.
     ASSERT_EQ(api.count("GET", "/authorize"), 1u);
     const RecordedRequest page = api.requests().front();
-    EXPECT_EQ(page.query.size(), 5u);
-    EXPECT_EQ(page.query.find("redirect_uri")->second, kRedirect);
+    EXPECT_EQ(page.query.size(), 7u);
+    const std::string redirect = page.query.find("redirect_uri")->second;
+    EXPECT_TRUE(redirect.starts_with("http://127.0.0.1:") && redirect.ends_with("/callback")) << redirect;
     EXPECT_EQ(page.query.find("response_type")->second, "code");
-    EXPECT_EQ(tokens.count("POST", "/api/spotify/v1/swap"), 1u);
+    EXPECT_EQ(page.query.find("code_challenge_method")->second, "S256");
+    ASSERT_EQ(tokens.count("POST", "/api/spotify/v1/swap"), 1u);
+    const RecordedRequest swap = tokens.requests().back();
+    EXPECT_EQ(swap.form.at("redirect_uri"), redirect);
+    EXPECT_EQ(QOTOAuth2LoopbackAuthorization::codeChallengeForVerifier(swap.form.at("code_verifier")),
+              page.query.find("code_challenge")->second);
     EXPECT_EQ(api.count("GET", "/v1/me"), 1u);
 
     // The fade ends with the status screen gone and the tabs in full.
@@ -391,14 +403,14 @@ TEST_F(SpotifySourceScreensTest, AFailedOrCancelledSignInReturnsToTheLoggedOutSc
         PVTSpotifySourceViewController& source = show({375, 667}, true);
         tap(source.sessionStatusViewController().loginView().action1Button());
         if (cancel) {
-            // The sign-in form loads and waits; its spinner stops and its address shows, without the query.
+            // The sign-in form waits in the browser; the screen spins and names the page, without the query.
             QOTOAuth2AuthorizationPageViewController* page = source.authorizationViewController();
             ASSERT_TRUE(page);
-            ASSERT_TRUE(waitFor(
-                [&] { return api.count("GET", "/authorize") > 0 && !page->activityIndicatorView().isAnimating(); }));
-            EXPECT_TRUE(page->activityIndicatorView().isHidden());
+            ASSERT_TRUE(waitFor([&] { return api.count("GET", "/authorize") > 0; }));
+            EXPECT_TRUE(page->activityIndicatorView().isAnimating());
             EXPECT_EQ(page->pageLabel().text(), "127.0.0.1:" + std::to_string(api.port()) + "/authorize");
             EXPECT_TRUE(shows(page->pageLabel().text()));
+            EXPECT_TRUE(shows(localizedString("Continue in your web browser to sign in.")));
             // The page slides all the way out before the next try drops the window: a slide cut short holds
             // the source and its screens for the rest of the process.
             const View* sheet = page->navigationController()->view();
