@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -77,6 +78,18 @@ protected:
         window_->renderFrame();
         if (settle) settleFrames(*window_, settle);
         return store;
+    }
+    // Runs the loop until the server has seen `count` requests to `prefix`,
+    // leaving the manual clock where it is. The server posts nothing to the
+    // main loop, so it is polled in short slices of real time: a plain wait
+    // sleeps until its time-out while the client's request times out too.
+    bool awaitRequests(const std::string& prefix, std::size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (server_.requestsTo(prefix).size() < count) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            RunLoop::main().runUntil([] { return false; }, 0.01);
+        }
+        return true;
     }
     // Runs the loop (real time for the network, the manual clock for the screen) until `done`.
     bool waitFor(const std::function<bool()>& done) {
@@ -197,7 +210,7 @@ TEST_F(StoreScreensTest, AShortChartKeepsItsLoadingRowAndAppendsNothing) {
 TEST_F(StoreScreensTest, AQuickChartNeverShowsTheSpinnerAndAHeldOneDoes) {
     server_.hold("/us/rss/");
     auto store = showStore({1024, 768}, 0);
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return server_.requestsTo("/us/rss/").size() == 1; }, 30));
+    ASSERT_TRUE(awaitRequests("/us/rss/", 1));
     advance(0.2);
     EXPECT_FALSE(store->loadingView().isAnimating());
     advance(0.2);
