@@ -3,6 +3,7 @@
 
 #include "Classes/LibraryScreens/PVCTrackAudioPlayerItem.h"
 #include "Classes/LibraryScreens/PVDocumentsViewController.h"
+#include "Classes/LibraryScreens/PVMediaAddToQueueButton.h"
 #include "Classes/LibraryScreens/PVMediaItemTableViewCell.h"
 #include "Classes/LibraryScreens/PVMediaLibrarySourceSwitchViewController.h"
 #include "Classes/LibraryScreens/PVMediaLibraryViewController.h"
@@ -33,6 +34,9 @@ void registerLibraryScreenClasses() {
              &PVMediaObjectDetailsView::staticClassInfo(),
              &PVMediaItemTableViewCell::staticClassInfo(),
              &PVMediaItemsHeaderView::staticClassInfo(),
+             &PVMediaThemeableButton::staticClassInfo(),
+             &PVMediaItemSortButton::staticClassInfo(),
+             &PVMediaAddToQueueButton::staticClassInfo(),
              &PVMediaNavigationTitleView::staticClassInfo(),
              &PVMediaNavigationBar::staticClassInfo(),
              &PVMediaSongsViewController::staticClassInfo(),

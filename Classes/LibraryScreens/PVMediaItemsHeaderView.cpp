@@ -34,7 +34,7 @@ std::string formatWithCount(std::string_view format, long long count) {
     return out;
 }
 
-PVMediaItemsHeaderView::PVMediaItemsHeaderView(Ref<Button> sortButton, Ref<Button> moreButton)
+PVMediaItemsHeaderView::PVMediaItemsHeaderView(Ref<PVMediaItemSortButton> sortButton, Ref<Button> moreButton)
     : View(Rect{0, 0, 320, kHeight}),
       count_(make<Label>(Rect{kCountLeft, 0, 100, kHeight})),
       sort_(std::move(sortButton)),

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Classes/LibraryScreens/PVMediaItemSortButton.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 
@@ -16,10 +17,10 @@ class PVMediaItemsHeaderView : public View {
 public:
     static constexpr double kHeight = 44;
 
-    PVMediaItemsHeaderView(Ref<Button> sortButton, Ref<Button> moreButton);
+    PVMediaItemsHeaderView(Ref<PVMediaItemSortButton> sortButton, Ref<Button> moreButton);
 
     Label& countLabel() const { return *count_; }
-    Button& sortButton() const { return *sort_; }
+    PVMediaItemSortButton& sortButton() const { return *sort_; }
     Button& moreButton() const { return *more_; }
     // "1 Song", "N Songs" from the strings table.
     void setCount(std::size_t count);
@@ -29,7 +30,8 @@ public:
 
 private:
     Ref<Label> count_;
-    Ref<Button> sort_, more_;
+    Ref<PVMediaItemSortButton> sort_;
+    Ref<Button> more_;
 };
 
 // A strings-table format with one number: its first "%d", "%ld" or "%@"

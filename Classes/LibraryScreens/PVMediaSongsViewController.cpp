@@ -94,7 +94,9 @@ void PVMediaSongsViewController::loadView() {
     searchBar_ = make<SearchBar>(Rect{0, 0, 320, SearchBar::kHeight});
     searchBar_->setAutoresizingMask(AutoresizingFlexibleWidth);
     searchBar_->setPlaceholder(localizedString("Search"));
-    header_ = make<PVMediaItemsHeaderView>(button("Sort"), button("More..."));
+    header_ = make<PVMediaItemsHeaderView>(
+        PVMediaItemSortButton::withTitle(localizedString("Sort"), std::string(kStylePrefix) + "SortButtonStyles"),
+        button("More..."));
     header_->setFrame({0, 0, 320, PVMediaItemsHeaderView::kHeight});
     header_->setAutoresizingMask(AutoresizingFlexibleWidth);
     header_->setHidden(true);
@@ -380,7 +382,7 @@ void PVMediaSongsViewController::applyTheme() {
     grid_->setBackgroundColor(theme->backgroundColor());
     placeholder_->setStyles(styleNamed("PlaceholderViewNoSongsStyles"));
     header_->countLabel().setTextColor(theme->primaryTextColor());
-    for (Button* b : {&header_->sortButton(), &header_->moreButton()}) b->setTintColor(PVTTheme::itunesTintColor());
+    header_->moreButton().setTintColor(PVTTheme::itunesTintColor());
     Value titleStyles = theme->styleNamed("navigationTitleViewStyles");
     if (titleStyles.kind() == Value::Kind::Dictionary) titleView_->setStyles(titleStyles.dictionaryValue());
     table_->reloadData();

@@ -119,7 +119,7 @@ void PVTMediaGroupViewController::updateTableHeaderView() {
     }
     auto* sortable = dynamic_cast<QUCSortableMediaGroupPresentation*>(presentation_.get());
     header_->sortButton().setHidden(!sortable);
-    header_->sortButton().setSelected(sortable && sortable->sortOption());
+    header_->sortButton().setActive(sortable && sortable->sortOption());
     if (header_->isHidden() != !shown) {
         header_->setHidden(!shown);
         layoutContentViews();
@@ -227,8 +227,9 @@ void PVTMediaGroupViewController::loadView() {
     root->setClipsToBounds(true);
     const Ref<PVTTheme> theme = currentTheme();
     root->setBackgroundColor(theme->backgroundColor());
-    header_ = make<PVMediaItemsHeaderView>(theme->buttonWithTitle(localizedString("Sort")),
-                                           theme->buttonWithTitle(localizedString("More...")));
+    header_ = make<PVMediaItemsHeaderView>(
+        PVMediaItemSortButton::withTitle(localizedString("Sort"), themePrefix_ + "SortButtonStyles"),
+        theme->buttonWithTitle(localizedString("More...")));
     header_->setHidden(true);
     header_->setAutoresizingMask(AutoresizingFlexibleWidth);
     header_->setBackgroundColor(theme->backgroundColor());

@@ -22,6 +22,10 @@ public:
     void themeDidChange() { applyThemeStyle(); }
     void setValueForUndefinedKey(const Value& value, std::string_view key) override;
 
+protected:
+    // A button of another family of views, styled from that family's theme.
+    explicit MXTThemeableButton(const ThemeSource& source) : style_(source) {}
+
 private:
     ThemeStyle style_;
 };

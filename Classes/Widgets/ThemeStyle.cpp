@@ -13,17 +13,17 @@ void ThemeStyle::setName(std::optional<std::string> name, std::function<void()> 
     observer_ = nullptr;
     name_ = std::move(name);
     if (!name_) return;
-    observer_ = NotificationCenter::defaultCenter().addObserver(kMXTThemeManagerThemeDidChangeNotification, nullptr,
+    observer_ = NotificationCenter::defaultCenter().addObserver(source_.didChangeNotification, nullptr,
                                                                 [apply](const Notification&) { apply(); });
     apply();
 }
 
 Value ThemeStyle::style() const {
     if (!name_) return Value();
-    const ClassInfo* info = ClassRegistry::shared().classNamed(kMXTThemeManagerClassName);
+    const ClassInfo* info = ClassRegistry::shared().classNamed(source_.managerClassName);
     const ClassInfo::ClassOperation* shared = info ? info->classOperation("sharedManager") : nullptr;
     if (!shared) {
-        log("Warning: %@ is not part of this build (skipped)", std::string(kMXTThemeManagerClassName));
+        log("Warning: %@ is not part of this build (skipped)", std::string(source_.managerClassName));
         return Value();
     }
     Object* manager = (*shared)().object();

@@ -5,18 +5,32 @@
 #include <optional>
 #include <string>
 
+#include "Classes/Widgets/WidgetClasses.h"
 #include "platform/runtime/NotificationCenter.h"
 
 namespace mixlo {
 
 inline constexpr const char* kMXTThemeManagerThemeDidChangeNotification = "MXTThemeManagerThemeDidChangeNotification";
 
+// Where a family of themeable views finds its theme: the manager's class
+// name (asked for "sharedManager", then "theme") and the notification it
+// posts when another theme became current.
+struct ThemeSource {
+    const char* managerClassName;
+    const char* didChangeNotification;
+};
+
+// The decks' theme manager.
+inline constexpr ThemeSource kMXTThemeSource{kMXTThemeManagerClassName, kMXTThemeManagerThemeDidChangeNotification};
+
 // What a themeable control keeps: its style name and its theme-change
-// observer. The style comes from the current theme of the theme manager,
-// asked by class name ("MXTThemeManager" sharedManager, then "theme", then
-// the style by key). Main thread only.
+// observer. The style comes from the current theme of its source's manager,
+// asked by class name (sharedManager, then "theme", then the style by key).
+// Main thread only.
 class ThemeStyle {
 public:
+    explicit ThemeStyle(const ThemeSource& source = kMXTThemeSource) : source_(source) {}
+
     const std::optional<std::string>& name() const { return name_; }
     // Stores the name and observes theme changes (calling `apply`) while it
     // is not nil; a name set again re-applies without observing twice.
@@ -37,6 +51,7 @@ public:
     static bool forEachState(const Value& map, const std::function<void(unsigned, const Value&)>& set);
 
 private:
+    ThemeSource source_;
     std::optional<std::string> name_;
     Ref<NotificationObserver> observer_;
 };

@@ -83,11 +83,13 @@ TEST_F(GroupScreenSortingTest, EachButtonSortsByItsOwnOptionAndTheChoiceIsKeptFo
     Ref<PVTMediaGroupViewController> s = screen(presentation, "spotify");
     EXPECT_EQ(presentation->settings, 0) << "nothing stored: the natural order stays";
     EXPECT_FALSE(s->tableHeaderView().sortButton().isHidden());
+    EXPECT_FALSE(s->tableHeaderView().sortButton().isActive());
 
     EXPECT_EQ(pick(*s, "BPM Range"), (Titles{"BPM", "BPM Range", "Key", "Cancel"})) << "no Reset, no arrow";
     ASSERT_TRUE(presentation->option);
     EXPECT_EQ(presentation->option->name(), "BPM Range") << "not captured by \"BPM\"";
     EXPECT_TRUE(presentation->option->ascending());
+    EXPECT_TRUE(s->tableHeaderView().sortButton().isActive()) << "a sort is on";
 
     EXPECT_EQ(pick(*s, "BPM Range ↑"), (Titles{"Reset", "BPM", "BPM Range ↑", "Key", "Cancel"}));
     EXPECT_FALSE(presentation->option->ascending()) << "the same option flips";
@@ -114,6 +116,7 @@ TEST_F(GroupScreenSortingTest, EachButtonSortsByItsOwnOptionAndTheChoiceIsKeptFo
 
     pick(*s, "Reset");
     EXPECT_FALSE(presentation->option);
+    EXPECT_FALSE(s->tableHeaderView().sortButton().isActive()) << "the natural order again";
     EXPECT_TRUE(UserDefaults::standard().objectForKey("spotifyMediaGroupSortOption").isNil());
     EXPECT_FALSE(UserDefaults::standard().boolForKey("spotifyMediaGroupSortAscending"));
     t->viewWillAppear(false);
