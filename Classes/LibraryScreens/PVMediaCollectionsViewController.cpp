@@ -333,8 +333,15 @@ Ref<TableViewCell> PVMediaCollectionsViewController::cellForRow(TableView& table
     Ref<TableViewCell> cell = table.dequeueReusableCell(PVMediaEntityTableViewCell::kReuseIdentifier);
     auto* row = static_cast<PVMediaEntityTableViewCell*>(cell.get());
     row->setCellStyles(styleNamed("itunesTableCellViewStyles"));
-    row->setStyles(styleNamed("itunesTableCellDetailsViewStyles"));
+    const bool albums = kind_ == PVMediaCollectionsKind::Albums;
+    // An album's row shows its artist under the title and its cover beside it.
+    row->setStyles(styleNamed(albums ? "albumsTableCellDetailsViewStyles" : "itunesTableCellDetailsViewStyles"));
+    if (albums) {
+        row->setArtistPropertyName("albumArtist");
+        row->setArtworkPropertyName("artwork");
+    }
     auto* collection = dynamic_cast<MusicCollection*>(dataSource_->entityAtIndexPath(path).get());
+    row->setEntity(Ref<MusicCollection>(collection));
     std::string title = collection ? collection->name() : std::string();
     if (collection && title.empty() && collection->representativeItem()) {
         const Ref<MusicItem> item = collection->representativeItem();

@@ -91,6 +91,17 @@ void PVMediaDetailsView::drawRun(cairo_t* cr, const Run& run, const Rect& box) {
     layout.draw(cr, box.origin);
 }
 
+void PVMediaDetailsView::drawImage(cairo_t* cr, const Image& image, const Rect& r, double alpha) {
+    if (r.size.width <= 0 || r.size.height <= 0 || image.size().width <= 0 || image.size().height <= 0) return;
+    cairo_save(cr);
+    cairo_translate(cr, r.minX(), r.minY());
+    cairo_scale(cr, r.size.width / image.size().width / image.scale(),
+                r.size.height / image.size().height / image.scale());
+    cairo_set_source_surface(cr, image.surface(), 0, 0);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+}
+
 void PVMediaDetailsView::drawBackgroundFill(cairo_t* cr) const {
     if (highlighted_ || selected_ || !drawBackground_ || !backgroundFillColor_) return;
     auto fill = [cr](const Color& c, const Rect& r) {

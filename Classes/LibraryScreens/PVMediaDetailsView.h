@@ -5,6 +5,7 @@
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/View.h"
 
 namespace mixlo {
@@ -72,6 +73,8 @@ protected:
     static Rect measure(const Run& run, Size slot);
     // Draws the run in `box` (from `measure`), cut at the tail to its width.
     static void drawRun(cairo_t* cr, const Run& run, const Rect& box);
+    // Draws `image` scaled into `r` (nothing for an empty one).
+    static void drawImage(cairo_t* cr, const Image& image, const Rect& r, double alpha);
     // The background and the top line, unless selected, touched or told not to.
     void drawBackgroundFill(cairo_t* cr) const;
 

@@ -2,16 +2,32 @@
 #include "Classes/LibraryScreens/PVMediaEntityTableViewCell.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/ui/Screen.h"
 
 namespace mixlo {
 
-MIXLO_DEFINE_CLASS(PVMediaEntityTableViewCell, TableViewCell) { builder.mainThreadOnly(); }
+MIXLO_DEFINE_CLASS(PVMediaEntityTableViewCell, TableViewCell) {
+    using C = PVMediaEntityTableViewCell;
+    builder.mainThreadOnly().property(
+        "artworkPropertyName", [](C& c) { return c.artworkPropertyName() ? Value(*c.artworkPropertyName()) : Value(); },
+        [](C& c, const Value& v) {
+            c.setArtworkPropertyName(v.kind() == Value::Kind::String ? std::optional(v.stringValue()) : std::nullopt);
+        });
+}
 
 PVMediaEntityTableViewCell::PVMediaEntityTableViewCell()
     : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier),
-      details_(make<PVMediaDetailsView>(Rect{0, 0, 320, kRowHeight})) {
+      details_(make<PVMediaEntityDetailsView>(Rect{0, 0, 320, kRowHeight})) {
     details_->setEnabled(true);
+    details_->setUsePlaceholderArtwork(true);
     contentView().addSubview(details_);
+}
+
+OperationQueue& PVMediaEntityTableViewCell::artworkQueue() {
+    static OperationQueue queue(1);
+    return queue;
 }
 
 void PVMediaEntityTableViewCell::setTitle(std::string title) {
@@ -21,6 +37,34 @@ void PVMediaEntityTableViewCell::setTitle(std::string title) {
 
 void PVMediaEntityTableViewCell::setCellStyles(const Dictionary& styles) {
     selectedBackgroundView().setBackgroundColor(styles.get("selectedBackgroundView.backgroundColor").objectAs<Color>());
+}
+
+void PVMediaEntityTableViewCell::setArtworkPropertyName(std::optional<std::string> name) {
+    const bool on = name.has_value();
+    setAndNotify(artworkProperty_, std::move(name), "artworkPropertyName");
+    if (on) details_->setDisplayArtworkImage(true);
+}
+
+void PVMediaEntityTableViewCell::setEntity(Ref<MusicCollection> entity) {
+    entity_ = std::move(entity);
+    details_->setEnabled(true);
+    const Ref<MusicItem> song = entity_ ? entity_->representativeItem() : nullptr;
+    const Value artist = song && artistProperty_ ? song->valueForKey(*artistProperty_) : Value();
+    details_->setArtist(artist.kind() == Value::Kind::String ? artist.stringValue() : std::string());
+    if (artworkProperty_ && details_->displayArtworkImage()) loadArtworkImage();
+}
+
+void PVMediaEntityTableViewCell::loadArtworkImage() {
+    details_->setArtworkImage(nullptr);
+    const Ref<MusicItem> song = entity_ ? entity_->representativeItem() : nullptr;
+    const double side = bounds().size.height > 0 ? bounds().size.height : kRowHeight;
+    const int pixels = static_cast<int>(std::lround(side * screenScale()));
+    artwork_.load(song, std::max(pixels, 1), [weak = WeakRef<PVMediaEntityDetailsView>(details_)](Ref<Image> image) {
+        if (Ref<PVMediaEntityDetailsView> details = weak.lock()) {
+            details->setArtworkImage(std::move(image));
+            details->setNeedsDisplay();
+        }
+    });
 }
 
 void PVMediaEntityTableViewCell::setSelected(bool on, bool animated) {
@@ -35,6 +79,8 @@ void PVMediaEntityTableViewCell::setHighlighted(bool on, bool animated) {
 
 void PVMediaEntityTableViewCell::prepareForReuse() {
     TableViewCell::prepareForReuse();
+    artwork_.cancel();
+    details_->setArtworkImage(nullptr);
     details_->setSelected(false);
     details_->setHighlighted(false);
 }

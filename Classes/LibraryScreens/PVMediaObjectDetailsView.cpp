@@ -45,17 +45,6 @@ Rect leftmost(const Rect& first, const Rect& second, const Rect& neither) {
     return second.minX() < first.minX() ? second : first;
 }
 
-void drawImage(cairo_t* cr, const Image& image, const Rect& r, double alpha) {
-    if (r.size.width <= 0 || r.size.height <= 0 || image.size().width <= 0 || image.size().height <= 0) return;
-    cairo_save(cr);
-    cairo_translate(cr, r.minX(), r.minY());
-    cairo_scale(cr, r.size.width / image.size().width / image.scale(),
-                r.size.height / image.size().height / image.scale());
-    cairo_set_source_surface(cr, image.surface(), 0, 0);
-    cairo_paint_with_alpha(cr, alpha);
-    cairo_restore(cr);
-}
-
 }  // namespace
 
 bool isKeySupported() {

@@ -33,7 +33,7 @@ void SongArtworkLoader::load(const Ref<MusicItem>& item, int pixels, std::functi
         });
     });
     current_->operation = load;
-    queue().addOperation(load);
+    queue_->addOperation(load);
 }
 
 }  // namespace mixlo

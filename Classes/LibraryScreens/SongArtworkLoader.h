@@ -10,13 +10,15 @@
 
 namespace mixlo {
 
-// A view's song artwork, decoded on one worker shared by all song rows and
-// tiles (one picture at a time) and shown on the main thread. A view holds
+// A view's song artwork, decoded on one worker (one picture at a time):
+// by default the one shared by all song rows and tiles, else the one a
+// family of rows names; shown on the main thread. A view holds
 // at most one load: a new one, or `cancel`, supersedes the last, whose
 // picture then never shows; the loader's end ends its load. Main thread.
 class SongArtworkLoader {
 public:
     SongArtworkLoader() = default;
+    explicit SongArtworkLoader(OperationQueue& queue) : queue_(&queue) {}
     SongArtworkLoader(const SongArtworkLoader&) = delete;
     SongArtworkLoader& operator=(const SongArtworkLoader&) = delete;
     ~SongArtworkLoader() { cancel(); }
@@ -31,6 +33,7 @@ private:
         Ref<Operation> operation;
     };
     std::shared_ptr<Current> current_ = std::make_shared<Current>();
+    OperationQueue* queue_ = &queue();
 };
 
 }  // namespace mixlo
