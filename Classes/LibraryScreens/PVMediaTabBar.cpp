@@ -13,7 +13,11 @@
 namespace mixlo {
 
 MIXLO_DEFINE_CLASS(PVMediaTabBarItemButton, Button) { builder.mainThreadOnly(); }
-MIXLO_DEFINE_CLASS(PVMediaTabBar, TabBar) { builder.mainThreadOnly(); }
+MIXLO_DEFINE_CLASS(PVMediaTabBar, TabBar) {
+    builder.mainThreadOnly()
+        .property("barStyle", &PVMediaTabBar::barStyle, &PVMediaTabBar::setBarStyle)
+        .property("borderColor", &PVMediaTabBar::borderColor, &PVMediaTabBar::setBorderColor);
+}
 
 namespace {
 constexpr double kTitleBottom = 2;
@@ -50,11 +54,20 @@ PVMediaTabBar::PVMediaTabBar(const Rect& frame) : TabBar(frame), border_(make<Vi
     addSubview(border_);
 }
 
-void PVMediaTabBar::applyStyles(const Dictionary& styles) {
-    if (const Value* style = styles.find("barStyle"))
-        setBackgroundColor(style->int64Value() == 1 ? Color::white(0.11) : Color::white(0.97));
-    if (const Value* color = styles.find("borderColor"))
-        if (Ref<Color> c = color->objectAs<Color>()) border_->setBackgroundColor(c);
+void PVMediaTabBar::setThemeStyleName(std::optional<std::string> name) {
+    WeakRef<PVMediaTabBar> weak(this);
+    style_.setName(std::move(name), [weak] {
+        if (Ref<PVMediaTabBar> self = weak.lock()) self->style_.applyTo(*self);
+    });
+}
+
+void PVMediaTabBar::setBarStyle(std::int64_t style) {
+    barStyle_ = style;
+    setBackgroundColor(style == 1 ? Color::white(0.11) : Color::white(0.97));
+}
+
+void PVMediaTabBar::setBorderColor(Ref<Color> color) {
+    if (color) border_->setBackgroundColor(std::move(color));
 }
 
 void PVMediaTabBar::setItems(std::vector<Ref<TabBarItem>> items, bool animated) {

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "Classes/LibraryScreens/PVMediaThemeSource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/containers/TabBar.h"
 
@@ -53,9 +56,15 @@ public:
     bool isFullScreen() const { return fullScreen_; }
     // Titles grow to 12 pt at the next appearance refresh.
     void setFullScreen(bool fullScreen) { fullScreen_ = fullScreen; }
-    // "barStyle" (0 light, 1 dark) and "borderColor" of a theme's "tabBarStyles".
-    void applyStyles(const Dictionary& styles);
+    // Styled by name from the library's theme ("barStyle", "borderColor"),
+    // again at every theme change.
+    const std::optional<std::string>& themeStyleName() const { return style_.name(); }
+    void setThemeStyleName(std::optional<std::string> name);
+    // 0 light, 1 dark.
+    std::int64_t barStyle() const { return barStyle_; }
+    void setBarStyle(std::int64_t style);
     Ref<Color> borderColor() const { return border_->backgroundColor(); }
+    void setBorderColor(Ref<Color> color);
 
     double tabWidth() const;
     // The window's interface orientation is a landscape one.
@@ -78,6 +87,8 @@ private:
     PVMediaTabBarDelegate* delegate_ = nullptr;
     Ref<View> border_;
     bool fullScreen_ = false;
+    std::int64_t barStyle_ = 0;
+    ThemeStyle style_{kPVMediaLibraryThemeSource};
 };
 
 }  // namespace mixlo

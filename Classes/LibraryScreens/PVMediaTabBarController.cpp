@@ -27,10 +27,7 @@ void PVMediaTabBarController::loadView() {
     tabBar_ = make<PVMediaTabBar>(Rect{0, 480 - TabBar::kHeight, 320, TabBar::kHeight});
     tabBar_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleTopMargin);
     tabBar_->setDelegate(this);
-    if (const Ref<PVTTheme>& theme = PVMediaLibraryThemeManager::sharedManager().theme()) {
-        Value styles = theme->styleNamed("tabBarStyles");
-        if (styles.kind() == Value::Kind::Dictionary) tabBar_->applyStyles(styles.dictionaryValue());
-    }
+    tabBar_->setThemeStyleName("tabBarStyles");
     root->addSubview(tabBar_);
     setView(root);
     tabBar_->setItems(barItems());

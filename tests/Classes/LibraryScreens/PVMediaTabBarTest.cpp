@@ -137,7 +137,7 @@ TEST_F(PVMediaTabBarTest, TheSelectedTabTakesTheTintAndEveryTapIsReported) {
     EXPECT_THAT(png->rgb(int(p.x), int(p.y)), ColorNear(std::array<int, 3>{252, 49, 89}, 2));
 }
 
-TEST_F(PVMediaTabBarTest, ThemesColourTheTopBorderAndTheBar) {
+TEST_F(PVMediaTabBarTest, TheLibraryThemeColoursTheTopBorderAndTheBarAndEachSwitchRestylesIt) {
     const struct {
         const char* label;
         Ref<PVTTheme> theme;
@@ -146,17 +146,20 @@ TEST_F(PVMediaTabBarTest, ThemesColourTheTopBorderAndTheBar) {
         {"light", PVTTheme::make<PVMediaLibraryIOS7LightTheme>(), {219, 220, 223}},
         {"dark", PVTTheme::make<PVMediaLibraryIOS7DarkTheme>(), {42, 44, 46}},
     };
+    show({375, 667}, true, {"Playlists", "Songs"});
+    bar_->setThemeStyleName("tabBarStyles");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        show({375, 667}, true, {"Playlists", "Songs"});
-        bar_->applyStyles(c.theme->styleNamed("tabBarStyles").dictionaryValue());
+        PVMediaLibraryThemeManager::sharedManager().setTheme(c.theme);  // the bar is on screen already
         auto png = renderPng(*window_, folder_);
         const int top = 667 - int(TabBar::kHeight);
         EXPECT_THAT(png->rgb(5, top), ColorNear(c.border, 2));
         const auto below = png->rgb(5, top + 1);
         EXPECT_FALSE(std::abs(below[0] - c.border[0]) <= 2 && std::abs(below[2] - c.border[2]) <= 2)
             << "the bar under the border has its own colour";
+        EXPECT_EQ(bar_->barStyle(), c.theme == cases[1].theme ? 1 : 0);
     }
+    PVMediaLibraryThemeManager::sharedManager().setTheme(nullptr);
 }
 
 TEST_F(PVMediaTabBarTest, FullScreenTitlesGrowAtTheNextRefreshAndTabletImagesRise) {
