@@ -6,6 +6,7 @@
 
 #include "Classes/Keys/AppNotifications.h"
 #include "Classes/LibraryScreens/PVMediaCollectionsViewController.h"
+#include "Classes/LibraryScreens/PVMediaEntityTableViewCell.h"
 #include "Classes/Themes/PVMediaLibraryIOS7LightTheme.h"
 #include "Classes/Themes/PVMediaLibraryThemeManager.h"
 #include "External/MediaLibrary/MediaLibrary/Browsing/PVMediaItemsSortOptions.h"
@@ -181,6 +182,62 @@ TEST_F(CollectionsScreenTest, TheMasterColumnFollowsTheDeviceAndTheScreen) {
         EXPECT_EQ(genres.itemsViewController().view()->convertPoint({0, 0}, nullptr).x, c.width + 1);
         EXPECT_TRUE(holds(texts(true, c.width + 1), "Anchor")) << "Folk comes first; the detail shows its songs";
     }
+}
+
+TEST_F(CollectionsScreenTest, AlbumRowsShowTheAlbumArtistUnderTheTitleAndTheCoverBesideIt) {
+    const std::string folder = folder_.path() + "/albums";
+    std::filesystem::create_directory(folder);
+    makeMediaFile(folder + "/Anchor.flac", 1, {.title = "Anchor", .picture = true});
+    Ref<Error> error;
+    Ref<MusicLibrary> library = MusicLibrary::open(folder + "/MediaIndex.sqlite", {}, &error);
+    ASSERT_TRUE(library);
+    struct Song {
+        const char *title, *album, *albumArtist;
+        bool cover;
+    };
+    const Song songs[] = {{"Anchor", "Tides", "The Band", true}, {"Cinder", "Embers", "", false}};
+    for (std::size_t i = 0; i < std::size(songs); ++i) {
+        MediaItemRecord record;
+        record.persistentID = 100 + i;
+        record.path = folder + "/" + songs[i].title + ".flac";
+        record.name = std::string(songs[i].title) + ".flac";
+        record.typeIdentifier = "org.xiph.flac";
+        record.mediaType = 1;
+        record.info.title = songs[i].title;
+        record.info.artist = "Alma";
+        record.info.album = songs[i].album;
+        record.info.albumArtist = songs[i].albumArtist;
+        record.info.hasArtwork = songs[i].cover;
+        record.info.duration = 1;
+        library->index().writeRecord(record);
+    }
+    ASSERT_TRUE(library->index().waitUntilIdle(60));
+    awaitChangeNotice();
+    open(PVMediaCollectionsKind::Albums, library, {1024, 768}, false);
+    PVMediaEntityTableViewCell::artworkQueue().waitUntilAllOperationsAreFinished();
+    settleFrames(*window_, 5);
+
+    const std::vector<TextRun> all = runs();
+    const TextRun* tides = findTextRun(all, "Tides");
+    const TextRun* band = findTextRun(all, "The Band");
+    const TextRun* embers = findTextRun(all, "Embers");
+    ASSERT_TRUE(tides && band && embers) << [&] {
+        std::string texts;
+        for (const TextRun& run : all) texts += run.text + " @" + std::to_string(run.box.minX()) + "\n";
+        return texts;
+    }();
+    EXPECT_EQ(band->box.minX(), tides->box.minX()) << "the second line under the title";
+    EXPECT_GE(band->box.minY(), tides->box.maxY() - 0.5);
+    EXPECT_NEAR(band->color[0], 0.647, 0.01) << "the albums style's artist colour";
+    EXPECT_EQ(tides->fontWeight, 700) << "the albums style's bold title";
+    EXPECT_EQ(embers->box.minX(), tides->box.minX()) << "an album without a cover keeps the square";
+    // The cover (a red picture) fills the square 14 points before the title.
+    TempFolder shots;
+    auto png = renderPng(*window_, shots);
+    EXPECT_THAT(png->rgb(int(tides->box.minX() - 36), int(tides->box.maxY())),
+                ColorNear((std::array<int, 3>{255, 0, 0}), 30));
+    EXPECT_THAT(png->rgb(int(embers->box.minX() - 36), int(embers->box.maxY())),
+                testing::Not(ColorNear((std::array<int, 3>{255, 0, 0}), 30)));
 }
 
 TEST_F(CollectionsScreenTest, AnEmptyLibraryGivesEveryKindAnEmptyDetail) {
