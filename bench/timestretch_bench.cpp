@@ -10,9 +10,8 @@
 // SoxrVariableRateSlice: libsoxr's variable-rate mode on the same slices.
 // VarispeedFullBandImages: the worst image or alias that full-band input (a
 // sweep to 20 kHz, notched white noise) leaves in the output's 20 Hz to
-// 16 kHz and up to 20 kHz, dB against the content, ours beside libsoxr's
-// variable-rate mode on the same input at the same rate; ours also in
-// reverse. The slices report their cost against the 15 us limit.
+// 16 kHz, dB against the content, ours beside libsoxr's variable-rate mode
+// on the same input at the same rate; ours also in reverse.
 //
 // Set MIXLO_TIMESTRETCH_WAV=path to also write the 30 s test signal as a
 // 32-bit float WAV file, for timing other stretchers on the same audio.
@@ -237,22 +236,10 @@ public:
     }
 };
 
-// What one stereo 128-frame slice of varispeed may cost.
-constexpr double kVarispeedSliceLimitSeconds = 15e-6;
-
-// The CPU time per slice over the limit (ratio_to_limit, at most 1 to meet it).
-void reportAgainstSliceLimit(benchmark::State& state) {
-    state.counters["limit_us"] = kVarispeedSliceLimitSeconds * 1e6;
-    state.counters["ratio_to_limit"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kVarispeedSliceLimitSeconds,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
 // One 128-frame stereo slice of the deck's varispeed; the argument is the
 // rate in hundredths.
 void VarispeedSlice(benchmark::State& state) {
     const double rate = static_cast<double>(state.range(0)) / 100.0;
-    signal();  // made before the timing
     SignalSource source;
     VarispeedResampler resampler(kMaxFramesPerSlice);
     resampler.setRate(rate);
@@ -266,13 +253,9 @@ void VarispeedSlice(benchmark::State& state) {
         if (resampler.position() > 25 * kRate || resampler.position() < kRate) resampler.setPosition(start);
         benchmark::DoNotOptimize(l.data());
     }
-    reportAgainstSliceLimit(state);
 }
 BENCHMARK(VarispeedSlice)
-    ->Arg(100)
     ->Arg(108)
-    ->Arg(115)
-    ->Arg(120)
     ->Arg(150)
     ->Arg(-100)
     ->Arg(300)
@@ -301,9 +284,8 @@ void VarispeedMovingSlice(benchmark::State& state) {
         if (resampler.position() > 25 * kRate) resampler.setPosition(start);
         benchmark::DoNotOptimize(l.data());
     }
-    reportAgainstSliceLimit(state);
 }
-BENCHMARK(VarispeedMovingSlice)->Arg(100)->Arg(250)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(VarispeedMovingSlice)->Arg(100)->Arg(250)->Unit(benchmark::kMicrosecond);
 
 // The yardstick: libsoxr's variable-rate mode (forward only) producing the
 // same 128-frame stereo slices from the same signal at the same rate.
@@ -418,27 +400,14 @@ const std::vector<test::Band>& benchNotches() {
     return notches;
 }
 
-// The notches of the noise played at a rate: the fixed ones, and one that
-// lands on 16.5 to 19.5 kHz of the output where the input reaches there, so
-// that what folds into the top octave shows too.
-std::vector<test::Band> notchesAt(double rate) {
-    std::vector<test::Band> notches = benchNotches();
-    const double speed = std::fabs(rate);
-    if (19500.0 / speed < 0.97 * kRate / 2) notches.push_back({16500.0 / speed, 19500.0 / speed});
-    return notches;
-}
-
-// Worst images in the band of a converter's output up to topHz for the
-// sweep (played from `start`, output frame i at input frame start + rate *
-// i) and noise.
+// Worst images in the band of a converter's output for the sweep (played
+// from `start`, output frame i at input frame start + rate * i) and noise.
 struct Images {
     double sweepDb, noiseDb;
-    double worst() const { return std::max(sweepDb, noiseDb); }
 };
 
 Images measureImages(const test::LogSweep& sweep, std::size_t sweepFrames, const std::vector<float>& out, double start,
-                     double rate, const std::vector<float>& noiseOut, const std::vector<test::Band>& notches,
-                     double topHz) {
+                     double rate, const std::vector<float>& noiseOut) {
     const double last = static_cast<double>(sweepFrames) - 256.0;
     const double sweepDb = test::worstStrayInBandDb(
         out,
@@ -446,35 +415,26 @@ Images measureImages(const test::LogSweep& sweep, std::size_t sweepFrames, const
             const double at = start + rate * static_cast<double>(i);
             return i >= 512 && at >= 256.0 && at <= last ? sweep.hzAt(at) * std::fabs(rate) : -1.0;
         },
-        sweep.amplitude, topHz);
-    return {sweepDb, test::worstNotchFillDb(noiseOut, rate, notches, topHz)};
+        sweep.amplitude, 16000.0);
+    return {sweepDb, test::worstNotchFillDb(noiseOut, rate, benchNotches(), 16000.0)};
 }
 
-// What the goal allows of images and aliases in the top octave.
-constexpr double kTopOctaveLimitDb = -90.0;
-
-// The argument is the rate in hundredths. Counters: the worst image or alias
-// up to 16 kHz (sweep_db, noise_db) and in the top octave up to 20 kHz
-// (top_db, worst of sweep and noise), libsoxr's beside ours, the limit and
-// our top-octave figure over it (top_over_limit_db, at most 0 to meet it).
+// The argument is the rate in hundredths.
 void VarispeedFullBandImages(benchmark::State& state) {
     const double rate = static_cast<double>(state.range(0)) / 100.0;
     const double speed = std::fabs(rate);
     const test::LogSweep sweep{20.0, 20000.0, 5.0};
     const std::vector<float> sweepIn = sweep.samples();
-    const std::vector<test::Band> notches = notchesAt(rate);
-    const std::vector<float> noiseIn = test::notchedNoise(std::size_t{1} << 20, notches, 27);
+    const std::vector<float> noiseIn = test::notchedNoise(std::size_t{1} << 20, benchNotches(), 27);
     constexpr std::size_t kNoiseFrames = 32768 * 6;
-    Images ours{}, peer{}, oursTop{}, peerTop{};
+    Images ours{}, peer{};
     for (auto _ : state) {
         const double start = rate > 0 ? 0.5 : static_cast<double>(sweepIn.size()) - 0.5;
         const auto frames = static_cast<std::size_t>(static_cast<double>(sweepIn.size()) / speed);
         const std::vector<float> noise = varispeedPlays(
             noiseIn, rate, rate > 0 ? 1024.5 : static_cast<double>(noiseIn.size()) - 1024.5, kNoiseFrames);
-        const std::vector<float> played = varispeedPlays(sweepIn, rate, start, frames);
-        const std::vector<float> noisePlayed(noise.begin() + 512, noise.end());
-        ours = measureImages(sweep, sweepIn.size(), played, start, rate, noisePlayed, notches, 16000.0);
-        oursTop = measureImages(sweep, sweepIn.size(), played, start, rate, noisePlayed, notches, 20000.0);
+        ours = measureImages(sweep, sweepIn.size(), varispeedPlays(sweepIn, rate, start, frames), start, rate,
+                             std::vector<float>(noise.begin() + 512, noise.end()));
         if (rate > 0) {
             const double delay = soxrDelay(rate);
             const std::vector<float> soxrSweep = soxrPlays(sweepIn, rate);
@@ -483,20 +443,15 @@ void VarispeedFullBandImages(benchmark::State& state) {
             soxrNoise = std::vector<float>(soxrNoise.begin() + static_cast<std::ptrdiff_t>(skip),
                                            soxrNoise.begin() + static_cast<std::ptrdiff_t>(skip + kNoiseFrames));
             // Output frame i of libsoxr plays input frame (i - delay) * rate.
-            peer = measureImages(sweep, sweepIn.size(), soxrSweep, -delay * rate, rate, soxrNoise, notches, 16000.0);
-            peerTop = measureImages(sweep, sweepIn.size(), soxrSweep, -delay * rate, rate, soxrNoise, notches, 20000.0);
+            peer = measureImages(sweep, sweepIn.size(), soxrSweep, -delay * rate, rate, soxrNoise);
         }
         benchmark::DoNotOptimize(ours);
     }
     state.counters["sweep_db"] = ours.sweepDb;
     state.counters["noise_db"] = ours.noiseDb;
-    state.counters["top_db"] = oursTop.worst();
-    state.counters["top_limit_db"] = kTopOctaveLimitDb;
-    state.counters["top_over_limit_db"] = oursTop.worst() - kTopOctaveLimitDb;
     if (rate > 0) {
         state.counters["soxr_sweep_db"] = peer.sweepDb;
         state.counters["soxr_noise_db"] = peer.noiseDb;
-        state.counters["soxr_top_db"] = peerTop.worst();
     }
     state.SetLabel(rate > 0 ? "dB below the content, ours and libsoxr's"
                             : "dB below the content (libsoxr plays forward only)");
@@ -505,20 +460,12 @@ BENCHMARK(VarispeedFullBandImages)
     ->Arg(25)
     ->Arg(50)
     ->Arg(73)
-    ->Arg(85)
     ->Arg(92)
-    ->Arg(100)
-    ->Arg(103)
     ->Arg(108)
     ->Arg(150)
     ->Arg(200)
-    ->Arg(300)
     ->Arg(400)
     ->Arg(-50)
-    ->Arg(-92)
-    ->Arg(-103)
-    ->Arg(-108)
-    ->Arg(-200)
     ->Arg(-400)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

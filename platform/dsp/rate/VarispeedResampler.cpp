@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -19,46 +18,35 @@ namespace {
 // than the kernels' own stopbands.
 constexpr int kSteps = 1024;
 
-// Three windowed-sinc kernels (Kaiser windows), all flat within 0.0001 dB
-// to 16 kHz at 44.1 kHz. What they must reject is what would repeat or fold
-// into the output's band up to 20 kHz: there a moving position is played
-// within -100 dB of the signal.
+// Two windowed-sinc kernels (Kaiser windows), both flat within 0.0001 dB to
+// 16 kHz at 44.1 kHz, and far enough down at their images of the band that a
+// moving position is played within -119 dB of the signal there.
 //
-// The wide kernel's sinc has its zeros at whole frames, so whole positions
-// play the input frames exactly; it is flat to 20 kHz and its transition
-// runs from 0.4535 to 0.5465 of the input rate (104 dB down from there
-// on). At rates from 0.95 to 1 the images of content up to the input's
-// Nyquist frequency then land above 20 kHz, and stretched by the rate above
-// 1 it keeps whatever would fold back below 20 kHz out of the output.
-constexpr int kWideHalfWidth = VarispeedResampler::kHalfWidth;
-constexpr double kWideBeta = 10.5;
-constexpr double kWideCutoff = 0.5;
-// Played slower than 0.95, images of content near the input's Nyquist
-// frequency land below 20 kHz: the slow kernel is down 112 dB from the
+// The full-band kernel's sinc has its zeros at whole frames, so whole
+// positions play the input frames exactly; its transition runs from 0.363
+// to 0.637 of the input rate (115 dB down from there on). Images of
+// content up to the input's Nyquist frequency then land above 16 kHz at any
+// rate from 0.73 to 1, and stretched by the rate above 1 it keeps whatever
+// would fold back below 16 kHz out of the output.
+constexpr int kFullHalfWidth = VarispeedResampler::kStretchedHalfWidth;
+constexpr double kFullBeta = 11.5;
+constexpr double kFullCutoff = 0.5;
+// Played slower than 0.73, images of content near the input's Nyquist
+// frequency land below 16 kHz: the slow kernel is down 112 dB from the
 // input's Nyquist frequency on (its transition starts at 16 kHz), so
 // nothing of the input's spectrum repeats into the output at all.
-constexpr int kSlowHalfWidth = 28;
+constexpr int kSlowHalfWidth = VarispeedResampler::kHalfWidth;
 constexpr double kSlowBeta = 11.5;
 constexpr double kSlowCutoff = 0.434;
-// Stretched far, the wide kernel costs too many taps: the narrow one, flat
-// to 16 kHz, is 105 dB down from 0.542 of the output rate (23.9 kHz, which
-// folds to 20.2 kHz) with 40 taps.
-constexpr int kNarrowHalfWidth = VarispeedResampler::kStretchedHalfWidth;
-constexpr double kNarrowBeta = 10.5;
-constexpr double kNarrowCutoff = 0.452;
-// Between these rates each frame's kernel is a blend of the slow and the
-// wide one, moving with the rate, so the top octave's level never steps as
-// the rate moves; likewise between the wide and the narrow kernel from
-// stretch kWideUntil to kNarrowFrom.
-constexpr double kSlowUntil = 0.95;
-constexpr double kWideUntil = 1.1;
-constexpr double kNarrowFrom = 1.25;
+// Between these rates each frame's kernel is a blend of the two, moving
+// with the rate, so the top octave's level never steps as the rate moves.
+constexpr double kSlowUntil = 0.75;
+constexpr double kFullFrom = 0.95;
 
 constexpr int kSlowTaps = 2 * kSlowHalfWidth;
-constexpr int kWideTaps = 2 * kWideHalfWidth;
-// The slow kernel's first tap within the wide kernel's span.
-constexpr int kSlowOffset = kWideHalfWidth - kSlowHalfWidth;
-static_assert(kSlowOffset >= 0);
+constexpr int kFullTaps = 2 * kFullHalfWidth;
+// The full-band kernel's first tap within the slow kernel's span.
+constexpr int kFullOffset = kSlowHalfWidth - kFullHalfWidth;
 
 double besselI0(double x) {
     double sum = 1.0, term = 1.0;
@@ -110,18 +98,21 @@ std::vector<float> phaseRows(const std::vector<float>& table, int taps) {
 // The kernels' layouts, made once and shared by every resampler.
 struct KernelTables {
     std::vector<float> slowPhases;
-    std::vector<float> widePhases;
-    // For a stretched kernel each tap has a phase of its own: the plain
-    // tables, interpolated between entry j and j + 1 (the smallest layout:
-    // two of them have to stay in the cache while the kernels blend).
-    std::vector<float> wide;
-    std::vector<float> narrow;
+    std::vector<float> fullPhases;
+    // For the stretched kernel each tap has a phase of its own: entry j
+    // holds the value at table index j and the step to j + 1.
+    std::vector<float> pairs;
 
     KernelTables() {
         slowPhases = phaseRows(makeKernel(kSlowHalfWidth, kSlowBeta, kSlowCutoff), kSlowTaps);
-        wide = makeKernel(kWideHalfWidth, kWideBeta, kWideCutoff);
-        widePhases = phaseRows(wide, kWideTaps);
-        narrow = makeKernel(kNarrowHalfWidth, kNarrowBeta, kNarrowCutoff);
+        const std::vector<float> full = makeKernel(kFullHalfWidth, kFullBeta, kFullCutoff);
+        fullPhases = phaseRows(full, kFullTaps);
+        const std::size_t entries = full.size() - 1;
+        pairs.resize(2 * entries);
+        for (std::size_t j = 0; j < entries; ++j) {
+            pairs[2 * j] = full[j];
+            pairs[2 * j + 1] = full[j + 1] - full[j];
+        }
     }
 };
 
@@ -136,53 +127,34 @@ inline std::int64_t floorToInt(double x) {
     return t - (x < static_cast<double>(t) ? 1 : 0);
 }
 
-// Four lanes of floats, in one vector register on every x86-64.
-using Float4 = float __attribute__((vector_size(16)));
-
-inline Float4 load4(const float* p) {
-    Float4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline Float4 splat4(float x) { return Float4{x, x, x, x}; }
-
 // The sums over k < n of coefficient(k) * left[k] and of coefficient(k) *
-// right[k], where coefficients(k) gives the four from k on and coefficient(k)
-// one (for the last n % 8). Two groups of four running sums per channel,
-// each group one vector register: the additions do not wait on one another.
-// Each coefficient is made once and serves both channels.
-template <class Coefficients, class Coefficient>
-inline void applyKernel(Coefficients coefficients, Coefficient coefficient, const float* left, const float* right,
-                        int n, float& sumL, float& sumR) {
-    Float4 l0{}, l1{}, r0{}, r1{};
+// right[k]. Two groups of four running sums per channel, each group one
+// vector register: the additions do not wait on one another. Each
+// coefficient is made once and serves both channels.
+template <class Coefficient>
+inline void applyKernel(Coefficient coefficient, const float* left, const float* right, int n, float& sumL,
+                        float& sumR) {
+    float l0[4] = {}, l1[4] = {}, r0[4] = {}, r1[4] = {};
     int k = 0;
     for (; k + 8 <= n; k += 8) {
-        const Float4 c0 = coefficients(k);
-        l0 += c0 * load4(left + k);
-        r0 += c0 * load4(right + k);
-        const Float4 c1 = coefficients(k + 4);
-        l1 += c1 * load4(left + k + 4);
-        r1 += c1 * load4(right + k + 4);
+        for (int j = 0; j < 4; ++j) {
+            const float c = coefficient(k + j);
+            l0[j] += c * left[k + j];
+            r0[j] += c * right[k + j];
+        }
+        for (int j = 0; j < 4; ++j) {
+            const float c = coefficient(k + 4 + j);
+            l1[j] += c * left[k + 4 + j];
+            r1[j] += c * right[k + 4 + j];
+        }
     }
-    float tailL = 0.0f, tailR = 0.0f;
     for (; k < n; ++k) {
         const float c = coefficient(k);
-        tailL += c * left[k];
-        tailR += c * right[k];
+        l0[0] += c * left[k];
+        r0[0] += c * right[k];
     }
-    const Float4 l = l0 + l1, r = r0 + r1;
-    sumL = ((l[0] + l[2]) + (l[1] + l[3])) + tailL;
-    sumR = ((r[0] + r[2]) + (r[1] + r[3])) + tailR;
-}
-
-// The same over contiguous rows of values and their steps to the next
-// table entry, at a fraction f of the step.
-inline void applyRows(const float* values, const float* steps, float f, const float* left, const float* right, int n,
-                      float& sumL, float& sumR) {
-    const Float4 f4 = splat4(f);
-    applyKernel([&](int k) { return load4(values + k) + f4 * load4(steps + k); },
-                [&](int k) { return values[k] + f * steps[k]; }, left, right, n, sumL, sumR);
+    sumL = ((l0[0] + l1[0]) + (l0[2] + l1[2])) + ((l0[1] + l1[1]) + (l0[3] + l1[3]));
+    sumR = ((r0[0] + r1[0]) + (r0[2] + r1[2])) + ((r0[1] + r1[1]) + (r0[3] + r1[3]));
 }
 
 }  // namespace
@@ -191,12 +163,11 @@ VarispeedResampler::VarispeedResampler(std::uint32_t maxFramesPerSlice, double m
     : maxFrames_(maxFramesPerSlice),
       maxRate_(std::fabs(maxRate)),
       slowPhases_(kernelTables().slowPhases.data()),
-      widePhases_(kernelTables().widePhases.data()),
-      wideTable_(kernelTables().wide.data()),
-      narrowTable_(kernelTables().narrow.data()) {
+      fullPhases_(kernelTables().fullPhases.data()),
+      pairs_(kernelTables().pairs.data()) {
     // A slice covers at most maxFrames * maxRate input frames, plus the
     // kernel's reach on both sides at its widest.
-    capacity_ = static_cast<std::uint32_t>(std::ceil(maxFrames_ * maxRate_)) + 2 * reach(kMaxStretch) + 8;
+    capacity_ = static_cast<std::uint32_t>(std::ceil(maxFrames_ * maxRate_)) + 2 * reach(0.0, kMaxStretch) + 8;
     store_ = std::make_unique<float[]>(4 * static_cast<std::size_t>(capacity_));
     for (int c = 0; c < 2; ++c) {
         window_[c] = store_.get() + c * capacity_;
@@ -204,12 +175,9 @@ VarispeedResampler::VarispeedResampler(std::uint32_t maxFramesPerSlice, double m
     }
 }
 
-std::uint32_t VarispeedResampler::reach(double stretch) {
-    // The stretch is rounded up to a whole number of table entries between
-    // taps, by 0.8 % at most: the margin covers it.
-    const double wide = kHalfWidth * std::min(stretch, kNarrowFrom);
-    const double narrow = stretch > 1.0 ? kStretchedHalfWidth * stretch : 0.0;
-    return static_cast<std::uint32_t>(std::ceil(std::max(wide, narrow) * 1.01)) + 1;
+std::uint32_t VarispeedResampler::reach(double slowest, double stretch) {
+    const auto stretched = static_cast<std::uint32_t>(std::ceil(kStretchedHalfWidth * stretch));
+    return slowest < kFullFrom ? std::max(static_cast<std::uint32_t>(kHalfWidth), stretched) : stretched;
 }
 
 double VarispeedResampler::clampRate(double rate) const {
@@ -268,7 +236,10 @@ void VarispeedResampler::render(double rate, float* const* out, std::uint32_t n,
         lo = std::min(lo, p);
         hi = std::max(hi, p);
     }
-    const double r = reach(widest);
+    // The slowest speed of the slice (zero when it passes through it) tells
+    // whether the slow kernel's reach is needed.
+    const double slowest = from * to <= 0.0 ? 0.0 : std::min(std::fabs(from), std::fabs(to));
+    const double r = reach(slowest, widest);
     fillWindow(static_cast<std::int64_t>(std::floor(lo - r)), static_cast<std::int64_t>(std::floor(hi + r)) + 1,
                source);
 
@@ -299,83 +270,56 @@ void VarispeedResampler::playFrame(double p, double speed, float& left, float& r
     const auto row = static_cast<int>(u);
     const auto f = static_cast<float>(u - row);
     const std::int64_t base = whole - windowFirst_;
+    const float* const full = fullPhases_ + static_cast<std::ptrdiff_t>(row) * 2 * kFullTaps;
+    if (speed >= kFullFrom) {
+        const std::int64_t first = base - (kFullHalfWidth - 1);
+        applyKernel([&](int k) { return full[k] + f * full[kFullTaps + k]; }, window_[0] + first, window_[1] + first,
+                    kFullTaps, left, right);
+        return;
+    }
     const float* const slow = slowPhases_ + static_cast<std::ptrdiff_t>(row) * 2 * kSlowTaps;
+    const std::int64_t first = base - (kSlowHalfWidth - 1);
     if (speed <= kSlowUntil) {
-        const std::int64_t first = base - (kSlowHalfWidth - 1);
-        applyRows(slow, slow + kSlowTaps, f, window_[0] + first, window_[1] + first, kSlowTaps, left, right);
+        applyKernel([&](int k) { return slow[k] + f * slow[kSlowTaps + k]; }, window_[0] + first, window_[1] + first,
+                    kSlowTaps, left, right);
         return;
     }
-    const float* const wide = widePhases_ + static_cast<std::ptrdiff_t>(row) * 2 * kWideTaps;
-    const std::int64_t first = base - (kWideHalfWidth - 1);
-    if (speed >= 1.0) {
-        applyRows(wide, wide + kWideTaps, f, window_[0] + first, window_[1] + first, kWideTaps, left, right);
-        return;
-    }
-    const auto w = static_cast<float>((speed - kSlowUntil) / (1.0 - kSlowUntil));
-    float c[kWideTaps];
-    for (int k = 0; k < kWideTaps; ++k) c[k] = w * (wide[k] + f * wide[kWideTaps + k]);
-    for (int k = 0; k < kSlowTaps; ++k) c[kSlowOffset + k] += (1.0f - w) * (slow[k] + f * slow[kSlowTaps + k]);
-    applyKernel([&](int k) { return load4(c + k); }, [&](int k) { return c[k]; }, window_[0] + first,
-                window_[1] + first, kWideTaps, left, right);
-}
-
-void VarispeedResampler::chooseStretch(double speed, Stretch& stretch) {
-    // The stretch is rounded up to kSteps / m for a whole, odd m: one
-    // frame's taps then lie m table entries apart and share one fraction,
-    // and, m being odd, they fall into different cache sets. That moves the
-    // cutoff down by at most 0.8 %, never up into what would fold back.
-    const double wanted = std::min(speed, kMaxStretch);
-    if (wanted == stretch.wanted) return;
-    stretch.wanted = wanted;
-    const auto m = static_cast<int>(floorToInt(kSteps / wanted));
-    stretch.m = m % 2 == 1 ? m : m - 1;
-    stretch.factor = static_cast<double>(kSteps) / stretch.m;
-    stretch.narrowShare = static_cast<float>(std::clamp((wanted - kWideUntil) / (kNarrowFrom - kWideUntil), 0.0, 1.0));
-}
-
-void VarispeedResampler::stretchedSum(const float* table, int half, double p, const Stretch& stretch, float& left,
-                                      float& right) const {
-    const int m = stretch.m;
-    const std::int64_t firstTap = floorToInt(p - half * stretch.factor) + 1;
-    const std::int64_t lastTap = floorToInt(p + half * stretch.factor);
-    const auto taps = static_cast<int>(lastTap - firstTap + 1);
-    // Table coordinate of the first tap: (tap - p) / stretch + half width, in steps; never negative.
-    const double u = (static_cast<double>(firstTap) - p) * m + half * kSteps;
-    const auto first = static_cast<int>(u);
-    const auto f = static_cast<float>(u - first);
-    const Float4 f4 = splat4(f);
-    const float* const entries = table + first;
-    const std::ptrdiff_t stride = m;
-    const std::int64_t base = firstTap - windowFirst_;
-    applyKernel(
-        [&](int k) {
-            const float* const e = entries + k * stride;
-            const Float4 values{e[0], e[stride], e[2 * stride], e[3 * stride]};
-            const Float4 next{e[1], e[stride + 1], e[2 * stride + 1], e[3 * stride + 1]};
-            return values + f4 * (next - values);
-        },
-        [&](int k) {
-            const float* const e = entries + k * stride;
-            return e[0] + f * (e[1] - e[0]);
-        },
-        window_[0] + base, window_[1] + base, taps, left, right);
+    const auto w = static_cast<float>((speed - kSlowUntil) / (kFullFrom - kSlowUntil));
+    float c[kSlowTaps];
+    for (int k = 0; k < kSlowTaps; ++k) c[k] = (1.0f - w) * (slow[k] + f * slow[kSlowTaps + k]);
+    for (int k = 0; k < kFullTaps; ++k) c[kFullOffset + k] += w * (full[k] + f * full[kFullTaps + k]);
+    applyKernel([&](int k) { return c[k]; }, window_[0] + first, window_[1] + first, kSlowTaps, left, right);
 }
 
 void VarispeedResampler::playStretchedFrame(double p, double speed, Stretch& stretch, float& left, float& right) const {
-    chooseStretch(speed, stretch);
-    const float narrowShare = stretch.narrowShare;
-    if (narrowShare >= 1.0f) {
-        stretchedSum(narrowTable_, kStretchedHalfWidth, p, stretch, left, right);
-    } else {
-        stretchedSum(wideTable_, kHalfWidth, p, stretch, left, right);
-        if (narrowShare > 0.0f) {
-            float l = 0.0f, r = 0.0f;
-            stretchedSum(narrowTable_, kStretchedHalfWidth, p, stretch, l, r);
-            left += narrowShare * (l - left);
-            right += narrowShare * (r - right);
-        }
+    // The stretch is rounded down to kSteps / m for a whole, odd m: one
+    // frame's taps then lie m table entries apart and share one fraction,
+    // and, m being odd, they fall into different cache sets. That moves the
+    // cutoff up by at most 0.8 %, still clear of the band.
+    const double wanted = std::min(speed, kMaxStretch);
+    if (wanted != stretch.wanted) {
+        stretch.wanted = wanted;
+        stretch.m = static_cast<int>(-floorToInt(-kSteps / wanted)) | 1;
+        stretch.factor = static_cast<double>(kSteps) / stretch.m;
     }
-    const auto gain = static_cast<float>(stretch.m * (1.0 / kSteps));
+    const int m = stretch.m;
+    const std::int64_t firstTap = floorToInt(p - kStretchedHalfWidth * stretch.factor) + 1;
+    const std::int64_t lastTap = floorToInt(p + kStretchedHalfWidth * stretch.factor);
+    const auto taps = static_cast<int>(lastTap - firstTap + 1);
+    // Table coordinate of the first tap: (tap - p) / stretch + half width, in steps; never negative.
+    const double u = (static_cast<double>(firstTap) - p) * m + kStretchedHalfWidth * kSteps;
+    const auto first = static_cast<int>(u);
+    const auto f = static_cast<float>(u - first);
+    const float* const entries = pairs_ + 2 * static_cast<std::ptrdiff_t>(first);
+    const std::ptrdiff_t stride = 2 * static_cast<std::ptrdiff_t>(m);
+    const std::int64_t base = firstTap - windowFirst_;
+    applyKernel(
+        [&](int k) {
+            const float* const entry = entries + k * stride;
+            return entry[0] + f * entry[1];
+        },
+        window_[0] + base, window_[1] + base, taps, left, right);
+    const auto gain = static_cast<float>(m * (1.0 / kSteps));
     left *= gain;
     right *= gain;
 }

@@ -18,25 +18,24 @@ namespace mixlo {
 // tabulated once, finely enough that linear interpolation between table
 // entries serves any fractional position. A kernel is centred on the
 // position played, so output frame i is the file position position() names;
-// it reads up to kHalfWidth frames ahead of it at |rate| <= 1, that times
-// the stretch up to a stretch of 1.25 and kStretchedHalfWidth times the
-// stretch beyond, which the caller's read-ahead accounting already covers.
+// it reads kHalfWidth frames ahead of it below |rate| 0.95,
+// kStretchedHalfWidth from there to 1 and that times the stretch above,
+// which the caller's read-ahead accounting already covers.
 //
 // The kernel follows the rate, so that for content anywhere up to the
 // input's Nyquist frequency no image or alias lands in the output's band up
-// to 20 kHz. Slower than 0.95 a 56-tap kernel whose stopband starts at the
-// input's Nyquist frequency rejects every image; at 1 a 72-tap kernel with
-// its zeros at whole frames (whole positions play the input frames exactly)
-// lets images through only where they land above 20 kHz; in between each
-// frame blends the two by its rate. Above |rate| 1 that kernel is stretched
-// by |rate| (its cutoff lowered by the same factor) so that nothing folds
-// back below 20 kHz; from a stretch of 1.25 on a 40-tap kernel, flat to
-// 16 kHz only, takes its place (blended in from 1.1), which keeps the cost
-// of a frame down. The stretch is rounded up, by 0.8 % at most, to one at
-// which the taps of a frame lie a whole, odd number of table entries apart.
-// The stretch stops at kMaxStretch: a frame never costs more than
-// 2 * kStretchedHalfWidth * kMaxStretch + 2 taps, whatever the rate; above
-// |rate| kMaxStretch (fast scratches only) some aliasing is let through.
+// to 16 kHz. Slower than 0.75 a 56-tap kernel whose stopband starts at the
+// input's Nyquist frequency rejects every image; from 0.95 to 1 a 32-tap
+// kernel with its zeros at whole frames (whole positions play the input
+// frames exactly) lets images through only where they land above 16 kHz;
+// in between each frame blends the two by its rate. Above |rate| 1 the
+// 32-tap kernel is stretched by |rate| (its cutoff lowered by the same
+// factor) so that nothing folds back below 16 kHz; the stretch is rounded
+// down, by 0.8 % at most, to one at which the taps of a frame lie a whole,
+// odd number of table entries apart. The stretch stops at kMaxStretch: a
+// frame never costs more than 2 * kStretchedHalfWidth * kMaxStretch + 1
+// taps, whatever the rate; above |rate| kMaxStretch (fast scratches only)
+// some aliasing is let through.
 //
 // A new rate is reached by a linear ramp over the slice, so the position
 // never jumps and its speed never steps: rate changes, reversals and stops
@@ -48,11 +47,10 @@ namespace mixlo {
 class VarispeedResampler {
 public:
     static constexpr double kDefaultMaxRate = 16.0;
-    // Frames the kernel reaches on either side of the position at |rate| <= 1
-    // (and that times the stretch up to 1.25).
-    static constexpr int kHalfWidth = 36;
-    // From a stretch of 1.25 on it reaches this many times the stretch.
-    static constexpr int kStretchedHalfWidth = 20;
+    // Frames the kernel reaches on either side of the position at |rate| <= 1.
+    static constexpr int kHalfWidth = 28;
+    // Above |rate| 1 it reaches this many times the stretch.
+    static constexpr int kStretchedHalfWidth = 16;
     static constexpr double kMaxStretch = 4.0;
 
     // maxFramesPerSlice bounds one render call; maxRate bounds |rate| (larger
@@ -78,33 +76,26 @@ private:
     double clampRate(double rate) const;
     // Makes the window hold the frames first .. last (inclusive).
     void fillWindow(std::int64_t first, std::int64_t last, VarispeedSource& source);
-    // Frames the kernels reach on either side of the position at any speed
-    // up to a stretch.
-    static std::uint32_t reach(double stretch);
+    // Frames the kernels reach on either side of the position for the
+    // speeds from `slowest` up to a stretch.
+    static std::uint32_t reach(double slowest, double stretch);
     // The stretch chosen for the last stretched frame, kept while the rate
     // stays the same.
     struct Stretch {
         double wanted = 0.0;  // none chosen yet
         int m = 1;            // table entries between taps
         double factor = 1.0;
-        float narrowShare = 0.0f;  // of the narrow kernel in the blend
     };
-    static void chooseStretch(double speed, Stretch& stretch);
     // One output frame at a position, from the window, at |rate| <= 1 or above.
     void playFrame(double position, double speed, float& left, float& right) const;
     void playStretchedFrame(double position, double speed, Stretch& stretch, float& left, float& right) const;
-    // The sums of a stretched kernel's taps (from its table) over the
-    // window, before the stretch's gain.
-    void stretchedSum(const float* table, int half, double position, const Stretch& stretch, float& left,
-                      float& right) const;
 
     std::uint32_t maxFrames_;
     double maxRate_;
     // The kernel tables, shared by every resampler, made before the first.
     const float* slowPhases_;
-    const float* widePhases_;
-    const float* wideTable_;
-    const float* narrowTable_;
+    const float* fullPhases_;
+    const float* pairs_;
     double position_ = 0.0;
     double rate_ = 1.0;
 
