@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "Analyze Songs" of the library opens the analysis panel over it: a
-// 480 x 180 sheet titled "Analyze Library" with Cancel and the footer's count.
+// 480 x 180 sheet titled "Analyze Library" with the footer's count, which
+// closes by itself when none of the chosen songs makes a track to analyse.
 #include <gtest/gtest.h>
 
 #include "Classes/App/AppLibraryAnalysisPanel.h"
@@ -52,24 +53,18 @@ TEST_F(LibraryAnalysisPanelTest, TheLibrarysAnalyseRequestPresentsThePanelWhichC
     EXPECT_FALSE(library->presentedViewController());
 
     library->analyseMediaObjects(songs);
-    auto* sheet = dynamic_cast<NavigationController*>(library->presentedViewController());
+    Ref<NavigationController> sheet(dynamic_cast<NavigationController*>(library->presentedViewController()));
     ASSERT_TRUE(sheet);
     advance(0.15);  // half way up: the batch starts once the sheet is in place
     auto all = texts();
+    EXPECT_TRUE(findTextRun(all, "Analyze Library"));
     EXPECT_TRUE(findTextRun(all, format(localizedString("analyzeStatusText"), std::uint64_t{2})))
         << "the count before the batch starts";
-    settleFrames(*window);
     EXPECT_EQ(sheet->view()->frame(), (Rect{272, 294, 480, 180})) << "a 480 x 180 sheet in the middle";
-    all = texts();
-    EXPECT_TRUE(findTextRun(all, "Analyze Library"));
-    // Neither object makes a track to analyse: both count as done at once.
-    EXPECT_TRUE(findTextRun(all, format(localizedString("analyzeProgressText"), std::uint64_t{2}, std::uint64_t{2})));
-    const TextRun* cancel = findTextRun(all, "Cancel");
-    ASSERT_TRUE(cancel);
-    window->dispatchTouch(1, TouchPhase::Began, {cancel->box.midX(), cancel->box.midY()});
-    window->dispatchTouch(1, TouchPhase::Ended, {cancel->box.midX(), cancel->box.midY()});
+    // Neither object makes a track to analyse: the batch has nothing to do,
+    // and the panel closes by itself once it is in place.
     settleFrames(*window);
-    EXPECT_FALSE(library->presentedViewController()) << "Cancel closes the panel";
+    EXPECT_FALSE(library->presentedViewController()) << "the panel closes when nothing is analysed";
     EXPECT_FALSE(findTextRun(texts(), "Analyze Library"));
     EXPECT_TRUE(presenter.isShowingLibrary()) << "the library stays";
 

@@ -31,17 +31,24 @@ QOTOAuth2AuthorizationViewController::QOTOAuth2AuthorizationViewController(std::
 
 QOTOAuth2AuthorizationViewController::~QOTOAuth2AuthorizationViewController() { navigator_.setDelegate(nullptr); }
 
-std::string QOTOAuth2AuthorizationViewController::authorizationRequestURL() const {
+std::string oauthAuthorizationAddress(const std::string& authorizeURL, const std::string& clientID,
+                                      const std::string& redirectURI, const std::string& state,
+                                      const std::vector<std::string>& scope, const FormFields& extra) {
     std::string scopes;
-    for (const auto& s : scope_) scopes += (scopes.empty() ? "" : " ") + s;
-    std::string base = authorizeURL_;
+    for (const auto& s : scope) scopes += (scopes.empty() ? "" : " ") + s;
+    std::string base = authorizeURL;
     if (const auto mark = base.find('?'); mark != std::string::npos) base.resize(mark);
-    return base + "?" +
-           formEncode({{"client_id", clientID_},
-                       {"redirect_uri", redirectURI_},
-                       {"state", state_},
-                       {"scope", scopes},
-                       {"response_type", "code"}});
+    FormFields fields{{"client_id", clientID},
+                      {"redirect_uri", redirectURI},
+                      {"state", state},
+                      {"scope", scopes},
+                      {"response_type", "code"}};
+    fields.insert(fields.end(), extra.begin(), extra.end());
+    return base + "?" + formEncode(fields);
+}
+
+std::string QOTOAuth2AuthorizationViewController::authorizationRequestURL() const {
+    return oauthAuthorizationAddress(authorizeURL_, clientID_, redirectURI_, state_, scope_);
 }
 
 Promise<QOTOAuth2AuthorizationViewController::Result> QOTOAuth2AuthorizationViewController::authorize() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "External/MediaLibrary/MediaLibrary/WebAPI/QOTOAuth2Navigator.h"
+#include "platform/net/UrlEncoding.h"
 #include "platform/runtime/Promise.h"
 
 namespace mixlo {
@@ -15,6 +16,13 @@ inline constexpr const char* QOTOAuth2AuthorizationErrorDomain = "com.quendra.oa
 // authorization page in a navigator, catches the redirect to the app's
 // redirect URI before it is loaded, checks its state and hands over the code.
 // Each flow has its own 128-bit random state. Main thread only.
+// The authorisation address both sign-in flows open: `authorizeURL` without a
+// query of its own, then the client's fields with the scopes joined by spaces
+// and the code response asked for, followed by `extra`.
+std::string oauthAuthorizationAddress(const std::string& authorizeURL, const std::string& clientID,
+                                      const std::string& redirectURI, const std::string& state,
+                                      const std::vector<std::string>& scope, const FormFields& extra = {});
+
 class QOTOAuth2AuthorizationViewController final : public QOTOAuth2Navigator::Delegate {
 public:
     struct Result {

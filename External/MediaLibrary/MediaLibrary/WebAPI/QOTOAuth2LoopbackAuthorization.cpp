@@ -46,18 +46,9 @@ std::string QOTOAuth2LoopbackAuthorization::codeChallengeForVerifier(const std::
 
 std::string QOTOAuth2LoopbackAuthorization::authorizationRequestURL() const {
     if (!listener_) return {};
-    std::string scopes;
-    for (const auto& s : scope_) scopes += (scopes.empty() ? "" : " ") + s;
-    std::string base = authorizeURL_;
-    if (const auto mark = base.find('?'); mark != std::string::npos) base.resize(mark);
-    return base + "?" +
-           formEncode({{"client_id", clientID_},
-                       {"redirect_uri", redirectURI_},
-                       {"state", state_},
-                       {"scope", scopes},
-                       {"response_type", "code"},
-                       {"code_challenge", codeChallengeForVerifier(verifier_)},
-                       {"code_challenge_method", "S256"}});
+    return oauthAuthorizationAddress(
+        authorizeURL_, clientID_, redirectURI_, state_, scope_,
+        {{"code_challenge", codeChallengeForVerifier(verifier_)}, {"code_challenge_method", "S256"}});
 }
 
 Promise<QOTOAuth2LoopbackAuthorization::Result> QOTOAuth2LoopbackAuthorization::authorize() {
