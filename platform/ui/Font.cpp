@@ -6,8 +6,6 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <string_view>
 
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SharedInstance.h"
@@ -73,13 +71,6 @@ struct TextContext {
     PangoContext* context;
 };
 
-// MIXLO_CLOSED_FONTS=1 keeps to the shipped fonts alone, so measured text is
-// the same on every machine whatever else is installed.
-bool closedFontSet() {
-    const char* value = std::getenv("MIXLO_CLOSED_FONTS");
-    return value && *value && std::string_view(value) != "0";
-}
-
 }  // namespace
 
 PangoContext* Text::pangoContext() {
@@ -87,17 +78,8 @@ PangoContext* Text::pangoContext() {
                PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
                FcConfig* config = FcConfigCreate();
                std::string file = resourcesFolder() + "/fonts.conf";
-               bool loaded = FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(file.c_str()), FcTrue);
-               // The system's fonts come after ours, for the characters ours
-               // lack (CJK, Arabic, emoji): Latin text keeps its metrics.
-               if (loaded && !closedFontSet()) {
-                   if (FcChar8* system = FcConfigFilename(nullptr)) {
-                       if (!FcConfigParseAndLoad(config, system, FcFalse))
-                           log("Warning: the system's font configuration could not be read; using ours alone");
-                       FcStrFree(system);
-                   }
-               }
-               if (!loaded || !FcConfigBuildFonts(config)) {
+               if (!FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(file.c_str()), FcTrue) ||
+                   !FcConfigBuildFonts(config)) {
                    log("Warning: the font configuration %@ could not be read; using the system's fonts", file);
                    FcConfigDestroy(config);
                } else {
