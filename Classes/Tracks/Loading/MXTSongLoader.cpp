@@ -123,8 +123,9 @@ bool MXTSongLoader::loadTrack(const Ref<QOTrack>& track, Turntable* onTurntable,
     if (onTurntable->loading() || onTurntable->loadingAnimating()) return false;
     if (!loadingErrorMessageForTrack(track.get()).empty()) return false;
     // A load the user did not choose (automix, a restore) moves the match
-    // list's seed to whatever now plays.
-    if (!showingErrors) MXTMediaLibrary::defaultLibrary()->resetCurrentMatchTrack();
+    // list's seed to whatever now plays; a library not made yet has none.
+    if (!showingErrors)
+        if (MXTMediaLibrary* library = SharedInstance<MXTMediaLibrary>::existing()) library->resetCurrentMatchTrack();
     track->setShowLoadingError(showingErrors);
     startVinylAnimationWithTrack(track, onTurntable);
     Ref<Song> song = onTurntable->song();
