@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/runtime/RunLoop.h"
 #include "tests/platform/ipc/LinkTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -151,12 +153,17 @@ TEST_F(MessageChannelTest, AClientThatNeverReadsItsRepliesIsCutOffAndOthersAreSt
             *ipc::encodeFrame(Dictionary{{"type", "request"}, {"request", Value(Dictionary{})}, {"replyID", i}});
         flood.insert(flood.end(), frame.begin(), frame.end());
     }
-    flooder.sendBytes(flood);
+    // Sent from a thread of its own, as from another process: the link stops
+    // reading a peer while its requests wait for the main loop, so a send from
+    // the main loop itself would wait for ever.
+    std::thread sender([&] { flooder.sendBytes(flood); });
     bool answered = false;
     ASSERT_TRUE(watch->sendRequest(Dictionary{}, [&](const Dictionary&) { answered = true; }));
     // 100 000 requests take a while to answer in a sanitizer build: the time is generous, not measured.
-    ASSERT_TRUE(RunLoop::main().runUntil(
-        [&] { return answered && log.count("Warning: watch link: disconnected pid") == 1; }, 120.0));
+    const bool cutOff = RunLoop::main().runUntil(
+        [&] { return answered && log.count("Warning: watch link: disconnected pid") == 1; }, 120.0);
+    sender.join();
+    ASSERT_TRUE(cutOff);
     EXPECT_TRUE(flooder.closedByPeer());
     EXPECT_TRUE(watch->isConnected());
 }
