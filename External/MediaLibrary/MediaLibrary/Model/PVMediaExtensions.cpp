@@ -12,7 +12,7 @@ std::string durationText(double seconds) {
     // Capped before the cast: a huge or infinite time has no integer to become.
     constexpr double kMostSeconds = 99999.0 * 3600 + 3599;
     const long d = std::isfinite(seconds) && seconds > 0 ? static_cast<long>(std::min(seconds, kMostSeconds)) : 0;
-    char text[32];
+    char text[80];  // room for six fields of any int, so no write can be cut short
     if (d >= 3600)
         std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", d / 3600, (d / 60) % 60, d % 60);
     else
@@ -41,7 +41,7 @@ std::string iso8601String(Date date) {
     const auto seconds = static_cast<std::time_t>(whole);
     std::tm utc{};
     if (!gmtime_r(&seconds, &utc)) return {};
-    char text[32];
+    char text[80];  // room for six fields of any int, so no write can be cut short
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
                   utc.tm_hour, utc.tm_min, utc.tm_sec);
     return text;
