@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "dsp/keydetection/GetKeyMode.h"
+#include "platform/audio/AudioTypes.h"
 #include "tests/support/TestAudioFile.h"
 
 namespace mixlo::bench {
@@ -59,7 +60,8 @@ inline const std::array<TempoPeer, 4>& tempoPeers() {
         {"bpm-tools",
          [](const std::string& wav) -> std::optional<double> {
              auto out =
-                 commandOutput("sox '" + wav + "' -t raw -r 44100 -e float -b 32 -c 1 - 2>/dev/null | bpm -f %0.3f");
+                 commandOutput("sox '" + wav + "' -t raw -r " + std::to_string(static_cast<int>(kSessionSampleRate)) +
+                               " -e float -b 32 -c 1 - 2>/dev/null | bpm -f %0.3f");
              return out ? firstNumber(*out) : std::nullopt;
          }},
         {"soundstretch",
@@ -101,7 +103,7 @@ inline std::optional<KeyAnswer> qmKey(const std::string& wav) {
     if (channels.empty()) return std::nullopt;
     // The estimator's own defaults as a plugin host uses them: 10 s of
     // chroma averaged, a 10-block median.
-    GetKeyMode estimator(44100, 440.0f, 10.0, 10.0);
+    GetKeyMode estimator(static_cast<int>(kSessionSampleRate), 440.0f, 10.0, 10.0);
     const std::size_t block = estimator.getBlockSize(), hop = estimator.getHopSize();
     std::vector<double> frame(block);
     std::map<int, int> votes;

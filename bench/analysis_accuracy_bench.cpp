@@ -36,6 +36,7 @@
 #include "bench/AccuracyCorpus.h"
 #include "bench/AccuracyPeers.h"
 #include "bench/GridFit.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/runtime/RunLoop.h"
 #include "platform/runtime/UserDefaults.h"
 #include "tests/support/TempFolder.h"
@@ -313,7 +314,7 @@ void BM_RealRecordings(benchmark::State& state) {
             std::vector<float> mono(channels.empty() ? 0 : channels.front().size());
             for (const auto& c : channels)
                 for (std::size_t i = 0; i < mono.size(); ++i) mono[i] += c[i] / static_cast<float>(channels.size());
-            const auto attacks = bench::findAttacks(mono, 44100.0);
+            const auto attacks = bench::findAttacks(mono, kSessionSampleRate);
             const auto agreed = consensus(folded);
             bench::GridFitResult fitted;
             const bool haveTruth = agreed && bench::fitGrid(attacks, *agreed).has_value();
@@ -329,7 +330,7 @@ void BM_RealRecordings(benchmark::State& state) {
             Phase phase;
             if (truth) {
                 std::vector<double> grid;
-                const double length = static_cast<double>(mono.size()) / 44100.0;
+                const double length = static_cast<double>(mono.size()) / kSessionSampleRate;
                 for (double n = 0.0; truth->beatAt(n) < length; n += 1.0) grid.push_back(truth->beatAt(n));
                 phase = phaseAgainst(ours.beats, grid);
             }
