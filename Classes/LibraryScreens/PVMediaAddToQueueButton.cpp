@@ -8,14 +8,4 @@ MIXLO_DEFINE_CLASS(PVMediaAddToQueueButton, PVMediaThemeableButton) {
                                       &PVMediaAddToQueueButton::setInQueue);
 }
 
-void PVMediaAddToQueueButton::setInQueue(bool inQueue) {
-    willChangeValueForKey("inQueue");
-    inQueue_ = inQueue;
-    setApplicationState(inQueue ? applicationState() | kPVMediaButtonFlagState
-                                : applicationState() & ~kPVMediaButtonFlagState);
-    didChangeValueForKey("inQueue");
-    setNeedsLayout();
-    setNeedsDisplay();
-}
-
 }  // namespace mixlo

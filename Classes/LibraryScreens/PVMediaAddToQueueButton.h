@@ -11,12 +11,9 @@ namespace mixlo {
 class PVMediaAddToQueueButton : public PVMediaThemeableButton {
     MIXLO_OBJECT(PVMediaAddToQueueButton)
 public:
-    bool isInQueue() const { return inQueue_; }
+    bool isInQueue() const { return flag(); }
     // Announces "inQueue" even when unchanged, then lays out again.
-    void setInQueue(bool inQueue);
-
-private:
-    bool inQueue_ = false;
+    void setInQueue(bool inQueue) { setFlag(inQueue, "inQueue"); }
 };
 
 }  // namespace mixlo

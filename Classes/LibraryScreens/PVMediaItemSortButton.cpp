@@ -21,16 +21,6 @@ Ref<PVMediaItemSortButton> PVMediaItemSortButton::withTitle(std::string title, s
     return button;
 }
 
-void PVMediaItemSortButton::setActive(bool active) {
-    willChangeValueForKey("active");
-    active_ = active;
-    setApplicationState(active ? applicationState() | kPVMediaButtonFlagState
-                               : applicationState() & ~kPVMediaButtonFlagState);
-    didChangeValueForKey("active");
-    setNeedsLayout();
-    setNeedsDisplay();
-}
-
 Rect PVMediaItemSortButton::imageRect() const {
     const Rect image = Button::imageRect();
     if (!currentImage()) return image;

@@ -16,17 +16,14 @@ public:
     // inset each side, styled by `styleName`, sized to fit.
     static Ref<PVMediaItemSortButton> withTitle(std::string title, std::string styleName);
 
-    bool isActive() const { return active_; }
+    bool isActive() const { return flag(); }
     // Announces "active" even when unchanged, then lays out again.
-    void setActive(bool active);
+    void setActive(bool active) { setFlag(active, "active"); }
 
     // The base places the image before the title; this one swaps them, the
     // image 3 points after the title's end.
     Rect imageRect() const override;
     Rect titleRect() const override;
-
-private:
-    bool active_ = false;
 };
 
 }  // namespace mixlo

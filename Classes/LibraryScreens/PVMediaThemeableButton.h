@@ -14,6 +14,13 @@ class PVMediaThemeableButton : public MXTThemeableButton {
     MIXLO_OBJECT(PVMediaThemeableButton)
 public:
     PVMediaThemeableButton() : MXTThemeableButton(kPVMediaLibraryThemeSource) {}
+
+protected:
+    // The button's own flag (a sort applied, an item queued), kept as the
+    // state bit kPVMediaButtonFlagState that styles draw.
+    bool flag() const;
+    // Announces `key` even when unchanged, then lays out and draws again.
+    void setFlag(bool on, const std::string& key);
 };
 
 // The bit a library button adds to its state while its own flag is set, so
